@@ -1,0 +1,424 @@
+#include "platform/core/decimal.h"
+
+#include <QList>
+#include <algorithm>
+#include <limits>
+#include <string>
+
+namespace mz {
+
+namespace {
+
+using U128 = unsigned __int128;
+using Raw = Decimal::Raw;
+
+constexpr Raw kRawMax = Raw(~U128(0) >> 1);
+constexpr U128 kNegMagnitudeMax = U128(kRawMax) + 1; // |INT128_MIN|
+
+// 10^n for n in 0..38 (10^38 < 2^127)
+constexpr U128 pow10u(int n)
+{
+    U128 r = 1;
+    for (int i = 0; i < n; ++i) r *= 10;
+    return r;
+}
+
+constexpr U128 kScale = pow10u(Decimal::kPlaces);
+
+U128 magnitude(Raw v) { return v < 0 ? U128(0) - U128(v) : U128(v); }
+
+[[noreturn]] void overflow(const char *what)
+{
+    throw DecimalOverflow(std::string("Decimal overflow: ") + what);
+}
+
+// A magnitude and a sign back to a raw value; throws when it does not fit.
+Raw signedFrom(U128 mag, bool negative, const char *what)
+{
+    if (negative) {
+        if (mag > kNegMagnitudeMax) overflow(what);
+        return Raw(U128(0) - mag);
+    }
+    if (mag > U128(kRawMax)) overflow(what);
+    return Raw(mag);
+}
+
+// 256-bit unsigned value as two 128-bit halves.
+struct U256 {
+    U128 hi = 0;
+    U128 lo = 0;
+};
+
+U256 mul128(U128 a, U128 b)
+{
+    const U128 mask = ~uint64_t(0);
+    U128 a0 = a & mask, a1 = a >> 64;
+    U128 b0 = b & mask, b1 = b >> 64;
+    U128 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    // middle = (p00 >> 64) + low halves of the cross products; at most 3 * (2^64 - 1)
+    U128 middle = (p00 >> 64) + (p01 & mask) + (p10 & mask);
+    U256 r;
+    r.lo = (middle << 64) | (p00 & mask);
+    r.hi = p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64);
+    return r;
+}
+
+// n / d for a divisor below 2^64: limb by limb; remainder in *rem.
+U256 divSmall(U256 n, uint64_t d, U128 *rem)
+{
+    const U128 mask = ~uint64_t(0);
+    uint64_t limbs[4] = {uint64_t(n.lo & mask), uint64_t(n.lo >> 64), uint64_t(n.hi & mask), uint64_t(n.hi >> 64)};
+    uint64_t q[4];
+    U128 r = 0;
+    for (int i = 3; i >= 0; --i) {
+        U128 cur = (r << 64) | limbs[i];
+        q[i] = uint64_t(cur / d);
+        r = cur % d;
+    }
+    *rem = r;
+    return U256{(U128(q[3]) << 64) | q[2], (U128(q[1]) << 64) | q[0]};
+}
+
+// n / d for any divisor up to 2^127 (shift-subtract); remainder in *rem.
+U256 divLong(U256 n, U128 d, U128 *rem)
+{
+    if (d <= U128(std::numeric_limits<uint64_t>::max())) return divSmall(n, uint64_t(d), rem);
+    U256 q;
+    U128 r = 0;
+    for (int bit = 255; bit >= 0; --bit) {
+        U128 nextBit = bit >= 128 ? (n.hi >> (bit - 128)) & 1 : (n.lo >> bit) & 1;
+        r = (r << 1) | nextBit; // r < d <= 2^127, so no bit is lost
+        if (r >= d) {
+            r -= d;
+            if (bit >= 128) q.hi |= U128(1) << (bit - 128);
+            else q.lo |= U128(1) << bit;
+        }
+    }
+    *rem = r;
+    return q;
+}
+
+// q rounded up when the dropped part rem/d is a half or more.
+U256 roundQuotient(U256 q, U128 rem, U128 d)
+{
+    // rem < d <= 2^127: rem >= d - rem is "rem * 2 >= d" without overflow
+    if (rem != 0 && rem >= d - rem) {
+        if (++q.lo == 0) ++q.hi;
+    }
+    return q;
+}
+
+Raw fromU256(U256 v, bool negative, const char *what)
+{
+    if (v.hi != 0) overflow(what);
+    return signedFrom(v.lo, negative, what);
+}
+
+// Unit of the given number of places, as raw value; places may be negative
+// (tens, hundreds, ...) down to -20.
+U128 unitOfPlaces(int places)
+{
+    if (places > Decimal::kPlaces || places < Decimal::kPlaces - 38)
+        throw std::invalid_argument("Decimal: places out of range: " + std::to_string(places));
+    return pow10u(Decimal::kPlaces - places);
+}
+
+// Rounds v to a multiple of step (> 0), half away from zero.
+Raw roundToStep(Raw v, U128 step)
+{
+    bool neg = v < 0;
+    U128 mag = magnitude(v);
+    U128 q = mag / step, r = mag % step;
+    if (r != 0 && r >= step - r) ++q;
+    U256 p = mul128(q, step);
+    return fromU256(p, neg, "round");
+}
+
+QString digitsOf(U128 v)
+{
+    if (v == 0) return QStringLiteral("0");
+    char buf[48];
+    int n = 0;
+    while (v != 0) {
+        buf[n++] = char('0' + int(v % 10));
+        v /= 10;
+    }
+    std::reverse(buf, buf + n);
+    return QString::fromLatin1(buf, n);
+}
+
+// Formats a raw value already rounded to `places` (0..18): sign, whole digits, fraction digits.
+void splitRounded(Raw v, int places, bool *negative, QString *whole, QString *fraction)
+{
+    U128 mag = magnitude(v);
+    *negative = v < 0;
+    *whole = digitsOf(mag / kScale);
+    QString frac = digitsOf(mag % kScale).rightJustified(Decimal::kPlaces, QLatin1Char('0'));
+    *fraction = frac.left(places);
+}
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+QStringView trimBlanks(QStringView s)
+{
+    while (!s.isEmpty() && isBlank(s.front())) s = s.mid(1);
+    while (!s.isEmpty() && isBlank(s.back())) s.chop(1);
+    return s;
+}
+
+bool allDigits(QStringView s)
+{
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+enum class ParseResult { Ok, Malformed, Overflow };
+
+// Builds a value from digit strings (already checked to be ASCII digits). Fraction
+// digits past the 18th are rounded half away from zero.
+ParseResult build(bool negative, QStringView whole, QStringView fraction, Raw *out)
+{
+    U128 w = 0;
+    for (QChar c : whole) {
+        U128 next = w * 10 + U128(c.unicode() - '0');
+        if (w > (~U128(0)) / 10 || next < w) return ParseResult::Overflow;
+        w = next;
+    }
+    U128 f = 0;
+    int n = 0;
+    for (QChar c : fraction) {
+        if (n == Decimal::kPlaces) break;
+        f = f * 10 + U128(c.unicode() - '0');
+        ++n;
+    }
+    f *= pow10u(Decimal::kPlaces - n);
+    if (fraction.size() > Decimal::kPlaces && fraction[Decimal::kPlaces] >= QLatin1Char('5')) ++f;
+    // w * 10^18 + f must fit
+    U256 p = mul128(w, kScale);
+    if (p.hi != 0) return ParseResult::Overflow;
+    U128 mag = p.lo + f;
+    if (mag < p.lo) return ParseResult::Overflow;
+    if (negative ? mag > kNegMagnitudeMax : mag > U128(kRawMax)) return ParseResult::Overflow;
+    *out = negative ? Raw(U128(0) - mag) : Raw(mag);
+    return ParseResult::Ok;
+}
+
+// Optional sign in front; returns the rest.
+QStringView takeSign(QStringView s, bool *negative)
+{
+    *negative = false;
+    if (!s.isEmpty() && (s.front() == QLatin1Char('-') || s.front() == QLatin1Char('+'))) {
+        *negative = s.front() == QLatin1Char('-');
+        s = s.mid(1);
+    }
+    return s;
+}
+
+// Files' form: [sign] digits [ '.' digits ], at least one digit, blanks around ignored.
+ParseResult parseFiles(QStringView text, Raw *out)
+{
+    bool neg;
+    QStringView s = takeSign(trimBlanks(text), &neg);
+    qsizetype dot = s.indexOf(QLatin1Char('.'));
+    QStringView whole = dot < 0 ? s : s.left(dot);
+    QStringView fraction = dot < 0 ? QStringView() : s.mid(dot + 1);
+    if (whole.isEmpty() && fraction.isEmpty()) return ParseResult::Malformed;
+    if (!allDigits(whole) || !allDigits(fraction)) return ParseResult::Malformed;
+    return build(neg, whole, fraction, out);
+}
+
+// Digits grouped by '.' in threes: "1.234.567"; a single group of any length is fine.
+bool ungroup(QStringView s, QString *digits)
+{
+    const QList<QStringView> groups = s.split(QLatin1Char('.'));
+    digits->clear();
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        QStringView g = groups[i];
+        if (!allDigits(g)) return false;
+        if (groups.size() > 1) {
+            if (i == 0 ? (g.isEmpty() || g.size() > 3) : g.size() != 3) return false;
+        }
+        digits->append(g);
+    }
+    return true;
+}
+
+} // namespace
+
+Decimal Decimal::fromUnits(int64_t units, int places)
+{
+    U128 unit = unitOfPlaces(places);
+    bool neg = units < 0;
+    U128 mag = neg ? U128(0) - U128(Raw(units)) : U128(units);
+    return fromRaw(fromU256(mul128(mag, unit), neg, "fromUnits"));
+}
+
+int64_t Decimal::toUnits(int places) const
+{
+    U128 unit = unitOfPlaces(places);
+    Raw r = roundToStep(raw_, unit) / Raw(unit);
+    if (r > std::numeric_limits<int64_t>::max() || r < std::numeric_limits<int64_t>::min())
+        overflow("toUnits");
+    return int64_t(r);
+}
+
+Decimal Decimal::parse(const QString &text)
+{
+    Raw r = 0;
+    switch (parseFiles(text, &r)) {
+    case ParseResult::Ok:
+        return fromRaw(r);
+    case ParseResult::Overflow:
+        throw DecimalOverflow("Decimal: number too large: \"" + text.toStdString() + "\"");
+    case ParseResult::Malformed:
+        break;
+    }
+    throw std::invalid_argument("Decimal: not a number: \"" + text.toStdString() + "\"");
+}
+
+bool Decimal::tryParse(const QString &text, Decimal *out)
+{
+    Raw r = 0;
+    if (parseFiles(text, &r) != ParseResult::Ok) return false;
+    if (out) *out = fromRaw(r);
+    return true;
+}
+
+bool Decimal::tryParseDisplay(const QString &text, Decimal *out)
+{
+    QStringView t = trimBlanks(text);
+    if (t.isEmpty()) {
+        if (out) *out = Decimal();
+        return true;
+    }
+    bool neg;
+    QStringView s = takeSign(t, &neg);
+    QString whole;
+    QStringView fraction;
+    qsizetype comma = s.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        // ',' is the point; '.' can only group thousands before it
+        fraction = s.mid(comma + 1);
+        if (fraction.contains(QLatin1Char(',')) || fraction.contains(QLatin1Char('.'))) return false;
+        if (!ungroup(s.left(comma), &whole)) return false;
+    } else if (s.count(QLatin1Char('.')) == 1) {
+        // a single '.' and no ',': the point
+        qsizetype dot = s.indexOf(QLatin1Char('.'));
+        whole = s.left(dot).toString();
+        fraction = s.mid(dot + 1);
+    } else if (!ungroup(s, &whole)) {
+        return false;
+    }
+    if (whole.isEmpty() && fraction.isEmpty()) return false;
+    if (!allDigits(whole) || !allDigits(fraction)) return false;
+    Raw r = 0;
+    if (build(neg, whole, fraction, &r) != ParseResult::Ok) return false;
+    if (out) *out = fromRaw(r);
+    return true;
+}
+
+QString Decimal::toString(int places) const
+{
+    places = std::clamp(places, 0, kPlaces);
+    bool neg;
+    QString whole, fraction;
+    splitRounded(roundPlaces(places).raw_, places, &neg, &whole, &fraction);
+    QString s = neg ? QStringLiteral("-") + whole : whole;
+    if (places > 0) s += QLatin1Char('.') + fraction;
+    return s;
+}
+
+QString Decimal::toString() const
+{
+    QString s = toString(kPlaces);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+        if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    }
+    return s;
+}
+
+QString Decimal::toDisplay(int places, bool blankWhenZero) const
+{
+    places = std::clamp(places, 0, kPlaces);
+    Raw r = roundPlaces(places).raw_;
+    if (r == 0 && blankWhenZero) return QString();
+    bool neg;
+    QString whole, fraction;
+    splitRounded(r, places, &neg, &whole, &fraction);
+    QString grouped;
+    grouped.reserve(whole.size() + whole.size() / 3 + places + 2);
+    if (neg) grouped += QLatin1Char('-');
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += QLatin1Char('.');
+        grouped += whole[i];
+    }
+    if (places > 0) grouped += QLatin1Char(',') + fraction;
+    return grouped;
+}
+
+Decimal Decimal::round(const Decimal &step) const
+{
+    if (step.raw_ == 0) return *this;
+    return fromRaw(roundToStep(raw_, magnitude(step.raw_)));
+}
+
+Decimal Decimal::roundPlaces(int places) const
+{
+    if (places >= kPlaces) return *this;
+    return fromRaw(roundToStep(raw_, unitOfPlaces(places)));
+}
+
+Decimal Decimal::truncPlaces(int places) const
+{
+    if (places >= kPlaces) return *this;
+    Raw unit = Raw(unitOfPlaces(places));
+    return fromRaw(raw_ - raw_ % unit);
+}
+
+int64_t Decimal::toInt() const
+{
+    Raw w = raw_ / Raw(kScale);
+    if (w > std::numeric_limits<int64_t>::max() || w < std::numeric_limits<int64_t>::min())
+        overflow("toInt");
+    return int64_t(w);
+}
+
+Decimal &Decimal::operator+=(const Decimal &o)
+{
+    if (__builtin_add_overflow(raw_, o.raw_, &raw_)) overflow("addition");
+    return *this;
+}
+
+Decimal &Decimal::operator-=(const Decimal &o)
+{
+    if (__builtin_sub_overflow(raw_, o.raw_, &raw_)) overflow("subtraction");
+    return *this;
+}
+
+Decimal &Decimal::operator*=(const Decimal &o)
+{
+    bool neg = (raw_ < 0) != (o.raw_ < 0);
+    U256 p = mul128(magnitude(raw_), magnitude(o.raw_));
+    U128 rem = 0;
+    U256 q = divSmall(p, uint64_t(kScale), &rem);
+    q = roundQuotient(q, rem, kScale);
+    raw_ = fromU256(q, neg, "multiplication");
+    return *this;
+}
+
+Decimal &Decimal::operator/=(const Decimal &o)
+{
+    if (o.raw_ == 0) throw std::domain_error("Decimal: division by zero");
+    bool neg = (raw_ < 0) != (o.raw_ < 0);
+    U128 d = magnitude(o.raw_);
+    U256 n = mul128(magnitude(raw_), kScale);
+    U128 rem = 0;
+    U256 q = divLong(n, d, &rem);
+    q = roundQuotient(q, rem, d);
+    raw_ = fromU256(q, neg, "division");
+    return *this;
+}
+
+} // namespace mz
