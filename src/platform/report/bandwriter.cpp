@@ -1,0 +1,137 @@
+#include "platform/report/bandwriter.h"
+
+namespace mz::report {
+
+namespace {
+// Private-use characters: never part of a record's text.
+const QString kPageCountToken = QStringLiteral(u"\uE000#\uE001");
+}
+
+Band::Band(Page &page, QPointF origin, double width, double height, int pageNumber)
+    : page_(page), origin_(origin), width_(width), height_(height), pageNumber_(pageNumber)
+{
+}
+
+QString Band::pageCount() { return kPageCountToken; }
+
+QRectF Band::place(double x, double y, double w, double h) const
+{
+    return QRectF(origin_.x() + x, origin_.y() + y, w, h);
+}
+
+void Band::text(double x, double y, double w, double h, const QString &text, Qt::Alignment alignment)
+{
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, true});
+}
+
+void Band::text(double x, double y, double w, double h, const QString &text, const FontSpec &font,
+                Qt::Alignment alignment)
+{
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font, alignment, true});
+}
+
+void Band::textUnclipped(double x, double y, double w, double h, const QString &text,
+                         Qt::Alignment alignment)
+{
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, false});
+}
+
+void Band::line(double x1, double y1, double x2, double y2, double width)
+{
+    page_.items.emplace_back(LineItem{origin_ + QPointF(x1, y1), origin_ + QPointF(x2, y2), width});
+}
+
+void Band::box(double x, double y, double w, double h, double width)
+{
+    page_.items.emplace_back(BoxItem{place(x, y, w, h), width});
+}
+
+void Band::fill(double x, double y, double w, double h, const QColor &color)
+{
+    page_.items.emplace_back(FillItem{place(x, y, w, h), color});
+}
+
+void Band::image(double x, double y, double w, double h, const QImage &image)
+{
+    page_.items.emplace_back(ImageItem{place(x, y, w, h), image});
+}
+
+BandWriter::BandWriter(PageSetup setup, Margins margins) : setup_(setup), margins_(margins) {}
+
+double BandWriter::bodyBottom() const
+{
+    return setup_.size.height() - margins_.bottom - footer_.height;
+}
+
+double BandWriter::remaining() const
+{
+    return pageOpen_ ? bodyBottom() - y_ : bodyBottom() - margins_.top - header_.height;
+}
+
+void BandWriter::openPage()
+{
+    Page page;
+    page.size = setup_.size;
+    doc_.pages.push_back(std::move(page));
+    pageOpen_ = true;
+    bodyUsed_ = false;
+    y_ = margins_.top;
+    if (header_.draw) {
+        Band band(doc_.pages.back(), {margins_.left, y_}, setup_.size.width() - margins_.left - margins_.right,
+                  header_.height, doc_.pageCount());
+        header_.draw(band);
+    }
+    y_ += header_.height;
+}
+
+void BandWriter::closePage()
+{
+    if (footer_.draw) {
+        Band band(doc_.pages.back(), {margins_.left, bodyBottom()},
+                  setup_.size.width() - margins_.left - margins_.right, footer_.height, doc_.pageCount());
+        footer_.draw(band);
+    }
+    pageOpen_ = false;
+    ++completed_;
+}
+
+void BandWriter::print(const BandDef &band)
+{
+    if (pageOpen_ && bodyUsed_ && (breakPending_ || y_ + band.height > bodyBottom() + 1e-9))
+        closePage();
+    breakPending_ = false;
+    if (!pageOpen_)
+        openPage();
+    // A band taller than a whole page still goes on its own page, cut at the footer.
+    if (band.draw) {
+        Band b(doc_.pages.back(), {margins_.left, y_}, setup_.size.width() - margins_.left - margins_.right,
+               band.height, doc_.pageCount());
+        band.draw(b);
+    }
+    y_ += band.height;
+    bodyUsed_ = true;
+}
+
+void BandWriter::breakPage()
+{
+    if (pageOpen_ && bodyUsed_)
+        breakPending_ = true;
+}
+
+Document BandWriter::finish()
+{
+    if (pageOpen_)
+        closePage();
+    breakPending_ = false;
+    const QString count = QString::number(doc_.pageCount());
+    for (Page &page : doc_.pages)
+        for (Item &item : page.items)
+            if (auto *t = std::get_if<TextItem>(&item); t && t->text.contains(kPageCountToken))
+                t->text.replace(kPageCountToken, count);
+    Document out = std::move(doc_);
+    doc_ = Document{out.title, {}};
+    completed_ = 0;
+    return out;
+}
+
+} // namespace mz::report

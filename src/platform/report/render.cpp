@@ -1,0 +1,76 @@
+#include "platform/report/render.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace mz::report {
+
+QFont toQFont(const FontSpec &spec)
+{
+    QFont f(spec.family);
+    f.setPointSizeF(spec.pointSize);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setKerning(false);
+    return f;
+}
+
+void renderPage(QPainter &painter, const Page &page)
+{
+    renderPage(painter, page, painter.device()->logicalDpiX() / 25.4);
+}
+
+void renderPage(QPainter &painter, const Page &page, double dpmm)
+{
+    auto r = [dpmm](const QRectF &mm) {
+        return QRectF(mm.x() * dpmm, mm.y() * dpmm, mm.width() * dpmm, mm.height() * dpmm);
+    };
+    auto pen = [dpmm](double widthMm) {
+        QPen p(Qt::black);
+        p.setWidthF(std::max(widthMm * dpmm, 0.5));
+        p.setCapStyle(Qt::FlatCap);
+        return p;
+    };
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    FontSpec lastFont;
+    bool haveFont = false;
+    for (const Item &item : page.items) {
+        if (const auto *t = std::get_if<TextItem>(&item)) {
+            if (!haveFont || !(t->font == lastFont)) {
+                painter.setFont(toQFont(t->font));
+                lastFont = t->font;
+                haveFont = true;
+            }
+            painter.setPen(Qt::black);
+            const QRectF box = r(t->box);
+            // Clip only the texts that would run out of their box.
+            const bool overflow =
+                t->clip && QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(t->text) > box.width();
+            if (overflow) {
+                painter.save();
+                painter.setClipRect(box, Qt::IntersectClip);
+            }
+            painter.drawText(box, int(t->alignment) | Qt::TextSingleLine, t->text);
+            if (overflow)
+                painter.restore();
+        } else if (const auto *l = std::get_if<LineItem>(&item)) {
+            painter.setPen(pen(l->width));
+            painter.drawLine(QPointF(l->from * dpmm), QPointF(l->to * dpmm));
+        } else if (const auto *b = std::get_if<BoxItem>(&item)) {
+            painter.setPen(pen(b->width));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r(b->rect));
+        } else if (const auto *f = std::get_if<FillItem>(&item)) {
+            painter.fillRect(r(f->rect), f->color);
+        } else if (const auto *img = std::get_if<ImageItem>(&item)) {
+            painter.drawImage(r(img->rect), img->image);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace mz::report

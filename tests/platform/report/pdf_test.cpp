@@ -1,0 +1,105 @@
+#include "qtenv.h"
+#include "sample.h"
+
+#include "platform/report/pdfwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace mz::report;
+using namespace mz::report::test;
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+Document sampleDocument(int n)
+{
+    Report<Row> r({"R_PlacilneListe", "Izplačilna lista", "Plačilna lista"}, fromVector(rows(n)));
+    basicLayout(r);
+    BandWriter writer;
+    RunControl control;
+    r.layout(writer, control);
+    return writer.finish();
+}
+
+} // namespace
+
+TEST(PdfWriter, KeepsSlovenianLettersAsTextAndNamesTheReport)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("izpis.pdf");
+    QString error;
+    ASSERT_TRUE(writePdf(sampleDocument(50), path, PdfInfo::forReport("R_PlacilneListe"), &error)) << error.toStdString();
+
+    const QString text = tool("pdftotext", {"-layout", path, "-"});
+    EXPECT_TRUE(text.contains(QStringLiteral("Plačilna lista č š ž Č Š Ž"))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains("Stran 3 od 3"));
+    EXPECT_TRUE(text.contains("Skupaj 1275"));
+
+    const QString info = tool("pdfinfo", {path});
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+R_PlacilneListe\\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Subject:\\s+R_PlacilneListe\\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Author:\\s+mezdovar\\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Mezdovar\\n")));
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595 x 842 pts \\(A4\\)"))) << info.toStdString();
+
+    // Fonts embedded.
+    const QString fonts = tool("pdffonts", {path});
+    EXPECT_TRUE(fonts.contains("DejaVu")) << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains(QRegularExpression(" no +(yes|no) +(yes|no) +\\d+")));
+}
+
+TEST(PdfWriter, LandscapePagesStayLandscape)
+{
+    Document doc;
+    doc.pages.push_back(Page{{297, 210}, {TextItem{{10, 10, 100, 10}, "Ležeče", {}}}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lezece.pdf");
+    ASSERT_TRUE(writePdf(doc, path, PdfInfo::forReport("R_Test")));
+    EXPECT_TRUE(tool("pdfinfo", {path}).contains(QRegularExpression("Page size:\\s+842 x 595")));
+}
+
+TEST(PdfWriter, ExistingFileSurvivesAFailedWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("izpis.pdf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("prejsnji izpis");
+    }
+    // The disk takes no more than a few hundred bytes per file: the new file fails half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString error;
+    const bool written = writePdf(sampleDocument(3), path, PdfInfo::forReport("R_Test"), &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "prejsnji izpis");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
