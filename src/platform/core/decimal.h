@@ -96,6 +96,8 @@ public:
     Fixed(const Decimal &v) : Decimal(v.roundPlaces(P)) {}
     Fixed(int v) : Decimal(v) {}
     Fixed &operator=(const Decimal &v) { Decimal::operator=(v.roundPlaces(P)); return *this; }
+    Fixed &operator=(int v) { Decimal::operator=(Decimal(v)); return *this; }
+    Fixed &operator=(long long v) { Decimal::operator=(Decimal(v)); return *this; }
     Fixed &operator+=(const Decimal &o) { return *this = Decimal(*this) + o; }
     Fixed &operator-=(const Decimal &o) { return *this = Decimal(*this) - o; }
     Fixed &operator*=(const Decimal &o) { return *this = Decimal(*this) * o; }
