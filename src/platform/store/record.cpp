@@ -1,0 +1,60 @@
+#include "platform/store/record.h"
+
+#include "platform/core/daycount.h"
+
+namespace mz {
+
+QVariant RecordBuffer::value(const QString &f) const
+{
+    const int i = def().fieldIndex(f);
+    return i < 0 ? QVariant() : value(i);
+}
+
+void RecordBuffer::setValue(const QString &f, const QVariant &v)
+{
+    const int i = def().fieldIndex(f);
+    if (i >= 0)
+        setValue(i, v);
+}
+
+namespace field {
+
+void fromVariant(quint8 &m, const QVariant &v) { m = quint8(v.toLongLong()); }
+void fromVariant(qint16 &m, const QVariant &v) { m = qint16(v.toLongLong()); }
+void fromVariant(quint16 &m, const QVariant &v) { m = quint16(v.toLongLong()); }
+void fromVariant(qint32 &m, const QVariant &v) { m = qint32(v.toLongLong()); }
+
+void fromVariant(QDate &m, const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        m = v.toDate();
+    else
+        m = dateFromDayNumber(int(v.toLongLong()));
+}
+
+Decimal decimalFromVariant(const QVariant &v)
+{
+    if (v.canConvert<Decimal>() && v.typeId() == qMetaTypeId<Decimal>())
+        return v.value<Decimal>();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Decimal(static_cast<long long>(v.toLongLong()));
+    default: break;
+    }
+    Decimal d;
+    const QString s = v.toString().trimmed();
+    if (!Decimal::tryParse(s, &d) && !Decimal::tryParseDisplay(s, &d))
+        return Decimal();
+    return d;
+}
+
+QVariant dateToSql(const QDate &d) { return QVariant(qlonglong(dayNumber(d))); }
+QDate dateFromSql(const QVariant &v) { return dateFromDayNumber(int(v.toLongLong())); }
+// Never NULL: a blank text is stored as ''.
+QVariant textToSql(const QString &s) { return s.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(rightTrimmed(s)); }
+
+} // namespace field
+} // namespace mz

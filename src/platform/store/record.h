@@ -1,0 +1,225 @@
+#pragma once
+// Record buffers: one C++ struct per table whose members are the table's fields
+// (PLA.LETO), declared once with MZ_TABLE; generic code (the store, lists, forms)
+// reaches the same fields by index through RecordBuffer.
+//
+//   #define PLACA_FIELDS(F) \
+//       F(LETO, LONG) \
+//       F(MESEC, BYTE) \
+//       F(POVPRECNIBOD, DECIMAL(11,2)) \
+//       F(VRSTAIZPLACILA, STRING(1))
+//   #define PLACA_KEYS(K) \
+//       K(KEY_LETOMESEC, UNIQUE, "LETO", "-MESEC")     // '-' : descending component
+//   MZ_TABLE(PLACA, PLA)
+//
+// gives struct PLACA with members LETO, MESEC, ..., the key handles PLACA::KEY_LETOMESEC,
+// and its definition PLACA::table() (buf.def() on any buffer). Field types: BYTE, SHORT, USHORT, LONG, DATE, DECIMAL(d,p),
+// STRING(n), CSTRING(n); key kinds: UNIQUE, DUP.
+
+#include "platform/core/decimal.h"
+#include "platform/core/text.h"
+#include "platform/store/tabledef.h"
+
+#include <QDate>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace mz {
+
+// CSTRING(n): a text of at most n - 1 characters.
+template <int N>
+class CText : public Text<N - 1> {
+public:
+    using Text<N - 1>::Text;
+    using Text<N - 1>::operator=;
+};
+
+template <class T> struct FieldTraits;
+template <> struct FieldTraits<quint8>  { static constexpr FieldType type = FieldType::Byte;   static constexpr int size = 0, places = 0; };
+template <> struct FieldTraits<qint16>  { static constexpr FieldType type = FieldType::Short;  static constexpr int size = 0, places = 0; };
+template <> struct FieldTraits<quint16> { static constexpr FieldType type = FieldType::UShort; static constexpr int size = 0, places = 0; };
+template <> struct FieldTraits<qint32>  { static constexpr FieldType type = FieldType::Long;   static constexpr int size = 0, places = 0; };
+template <> struct FieldTraits<QDate>   { static constexpr FieldType type = FieldType::Date;   static constexpr int size = 0, places = 0; };
+template <int D, int P> struct FieldTraits<Fixed<D, P>> { static constexpr FieldType type = FieldType::Decimal; static constexpr int size = D, places = P; };
+template <int N> struct FieldTraits<Text<N>>  { static constexpr FieldType type = FieldType::String;  static constexpr int size = N, places = 0; };
+template <int N> struct FieldTraits<CText<N>> { static constexpr FieldType type = FieldType::CString; static constexpr int size = N, places = 0; };
+
+// Conversions between a field member and QVariant: `display` values for lists and
+// forms (int, QDate, Decimal, QString) and `sql` values for the store (integers,
+// day numbers, decimal units, trimmed text).
+namespace field {
+template <class T> QVariant toVariant(const T &m)
+{
+    if constexpr (std::is_integral_v<T>) return QVariant(int(m));
+    else if constexpr (std::is_same_v<T, QDate>) return QVariant(m);
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) return QVariant::fromValue(Decimal(m));
+    else return QVariant(QString(m));
+}
+void fromVariant(quint8 &m, const QVariant &v);
+void fromVariant(qint16 &m, const QVariant &v);
+void fromVariant(quint16 &m, const QVariant &v);
+void fromVariant(qint32 &m, const QVariant &v);
+void fromVariant(QDate &m, const QVariant &v);
+Decimal decimalFromVariant(const QVariant &v);
+template <int D, int P> void fromVariant(Fixed<D, P> &m, const QVariant &v) { m = decimalFromVariant(v); }
+template <int N> void fromVariant(Text<N> &m, const QVariant &v) { m = v.toString(); }
+
+QVariant dateToSql(const QDate &d);
+QDate dateFromSql(const QVariant &v);
+QVariant textToSql(const QString &s);
+template <class T> QVariant toSql(const T &m)
+{
+    if constexpr (std::is_integral_v<T>) return QVariant(qlonglong(m));
+    else if constexpr (std::is_same_v<T, QDate>) return dateToSql(m);
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) return QVariant(qlonglong(m.toUnits(FieldTraits<T>::places)));
+    else return textToSql(m);
+}
+template <class T> void fromSql(T &m, const QVariant &v)
+{
+    if constexpr (std::is_integral_v<T>) m = T(v.toLongLong());
+    else if constexpr (std::is_same_v<T, QDate>) m = dateFromSql(v);
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) m = Decimal::fromUnits(v.toLongLong(), FieldTraits<T>::places);
+    else m = v.toString();
+}
+} // namespace field
+
+class RecordBuffer {
+public:
+    virtual ~RecordBuffer() = default;
+    virtual const TableDef &def() const = 0;
+    virtual QVariant value(int field) const = 0;                  // display value
+    virtual void setValue(int field, const QVariant &v) = 0;
+    virtual QVariant sqlValue(int field) const = 0;
+    virtual void setSqlValue(int field, const QVariant &v) = 0;
+    virtual QVariantList sqlValues() const = 0;                   // every field, in order
+    virtual void setSqlValues(const std::function<QVariant(int)> &get) = 0;  // every field
+    virtual void clear() = 0;                                     // blank texts, zero numbers, no date
+    virtual std::unique_ptr<RecordBuffer> clone() const = 0;
+
+    QVariant value(const QString &field) const;
+    void setValue(const QString &field, const QVariant &v);
+
+    // The stored row this buffer was last read from or written to; 0 when none.
+    qint64 rowId = 0;
+};
+
+template <class Derived>
+class Record : public RecordBuffer {
+public:
+    const TableDef &def() const override { return Derived::table(); }
+    QVariant value(int i) const override
+    {
+        QVariant out;
+        self().forEachField([&](int j, const auto &m) { if (j == i) out = field::toVariant(m); });
+        return out;
+    }
+    void setValue(int i, const QVariant &v) override
+    {
+        self().forEachField([&](int j, auto &m) { if (j == i) field::fromVariant(m, v); });
+    }
+    QVariant sqlValue(int i) const override
+    {
+        QVariant out;
+        self().forEachField([&](int j, const auto &m) { if (j == i) out = field::toSql(m); });
+        return out;
+    }
+    void setSqlValue(int i, const QVariant &v) override
+    {
+        self().forEachField([&](int j, auto &m) { if (j == i) field::fromSql(m, v); });
+    }
+    QVariantList sqlValues() const override
+    {
+        QVariantList out;
+        out.reserve(def().fields.size());
+        self().forEachField([&](int, const auto &m) { out.append(field::toSql(m)); });
+        return out;
+    }
+    void clear() override
+    {
+        self().forEachField([](int, auto &m) { m = std::decay_t<decltype(m)>{}; });
+        rowId = 0;
+    }
+    std::unique_ptr<RecordBuffer> clone() const override { return std::make_unique<Derived>(self()); }
+
+    void setSqlValues(const std::function<QVariant(int)> &get) override
+    {
+        self().forEachField([&](int j, auto &m) { field::fromSql(m, get(j)); });
+    }
+
+private:
+    const Derived &self() const { return static_cast<const Derived &>(*this); }
+    Derived &self() { return static_cast<Derived &>(*this); }
+};
+
+// A handle on one key of a table: constant-initialised, safe in static data.
+struct KeyRef {
+    const TableDef &(*table)();
+    int index;
+    const KeyDef &def() const { return table().keys[index]; }
+    const TableDef &tableDef() const { return table(); }
+};
+
+enum class KeyKind { UNIQUE, DUP };
+
+struct KeySpec {
+    const char *name;
+    KeyKind kind;
+    QStringList components;
+};
+
+template <class R>
+TableDef buildTableDef(const char *name, const char *prefix, std::initializer_list<KeySpec> keys)
+{
+    TableDef d;
+    d.name = QString::fromLatin1(name);
+    d.prefix = QString::fromLatin1(prefix);
+    R r;
+    int i = 0;
+    r.forEachField([&](int, const auto &m) {
+        using T = std::decay_t<decltype(m)>;
+        d.fields.append(FieldDef{QString::fromLatin1(R::fieldNames[i++]), FieldTraits<T>::type,
+                                 FieldTraits<T>::size, FieldTraits<T>::places});
+    });
+    for (const KeySpec &k : keys)
+        d.addKey(QString::fromLatin1(k.name), k.kind == KeyKind::UNIQUE, k.components);
+    return d;
+}
+
+} // namespace mz
+
+#define MZ_T_BYTE ::quint8
+#define MZ_T_SHORT ::qint16
+#define MZ_T_USHORT ::quint16
+#define MZ_T_LONG ::qint32
+#define MZ_T_DATE ::QDate
+#define MZ_T_DECIMAL(d, p) ::mz::Fixed<d, p>
+#define MZ_T_STRING(n) ::mz::Text<n>
+#define MZ_T_CSTRING(n) ::mz::CText<n>
+
+#define MZ_FIELD_MEMBER_(name, type) MZ_T_##type name{};
+#define MZ_FIELD_VISIT_(name, type) v(i_++, name);
+#define MZ_FIELD_NAME_(name, type) #name,
+#define MZ_KEY_ENUM_(name, kind, ...) name##_index_,
+#define MZ_KEY_MEMBER_(name, kind, ...) static constexpr ::mz::KeyRef name{&table, name##_index_};
+#define MZ_KEY_SPEC_(name, kind, ...) ::mz::KeySpec{#name, ::mz::KeyKind::kind, {__VA_ARGS__}},
+
+// Declares struct TABLE from TABLE##_FIELDS and TABLE##_KEYS (see above).
+#define MZ_TABLE(TABLE, PREFIX)                                                              \
+    struct TABLE : ::mz::Record<TABLE> {                                                     \
+        TABLE##_FIELDS(MZ_FIELD_MEMBER_)                                                     \
+        static constexpr const char *fieldNames[] = {TABLE##_FIELDS(MZ_FIELD_NAME_)};        \
+        static constexpr const char *tableName = #TABLE;                                     \
+        static constexpr const char *prefix = #PREFIX;                                       \
+        template <class V> void forEachField(V &&v) { int i_ = 0; TABLE##_FIELDS(MZ_FIELD_VISIT_) } \
+        template <class V> void forEachField(V &&v) const { int i_ = 0; TABLE##_FIELDS(MZ_FIELD_VISIT_) } \
+        static const ::mz::TableDef &table()                                                 \
+        {                                                                                    \
+            static const ::mz::TableDef d =                                                  \
+                ::mz::buildTableDef<TABLE>(#TABLE, #PREFIX, {TABLE##_KEYS(MZ_KEY_SPEC_)});   \
+            return d;                                                                        \
+        }                                                                                    \
+        enum KeyIndex_ : int { TABLE##_KEYS(MZ_KEY_ENUM_) keyCount_ };                       \
+        TABLE##_KEYS(MZ_KEY_MEMBER_)                                                         \
+    };

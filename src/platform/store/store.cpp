@@ -1,0 +1,555 @@
+#include "platform/store/store.h"
+
+#include "platform/store/collation.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <sqlite3.h>
+
+#include <deque>
+
+namespace mz {
+
+namespace {
+
+const QString kRowId = QStringLiteral("ROW_ID");
+
+QString quoted(const QString &name) { return u'"' + name + u'"'; }
+
+QString columnType(const FieldDef &f)
+{
+    return f.isText() ? QStringLiteral("TEXT COLLATE SL NOT NULL DEFAULT ''")
+                      : QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+}
+
+QString indexName(const TableDef &t, const KeyDef &k) { return t.name + QStringLiteral("__") + k.name; }
+
+QString indexSql(const TableDef &t, const KeyDef &k)
+{
+    QStringList cols;
+    for (const KeyComponent &c : k.components)
+        cols << quoted(t.fields[c.field].name) + (c.descending ? QStringLiteral(" DESC") : QString());
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(k.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(indexName(t, k)), quoted(t.name),
+             cols.join(QStringLiteral(", ")));
+}
+
+bool isBusy(const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6")
+        || e.databaseText().contains(QLatin1String("database is locked"));
+}
+
+bool isUnique(const QSqlError &e)
+{
+    return e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+// Checks every DECIMAL field fits its digits before the row goes to the store.
+void checkFits(const RecordBuffer &buf, const QVariantList &values)
+{
+    const TableDef &t = buf.def();
+    for (int i = 0; i < t.fields.size(); ++i) {
+        const FieldDef &f = t.fields[i];
+        if (f.type != FieldType::Decimal || f.size >= 19)
+            continue;
+        qint64 limit = 1;
+        for (int d = 0; d < f.size; ++d)
+            limit *= 10;
+        const qint64 units = values[i].toLongLong();
+        if (units >= limit || units <= -limit)
+            throw StoreError(QStringLiteral("Znesek %1 je prevelik za polje %2:%3 (%4).")
+                                 .arg(buf.value(i).value<Decimal>().toDisplay(f.places), t.prefix, f.name,
+                                      f.typeName())
+                                 .toStdString());
+    }
+}
+
+} // namespace
+
+struct Store::Cache {
+    QHash<QString, QSqlQuery> queries;
+};
+
+// ---------------------------------------------------------------------------------------
+// Opening
+
+Store::Store(const QString &path, int busyTimeoutMs)
+    : path_(path), connectionName_(QStringLiteral("mz-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      cache_(std::make_unique<Cache>())
+{
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db_.setDatabaseName(path);
+    if (!db_.open())
+        throw StoreError(QStringLiteral("Podatkov ni mogoče odpreti (%1): %2")
+                             .arg(path, db_.lastError().text())
+                             .toStdString());
+    const QVariant handle = db_.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data()))
+            registerSlovenianCollation(h);
+    }
+    exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs));
+    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
+Store::~Store()
+{
+    cache_.reset();
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlQuery &Store::prepared(const QString &sql)
+{
+    auto it = cache_->queries.find(sql);
+    if (it != cache_->queries.end())
+        return *it;
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q, QStringLiteral("priprava poizvedbe"));
+    return *cache_->queries.insert(sql, q);
+}
+
+void Store::fail(const QSqlQuery &q, const QString &what, const TableDef *table) const
+{
+    const QSqlError e = q.lastError();
+    const QString where = table ? table->name : QString();
+    if (isBusy(e))
+        throw StoreBusyError(
+            QStringLiteral("Podatki so zasedeni: drug uporabnik predolgo zapisuje v tabelo %1. "
+                           "Poskusite znova čez nekaj trenutkov.")
+                .arg(where.isEmpty() ? QStringLiteral("podatkov") : where)
+                .toStdString());
+    if (isUnique(e))
+        throw DuplicateKeyError(
+            QStringLiteral("Zapis s tem ključem v tabeli %1 že obstaja (%2).")
+                .arg(where, e.databaseText().section(u':', 1).trimmed())
+                .toStdString());
+    throw StoreError(QStringLiteral("Napaka pri delu s podatki (%1%2): %3")
+                         .arg(what, where.isEmpty() ? QString() : QStringLiteral(", ") + where, e.text())
+                         .toStdString());
+}
+
+QSqlQuery Store::exec(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q(db_);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q, sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        fail(q, sql);
+    return q;
+}
+
+QString Store::columnList(const TableDef &t) const
+{
+    QStringList cols{quoted(kRowId)};
+    for (const FieldDef &f : t.fields)
+        cols << quoted(f.name);
+    return cols.join(u',');
+}
+
+// ---------------------------------------------------------------------------------------
+// Schema
+
+void Store::ensureSchema(const QList<const TableDef *> &tables)
+{
+    Transaction tx(*this);
+    for (const TableDef *t : tables) {
+        QSqlQuery info = exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(t->name)));
+        QStringList existing;
+        while (info.next())
+            existing << info.value(1).toString().toUpper();
+        info.finish();
+        if (existing.isEmpty()) {
+            QStringList cols{quoted(kRowId) + QStringLiteral(" INTEGER PRIMARY KEY")};
+            for (const FieldDef &f : t->fields)
+                cols << quoted(f.name) + u' ' + columnType(f);
+            exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t->name), cols.join(QStringLiteral(", "))));
+        } else {
+            for (const FieldDef &f : t->fields)
+                if (!existing.contains(f.name.toUpper()))
+                    exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                             .arg(quoted(t->name), quoted(f.name), columnType(f)));
+        }
+
+        // Indexes: one per key, rebuilt when its definition changed; keys that the
+        // definitions no longer have lose their index.
+        QHash<QString, QString> indexes;
+        QSqlQuery idx = exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
+                             {t->name});
+        while (idx.next())
+            indexes.insert(idx.value(0).toString(), idx.value(1).toString());
+        idx.finish();
+        QStringList wanted;
+        for (const KeyDef &k : t->keys) {
+            const QString name = indexName(*t, k);
+            const QString sql = indexSql(*t, k);
+            wanted << name;
+            if (indexes.value(name) == sql)
+                continue;
+            if (indexes.contains(name))
+                exec(QStringLiteral("DROP INDEX %1").arg(quoted(name)));
+            QSqlQuery q(db_);
+            if (!q.exec(sql)) {
+                if (isUnique(q.lastError()))
+                    throw StoreError(QStringLiteral("Ključa %1 tabele %2 ni mogoče zgraditi: več vrstic ima "
+                                                    "enake vrednosti ključa.")
+                                         .arg(k.name, t->name)
+                                         .toStdString());
+                fail(q, QStringLiteral("gradnja ključa %1").arg(k.name), t);
+            }
+        }
+        for (auto it = indexes.cbegin(); it != indexes.cend(); ++it)
+            if (it.key().startsWith(t->name + QStringLiteral("__")) && !wanted.contains(it.key()))
+                exec(QStringLiteral("DROP INDEX %1").arg(quoted(it.key())));
+    }
+    tx.commit();
+}
+
+// ---------------------------------------------------------------------------------------
+// Single rows
+
+namespace {
+void readRow(QSqlQuery &q, RecordBuffer &buf)
+{
+    buf.rowId = q.value(0).toLongLong();
+    buf.setSqlValues([&](int i) { return q.value(i + 1); });
+}
+} // namespace
+
+bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
+{
+    const TableDef &t = buf.def();
+    QStringList conds;
+    QVariantList binds;
+    QStringList order;
+    for (const KeyComponent &c : key.components) {
+        conds << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
+        binds << buf.sqlValue(c.field);
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                            .arg(columnList(t), quoted(t.name), conds.join(QStringLiteral(" AND ")), quoted(kRowId));
+    QSqlQuery &q = prepared(sql);
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        fail(q, QStringLiteral("branje"), &t);
+    const bool found = q.next();
+    if (found)
+        readRow(q, buf);
+    else
+        buf.clear();
+    q.finish();
+    return found;
+}
+
+bool Store::fetchRow(RecordBuffer &buf, qint64 rowId)
+{
+    const TableDef &t = buf.def();
+    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(columnList(t), quoted(t.name), quoted(kRowId)));
+    q.bindValue(0, rowId);
+    if (!q.exec())
+        fail(q, QStringLiteral("branje"), &t);
+    const bool found = q.next();
+    if (found)
+        readRow(q, buf);
+    else
+        buf.clear();
+    q.finish();
+    return found;
+}
+
+bool Store::fetchFirst(RecordBuffer &buf, const Where &where, const KeyDef *key, Direction dir)
+{
+    Cursor c = key ? read(buf.def(), *key, where, dir) : readFileOrder(buf.def(), where);
+    if (c.next(buf))
+        return true;
+    buf.clear();
+    return false;
+}
+
+void Store::add(RecordBuffer &buf)
+{
+    const TableDef &t = buf.def();
+    QStringList cols, marks;
+    for (const FieldDef &f : t.fields) {
+        cols << quoted(f.name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery &q = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(t.name), cols.join(u','), marks.join(u',')));
+    const QVariantList values = buf.sqlValues();
+    checkFits(buf, values);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        fail(q, QStringLiteral("dodajanje"), &t);
+    buf.rowId = q.lastInsertId().toLongLong();
+}
+
+void Store::put(RecordBuffer &buf)
+{
+    const TableDef &t = buf.def();
+    if (buf.rowId == 0)
+        throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče popraviti: ni bil prebran.").arg(t.name).toStdString());
+    QStringList sets;
+    for (const FieldDef &f : t.fields)
+        sets << quoted(f.name) + QStringLiteral(" = ?");
+    QSqlQuery &q = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                .arg(quoted(t.name), sets.join(u','), quoted(kRowId)));
+    const QVariantList values = buf.sqlValues();
+    checkFits(buf, values);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    q.bindValue(values.size(), buf.rowId);
+    if (!q.exec())
+        fail(q, QStringLiteral("popravljanje"), &t);
+    if (q.numRowsAffected() == 0)
+        throw StoreError(QStringLiteral("Zapisa tabele %1 ni več: medtem ga je izbrisal drug uporabnik.")
+                             .arg(t.name)
+                             .toStdString());
+}
+
+void Store::remove(RecordBuffer &buf)
+{
+    const TableDef &t = buf.def();
+    if (buf.rowId == 0)
+        throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče izbrisati: ni bil prebran.").arg(t.name).toStdString());
+    QSqlQuery &q = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(t.name), quoted(kRowId)));
+    q.bindValue(0, buf.rowId);
+    if (!q.exec())
+        fail(q, QStringLiteral("brisanje"), &t);
+    buf.rowId = 0;
+}
+
+qint64 Store::removeWhere(const TableDef &t, const Where &where)
+{
+    QVariantList binds;
+    const QString cond = where.sql(t, binds);
+    QSqlQuery q = exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(t.name), cond), binds);
+    return q.numRowsAffected();
+}
+
+qint64 Store::count(const TableDef &t, const Where &where)
+{
+    QVariantList binds;
+    const QString cond = where.sql(t, binds);
+    QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(quoted(t.name), cond), binds);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Transactions
+
+void Store::begin()
+{
+    if (depth_ == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(depth_));
+    ++depth_;
+}
+
+void Store::commit()
+{
+    if (depth_ == 0)
+        throw StoreError("Ni odprte transakcije.");
+    if (depth_ == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE sp%1").arg(depth_ - 1));
+    --depth_;
+}
+
+void Store::rollback()
+{
+    if (depth_ == 0)
+        return;
+    --depth_;
+    if (depth_ == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO sp%1").arg(depth_));
+        exec(QStringLiteral("RELEASE sp%1").arg(depth_));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Cursors
+
+struct Cursor::State {
+    Store *store = nullptr;
+    const TableDef *table = nullptr;
+    QList<int> cols;              // key fields, in order
+    QList<bool> desc;             // effective direction of each (reading direction applied)
+    bool rowIdDesc = false;
+    QString whereSql;
+    QVariantList whereBinds;
+    QVariantList start;           // key values to start from (inclusive); empty: from the first
+    bool started = false;         // a row has been read: continue after `last`
+    QVariantList last;            // key values and row id of the last row read
+    std::deque<std::pair<qint64, QVariantList>> rows;
+    bool exhausted = false;
+    int pageSize = 16;
+
+    // (c0, c1, ...) after (or at, when !strict) `values` in the reading order.
+    QString after(const QStringList &names, const QList<bool> &d, bool strict, const QVariantList &values,
+                  QVariantList &binds) const
+    {
+        const int n = int(names.size());
+        bool uniform = true;
+        for (int i = 1; i < n; ++i)
+            uniform = uniform && d[i] == d[0];
+        if (uniform) {
+            const QString op = d[0] ? (strict ? QStringLiteral("<") : QStringLiteral("<="))
+                                    : (strict ? QStringLiteral(">") : QStringLiteral(">="));
+            QStringList marks;
+            for (int i = 0; i < n; ++i) {
+                marks << QStringLiteral("?");
+                binds << values[i];
+            }
+            if (n == 1)
+                return names[0] + u' ' + op + QStringLiteral(" ?");
+            return u'(' + names.join(u',') + QStringLiteral(") ") + op + QStringLiteral(" (") + marks.join(u',') + u')';
+        }
+        QStringList ors;
+        for (int i = 0; i < n; ++i) {
+            QStringList ands;
+            for (int j = 0; j < i; ++j) {
+                ands << names[j] + QStringLiteral(" = ?");
+                binds << values[j];
+            }
+            ands << names[i] + (d[i] ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+            binds << values[i];
+            ors << u'(' + ands.join(QStringLiteral(" AND ")) + u')';
+        }
+        if (!strict) {
+            QStringList ands;
+            for (int j = 0; j < n; ++j) {
+                ands << names[j] + QStringLiteral(" = ?");
+                binds << values[j];
+            }
+            ors << u'(' + ands.join(QStringLiteral(" AND ")) + u')';
+        }
+        return u'(' + ors.join(QStringLiteral(" OR ")) + u')';
+    }
+
+    void fetchPage()
+    {
+        QStringList names, order;
+        QList<bool> d = desc;
+        for (int i = 0; i < cols.size(); ++i) {
+            names << quoted(table->fields[cols[i]].name);
+            order << names.last() + (desc[i] ? QStringLiteral(" DESC") : QString());
+        }
+        order << quoted(kRowId) + (rowIdDesc ? QStringLiteral(" DESC") : QString());
+        QVariantList binds = whereBinds;
+        QString cond = whereSql;
+        if (started) {
+            QStringList all = names;
+            all << quoted(kRowId);
+            d << rowIdDesc;
+            cond += QStringLiteral(" AND ") + after(all, d, true, last, binds);
+        } else if (!start.isEmpty()) {
+            cond += QStringLiteral(" AND ") + after(names, desc, false, start, binds);
+        }
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                                .arg(store->columnList(*table), quoted(table->name), cond,
+                                     order.join(QStringLiteral(", ")))
+                                .arg(pageSize);
+        QSqlQuery &q = store->prepared(sql);
+        for (int i = 0; i < binds.size(); ++i)
+            q.bindValue(i, binds[i]);
+        if (!q.exec())
+            store->fail(q, QStringLiteral("branje"), table);
+        int got = 0;
+        const int nFields = int(table->fields.size());
+        while (q.next()) {
+            QVariantList values;
+            values.reserve(nFields);
+            for (int i = 0; i < nFields; ++i)
+                values << q.value(i + 1);
+            rows.emplace_back(q.value(0).toLongLong(), std::move(values));
+            ++got;
+        }
+        q.finish();
+        exhausted = got < pageSize;
+        pageSize = std::min(pageSize * 4, 512);
+    }
+};
+
+Cursor::Cursor(std::unique_ptr<State> s) : s_(std::move(s)) {}
+Cursor::Cursor(Cursor &&) noexcept = default;
+Cursor &Cursor::operator=(Cursor &&) noexcept = default;
+Cursor::~Cursor() = default;
+
+bool Cursor::next(RecordBuffer &into)
+{
+    if (s_->rows.empty() && !s_->exhausted)
+        s_->fetchPage();
+    if (s_->rows.empty())
+        return false;
+    auto [rowId, values] = std::move(s_->rows.front());
+    s_->rows.pop_front();
+    into.rowId = rowId;
+    into.setSqlValues([&](int i) { return values[i]; });
+    s_->last.clear();
+    for (int c : s_->cols)
+        s_->last << values[c];
+    s_->last << rowId;
+    s_->started = true;
+    return true;
+}
+
+Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where, Direction dir,
+                   const RecordBuffer *from)
+{
+    auto s = std::make_unique<Cursor::State>();
+    s->store = this;
+    s->table = &table;
+    const bool back = dir == Direction::Backward;
+    s->rowIdDesc = back;
+    for (const KeyComponent &c : key.components) {
+        s->cols << c.field;
+        s->desc << (c.descending != back);
+    }
+    s->whereSql = where.sql(table, s->whereBinds);
+    if (from)
+        for (int f : s->cols)
+            s->start << from->sqlValue(f);
+    return Cursor(std::move(s));
+}
+
+Cursor Store::read(const KeyRef &key, const Where &where, Direction dir)
+{
+    return read(key.tableDef(), key.def(), where, dir);
+}
+
+Cursor Store::readFrom(const KeyRef &key, const RecordBuffer &from, const Where &where, Direction dir)
+{
+    return read(key.tableDef(), key.def(), where, dir, &from);
+}
+
+Cursor Store::readFileOrder(const TableDef &table, const Where &where)
+{
+    auto s = std::make_unique<Cursor::State>();
+    s->store = this;
+    s->table = &table;
+    s->whereSql = where.sql(table, s->whereBinds);
+    return Cursor(std::move(s));
+}
+
+} // namespace mz

@@ -1,0 +1,141 @@
+#pragma once
+// The record store: one SQLite database per data folder, reached through one
+// connection per thread. Tables come from their definitions (tabledef.h, record.h);
+// on open, tables, columns and indexes that the definitions add are created and the
+// stored rows are kept.
+//
+// Operations follow what the payroll does with its tables: fetch by a full key,
+// position on a key and read forward or back, add, write back, delete, delete a range,
+// count; a batch job is one transaction.
+
+#include "platform/store/record.h"
+#include "platform/store/where.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+class QSqlQuery;
+
+namespace mz {
+
+// Every failure of the store; what() is a message for the user, in Slovenian.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// Adding or writing back a row whose unique key another row already has.
+class DuplicateKeyError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+// Another user held the database longer than the busy time-out.
+class StoreBusyError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+enum class Direction { Forward, Backward };
+
+class Store;
+
+// Reads rows in the order of a key (or in file order), in pages, so that a table of any
+// size is read without holding it in memory. Rows written while reading are seen or not
+// depending on where they fall relative to the cursor, as with any keyed read.
+class Cursor {
+public:
+    Cursor(Cursor &&) noexcept;
+    Cursor &operator=(Cursor &&) noexcept;
+    ~Cursor();
+    // Reads the next row into `into`; false (buffer unchanged) at the end.
+    bool next(RecordBuffer &into);
+
+private:
+    friend class Store;
+    struct State;
+    explicit Cursor(std::unique_ptr<State> s);
+    std::unique_ptr<State> s_;
+};
+
+class Store {
+public:
+    // Opens (creating when missing) the database file. Throws StoreError.
+    explicit Store(const QString &path, int busyTimeoutMs = 10000);
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+
+    QString path() const { return path_; }
+    QSqlDatabase &database() { return db_; }
+
+    // Creates what the definitions add: tables, columns (rows kept), indexes.
+    void ensureSchema(const QList<const TableDef *> &tables);
+
+    // Fetch by the full key from the buffer's key fields. A missing row leaves the
+    // buffer cleared (blank texts, zero numbers) and returns false.
+    bool fetch(const KeyRef &key, RecordBuffer &buf) { return fetch(key.def(), buf); }
+    bool fetch(const KeyDef &key, RecordBuffer &buf);
+    // The first row passing `where` in `key` order (or file order without a key).
+    bool fetchFirst(RecordBuffer &buf, const Where &where, const KeyDef *key = nullptr,
+                    Direction dir = Direction::Forward);
+    bool fetchRow(RecordBuffer &buf, qint64 rowId);
+
+    // Reading in key order. `from`: start at the buffer's key values (inclusive); rows
+    // after them going forward, or at or before them going backward.
+    Cursor read(const KeyRef &key, const Where &where = {}, Direction dir = Direction::Forward);
+    Cursor readFrom(const KeyRef &key, const RecordBuffer &from, const Where &where = {},
+                    Direction dir = Direction::Forward);
+    Cursor read(const TableDef &table, const KeyDef &key, const Where &where, Direction dir,
+                const RecordBuffer *from = nullptr);
+    Cursor readFileOrder(const TableDef &table, const Where &where = {});
+
+    // Adds a row; the buffer's rowId names it afterwards. DuplicateKeyError on a unique key.
+    void add(RecordBuffer &buf);
+    // Writes back the row the buffer was read from. DuplicateKeyError on a unique key.
+    void put(RecordBuffer &buf);
+    // Deletes the row the buffer was read from.
+    void remove(RecordBuffer &buf);
+    // Deletes every row passing `where`; returns how many.
+    qint64 removeWhere(const TableDef &table, const Where &where);
+    qint64 count(const TableDef &table, const Where &where = {});
+
+    // Transactions nest (inner ones are savepoints); prefer the Transaction guard.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    // Runs a statement the program wrote itself with bound values (for sums and the
+    // like); throws StoreError.
+    QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+
+private:
+    friend class Cursor;
+    QSqlQuery &prepared(const QString &sql);
+    [[noreturn]] void fail(const QSqlQuery &q, const QString &what, const TableDef *table = nullptr) const;
+    QString columnList(const TableDef &t) const;
+
+    QString path_;
+    QString connectionName_;
+    QSqlDatabase db_;
+    int depth_ = 0;
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+};
+
+// One transaction (or savepoint, when nested) that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Store &s) : s_(s) { s_.begin(); }
+    ~Transaction() { if (!done_) try { s_.rollback(); } catch (...) {} }
+    void commit() { s_.commit(); done_ = true; }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Store &s_;
+    bool done_ = false;
+};
+
+} // namespace mz

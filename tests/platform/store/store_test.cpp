@@ -1,0 +1,272 @@
+#include "test_tables.h"
+
+#include "platform/store/context.h"
+#include "platform/store/database.h"
+#include "platform/store/store.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace mz;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store = std::make_unique<Store>(dir.filePath("data.db"));
+        store->ensureSchema({&TST_RATE::table(), &TST_PERSON::table()});
+    }
+    TST_PERSON person(int leto, int mesec, int sifra, const QString &priimek)
+    {
+        TST_PERSON p;
+        p.LETO = leto;
+        p.MESEC = quint8(mesec);
+        p.SIFRA = sifra;
+        p.PRIIMEK = priimek;
+        return p;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+};
+
+TEST_F(StoreTest, FieldsRoundTripExactly)
+{
+    TST_PERSON p = person(2026, 11, 7, QStringLiteral("Čeh"));
+    p.PLACA = Decimal::parse("1234567.89");
+    p.KOLICNIK = Decimal::parse("-0.0123457");
+    p.ROJSTVO = QDate(1980, 2, 29);
+    p.OZNAKA = "ABCDEF"; // CSTRING(4) holds three characters
+    store->add(p);
+    EXPECT_GT(p.rowId, 0);
+
+    TST_PERSON q = person(2026, 11, 7, {});
+    ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, q));
+    EXPECT_EQ(q.PRIIMEK, QStringLiteral("Čeh"));
+    EXPECT_EQ(q.PLACA, Decimal::parse("1234567.89"));
+    EXPECT_EQ(q.KOLICNIK, Decimal::parse("-0.0123457"));
+    EXPECT_EQ(q.ROJSTVO, QDate(1980, 2, 29));
+    EXPECT_EQ(q.OZNAKA, QStringLiteral("ABC"));
+    EXPECT_EQ(q.rowId, p.rowId);
+}
+
+TEST_F(StoreTest, FieldRoundsOnAssignmentAndRefusesTooManyDigits)
+{
+    TST_PERSON p = person(2026, 1, 1, "A");
+    p.PLACA = Decimal::parse("10.005");
+    EXPECT_EQ(p.PLACA, Decimal::parse("10.01"));
+    p.PLACA = Decimal::parse("-10.005");
+    EXPECT_EQ(p.PLACA, Decimal::parse("-10.01"));
+
+    p.PLACA = Decimal::parse("1000000000"); // DECIMAL(11,2) holds nine digits before the point
+    EXPECT_THROW(store->add(p), StoreError);
+    EXPECT_EQ(store->count(TST_PERSON::table()), 0);
+}
+
+TEST_F(StoreTest, MissingRowLeavesClearedBufferAndSaysSo)
+{
+    store->add(*std::make_unique<TST_PERSON>(person(2026, 1, 1, "Novak")));
+    TST_PERSON q = person(2026, 1, 2, "stale");
+    q.PLACA = 5;
+    EXPECT_FALSE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, q));
+    EXPECT_EQ(q.PRIIMEK, QString());
+    EXPECT_EQ(q.LETO, 0);
+    EXPECT_TRUE(q.PLACA.isZero());
+    EXPECT_EQ(q.rowId, 0);
+}
+
+TEST_F(StoreTest, DuplicateUniqueKeyIsRefusedOnAddAndPut)
+{
+    TST_PERSON a = person(2026, 3, 1, "Novak");
+    TST_PERSON b = person(2026, 3, 2, "Kranjc");
+    store->add(a);
+    store->add(b);
+    TST_PERSON dup = person(2026, 3, 1, "Other");
+    EXPECT_THROW(store->add(dup), DuplicateKeyError);
+
+    b.SIFRA = 1;
+    EXPECT_THROW(store->put(b), DuplicateKeyError);
+    // The non-unique key lets two rows share a surname.
+    TST_PERSON c = person(2026, 3, 3, "Novak");
+    EXPECT_NO_THROW(store->add(c));
+    EXPECT_EQ(store->count(TST_PERSON::table()), 3);
+}
+
+TEST_F(StoreTest, PutAndRemoveWorkOnTheRowRead)
+{
+    TST_PERSON a = person(2026, 3, 1, "Novak");
+    store->add(a);
+    TST_PERSON q = person(2026, 3, 1, {});
+    ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, q));
+    q.SIFRA = 9; // a key field may change on write-back
+    q.PLACA = Decimal::parse("99.5");
+    store->put(q);
+    TST_PERSON r = person(2026, 3, 9, {});
+    ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, r));
+    EXPECT_EQ(r.PLACA, Decimal::parse("99.50"));
+    store->remove(r);
+    EXPECT_EQ(store->count(TST_PERSON::table()), 0);
+    TST_PERSON never;
+    EXPECT_THROW(store->put(never), StoreError);
+}
+
+TEST_F(StoreTest, DescendingKeyFindsTheRateInForce)
+{
+    const struct { QDate from; const char *amount; } rates[] = {
+        {QDate(2024, 1, 1), "4.10"}, {QDate(2025, 7, 1), "6.12"}, {QDate(2025, 7, 15), "7.96"}};
+    for (const auto &r : rates) {
+        TST_RATE row;
+        row.DATUM = r.from;
+        row.ZNESEK = Decimal::parse(r.amount);
+        store->add(row);
+    }
+    // Reading the whole key gives the newest first.
+    TST_RATE row;
+    Cursor all = store->read(TST_RATE::KEY_DATUM);
+    QStringList seen;
+    while (all.next(row))
+        seen << row.ZNESEK.toString(2);
+    EXPECT_EQ(seen, QStringList({"7.96", "6.12", "4.10"}));
+
+    // Positioned on a day, the first row read is the rate in force on that day.
+    const struct { QDate day; const char *expected; } cases[] = {
+        {QDate(2025, 7, 10), "6.12"}, {QDate(2025, 7, 15), "7.96"}, {QDate(2026, 1, 1), "7.96"},
+        {QDate(2024, 1, 1), "4.10"}, {QDate(2025, 6, 30), "4.10"}};
+    for (const auto &c : cases) {
+        TST_RATE at;
+        at.DATUM = c.day;
+        Cursor cur = store->readFrom(TST_RATE::KEY_DATUM, at);
+        ASSERT_TRUE(cur.next(at)) << c.day.toString().toStdString();
+        EXPECT_EQ(at.ZNESEK.toString(2), QString::fromLatin1(c.expected)) << c.day.toString().toStdString();
+    }
+    TST_RATE before;
+    before.DATUM = QDate(2023, 12, 31);
+    Cursor none = store->readFrom(TST_RATE::KEY_DATUM, before);
+    EXPECT_FALSE(none.next(before));
+}
+
+TEST_F(StoreTest, MixedDirectionKeyReadsForwardBackwardAndFromAPositionAcrossPages)
+{
+    // 3 years x 12 months x 5 workers: more rows than one page of the cursor.
+    Transaction tx(*store);
+    for (int y = 2024; y <= 2026; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int s = 1; s <= 5; ++s) {
+                TST_PERSON p = person(y, m, s, QStringLiteral("W%1").arg(s));
+                store->add(p);
+            }
+    tx.commit();
+
+    auto keyOf = [](const TST_PERSON &p) { return std::tuple(int(p.LETO), int(p.MESEC), int(p.SIFRA)); };
+    TST_PERSON p;
+    std::vector<std::tuple<int, int, int>> fwd;
+    for (Cursor c = store->read(TST_PERSON::KEY_LETOMESECSIFRA); c.next(p);)
+        fwd.push_back(keyOf(p));
+    ASSERT_EQ(fwd.size(), 180u);
+    // Year ascending, month descending, worker ascending.
+    EXPECT_EQ(fwd.front(), std::tuple(2024, 12, 1));
+    EXPECT_EQ(fwd[5], std::tuple(2024, 11, 1));
+    EXPECT_EQ(fwd.back(), std::tuple(2026, 1, 5));
+
+    std::vector<std::tuple<int, int, int>> back;
+    for (Cursor c = store->read(TST_PERSON::KEY_LETOMESECSIFRA, {}, Direction::Backward); c.next(p);)
+        back.push_back(keyOf(p));
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, fwd);
+
+    // From (2025, 6, 3) forward, and backward, with a filter bound to a value.
+    TST_PERSON from = person(2025, 6, 3, {});
+    Cursor c = store->readFrom(TST_PERSON::KEY_LETOMESECSIFRA, from, Where().eq("LETO", 2025));
+    ASSERT_TRUE(c.next(p));
+    EXPECT_EQ(keyOf(p), std::tuple(2025, 6, 3));
+    int n = 1;
+    while (c.next(p))
+        ++n;
+    EXPECT_EQ(n, 3 + 5 * 5); // rest of June, then May..January
+    Cursor b = store->readFrom(TST_PERSON::KEY_LETOMESECSIFRA, from, {}, Direction::Backward);
+    ASSERT_TRUE(b.next(p));
+    EXPECT_EQ(keyOf(p), std::tuple(2025, 6, 3));
+    ASSERT_TRUE(b.next(p));
+    EXPECT_EQ(keyOf(p), std::tuple(2025, 6, 2));
+}
+
+TEST_F(StoreTest, FiltersBindValuesSoQuotesNeitherFailNorWiden)
+{
+    for (const char *name : {"O'Brien", "Novak", "x' OR '1'='1"}) {
+        TST_PERSON p = person(2026, 1, int(store->count(TST_PERSON::table())) + 1, QString::fromUtf8(name));
+        store->add(p);
+    }
+    EXPECT_EQ(store->count(TST_PERSON::table(), Where().eq("PRIIMEK", "O'Brien")), 1);
+    EXPECT_EQ(store->count(TST_PERSON::table(), Where().eq("PRIIMEK", "x' OR '1'='1")), 1);
+    EXPECT_EQ(store->count(TST_PERSON::table(), Where().eq("PRIIMEK", "' OR 1=1 --")), 0);
+    EXPECT_EQ(store->count(TST_PERSON::table(), Where().startsWith("PRIIMEK", "O'")), 1);
+    EXPECT_EQ(store->count(TST_PERSON::table(), Where().startsWith("PRIIMEK", "%")), 0);
+    EXPECT_THROW(store->count(TST_PERSON::table(), Where().eq("NO_SUCH", 1)), std::logic_error);
+    EXPECT_EQ(store->removeWhere(TST_PERSON::table(), Where().in("SIFRA", {1, 2})), 2);
+    EXPECT_EQ(store->count(TST_PERSON::table()), 1);
+}
+
+TEST_F(StoreTest, RolledBackTransactionLeavesNoRowAndSavepointsNest)
+{
+    {
+        Transaction tx(*store);
+        TST_PERSON p = person(2026, 1, 1, "A");
+        store->add(p);
+        // never committed
+    }
+    EXPECT_EQ(store->count(TST_PERSON::table()), 0);
+    EXPECT_EQ(store->transactionDepth(), 0);
+
+    Transaction outer(*store);
+    TST_PERSON a = person(2026, 1, 1, "A");
+    store->add(a);
+    {
+        Transaction inner(*store);
+        TST_PERSON b = person(2026, 1, 2, "B");
+        store->add(b);
+    } // inner rolled back
+    outer.commit();
+    EXPECT_EQ(store->count(TST_PERSON::table()), 1);
+}
+
+TEST_F(StoreTest, TextKeyReadsInSlovenianOrder)
+{
+    int s = 0;
+    for (const char *name : {"Žagar", "Zupan", "Cankar", "Čuk", "Šuštar", "Svetina", "ahačič", "Babič", "Ćosić"}) {
+        TST_PERSON p = person(2026, 1, ++s, QString::fromUtf8(name));
+        store->add(p);
+    }
+    QStringList order;
+    TST_PERSON p;
+    for (Cursor c = store->read(TST_PERSON::KEY_PRIIMEK); c.next(p);)
+        order << p.PRIIMEK;
+    EXPECT_EQ(order.join(u','), QString::fromUtf8("ahačič,Babič,Cankar,Čuk,Ćosić,Svetina,Šuštar,Zupan,Žagar"));
+}
+
+TEST(DatabaseTest, EveryThreadGetsItsOwnConnectionAndContextsKeepTheirBuffers)
+{
+    QTemporaryDir dir;
+    Database db(dir.filePath("data.db"), {&TST_PERSON::table()});
+    Context ctx(db.store());
+    ctx.buf<TST_PERSON>().PRIIMEK = "Novak";
+    ctx.buf<TST_PERSON>().SIFRA = 1;
+    ctx.store().add(ctx.buf<TST_PERSON>());
+    EXPECT_EQ(ctx.buf<TST_PERSON>("ATPE").PRIIMEK, QString()); // an alias is a buffer of its own
+
+    qint64 seenByWorker = -1;
+    Store *workerStore = nullptr;
+    QThread *t = QThread::create([&] {
+        workerStore = &db.store();
+        seenByWorker = workerStore->count(TST_PERSON::table());
+    });
+    t->start();
+    t->wait();
+    delete t;
+    EXPECT_EQ(seenByWorker, 1);
+    EXPECT_NE(workerStore, &db.store());
+}
+
+} // namespace
