@@ -74,6 +74,26 @@ void checkFits(const RecordBuffer &buf, const QVariantList &values)
 
 struct Store::Cache {
     QHash<QString, QSqlQuery> queries;
+    // Statements of each table, built once from its definition.
+    struct TableSql {
+        QString insert, update;
+    };
+    QHash<const TableDef *, TableSql> tables;
+    const TableSql &of(const TableDef &t)
+    {
+        auto it = tables.find(&t);
+        if (it != tables.end())
+            return *it;
+        QStringList cols, marks, sets;
+        for (const FieldDef &f : t.fields) {
+            cols << quoted(f.name);
+            marks << QStringLiteral("?");
+            sets << quoted(f.name) + QStringLiteral(" = ?");
+        }
+        TableSql sql{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(t.name), cols.join(u','), marks.join(u',')),
+                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quoted(t.name), sets.join(u','), quoted(kRowId))};
+        return *tables.insert(&t, sql);
+    }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -284,13 +304,7 @@ bool Store::fetchFirst(RecordBuffer &buf, const Where &where, const KeyDef *key,
 void Store::add(RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
-    QStringList cols, marks;
-    for (const FieldDef &f : t.fields) {
-        cols << quoted(f.name);
-        marks << QStringLiteral("?");
-    }
-    QSqlQuery &q = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quoted(t.name), cols.join(u','), marks.join(u',')));
+    QSqlQuery &q = prepared(cache_->of(t).insert);
     const QVariantList values = buf.sqlValues();
     checkFits(buf, values);
     for (int i = 0; i < values.size(); ++i)
@@ -305,11 +319,7 @@ void Store::put(RecordBuffer &buf)
     const TableDef &t = buf.def();
     if (buf.rowId == 0)
         throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče popraviti: ni bil prebran.").arg(t.name).toStdString());
-    QStringList sets;
-    for (const FieldDef &f : t.fields)
-        sets << quoted(f.name) + QStringLiteral(" = ?");
-    QSqlQuery &q = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                .arg(quoted(t.name), sets.join(u','), quoted(kRowId)));
+    QSqlQuery &q = prepared(cache_->of(t).update);
     const QVariantList values = buf.sqlValues();
     checkFits(buf, values);
     for (int i = 0; i < values.size(); ++i)

@@ -1,0 +1,133 @@
+// Adding 100,000 rows of a 30-field table inside one transaction: through the record
+// store (record buffer, definitions, bound values) and through raw SQLite doing the
+// same inserts, so the layer's overhead shows as a ratio of the two.
+
+#include "platform/store/store.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// Ten whole numbers, ten amounts, eight texts and two dates.
+#define BENCH_ROW_FIELDS(F)                                                                          \
+    F(ID, LONG) F(LETO, LONG) F(MESEC, BYTE) F(TIP, BYTE) F(STEVILO, SHORT) F(A1, LONG) F(A2, LONG)  \
+    F(A3, LONG) F(A4, USHORT) F(A5, LONG)                                                            \
+    F(Z1, DECIMAL(11, 2)) F(Z2, DECIMAL(11, 2)) F(Z3, DECIMAL(11, 2)) F(Z4, DECIMAL(13, 2))           \
+    F(Z5, DECIMAL(13, 2)) F(Z6, DECIMAL(9, 2)) F(Z7, DECIMAL(9, 2)) F(Z8, DECIMAL(11, 7))             \
+    F(Z9, DECIMAL(15, 2)) F(Z10, DECIMAL(7, 3))                                                      \
+    F(T1, STRING(30)) F(T2, STRING(50)) F(T3, STRING(10)) F(T4, STRING(35)) F(T5, STRING(20))         \
+    F(T6, STRING(4)) F(T7, CSTRING(21)) F(T8, STRING(1)) F(D1, DATE) F(D2, DATE)
+#define BENCH_ROW_KEYS(K) K(KEY_ID, UNIQUE, "ID") K(KEY_LETOMESEC, DUP, "LETO", "-MESEC")
+MZ_TABLE(BENCH_ROW, BEN)
+
+constexpr int kRows = 100000;
+
+void fill(BENCH_ROW &r, int i)
+{
+    r.ID = i;
+    r.LETO = 2026;
+    r.MESEC = quint8(i % 12 + 1);
+    r.TIP = 1;
+    r.STEVILO = qint16(i % 100);
+    r.A1 = r.A2 = r.A3 = r.A5 = i;
+    r.A4 = quint16(i % 1000);
+    const mz::Decimal amount = mz::Decimal::fromUnits(123456 + i, 2);
+    r.Z1 = r.Z2 = r.Z3 = r.Z4 = r.Z5 = amount;
+    r.Z6 = r.Z7 = mz::Decimal::fromUnits(i % 100000, 2);
+    r.Z8 = mz::Decimal::fromUnits(1234567, 7);
+    r.Z9 = amount;
+    r.Z10 = mz::Decimal::fromUnits(22100, 3);
+    r.T1 = "Novak Janez";
+    r.T2 = "Slovenska cesta 1";
+    r.T3 = "1000";
+    r.T4 = "SI56 0110 0100 0000 123";
+    r.T5 = "Ljubljana";
+    r.T6 = "SALA";
+    r.T7 = "SI00 12345";
+    r.T8 = "R";
+    r.D1 = QDate(2026, 12, 14);
+    r.D2 = QDate(1980, 1, 1);
+}
+
+void StoreAdd(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        mz::Store store(dir.filePath("bench.db"));
+        store.ensureSchema({&BENCH_ROW::table()});
+        BENCH_ROW row;
+        state.ResumeTiming();
+
+        mz::Transaction tx(store);
+        for (int i = 1; i <= kRows; ++i) {
+            fill(row, i);
+            store.add(row);
+        }
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The same rows and indexes through sqlite3 directly: one prepared INSERT, values bound
+// by position (what the store's values are after conversion).
+void RawSqliteAdd(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        {
+            mz::Store schema(dir.filePath("bench.db"));
+            schema.ensureSchema({&BENCH_ROW::table()});
+        }
+        sqlite3 *db = nullptr;
+        sqlite3_open(dir.filePath("bench.db").toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        QStringList cols, marks;
+        for (const mz::FieldDef &f : BENCH_ROW::table().fields) {
+            cols << f.name;
+            marks << "?";
+        }
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO BENCH_ROW (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+        const QByteArray t1 = "Novak Janez", t2 = "Slovenska cesta 1", t3 = "1000", t4 = "SI56 0110 0100 0000 123",
+                         t5 = "Ljubljana", t6 = "SALA", t7 = "SI00 12345", t8 = "R";
+        state.ResumeTiming();
+
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 1; i <= kRows; ++i) {
+            int c = 1;
+            const sqlite3_int64 ints[] = {i, 2026, i % 12 + 1, 1, i % 100, i, i, i, i % 1000, i};
+            for (sqlite3_int64 v : ints)
+                sqlite3_bind_int64(stmt, c++, v);
+            const sqlite3_int64 amount = 123456 + i;
+            const sqlite3_int64 decs[] = {amount, amount, amount, amount, amount, i % 100000, i % 100000,
+                                          1234567, amount, 22100};
+            for (sqlite3_int64 v : decs)
+                sqlite3_bind_int64(stmt, c++, v);
+            for (const QByteArray *t : {&t1, &t2, &t3, &t4, &t5, &t6, &t7, &t8})
+                sqlite3_bind_text(stmt, c++, t->constData(), int(t->size()), SQLITE_STATIC);
+            sqlite3_bind_int64(stmt, c++, 82531);
+            sqlite3_bind_int64(stmt, c++, 65380);
+            sqlite3_step(stmt);
+            sqlite3_reset(stmt);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+
+        state.PauseTiming();
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+} // namespace
+
+BENCHMARK(StoreAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RawSqliteAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
