@@ -1,0 +1,150 @@
+#include "platform/ui/message.h"
+
+#include "platform/ui/modal.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
+
+namespace mz {
+
+namespace {
+
+MessageHook &hookSlot()
+{
+    static MessageHook hook;
+    return hook;
+}
+
+// Display order of the buttons, and their Slovenian texts.
+struct ButtonInfo {
+    MessageButton button;
+    QMessageBox::ButtonRole role;
+    const char *text;
+};
+const ButtonInfo kButtons[] = {
+    {OkButton, QMessageBox::AcceptRole, "V redu"},
+    {YesButton, QMessageBox::YesRole, "&Da"},
+    {NoAnswerButton, QMessageBox::NoRole, "&Ne"},
+    {AbortButton, QMessageBox::RejectRole, "&Prekini"},
+    {RetryButton, QMessageBox::AcceptRole, "&Ponovi"},
+    {IgnoreButton, QMessageBox::AcceptRole, "&Prezri"},
+    {CancelButton, QMessageBox::RejectRole, "Prekliči"},
+};
+
+QMessageBox::Icon qtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None: return QMessageBox::NoIcon;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+MessageButton escapeAnswer(const Message &m)
+{
+    if (m.buttons & CancelButton)
+        return CancelButton;
+    if (m.buttons & NoAnswerButton)
+        return NoAnswerButton;
+    return effectiveDefault(m);
+}
+
+} // namespace
+
+QString messageDisplayText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    return out;
+}
+
+MessageButton effectiveDefault(const Message &m)
+{
+    const MessageButtons buttons = m.buttons ? m.buttons : OkButton;
+    if (m.defaultButton != NoButton && (buttons & m.defaultButton))
+        return m.defaultButton;
+    for (const ButtonInfo &b : kButtons)
+        if (buttons & b.button)
+            return b.button;
+    return OkButton;
+}
+
+void setMessageHook(MessageHook hook) { hookSlot() = std::move(hook); }
+MessageHook messageHook() { return hookSlot(); }
+
+MessageButton message(QWidget *owner, const Message &given)
+{
+    Message m = given;
+    if (m.buttons == 0)
+        m.buttons = OkButton;
+    if (m.beep)
+        QApplication::beep();
+    if (const MessageHook &hook = hookSlot())
+        return hook(m);
+
+    // A top-level box of its own (never a child of the waiting window, which is
+    // disabled while it waits), kept above that window.
+    auto *box = new QMessageBox(qtIcon(m.icon), m.caption, messageDisplayText(m.text));
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setWindowModality(Qt::NonModal);
+    QHash<QAbstractButton *, MessageButton> answers;
+    const MessageButton def = effectiveDefault(m);
+    for (const ButtonInfo &b : kButtons) {
+        if (!(m.buttons & b.button))
+            continue;
+        QPushButton *pb = box->addButton(QString::fromUtf8(b.text), b.role);
+        answers.insert(pb, b.button);
+        if (b.button == def)
+            box->setDefaultButton(pb);
+    }
+    QPointer<QWidget> top = owner ? owner->window() : nullptr;
+    if (top && top->windowHandle()) {
+        box->winId();
+        if (box->windowHandle())
+            box->windowHandle()->setTransientParent(top->windowHandle());
+    }
+
+    QEventLoop loop;
+    QObject::connect(box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    waitBlocked(owner, loop);
+
+    MessageButton answer = escapeAnswer(m);
+    if (QAbstractButton *clicked = box->clickedButton())
+        answer = answers.value(clicked, answer);
+    box->deleteLater();
+    return answer;
+}
+
+MessageButton message(QWidget *owner, const QString &caption, const QString &text, MessageIcon icon,
+                      MessageButtons buttons, MessageButton defaultButton, bool beep)
+{
+    return message(owner, Message{caption, text, icon, buttons, defaultButton, beep});
+}
+
+bool ask(QWidget *owner, const QString &caption, const QString &text, bool beep)
+{
+    return message(owner, caption, text, MessageIcon::Question, YesButton | NoAnswerButton, NoAnswerButton,
+                   beep) == YesButton;
+}
+
+MessageRecorder::MessageRecorder(MessageHook answer) : previous_(messageHook()), answer_(std::move(answer))
+{
+    setMessageHook([this](const Message &m) {
+        messages_.append(m);
+        return answer_ ? answer_(m) : effectiveDefault(m);
+    });
+}
+
+MessageRecorder::~MessageRecorder() { setMessageHook(previous_); }
+
+} // namespace mz
