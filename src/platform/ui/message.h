@@ -6,6 +6,7 @@
 // usable while it waits (see modal.h). Tests install a hook that answers in place of
 // the user, so no test waits for a box.
 
+#include <QList>
 #include <QString>
 #include <functional>
 
