@@ -1,0 +1,31 @@
+#include "platform/report/ui/notice.h"
+
+#include <QMessageBox>
+
+namespace mz::report::ui {
+
+QString messageText(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('|'), QLatin1Char('\n'));
+    return out;
+}
+
+QMessageBox *makeNoticeBox(QWidget *parent, const QString &caption, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Information, caption, messageText(text), QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
+}
+
+void showNotice(QWidget *parent, const QString &caption, const QString &text)
+{
+    makeNoticeBox(parent, caption, text)->exec();
+}
+
+Notifier noticeBoxes(QWidget *parent)
+{
+    return [parent](const QString &caption, const QString &text) { showNotice(parent, caption, text); };
+}
+
+} // namespace mz::report::ui
