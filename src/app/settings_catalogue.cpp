@@ -1,0 +1,287 @@
+#include "app/settings_catalogue.h"
+
+#include "data/globals/glo.h"
+
+#include <QDir>
+#include <stdexcept>
+
+namespace app {
+
+using mz::Decimal;
+using mz::Fixed;
+using mz::Global;
+using R = SettingReader;
+using F = SettingsFile;
+using T = SettingType;
+
+namespace {
+
+qint64 numberFromText(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+Decimal decimalFromText(const QString &text)
+{
+    Decimal d;
+    return Decimal::tryParse(text.trimmed(), &d) ? d : Decimal();
+}
+
+// Binders from a global to the setting's text and back.
+template <class V> void bind(Setting &s, Global<V> &g)
+{
+    if constexpr (std::is_integral_v<V>) {
+        s.setGlobal = [&g](const QString &t) { g = V(numberFromText(t)); };
+        s.globalText = [&g] { return QString::number(qint64(g.get())); };
+    } else if constexpr (std::is_same_v<V, QString>) {
+        s.setGlobal = [&g](const QString &t) { g = t; };
+        s.globalText = [&g] { return g.get(); };
+    } else {
+        s.setGlobal = [&g](const QString &t) { g = V(decimalFromText(t)); };
+        s.globalText = [&g] { return Decimal(g.get()).toString(); };
+    }
+}
+
+Setting byteKey(const char *section, const char *key, const char *def)
+{
+    return Setting{F::Program, QString::fromUtf8(section), QString::fromUtf8(key), T::Byte, 0, 0, QString::fromUtf8(def), {}, {}, {}};
+}
+Setting decimalKey(const char *section, const char *key, int digits, int places, const char *def)
+{
+    return Setting{F::Program, QString::fromUtf8(section), QString::fromUtf8(key), T::Decimal, digits, places, QString::fromUtf8(def), {}, {}, {}};
+}
+template <class V> Setting with(Setting s, Global<V> &g)
+{
+    bind(s, g);
+    return s;
+}
+Setting readers(Setting s, QList<QPair<SettingReader, QString>> defaults)
+{
+    s.readerDefaults = std::move(defaults);
+    return s;
+}
+Setting of(Setting s, SettingsFile file, SettingType type, int size = 0)
+{
+    s.file = file;
+    s.type = type;
+    s.size = size;
+    return s;
+}
+
+QList<Setting> buildCatalogue()
+{
+    QList<Setting> c;
+    // "Splosno"
+    c << byteKey("Splosno", "Vnos BOD", "1")
+      << byteKey("Splosno", "Izracun", "1")
+      << with(byteKey("Splosno", "Izracun NETO", "0"), GLO::NETOIZRACUN)
+      << with(byteKey("Splosno", "Vnos Malice", "0"), GLO::VNOSMALICA)
+      << with(byteKey("Splosno", "Vnos Prevoza", "0"), GLO::VNOSPREVOZ)
+      << decimalKey("Splosno", "VrednostTocke", 11, 7, "1")
+      << with(of(byteKey("Splosno", "Ur na dan", "8"), F::Program, T::Long), GLO::URNADAN)
+      << with(of(byteKey("Splosno", "Dni na teden", "5"), F::Program, T::Long), GLO::DNINATEDEN)
+      << with(of(byteKey("Splosno", "Fiksno stevilo ur", "0"), F::Program, T::Text, 20), GLO::FIKSNOSTEVILOUR)
+      << with(byteKey("Splosno", "Izvoz v banko", "1"), GLO::IZVOZBANKA)
+      << with(byteKey("Splosno", "Izracun dodatkov", "1"), GLO::IZRACUNDODATKOV)
+      << with(byteKey("Splosno", "Kodna tabela virman", "1"), GLO::CPVIRMAN)
+      << with(byteKey("Splosno", "Minulo delo bolniska do", "1"), GLO::MINULODELOBOLNISKADO)
+      << with(byteKey("Splosno", "Minulo delo bolniska nad", "1"), GLO::MINULODELOBOLNISKANAD)
+      << with(byteKey("Splosno", "Minulo delo nadure", "0"), GLO::MINULODELONADURE)
+      << with(decimalKey("Splosno", "Cakanje Procent", 7, 2, "100"), GLO::CAKANJEPROCENT)
+      << with(decimalKey("Splosno", "Faktor neto bruto", 7, 5, "1.54727"), GLO::FAKTOR_NETO_BRUTO);
+    // "Virman"
+    c << with(byteKey("Virman", "Dodatki", "0"), GLO::VIRMANDODATKI)
+      << with(byteKey("Virman", "Banka", "0"), GLO::VIRMANBANKA)
+      << with(byteKey("Virman", "Kreditor", "0"), GLO::VIRMANKREDITOR)
+      << with(byteKey("Virman", "VudarSP", "0"), GLO::VIRMANPLACESP);
+    // "Virman15": the printer of payment orders
+    c << of(byteKey("Virman15", "PRN_Device", ""), F::Program, T::Text, 255)
+      << of(byteKey("Virman15", "PRN_Port", ""), F::Program, T::Text, 255)
+      << of(byteKey("Virman15", "PRN_Copy", ""), F::Program, T::Long)
+      << of(byteKey("Virman15", "PRN_PaperBin", ""), F::Program, T::Long);
+    // "Spolosno" (its own section, one letter from "Splosno")
+    c << readers(decimalKey("Spolosno", "Koda 021", 11, 2, "0"), {});
+    // "Bolniska": the calculation run and the month preparation pay 70 % beyond 30 days
+    // of the third kind when the key is absent; the form and the settings window show 80.
+    c << decimalKey("Bolniska", "Bolniska do (1)", 5, 2, "100")
+      << decimalKey("Bolniska", "Bolniska do (2)", 5, 2, "90")
+      << decimalKey("Bolniska", "Bolniska do (3)", 5, 2, "70")
+      << decimalKey("Bolniska", "Bolniska nad (1)", 5, 2, "100")
+      << decimalKey("Bolniska", "Bolniska nad (2)", 5, 2, "90")
+      << readers(decimalKey("Bolniska", "Bolniska nad (3)", 5, 2, "80"),
+                 {{R::Calculation, "70"}, {R::Preparation, "70"}});
+    // "Nadure": the month preparation has defaults of its own
+    c << readers(decimalKey("Nadure", "Nadure", 5, 2, "150"), {{R::Preparation, "50"}})
+      << readers(decimalKey("Nadure", "Nadure nocno", 5, 2, "200"), {{R::Preparation, "100"}})
+      << readers(decimalKey("Nadure", "Nadure nedeljsko", 5, 2, "250"), {{R::Preparation, "150"}})
+      << readers(decimalKey("Nadure", "Nadure praznik", 5, 2, "300"), {{R::Preparation, "200"}});
+    // "Dodatek"
+    c << decimalKey("Dodatek", "Dodatek nedelja", 5, 2, "50")
+      << decimalKey("Dodatek", "Dodatek praznik", 5, 2, "100")
+      << decimalKey("Dodatek", "Dodatek nocno", 5, 2, "30")
+      << decimalKey("Dodatek", "Dodatek popoldne", 5, 2, "10");
+    // "Uredba": limits of jubilee awards and solidarity aid paid without tax
+    c << decimalKey("Uredba", "Nagrada 10 let", 11, 2, "0")
+      << decimalKey("Uredba", "Nagrada 20 let", 11, 2, "0")
+      << decimalKey("Uredba", "Nagrada 30 let", 11, 2, "0")
+      << decimalKey("Uredba", "Solidarnost", 11, 2, "0");
+    // "EURO"
+    c << with(decimalKey("EURO", "Tecaj EURO", 7, 3, "239.64"), GLO::TECAJEURO);
+    // "Prejemki"
+    c << with(decimalKey("Prejemki", "Normirani stroski najemnina", 9, 2, "40"), GLO::NAJEMNINANORMIRANISTROSKIPROCENT)
+      << with(decimalKey("Prejemki", "Davek najemnina", 9, 2, "25"), GLO::NAJEMNINADAVEKSPLOSNOPROCENT)
+      << with(decimalKey("Prejemki", "Normirani stroski AH", 9, 2, "10"), GLO::AHNORMIRANISTROSKIPROCENT)
+      << with(decimalKey("Prejemki", "Davek AH", 9, 2, "25"), GLO::AHDAVEKSPLOSNOPROCENT)
+      << with(decimalKey("Prejemki", "Normirani stroski podjemne", 9, 2, "10"), GLO::PODJNORMIRANISTROSKIPROCENT)
+      << with(decimalKey("Prejemki", "Davek podjemne", 9, 2, "25"), GLO::PODJDAVEKSPLOSNOPROCENT)
+      << with(decimalKey("Prejemki", "Podjemne nesrece", 9, 2, "6"), GLO::PODJPRISPEVEKNESRECE)
+      << with(readers(decimalKey("Prejemki", "Podjemne nesrece znesek", 7, 2, "4.27"),
+                      {{R::SettingsWindow, "4.37"}}),
+              GLO::PODJZNESEKPRISPEVEKNESRECE)
+      << with(decimalKey("Prejemki", "Podjemne posebni davek", 9, 2, "25"), GLO::PODJPOSEBNIDAVEK)
+      << with(decimalKey("Prejemki", "Podjemne neto v bruto", 9, 5, "1.29032"), GLO::PODJNETOBRUTO)
+      << with(decimalKey("Prejemki", "Davek dobiček", 7, 2, "20"), GLO::DAVEKDIVIDENDE)
+      << with(decimalKey("Prejemki", "Davek poslovodenje", 7, 2, "25"), GLO::DAVEKPOSLOVODENJE)
+      << with(decimalKey("Prejemki", "Prispevek ZPIZ poslovodenje", 7, 2, "6"), GLO::POSLOVODENJEZPIZ_STOPNJA)
+      << with(decimalKey("Prejemki", "Normirani stroski normiranci", 7, 2, "70"), GLO::NORMIRANCINORMIRANISTROSKIPROCENT)
+      << with(decimalKey("Prejemki", "Davek normiranci", 7, 2, "25"), GLO::NORMIRANCIDAVEKSPLOSNOPROCENT);
+    // "PlacilnaLista"
+    c << with(byteKey("PlacilnaLista", "Ne tiskaj BOD RS", "0"), GLO::NEIZPISIBOD);
+    // "Kvota": two key names end in blanks, and are written so
+    c << with(decimalKey("Kvota", "Delez spodnje meje", 7, 2, "2"), GLO::KVOTA_DELEZSPODNJAMEJA)
+      << with(decimalKey("Kvota", "Delez zgornje meje", 7, 2, "6"), GLO::KVOTA_DELEZZGORNJAMEJA)
+      << with(of(byteKey("Kvota", "Minimalno stevilo ", "20"), F::Program, T::Long), GLO::KVOTA_STEVILOMINIMALNO)
+      << with(decimalKey("Kvota", "Znizano stevilo   ", 7, 2, "50"), GLO::KVOTA_STEVILOZNIZANO)
+      << with(decimalKey("Kvota", "Delez znizano", 7, 2, "1"), GLO::KVOTA_DELEZZNIZANO)
+      << with(decimalKey("Kvota", "Delez minimalne place", 7, 2, "70"), GLO::KVOTA_DELEZMINIMALNEPLACE);
+    // "Olajsava": the additional general relief; its defaults differ by reader
+    // (start-up and the 2010 upgrade, the settings window, the 2011 and 2012 upgrades).
+    auto relief = [](const char *key, const char *startUp, const char *window, const char *u2011, const char *u2012) {
+        return readers(decimalKey("Olajsava", key, 9, 2, startUp),
+                       {{R::SettingsWindow, window}, {R::Upgrade2011, u2011}, {R::Upgrade2012, u2012}});
+    };
+    c << with(byteKey("Olajsava", "NeDodatnaSplosnaOlajsava", "0"), GLO::NEDODATNASPLOSNAOLAJSAVA)
+      << with(relief("DodatnaSplosnaZnesek 1", "174.58", "171.83", "255.18", "262.06"), GLO::ZNESEKDODATNEOLAJSAVE1)
+      << with(relief("DodatnaSplosnaZnesek 2", "87.29", "85.92", "88.51", "90.90"), GLO::ZNESEKDODATNEOLAJSAVE2)
+      << with(relief("DodatnaSplosnaOd 1", "0", "0", "0", "0"), GLO::ODDODATNAOLAJSAVA1)
+      << with(relief("DodatnaSplosnaDo 1", "724.52", "713.11", "861.90", "885.17"), GLO::DODODATNAOLAJSAVA1)
+      << with(relief("DodatnaSplosnaOd 2", "724.52", "713.12", "861.90", "885.17"), GLO::ODDODATNAOLAJSAVA2)
+      << with(relief("DodatnaSplosnaDo 2", "838.00", "824.80", "997.10", "1024.02"), GLO::DODODATNAOLAJSAVA2);
+    // UPN.ini: margins of printed payment orders, in millimetres
+    c << of(byteKey("UPN", "ZgornjiOdmik", "25"), F::Upn, T::Short)
+      << of(byteKey("UPN", "LeviOdmik", "15"), F::Upn, T::Short);
+    // Moznost.ini: the sole proprietor's data, in the order the window writes them
+    const struct { const char *key; SettingType type; int size; } moznost[] = {
+        {"OPI", T::Text, 50}, {"ONA", T::Text, 70}, {"OMO", T::Text, 20}, {"DAI", T::Short, 0},
+        {"DZS", T::Text, 2},  {"ZSP", T::Text, 5},  {"ZSZ", T::Text, 5},  {"ZSO", T::Text, 5},
+        {"ZSR", T::Text, 5},  {"VDE", T::Text, 20}, {"SED", T::Text, 70}, {"DAV", T::Text, 20},
+        {"ObmocnaZbornica", T::Text, 50}, {"Telefon", T::Text, 20}};
+    for (const auto &m : moznost)
+        c << of(byteKey("Osnova", m.key, m.type == T::Short ? "0" : ""), F::Moznost, m.type, m.size);
+    return c;
+}
+
+} // namespace
+
+QString Setting::defaultFor(SettingReader reader) const
+{
+    for (const auto &[r, value] : readerDefaults)
+        if (r == reader)
+            return value;
+    return defaultValue;
+}
+
+const QList<Setting> &settingsCatalogue()
+{
+    static const QList<Setting> catalogue = buildCatalogue();
+    return catalogue;
+}
+
+const Setting &setting(SettingsFile file, const QString &section, const QString &key)
+{
+    for (const Setting &s : settingsCatalogue())
+        if (s.file == file && s.section.compare(section, Qt::CaseInsensitive) == 0
+            && s.key.compare(key, Qt::CaseInsensitive) == 0)
+            return s;
+    throw std::out_of_range(QStringLiteral("Nastavitev [%1] %2 ne obstaja.").arg(section, key).toStdString());
+}
+
+QString settingsFilePath(SettingsFile file)
+{
+    const QString ini = GLO::IMEINI.get();
+    const QDir folder = ini.isEmpty() ? QDir::current() : QFileInfo(ini).dir();
+    switch (file) {
+    case SettingsFile::Program:
+        return ini.isEmpty() ? folder.filePath(QStringLiteral("Mezdovar.INI")) : ini;
+    case SettingsFile::Upn:
+        return folder.filePath(QStringLiteral("UPN.ini"));
+    case SettingsFile::Moznost:
+        return folder.filePath(QStringLiteral("Moznost.ini"));
+    }
+    return {};
+}
+
+QString readSettingText(const Setting &s, SettingReader reader, const QString &path)
+{
+    const mz::IniFile ini(path.isEmpty() ? settingsFilePath(s.file) : path);
+    const QString raw = ini.readString(s.section, s.key, s.defaultFor(reader));
+    switch (s.type) {
+    case SettingType::Text:
+        return s.size > 0 ? raw.left(s.size) : raw;
+    case SettingType::Decimal:
+        return decimalFromText(raw).roundPlaces(s.places).toString();
+    default:
+        return QString::number(numberFromText(raw));
+    }
+}
+
+qint64 readSettingInt(const Setting &s, SettingReader reader, const QString &path)
+{
+    return numberFromText(readSettingText(s, reader, path));
+}
+
+Decimal readSettingDecimal(const Setting &s, SettingReader reader, const QString &path)
+{
+    return decimalFromText(readSettingText(s, reader, path));
+}
+
+void loadSettingIntoGlobal(const Setting &s, SettingReader reader, const QString &path)
+{
+    if (s.setGlobal)
+        s.setGlobal(readSettingText(s, reader, path));
+}
+
+void loadStartUpSettings(const QString &path)
+{
+    const auto load = [&](const char *section, std::initializer_list<const char *> keys) {
+        for (const char *key : keys)
+            loadSettingIntoGlobal(setting(SettingsFile::Program, QString::fromUtf8(section), QString::fromUtf8(key)),
+                                  SettingReader::StartUp, path);
+    };
+    load("Splosno", {"Ur na dan", "Dni na teden", "Izvoz v banko", "Izracun dodatkov", "Kodna tabela virman"});
+    load("Virman", {"Dodatki", "Banka", "Kreditor", "VudarSP"});
+    load("Splosno", {"Izracun NETO", "Vnos Malice", "Vnos Prevoza", "Fiksno stevilo ur"});
+    load("EURO", {"Tecaj EURO"});
+    load("Splosno", {"Minulo delo bolniska do", "Minulo delo bolniska nad", "Minulo delo nadure"});
+    for (const Setting &s : settingsCatalogue())
+        if (s.section == QLatin1String("Prejemki"))
+            loadSettingIntoGlobal(s, SettingReader::StartUp, path);
+    load("Splosno", {"Cakanje Procent", "Faktor neto bruto"});
+    load("PlacilnaLista", {"Ne tiskaj BOD RS"});
+    for (const Setting &s : settingsCatalogue())
+        if (s.section == QLatin1String("Kvota"))
+            loadSettingIntoGlobal(s, SettingReader::StartUp, path);
+    loadReliefSettings(SettingReader::StartUp, path);
+    GLO::SPLOSNAOLAJSAVA = Fixed<5, 2>(11);
+}
+
+void loadReliefSettings(SettingReader reader, const QString &path)
+{
+    for (const Setting &s : settingsCatalogue())
+        if (s.section == QLatin1String("Olajsava"))
+            loadSettingIntoGlobal(s, reader, path);
+}
+
+} // namespace app
