@@ -1,0 +1,109 @@
+#include "platform/ui/frame.h"
+
+#include "platform/store/database.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSessionManager>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace mz {
+
+void installSessionHandlers()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    // Nothing here may wait for the user: the session ends whatever the windows hold.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                     [](QSessionManager &) { setSessionEnding(true); }, Qt::DirectConnection);
+    QObject::connect(qApp, &QGuiApplication::saveStateRequest, qApp, [](QSessionManager &) {},
+                     Qt::DirectConnection);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { setSessionEnding(true); });
+}
+
+Frame::Frame(QWidget *parent) : QMainWindow(parent), area_(new QMdiArea(this))
+{
+    setCentralWidget(area_);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    installSessionHandlers();
+}
+
+Frame::~Frame() = default;
+
+Store &Frame::store() const
+{
+    if (store_)
+        return *store_;
+    if (Database *db = Database::instance())
+        return db->store();
+    throw std::logic_error("Frame::store: no database is open");
+}
+
+QString Frame::settingsPath() const { return mz::settingsPath(); }
+void Frame::setSettingsPath(const QString &path) { mz::setSettingsPath(path); }
+
+Window *Frame::startProcedure(const QString &name)
+{
+    Window *w = nullptr;
+    if (procedures::has(name)) {
+        auto ctx = std::make_unique<Context>(store());
+        w = procedures::create(name, *ctx);
+        if (w)
+            w->adoptContext(std::move(ctx));
+    }
+    if (!w)
+        w = new NotAvailableWindow(name);
+    return addWindow(w);
+}
+
+Window *Frame::addWindow(Window *w)
+{
+    QMdiSubWindow *sub = area_->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (!w->open()) {
+        delete sub;
+        return nullptr;
+    }
+    sub->show();
+    area_->setActiveSubWindow(sub);
+    return w;
+}
+
+QList<Window *> Frame::windows() const
+{
+    QList<Window *> out;
+    for (QMdiSubWindow *sub : area_->subWindowList(QMdiArea::CreationOrder))
+        if (auto *w = qobject_cast<Window *>(sub->widget()); w && !w->hasEnded())
+            out.append(w);
+    return out;
+}
+
+void Frame::closeEvent(QCloseEvent *event)
+{
+    area_->closeAllSubWindows();
+    if (!sessionEnding() && !area_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+NotAvailableWindow::NotAvailableWindow(const QString &name, QWidget *parent) : Window(name, parent)
+{
+    setRemembersGeometry(false);
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel(notAvailableText(name), this);
+    label->setObjectName(QStringLiteral("notAvailable"));
+    layout->addWidget(label);
+}
+
+} // namespace mz

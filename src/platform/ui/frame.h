@@ -1,0 +1,63 @@
+#pragma once
+// The main frame: a window with an MDI area in which every procedure started from a
+// menu runs as an independent child window with its own Context (the program's
+// "thread of its own"). Any number of copies of one procedure may be open.
+
+#include "platform/ui/window.h"
+
+#include <QMainWindow>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QSessionManager;
+
+namespace mz {
+
+class Store;
+
+class Frame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget *parent = nullptr);
+    ~Frame() override;
+
+    QMdiArea *mdiArea() const { return area_; }
+
+    // The store new windows' Contexts use: the one given, else the process database's
+    // connection of the GUI thread.
+    void setStore(Store *store) { store_ = store; }
+    Store &store() const;
+
+    // The settings file of every window (settings.h); "" for the default.
+    QString settingsPath() const;
+    void setSettingsPath(const QString &path);
+
+    // Starts procedure `name` as a child window of its own with a new Context; a name
+    // with no window yet opens a window saying so. Null when the window ended in its
+    // init without showing.
+    Window *startProcedure(const QString &name);
+    // Opens `w` (a window owning its Context, or needing none) as a child window.
+    Window *addWindow(Window *w);
+    // The open child windows, in the order they were opened.
+    QList<Window *> windows() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QMdiArea *area_;
+    Store *store_ = nullptr;
+};
+
+// The window shown for a procedure that is not built yet.
+class NotAvailableWindow : public Window {
+    Q_OBJECT
+public:
+    explicit NotAvailableWindow(const QString &name, QWidget *parent = nullptr);
+};
+
+// The session manager may always end the program: answer yes, ask nothing, save
+// nothing (no window's place either). Called once by the frame; safe to call again.
+void installSessionHandlers();
+
+} // namespace mz

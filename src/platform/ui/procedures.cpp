@@ -1,0 +1,104 @@
+#include "platform/ui/procedures.h"
+
+#include "platform/ui/message.h"
+#include "platform/ui/modal.h"
+
+#include <QEventLoop>
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWindow>
+
+namespace mz {
+
+namespace {
+QHash<QString, WindowFactory> &registry()
+{
+    static QHash<QString, WindowFactory> r;
+    return r;
+}
+QString keyOf(const QString &name) { return name.toUpper(); }
+} // namespace
+
+namespace procedures {
+
+void add(const QString &name, WindowFactory factory) { registry().insert(keyOf(name), std::move(factory)); }
+void remove(const QString &name) { registry().remove(keyOf(name)); }
+bool has(const QString &name) { return registry().contains(keyOf(name)); }
+
+Window *create(const QString &name, Context &ctx)
+{
+    auto it = registry().constFind(keyOf(name));
+    return it == registry().constEnd() ? nullptr : (*it)(ctx);
+}
+
+} // namespace procedures
+
+QString notAvailableText(const QString &name)
+{
+    return QStringLiteral("Postopek %1 še ni na voljo.").arg(name);
+}
+
+int runForCaller(Window *w, QWidget *caller)
+{
+    QPointer<Window> window = w;
+    int response = RequestCancelled;
+    bool done = false;
+    QEventLoop loop;
+    QObject::connect(w, &Window::finished, &loop, [&](int r) {
+        response = r;
+        done = true;
+        loop.quit();
+    });
+
+    QMdiArea *area = nullptr;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(windowRoot(caller)))
+        area = sub->mdiArea();
+
+    QMdiSubWindow *sub = nullptr;
+    if (area) {
+        sub = area->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        w->setParent(nullptr, Qt::Window);
+        if (caller && caller->window()->windowHandle()) {
+            w->winId();
+            w->windowHandle()->setTransientParent(caller->window()->windowHandle());
+        }
+    }
+    if (!w->open()) {
+        if (sub)
+            delete sub;
+        else
+            delete window.data();
+        return response;
+    }
+    if (sub) {
+        sub->show();
+        area->setActiveSubWindow(sub);
+    } else {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    if (!done)
+        waitBlocked(caller, loop);
+    return response;
+}
+
+int callProcedure(const QString &name, Window &caller)
+{
+    Window *w = procedures::create(name, caller.ctx());
+    if (!w) {
+        caller.ctx().GlobalRequest = 0;
+        caller.ctx().GlobalResponse = RequestCancelled;
+        message(&caller, QStringLiteral(" Opozorilo!"), notAvailableText(name), MessageIcon::Warning);
+        return RequestCancelled;
+    }
+    const int r = runForCaller(w, &caller);
+    caller.ctx().GlobalResponse = r;
+    return r;
+}
+
+} // namespace mz

@@ -1,0 +1,243 @@
+#include "platform/ui/window.h"
+
+#include "platform/ui/errors.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/settings.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QChildEvent>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <atomic>
+
+namespace mz {
+
+namespace {
+std::atomic<bool> sessionEndingFlag{false};
+
+bool isFieldWidget(const QWidget *w)
+{
+    if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QToolButton *>(w))
+        return false;
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+        || qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractButton *>(w);
+}
+} // namespace
+
+bool sessionEnding() { return sessionEndingFlag.load(); }
+void setSessionEnding(bool on) { sessionEndingFlag.store(on); }
+
+Window::Window(const QString &procedure, Context &ctx, QWidget *parent)
+    : QWidget(parent), procedure_(procedure), ctx_(&ctx)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(procedure);
+}
+
+Window::Window(const QString &procedure, QWidget *parent) : QWidget(parent), procedure_(procedure)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(procedure);
+}
+
+Window::~Window()
+{
+    if (entered_)
+        errors::leaveProcedure(threadKey());
+}
+
+Context &Window::ctx() const
+{
+    Q_ASSERT(ctx_);
+    return *ctx_;
+}
+
+void Window::adoptContext(std::unique_ptr<Context> ctx)
+{
+    ctx_ = ctx.get();
+    ownContext_ = std::move(ctx);
+}
+
+void Window::setSkipped(QWidget *w, bool skip)
+{
+    w->setProperty("mzSkipped", skip);
+}
+
+bool Window::isSkipped(const QWidget *w) { return w->property("mzSkipped").toBool(); }
+
+bool Window::open()
+{
+    if (opened_ || ended_)
+        return !ended_;
+    errors::enterProcedure(threadKey(), procedure_);
+    entered_ = true;
+    if (!init()) {
+        end();
+        return false;
+    }
+    opened_ = true;
+    watch(this);
+    if (remembersGeometry_) {
+        if (auto g = loadWindowGeometry(procedure_); g && g->width() > 0 && g->height() > 0) {
+            frameWidget()->setGeometry(*g);
+            placed_ = true;
+        }
+    }
+    return true;
+}
+
+void Window::finish(int response)
+{
+    response_ = response;
+    if (ctx_)
+        ctx_->GlobalResponse = response;
+    if (ended_)
+        return;
+    if (opened_ && frameWidget()->isVisible()) {
+        frameWidget()->close();
+        if (!ended_)   // the close was refused by a subclass: end anyway
+            end();
+    } else {
+        end();
+    }
+}
+
+void Window::end()
+{
+    if (ended_)
+        return;
+    ended_ = true;
+    if (response_ == 0)
+        response_ = RequestCancelled;
+    if (ctx_)
+        ctx_->GlobalResponse = response_;
+    kill();
+    if (opened_ && remembersGeometry_ && !sessionEnding())
+        saveWindowGeometry(procedure_, frameWidget()->geometry());
+    if (entered_) {
+        errors::leaveProcedure(threadKey());
+        entered_ = false;
+    }
+    emit finished(response_);
+}
+
+QWidget *Window::frameWidget()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return sub;
+    return this;
+}
+
+QRect Window::visibleArea()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        if (QMdiArea *area = sub->mdiArea())
+            return area->viewport()->rect();
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void Window::moveIntoView()
+{
+    QWidget *f = frameWidget();
+    const QRect area = visibleArea();
+    const QRect g = f->geometry();
+    const QRect in = clampInto(g, area);
+    if (in != g)
+        f->setGeometry(in);
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    moveIntoView();
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    if (!sessionEnding() && isBlocked(this)) {
+        event->ignore();
+        return;
+    }
+    end();
+    event->accept();
+}
+
+int Window::takeRequest()
+{
+    if (!ctx_)
+        return 0;
+    request_ = ctx_->GlobalRequest;
+    ctx_->GlobalRequest = 0;
+    ctx_->GlobalResponse = 0;
+    return request_;
+}
+
+void Window::watch(QWidget *w)
+{
+    w->installEventFilter(this);
+    for (QObject *o : w->children())
+        if (auto *c = qobject_cast<QWidget *>(o); c && !c->isWindow())
+            watch(c);
+}
+
+void Window::childEvent(QChildEvent *event)
+{
+    QWidget::childEvent(event);
+    if (opened_ && event->added())
+        if (auto *c = qobject_cast<QWidget *>(event->child()); c && !c->isWindow())
+            watch(c);
+}
+
+bool Window::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    const bool enter = (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && enterMoves_ && isFieldWidget(w)) {
+        if (leaveField(w))
+            focusNextField(w);
+        return true;
+    }
+    return false;
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        // A key the widget leaves alone travels up to its parents and comes here again
+        // for each; keyCommand() decides the same way for all of them.
+        if (keyCommand(w, static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::focusNextField(QWidget *from)
+{
+    QWidget *w = from;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == from)
+            return;
+        if (!isAncestorOf(w))
+            continue;
+        if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus) && !isSkipped(w)
+            && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace mz

@@ -1,0 +1,110 @@
+#pragma once
+// The window base: one window procedure.
+//
+//   open()  gives the procedure's name to the error-reporting object, runs init()
+//           (take the request, open what the window needs); when init() refuses, the
+//           window ends at once without showing; else it restores its place from the
+//           settings file.
+//   ...     the window's own events
+//   end     (finish(response), or the window closed) runs kill(), saves the window's
+//           place, takes the name back and emits finished(response).
+//
+// A window started on a thread of its own owns its Context (adoptContext); one called
+// on the caller's thread works in the caller's Context and is run by runForCaller()
+// (procedures.h). A window that waits for another refuses to close.
+
+#include "platform/store/context.h"
+
+#include <QWidget>
+#include <memory>
+
+class QKeyEvent;
+
+namespace mz {
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    Window(const QString &procedure, Context &ctx, QWidget *parent = nullptr);
+    // A window that works without record buffers.
+    explicit Window(const QString &procedure, QWidget *parent = nullptr);
+    ~Window() override;
+
+    QString procedure() const { return procedure_; }
+    bool hasContext() const { return ctx_ != nullptr; }
+    Context &ctx() const;
+    // The window owns the Context it works in (a procedure on a thread of its own).
+    void adoptContext(std::unique_ptr<Context> ctx);
+    // The key of this window's thread of work for the error-reporting object.
+    const void *threadKey() const { return ctx_ ? static_cast<const void *>(ctx_) : this; }
+
+    // Enter moves to the next field (as Tab does, past the fields marked skipped).
+    void setEnterMovesToNextField(bool on) { enterMoves_ = on; }
+    bool enterMovesToNextField() const { return enterMoves_; }
+    // A skipped widget takes no focus from Tab or Enter (it is still clickable).
+    static void setSkipped(QWidget *w, bool skip = true);
+    static bool isSkipped(const QWidget *w);
+    // Whether the window's place is kept in the settings file (on by default).
+    void setRemembersGeometry(bool on) { remembersGeometry_ = on; }
+
+    // Runs init(); false when the window ended there (it is not to be shown).
+    bool open();
+    bool isOpen() const { return opened_ && !ended_; }
+    bool hasEnded() const { return ended_; }
+    // Ends the window with `response` (also left in ctx().GlobalResponse).
+    void finish(int response);
+    int response() const { return response_; }
+    // The request this window was run for (after takeRequest()).
+    int request() const { return request_; }
+
+    // The widget that moves and sizes as this window: its MDI sub-window, or itself.
+    QWidget *frameWidget();
+    // The area the window must stay inside: its MDI area's viewport, or the screen's
+    // available area.
+    QRect visibleArea();
+    // Moves the window into the visible area.
+    void moveIntoView();
+
+signals:
+    void finished(int response);
+
+protected:
+    virtual bool init() { return true; }
+    virtual void kill() {}
+    // A key pressed in `w` (any widget of the window); true when handled.
+    virtual bool keyCommand(QWidget *w, QKeyEvent *e);
+    // Leaving field `from` by Enter; false keeps the focus in it.
+    virtual bool leaveField(QWidget *from) { return true; }
+
+    // The request protocol: reads ctx().GlobalRequest, sets both request globals to 0.
+    int takeRequest();
+    // Moves the focus past `from` to the next field that takes it.
+    void focusNextField(QWidget *from);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void childEvent(QChildEvent *event) override;
+
+private:
+    void end();
+    void watch(QWidget *w);
+
+    QString procedure_;
+    Context *ctx_ = nullptr;
+    std::unique_ptr<Context> ownContext_;
+    bool enterMoves_ = false;
+    bool remembersGeometry_ = true;
+    bool opened_ = false;
+    bool ended_ = false;
+    bool entered_ = false;
+    bool placed_ = false;
+    int response_ = 0;
+    int request_ = 0;
+};
+
+// True while the session is ending (the program answers yes and saves nothing).
+bool sessionEnding();
+void setSessionEnding(bool on);
+
+} // namespace mz
