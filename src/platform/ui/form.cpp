@@ -1,0 +1,662 @@
+#include "platform/ui/form.h"
+
+#include "platform/ui/errors.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace mz {
+
+namespace {
+
+QString historyAlias(const QString &procedure) { return QStringLiteral("~history:") + procedure.toUpper(); }
+
+bool sameChoice(const QVariant &a, const QVariant &b) { return a.toString().trimmed() == b.toString().trimmed(); }
+
+FieldFormat autoFormat(const FieldDef &d)
+{
+    switch (d.type) {
+    case FieldType::Byte:
+    case FieldType::Short:
+    case FieldType::UShort:
+    case FieldType::Long: return FieldFormat::Whole;
+    case FieldType::Date: return FieldFormat::Date;
+    case FieldType::Decimal: return FieldFormat::Amount;
+    case FieldType::String:
+    case FieldType::CString: return FieldFormat::Text;
+    }
+    return FieldFormat::Text;
+}
+
+bool isBlankCode(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().isEmpty();
+    if (v.canConvert<Decimal>() && v.typeId() != QMetaType::Int && v.typeId() != QMetaType::LongLong)
+        return v.value<Decimal>().isZero();
+    return v.toLongLong() == 0;
+}
+
+} // namespace
+
+// ---- FormField ------------------------------------------------------------------
+
+FormField &FormField::readOnly(bool on)
+{
+    readOnly_ = on;
+    if (auto *le = qobject_cast<QLineEdit *>(editor_))
+        le->setReadOnly(on);
+    else if (editor_)
+        editor_->setEnabled(!on);
+    if (lookupButton_)
+        lookupButton_->setEnabled(!on);
+    return *this;
+}
+
+FormField &FormField::skip(bool on)
+{
+    skip_ = on;
+    Window::setSkipped(editor_, on);
+    return *this;
+}
+
+FormField &FormField::places(int p)
+{
+    places_ = p;
+    return *this;
+}
+
+FormField &FormField::lookup(const QString &codeList, RecordBuffer &table, const KeyRef &key,
+                             const QString &nameField, bool allowBlank)
+{
+    codeList_ = codeList;
+    lookupTable_ = &table;
+    lookupKey_ = &key.def();
+    lookupCodeField_ = lookupKey_->components.isEmpty() ? -1 : lookupKey_->components.first().field;
+    lookupNameField_ = nameField.isEmpty() ? -1 : table.def().fieldIndex(nameField);
+    allowBlank_ = allowBlank;
+
+    // "..." and the name beside the code
+    QWidget *row = editor_->parentWidget();
+    auto *layout = qobject_cast<QHBoxLayout *>(row->layout());
+    lookupButton_ = new QToolButton(row);
+    lookupButton_->setText(QStringLiteral("..."));
+    lookupButton_->setFocusPolicy(Qt::NoFocus);
+    lookupButton_->setEnabled(!readOnly_);
+    layout->addWidget(lookupButton_);
+    nameLabel_ = new QLabel(row);
+    layout->addWidget(nameLabel_, 1);
+    Form *form = form_;
+    QObject::connect(lookupButton_, &QToolButton::clicked, form, [form, this] {
+        QVariant code;
+        if (!form->parseInto(*this, &code))
+            code = QVariant();
+        form->openLookup(*this, code);
+    });
+    return *this;
+}
+
+QString FormField::display(const QVariant &v) const
+{
+    switch (format_) {
+    case FieldFormat::Whole: return QString::number(v.toLongLong());
+    case FieldFormat::Amount: return v.value<Decimal>().toDisplay(places_);
+    case FieldFormat::Percent: return v.value<Decimal>().toDisplay(places_) + QLatin1Char('%');
+    case FieldFormat::Date: {
+        const QDate d = v.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    }
+    case FieldFormat::Choice:
+    case FieldFormat::Radio:
+        for (const ChoiceItem &c : choices_)
+            if (sameChoice(c.value, v))
+                return c.label;
+        return v.toString();
+    case FieldFormat::Auto:
+    case FieldFormat::Text: break;
+    }
+    QString s = v.toString();
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+// ---- Form -----------------------------------------------------------------------
+
+Form::Form(const QString &procedure, Context &ctx, RecordBuffer &record, QWidget *parent)
+    : Window(procedure, ctx, parent), record_(record)
+{
+    setEnterMovesToNextField(true);
+    auto *outer = new QVBoxLayout(this);
+    body_ = new QWidget(this);
+    auto *bodyLayout = new QVBoxLayout(body_);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    auto *top = new QWidget(body_);
+    currentLayout_ = new QFormLayout(top);
+    bodyLayout->addWidget(top);
+    outer->addWidget(body_, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(QStringLiteral("F2 &V Redu"), this);
+    cancel_ = new QPushButton(QStringLiteral("F10 &Preklic"), this);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    outer->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &Form::save);
+    connect(cancel_, &QPushButton::clicked, this, &Form::cancel);
+}
+
+Form::~Form() = default;
+
+QWidget *Form::addTab(const QString &title, int key)
+{
+    if (!tabs_) {
+        tabs_ = new QTabWidget(body_);
+        body_->layout()->addWidget(tabs_);
+    }
+    auto *page = new QWidget(tabs_);
+    currentLayout_ = new QFormLayout(page);
+    const int index = tabs_->addTab(page, title);
+    if (key)
+        tabKeys_[key] = index;
+    return page;
+}
+
+FormField &Form::addField(const QString &label, const QString &fieldName, FieldFormat format,
+                          const QList<ChoiceItem> &choices)
+{
+    const TableDef &def = record_.def();
+    const int index = def.fieldIndex(fieldName);
+    if (index < 0)
+        throw std::out_of_range(("Form::addField: no field " + fieldName).toStdString());
+    const FieldDef &fd = def.fields[index];
+
+    auto f = std::make_unique<FormField>();
+    f->form_ = this;
+    f->name_ = fd.name;
+    f->index_ = index;
+    f->format_ = format == FieldFormat::Auto ? autoFormat(fd) : format;
+    f->places_ = fd.type == FieldType::Decimal ? fd.places : 2;
+    f->maxLength_ = fd.isText() ? fd.textLength() : 0;
+    f->choices_ = choices;
+
+    QWidget *parentPage = currentLayout_->parentWidget();
+    auto *row = new QWidget(parentPage);
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    FormField *fp = f.get();
+    switch (f->format_) {
+    case FieldFormat::Choice: {
+        auto *combo = new QComboBox(row);
+        for (const ChoiceItem &c : choices)
+            combo->addItem(c.label, c.value);
+        connect(combo, &QComboBox::activated, this, [this, fp] {
+            if (isOpen())
+                acceptField(*fp);
+        });
+        f->editor_ = combo;
+        break;
+    }
+    case FieldFormat::Radio: {
+        auto *box = new QWidget(row);
+        auto *boxLayout = new QHBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        auto *group = new QButtonGroup(box);
+        for (int i = 0; i < choices.size(); ++i) {
+            auto *rb = new QRadioButton(choices[i].label, box);
+            group->addButton(rb, i);
+            boxLayout->addWidget(rb);
+        }
+        connect(group, &QButtonGroup::idClicked, this, [this, fp] {
+            if (isOpen())
+                acceptField(*fp);
+        });
+        f->editor_ = box;
+        break;
+    }
+    default: {
+        auto *edit = new QLineEdit(row);
+        if (f->maxLength_ > 0)
+            edit->setMaxLength(f->maxLength_);
+        if (f->format_ == FieldFormat::Amount || f->format_ == FieldFormat::Percent
+            || f->format_ == FieldFormat::Whole)
+            edit->setAlignment(Qt::AlignRight);
+        connect(edit, &QLineEdit::editingFinished, this, [this, fp] {
+            if (isOpen() && !inLookup_ && !saving_)
+                acceptField(*fp);
+        });
+        f->editor_ = edit;
+        break;
+    }
+    }
+    f->editor_->setObjectName(fd.name);
+    rowLayout->addWidget(f->editor_);
+    currentLayout_->addRow(label, row);
+    fields_.push_back(std::move(f));
+    return *fields_.back();
+}
+
+FormField &Form::field(const QString &fieldName)
+{
+    for (auto &f : fields_)
+        if (f->name_.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return *f;
+    throw std::out_of_range(("Form::field: no field " + fieldName).toStdString());
+}
+
+QList<FormField *> Form::fields() const
+{
+    QList<FormField *> out;
+    for (const auto &f : fields_)
+        out.append(f.get());
+    return out;
+}
+
+QString Form::requestTitle(int request) const
+{
+    if (auto it = titles_.find(request); it != titles_.end())
+        return it->second;
+    switch (request) {
+    case InsertRecord: return QStringLiteral("Vnos");
+    case ChangeRecord: return QStringLiteral("Spreminjanje");
+    case DeleteRecord: return QStringLiteral("Brisanje");
+    case ViewRecord: return QStringLiteral("Pregled");
+    default: return procedure();
+    }
+}
+
+void Form::setButtonTexts(const QString &ok, const QString &cancel)
+{
+    ok_->setText(ok);
+    cancel_->setText(cancel);
+}
+
+QString Form::deleteQuestion() { return QStringLiteral("Ali res želite izbrisati izbrani zapis?"); }
+
+const RecordBuffer *Form::history(Context &ctx, const QString &procedure)
+{
+    return ctx.findBuffer(historyAlias(procedure));
+}
+
+bool Form::init()
+{
+    int request = takeRequest();
+    if (request != InsertRecord && request != ChangeRecord && request != DeleteRecord)
+        request = ViewRecord;
+
+    if (viewOnly_ && (request == InsertRecord || request == DeleteRecord)) {
+        message(this, QStringLiteral(" Napaka!"),
+                request == InsertRecord ? QStringLiteral("V tem oknu vnos novih zapisov ni dovoljen.")
+                                        : QStringLiteral("V tem oknu brisanje zapisov ni dovoljeno."),
+                MessageIcon::Error);
+        finish(RequestCancelled);
+        return false;
+    }
+    if (request == DeleteRecord) {
+        removeRecord();
+        return false;
+    }
+
+    original_ = record_.clone();
+    if (request == InsertRecord) {
+        record_.clear();
+        primeRecord();
+    }
+    setWindowTitle(requestTitle(request));
+    const bool allReadOnly = viewOnly_ || request == ViewRecord;
+    for (auto &f : fields_) {
+        if (allReadOnly)
+            f->readOnly(true);
+        if (f->skip_ || f->readOnly_)
+            setSkipped(f->editor_, true);
+    }
+    recalculate();
+    refresh();
+    for (auto &f : fields_)
+        if (!f->readOnly_ && !f->skip_) {
+            f->editor_->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    return true;
+}
+
+void Form::kill()
+{
+    // A form left without saving gives the caller its row back as it was.
+    if (original_ && response() != RequestCompleted) {
+        const QVariantList values = original_->sqlValues();
+        record_.setSqlValues([&](int i) { return values.value(i); });
+        record_.rowId = original_->rowId;
+    }
+}
+
+void Form::removeRecord()
+{
+    if (!ask(this, QStringLiteral(" Potrditev"), deleteQuestion())) {
+        finish(RequestCancelled);
+        return;
+    }
+    try {
+        ctx().store().remove(record_);
+    } catch (const StoreError &e) {
+        errors::reportStoreError(this, threadKey(), e);
+        finish(RequestCancelled);
+        return;
+    }
+    finish(RequestCompleted);
+}
+
+void Form::showEditor(FormField &f)
+{
+    const QVariant v = record_.value(f.index_);
+    if (auto *edit = qobject_cast<QLineEdit *>(f.editor_)) {
+        edit->setText(f.display(v));
+        edit->setCursorPosition(0);
+    } else if (auto *combo = qobject_cast<QComboBox *>(f.editor_)) {
+        int at = -1;
+        for (int i = 0; i < f.choices_.size(); ++i)
+            if (sameChoice(f.choices_[i].value, v))
+                at = i;
+        combo->setCurrentIndex(at);
+    } else if (f.format_ == FieldFormat::Radio) {
+        const auto buttons = f.editor_->findChildren<QRadioButton *>();
+        for (int i = 0; i < f.choices_.size() && i < buttons.size(); ++i)
+            buttons[i]->setChecked(sameChoice(f.choices_[i].value, v));
+    }
+}
+
+void Form::showName(FormField &f)
+{
+    if (!f.nameLabel_)
+        return;
+    f.nameLabel_->setText(f.lookupNameField_ >= 0 && f.lookupTable_->rowId
+                              ? f.lookupTable_->value(f.lookupNameField_).toString().trimmed()
+                              : QString());
+}
+
+void Form::refresh()
+{
+    for (auto &f : fields_) {
+        showEditor(*f);
+        if (f->lookupTable_ && f->nameLabel_) {
+            const QVariant code = record_.value(f->index_);
+            if (isBlankCode(code)) {
+                f->nameLabel_->clear();
+            } else {
+                f->lookupTable_->setValue(f->lookupCodeField_, code);
+                try {
+                    ctx().store().fetch(*f->lookupKey_, *f->lookupTable_);
+                } catch (const StoreError &) {
+                    f->lookupTable_->clear();
+                }
+                showName(*f);
+            }
+        }
+    }
+}
+
+bool Form::parseInto(FormField &f, QVariant *out)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(f.editor_)) {
+        const int i = combo->currentIndex();
+        *out = i >= 0 && i < f.choices_.size() ? f.choices_[i].value : QVariant();
+        return true;
+    }
+    if (f.format_ == FieldFormat::Radio) {
+        const auto buttons = f.editor_->findChildren<QRadioButton *>();
+        for (int i = 0; i < buttons.size() && i < f.choices_.size(); ++i)
+            if (buttons[i]->isChecked()) {
+                *out = f.choices_[i].value;
+                return true;
+            }
+        *out = record_.value(f.index_);
+        return true;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(f.editor_);
+    const QString text = edit ? edit->text().trimmed() : QString();
+    switch (f.format_) {
+    case FieldFormat::Whole: {
+        if (text.isEmpty()) {
+            *out = 0;
+            return true;
+        }
+        QString digits = text;
+        digits.remove(QLatin1Char('.'));
+        bool ok = false;
+        const qlonglong n = digits.toLongLong(&ok);
+        *out = n;
+        return ok;
+    }
+    case FieldFormat::Amount:
+    case FieldFormat::Percent: {
+        QString t = text;
+        if (f.format_ == FieldFormat::Percent)
+            t.remove(QLatin1Char('%'));
+        t = t.trimmed();
+        Decimal d;
+        if (t.isEmpty()) {
+            *out = QVariant::fromValue(d);
+            return true;
+        }
+        if (!Decimal::tryParseDisplay(t, &d))
+            return false;
+        *out = QVariant::fromValue(d);
+        return true;
+    }
+    case FieldFormat::Date: {
+        if (text.isEmpty()) {
+            *out = QDate();
+            return true;
+        }
+        const QDate d = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+        *out = d;
+        return d.isValid();
+    }
+    default: {
+        QString t = edit ? edit->text() : QString();
+        if (f.maxLength_ > 0)
+            t = t.left(f.maxLength_);
+        *out = t;
+        return true;
+    }
+    }
+}
+
+bool Form::checkCode(FormField &f)
+{
+    QVariant code;
+    parseInto(f, &code);
+    if (isBlankCode(code) && f.allowBlank_) {
+        record_.setValue(f.index_, code);
+        if (f.nameLabel_)
+            f.nameLabel_->clear();
+        return true;
+    }
+    f.lookupTable_->clear();
+    f.lookupTable_->setValue(f.lookupCodeField_, code);
+    bool found = false;
+    try {
+        found = ctx().store().fetch(*f.lookupKey_, *f.lookupTable_);
+    } catch (const StoreError &e) {
+        errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    if (found) {
+        record_.setValue(f.index_, f.lookupTable_->value(f.lookupCodeField_));
+        showName(f);
+        return true;
+    }
+    return openLookup(f, code);
+}
+
+bool Form::openLookup(FormField &f, const QVariant &seed)
+{
+    if (!f.lookupTable_ || f.readOnly_ || inLookup_)
+        return false;
+    inLookup_ = true;
+    f.lookupTable_->clear();
+    f.lookupTable_->setValue(f.lookupCodeField_, seed.isValid() ? seed : QVariant(0));
+    ctx().GlobalRequest = SelectRecord;
+    const int response = callProcedure(f.codeList_, *this);
+    inLookup_ = false;
+    if (response != RequestCompleted) {
+        showEditor(f);
+        f.editor_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    record_.setValue(f.index_, f.lookupTable_->value(f.lookupCodeField_));
+    showEditor(f);
+    showName(f);
+    fieldAccepted(f);
+    recalculate();
+    refresh();
+    return true;
+}
+
+bool Form::acceptField(FormField &f)
+{
+    if (f.readOnly_ || inLookup_)
+        return true;
+    QVariant v;
+    if (!parseInto(f, &v)) {
+        message(this, QStringLiteral(" Opozorilo!"),
+                QStringLiteral("Vrednost v polju %1 ni pravilna.").arg(f.name_), MessageIcon::Warning);
+        f.editor_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (f.lookupTable_) {
+        if (!checkCode(f))   // stores the code, or the look-up's choice
+            return false;
+    } else {
+        record_.setValue(f.index_, v);
+    }
+    if (saving_)
+        return true;
+    fieldAccepted(f);
+    recalculate();
+    refresh();
+    return true;
+}
+
+void Form::save()
+{
+    if (saving_ || hasEnded())
+        return;
+    if (request() == ViewRecord) {
+        finish(RequestCancelled);
+        return;
+    }
+    saving_ = true;
+    struct Reset { bool &b; ~Reset() { b = false; } } reset{saving_};
+
+    for (auto &f : fields_) {
+        if (f->readOnly_)
+            continue;
+        if (!acceptField(*f)) {
+            f->editor_->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    recalculate();
+    refresh();
+    if (!beforeSave())
+        return;
+    try {
+        if (request() == InsertRecord)
+            ctx().store().add(record_);
+        else
+            ctx().store().put(record_);
+    } catch (const DuplicateKeyError &e) {
+        message(this, QStringLiteral(" Opozorilo!"),
+                QStringLiteral("Zapis s tem ključem že obstaja.|%1").arg(QString::fromUtf8(e.what())),
+                MessageIcon::Warning);
+        return;
+    } catch (const StoreError &e) {
+        errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+    ctx().setBuffer(historyAlias(procedure()), record_.clone());
+    afterSave();
+    finish(RequestCompleted);
+}
+
+void Form::cancel()
+{
+    if (hasEnded())
+        return;
+    finish(RequestCancelled);
+}
+
+bool Form::recallHistory(FormField &f)
+{
+    if (f.readOnly_)
+        return false;
+    const RecordBuffer *h = history(ctx(), procedure());
+    if (!h)
+        return false;
+    const QVariant v = h->value(f.index_);
+    if (auto *edit = qobject_cast<QLineEdit *>(f.editor_)) {
+        edit->setText(f.display(v));
+    } else {
+        record_.setValue(f.index_, v);
+        showEditor(f);
+    }
+    return acceptField(f);
+}
+
+FormField *Form::fieldOf(QWidget *w) const
+{
+    for (QWidget *p = w; p && p != this; p = p->parentWidget())
+        for (const auto &f : fields_)
+            if (f->editor_ == p)
+                return f.get();
+    return nullptr;
+}
+
+bool Form::leaveField(QWidget *from)
+{
+    FormField *f = fieldOf(from);
+    return !f || acceptField(*f);
+}
+
+bool Form::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::NoModifier) {
+        if (e->key() == Qt::Key_F2) {
+            save();
+            return true;
+        }
+        if (e->key() == Qt::Key_F10) {
+            cancel();
+            return true;
+        }
+        if (auto it = tabKeys_.find(e->key()); it != tabKeys_.end() && tabs_) {
+            tabs_->setCurrentIndex(it->second);
+            return true;
+        }
+    }
+    if (mods == Qt::ControlModifier && e->key() == Qt::Key_H) {
+        if (FormField *f = fieldOf(w)) {
+            recallHistory(*f);
+            return true;
+        }
+        return false;
+    }
+    return Window::keyCommand(w, e);
+}
+
+} // namespace mz

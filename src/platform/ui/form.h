@@ -1,0 +1,186 @@
+#pragma once
+// The generic update form: fields bound to a record buffer's fields, run through the
+// request protocol.
+//
+//   request 1 (insert)  the buffer is cleared (primeRecord() adds defaults), the form
+//                       shows; OK adds the row
+//   request 2 (change)  the form shows the caller's row; OK writes it back
+//   request 3 (delete)  a confirmation, then the row is deleted; the form never shows
+//   request 6 (view)    every field read-only; OK and Cancel both answer "cancelled"
+// A view-only form refuses insert and delete (response 2, with a message) and stores
+// the row unchanged on a change request.
+//
+// Cancel leaves the buffer as the caller gave it. A failed add or write (a duplicate
+// key, any store error) shows a message and keeps the form open.
+//
+// Every form keeps the last row it saved in its Context (the thread of work); Ctrl+H
+// in a field puts that row's value of the field into it.
+
+#include "platform/ui/window.h"
+
+#include <QList>
+#include <QVariant>
+#include <map>
+
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+
+namespace mz {
+
+enum class FieldFormat {
+    Auto,       // from the field's type: whole number, amount, date or text
+    Text,       // cut to the field's length
+    Whole,
+    Amount,     // "1.234,56", the field's places
+    Percent,    // "12,50 %"
+    Date,       // "dd.MM.yyyy", blank for no date
+    Choice,     // a combo box of (value, label)
+    Radio,      // radio buttons of (value, label)
+};
+
+struct ChoiceItem {
+    QVariant value;
+    QString label;
+};
+
+class Form;
+
+class FormField {
+public:
+    QString name() const { return name_; }
+    int index() const { return index_; }
+    FieldFormat format() const { return format_; }
+    QWidget *editor() const { return editor_; }
+    // the "..." button of a look-up field
+    QToolButton *lookupButton() const { return lookupButton_; }
+    // the label showing the looked-up row's name
+    QLabel *nameLabel() const { return nameLabel_; }
+
+    FormField &readOnly(bool on = true);
+    bool isReadOnly() const { return readOnly_; }
+    // Tab and Enter pass the field by.
+    FormField &skip(bool on = true);
+    // places shown for amounts and per cents (default: the field's own)
+    FormField &places(int p);
+    // Code-list look-up: a code typed that names no row in `table` (found by `key`,
+    // whose first component is the code) opens procedure `codeList` for a choice;
+    // so does the "..." button. `nameField` of the found row shows beside the field.
+    // A blank (zero) code is accepted without a look-up when `allowBlank`.
+    FormField &lookup(const QString &codeList, RecordBuffer &table, const KeyRef &key,
+                      const QString &nameField = {}, bool allowBlank = true);
+
+    // The text the editor shows for `v` in this field's format.
+    QString display(const QVariant &v) const;
+
+private:
+    friend class Form;
+    Form *form_ = nullptr;
+    QString name_;
+    int index_ = -1;
+    FieldFormat format_ = FieldFormat::Auto;
+    int places_ = 2;
+    int maxLength_ = 0;
+    QList<ChoiceItem> choices_;
+    QWidget *editor_ = nullptr;
+    QToolButton *lookupButton_ = nullptr;
+    QLabel *nameLabel_ = nullptr;
+    bool readOnly_ = false;
+    bool skip_ = false;
+    // look-up
+    QString codeList_;
+    RecordBuffer *lookupTable_ = nullptr;
+    const KeyDef *lookupKey_ = nullptr;
+    int lookupCodeField_ = -1;
+    int lookupNameField_ = -1;
+    bool allowBlank_ = true;
+};
+
+class Form : public Window {
+    Q_OBJECT
+public:
+    Form(const QString &procedure, Context &ctx, RecordBuffer &record, QWidget *parent = nullptr);
+    ~Form() override;
+
+    RecordBuffer &record() const { return record_; }
+
+    // A tab; the fields added next go on it. `key` (F5...F9) switches to it.
+    QWidget *addTab(const QString &title, int key = 0);
+    // A field of the record, with its label; throws std::out_of_range for a name the
+    // table does not have.
+    FormField &addField(const QString &label, const QString &fieldName, FieldFormat format = FieldFormat::Auto,
+                        const QList<ChoiceItem> &choices = {});
+    FormField &field(const QString &fieldName);
+    QList<FormField *> fields() const;
+
+    // A view-only form (refuses insert and delete).
+    void setViewOnly(bool on) { viewOnly_ = on; }
+    // The title shown for a request (defaults "Vnos", "Spreminjanje", "Brisanje", "Pregled").
+    void setRequestTitle(int request, const QString &title) { titles_[request] = title; }
+    QString requestTitle(int request) const;
+    void setButtonTexts(const QString &ok, const QString &cancel);
+    QPushButton *okButton() const { return ok_; }
+    QPushButton *cancelButton() const { return cancel_; }
+    QTabWidget *tabs() const { return tabs_; }
+
+    // The buffer's values into the editors.
+    void refresh();
+    // Takes the editor's text of `f` into the buffer (look-up included) and
+    // recalculates; false when the text is not a value of the field or the look-up
+    // was cancelled (the editor then shows the buffer's value again).
+    bool acceptField(FormField &f);
+    // F2 / OK: takes every field, checks, stores; the form ends when stored.
+    void save();
+    // F10 / Cancel.
+    void cancel();
+    // Ctrl+H in `f`: the field's value from the last row this form saved.
+    bool recallHistory(FormField &f);
+    // Opens the look-up of `f` for the code `seed`; true when a row was chosen.
+    bool openLookup(FormField &f, const QVariant &seed);
+
+    // The last row saved through a form named `procedure` in `ctx`; null when none.
+    static const RecordBuffer *history(Context &ctx, const QString &procedure);
+    // The confirmation a delete request asks.
+    static QString deleteQuestion();
+
+protected:
+    // The form's own logic.
+    virtual void primeRecord() {}                       // defaults of a new row
+    virtual void fieldAccepted(FormField &f) {}         // after a field's value was taken
+    virtual void recalculate() {}                       // at every refresh and before saving
+    virtual bool beforeSave() { return true; }          // may refuse (with a message)
+    virtual void afterSave() {}
+
+    bool init() override;
+    void kill() override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+    bool leaveField(QWidget *from) override;
+
+private:
+    friend class FormField;
+    FormField *fieldOf(QWidget *w) const;
+    bool parseInto(FormField &f, QVariant *out);
+    void showEditor(FormField &f);
+    bool checkCode(FormField &f);
+    void showName(FormField &f);
+    void storeRecord();
+    void removeRecord();
+
+    RecordBuffer &record_;
+    std::unique_ptr<RecordBuffer> original_;
+    std::vector<std::unique_ptr<FormField>> fields_;
+    std::map<int, QString> titles_;
+    std::map<int, int> tabKeys_;        // key -> tab index
+    QWidget *body_;
+    QTabWidget *tabs_ = nullptr;
+    QFormLayout *currentLayout_;
+    QPushButton *ok_;
+    QPushButton *cancel_;
+    bool viewOnly_ = false;
+    bool inLookup_ = false;
+    bool saving_ = false;
+};
+
+} // namespace mz
