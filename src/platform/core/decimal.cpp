@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include <ostream>
+
 namespace mz {
 
 namespace {
@@ -419,6 +421,11 @@ Decimal &Decimal::operator/=(const Decimal &o)
     q = roundQuotient(q, rem, d);
     raw_ = fromU256(q, neg, "division");
     return *this;
+}
+
+std::ostream &operator<<(std::ostream &os, const Decimal &d)
+{
+    return os << d.toString().toStdString();
 }
 
 } // namespace mz

@@ -13,6 +13,7 @@
 #include <QMetaType>
 #include <QString>
 #include <compare>
+#include <iosfwd>
 #include <cstdint>
 #include <stdexcept>
 
@@ -76,6 +77,9 @@ public:
     friend Decimal operator/(Decimal a, const Decimal &b) { return a /= b; }
     friend bool operator==(const Decimal &a, const Decimal &b) { return a.raw_ == b.raw_; }
     friend std::strong_ordering operator<=>(const Decimal &a, const Decimal &b) { return a.raw_ <=> b.raw_; }
+
+    // for test failure messages: the files' form
+    friend std::ostream &operator<<(std::ostream &os, const Decimal &d);
 
     static constexpr Decimal fromRaw(Raw r) { Decimal d; d.raw_ = r; return d; }
     constexpr Raw raw() const { return raw_; }
