@@ -1,0 +1,208 @@
+#include "platform/ui/batch.h"
+
+#include "platform/store/database.h"
+#include "platform/ui/message.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace mz {
+
+JobResult runJob(Store &store, const BatchJob &job, JobControl &control)
+{
+    JobResult r;
+    try {
+        Transaction t(store);
+        job(store, control);
+        if (control.cancelRequested()) {
+            r.outcome = JobResult::Cancelled;
+            return r;   // rolled back by the guard
+        }
+        t.commit();
+    } catch (const JobCancelled &) {
+        r.outcome = JobResult::Cancelled;
+    } catch (const std::exception &e) {
+        r.outcome = JobResult::Failed;
+        r.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        r.outcome = JobResult::Failed;
+        r.error = QStringLiteral("neznana napaka");
+    }
+    return r;
+}
+
+// Progress from the worker thread reaches the window through queued calls.
+class BatchWindow::Control : public JobControl {
+public:
+    explicit Control(BatchWindow *w) : window_(w) {}
+    void progress(qint64 done, qint64 total, const QString &text) override
+    {
+        QPointer<BatchWindow> w = window_;
+        QMetaObject::invokeMethod(
+            window_, [w, done, total, text] { if (w) w->onProgress(done, total, text); }, Qt::QueuedConnection);
+    }
+
+private:
+    BatchWindow *window_;
+};
+
+BatchWindow::BatchWindow(const QString &procedure, Context &ctx, QWidget *parent) : Window(procedure, ctx, parent)
+{
+    build();
+}
+
+BatchWindow::BatchWindow(const QString &procedure, QWidget *parent) : Window(procedure, parent) { build(); }
+
+BatchWindow::~BatchWindow()
+{
+    if (thread_) {
+        control_->requestCancel();
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void BatchWindow::build()
+{
+    qRegisterMetaType<mz::JobResult>();
+    setEnterMovesToNextField(true);
+    auto *outer = new QVBoxLayout(this);
+    fieldsArea_ = new QWidget(this);
+    fields_ = new QFormLayout(fieldsArea_);
+    outer->addWidget(fieldsArea_);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    outer->addWidget(bar_);
+    text_ = new QLabel(this);
+    outer->addWidget(text_);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    cancel_ = new QPushButton(QStringLiteral("Prekini"), this);
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    outer->addLayout(buttons);
+    connect(ok_, &QPushButton::clicked, this, &BatchWindow::start);
+    connect(cancel_, &QPushButton::clicked, this, &BatchWindow::stop);
+}
+
+QString BatchWindow::doneText() { return QStringLiteral("Obdelava je končana."); }
+QString BatchWindow::failedText(const QString &error)
+{
+    return QStringLiteral("Obdelava ni uspela:|%1||Podatki so ostali taki, kot so bili.").arg(error);
+}
+QString BatchWindow::cancelledText()
+{
+    return QStringLiteral("Obdelava je bila prekinjena.|Podatki so ostali taki, kot so bili.");
+}
+
+void BatchWindow::setRunning(bool on)
+{
+    ok_->setEnabled(!on);
+    fieldsArea_->setEnabled(!on);
+}
+
+void BatchWindow::start()
+{
+    if (thread_ || !job_ || hasEnded())
+        return;
+    if (!beforeRun())
+        return;
+    control_ = std::make_shared<Control>(this);
+    pending_ = std::make_shared<JobResult>();
+    bar_->setValue(0);
+    text_->clear();
+    setRunning(true);
+
+    BatchJob job = job_;
+    const QString path = databasePath_;
+    auto control = control_;
+    auto result = pending_;
+    thread_ = QThread::create([job, path, control, result] {
+        try {
+            if (!path.isEmpty()) {
+                Store store(path);
+                *result = runJob(store, job, *control);
+            } else if (Database *db = Database::instance()) {
+                *result = runJob(db->store(), job, *control);
+            } else {
+                *result = {JobResult::Failed, QStringLiteral("Podatki niso odprti.")};
+            }
+        } catch (const std::exception &e) {
+            *result = {JobResult::Failed, QString::fromUtf8(e.what())};
+        }
+    });
+    connect(thread_, &QThread::finished, this, &BatchWindow::onThreadFinished);
+    thread_->start();
+}
+
+void BatchWindow::stop()
+{
+    if (thread_) {
+        control_->requestCancel();
+        return;
+    }
+    finish(RequestCancelled);
+}
+
+void BatchWindow::onProgress(qint64 done, qint64 total, const QString &text)
+{
+    if (total > 0) {
+        bar_->setRange(0, 100);
+        bar_->setValue(int(std::min<qint64>(100, done * 100 / total)));
+    }
+    if (!text.isEmpty())
+        text_->setText(text);
+}
+
+void BatchWindow::onThreadFinished()
+{
+    thread_->wait();
+    delete thread_;
+    thread_ = nullptr;
+    result_ = *pending_;
+    pending_.reset();
+    setRunning(false);
+    if (result_.outcome == JobResult::Done)
+        bar_->setValue(bar_->maximum());
+    emit jobFinished(result_);
+    afterRun(result_);
+}
+
+void BatchWindow::afterRun(const JobResult &result)
+{
+    switch (result.outcome) {
+    case JobResult::Done:
+        message(this, QStringLiteral(" Obvestilo"), doneText(), MessageIcon::Information, OkButton, NoButton, true);
+        if (closeWhenDone_)
+            finish(RequestCompleted);
+        break;
+    case JobResult::Failed:
+        message(this, QStringLiteral(" Napaka!"), failedText(result.error), MessageIcon::Error, OkButton, NoButton,
+                true);
+        break;
+    case JobResult::Cancelled:
+        message(this, QStringLiteral(" Opozorilo!"), cancelledText(), MessageIcon::Warning, OkButton, NoButton,
+                true);
+        break;
+    }
+}
+
+void BatchWindow::closeEvent(QCloseEvent *event)
+{
+    if (thread_ && !sessionEnding()) {
+        control_->requestCancel();
+        event->ignore();
+        return;
+    }
+    Window::closeEvent(event);
+}
+
+} // namespace mz
