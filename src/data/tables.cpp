@@ -1,0 +1,86 @@
+#include "data/tables.h"
+
+namespace data {
+
+QList<const mz::TableDef *> allTables()
+{
+    return {
+        &PODJETJE::table(),
+        &PODJETJA::table(),
+        &DAVCNALESTVICA::table(),
+        &PLACA::table(),
+        &OBRACUN::table(),
+        &KODEPLAC::table(),
+        &MALICA::table(),
+        &DNEVNICA::table(),
+        &KILOMETRINE::table(),
+        &RELACIJE::table(),
+        &RELACIJESTROSKI::table(),
+        &MINULODELO::table(),
+        &STALNOST::table(),
+        &LISTA::table(),
+        &POSTAVKELISTA::table(),
+        &PRISPEVKI::table(),
+        &POSTAVKELISTAPRISPEVKI::table(),
+        &POSTAVKEREK::table(),
+        &SPPRISPEVKIREK::table(),
+        &PLACAZBIR::table(),
+        &KREDIT::table(),
+        &TAGDATOTEKA::table(),
+        &NALOGI::table(),
+        &BANKA::table(),
+        &KREDITORJI::table(),
+        &SINDIKAT::table(),
+        &OBCINA::table(),
+        &KRAJEVNESKUPNOSTI::table(),
+        &POSTA::table(),
+        &VIRMANINASTAVITEV::table(),
+        &VIRMANI::table(),
+        &REK2::table(),
+        &DAVEKNAPLACE::table(),
+        &PLACAREKAPITULACIJA::table(),
+        &KARTONDELAVCA::table(),
+        &DOHODNINA::table(),
+        &DOHODNINAPOSTAVKA::table(),
+        &PREJEMEK::table(),
+        &DAVCNAIZPOSTAVA::table(),
+        &VZDRZEVANICLANI::table(),
+        &M4::table(),
+        &PM4::table(),
+        &DRUGIPREJEMKI::table(),
+        &PLACAKNJIZENJE::table(),
+        &PLACAKNJIZENJESM::table(),
+        &TEMELNICA::table(),
+        &TEMELNICAPOSTAVKA::table(),
+        &TEMP::table(),
+        &STROSKOVNINOSILEC::table(),
+        &STROSKOVNOMESTO::table(),
+        &KONTNIPLAN::table(),
+        &DELAVCI::table(),
+        &DELOVNOMESTO::table(),
+        &DRZAVA::table(),
+        &IZOBRAZBA::table(),
+        &DELOVNEPOGODBE::table(),
+        &DELOVNODOVOLJENJE::table(),
+        &DELOVNICAS::table(),
+        &STROSKIDELA::table(),
+    };
+}
+
+const QList<Alias> &aliases()
+{
+    static const QList<Alias> list{
+        {"ALIASPLACAREKAPITULACIJA", "APLAR", &PLACAREKAPITULACIJA::table},
+    };
+    return list;
+}
+
+const Alias *findAlias(const QString &prefix)
+{
+    for (const Alias &a : aliases())
+        if (prefix.compare(QLatin1String(a.prefix), Qt::CaseInsensitive) == 0)
+            return &a;
+    return nullptr;
+}
+
+} // namespace data

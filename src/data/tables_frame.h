@@ -1,0 +1,63 @@
+#pragma once
+// The company and the income-tax scale.
+
+#include "platform/store/record.h"
+
+// The company whose payroll this is: one row, code 1.
+#define PODJETJE_FIELDS(F) \
+    F(SIFRA, SHORT) \
+    F(NAZIV, STRING(50)) \
+    F(NASLOVULICA, STRING(50)) \
+    F(NASLOVPOSTA, STRING(50))               /* second address line: post and place */ \
+    F(SIFRAPOSTA, STRING(8)) \
+    F(NASELJE, STRING(50)) \
+    F(ODGOVORNAOSEBAREK, STRING(40))         /* person responsible for the returns */ \
+    F(RACUN1, STRING(35)) \
+    F(DAVCNASTEVILKA, STRING(20)) \
+    F(MATICNAST, STRING(10)) \
+    F(SIFRADEJAVNOSTI, STRING(10)) \
+    F(TELEFON, STRING(30)) \
+    F(NASLOVKOLEKTIVNEPOGODBE, STRING(50)) \
+    F(STEVILKAKOLEKTIVNEPOGODBE, STRING(3)) \
+    F(PLACAVERZIJAPODATKOV, LONG) \
+    F(SIFRAUSLUZBENCAREK1, STRING(10)) \
+    F(DELEZKVOTEINVALIDI, DECIMAL(7,2)) \
+    F(VRSTAZAVEZANCA, STRING(3))             /* "PO", "FO", "FOD" or "SP" */ \
+    F(ODGOVORNAOSEBA, STRING(40)) \
+    F(RACUN2, STRING(35)) \
+    F(RACUN3, STRING(35)) \
+    F(RACUN4, STRING(35)) \
+    F(MODEL, STRING(2)) \
+    F(SKLIC2, STRING(10)) \
+    F(SKLIC3, STRING(10)) \
+    F(SKLIC4, STRING(10)) \
+    F(KODANAMENAPLACA, STRING(4)) \
+    F(KODANAMENADODATKI, STRING(4)) \
+    F(KODANAMENAREK2, STRING(4)) \
+    F(KODANAMENAREK1, STRING(4)) \
+    F(KATEGORIJANAMENAPLACA, STRING(4)) \
+    F(KATEGORIJANAMENADODATKI, STRING(4)) \
+    F(REGISTRSKASTEVILKA, STRING(15))        /* registration number with the pension insurer */ \
+    F(TEDENSKISKLADUR, LONG) \
+    F(LETNISKLADUR, LONG)
+#define PODJETJE_KEYS(K) \
+    K(KEY_SIFRA, UNIQUE, "SIFRA")
+MZ_TABLE(PODJETJE, CFG)
+
+// The suite's list of company data areas; only the application mark is ours.
+#define PODJETJA_FIELDS(F) \
+    F(APLIKACIJA, LONG)
+#define PODJETJA_KEYS(K)
+MZ_TABLE(PODJETJA, SEP)
+
+// One bracket of the monthly income-tax scale of one period.
+#define DAVCNALESTVICA_FIELDS(F) \
+    F(ID, SHORT)                     /* bracket number within its period */ \
+    F(MESECLETO, LONG)               /* month * 10000 + year */ \
+    F(ZACETNAOSNOVA, DECIMAL(11,2)) \
+    F(KONCNAOSNOVA, DECIMAL(11,2)) \
+    F(STOPNJA, DECIMAL(5,2))
+#define DAVCNALESTVICA_KEYS(K) \
+    K(KEY_ISKANJE, UNIQUE, "MESECLETO", "ID") \
+    K(KEY_MESECLETO, DUP, "MESECLETO")
+MZ_TABLE(DAVCNALESTVICA, DAV)

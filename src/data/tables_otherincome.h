@@ -1,0 +1,47 @@
+#pragma once
+// Income outside employment.
+
+#include "platform/store/record.h"
+
+// A payment of income outside employment (kinds 1 to 6).
+#define DRUGIPREJEMKI_FIELDS(F) \
+    F(ID, LONG) \
+    F(LETO, LONG) \
+    F(MESEC, BYTE) \
+    F(TIPPREJEMEK, BYTE)                           /* kind 1-6 */ \
+    F(SDELAVEC, LONG)                              /* worker */ \
+    F(DATUM, DATE) \
+    F(NETO, DECIMAL(9,2)) \
+    F(DOHODEK, DECIMAL(9,2)) \
+    F(NORMIRANISTROSKI, DECIMAL(9,2)) \
+    F(NORMIRANISTROSKIPROCENT, DECIMAL(7,2)) \
+    F(DAVCNAOSNOVA, DECIMAL(9,2)) \
+    F(DAVEKSPLOSNO, DECIMAL(9,2)) \
+    F(DAVEKSPLOSNOPROCENT, DECIMAL(7,2)) \
+    F(PODJKOLICNIKNETOBRUTO, DECIMAL(9,5)) \
+    F(PODJPRISPEVEKNESRECE, DECIMAL(7,2)) \
+    F(PODJZNESEKPRISPEVEKNESRECE, DECIMAL(7,2)) \
+    F(PODJZNESEKPRISPEVEKZDRAVSTVO, DECIMAL(7,2)) \
+    F(PODJDAVEKPROCENT, DECIMAL(9,2)) \
+    F(PODJDAVEKZNESEK, DECIMAL(7,2)) \
+    F(PODJOBVEZNOSTI, DECIMAL(9,2)) \
+    F(POSLOVODENJE_406_STOPNJA, DECIMAL(9,2)) \
+    F(POSLOVODENJE_406_ZNESEK, DECIMAL(9,2)) \
+    F(POSLOVODENJEPRETEZNIDOHODEK, BYTE) \
+    F(BONITETAZNESEK_1, DECIMAL(9,2)) \
+    F(BONITETAZNESEK_2, DECIMAL(9,2)) \
+    F(BONITETAZNESEK_3, DECIMAL(9,2)) \
+    F(BONITETAZNESEK_4, DECIMAL(9,2)) \
+    F(BONITETAZNESEK_5, DECIMAL(9,2)) \
+    F(BRUTOOSNOVA, DECIMAL(9,2)) \
+    F(OLAJSAVASPLOSNA, DECIMAL(9,2)) \
+    F(OLAJSAVAVZDRZEVANICLANI, DECIMAL(9,2)) \
+    F(ID_REK2, LONG)                               /* 0 = not yet reported */ \
+    F(ID_REK1, LONG)                               /* 0 = not yet reported */
+#define DRUGIPREJEMKI_KEYS(K) \
+    K(KEYID, UNIQUE, "ID") \
+    K(KEYLETOMESEC, DUP, "LETO", "MESEC") \
+    K(KEYDATUM, DUP, "DATUM") \
+    K(KEY_ID_REK2, DUP, "ID_REK2") \
+    K(KEY_ID_REK1, DUP, "ID_REK1")
+MZ_TABLE(DRUGIPREJEMKI, DRU)
