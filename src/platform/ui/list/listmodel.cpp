@@ -1,0 +1,579 @@
+#include "platform/ui/list/listmodel.h"
+
+#include "platform/store/collation.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace mz::list {
+
+Total Total::sum(const QString &prompt, const QString &buffer, const QString &field)
+{
+    auto index = std::make_shared<int>(-1);
+    return Total{prompt, Sum,
+                 [buffer, field, index](Context &c) {
+                     RecordBuffer *b = c.findBuffer(buffer);
+                     if (!b)
+                         return Decimal();
+                     if (*index < 0)
+                         *index = b->def().fieldIndex(field);
+                     return toDecimal(b->value(*index));
+                 },
+                 -1};
+}
+
+struct ListModel::Page {
+    std::vector<Cells> rows;
+};
+
+namespace {
+
+// Orders two column values: numbers by value, dates by day, texts alphabetically.
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate) {
+        const QDate x = a.toDate(), y = b.toDate();
+        if (!x.isValid() || !y.isValid())
+            return int(x.isValid()) - int(y.isValid());
+        return x < y ? -1 : y < x ? 1 : 0;
+    }
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return compareSlovenian(a.toString(), b.toString());
+    const Decimal x = toDecimal(a), y = toDecimal(b);
+    return x < y ? -1 : y < x ? 1 : 0;
+}
+
+} // namespace
+
+ListModel::ListModel(ListDef def, Context &ctx, QObject *parent)
+    : QAbstractTableModel(parent), def_(std::move(def)), ctx_(ctx), work_(ctx.store())
+{
+    if (!def_.table || !def_.make)
+        throw std::invalid_argument("a list needs its table");
+    if (def_.tabs.isEmpty())
+        throw std::invalid_argument("a list needs at least one sort order");
+    work_.setBuffer(def_.buffer, def_.make());
+    main_ = work_.findBuffer(def_.buffer);
+    for (const Join &j : def_.joins) {
+        work_.setBuffer(j.buffer, j.make());
+        joinBuffers_ << work_.findBuffer(j.buffer);
+    }
+    for (const Column &c : def_.columns) {
+        if (c.compute) {
+            columnFields_ << -1;
+            columnBuffers_ << nullptr;
+            continue;
+        }
+        RecordBuffer *b = work_.findBuffer(c.buffer);
+        if (!b)
+            throw std::invalid_argument("column " + c.heading.toStdString() + ": no buffer " + c.buffer.toStdString());
+        const int f = b->def().fieldIndex(c.field);
+        if (f < 0)
+            throw std::invalid_argument("column " + c.heading.toStdString() + ": no field " + c.field.toStdString());
+        columnFields_ << f;
+        columnBuffers_ << b;
+    }
+    for (int i = 0; i < def_.totals.size(); ++i)
+        totals_ << Decimal();
+}
+
+ListModel::~ListModel() = default;
+
+RecordBuffer &ListModel::buffer()
+{
+    if (RecordBuffer *b = ctx_.findBuffer(def_.buffer))
+        return *b;
+    ctx_.setBuffer(def_.buffer, def_.make());
+    return *ctx_.findBuffer(def_.buffer);
+}
+
+int ListModel::open()
+{
+    opened_ = ctx_.GlobalRequest;
+    ctx_.GlobalRequest = 0;
+    ctx_.GlobalResponse = 0;
+    refill();
+    if (opened_ == SelectRecord)
+        return locateKey(buffer());
+    return rowCount() > 0 ? 0 : -1;
+}
+
+int ListModel::closeResponse() const
+{
+    return opened_ == SelectRecord ? RequestCancelled : RequestCompleted;
+}
+
+void ListModel::setTab(int tab)
+{
+    if (tab < 0 || tab >= def_.tabs.size() || tab == tab_)
+        return;
+    tab_ = tab;
+    refill();
+}
+
+Where ListModel::currentWhere()
+{
+    Where w = def_.tabs[tab_].range;
+    w.andAlso(def_.filter);
+    if (def_.dynamicFilter)
+        w.andAlso(def_.dynamicFilter(ctx_));
+    return w;
+}
+
+int ListModel::refill(qint64 keepRowId)
+{
+    beginResetModel();
+    rows_.clear();
+    index_.clear();
+    order_.clear();
+    pages_.clear();
+    pageAge_.clear();
+    cursor_.reset();
+    exhausted_ = true;
+    where_ = currentWhere();
+    try {
+        cursor_.emplace(ctx_.store().read(def_.tabs[tab_].key, where_));
+        exhausted_ = false;
+        readRows(kFetchSize);
+        if (!sort_.isEmpty())
+            applySort();
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    computeTotals();
+    return keepRowId ? rowOf(keepRowId) : -1;
+}
+
+void ListModel::readRows(int n)
+{
+    for (int i = 0; i < n && !exhausted_; ++i) {
+        auto b = def_.make();
+        if (!cursor_->next(*b)) {
+            exhausted_ = true;
+            cursor_.reset();
+            break;
+        }
+        index_.insert(b->rowId, int(rows_.size()));
+        rows_.push_back(std::move(b));
+    }
+}
+
+int ListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(def_.columns.size());
+}
+
+bool ListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !exhausted_;
+}
+
+void ListModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || exhausted_)
+        return;
+    std::vector<std::unique_ptr<RecordBuffer>> more;
+    for (int i = 0; i < kFetchSize; ++i) {
+        auto b = def_.make();
+        if (!cursor_->next(*b)) {
+            exhausted_ = true;
+            cursor_.reset();
+            break;
+        }
+        more.push_back(std::move(b));
+    }
+    if (more.empty())
+        return;
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(more.size()) - 1);
+    for (auto &b : more) {
+        index_.insert(b->rowId, int(rows_.size()));
+        rows_.push_back(std::move(b));
+    }
+    endInsertRows();
+}
+
+void ListModel::fetchAll()
+{
+    while (!exhausted_)
+        fetchMore();
+}
+
+qint64 ListModel::rowId(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return 0;
+    return rows_[size_t(storageIndex(row))]->rowId;
+}
+
+int ListModel::displayRow(int storage) const
+{
+    if (order_.empty())
+        return storage;
+    const auto it = std::find(order_.begin(), order_.end(), storage);
+    return it == order_.end() ? -1 : int(it - order_.begin());
+}
+
+int ListModel::rowOf(qint64 id)
+{
+    if (id == 0)
+        return -1;
+    for (;;) {
+        const auto it = index_.constFind(id);
+        if (it != index_.constEnd())
+            return displayRow(*it);
+        if (exhausted_)
+            return -1;
+        fetchMore();
+    }
+}
+
+int ListModel::locate(const QString &text)
+{
+    if (rowCount() == 0)
+        return -1;
+    const KeyDef &key = def_.tabs[tab_].key.def();
+    const KeyComponent &comp = key.components.first();
+    const FieldDef &f = def_.table->fields[comp.field];
+    QVariant v;
+    if (f.isText()) {
+        v = text;
+    } else if (f.type == FieldType::Date) {
+        v = QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
+        if (!v.toDate().isValid())
+            return 0;
+    } else if (f.type == FieldType::Decimal) {
+        Decimal d;
+        if (!Decimal::tryParseDisplay(text.trimmed(), &d))
+            return 0;
+        v = QVariant::fromValue(d);
+    } else {
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            return 0;
+        v = n;
+    }
+    if (f.isText() && text.isEmpty())
+        return 0;
+    Where w = where_;
+    if (comp.descending)
+        w.le(f.name, v);
+    else
+        w.ge(f.name, v);
+    auto probe = def_.make();
+    if (!ctx_.store().fetchFirst(*probe, w, &key)) {
+        fetchAll();
+        return rowCount() - 1;
+    }
+    const int row = rowOf(probe->rowId);
+    return row >= 0 ? row : 0;
+}
+
+int ListModel::locateKey(const RecordBuffer &seed)
+{
+    if (rowCount() == 0)
+        return -1;
+    Cursor c = ctx_.store().readFrom(def_.tabs[tab_].key, seed, where_);
+    auto probe = def_.make();
+    if (!c.next(*probe)) {
+        fetchAll();
+        return rowCount() - 1;
+    }
+    const int row = rowOf(probe->rowId);
+    return row >= 0 ? row : 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Forming rows
+
+void ListModel::formJoins()
+{
+    for (int i = 0; i < def_.joins.size(); ++i) {
+        const Join &j = def_.joins[i];
+        RecordBuffer &b = *joinBuffers_[i];
+        b.clear();
+        for (const auto &[joined, own] : j.fields)
+            b.setSqlValue(b.def().fieldIndex(joined), main_->sqlValue(main_->def().fieldIndex(own)));
+        ctx_.store().fetch(j.key, b);   // a missing row leaves the buffer blank
+    }
+}
+
+void ListModel::formRow(const RecordBuffer &row)
+{
+    main_->rowId = row.rowId;
+    const QVariantList values = row.sqlValues();
+    main_->setSqlValues([&](int i) { return values[i]; });
+    formJoins();
+}
+
+QVariant ListModel::columnValue(int c)
+{
+    const Column &col = def_.columns[c];
+    if (col.compute)
+        return col.compute(work_);
+    return columnBuffers_[c]->value(columnFields_[c]);
+}
+
+ListModel::Cells ListModel::cells(const RecordBuffer &row)
+{
+    formRow(row);
+    Cells out;
+    const QColor rowBg = def_.rowBackground ? def_.rowBackground(work_) : QColor();
+    const QColor rowFg = def_.rowForeground ? def_.rowForeground(work_) : QColor();
+    for (int c = 0; c < def_.columns.size(); ++c) {
+        const Column &col = def_.columns[c];
+        const QVariant v = columnValue(c);
+        out.values << v;
+        if (col.format.kind == Format::Mark)
+            out.texts << (toDecimal(v).isZero() ? QString() : QStringLiteral("X"));
+        else
+            out.texts << col.format.display(v);
+        out.background << (col.background ? col.background(work_) : rowBg);
+        out.foreground << (col.foreground ? col.foreground(work_) : rowFg);
+    }
+    return out;
+}
+
+const ListModel::Cells &ListModel::cachedCells(int row) const
+{
+    auto *self = const_cast<ListModel *>(this);
+    const int page = row / kPageRows;
+    auto it = pages_.find(page);
+    if (it == pages_.end()) {
+        auto p = std::make_shared<Page>();
+        const int first = page * kPageRows;
+        const int last = std::min(rowCount(), first + kPageRows);
+        for (int r = first; r < last; ++r)
+            p->rows.push_back(self->cells(*rows_[size_t(storageIndex(r))]));
+        if (pages_.size() >= kCachedPages) {
+            pages_.remove(pageAge_.front());
+            pageAge_.pop_front();
+        }
+        it = pages_.insert(page, p);
+        pageAge_.push_back(page);
+    } else if (size_t(row - page * kPageRows) >= (*it)->rows.size()) {
+        // rows were appended to this page since it was formed
+        Page &p = **it;
+        const int last = std::min(rowCount(), page * kPageRows + kPageRows);
+        for (int r = page * kPageRows + int(p.rows.size()); r < last; ++r)
+            p.rows.push_back(self->cells(*rows_[size_t(storageIndex(r))]));
+    }
+    return (*it)->rows[size_t(row - page * kPageRows)];
+}
+
+QVariant ListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const Format &f = def_.columns[index.column()].format;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (f.kind == Format::Mark)
+            return {};
+        return cachedCells(index.row()).texts[index.column()];
+    case ValueRole:
+        return cachedCells(index.row()).values[index.column()];
+    case Qt::CheckStateRole:
+        if (f.kind != Format::Mark)
+            return {};
+        return toDecimal(cachedCells(index.row()).values[index.column()]).isZero() ? QVariant()
+                                                                                   : QVariant(Qt::Checked);
+    case Qt::TextAlignmentRole:
+        return f.alignRight() ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                              : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::BackgroundRole: {
+        const QColor c = cachedCells(index.row()).background[index.column()];
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::ForegroundRole: {
+        const QColor c = cachedCells(index.row()).foreground[index.column()];
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ListModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, o, role);
+    if (role == Qt::DisplayRole)
+        return def_.columns[section].heading;
+    if (role == Qt::TextAlignmentRole)
+        return def_.columns[section].format.alignRight() ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                                                         : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------
+// Totals
+
+void ListModel::computeTotals()
+{
+    if (def_.totals.isEmpty())
+        return;
+    QList<Decimal> sums(def_.totals.size());
+    try {
+        Cursor c = ctx_.store().read(def_.tabs[tab_].key, where_);
+        qint64 count = 0;
+        while (c.next(*main_)) {
+            formJoins();
+            ++count;
+            for (int i = 0; i < def_.totals.size(); ++i) {
+                const Total &t = def_.totals[i];
+                if (t.kind == Total::Count)
+                    continue;
+                sums[i] += t.value ? t.value(work_) : toDecimal(columnValue(t.column));
+            }
+        }
+        for (int i = 0; i < def_.totals.size(); ++i)
+            sums[i] = def_.totals[i].kind == Total::Count ? Decimal(count) : sums[i].roundPlaces(2);
+    } catch (const StoreError &) {
+        return;   // the totals keep their previous values
+    }
+    totals_ = sums;
+    emit totalsChanged();
+}
+
+QString ListModel::totalText(int i) const
+{
+    if (i < 0 || i >= totals_.size())
+        return {};
+    if (def_.totals[i].kind == Total::Count)
+        return QString::number(totals_[i].toInt());
+    return totals_[i].toDisplay(2);
+}
+
+// ---------------------------------------------------------------------------------------
+// Heading sort
+
+void ListModel::sortBy(const QList<std::pair<int, Qt::SortOrder>> &columns)
+{
+    sort_ = columns;
+    beginResetModel();
+    pages_.clear();
+    pageAge_.clear();
+    order_.clear();
+    if (!sort_.isEmpty()) {
+        while (!exhausted_)
+            readRows(kFetchSize * 10);
+        applySort();
+    }
+    endResetModel();
+}
+
+void ListModel::applySort()
+{
+    while (!exhausted_)
+        readRows(kFetchSize * 10);
+    const size_t n = rows_.size();
+    std::vector<QVariantList> keys(n);
+    for (size_t r = 0; r < n; ++r) {
+        formRow(*rows_[r]);
+        for (const auto &[column, order] : sort_)
+            keys[r] << columnValue(column);
+    }
+    order_.resize(n);
+    for (size_t r = 0; r < n; ++r)
+        order_[r] = int(r);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        for (int i = 0; i < sort_.size(); ++i) {
+            const int c = compareValues(keys[size_t(a)][i], keys[size_t(b)][i]);
+            if (c != 0)
+                return sort_[i].second == Qt::AscendingOrder ? c < 0 : c > 0;
+        }
+        return false;
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Requests
+
+ListModel::Outcome ListModel::run(int request, int row)
+{
+    Outcome out;
+    out.row = row;
+    if (!def_.form)
+        return out;
+    if (opened_ == ViewRecord && (request == InsertRecord || request == ChangeRecord || request == DeleteRecord))
+        return out;
+    RecordBuffer &buf = buffer();
+    if (request == InsertRecord) {
+        buf.clear();
+    } else {
+        if (row < 0 || row >= rowCount())
+            return out;
+        if (!ctx_.store().fetchRow(buf, rowId(row))) {
+            // gone meanwhile: show the list as it is now
+            refill();
+            out.row = std::min(row, rowCount() - 1);
+            return out;
+        }
+    }
+    ctx_.GlobalRequest = request;
+    ctx_.GlobalResponse = 0;
+    out.response = def_.form(ctx_, request);
+    if (out.response != RequestCompleted || request == ViewRecord)
+        return out;
+    if (request == DeleteRecord) {
+        refill();
+        while (rowCount() <= row && canFetchMore())
+            fetchMore();
+        out.row = std::min(row, rowCount() - 1);
+    } else {
+        const int at = refill(buf.rowId);
+        out.row = at >= 0 ? at : std::min(row, rowCount() - 1);
+    }
+    return out;
+}
+
+bool ListModel::select(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    if (!ctx_.store().fetchRow(buffer(), rowId(row)))
+        return false;
+    ctx_.GlobalResponse = RequestCompleted;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// "SendTo"
+
+Sheet ListModel::sheet(const QList<int> &columns)
+{
+    QList<int> cols = columns;
+    if (cols.isEmpty())
+        for (int c = 0; c < columnCount(); ++c)
+            cols << c;
+    fetchAll();
+    Sheet s;
+    s.title = def_.caption;
+    for (int c : cols) {
+        s.headings << def_.columns[c].heading;
+        s.formats << def_.columns[c].format;
+    }
+    for (int r = 0; r < rowCount(); ++r) {
+        const Cells all = cells(*rows_[size_t(storageIndex(r))]);
+        QStringList texts;
+        QVariantList values;
+        for (int c : cols) {
+            texts << all.texts[c];
+            values << all.values[c];
+        }
+        s.texts << texts;
+        s.values << values;
+    }
+    return s;
+}
+
+} // namespace mz::list

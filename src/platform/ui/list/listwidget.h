@@ -1,0 +1,94 @@
+#pragma once
+// The generic list window's contents: tabs (one per sort order), the rows, the
+// locator field, the totals, the request buttons and "Pošlji ...", the pop-up menu
+// with "SendTo", heading sort and fitting, and the user's column layout kept in the
+// settings file. The window framework puts it into its window and closes that window
+// on `finished`.
+
+#include "platform/ui/list/listmodel.h"
+
+#include <QWidget>
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QTableView;
+
+namespace mz::list {
+
+class SendToWindow;
+
+class ListWidget : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the list (ListModel::open): takes the request from the Context and
+    // positions on the seeded key when opened to select. The column layout is read from
+    // and kept in `settingsPath`.
+    ListWidget(ListDef def, Context &ctx, QWidget *parent = nullptr,
+               const QString &settingsPath = QStringLiteral("Mezdovar.INI"));
+    ~ListWidget() override;   // keeps the column layout
+
+    ListModel &model() const { return *model_; }
+    QTableView *view() const { return view_; }
+    QTabBar *tabBar() const { return tabs_; }
+    QLineEdit *locatorField() const { return locator_; }
+    QPushButton *requestButton(int request) const { return requestButtons_.value(request); }
+    QPushButton *sendButton() const { return send_; }
+    QPushButton *closeButton() const { return close_; }
+    QLabel *totalLabel(int i) const { return totalLabels_.value(i); }
+    // A list's own button in the button row.
+    QPushButton *addButton(const QString &text, std::function<void()> action);
+
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // Re-reads the rows and totals and stays on the highlighted row.
+    void refresh();
+    // Runs the form with a request on the highlighted row; answers its response.
+    int runRequest(int request);
+    // Select (Enter, double click, the select button): the row goes into the buffer,
+    // response 1, `finished(1)`.
+    void selectCurrent();
+    // The close button: response 2 when opened to select, else 1; `finished`.
+    void closeList();
+    // Opens the "SendTo" window with the list's rows (visible columns, shown order).
+    SendToWindow *openSendTo();
+    Sheet sheet();
+
+    void saveLayout();
+    void restoreLayout();
+
+    // How failures reach the user; the default shows a message box on this window.
+    void setErrorHandler(std::function<void(const QString &)> h) { onError_ = std::move(h); }
+
+signals:
+    void finished(int response);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void headerClicked(int column);
+    void headerMenu(const QPoint &pos);
+    void listMenu(const QPoint &pos);
+    void tabChanged(int tab);
+    void updateState();
+    void updateTotals();
+    void guarded(const std::function<void()> &fn);
+
+    std::unique_ptr<ListModel> model_;
+    QString settingsPath_;
+    QTabBar *tabs_ = nullptr;
+    QTableView *view_ = nullptr;
+    QLineEdit *locator_ = nullptr;
+    QList<QLabel *> totalLabels_;
+    QMap<int, QPushButton *> requestButtons_;
+    QPushButton *send_ = nullptr;
+    QPushButton *close_ = nullptr;
+    QHBoxLayout *buttonRow_ = nullptr;
+    std::function<void(const QString &)> onError_;
+};
+
+} // namespace mz::list

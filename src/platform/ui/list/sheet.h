@@ -1,0 +1,38 @@
+#pragma once
+// The rows a list hands to "SendTo", and the three ways out: the clipboard's text,
+// a CSV file and a spreadsheet file. Plain functions, no windows.
+
+#include "platform/ui/list/format.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace mz::list {
+
+struct Sheet {
+    QString title;                  // the list's caption
+    QStringList headings;
+    QList<Format> formats;          // one per heading
+    QList<QStringList> texts;       // rows as shown
+    QList<QVariantList> values;     // the same rows' values (numbers, dates, texts)
+};
+
+// Tab-separated lines, headings first; tabs and line breaks inside a cell become blanks.
+QString clipboardText(const Sheet &sheet);
+
+// CSV for a spreadsheet that reads decimal commas: UTF-8 with a byte-order mark, ';'
+// between fields, CR LF line ends, a field quoted (quotes doubled) when it holds ';',
+// '"', CR or LF. Headings first, cells as shown.
+QByteArray csvBytes(const Sheet &sheet);
+
+// The file is written under a temporary name in the same folder and renamed over
+// `path` only when complete, so an existing file is replaced only by a whole one.
+// false with a message in *error when the file could not be written.
+bool writeCsv(const Sheet &sheet, const QString &path, QString *error = nullptr);
+// A workbook with one sheet: headings in bold, amounts and whole numbers as numbers
+// ("#,##0.00"), dates as dates, the rest as text; blank cells stay empty.
+bool writeXlsx(const Sheet &sheet, const QString &path, QString *error = nullptr);
+
+} // namespace mz::list

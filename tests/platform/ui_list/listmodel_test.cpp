@@ -1,0 +1,328 @@
+#include "platform/ui/list/listmodel.h"
+
+#include "list_fixture.h"
+
+#include <QColor>
+
+namespace mz::list::test {
+namespace {
+
+class ListModelTest : public ListTest {
+protected:
+    // Workers 1..n with names "Ime 001" ...; a pay row for each.
+    void fill(int n, const QString &koda = "A")
+    {
+        Transaction tx(*store);
+        for (int i = 1; i <= n; ++i) {
+            const QString name = QStringLiteral("Ime %1").arg(i, 3, 10, QChar('0'));
+            addWorker(i, name);
+            addPay(i, name, Decimal(i * 100) + Decimal::parse("0.25"), Decimal(i), koda);
+        }
+        tx.commit();
+    }
+    QString text(const ListModel &m, int row, int col) { return m.data(m.index(row, col)).toString(); }
+    // The pay row's own name (the shown name is the joined worker's).
+    QString nameAt(const ListModel &m, int row)
+    {
+        TST_PAY p;
+        store->fetchRow(p, m.rowId(row));
+        return p.IME;
+    }
+};
+
+TEST_F(ListModelTest, ShowsJoinedAndComputedColumnsFormatted)
+{
+    addWorker(1234, "Novak Ana");
+    addPay(1234, "Novak Ana", Decimal::parse("1500.5"), Decimal::parse("300"));
+    addPay(77, "Brez delavca", Decimal(0), Decimal(0));   // no worker: blank name
+    ListModel m(payList(), *ctx);
+    m.open();
+    ASSERT_EQ(m.rowCount(), 2);
+    // by name: "Brez delavca" first
+    EXPECT_EQ(text(m, 0, 0), "000 077");
+    EXPECT_EQ(text(m, 0, 1), "");
+    EXPECT_EQ(text(m, 0, 2), "");          // zero gross blank
+    EXPECT_EQ(text(m, 0, 3), "0,00");      // net always shown
+    EXPECT_EQ(text(m, 1, 0), "001 234");
+    EXPECT_EQ(text(m, 1, 1), "Novak Ana");
+    EXPECT_EQ(text(m, 1, 2), "1.500,50");
+    EXPECT_EQ(text(m, 1, 5), "12,50%");
+    EXPECT_EQ(text(m, 1, 7), "2.701,00");  // 1500,50 + 1200,50
+    EXPECT_EQ(m.data(m.index(1, 2), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+}
+
+TEST_F(ListModelTest, RedNameCellWhenNetDoesNotAddUp)
+{
+    addWorker(1, "Dobra");
+    addWorker(2, "Slaba");
+    addPay(1, "Dobra", Decimal(1000), Decimal(200));
+    addPay(2, "Slaba", Decimal(1000), Decimal(200), "A", true);
+    ListModel m(payList(), *ctx);
+    m.open();
+    ASSERT_EQ(m.rowCount(), 2);
+    EXPECT_FALSE(m.data(m.index(0, 1), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(m.data(m.index(1, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m.data(m.index(1, 2), Qt::BackgroundRole).isValid()) << "only the name cell";
+}
+
+TEST_F(ListModelTest, TotalsCoverEveryFilteredRowNotOnlyTheLoadedOnes)
+{
+    fill(250);
+    {
+        Transaction tx(*store);
+        for (int i = 1001; i <= 1010; ++i)
+            addPay(i, "Drugi", Decimal(5000), Decimal(1), "B");
+        tx.commit();
+    }
+    ListDef d = payList();
+    d.filter.eq("KODA", "A");
+    ListModel m(d, *ctx);
+    m.open();
+    EXPECT_LT(m.rowCount(), 250) << "only the first page is read";
+    Decimal bod, masa;
+    for (int i = 1; i <= 250; ++i) {
+        const Decimal b = Decimal(i * 100) + Decimal::parse("0.25");
+        bod += b;
+        masa += b + b - Decimal(i);
+    }
+    EXPECT_EQ(m.totalText(0), "250");
+    EXPECT_EQ(m.totals()[1], bod);
+    EXPECT_EQ(m.totals()[2], masa);
+
+    // totals follow a refill after the rows change
+    TST_PAY &p = ctx->buf<TST_PAY>();
+    p.ID = 1;
+    ASSERT_TRUE(store->fetch(TST_PAY::KEY_ID, p));
+    store->remove(p);
+    m.refill();
+    EXPECT_EQ(m.totalText(0), "249");
+    EXPECT_EQ(m.totals()[1], bod - (Decimal(100) + Decimal::parse("0.25")));
+}
+
+TEST_F(ListModelTest, FilterValueWithQuotesNeitherFailsNorWidens)
+{
+    addWorker(1, "A");
+    addPay(1, "A", Decimal(1), Decimal(0), "O'Brien");
+    addPay(2, "B", Decimal(1), Decimal(0), "x' OR '1'='1");
+    addPay(3, "C", Decimal(1), Decimal(0), "\"; DROP");
+    addPay(4, "D", Decimal(1), Decimal(0), "Z");
+    const QString values[] = {"O'Brien", "x' OR '1'='1", "\"; DROP", "' OR 1=1 --"};
+    const int expected[] = {1, 1, 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        ListDef d = payList();
+        const QString v = values[i];
+        d.dynamicFilter = [v](Context &) { return Where().eq("KODA", v); };
+        ListModel m(d, *ctx);
+        ASSERT_NO_THROW(m.open()) << v.toStdString();
+        EXPECT_EQ(m.rowCount(), expected[i]) << v.toStdString();
+        EXPECT_EQ(m.totalText(0), QString::number(expected[i]));
+    }
+    EXPECT_EQ(store->count(TST_PAY::table()), 4);
+}
+
+TEST_F(ListModelTest, LocatorPositionsOnTheFirstRowAtOrAfterTheTypedText)
+{
+    fill(250);
+    addPay(500, "Čebelar", Decimal(1), Decimal(0));
+    addPay(501, "Žagar", Decimal(1), Decimal(0));
+    addPay(502, "Zupan", Decimal(1), Decimal(0));
+    ListModel m(payList(), *ctx);
+    m.open();
+    struct { QString typed; QString name; } cases[] = {
+        {"ime 2", "Ime 200"},     // case does not matter; past the first page
+        {"Ime 1", "Ime 100"},
+        {"Č", "Čebelar"},         // Slovenian order: č after c
+        {"Zu", "Zupan"},
+        {"Ž", "Žagar"},
+        {"Žzz", "Žagar"},         // past the end: the last row
+        {"", "Čebelar"},          // first row
+    };
+    for (const auto &c : cases) {
+        const int row = m.locate(c.typed);
+        ASSERT_GE(row, 0) << c.typed.toStdString();
+        EXPECT_EQ(nameAt(m, row), c.name) << c.typed.toStdString();
+    }
+}
+
+TEST_F(ListModelTest, StepLocatorOnANumericKeyAndTabsChangeTheOrder)
+{
+    fill(30);
+    ListModel m(payList(), *ctx);
+    m.open();
+    m.setTab(1);   // by code
+    EXPECT_EQ(text(m, 0, 0), "000 001");
+    const int row = m.locate("17");
+    EXPECT_EQ(text(m, row, 0), "000 017");
+}
+
+TEST_F(ListModelTest, AHundredThousandRowsOpenWithOnlyTheFirstPageRead)
+{
+    {
+        Transaction tx(*store);
+        TST_PAY p;
+        for (int i = 1; i <= 100000; ++i) {
+            p.ID = i;
+            p.IME = QStringLiteral("Ime %1").arg(i, 6, 10, QChar('0'));
+            p.BOD = Decimal(i);
+            store->add(p);
+        }
+        tx.commit();
+    }
+    ListDef d = payList();
+    d.totals.clear();
+    ListModel m(d, *ctx);
+    m.open();
+    EXPECT_LE(m.rowCount(), 2 * ListModel::kFetchSize);
+    EXPECT_TRUE(m.canFetchMore());
+    EXPECT_EQ(text(m, 0, 0), "000 001");
+    m.fetchMore();
+    EXPECT_LE(m.rowCount(), 3 * ListModel::kFetchSize);
+    m.fetchAll();
+    EXPECT_EQ(m.rowCount(), 100000);
+    EXPECT_EQ(text(m, 99999, 0), "100 000");
+}
+
+// A fake form: insert adds "Nova" with id 9999, change renames to "Spremenjen",
+// delete removes; each answers `answer`.
+struct FakeForm {
+    int answer = RequestCompleted;
+    QList<int> requests;
+    int operator()(Context &c, int request)
+    {
+        requests << request;
+        EXPECT_EQ(c.GlobalRequest, request);
+        TST_PAY &p = c.buf<TST_PAY>();
+        if (answer != RequestCompleted)
+            return answer;
+        switch (request) {
+        case InsertRecord:
+            EXPECT_EQ(p.rowId, 0) << "insert starts from a cleared row";
+            p.ID = 9999;
+            p.IME = "Nova";
+            c.store().add(p);
+            break;
+        case ChangeRecord:
+            p.IME = "Spremenjen";
+            c.store().put(p);
+            break;
+        case DeleteRecord:
+            c.store().remove(p);
+            break;
+        default:
+            break;
+        }
+        return answer;
+    }
+};
+
+TEST_F(ListModelTest, RequestsRunTheFormAndTheListFollowsTheChangedRow)
+{
+    fill(150);
+    auto form = std::make_shared<FakeForm>();
+    ListDef d = payList();
+    d.form = [form](Context &c, int r) { return (*form)(c, r); };
+    ListModel m(d, *ctx);
+    m.open();
+
+    // change row 120 (beyond the first page): the list re-reads and stays on it
+    while (m.rowCount() <= 120)
+        m.fetchMore();
+    const qint64 id = m.rowId(120);
+    auto out = m.run(ChangeRecord, 120);
+    EXPECT_EQ(out.response, RequestCompleted);
+    ASSERT_GE(out.row, 0);
+    EXPECT_EQ(m.rowId(out.row), id);
+    EXPECT_EQ(text(m, out.row, 0), "000 121");
+    EXPECT_EQ(ctx->buf<TST_PAY>().IME, QString("Spremenjen"));
+    EXPECT_EQ(m.rowCount() > out.row, true);
+
+    // insert: the new row is shown and highlighted
+    out = m.run(InsertRecord, 0);
+    EXPECT_EQ(out.response, RequestCompleted);
+    EXPECT_EQ(text(m, out.row, 0), "009 999");
+    EXPECT_EQ(m.totalText(0), "151");
+
+    // delete: the next row takes its place
+    const QString next = text(m, 6, 0);
+    out = m.run(DeleteRecord, 5);
+    EXPECT_EQ(out.response, RequestCompleted);
+    EXPECT_EQ(out.row, 5);
+    EXPECT_EQ(text(m, 5, 0), next);
+    EXPECT_EQ(store->count(TST_PAY::table()), 150);
+    EXPECT_EQ(m.totalText(0), "150");
+
+    // cancelled: nothing changes
+    form->answer = RequestCancelled;
+    out = m.run(DeleteRecord, 0);
+    EXPECT_EQ(out.response, RequestCancelled);
+    EXPECT_EQ(store->count(TST_PAY::table()), 150);
+    EXPECT_EQ(form->requests, (QList<int>{ChangeRecord, InsertRecord, DeleteRecord, DeleteRecord}));
+}
+
+TEST_F(ListModelTest, AListOpenedToViewCallsNoUpdateForm)
+{
+    fill(3);
+    auto form = std::make_shared<FakeForm>();
+    ListDef d = payList();
+    d.form = [form](Context &c, int r) { return (*form)(c, r); };
+    ctx->GlobalRequest = ViewRecord;
+    ListModel m(d, *ctx);
+    m.open();
+    for (int r : {InsertRecord, ChangeRecord, DeleteRecord})
+        EXPECT_EQ(m.run(r, 0).response, RequestCancelled);
+    EXPECT_EQ(m.run(ViewRecord, 0).response, RequestCompleted);
+    EXPECT_EQ(form->requests, QList<int>{ViewRecord});
+    EXPECT_EQ(store->count(TST_PAY::table()), 3);
+}
+
+TEST_F(ListModelTest, OpenedToSelectItPositionsOnTheSeedAndAnswersTheChosenRow)
+{
+    fill(300);
+    TST_PAY &seed = ctx->buf<TST_PAY>();
+    seed.IME = "Ime 212";
+    ctx->GlobalRequest = SelectRecord;
+    ListModel m(payList(), *ctx);
+    const int row = m.open();
+    EXPECT_EQ(ctx->GlobalRequest, 0);
+    EXPECT_EQ(ctx->GlobalResponse, 0);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(text(m, row, 1), "Ime 212");
+    ASSERT_TRUE(m.select(row + 1));
+    EXPECT_EQ(ctx->GlobalResponse, RequestCompleted);
+    EXPECT_EQ(ctx->buf<TST_PAY>().ID, 213);
+    EXPECT_EQ(m.closeResponse(), RequestCancelled);
+
+    ctx->GlobalRequest = 0;
+    ListModel plain(payList(), *ctx);
+    plain.open();
+    EXPECT_EQ(plain.closeResponse(), RequestCompleted);
+}
+
+TEST_F(ListModelTest, HeadingSortOrdersAllRowsAndClearingReturnsToTheKey)
+{
+    addPay(1, "C", Decimal(300), Decimal(0), "X");
+    addPay(2, "A", Decimal(100), Decimal(0), "Y");
+    addPay(3, "B", Decimal(300), Decimal(0), "Z");
+    addPay(4, "D", Decimal(200), Decimal(0), "W");
+    ListModel m(payList(), *ctx);
+    m.open();
+    auto ids = [&] {
+        QList<int> out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << text(m, r, 0).remove(' ').toInt();
+        return out;
+    };
+    EXPECT_EQ(ids(), (QList<int>{2, 3, 1, 4}));   // key order: by name
+    m.sortBy({{2, Qt::DescendingOrder}});
+    EXPECT_EQ(ids(), (QList<int>{3, 1, 4, 2}));   // ties keep the key order
+    m.sortBy({{2, Qt::DescendingOrder}, {0, Qt::DescendingOrder}});
+    EXPECT_EQ(ids(), (QList<int>{3, 1, 4, 2}));
+    m.sortBy({{2, Qt::DescendingOrder}, {0, Qt::AscendingOrder}});
+    EXPECT_EQ(ids(), (QList<int>{1, 3, 4, 2}));
+    EXPECT_EQ(m.sheet().texts.first().first(), "000 001") << "SendTo takes the shown order";
+    m.sortBy({});
+    EXPECT_EQ(ids(), (QList<int>{2, 3, 1, 4}));
+}
+
+} // namespace
+} // namespace mz::list::test

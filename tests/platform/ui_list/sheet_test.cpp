@@ -1,0 +1,125 @@
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/sheet.h"
+
+#include "list_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace mz::list::test {
+namespace {
+
+Sheet smallSheet()
+{
+    Sheet s;
+    s.title = "Plače";
+    s.headings << "Ime" << "Znesek" << "Datum";
+    s.formats << Format::text() << Format::amount() << Format::date();
+    s.texts << QStringList{"Novak; Ana", "1.234,56", "07.03.2026"}
+            << QStringList{"Rekel je \"da\"", "", ""};
+    s.values << QVariantList{"Novak; Ana", QVariant::fromValue(Decimal::parse("1234.56")), QDate(2026, 3, 7)}
+             << QVariantList{"Rekel je \"da\"", QVariant::fromValue(Decimal()), QDate()};
+    return s;
+}
+
+QByteArray unzip(const QString &file, const QString &member)
+{
+    QProcess p;
+    p.start("unzip", {"-p", file, member});
+    EXPECT_TRUE(p.waitForFinished(10000));
+    return p.readAllStandardOutput();
+}
+
+TEST(ListSheet, CsvHasBomSemicolonsCrLfAndQuotesOnlyWhereNeeded)
+{
+    const QByteArray bytes = csvBytes(smallSheet());
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(bytes.mid(3)),
+              "Ime;Znesek;Datum\r\n"
+              "\"Novak; Ana\";1.234,56;07.03.2026\r\n"
+              "\"Rekel je \"\"da\"\"\";;\r\n");
+}
+
+TEST(ListSheet, ClipboardIsTabSeparatedWithHeadings)
+{
+    Sheet s = smallSheet();
+    s.texts[1][0] = "dve\tvrstici\nv celici";
+    EXPECT_EQ(clipboardText(s), "Ime\tZnesek\tDatum\n"
+                                "Novak; Ana\t1.234,56\t07.03.2026\n"
+                                "dve vrstici v celici\t\t\n");
+}
+
+TEST(ListSheet, FilesReplaceAnOldOneOnlyWhenWrittenWhole)
+{
+    QTemporaryDir dir;
+    QString error;
+    for (const char *name : {"out.csv", "out.xlsx"}) {
+        const QString path = dir.filePath(name);
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const bool csv = QString(name).endsWith(".csv");
+        ASSERT_TRUE(csv ? writeCsv(smallSheet(), path, &error) : writeXlsx(smallSheet(), path, &error))
+            << error.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        EXPECT_EQ(csv ? now : now.left(2), csv ? csvBytes(smallSheet()) : QByteArray("PK")) << name;
+    }
+    // a file that cannot take the place of its target (a folder of that name): the
+    // writer fails and leaves no half-written or temporary file behind
+    ASSERT_TRUE(QDir(dir.path()).mkdir("busy.xlsx"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("busy.csv"));
+    EXPECT_FALSE(writeXlsx(smallSheet(), dir.filePath("busy.xlsx"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(writeCsv(smallSheet(), dir.filePath("busy.csv"), &error));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"out.csv", "out.xlsx"}));
+}
+
+class ListSendTo : public ListTest {};
+
+TEST_F(ListSendTo, TheListsRowsGoToCsvAndSpreadsheetAndReadBack)
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    addWorker(1, "Novak Ana");
+    addWorker(2, "Kovač Žiga");
+    addPay(1, "Novak Ana", Decimal::parse("1234.5"), Decimal(200));
+    addPay(2, "Kovač Žiga", Decimal(0), Decimal(0));
+    ListModel m(payList(), *ctx);
+    m.open();
+    const Sheet s = m.sheet({1, 2, 6});   // name, gross (blank at zero), date
+
+    const QString csv = dir.filePath("plače.csv");
+    ASSERT_TRUE(writeCsv(s, csv));
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll().mid(3)),
+              "Priimek in ime;BOD;Datum\r\n"
+              "Kovač Žiga;;\r\n"
+              "Novak Ana;1.234,50;02.01.2026\r\n");
+
+    const QString xlsx = dir.filePath("plače.xlsx");
+    QString error;
+    ASSERT_TRUE(writeXlsx(s, xlsx, &error)) << error.toStdString();
+    const QString strings = QString::fromUtf8(unzip(xlsx, "xl/sharedStrings.xml"));
+    const QString sheet = QString::fromUtf8(unzip(xlsx, "xl/worksheets/sheet1.xml"));
+    const QString styles = QString::fromUtf8(unzip(xlsx, "xl/styles.xml"));
+    for (const char *t : {"Priimek in ime", "BOD", "Datum", "Kovač Žiga", "Novak Ana"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(strings.contains("1.234,50")) << "amounts go as numbers";
+    // gross as a number in B3, the date as a serial day number in C3 (2 January 2026)
+    EXPECT_TRUE(QRegularExpression("<c r=\"B3\"[^>]*><v>1234.5</v>").match(sheet).hasMatch()) << sheet.toStdString();
+    EXPECT_TRUE(QRegularExpression("<c r=\"C3\"[^>]*><v>46024</v>").match(sheet).hasMatch()) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("r=\"B2\"")) << "a blank zero stays empty";
+    EXPECT_TRUE(styles.contains("#,##0.00"));
+    EXPECT_TRUE(styles.contains("<b/>")) << "headings bold";
+}
+
+} // namespace
+} // namespace mz::list::test
