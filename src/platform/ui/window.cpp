@@ -17,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 #include <atomic>
 
@@ -225,18 +227,36 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 
 void Window::focusNextField(QWidget *from)
 {
+    // A field on a tab page not shown counts: its page comes forward.
+    auto reachable = [this](QWidget *w, QList<QPair<QTabWidget *, QWidget *>> *pages) {
+        for (QWidget *p = w; p && p != this; p = p->parentWidget()) {
+            if (!p->isHidden())
+                continue;
+            auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget());
+            auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+            if (!tabs || tabs->indexOf(p) < 0)
+                return false;
+            pages->append({tabs, p});
+        }
+        return true;
+    };
     QWidget *w = from;
     for (int guard = 0; guard < 1000; ++guard) {
         w = w->nextInFocusChain();
         if (!w || w == from)
             return;
-        if (!isAncestorOf(w))
+        if (!isAncestorOf(w) || !isFieldWidget(w) || isSkipped(w) || !w->isEnabled() || w->focusProxy()
+            || !(w->focusPolicy() & Qt::TabFocus))
             continue;
-        if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus) && !isSkipped(w)
-            && !w->focusProxy()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+        if (auto *le = qobject_cast<QLineEdit *>(w); le && le->isReadOnly())
+            continue;
+        QList<QPair<QTabWidget *, QWidget *>> pages;
+        if (!reachable(w, &pages))
+            continue;
+        for (auto it = pages.rbegin(); it != pages.rend(); ++it)
+            it->first->setCurrentWidget(it->second);
+        w->setFocus(Qt::TabFocusReason);
+        return;
     }
 }
 

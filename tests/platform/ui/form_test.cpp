@@ -1,0 +1,463 @@
+// The generic form through the request protocol: rows in the store, responses,
+// the delete confirmation, duplicate keys, formats, Enter, tabs, field history.
+
+#include "fixture.h"
+
+#include "platform/ui/form.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace mz;
+
+namespace {
+
+// A worker form: the net amount is half the gross one (a calculated, read-only field).
+class WorkerForm : public Form {
+public:
+    WorkerForm(Context &ctx, bool viewOnly = false) : Form("F_UiWorker", ctx, ctx.buf<UI_WORKER>())
+    {
+        setViewOnly(viewOnly);
+        addField("Šifra", "SIFRA");
+        addField("Priimek", "PRIIMEK");
+        addTab("Plača", Qt::Key_F5);
+        addField("Plača", "PLACA");
+        addField("Neto", "NETO").readOnly();
+        addTab("Ostalo", Qt::Key_F6);
+        addField("Rojstvo", "ROJSTVO");
+        addField("Vrsta", "VRSTA", FieldFormat::Choice, {{"R", "Redni"}, {"P", "Pogodbeni"}});
+    }
+    QString refuse;     // beforeSave refuses with this text
+    int accepted = 0;
+
+protected:
+    void recalculate() override
+    {
+        auto &w = static_cast<UI_WORKER &>(record());
+        w.NETO = Decimal(w.PLACA) / Decimal(2);
+    }
+    void fieldAccepted(FormField &) override { ++accepted; }
+    bool beforeSave() override
+    {
+        if (refuse.isEmpty())
+            return true;
+        message(this, " Opozorilo!", refuse, MessageIcon::Warning);
+        return false;
+    }
+};
+
+QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
+
+} // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void insertThroughTheProtocol();
+    void changeStoresTheEditedRow();
+    void cancelLeavesTheCallersRow();
+    void deleteAsksAndNeverShows_data();
+    void deleteAsksAndNeverShows();
+    void viewRequestStoresNothing();
+    void viewOnlyFormRefusesInsertAndDelete_data();
+    void viewOnlyFormRefusesInsertAndDelete();
+    void duplicateKeyKeepsTheFormOpen();
+    void beforeSaveMayRefuse();
+    void formats_data();
+    void formats();
+    void invalidValueIsRefused();
+    void enterMovesPastSkippedFields();
+    void functionKeysSwitchTabs();
+    void ctrlHRecallsTheLastSavedRow();
+};
+
+void FormTest::insertThroughTheProtocol()
+{
+    DataFolder &data = DataFolder::fresh();
+    Context ctx(data.store());
+    procedures::add("F_UiWorker", [](Context &c) { return new WorkerForm(c); });
+    auto *caller = new Window("T_UiWorker", ctx);
+    caller->open();
+    caller->show();
+
+    int seenRequest = -1, seenResponse = -1;
+    QTimer::singleShot(0, [&] {
+        WorkerForm *form = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<WorkerForm *>(w); f && f->isOpen())
+                form = f;
+        QVERIFY(form);
+        seenRequest = ctx.GlobalRequest;
+        seenResponse = ctx.GlobalResponse;
+        QCOMPARE(form->windowTitle(), QString("Vnos"));
+        edit(*form, "SIFRA")->setText("12");
+        edit(*form, "PRIIMEK")->setText("Kovač");
+        edit(*form, "PLACA")->setText("1.234,56");
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    });
+    ctx.buf<UI_WORKER>().SIFRA = 99;   // an insert starts from a cleared row
+    ctx.GlobalRequest = InsertRecord;
+    ctx.GlobalResponse = 7;
+    const int response = callProcedure("F_UiWorker", *caller);
+
+    QCOMPARE(seenRequest, 0);     // the form took the request
+    QCOMPARE(seenResponse, 0);
+    QCOMPARE(response, int(RequestCompleted));
+    QCOMPARE(ctx.GlobalResponse, int(RequestCompleted));
+    QCOMPARE(data.workers(), 1);
+    UI_WORKER w;
+    w.SIFRA = 12;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+    QCOMPARE(QString(w.PRIIMEK), QString("Kovač"));
+    QCOMPARE(Decimal(w.PLACA), Decimal::fromUnits(123456, 2));
+    QCOMPARE(Decimal(w.NETO), Decimal::fromUnits(61728, 2));   // recalculated before saving
+    QCOMPARE(ctx.buf<UI_WORKER>().rowId, w.rowId);
+    procedures::remove("F_UiWorker");
+    delete caller;
+}
+
+void FormTest::changeStoresTheEditedRow()
+{
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    Context ctx(data.store());
+    auto &w = ctx.buf<UI_WORKER>();
+    w.SIFRA = 5;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+
+    ctx.GlobalRequest = ChangeRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    QCOMPARE(form->windowTitle(), QString("Spreminjanje"));
+    QCOMPARE(edit(*form, "PRIIMEK")->text(), QString("Novak"));
+    edit(*form, "PRIIMEK")->setText("Horvat");
+    form->save();
+    QVERIFY(form->hasEnded());
+    QCOMPARE(ctx.GlobalResponse, int(RequestCompleted));
+    QCOMPARE(data.workerName(5), QString("Horvat"));
+    QCOMPARE(data.workers(), 1);
+}
+
+void FormTest::cancelLeavesTheCallersRow()
+{
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    Context ctx(data.store());
+    auto &w = ctx.buf<UI_WORKER>();
+    w.SIFRA = 5;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+    const qint64 row = w.rowId;
+
+    for (int request : {int(ChangeRecord), int(InsertRecord)}) {
+        ctx.GlobalRequest = request;
+        auto *form = new WorkerForm(ctx);
+        QVERIFY(form->open());
+        edit(*form, "PRIIMEK")->setText("Horvat");
+        form->acceptField(form->field("PRIIMEK"));
+        QTest::keyClick(edit(*form, "PRIIMEK"), Qt::Key_F10);
+        QVERIFY(form->hasEnded());
+        QCOMPARE(ctx.GlobalResponse, int(RequestCancelled));
+        QCOMPARE(QString(w.PRIIMEK), QString("Novak"));
+        QCOMPARE(int(w.SIFRA), 5);
+        QCOMPARE(w.rowId, row);
+    }
+    QCOMPARE(data.workerName(5), QString("Novak"));
+}
+
+void FormTest::deleteAsksAndNeverShows_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("response");
+    QTest::addColumn<qint64>("left");
+    QTest::newRow("yes") << int(YesButton) << int(RequestCompleted) << qint64(1);
+    QTest::newRow("no") << int(NoAnswerButton) << int(RequestCancelled) << qint64(2);
+}
+
+void FormTest::deleteAsksAndNeverShows()
+{
+    QFETCH(int, answer);
+    QFETCH(int, response);
+    QFETCH(qint64, left);
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    data.addWorker(6, "Horvat");
+    Context ctx(data.store());
+    auto &w = ctx.buf<UI_WORKER>();
+    w.SIFRA = 5;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+
+    MessageRecorder messages([&](const Message &) { return MessageButton(answer); });
+    ctx.GlobalRequest = DeleteRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(!form->open());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(ctx.GlobalRequest, 0);
+    QCOMPARE(ctx.GlobalResponse, response);
+    QCOMPARE(data.workers(), left);
+    QCOMPARE(data.workerName(6), QString("Horvat"));
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].buttons, int(YesButton | NoAnswerButton));
+    QCOMPARE(effectiveDefault(messages.messages()[0]), NoAnswerButton);
+    QCOMPARE(messages.messages()[0].text, Form::deleteQuestion());
+    delete form;
+}
+
+void FormTest::viewRequestStoresNothing()
+{
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    Context ctx(data.store());
+    auto &w = ctx.buf<UI_WORKER>();
+    w.SIFRA = 5;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+
+    ctx.GlobalRequest = ViewRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    QCOMPARE(form->windowTitle(), QString("Pregled"));
+    for (FormField *f : form->fields())
+        QVERIFY2(f->isReadOnly(), qPrintable(f->name()));
+    edit(*form, "PRIIMEK")->setText("Horvat");   // read-only: only a program can do this
+    form->save();
+    QVERIFY(form->hasEnded());
+    QCOMPARE(ctx.GlobalResponse, int(RequestCancelled));
+    QCOMPARE(data.workerName(5), QString("Novak"));
+}
+
+void FormTest::viewOnlyFormRefusesInsertAndDelete_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::newRow("insert") << int(InsertRecord);
+    QTest::newRow("delete") << int(DeleteRecord);
+}
+
+void FormTest::viewOnlyFormRefusesInsertAndDelete()
+{
+    QFETCH(int, request);
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    Context ctx(data.store());
+    auto &w = ctx.buf<UI_WORKER>();
+    w.SIFRA = 5;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+
+    MessageRecorder messages([](const Message &) { return YesButton; });   // "yes" to anything
+    ctx.GlobalRequest = request;
+    auto *form = new WorkerForm(ctx, true);
+    QVERIFY(!form->open());
+    delete form;
+    QCOMPARE(ctx.GlobalResponse, int(RequestCancelled));
+    QCOMPARE(ctx.GlobalRequest, 0);
+    QCOMPARE(data.workers(), 1);
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].icon, MessageIcon::Error);
+
+    // a change request on a view-only form completes and stores the row as it was
+    ctx.GlobalRequest = ChangeRecord;
+    form = new WorkerForm(ctx, true);
+    QVERIFY(form->open());
+    form->save();
+    QCOMPARE(ctx.GlobalResponse, int(RequestCompleted));
+    QCOMPARE(data.workerName(5), QString("Novak"));
+}
+
+void FormTest::duplicateKeyKeepsTheFormOpen()
+{
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    Context ctx(data.store());
+    MessageRecorder messages;
+    ctx.GlobalRequest = InsertRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    edit(*form, "SIFRA")->setText("5");
+    edit(*form, "PRIIMEK")->setText("Kranjc");
+    form->save();
+
+    QVERIFY(!form->hasEnded());
+    QCOMPARE(messages.messages().size(), 1);
+    QVERIFY2(messages.messages()[0].text.contains("že obstaja"), qPrintable(messages.messages()[0].text));
+    QCOMPARE(data.workers(), 1);
+    QCOMPARE(data.workerName(5), QString("Novak"));
+
+    // the user corrects the code and saves again
+    edit(*form, "SIFRA")->setText("6");
+    form->save();
+    QVERIFY(form->hasEnded());
+    QCOMPARE(ctx.GlobalResponse, int(RequestCompleted));
+    QCOMPARE(data.workerName(6), QString("Kranjc"));
+}
+
+void FormTest::beforeSaveMayRefuse()
+{
+    DataFolder &data = DataFolder::fresh();
+    Context ctx(data.store());
+    MessageRecorder messages;
+    ctx.GlobalRequest = InsertRecord;
+    auto *form = new WorkerForm(ctx);
+    form->refuse = "Manjka priimek!";
+    QVERIFY(form->open());
+    edit(*form, "SIFRA")->setText("8");
+    form->save();
+    QVERIFY(!form->hasEnded());
+    QCOMPARE(data.workers(), 0);
+    QCOMPARE(messages.messages().value(0).text, QString("Manjka priimek!"));
+    form->refuse.clear();
+    form->save();
+    QCOMPARE(data.workers(), 1);
+}
+
+void FormTest::formats_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("amount grouped") << "PLACA" << "1.234,56" << QVariant::fromValue(Decimal::fromUnits(123456, 2)) << "1.234,56";
+    QTest::newRow("amount plain") << "PLACA" << "-1234,5" << QVariant::fromValue(Decimal::fromUnits(-123450, 2)) << "-1.234,50";
+    QTest::newRow("amount blank") << "PLACA" << "" << QVariant::fromValue(Decimal()) << "0,00";
+    QTest::newRow("whole") << "SIFRA" << "1.234" << QVariant(1234) << "1234";
+    QTest::newRow("date") << "ROJSTVO" << "3.2.1975" << QVariant(QDate(1975, 2, 3)) << "03.02.1975";
+    QTest::newRow("no date") << "ROJSTVO" << "" << QVariant(QDate()) << "";
+    QTest::newRow("text cut") << "PRIIMEK" << "Abcdefghijklmno" << QVariant(QString("Abcdefghij")) << "Abcdefghij";
+}
+
+void FormTest::formats()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    DataFolder &data = DataFolder::fresh();
+    Context ctx(data.store());
+    ctx.GlobalRequest = InsertRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    auto *e = qobject_cast<QLineEdit *>(form->field(field).editor());
+    e->setMaxLength(100);   // as if pasted past the editor's limit
+    e->setText(typed);
+    QVERIFY(form->acceptField(form->field(field)));
+    const QVariant v = form->record().value(field);
+    if (stored.canConvert<Decimal>() && stored.userType() == qMetaTypeId<Decimal>())
+        QCOMPARE(v.value<Decimal>(), stored.value<Decimal>());
+    else if (stored.typeId() == QMetaType::QDate)
+        QCOMPARE(v.toDate(), stored.toDate());
+    else
+        QCOMPARE(v.toString().trimmed(), stored.toString());
+    QCOMPARE(e->text(), shown);
+    delete form;
+}
+
+void FormTest::invalidValueIsRefused()
+{
+    DataFolder &data = DataFolder::fresh();
+    Context ctx(data.store());
+    MessageRecorder messages;
+    ctx.GlobalRequest = InsertRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    edit(*form, "SIFRA")->setText("7");
+    edit(*form, "ROJSTVO")->setText("31.2.2020");
+    form->save();
+    QVERIFY(!form->hasEnded());
+    QCOMPARE(data.workers(), 0);
+    QCOMPARE(messages.messages().size(), 1);
+    QVERIFY(messages.messages()[0].text.contains("ROJSTVO"));
+    delete form;
+}
+
+void FormTest::enterMovesPastSkippedFields()
+{
+    DataFolder &data = DataFolder::fresh();
+    Context ctx(data.store());
+    ctx.GlobalRequest = InsertRecord;
+    auto *form = new WorkerForm(ctx);
+    form->field("PRIIMEK").skip();
+    QVERIFY(form->open());
+    form->show();
+    form->tabs()->setCurrentIndex(0);
+    edit(*form, "SIFRA")->setFocus();
+    QCOMPARE(form->focusWidget(), edit(*form, "SIFRA"));
+    edit(*form, "SIFRA")->setText("3");
+    QTest::keyClick(edit(*form, "SIFRA"), Qt::Key_Return);
+    // past the skipped name, into the first field of the first tab
+    QCOMPARE(form->focusWidget(), edit(*form, "PLACA"));
+    QCOMPARE(int(static_cast<UI_WORKER &>(form->record()).SIFRA), 3);   // taken on the way out
+    edit(*form, "PLACA")->setText("10,00");
+    QTest::keyClick(edit(*form, "PLACA"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(form->focusWidget(), edit(*form, "ROJSTVO"));              // past the read-only NETO
+    QCOMPARE(form->tabs()->currentIndex(), 1);                          // onto the next tab
+    QCOMPARE(edit(*form, "NETO")->text(), QString("5,00"));             // recalculated
+    QVERIFY(form->accepted >= 2);
+
+    // without the option Enter stays in the field
+    form->setEnterMovesToNextField(false);
+    QTest::keyClick(edit(*form, "ROJSTVO"), Qt::Key_Return);
+    QCOMPARE(form->focusWidget(), edit(*form, "ROJSTVO"));
+    delete form;
+}
+
+void FormTest::functionKeysSwitchTabs()
+{
+    DataFolder &data = DataFolder::fresh();
+    Context ctx(data.store());
+    ctx.GlobalRequest = InsertRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    form->show();
+    QTest::keyClick(edit(*form, "SIFRA"), Qt::Key_F6);
+    QCOMPARE(form->tabs()->currentIndex(), 1);
+    QTest::keyClick(edit(*form, "SIFRA"), Qt::Key_F5);
+    QCOMPARE(form->tabs()->currentIndex(), 0);
+    QTest::keyClick(edit(*form, "SIFRA"), Qt::Key_F7);   // no tab of its own: nothing
+    QCOMPARE(form->tabs()->currentIndex(), 0);
+    QCOMPARE(form->okButton()->text(), QString("F2 &V Redu"));
+    QCOMPARE(form->cancelButton()->text(), QString("F10 &Preklic"));
+    delete form;
+}
+
+void FormTest::ctrlHRecallsTheLastSavedRow()
+{
+    DataFolder &data = DataFolder::fresh();
+    Context ctx(data.store());
+    Context other(data.store());
+
+    ctx.GlobalRequest = InsertRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    QTest::keyClick(edit(*form, "PRIIMEK"), Qt::Key_H, Qt::ControlModifier);   // nothing saved yet
+    QCOMPARE(edit(*form, "PRIIMEK")->text(), QString());
+    edit(*form, "SIFRA")->setText("1");
+    edit(*form, "PRIIMEK")->setText("Zupan");
+    edit(*form, "PLACA")->setText("800,00");
+    QTest::keyClick(edit(*form, "SIFRA"), Qt::Key_F2);
+    QCOMPARE(ctx.GlobalResponse, int(RequestCompleted));
+
+    ctx.GlobalRequest = InsertRecord;
+    form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    QTest::keyClick(edit(*form, "PRIIMEK"), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(edit(*form, "PRIIMEK")->text(), QString("Zupan"));
+    QCOMPARE(form->record().value("PRIIMEK").toString().trimmed(), QString("Zupan"));
+    QCOMPARE(edit(*form, "SIFRA")->text(), QString("0"));   // only the field asked for
+    QTest::keyClick(edit(*form, "PLACA"), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(edit(*form, "PLACA")->text(), QString("800,00"));
+    QCOMPARE(edit(*form, "NETO")->text(), QString("400,00"));   // the recalled value counts
+    delete form;
+
+    // another thread of work keeps its own history
+    other.GlobalRequest = InsertRecord;
+    form = new WorkerForm(other);
+    QVERIFY(form->open());
+    QTest::keyClick(edit(*form, "PRIIMEK"), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(edit(*form, "PRIIMEK")->text(), QString());
+    delete form;
+}
+
+QTEST_MAIN(FormTest)
+#include "form_test.moc"
