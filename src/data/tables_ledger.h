@@ -30,7 +30,7 @@ MZ_TABLE(PLACAKNJIZENJESM, PLASM)
 
 // A voucher header of the general ledger.
 #define TEMELNICA_FIELDS(F) \
-    F(TEMELNICA_, LONG)             /* voucher number (TEM:TEMELNICA; a member cannot bear its struct's name) */ \
+    F(TEMELNICA_, LONG)             /* voucher number (column TEMELNICA) */ \
     F(DATUMKNJIZENJA, DATE) \
     F(MESEC, BYTE) \
     F(SIFRASIMBOL, STRING(5)) \
@@ -44,7 +44,7 @@ MZ_TABLE(PLACAKNJIZENJESM, PLASM)
     F(DATUMKNJIZENJA2, DATE) \
     F(DATUMPREJEMA, DATE)
 #define TEMELNICA_KEYS(K) \
-    K(KEY_TEMELNICA, DUP, "TEMELNICA_")
+    K(KEY_TEMELNICA, DUP, "TEMELNICA")
 MZ_TABLE(TEMELNICA, TEM)
 
 // A voucher line of the general ledger.

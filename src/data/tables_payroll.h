@@ -381,7 +381,7 @@ MZ_TABLE(MALICA, MAL)
 // Per diems, by valid-from date.
 #define DNEVNICA_FIELDS(F) \
     F(DATUM, DATE) \
-    F(DNEVNICA_, DECIMAL(7,2))        /* full per diem (DNE:DNEVNICA; a member cannot bear its struct's name) */ \
+    F(DNEVNICA_, DECIMAL(7,2))        /* full per diem (column DNEVNICA) */ \
     F(POLDNEVNICA, DECIMAL(7,2)) \
     F(ZNIZANADNEVNICA, DECIMAL(7,2))
 #define DNEVNICA_KEYS(K) \

@@ -155,7 +155,7 @@ TEST(DataSchema, FieldsStandWhereTheRecordsHaveThem)
         {PODJETJE::table(), 25, "SKLIC4", "STRING(10)"},
         {PRISPEVKI::table(), 12, "LOCENNALOG", "BYTE"},
         {NALOGI::table(), 27, "VRSTANALOGA", "STRING(5)"},
-        {DNEVNICA::table(), 1, "DNEVNICA_", "DECIMAL(7,2)"},
+        {DNEVNICA::table(), 1, "DNEVNICA", "DECIMAL(7,2)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.table.name.toStdString() + ":" + c.name);

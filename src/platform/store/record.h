@@ -3,18 +3,16 @@
 // (PLA.LETO), declared once with MZ_TABLE; generic code (the store, lists, forms)
 // reaches the same fields by index through RecordBuffer.
 //
-//   #define PLACA_FIELDS(F) \
-//       F(LETO, LONG) \
-//       F(MESEC, BYTE) \
-//       F(POVPRECNIBOD, DECIMAL(11,2)) \
-//       F(VRSTAIZPLACILA, STRING(1))
-//   #define PLACA_KEYS(K) \
-//       K(KEY_LETOMESEC, UNIQUE, "LETO", "-MESEC")     // '-' : descending component
+//   #define PLACA_FIELDS(F)  F(LETO, LONG)  F(MESEC, BYTE)  F(POVPRECNIBOD, DECIMAL(11,2))
+//   #define PLACA_KEYS(K)    K(KEY_LETOMESEC, UNIQUE, "LETO", "-MESEC")   ('-': descending)
 //   MZ_TABLE(PLACA, PLA)
 //
+// (each list usually one entry per line, the lines joined by a trailing backslash)
 // gives struct PLACA with members LETO, MESEC, ..., the key handles PLACA::KEY_LETOMESEC,
-// and its definition PLACA::table() (buf.def() on any buffer). Field types: BYTE, SHORT, USHORT, LONG, DATE, DECIMAL(d,p),
-// STRING(n), CSTRING(n); key kinds: UNIQUE, DUP.
+// and its definition PLACA::table() (buf.def() on any buffer). Field types: BYTE, SHORT,
+// USHORT, LONG, DATE, DECIMAL(d,p), STRING(n), CSTRING(n); key kinds: UNIQUE, DUP.
+// A member may not carry its table's name: a field named like its table is declared
+// with a trailing underscore (DNEVNICA_) and its column keeps the plain name.
 
 #include "platform/core/decimal.h"
 #include "platform/core/text.h"
@@ -179,8 +177,10 @@ TableDef buildTableDef(const char *name, const char *prefix, std::initializer_li
     int i = 0;
     r.forEachField([&](int, const auto &m) {
         using T = std::decay_t<decltype(m)>;
-        d.fields.append(FieldDef{QString::fromLatin1(R::fieldNames[i++]), FieldTraits<T>::type,
-                                 FieldTraits<T>::size, FieldTraits<T>::places});
+        QString column = QString::fromLatin1(R::fieldNames[i++]);
+        if (column.endsWith(u'_'))
+            column.chop(1);
+        d.fields.append(FieldDef{column, FieldTraits<T>::type, FieldTraits<T>::size, FieldTraits<T>::places});
     });
     for (const KeySpec &k : keys)
         d.addKey(QString::fromLatin1(k.name), k.kind == KeyKind::UNIQUE, k.components);
