@@ -1,0 +1,265 @@
+#include "payroll/lookups.h"
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "platform/core/daycount.h"
+
+namespace payroll {
+
+using mz::Decimal;
+using mz::Where;
+
+QDate periodDate(int year, int month, int day)
+{
+    year += (month - 1) / 12;
+    month = (month - 1) % 12 + 1;
+    return QDate(year, month, 1).addDays(day - 1);
+}
+
+QDate lastDayOfMonth(int year, int month) { return periodDate(year, month + 1, 1).addDays(-1); }
+
+namespace {
+
+// The row of a date-keyed rate table in force on `day`: the newest valid-from date on
+// or before it. False (buffer cleared) when none is.
+template <class Rate> bool rateInForce(mz::Context &ctx, Rate &buf, const QDate &day)
+{
+    buf.DATUM = day;
+    mz::Cursor c = ctx.store().readFrom(Rate::KEY_DATUM, buf);
+    if (c.next(buf))
+        return true;
+    buf.clear();
+    return false;
+}
+
+// Sum of the rate in force on each day of the month, divided by the month's days.
+template <class Rate, class Pick> Amount monthAverage(mz::Context &ctx, int year, int month, Pick pick)
+{
+    Rate &buf = ctx.buf<Rate>();
+    const QDate first = periodDate(year, month, 1);
+    Decimal sum;
+    int days = 0;
+    for (QDate d = first; d.month() == first.month() && days < 31; d = d.addDays(1), ++days)
+        if (rateInForce(ctx, buf, d))
+            sum += pick(buf);
+    return days ? Amount(sum / days) : Amount();
+}
+
+} // namespace
+
+Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const Decimal &base, quint8 flatRate)
+{
+    if (flatRate != 0)
+        return Amount(base * Decimal::parse("0.25"));
+    Amount result;
+    if (base <= Decimal())
+        return result;
+    DAVCNALESTVICA &dav = ctx.buf<DAVCNALESTVICA>();
+    const qint32 period = month * 10000 + year;
+    for (mz::Cursor c = ctx.store().read(DAVCNALESTVICA::KEY_ISKANJE, Where().eq("MESECLETO", period)); c.next(dav);) {
+        if (base <= dav.ZACETNAOSNOVA)
+            break;
+        if (dav.KONCNAOSNOVA < base) {
+            result += (dav.KONCNAOSNOVA - dav.ZACETNAOSNOVA) * dav.STOPNJA / 100;
+            continue;
+        }
+        result += (base - dav.ZACETNAOSNOVA) * dav.STOPNJA / 100;
+        break;
+    }
+    return result;
+}
+
+Amount S_DAVEKNAPLACE_ZNESEK(mz::Context &ctx, int, int, const Decimal &baseIn)
+{
+    const Decimal base = baseIn < Decimal() ? Decimal() : baseIn;
+    DAVEKNAPLACE &dpl = ctx.buf<DAVEKNAPLACE>();
+    for (mz::Cursor c = ctx.store().read(DAVEKNAPLACE::KEY_ISKANJE); c.next(dpl);)
+        if (dpl.ZACETNAPLACA <= base && base <= dpl.KONCNAPLACA)
+            return Amount(base * dpl.STOPNJA / 100);
+    dpl.clear();
+    return Amount();
+}
+
+Amount S_DNEVNICA_POVPRECJE(mz::Context &ctx, int year, int month, int kind)
+{
+    return monthAverage<DNEVNICA>(ctx, year, month, [kind](const DNEVNICA &d) -> Decimal {
+        switch (kind) {
+        case 1: return d.DNEVNICA_;
+        case 2: return d.POLDNEVNICA;
+        case 3: return d.ZNIZANADNEVNICA;
+        default: return Decimal();
+        }
+    });
+}
+
+Amount S_MALICA_POVPRECJE(mz::Context &ctx, int year, int month, const Decimal &entered)
+{
+    if (GLO::VNOSMALICA.get() != 0)
+        return Amount(entered);
+    return monthAverage<MALICA>(ctx, year, month, [](const MALICA &m) -> Decimal { return m.ZNESEK; });
+}
+
+Amount S_KILOMETRINE_CENA(mz::Context &ctx, int year, int month, int kind)
+{
+    KILOMETRINE &kil = ctx.buf<KILOMETRINE>();
+    if (!rateInForce(ctx, kil, lastDayOfMonth(year, month)))
+        return Amount();
+    return kind == 1 ? Amount(kil.KILOMETRINA) : kind == 2 ? Amount(kil.KILOMETRINAPREVOZ) : Amount();
+}
+
+Amount S_PREVOZ_ZNESEK(mz::Context &ctx, int year, int month, const Decimal &entered, int commutingKind,
+                       const Decimal &trips, int route)
+{
+    if (GLO::VNOSPREVOZ.get() != 0)
+        return Amount(entered);
+    RELACIJE &rel = ctx.buf<RELACIJE>();
+    rel.SIFRA = qint16(route);
+    ctx.store().fetch(RELACIJE::KEY_SIFRA, rel);
+    Decimal result;
+    if (rel.POKILOMETRIH == 1) {
+        KILOMETRINE &kil = ctx.buf<KILOMETRINE>();
+        if (rateInForce(ctx, kil, periodDate(year, month, 1)))
+            result = kil.KILOMETRINAPREVOZ * Decimal(int(rel.KILOMETRI));
+    } else {
+        RELACIJESTROSKI &rst = ctx.buf<RELACIJESTROSKI>();
+        rst.SIFRA = rel.SIFRA;
+        rst.DATUM = lastDayOfMonth(year, month);
+        mz::Cursor c = ctx.store().readFrom(RELACIJESTROSKI::KEY_SIFRA, rst);
+        if (c.next(rst) && rst.SIFRA == rel.SIFRA)
+            result = rst.ZNESEK;
+    }
+    return Amount(commutingKind == 1 ? result : result * trips);
+}
+
+Amount S_MINULODELO_PROCENT(mz::Context &ctx, int year, int month, int priorYears, int priorMonths, int priorDays,
+                            const QDate &hired)
+{
+    const QDate last = lastDayOfMonth(year, month);
+    const qint64 days = hired.isValid() && hired <= last ? hired.daysTo(last) : 0;
+    const qint64 total = days + priorDays + 30 * qint64(priorMonths) + 365 * qint64(priorYears);
+    const qint64 years = total / 365;
+    MINULODELO &min = ctx.buf<MINULODELO>();
+    if (years > 255) {
+        min.clear();
+        return Amount();
+    }
+    if (ctx.store().fetchFirst(min, Where().ge("LETA", years), &MINULODELO::KEY_LETA.def()))
+        return Amount(min.PROCENT);
+    return Amount();
+}
+
+Amount S_STALNOST_PROCENT(mz::Context &ctx, int year, int month, const QDate &hired)
+{
+    const QDate last = lastDayOfMonth(year, month);
+    const qint64 days = hired.isValid() && hired <= last ? hired.daysTo(last) : 0;
+    const qint64 years = days / 365;
+    STALNOST &sta = ctx.buf<STALNOST>();
+    Amount result;
+    // From the first row at or above the years, each row's percent, until a row lies
+    // above them: exactly a row's years take the next row's percent.
+    for (mz::Cursor c = ctx.store().read(STALNOST::KEY_LETO, Where().ge("LETO", years)); c.next(sta);) {
+        result = sta.PROCENT;
+        if (sta.LETO > years)
+            break;
+    }
+    return result;
+}
+
+Amount S_SINDIKAT_PROCENT(mz::Context &ctx, int unionCode)
+{
+    SINDIKAT &sin = ctx.buf<SINDIKAT>();
+    sin.SIFRA = qint16(unionCode);
+    return ctx.store().fetch(SINDIKAT::KEY_SIFRA, sin) ? Amount(sin.PROCENT) : Amount();
+}
+
+namespace {
+template <class Place> Amount percentOnThe15th(const Place &p, int year, int month)
+{
+    const QDate day = periodDate(year, month, 15);
+    const QDate from = p.VELJAOD, to = p.VELJADO;
+    if (from.isValid() && to.isValid() && from <= day && day <= to)
+        return Amount(p.PROCENT);
+    return Amount();
+}
+} // namespace
+
+Amount S_OBCINA_PROCENT(mz::Context &ctx, int year, int month, qint32 worker)
+{
+    DELAVCI &del = ctx.buf<DELAVCI>();
+    del.ID = worker;
+    if (!ctx.store().fetch(DELAVCI::KEY_SIFRA, del))
+        return Amount();
+    OBCINA &obc = ctx.buf<OBCINA>();
+    obc.SIFRA = del.SIFRAOBCINA;
+    if (!ctx.store().fetch(OBCINA::KEY_SIFRA, obc))
+        return Amount();
+    return percentOnThe15th(obc, year, month);
+}
+
+Amount S_KRAJEVNESKUPNOSTI_PROCENT(mz::Context &ctx, int year, int month, qint32 worker)
+{
+    DELAVCI &del = ctx.buf<DELAVCI>();
+    del.ID = worker;
+    if (!ctx.store().fetch(DELAVCI::KEY_SIFRA, del))
+        return Amount();
+    KRAJEVNESKUPNOSTI &krs = ctx.buf<KRAJEVNESKUPNOSTI>();
+    krs.ID = del.SIFRAKRAJEVNESKUPNOSTI;
+    if (!ctx.store().fetch(KRAJEVNESKUPNOSTI::KEY_SIFRA, krs))
+        return Amount();
+    return percentOnThe15th(krs, year, month);
+}
+
+Amount S_KREDIT_OBROKI(mz::Context &ctx, qint32 worker)
+{
+    KREDIT &krd = ctx.buf<KREDIT>();
+    Amount sum;
+    for (mz::Cursor c = ctx.store().read(KREDIT::KEY_DELAVEC, Where().eq("DELAVEC", worker)); c.next(krd);)
+        if (krd.STEVILOOBROKOV1 > 0)
+            sum += krd.OBROK1;
+    return sum;
+}
+
+qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMonths, int priorDays,
+                     const QDate &start, const QDate &endIn, const QDate &today)
+{
+    QDate end = endIn;
+    if (!end.isValid())
+        end = (year != 0 && month != 0) ? lastDayOfMonth(year, month) : today;
+    // A missing start date counts from day 0 of the day count, as the stored numbers do.
+    const qint64 days = std::max<qint64>(0, qint64(mz::dayNumber(end)) - mz::dayNumber(start));
+    const qint64 total = days + priorDays + 30 * qint64(priorMonths) + 365 * qint64(priorYears);
+    const qint64 y = total / 365;
+    const qint64 m = (total - 365 * y) / 30;
+    const qint64 d = total - 365 * y - 30 * m;
+    switch (kind) {
+    case 1: return qint32(y);
+    case 2: return qint32(m);
+    case 3: return qint32(d);
+    default: return qint32(total);
+    }
+}
+
+Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker)
+{
+    DELAVCI &del = ctx.buf<DELAVCI>();
+    del.ID = worker;
+    ctx.store().fetch(DELAVCI::KEY_SIFRA, del);
+    const qint32 hoursPerDay = del.URNADAN != 0 ? del.URNADAN : qint32(GLO::URNADAN.get());
+    if (hoursPerDay == 0)
+        return Amount();
+    POSTAVKELISTA &pli = ctx.buf<POSTAVKELISTA>();
+    Decimal days;
+    const Where items = Where().eq("LETO", year).eq("ID", worker).eq("KODA", "010").ne("MESEC", month);
+    for (mz::Cursor c = ctx.store().read(POSTAVKELISTA::KEY_LETO_ID_KODA, items); c.next(pli);)
+        days += pli.KOLICINA / hoursPerDay;
+    return Amount(days);
+}
+
+Amount S_URE_ZNESEK(const Decimal &hours, const Decimal &hourlyBase, const Decimal &pointValue, const Decimal &norm,
+                    const Decimal &seniority, const Decimal &tenure)
+{
+    return Amount(hours * hourlyBase * pointValue * norm / 100 * (Decimal(1) + seniority / 100)
+                  * (Decimal(1) + tenure / 100));
+}
+
+} // namespace payroll

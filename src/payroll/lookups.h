@@ -1,0 +1,54 @@
+#pragma once
+// The calculation's look-ups of rates, brackets and counters. Each reads its tables
+// through the calling window's record buffers (the last row read stays in the buffer,
+// where the calculation takes e.g. the payroll-tax bracket) and writes nothing.
+// Amounts and percents come back with two decimals.
+
+#include "platform/core/decimal.h"
+#include "platform/store/context.h"
+
+#include <QDate>
+
+namespace payroll {
+
+using Amount = mz::Fixed<11, 2>;
+
+// Day `day` of month `month` of `year`, months above 12 rolling into the next years.
+QDate periodDate(int year, int month, int day);
+// The last day of the month: the day before the first day of the following month.
+QDate lastDayOfMonth(int year, int month);
+
+// The monthly income-tax advance: 25 % of the base with the flat-rate flag, else
+// progressive over the brackets of the period month * 10000 + year.
+Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const mz::Decimal &base, quint8 flatRate = 0);
+// The payroll tax of the first bracket (by number) whose bounds hold the base, on the
+// whole base; the bracket stays in the DAVEKNAPLACE buffer.
+Amount S_DAVEKNAPLACE_ZNESEK(mz::Context &ctx, int year, int month, const mz::Decimal &base);
+// Average daily per diem of the month (kind 1 full, 2 half, 3 reduced).
+Amount S_DNEVNICA_POVPRECJE(mz::Context &ctx, int year, int month, int kind);
+// Average meal allowance of the month, or the entered amount when meals are entered.
+Amount S_MALICA_POVPRECJE(mz::Context &ctx, int year, int month, const mz::Decimal &entered);
+// Rate per km in force on the month's last day (kind 1 business travel, 2 commuting).
+Amount S_KILOMETRINE_CENA(mz::Context &ctx, int year, int month, int kind);
+// Commuting amount of a route: per km or by ticket; a monthly kind (1) is not
+// multiplied by the trips.
+Amount S_PREVOZ_ZNESEK(mz::Context &ctx, int year, int month, const mz::Decimal &entered, int commutingKind,
+                       const mz::Decimal &trips, int route);
+Amount S_MINULODELO_PROCENT(mz::Context &ctx, int year, int month, int priorYears, int priorMonths, int priorDays,
+                            const QDate &hired);
+Amount S_STALNOST_PROCENT(mz::Context &ctx, int year, int month, const QDate &hired);
+Amount S_SINDIKAT_PROCENT(mz::Context &ctx, int unionCode);
+Amount S_OBCINA_PROCENT(mz::Context &ctx, int year, int month, qint32 worker);
+Amount S_KRAJEVNESKUPNOSTI_PROCENT(mz::Context &ctx, int year, int month, qint32 worker);
+// Sum of the worker's current loan instalments.
+Amount S_KREDIT_OBROKI(mz::Context &ctx, qint32 worker);
+// Service length: kind 1 years, 2 months, 3 days, other the total days.
+qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMonths, int priorDays,
+                     const QDate &start, const QDate &end, const QDate &today = QDate::currentDate());
+// Leave days taken in the year's other months (pay code "010" of the pay slips).
+Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker);
+// hours x base x point value x norm / 100 x (1 + seniority / 100) x (1 + tenure / 100).
+Amount S_URE_ZNESEK(const mz::Decimal &hours, const mz::Decimal &hourlyBase, const mz::Decimal &pointValue,
+                    const mz::Decimal &norm, const mz::Decimal &seniority, const mz::Decimal &tenure);
+
+} // namespace payroll
