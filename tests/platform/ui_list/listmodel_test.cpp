@@ -147,12 +147,19 @@ TEST_F(ListModelTest, LocatorPositionsOnTheFirstRowAtOrAfterTheTypedText)
 TEST_F(ListModelTest, StepLocatorOnANumericKeyAndTabsChangeTheOrder)
 {
     fill(30);
-    ListModel m(payList(), *ctx);
+    ListDef d = payList();
+    d.tabs << Tab{"Od 20 naprej", TST_PAY::KEY_ID, Where().ge("ID", 20), Locator::Step};
+    ListModel m(d, *ctx);
     m.open();
     m.setTab(1);   // by code
     EXPECT_EQ(text(m, 0, 0), "000 001");
     const int row = m.locate("17");
     EXPECT_EQ(text(m, row, 0), "000 017");
+    m.setTab(2);   // a fixed range of the key
+    EXPECT_EQ(m.rowCount(), 11);
+    EXPECT_EQ(m.totalText(0), "11");
+    EXPECT_EQ(text(m, m.locate("25"), 0), "000 025");
+    EXPECT_EQ(text(m, m.locate("3"), 0), "000 020") << "numbers locate by value";
 }
 
 TEST_F(ListModelTest, AHundredThousandRowsOpenWithOnlyTheFirstPageRead)

@@ -2,6 +2,10 @@
 
 #include "list_fixture.h"
 #include "platform/core/inifile.h"
+#include "platform/ui/list/sendtowindow.h"
+
+#include <QClipboard>
+#include <QFile>
 
 #include <QHeaderView>
 #include <QLabel>
@@ -169,6 +173,59 @@ TEST_F(ListWidgetTest, TypingInTheLocatorFieldMovesTheHighlight)
     EXPECT_FALSE(w.locatorField()->isVisibleTo(&w));
     QTest::keyClick(w.view(), Qt::Key_3);
     EXPECT_EQ(w.currentRow(), 2);
+}
+
+TEST_F(ListWidgetTest, DoubleClickOnAHeadingFitsTheColumnToItsTexts)
+{
+    addPay(1, "Zelo dolgo ime in priimek, ki ne gre v ozek stolpec", Decimal(1), Decimal(0));
+    ListDef d = payList();
+    d.columns[1] = Column::of("Ime", "TPY", "IME");
+    ListWidget w(d, *ctx, nullptr, ini);
+    w.resize(900, 400);
+    w.show();
+    QHeaderView *h = w.view()->horizontalHeader();
+    h->resizeSection(1, 20);
+    const QPoint p(h->sectionViewportPosition(1) + 10, h->height() / 2);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, p);
+    EXPECT_GT(h->sectionSize(1), w.view()->fontMetrics().horizontalAdvance("Zelo dolgo ime in priimek"));
+}
+
+TEST_F(ListWidgetTest, SendToWindowHandsTheShownRowsToTheClipboardAndToAFile)
+{
+    addPay(1, "Novak", Decimal::parse("1234.5"), Decimal(0));
+    addPay(2, "Horvat", Decimal(10), Decimal(0));
+    ListDef d = payList();
+    d.columns[1] = Column::of("Ime", "TPY", "IME");
+    d.sendTo = true;
+    ListWidget w(d, *ctx, nullptr, ini);
+    w.view()->horizontalHeader()->setSectionHidden(0, true);
+
+    SendToWindow *s = w.openSendTo();
+    ASSERT_NE(s, nullptr);
+    s->setTarget(SendToWindow::Clipboard);
+    s->send();
+    const QString clip = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(clip.startsWith("Ime\tBOD\tNeto")) << clip.toStdString();
+    EXPECT_TRUE(clip.contains("\nHorvat\t10,00\t10,00\t")) << clip.toStdString();
+
+    s = w.openSendTo();
+    const QString path = dir.filePath("izvoz.csv");
+    QString suggested;
+    s->setFileChooser([&](SendToWindow *, SendToWindow::Target t, const QString &name, auto done) {
+        EXPECT_EQ(t, SendToWindow::Csv);
+        suggested = name;
+        done(path);
+    });
+    s->setTarget(SendToWindow::Csv);
+    s->send();
+    EXPECT_TRUE(suggested.endsWith("Plače.csv")) << suggested.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(f.readAll().mid(3)).split("\r\n");
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Ime;BOD;Neto"));
+    EXPECT_TRUE(lines[1].startsWith("Horvat;10,00;10,00;"));
+    EXPECT_TRUE(lines[2].startsWith("Novak;1.234,50;1.234,50;"));
 }
 
 } // namespace

@@ -356,7 +356,7 @@ void ListWidget::listMenu(const QPoint &pos)
     QMenu menu(this);
     for (auto it = requestButtons_.cbegin(); it != requestButtons_.cend(); ++it) {
         QPushButton *b = it.value();
-        if (!b->isVisible())
+        if (b->isHidden())
             continue;
         QAction *a = menu.addAction(b->text());
         a->setEnabled(b->isEnabled());
