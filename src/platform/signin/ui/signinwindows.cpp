@@ -1,0 +1,486 @@
+#include "platform/signin/ui/signinwindows.h"
+
+#include "platform/ui/message.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace mz::signin {
+
+namespace {
+
+const QString kCaption = QStringLiteral(" Opozorilo!");
+
+void warn(QWidget *owner, const QString &text)
+{
+    message(owner, kCaption, text, MessageIcon::Warning);
+}
+
+QLineEdit *field(QWidget *parent, const char *objectName, bool secret = false)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(objectName));
+    if (secret)
+        e->setEchoMode(QLineEdit::Password);
+    return e;
+}
+
+QDialogButtonBox *buttons(QDialog *d, const QString &okText)
+{
+    auto *box = new QDialogButtonBox(d);
+    QPushButton *ok = box->addButton(okText, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    QPushButton *cancel = box->addButton(QStringLiteral("Prekliči"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    return box;
+}
+
+// The two entries of a new password; false (told) when they differ or are blank.
+bool newPasswordOk(QWidget *owner, const QLineEdit *password, const QLineEdit *repeat)
+{
+    if (password->text().isEmpty()) {
+        warn(owner, QStringLiteral("Geslo ne sme biti prazno."));
+        return false;
+    }
+    if (password->text() != repeat->text()) {
+        warn(owner, QStringLiteral("Gesli se ne ujemata."));
+        return false;
+    }
+    return true;
+}
+
+QString levelText(const User &u) { return u.isAdministrator() ? QStringLiteral("skrbnik") : QStringLiteral("uporabnik"); }
+
+std::optional<User> administrator(UserStore &users, qint32 handle, QWidget *parent)
+{
+    std::optional<User> u = users.signedIn(handle);
+    if (!u || !u->isAdministrator()) {
+        warn(parent, adminOnlyText());
+        return std::nullopt;
+    }
+    return u;
+}
+
+} // namespace
+
+QString adminOnlyText() { return QStringLiteral("To okno lahko odpre samo skrbnik programa."); }
+
+// ---------------------------------------------------------------------------------
+
+FirstUserWindow::FirstUserWindow(UserStore &users, const QString &area, QWidget *parent)
+    : QDialog(parent), users_(users), area_(area)
+{
+    setWindowTitle(QStringLiteral("Prvi uporabnik"));
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(QStringLiteral("Program še nima uporabnikov. Vpišite prvega uporabnika;\n"
+                                            "ta bo skrbnik programa in bo lahko dodajal druge uporabnike."),
+                             this);
+    layout->addWidget(intro);
+    auto *form = new QFormLayout;
+    login_ = field(this, "login");
+    name_ = field(this, "name");
+    password_ = field(this, "password", true);
+    repeat_ = field(this, "repeat", true);
+    form->addRow(QStringLiteral("&Uporabniško ime:"), login_);
+    form->addRow(QStringLiteral("&Ime in priimek:"), name_);
+    form->addRow(QStringLiteral("&Geslo:"), password_);
+    form->addRow(QStringLiteral("&Ponovi geslo:"), repeat_);
+    layout->addLayout(form);
+    layout->addWidget(buttons(this, QStringLiteral("&Ustvari")));
+}
+
+void FirstUserWindow::accept()
+{
+    if (!newPasswordOk(this, password_, repeat_))
+        return;
+    try {
+        users_.addUser(area_, login_->text(), name_->text(), password_->text(), Level::Administrator);
+    } catch (const std::exception &e) {
+        warn(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    password_->clear();
+    repeat_->clear();
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------------
+
+SignInWindow::SignInWindow(UserStore &users, const QString &area, QWidget *parent)
+    : QDialog(parent), users_(users), area_(area)
+{
+    setWindowTitle(QStringLiteral("Prijava"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    login_ = field(this, "login");
+    password_ = field(this, "password", true);
+    form->addRow(QStringLiteral("&Uporabnik:"), login_);
+    form->addRow(QStringLiteral("&Geslo:"), password_);
+    layout->addLayout(form);
+    layout->addWidget(buttons(this, QStringLiteral("&Prijava")));
+}
+
+void SignInWindow::accept()
+{
+    handle_ = users_.login(area_, login_->text(), password_->text());
+    password_->clear();
+    if (!handle_) {
+        warn(this, QStringLiteral("Napačno uporabniško ime ali geslo."));
+        password_->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------------
+
+UserEditWindow::UserEditWindow(UserStore &users, const QString &area, const User *user, QWidget *parent)
+    : QDialog(parent), users_(users), area_(area)
+{
+    if (user)
+        user_ = *user;
+    setWindowTitle(user ? QStringLiteral("Spreminjanje uporabnika") : QStringLiteral("Nov uporabnik"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    login_ = field(this, "login");
+    name_ = field(this, "name");
+    admin_ = new QCheckBox(QStringLiteral("&Skrbnik (sme vse)"), this);
+    admin_->setObjectName(QStringLiteral("admin"));
+    form->addRow(QStringLiteral("&Uporabniško ime:"), login_);
+    form->addRow(QStringLiteral("&Ime in priimek:"), name_);
+    if (user) {
+        login_->setText(user->login);
+        login_->setReadOnly(true);
+        name_->setText(user->name);
+        admin_->setChecked(user->isAdministrator());
+    } else {
+        password_ = field(this, "password", true);
+        repeat_ = field(this, "repeat", true);
+        form->addRow(QStringLiteral("&Geslo:"), password_);
+        form->addRow(QStringLiteral("&Ponovi geslo:"), repeat_);
+    }
+    form->addRow(QString(), admin_);
+    layout->addLayout(form);
+    layout->addWidget(buttons(this, QStringLiteral("&Shrani")));
+}
+
+void UserEditWindow::accept()
+{
+    const Level level = admin_->isChecked() ? Level::Administrator : Level::User;
+    try {
+        if (user_) {
+            User u = *user_;
+            u.name = name_->text();
+            u.level = level;
+            users_.updateUser(u);
+        } else {
+            if (!newPasswordOk(this, password_, repeat_))
+                return;
+            users_.addUser(area_, login_->text(), name_->text(), password_->text(), level);
+            password_->clear();
+            repeat_->clear();
+        }
+    } catch (const std::exception &e) {
+        warn(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------------
+
+NewPasswordWindow::NewPasswordWindow(UserStore &users, qint32 userId, QWidget *parent)
+    : QDialog(parent), users_(users), userId_(userId)
+{
+    setWindowTitle(QStringLiteral("Novo geslo"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    password_ = field(this, "password", true);
+    repeat_ = field(this, "repeat", true);
+    form->addRow(QStringLiteral("&Novo geslo:"), password_);
+    form->addRow(QStringLiteral("&Ponovi geslo:"), repeat_);
+    layout->addLayout(form);
+    layout->addWidget(buttons(this, QStringLiteral("&Shrani")));
+}
+
+void NewPasswordWindow::accept()
+{
+    if (!newPasswordOk(this, password_, repeat_))
+        return;
+    try {
+        users_.setPassword(userId_, password_->text());
+    } catch (const std::exception &e) {
+        warn(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    password_->clear();
+    repeat_->clear();
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------------
+
+UsersWindow::UsersWindow(UserStore &users, const User &admin, QWidget *parent)
+    : QDialog(parent), users_(users), admin_(admin)
+{
+    setWindowTitle(QStringLiteral("Uporabniki"));
+    resize(520, 320);
+    auto *layout = new QHBoxLayout(this);
+    table_ = new QTableWidget(0, 3, this);
+    table_->setObjectName(QStringLiteral("users"));
+    table_->setHorizontalHeaderLabels({QStringLiteral("Uporabnik"), QStringLiteral("Ime in priimek"),
+                                       QStringLiteral("Nivo")});
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->verticalHeader()->hide();
+    layout->addWidget(table_, 1);
+
+    auto *side = new QVBoxLayout;
+    auto button = [&](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        side->addWidget(b);
+        return b;
+    };
+    QPushButton *add = button("add", QStringLiteral("&Dodaj"));
+    QPushButton *change = button("change", QStringLiteral("&Spremeni"));
+    QPushButton *remove = button("remove", QStringLiteral("&Briši"));
+    QPushButton *password = button("password", QStringLiteral("&Novo geslo"));
+    side->addStretch();
+    QPushButton *close = button("close", QStringLiteral("&Zapri"));
+    layout->addLayout(side);
+
+    connect(add, &QPushButton::clicked, this, [this] {
+        UserEditWindow w(users_, admin_.area, nullptr, this);
+        if (w.exec() == QDialog::Accepted)
+            reload();
+    });
+    connect(change, &QPushButton::clicked, this, [this] {
+        if (std::optional<User> u = selected()) {
+            UserEditWindow w(users_, admin_.area, &*u, this);
+            if (w.exec() == QDialog::Accepted)
+                reload();
+        }
+    });
+    connect(table_, &QTableWidget::cellDoubleClicked, change, &QPushButton::click);
+    connect(remove, &QPushButton::clicked, this, [this] {
+        std::optional<User> u = selected();
+        if (!u)
+            return;
+        if (u->id == admin_.id) {
+            warn(this, QStringLiteral("Samega sebe ne morete brisati."));
+            return;
+        }
+        if (!ask(this, QStringLiteral(" Brisanje"),
+                 QStringLiteral("Ali res želite brisati uporabnika %1?").arg(u->login)))
+            return;
+        try {
+            users_.removeUser(u->id);
+        } catch (const std::exception &e) {
+            warn(this, QString::fromUtf8(e.what()));
+        }
+        reload();
+    });
+    connect(password, &QPushButton::clicked, this, [this] {
+        if (std::optional<User> u = selected()) {
+            NewPasswordWindow w(users_, u->id, this);
+            w.exec();
+        }
+    });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    reload();
+}
+
+void UsersWindow::reload()
+{
+    const QList<User> list = users_.users(admin_.area);
+    table_->setRowCount(int(list.size()));
+    for (int r = 0; r < list.size(); ++r) {
+        const User &u = list[r];
+        auto *login = new QTableWidgetItem(u.login);
+        login->setData(Qt::UserRole, u.id);
+        table_->setItem(r, 0, login);
+        table_->setItem(r, 1, new QTableWidgetItem(u.name));
+        table_->setItem(r, 2, new QTableWidgetItem(levelText(u)));
+    }
+    if (!list.isEmpty() && table_->currentRow() < 0)
+        table_->selectRow(0);
+}
+
+std::optional<User> UsersWindow::selected()
+{
+    const int row = table_->currentRow();
+    if (row < 0 || !table_->item(row, 0))
+        return std::nullopt;
+    return users_.user(table_->item(row, 0)->data(Qt::UserRole).toInt());
+}
+
+// ---------------------------------------------------------------------------------
+
+AccessWindow::AccessWindow(UserStore &users, const User &admin, const QStringList &procedures, QWidget *parent)
+    : QDialog(parent), users_(users), procedures_(procedures)
+{
+    setWindowTitle(QStringLiteral("Dostop uporabnikov"));
+    resize(420, 420);
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    user_ = new QComboBox(this);
+    user_->setObjectName(QStringLiteral("user"));
+    form->addRow(QStringLiteral("&Uporabnik:"), user_);
+    layout->addLayout(form);
+    auto *note = new QLabel(QStringLiteral("Skrbnik sme vse; drugim uporabnikom označite postopke, ki jih smejo zagnati."),
+                            this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    rights_ = new QListWidget(this);
+    rights_->setObjectName(QStringLiteral("rights"));
+    layout->addWidget(rights_, 1);
+    layout->addWidget(buttons(this, QStringLiteral("&Shrani")));
+
+    for (const User &u : users_.users(admin.area)) {
+        list_.append(u);
+        user_->addItem(QStringLiteral("%1 (%2)").arg(u.login, levelText(u)));
+    }
+    connect(user_, &QComboBox::currentIndexChanged, this, &AccessWindow::showUser);
+    showUser(user_->currentIndex());
+}
+
+void AccessWindow::showUser(int index)
+{
+    rights_->clear();
+    if (index < 0 || index >= list_.size())
+        return;
+    const User &u = list_[index];
+    const QStringList allowed = users_.allowedProcedures(u.id);
+    for (const QString &p : procedures_) {
+        auto *item = new QListWidgetItem(p, rights_);
+        const bool on = u.isAdministrator() || allowed.contains(p.trimmed().toUpper());
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        if (u.isAdministrator())
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
+void AccessWindow::accept()
+{
+    const int index = user_->currentIndex();
+    if (index >= 0 && index < list_.size() && !list_[index].isAdministrator()) {
+        try {
+            for (int i = 0; i < rights_->count(); ++i)
+                users_.setAllowed(list_[index].id, rights_->item(i)->text(),
+                                  rights_->item(i)->checkState() == Qt::Checked);
+        } catch (const std::exception &e) {
+            warn(this, QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------------
+
+ChangePasswordWindow::ChangePasswordWindow(UserStore &users, qint32 handle, QWidget *parent)
+    : QDialog(parent), users_(users), handle_(handle)
+{
+    setWindowTitle(QStringLiteral("Spremeni geslo"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    old_ = field(this, "old", true);
+    password_ = field(this, "password", true);
+    repeat_ = field(this, "repeat", true);
+    form->addRow(QStringLiteral("&Staro geslo:"), old_);
+    form->addRow(QStringLiteral("&Novo geslo:"), password_);
+    form->addRow(QStringLiteral("&Ponovi geslo:"), repeat_);
+    layout->addLayout(form);
+    layout->addWidget(buttons(this, QStringLiteral("&Shrani")));
+}
+
+void ChangePasswordWindow::accept()
+{
+    std::optional<User> u = users_.signedIn(handle_);
+    if (!u) {
+        warn(this, QStringLiteral("Niste prijavljeni."));
+        return;
+    }
+    if (!users_.checkPassword(u->id, old_->text())) {
+        old_->clear();
+        warn(this, QStringLiteral("Staro geslo ni pravilno."));
+        return;
+    }
+    if (!newPasswordOk(this, password_, repeat_))
+        return;
+    try {
+        users_.setPassword(u->id, password_->text());
+    } catch (const std::exception &e) {
+        warn(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    old_->clear();
+    password_->clear();
+    repeat_->clear();
+    message(this, QStringLiteral(" Geslo"), QStringLiteral("Geslo je spremenjeno."));
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------------------------
+
+void signInFirstUser(UserStore &users, const QString &area, QWidget *parent)
+{
+    FirstUserWindow w(users, area, parent);
+    w.exec();
+}
+
+qint32 signInSplashLogin(UserStore &users, const QString &area, QWidget *parent)
+{
+    SignInWindow w(users, area, parent);
+    return w.exec() == QDialog::Accepted ? w.handle() : 0;
+}
+
+void browseOperators(UserStore &users, qint32 handle, QWidget *parent)
+{
+    if (std::optional<User> admin = administrator(users, handle, parent)) {
+        UsersWindow w(users, *admin, parent);
+        w.exec();
+    }
+}
+
+void setAllAccess(UserStore &users, qint32 handle, const QStringList &procedures, QWidget *parent)
+{
+    if (std::optional<User> admin = administrator(users, handle, parent)) {
+        AccessWindow w(users, *admin, procedures, parent);
+        w.exec();
+    }
+}
+
+void changePassword(UserStore &users, qint32 handle, QWidget *parent)
+{
+    ChangePasswordWindow w(users, handle, parent);
+    w.exec();
+}
+
+qint32 changeLogin(UserStore &users, qint32 handle, const QString &area, QWidget *parent)
+{
+    SignInWindow w(users, area, parent);
+    w.setWindowTitle(QStringLiteral("Zamenjaj uporabnika"));
+    if (w.exec() != QDialog::Accepted || !w.handle())
+        return handle;
+    users.logout(handle);
+    return w.handle();
+}
+
+} // namespace mz::signin
