@@ -153,10 +153,14 @@ void Window::moveIntoView()
 {
     QWidget *f = frameWidget();
     const QRect area = visibleArea();
+    // a top-level window keeps its title bar and borders on the screen too
+    const QRect outer = f->isWindow() ? f->frameGeometry() : f->geometry();
     const QRect g = f->geometry();
-    const QRect in = clampInto(g, area);
-    if (in != g)
-        f->setGeometry(in);
+    const QMargins decoration(g.left() - outer.left(), g.top() - outer.top(), outer.right() - g.right(),
+                              outer.bottom() - g.bottom());
+    const QRect in = clampInto(outer, area);
+    if (in != outer)
+        f->setGeometry(in.marginsRemoved(decoration));
 }
 
 void Window::showEvent(QShowEvent *event)

@@ -1,0 +1,247 @@
+// The frame's child windows: procedures by name, window places, and waiting that
+// blocks only the waiting window.
+
+#include "fixture.h"
+
+#include "platform/core/inifile.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/errors.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace mz;
+
+namespace {
+
+// A window with one field to type into.
+class EntryWindow : public Window {
+public:
+    EntryWindow(const QString &name, Context &ctx) : Window(name, ctx)
+    {
+        auto *l = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        l->addWidget(edit);
+    }
+    QLineEdit *edit;
+};
+
+QMessageBox *openMessageBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        procedures::add("T_UiEntry", [](Context &c) { return new EntryWindow("T_UiEntry", c); });
+        procedures::add("F_UiEntry", [](Context &c) { return new EntryWindow("F_UiEntry", c); });
+    }
+    void copiesOfAProcedureHaveTheirOwnContext();
+    void unknownProcedureSaysSo();
+    void placeIsRestoredInsideTheScreen_data();
+    void placeIsRestoredInsideTheScreen();
+    void placeIsSavedUnderTheProcedure();
+    void waitingBlocksOnlyTheWaitingWindow();
+    void messageBoxBlocksOnlyItsWindow();
+    void procedureNameReachesTheErrorReport();
+};
+
+void FrameTest::copiesOfAProcedureHaveTheirOwnContext()
+{
+    DataFolder::fresh();
+    Frame frame;
+    frame.show();
+    auto *a = frame.startProcedure("T_UiEntry");
+    auto *b = frame.startProcedure("t_uientry");   // names are found without regard to case
+    QVERIFY(a && b && a != b);
+    QVERIFY(a->hasContext() && b->hasContext());
+    QVERIFY(&a->ctx() != &b->ctx());
+    a->ctx().buf<UI_WORKER>().SIFRA = 1;
+    QCOMPARE(int(b->ctx().buf<UI_WORKER>().SIFRA), 0);
+    QCOMPARE(frame.windows().size(), 2);
+    QVERIFY(a->isVisible() && b->isVisible());
+    QVERIFY(qobject_cast<QMdiSubWindow *>(a->parentWidget()));
+    a->parentWidget()->close();
+    QTRY_COMPARE(frame.windows().size(), 1);
+}
+
+void FrameTest::unknownProcedureSaysSo()
+{
+    DataFolder::fresh();
+    Frame frame;
+    frame.show();
+    Window *w = frame.startProcedure("W_NiSeNarejen");
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    auto *label = w->findChild<QLabel *>("notAvailable");
+    QVERIFY(label);
+    QCOMPARE(label->text(), notAvailableText("W_NiSeNarejen"));
+    QVERIFY(label->text().contains("W_NiSeNarejen"));
+}
+
+void FrameTest::placeIsRestoredInsideTheScreen_data()
+{
+    QTest::addColumn<QRect>("saved");
+    QTest::newRow("far left and up") << QRect(-5000, -4000, 300, 200);
+    QTest::newRow("far right and down") << QRect(20000, 15000, 300, 200);
+    QTest::newRow("larger than the screen") << QRect(10, 10, 50000, 40000);
+}
+
+void FrameTest::placeIsRestoredInsideTheScreen()
+{
+    QFETCH(QRect, saved);
+    DataFolder &data = DataFolder::fresh();
+    IniFile ini(data.dir.filePath("Mezdovar.INI"));
+    ini.write("T_UiEntry", "X", saved.x());
+    ini.write("T_UiEntry", "Y", saved.y());
+    ini.write("T_UiEntry", "Width", saved.width());
+    ini.write("T_UiEntry", "Height", saved.height());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+
+    // a top-level window
+    Context ctx(data.store());
+    auto *w = new EntryWindow("T_UiEntry", ctx);
+    QVERIFY(w->open());
+    w->show();
+    QVERIFY2(screen.contains(w->geometry()), qPrintable(QDebug::toString(w->geometry()) + " in " + QDebug::toString(screen)));
+    delete w;
+
+    // a child window of the frame stays inside the frame's area
+    Frame frame;
+    frame.resize(800, 600);
+    frame.show();
+    Window *child = frame.startProcedure("T_UiEntry");
+    QVERIFY(child);
+    QVERIFY(frame.mdiArea()->viewport()->rect().contains(child->frameWidget()->geometry()));
+}
+
+void FrameTest::placeIsSavedUnderTheProcedure()
+{
+    DataFolder &data = DataFolder::fresh();
+    Frame frame;
+    frame.resize(800, 600);
+    frame.show();
+    Window *w = frame.startProcedure("T_UiEntry");
+    w->frameWidget()->setGeometry(40, 30, 320, 240);
+    w->frameWidget()->close();
+    IniFile ini(data.dir.filePath("Mezdovar.INI"));
+    QCOMPARE(ini.readInt("T_UiEntry", "X"), 40);
+    QCOMPARE(ini.readInt("T_UiEntry", "Y"), 30);
+    QCOMPARE(ini.readInt("T_UiEntry", "Width"), 320);
+    QCOMPARE(ini.readInt("T_UiEntry", "Height"), 240);
+
+    w = frame.startProcedure("T_UiEntry");   // the next copy comes back there
+    QCOMPARE(w->frameWidget()->geometry(), QRect(40, 30, 320, 240));
+}
+
+void FrameTest::waitingBlocksOnlyTheWaitingWindow()
+{
+    DataFolder::fresh();
+    Frame frame;
+    frame.resize(900, 700);
+    frame.show();
+    auto *a = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+    auto *b = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        EntryWindow *form = nullptr;
+        for (Window *w : frame.windows())
+            if (w->procedure() == "F_UiEntry")
+                form = static_cast<EntryWindow *>(w);
+        QVERIFY(form);
+        QCOMPARE(&form->ctx(), &a->ctx());             // on the caller's thread
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(!a->isEnabled());
+        QVERIFY(b->isEnabled());
+        QVERIFY(form->isEnabled());
+        QTest::keyClicks(b->edit, "abc");             // the other window takes input
+        QCOMPARE(b->edit->text(), QString("abc"));
+        QTest::keyClicks(a->edit, "x");               // the waiting one does not
+        QCOMPARE(a->edit->text(), QString());
+        a->parentWidget()->close();                   // nor does it close
+        QVERIFY(a->isVisible());
+        checked = true;
+        form->finish(RequestCompleted);
+    });
+    a->ctx().GlobalRequest = ViewRecord;
+    const int response = callProcedure("F_UiEntry", *a);
+    QVERIFY(checked);
+    QCOMPARE(response, int(RequestCompleted));
+    QVERIFY(a->isEnabled());
+    QTest::keyClicks(a->edit, "x");
+    QCOMPARE(a->edit->text(), QString("x"));
+}
+
+void FrameTest::messageBoxBlocksOnlyItsWindow()
+{
+    DataFolder::fresh();
+    Frame frame;
+    frame.show();
+    auto *a = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+    auto *b = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+
+    QString shownText, defaultText;
+    bool bUsable = false;
+    QTimer::singleShot(0, [&] {
+        QMessageBox *box = openMessageBox();
+        QVERIFY(box);
+        shownText = box->text();
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        bUsable = b->isEnabled() && !a->isEnabled() && box->windowModality() == Qt::NonModal;
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == "&Da")
+                button->click();
+    });
+    QVERIFY(ask(a, " Opozorilo!", "Prva vrstica|druga vrstica"));
+    QCOMPARE(shownText, QString("Prva vrstica\ndruga vrstica"));
+    QCOMPARE(defaultText, QString("&Ne"));
+    QVERIFY(bUsable);
+    QVERIFY(a->isEnabled());
+}
+
+void FrameTest::procedureNameReachesTheErrorReport()
+{
+    DataFolder::fresh();
+    Frame frame;
+    frame.show();
+    Window *w = frame.startProcedure("T_UiEntry");
+    const StoreError failure("Datoteka je zaklenjena.");
+    QCOMPARE(errors::currentProcedure(w->threadKey()), QString("T_UiEntry"));
+    QVERIFY(errors::storeErrorText(w->threadKey(), failure).contains("T_UiEntry"));
+
+    // a procedure called on the window's thread is named while it runs, then the caller again
+    QString inner;
+    QTimer::singleShot(0, [&] {
+        inner = errors::currentProcedure(w->threadKey());
+        for (Window *x : frame.windows())
+            if (x->procedure() == "F_UiEntry")
+                x->finish(RequestCancelled);
+    });
+    callProcedure("F_UiEntry", *w);
+    QCOMPARE(inner, QString("F_UiEntry"));
+    QCOMPARE(errors::currentProcedure(w->threadKey()), QString("T_UiEntry"));
+    const void *key = w->threadKey();
+    w->frameWidget()->close();
+    QCOMPARE(errors::currentProcedure(key), QString());
+}
+
+QTEST_MAIN(FrameTest)
+#include "frame_test.moc"
