@@ -1,22 +1,21 @@
 #include "platform/store/database.h"
 
-#include <QMutex>
-#include <QThread>
-#include <QThreadStorage>
 #include <atomic>
+#include <map>
 
 namespace mz {
 
 namespace {
 std::atomic<Database *> g_instance{nullptr};
-}
+std::atomic<quint64> g_nextId{1};
 
-// Each thread's connection lives in thread-local storage and closes with its thread;
-// a Database that goes away first closes the connections it still knows of when their
-// threads next ask (the generation changes).
+// Each thread's connections, by database: a connection lives on the thread that opened
+// it and closes when that thread ends, or at once when its database goes on this thread.
+thread_local std::map<quint64, std::unique_ptr<Store>> t_stores;
+} // namespace
+
 struct Database::Threads {
-    QThreadStorage<Store *> stores;
-    QMutex mutex;
+    quint64 id = g_nextId.fetch_add(1);
 };
 
 Database::Database(const QString &path, QList<const TableDef *> tables, int busyTimeoutMs)
@@ -29,15 +28,16 @@ Database::~Database()
 {
     if (g_instance.load() == this)
         g_instance.store(nullptr);
-    // QThreadStorage deletes the calling thread's store now and the others' when their
-    // threads end; worker threads finish before the database is closed.
+    // Worker threads end before their database is closed; their connections went with them.
+    t_stores.erase(threads_->id);
 }
 
 Store &Database::store()
 {
-    if (!threads_->stores.hasLocalData())
-        threads_->stores.setLocalData(new Store(path_, busyTimeoutMs_));
-    return *threads_->stores.localData();
+    std::unique_ptr<Store> &s = t_stores[threads_->id];
+    if (!s)
+        s = std::make_unique<Store>(path_, busyTimeoutMs_);
+    return *s;
 }
 
 Database *Database::instance() { return g_instance.load(); }

@@ -269,4 +269,18 @@ TEST(DatabaseTest, EveryThreadGetsItsOwnConnectionAndContextsKeepTheirBuffers)
     EXPECT_NE(workerStore, &db.store());
 }
 
+TEST(DatabaseTest, ASecondDatabaseOnTheSameThreadUsesItsOwnFile)
+{
+    QTemporaryDir dir;
+    {
+        Database first(dir.filePath("first.db"), {&TST_PERSON::table()});
+        TST_PERSON p;
+        p.SIFRA = 1;
+        first.store().add(p);
+    }
+    Database second(dir.filePath("second.db"), {&TST_PERSON::table()});
+    EXPECT_EQ(second.store().path(), dir.filePath("second.db"));
+    EXPECT_EQ(second.store().count(TST_PERSON::table()), 0);
+}
+
 } // namespace
