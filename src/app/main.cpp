@@ -1,26 +1,23 @@
-// Mezdovar: payroll for employers in Slovenia. Runs on the data folder it is started in.
+// Mezdovar: payroll for employers in Slovenia. Started in a folder (the start folder),
+// it signs the user in, lets him choose the data area and opens the main frame.
+//
+// Switches: /netkitlog, /netkitlogerrors, /neterrors, /netall write the network trace
+// to mezdovar-net.log in the start folder; /netnolog keeps it off.
 
-#include "platform/store/database.h"
+#include "app/ui/program.h"
+#include "platform/ui/message.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QMainWindow>
-#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mezdovar"));
     try {
-        mz::Database db(QDir::current().filePath(QStringLiteral("mezdovar.db")), {});
-        mz::Database::setInstance(&db);
-        QMainWindow frame;
-        frame.setWindowTitle(QStringLiteral("Mezdovar"));
-        frame.resize(1024, 700);
-        frame.show();
-        return app.exec();
+        app::runProgram(qapp);
     } catch (const std::exception &e) {
-        QMessageBox::critical(nullptr, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()));
+        mz::message(nullptr, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
         return 1;
     }
+    return 0;
 }

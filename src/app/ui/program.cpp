@@ -1,0 +1,85 @@
+#include "app/ui/program.h"
+
+#include "app/framestart.h"
+#include "app/startup.h"
+#include "app/ui/glavnimenu.h"
+#include "common/ui/izbiramape.h"
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "platform/signin/ui/signinwindows.h"
+#include "platform/store/database.h"
+#include "platform/ui/settings.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace app {
+
+void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique_ptr<mz::Database> &dataDb)
+{
+    const QString area = signInArea();
+    FrameStart::Hooks hooks;
+    // The silent sign-in is offered the data library's login and password, which the
+    // program never sets: blank, so it signs no one in and the sign-in window opens.
+    hooks.silentSignIn = [&] { return users.login(area, QString(), QString()); };
+    hooks.countUsers = [&] { return users.countUsers(area); };
+    hooks.firstUserWindow = [&] { mz::signin::signInFirstUser(users, area); };
+    hooks.signInWindow = [&] { return mz::signin::signInSplashLogin(users, area); };
+    hooks.chooseDataArea = [] { return common::IZBIRAMAPE(GLO::REGISTRAPP.get(), 0); };
+
+    FrameStart start(std::move(hooks));
+    const int level = start.run();
+    dataDb = start.takeDataDatabase();
+    if (level != FrameStart::Opened)
+        return;
+
+    // Window places and the font go to the data area's settings file.
+    mz::setSettingsPath(GLO::IMEINI.get());
+    GlavniMenu frame(users, start.handle());
+    if (!start.dataAreaResult()) {
+        // No data area: the frame closes as soon as it opens.
+        frame.kill();
+        return;
+    }
+    // Later work starts here: the user's own menu, the remote-close server and the
+    // update check.
+    mz::applySavedUserFont();
+    frame.show();
+    qapp.setQuitOnLastWindowClosed(true);
+    qapp.exec();
+}
+
+void runProgram(QApplication &qapp)
+{
+    const QString startFolder = QDir::currentPath();
+    StartUp s(qapp.arguments(), startFolder);
+    std::unique_ptr<mz::Database> startDb, dataDb;
+    std::unique_ptr<mz::signin::UserStore> users;
+
+    // The windows before the frame must not end the program when they close.
+    qapp.setQuitOnLastWindowClosed(false);
+
+    s.openStartDatabase = [&] {
+        startDb = std::make_unique<mz::Database>(QDir(startFolder).filePath(databaseFileName()), data::allTables());
+        mz::Database::setInstance(startDb.get());
+    };
+    s.installSessionHandlers = [] { mz::installSessionHandlers(); };
+    s.openSignIn = [&] {
+        users = std::make_unique<mz::signin::UserStore>(mz::signin::UserStore::defaultPath());
+        mz::signin::UserStore::setInstance(users.get());
+    };
+    s.closeSignIn = [&] {
+        mz::signin::UserStore::setInstance(nullptr);
+        users.reset();
+    };
+    s.runFrame = [&] { runGlavniMenu(qapp, *users, dataDb); };
+    try {
+        s.run();
+    } catch (...) {
+        mz::Database::setInstance(nullptr);
+        throw;
+    }
+    mz::Database::setInstance(nullptr);
+}
+
+} // namespace app

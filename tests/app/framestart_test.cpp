@@ -1,0 +1,245 @@
+#include "app/framestart.h"
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "platform/store/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace app;
+
+namespace {
+
+TEST(WorkingPeriod, IsTheMonthBeforeTodaysAndInJanuaryDecemberOfTheYearBefore)
+{
+    struct Case {
+        QDate today;
+        int year, month;
+    };
+    const QList<Case> cases = {
+        {QDate(2012, 1, 15), 2011, 12},
+        {QDate(2012, 3, 31), 2012, 2},
+        {QDate(2012, 1, 1), 2011, 12},
+        {QDate(2012, 12, 31), 2012, 11},
+        {QDate(2000, 2, 29), 2000, 1},
+    };
+    for (const Case &c : cases) {
+        const WorkingPeriod p = workingPeriodFor(c.today);
+        EXPECT_EQ(p.year, c.year) << c.today.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(p.month, c.month) << c.today.toString(Qt::ISODate).toStdString();
+    }
+}
+
+class CompanyTables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store = std::make_unique<mz::Store>(dir.filePath("t.db"));
+        store->ensureSchema({&PODJETJE::table(), &PODJETJA::table()});
+        GLO::SIFRAPODJETJE = qint16(1);
+        GLO::REGISTRAPP = qint16(901);
+    }
+    PODJETJE company()
+    {
+        PODJETJE c;
+        c.SIFRA = 1;
+        store->fetch(PODJETJE::KEY_SIFRA, c);
+        return c;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Store> store;
+};
+
+TEST_F(CompanyTables, DefaultsGoOnlyIntoBlankFieldsAndEachIsWrittenAtOnce)
+{
+    PODJETJE c;
+    c.SIFRA = 1;
+    c.NAZIV = "Podjetje d.o.o.";
+    c.MODEL = "1";
+    c.RACUN3 = "02000-0000000001";
+    c.SKLIC2 = "   ";     // blanks are blank
+    store->add(c);
+
+    mz::Context ctx(*store);
+    EXPECT_EQ(fillCompanyDefaults(ctx), 5);
+    const PODJETJE after = company();
+    EXPECT_EQ(QString(after.MODEL), "1");
+    EXPECT_EQ(QString(after.RACUN3), "02000-0000000001");
+    EXPECT_EQ(QString(after.RACUN2), "01100-8882000003");
+    EXPECT_EQ(QString(after.RACUN4), "01100-8881000030");
+    EXPECT_EQ(QString(after.SKLIC2), "99996");
+    EXPECT_EQ(QString(after.SKLIC3), "99996");
+    EXPECT_EQ(QString(after.SKLIC4), "99996");
+    EXPECT_EQ(QString(after.NAZIV), "Podjetje d.o.o.");
+    // the caller's buffer holds the row, for the repairs that follow
+    EXPECT_EQ(QString(ctx.buf<PODJETJE>().MODEL), "1");
+
+    // a second start finds nothing blank
+    EXPECT_EQ(fillCompanyDefaults(ctx), 0);
+}
+
+TEST_F(CompanyTables, ABlankRowGetsAllSevenDefaultsAndAMissingRowIsNotCreated)
+{
+    mz::Context ctx(*store);
+    EXPECT_EQ(fillCompanyDefaults(ctx), 0);
+    EXPECT_EQ(store->count(PODJETJE::table()), 0);
+
+    PODJETJE c;
+    c.SIFRA = 1;
+    store->add(c);
+    EXPECT_EQ(fillCompanyDefaults(ctx), 7);
+    const PODJETJE after = company();
+    EXPECT_EQ(QString(after.RACUN2), "01100-8882000003");
+    EXPECT_EQ(QString(after.RACUN3), "01100-8883000073");
+    EXPECT_EQ(QString(after.RACUN4), "01100-8881000030");
+    EXPECT_EQ(QString(after.MODEL), "19");
+    EXPECT_EQ(QString(after.SKLIC2), "99996");
+    EXPECT_EQ(QString(after.SKLIC3), "99996");
+    EXPECT_EQ(QString(after.SKLIC4), "99996");
+}
+
+TEST_F(CompanyTables, OnlyCompanyListRowsWithoutAnApplicationMarkGetThisProgramsMark)
+{
+    for (qint32 mark : {0, 902, 0, 901}) {
+        PODJETJA r;
+        r.APLIKACIJA = mark;
+        store->add(r);
+    }
+    EXPECT_EQ(stampCompanyList(*store), 2);
+    QList<qint32> marks;
+    PODJETJA r;
+    mz::Cursor c = store->readFileOrder(PODJETJA::table());
+    while (c.next(r))
+        marks << r.APLIKACIJA;
+    EXPECT_EQ(marks, (QList<qint32>{901, 902, 901, 901}));
+}
+
+// The frame's start in folders of its own; the current folder is restored afterwards.
+class FrameStartRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkpath("start");
+        QDir(dir.path()).mkpath("data");
+        start = QDir(dir.filePath("start")).canonicalPath();
+        data = QDir(dir.filePath("data")).canonicalPath();
+        was = QDir::currentPath();
+        QDir::setCurrent(start);
+        mz::Database::setInstance(nullptr);
+    }
+    void TearDown() override
+    {
+        mz::Database::setInstance(nullptr);
+        QDir::setCurrent(was);
+    }
+    QTemporaryDir dir;
+    QString start, data, was;
+};
+
+TEST_F(FrameStartRun, WithNoUserEvenAfterTheFirstUserWindowTheFrameEndsWithFive)
+{
+    bool chose = false;
+    int firstUserWindows = 0;
+    FrameStart f({.silentSignIn = [] { return 0; },
+                  .countUsers = [] { return 0; },
+                  .firstUserWindow = [&] { ++firstUserWindows; },
+                  .signInWindow = [] { return 7; },
+                  .chooseDataArea = [&] { chose = true; return quint8(1); },
+                  .today = {}});
+    EXPECT_EQ(f.run(), FrameStart::NoUser);
+    EXPECT_EQ(firstUserWindows, 1);
+    EXPECT_FALSE(chose);
+    EXPECT_EQ(f.steps(), (QStringList{"sign-in", "first user"}));
+}
+
+TEST_F(FrameStartRun, AGivenUpSignInEndsWithFourAndAFirstUserLeadsToTheSignInWindow)
+{
+    int users = 0;
+    FrameStart f({.silentSignIn = [] { return 0; },
+                  .countUsers = [&] { return users; },
+                  .firstUserWindow = [&] { users = 1; },
+                  .signInWindow = [] { return 0; },
+                  .chooseDataArea = [] { return quint8(1); },
+                  .today = {}});
+    EXPECT_EQ(f.run(), FrameStart::NoSignIn);
+    EXPECT_EQ(f.steps(), (QStringList{"sign-in", "first user", "sign-in window"}));
+}
+
+TEST_F(FrameStartRun, ASilentSignInOpensNoWindow)
+{
+    bool window = false;
+    FrameStart f({.silentSignIn = [] { return 3; },
+                  .countUsers = [] { return 1; },
+                  .firstUserWindow = [&] { window = true; },
+                  .signInWindow = [&] { window = true; return 0; },
+                  .chooseDataArea = [] { return quint8(0); },
+                  .today = [] { return QDate(2012, 7, 16); }});
+    EXPECT_EQ(f.run(), FrameStart::Opened);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(f.handle(), 3);
+}
+
+TEST_F(FrameStartRun, AChosenDataAreaGetsItsDatabaseSettingsPathAndCompanyDefaults)
+{
+    {
+        mz::Database db(QDir(data).filePath(databaseFileName()), {&PODJETJE::table()});
+        PODJETJE c;
+        c.SIFRA = 1;
+        c.MODEL = "1";
+        db.store().add(c);
+    }
+    FrameStart f({.silentSignIn = [] { return 0; },
+                  .countUsers = [] { return 1; },
+                  .firstUserWindow = {},
+                  .signInWindow = [] { return 5; },
+                  .chooseDataArea = [&] { QDir::setCurrent(data); return quint8(1); },
+                  .today = [] { return QDate(2012, 1, 15); }});
+    EXPECT_EQ(f.run(), FrameStart::Opened);
+    EXPECT_EQ(f.handle(), 5);
+    EXPECT_EQ(f.dataAreaResult(), 1);
+    EXPECT_EQ(f.steps(),
+              (QStringList{"sign-in", "sign-in window", "versions", "company list", "PATHEXEPROGRAM", "data area",
+                           "IMEINI", "SPLOSNAOLAJSAVA", "working period", "settings", "company defaults",
+                           "one-time repairs"}));
+    EXPECT_EQ(GLO::VERZIJAPLACE.get(), "12.504");
+    EXPECT_EQ(GLO::VERZIJADATUMPLACE.get(), "16.07.2012");
+    EXPECT_EQ(GLO::PATHEXEPROGRAM.get(), start);
+    EXPECT_EQ(GLO::IMEINI.get(), QDir(data).filePath("Mezdovar.INI"));
+    EXPECT_EQ(GLO::LETO.get(), 2011);
+    EXPECT_EQ(GLO::MESEC.get(), 12);
+    EXPECT_EQ(mz::Decimal(GLO::SPLOSNAOLAJSAVA.get()), mz::Decimal(11));
+
+    std::unique_ptr<mz::Database> db = f.takeDataDatabase();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(mz::Database::instance(), db.get());
+    PODJETJE c;
+    c.SIFRA = 1;
+    ASSERT_TRUE(db->store().fetch(PODJETJE::KEY_SIFRA, c));
+    EXPECT_EQ(QString(c.MODEL), "1");
+    EXPECT_EQ(QString(c.SKLIC4), "99996");
+    // reading the settings wrote no settings file
+    EXPECT_FALSE(QFile::exists(GLO::IMEINI.get()));
+}
+
+TEST_F(FrameStartRun, ACancelledDataAreaCreatesNoDatabase)
+{
+    FrameStart f({.silentSignIn = [] { return 1; },
+                  .countUsers = [] { return 1; },
+                  .firstUserWindow = {},
+                  .signInWindow = {},
+                  .chooseDataArea = [] { return quint8(0); },
+                  .today = [] { return QDate(2012, 3, 31); }});
+    EXPECT_EQ(f.run(), FrameStart::Opened);
+    EXPECT_EQ(f.dataAreaResult(), 0);
+    EXPECT_FALSE(f.takeDataDatabase());
+    EXPECT_EQ(mz::Database::instance(), nullptr);
+    EXPECT_TRUE(QDir(start).isEmpty());
+    EXPECT_EQ(GLO::LETO.get(), 2012);
+    EXPECT_EQ(GLO::MESEC.get(), 2);
+}
+
+} // namespace
