@@ -1,0 +1,104 @@
+#include "payroll/payrun.h"
+
+#include "data/globals/glo.h"
+#include "data/tables_payslips.h"
+
+#include <algorithm>
+
+namespace payroll {
+
+int settingAsNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    int n = 0;
+    bool any = false;
+    for (; i < t.size() && t[i].isDigit() && n < 100000000; ++i) {
+        n = n * 10 + t[i].digitValue();
+        any = true;
+    }
+    if (!any)
+        return 0;
+    return t.startsWith(QLatin1Char('-')) ? -n : n;
+}
+
+bool HeaderHours::fits() const
+{
+    for (int v : {totalHours, holidayHours, workingDays, workingHours})
+        if (v < 0 || v > 255)
+            return false;
+    return true;
+}
+
+HeaderHours hoursFromDays(int days, int holidays, int enteredTotal, int hoursPerDay, bool fixedTotal)
+{
+    HeaderHours h;
+    h.totalHours = fixedTotal ? enteredTotal : days * hoursPerDay;
+    h.workingDays = days - holidays;
+    h.holidayHours = holidays * hoursPerDay;
+    h.workingHours = h.totalHours - h.holidayHours;
+    return h;
+}
+
+bool applyHoursFromDays(PLACA &pla)
+{
+    const bool fixed = settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) != 0;
+    const HeaderHours h = hoursFromDays(pla.STEVILODNI, pla.DNIPRAZNIKI, pla.STEVILOUR, GLO::URNADAN.get(), fixed);
+    auto byte = [](int v) { return quint8(std::clamp(v, 0, 255)); };
+    pla.STEVILOUR = byte(h.totalHours);
+    pla.DNIDELO = byte(h.workingDays);
+    pla.UREPRAZNIKI = byte(h.holidayHours);
+    pla.UREDELO = byte(h.workingHours);
+    return h.fits();
+}
+
+mz::Fixed<7, 3> employeeContributionPercent(mz::Store &store)
+{
+    mz::Decimal sum;
+    PRISPEVKI pri;
+    for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);) {
+        if (settingAsNumber(pri.TIP) != 2)
+            continue;
+        if (pri.NEIZPLACANARAZLIKA != 0 || pri.NEPLACANAODSOTNOST != 0)
+            continue;
+        sum += pri.PROCENT;
+    }
+    return sum;
+}
+
+void primeNewHeader(mz::Store &store, PLACA &pla)
+{
+    const int hoursPerDay = GLO::URNADAN.get();
+    auto byte = [](int v) { return quint8(std::clamp(v, 0, 255)); };
+    pla.TIP = RegularRun;
+    pla.VRSTAIZPLACILA = "R";
+    pla.STEVILODNI = 22;
+    pla.DNIPRAZNIKI = 0;
+    pla.DNIDELO = 22;
+    pla.STEVILOUR = byte(22 * hoursPerDay);
+    pla.UREPRAZNIKI = 0;
+    pla.UREDELO = byte(22 * hoursPerDay);
+    pla.SPLOSNAOLAJSAVA = GLO::SPLOSNAOLAJSAVA.get();
+    pla.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::fromUnits(25835, 2);
+    pla.PROCENTDOHODNINE = 17;
+    pla.PROCENTREGRESA = 70;
+    pla.REGRESBREZ = mz::Decimal::fromUnits(104173, 2);
+    pla.PROCENTPRISPEVKOVIZBOD = employeeContributionPercent(store);
+}
+
+bool fetchHeader(mz::Context &ctx, int year, int month)
+{
+    PLACA &pla = ctx.buf<PLACA>();
+    pla.clear();
+    pla.LETO = year;
+    pla.MESEC = quint8(month);
+    if (ctx.store().fetch(PLACA::KEY_LETOMESEC, pla))
+        return true;
+    pla.LETO = year;
+    pla.MESEC = quint8(month);
+    return false;
+}
+
+} // namespace payroll

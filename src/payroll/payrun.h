@@ -1,0 +1,49 @@
+#pragma once
+// The pay-run header PLACA: the defaults of a new header, the month's hours from its
+// days, and the sum of the employee contribution rates.
+
+#include "data/tables_payroll.h"
+#include "platform/store/context.h"
+
+#include <QString>
+
+namespace payroll {
+
+// Kinds of run (PLA:TIP).
+enum RunKind : quint8 { RegularRun = 1, HolidayAllowanceRun = 2, HolidayAllowanceSecondPart = 3, ManagementRun = 5 };
+
+// "Fiksno stevilo ur" (GLO:FIKSNOSTEVILOUR) read as a number: its leading digits,
+// 0 for blank or other text.
+int settingAsNumber(const QString &text);
+
+// The month's calendar as the header form works it out.
+struct HeaderHours {
+    int totalHours = 0;     // PLA:STEVILOUR
+    int holidayHours = 0;   // PLA:UREPRAZNIKI
+    int workingDays = 0;    // PLA:DNIDELO
+    int workingHours = 0;   // PLA:UREDELO
+    // Whether each value fits its one-byte field (0 to 255).
+    bool fits() const;
+};
+
+// Hours from days: total hours = days x hours per day unless they are entered by
+// hand (fixedTotal), working days = days - holidays, holiday hours = holidays x hours
+// per day, working hours = total - holiday hours.
+HeaderHours hoursFromDays(int days, int holidays, int enteredTotal, int hoursPerDay, bool fixedTotal);
+
+// Applies the rule with GLO:URNADAN and "Fiksno stevilo ur" to the header's fields.
+// A value outside 0 to 255 is stored as the nearest bound and the answer is false.
+bool applyHoursFromDays(PLACA &pla);
+
+// The sum of the rates of the contributions withheld from the pay (side 2), those
+// charged only on the difference to the minimum wage or on unpaid absence left out.
+mz::Fixed<7, 3> employeeContributionPercent(mz::Store &store);
+
+// The defaults of a header the header form adds: everything but year and month.
+void primeNewHeader(mz::Store &store, PLACA &pla);
+
+// Reads the header of year and month into the Context's PLA buffer; false (buffer
+// cleared, year and month set) when there is none.
+bool fetchHeader(mz::Context &ctx, int year, int month);
+
+} // namespace payroll

@@ -1,0 +1,333 @@
+#include "payroll/preparation.h"
+
+#include "data/globals/glo.h"
+#include "payroll/payrun.h"
+#include "payroll/sheet.h"
+
+#include <vector>
+
+namespace payroll {
+
+namespace {
+
+using mz::Decimal;
+using Amount = mz::Fixed<11, 2>;
+using Hours = mz::Fixed<5, 1>;
+
+using AmountField = Amount OBRACUN::*;
+using HoursField = Hours OBRACUN::*;
+
+struct HourCode {
+    AmountField amount;
+    HoursField hours;
+};
+struct SickCode {
+    AmountField amount;
+    HoursField hours;
+    AmountField base;
+};
+
+// Paid as hours x rate.
+const HourCode kPlainHours[] = {
+    {&OBRACUN::K001, &OBRACUN::K001_URE}, {&OBRACUN::K002, &OBRACUN::K002_URE}, {&OBRACUN::K003, &OBRACUN::K003_URE},
+    {&OBRACUN::K006, &OBRACUN::K006_URE}, {&OBRACUN::K010, &OBRACUN::K010_URE}, {&OBRACUN::K011, &OBRACUN::K011_URE},
+    {&OBRACUN::K012, &OBRACUN::K012_URE}, {&OBRACUN::K020, &OBRACUN::K020_URE},
+};
+const HourCode kDisability = {&OBRACUN::K066, &OBRACUN::K066_URE};
+// Supplements: afternoon, night, holiday, Sunday (with the "Dodatek" percents).
+const HourCode kSupplements[] = {
+    {&OBRACUN::K004, &OBRACUN::K004_URE},
+    {&OBRACUN::K007, &OBRACUN::K007_URE},
+    {&OBRACUN::K008, &OBRACUN::K008_URE},
+    {&OBRACUN::K009, &OBRACUN::K009_URE},
+};
+// Overtime 040 to 043 (with the "Nadure" percents).
+const HourCode kOvertime[] = {
+    {&OBRACUN::K040, &OBRACUN::K040_URE},
+    {&OBRACUN::K041, &OBRACUN::K041_URE},
+    {&OBRACUN::K042, &OBRACUN::K042_URE},
+    {&OBRACUN::K043, &OBRACUN::K043_URE},
+};
+// Sick pay within the employer's period (060-062) and beyond it (063-065).
+const SickCode kSickWithin[] = {
+    {&OBRACUN::K060, &OBRACUN::K060_URE, &OBRACUN::K060_OSNOVA},
+    {&OBRACUN::K061, &OBRACUN::K061_URE, &OBRACUN::K061_OSNOVA},
+    {&OBRACUN::K062, &OBRACUN::K062_URE, &OBRACUN::K062_OSNOVA},
+};
+const SickCode kSickBeyond[] = {
+    {&OBRACUN::K063, &OBRACUN::K063_URE, &OBRACUN::K063_OSNOVA},
+    {&OBRACUN::K064, &OBRACUN::K064_URE, &OBRACUN::K064_OSNOVA},
+    {&OBRACUN::K065, &OBRACUN::K065_URE, &OBRACUN::K065_OSNOVA},
+};
+
+// The hours the sheet counts as accounted for (OBR:STEVILOUR).
+const HoursField kAccountedHours[] = {
+    &OBRACUN::K001_URE, &OBRACUN::K002_URE, &OBRACUN::K003_URE, &OBRACUN::K006_URE, &OBRACUN::K010_URE,
+    &OBRACUN::K011_URE, &OBRACUN::K012_URE, &OBRACUN::K020_URE, &OBRACUN::K060_URE, &OBRACUN::K061_URE,
+    &OBRACUN::K062_URE, &OBRACUN::K063_URE, &OBRACUN::K064_URE, &OBRACUN::K065_URE, &OBRACUN::K066_URE,
+};
+
+// Every hours field of the row.
+const HoursField kAllHours[] = {
+    &OBRACUN::K001_URE, &OBRACUN::K002_URE, &OBRACUN::K003_URE, &OBRACUN::K004_URE, &OBRACUN::K006_URE,
+    &OBRACUN::K007_URE, &OBRACUN::K008_URE, &OBRACUN::K009_URE, &OBRACUN::K010_URE, &OBRACUN::K011_URE,
+    &OBRACUN::K012_URE, &OBRACUN::K020_URE, &OBRACUN::K040_URE, &OBRACUN::K041_URE, &OBRACUN::K042_URE,
+    &OBRACUN::K043_URE, &OBRACUN::K060_URE, &OBRACUN::K061_URE, &OBRACUN::K062_URE, &OBRACUN::K063_URE,
+    &OBRACUN::K064_URE, &OBRACUN::K065_URE, &OBRACUN::K066_URE,
+};
+
+Decimal percent(const Decimal &p) { return p / Decimal(100); }
+
+// The "Dodatek" percents in the order of kSupplements (the settings keep them as
+// Sunday, holiday, night, afternoon).
+Decimal supplementPercent(const app::CalculationSettings &s, int i)
+{
+    static const int order[] = {3, 2, 1, 0};
+    return percent(s.dodatek[order[i]]);
+}
+
+void pricedByRate(OBRACUN &obr, const Decimal &rate, const app::CalculationSettings &s)
+{
+    for (const HourCode &c : kPlainHours)
+        obr.*c.amount = rate * (obr.*c.hours);
+    for (int i = 0; i < 4; ++i)
+        obr.*kSupplements[i].amount = rate * (obr.*kSupplements[i].hours) * supplementPercent(s, i);
+    for (int i = 0; i < 4; ++i)
+        obr.*kOvertime[i].amount = rate * (obr.*kOvertime[i].hours) * percent(s.nadure[i]);
+}
+
+} // namespace
+
+QString headerCancelledText() { return QStringLiteral("Vnos podatkov o plači je bil prekinjen!"); }
+QString preparationDoneCaption() { return QStringLiteral(" Priprava plače!"); }
+QString preparationDoneText() { return QStringLiteral(" Priprava za izračun plače je končana."); }
+QString zeroHoursText(int year, int month)
+{
+    return QStringLiteral("Podatki o plači za %1. mesec %2 nimajo števila ur (0).|"
+                          "Iz ur ni mogoče izračunati zneskov. Vpišite število ur v podatke o plači "
+                          "in ponovite pripravo.|Podatki za obračun niso bili spremenjeni.")
+        .arg(month)
+        .arg(year);
+}
+
+void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const app::CalculationSettings &s,
+                        bool netMode)
+{
+    if (!netMode) {
+        const Decimal H = Decimal(int(pla.STEVILOUR));
+        if (!Decimal(del.POGODBABTO).isZero()) {
+            // A contract gross pay: every hour at the contract's hourly share.
+            const Decimal rate = Decimal(del.POGODBABTO) / H;
+            pricedByRate(obr, rate, s);
+            obr.*kDisability.amount = rate * (obr.*kDisability.hours);
+            for (int i = 0; i < 3; ++i) {
+                const SickCode &c = kSickWithin[i];
+                obr.*c.base = Decimal(del.POGODBABTO);
+                obr.*c.amount = Decimal(obr.*c.base) / H * (obr.*c.hours) * percent(s.bolniskaDo[i]);
+            }
+            for (int i = 0; i < 3; ++i) {
+                const SickCode &c = kSickBeyond[i];
+                obr.*c.base = Decimal(obr.K067) * obr.K067_KOEFICIENT * H;
+                obr.*c.amount = Decimal(obr.*c.base) / H * (obr.*c.hours) * percent(s.bolniskaNad[i]);
+            }
+        } else {
+            if (s.vnosBod == 1) {
+                obr.URNAPOSTAVKA = Decimal(del.URNAPOSTAVKA);
+                const Decimal rate = obr.URNAPOSTAVKA;
+                pricedByRate(obr, rate, s);
+                for (int i = 0; i < 3; ++i) {
+                    const SickCode &c = kSickWithin[i];
+                    obr.*c.base = rate * H;
+                    obr.*c.amount = Decimal(obr.*c.base) / H * (obr.*c.hours) * percent(s.bolniskaDo[i]);
+                }
+            } else if (s.izracun == 1) {
+                // sick pay from last month's hourly rate
+                for (int i = 0; i < 3; ++i) {
+                    const SickCode &c = kSickWithin[i];
+                    obr.*c.amount = Decimal(obr.K069) * (obr.*c.hours) * percent(s.bolniskaDo[i]);
+                    obr.*c.base = Decimal(obr.K069) * (obr.*c.hours);
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                const SickCode &c = kSickBeyond[i];
+                obr.*c.base = !Decimal(obr.K067).isZero() ? Decimal(obr.K067) * H * obr.K067_KOEFICIENT
+                                                          : Decimal(obr.URNAPOSTAVKA) * H;
+                obr.*c.amount = Decimal(obr.*c.base) / H * (obr.*c.hours) * percent(s.bolniskaNad[i]);
+            }
+        }
+        if (del.DODATEKVZNESKU == 1 && Decimal(obr.K021).isZero())
+            obr.K021 = s.koda021;
+    }
+    Decimal total;
+    for (HoursField f : kAccountedHours)
+        total += obr.*f;
+    obr.STEVILOUR = total;
+}
+
+void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const app::CalculationSettings &s,
+                       bool netMode)
+{
+    // Last month's hours and the inputs that do not carry over.
+    for (HoursField f : {&OBRACUN::K002_URE, &OBRACUN::K003_URE, &OBRACUN::K004_URE, &OBRACUN::K007_URE,
+                         &OBRACUN::K008_URE, &OBRACUN::K009_URE, &OBRACUN::K010_URE, &OBRACUN::K011_URE,
+                         &OBRACUN::K012_URE, &OBRACUN::K020_URE, &OBRACUN::K040_URE, &OBRACUN::K041_URE,
+                         &OBRACUN::K042_URE, &OBRACUN::K043_URE, &OBRACUN::K060_URE, &OBRACUN::K061_URE,
+                         &OBRACUN::K062_URE, &OBRACUN::K063_URE, &OBRACUN::K064_URE, &OBRACUN::K065_URE,
+                         &OBRACUN::K066_URE})
+        obr.*f = 0;
+    obr.K047 = 0;
+    obr.K047_NETO = 0;
+    obr.K075 = 0;
+    obr.K076 = 0;
+    obr.STEVILOKILOMETROV = 0;
+
+    // The worker's standing values.
+    obr.PROCENTOLAJSAVE = Decimal(del.PROCENTOLAJSAVE);
+    obr.STEVILOOTROK = del.STEVILOOTROK;
+    obr.URNAPOSTAVKA = Decimal(del.URNAPOSTAVKA);
+    obr.VNOSNETO = Decimal(del.VNOSNETO);
+    obr.BOD = Decimal(del.POGODBABTO);
+    obr.OSEBNAOCEN = 100;
+    obr.NORMA = 100;
+
+    // Commuting by kind: 0 a trip per working day, 1 one trip, 2 none (kilometres kept).
+    switch (del.NACINPREVOZA) {
+    case 0:
+        obr.STEVILOPREVOZOVNADELO = pla.DNIDELO;
+        obr.PREVOZNADELOKM = qint32(pla.DNIDELO) * del.PREVOZKM;
+        break;
+    case 1: obr.STEVILOPREVOZOVNADELO = 1; break;
+    case 2: obr.STEVILOPREVOZOVNADELO = 0; break;
+    default: break;
+    }
+
+    obr.STEVILOMALIC = del.MALICA == 1 ? pla.DNIDELO : quint8(0);
+
+    // Regular and holiday hours: the month's, or the worker's hours per day.
+    if (del.URNADAN == 0) {
+        obr.K001_URE = int(pla.UREDELO);
+        obr.K006_URE = int(pla.UREPRAZNIKI);
+    } else {
+        obr.K001_URE = Decimal(del.URNADAN) * int(pla.DNIDELO);
+        obr.K006_URE = Decimal(del.URNADAN) * int(pla.DNIPRAZNIKI);
+    }
+
+    if (del.DODATEKVZNESKU == 1)
+        obr.K021 = 0;
+
+    provisionalAmounts(obr, del, pla, s, netMode);
+}
+
+void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla)
+{
+    obr.K001 = 0;
+    obr.K006 = 0;
+    obr.K010 = 0;
+    for (HoursField f : kAllHours)
+        obr.*f = 0;
+    obr.K195 = 0;
+    obr.K196 = 0;
+    obr.K197 = 0;
+    obr.K198 = 0;
+    obr.REGRESENABOD = 0;
+    obr.PLACAENABOD = 0;
+    obr.PLACAENAPRISPEVKI = 0;
+    obr.PLACAENADOHODNINA = 0;
+    obr.REGRESPROCENTDAVKA = 0;
+
+    obr.PROCENTOLAJSAVE = Decimal(del.PROCENTOLAJSAVE);
+    obr.STEVILOOTROK = del.STEVILOOTROK;
+    obr.OSEBNAOCEN = 100;
+    obr.NORMA = 100;
+
+    if (!Decimal(pla.ZNESEKREGRESA).isZero())
+        obr.K026 = Decimal(pla.ZNESEKREGRESA);
+}
+
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events)
+{
+    const app::CalculationSettings s = app::readCalculationSettings(app::SettingReader::Preparation);
+    return prepareMonth(ctx, year, month, events, s, GLO::NETOIZRACUN.get() != 0);
+}
+
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events,
+                               const app::CalculationSettings &s, bool netMode)
+{
+    mz::Store &store = ctx.store();
+    PreparationResult result;
+    GLO::LETO = year;
+    GLO::MESEC = month;
+
+    // The month's header, asked for when missing.
+    if (!fetchHeader(ctx, year, month)) {
+        if (!events.addHeader(ctx, year, month) || !fetchHeader(ctx, year, month)) {
+            events.notice({PreparationNotice::Warning, QString(), headerCancelledText(), false});
+            result.outcome = PreparationResult::HeaderCancelled;
+            return result;
+        }
+    }
+    const PLACA pla = ctx.buf<PLACA>();
+
+    // The provisional amounts of a regular month divide by the month's hours.
+    if (pla.TIP == RegularRun && !netMode && pla.STEVILOUR == 0) {
+        events.notice({PreparationNotice::Warning, QStringLiteral(" Opozorilo!"), zeroHoursText(year, month), true});
+        result.outcome = PreparationResult::ZeroHours;
+        return result;
+    }
+
+    OBRACUN &obr = ctx.buf<OBRACUN>();
+    DELAVCI &del = ctx.buf<DELAVCI>();
+
+    // A row for every active worker that has none.
+    for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);) {
+        if (del.STATUS != 1)
+            continue;
+        obr.clear();
+        obr.ID = del.ID;
+        if (store.fetch(OBRACUN::KEY_ID, obr))
+            continue;
+        obr.clear();
+        obr.ID = del.ID;
+        obr.IME = del.IME;
+        store.add(obr);
+        ++result.added;
+    }
+
+    // Every row: removed for a missing or inactive worker, else set up for the month.
+    std::vector<qint32> ids;
+    {
+        OBRACUN row;
+        for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(row);)
+            ids.push_back(row.ID);
+    }
+    const qint64 total = qint64(ids.size());
+    qint64 done = 0;
+    for (qint32 id : ids) {
+        ++done;
+        events.progress(done, total);
+        obr.clear();
+        obr.ID = id;
+        if (!store.fetch(OBRACUN::KEY_ID, obr))
+            continue;
+        del.clear();
+        del.ID = id;
+        const bool found = store.fetch(DELAVCI::KEY_SIFRA, del);
+        if (!found || del.STATUS != 1) {
+            store.remove(obr);
+            ++result.removed;
+            continue;
+        }
+        if (pla.TIP == RegularRun)
+            applyRegularMonth(obr, del, pla, s, netMode);
+        else if (pla.TIP == HolidayAllowanceRun)
+            applyHolidayAllowance(obr, del, pla);
+        store.put(obr);
+        ++result.prepared;
+    }
+
+    recordSheetPeriod(store, year, month, SheetState::Prepared);
+    events.notice({PreparationNotice::Done, preparationDoneCaption(), preparationDoneText(), true});
+    return result;
+}
+
+} // namespace payroll

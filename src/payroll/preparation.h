@@ -1,0 +1,77 @@
+#pragma once
+// The month preparation (W_Nova_Placa): sets the calculation sheet OBRACUN up for a
+// new payroll month. For the year and month it makes sure the pay-run header exists,
+// gives every active worker a row, removes the rows of workers no longer active,
+// clears last month's hours and the inputs that must not carry over, copies each
+// worker's standing values and the month's hours into the row and works out
+// provisional amounts from the hours. The calculation run recomputes everything later.
+//
+// prepareMonth() works on a Context over a store and needs no window; the window runs
+// it as a batch job in one transaction.
+
+#include "app/calculation_settings.h"
+#include "data/tables_payroll.h"
+#include "data/tables_personnel.h"
+#include "platform/store/context.h"
+
+#include <QString>
+
+namespace payroll {
+
+struct PreparationNotice {
+    enum Kind { Information, Warning, Done };
+    Kind kind = Information;
+    QString caption;
+    QString text;         // "|" starts a new line
+    bool beep = false;
+};
+
+// What the preparation asks of its caller and tells it.
+class PreparationEvents {
+public:
+    virtual ~PreparationEvents() = default;
+    // The month has no header: add one (W_Placa_Podatki); true when a row was added.
+    virtual bool addHeader(mz::Context &ctx, int year, int month) { return false; }
+    // `done` of `total` rows of the sheet; may throw to stop (mz::JobCancelled).
+    virtual void progress(qint64 done, qint64 total) {}
+    virtual void notice(const PreparationNotice &n) {}
+};
+
+struct PreparationResult {
+    enum Outcome {
+        Done,
+        HeaderCancelled,   // no header and none added: nothing changed
+        ZeroHours,         // the header has 0 total hours: nothing changed
+    };
+    Outcome outcome = Done;
+    int added = 0;         // rows added for active workers
+    int removed = 0;       // rows removed for missing or inactive workers
+    int prepared = 0;      // rows written back
+};
+
+// The texts the preparation shows.
+QString headerCancelledText();     // "Vnos podatkov o plači je bil prekinjen!"
+QString preparationDoneCaption();  // " Priprava plače!"
+QString preparationDoneText();     // " Priprava za izračun plače je končana."
+QString zeroHoursText(int year, int month);
+
+// Prepares year and month: sets the working period (GLO:LETO, GLO:MESEC), reads the
+// settings the preparation uses ("Vnos BOD", "Izracun", the percents, "Koda 021")
+// from the settings file and GLO:NETOIZRACUN, and records the sheet's period as
+// prepared. Store errors are thrown (mz::StoreError); the caller's transaction keeps
+// the sheet whole.
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events);
+// The same with the settings given.
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events,
+                               const app::CalculationSettings &settings, bool netMode);
+
+// The rules applied to one row of an active worker, by the header's kind of run.
+void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
+                       const app::CalculationSettings &settings, bool netMode);
+void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla);
+// The provisional amounts from the hours (the worker form repeats them). Needs a
+// header with total hours other than 0 unless in net mode.
+void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
+                        const app::CalculationSettings &settings, bool netMode);
+
+} // namespace payroll
