@@ -355,7 +355,9 @@ MZ_TABLE(PLACA, PLA)
     F(PLACAENADOHODNINA, DECIMAL(11,2)) \
     F(REGRESPROCENTDAVKA, DECIMAL(5,2)) \
     F(PREVOZNADELOKM, LONG) \
-    F(ZNESEKDODATNEOLAJSAVE, DECIMAL(11,2))
+    F(ZNESEKDODATNEOLAJSAVE, DECIMAL(11,2)) \
+    F(K070_VNOS, DECIMAL(11,2))   /* commuting amount entered by hand, kept apart from the result */ \
+    F(K071_VNOS, DECIMAL(11,2))   /* meal amount per meal entered by hand, kept apart from the result */
 #define OBRACUN_KEYS(K) \
     K(KEY_ID, UNIQUE, "ID") \
     K(KEY_IME, DUP, "IME")

@@ -1,0 +1,161 @@
+#include "payroll/engine/calculation_run.h"
+
+#include "payroll/engine/regular_row.h"
+#include "payroll/lookups.h"
+#include "platform/core/daycount.h"
+#include "platform/core/text.h"
+
+#include <algorithm>
+
+namespace payroll {
+
+using mz::Decimal;
+using mz::Where;
+
+namespace {
+const QString kCannotCalculate = QStringLiteral(" Izračun ni možen!");
+const QString kPayroll = QStringLiteral(" Obračun plač!");
+
+QString period(int year, int month)
+{
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+QString workerName(const DELAVCI &w) { return mz::rightTrimmed(w.IME); }
+} // namespace
+
+CalculationRun::CalculationRun(mz::Context &ctx, int year, int month) : ctx_(ctx), year_(year), month_(month) {}
+
+void CalculationRun::say(const QString &text, const QString &caption, RunMessage::Icon icon)
+{
+    if (message)
+        message({text, caption, icon});
+}
+
+bool CalculationRun::prepare()
+{
+    PLACA &pla = ctx_.buf<PLACA>();
+    pla.LETO = year_;
+    pla.MESEC = quint8(month_);
+    if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
+        const int added = headerForm ? headerForm(year_, month_) : 0;
+        if (added == 0) {
+            say(QStringLiteral("Vnos podatkov o plači je bil prekinjen!"), QString(), RunMessage::None);
+        }
+        pla.LETO = year_;
+        pla.MESEC = quint8(month_);
+        if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
+            say(QStringLiteral(" Nisem našel skupnih podatkov o plači za: ") + period(year_, month_), kCannotCalculate,
+                RunMessage::Stop);
+            return false;
+        }
+    }
+    if (pla.TIP == 1 && month_ <= 12) {
+        const qint64 brackets = ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_));
+        if (brackets == 0) {
+            say(QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year_, month_), kCannotCalculate,
+                RunMessage::Stop);
+            return false;
+        }
+    }
+    // A regular month divides by its hours: without them nothing can be calculated.
+    if (pla.TIP == 1 && pla.STEVILOUR == 0) {
+        say(QStringLiteral(" Število ur v mesecu je 0 (skupni podatki o plači za: %1). Vnesite število ur!")
+                .arg(period(year_, month_)),
+            kCannotCalculate, RunMessage::Stop);
+        return false;
+    }
+    // The holiday-allowance runs are calculated by their own rules, not built yet.
+    if (pla.TIP == 2 || pla.TIP == 3) {
+        say(QStringLiteral(" Obračun regresa v tej različici programa še ni na voljo."), kCannotCalculate,
+            RunMessage::Stop);
+        return false;
+    }
+    return true;
+}
+
+void CalculationRun::employmentWarnings(const DELAVCI &worker)
+{
+    const QDate hired = mz::dateFromDayNumber(worker.DATUMPRIHODA);
+    const QDate left = mz::dateFromDayNumber(worker.DATUMODHODA);
+    const QString name = workerName(worker);
+    if (!hired.isValid()) {
+        say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" nima vpisanega datuma začetka zaposlitve!"),
+            kPayroll, RunMessage::Information);
+    } else if (year_ < hired.year() || (year_ == hired.year() && month_ < hired.month())) {
+        say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" je zaposlen šele od ")
+                + hired.toString(QStringLiteral("dd.MM.yyyy")) + u'!',
+            kPayroll, RunMessage::Information);
+    }
+    if (left.isValid() && (year_ > left.year() || (year_ == left.year() && month_ >= left.month())))
+        say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" od ")
+                + left.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ni več zaposlen!"),
+            kPayroll, RunMessage::Information);
+}
+
+void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting)
+{
+    const qint32 h = worker.URNADAN != 0 ? worker.URNADAN : hoursPerDaySetting;
+    if (h == 0) {
+        say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker)
+                + QStringLiteral(" nima vpisanega števila ur na dan, porabljenega dopusta ni mogoče izračunati!"),
+            kPayroll, RunMessage::Information);
+        return;
+    }
+    const Decimal used = Decimal(S_DOPUST_PORABLJEN(ctx_, year_, month_, worker.ID)) + row.K010_URE / h;
+    // The counters hold whole days from 0 to 255.
+    worker.DOPUSTPORABLJEN = quint8(std::clamp<qint64>(used.toInt(), 0, 255));
+    const int left = int(worker.DOPUST) - worker.DOPUSTIZRABLJEN - worker.DOPUSTPORABLJEN + worker.DOPUSTPRENOS;
+    worker.DOPUSTNAVOLJO = quint8(std::clamp(left, 0, 255));
+    ctx_.store().put(worker);
+}
+
+bool CalculationRun::calculate(const RunSettings &settings)
+{
+    PLACA &pla = ctx_.buf<PLACA>();
+    OBRACUN &obr = ctx_.buf<OBRACUN>();
+    DELAVCI &del = ctx_.buf<DELAVCI>();
+    const int total = int(ctx_.store().count(OBRACUN::table()));
+    rows_ = 0;
+    const PLACA header = pla;
+    for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(obr);) {
+        if (cancelled && cancelled())
+            return false;
+        ++rows_;
+        if (progress)
+            progress(rows_, total);
+        del.ID = obr.ID;
+        const bool workerFound = ctx_.store().fetch(DELAVCI::KEY_SIFRA, del);
+        employmentWarnings(del);
+        obr.DELOVNADOBALET = quint8(S_DELOVNADOBA(1, year_, month_, del.DELOVNADOBALET, del.DELOVNADOBAMESECEV,
+                                                  del.DELOVNADOBADNI, mz::dateFromDayNumber(del.DATUMPRIHODA),
+                                                  mz::dateFromDayNumber(del.DATUMODHODA)));
+        obr.DELOVNADOBAMESECEV = quint8(S_DELOVNADOBA(2, year_, month_, del.DELOVNADOBALET, del.DELOVNADOBAMESECEV,
+                                                      del.DELOVNADOBADNI, mz::dateFromDayNumber(del.DATUMPRIHODA),
+                                                      mz::dateFromDayNumber(del.DATUMODHODA)));
+        if (workerFound)
+            keepLeaveCounters(del, obr, settings.hoursPerDay);
+        obr.PRISPEVKIIZPLACEREFUNDACIJA = 0;
+        if (header.TIP == 1) {
+            calculateRegularRow(ctx_, header, del, obr, settings, year_, month_, [this](const RowMessage &m) {
+                say(m.text, m.caption, RunMessage::None);
+            });
+            ctx_.store().put(obr);
+        }
+        // Other kinds of run write no row; the leave counters above are kept all the same.
+    }
+    say(QStringLiteral(" Obračun plač je končan! "), kPayroll, RunMessage::Information);
+    return true;
+}
+
+bool CalculationRun::run(const QString &iniPath)
+{
+    if (!prepare())
+        return false;
+    mz::Transaction tx(ctx_.store());
+    if (!calculate(RunSettings::current(iniPath)))
+        return false;
+    tx.commit();
+    return true;
+}
+
+} // namespace payroll

@@ -1,0 +1,421 @@
+#include "payroll/engine/regular_row.h"
+
+#include "payroll/engine/pay_code_fields.h"
+#include "payroll/lookups.h"
+#include "platform/core/daycount.h"
+
+#include <map>
+
+namespace payroll {
+
+using mz::Decimal;
+using mz::Fixed;
+
+namespace {
+
+// The working amounts of one row: a[c] computed in this run, with the row as it stood
+// before the run for e[c] and h[c].
+class RegularRow {
+public:
+    RegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row, const RunSettings &s,
+               int year, int month, const std::function<void(const RowMessage &)> &notify)
+        : ctx_(ctx), pla_(header), del_(worker), obr_(row), s_(s), year_(year), month_(month), notify_(notify),
+          before_(row), n_(header.STEVILOUR), vt_(s.calc.vrednostTocke)
+    {
+    }
+
+    void run()
+    {
+        grossFromHours();
+        contributionsAndTaxes();
+        allowancesDeductionsAndNet();
+    }
+
+private:
+    RowAmount &a(int code) { return a_[code]; }
+    Decimal e(int code) const { return before_.*amountField(code); }
+    Decimal h(int code) const { return before_.*hoursField(code); }
+    Decimal sumA(std::initializer_list<int> codes)
+    {
+        Decimal sum;
+        for (int c : codes)
+            sum += a(c);
+        return sum;
+    }
+    Decimal sumH(std::initializer_list<int> codes) const
+    {
+        Decimal sum;
+        for (int c : codes)
+            sum += h(c);
+        return sum;
+    }
+    static Decimal pct(const Decimal &v) { return v / 100; }
+    QDate hired() const { return mz::dateFromDayNumber(del_.DATUMPRIHODA); }
+    Decimal seniorityLookup()
+    {
+        return S_MINULODELO_PROCENT(ctx_, year_, month_, del_.DELOVNADOBALET, del_.DELOVNADOBAMESECEV,
+                                    del_.DELOVNADOBADNI, hired());
+    }
+
+    // ------------------------------------------------------------------ gross pay
+    void grossFromHours()
+    {
+        const bool entered = s_.enteredAmounts();
+        const auto &calc = s_.calc;
+
+        // 1. Net mode prepares the gross, 001 and 033 from the entered net pay.
+        if (s_.netMode) {
+            const Decimal sn = seniorityLookup();
+            obr_.MINULODELOPROCENT = sn;
+            const Decimal relief; // the worker's relief is known only later: neutral here
+            obr_.BOD = (obr_.VNOSNETO * Decimal::parse("1.35") + relief) / pct(Decimal(100) - pla_.PROCENTPRISPEVKOVIZBOD);
+            obr_.K001 = obr_.BOD * (Decimal(100) - sn) / 100;
+            obr_.K033 = obr_.BOD * sn / 100;
+            before_.K001 = obr_.K001;
+            before_.K033 = obr_.K033;
+            if (obr_.VNOSNETO.isZero())
+                message(QStringLiteral("Izračun ne bo možen ker je Neto znesek = 0"), QString());
+        }
+
+        // 2. Hourly base, held with three places.
+        Fixed<13, 3> r;
+        if (calc.izracun == 1)
+            r = del_.TOCKE;
+        else if (calc.izracun == 2)
+            r = del_.KOLICNIK * pla_.IZHODISCNAPLACA / n_;
+        r_ = r;
+
+        // 3. Benefits in kind.
+        b_ = obr_.K000;
+
+        // 4. Hour amounts.
+        if (!entered) {
+            for (int c : {1, 6, 10, 11, 12, 20})
+                a(c) = h(c) * r_ * vt_;
+            a(2) = h(2) * r_ * vt_ * pct(s_.waitingPercent);
+            a(3) = h(3) * obr_.TOCKENADOMESCANJE * vt_;
+            const struct { int code; Decimal percent; } supplements[] = {
+                {4, calc.dodatek[3]}, {7, calc.dodatek[2]}, {8, calc.dodatek[1]}, {9, calc.dodatek[0]}};
+            for (const auto &sp : supplements)
+                a(sp.code) = h(sp.code) * r_ * vt_ * pct(sp.percent);
+            for (int i = 0; i < 4; ++i)
+                a(40 + i) = h(40 + i) * r_ * vt_ * pct(calc.nadure[i]) * pct(obr_.NORMA);
+            for (int c : {44, 45, 47})
+                a(c) = e(c);
+        } else {
+            for (int c : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 20, 40, 41, 42, 43, 44, 45, 47})
+                a(c) = e(c);
+        }
+
+        // 5. Entered amounts of every mode.
+        if (del_.DODATEKVZNESKU == 1)
+            obr_.K021 = calc.koda021;
+        a(21) = obr_.K021;
+        a(25) = e(25);
+        a(26) = 0;
+        a(28) = e(28);
+        for (int c = 51; c <= 55; ++c)
+            a(c) = e(c);
+
+        // 6. Sick pay 060-066.
+        const Decimal p[3] = {calc.bolniskaDo[0], calc.bolniskaDo[1], calc.bolniskaDo[2]};
+        const Decimal q[3] = {calc.bolniskaNad[0], calc.bolniskaNad[1], calc.bolniskaNad[2]};
+        RowAmount OBRACUN::*base[6] = {&OBRACUN::K060_OSNOVA, &OBRACUN::K061_OSNOVA, &OBRACUN::K062_OSNOVA,
+                                       &OBRACUN::K063_OSNOVA, &OBRACUN::K064_OSNOVA, &OBRACUN::K065_OSNOVA};
+        auto fromBase = [&](int i, const Decimal &percent) {
+            a(60 + i) = Decimal(obr_.*base[i]) / n_ * h(60 + i) * pct(percent);
+        };
+        if (entered) {
+            for (int i = 0; i < 3; ++i) {
+                fromBase(i, p[i]);
+                fromBase(3 + i, q[i]);
+            }
+        } else {
+            if (calc.izracun == 1) {
+                for (int i = 0; i < 3; ++i) {
+                    a(60 + i) = obr_.K069 * h(60 + i) * pct(p[i]);
+                    obr_.*base[i] = obr_.K069 * h(60 + i);
+                }
+            } else if (calc.izracun == 2) {
+                for (int i = 0; i < 3; ++i) {
+                    obr_.*base[i] = obr_.K069 * pct(p[i]);
+                    a(60 + i) = Decimal(obr_.*base[i]) / n_ * h(60 + i);
+                }
+            } else {
+                fromBase(0, p[0]);
+                fromBase(1, p[1]);
+                a(62) = (h(62) * r_ * vt_ * pct(obr_.NORMA) * (Decimal(1) + pct(obr_.MINULODELOPROCENT)) * pct(p[2]))
+                            .round(Decimal::parse("0.1"));
+            }
+            for (int i = 0; i < 3; ++i)
+                fromBase(3 + i, q[i]);
+        }
+        a(66) = e(66);
+        a(67) = e(67);
+
+        // 7. Personal assessment and quality.
+        if (obr_.OSEBNAOCEN <= Decimal())
+            obr_.OSEBNAOCEN = 100;
+        a(30) = (obr_.OSEBNAOCEN - 100) * sumA({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 25}) / 100;
+        if (obr_.NORMA <= Decimal())
+            obr_.NORMA = 100;
+        a(31) = (obr_.NORMA - 100) * a(1) / 100;
+
+        // 8. Seniority (033).
+        Decimal sBase = entered ? sumA({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 28, 30, 31})
+                                : sumA({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 25, 30});
+        if (s_.seniorityOnSickWithin30)
+            sBase += sumA({60, 61, 62});
+        if (s_.seniorityOnSickBeyond30)
+            sBase += sumA({63, 64, 65});
+        if (s_.seniorityOnOvertime)
+            sBase += sumA({40, 41, 42, 43});
+        obr_.MINULODELOPROCENT = seniorityLookup();
+        s_pct_ = obr_.MINULODELOPROCENT;
+        a(33) = sBase * pct(s_pct_);
+
+        // 9. Tenure (035).
+        obr_.STALNOSTPROCENT = S_STALNOST_PROCENT(ctx_, year_, month_, hired());
+        t_pct_ = obr_.STALNOSTPROCENT;
+        if (entered)
+            a(35) = sumA({1, 6, 10, 11, 30}) * pct(t_pct_);
+        else
+            a(35) = sumH({1, 6, 10, 11}) * vt_ * t_pct_; // an amount per hour and point, not a percent
+
+        // 10. Sick pay beyond the employer's period from the worker's own rate.
+        if (!entered && obr_.K067.isZero())
+            for (int c : {63, 64, 65})
+                a(c) = S_URE_ZNESEK(h(c), r_, vt_, obr_.NORMA, s_pct_, t_pct_);
+
+        // 11. Refund.
+        obr_.REFUNDACIJA = sumA({63, 64, 65, 66});
+
+        // 12. Minimum wage.
+        if (s_.calc.vnosBod == 0) {
+            Decimal un = pla_.MINIMALNAPLACA / n_ * sumH({61, 62, 63, 64, 65, 66})
+                - sumA({61, 62, 63, 64, 65, 66}) * (Decimal(1) + pct(s_pct_));
+            u_ = un < Decimal() ? Decimal() : un;
+            a(46) = 0; // the top-up rule is not given: kept at 0
+        } else {
+            a(46) = e(46);
+            u_ = 0;
+        }
+
+        // 13. Gross.
+        const Decimal gs = sumA({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 21, 25, 26, 28, 30, 31, 33, 35, 40, 41, 42, 43,
+                                 44, 45, 46, 47, 60, 61, 62, 63, 64, 65, 66});
+        gs_ = gs;
+        g_ = gs + sumA({51, 52, 53, 54, 55});
+
+        // 14.
+        if (g_ >= pla_.MINIMALNAPLACA)
+            u_ = 0;
+
+        // 15. Calculated gross.
+        const Decimal extras = sumA({21, 44, 45, 46, 47});
+        if (!obr_.URNAPOSTAVKA.isZero())
+            obr_.BOD_OBRACUN = obr_.URNAPOSTAVKA * n_ * (Decimal(1) + pct(s_pct_)) + extras;
+        else
+            obr_.BOD_OBRACUN = (Decimal(1) + pct(s_pct_)) * g_ + extras;
+        if (obr_.BOD_OBRACUN < pla_.MINIMALNAPLACA)
+            obr_.BOD_OBRACUN = pla_.MINIMALNAPLACA;
+
+        // 16.
+        obr_.BOD = g_;
+        absence_ = a(20);
+    }
+
+    // ------------------------------------------------- contributions and taxes
+    void contributionsAndTaxes()
+    {
+        const Decimal employerBase = g_ + b_;
+        const Decimal employeeBase = g_ + b_;
+        Decimal c1, c2;
+        PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
+        for (mz::Cursor cur = ctx_.store().read(PRISPEVKI::KEY_SIFRA); cur.next(pri);) {
+            const Decimal rate = pri.PROCENT;
+            if (pri.TIP == QLatin1String("1")) {
+                Decimal x = employerBase;
+                if (pri.SIFRA == 401)
+                    x += u_ + absence_;
+                else if (pri.SIFRA == 402)
+                    x += absence_;
+                else if (pri.SIFRA == 404)
+                    x += u_;
+                c1 += x * rate / 100;
+            } else if (pri.TIP == QLatin1String("2")) {
+                if (pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1) {
+                    if (pri.NEPLACANAODSOTNOST == 1)
+                        obr_.NEPLACANAODSOTNOSTPRISPEVKI = absence_ * rate / 100;
+                    if (pri.NEIZPLACANARAZLIKA == 1)
+                        obr_.NEIZPLACANARAZLIKAPRISPEVKI = u_ * rate / 100;
+                    continue;
+                }
+                Decimal x = employeeBase;
+                if (pri.SIFRA == 301)
+                    x += absence_;
+                else if (pri.SIFRA == 303)
+                    x += u_ + absence_;
+                c2 += x * rate / 100;
+                obr_.PRISPEVKIIZPLACEREFUNDACIJA += obr_.REFUNDACIJA * rate / 100;
+            }
+        }
+        c1_ = c1; // summed unrounded, rounded once
+        c2_ = c2;
+
+        // Payroll tax.
+        Decimal ptBase = g_ - sumA({63, 64, 65, 66, 51, 52, 53, 54, 55});
+        if (ptBase < Decimal())
+            ptBase = 0;
+        obr_.OSNOVADAVEKNAPLACE = ptBase;
+        p_ = S_DAVEKNAPLACE_ZNESEK(ctx_, year_, month_, ptBase);
+        obr_.DAVEKNAPLACE = p_;
+        obr_.SIFRADAVKANAPLACE = ctx_.buf<DAVEKNAPLACE>().ID; // 0 when no bracket holds the base
+
+        // Reliefs.
+        obr_.ZNESEKOLAJSAVEOTROK = del_.ZNESEKOLAJSAVEOTROK;
+        obr_.PROCENTOLAJSAVE = 0;
+        obr_.STEVILOOTROK = del_.STEVILOOTROK;
+        RowAmount extra;
+        if (!s_.noAdditionalRelief && del_.NEDODATNASPLOSNAOLAJSAVA == 0) {
+            if (s_.relief1.from <= g_ && g_ <= s_.relief1.to)
+                extra = s_.relief1.amount;
+            if (s_.relief2.from <= g_ && g_ <= s_.relief2.to)
+                extra = s_.relief2.amount;
+        }
+        Decimal relief = pla_.SPLOSNAOLAJSAVAZNESEK + obr_.ZNESEKOLAJSAVEOTROK + extra;
+        obr_.ZNESEKDODATNEOLAJSAVE = extra;
+        if (relief <= Decimal())
+            relief = 0;
+        relief_ = relief;
+
+        // Income-tax base and advance.
+        Decimal k = g_ + b_ - c2_;
+        if (del_.DOHODNINAPAVSAL == 0 && del_.BREZSPLOSNEOLAJSAVE == 0)
+            k -= relief_;
+        k_ = k <= Decimal() ? Decimal() : k;
+        const Decimal t = S_DAVCNALESTVICA_DAVEK(ctx_, year_, month_, k_, del_.DOHODNINAPAVSAL);
+        t_ = t <= Decimal() ? Decimal() : t;
+        const Decimal noRefund = S_DAVCNALESTVICA_DAVEK(ctx_, year_, month_, k_ - obr_.REFUNDACIJA);
+        obr_.DOHODNINA_BREZ_REFUNDACIJE = noRefund <= Decimal() ? Decimal() : noRefund;
+        obr_.BOD = Decimal(obr_.BOD); // already two places
+    }
+
+    // ---------------------------------------- allowances, deductions and net
+    void allowancesDeductionsAndNet()
+    {
+        // 1. Commuting. An amount entered by hand is kept in its own field, so that a
+        // second run starts from what the clerk typed, not from the first run's result.
+        if (del_.NACINPREVOZA == 1)
+            obr_.STEVILOPREVOZOVNADELO = 1;
+        else if (del_.NACINPREVOZA == 2)
+            obr_.STEVILOPREVOZOVNADELO = 0;
+        const Decimal commutingEntered = enteredInput(obr_.K070_VNOS, before_.K070, s_.commutingEntered);
+        a(70) = S_PREVOZ_ZNESEK(ctx_, year_, month_, commutingEntered, del_.NACINPREVOZA,
+                                Decimal(int(obr_.STEVILOPREVOZOVNADELO)), del_.SIFRARELACIJE)
+            + Decimal(obr_.PREVOZNADELOKM) * S_KILOMETRINE_CENA(ctx_, year_, month_, 2);
+
+        // 2. Meals (the entered amount is per meal).
+        const Decimal mealEntered = enteredInput(obr_.K071_VNOS, before_.K071, s_.mealsEntered);
+        a(71) = Decimal(int(obr_.STEVILOMALIC)) * S_MALICA_POVPRECJE(ctx_, year_, month_, mealEntered);
+
+        // 3. Per diems and mileage.
+        a(72) = Decimal(int(obr_.STEVILODNEVNIC)) * S_DNEVNICA_POVPRECJE(ctx_, year_, month_, 1);
+        a(73) = Decimal(int(obr_.STEVILOPOLDNEVNIC)) * S_DNEVNICA_POVPRECJE(ctx_, year_, month_, 2);
+        a(74) = Decimal(int(obr_.STEVILOZNIZANIHDNEVNIC)) * S_DNEVNICA_POVPRECJE(ctx_, year_, month_, 3);
+        a(75) = Decimal(obr_.STEVILOKILOMETROV) * S_KILOMETRINE_CENA(ctx_, year_, month_, 1);
+        a(76) = e(76);
+
+        // 4. Entered allowances and deductions.
+        for (int c = 80; c <= 86; ++c)
+            a(c) = e(c);
+
+        // 5. Union dues and self-contributions.
+        const Decimal afterTax = g_ - Decimal(c2_) - Decimal(t_);
+        a(190) = gs_ * pct(S_SINDIKAT_PROCENT(ctx_, del_.SIFRASINDIKATA));
+        a(191) = afterTax * pct(S_OBCINA_PROCENT(ctx_, year_, month_, obr_.ID));
+        a(192) = afterTax * pct(S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, obr_.ID));
+
+        // 6.
+        for (int c : {301, 401, 402})
+            a(c) = e(c);
+        a(198) = 0;
+
+        // 7. Other allowances.
+        obr_.OSTALIDODATKI = sumA({198, 70, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 85, 86, 301});
+
+        // 8. Loans and deductions.
+        a(199) = S_KREDIT_OBROKI(ctx_, obr_.ID);
+        obr_.KREDIT = a(199);
+        a(200) = e(200);
+        obr_.ODBITKI = sumA({80, 190, 191, 192, 199, 200});
+
+        // 9. Net and payment.
+        const RowAmount net = RowAmount(g_) - c2_ - t_;
+        obr_.NETO = net;
+        obr_.NAKAZILO = net + obr_.OSTALIDODATKI - obr_.ODBITKI;
+        obr_.PRISPEVKIIZPLACE = c2_;
+        obr_.PRISPEVKINAPLACO = c1_;
+        obr_.DOHODNINA = t_;
+        obr_.ZNESEKOLAJSAVE = relief_;
+        obr_.NEIZPLACANARAZLIKA = u_;
+        obr_.NEPLACANAODSOTNOST = absence_;
+
+        // 10. Pay-code amounts.
+        obr_.K000 = b_;
+        for (const auto &[code, amount] : a_)
+            if (RowAmount OBRACUN::*f = amountField(code))
+                obr_.*f = amount;
+        obr_.K091 = u_;
+        obr_.K195 = k_;
+        obr_.K196 = t_;
+        obr_.K197 = p_;
+
+        // 11. Hours.
+        obr_.STEVILOUR = sumH({1, 2, 3, 6, 10, 11, 12, 20, 60, 61, 62, 63, 64, 65, 66});
+    }
+
+    // The amount the clerk entered for a code whose result replaces the row's amount:
+    // its own field, or, while that is empty, the amount in the row (as typed before
+    // the field existed), which is then moved into it.
+    static Decimal enteredInput(RowAmount &input, const RowAmount &rowAmount, bool enteredMode)
+    {
+        if (!enteredMode)
+            return Decimal();
+        if (input.isZero() && !rowAmount.isZero())
+            input = rowAmount;
+        return input;
+    }
+
+    void message(const QString &text, const QString &caption)
+    {
+        if (notify_)
+            notify_({text, caption});
+    }
+
+    mz::Context &ctx_;
+    const PLACA &pla_;
+    const DELAVCI &del_;
+    OBRACUN &obr_;
+    const RunSettings &s_;
+    const int year_, month_;
+    const std::function<void(const RowMessage &)> &notify_;
+    OBRACUN before_;
+    const Decimal n_;
+    const Decimal vt_;
+    std::map<int, RowAmount> a_;
+    Decimal r_;
+    RowAmount b_, g_, gs_, u_, absence_, s_pct_, t_pct_;
+    RowAmount c1_, c2_, p_, relief_, k_, t_;
+};
+
+} // namespace
+
+void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
+                         const RunSettings &settings, int year, int month,
+                         const std::function<void(const RowMessage &)> &notify)
+{
+    RegularRow(ctx, header, worker, row, settings, year, month, notify).run();
+}
+
+} // namespace payroll

@@ -1,0 +1,26 @@
+#pragma once
+// One worker's row of a regular month: gross pay from hours and entered amounts,
+// contributions, payroll tax and income tax, allowances, deductions, net and payout.
+// The results are written into the row buffer; the caller stores it.
+
+#include "data/tables.h"
+#include "payroll/engine/run_settings.h"
+#include "platform/store/context.h"
+
+#include <QString>
+#include <functional>
+
+namespace payroll {
+
+struct RowMessage {
+    QString text;
+    QString caption;
+};
+
+// Calculates `row` for `worker` in the month of `header`. Look-ups read their tables
+// through `ctx`. `notify` receives messages about the row (the calculation goes on).
+void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
+                         const RunSettings &settings, int year, int month,
+                         const std::function<void(const RowMessage &)> &notify = {});
+
+} // namespace payroll

@@ -1,0 +1,25 @@
+#include "payroll/engine/run_settings.h"
+
+#include "data/globals/glo.h"
+
+namespace payroll {
+
+RunSettings RunSettings::current(const QString &iniPath)
+{
+    RunSettings s;
+    s.calc = app::readCalculationSettings(app::SettingReader::Calculation, iniPath);
+    s.netMode = GLO::NETOIZRACUN.get() == 1;
+    s.waitingPercent = GLO::CAKANJEPROCENT.get();
+    s.seniorityOnSickWithin30 = GLO::MINULODELOBOLNISKADO.get() == 1;
+    s.seniorityOnSickBeyond30 = GLO::MINULODELOBOLNISKANAD.get() == 1;
+    s.seniorityOnOvertime = GLO::MINULODELONADURE.get() == 1;
+    s.hoursPerDay = GLO::URNADAN.get();
+    s.mealsEntered = GLO::VNOSMALICA.get() != 0;
+    s.commutingEntered = GLO::VNOSPREVOZ.get() != 0;
+    s.noAdditionalRelief = GLO::NEDODATNASPLOSNAOLAJSAVA.get() != 0;
+    s.relief1 = {GLO::ODDODATNAOLAJSAVA1.get(), GLO::DODODATNAOLAJSAVA1.get(), GLO::ZNESEKDODATNEOLAJSAVE1.get()};
+    s.relief2 = {GLO::ODDODATNAOLAJSAVA2.get(), GLO::DODODATNAOLAJSAVA2.get(), GLO::ZNESEKDODATNEOLAJSAVE2.get()};
+    return s;
+}
+
+} // namespace payroll

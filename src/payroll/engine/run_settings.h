@@ -1,0 +1,31 @@
+#pragma once
+// What a calculation run holds for its whole length: the calculation settings read
+// from the settings file when the run starts, and the program settings it uses.
+
+#include "app/calculation_settings.h"
+
+namespace payroll {
+
+struct RunSettings {
+    app::CalculationSettings calc;
+    bool netMode = false;                   // gross from the entered net pay
+    mz::Fixed<7, 2> waitingPercent;         // pay for waiting hours (code 002)
+    bool seniorityOnSickWithin30 = false;   // seniority also on 060-062
+    bool seniorityOnSickBeyond30 = false;   // ... on 063-065
+    bool seniorityOnOvertime = false;       // ... on 040-043
+    qint32 hoursPerDay = 8;
+    bool mealsEntered = false;
+    bool commutingEntered = false;
+    bool noAdditionalRelief = false;
+    struct Band {
+        mz::Fixed<9, 2> from, to, amount;
+    };
+    Band relief1, relief2;
+
+    bool enteredAmounts() const { return calc.vnosBod == 1; }
+
+    // The settings as a run starting now sees them.
+    static RunSettings current(const QString &iniPath = {});
+};
+
+} // namespace payroll

@@ -1,0 +1,197 @@
+#include "engine_fixture.h"
+
+#include "payroll/engine/calculation_run.h"
+#include "platform/core/daycount.h"
+
+using namespace payroll;
+using namespace payroll_test;
+using mz::Decimal;
+
+namespace {
+
+class CalculationRunTest : public EngineTest {
+protected:
+    void addHeader(int month, int kind = 1)
+    {
+        PLACA h = header;
+        h.MESEC = quint8(month);
+        h.TIP = quint8(kind);
+        store->add(h);
+    }
+    void addRow(qint32 worker, const char *hours001)
+    {
+        OBRACUN r;
+        r.ID = worker;
+        r.OSEBNAOCEN = 100;
+        r.NORMA = 100;
+        r.K001_URE = d(hours001);
+        store->add(r);
+    }
+    QStringList run(int year, int month)
+    {
+        QStringList texts;
+        CalculationRun run(*ctx, year, month);
+        run.message = [&](const RunMessage &m) { texts << m.text; };
+        run.run();
+        return texts;
+    }
+    OBRACUN row(qint32 worker)
+    {
+        OBRACUN r;
+        r.ID = worker;
+        store->fetch(OBRACUN::KEY_ID, r);
+        return r;
+    }
+};
+
+TEST_F(CalculationRunTest, WithoutAHeaderOrAScaleNoRowIsTouched)
+{
+    addRow(fixtures::kWorkerMonthly, "160");
+    int formCalls = 0;
+    CalculationRun noHeader(*ctx, 2012, 6);
+    QStringList texts;
+    noHeader.message = [&](const RunMessage &m) { texts << m.text; };
+    noHeader.headerForm = [&](int, int) { ++formCalls; return 0; };
+    EXPECT_FALSE(noHeader.run());
+    EXPECT_EQ(formCalls, 1);
+    EXPECT_EQ(texts, QStringList({"Vnos podatkov o plači je bil prekinjen!",
+                                  " Nisem našel skupnih podatkov o plači za: 2012-06"}));
+    EXPECT_TRUE(row(fixtures::kWorkerMonthly).BOD.isZero());
+
+    // 2013 has no income-tax scale; a further run (month 13) skips the check.
+    PLACA h = header;
+    h.LETO = 2013;
+    store->add(h);
+    EXPECT_EQ(run(2013, 6), QStringList{" Nisem našel lestvice dohodnine za: 2013-06"});
+    h.MESEC = 13;
+    store->add(h);
+    EXPECT_EQ(run(2013, 13).last(), QStringLiteral(" Obračun plač je končan! "));
+}
+
+TEST_F(CalculationRunTest, AMonthWithoutHoursIsRefusedBeforeAnyRow)
+{
+    header.STEVILOUR = 0;
+    addHeader(6);
+    addRow(fixtures::kWorkerMonthly, "160");
+    const QStringList texts = run(2012, 6);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().contains(QStringLiteral("Število ur v mesecu je 0")));
+    EXPECT_TRUE(row(fixtures::kWorkerMonthly).BOD.isZero());
+}
+
+TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
+{
+    DELAVCI w;
+    w.ID = fixtures::kWorkerMonthly;
+    store->fetch(DELAVCI::KEY_SIFRA, w);
+    w.DATUMPRIHODA = mz::dayNumber(QDate(2012, 3, 15));
+    w.DATUMODHODA = mz::dayNumber(QDate(2012, 11, 10));
+    store->put(w);
+    addRow(fixtures::kWorkerMonthly, "0");
+    const struct { int year, month; bool hiredLater, left; } cases[] = {
+        {2012, 1, true, false}, {2012, 2, true, false}, {2012, 3, false, false}, {2011, 12, true, false},
+        {2012, 10, false, false}, {2012, 11, false, true}, {2012, 12, false, true},
+    };
+    for (const auto &c : cases) {
+        PLACA h = header;
+        h.LETO = c.year;
+        h.MESEC = quint8(c.month);
+        h.TIP = 5; // any kind without a scale check: only the warnings matter here
+        PLACA existing = h;
+        if (!store->fetch(PLACA::KEY_LETOMESEC, existing))
+            store->add(h);
+        const QStringList texts = run(c.year, c.month);
+        EXPECT_EQ(texts.filter(QStringLiteral("je zaposlen šele od 15.03.2012!")).size(), c.hiredLater ? 1 : 0)
+            << c.month << "/" << c.year;
+        EXPECT_EQ(texts.filter(QStringLiteral("od 10.11.2012 ni več zaposlen!")).size(), c.left ? 1 : 0)
+            << c.month << "/" << c.year;
+    }
+}
+
+TEST_F(CalculationRunTest, LeaveCountersAreKeptForEveryKindOfRun)
+{
+    // 8 hours a day, 16 hours of leave this month and 24 on the year's earlier slips: 5 days.
+    for (int m : {2, 4}) {
+        POSTAVKELISTA p;
+        p.LETO = 2012;
+        p.MESEC = quint8(m);
+        p.ID = fixtures::kWorkerMonthly;
+        p.KODA = "010";
+        p.KOLICINA = 12;
+        store->add(p);
+    }
+    OBRACUN r;
+    r.ID = fixtures::kWorkerMonthly;
+    r.K010_URE = 16;
+    store->add(r);
+    addHeader(6, 5); // a kind of run that writes no row
+    run(2012, 6);
+    DELAVCI w;
+    w.ID = fixtures::kWorkerMonthly;
+    store->fetch(DELAVCI::KEY_SIFRA, w);
+    EXPECT_EQ(w.DOPUSTPORABLJEN, 5);
+    EXPECT_EQ(w.DOPUSTNAVOLJO, 15); // 20 granted
+    EXPECT_TRUE(row(fixtures::kWorkerMonthly).BOD.isZero()); // not written
+}
+
+TEST_F(CalculationRunTest, AMonthOfTheFixtureCompanyIsRepeatableAndKeepsTheNetIdentity)
+{
+    addHeader(6);
+    for (qint32 w : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate, fixtures::kWorkerLoan}) {
+        DELAVCI worker;
+        worker.ID = w;
+        store->fetch(DELAVCI::KEY_SIFRA, worker);
+        worker.TOCKE = d("7.50"); // the hourly base of the points rule
+        store->put(worker);
+        addRow(w, "168");
+    }
+    mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "0");
+    run(2012, 6);
+    std::vector<QVariantList> first;
+    OBRACUN r;
+    for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(r);) {
+        EXPECT_FALSE(r.BOD.isZero()) << r.ID;
+        EXPECT_EQ(Decimal(r.BOD) - r.DOHODNINA - r.PRISPEVKIIZPLACE, Decimal(r.NETO)) << r.ID;
+        EXPECT_EQ(Decimal(r.NETO) + r.OSTALIDODATKI - r.ODBITKI, Decimal(r.NAKAZILO)) << r.ID;
+        first.push_back(r.sqlValues());
+    }
+    // The monthly worker, by hand: 168 h x 7.50 = 1260.00; seniority 10 prior + 7 years ->
+    // the row for 20 (6 %) = 75.60; tenure 7 years -> the row for 10, 2 per hour = 336.00.
+    const OBRACUN m = row(fixtures::kWorkerMonthly);
+    const struct { const char *name; Decimal got; const char *expected; } golden[] = {
+        {"K001", m.K001, "1260.00"},
+        {"K033", m.K033, "75.60"},
+        {"K035", m.K035, "336.00"},
+        {"BOD", m.BOD, "1671.60"},
+        {"PRISPEVKIIZPLACE", m.PRISPEVKIIZPLACE, "369.42"},   // 22.10 %
+        {"PRISPEVKINAPLACO", m.PRISPEVKINAPLACO, "269.13"},   // 16.10 %
+        {"ZNESEKOLAJSAVE", m.ZNESEKOLAJSAVE, "270.07"},
+        {"K195", m.K195, "1032.11"},
+        {"DOHODNINA", m.DOHODNINA, "202.66"},                 // 110.57 + 341.06 x 27 %
+        {"NETO", m.NETO, "1099.52"},
+        {"K190", m.K190, "16.72"},                            // union 1 % of the gross
+        {"K191", m.K191, "11.00"},                            // municipality 1 % of the net
+        {"K192", m.K192, "5.50"},                             // local community 0.5 %
+        {"ODBITKI", m.ODBITKI, "33.22"},
+        {"NAKAZILO", m.NAKAZILO, "1066.30"},
+        {"BOD_OBRACUN", m.BOD_OBRACUN, "1771.90"},
+        {"STEVILOUR", m.STEVILOUR, "168.00"},
+    };
+    for (const auto &g : golden)
+        EXPECT_EQ(g.got, d(g.expected)) << g.name;
+    EXPECT_EQ(m.DELOVNADOBALET, 17);
+    EXPECT_EQ(m.DELOVNADOBAMESECEV, 4); // 6328 days: 17 x 365 + 4 x 30 + 3
+
+    // The worker with a loan has its instalment withheld.
+    EXPECT_EQ(Decimal(row(fixtures::kWorkerLoan).KREDIT), d("100.00"));
+    // The flat-rate worker pays 25 % of the base.
+    const OBRACUN flat = row(fixtures::kWorkerFlatRate);
+    EXPECT_EQ(Decimal(flat.DOHODNINA), (Decimal(flat.K195) * d("0.25")).roundPlaces(2));
+
+    run(2012, 6);
+    size_t i = 0;
+    for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(r); ++i)
+        EXPECT_EQ(r.sqlValues(), first.at(i)) << r.ID;
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "engine_fixture.h"
+
+#include "payroll/engine/regular_row.h"
+#include "platform/core/daycount.h"
+
+using namespace payroll;
+using namespace payroll_test;
+using mz::Decimal;
+
+namespace {
+
+class RegularRowTest : public EngineTest {
+protected:
+    // A worker with points (Izracun 1) and nothing else, and a settings set in computed mode.
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        worker.ID = 900;
+        worker.IME = "Test Delavec";
+        worker.TOCKE = d("10");
+        worker.NACINPREVOZA = 2;
+        worker.NEDODATNASPLOSNAOLAJSAVA = 1;
+        settings = RunSettings::current();
+        settings.calc.vnosBod = 0;
+        settings.noAdditionalRelief = true;
+        row.ID = 900;
+        row.OSEBNAOCEN = 100;
+        row.NORMA = 100;
+        // No seniority or tenure unless a test gives them rates.
+        store->removeWhere(MINULODELO::table(), {});
+        store->removeWhere(STALNOST::table(), {});
+    }
+    template <class Rate> void addRate(int years, const char *percent)
+    {
+        Rate r;
+        if constexpr (std::is_same_v<Rate, MINULODELO>)
+            r.LETA = quint8(years);
+        else
+            r.LETO = quint8(years);
+        r.PROCENT = d(percent);
+        store->add(r);
+    }
+    void calculate() { calculateRegularRow(*ctx, header, worker, row, settings, 2012, 6); }
+
+    DELAVCI worker;
+    OBRACUN row;
+    RunSettings settings;
+};
+
+TEST_F(RegularRowTest, HourAmountsSupplementsAndOvertime)
+{
+    row.K001_URE = 160;
+    row.K004_URE = 20;
+    row.K040_URE = 10;
+    row.K002_URE = 8;
+    settings.waitingPercent = 80;
+    calculate();
+    EXPECT_EQ(Decimal(row.K001), d("1600.00"));
+    EXPECT_EQ(Decimal(row.K004), d("20.00"));   // afternoon 10 %
+    EXPECT_EQ(Decimal(row.K040), d("150.00"));  // overtime 150 %, norm 100
+    EXPECT_EQ(Decimal(row.K002), d("64.00"));   // waiting 80 %
+    EXPECT_EQ(Decimal(row.STEVILOUR), d("168"));
+}
+
+TEST_F(RegularRowTest, ZeroNormGivesNoOvertimeThenBecomesHundred)
+{
+    row.NORMA = 0;
+    row.K001_URE = 160;
+    row.K040_URE = 10;
+    calculate();
+    EXPECT_EQ(Decimal(row.K040), d("0"));
+    EXPECT_EQ(Decimal(row.NORMA), d("100"));
+    EXPECT_EQ(Decimal(row.K031), d("0"));
+}
+
+TEST_F(RegularRowTest, PersonalAssessmentAndQuality)
+{
+    const struct { const char *assessment, *norm, *k030, *k031, *assessmentAfter; } cases[] = {
+        {"110", "100", "100.00", "0.00", "110"},
+        {"0", "100", "0.00", "0.00", "100"},     // none entered counts as 100
+        {"100", "105", "0.00", "50.00", "100"},  // 5 % above the norm on 001
+    };
+    for (const auto &c : cases) {
+        OBRACUN r;
+        r.ID = 900;
+        r.K001_URE = 100; // P = a[001] = 1000.00
+        r.OSEBNAOCEN = d(c.assessment);
+        r.NORMA = d(c.norm);
+        row = r;
+        calculate();
+        EXPECT_EQ(Decimal(row.K030), d(c.k030)) << c.assessment;
+        EXPECT_EQ(Decimal(row.K031), d(c.k031)) << c.norm;
+        EXPECT_EQ(Decimal(row.OSEBNAOCEN), d(c.assessmentAfter));
+    }
+}
+
+TEST_F(RegularRowTest, SickPayFromBaseInEnteredAmountMode)
+{
+    settings.calc.vnosBod = 1;
+    header.STEVILOUR = 160;
+    row.K060_OSNOVA = d("1600");
+    row.K060_URE = 16;
+    calculate();
+    EXPECT_EQ(Decimal(row.K060), d("160.00"));
+}
+
+TEST_F(RegularRowTest, SickPayWithinThirtyDaysFromTheAverageRate)
+{
+    // Izracun 1: a = K069 x h x p / 100, base = K069 x h.
+    row.K069 = d("9.87");
+    row.K061_URE = 16;
+    calculate();
+    EXPECT_EQ(Decimal(row.K061), d("142.13")); // 9.87 x 16 x 90 % = 142.128
+    EXPECT_EQ(Decimal(row.K061_OSNOVA), d("157.92"));
+}
+
+TEST_F(RegularRowTest, SeniorityAndTenureFromService)
+{
+    // Hired 1.6.2001: 11 years of service at the end of June 2012.
+    for (auto [years, percent] : {std::pair{5, "1.5"}, std::pair{10, "3"}, std::pair{20, "6"}})
+        addRate<MINULODELO>(years, percent);
+    for (auto [years, percent] : {std::pair{5, "1"}, std::pair{10, "2"}, std::pair{20, "3"}})
+        addRate<STALNOST>(years, percent);
+    worker.DATUMPRIHODA = mz::dayNumber(QDate(2001, 6, 1));
+    row.K001_URE = 100;
+    calculate();
+    // MINULODELO rows 5, 10, 20: 11 years -> the row for 20 (6 %).
+    EXPECT_EQ(Decimal(row.MINULODELOPROCENT), d("6.00"));
+    EXPECT_EQ(Decimal(row.K033), d("60.00"));
+    // STALNOST rows 5, 10, 20: 11 years -> 20 (3 %), an amount per hour and point.
+    EXPECT_EQ(Decimal(row.STALNOSTPROCENT), d("3.00"));
+    EXPECT_EQ(Decimal(row.K035), d("300.00"));
+}
+
+TEST_F(RegularRowTest, ContributionsTaxesAndNetOfAnEnteredGross)
+{
+    settings.calc.vnosBod = 1;
+    row.K001 = d("1000.35");
+    calculate();
+    // Employee 6.36 + 15.5 + 0.14 + 0.10 = 22.10 % summed before rounding: 221.0774 -> 221.08.
+    EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("221.08"));
+    // Employer 6.56 + 8.85 + 0.06 + 0.10 + 0.53 = 16.10 %: 161.05635 -> 161.06.
+    EXPECT_EQ(Decimal(row.PRISPEVKINAPLACO), d("161.06"));
+    // Base 1000.35 - 221.08 - 270.07 relief = 509.20 at 16 %.
+    EXPECT_EQ(Decimal(row.K195), d("509.20"));
+    EXPECT_EQ(Decimal(row.DOHODNINA), d("81.47"));
+    EXPECT_EQ(Decimal(row.NETO), d("697.80"));
+    EXPECT_EQ(Decimal(row.BOD) - row.DOHODNINA - row.PRISPEVKIIZPLACE, Decimal(row.NETO));
+    EXPECT_EQ(Decimal(row.NAKAZILO), d("697.80"));
+}
+
+TEST_F(RegularRowTest, FlatRateAdvanceAndNoReliefForNonResidents)
+{
+    settings.calc.vnosBod = 1;
+    row.K001 = d("1283.70"); // K = 1283.70 - 283.70 (22.10 %) = 1000.00
+    worker.DOHODNINAPAVSAL = 1;
+    worker.ZNESEKOLAJSAVEOTROK = d("200");
+    calculate();
+    EXPECT_EQ(Decimal(row.K195), d("1000.00"));
+    EXPECT_EQ(Decimal(row.DOHODNINA), d("250.00"));
+    // The tax without the refunded part stays progressive.
+    EXPECT_EQ(Decimal(row.DOHODNINA_BREZ_REFUNDACIJE), d("193.99")); // 110.57 + 308.95 x 27 %
+
+    worker.DOHODNINAPAVSAL = 0;
+    worker.BREZSPLOSNEOLAJSAVE = 1; // no relief at all, children's included
+    calculate();
+    EXPECT_EQ(Decimal(row.K195), d("1000.00"));
+}
+
+TEST_F(RegularRowTest, AdditionalReliefBandsIncludeTheirBounds)
+{
+    settings.calc.vnosBod = 1;
+    settings.noAdditionalRelief = false;
+    worker.NEDODATNASPLOSNAOLAJSAVA = 0;
+    settings.relief1 = {d("0"), d("885.17"), d("262.06")};
+    settings.relief2 = {d("885.17"), d("1024.02"), d("90.90")};
+    const struct { const char *gross, *extra; } cases[] = {
+        {"800.00", "262.06"}, {"885.17", "90.90"}, /* both bands: band 2 */ {"1024.02", "90.90"}, {"1024.03", "0.00"}};
+    for (const auto &c : cases) {
+        OBRACUN r;
+        r.ID = 900;
+        r.K001 = d(c.gross);
+        row = r;
+        calculate();
+        EXPECT_EQ(Decimal(row.ZNESEKDODATNEOLAJSAVE), d(c.extra)) << c.gross;
+        EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVE), d("270.07") + d(c.extra)) << c.gross;
+    }
+}
+
+TEST_F(RegularRowTest, AllowancesAndDeductions)
+{
+    settings.calc.vnosBod = 1;
+    row.K001 = d("1000");
+    row.STEVILOMALIC = 20;
+    row.STEVILOKILOMETROV = 100;
+    row.STEVILODNEVNIC = 2;
+    // Union 1 %, municipality 1 %, local community 0.5 %, commuting by ticket each day.
+    worker.SIFRASINDIKATA = quint8(fixtures::kUnion);
+    worker.SIFRAOBCINA = fixtures::kMunicipality;
+    worker.SIFRAKRAJEVNESKUPNOSTI = fixtures::kLocalCommunity;
+    worker.ID = fixtures::kWorkerMonthly; // the self-contributions look the worker up by code
+    row.ID = fixtures::kWorkerMonthly;
+    worker.NACINPREVOZA = 0;
+    worker.SIFRARELACIJE = fixtures::kRouteByTicket;
+    row.STEVILOPREVOZOVNADELO = 20;
+    calculate();
+    // June: meal 4.10 until the 14th, 4.22 from the 15th: (14 x 4.10 + 16 x 4.22) / 30 = 4.164 -> 4.16.
+    EXPECT_EQ(Decimal(row.K071), d("83.20"));
+    EXPECT_EQ(Decimal(row.K075), d("37.00"));  // 100 km x 0.37
+    EXPECT_EQ(Decimal(row.K072), d("42.78"));  // 2 x 21.39
+    EXPECT_EQ(Decimal(row.K070), d("42.00"));  // 20 x 2.10 (the ticket in force on 30.6.)
+    EXPECT_EQ(Decimal(row.K190), d("10.00"));
+    const Decimal afterTax = Decimal(row.BOD) - row.PRISPEVKIIZPLACE - row.DOHODNINA;
+    EXPECT_EQ(Decimal(row.K191), (afterTax / 100).roundPlaces(2));
+    EXPECT_EQ(Decimal(row.K192), (afterTax * d("0.005")).roundPlaces(2));
+    EXPECT_EQ(Decimal(row.OSTALIDODATKI), d("83.20") + d("37.00") + d("42.78") + d("42.00"));
+    EXPECT_EQ(Decimal(row.ODBITKI), Decimal(row.K190) + row.K191 + row.K192);
+    EXPECT_EQ(Decimal(row.NAKAZILO), Decimal(row.NETO) + row.OSTALIDODATKI - row.ODBITKI);
+}
+
+TEST_F(RegularRowTest, EnteredMealAndCommutingDoNotGrowOnASecondRun)
+{
+    settings.calc.vnosBod = 1;
+    settings.mealsEntered = true;
+    settings.commutingEntered = true;
+    GLO::VNOSMALICA = 1;
+    GLO::VNOSPREVOZ = 1;
+    row.K001 = d("1000");
+    row.STEVILOMALIC = 3;
+    row.K071 = d("6.50");          // typed in the row: per meal
+    row.K070 = d("30.00");         // typed in the row: the commuting amount
+    row.PREVOZNADELOKM = 10;       // plus 10 km x 0.18
+    calculate();
+    EXPECT_EQ(Decimal(row.K071), d("19.50"));
+    EXPECT_EQ(Decimal(row.K070), d("31.80"));
+    const OBRACUN first = row;
+    calculate();
+    EXPECT_EQ(Decimal(row.K071), Decimal(first.K071));
+    EXPECT_EQ(Decimal(row.K070), Decimal(first.K070));
+    EXPECT_EQ(Decimal(row.NAKAZILO), Decimal(first.NAKAZILO));
+}
+
+TEST_F(RegularRowTest, NetModeGrossesUpTheEnteredNetAndWarnsWhenItIsZero)
+{
+    settings.netMode = true;
+    settings.calc.vnosBod = 1;
+    row.VNOSNETO = d("700");
+    QStringList messages;
+    calculateRegularRow(*ctx, header, worker, row, settings, 2012, 6,
+                        [&](const RowMessage &m) { messages << m.text; });
+    // 700 x 1.35 / 0.779 = 1213.093... ; no seniority: all of it on 001
+    EXPECT_EQ(Decimal(row.K001), d("1213.09"));
+    EXPECT_TRUE(messages.isEmpty());
+    row = OBRACUN();
+    row.ID = 900;
+    calculateRegularRow(*ctx, header, worker, row, settings, 2012, 6,
+                        [&](const RowMessage &m) { messages << m.text; });
+    EXPECT_EQ(messages, QStringList{"Izračun ne bo možen ker je Neto znesek = 0"});
+}
+
+} // namespace
