@@ -117,6 +117,7 @@ bool CalculationRun::calculate(const RunSettings &settings)
     const int total = int(ctx_.store().count(OBRACUN::table()));
     rows_ = 0;
     const PLACA header = pla;
+    const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
     for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(obr);) {
         if (cancelled && cancelled())
             return false;
@@ -138,7 +139,7 @@ bool CalculationRun::calculate(const RunSettings &settings)
         if (header.TIP == 1) {
             calculateRegularRow(ctx_, header, del, obr, settings, year_, month_, [this](const RowMessage &m) {
                 say(m.text, m.caption, RunMessage::None);
-            });
+            }, &rates);
             ctx_.store().put(obr);
         }
         // Other kinds of run write no row; the leave counters above are kept all the same.

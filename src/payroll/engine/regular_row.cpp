@@ -18,9 +18,9 @@ namespace {
 class RegularRow {
 public:
     RegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row, const RunSettings &s,
-               int year, int month, const std::function<void(const RowMessage &)> &notify)
+               int year, int month, const std::function<void(const RowMessage &)> &notify, const MonthRates &rates)
         : ctx_(ctx), pla_(header), del_(worker), obr_(row), s_(s), year_(year), month_(month), notify_(notify),
-          before_(row), n_(header.STEVILOUR), vt_(s.calc.vrednostTocke)
+          rates_(rates), before_(row), n_(header.STEVILOUR), vt_(s.calc.vrednostTocke)
     {
     }
 
@@ -313,17 +313,17 @@ private:
         const Decimal commutingEntered = enteredInput(obr_.K070_VNOS, before_.K070, s_.commutingEntered);
         a(70) = S_PREVOZ_ZNESEK(ctx_, year_, month_, commutingEntered, del_.NACINPREVOZA,
                                 Decimal(int(obr_.STEVILOPREVOZOVNADELO)), del_.SIFRARELACIJE)
-            + Decimal(obr_.PREVOZNADELOKM) * S_KILOMETRINE_CENA(ctx_, year_, month_, 2);
+            + Decimal(obr_.PREVOZNADELOKM) * rates_.mileage[1];
 
         // 2. Meals (the entered amount is per meal).
         const Decimal mealEntered = enteredInput(obr_.K071_VNOS, before_.K071, s_.mealsEntered);
-        a(71) = Decimal(int(obr_.STEVILOMALIC)) * S_MALICA_POVPRECJE(ctx_, year_, month_, mealEntered);
+        a(71) = Decimal(int(obr_.STEVILOMALIC)) * (s_.mealsEntered ? Decimal(RowAmount(mealEntered)) : Decimal(rates_.mealAverage));
 
         // 3. Per diems and mileage.
-        a(72) = Decimal(int(obr_.STEVILODNEVNIC)) * S_DNEVNICA_POVPRECJE(ctx_, year_, month_, 1);
-        a(73) = Decimal(int(obr_.STEVILOPOLDNEVNIC)) * S_DNEVNICA_POVPRECJE(ctx_, year_, month_, 2);
-        a(74) = Decimal(int(obr_.STEVILOZNIZANIHDNEVNIC)) * S_DNEVNICA_POVPRECJE(ctx_, year_, month_, 3);
-        a(75) = Decimal(obr_.STEVILOKILOMETROV) * S_KILOMETRINE_CENA(ctx_, year_, month_, 1);
+        a(72) = Decimal(int(obr_.STEVILODNEVNIC)) * rates_.perDiem[0];
+        a(73) = Decimal(int(obr_.STEVILOPOLDNEVNIC)) * rates_.perDiem[1];
+        a(74) = Decimal(int(obr_.STEVILOZNIZANIHDNEVNIC)) * rates_.perDiem[2];
+        a(75) = Decimal(obr_.STEVILOKILOMETROV) * rates_.mileage[0];
         a(76) = e(76);
 
         // 4. Entered allowances and deductions.
@@ -400,6 +400,7 @@ private:
     const RunSettings &s_;
     const int year_, month_;
     const std::function<void(const RowMessage &)> &notify_;
+    const MonthRates &rates_;
     OBRACUN before_;
     const Decimal n_;
     const Decimal vt_;
@@ -411,11 +412,23 @@ private:
 
 } // namespace
 
+MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
+{
+    MonthRates r;
+    r.mealAverage = S_MALICA_POVPRECJE(ctx, year, month, Decimal());
+    for (int kind = 1; kind <= 3; ++kind)
+        r.perDiem[kind - 1] = S_DNEVNICA_POVPRECJE(ctx, year, month, kind);
+    for (int kind = 1; kind <= 2; ++kind)
+        r.mileage[kind - 1] = S_KILOMETRINE_CENA(ctx, year, month, kind);
+    return r;
+}
+
 void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
                          const RunSettings &settings, int year, int month,
-                         const std::function<void(const RowMessage &)> &notify)
+                         const std::function<void(const RowMessage &)> &notify, const MonthRates *rates)
 {
-    RegularRow(ctx, header, worker, row, settings, year, month, notify).run();
+    const MonthRates own = rates ? MonthRates() : MonthRates::lookUp(ctx, year, month);
+    RegularRow(ctx, header, worker, row, settings, year, month, notify, rates ? *rates : own).run();
 }
 
 } // namespace payroll

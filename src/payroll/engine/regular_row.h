@@ -17,10 +17,20 @@ struct RowMessage {
     QString caption;
 };
 
+// The month's average meal and per-diem rates and its mileage rates: the same for every
+// row, so a run looks them up once.
+struct MonthRates {
+    mz::Fixed<11, 2> mealAverage;
+    mz::Fixed<11, 2> perDiem[3];      // full, half, reduced
+    mz::Fixed<11, 2> mileage[2];      // business travel, commuting by own car
+    static MonthRates lookUp(mz::Context &ctx, int year, int month);
+};
+
 // Calculates `row` for `worker` in the month of `header`. Look-ups read their tables
 // through `ctx`. `notify` receives messages about the row (the calculation goes on).
 void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
                          const RunSettings &settings, int year, int month,
-                         const std::function<void(const RowMessage &)> &notify = {});
+                         const std::function<void(const RowMessage &)> &notify = {},
+                         const MonthRates *rates = nullptr);
 
 } // namespace payroll
