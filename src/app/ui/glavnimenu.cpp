@@ -34,18 +34,18 @@ GlavniMenu::GlavniMenu(mz::signin::UserStore &users, qint32 handle, QWidget *par
     userLabel_->setText(users_.currentName(handle_));
     statusBar()->addPermanentWidget(userLabel_);
     GLO::IMEDELAVCA = userLabel_->text();
+    // Every start by name goes through the user's rights, whoever asks for it.
+    setStartCheck([this](const QString &procedure) {
+        if (users_.allowed(handle_, procedure))
+            return true;
+        mz::message(this, QStringLiteral(" Opozorilo!"), refusedText(procedure), mz::MessageIcon::Warning);
+        return false;
+    });
 }
 
 GlavniMenu::~GlavniMenu() { kill(); }
 
-mz::Window *GlavniMenu::launch(const QString &procedure)
-{
-    if (!users_.allowed(handle_, procedure)) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), refusedText(procedure), mz::MessageIcon::Warning);
-        return nullptr;
-    }
-    return startProcedure(procedure);
-}
+mz::Window *GlavniMenu::launch(const QString &procedure) { return startProcedure(procedure); }
 
 void GlavniMenu::showUsers() { mz::signin::browseOperators(users_, handle_, this); }
 void GlavniMenu::showAccess() { mz::signin::setAllAccess(users_, handle_, procedureNames_, this); }

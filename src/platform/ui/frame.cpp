@@ -53,6 +53,8 @@ void Frame::setSettingsPath(const QString &path) { mz::setSettingsPath(path); }
 
 Window *Frame::startProcedure(const QString &name)
 {
+    if (startCheck_ && !startCheck_(name))
+        return nullptr;
     Window *w = nullptr;
     if (procedures::has(name)) {
         auto ctx = std::make_unique<Context>(store());

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // The main frame: a window with an MDI area in which every procedure started from a
 // menu runs as an independent child window with its own Context (the program's
 // "thread of its own"). Any number of copies of one procedure may be open.
@@ -33,9 +35,12 @@ public:
     void setSettingsPath(const QString &path);
 
     // Starts procedure `name` as a child window of its own with a new Context; a name
-    // with no window yet opens a window saying so. Null when the window ended in its
-    // init without showing.
+    // with no window yet opens a window saying so. Null when the start check refused it
+    // or the window ended in its init without showing.
     Window *startProcedure(const QString &name);
+    // Asked before every start by name (the signed-in user's rights); false refuses the
+    // start, the check itself tells the user why.
+    void setStartCheck(std::function<bool(const QString &)> check) { startCheck_ = std::move(check); }
     // Opens `w` (a window owning its Context, or needing none) as a child window.
     Window *addWindow(Window *w);
     // The open child windows, in the order they were opened.
@@ -47,6 +52,7 @@ protected:
 private:
     QMdiArea *area_;
     Store *store_ = nullptr;
+    std::function<bool(const QString &)> startCheck_;
 };
 
 // The window shown for a procedure that is not built yet.
