@@ -1,0 +1,58 @@
+#pragma once
+// W_Nova_Placa ("Nova plača"): the month preparation's window. The user picks the
+// year and month (the header of that month shows below them); OK makes sure the
+// header exists (the header form when it does not) and runs the preparation as one
+// batch job on a worker thread; the window closes when it ends.
+
+#include "payroll/preparation.h"
+#include "platform/ui/batch.h"
+
+#include <QList>
+#include <memory>
+
+class QLineEdit;
+
+namespace payroll::ui {
+
+struct PreparationOutcome;
+
+class W_Nova_Placa : public mz::BatchWindow {
+    Q_OBJECT
+public:
+    explicit W_Nova_Placa(mz::Context &ctx, QWidget *parent = nullptr);
+
+    struct Local {
+        qint32 LETO = 0;
+        qint32 MESEC = 0;
+        qint32 STEVEC = 0;   // rows done
+    };
+    const Local &local() const { return LOC; }
+
+    QLineEdit *yearEdit() const { return year_; }
+    QLineEdit *monthEdit() const { return month_; }
+    // The header's value shown for a field of PLACA ("STEVILODNI", ...).
+    QString shownHeaderValue(const QString &field) const;
+
+    static QString invalidPeriodText();
+
+protected:
+    bool init() override;
+    bool beforeRun() override;
+    void afterRun(const mz::JobResult &result) override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    bool takePeriod();
+    void showHeader();
+
+    Local LOC;
+    QLineEdit *year_;
+    QLineEdit *month_;
+    QList<QPair<QString, QLineEdit *>> shown_;
+    std::shared_ptr<PreparationOutcome> outcome_;
+};
+
+// Registers the payroll's windows by name (W_Placa_Podatki, W_Nova_Placa).
+void registerProcedures();
+
+} // namespace payroll::ui

@@ -1,0 +1,391 @@
+// The pay-run header form and the month preparation's window over the test company:
+// the hours from the days, the refusals that keep the form open, the "Regres" group,
+// the preparation as a batch job with the header form asked for when missing.
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "payroll/payrun.h"
+#include "payroll/preparation.h"
+#include "payroll/sheet.h"
+#include "payroll/ui/novaplaca.h"
+#include "payroll/ui/placapodatki.h"
+#include "platform/store/database.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using namespace mz;
+using payroll::ui::W_Nova_Placa;
+using payroll::ui::W_Placa_Podatki;
+
+namespace {
+
+// The company's data folder, built once; every test starts without headers and rows.
+struct Folder {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+
+    static Folder &fresh()
+    {
+        // kept to the end of the program: the database's connections go with the
+        // threads and the application, not with the static objects after them
+        static Folder &f = *new Folder;
+        f.store().removeWhere(PLACA::table(), {});
+        f.store().removeWhere(OBRACUN::table(), {});
+        f.store().removeWhere(OBRACUNSTANJE::table(), {});
+        Database::setInstance(f.db.get());
+        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
+        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
+        GLO::URNADAN = 8;
+        GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
+        GLO::NETOIZRACUN = 0;
+        GLO::LETO = 2012;
+        GLO::MESEC = 3;
+        return f;
+    }
+    Store &store() { return db->store(); }
+    qint64 headers() { return store().count(PLACA::table()); }
+    qint64 rows() { return store().count(OBRACUN::table()); }
+
+private:
+    Folder()
+    {
+        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables() + payroll::tables());
+        fixtures::buildCompany(db->store());
+    }
+};
+
+template <class W> W *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
+            return f;
+    return nullptr;
+}
+
+QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
+
+void type(Form &f, const char *field, const QString &text)
+{
+    edit(f, field)->setText(text);
+    f.acceptField(f.field(field));
+}
+
+void chooseKind(Form &f, int index)
+{
+    auto buttons = f.field("TIP").editor()->findChildren<QRadioButton *>();
+    QTest::mouseClick(buttons.at(index), Qt::LeftButton);
+}
+
+// Runs `act` on the header form once it shows, from inside the call.
+int callHeaderForm(Window &caller, int year, int month, std::function<void(W_Placa_Podatki &)> act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        W_Placa_Podatki *form = openWindow<W_Placa_Podatki>();
+        QVERIFY(form);
+        seen = true;
+        act(*form);
+    });
+    const int result = W_Placa_Podatki::call(caller, year, month);
+    if (!seen)
+        qWarning("the header form did not show");
+    return result;
+}
+
+PLACA storedHeader(Store &s, int year, int month)
+{
+    PLACA p;
+    p.LETO = year;
+    p.MESEC = quint8(month);
+    if (!s.fetch(PLACA::KEY_LETOMESEC, p))
+        p.LETO = 0;
+    return p;
+}
+
+} // namespace
+
+class PayrollWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void headerFromDays();
+    void zeroHoursKeepsTheFormOpen();
+    void duplicatePeriodIsRefused();
+    void totalHoursByHand();
+    void holidayAllowanceGroupFollowsTheKind();
+    void preparationWindowRunsTheJob();
+    void preparationAsksForTheMissingHeader_data();
+    void preparationAsksForTheMissingHeader();
+    void registeredByName();
+};
+
+void PayrollWindowsTest::headerFromDays()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    Window caller("T_Test", ctx);
+    caller.open();
+    const int result = callHeaderForm(caller, 2012, 3, [](W_Placa_Podatki &f) {
+        // opens with 22 days and 22 x 8 hours
+        QCOMPARE(edit(f, "LETO")->text(), QString("2012"));
+        QCOMPARE(edit(f, "MESEC")->text(), QString("3"));
+        QCOMPARE(edit(f, "STEVILOUR")->text(), QString("176"));
+        QVERIFY(edit(f, "STEVILOUR")->isReadOnly());
+        type(f, "STEVILODNI", "21");
+        type(f, "DNIPRAZNIKI", "1");
+        QCOMPARE(edit(f, "STEVILOUR")->text(), QString("168"));
+        QCOMPARE(edit(f, "UREPRAZNIKI")->text(), QString("8"));
+        QCOMPARE(edit(f, "DNIDELO")->text(), QString("20"));
+        QCOMPARE(edit(f, "UREDELO")->text(), QString("160"));
+        QCOMPARE(edit(f, "PROCENTPRISPEVKOVIZBOD")->text(), QString("22,100%"));
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(result, 1);
+    const PLACA p = storedHeader(data.store(), 2012, 3);
+    QCOMPARE(p.LETO, 2012);
+    QCOMPARE(int(p.STEVILOUR), 168);
+    QCOMPARE(int(p.UREPRAZNIKI), 8);
+    QCOMPARE(int(p.DNIDELO), 20);
+    QCOMPARE(int(p.UREDELO), 160);
+    QCOMPARE(int(p.TIP), 1);
+    QCOMPARE(QString(p.VRSTAIZPLACILA), QString("R"));
+    QCOMPARE(Decimal(p.REGRESBREZ), Decimal::parse("1041.73"));
+    // the caller's buffer holds the row as added
+    QCOMPARE(ctx.buf<PLACA>().rowId, p.rowId);
+}
+
+void PayrollWindowsTest::zeroHoursKeepsTheFormOpen()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    Window caller("T_Test", ctx);
+    caller.open();
+    MessageRecorder messages;
+    const int result = callHeaderForm(caller, 2012, 3, [&](W_Placa_Podatki &f) {
+        type(f, "STEVILODNI", "0");
+        QCOMPARE(edit(f, "STEVILOUR")->text(), QString("0"));
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+        QVERIFY(f.isOpen());
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(f.focusWidget(), f.field("STEVILOUR").editor());
+        QCOMPARE(data.headers(), qint64(0));
+        QTest::mouseClick(f.cancelButton(), Qt::LeftButton);
+    });
+    QCOMPARE(result, 0);
+    QCOMPARE(data.headers(), qint64(0));
+    // cancelling gives the caller its buffer back
+    QCOMPARE(ctx.buf<PLACA>().LETO, 2012);
+    QCOMPARE(int(ctx.buf<PLACA>().MESEC), 3);
+    QCOMPARE(int(ctx.buf<PLACA>().STEVILOUR), 0);
+}
+
+void PayrollWindowsTest::duplicatePeriodIsRefused()
+{
+    Folder &data = Folder::fresh();
+    PLACA existing;
+    existing.LETO = 2012;
+    existing.MESEC = 2;
+    existing.STEVILOUR = 160;
+    data.store().add(existing);
+    Context ctx(data.store());
+    Window caller("T_Test", ctx);
+    caller.open();
+    MessageRecorder messages;
+    const int result = callHeaderForm(caller, 2012, 3, [&](W_Placa_Podatki &f) {
+        type(f, "MESEC", "2");   // the month fields can still be clicked into
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+        QVERIFY(f.isOpen());
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].text, W_Placa_Podatki::duplicateText(2012, 2));
+        // a month of its own is added
+        type(f, "MESEC", "4");
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(result, 1);
+    QCOMPARE(data.headers(), qint64(2));
+    QCOMPARE(int(storedHeader(data.store(), 2012, 2).STEVILOUR), 160);   // untouched
+    QCOMPARE(storedHeader(data.store(), 2012, 4).LETO, 2012);
+}
+
+void PayrollWindowsTest::totalHoursByHand()
+{
+    Folder &data = Folder::fresh();
+    GLO::FIKSNOSTEVILOUR = QStringLiteral("1");
+    Context ctx(data.store());
+    Window caller("T_Test", ctx);
+    caller.open();
+    MessageRecorder messages;
+    const int result = callHeaderForm(caller, 2012, 3, [&](W_Placa_Podatki &f) {
+        QVERIFY(!edit(f, "STEVILOUR")->isReadOnly());
+        type(f, "STEVILOUR", "150");
+        type(f, "STEVILODNI", "21");
+        type(f, "DNIPRAZNIKI", "1");
+        QCOMPARE(edit(f, "STEVILOUR")->text(), QString("150"));
+        QCOMPARE(edit(f, "UREDELO")->text(), QString("142"));
+        // more holidays than days cannot be stored in the header's fields
+        type(f, "DNIPRAZNIKI", "25");
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+        QVERIFY(f.isOpen());
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].text, W_Placa_Podatki::outOfRangeText());
+        type(f, "DNIPRAZNIKI", "1");
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
+    QCOMPARE(result, 1);
+    QCOMPARE(int(storedHeader(data.store(), 2012, 3).STEVILOUR), 150);
+    QCOMPARE(int(storedHeader(data.store(), 2012, 3).UREDELO), 142);
+}
+
+void PayrollWindowsTest::holidayAllowanceGroupFollowsTheKind()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    Window caller("T_Test", ctx);
+    caller.open();
+    callHeaderForm(caller, 2012, 13, [](W_Placa_Podatki &f) {
+        QVERIFY(f.holidayAllowanceGroup()->isHidden());
+        chooseKind(f, 1);   // "Regres"
+        QVERIFY(!f.holidayAllowanceGroup()->isHidden());
+        chooseKind(f, 0);
+        QVERIFY(f.holidayAllowanceGroup()->isHidden());
+        chooseKind(f, 2);   // "Drugi del regresa"
+        QVERIFY(!f.holidayAllowanceGroup()->isHidden());
+        type(f, "ZNESEKREGRESA", "700,00");
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    const PLACA p = storedHeader(data.store(), 2012, 13);
+    QCOMPARE(int(p.TIP), 3);
+    QCOMPARE(Decimal(p.ZNESEKREGRESA), Decimal::parse("700"));
+}
+
+void PayrollWindowsTest::preparationWindowRunsTheJob()
+{
+    Folder &data = Folder::fresh();
+    PLACA h;
+    h.LETO = 2012;
+    h.MESEC = 3;
+    payroll::primeNewHeader(data.store(), h);
+    h.STEVILODNI = 21;
+    h.DNIPRAZNIKI = 1;
+    payroll::applyHoursFromDays(h);
+    data.store().add(h);
+    GLO::LETO = 2012;
+    GLO::MESEC = 3;
+
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<W_Nova_Placa> w = new W_Nova_Placa(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QCOMPARE(w->yearEdit()->text(), QString("2012"));
+    QCOMPARE(w->monthEdit()->text(), QString("3"));
+    QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString("168"));
+    QCOMPARE(w->shownHeaderValue("DNIDELO"), QString("20"));
+    QCOMPARE(w->shownHeaderValue("SPLOSNAOLAJSAVAZNESEK"), QString("258,35"));
+    // another month shows zeros while it has no header
+    w->monthEdit()->setText("4");
+    emit w->monthEdit()->editingFinished();
+    QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString("0"));
+    w->monthEdit()->setText("3");
+    emit w->monthEdit()->editingFinished();
+
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QSignalSpy finished(w.data(), &Window::finished);
+    int counter = -1;
+    connect(w.data(), &BatchWindow::jobFinished, this, [&] { counter = w->local().STEVEC; });
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
+    QCOMPARE(counter, fixtures::kActiveWorkers);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished[0][0].toInt(), int(RequestCompleted));
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].caption, payroll::preparationDoneCaption());
+    QCOMPARE(messages.messages()[0].text, payroll::preparationDoneText());
+    QVERIFY(messages.messages()[0].beep);
+    QCOMPARE(data.rows(), qint64(fixtures::kActiveWorkers));
+    QCOMPARE(payroll::sheetPeriod(data.store()).state, payroll::SheetState::Prepared);
+}
+
+void PayrollWindowsTest::preparationAsksForTheMissingHeader_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("header added") << true;
+    QTest::newRow("header form cancelled") << false;
+}
+
+void PayrollWindowsTest::preparationAsksForTheMissingHeader()
+{
+    QFETCH(bool, confirm);
+    Folder &data = Folder::fresh();
+    GLO::LETO = 2012;
+    GLO::MESEC = 3;
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<W_Nova_Placa> w = new W_Nova_Placa(ctx);
+    QVERIFY(w->open());
+    w->show();
+    w->monthEdit()->setText("5");
+    emit w->monthEdit()->editingFinished();
+
+    bool formSeen = false;
+    QTimer::singleShot(0, [&] {
+        W_Placa_Podatki *form = openWindow<W_Placa_Podatki>();
+        QVERIFY(form);
+        formSeen = true;
+        QCOMPARE(edit(*form, "MESEC")->text(), QString("5"));
+        if (confirm)
+            QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    });
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QSignalSpy finished(w.data(), &Window::finished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QVERIFY(formSeen);
+    QCOMPARE(GLO::MESEC.get(), 5);   // the working period is set either way
+
+    if (confirm) {
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(data.headers(), qint64(1));
+        QCOMPARE(data.rows(), qint64(fixtures::kActiveWorkers));
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].caption, payroll::preparationDoneCaption());
+    } else {
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(data.headers(), qint64(0));
+        QCOMPARE(data.rows(), qint64(0));
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].caption, QString());
+        QCOMPARE(messages.messages()[0].text, QString("Vnos podatkov o plači je bil prekinjen!"));
+    }
+}
+
+void PayrollWindowsTest::registeredByName()
+{
+    Folder &data = Folder::fresh();
+    payroll::ui::registerProcedures();
+    Context ctx(data.store());
+    for (const char *name : {"W_Placa_Podatki", "W_Nova_Placa"}) {
+        QVERIFY2(procedures::has(name), name);
+        std::unique_ptr<Window> w(procedures::create(name, ctx));
+        QVERIFY(w);
+        QCOMPARE(w->procedure(), QString(name));
+    }
+}
+
+QTEST_MAIN(PayrollWindowsTest)
+#include "payroll_windows_test.moc"
