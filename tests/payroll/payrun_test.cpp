@@ -165,4 +165,18 @@ TEST_F(SheetPeriodRecord, PeriodAndStateAsLastRecorded)
     EXPECT_EQ(store->count(OBRACUNSTANJE::table()), 1);
 }
 
+TEST(SheetPeriodTable, CreatedOnFirstUseWhenTheDatabaseLacksIt)
+{
+    QTemporaryDir dir;
+    mz::Store store(dir.filePath("data.db"));
+    store.ensureSchema(data::allTables());
+    EXPECT_EQ(sheetPeriod(store).state, SheetState::Unknown);
+    {
+        mz::Transaction tx(store);
+        recordSheetPeriod(store, 2012, 5, SheetState::Calculated);
+        tx.commit();
+    }
+    EXPECT_TRUE(sheetCalculatedFor(store, 2012, 5));
+}
+
 } // namespace
