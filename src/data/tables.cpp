@@ -10,6 +10,7 @@ QList<const mz::TableDef *> allTables()
         &DAVCNALESTVICA::table(),
         &PLACA::table(),
         &OBRACUN::table(),
+        &OBRACUNSTANJE::table(),
         &KODEPLAC::table(),
         &MALICA::table(),
         &DNEVNICA::table(),

@@ -363,6 +363,17 @@ MZ_TABLE(PLACA, PLA)
     K(KEY_IME, DUP, "IME")
 MZ_TABLE(OBRACUN, OBR)
 
+// The month the calculation sheet OBRACUN belongs to and how far it got (one row, ID 1):
+// a pay-slip run refuses a month the sheet was not calculated for.
+#define OBRACUNSTANJE_FIELDS(F) \
+    F(ID, LONG) \
+    F(LETO, LONG) \
+    F(MESEC, BYTE) \
+    F(STANJE, BYTE)              /* 1 prepared, 2 calculated */
+#define OBRACUNSTANJE_KEYS(K) \
+    K(KEY_ID, UNIQUE, "ID")
+MZ_TABLE(OBRACUNSTANJE, OBRS)
+
 // Pay codes and their texts.
 #define KODEPLAC_FIELDS(F) \
     F(KODA, STRING(3)) \

@@ -4,17 +4,10 @@ namespace payroll {
 
 namespace {
 constexpr qint32 kSheetRow = 1;
-
-// The record's table is created on first use as well, so that a database opened with
-// the program's table list of an older build keeps the sheet's period all the same.
-void ensureTable(mz::Store &store) { store.ensureSchema({&OBRACUNSTANJE::table()}); }
 } // namespace
-
-QList<const mz::TableDef *> tables() { return {&OBRACUNSTANJE::table()}; }
 
 SheetPeriod sheetPeriod(mz::Store &store)
 {
-    ensureTable(store);
     OBRACUNSTANJE row;
     row.ID = kSheetRow;
     if (!store.fetch(OBRACUNSTANJE::KEY_ID, row))
@@ -30,7 +23,6 @@ SheetPeriod sheetPeriod(mz::Store &store)
 
 void recordSheetPeriod(mz::Store &store, int year, int month, SheetState state)
 {
-    ensureTable(store);
     OBRACUNSTANJE row;
     row.ID = kSheetRow;
     const bool found = store.fetch(OBRACUNSTANJE::KEY_ID, row);

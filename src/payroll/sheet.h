@@ -14,25 +14,10 @@
 // with another month's figures. A data folder from before this record has no row:
 // its state is Unknown.
 
-#include "platform/store/record.h"
+#include "data/tables.h"
 #include "platform/store/store.h"
 
-#include <QList>
-
-// One row (ID 1): the month the sheet OBRACUN belongs to and how far it got.
-#define OBRACUNSTANJE_FIELDS(F) \
-    F(ID, LONG) \
-    F(LETO, LONG) \
-    F(MESEC, BYTE) \
-    F(STANJE, BYTE)              /* 1 prepared, 2 calculated */
-#define OBRACUNSTANJE_KEYS(K) \
-    K(KEY_ID, UNIQUE, "ID")
-MZ_TABLE(OBRACUNSTANJE, OBRS)
-
 namespace payroll {
-
-// The tables of the payroll subsystem that are not among data::allTables().
-QList<const mz::TableDef *> tables();
 
 enum class SheetState : quint8 { Unknown = 0, Prepared = 1, Calculated = 2 };
 

@@ -22,7 +22,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables() + payroll::tables());
+        store->ensureSchema(data::allTables());
         fixtures::buildCompany(*store);
         ctx = std::make_unique<mz::Context>(*store);
         GLO::IMEINI = dir.filePath("Mezdovar.INI");   // not there: every reader's default

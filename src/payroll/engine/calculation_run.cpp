@@ -2,6 +2,7 @@
 
 #include "payroll/engine/regular_row.h"
 #include "payroll/lookups.h"
+#include "payroll/sheet.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
@@ -144,6 +145,9 @@ bool CalculationRun::calculate(const RunSettings &settings)
         }
         // Other kinds of run write no row; the leave counters above are kept all the same.
     }
+    // The sheet now holds this month's results: a pay-slip run may take them.
+    if (header.TIP == 1)
+        recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
     say(QStringLiteral(" Obračun plač je končan! "), kPayroll, RunMessage::Information);
     return true;
 }

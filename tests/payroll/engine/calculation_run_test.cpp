@@ -1,6 +1,7 @@
 #include "engine_fixture.h"
 
 #include "payroll/engine/calculation_run.h"
+#include "payroll/sheet.h"
 #include "platform/core/daycount.h"
 
 using namespace payroll;
@@ -146,7 +147,10 @@ TEST_F(CalculationRunTest, AMonthOfTheFixtureCompanyIsRepeatableAndKeepsTheNetId
         addRow(w, "168");
     }
     mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "0");
+    EXPECT_FALSE(payroll::sheetCalculatedFor(*store, 2012, 6));
     run(2012, 6);
+    EXPECT_TRUE(payroll::sheetCalculatedFor(*store, 2012, 6));
+    EXPECT_FALSE(payroll::sheetCalculatedFor(*store, 2012, 5));
     std::vector<QVariantList> first;
     OBRACUN r;
     for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(r);) {

@@ -61,7 +61,7 @@ struct Folder {
 private:
     Folder()
     {
-        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables() + payroll::tables());
+        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
         fixtures::buildCompany(db->store());
     }
 };
