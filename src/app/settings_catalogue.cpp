@@ -208,6 +208,65 @@ const Setting &setting(SettingsFile file, const QString &section, const QString 
     throw std::out_of_range(QStringLiteral("Nastavitev [%1] %2 ne obstaja.").arg(section, key).toStdString());
 }
 
+namespace {
+QList<const Setting *> keysOf(SettingsFile file, std::initializer_list<std::pair<const char *, std::initializer_list<const char *>>> groups)
+{
+    QList<const Setting *> out;
+    for (const auto &[section, keys] : groups) {
+        if (keys.size() == 0) {
+            // the whole section, in the order of the catalogue
+            for (const Setting &s : settingsCatalogue())
+                if (s.file == file && s.section == QLatin1String(section))
+                    out << &s;
+            continue;
+        }
+        for (const char *key : keys)
+            out << &setting(file, QString::fromUtf8(section), QString::fromUtf8(key));
+    }
+    return out;
+}
+} // namespace
+
+QList<const Setting *> settingsWindowKeys()
+{
+    static const QList<const Setting *> keys = keysOf(SettingsFile::Program, {
+        {"Splosno", {"Vnos BOD", "Izracun", "Izracun NETO", "Vnos Malice", "Vnos Prevoza", "VrednostTocke"}},
+        {"Bolniska", {}},
+        {"Nadure", {}},
+        {"Dodatek", {}},
+        {"Splosno", {"Ur na dan", "Dni na teden", "Fiksno stevilo ur", "Izvoz v banko", "Izracun dodatkov",
+                     "Kodna tabela virman"}},
+        {"Virman", {}},
+        {"Spolosno", {"Koda 021"}},
+        {"Uredba", {}},
+        {"EURO", {"Tecaj EURO"}},
+        {"Splosno", {"Minulo delo bolniska do", "Minulo delo bolniska nad", "Minulo delo nadure"}},
+        {"Prejemki", {}},
+        {"Splosno", {"Cakanje Procent", "Faktor neto bruto"}},
+        {"PlacilnaLista", {"Ne tiskaj BOD RS"}},
+        {"Kvota", {}},
+        {"Olajsava", {}},
+    });
+    return keys;
+}
+
+QList<const Setting *> upnKeys()
+{
+    return keysOf(SettingsFile::Upn, {{"UPN", {"ZgornjiOdmik", "LeviOdmik"}}});
+}
+
+QList<const Setting *> moznostReadOrder()
+{
+    return keysOf(SettingsFile::Moznost, {{"Osnova", {"OPI", "ONA", "OMO", "DAI", "DZS", "ZSP", "ZSZ", "ZSO", "ZSR",
+                                                      "DAV", "VDE", "SED", "ObmocnaZbornica", "Telefon"}}});
+}
+
+QList<const Setting *> moznostWriteOrder()
+{
+    return keysOf(SettingsFile::Moznost, {{"Osnova", {"OPI", "ONA", "OMO", "DAI", "DZS", "ZSP", "ZSZ", "ZSO", "ZSR",
+                                                      "VDE", "SED", "DAV", "ObmocnaZbornica", "Telefon"}}});
+}
+
 QString settingsFilePath(SettingsFile file)
 {
     const QString ini = GLO::IMEINI.get();

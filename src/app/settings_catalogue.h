@@ -51,6 +51,17 @@ const QList<Setting> &settingsCatalogue();
 // One setting; throws std::out_of_range for a name the catalogue does not have.
 const Setting &setting(SettingsFile file, const QString &section, const QString &key);
 
+// The 70 settings of Mezdovar.INI that the program settings window edits, in the order
+// its OK writes them (every section but "Virman15").
+QList<const Setting *> settingsWindowKeys();
+// The two margins of UPN.ini in the order the settings window writes them
+// ("ZgornjiOdmik", "LeviOdmik").
+QList<const Setting *> upnKeys();
+// The fourteen settings of Moznost.ini in the order the sole-proprietor window reads
+// them, and in the order it writes them.
+QList<const Setting *> moznostReadOrder();
+QList<const Setting *> moznostWriteOrder();
+
 // The file's path: Mezdovar.INI is the global GLO::IMEINI (when set), the others
 // sit beside it in the data folder (the current folder).
 QString settingsFilePath(SettingsFile file);

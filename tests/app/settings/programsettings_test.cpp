@@ -1,0 +1,295 @@
+// The program settings as the settings window edits them: read with the window's own
+// defaults, checked, written in the window's order, and only then put into the globals.
+
+#include "app/settings/printer.h"
+#include "app/settings/programsettings.h"
+#include "data/globals/glo.h"
+#include "platform/core/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace app;
+using namespace app::settings;
+using mz::Decimal;
+using mz::IniFile;
+
+namespace {
+
+Decimal d(const char *s) { return Decimal::parse(QString::fromLatin1(s)); }
+QString q(const char *s) { return QString::fromUtf8(s); }
+
+// Every global a setting of the window sets, as text: to see that nothing moved.
+QStringList globalsSnapshot()
+{
+    QStringList out;
+    for (const Setting &s : settingsCatalogue())
+        if (s.globalText)
+            out << s.section + "/" + s.key + "=" + s.globalText();
+    return out;
+}
+
+class ProgramSettingsFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ini = dir.filePath("Mezdovar.INI");
+        upn = dir.filePath("UPN.ini");
+        GLO::IMEINI = ini;
+        loadStartUpSettings();   // the globals as after a start without a file
+    }
+    void TearDown() override { GLO::IMEINI = QString(); }
+    QTemporaryDir dir;
+    QString ini, upn;
+};
+
+TEST_F(ProgramSettingsFiles, OpeningWithoutFilesShowsTheWindowsDefaultsAndLeavesTheGlobals)
+{
+    const QStringList before = globalsSnapshot();
+    ProgramSettings s;
+    s.load();
+    const struct { const char *section, *key, *value; } cases[] = {
+        {"Prejemki", "Podjemne nesrece znesek", "4.37"},   // start-up has 4.27
+        {"Olajsava", "DodatnaSplosnaZnesek 1", "171.83"},
+        {"Olajsava", "DodatnaSplosnaZnesek 2", "85.92"},
+        {"Olajsava", "DodatnaSplosnaDo 1", "713.11"},
+        {"Olajsava", "DodatnaSplosnaOd 2", "713.12"},
+        {"Olajsava", "DodatnaSplosnaDo 2", "824.80"},
+        {"Bolniska", "Bolniska nad (3)", "80.00"},         // the calculation has 70
+        {"Nadure", "Nadure", "150.00"},                    // the preparation has 50
+        {"Kvota", "Minimalno stevilo ", "20"},
+        {"Kvota", "Znizano stevilo   ", "50.00"},
+        {"EURO", "Tecaj EURO", "239.640"},
+        {"Splosno", "VrednostTocke", "1.0000000"},
+        {"Splosno", "Fiksno stevilo ur", "0"},
+        {"Splosno", "Ur na dan", "8"},
+        {"UPN", "ZgornjiOdmik", "25"},
+        {"UPN", "LeviOdmik", "15"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(s.text(q(c.section), q(c.key)), q(c.value)) << c.key;
+    EXPECT_EQ(globalsSnapshot(), before);
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_FALSE(QFile::exists(upn));
+}
+
+TEST_F(ProgramSettingsFiles, SavingOnAnEmptyFileWritesEverySettingInTheWindowsOrder)
+{
+    ProgramSettings s;
+    s.load();
+    s.save();
+
+    const IniFile file(ini);
+    EXPECT_EQ(file.sections(), (QStringList{"Splosno", "Bolniska", "Nadure", "Dodatek", "Virman", "Spolosno", "Uredba",
+                                            "EURO", "Prejemki", "PlacilnaLista", "Kvota", "Olajsava"}));
+    EXPECT_EQ(file.keys("Splosno"),
+              (QStringList{"Vnos BOD", "Izracun", "Izracun NETO", "Vnos Malice", "Vnos Prevoza", "VrednostTocke",
+                           "Ur na dan", "Dni na teden", "Fiksno stevilo ur", "Izvoz v banko", "Izracun dodatkov",
+                           "Kodna tabela virman", "Minulo delo bolniska do", "Minulo delo bolniska nad",
+                           "Minulo delo nadure", "Cakanje Procent", "Faktor neto bruto"}));
+    EXPECT_EQ(file.keys("Kvota"), (QStringList{"Delez spodnje meje", "Delez zgornje meje", "Minimalno stevilo ",
+                                               "Znizano stevilo   ", "Delez znizano", "Delez minimalne place"}));
+    EXPECT_EQ(file.keys("Prejemki").size(), 15);
+    EXPECT_EQ(file.keys("Prejemki").first(), q("Normirani stroski najemnina"));
+    EXPECT_EQ(file.keys("Prejemki").last(), q("Davek normiranci"));
+    EXPECT_EQ(file.keys("Olajsava"), (QStringList{"NeDodatnaSplosnaOlajsava", "DodatnaSplosnaZnesek 1",
+                                                  "DodatnaSplosnaZnesek 2", "DodatnaSplosnaOd 1", "DodatnaSplosnaDo 1",
+                                                  "DodatnaSplosnaOd 2", "DodatnaSplosnaDo 2"}));
+    int total = 0;
+    for (const QString &section : file.sections())
+        total += file.keys(section).size();
+    EXPECT_EQ(total, 70);
+    EXPECT_FALSE(file.hasKey("Virman15", "PRN_Device"));
+
+    // flags and counts as whole numbers, decimals with a point, the fixed hours as text
+    EXPECT_EQ(file.readString("Prejemki", "Podjemne nesrece znesek"), q("4.37"));
+    EXPECT_EQ(file.readString("Olajsava", "DodatnaSplosnaDo 2"), q("824.8"));
+    EXPECT_EQ(file.readString("EURO", "Tecaj EURO"), q("239.64"));
+    EXPECT_EQ(file.readString("Splosno", "Ur na dan"), q("8"));
+    EXPECT_EQ(file.readString("Splosno", "Fiksno stevilo ur"), q("0"));
+    EXPECT_EQ(IniFile(upn).keys("UPN"), (QStringList{"ZgornjiOdmik", "LeviOdmik"}));
+
+    // from now on no reader's default matters
+    EXPECT_EQ(readSettingDecimal(setting(SettingsFile::Program, "Bolniska", "Bolniska nad (3)"), SettingReader::Calculation),
+              d("80"));
+    EXPECT_EQ(readSettingDecimal(setting(SettingsFile::Program, "Nadure", "Nadure"), SettingReader::Preparation), d("150"));
+}
+
+TEST_F(ProgramSettingsFiles, SavingSetsTheGlobalsButThoseReadAtTheNextStart)
+{
+    GLO::DNINATEDEN = 5;
+    GLO::CPVIRMAN = 1;
+    ProgramSettings s;
+    s.load();
+    s.setNumber("Splosno", "Ur na dan", 6);
+    s.setNumber("Splosno", "Dni na teden", 4);
+    s.setNumber("Splosno", "Kodna tabela virman", 3);
+    s.setNumber("Splosno", "Izracun NETO", 1);
+    s.setDecimal("EURO", "Tecaj EURO", d("1"));
+    s.save();
+
+    EXPECT_EQ(GLO::URNADAN.get(), 6);
+    EXPECT_EQ(GLO::NETOIZRACUN.get(), 1);
+    EXPECT_EQ(Decimal(GLO::TECAJEURO.get()), d("1"));
+    EXPECT_EQ(Decimal(GLO::PODJZNESEKPRISPEVEKNESRECE.get()), d("4.37"));
+    EXPECT_EQ(Decimal(GLO::ZNESEKDODATNEOLAJSAVE1.get()), d("171.83"));
+    // in the file, and in the globals only from the next start
+    EXPECT_EQ(GLO::DNINATEDEN.get(), 5);
+    EXPECT_EQ(GLO::CPVIRMAN.get(), 1);
+    EXPECT_EQ(IniFile(ini).readString("Splosno", "Dni na teden"), q("4"));
+    EXPECT_EQ(IniFile(ini).readString("Splosno", "Kodna tabela virman"), q("3"));   // the choice, not 1250
+    loadStartUpSettings();
+    EXPECT_EQ(GLO::DNINATEDEN.get(), 4);
+    EXPECT_EQ(GLO::CPVIRMAN.get(), 3);
+}
+
+TEST_F(ProgramSettingsFiles, EditsThatAreNotSavedLeaveEveryGlobalAndTheFile)
+{
+    IniFile(ini).write("Splosno", "Izracun NETO", "0");
+    const QStringList before = globalsSnapshot();
+    ProgramSettings s;
+    s.load();
+    s.setNumber("Splosno", "Izracun NETO", 1);
+    s.setNumber("Splosno", "Ur na dan", 4);
+    s.setDecimal("Prejemki", "Davek AH", d("99"));
+    EXPECT_EQ(globalsSnapshot(), before);
+    EXPECT_EQ(IniFile(ini).keys("Splosno"), QStringList{"Izracun NETO"});
+}
+
+TEST_F(ProgramSettingsFiles, StoredValuesAndKeysWithTrailingBlanksComeBackUnderTheSameKey)
+{
+    {
+        IniFile f(ini);
+        f.write("Splosno", "Ur na dan", "7");
+        f.write("Kvota", "Minimalno stevilo ", "30");
+        f.write("Kvota", "Znizano stevilo   ", "45.5");
+        f.write("Splosno", "Fiksno stevilo ur", "1");
+        f.write("Splosno", "Izracun", "2");
+        IniFile(upn).write("UPN", "LeviOdmik", "9");
+    }
+    ProgramSettings s;
+    s.load();
+    EXPECT_EQ(s.number("Splosno", "Ur na dan"), 7);
+    EXPECT_EQ(s.number("Kvota", "Minimalno stevilo "), 30);
+    EXPECT_EQ(s.decimal("Kvota", "Znizano stevilo   "), d("45.5"));
+    EXPECT_EQ(s.text("Splosno", "Fiksno stevilo ur"), q("1"));
+    EXPECT_EQ(s.number("UPN", "LeviOdmik"), 9);
+    s.save();
+    const IniFile f(ini);
+    EXPECT_EQ(f.readString("Kvota", "Minimalno stevilo "), q("30"));
+    EXPECT_FALSE(f.hasKey("Kvota", "Minimalno stevilo"));
+    EXPECT_EQ(f.keys("Kvota").size(), 6);
+    EXPECT_EQ(f.readString("Splosno", "Izracun"), q("2"));
+    EXPECT_EQ(GLO::KVOTA_STEVILOMINIMALNO.get(), 30);
+    EXPECT_EQ(IniFile(upn).readString("UPN", "LeviOdmik"), q("9"));
+}
+
+TEST_F(ProgramSettingsFiles, AValueThatWouldBreakACalculationIsRefusedNamingItsField)
+{
+    const struct { const char *section, *key, *value, *field; } bad[] = {
+        {"Splosno", "Ur na dan", "0", "Ur za delovni dan"},
+        {"Splosno", "Ur na dan", "25", "Ur za delovni dan"},
+        {"Splosno", "Dni na teden", "0", "Delovnih dni na teden"},
+        {"Nadure", "Nadure nocno", "-1", "Nadure nočno"},
+        {"Bolniska", "Bolniska do (2)", "-0.01", "Bolniška do 30 dni (2)"},
+        {"Splosno", "Faktor neto bruto", "-1.5", "Faktor Neto Bruto"},
+        {"Prejemki", "Podjemne neto v bruto", "-1", "Količnik za preračun Neto v Bruto"},
+        {"EURO", "Tecaj EURO", "0", "Tečaj EURO"},
+        {"Spolosno", "Koda 021", "10000000", "Dodatek za 021"},   // DECIMAL(9,2) in the window
+        {"Nadure", "Nadure", "1000", "Nadure"},                    // DECIMAL(5,2)
+        {"UPN", "LeviOdmik", "40000", "UPN izpis odmik levo"},
+    };
+    for (const auto &c : bad) {
+        ProgramSettings s;
+        s.load();
+        s.setText(q(c.section), q(c.key), q(c.value));
+        const auto problem = s.check();
+        ASSERT_TRUE(problem) << c.key << "=" << c.value;
+        EXPECT_EQ(problem->field->setting->key, q(c.key));
+        EXPECT_TRUE(problem->text.contains("\"" + q(c.field) + "\"")) << problem->text.toStdString();
+        EXPECT_THROW(s.save(), std::invalid_argument);
+        EXPECT_FALSE(QFile::exists(ini)) << "nothing is written";
+    }
+    const struct { const char *section, *key, *value; } good[] = {
+        {"Splosno", "Ur na dan", "1"}, {"Splosno", "Ur na dan", "24"}, {"Nadure", "Nadure", "0"},
+        {"Olajsava", "DodatnaSplosnaOd 1", "-5"}, {"Spolosno", "Koda 021", "9999999.99"},
+    };
+    for (const auto &c : good) {
+        ProgramSettings s;
+        s.load();
+        s.setText(q(c.section), q(c.key), q(c.value));
+        EXPECT_FALSE(s.check()) << c.key << "=" << c.value;
+    }
+}
+
+TEST_F(ProgramSettingsFiles, AFileThatCannotBeWrittenLeavesTheGlobals)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Mezdovar.INI"));   // a folder where the file should be
+    const QStringList before = globalsSnapshot();
+    ProgramSettings s;
+    s.load();
+    s.setNumber("Splosno", "Ur na dan", 5);
+    EXPECT_THROW(s.save(), mz::IniFileError);
+    EXPECT_EQ(globalsSnapshot(), before);
+}
+
+TEST(SettingFieldInput, TypedValuesTakeTheFieldsPlacesOrAreRefused)
+{
+    const SettingField &tocka = ProgramSettings::field("Splosno", "VrednostTocke");
+    const SettingField &ure = ProgramSettings::field("Splosno", "Ur na dan");
+    const SettingField &euro = ProgramSettings::field("EURO", "Tecaj EURO");
+    QString problem;
+    EXPECT_EQ(parseFieldInput(tocka, "1,123456789", &problem), q("1.1234568"));
+    EXPECT_EQ(parseFieldInput(euro, "1.234,5", &problem), q("1234.500"));
+    EXPECT_EQ(parseFieldInput(euro, "", &problem), q("0.000"));
+    EXPECT_EQ(parseFieldInput(ure, " 7 ", &problem), q("7"));
+    EXPECT_FALSE(parseFieldInput(ure, "7,5", &problem));
+    EXPECT_TRUE(problem.contains("\"Ur za delovni dan\""));
+    EXPECT_FALSE(parseFieldInput(euro, "abc", &problem));
+    EXPECT_TRUE(problem.contains("\"Tečaj EURO\""));
+    EXPECT_EQ(displayFieldValue(euro, "239.640"), q("239,640"));
+}
+
+TEST(SettingsWindowKeys, SeventyKeysOfEverySectionButThePrinter)
+{
+    const QList<const Setting *> keys = settingsWindowKeys();
+    ASSERT_EQ(keys.size(), 70);
+    for (const Setting &s : settingsCatalogue()) {
+        if (s.file == SettingsFile::Program) {
+            EXPECT_EQ(keys.contains(&s), s.section != "Virman15") << s.key.toStdString();
+        }
+    }
+    EXPECT_EQ(keys[20]->key, q("Ur na dan"));
+    EXPECT_EQ(keys[30]->key, q("Koda 021"));
+    EXPECT_EQ(keys[35]->key, q("Tecaj EURO"));
+    EXPECT_EQ(ProgramSettings::fields().size(), 72);
+}
+
+TEST_F(ProgramSettingsFiles, ThePaymentOrderPrinterIsMadeCurrentOnlyWithAPort)
+{
+    setCurrentPrinter({});
+    EXPECT_EQ(selectPaymentOrderPrinter().device, QString());
+
+    writePaymentOrderPrinter({"Pisarna", "", 2, 7});
+    const IniFile f(ini);
+    EXPECT_EQ(f.keys("Virman15"), (QStringList{"PRN_Device", "PRN_Port", "PRN_Copy", "PRN_PaperBin"}));
+    EXPECT_EQ(f.readString("Virman15", "PRN_Copy"), q("2"));
+    EXPECT_EQ(f.readString("Virman15", "PRN_PaperBin"), q("7"));
+    EXPECT_EQ(selectPaymentOrderPrinter().device, q("Pisarna"));
+    EXPECT_EQ(currentPrinter().device, QString());
+
+    writePaymentOrderPrinter({"Pisarna", "Pisarna", 1, 0});
+    selectPaymentOrderPrinter();
+    EXPECT_EQ(currentPrinter().device, q("Pisarna"));
+    EXPECT_EQ(currentPrinter().port, q("Pisarna"));
+
+    // no device: the port is not read
+    IniFile(ini).write("Virman15", "PRN_Device", "");
+    EXPECT_EQ(readPaymentOrderPrinter().port, QString());
+    setCurrentPrinter({});
+}
+
+} // namespace
