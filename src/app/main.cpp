@@ -4,6 +4,7 @@
 // Switches: /netkitlog, /netkitlogerrors, /neterrors, /netall write the network trace
 // to mezdovar-net.log in the start folder; /netnolog keeps it off.
 
+#include "app/registry/registry.h"
 #include "app/ui/program.h"
 #include "platform/ui/message.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mezdovar"));
     try {
+        app::registerProcedures();
         app::runProgram(qapp);
     } catch (const std::exception &e) {
         mz::message(nullptr, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);

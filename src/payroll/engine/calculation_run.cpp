@@ -112,7 +112,15 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
 
 bool CalculationRun::calculate(const RunSettings &settings)
 {
+    // The header as prepare() found it (the job may run in a Context of its own).
     PLACA &pla = ctx_.buf<PLACA>();
+    pla.LETO = year_;
+    pla.MESEC = quint8(month_);
+    if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
+        say(QStringLiteral(" Nisem našel skupnih podatkov o plači za: ") + period(year_, month_), kCannotCalculate,
+            RunMessage::Stop);
+        return false;
+    }
     OBRACUN &obr = ctx_.buf<OBRACUN>();
     DELAVCI &del = ctx_.buf<DELAVCI>();
     const int total = int(ctx_.store().count(OBRACUN::table()));

@@ -33,8 +33,9 @@ public:
     // Checks the header (offering the form) and the scale. False: the run must not go on
     // (the messages have been given).
     bool prepare();
-    // Calculates every row with the settings read now. Call after prepare(), inside the
-    // caller's transaction. False when cancelled.
+    // Calculates every row with the given settings. Call after prepare() (in the same or
+    // another Context), inside the caller's transaction. False when cancelled or when
+    // the header went meanwhile.
     bool calculate(const RunSettings &settings);
     // prepare() and calculate() in one transaction, with the settings of the moment.
     bool run(const QString &iniPath = {});

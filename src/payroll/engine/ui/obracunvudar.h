@@ -1,0 +1,50 @@
+#pragma once
+// W_Obracun_Vudar ("Obračun plače"): the window that calculates a month. OK checks the
+// month's header (offering its form) and income-tax scale on the window's thread, then
+// calculates every row as one batch job; the run's messages follow when it ends.
+
+#include "payroll/engine/calculation_run.h"
+#include "platform/ui/batch.h"
+
+#include <memory>
+
+class QLineEdit;
+
+namespace payroll::ui {
+
+struct CalculationOutcome;
+
+class W_Obracun_Vudar : public mz::BatchWindow {
+    Q_OBJECT
+public:
+    explicit W_Obracun_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
+
+    struct Local {
+        qint32 LETO = 0;
+        qint32 MESEC = 0;
+        qint32 STEVEC = 0;
+    };
+    const Local &local() const { return LOC; }
+    QLineEdit *yearEdit() const { return year_; }
+    QLineEdit *monthEdit() const { return month_; }
+
+protected:
+    bool init() override;
+    bool beforeRun() override;
+    void afterRun(const mz::JobResult &result) override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    bool takePeriod();
+    void showMessage(const RunMessage &m);
+
+    Local LOC;
+    QLineEdit *year_;
+    QLineEdit *month_;
+    std::shared_ptr<CalculationOutcome> outcome_;
+};
+
+// Registers the calculation's window by name.
+void registerCalculationProcedures();
+
+} // namespace payroll::ui

@@ -1,0 +1,140 @@
+// The calculation's window over the test company: OK calculates the month as one job
+// and shows the run's messages after it; a month without a header offers the header
+// form and touches nothing when it is cancelled.
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "payroll/engine/ui/obracunvudar.h"
+#include "payroll/sheet.h"
+#include "payroll/ui/placapodatki.h"
+#include "platform/store/database.h"
+#include "platform/ui/message.h"
+#include "platform/ui/settings.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mz;
+using payroll::ui::W_Obracun_Vudar;
+
+namespace {
+
+// The company's data folder, built once and kept to the end of the program.
+struct Folder {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    static Folder &fresh()
+    {
+        static Folder &f = *new Folder;
+        f.db->store().removeWhere(PLACA::table(), {});
+        f.db->store().removeWhere(OBRACUN::table(), {});
+        Database::setInstance(f.db.get());
+        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
+        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
+        GLO::URNADAN = 8;
+        GLO::LETO = 2012;
+        GLO::MESEC = 6;
+        return f;
+    }
+    Store &store() { return db->store(); }
+
+private:
+    Folder()
+    {
+        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
+        fixtures::buildCompany(db->store());
+    }
+};
+
+void addRow(Store &s, qint32 worker)
+{
+    OBRACUN r;
+    r.ID = worker;
+    r.OSEBNAOCEN = 100;
+    r.NORMA = 100;
+    r.K001 = 1000;
+    s.add(r);
+}
+
+} // namespace
+
+class ObracunVudarTest : public QObject {
+    Q_OBJECT
+private slots:
+    void calculatesTheMonthAsOneJob();
+    void aCancelledHeaderFormTouchesNothing();
+};
+
+void ObracunVudarTest::calculatesTheMonthAsOneJob()
+{
+    Folder &data = Folder::fresh();
+    PLACA h;
+    h.LETO = 2012;
+    h.MESEC = 6;
+    h.TIP = 1;
+    h.STEVILOUR = 168;
+    h.SPLOSNAOLAJSAVAZNESEK = 270;
+    data.store().add(h);
+    addRow(data.store(), fixtures::kWorkerMonthly);
+    addRow(data.store(), fixtures::kWorkerLoan);
+    IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1"); // the entered gross counts
+
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<W_Obracun_Vudar> w = new W_Obracun_Vudar(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QCOMPARE(w->yearEdit()->text(), QString("2012"));
+    QCOMPARE(w->monthEdit()->text(), QString("6"));
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QSignalSpy finished(w.data(), &Window::finished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(messages.messages().last().text, QString(" Obračun plač je končan! "));
+
+    OBRACUN r;
+    r.ID = fixtures::kWorkerLoan;
+    QVERIFY(data.store().fetch(OBRACUN::KEY_ID, r));
+    QVERIFY(!r.NETO.isZero());
+    QCOMPARE(r.KREDIT.toString(2), QString("100.00"));
+    QVERIFY(payroll::sheetCalculatedFor(data.store(), 2012, 6));
+}
+
+void ObracunVudarTest::aCancelledHeaderFormTouchesNothing()
+{
+    Folder &data = Folder::fresh();
+    addRow(data.store(), fixtures::kWorkerMonthly);
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<W_Obracun_Vudar> w = new W_Obracun_Vudar(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QSignalSpy finished(w.data(), &Window::finished);
+    // The header form shows; cancel it.
+    QTimer::singleShot(0, [] {
+        for (QWidget *tw : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<payroll::ui::W_Placa_Podatki *>(tw); f && f->isOpen())
+                f->finish(RequestCancelled);
+    });
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    QStringList texts;
+    for (const auto &m : messages.messages())
+        texts << m.text;
+    QCOMPARE(texts, QStringList({"Vnos podatkov o plači je bil prekinjen!",
+                                 " Nisem našel skupnih podatkov o plači za: 2012-06"}));
+    OBRACUN r;
+    r.ID = fixtures::kWorkerMonthly;
+    QVERIFY(data.store().fetch(OBRACUN::KEY_ID, r));
+    QVERIFY(r.NETO.isZero());
+}
+
+QTEST_MAIN(ObracunVudarTest)
+#include "obracunvudar_test.moc"
