@@ -1,6 +1,7 @@
 #include "app/framestart.h"
 
 #include "app/settings_catalogue.h"
+#include "app/upgrades/repairs.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/store/database.h"
@@ -65,7 +66,7 @@ int fillCompanyDefaults(mz::Context &ctx)
     return writes;
 }
 
-void runOneTimeRepairs(mz::Context &) {}
+void runOneTimeRepairs(mz::Context &ctx) { upgrades::runOneTimeRepairs(ctx); }
 
 FrameStart::FrameStart(Hooks hooks) : hooks_(std::move(hooks)) {}
 FrameStart::~FrameStart() = default;

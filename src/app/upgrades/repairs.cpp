@@ -1,0 +1,136 @@
+#include "app/upgrades/repairs.h"
+
+#include "data/tables.h"
+
+#include <QDebug>
+
+namespace app::upgrades {
+
+namespace {
+
+// Pay codes the calculation needs, added in this order when missing; an existing code
+// keeps its text. The text is cut to the field's 30 characters on store.
+const struct { const char *code; const char *text; } kPayCodes[] = {
+    {"047", "Dodatek v znesku"},
+    {"046", "Doplačilo do minimalne plače"},
+    {"091", "Doplačilo do minimalne plače-bolniška"},
+    {"080", "Drugi odteglaji"},
+    {"081", "Nagrada za 10 let"},
+    {"082", "Nagrada za 20 let"},
+    {"083", "Nagrada za 30 let"},
+    {"084", "Odpravnina ob upokojitvi"},
+    {"085", "Solidarnostna pomoč"},
+    {"021", "Dodatek v znesku"},
+    {"086", "Drugi dodatki"},
+};
+
+// Income types of the annual income-tax return, added in this order when missing.
+const struct { qint32 code; const char *text; } kIncomeTypes[] = {
+    {1101, "Plače, nadomestilo plače in povračila stroškov v zvezi z delom"},
+    {1102, "Bonitete"},
+    {1103, "Regres za letni dopust"},
+    {1104, "Ljubilejne nagrade, odpravnine ob upokojitvi in solidarnostne pomoči"},
+    {1109, "Drugi dohodki iz delovnega razmerja"},
+    {1230, "Preostali dohodki iz drugega pogodbenega razmerja"},
+};
+
+void copyWorkerNames(mz::Store &store)
+{
+    LISTA slip;
+    DELAVCI worker;
+    mz::Cursor c = store.readFileOrder(LISTA::table());
+    while (c.next(slip)) {
+        worker.clear();
+        worker.ID = slip.ID;
+        store.fetch(DELAVCI::KEY_SIFRA, worker);   // a worker who is gone leaves a blank name
+        if (QString(slip.IME) == QString(worker.IME))
+            continue;
+        slip.IME = QString(worker.IME);
+        store.put(slip);
+    }
+}
+
+void addPayCodes(mz::Store &store)
+{
+    KODEPLAC kod;
+    for (const auto &row : kPayCodes) {
+        kod.clear();
+        kod.KODA = QString::fromLatin1(row.code);
+        if (store.fetch(KODEPLAC::KEY_KODA, kod))
+            continue;
+        kod.clear();
+        kod.KODA = QString::fromLatin1(row.code);
+        kod.OPIS = QString::fromUtf8(row.text);
+        store.add(kod);
+    }
+}
+
+void addIncomeTypes(mz::Store &store)
+{
+    PREJEMEK pre;
+    for (const auto &row : kIncomeTypes) {
+        pre.clear();
+        pre.SIFRA = row.code;
+        if (store.fetch(PREJEMEK::KEY_SIFRA, pre))
+            continue;
+        pre.clear();
+        pre.SIFRA = row.code;
+        pre.OPIS = QString::fromUtf8(row.text);
+        store.add(pre);
+    }
+}
+
+} // namespace
+
+QString repairFailedText(qint32 version, const QString &reason)
+{
+    static const char *const steps[] = {
+        "prepis imen delavcev na plačilne liste",
+        "dodajanje manjkajočih kod plač",
+        "dodajanje manjkajočih vrst dohodkov",
+    };
+    const QString step = version >= 0 && version < 3 ? QString::fromUtf8(steps[version]) : QString();
+    return QStringLiteral("Popravek podatkov (%1) ni uspel:|%2||Podatki so ostali taki, kot so bili "
+                          "(verzija podatkov %3); popravek se bo ponovil ob naslednjem zagonu.")
+        .arg(step, reason)
+        .arg(version);
+}
+
+RepairResult runOneTimeRepairs(mz::Context &ctx)
+{
+    mz::Store &store = ctx.store();
+    PODJETJE &cfg = ctx.buf<PODJETJE>();
+    RepairResult result;
+    result.fromVersion = result.toVersion = cfg.PLACAVERZIJAPODATKOV;
+
+    using Step = void (*)(mz::Store &);
+    const Step steps[] = {copyWorkerNames, addPayCodes, addIncomeTypes};
+    for (qint32 version = 0; version < kRepairedVersion; ++version) {
+        try {
+            mz::Transaction tx(store);
+            // The version as stored now: another copy of the program may have run the
+            // step since the frame read the row.
+            PODJETJE current;
+            const bool stored = cfg.rowId != 0 && store.fetchRow(current, cfg.rowId);
+            if (stored)
+                cfg = current;
+            if (cfg.PLACAVERZIJAPODATKOV != version)
+                continue;
+            steps[version](store);
+            cfg.PLACAVERZIJAPODATKOV = version + 1;
+            if (stored)
+                store.put(cfg);
+            tx.commit();
+            result.toVersion = cfg.PLACAVERZIJAPODATKOV;
+        } catch (const std::exception &e) {
+            cfg.PLACAVERZIJAPODATKOV = version;   // as stored: the step was rolled back
+            result.toVersion = version;
+            result.error = repairFailedText(version, QString::fromUtf8(e.what()));
+            qWarning().noquote() << result.error;
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace app::upgrades

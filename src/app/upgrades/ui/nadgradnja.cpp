@@ -1,0 +1,180 @@
+#include "app/upgrades/ui/nadgradnja.h"
+
+#include "data/globals/glo.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace app::upgrades::ui {
+
+// What the window gives its job and what the job leaves for the window.
+struct UpgradeRun {
+    QMutex mutex;
+    Period first;
+    qint16 company = 0;
+    QString iniPath;
+    int done = 0;
+    UpgradeOutcome outcome;
+};
+
+W_Nadgradnja::W_Nadgradnja(const YearlyUpgrade &member, mz::Context &ctx, QWidget *parent)
+    : mz::BatchWindow(member.procedure, ctx, parent), member_(member), run_(std::make_shared<UpgradeRun>())
+{
+    setWindowTitle(member_.title);
+    okButton()->setText(QStringLiteral("F2 &OK"));
+    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
+
+    QFormLayout *form = fieldsLayout();
+    for (const QString &line : member_.lines)
+        form->addRow(new QLabel(line, fieldsArea()));
+    if (member_.periodEditable) {
+        year_ = new QLineEdit(fieldsArea());
+        year_->setObjectName(QStringLiteral("OMEJITEVLETO"));
+        year_->setAlignment(Qt::AlignRight);
+        form->addRow(QStringLiteral("&Leto:"), year_);
+        month_ = new QLineEdit(fieldsArea());
+        month_->setObjectName(QStringLiteral("OMEJITEVMESEC"));
+        month_->setAlignment(Qt::AlignRight);
+        form->addRow(QStringLiteral("&Mesec:"), month_);
+    }
+    progressBar()->setObjectName(QStringLiteral("STEVEC"));
+
+    const int range = member_.progressRange;
+    const YearlyUpgrade *u = &member_;
+    setJob([run = run_, u, range](mz::Store &store, mz::JobControl &control) {
+        Period first;
+        qint16 company;
+        QString iniPath;
+        {
+            QMutexLocker lock(&run->mutex);
+            first = run->first;
+            company = run->company;
+            iniPath = run->iniPath;
+        }
+        const UpgradeOutcome outcome = runYearlyUpgrade(store, *u, company, first, iniPath, [&](int done) {
+            {
+                QMutexLocker lock(&run->mutex);
+                run->done = done;
+            }
+            control.progress(done, range);
+            control.checkCancelled();
+        });
+        QMutexLocker lock(&run->mutex);
+        run->outcome = outcome;
+    });
+}
+
+void W_Nadgradnja::applyGate()
+{
+    qint32 version = 0;
+    try {
+        version = dataVersion(ctx().store(), GLO::SIFRAPODJETJE.get());
+    } catch (const mz::StoreError &) {
+        version = 0;
+    }
+    okButton()->setEnabled(isOffered(member_, version));
+}
+
+bool W_Nadgradnja::init()
+{
+    LOC.STEVEC = 0;
+    applyGate();
+    GLO::OMEJITEVLETO = qint16(member_.firstPeriod.year);
+    GLO::OMEJITEVMESEC = quint8(member_.firstPeriod.month);
+    if (year_) {
+        year_->setText(QString::number(GLO::OMEJITEVLETO.get()));
+        month_->setText(QString::number(GLO::OMEJITEVMESEC.get()));
+    }
+    progressBar()->setRange(0, member_.progressRange);
+    progressBar()->setValue(0);
+    moveIntoView();
+    return true;
+}
+
+bool W_Nadgradnja::takePeriod()
+{
+    if (!year_)
+        return true;
+    bool okYear = false, okMonth = false;
+    const int year = year_->text().trimmed().toInt(&okYear);
+    const int month = month_->text().trimmed().toInt(&okMonth);
+    if (!okYear || !okMonth || month < 1 || month > 12 || year < 1 || year > 9999)
+        return false;
+    GLO::OMEJITEVLETO = qint16(year);
+    GLO::OMEJITEVMESEC = quint8(month);
+    return true;
+}
+
+bool W_Nadgradnja::beforeRun()
+{
+    if (!takePeriod()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
+        year_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    progressBar()->setRange(0, member_.progressRange);
+    progressBar()->setValue(0);
+    LOC.STEVEC = 0;
+    QMutexLocker lock(&run_->mutex);
+    run_->first = member_.periodEditable ? Period{GLO::OMEJITEVMESEC.get(), GLO::OMEJITEVLETO.get()}
+                                         : member_.firstPeriod;
+    run_->company = GLO::SIFRAPODJETJE.get();
+    run_->iniPath = settingsFilePath(SettingsFile::Program);
+    run_->done = 0;
+    return true;
+}
+
+void W_Nadgradnja::afterRun(const mz::JobResult &result)
+{
+    UpgradeOutcome outcome;
+    {
+        QMutexLocker lock(&run_->mutex);
+        LOC.STEVEC = run_->done;
+        outcome = run_->outcome;
+    }
+    if (result.outcome != mz::JobResult::Done) {
+        mz::BatchWindow::afterRun(result);   // the failure or the stop; nothing changed
+        applyGate();
+        return;
+    }
+    // The first period's globals lie twelve months on, where the next upgrade begins.
+    GLO::OMEJITEVLETO = qint16(outcome.nextPeriod.year);
+    GLO::OMEJITEVMESEC = quint8(outcome.nextPeriod.month);
+    mz::message(this, member_.title, member_.doneText(), mz::MessageIcon::Information);
+    finish(mz::RequestCompleted);
+}
+
+bool W_Nadgradnja::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (e->key() == Qt::Key_F2) {
+            if (okButton()->isEnabled())
+                start();
+            return true;
+        }
+        if (e->key() == Qt::Key_F10) {
+            stop();
+            return true;
+        }
+    }
+    return mz::BatchWindow::keyCommand(w, e);
+}
+
+void registerProcedures()
+{
+    mz::procedures::add(QStringLiteral("W_Nadgradnja2006"), [](mz::Context &ctx) { return new W_Nadgradnja2006(ctx); });
+    mz::procedures::add(QStringLiteral("W_Nadgradnja2007"), [](mz::Context &ctx) { return new W_Nadgradnja2007(ctx); });
+    mz::procedures::add(QStringLiteral("W_Nadgradnja2008"), [](mz::Context &ctx) { return new W_Nadgradnja2008(ctx); });
+    mz::procedures::add(QStringLiteral("W_Nadgradnja2010"), [](mz::Context &ctx) { return new W_Nadgradnja2010(ctx); });
+    mz::procedures::add(QStringLiteral("W_Nadgradnja2011"), [](mz::Context &ctx) { return new W_Nadgradnja2011(ctx); });
+    mz::procedures::add(QStringLiteral("W_Nadgradnja2012"), [](mz::Context &ctx) { return new W_Nadgradnja2012(ctx); });
+}
+
+} // namespace app::upgrades::ui

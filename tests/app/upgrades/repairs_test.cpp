@@ -1,0 +1,205 @@
+#include "app/upgrades/repairs.h"
+#include "upgrade_store.h"
+
+#include <gtest/gtest.h>
+
+using namespace app::upgrades;
+using upgrades_test::UpgradeStore;
+
+namespace {
+
+class Repairs : public ::testing::Test, public UpgradeStore {
+protected:
+    void addWorker(qint32 id, const char *name)
+    {
+        DELAVCI w;
+        w.clear();
+        w.ID = id;
+        w.IME = QString::fromUtf8(name);
+        store->add(w);
+    }
+    void addSlip(qint32 worker, qint32 month, const char *name)
+    {
+        LISTA l;
+        l.clear();
+        l.LETO = 2006;
+        l.MESEC = quint8(month);
+        l.ID = worker;
+        l.IME = QString::fromUtf8(name);
+        store->add(l);
+    }
+    void addPayCode(const char *code, const char *text)
+    {
+        KODEPLAC k;
+        k.clear();
+        k.KODA = QString::fromLatin1(code);
+        k.OPIS = QString::fromUtf8(text);
+        store->add(k);
+    }
+    QString payCodeText(const char *code)
+    {
+        KODEPLAC k;
+        k.clear();
+        k.KODA = QString::fromLatin1(code);
+        return store->fetch(KODEPLAC::KEY_KODA, k) ? QString(k.OPIS) : QStringLiteral("<missing>");
+    }
+    QString slipName(qint32 worker, qint32 month)
+    {
+        LISTA l;
+        l.clear();
+        l.LETO = 2006;
+        l.MESEC = quint8(month);
+        l.ID = worker;
+        store->fetch(LISTA::KEY_LETOMESEC, l);
+        return QString(l.IME);
+    }
+    // The frame's start: the company row read into the buffer, then the repairs.
+    RepairResult start(mz::Context &ctx)
+    {
+        PODJETJE &cfg = ctx.buf<PODJETJE>();
+        cfg.clear();
+        cfg.SIFRA = 1;
+        store->fetch(PODJETJE::KEY_SIFRA, cfg);
+        return runOneTimeRepairs(ctx);
+    }
+};
+
+TEST_F(Repairs, FromVersionZeroCopyNamesAddCodesAndTypesAndReachThree)
+{
+    addCompany(0);
+    addWorker(1, "Novak Janez");
+    addSlip(1, 1, "Stari zapis");
+    addSlip(1, 2, "");
+    addSlip(9, 1, "Delavec, ki ga ni več");
+    addPayCode("021", "Dodatek za delo v nedeljo");
+
+    mz::Context ctx(*store);
+    const RepairResult r = start(ctx);
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.fromVersion, 0);
+    EXPECT_EQ(r.toVersion, 3);
+    EXPECT_EQ(version(), 3);
+    EXPECT_EQ(ctx.buf<PODJETJE>().PLACAVERZIJAPODATKOV, 3);
+
+    EXPECT_EQ(slipName(1, 1), "Novak Janez");
+    EXPECT_EQ(slipName(1, 2), "Novak Janez");
+    EXPECT_EQ(slipName(9, 1), "");   // the worker is gone: a blank name
+
+    // the codes in their order after the one that was there; "021" keeps its text
+    QStringList codes;
+    for (const QString &row : dump("KODEPLAC"))
+        codes << row.section('|', 0, 1);
+    EXPECT_EQ(codes, QStringList({"021|Dodatek za delo v nedeljo", "047|Dodatek v znesku",
+                                  "046|Doplačilo do minimalne plače", "091|Doplačilo do minimalne plače-b",
+                                  "080|Drugi odteglaji", "081|Nagrada za 10 let", "082|Nagrada za 20 let",
+                                  "083|Nagrada za 30 let", "084|Odpravnina ob upokojitvi",
+                                  "085|Solidarnostna pomoč", "086|Drugi dodatki"}));
+    EXPECT_EQ(dump("PREJEMEK"),
+              QStringList({"1101|Plače, nadomestilo plače in povračila stroškov v zvezi z delom", "1102|Bonitete",
+                           "1103|Regres za letni dopust",
+                           "1104|Ljubilejne nagrade, odpravnine ob upokojitvi in solidarnostne pomoči",
+                           "1109|Drugi dohodki iz delovnega razmerja",
+                           "1230|Preostali dohodki iz drugega pogodbenega razmerja"}));
+
+    // a second start finds version 3 and touches nothing
+    addSlip(1, 3, "Ročno vpisano");
+    const RepairResult again = start(ctx);
+    EXPECT_TRUE(again.ok());
+    EXPECT_EQ(again.toVersion, 3);
+    EXPECT_EQ(slipName(1, 3), "Ročno vpisano");
+    EXPECT_EQ(dump("KODEPLAC").size(), 11);
+}
+
+TEST_F(Repairs, OnlyTheStepsDueRun)
+{
+    struct Case {
+        qint32 version;
+        qint32 reached;
+        bool namesCopied;
+        int payCodes;      // rows of KODEPLAC afterwards
+        int incomeTypes;
+    };
+    const Case cases[] = {
+        {1, 3, false, 11, 6},
+        {2, 3, false, 0, 6},
+        {3, 3, false, 0, 0},
+        {5, 5, false, 0, 0},   // after a yearly upgrade
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version);
+        UpgradeStore s;
+        s.addCompany(c.version);
+        DELAVCI w;
+        w.clear();
+        w.ID = 1;
+        w.IME = "Novak Janez";
+        s.store->add(w);
+        LISTA l;
+        l.clear();
+        l.LETO = 2006;
+        l.MESEC = 1;
+        l.ID = 1;
+        l.IME = "Staro ime";
+        s.store->add(l);
+
+        mz::Context ctx(*s.store);
+        PODJETJE &cfg = ctx.buf<PODJETJE>();
+        cfg.SIFRA = 1;
+        s.store->fetch(PODJETJE::KEY_SIFRA, cfg);
+        const RepairResult r = runOneTimeRepairs(ctx);
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.toVersion, c.reached);
+        EXPECT_EQ(s.version(), c.reached);
+        EXPECT_EQ(s.dump("LISTA").first().contains("Novak Janez"), c.namesCopied);
+        EXPECT_EQ(s.dump("KODEPLAC").size(), c.payCodes);
+        EXPECT_EQ(s.dump("PREJEMEK").size(), c.incomeTypes);
+    }
+}
+
+TEST_F(Repairs, AStepThatFailsKeepsNeitherItsRowsNorItsVersionAndSaysSo)
+{
+    addCompany(0);
+    addWorker(1, "Novak Janez");
+    addSlip(1, 1, "Staro ime");
+    failOn("INSERT", "KODEPLAC", "NEW.KODA = '084'");   // the eighth of the eleven codes
+
+    mz::Context ctx(*store);
+    const RepairResult r = start(ctx);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains("dodajanje manjkajočih kod plač")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("zapis ni uspel")) << r.error.toStdString();
+    EXPECT_EQ(r.toVersion, 1);
+    // the first step stands, the second left nothing, the third did not run
+    EXPECT_EQ(version(), 1);
+    EXPECT_EQ(ctx.buf<PODJETJE>().PLACAVERZIJAPODATKOV, 1);
+    EXPECT_EQ(slipName(1, 1), "Novak Janez");
+    EXPECT_TRUE(dump("KODEPLAC").isEmpty());
+    EXPECT_TRUE(dump("PREJEMEK").isEmpty());
+
+    // the next start tries the step again
+    dropFailure("INSERT", "KODEPLAC");
+    const RepairResult again = start(ctx);
+    EXPECT_TRUE(again.ok());
+    EXPECT_EQ(version(), 3);
+    EXPECT_EQ(dump("KODEPLAC").size(), 11);
+    EXPECT_EQ(dump("PREJEMEK").size(), 6);
+}
+
+TEST_F(Repairs, WithoutTheCompanyRowTheStepsRunEveryStartAndDoNoHarm)
+{
+    addWorker(1, "Novak Janez");
+    addSlip(1, 1, "Staro ime");
+    mz::Context ctx(*store);
+    for (int i = 0; i < 2; ++i) {
+        const RepairResult r = start(ctx);
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(r.toVersion, 3);                               // in the buffer only
+        EXPECT_EQ(ctx.buf<PODJETJE>().PLACAVERZIJAPODATKOV, 3);
+        EXPECT_TRUE(dump("PODJETJE").isEmpty());                 // no row is made up
+        EXPECT_EQ(slipName(1, 1), "Novak Janez");
+        EXPECT_EQ(dump("KODEPLAC").size(), 11);
+        EXPECT_EQ(dump("PREJEMEK").size(), 6);
+    }
+}
+
+} // namespace
