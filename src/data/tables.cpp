@@ -1,10 +1,12 @@
 #include "data/tables.h"
 
+#include "codelists/tables.h"
+
 namespace data {
 
 QList<const mz::TableDef *> allTables()
 {
-    return {
+    return QList<const mz::TableDef *>{
         &PODJETJE::table(),
         &PODJETJA::table(),
         &DAVCNALESTVICA::table(),
@@ -65,7 +67,7 @@ QList<const mz::TableDef *> allTables()
         &DELOVNODOVOLJENJE::table(),
         &DELOVNICAS::table(),
         &STROSKIDELA::table(),
-    };
+    } + codelists::ownTables();
 }
 
 const QList<Alias> &aliases()

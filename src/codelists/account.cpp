@@ -1,0 +1,139 @@
+#include "codelists/account.h"
+
+namespace codelists {
+
+namespace {
+
+constexpr int kSlovenianLength = 19;
+constexpr int kMinIbanLength = 15;   // the shortest IBAN of any country
+constexpr int kMaxIbanLength = 34;
+
+bool allDigits(const QString &s)
+{
+    for (QChar c : s)
+        if (!c.isDigit() || c.unicode() > '9')
+            return false;
+    return !s.isEmpty();
+}
+
+// The remainder of a number written in decimal digits, divided by 97.
+int mod97(const QString &digits)
+{
+    int r = 0;
+    for (QChar c : digits)
+        r = (r * 10 + (c.unicode() - '0')) % 97;
+    return r;
+}
+
+// The IBAN moved and its letters turned to numbers (A = 10 ... Z = 35); false for a
+// character that is neither a digit nor a capital A to Z.
+bool ibanDigits(const QString &iban, QString *out)
+{
+    const QString moved = iban.mid(4) + iban.left(4);
+    out->clear();
+    for (QChar c : moved) {
+        const ushort u = c.unicode();
+        if (u >= '0' && u <= '9')
+            out->append(c);
+        else if (u >= 'A' && u <= 'Z')
+            out->append(QString::number(u - 'A' + 10));
+        else
+            return false;
+    }
+    return true;
+}
+
+AccountCheck bad(const QString &given, const QString &message)
+{
+    return AccountCheck{false, given, message};
+}
+
+} // namespace
+
+QString slovenianCheckDigits(const QString &thirteenDigits)
+{
+    const int check = 98 - mod97(thirteenDigits + QStringLiteral("00"));
+    return QStringLiteral("%1").arg(check, 2, 10, QLatin1Char('0'));
+}
+
+QString paperForm(const QString &iban)
+{
+    QString out;
+    for (int i = 0; i < iban.size(); i += 4) {
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += iban.mid(i, 4);
+    }
+    return out;
+}
+
+AccountCheck checkAccount(const QString &text)
+{
+    const QString given = text.trimmed();
+    if (given.isEmpty())
+        return bad(text, QStringLiteral("Številka računa ni vpisana."));
+
+    QString compact;
+    for (QChar c : given)
+        if (c != QLatin1Char(' '))
+            compact.append(c.toUpper());
+
+    // The domestic form: five digits, a dash and ten digits, or the fifteen digits.
+    QString domestic = compact;
+    if (domestic.size() == 16 && domestic[5] == QLatin1Char('-'))
+        domestic.remove(5, 1);
+    if (allDigits(domestic)) {
+        if (domestic.size() != 15)
+            return bad(text, QStringLiteral("Račun %1 nima 15 števk slovenskega računa niti oblike IBAN "
+                                            "(SI56 in 15 števk).").arg(given));
+        if (slovenianCheckDigits(domestic.left(13)) != domestic.right(2))
+            return bad(text, QStringLiteral("Kontrolni števki računa %1 (zadnji dve števki) nista pravilni.")
+                                 .arg(given));
+        return AccountCheck{true, QStringLiteral("SI56") + domestic, {}};
+    }
+
+    if (compact.size() < 4 || !compact[0].isLetter() || !compact[1].isLetter() || !compact[2].isDigit()
+        || !compact[3].isDigit())
+        return bad(text, QStringLiteral("Račun %1 ni v obliki IBAN (na primer SI56 0201 0001 2345 641).").arg(given));
+    QString digits;
+    if (!ibanDigits(compact, &digits))
+        return bad(text, QStringLiteral("Račun %1 vsebuje nedovoljene znake.").arg(given));
+
+    if (compact.startsWith(QLatin1String("SI"))) {
+        if (compact.size() != kSlovenianLength)
+            return bad(text, QStringLiteral("Slovenski račun IBAN ima 19 znakov, vpisani jih ima %1.")
+                                 .arg(compact.size()));
+        const QString bban = compact.mid(4);
+        if (!allDigits(bban))
+            return bad(text, QStringLiteral("Za oznako SI in kontrolnima številkama mora imeti račun %1 "
+                                            "15 števk.").arg(given));
+        if (mod97(digits) != 1)
+            return bad(text, QStringLiteral("Kontrolni števki IBAN računa %1 nista pravilni.").arg(given));
+        if (slovenianCheckDigits(bban.left(13)) != bban.right(2))
+            return bad(text, QStringLiteral("Kontrolni števki računa %1 (zadnji dve števki) nista pravilni.")
+                                 .arg(given));
+        return AccountCheck{true, compact, {}};
+    }
+
+    if (compact.size() < kMinIbanLength || compact.size() > kMaxIbanLength)
+        return bad(text, QStringLiteral("Račun IBAN %1 ima napačno dolžino (%2 znakov).").arg(given).arg(compact.size()));
+    if (mod97(digits) != 1)
+        return bad(text, QStringLiteral("Kontrolni števki IBAN računa %1 nista pravilni.").arg(given));
+    return AccountCheck{true, compact, {}};
+}
+
+quint8 PREVERIBANCNIRACUN(const QString &value, QString &field, quint8 mode, QString *bic, const QString &form,
+                          quint8 flag, int fieldWidth)
+{
+    Q_UNUSED(form);
+    Q_UNUSED(flag);
+    if (mode == RecipientAccount && bic)
+        bic->clear();
+    const AccountCheck c = checkAccount(value);
+    if (!c.valid)
+        return 0;
+    field = fieldWidth > 0 ? c.account.left(fieldWidth) : c.account;
+    return 1;
+}
+
+} // namespace codelists

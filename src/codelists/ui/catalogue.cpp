@@ -1,0 +1,552 @@
+// Every code list of the library, one description each.
+
+#include "codelists/purpose.h"
+#include "codelists/tables.h"
+#include "codelists/ui/codelists.h"
+#include "data/tables.h"
+#include "platform/ui/procedures.h"
+
+#include <algorithm>
+
+namespace codelists {
+
+namespace {
+
+using mz::FieldFormat;
+using mz::list::Format;
+
+const QString kCode = QStringLiteral("Šifra");
+const QString kName = QStringLiteral("Naziv");
+
+// A list of a code and its name: by code, and by name when the table has such a key.
+template <class T>
+CodeList simple(const QString &procedure, const QString &caption, mz::KeyRef key, const QString &code = "SIFRA",
+                const QString &name = "NAZIV", const QString &nameLabel = kName)
+{
+    return CodeList::of<T>(procedure, caption)
+        .tab(QStringLiteral("Po šifri"), key)
+        .column(kCode, code)
+        .column(nameLabel, name)
+        .field(kCode, code)
+        .field(nameLabel, name)
+        .require(code);
+}
+
+QList<mz::ChoiceItem> choices(std::initializer_list<std::pair<int, const char *>> items)
+{
+    QList<mz::ChoiceItem> out;
+    for (const auto &i : items)
+        out.append({i.first, QString::fromUtf8(i.second)});
+    return out;
+}
+
+// The worker: every field of the record that the payroll reads, on tabs.
+CodeList workers()
+{
+    CodeList c = CodeList::of<DELAVCI>("VALDELAVEC", QStringLiteral("Delavci"));
+    c.tab(QStringLiteral("Po šifri"), DELAVCI::KEY_SIFRA)
+        .tab(QStringLiteral("Po imenu"), DELAVCI::KEY_NAZIV)
+        .tab(QStringLiteral("Aktivni"), DELAVCI::KEY_AKTIVNI, mz::Where().eq("STATUS", 1));
+    c.formTab(QStringLiteral("Osebni podatki"))
+        .field(kCode, "ID")
+        .field(QStringLiteral("Ime in priimek"), "IME")
+        .field(QStringLiteral("Status"), "STATUS", FieldFormat::Choice, choices({{1, "aktiven"}, {0, "neaktiven"}}))
+        .field(QStringLiteral("EMŠO"), "EMSO")
+        .field(QStringLiteral("Davčna številka"), "DAVCNA")
+        .field(QStringLiteral("Identifikacijska številka"), "IDENTIFIKACIJSKASTEVILKA")
+        .field(QStringLiteral("Naslov"), "NASLOV")
+        .lookup<POSTA>(QStringLiteral("Pošta"), "POSTA", "VALPOSTA", POSTA::KSIFRA, "NAZIV")
+        .field(QStringLiteral("Naslov začasnega prebivališča"), "NASLOVZACASNO")
+        .dayDate(QStringLiteral("Datum rojstva"), "DATUMROJSTVA")
+        .field(QStringLiteral("Kraj rojstva"), "KRAJROJSTVA")
+        .field(QStringLiteral("Država rojstva"), "DRZAVAROJSTVA")
+        .field(QStringLiteral("Državljanstvo"), "DRZAVLJANSTVO")
+        .lookup<DRZAVA>(QStringLiteral("Država prebivališča"), "SIFRADRZAVA", "VALDRZAVA", DRZAVA::KEY_SIFRADRZ,
+                        "NAZIV")
+        .lookup<IZOBRAZBA>(QStringLiteral("Izobrazba"), "SIFRAIZOBRAZBE", "VALIZOBRAZBA", IZOBRAZBA::KEY_SIFRA, "OPIS");
+    c.formTab(QStringLiteral("Zaposlitev"))
+        .dayDate(QStringLiteral("Datum nastopa na delo"), "DATUMPRIHODA")
+        .dayDate(QStringLiteral("Datum prekinitve delov. raz."), "DATUMODHODA")
+        .field(QStringLiteral("Delovna doba pred nastopom: let"), "DELOVNADOBALET")
+        .field(QStringLiteral("Delovna doba pred nastopom: mesecev"), "DELOVNADOBAMESECEV")
+        .field(QStringLiteral("Delovna doba pred nastopom: dni"), "DELOVNADOBADNI")
+        .lookup<DELOVNOMESTO>(QStringLiteral("Delovno mesto"), "DELOVNOMESTO", "VALDELOVNOMESTO",
+                              DELOVNOMESTO::KEY_SIFRA, "NAZIV")
+        .lookup<STROSKOVNOMESTO>(QStringLiteral("Stroškovno mesto"), "SIFRAMESTA", "VALSM", STROSKOVNOMESTO::KEY_SIFRA,
+                                 "NAZIV")
+        .lookup<STROSKOVNINOSILEC>(QStringLiteral("Stroškovni nosilec"), "STROSKOVNINOSILEC", "VALSTROSKOVNINOSILEC",
+                                   STROSKOVNINOSILEC::KEY_SIFRA, "NAZIV")
+        .field(QStringLiteral("Ur na dan (0 = iz plače)"), "URNADAN")
+        .field(QStringLiteral("Tedenski sklad ur (0 = podjetja)"), "TEDENSKISKLADUR")
+        .field(QStringLiteral("Letni sklad ur (0 = podjetja)"), "LETNISKLADUR")
+        .yesNo(QStringLiteral("Invalid"), "INVALID")
+        .yesNo(QStringLiteral("Invalid se šteje dvojno"), "INVALIDDVOJNO")
+        .field(QStringLiteral("Kategorija invalidnosti"), "KATEGORIJAINVALIDNOSTI")
+        .yesNo(QStringLiteral("Delno upokojen"), "DELNOUPOKOJEN")
+        .yesNo(QStringLiteral("Dopolnilno delo"), "DOPOLNILNODELO")
+        .field(QStringLiteral("Drugi delodajalec"), "DRUGIDELODAJALEC")
+        .field(QStringLiteral("Naslov drugega delodajalca"), "NASLOVDRUGIDELODAJALEC");
+    c.formTab(QStringLiteral("Plača"))
+        .field(QStringLiteral("Pogodbena bruto plača"), "POGODBABTO")
+        .field(QStringLiteral("Neto za preračun v bruto"), "VNOSNETO")
+        .field(QStringLiteral("Urna postavka"), "URNAPOSTAVKA")
+        .field(QStringLiteral("Točke"), "TOCKE")
+        .field(QStringLiteral("Količnik"), "KOLICNIK")
+        .yesNo(QStringLiteral("Dodatek v znesku (koda 021)"), "DODATEKVZNESKU")
+        .lookup<SINDIKAT>(QStringLiteral("Sindikat"), "SIFRASINDIKATA", "VALSINDIKAT", SINDIKAT::KEY_SIFRA, "NAZIV")
+        .lookup<OBCINA>(QStringLiteral("Občina"), "SIFRAOBCINA", "VALOBCINA", OBCINA::KEY_SIFRA, "NAZIV")
+        .lookup<KRAJEVNESKUPNOSTI>(QStringLiteral("Krajevna skupnost"), "SIFRAKRAJEVNESKUPNOSTI",
+                                   "VALKRAJEVNASKUPNOST", KRAJEVNESKUPNOSTI::KEY_SIFRA, "NAZIV");
+    c.formTab(QStringLiteral("Davki in olajšave"))
+        .field(QStringLiteral("Odstotek splošne olajšave"), "PROCENTOLAJSAVE", FieldFormat::Percent)
+        .field(QStringLiteral("Število otrok"), "STEVILOOTROK")
+        .field(QStringLiteral("Olajšava za vzdrževane člane"), "ZNESEKOLAJSAVEOTROK")
+        .yesNo(QStringLiteral("Dohodnina 25 % (pavšal)"), "DOHODNINAPAVSAL")
+        .yesNo(QStringLiteral("Nerezident (brez olajšav)"), "BREZSPLOSNEOLAJSAVE")
+        .yesNo(QStringLiteral("Brez dodatne splošne olajšave"), "NEDODATNASPLOSNAOLAJSAVA")
+        .lookup<DAVCNAIZPOSTAVA>(QStringLiteral("Davčna izpostava"), "ID_DAVCNAIZPOSTAVA", "VALDAVCNAIZPOSTAVA",
+                                 DAVCNAIZPOSTAVA::KEY_ID, "NAZIV");
+    c.formTab(QStringLiteral("Prevoz in prehrana"))
+        .field(QStringLiteral("Način prevoza"), "NACINPREVOZA", FieldFormat::Choice,
+               choices({{0, "vsak delovni dan"}, {1, "en prevoz za ves mesec"}, {2, "brez prevoza"}}))
+        .lookup<RELACIJE>(QStringLiteral("Relacija"), "SIFRARELACIJE", "VALRELACIJA", RELACIJE::KEY_SIFRA, "KILOMETRI")
+        .field(QStringLiteral("Kilometrov v eno smer"), "PREVOZKM")
+        .yesNo(QStringLiteral("Malica"), "MALICA");
+    c.formTab(QStringLiteral("Prejemniki in račun"))
+        .lookup<BANKA>(QStringLiteral("Banka"), "SIFRABANKE", "VALBANKA", BANKA::KSIFRA, "NAZIV")
+        .account(QStringLiteral("Transakcijski račun (IBAN)"), "TRANSAKCIJSKIRACUN")
+        .field(QStringLiteral("Model sklica"), "MODELSKLICA")
+        .field(QStringLiteral("Tekoči račun"), "TEKOCIRACUN")
+        .field(QStringLiteral("Ekspozitura"), "EKSPOZITURA");
+    c.formTab(QStringLiteral("Dopust"))
+        .field(QStringLiteral("Letni dopust (dni)"), "DOPUST")
+        .field(QStringLiteral("Prenos iz prejšnjega leta"), "DOPUSTPRENOS")
+        .field(QStringLiteral("Izrabljen izven obračuna"), "DOPUSTIZRABLJEN")
+        .readOnly(QStringLiteral("Porabljen v obračunih"), "DOPUSTPORABLJEN")
+        .readOnly(QStringLiteral("Na voljo"), "DOPUSTNAVOLJO");
+    c.column(kCode, "ID", Format::picture("p### ###p"))
+        .column(QStringLiteral("Ime in priimek"), "IME")
+        .column(QStringLiteral("Aktiven"), "STATUS", Format::mark())
+        .column(QStringLiteral("Davčna"), "DAVCNA")
+        .column(QStringLiteral("Transakcijski račun"), "TRANSAKCIJSKIRACUN")
+        .column(QStringLiteral("Nastop"), "DATUMPRIHODA", Format::date());
+    c.require("ID").require("IME").bounds("ID", 1, 999999);
+    c.usedBy<OBRACUN>("ID", QStringLiteral("vrstice obračuna"))
+        .usedBy<LISTA>("ID", QStringLiteral("plačilne liste"))
+        .usedBy<KREDIT>("DELAVEC", QStringLiteral("krediti"))
+        .usedBy<VZDRZEVANICLANI>("ID_DELAVEC", QStringLiteral("vzdrževani člani"))
+        .usedBy<DRUGIPREJEMKI>("SDELAVEC", QStringLiteral("drugi prejemki"));
+    // the days still available follow the entitlement, the carry-over and the days used
+    c.derived([](mz::RecordBuffer &r) {
+        auto &d = static_cast<DELAVCI &>(r);
+        const int left = int(d.DOPUST) + int(d.DOPUSTPRENOS) - int(d.DOPUSTIZRABLJEN) - int(d.DOPUSTPORABLJEN);
+        d.DOPUSTNAVOLJO = quint8(std::clamp(left, 0, 255));
+    });
+    return c;
+}
+
+QList<CodeList> build()
+{
+    QList<CodeList> all;
+
+    // "Šifranti" - "Skupni"
+    all << simple<POSTA>("VALPOSTA", QStringLiteral("Pošte"), POSTA::KSIFRA)
+               .usedBy<DELAVCI>("POSTA", QStringLiteral("delavci"));
+    all << simple<DRZAVA>("VALDRZAVA", QStringLiteral("Države"), DRZAVA::KEY_SIFRADRZ, "SIFRADRZ")
+               .bounds("SIFRADRZ", 1, 999)
+               .usedBy<DELAVCI>("SIFRADRZAVA", QStringLiteral("delavci"));
+    all << simple<STROSKOVNOMESTO>("VALSM", QStringLiteral("Stroškovna mesta"), STROSKOVNOMESTO::KEY_SIFRA,
+                                   "SIFRAMESTA")
+               .bounds("SIFRAMESTA", 1, 32767)
+               .usedBy<DELAVCI>("SIFRAMESTA", QStringLiteral("delavci"));
+    all << simple<STROSKOVNINOSILEC>("VALSTROSKOVNINOSILEC", QStringLiteral("Stroškovni nosilci"),
+                                     STROSKOVNINOSILEC::KEY_SIFRA, "SIFRANOSILEC")
+               .bounds("SIFRANOSILEC", 1, 65535)
+               .usedBy<DELAVCI>("STROSKOVNINOSILEC", QStringLiteral("delavci"));
+    all << simple<UPORABNIK>("VALUPORABNIK", QStringLiteral("Uporabniki"), UPORABNIK::KEY_SIFRA)
+               .bounds("SIFRA", 1, 32767);
+    all << simple<KONTNIPLAN>("T_KONTNI_PLAN", QStringLiteral("Kontni plan"), KONTNIPLAN::KEY_KONTO, "KONTO")
+               .usedBy<PLACAKNJIZENJE>("KONTO", QStringLiteral("nastavitve knjiženja"));
+    all << simple<PARTNER>("VALPARTNER", QStringLiteral("Partnerji"), PARTNER::KEY_SIFRA)
+               .tab(QStringLiteral("Po nazivu"), PARTNER::KEY_NAZIV)
+               .bounds("SIFRA", 1, 2147483647);
+    all << CodeList::of<BANKA>("VALBANKA", QStringLiteral("Banke"))
+               .tab(QStringLiteral("Po šifri"), BANKA::KSIFRA)
+               .column(kCode, "SIFRA")
+               .column(kName, "NAZIV")
+               .column(QStringLiteral("Račun"), "RACUN")
+               .field(kCode, "SIFRA")
+               .field(kName, "NAZIV")
+               .field(QStringLiteral("Naslov"), "NASLOV")
+               .field(QStringLiteral("Pošta in kraj"), "POSTA")
+               .account(QStringLiteral("Račun za zbirno nakazilo"), "RACUN")
+               .field(QStringLiteral("Model sklica"), "SKLICSEZNAM1")
+               .field(QStringLiteral("Sklic"), "SKLICSEZNAM2")
+               .require("SIFRA")
+               .bounds("SIFRA", 1, 32767)   // the workers keep the bank in a SHORT
+               .usedBy<DELAVCI>("SIFRABANKE", QStringLiteral("delavci"));
+    all << simple<NAMEN>("VALNAMEN", QStringLiteral("Nameni plačil"), NAMEN::KEY_SIFRA).bounds("SIFRA", 1, 2147483647);
+    all << simple<IZDATKI>("VALIZDATKI", QStringLiteral("Vrste posla (šifre nakazil)"), IZDATKI::KEY_SIFRA);
+    all << simple<KODANAMENA>("VALKODANAMENA", QStringLiteral("Kode namena"), KODANAMENA::KEY_KODA, "KODA")
+               .startingRows([](mz::Store &s) { fillPurposeCodes(s); });
+    all << simple<KATEGORIJANAMENA>("VALKATEGORIJANAMENA", QStringLiteral("Kategorije namena"),
+                                    KATEGORIJANAMENA::KEY_KODA, "KODA")
+               .startingRows([](mz::Store &s) { fillPurposeCategories(s); });
+
+    // "Šifranti" - "Plače"
+    all << workers();
+    all << CodeList::of<VZDRZEVANICLANI>("T_VZDRZEVANICLANI", QStringLiteral("Vzdrževani člani"))
+               .tab(QStringLiteral("Po članu"), VZDRZEVANICLANI::KEY_ID_CLAN)
+               .column(QStringLiteral("Delavec"), "ID_DELAVEC")
+               .column(QStringLiteral("Član"), "ID_CLAN")
+               .column(QStringLiteral("Ime"), "IME")
+               .column(QStringLiteral("Priimek"), "PRIIMEK")
+               .column(QStringLiteral("Od meseca"), "ODMESECA")
+               .column(QStringLiteral("Do meseca"), "DOMESECA")
+               .lookup<DELAVCI>(QStringLiteral("Delavec"), "ID_DELAVEC", "VALDELAVEC", DELAVCI::KEY_SIFRA, "IME")
+               .field(QStringLiteral("Šifra člana"), "ID_CLAN")
+               .field(QStringLiteral("Davčna številka"), "DAVCNASTEVILKA")
+               .field(QStringLiteral("Ime"), "IME")
+               .field(QStringLiteral("Priimek"), "PRIIMEK")
+               .field(QStringLiteral("Od meseca"), "ODMESECA")
+               .field(QStringLiteral("Do meseca"), "DOMESECA")
+               .field(QStringLiteral("Oznaka"), "OZNAKA")
+               .require("ID_DELAVEC")
+               .require("ID_CLAN")
+               .bounds("ODMESECA", 0, 12)
+               .bounds("DOMESECA", 0, 12);
+    all << CodeList::of<DAVCNALESTVICA>("T_DOHODNINALESTVICA", QStringLiteral("Davčna lestvica (dohodnina)"))
+               .tab(QStringLiteral("Po obdobju"), DAVCNALESTVICA::KEY_ISKANJE)
+               .column(QStringLiteral("Mesec in leto"), "MESECLETO")
+               .column(QStringLiteral("Razred"), "ID")
+               .column(QStringLiteral("Od osnove"), "ZACETNAOSNOVA")
+               .column(QStringLiteral("Do osnove"), "KONCNAOSNOVA")
+               .column(QStringLiteral("Stopnja"), "STOPNJA", Format::percent())
+               .field(QStringLiteral("Mesec in leto (mesec × 10000 + leto)"), "MESECLETO")
+               .field(QStringLiteral("Razred"), "ID")
+               .field(QStringLiteral("Od osnove"), "ZACETNAOSNOVA")
+               .field(QStringLiteral("Do osnove"), "KONCNAOSNOVA")
+               .field(QStringLiteral("Stopnja"), "STOPNJA", FieldFormat::Percent)
+               .require("MESECLETO")
+               .bounds("MESECLETO", 11900, 129999);
+    all << simple<DOHODNINASEZNAM>("T_DOHODNINASEZNAM", QStringLiteral("Seznam dohodnine"), DOHODNINASEZNAM::KEY_SIFRA)
+               .bounds("SIFRA", 1, 2147483647);
+    all << CodeList::of<PRISPEVKI>("T_PRISPEVKI", QStringLiteral("Seznam prispevkov"))
+               .tab(QStringLiteral("Po šifri"), PRISPEVKI::KEY_SIFRA)
+               .tab(QStringLiteral("Po nazivu"), PRISPEVKI::KEY_NAZIV)
+               .column(kCode, "SIFRA")
+               .column(kName, "NAZIV")
+               .column(QStringLiteral("Vrsta"), "TIP")
+               .column(QStringLiteral("Stopnja"), "PROCENT", Format::percent(3))
+               .formTab(QStringLiteral("Prispevek"))
+               .field(kCode, "SIFRA")
+               .field(kName, "NAZIV")
+               .field(QStringLiteral("Vrsta"), "TIP", FieldFormat::Choice,
+                      {{QStringLiteral("1"), QStringLiteral("na plačo (delodajalec)")},
+                       {QStringLiteral("2"), QStringLiteral("iz plače (delavec)")}})
+               .field(QStringLiteral("Stopnja"), "PROCENT", FieldFormat::Percent)
+               .field(QStringLiteral("Vrsta posla"), "VRSTAPOSLA")
+               .yesNo(QStringLiteral("Tudi od neizplačane razlike"), "NEIZPLACANARAZLIKA")
+               .yesNo(QStringLiteral("Tudi od neplačane odsotnosti"), "NEPLACANAODSOTNOST")
+               .field(QStringLiteral("Skupina (s.p.)"), "SKUPINA")
+               .formTab(QStringLiteral("Plačilo"))
+               .field(QStringLiteral("Prejemnik"), "PREJEMNIKNAZIV")
+               .field(QStringLiteral("Ulica"), "PREJEMNIKULICA")
+               .field(QStringLiteral("Kraj"), "PREJEMNIKKRAJ")
+               .account(QStringLiteral("Račun (IBAN)"), "TRANSRACUN")
+               .field(QStringLiteral("Model sklica"), "MODULSKLICA")
+               .field(QStringLiteral("Sklic"), "SKLIC")
+               .field(QStringLiteral("Namen"), "NAMEN")
+               .yesNo(QStringLiteral("Ločen nalog"), "LOCENNALOG")
+               .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
+               .category(QStringLiteral("Kategorija namena"), "KATEGORIJANAMENA")
+               .field(QStringLiteral("Namen na UPN"), "UPNNAMEN")
+               .field(QStringLiteral("Model sklica UPN"), "UPNMODEL")
+               .field(QStringLiteral("Sklic UPN (ločen nalog)"), "UPNSKLIC")
+               .field(QStringLiteral("Sklic UPN (skupni nalog)"), "UPNSKLIC2")
+               .require("SIFRA")
+               .bounds("SIFRA", 1, 32767);
+    all << CodeList::of<DAVEKNAPLACE>("VALDAVEKNAPLACE", QStringLiteral("Davek na plače"))
+               .tab(QStringLiteral("Po razredu"), DAVEKNAPLACE::KEY_ISKANJE)
+               .column(QStringLiteral("Razred"), "ID")
+               .column(QStringLiteral("Od plače"), "ZACETNAPLACA")
+               .column(QStringLiteral("Do plače"), "KONCNAPLACA")
+               .column(QStringLiteral("Stopnja"), "STOPNJA", Format::percent())
+               .field(QStringLiteral("Razred"), "ID")
+               .field(QStringLiteral("Od plače"), "ZACETNAPLACA")
+               .field(QStringLiteral("Do plače"), "KONCNAPLACA")
+               .field(QStringLiteral("Stopnja"), "STOPNJA", FieldFormat::Percent)
+               .field(QStringLiteral("Znesek skupaj"), "ZNESEKSKUPAJ")
+               .field(QStringLiteral("Količina"), "KOLICINA")
+               .require("ID");
+    all << CodeList::of<KODEPLAC>("VALKODEPLAC", QStringLiteral("Kode obračuna plač"))
+               .tab(QStringLiteral("Po kodi"), KODEPLAC::KEY_KODA)
+               .column(QStringLiteral("Koda"), "KODA")
+               .column(QStringLiteral("Opis"), "OPIS")
+               .column(QStringLiteral("Enota"), "ENOTAMERE")
+               .field(QStringLiteral("Koda"), "KODA")
+               .field(QStringLiteral("Opis"), "OPIS")
+               .field(QStringLiteral("Enota mere"), "ENOTAMERE")
+               .require("KODA");
+    all << CodeList::of<MALICA>("VALMALICA", QStringLiteral("Malica"))
+               .tab(QStringLiteral("Po datumu"), MALICA::KEY_DATUM)
+               .column(QStringLiteral("Velja od"), "DATUM")
+               .column(QStringLiteral("Znesek na dan"), "ZNESEK")
+               .field(QStringLiteral("Velja od"), "DATUM")
+               .field(QStringLiteral("Znesek na dan"), "ZNESEK")
+               .require("DATUM");
+    all << CodeList::of<DNEVNICA>("VALDNEVNICA", QStringLiteral("Dnevnice"))
+               .tab(QStringLiteral("Po datumu"), DNEVNICA::KEY_DATUM)
+               .column(QStringLiteral("Velja od"), "DATUM")
+               .column(QStringLiteral("Dnevnica"), "DNEVNICA")
+               .column(QStringLiteral("Poldnevnica"), "POLDNEVNICA")
+               .column(QStringLiteral("Znižana dnevnica"), "ZNIZANADNEVNICA")
+               .field(QStringLiteral("Velja od"), "DATUM")
+               .field(QStringLiteral("Dnevnica"), "DNEVNICA")
+               .field(QStringLiteral("Poldnevnica"), "POLDNEVNICA")
+               .field(QStringLiteral("Znižana dnevnica"), "ZNIZANADNEVNICA")
+               .require("DATUM");
+    all << CodeList::of<KREDITORJI>("VALKREDITOR", QStringLiteral("Kreditorji"))
+               .tab(QStringLiteral("Po šifri"), KREDITORJI::KEY_ID)
+               .column(kCode, "ID")
+               .column(kName, "NAZIV")
+               .column(QStringLiteral("Račun"), "TRANSRACUN")
+               .field(kCode, "ID")
+               .field(kName, "NAZIV")
+               .field(QStringLiteral("Ulica"), "ULICA")
+               .field(QStringLiteral("Kraj"), "KRAJ")
+               .account(QStringLiteral("Račun (IBAN)"), "TRANSRACUN")
+               .field(QStringLiteral("Model sklica"), "MODELSKLICA")
+               .field(QStringLiteral("Sklic"), "SKLIC")
+               .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
+               .category(QStringLiteral("Kategorija namena"), "KATEGORIJANAMENA")
+               .yesNo(QStringLiteral("Samoprispevek (dohodnina)"), "SAMOPRISPEVEK")
+               .require("ID")
+               .bounds("ID", 1, 32767)
+               .usedBy<KREDIT>("IDKREDITORJA", QStringLiteral("krediti"));
+    all << CodeList::of<KRAJEVNESKUPNOSTI>("VALKRAJEVNASKUPNOST", QStringLiteral("Krajevne skupnosti"))
+               .tab(QStringLiteral("Po šifri"), KRAJEVNESKUPNOSTI::KEY_SIFRA)
+               .column(kCode, "ID")
+               .column(kName, "NAZIV")
+               .column(QStringLiteral("Stopnja"), "PROCENT", Format::percent(3))
+               .column(QStringLiteral("Velja od"), "VELJAOD")
+               .column(QStringLiteral("Velja do"), "VELJADO")
+               .field(kCode, "ID")
+               .field(kName, "NAZIV")
+               .field(QStringLiteral("Ulica"), "ULICA")
+               .field(QStringLiteral("Kraj"), "KRAJ")
+               .field(QStringLiteral("Stopnja samoprispevka"), "PROCENT", FieldFormat::Percent)
+               .field(QStringLiteral("Velja od"), "VELJAOD")
+               .field(QStringLiteral("Velja do"), "VELJADO")
+               .account(QStringLiteral("Račun (IBAN)"), "TRANSRACUN")
+               .field(QStringLiteral("Model sklica"), "MODELSKLICA")
+               .field(QStringLiteral("Sklic"), "SKLIC")
+               .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
+               .require("ID")
+               .bounds("ID", 1, 32767)   // the listings select a local community in a SHORT
+               .usedBy<DELAVCI>("SIFRAKRAJEVNESKUPNOSTI", QStringLiteral("delavci"));
+    all << CodeList::of<SINDIKAT>("VALSINDIKAT", QStringLiteral("Sindikati"))
+               .tab(QStringLiteral("Po šifri"), SINDIKAT::KEY_SIFRA)
+               .column(kCode, "SIFRA")
+               .column(kName, "NAZIV")
+               .column(QStringLiteral("Članarina"), "PROCENT", Format::percent())
+               .field(kCode, "SIFRA")
+               .field(kName, "NAZIV")
+               .field(QStringLiteral("Članarina"), "PROCENT", FieldFormat::Percent)
+               .require("SIFRA")
+               .bounds("SIFRA", 1, 255)   // the workers keep the union in a BYTE
+               .usedBy<DELAVCI>("SIFRASINDIKATA", QStringLiteral("delavci"));
+    all << CodeList::of<RELACIJE>("VALRELACIJA", QStringLiteral("Relacije"))
+               .tab(QStringLiteral("Po šifri"), RELACIJE::KEY_SIFRA)
+               .column(kCode, "SIFRA")
+               .column(QStringLiteral("Kilometrov"), "KILOMETRI")
+               .column(QStringLiteral("Po kilometrih"), "POKILOMETRIH", Format::mark())
+               .field(kCode, "SIFRA")
+               .field(QStringLiteral("Kilometrov"), "KILOMETRI")
+               .field(QStringLiteral("Plačilo"), "POKILOMETRIH", FieldFormat::Choice,
+                      choices({{0, "po ceni vozovnice"}, {1, "po kilometrih"}}))
+               .require("SIFRA")
+               .bounds("SIFRA", 1, 32767)
+               .button(QStringLiteral("&Cene vozovnic"), QStringLiteral("VALRELACIJESTROSKI"))
+               .usedBy<DELAVCI>("SIFRARELACIJE", QStringLiteral("delavci"))
+               .usedBy<RELACIJESTROSKI>("SIFRA", QStringLiteral("cene vozovnic"));
+    all << CodeList::of<RELACIJESTROSKI>("VALRELACIJESTROSKI", QStringLiteral("Cene vozovnic po relacijah"))
+               .tab(QStringLiteral("Po relaciji"), RELACIJESTROSKI::KEY_SIFRA)
+               .column(QStringLiteral("Relacija"), "SIFRA")
+               .column(QStringLiteral("Velja od"), "DATUM")
+               .column(QStringLiteral("Cena"), "ZNESEK")
+               .lookup<RELACIJE>(QStringLiteral("Relacija"), "SIFRA", "VALRELACIJA", RELACIJE::KEY_SIFRA, "KILOMETRI")
+               .field(QStringLiteral("Velja od"), "DATUM")
+               .field(QStringLiteral("Cena vozovnice"), "ZNESEK")
+               .require("SIFRA")
+               .require("DATUM");
+    all << CodeList::of<KILOMETRINE>("VALKILOMETRINA", QStringLiteral("Kilometrina"))
+               .tab(QStringLiteral("Po datumu"), KILOMETRINE::KEY_DATUM)
+               .column(QStringLiteral("Velja od"), "DATUM")
+               .column(QStringLiteral("Kilometrina"), "KILOMETRINA")
+               .column(QStringLiteral("Za prevoz na delo"), "KILOMETRINAPREVOZ")
+               .field(QStringLiteral("Velja od"), "DATUM")
+               .field(QStringLiteral("Kilometrina"), "KILOMETRINA")
+               .field(QStringLiteral("Za prevoz na delo"), "KILOMETRINAPREVOZ")
+               .require("DATUM");
+    all << CodeList::of<STALNOST>("VALSTALNOST", QStringLiteral("Stalnost"))
+               .tab(QStringLiteral("Po letih"), STALNOST::KEY_LETO)
+               .column(QStringLiteral("Let pri delodajalcu"), "LETO")
+               .column(QStringLiteral("Odstotek"), "PROCENT", Format::percent(3))
+               .field(QStringLiteral("Let pri delodajalcu"), "LETO")
+               .field(QStringLiteral("Odstotek"), "PROCENT", FieldFormat::Percent);
+    all << CodeList::of<MINULODELO>("VALMINULODELO", QStringLiteral("Minulo delo"))
+               .tab(QStringLiteral("Po letih"), MINULODELO::KEY_LETA)
+               .column(QStringLiteral("Let delovne dobe"), "LETA")
+               .column(QStringLiteral("Odstotek"), "PROCENT", Format::percent(3))
+               .field(QStringLiteral("Let delovne dobe"), "LETA")
+               .field(QStringLiteral("Odstotek"), "PROCENT", FieldFormat::Percent);
+    all << CodeList::of<OBCINA>("VALOBCINA", QStringLiteral("Občine"))
+               .tab(QStringLiteral("Po šifri"), OBCINA::KEY_SIFRA)
+               .column(kCode, "SIFRA")
+               .column(kName, "NAZIV")
+               .column(QStringLiteral("Stopnja"), "PROCENT", Format::percent(3))
+               .column(QStringLiteral("Velja od"), "VELJAOD")
+               .column(QStringLiteral("Velja do"), "VELJADO")
+               .field(kCode, "SIFRA")
+               .field(kName, "NAZIV")
+               .field(QStringLiteral("Stopnja samoprispevka"), "PROCENT", FieldFormat::Percent)
+               .field(QStringLiteral("Velja od"), "VELJAOD")
+               .field(QStringLiteral("Velja do"), "VELJADO")
+               .field(QStringLiteral("Prejemnik"), "PREJEMNIK")
+               .field(QStringLiteral("Ulica"), "ULICA")
+               .field(QStringLiteral("Kraj"), "KRAJ")
+               .account(QStringLiteral("Račun (IBAN)"), "TRANSRACUN")
+               .field(QStringLiteral("Model sklica"), "MODELSKLICA")
+               .field(QStringLiteral("Sklic"), "SKLIC")
+               .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
+               .require("SIFRA")
+               .bounds("SIFRA", 1, 32767)
+               .usedBy<DELAVCI>("SIFRAOBCINA", QStringLiteral("delavci"));
+    all << simple<DELOVNOMESTO>("VALDELOVNOMESTO", QStringLiteral("Delovna mesta"), DELOVNOMESTO::KEY_SIFRA)
+               .bounds("SIFRA", 1, 32767)
+               .usedBy<DELAVCI>("DELOVNOMESTO", QStringLiteral("delavci"));
+    all << simple<DAVCNAIZPOSTAVA>("VALDAVCNAIZPOSTAVA", QStringLiteral("Davčne izpostave"), DAVCNAIZPOSTAVA::KEY_ID,
+                                   "ID")
+               .bounds("ID", 1, 32767)
+               .usedBy<DELAVCI>("ID_DAVCNAIZPOSTAVA", QStringLiteral("delavci"));
+    all << simple<SKUPINEKOD>("VALSKUPINEKOD", QStringLiteral("Skupine kod obračuna"), SKUPINEKOD::KEY_SIFRA)
+               .bounds("SIFRA", 1, 32767);
+    all << simple<PREJEMEK>("VALPREJEMEK", QStringLiteral("Prejemki (dohodnina)"), PREJEMEK::KEY_SIFRA, "SIFRA", "OPIS",
+                            QStringLiteral("Opis"))
+               .bounds("SIFRA", 1, 2147483647)
+               .usedBy<DOHODNINA>("ID_PREJEMEK", QStringLiteral("podatki za dohodnino"));
+    all << simple<IZOBRAZBA>("VALIZOBRAZBA", QStringLiteral("Izobrazba"), IZOBRAZBA::KEY_SIFRA, "SIFRA", "OPIS",
+                             QStringLiteral("Opis"))
+               .bounds("SIFRA", 1, 2147483647)
+               .usedBy<DELAVCI>("SIFRAIZOBRAZBE", QStringLiteral("delavci"));
+    all << simple<ZADRZANOST>("T_ZADRZANOST", QStringLiteral("Razlogi zadržanosti"), ZADRZANOST::KEY_SIFRA)
+               .bounds("SIFRA", 1, 32767);
+    all << CodeList::of<VIRMANINASTAVITEV>("T_VIRMANIVZORCI", QStringLiteral("Nastavitve virmanov"))
+               .tab(QStringLiteral("Po šifri"), VIRMANINASTAVITEV::KEY_ID)
+               .column(kCode, "ID")
+               .column(QStringLiteral("Prejemnik"), "NAZIV")
+               .column(QStringLiteral("Račun"), "TRANSRACUN")
+               .column(QStringLiteral("Namen"), "NAMEN")
+               .formTab(QStringLiteral("Nalog UPN"))
+               .field(kCode, "ID")
+               .field(QStringLiteral("Prejemnik"), "NAZIV")
+               .field(QStringLiteral("Ulica"), "ULICA")
+               .field(QStringLiteral("Kraj"), "KRAJ")
+               .account(QStringLiteral("Račun (IBAN)"), "TRANSRACUN")
+               .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
+               .category(QStringLiteral("Kategorija namena"), "KATEGORIJANAMENA")
+               .field(QStringLiteral("Namen"), "NAMEN")
+               .field(QStringLiteral("Model sklica"), "UPNMODEL")
+               .yesNo(QStringLiteral("Ločen nalog"), "LOCENNALOG")
+               .field(QStringLiteral("Sklic (ločen nalog)"), "UPNSKLIC")
+               .field(QStringLiteral("Sklic (skupni nalog)"), "UPNSKLIC2")
+               .formTab(QStringLiteral("Kratki naslov"))
+               .field(QStringLiteral("Prejemnik"), "PREJEMNIK")
+               .field(QStringLiteral("Ulica"), "PREJEMNIKULICA")
+               .field(QStringLiteral("Kraj"), "PREJEMNIKKRAJ")
+               .field(QStringLiteral("Model sklica"), "MODELSKLICA")
+               .field(QStringLiteral("Sklic"), "SKLIC")
+               .require("ID")
+               .bounds("ID", 1, 2147483647);
+
+    // started from "Plače"
+    all << CodeList::of<VIRMANI>("T_VIRMANI", QStringLiteral("Virmani"))
+               .tab(QStringLiteral("Po šifri"), VIRMANI::KEY_ID)
+               .column(kCode, "ID")
+               .field(kCode, "ID")
+               .require("ID")
+               .bounds("ID", 1, 2147483647);
+    all << CodeList::of<KREDIT>("T_SEZNAMKREDITOV", QStringLiteral("Seznam kreditov"))
+               .tab(QStringLiteral("Po delavcu"), KREDIT::KEY_DELAVEC)
+               .column(QStringLiteral("Delavec"), "DELAVEC")
+               .column(QStringLiteral("Kreditor"), "IDKREDITORJA")
+               .column(QStringLiteral("Partija"), "PARTIJAKREDITA")
+               .column(QStringLiteral("Znesek kredita"), "ZNESEKKREDITA")
+               .column(QStringLiteral("Preostalo"), "ZNESEKPREOSTALIH")
+               .formTab(QStringLiteral("Kredit"))
+               .lookup<DELAVCI>(QStringLiteral("Delavec"), "DELAVEC", "VALDELAVEC", DELAVCI::KEY_SIFRA, "IME")
+               .lookup<KREDITORJI>(QStringLiteral("Kreditor"), "IDKREDITORJA", "VALKREDITOR", KREDITORJI::KEY_ID, "NAZIV")
+               .field(QStringLiteral("Partija kredita"), "PARTIJAKREDITA")
+               .field(QStringLiteral("Znesek kredita"), "ZNESEKKREDITA")
+               .field(QStringLiteral("Število obrokov"), "STEVILOOBROKOV")
+               .yesNo(QStringLiteral("Stopnjevano odplačevanje"), "STOPNJEVANO")
+               .formTab(QStringLiteral("Obroki"))
+               .field(QStringLiteral("1. stopnja: obrokov"), "STEVILOOBROKOV1")
+               .field(QStringLiteral("1. stopnja: obrok"), "OBROK1")
+               .field(QStringLiteral("2. stopnja: obrokov"), "STEVILOOBROKOV2")
+               .field(QStringLiteral("2. stopnja: obrok"), "OBROK2")
+               .field(QStringLiteral("3. stopnja: obrokov"), "STEVILOOBROKOV3")
+               .field(QStringLiteral("3. stopnja: obrok"), "OBROK3")
+               .field(QStringLiteral("4. stopnja: obrokov"), "STEVILOOBROKOV4")
+               .field(QStringLiteral("4. stopnja: obrok"), "OBROK4")
+               .formTab(QStringLiteral("Stanje"))
+               .field(QStringLiteral("Plačanih obrokov"), "STEVILOPLACANIH")
+               .field(QStringLiteral("Plačani znesek"), "ZNESEKPLACANIH")
+               .field(QStringLiteral("Obrokov v stopnji"), "STEVILO2")
+               .field(QStringLiteral("Znesek v stopnji"), "ZNESEK2")
+               .field(QStringLiteral("Prej plačanih obrokov"), "STEVILOPREJPLACANIH")
+               .field(QStringLiteral("Prej plačani znesek"), "ZNESEKPREJPLACANIH")
+               .field(QStringLiteral("Preostalih obrokov"), "STEVILOPREOSTALIH")
+               .field(QStringLiteral("Preostali znesek"), "ZNESEKPREOSTALIH")
+               .require("DELAVEC")
+               .require("IDKREDITORJA");
+    all << simple<ZAVEZANCIPLACA>("T_ZAVEZANCI_PLACA", QStringLiteral("Prispevki za nosilca dejavnosti (s.p.)"),
+                                  ZAVEZANCIPLACA::KEY_SIFRA)
+               .bounds("SIFRA", 1, 2147483647);
+    return all;
+}
+
+const QList<CodeList> &catalogue()
+{
+    static const QList<CodeList> all = build();
+    return all;
+}
+
+} // namespace
+
+void registerProcedures()
+{
+    for (const CodeList &c : catalogue()) {
+        const CodeList *desc = &c;
+        mz::procedures::add(c.procedure, [desc](mz::Context &ctx) { return new CodeListWindow(*desc, ctx); });
+    }
+}
+
+QStringList procedureNames()
+{
+    QStringList out;
+    for (const CodeList &c : catalogue())
+        out << c.procedure;
+    return out;
+}
+
+const CodeList *find(const QString &procedure)
+{
+    for (const CodeList &c : catalogue())
+        if (c.procedure.compare(procedure, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+} // namespace codelists

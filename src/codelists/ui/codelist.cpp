@@ -1,0 +1,476 @@
+#include "codelists/ui/codelist.h"
+
+#include "codelists/account.h"
+#include "codelists/purpose.h"
+#include "platform/core/daycount.h"
+#include "platform/store/store.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+#include "platform/ui/list/listwidget.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace codelists {
+
+using mz::FieldFormat;
+using mz::FieldType;
+
+namespace {
+
+mz::list::Format formatOf(const mz::FieldDef &f)
+{
+    switch (f.type) {
+    case FieldType::Byte:
+    case FieldType::Short:
+    case FieldType::UShort:
+    case FieldType::Long: return mz::list::Format::whole();
+    case FieldType::Date: return mz::list::Format::date();
+    case FieldType::Decimal: return mz::list::Format::amount(f.places);
+    default: return mz::list::Format::text();
+    }
+}
+
+bool blank(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().isEmpty();
+    if (v.typeId() == QMetaType::QDate)
+        return !v.toDate().isValid();
+    if (v.canConvert<mz::Decimal>() && v.typeId() != QMetaType::Int && v.typeId() != QMetaType::LongLong)
+        return v.value<mz::Decimal>().isZero();
+    return v.toLongLong() == 0;
+}
+
+const QString kWarning = QStringLiteral(" Opozorilo!");
+
+} // namespace
+
+// ---- CodeList --------------------------------------------------------------------
+
+CodeList &CodeList::tab(const QString &title, mz::KeyRef key, mz::Where range)
+{
+    tabs.append({title, key});
+    ranges.append(range);
+    return *this;
+}
+
+CodeList &CodeList::column(const QString &heading, const QString &field, std::optional<mz::list::Format> format)
+{
+    const mz::FieldDef &fd = table->field(field);
+    mz::list::Format f = format ? *format : formatOf(fd);
+    if (const FormItem *i = item(field); i && i->kind == FormItem::DayDate && !format)
+        f = mz::list::Format::date();
+    columns.append(mz::list::Column::of(heading, prefix, fd.name, f));
+    return *this;
+}
+
+CodeList &CodeList::formTab(const QString &title)
+{
+    FormItem i;
+    i.kind = FormItem::TabStart;
+    i.label = title;
+    items.append(i);
+    return *this;
+}
+
+CodeList &CodeList::field(const QString &label, const QString &field, FieldFormat format,
+                          const QList<mz::ChoiceItem> &choices)
+{
+    table->field(field);   // throws for a name the table does not have
+    FormItem i;
+    i.label = label;
+    i.field = field;
+    i.format = format;
+    i.choices = choices;
+    items.append(i);
+    return *this;
+}
+
+CodeList &CodeList::yesNo(const QString &label, const QString &field)
+{
+    return this->field(label, field, FieldFormat::Choice,
+                       {{0, QStringLiteral("Ne")}, {1, QStringLiteral("Da")}});
+}
+
+CodeList &CodeList::readOnly(const QString &label, const QString &field, FieldFormat format)
+{
+    this->field(label, field, format);
+    items.last().readOnly = true;
+    return *this;
+}
+
+CodeList &CodeList::dayDate(const QString &label, const QString &field)
+{
+    this->field(label, field);
+    items.last().kind = FormItem::DayDate;
+    return *this;
+}
+
+CodeList &CodeList::account(const QString &label, const QString &field)
+{
+    this->field(label, field, FieldFormat::Text);
+    items.last().kind = FormItem::Account;
+    return *this;
+}
+
+CodeList &CodeList::purpose(const QString &label, const QString &field)
+{
+    this->field(label, field, FieldFormat::Text);
+    items.last().kind = FormItem::Purpose;
+    return *this;
+}
+
+CodeList &CodeList::category(const QString &label, const QString &field)
+{
+    this->field(label, field, FieldFormat::Text);
+    items.last().kind = FormItem::Category;
+    return *this;
+}
+
+CodeList &CodeList::bounds(const QString &field, qint64 lo, qint64 hi)
+{
+    fieldBounds.append({table->field(field).name, Bounds{lo, hi}});
+    return *this;
+}
+
+CodeList &CodeList::require(const QString &field)
+{
+    required.append(table->field(field).name);
+    return *this;
+}
+
+CodeList &CodeList::button(const QString &text, const QString &procedure)
+{
+    buttons.append({text, procedure});
+    return *this;
+}
+
+const FormItem *CodeList::item(const QString &field) const
+{
+    for (const FormItem &i : items)
+        if (i.kind != FormItem::TabStart && i.field.compare(field, Qt::CaseInsensitive) == 0)
+            return &i;
+    return nullptr;
+}
+
+mz::list::ListDef CodeList::listDef() const
+{
+    mz::list::ListDef d;
+    d.name = procedure;
+    d.caption = caption;
+    d.table = table;
+    d.buffer = prefix;
+    d.make = make;
+    d.columns = columns;
+    for (int i = 0; i < tabs.size(); ++i)
+        d.tabs << mz::list::Tab{tabs[i].first, tabs[i].second, ranges[i],
+                                i == 0 ? mz::list::Locator::Entry : mz::list::Locator::Step};
+    d.totals << mz::list::Total::count(QStringLiteral("Število:"));
+    d.buttons = {{mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Popravi")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")},
+                 {mz::SelectRecord, QStringLiteral("&Izberi")}};
+    d.sendTo = true;
+    d.headerSort = true;
+    return d;
+}
+
+// ---- CodeListForm ----------------------------------------------------------------
+
+CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuffer &record)
+    : Form(desc.formProcedure, ctx, record), desc_(desc)
+{
+    setRequestTitle(mz::InsertRecord, desc.caption + QStringLiteral(" - vnos"));
+    setRequestTitle(mz::ChangeRecord, desc.caption + QStringLiteral(" - spreminjanje"));
+    setRequestTitle(mz::ViewRecord, desc.caption + QStringLiteral(" - pregled"));
+    QWidget *page = nullptr;
+    for (const FormItem &i : desc.items) {
+        switch (i.kind) {
+        case FormItem::TabStart:
+            page = addTab(i.label);
+            break;
+        case FormItem::DayDate: {
+            if (!page && !fields().isEmpty())
+                page = fields().last()->editor()->parentWidget()->parentWidget();
+            auto *layout = page ? qobject_cast<QFormLayout *>(page->layout()) : nullptr;
+            if (!layout)
+                throw std::logic_error("CodeListForm: a date field needs a field or a tab before it");
+            auto *edit = new QLineEdit(page);
+            edit->setObjectName(record.def().field(i.field).name);
+            edit->setMaxLength(10);
+            edit->setPlaceholderText(QStringLiteral("dd.mm.llll"));
+            layout->addRow(i.label, edit);
+            days_.append({edit, record.def().fieldIndex(i.field)});
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (isOpen())
+                    takeDay(edit, false);
+            });
+            break;
+        }
+        default: {
+            mz::FormField &f = addField(i.label, i.field, i.format, i.choices);
+            if (i.readOnly)
+                f.readOnly();
+            if (i.lookupKey)
+                f.lookup(i.lookupProcedure, i.lookupBuffer(ctx), *i.lookupKey, i.lookupName);
+            break;
+        }
+        }
+    }
+}
+
+QLineEdit *CodeListForm::dayEditor(const QString &field) const
+{
+    for (const auto &d : days_)
+        if (d.first->objectName().compare(field, Qt::CaseInsensitive) == 0)
+            return d.first;
+    return nullptr;
+}
+
+std::optional<Bounds> CodeListForm::boundsOf(const QString &field) const
+{
+    for (const auto &b : desc_.fieldBounds)
+        if (b.first.compare(field, Qt::CaseInsensitive) == 0)
+            return b.second;
+    return std::nullopt;
+}
+
+QString CodeListForm::referenceOf()
+{
+    if (desc_.references.isEmpty() || desc_.table->keys.isEmpty())
+        return {};
+    const mz::KeyDef &key = desc_.table->keys.first();
+    if (key.components.isEmpty())
+        return {};
+    const QVariant code = record().value(key.components.first().field);
+    if (blank(code))
+        return {};
+    for (const Reference &r : desc_.references)
+        if (ctx().store().count(*r.table, mz::Where().eq(r.field, code)) > 0)
+            return QStringLiteral("Šifre %1 ni mogoče izbrisati, ker jo uporabljajo %2.")
+                .arg(code.toString().trimmed(), r.what);
+    return {};
+}
+
+bool CodeListForm::init()
+{
+    if (ctx().GlobalRequest == mz::DeleteRecord) {
+        QString used;
+        try {
+            used = referenceOf();
+        } catch (const mz::StoreError &e) {
+            used = QString::fromUtf8(e.what());
+        }
+        if (!used.isEmpty()) {
+            ctx().GlobalRequest = 0;
+            mz::message(this, kWarning, used, mz::MessageIcon::Warning);
+            finish(mz::RequestCancelled);
+            return false;
+        }
+    }
+    if (!Form::init())
+        return false;
+    showDays();
+    for (const auto &d : days_)
+        if (request() == mz::ViewRecord)
+            d.first->setReadOnly(true);
+    lastGood_ = record().clone();
+    return true;
+}
+
+void CodeListForm::showDays()
+{
+    for (const auto &d : days_)
+        d.first->setText(mz::dateDisplay(mz::dateFromDayNumber(record().value(d.second).toInt())));
+}
+
+bool CodeListForm::takeDay(QLineEdit *edit, bool quiet)
+{
+    int index = -1;
+    for (const auto &d : days_)
+        if (d.first == edit)
+            index = d.second;
+    const QString text = edit->text().trimmed();
+    QDate date;
+    if (!text.isEmpty()) {
+        date = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+        if (!date.isValid() || mz::dayNumber(date) <= 0) {
+            if (!quiet)
+                mz::message(this, kWarning,
+                            QStringLiteral("Datum \"%1\" ni pravilen; vpišite ga v obliki dd.mm.llll.").arg(text),
+                            mz::MessageIcon::Warning);
+            edit->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    record().setValue(index, mz::dayNumber(date));
+    edit->setText(mz::dateDisplay(date));
+    return true;
+}
+
+// An account or purpose code checked when it is left; a valid value is kept in its
+// normal form. False (with a message unless quiet) for a value that is not valid.
+bool CodeListForm::checkTexts(mz::FormField &f, bool quiet)
+{
+    const FormItem *i = desc_.item(f.name());
+    if (!i || f.isReadOnly())
+        return true;
+    const QString value = record().value(f.index()).toString();
+    if (value.trimmed().isEmpty())
+        return true;
+    QString problem, normal;
+    if (i->kind == FormItem::Account) {
+        const AccountCheck c = checkAccount(value);
+        problem = c.message;
+        normal = c.account;
+        const int width = record().def().fields[f.index()].textLength();
+        if (c.valid && normal.size() > width)
+            problem = QStringLiteral("Račun %1 je za to polje predolg (največ %2 znakov).").arg(normal).arg(width);
+    } else if (i->kind == FormItem::Purpose || i->kind == FormItem::Category) {
+        const PurposeCheck c = i->kind == FormItem::Purpose ? checkPurposeCode(ctx().store(), value)
+                                                            : checkPurposeCategory(ctx().store(), value);
+        problem = c.message;
+        normal = c.code;
+    } else {
+        return true;
+    }
+    if (!problem.isEmpty()) {
+        if (!quiet)
+            mz::message(this, kWarning, problem, mz::MessageIcon::Warning);
+        f.editor()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    record().setValue(f.index(), normal);
+    return true;
+}
+
+void CodeListForm::fieldAccepted(mz::FormField &f)
+{
+    try {
+        checkTexts(f, false);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+}
+
+// A typed value that does not fit its field (or the list's bounds) is refused: the
+// field keeps the value it had before, never a wrapped one.
+void CodeListForm::recalculate()
+{
+    fitRefused_ = false;
+    for (mz::FormField *f : fields()) {
+        auto *edit = qobject_cast<QLineEdit *>(f->editor());
+        if (!edit || f->isReadOnly())
+            continue;
+        const FormItem *i = desc_.item(f->name());
+        const mz::FieldDef &fd = record().def().fields[f->index()];
+        const QString problem = fitError(fd, i ? i->label : f->name(), edit->text(), boundsOf(f->name()));
+        if (problem.isEmpty())
+            continue;
+        fitRefused_ = true;
+        if (lastGood_)
+            record().setValue(f->index(), lastGood_->value(f->index()));
+        mz::message(this, kWarning, problem, mz::MessageIcon::Warning);
+        edit->setText(f->display(record().value(f->index())));
+        edit->setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    if (desc_.derive)
+        desc_.derive(record());
+    if (!fitRefused_ && isOpen())
+        lastGood_ = record().clone();
+    else if (fitRefused_ && lastGood_) {
+        // keep the refused field's old value, take the others as they are now
+        const QVariantList now = record().sqlValues();
+        lastGood_->setSqlValues([&](int k) { return now.value(k); });
+    }
+}
+
+bool CodeListForm::beforeSave()
+{
+    if (fitRefused_)
+        return false;
+    for (const auto &d : days_)
+        if (!takeDay(d.first, false))
+            return false;
+    try {
+        for (mz::FormField *f : fields())
+            if (!checkTexts(*f, false))
+                return false;
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    for (const QString &name : desc_.required) {
+        const int index = record().def().fieldIndex(name);
+        if (!blank(record().value(index)))
+            continue;
+        const FormItem *i = desc_.item(name);
+        mz::message(this, kWarning,
+                    QStringLiteral("Polje \"%1\" mora biti izpolnjeno.").arg(i ? i->label : name),
+                    mz::MessageIcon::Warning);
+        for (mz::FormField *f : fields())
+            if (f->index() == index)
+                f->editor()->setFocus(Qt::OtherFocusReason);
+        if (QLineEdit *e = dayEditor(name))
+            e->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+// ---- CodeListWindow --------------------------------------------------------------
+
+CodeListWindow::CodeListWindow(const CodeList &desc, mz::Context &ctx)
+    : Window(desc.procedure, ctx), desc_(desc)
+{
+    setWindowTitle(desc.caption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+}
+
+bool CodeListWindow::init()
+{
+    if (desc_.seed) {
+        try {
+            desc_.seed(ctx().store());
+        } catch (const mz::StoreError &e) {
+            mz::errors::reportStoreError(this, threadKey(), e);
+        }
+    }
+    mz::list::ListDef d = desc_.listDef();
+    d.form = [this](mz::Context &c, int request) { return runForm(c, request); };
+    try {
+        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    layout()->addWidget(list_);
+    for (const auto &b : desc_.buttons) {
+        const QString proc = b.second;
+        list_->addButton(b.first, [this, proc] {
+            ctx().GlobalRequest = 0;
+            mz::callProcedure(proc, *this);
+            list_->refresh();
+        });
+    }
+    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
+    return true;
+}
+
+int CodeListWindow::runForm(mz::Context &c, int request)
+{
+    mz::RecordBuffer *record = c.findBuffer(desc_.prefix);
+    if (!record)
+        return mz::RequestCancelled;
+    auto *form = new CodeListForm(desc_, c, *record);
+    return mz::runForCaller(form, this);
+}
+
+} // namespace codelists

@@ -1,0 +1,198 @@
+#pragma once
+// The code-list windows: one generic window built from a short description per table.
+//
+//   CodeList::of<POSTA>("VALPOSTA", "Pošte")
+//       .tab("Po šifri", POSTA::KSIFRA)
+//       .column("Šifra", "SIFRA").column("Naziv", "NAZIV")
+//       .field("Šifra", "SIFRA").field("Naziv", "NAZIV")
+//       .usedBy<DELAVCI>("POSTA", "delavci");
+//
+// The window is a list (one tab per sort order, a locator on the first) with Insert,
+// Change and Delete through the list's form; opened with request 4 it is a look-up:
+// Enter or "Izberi" leaves the chosen row in the caller's buffer of the table and
+// answers 1, closing answers 2. The form checks what the description asks: a value
+// that does not fit its field (or the code bounds of the list) is refused, required
+// fields must be filled, accounts pass the account check, purpose codes the purpose
+// check, and a code still in use elsewhere is not deleted.
+
+#include "codelists/ranges.h"
+#include "platform/ui/form.h"
+#include "platform/ui/list/listdef.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+
+namespace mz::list {
+class ListWidget;
+}
+
+namespace codelists {
+
+// One item of a form: a field, or the start of a tab.
+struct FormItem {
+    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category } kind = Field;
+    QString label;                  // the field's label, or the tab's title
+    QString field;
+    mz::FieldFormat format = mz::FieldFormat::Auto;
+    QList<mz::ChoiceItem> choices;
+    bool readOnly = false;
+    // look-up
+    QString lookupProcedure;
+    std::function<mz::RecordBuffer &(mz::Context &)> lookupBuffer;
+    std::optional<mz::KeyRef> lookupKey;
+    QString lookupName;
+};
+
+// A table whose rows name a code of this list: the code is not deleted while used.
+struct Reference {
+    const mz::TableDef *table;
+    QString field;
+    QString what;                   // "delavci"
+};
+
+class CodeList {
+public:
+    template <class T>
+    static CodeList of(const QString &procedure, const QString &caption)
+    {
+        CodeList c;
+        c.procedure = procedure;
+        c.caption = caption;
+        c.table = &T::table();
+        c.prefix = QString::fromLatin1(T::prefix);
+        c.make = [] { return std::make_unique<T>(); };
+        c.formProcedure = QStringLiteral("F_") + QString::fromLatin1(T::tableName);
+        return c;
+    }
+
+    // A sort order of the list; the first gets a locator field.
+    CodeList &tab(const QString &title, mz::KeyRef key, mz::Where range = {});
+    // A column of a field of the row, in the field's own format unless one is given.
+    CodeList &column(const QString &heading, const QString &field, std::optional<mz::list::Format> format = {});
+    // Form items, in order.
+    CodeList &formTab(const QString &title);
+    CodeList &field(const QString &label, const QString &field, mz::FieldFormat format = mz::FieldFormat::Auto,
+                    const QList<mz::ChoiceItem> &choices = {});
+    CodeList &yesNo(const QString &label, const QString &field);
+    CodeList &readOnly(const QString &label, const QString &field, mz::FieldFormat format = mz::FieldFormat::Auto);
+    // A date kept as a day number in a whole-number field.
+    CodeList &dayDate(const QString &label, const QString &field);
+    // A bank account: checked, and kept in the IBAN's electronic form.
+    CodeList &account(const QString &label, const QString &field);
+    // A purpose code / category of payment orders: checked against their code lists.
+    CodeList &purpose(const QString &label, const QString &field);
+    CodeList &category(const QString &label, const QString &field);
+    template <class T>
+    CodeList &lookup(const QString &label, const QString &field, const QString &codeList, mz::KeyRef key,
+                     const QString &nameField = {})
+    {
+        FormItem i;
+        i.label = label;
+        i.field = field;
+        i.lookupProcedure = codeList;
+        i.lookupBuffer = [](mz::Context &c) -> mz::RecordBuffer & { return c.buf<T>(); };
+        i.lookupKey = key;
+        i.lookupName = nameField;
+        items.append(i);
+        return *this;
+    }
+    // Whole numbers of `field` only within these bounds.
+    CodeList &bounds(const QString &field, qint64 lo, qint64 hi);
+    // A field that must not stay blank (zero).
+    CodeList &require(const QString &field);
+    template <class T>
+    CodeList &usedBy(const QString &field, const QString &what)
+    {
+        references.append(Reference{&T::table(), field, what});
+        return *this;
+    }
+    // Starting rows written into an empty table when the window opens.
+    CodeList &startingRows(std::function<void(mz::Store &)> fill)
+    {
+        seed = std::move(fill);
+        return *this;
+    }
+    // A button of the list that calls another procedure on the window's thread.
+    CodeList &button(const QString &text, const QString &procedure);
+    // Fields the form works out from the others, at every change.
+    CodeList &derived(std::function<void(mz::RecordBuffer &)> fn)
+    {
+        derive = std::move(fn);
+        return *this;
+    }
+
+    // The list (columns, tabs, buttons) without its form.
+    mz::list::ListDef listDef() const;
+    const FormItem *item(const QString &field) const;
+
+    QString procedure;
+    QString caption;
+    QString formProcedure;
+    const mz::TableDef *table = nullptr;
+    QString prefix;
+    mz::list::BufferFactory make;
+    QList<std::pair<QString, mz::KeyRef>> tabs;
+    QList<mz::Where> ranges;
+    QList<mz::list::Column> columns;
+    QList<FormItem> items;
+    QList<std::pair<QString, Bounds>> fieldBounds;
+    QStringList required;
+    QList<Reference> references;
+    std::function<void(mz::Store &)> seed;
+    QList<std::pair<QString, QString>> buttons;   // (text, procedure)
+    std::function<void(mz::RecordBuffer &)> derive;
+};
+
+// The form of a code list's row.
+class CodeListForm : public mz::Form {
+    Q_OBJECT
+public:
+    CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuffer &record);
+
+    const CodeList &description() const { return desc_; }
+    // The editor of a date kept as a day number.
+    QLineEdit *dayEditor(const QString &field) const;
+
+protected:
+    bool init() override;
+    void fieldAccepted(mz::FormField &f) override;
+    void recalculate() override;
+    bool beforeSave() override;
+
+private:
+    std::optional<Bounds> boundsOf(const QString &field) const;
+    bool takeDay(QLineEdit *edit, bool quiet);
+    void showDays();
+    bool checkTexts(mz::FormField &f, bool quiet);
+    QString referenceOf();
+
+    const CodeList &desc_;
+    QList<std::pair<QLineEdit *, int>> days_;   // editor, field index
+    std::unique_ptr<mz::RecordBuffer> lastGood_;
+    bool fitRefused_ = false;
+};
+
+// The code-list window.
+class CodeListWindow : public mz::Window {
+    Q_OBJECT
+public:
+    CodeListWindow(const CodeList &desc, mz::Context &ctx);
+
+    const CodeList &description() const { return desc_; }
+    mz::list::ListWidget *list() const { return list_; }
+
+protected:
+    bool init() override;
+
+private:
+    int runForm(mz::Context &c, int request);
+
+    const CodeList &desc_;
+    mz::list::ListWidget *list_ = nullptr;
+};
+
+} // namespace codelists
