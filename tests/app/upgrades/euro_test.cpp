@@ -134,9 +134,6 @@ TEST_F(Euro, MealAllowanceGetsItsFirstEuroRowFromTheRowInForce)
             s.store->add(m);
         }
         EXPECT_EQ(addEuroMealRow(*s.store), c.after.size() - c.rows.size());
-        QStringList rows;
-        for (const QString &r : s.dump("MALICA"))
-            rows << r;
         MALICA m;
         QStringList shown;
         mz::Cursor cur = s.store->readFileOrder(MALICA::table());
