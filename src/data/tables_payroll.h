@@ -357,7 +357,8 @@ MZ_TABLE(PLACA, PLA)
     F(PREVOZNADELOKM, LONG) \
     F(ZNESEKDODATNEOLAJSAVE, DECIMAL(11,2)) \
     F(K070_VNOS, DECIMAL(11,2))   /* commuting amount entered by hand, kept apart from the result */ \
-    F(K071_VNOS, DECIMAL(11,2))   /* meal amount per meal entered by hand, kept apart from the result */
+    F(K071_VNOS, DECIMAL(11,2))   /* meal amount per meal entered by hand, kept apart from the result */ \
+    F(K026_VNOS, DECIMAL(11,2))   /* second part of the holiday allowance as entered, kept apart from the whole */
 #define OBRACUN_KEYS(K) \
     K(KEY_ID, UNIQUE, "ID") \
     K(KEY_IME, DUP, "IME")

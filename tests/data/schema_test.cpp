@@ -164,7 +164,7 @@ TEST(DataSchema, FieldsStandWhereTheRecordsHaveThem)
         EXPECT_EQ(c.table.fields[c.index].typeName().toStdString(), c.type);
     }
     const struct { const mz::TableDef &table; int fields; } sizes[] = {
-        {PLACA::table(), 183}, {OBRACUN::table(), 163}, {KARTONDELAVCA::table(), 51}, {DELAVCI::table(), 63},
+        {PLACA::table(), 183}, {OBRACUN::table(), 164}, {KARTONDELAVCA::table(), 51}, {DELAVCI::table(), 63},
         {REK2::table(), 42}, {STROSKIDELA::table(), 33}, {LISTA::table(), 41}, {DRUGIPREJEMKI::table(), 33},
     };
     for (const auto &s : sizes)

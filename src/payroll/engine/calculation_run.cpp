@@ -1,5 +1,6 @@
 #include "payroll/engine/calculation_run.h"
 
+#include "payroll/engine/holiday_row.h"
 #include "payroll/engine/regular_row.h"
 #include "payroll/lookups.h"
 #include "payroll/sheet.h"
@@ -63,12 +64,6 @@ bool CalculationRun::prepare()
         say(QStringLiteral(" Število ur v mesecu je 0 (skupni podatki o plači za: %1). Vnesite število ur!")
                 .arg(period(year_, month_)),
             kCannotCalculate, RunMessage::Stop);
-        return false;
-    }
-    // The holiday-allowance runs are calculated by their own rules, not built yet.
-    if (pla.TIP == 2 || pla.TIP == 3) {
-        say(QStringLiteral(" Obračun regresa v tej različici programa še ni na voljo."), kCannotCalculate,
-            RunMessage::Stop);
         return false;
     }
     return true;
@@ -150,11 +145,15 @@ bool CalculationRun::calculate(const RunSettings &settings)
                 say(m.text, m.caption, RunMessage::None);
             }, &rates);
             ctx_.store().put(obr);
+        } else if (header.TIP == 2 || header.TIP == 3) {
+            if (calculateHolidayRow(ctx_, header, del, obr,
+                                    [this](const RowMessage &m) { say(m.text, m.caption, RunMessage::Information); }))
+                ctx_.store().put(obr);
         }
         // Other kinds of run write no row; the leave counters above are kept all the same.
     }
     // The sheet now holds this month's results: a pay-slip run may take them.
-    if (header.TIP == 1)
+    if (header.TIP >= 1 && header.TIP <= 3)
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
     say(QStringLiteral(" Obračun plač je končan! "), kPayroll, RunMessage::Information);
     return true;

@@ -1,0 +1,150 @@
+#include "engine_fixture.h"
+
+#include "payroll/engine/holiday_row.h"
+
+using namespace payroll;
+using namespace payroll_test;
+using mz::Decimal;
+
+namespace {
+
+// The allowance of a worker whose May pay was 1,000.00 gross, 221.00 contributions and
+// 80.00 tax; employee contributions 22.10 % and employer's 16.10 % in the fixture's rows.
+class HolidayRowTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        header.TIP = 2;
+        header.LETOPLACE = 2012;
+        header.MESECPLACE = 5;
+        worker.ID = 900;
+        worker.IME = "Test Delavec";
+        row.ID = 900;
+        row.K026 = d("1200");
+    }
+    void slip(int month, const char *gross, const char *contributions, const char *tax)
+    {
+        LISTA s;
+        s.LETO = 2012;
+        s.MESEC = quint8(month);
+        s.ID = 900;
+        s.BOD = d(gross);
+        s.PRISPEVKIIZPLACE = d(contributions);
+        s.DOHODNINA = d(tax);
+        store->add(s);
+    }
+    bool calculate()
+    {
+        messages.clear();
+        return calculateHolidayRow(*ctx, header, worker, row, [this](const RowMessage &m) { messages << m.text; });
+    }
+    DELAVCI worker;
+    OBRACUN row;
+    QStringList messages;
+};
+
+TEST_F(HolidayRowTest, AllowanceTaxedAtTheAverageRateOfTheLastPay)
+{
+    slip(5, "1000", "221", "80");
+    const struct { const char *exempt; const char *c2, *c1, *tax, *net; } cases[] = {
+        // Q = 1000 - 221 + 100 - 270.07 = 608.93, T0 = 97.43: 16.00 %
+        {"0", "265.20", "193.20", "192.00", "742.80"},
+        {"1500", "0.00", "0.00", "192.00", "1008.00"}, // at or below the exempt part: no contributions
+    };
+    for (const auto &c : cases) {
+        header.REGRESBREZ = d(c.exempt);
+        ASSERT_TRUE(calculate());
+        EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("16.00"));
+        EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d(c.c2)) << c.exempt;
+        EXPECT_EQ(Decimal(row.PRISPEVKINAPLACO), d(c.c1)) << c.exempt;
+        EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax));
+        EXPECT_EQ(Decimal(row.NETO), d(c.net));
+        EXPECT_EQ(Decimal(row.NAKAZILO), d(c.net));
+        EXPECT_EQ(Decimal(row.K026), d("1200"));
+        EXPECT_EQ(Decimal(row.K196), d(c.tax));
+        EXPECT_EQ(Decimal(row.PLACAENABOD), d("1000"));
+    }
+}
+
+TEST_F(HolidayRowTest, WithoutTheLastPayTheRowsEarlierRateStandsAndNoneIsNotSilent)
+{
+    row.REGRESPROCENTDAVKA = d("20");
+    ASSERT_TRUE(calculate());
+    EXPECT_EQ(Decimal(row.DOHODNINA), d("240.00"));
+
+    OBRACUN untouched;
+    untouched.ID = 900;
+    untouched.K026 = d("1200");
+    row = untouched;
+    EXPECT_FALSE(calculate());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("Test Delavec nima plačilne liste zadnje plače (05/2012)")));
+    EXPECT_TRUE(row.NETO.isZero());
+}
+
+TEST_F(HolidayRowTest, FlatRateWorkersTakeAQuarterOfTheBase)
+{
+    slip(5, "1000", "221", "80");
+    worker.DOHODNINAPAVSAL = 1;
+    ASSERT_TRUE(calculate());
+    // T0 = 25 % of 608.93 = 152.23: 25.00 %
+    EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("25.00"));
+    EXPECT_EQ(Decimal(row.DOHODNINA), d("300.00"));
+}
+
+TEST_F(HolidayRowTest, RowKeepsItsAmountsAbove050AndClearsTheRest)
+{
+    slip(5, "1000", "221", "80");
+    row.K051 = d("33");
+    row.K091 = d("12");
+    row.K001 = d("999");
+    row.K070 = d("50");
+    ASSERT_TRUE(calculate());
+    EXPECT_EQ(Decimal(row.K051), d("33"));
+    EXPECT_EQ(Decimal(row.K091), d("12"));
+    EXPECT_TRUE(row.K001.isZero());
+    EXPECT_TRUE(row.K070.isZero());
+    EXPECT_TRUE(row.STEVILOUR.isZero());
+}
+
+TEST_F(HolidayRowTest, SecondPartWithTheFirstPartAndBenefitsOfTheLastPay)
+{
+    header.TIP = 3;
+    header.LETOREGRES = 2012;
+    header.MESECREGRESA = 3;
+    slip(3, "600", "0", "96");   // the first part
+    slip(5, "1000", "221", "80"); // the last pay, with 50.00 of benefits in kind
+    POSTAVKELISTA benefit;
+    benefit.LETO = 2012;
+    benefit.MESEC = 5;
+    benefit.ID = 900;
+    benefit.KODA = "000";
+    benefit.BRUTO = d("50");
+    store->add(benefit);
+    row.K026 = d("600");           // the second part entered
+
+    const struct { const char *firstTax, *tax, *net; } cases[] = {
+        // Q = 1000 + 50 - 221 - 270.07 + (1200 - 265.20) / 12 = 636.83; T0 = 101.89: 16.00 %
+        // T = 101.89 + 1100 x 16 % - 80 - 96 = 101.89
+        {"96", "101.89", "232.91"},
+        // a first part taxed above the whole: a negative tax, a net above the gross
+        {"300", "-102.11", "436.91"},
+    };
+    for (const auto &c : cases) {
+        store->removeWhere(LISTA::table(), mz::Where().eq("MESEC", 3));
+        slip(3, "600", "0", c.firstTax);
+        for (int pass = 0; pass < 2; ++pass) { // a second run gives the same row
+            ASSERT_TRUE(calculate());
+            EXPECT_EQ(Decimal(row.REGRESENABOD), d("600"));
+            EXPECT_EQ(Decimal(row.K026), d("1200"));
+            EXPECT_EQ(Decimal(row.BOD), d("600"));
+            EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("265.20"));
+            EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("16.00"));
+            EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax)) << c.firstTax << " pass " << pass;
+            EXPECT_EQ(Decimal(row.NETO), d(c.net)) << c.firstTax << " pass " << pass;
+        }
+    }
+}
+
+} // namespace
