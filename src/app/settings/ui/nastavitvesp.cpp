@@ -1,0 +1,234 @@
+#include "app/settings/ui/nastavitvesp.h"
+
+#include "data/tables.h"
+#include "platform/core/inifile.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace app::settings::ui {
+
+namespace {
+struct EntryDef {
+    const char *label;
+    const char *key;
+    QString NastavitveSp::*field;
+    int length;
+};
+const EntryDef kPersonal[] = {
+    {"&Ime in priimek zavezanca:", "OPI", &NastavitveSp::PRIIMEKIME, 50},
+    {"&Sedež  zavezanca:", "SED", &NastavitveSp::SEDEZPODJETJA, 70},
+    {"&Naslov zavezanca:", "ONA", &NastavitveSp::NASLOVOSEBNI, 70},
+    {"&Matična številka:", "OMO", &NastavitveSp::MATICNASTEVILKA, 20},
+    {"&Davčna številka:", "DAV", &NastavitveSp::DAVCNA, 20},
+    {"D&ejavnost:", "VDE", &NastavitveSp::DEJAVNOST, 20},
+    {"&Telefon:", "Telefon", &NastavitveSp::TELEFONSP, 20},
+};
+const EntryDef kChamber = {"&Območna zbornica:", "ObmocnaZbornica", &NastavitveSp::OBMOCNAZBORNICA, 50};
+const EntryDef kReferences[] = {
+    {"Model sklica:", "DZS", &NastavitveSp::MODEL, 2},
+    {"Sklic PIZ:", "ZSP", &NastavitveSp::PIZ, 5},
+    {"Sklic zdravst. zav.:", "ZSZ", &NastavitveSp::ZDRAV, 5},
+    {"Sklic ostalo:", "ZSO", &NastavitveSp::OSTALO, 5},
+    {"Sklic članarine:", "ZSR", &NastavitveSp::RAZNO, 5},
+};
+
+QString NastavitveSp::*fieldOf(const QString &key)
+{
+    for (const EntryDef &d : kPersonal)
+        if (key == QLatin1String(d.key))
+            return d.field;
+    if (key == QLatin1String(kChamber.key))
+        return kChamber.field;
+    for (const EntryDef &d : kReferences)
+        if (key == QLatin1String(d.key))
+            return d.field;
+    return nullptr;
+}
+} // namespace
+
+W_Nastavitve_sp::W_Nastavitve_sp(mz::Context &ctx, QWidget *parent)
+    : mz::Window(QStringLiteral("W_Nastavitve_sp"), ctx, parent)
+{
+    setWindowTitle(QStringLiteral("Nastavitve - Nosilec dejavnosti"));
+    setEnterMovesToNextField(true);
+    auto *outer = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    outer->addLayout(form);
+    auto add = [&](QFormLayout *to, const EntryDef &d) {
+        auto *e = new QLineEdit(this);
+        e->setMaxLength(d.length);
+        auto *label = new QLabel(QString::fromUtf8(d.label), this);
+        label->setBuddy(e);
+        to->addRow(label, e);
+        entries_.append({QString::fromUtf8(d.key), e});
+    };
+    for (const EntryDef &d : kPersonal)
+        add(form, d);
+    {
+        izpostava_ = new QLineEdit(this);
+        izpostava_->setMaxLength(4);
+        izpostava_->setValidator(new QIntValidator(0, 9999, izpostava_));
+        izpostava_->setMaximumWidth(80);
+        lookup_ = new QToolButton(this);
+        lookup_->setText(QStringLiteral("..."));
+        auto *row = new QHBoxLayout;
+        row->addWidget(izpostava_);
+        row->addWidget(lookup_);
+        row->addStretch();
+        auto *label = new QLabel(QStringLiteral("D&avčna izpostava:"), this);
+        label->setBuddy(izpostava_);
+        form->addRow(label, row);
+        entries_.append({QStringLiteral("DAI"), izpostava_});
+        connect(lookup_, &QToolButton::clicked, this, &W_Nastavitve_sp::lookUpTaxOffice);
+        connect(izpostava_, &QLineEdit::editingFinished, this, [this] {
+            if (izpostava_->isModified())
+                acceptTaxOffice();
+        });
+    }
+    add(form, kChamber);
+    auto *group = new QGroupBox(QStringLiteral("S&klici nakazil"), this);
+    auto *refs = new QFormLayout(group);
+    for (const EntryDef &d : kReferences)
+        add(refs, d);
+    outer->addWidget(group);
+    save_ = new QPushButton(QStringLiteral("F2 &Shrani  izhod"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save_);
+    outer->addLayout(buttons);
+    connect(save_, &QPushButton::clicked, this, &W_Nastavitve_sp::saveAndLeave);
+}
+
+QLineEdit *W_Nastavitve_sp::entry(const QString &key) const
+{
+    for (const auto &[k, e] : entries_)
+        if (k == key)
+            return e;
+    return nullptr;
+}
+
+bool W_Nastavitve_sp::init()
+{
+    takeRequest();
+    LOC.load();
+    refresh();
+    moveIntoView();
+    return true;
+}
+
+void W_Nastavitve_sp::refresh()
+{
+    for (const auto &[key, e] : entries_) {
+        if (e == izpostava_)
+            e->setText(LOC.IZPOSTAVA ? QString::number(LOC.IZPOSTAVA) : QString());
+        else
+            e->setText(LOC.*fieldOf(key));
+        e->setModified(false);
+    }
+}
+
+void W_Nastavitve_sp::takeScreen()
+{
+    for (const auto &[key, e] : entries_) {
+        if (e == izpostava_)
+            LOC.IZPOSTAVA = qint16(e->text().trimmed().toInt());
+        else
+            LOC.*fieldOf(key) = e->text();
+    }
+}
+
+bool W_Nastavitve_sp::runLookup()
+{
+    // A window opened only to be viewed answers cancelled without a look-up.
+    if (request() == mz::ViewRecord)
+        return false;
+    DAVCNAIZPOSTAVA &dai = ctx().buf<DAVCNAIZPOSTAVA>();
+    dai.ID = LOC.IZPOSTAVA;
+    ctx().GlobalRequest = mz::SelectRecord;
+    if (mz::callProcedure(QStringLiteral("VALDAVCNAIZPOSTAVA"), *this) != mz::RequestCompleted)
+        return false;
+    LOC.IZPOSTAVA = qint16(dai.ID);
+    return true;
+}
+
+bool W_Nastavitve_sp::acceptTaxOffice()
+{
+    if (checkingOffice_)
+        return false;
+    checkingOffice_ = true;
+    const bool ok = checkTaxOffice();
+    checkingOffice_ = false;
+    return ok;
+}
+
+bool W_Nastavitve_sp::checkTaxOffice()
+{
+    takeScreen();
+    if (LOC.IZPOSTAVA == 0) {
+        refresh();
+        return true;
+    }
+    DAVCNAIZPOSTAVA &dai = ctx().buf<DAVCNAIZPOSTAVA>();
+    dai.ID = LOC.IZPOSTAVA;
+    if (ctx().store().fetch(DAVCNAIZPOSTAVA::KEY_ID, dai)) {
+        refresh();
+        return true;
+    }
+    if (runLookup()) {
+        refresh();
+        return true;
+    }
+    // The typed code stays, and so does the focus.
+    izpostava_->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void W_Nastavitve_sp::lookUpTaxOffice()
+{
+    takeScreen();
+    runLookup();
+    refresh();
+}
+
+void W_Nastavitve_sp::saveAndLeave()
+{
+    takeScreen();
+    try {
+        LOC.save();
+    } catch (const mz::IniFileError &e) {
+        mz::message(this, QStringLiteral(" Napaka!"),
+                    QStringLiteral("Podatkov nosilca dejavnosti ni bilo mogoče shraniti.|%1").arg(QString::fromUtf8(e.what())),
+                    mz::MessageIcon::Error);
+        return;
+    }
+    finish(mz::RequestCompleted);
+}
+
+bool W_Nastavitve_sp::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && e->key() == Qt::Key_F2) {
+        saveAndLeave();
+        return true;
+    }
+    return mz::Window::keyCommand(w, e);
+}
+
+bool W_Nastavitve_sp::leaveField(QWidget *from)
+{
+    if (from == izpostava_ && izpostava_->isModified())
+        return acceptTaxOffice();
+    return true;
+}
+
+} // namespace app::settings::ui

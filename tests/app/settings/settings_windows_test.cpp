@@ -1,0 +1,329 @@
+// The settings windows' wiring: OK writes and then sets the globals, Prekini leaves
+// them, a bad value keeps the window open with a message naming the field, the
+// printer button, the sole proprietor's window and the company record's form.
+
+#include "app/settings/printer.h"
+#include "app/settings/ui/nastavitve.h"
+#include "app/settings/ui/nastavitvesp.h"
+#include "app/settings/ui/valpodjetje.h"
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "platform/core/inifile.h"
+#include "platform/store/database.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace app;
+using namespace app::settings;
+using namespace app::settings::ui;
+using mz::IniFile;
+
+namespace {
+
+QStringList globalsSnapshot()
+{
+    QStringList out;
+    for (const Setting &s : settingsCatalogue())
+        if (s.globalText)
+            out << s.section + "/" + s.key + "=" + s.globalText();
+    return out;
+}
+
+int keyCount(const IniFile &f, const QStringList &skip = {})
+{
+    int n = 0;
+    for (const QString &s : f.sections())
+        if (!skip.contains(s))
+            n += f.keys(s).size();
+    return n;
+}
+
+// A stand-in for the tax offices' code list: chooses office `chosen`, or cancels (0).
+class TaxOfficeList : public mz::Window {
+public:
+    static inline int chosen = 0;
+    static inline int calls = 0;
+    explicit TaxOfficeList(mz::Context &ctx) : mz::Window(QStringLiteral("VALDAVCNAIZPOSTAVA"), ctx) {}
+
+protected:
+    bool init() override
+    {
+        ++calls;
+        takeRequest();
+        if (chosen)
+            ctx().buf<DAVCNAIZPOSTAVA>().ID = qint16(chosen);
+        finish(chosen ? mz::RequestCompleted : mz::RequestCancelled);
+        return false;
+    }
+};
+
+} // namespace
+
+class SettingsWindowsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Database> db;
+    QString ini, upn, moznost;
+
+    template <class W> std::unique_ptr<W> openWindow()
+    {
+        auto ctx = std::make_unique<mz::Context>(db->store());
+        auto w = std::make_unique<W>(*ctx);
+        w->adoptContext(std::move(ctx));
+        if (!w->open())
+            return nullptr;
+        w->show();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db = std::make_unique<mz::Database>(dir.filePath("data.db"), data::allTables());
+        mz::Database::setInstance(db.get());
+        ini = dir.filePath("Mezdovar.INI");
+        upn = dir.filePath("UPN.ini");
+        moznost = dir.filePath("Moznost.ini");
+        // window places go elsewhere, so the settings file holds only the settings
+        mz::setSettingsPath(dir.filePath("places.ini"));
+        registerProcedures();
+        mz::procedures::add("VALDAVCNAIZPOSTAVA", [](mz::Context &ctx) { return new TaxOfficeList(ctx); });
+    }
+    void init()
+    {
+        for (const QString &f : {ini, upn, moznost})
+            QFile::remove(f);
+        GLO::IMEINI = ini;
+        loadStartUpSettings();
+        setCurrentPrinter({});
+    }
+    void cleanupTestCase()
+    {
+        GLO::IMEINI = QString();
+        mz::Database::setInstance(nullptr);
+    }
+
+    void okOnAnEmptyFileWritesEverySettingAndSetsTheGlobals()
+    {
+        GLO::DNINATEDEN = 5;
+        auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Nastavitve plač"));
+        QCOMPARE(w->tabs()->count(), 9);
+        QCOMPARE(w->tabs()->tabText(8), QStringLiteral("&9 UPN"));
+        auto *ure = qobject_cast<QLineEdit *>(w->control("Splosno", "Ur na dan"));
+        auto *dni = qobject_cast<QLineEdit *>(w->control("Splosno", "Dni na teden"));
+        QVERIFY(ure && dni);
+        QCOMPARE(ure->text(), QStringLiteral("8"));
+        ure->setText("7");
+        ure->setModified(true);
+        dni->setText("6");
+        dni->setModified(true);
+        const auto cp = w->findChildren<QRadioButton *>();
+        QRadioButton *cp1250 = nullptr;
+        for (QRadioButton *b : cp)
+            if (b->text() == QLatin1String("1250"))
+                cp1250 = b;
+        QVERIFY(cp1250);
+        cp1250->click();
+
+        QSignalSpy ended(w.get(), &mz::Window::finished);
+        w->okButton()->click();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toInt(), int(mz::RequestCompleted));
+
+        const IniFile f(ini);
+        QCOMPARE(keyCount(f), 70);
+        QCOMPARE(f.readString("Splosno", "Ur na dan"), QStringLiteral("7"));
+        QCOMPARE(f.readString("Splosno", "Kodna tabela virman"), QStringLiteral("3"));
+        QCOMPARE(f.readString("Prejemki", "Podjemne nesrece znesek"), QStringLiteral("4.37"));
+        QCOMPARE(IniFile(upn).keys("UPN"), (QStringList{"ZgornjiOdmik", "LeviOdmik"}));
+        QCOMPARE(GLO::URNADAN.get(), 7);
+        QCOMPARE(GLO::DNINATEDEN.get(), 5);   // from the next start
+        QCOMPARE(mz::Decimal(GLO::PODJZNESEKPRISPEVEKNESRECE.get()), mz::Decimal::parse("4.37"));
+    }
+
+    void cancelAfterEditsLeavesEveryGlobalAndWritesNothing()
+    {
+        IniFile(ini).write("Splosno", "Izracun NETO", "0");
+        const QStringList before = globalsSnapshot();
+        auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(w);
+        auto *neto = qobject_cast<QCheckBox *>(w->control("Splosno", "Izracun NETO"));
+        QVERIFY(neto);
+        QCOMPARE(neto->text(), QStringLiteral("&Neto vnos plače"));
+        neto->click();
+        auto *tecaj = qobject_cast<QLineEdit *>(w->control("EURO", "Tecaj EURO"));
+        QTest::keyClicks(tecaj, "1");
+        QSignalSpy ended(w.get(), &mz::Window::finished);
+        QTest::keyClick(w->tabs(), Qt::Key_F10);
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended.first().first().toInt(), int(mz::RequestCancelled));
+        QCOMPARE(globalsSnapshot(), before);
+        QCOMPARE(IniFile(ini).keys("Splosno"), QStringList{"Izracun NETO"});
+        QVERIFY(!QFile::exists(upn));
+    }
+
+    void aValueThatBreaksTheCalculationKeepsTheWindowOpen()
+    {
+        mz::MessageRecorder messages;
+        auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(w);
+        auto *ure = qobject_cast<QLineEdit *>(w->control("Splosno", "Ur na dan"));
+        auto *nadure = qobject_cast<QLineEdit *>(w->control("Nadure", "Nadure"));
+        w->tabs()->setCurrentIndex(4);
+        ure->setText("25");
+        ure->setModified(true);
+        QSignalSpy ended(w.get(), &mz::Window::finished);
+        w->okButton()->click();
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.messages().first().text.contains("\"Ur za delovni dan\""));
+        QCOMPARE(w->tabs()->currentIndex(), 0);   // the field's tab comes forward
+        QVERIFY(!QFile::exists(ini));
+
+        ure->setText("abc");
+        ure->setModified(true);
+        w->okButton()->click();
+        QVERIFY(messages.messages().last().text.contains("\"Ur za delovni dan\""));
+
+        ure->setText("10");
+        ure->setModified(true);
+        nadure->setText("-10");
+        nadure->setModified(true);
+        w->okButton()->click();
+        QVERIFY(messages.messages().last().text.contains("\"Nadure\""));
+        QCOMPARE(w->tabs()->currentIndex(), 4);
+        nadure->setText("50");
+        nadure->setModified(true);
+        w->okButton()->click();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(IniFile(ini).readString("Nadure", "Nadure"), QStringLiteral("50"));
+    }
+
+    void thePrinterButtonWritesTheChosenPrinterOnlyWhenConfirmed()
+    {
+        auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(w);
+        W_Nastavitev_Programa_Vudar::setPrinterDialog([](QWidget *) { return std::nullopt; });
+        w->printerButton()->click();
+        QVERIFY(!QFile::exists(ini));
+        QCOMPARE(w->printerLabel()->text(), QString());
+
+        W_Nastavitev_Programa_Vudar::setPrinterDialog([](QWidget *) {
+            return std::optional<PrinterChoice>(PrinterChoice{"Laser", "Laser", 2, 3});
+        });
+        w->printerButton()->click();
+        W_Nastavitev_Programa_Vudar::setPrinterDialog({});
+        const IniFile f(ini);
+        QCOMPARE(f.keys("Virman15"), (QStringList{"PRN_Device", "PRN_Port", "PRN_Copy", "PRN_PaperBin"}));
+        QCOMPARE(f.readString("Virman15", "PRN_Copy"), QStringLiteral("2"));
+        QCOMPARE(w->printerLabel()->text(), QStringLiteral("Laser"));
+        QCOMPARE(currentPrinter().device, QStringLiteral("Laser"));
+        w->cancel();
+        QCOMPARE(keyCount(IniFile(ini)), 4);   // Prekini writes no setting
+    }
+
+    void theSoleProprietorsWindowOpensBesideAndSavesItsFourteenKeys()
+    {
+        auto settings = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(settings);
+        settings->soleProprietorButton()->click();
+        W_Nastavitve_sp *sp = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<W_Nastavitve_sp *>(t); w && w->isOpen())
+                sp = w;
+        QVERIFY(sp);
+        QVERIFY(settings->isOpen());
+        QCOMPARE(sp->windowTitle(), QStringLiteral("Nastavitve - Nosilec dejavnosti"));
+        QCOMPARE(sp->entry("OPI")->text(), QString());
+        QCOMPARE(sp->entry("DAI")->text(), QString());   // 0 shows blank
+
+        sp->entry("OPI")->setText("Janez Novak");
+        sp->entry("ObmocnaZbornica")->setText("OOZ Kranj");
+        // an office the table does not hold: the look-up, cancelled, keeps the code
+        TaxOfficeList::chosen = 0;
+        TaxOfficeList::calls = 0;
+        sp->entry("DAI")->setText("77");
+        sp->entry("DAI")->setModified(true);
+        QVERIFY(!sp->acceptTaxOffice());
+        QCOMPARE(TaxOfficeList::calls, 1);
+        QCOMPARE(sp->entry("DAI")->text(), QStringLiteral("77"));
+        sp->saveAndLeave();
+        QVERIFY(sp->hasEnded());
+        const IniFile f(moznost);
+        QCOMPARE(f.keys("Osnova"), (QStringList{"OPI", "ONA", "OMO", "DAI", "DZS", "ZSP", "ZSZ", "ZSO", "ZSR", "VDE",
+                                                "SED", "DAV", "ObmocnaZbornica", "Telefon"}));
+        QCOMPARE(f.readString("Osnova", "DAI"), QStringLiteral("77"));
+        settings->cancel();
+
+        // shown again next time; a chosen office replaces the typed code
+        auto again = openWindow<W_Nastavitve_sp>();
+        QVERIFY(again);
+        QCOMPARE(again->entry("ObmocnaZbornica")->text(), QStringLiteral("OOZ Kranj"));
+        TaxOfficeList::chosen = 12;
+        again->lookUpTaxOffice();
+        QCOMPARE(again->entry("DAI")->text(), QStringLiteral("12"));
+        // a known office and a blank code need no look-up
+        DAVCNAIZPOSTAVA office;
+        office.ID = 5;
+        office.NAZIV = QStringLiteral("Kranj");
+        db->store().add(office);
+        TaxOfficeList::calls = 0;
+        for (const char *code : {"5", ""}) {
+            again->entry("DAI")->setText(code);
+            again->entry("DAI")->setModified(true);
+            QVERIFY(again->acceptTaxOffice());
+        }
+        QCOMPARE(TaxOfficeList::calls, 0);
+        again->close();   // closing without saving writes nothing
+        QCOMPARE(IniFile(moznost).readString("Osnova", "DAI"), QStringLiteral("77"));
+    }
+
+    void theCompanyFormAddsTheCompanyRowOnceAndThenChangesIt()
+    {
+        mz::MessageRecorder messages;
+        db->store().removeWhere(PODJETJE::table(), {});
+        QVERIFY(mz::procedures::has("VALPODJETJE"));
+        QVERIFY(mz::procedures::has("W_Nastavitev_Programa_Vudar"));
+        QVERIFY(mz::procedures::has("W_Nastavitve_sp"));
+        {
+            auto w = openWindow<VALPODJETJE>();
+            QVERIFY(w);
+            QCOMPARE(w->request(), int(mz::InsertRecord));
+            auto *naziv = qobject_cast<QLineEdit *>(w->field("NAZIV").editor());
+            naziv->setText("Mizarstvo d.o.o.");
+            w->save();
+            QVERIFY(w->hasEnded());
+        }
+        PODJETJE row;
+        row.SIFRA = 1;
+        QVERIFY(db->store().fetch(PODJETJE::KEY_SIFRA, row));
+        QCOMPARE(QString(row.NAZIV), QStringLiteral("Mizarstvo d.o.o."));
+        {
+            auto w = openWindow<VALPODJETJE>();
+            QVERIFY(w);
+            QCOMPARE(w->request(), int(mz::ChangeRecord));
+            QCOMPARE(qobject_cast<QLineEdit *>(w->field("NAZIV").editor())->text(), QStringLiteral("Mizarstvo d.o.o."));
+            w->cancel();
+        }
+        QCOMPARE(db->store().count(PODJETJE::table()), 1);
+        QVERIFY(messages.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(SettingsWindowsTest)
+#include "settings_windows_test.moc"
