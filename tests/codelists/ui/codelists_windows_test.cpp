@@ -1,0 +1,441 @@
+// The code-list windows: every list of the menus opens and keeps its rows through its
+// form, the worker window takes every payroll field of a worker, look-ups answer the
+// request protocol, and the forms refuse what does not fit.
+
+#include "codelists/tables.h"
+#include "codelists/ui/codelists.h"
+#include "fixtures/company_fixture.h"
+#include "platform/core/daycount.h"
+#include "platform/store/database.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+using namespace codelists;
+using namespace mz;
+
+namespace {
+
+// The code-list items of the menus "Šifranti" (Skupni, Plače) and "Plače".
+const QStringList kMenuProcedures{
+    "VALPOSTA", "VALDRZAVA", "VALSM", "VALSTROSKOVNINOSILEC", "VALUPORABNIK", "T_KONTNI_PLAN", "VALPARTNER",
+    "VALBANKA", "VALNAMEN", "VALIZDATKI", "VALKODANAMENA", "VALKATEGORIJANAMENA", "VALDELAVEC",
+    "T_VZDRZEVANICLANI", "T_DOHODNINALESTVICA", "T_DOHODNINASEZNAM", "T_PRISPEVKI", "VALDAVEKNAPLACE",
+    "VALKODEPLAC", "VALMALICA", "VALDNEVNICA", "VALKREDITOR", "VALKRAJEVNASKUPNOST", "VALSINDIKAT",
+    "VALRELACIJA", "VALKILOMETRINA", "VALSTALNOST", "VALMINULODELO", "VALOBCINA", "VALDELOVNOMESTO",
+    "VALDAVCNAIZPOSTAVA", "VALSKUPINEKOD", "VALPREJEMEK", "VALIZOBRAZBA", "T_ZADRZANOST", "T_VIRMANIVZORCI",
+    "T_VIRMANI", "T_SEZNAMKREDITOV", "T_ZAVEZANCI_PLACA"};
+
+const char *kValidIban = "SI56 0201 0001 2345 641";
+
+// The form a list or a look-up has open, once it shows.
+CodeListForm *openForm()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = qobject_cast<CodeListForm *>(w); f && f->isOpen())
+            return f;
+    return nullptr;
+}
+
+CodeListWindow *openList(const QString &procedure)
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *l = qobject_cast<CodeListWindow *>(w); l && l->isOpen() && l->procedure() == procedure)
+            return l;
+    return nullptr;
+}
+
+// Runs `fill` on the form as soon as it shows.
+void whenFormShows(std::function<void(CodeListForm &)> fill)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, fill] {
+        if (CodeListForm *f = openForm()) {
+            timer->stop();
+            timer->deleteLater();
+            fill(*f);
+        }
+    });
+    timer->start();
+}
+
+QLineEdit *edit(FormField &f) { return qobject_cast<QLineEdit *>(f.editor()); }
+
+// A value for each editable field that every list's form takes.
+void fillSample(CodeListForm &form, const QString &text)
+{
+    const CodeList &d = form.description();
+    for (FormField *f : form.fields()) {
+        QLineEdit *e = edit(*f);
+        if (!e || f->isReadOnly())
+            continue;
+        const FormItem *item = d.item(f->name());
+        const FieldDef &fd = form.record().def().fields[f->index()];
+        const bool required = d.required.contains(fd.name);
+        if (item && item->lookupKey) {
+            e->setText(required ? "1" : "");
+        } else if (item && item->kind == FormItem::Account) {
+            e->setText(kValidIban);
+        } else if (item && (item->kind == FormItem::Purpose || item->kind == FormItem::Category)) {
+            e->setText("SALA");
+        } else if (f->format() == FieldFormat::Whole) {
+            qint64 v = 7;   // no code of the fixture's
+            for (const auto &b : d.fieldBounds)
+                if (b.first == fd.name && (v < b.second.lo || v > b.second.hi))
+                    v = b.second.lo;
+            e->setText(QString::number(v));
+        } else if (f->format() == FieldFormat::Date) {
+            e->setText("01.01.2012");
+        } else if (f->format() == FieldFormat::Amount || f->format() == FieldFormat::Percent) {
+            e->setText("1,00");
+        } else {
+            e->setText(text);
+        }
+    }
+    for (const FormItem &i : d.items)
+        if (i.kind == FormItem::DayDate)
+            form.dayEditor(i.field)->setText("1.1.2012");
+}
+
+} // namespace
+
+class CodeListWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void everyMenuCodeListAddsChangesDeletesAndSelects();
+    void workerWindowTakesEveryPayrollField();
+    void badAccountIsRefusedWithAMessage();
+    void valuesThatDoNotFitAreRefusedNotWrapped_data();
+    void valuesThatDoNotFitAreRefusedNotWrapped();
+    void lookUpLeavesTheChosenRowInTheCallersBuffer();
+    void aCodeInUseIsNotDeleted();
+    void purposeCodesStartFilledAndAreChecked();
+
+private:
+    Store &store() { return db->store(); }
+    int run(CodeListWindow &list, int request, std::function<void(CodeListForm &)> fill = {});
+
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Frame> frame;
+    std::unique_ptr<MessageRecorder> messages;
+};
+
+void CodeListWindowsTest::initTestCase()
+{
+    registerProcedures();
+}
+
+void CodeListWindowsTest::init()
+{
+    static int n = 0;
+    db = std::make_unique<Database>(dir.filePath(QStringLiteral("data%1.db").arg(++n)), data::allTables());
+    Database::setInstance(db.get());
+    setSettingsPath(dir.filePath("Mezdovar.INI"));
+    frame = std::make_unique<Frame>();
+    frame->setStore(&store());
+    frame->resize(1200, 900);
+    frame->show();
+    messages = std::make_unique<MessageRecorder>([](const Message &m) {
+        return (m.buttons & YesButton) ? YesButton : OkButton;
+    });
+}
+
+void CodeListWindowsTest::cleanup()
+{
+    messages.reset();
+    frame.reset();
+    Database::setInstance(nullptr);
+    db.reset();
+}
+
+int CodeListWindowsTest::run(CodeListWindow &list, int request, std::function<void(CodeListForm &)> fill)
+{
+    if (fill)
+        whenFormShows(std::move(fill));
+    return list.list()->runRequest(request);
+}
+
+void CodeListWindowsTest::everyMenuCodeListAddsChangesDeletesAndSelects()
+{
+    QCOMPARE(procedureNames().size(), kMenuProcedures.size() + 1);   // and the ticket prices of a route
+    // rows the required look-ups name
+    fixtures::buildCompany(store());
+    for (const QString &name : kMenuProcedures) {
+        QVERIFY2(procedures::has(name), qPrintable(name));
+        auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(name));
+        QVERIFY2(list, qPrintable(name));
+        const TableDef &table = *list->description().table;
+        // the fixture's rows cleared, so that the walk works on its own row; the workers,
+        // creditors and routes stay for the look-ups of the lists after them
+        const qint64 before = store().count(table);
+        if (before > 0 && name != "VALDELAVEC" && name != "VALKREDITOR" && name != "VALRELACIJA") {
+            store().removeWhere(table, {});
+            list->list()->refresh();
+        }
+        const qint64 start = store().count(table);
+
+        QCOMPARE(run(*list, InsertRecord, [](CodeListForm &f) { fillSample(f, "Prvi"); f.save(); }),
+                 int(RequestCompleted));
+        QVERIFY2(messages->messages().isEmpty(), qPrintable(name + ": " + (messages->messages().isEmpty()
+                                                                               ? QString()
+                                                                               : messages->messages().first().text)));
+        QCOMPARE(store().count(table), start + 1);
+        const int row = list->list()->model().rowOf(list->list()->model().buffer().rowId);
+        QVERIFY2(row >= 0, qPrintable(name));
+        list->list()->setCurrentRow(row);
+
+        QCOMPARE(run(*list, ChangeRecord, [](CodeListForm &f) { f.save(); }), int(RequestCompleted));
+        QCOMPARE(store().count(table), start + 1);
+
+        // chosen in a look-up: the row stands in the caller's buffer
+        Context caller(store());
+        caller.GlobalRequest = SelectRecord;
+        auto *pick = qobject_cast<CodeListWindow *>(procedures::create(name, caller));
+        QVERIFY(pick->open());
+        pick->list()->setCurrentRow(row);
+        pick->list()->selectCurrent();
+        QCOMPARE(caller.GlobalResponse, int(RequestCompleted));
+        QCOMPARE(caller.GlobalRequest, 0);
+        QVERIFY(caller.findBuffer(list->description().prefix)->rowId > 0);
+        delete pick;
+
+        QVERIFY2(run(*list, DeleteRecord) == RequestCompleted,
+                 qPrintable(name + ": " + (messages->messages().isEmpty() ? QString() : messages->messages().last().text)));
+        QCOMPARE(store().count(table), start);
+        messages->clear();
+        list->finish(RequestCompleted);
+    }
+}
+
+void CodeListWindowsTest::workerWindowTakesEveryPayrollField()
+{
+    fixtures::buildCompany(store());
+    DELAVCI ref;
+    ref.ID = fixtures::kWorkerHourly;
+    QVERIFY(store().fetch(DELAVCI::KEY_SIFRA, ref));
+    store().remove(ref);
+    // every field of the worker set, the commuting and the other employer included
+    ref.TRANSAKCIJSKIRACUN = "SI56020100012345641";
+    ref.MODELSKLICA = "00";
+    ref.EMSO = "0101980500123";
+    ref.IDENTIFIKACIJSKASTEVILKA = "SI12345678";
+    ref.DELOVNADOBAMESECEV = 4;
+    ref.DELOVNADOBADNI = 12;
+    ref.DATUMODHODA = dayNumber(QDate(2013, 1, 31));
+    ref.DATUMROJSTVA = dayNumber(QDate(1980, 1, 1));
+    ref.TOCKE = Decimal::parse("120.50");
+    ref.POGODBABTO = Decimal::parse("1234.56");
+    ref.VNOSNETO = Decimal::parse("800.00");
+    ref.KOLICNIK = Decimal::parse("1.23456");
+    ref.SIFRASINDIKATA = quint8(fixtures::kUnion);
+    ref.SIFRAOBCINA = fixtures::kMunicipality;
+    ref.SIFRAKRAJEVNESKUPNOSTI = fixtures::kLocalCommunity;
+    ref.DODATEKVZNESKU = 1;
+    ref.DOHODNINAPAVSAL = 1;
+    ref.BREZSPLOSNEOLAJSAVE = 1;
+    ref.NEDODATNASPLOSNAOLAJSAVA = 1;
+    ref.NACINPREVOZA = 1;
+    ref.DOPUSTPRENOS = 3;
+    ref.DOPUSTIZRABLJEN = 2;
+    ref.TEDENSKISKLADUR = 40;
+    ref.LETNISKLADUR = 2080;
+    ref.INVALID = 1;
+    ref.INVALIDDVOJNO = 1;
+    ref.DELNOUPOKOJEN = 1;
+    ref.TEKOCIRACUN = "123456";
+    ref.EKSPOZITURA = "Center";
+
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("VALDELAVEC"));
+    QVERIFY(list);
+    const int response = run(*list, InsertRecord, [&](CodeListForm &form) {
+        for (FormField *f : form.fields()) {
+            if (f->isReadOnly())
+                continue;
+            const QVariant v = ref.value(f->index());
+            if (QLineEdit *e = edit(*f)) {
+                e->setText(f->display(v));
+            } else if (auto *combo = qobject_cast<QComboBox *>(f->editor())) {
+                combo->setCurrentIndex(combo->findData(v.toInt()));
+                QVERIFY2(combo->currentIndex() >= 0, qPrintable(f->name()));
+            }
+        }
+        for (const char *day : {"DATUMPRIHODA", "DATUMODHODA", "DATUMROJSTVA"})
+            form.dayEditor(day)->setText(
+                dateDisplay(dateFromDayNumber(ref.value(ref.def().fieldIndex(day)).toInt())));
+        form.save();
+    });
+    QCOMPARE(response, int(RequestCompleted));
+    QVERIFY(messages->messages().isEmpty());
+
+    DELAVCI got;
+    got.ID = ref.ID;
+    QVERIFY(store().fetch(DELAVCI::KEY_SIFRA, got));
+    for (int i = 0; i < ref.def().fields.size(); ++i) {
+        const QString name = ref.def().fields[i].name;
+        if (name == "DOPUSTNAVOLJO")
+            continue;
+        QVERIFY2(got.sqlValue(i) == ref.sqlValue(i),
+                 qPrintable(name + ": " + got.value(i).toString() + " != " + ref.value(i).toString()));
+    }
+    // 20 days + 3 carried over - 2 taken outside the pay runs
+    QCOMPARE(int(got.DOPUSTNAVOLJO), 21);
+    list->finish(RequestCompleted);
+}
+
+void CodeListWindowsTest::badAccountIsRefusedWithAMessage()
+{
+    fixtures::buildCompany(store());
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("VALBANKA"));
+    QVERIFY(list);
+    list->list()->setCurrentRow(0);
+    bool stayedOpen = false;
+    const int response = run(*list, ChangeRecord, [&](CodeListForm &form) {
+        edit(form.field("RACUN"))->setText("SI56 0201 0001 2345 678");
+        form.save();
+        stayedOpen = form.isOpen();
+        edit(form.field("RACUN"))->setText("si56 0201 0001 2345 641");
+        form.save();
+    });
+    QVERIFY(stayedOpen);
+    QCOMPARE(response, int(RequestCompleted));
+    QCOMPARE(messages->messages().size(), 1);
+    QVERIFY(messages->messages().first().text.contains("Kontrolni števki"));
+    BANKA b;
+    b.SIFRA = fixtures::kBank;
+    QVERIFY(store().fetch(BANKA::KSIFRA, b));
+    QCOMPARE(QString(b.RACUN), QString("SI56020100012345641"));
+    list->finish(RequestCompleted);
+}
+
+void CodeListWindowsTest::valuesThatDoNotFitAreRefusedNotWrapped_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // what the row holds after the form
+    QTest::newRow("union code above the worker's byte") << "VALSINDIKAT" << "SIFRA" << "300" << "";
+    QTest::newRow("union code 0") << "VALSINDIKAT" << "SIFRA" << "0" << "";
+    QTest::newRow("union code that fits") << "VALSINDIKAT" << "SIFRA" << "12" << "12";
+    QTest::newRow("bank above the worker's short") << "VALBANKA" << "SIFRA" << "40000" << "";
+    QTest::newRow("rate with too many digits") << "VALSINDIKAT" << "PROCENT" << "1.000,00" << "";
+}
+
+void CodeListWindowsTest::valuesThatDoNotFitAreRefusedNotWrapped()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(procedure));
+    QVERIFY(list);
+    const TableDef &table = *list->description().table;
+    const int response = run(*list, InsertRecord, [&](CodeListForm &form) {
+        fillSample(form, "Sindikat");
+        edit(form.field(field))->setText(typed);
+        form.save();
+        if (form.isOpen())
+            form.cancel();
+    });
+    if (stored.isEmpty()) {
+        QCOMPARE(response, int(RequestCancelled));
+        QCOMPARE(store().count(table), 0);
+        QVERIFY(!messages->messages().isEmpty());
+        QVERIFY2(messages->messages().first().text.contains(typed), qPrintable(messages->messages().first().text));
+    } else {
+        QCOMPARE(response, int(RequestCompleted));
+        QCOMPARE(store().count(table, Where().eq(field, stored.toInt())), 1);
+    }
+    list->finish(RequestCompleted);
+}
+
+void CodeListWindowsTest::lookUpLeavesTheChosenRowInTheCallersBuffer()
+{
+    fixtures::buildCompany(store());
+    Context ctx(store());
+    Window caller("T_TEST", ctx);
+    caller.show();
+    for (bool choose : {true, false}) {
+        ctx.buf<DELAVCI>().clear();
+        ctx.buf<DELAVCI>().ID = fixtures::kWorkerFlatRate;
+        ctx.GlobalRequest = SelectRecord;
+        QTimer::singleShot(0, [choose] {
+            CodeListWindow *l = openList("VALDELAVEC");
+            QVERIFY(l);
+            QCOMPARE(l->list()->model().buffer().value("ID").toInt(), fixtures::kWorkerFlatRate);
+            if (choose) {
+                QTest::keyClick(l->list()->view(), Qt::Key_Down);   // the next worker
+                QTest::keyClick(l->list()->view(), Qt::Key_Return);
+            } else {
+                l->list()->closeButton()->click();
+            }
+        });
+        const int response = callProcedure("VALDELAVEC", caller);
+        QCOMPARE(ctx.GlobalRequest, 0);
+        if (choose) {
+            QCOMPARE(response, int(RequestCompleted));
+            QCOMPARE(int(ctx.buf<DELAVCI>().ID), fixtures::kWorkerLoan);
+            QCOMPARE(QString(ctx.buf<DELAVCI>().IME), QString("Zupan Ana"));
+        } else {
+            QCOMPARE(response, int(RequestCancelled));
+            QCOMPARE(ctx.GlobalResponse, int(RequestCancelled));
+        }
+    }
+}
+
+void CodeListWindowsTest::aCodeInUseIsNotDeleted()
+{
+    fixtures::buildCompany(store());
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("VALBANKA"));
+    QVERIFY(list);
+    list->list()->setCurrentRow(0);
+    QCOMPARE(run(*list, DeleteRecord), int(RequestCancelled));
+    QCOMPARE(store().count(BANKA::table()), 1);
+    QCOMPARE(messages->messages().size(), 1);
+    QVERIFY(messages->messages().first().text.contains("delavci"));
+    list->finish(RequestCompleted);
+}
+
+void CodeListWindowsTest::purposeCodesStartFilledAndAreChecked()
+{
+    auto *codes = qobject_cast<CodeListWindow *>(frame->startProcedure("VALKODANAMENA"));
+    QVERIFY(codes);
+    QVERIFY(codes->list()->model().rowCount() > 10);
+    codes->finish(RequestCompleted);
+
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("VALKREDITOR"));
+    const int response = run(*list, InsertRecord, [](CodeListForm &form) {
+        fillSample(form, "Banka");
+        edit(form.field("KODANAMENA"))->setText("XXXX");
+        form.save();
+        QVERIFY(form.isOpen());
+        edit(form.field("KODANAMENA"))->setText("loar");
+        form.save();
+    });
+    QCOMPARE(response, int(RequestCompleted));
+    QCOMPARE(messages->messages().size(), 1);
+    QVERIFY(messages->messages().first().text.contains("XXXX"));
+    KREDITORJI k;
+    QVERIFY(store().fetchFirst(k, {}));
+    QCOMPARE(QString(k.KODANAMENA), QString("LOAR"));
+    list->finish(RequestCompleted);
+}
+
+QTEST_MAIN(CodeListWindowsTest)
+#include "codelists_windows_test.moc"
