@@ -136,6 +136,7 @@ CodeList workers()
         .usedBy<KREDIT>("DELAVEC", QStringLiteral("krediti"))
         .usedBy<VZDRZEVANICLANI>("ID_DELAVEC", QStringLiteral("vzdrževani člani"))
         .usedBy<DRUGIPREJEMKI>("SDELAVEC", QStringLiteral("drugi prejemki"));
+    c.defaults([](mz::RecordBuffer &r) { static_cast<DELAVCI &>(r).STATUS = 1; });   // a new worker is active
     // the days still available follow the entitlement, the carry-over and the days used
     c.derived([](mz::RecordBuffer &r) {
         auto &d = static_cast<DELAVCI &>(r);

@@ -283,6 +283,12 @@ bool CodeListForm::init()
     return true;
 }
 
+void CodeListForm::primeRecord()
+{
+    if (desc_.prime)
+        desc_.prime(record());
+}
+
 void CodeListForm::showDays()
 {
     for (const auto &d : days_)

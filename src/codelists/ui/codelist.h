@@ -118,6 +118,12 @@ public:
     }
     // A button of the list that calls another procedure on the window's thread.
     CodeList &button(const QString &text, const QString &procedure);
+    // The values a new row starts with.
+    CodeList &defaults(std::function<void(mz::RecordBuffer &)> fn)
+    {
+        prime = std::move(fn);
+        return *this;
+    }
     // Fields the form works out from the others, at every change.
     CodeList &derived(std::function<void(mz::RecordBuffer &)> fn)
     {
@@ -145,6 +151,7 @@ public:
     std::function<void(mz::Store &)> seed;
     QList<std::pair<QString, QString>> buttons;   // (text, procedure)
     std::function<void(mz::RecordBuffer &)> derive;
+    std::function<void(mz::RecordBuffer &)> prime;
 };
 
 // The form of a code list's row.
@@ -159,6 +166,7 @@ public:
 
 protected:
     bool init() override;
+    void primeRecord() override;
     void fieldAccepted(mz::FormField &f) override;
     void recalculate() override;
     bool beforeSave() override;

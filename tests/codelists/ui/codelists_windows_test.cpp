@@ -265,6 +265,7 @@ void CodeListWindowsTest::workerWindowTakesEveryPayrollField()
     auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("VALDELAVEC"));
     QVERIFY(list);
     const int response = run(*list, InsertRecord, [&](CodeListForm &form) {
+        QCOMPARE(form.field("STATUS").display(form.record().value("STATUS")), QString("aktiven"));
         for (FormField *f : form.fields()) {
             if (f->isReadOnly())
                 continue;
