@@ -1,0 +1,515 @@
+#include "payslips/run.h"
+
+#include "data/globals/glo.h"
+#include "payslips/contributions.h"
+#include "reports/recapitulation.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace payslips {
+
+namespace {
+
+using mz::Decimal;
+using Amount = mz::Fixed<11, 2> OBRACUN::*;
+using Hours = mz::Fixed<5, 1> OBRACUN::*;
+
+QString periodText(qint32 year, qint32 month)
+{
+    return QStringLiteral("Leto: %1 Mesec: %2").arg(year).arg(month);
+}
+
+bool validPeriod(qint32 year, qint32 month) { return year > 0 && month >= 1 && month <= 255; }
+
+mz::Where monthWhere(qint32 year, qint32 month) { return mz::Where().eq("LETO", year).eq("MESEC", month); }
+
+} // namespace
+
+QString runCaption() { return QStringLiteral(" Izdelava plačilne liste"); }
+
+QString noHeaderText(qint32 year, qint32 month)
+{
+    return QStringLiteral(" Skupnih podatkov Plač za Leto: %1 Mesec: %2 ni, zato izdelava plačilnih list ni možna.")
+        .arg(year)
+        .arg(month);
+}
+
+QString slipsExistText(qint32 year, qint32 month)
+{
+    return QStringLiteral(" Plačilne liste za Leto: %1 Mesec: %2 že obstaja.|Ali želiš brisati obstoječe plačilne liste?")
+        .arg(year)
+        .arg(month);
+}
+
+QString sheetNotCalculatedText(qint32 year, qint32 month, const payroll::SheetPeriod &sheet)
+{
+    using payroll::SheetState;
+    if (sheet.state == SheetState::Unknown)
+        return QStringLiteral(" Ni zapisano, za kateri mesec je bil izračunan obračun plač.|"
+                              "Pred izdelavo plačilnih list za %1 zaženi obračun plače.")
+            .arg(periodText(year, month));
+    if (sheet.year != year || sheet.month != month)
+        return QStringLiteral(" Obračun plač je %1 za %2, ne za %3.|Izdelava plačilnih list za ta mesec ni možna.")
+            .arg(sheet.state == SheetState::Calculated ? QStringLiteral("izračunan") : QStringLiteral("pripravljen"),
+                 periodText(sheet.year, sheet.month), periodText(year, month));
+    return QStringLiteral(" Obračun plač za %1 ni izračunan ali je bil po izračunu spremenjen.|"
+                          "Pred izdelavo plačilnih list zaženi obračun plače.")
+        .arg(periodText(year, month));
+}
+
+QString invalidPeriodText()
+{
+    return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 255.");
+}
+
+QString doneCaption() { return QStringLiteral(" Izdelava plač!"); }
+QString doneText() { return QStringLiteral(" Izdelava plač je končana! "); }
+
+MonthCheck checkMonth(mz::Store &store, qint32 year, qint32 month)
+{
+    MonthCheck c;
+    c.validPeriod = validPeriod(year, month);
+    if (!c.validPeriod)
+        return c;
+    PLACA pla;
+    pla.LETO = year;
+    pla.MESEC = quint8(month);
+    c.headerFound = store.fetch(PLACA::KEY_LETOMESEC, pla);
+    LISTA lis;
+    c.slipsExist = store.fetchFirst(lis, monthWhere(year, month), &LISTA::KEY_LETOMESEC.def());
+    c.sheet = payroll::sheetPeriod(store);
+    c.sheetCalculated = payroll::sheetCalculatedFor(store, year, month);
+    return c;
+}
+
+PayslipRun::PayslipRun(mz::Context &ctx, const RunInput &input, RunExtensions *extensions)
+    : ctx_(ctx), ext_(extensions ? extensions : &none_)
+{
+    state_.input = input;
+}
+
+PayslipRun::Outcome PayslipRun::run()
+{
+    const RunInput input = state_.input;
+    state_ = RunState();
+    state_.input = input;
+    rek1_.clear();
+    mz::Store &store = ctx_.store();
+
+    const MonthCheck check = checkMonth(store, input.year, input.month);
+    if (!check.validPeriod)
+        return InvalidPeriod;
+
+    // The company and its post office, for the header's returns fields.
+    PODJETJE &cfg = ctx_.buf<PODJETJE>();
+    cfg.clear();
+    cfg.SIFRA = GLO::SIFRAPODJETJE.get();
+    if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
+        cfg.clear();
+    POSTA &pos = ctx_.buf<POSTA>();
+    pos.clear();
+    pos.SIFRA = cfg.SIFRAPOSTA;
+    if (!store.fetch(POSTA::KSIFRA, pos))
+        pos.clear();
+
+    if (!check.headerFound)
+        return NoHeader;
+    // Slips are built only from a sheet calculated for this very month: another
+    // month's figures must never replace this month's slips.
+    if (!check.sheetCalculated)
+        return SheetNotCalculated;
+
+    removeMonth();
+    countingPass();
+    updateHeader();
+    mainPass();
+    writeRek1Lines();
+    ext_->headerFields(ctx_, state_);
+    soleProprietorSummary();
+    reports::S_PLACAREKAPITULACIJA_PRIPRAVI(ctx_, input.year, quint8(input.month));
+    return Done;
+}
+
+void PayslipRun::removeMonth()
+{
+    mz::Store &store = ctx_.store();
+    const mz::Where month = monthWhere(state_.input.year, state_.input.month);
+    store.removeWhere(LISTA::table(), month);
+    store.removeWhere(POSTAVKELISTA::table(), month);
+    store.removeWhere(POSTAVKELISTAPRISPEVKI::table(), month);
+    store.removeWhere(POSTAVKEREK::table(), month);
+    store.removeWhere(PLACAZBIR::table(), month);
+    store.removeWhere(SPPRISPEVKIREK::table(), month);
+}
+
+void PayslipRun::countingPass()
+{
+    mz::Store &store = ctx_.store();
+    OBRACUN &obr = ctx_.buf<OBRACUN>();
+    DELAVCI &del = ctx_.buf<DELAVCI>();
+    for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
+        del.clear();
+        del.ID = obr.ID;
+        if (!store.fetch(DELAVCI::KEY_SIFRA, del))
+            del.clear();
+        ++state_.rows;
+        if (del.BREZSPLOSNEOLAJSAVE == 0)
+            ++state_.residents;
+        else
+            ++state_.nonResidents;
+    }
+
+    contributions_.clear();
+    PRISPEVKI pri;
+    for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
+        contributions_.append(pri);
+}
+
+void PayslipRun::updateHeader()
+{
+    // The employee contribution percent, summed with two places like the run's amounts.
+    mz::Fixed<11, 2> percent;
+    for (const PRISPEVKI &pri : std::as_const(contributions_))
+        if (pri.TIP == QLatin1String("2") && pri.NEIZPLACANARAZLIKA == 0 && pri.NEPLACANAODSOTNOST == 0)
+            percent += pri.PROCENT;
+
+    mz::Store &store = ctx_.store();
+    PLACA &pla = ctx_.buf<PLACA>();
+    pla.clear();
+    pla.LETO = state_.input.year;
+    pla.MESEC = quint8(state_.input.month);
+    const bool found = store.fetch(PLACA::KEY_LETOMESEC, pla);
+    if (!found) {
+        pla.clear();
+        pla.LETO = state_.input.year;
+        pla.MESEC = quint8(state_.input.month);
+    }
+    pla.PROCENTPRISPEVKOVIZBOD = percent;
+    pla.STEVILOIZPLACIL = state_.rows;
+    if (found)
+        store.put(pla);
+    else
+        store.add(pla);
+    state_.header = pla;
+    state_.kind = pla.TIP;
+    state_.employeePercent = pla.PROCENTPRISPEVKOVIZBOD;
+}
+
+void PayslipRun::mainPass()
+{
+    mz::Store &store = ctx_.store();
+    const qint64 total = store.count(OBRACUN::table());
+    qint64 done = 0;
+    OBRACUN &obr = ctx_.buf<OBRACUN>();
+    DELAVCI &del = ctx_.buf<DELAVCI>();
+    for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
+        ++done;
+        if (progress)
+            progress(done, total);
+        del.clear();
+        del.ID = obr.ID;
+        if (!store.fetch(DELAVCI::KEY_SIFRA, del))
+            del.clear();
+        if (del.STATUS != 1)
+            continue;   // inactive or missing workers get no slip
+        ext_->workerTotals(ctx_, state_, obr, del);
+        addSlip(obr, del);
+        ext_->slipTotals(ctx_, state_, obr, del);
+        addItems(obr, del);
+        if (state_.kind == 1 && !obr.K199.isZero())
+            ext_->loanInstalments(ctx_, state_, obr, del);
+        addContributionLines(obr, del);
+    }
+}
+
+void PayslipRun::addSlip(const OBRACUN &obr, const DELAVCI &del)
+{
+    LISTA &lis = ctx_.buf<LISTA>();
+    lis.clear();
+    lis.LETO = state_.input.year;
+    lis.MESEC = quint8(state_.input.month);
+    lis.ID = obr.ID;
+    lis.IME = del.IME;
+    lis.STATUS = 0;
+    lis.BOD = obr.BOD;
+    lis.BOD_OBRACUN = obr.BOD_OBRACUN;
+    lis.NETO = obr.NETO;
+    lis.REFUNDACIJA = obr.REFUNDACIJA;
+    lis.PRISPEVKINAPLACO = obr.PRISPEVKINAPLACO;
+    lis.PRISPEVKIIZPLACE = obr.PRISPEVKIIZPLACE;
+    lis.PRISPEVKIIZPLACEREFUNDACIJA = obr.PRISPEVKIIZPLACEREFUNDACIJA;
+    lis.TOCKE = del.TOCKE;
+    lis.OSEBNAOCEN = obr.OSEBNAOCEN;
+    lis.NORMA = obr.NORMA;
+    lis.OSTALIDODATKI = obr.OSTALIDODATKI;
+    lis.ODBITKI = obr.ODBITKI;
+    lis.NAKAZILO = obr.NAKAZILO;
+    lis.OSNOVADOHODNINA = obr.K195;
+    lis.DOHODNINA = obr.DOHODNINA;
+    lis.DOHODNINA_BREZ_REFUNDACIJE = obr.DOHODNINA_BREZ_REFUNDACIJE;
+    lis.PROCENTOLAJSAVE = obr.PROCENTOLAJSAVE;
+    lis.OSNOVADAVEKNAPLACE = obr.OSNOVADAVEKNAPLACE;
+    lis.DAVEKNAPLACE = obr.K197;
+    lis.RAZREDDAVKANAPLACE = obr.SIFRADAVKANAPLACE;
+    lis.SIFRANOSILEC = del.STROSKOVNINOSILEC;
+    lis.DATUMNAKAZILA = state_.input.paymentDate;
+    lis.ZNESEKOLAJSAVEOTROK = obr.ZNESEKOLAJSAVEOTROK;
+    lis.STEVILOOTROK = quint8(std::clamp<qint32>(obr.STEVILOOTROK, 0, 255));
+    lis.DELOVNADOBAMESECEV = obr.DELOVNADOBAMESECEV;
+    lis.DELOVNADOBALET = obr.DELOVNADOBALET;
+    lis.URNAPOSTAVKA = obr.URNAPOSTAVKA;
+    lis.NEIZPLACANARAZLIKA = obr.NEIZPLACANARAZLIKA;
+    lis.NEIZPLACANARAZLIKAPRISPEVKI = obr.NEIZPLACANARAZLIKAPRISPEVKI;
+    lis.NEPLACANAODSOTNOST = obr.NEPLACANAODSOTNOST;
+    lis.NEPLACANAODSOTNOSTPRISPEVKI = obr.NEPLACANAODSOTNOSTPRISPEVKI;
+    lis.DOPUST = quint8(std::min(int(del.DOPUST) + int(del.DOPUSTPRENOS), 255));
+    lis.DOPUSTPORABLJEN = del.DOPUSTPORABLJEN;
+    lis.DOPUSTNAVOLJO = del.DOPUSTNAVOLJO;
+    lis.SIFRABANKE = del.SIFRABANKE;
+    lis.ZNESEKDODATNEOLAJSAVE = obr.ZNESEKDODATNEOLAJSAVE;
+    ctx_.store().add(lis);
+    ++state_.slips;
+}
+
+void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del)
+{
+    mz::Store &store = ctx_.store();
+    POSTAVKELISTA &pli = ctx_.buf<POSTAVKELISTA>();
+    const Decimal p = state_.employeePercent;
+
+    // One item; columns not given stay 0.
+    auto item = [&](const char *code, const Decimal &quantity, const Decimal &gross, const Decimal &net,
+                    const Decimal &contributions, const Decimal &tax) {
+        pli.clear();
+        pli.LETO = state_.input.year;
+        pli.MESEC = quint8(state_.input.month);
+        pli.ID = obr.ID;
+        pli.KODA = QString::fromLatin1(code);
+        pli.KOLICINA = quantity;
+        pli.BRUTO = gross;
+        pli.NETO = net;
+        pli.PRISPEVKI = contributions;
+        pli.DOHODNINA = tax;
+        pli.SIFRANOSILEC = del.STROSKOVNINOSILEC;
+        store.add(pli);
+        if (pli.KODA == QLatin1String("196"))
+            state_.taxAdvance += pli.DOHODNINA;
+        ext_->itemAdded(ctx_, state_, pli, obr, del);
+    };
+    // A gross item whose net and contributions are split by p.
+    auto split = [&](const char *code, const Decimal &quantity, const Decimal &gross) {
+        const Split s = splitByPercent(gross, p);
+        item(code, quantity, gross, s.net, s.contributions, 0);
+    };
+    // An item paid or withheld beside the pay: the amount is the net column.
+    auto net = [&](const char *code, const Decimal &quantity, const Decimal &amount) {
+        item(code, quantity, 0, amount, 0, 0);
+    };
+
+    if (!obr.K000.isZero())
+        item("000", 0, obr.K000, 0, mz::Fixed<11, 2>(obr.K000 * p / 100), 0);
+
+    static const struct { const char *code; Amount amount; Hours hours; } withHours[] = {
+        {"001", &OBRACUN::K001, &OBRACUN::K001_URE}, {"002", &OBRACUN::K002, &OBRACUN::K002_URE},
+        {"003", &OBRACUN::K003, &OBRACUN::K003_URE}, {"004", &OBRACUN::K004, &OBRACUN::K004_URE},
+        {"006", &OBRACUN::K006, &OBRACUN::K006_URE}, {"007", &OBRACUN::K007, &OBRACUN::K007_URE},
+        {"008", &OBRACUN::K008, &OBRACUN::K008_URE}, {"009", &OBRACUN::K009, &OBRACUN::K009_URE},
+        {"010", &OBRACUN::K010, &OBRACUN::K010_URE}, {"011", &OBRACUN::K011, &OBRACUN::K011_URE},
+        {"012", &OBRACUN::K012, &OBRACUN::K012_URE}, {"020", &OBRACUN::K020, &OBRACUN::K020_URE},
+    };
+    for (const auto &c : withHours)
+        if (!(obr.*c.hours).isZero())
+            split(c.code, obr.*c.hours, obr.*c.amount);
+
+    static const struct { const char *code; Amount amount; } amountOnly1[] = {
+        {"021", &OBRACUN::K021}, {"025", &OBRACUN::K025}, {"028", &OBRACUN::K028}};
+    for (const auto &c : amountOnly1)
+        if (!(obr.*c.amount).isZero())
+            split(c.code, 0, obr.*c.amount);
+
+    if (!obr.K026.isZero())
+        item("026", 1, obr.K026, obr.K026, 0, 0);
+    if (!obr.K030.isZero())
+        split("030", obr.OSEBNAOCEN, obr.K030);
+    if (!obr.K031.isZero())
+        split("031", obr.NORMA, obr.K031);
+    if (!obr.K033.isZero())
+        split("033", obr.MINULODELOPROCENT, obr.K033);
+    if (!obr.K035.isZero())
+        split("035", obr.STALNOSTPROCENT, obr.K035);
+
+    static const struct { const char *code; Amount amount; Hours hours; } overtime[] = {
+        {"040", &OBRACUN::K040, &OBRACUN::K040_URE}, {"041", &OBRACUN::K041, &OBRACUN::K041_URE},
+        {"042", &OBRACUN::K042, &OBRACUN::K042_URE}, {"043", &OBRACUN::K043, &OBRACUN::K043_URE},
+    };
+    for (const auto &c : overtime)
+        if (!(obr.*c.hours).isZero())
+            split(c.code, obr.*c.hours, obr.*c.amount);
+
+    static const struct { const char *code; Amount amount; } amountOnly2[] = {
+        {"044", &OBRACUN::K044}, {"045", &OBRACUN::K045}, {"046", &OBRACUN::K046}, {"047", &OBRACUN::K047},
+        {"051", &OBRACUN::K051}, {"052", &OBRACUN::K052}, {"053", &OBRACUN::K053}, {"054", &OBRACUN::K054},
+        {"055", &OBRACUN::K055},
+    };
+    for (const auto &c : amountOnly2)
+        if (!(obr.*c.amount).isZero())
+            split(c.code, 0, obr.*c.amount);
+
+    static const struct { const char *code; Amount amount; Hours hours; } refunds[] = {
+        {"060", &OBRACUN::K060, &OBRACUN::K060_URE}, {"061", &OBRACUN::K061, &OBRACUN::K061_URE},
+        {"062", &OBRACUN::K062, &OBRACUN::K062_URE}, {"063", &OBRACUN::K063, &OBRACUN::K063_URE},
+        {"064", &OBRACUN::K064, &OBRACUN::K064_URE}, {"065", &OBRACUN::K065, &OBRACUN::K065_URE},
+        {"066", &OBRACUN::K066, &OBRACUN::K066_URE},
+    };
+    for (const auto &c : refunds)
+        if (!(obr.*c.hours).isZero())
+            split(c.code, obr.*c.hours, obr.*c.amount);
+
+    // Allowances: the count, and the amount in the net column.
+    if (obr.STEVILOPREVOZOVNADELO != 0 || !obr.K070.isZero())
+        net("070", int(obr.STEVILOPREVOZOVNADELO), obr.K070);
+    if (obr.STEVILOMALIC != 0)
+        net("071", int(obr.STEVILOMALIC), obr.K071);
+    if (obr.STEVILODNEVNIC != 0)
+        net("072", int(obr.STEVILODNEVNIC), obr.K072);
+    if (obr.STEVILOPOLDNEVNIC != 0)
+        net("073", int(obr.STEVILOPOLDNEVNIC), obr.K073);
+    if (obr.STEVILOZNIZANIHDNEVNIC != 0)
+        net("074", int(obr.STEVILOZNIZANIHDNEVNIC), obr.K074);
+    if (obr.STEVILOKILOMETROV != 0)
+        net("075", obr.STEVILOKILOMETROV, obr.K075);
+    if (!obr.K076.isZero())
+        net("076", 0, obr.K076);
+
+    static const struct { const char *code; Amount amount; } beside[] = {
+        {"080", &OBRACUN::K080}, {"081", &OBRACUN::K081}, {"082", &OBRACUN::K082}, {"083", &OBRACUN::K083},
+        {"084", &OBRACUN::K084}, {"085", &OBRACUN::K085}, {"086", &OBRACUN::K086},
+    };
+    for (const auto &c : beside)
+        if (!(obr.*c.amount).isZero())
+            net(c.code, 0, obr.*c.amount);
+
+    if (!obr.K091.isZero())
+        split("091", 0, obr.K091);
+
+    // Deductions; the union's item carries the union's code as its quantity.
+    if (!obr.K190.isZero())
+        net("190", int(del.SIFRASINDIKATA), obr.K190);
+    if (!obr.K191.isZero())
+        net("191", 0, obr.K191);
+    if (!obr.K192.isZero())
+        net("192", 0, obr.K192);
+
+    // Taxes: the income-tax base and advance in the tax column, the payroll tax as gross;
+    // the advance of OBR:K198 is a second "196" item.
+    if (!obr.K195.isZero())
+        item("195", 0, 0, 0, 0, obr.K195);
+    if (!obr.K196.isZero())
+        item("196", 0, 0, 0, 0, obr.K196);
+    if (!obr.K197.isZero())
+        item("197", 0, obr.K197, 0, 0, 0);
+    if (!obr.K198.isZero())
+        item("196", 0, 0, 0, 0, obr.K198);
+
+    if (!obr.K200.isZero())
+        net("200", 0, obr.K200);
+    if (!obr.K301.isZero())
+        net("301", 0, obr.K301);
+    if (!obr.K401.isZero())
+        net("401", 0, obr.K401);
+    if (!obr.K402.isZero())
+        net("402", 0, obr.K402);
+}
+
+void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
+{
+    const LISTA &lis = ctx_.buf<LISTA>();
+    Decimal base;
+    if (state_.kind == 1)
+        base = lis.BOD + obr.K000;
+    else if (state_.kind == 2)
+        base = lis.BOD > state_.header.REGRESBREZ ? lis.BOD - state_.header.REGRESBREZ : Decimal();
+    const Decimal U = obr.NEIZPLACANARAZLIKA;
+    const Decimal A = obr.NEPLACANAODSOTNOST;
+
+    mz::Store &store = ctx_.store();
+    POSTAVKELISTAPRISPEVKI &plp = ctx_.buf<POSTAVKELISTAPRISPEVKI>();
+    for (const PRISPEVKI &pri : std::as_const(contributions_)) {
+        const Decimal amount = contributionAmount(pri, base, base, U, A);
+
+        plp.clear();
+        plp.LETO = state_.input.year;
+        plp.MESEC = quint8(state_.input.month);
+        plp.ID = obr.ID;
+        plp.SIFRA = pri.SIFRA;
+        plp.PROCENT = pri.PROCENT;
+        plp.TIP = pri.TIP;
+        plp.ZNESEK = amount;
+        store.add(plp);
+
+        // The run's REK-1 line of the contribution: rate, name and account as the first
+        // worker found them, the amount rounded to cents after each worker's share.
+        auto [it, added] = rek1_.try_emplace({QString(pri.TIP), pri.SIFRA});
+        POSTAVKEREK &por = it->second;
+        if (added) {
+            por.LETO = state_.input.year;
+            por.MESEC = quint8(state_.input.month);
+            por.SIFRA = pri.SIFRA;
+            por.TIP = pri.TIP;
+            por.ZNESEKPLACILO = amount;
+            por.PROCENT = pri.PROCENT;
+            por.TRANSRACUN = pri.TRANSRACUN;
+            por.NAZIV = pri.NAZIV;
+        } else {
+            por.ZNESEKPLACILO += amount;
+        }
+    }
+}
+
+void PayslipRun::writeRek1Lines()
+{
+    for (auto &[key, por] : rek1_)
+        ctx_.store().add(por);
+    rek1_.clear();
+}
+
+void PayslipRun::soleProprietorSummary()
+{
+    mz::Store &store = ctx_.store();
+    const qint32 year = state_.input.year;
+    const quint8 month = quint8(state_.input.month);
+    QHash<qint16, quint8> groups;
+    for (const PRISPEVKI &pri : std::as_const(contributions_))
+        groups.insert(pri.SIFRA, pri.SKUPINA);
+
+    SPPRISPEVKIREK &spp = ctx_.buf<SPPRISPEVKIREK>();
+    auto add = [&](quint8 group, const QString &text, const Decimal &rate, const Decimal &amount) {
+        spp.clear();
+        spp.LETO = year;
+        spp.MESEC = month;
+        spp.SKUPINA = group;
+        spp.NAZIV = text;
+        spp.PROCENT = rate;
+        spp.ZNESEK = amount;
+        store.add(spp);
+    };
+
+    POSTAVKEREK &por = ctx_.buf<POSTAVKEREK>();
+    for (mz::Cursor c = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, monthWhere(year, month)); c.next(por);)
+        if (!por.ZNESEKPLACILO.isZero())
+            add(groups.value(por.SIFRA, 0), por.NAZIV, por.PROCENT, por.ZNESEKPLACILO);
+
+    if (!state_.taxAdvance.isZero())
+        add(5, QStringLiteral("Akontacija dohodnine"), 0, state_.taxAdvance);
+
+    mz::Fixed<13, 2> payrollTax;
+    PLACAZBIR plz;
+    for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, monthWhere(year, month).eq("KODA", "197"));
+         c.next(plz);)
+        payrollTax += plz.ZNESEK;
+    if (!payrollTax.isZero())
+        add(5, QStringLiteral("Davek na izplačane plače"), 0, payrollTax);
+}
+
+} // namespace payslips

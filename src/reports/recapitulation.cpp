@@ -1,0 +1,252 @@
+#include "reports/recapitulation.h"
+
+#include "data/tables.h"
+
+#include <QHash>
+#include <deque>
+
+namespace reports {
+
+namespace {
+
+using mz::Decimal;
+using Sum = mz::Fixed<11, 2>;
+using WideSum = mz::Fixed<15, 2>;   // the sums of the items "301", "401" and "402"
+
+// How an item's code adds into the recapitulation (codes compared as text).
+enum class ItemClass { Pay, Allowance, IncomeTax, PayrollTax, Deduction, TaxBase, Other };
+
+ItemClass classOf(const QString &code)
+{
+    auto in = [&code](const char *lo, const char *hi) {
+        return code >= QLatin1String(lo) && code <= QLatin1String(hi);
+    };
+    auto is = [&code](const char *c) { return code == QLatin1String(c); };
+    if (in("000", "069") || is("091"))
+        return ItemClass::Pay;
+    if (is("080") || in("190", "193") || is("199") || is("200"))
+        return ItemClass::Deduction;
+    if (in("070", "079") || in("081", "086") || is("198"))
+        return ItemClass::Allowance;
+    if (is("196"))
+        return ItemClass::IncomeTax;
+    if (is("197"))
+        return ItemClass::PayrollTax;
+    if (is("195"))
+        return ItemClass::TaxBase;
+    return ItemClass::Other;
+}
+
+// Pay codes whose quantity adds into the "110" subtotal's quantity.
+bool hoursInSubtotal(const QString &code)
+{
+    static const QStringList codes = {"001", "002", "003", "006", "010", "011", "012"};
+    return codes.contains(code) || (code >= QLatin1String("060") && code <= QLatin1String("065"));
+}
+
+// The month's lines, kept in the order they are added and written once at the end;
+// a look-up by code finds the first line added with that code, as a read of the
+// table by year, month and code would.
+class Lines {
+public:
+    Lines(qint32 year, quint8 month) : year_(year), month_(month) {}
+
+    PLACAREKAPITULACIJA &add(const QString &code, qint32 sort, const QString &text, quint8 kind)
+    {
+        PLACAREKAPITULACIJA &l = rows_.emplace_back();
+        l.LETO = year_;
+        l.MESEC = month_;
+        l.KODA = code;
+        l.SORT = sort;
+        l.NAZIV = text;
+        l.SESTEVEK = kind;
+        if (!byCode_.contains(l.KODA))
+            byCode_.insert(l.KODA, &l);
+        return l;
+    }
+    PLACAREKAPITULACIJA *byCode(const QString &code) const { return byCode_.value(code, nullptr); }
+
+    void write(mz::Store &store)
+    {
+        for (PLACAREKAPITULACIJA &l : rows_)
+            store.add(l);
+    }
+
+private:
+    qint32 year_;
+    quint8 month_;
+    std::deque<PLACAREKAPITULACIJA> rows_;   // stable addresses
+    QHash<QString, PLACAREKAPITULACIJA *> byCode_;
+};
+
+} // namespace
+
+quint8 S_PLACAREKAPITULACIJA_PRIPRAVI(mz::Context &ctx, qint32 year, quint8 month)
+{
+    mz::Store &store = ctx.store();
+
+    // The month's old lines, those edited by hand included.
+    store.removeWhere(PLACAREKAPITULACIJA::table(), mz::Where().eq("LETO", year).eq("MESEC", month));
+
+    PLACA &pla = ctx.buf<PLACA>();
+    pla.clear();
+    pla.LETO = year;
+    pla.MESEC = month;
+    if (!store.fetch(PLACA::KEY_LETOMESEC, pla))
+        pla.clear();
+    const Sum Q = pla.ZNESEKKVOTEINVALIDI;
+
+    Sum G, B, E, S, F, T, P, A, D;
+    WideSum R, O, V;
+
+    Lines lines(year, month);
+    PLACAREKAPITULACIJA &gross = lines.add("110", 110, QStringLiteral("Bruto plača"), 1);
+    PLACAREKAPITULACIJA &employee = lines.add("310", 310, QStringLiteral("Prispevki iz"), 1);
+    PLACAREKAPITULACIJA &employeeSpecial = lines.add("320", 320, QStringLiteral("Prispevki iz - posebni"), 1);
+    PLACAREKAPITULACIJA &employer = lines.add("410", 410, QStringLiteral("Prispevki na"), 1);
+
+    // Contribution lines: the employer's from code 300 up, then every employee's.
+    POSTAVKEREK &por = ctx.buf<POSTAVKEREK>();
+    POSTAVKEREK from;
+    from.LETO = year;
+    from.MESEC = month;
+    from.TIP = "1";
+    from.SIFRA = 300;
+    for (mz::Cursor c = store.readFrom(POSTAVKEREK::KEY_LETOMESECTIPID, from,
+                                       mz::Where().eq("LETO", year).eq("MESEC", month));
+         c.next(por);) {
+        const bool employerSide = por.TIP == QLatin1String("1");
+        if (!employerSide && por.TIP != QLatin1String("2"))
+            continue;
+        const bool special = !employerSide && (por.SIFRA == 305 || por.SIFRA == 306);
+        PLACAREKAPITULACIJA &l = lines.add(QString::number(por.SIFRA), por.SIFRA + (special ? 10 : 0), por.NAZIV, 0);
+        l.STOPNJA = por.PROCENT;
+        if (employerSide) {
+            l.ZNESEKPODJETJE = por.ZNESEKPLACILO;
+            F += por.ZNESEKPLACILO;
+            employer.ZNESEKPODJETJE += por.ZNESEKPLACILO;
+            employer.STOPNJA += por.PROCENT;
+        } else {
+            l.ZNESEKZAPOSLENI = por.ZNESEKPLACILO;
+            if (special)
+                S += por.ZNESEKPLACILO;
+            PLACAREKAPITULACIJA &sub = special ? employeeSpecial : employee;
+            E += por.ZNESEKPLACILO;
+            sub.ZNESEKZAPOSLENI += por.ZNESEKPLACILO;
+            sub.STOPNJA += por.PROCENT;
+        }
+    }
+
+    // Pay-code lines from every item of the month.
+    POSTAVKELISTA &pli = ctx.buf<POSTAVKELISTA>();
+    KODEPLAC &kod = ctx.buf<KODEPLAC>();
+    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, mz::Where().eq("LETO", year).eq("MESEC", month));
+         c.next(pli);) {
+        const QString code = pli.KODA;
+        if (code == QLatin1String("401"))
+            O += pli.NETO;
+        else if (code == QLatin1String("402"))
+            V += pli.NETO;
+        else if (code == QLatin1String("301"))
+            R += pli.NETO;
+
+        const ItemClass cls = classOf(code);
+        PLACAREKAPITULACIJA *line = lines.byCode(code);
+        if (!line && cls != ItemClass::TaxBase && cls != ItemClass::PayrollTax) {
+            qint32 sort = 0;
+            switch (cls) {
+            case ItemClass::Pay: sort = code.toInt(); break;
+            case ItemClass::Allowance: sort = 700; break;
+            case ItemClass::IncomeTax: sort = 350; break;
+            case ItemClass::Deduction: sort = 800; break;
+            default: break;
+            }
+            kod.clear();
+            kod.KODA = code;
+            if (!store.fetch(KODEPLAC::KEY_KODA, kod))
+                kod.clear();
+            line = &lines.add(code, sort, kod.OPIS, 0);
+        }
+
+        switch (cls) {
+        case ItemClass::Pay:
+            line->KOLICINA += pli.KOLICINA;
+            line->ZNESEKPODJETJE += pli.BRUTO;
+            line->ZNESEKZAPOSLENI += pli.NETO;
+            if (code == QLatin1String("000")) {
+                B += pli.BRUTO;
+            } else if (code != QLatin1String("020") && code != QLatin1String("091")) {
+                G += pli.BRUTO;
+                gross.ZNESEKPODJETJE += pli.BRUTO;
+                gross.ZNESEKZAPOSLENI += pli.NETO;
+                if (hoursInSubtotal(code))
+                    gross.KOLICINA += pli.KOLICINA;
+            }
+            break;
+        case ItemClass::Allowance:
+            line->KOLICINA += pli.KOLICINA;
+            line->ZNESEKPODJETJE += pli.NETO;
+            line->ZNESEKZAPOSLENI += pli.NETO;
+            A += pli.NETO;
+            break;
+        case ItemClass::IncomeTax:
+            line->ZNESEKZAPOSLENI += pli.DOHODNINA;
+            T += pli.DOHODNINA;
+            break;
+        case ItemClass::PayrollTax:
+            P += pli.BRUTO;
+            break;
+        case ItemClass::Deduction:
+            line->ZNESEKPODJETJE += pli.NETO;
+            line->ZNESEKZAPOSLENI += pli.NETO;
+            D += pli.NETO;
+            break;
+        case ItemClass::TaxBase:
+        case ItemClass::Other:
+            break;
+        }
+    }
+
+    // Total lines.
+    const Sum N = G - E - T;
+    const Sum K = N + A - (D - R);
+    auto total = [&lines](const char *code, qint32 sort, const QString &text, quint8 kind, const Decimal &company,
+                          const Decimal &employees) {
+        PLACAREKAPITULACIJA &l = lines.add(QString::fromLatin1(code), sort, text, kind);
+        l.ZNESEKPODJETJE = company;
+        l.ZNESEKZAPOSLENI = employees;
+    };
+    const Decimal zero;
+    total("290", 290, QStringLiteral("Osnova za prispevke"), 3, zero, G + B);
+    total("370", 370, QStringLiteral("Osnova za prispevke"), 3, G + B, zero);
+    if (!N.isZero())
+        total("360", 360, QStringLiteral("Čista plača"), 1, zero, N);
+    if (!P.isZero())
+        total("197", 500, QStringLiteral("Davek na plače"), 0, P, zero);
+    if (!(G + F + P).isZero())
+        total("600", 600, QStringLiteral("Bruto plače skupaj"), 1, G + F + P, zero);
+    if (!A.isZero())
+        total("710", 710, QStringLiteral("Dodatki skupaj"), 1, A, A);
+    if (!R.isZero())
+        total("800", 800, QStringLiteral("Drugi stroški"), 0, R, R);
+    if (!(D - R).isZero())
+        total("810", 810, QStringLiteral("Stroški skupaj"), 1, D - R, D - R);
+    if (!K.isZero()) {
+        total("900", 900, QStringLiteral("Plača, dodatki in stroški"), 2, zero, K + S);
+        total("910", 910, QStringLiteral("Plača zaposlenih"), 2, zero, K + S);
+    }
+    if (!O.isZero())
+        total("915", 915, QStringLiteral("Obvez.dodat.pok.zavarovanje"), 0, O, zero);
+    if (!V.isZero())
+        total("916", 916, QStringLiteral("Prost.dodat.pok.zavarovanje"), 0, V, zero);
+    if (!Q.isZero())
+        total("917", 917, QStringLiteral("Znesek kvote invalidi"), 0, Q, zero);
+    const Decimal companyTotal = G + F + P + A + S + Q;
+    if (!companyTotal.isZero())
+        total("920", 920, QStringLiteral("Bruto plača v breme podjetja"), 2, companyTotal, zero);
+
+    lines.write(store);
+    return 1;
+}
+
+} // namespace reports

@@ -1,0 +1,406 @@
+// The pay-slip run over the test company's June 2012: the whole month by hand-worked
+// figures, a second run, runs that are cancelled or fail halfway, the months the run
+// refuses, an empty sheet and the points where the run's extensions join in.
+
+#include "payslip_fixture.h"
+
+#include "payslips/loans.h"
+
+#include <QRegularExpression>
+
+using namespace payslipstest;
+using payslips::PayslipRun;
+
+namespace {
+
+// Adds the payroll-tax totals "197" by bracket (enough for the summary's tax row) and
+// records where the run called it.
+struct Recorder : payslips::RunExtensions {
+    QStringList calls;
+    std::function<void()> failAtHeader;
+
+    void workerTotals(mz::Context &, const payslips::RunState &, const OBRACUN &obr, const DELAVCI &) override
+    {
+        calls << QStringLiteral("totals %1").arg(obr.ID);
+    }
+    void slipTotals(mz::Context &ctx, const payslips::RunState &s, const OBRACUN &obr, const DELAVCI &) override
+    {
+        PLACAZBIR plz;
+        plz.LETO = s.input.year;
+        plz.MESEC = quint8(s.input.month);
+        plz.KODA = "197";
+        plz.SIFRA = obr.SIFRADAVKANAPLACE;
+        if (ctx.store().fetch(PLACAZBIR::KEY_LETOMESECKODASIFRA, plz)) {
+            plz.ZNESEK += obr.K197;
+            ctx.store().put(plz);
+        } else {
+            plz.LETO = s.input.year;
+            plz.MESEC = quint8(s.input.month);
+            plz.KODA = "197";
+            plz.SIFRA = obr.SIFRADAVKANAPLACE;
+            plz.ZNESEK = obr.K197;
+            ctx.store().add(plz);
+        }
+    }
+    void itemAdded(mz::Context &, const payslips::RunState &, const POSTAVKELISTA &pli, const OBRACUN &,
+                   const DELAVCI &) override
+    {
+        if (pli.KODA == QLatin1String("190") || pli.KODA == QLatin1String("196"))
+            calls << QStringLiteral("item %1 %2").arg(pli.ID).arg(pli.KODA);
+    }
+    void loanInstalments(mz::Context &, const payslips::RunState &s, const OBRACUN &obr, const DELAVCI &) override
+    {
+        calls << QStringLiteral("loans %1 %2").arg(obr.ID).arg(s.input.testRun ? "test" : "real");
+    }
+    void headerFields(mz::Context &ctx, const payslips::RunState &s) override
+    {
+        calls << QStringLiteral("header rows %1 residents %2 non-residents %3 slips %4 tax %5")
+                     .arg(s.rows).arg(s.residents).arg(s.nonResidents).arg(s.slips).arg(money(s.taxAdvance));
+        if (failAtHeader)
+            failAtHeader();
+    }
+};
+
+class PayslipRunTest : public Month {
+protected:
+    void SetUp() override
+    {
+        Month::SetUp();
+        // Two contributions in a summary group of their own, and an employer account
+        // written as an IBAN in groups (23 characters).
+        for (qint16 code : {fixtures::kEmployeePension, fixtures::kEmployerPension, fixtures::kEmployerHealth}) {
+            PRISPEVKI p;
+            p.SIFRA = code;
+            ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, p));
+            if (code == fixtures::kEmployerHealth)
+                p.TRANSRACUN = "SI56 0110 0100 0000 123";
+            else
+                p.SKUPINA = 2;
+            store->put(p);
+        }
+    }
+};
+
+TEST_F(PayslipRunTest, GoldenMonth)
+{
+    Recorder ext;
+    ASSERT_EQ(run(&ext), PayslipRun::Done);
+
+    // Slips of the four active workers only; the inactive and the missing worker get none.
+    EXPECT_EQ(slips(), QStringList({"1 Novak Janez 1500.00 1168.50 2012-07-05 0.00",
+                                    "2 Kovač Marija 1428.00 0.00 2012-07-05 5.00",
+                                    "3 Horvat Peter 600.00 0.00 2012-07-05 0.00",
+                                    "4 Zupan Ana 1200.00 0.00 2012-07-05 0.00"}));
+    LISTA first;
+    first.LETO = kYear;
+    first.MESEC = kMonth;
+    first.ID = fixtures::kWorkerMonthly;
+    ASSERT_TRUE(store->fetch(LISTA::KEY_LETOMESEC, first));
+    EXPECT_EQ(first.OSNOVADOHODNINA, dec("900.00"));
+    EXPECT_EQ(first.NAKAZILO, dec("1130.00"));
+    EXPECT_EQ(first.SIFRABANKE, fixtures::kBank);
+    EXPECT_EQ(first.DOPUST, 20);
+    EXPECT_EQ(first.STATUS, 0);
+
+    // p = 6.36 + 15.50 + 0.14 + 0.10 = 22.10
+    EXPECT_EQ(items(), QStringList({
+                           "1 001 q160.00 b1400.00 n1090.60 p309.40 d0.00",
+                           "1 010 q8.00 b100.00 n77.90 p22.10 d0.00",
+                           "1 070 q20.00 b0.00 n42.00 p0.00 d0.00",
+                           "1 071 q20.00 b0.00 n82.00 p0.00 d0.00",
+                           "1 190 q1.00 b0.00 n15.00 p0.00 d0.00",
+                           "1 191 q0.00 b0.00 n15.00 p0.00 d0.00",
+                           "1 192 q0.00 b0.00 n7.50 p0.00 d0.00",
+                           "1 195 q0.00 b0.00 n0.00 p0.00 d900.00",
+                           "1 196 q0.00 b0.00 n0.00 p0.00 d150.00",
+                           "2 001 q168.00 b1428.00 n1112.41 p315.59 d0.00",
+                           "2 075 q480.00 b0.00 n88.80 p0.00 d0.00",
+                           "2 195 q0.00 b0.00 n0.00 p0.00 d1000.00",
+                           "2 196 q0.00 b0.00 n0.00 p0.00 d120.00",
+                           "2 196 q0.00 b0.00 n0.00 p0.00 d10.00",
+                           "2 197 q0.00 b5.00 n0.00 p0.00 d0.00",
+                           "3 000 q0.00 b50.00 n0.00 p11.05 d0.00",
+                           "3 001 q80.00 b600.00 n467.40 p132.60 d0.00",
+                           "3 020 q8.00 b0.00 n0.00 p0.00 d0.00",
+                           "3 070 q3.00 b0.00 n0.00 p0.00 d0.00",
+                           "3 196 q0.00 b0.00 n0.00 p0.00 d150.00",
+                           "4 001 q168.00 b1200.00 n934.80 p265.20 d0.00",
+                           "4 301 q0.00 b0.00 n12.00 p0.00 d0.00",
+                           "4 401 q0.00 b0.00 n20.00 p0.00 d0.00",
+                       }));
+
+    // Every active worker has a line per contribution. The flat-rate worker: base
+    // 600.00 + 50.00 benefits, unpaid absence 100.00 charged by 301, 303, 401 and 402.
+    const QStringList lines = slipLines();
+    EXPECT_EQ(lines.size(), 4 * 9);
+    EXPECT_EQ(lines.filter(QRegularExpression("^3 ")),
+              QStringList({"3 2/301 6.360 47.70", "3 2/302 15.500 100.75", "3 2/303 0.140 1.05",
+                           "3 2/304 0.100 0.65", "3 1/401 6.560 49.20", "3 1/402 8.850 66.38",
+                           "3 1/403 0.060 0.39", "3 1/404 0.100 0.65", "3 1/405 0.530 3.45"}));
+
+    EXPECT_EQ(rek1Lines(), QStringList({
+                               "1/401 6.560 320.00 0.00 SI56 0110 0100 0000 123",
+                               "1/402 8.850 431.71 0.00 01100-8880000001",
+                               "1/403 0.060 2.87 0.00 01100-8880000001",
+                               "1/404 0.100 4.78 0.00 01100-8880000001",
+                               "1/405 0.530 25.33 0.00 01100-8880000001",
+                               "2/301 6.360 310.24 0.00 01100-8880000001",
+                               "2/302 15.500 740.59 0.00 01100-8880000001",
+                               "2/303 0.140 6.83 0.00 01100-8880000001",
+                               "2/304 0.100 4.78 0.00 01100-8880000001",
+                           }));
+
+    EXPECT_EQ(summary(), QStringList({
+                             "0 Zdravstveno zavarovanje 6.560 320.00",
+                             "0 Zaposlovanje 0.060 2.87",
+                             "0 Starševsko varstvo 0.100 4.78",
+                             "0 Poškodbe pri delu 0.530 25.33",
+                             "0 Zdravstveno zavarovanje 6.360 310.24",
+                             "0 Zaposlovanje 0.140 6.83",
+                             "0 Starševsko varstvo 0.100 4.78",
+                             "2 Pokojninsko in invalidsko zavarovanje 8.850 431.71",
+                             "2 Pokojninsko in invalidsko zavarovanje 15.500 740.59",
+                             "5 Akontacija dohodnine 0.000 430.00",
+                             "5 Davek na izplačane plače 0.000 5.00",
+                         }));
+
+    EXPECT_EQ(recapitulation(), QStringList({
+                                    "0 000  k0.00 s0.00 c50.00 e0.00 /0",
+                                    "1 001 Redno delo k576.00 s0.00 c4628.00 e3605.21 /0",
+                                    "10 010 Letni dopust k8.00 s0.00 c100.00 e77.90 /0",
+                                    "20 020  k8.00 s0.00 c0.00 e0.00 /0",
+                                    "110 110 Bruto plača k584.00 s0.00 c4728.00 e3683.11 /1",
+                                    "290 290 Osnova za prispevke k0.00 s0.00 c0.00 e4778.00 /3",
+                                    "301 301 Zdravstveno zavarovanje k0.00 s6.36 c0.00 e310.24 /0",
+                                    "302 302 Pokojninsko in invalidsko zavarovanje k0.00 s15.50 c0.00 e740.59 /0",
+                                    "303 303 Zaposlovanje k0.00 s0.14 c0.00 e6.83 /0",
+                                    "304 304 Starševsko varstvo k0.00 s0.10 c0.00 e4.78 /0",
+                                    "310 310 Prispevki iz k0.00 s22.10 c0.00 e1062.44 /1",
+                                    "320 320 Prispevki iz - posebni k0.00 s0.00 c0.00 e0.00 /1",
+                                    "350 196  k0.00 s0.00 c0.00 e430.00 /0",
+                                    "360 360 Čista plača k0.00 s0.00 c0.00 e3235.56 /1",
+                                    "370 370 Osnova za prispevke k0.00 s0.00 c4778.00 e0.00 /3",
+                                    "401 401 Zdravstveno zavarovanje k0.00 s6.56 c320.00 e0.00 /0",
+                                    "402 402 Pokojninsko in invalidsko zavarovanje k0.00 s8.85 c431.71 e0.00 /0",
+                                    "403 403 Zaposlovanje k0.00 s0.06 c2.87 e0.00 /0",
+                                    "404 404 Starševsko varstvo k0.00 s0.10 c4.78 e0.00 /0",
+                                    "405 405 Poškodbe pri delu k0.00 s0.53 c25.33 e0.00 /0",
+                                    "410 410 Prispevki na k0.00 s16.10 c784.69 e0.00 /1",
+                                    "500 197 Davek na plače k0.00 s0.00 c5.00 e0.00 /0",
+                                    "600 600 Bruto plače skupaj k0.00 s0.00 c5517.69 e0.00 /1",
+                                    "700 070 Prevoz na delo k23.00 s0.00 c42.00 e42.00 /0",
+                                    "700 071 Prehrana med delom k20.00 s0.00 c82.00 e82.00 /0",
+                                    "700 075 Kilometrina k480.00 s0.00 c88.80 e88.80 /0",
+                                    "710 710 Dodatki skupaj k0.00 s0.00 c212.80 e212.80 /1",
+                                    "800 190 Članarina sindikata k0.00 s0.00 c15.00 e15.00 /0",
+                                    "800 191 Samoprispevek občine k0.00 s0.00 c15.00 e15.00 /0",
+                                    "800 192 Samoprispevek KS k0.00 s0.00 c7.50 e7.50 /0",
+                                    "800 800 Drugi stroški k0.00 s0.00 c12.00 e12.00 /0",
+                                    "810 810 Stroški skupaj k0.00 s0.00 c25.50 e25.50 /1",
+                                    "900 900 Plača, dodatki in stroški k0.00 s0.00 c0.00 e3422.86 /2",
+                                    "910 910 Plača zaposlenih k0.00 s0.00 c0.00 e3422.86 /2",
+                                    "915 915 Obvez.dodat.pok.zavarovanje k0.00 s0.00 c20.00 e0.00 /0",
+                                    "920 920 Bruto plača v breme podjetja k0.00 s0.00 c5730.49 e0.00 /2",
+                                }));
+
+    const PLACA h = header();
+    EXPECT_EQ(h.PROCENTPRISPEVKOVIZBOD, dec("22.100"));
+    EXPECT_EQ(h.STEVILOIZPLACIL, 6);           // every row of the sheet
+    EXPECT_EQ(h.MINIMALNAPLACA, dec("763.06"));  // the header's own fields stay
+
+    // Extensions: active workers only; loans only for the worker with instalments.
+    EXPECT_EQ(ext.calls, QStringList({"totals 1", "item 1 190", "item 1 196", "totals 2", "item 2 196", "item 2 196",
+                                      "totals 3", "item 3 196", "totals 4", "loans 4 real",
+                                      "header rows 6 residents 5 non-residents 1 slips 4 tax 430.00"}));
+}
+
+TEST_F(PayslipRunTest, ASecondRunReplacesEverythingWithTheSameRows)
+{
+    Recorder ext;
+    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    const QStringList once = everything();
+    const qint64 rows = store->count(POSTAVKELISTA::table()) + store->count(PLACAREKAPITULACIJA::table());
+    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    EXPECT_EQ(everything(), once);
+    EXPECT_EQ(store->count(POSTAVKELISTA::table()) + store->count(PLACAREKAPITULACIJA::table()), rows);
+
+    // Another month's rows are left alone.
+    PLACA may = header();
+    may.MESEC = 5;
+    store->add(may);
+    payroll::recordSheetPeriod(*store, kYear, 5, payroll::SheetState::Calculated);
+    payslips::RunInput in = input();
+    in.month = 5;
+    ASSERT_EQ(run(&ext, &in), PayslipRun::Done);
+    EXPECT_EQ(everything(), once);
+    EXPECT_EQ(items(5).size(), items().size());
+}
+
+TEST_F(PayslipRunTest, ARunCancelledOrFailingHalfwayLeavesTheMonthAsItWas)
+{
+    Recorder ext;
+    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    const QStringList before = everything();
+    const PLACA headerBefore = header();
+
+    // New figures on the sheet, which the broken runs must not leave behind.
+    OBRACUN w1 = sheetRow(fixtures::kWorkerMonthly);
+    w1.K001 = dec("1450.00");
+    w1.BOD = dec("1550.00");
+    store->put(w1);
+    PRISPEVKI pension;
+    pension.SIFRA = fixtures::kEmployeePension;
+    store->fetch(PRISPEVKI::KEY_SIFRA, pension);
+    pension.PROCENT = dec("15.000");
+    store->put(pension);
+
+    struct Case {
+        const char *name;
+        std::function<void(PayslipRun &, Recorder &)> breakIt;
+    };
+    const Case cases[] = {
+        {"cancelled at the third row",
+         [](PayslipRun &r, Recorder &) {
+             r.progress = [](qint64 done, qint64) {
+                 if (done == 3)
+                     throw std::runtime_error("cancelled");
+             };
+         }},
+        {"a store error after the last worker",
+         [](PayslipRun &, Recorder &e) { e.failAtHeader = [] { throw mz::StoreError("disk full"); }; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder failing;
+        {
+            mz::Transaction tx(*store);
+            PayslipRun r(*ctx, input(), &failing);
+            c.breakIt(r, failing);
+            EXPECT_ANY_THROW(r.run());
+        }
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(header().PROCENTPRISPEVKOVIZBOD, headerBefore.PROCENTPRISPEVKOVIZBOD);
+    }
+
+    // A run that is let finish takes the new figures.
+    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    EXPECT_EQ(header().PROCENTPRISPEVKOVIZBOD, dec("21.600"));
+    EXPECT_TRUE(items().contains("1 001 q160.00 b1450.00 n1136.80 p313.20 d0.00"));
+}
+
+TEST_F(PayslipRunTest, RefusedMonthsKeepTheirSlips)
+{
+    ASSERT_EQ(run(), PayslipRun::Done);
+    const QStringList before = everything();
+
+    struct Case {
+        const char *name;
+        std::function<void()> setUp;
+        qint32 month;
+        PayslipRun::Outcome outcome;
+    };
+    auto sheet = [this](int month, payroll::SheetState state) {
+        return [=, this] { payroll::recordSheetPeriod(*store, kYear, month, state); };
+    };
+    const Case cases[] = {
+        {"sheet calculated for May", sheet(5, payroll::SheetState::Calculated), kMonth, PayslipRun::SheetNotCalculated},
+        {"sheet prepared again for June", sheet(6, payroll::SheetState::Prepared), kMonth,
+         PayslipRun::SheetNotCalculated},
+        {"no record of the sheet's month",
+         [this] { store->removeWhere(OBRACUNSTANJE::table(), mz::Where()); }, kMonth, PayslipRun::SheetNotCalculated},
+        {"month 0", [] {}, 0, PayslipRun::InvalidPeriod},
+        {"month 256 (would wrap to month 0 of a byte)", [] {}, 256, PayslipRun::InvalidPeriod},
+        {"a month without a header", sheet(7, payroll::SheetState::Calculated), 7, PayslipRun::NoHeader},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        payroll::recordSheetPeriod(*store, kYear, kMonth, payroll::SheetState::Calculated);
+        c.setUp();
+        payslips::RunInput in = input();
+        in.month = c.month;
+        EXPECT_EQ(run(nullptr, &in), c.outcome);
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(store->count(LISTA::table()), 4);
+    }
+
+    // What the clerk is told.
+    const payroll::SheetPeriod may{kYear, 5, payroll::SheetState::Calculated};
+    EXPECT_EQ(payslips::sheetNotCalculatedText(kYear, kMonth, may),
+              QStringLiteral(" Obračun plač je izračunan za Leto: 2012 Mesec: 5, ne za Leto: 2012 Mesec: 6.|"
+                             "Izdelava plačilnih list za ta mesec ni možna."));
+    EXPECT_EQ(payslips::noHeaderText(kYear, 7),
+              QStringLiteral(" Skupnih podatkov Plač za Leto: 2012 Mesec: 7 ni, zato izdelava plačilnih list ni možna."));
+    EXPECT_EQ(payslips::slipsExistText(kYear, kMonth),
+              QStringLiteral(" Plačilne liste za Leto: 2012 Mesec: 6 že obstaja.|Ali želiš brisati obstoječe plačilne liste?"));
+}
+
+TEST_F(PayslipRunTest, MonthCheckSeesHeaderSlipsAndSheet)
+{
+    payslips::MonthCheck c = payslips::checkMonth(*store, kYear, kMonth);
+    EXPECT_TRUE(c.validPeriod && c.headerFound && c.sheetCalculated);
+    EXPECT_FALSE(c.slipsExist);
+    ASSERT_EQ(run(), PayslipRun::Done);
+    EXPECT_TRUE(payslips::checkMonth(*store, kYear, kMonth).slipsExist);
+    EXPECT_FALSE(payslips::checkMonth(*store, kYear, 7).headerFound);
+}
+
+TEST_F(PayslipRunTest, AnEmptySheetGivesNoSlipsYetTheHeaderAndTheRecapitulation)
+{
+    ASSERT_EQ(run(), PayslipRun::Done);
+    store->removeWhere(OBRACUN::table(), mz::Where());
+    Recorder ext;
+    qint64 steps = 0;
+    {
+        mz::Transaction tx(*store);
+        PayslipRun r(*ctx, input(), &ext);
+        r.progress = [&](qint64, qint64) { ++steps; };
+        ASSERT_EQ(r.run(), PayslipRun::Done);
+        tx.commit();
+    }
+    EXPECT_EQ(steps, 0);
+    EXPECT_TRUE(slips().isEmpty());
+    EXPECT_TRUE(items().isEmpty());
+    EXPECT_TRUE(rek1Lines().isEmpty());
+    EXPECT_TRUE(summary().isEmpty());
+    EXPECT_EQ(header().STEVILOIZPLACIL, 0);
+    EXPECT_EQ(header().PROCENTPRISPEVKOVIZBOD, dec("22.100"));
+    EXPECT_EQ(recapitulation().size(), 6);   // four subtotals and the two contribution bases
+    EXPECT_EQ(ext.calls, QStringList{"header rows 0 residents 0 non-residents 0 slips 0 tax 0.00"});
+}
+
+TEST_F(PayslipRunTest, ProgressCountsEveryRowOfTheSheet)
+{
+    QList<QPair<qint64, qint64>> steps;
+    mz::Transaction tx(*store);
+    PayslipRun r(*ctx, input(), nullptr);
+    r.progress = [&](qint64 done, qint64 total) { steps.append({done, total}); };
+    ASSERT_EQ(r.run(), PayslipRun::Done);
+    ASSERT_EQ(steps.size(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(steps[i], qMakePair(qint64(i + 1), qint64(6)));
+}
+
+TEST_F(PayslipRunTest, LoansAreLeftToTheLoanStepOnlyInRegularRuns)
+{
+    Recorder ext;
+    payslips::RunInput test = input(true);
+    ASSERT_EQ(run(&ext, &test), PayslipRun::Done);
+    EXPECT_TRUE(ext.calls.contains("loans 4 test"));
+
+    // A holiday-allowance run calls no loan step.
+    PLACA h = header();
+    h.TIP = 2;
+    store->put(h);
+    ext.calls.clear();
+    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    EXPECT_TRUE(ext.calls.filter("loans").isEmpty());
+
+    // The loan as the loan step reads it.
+    const QList<KREDIT> loans = payslips::workerLoans(*store, fixtures::kWorkerLoan);
+    ASSERT_EQ(loans.size(), 1);
+    EXPECT_TRUE(payslips::takesInstalment(loans[0]));
+    EXPECT_EQ(payslips::instalmentsStillToPay(loans[0]), 12);
+    EXPECT_TRUE(payslips::workerLoans(*store, fixtures::kWorkerMonthly).isEmpty());
+}
+
+} // namespace
