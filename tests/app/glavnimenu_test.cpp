@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using namespace mz::signin;
 
@@ -88,7 +89,7 @@ private slots:
         frame.setStore(store.get());
         QVERIFY(frame.menuBar());
         QVERIFY(frame.toolBar());
-        auto *user = frame.statusBar()->findChild<QLabel *>("user");
+        auto *user = frame.toolBar()->findChild<QLabel *>("control-177");
         QVERIFY(user);
         QCOMPARE(user->text(), QStringLiteral("Ana Novak"));
         frame.show();

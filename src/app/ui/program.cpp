@@ -3,9 +3,12 @@
 #include "app/framestart.h"
 #include "app/startup.h"
 #include "app/ui/glavnimenu.h"
+#include "app/ui/oprogramu.h"
+#include "common/netclose/ui/netzapriprogram_window.h"
 #include "common/ui/izbiramape.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "platform/selfupdate/selfupdate.h"
 #include "platform/signin/ui/signinwindows.h"
 #include "platform/store/database.h"
 #include "platform/ui/settings.h"
@@ -41,10 +44,13 @@ void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique
         frame.kill();
         return;
     }
-    // Later work starts here: the user's own menu, the remote-close server and the
-    // update check.
-    mz::applySavedUserFont();
+    registerFrameProcedures();
+    common::registerNetCloseProcedures();
+    frame.applyFontAtStart();
     frame.show();
+    // The user's own menu is loaded here once it exists (its save is the frame's hook).
+    frame.startRemoteClose();
+    frame.startUpdates(mz::selfupdate::loadConfig(mz::selfupdate::updateSettingsPath()));
     qapp.setQuitOnLastWindowClosed(true);
     qapp.exec();
 }
