@@ -1,12 +1,20 @@
 #include "app/registry/registry.h"
 
+#include "app/settings/ui/valpodjetje.h"
+#include "app/upgrades/ui/nadgradnja.h"
+#include "codelists/ui/codelists.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/ui/novaplaca.h"
+#include "platform/ui/reportpositions.h"
 
 namespace app {
 
 void registerProcedures()
 {
+    mz::keepReportWindowPositionsInSettings();
+    codelists::registerProcedures();
+    settings::ui::registerProcedures(); // after the code lists: its company form stands
+    upgrades::ui::registerProcedures();
     payroll::ui::registerProcedures();
     payroll::ui::registerCalculationProcedures();
 }

@@ -1,5 +1,7 @@
 #include "platform/report/chain.h"
 
+#include <atomic>
+
 #include "platform/report/htmlwriter.h"
 #include "platform/report/pdfwriter.h"
 #include "platform/report/windowpositions.h"
@@ -13,11 +15,18 @@
 
 namespace mz::report {
 
+namespace {
+std::atomic<WindowPositionStore *> g_positions{nullptr};
+}
+
 WindowPositionStore &defaultWindowPositions()
 {
-    static MemoryWindowPositionStore store;
-    return store;
+    static MemoryWindowPositionStore memory;
+    WindowPositionStore *set = g_positions.load();
+    return set ? *set : memory;
 }
+
+void setDefaultWindowPositions(WindowPositionStore *store) { g_positions.store(store); }
 
 QString noticeCaption() { return QStringLiteral("Please note..."); }
 

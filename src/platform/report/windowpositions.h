@@ -39,7 +39,9 @@ private:
     QHash<QString, QPoint> positions_;
 };
 
-// The store the report windows use unless told otherwise.
+// The store the report windows use unless told otherwise: the one set here (the
+// program sets the settings file's), else one in memory.
 WindowPositionStore &defaultWindowPositions();
+void setDefaultWindowPositions(WindowPositionStore *store);
 
 } // namespace mz::report
