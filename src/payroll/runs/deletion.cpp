@@ -1,0 +1,96 @@
+#include "payroll/runs/deletion.h"
+
+#include "data/tables.h"
+
+#include <mutex>
+
+namespace payroll::runs {
+
+namespace {
+
+std::mutex &hookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+LoanAdvanceUndo &hook()
+{
+    static LoanAdvanceUndo h;
+    return h;
+}
+
+mz::Where ofRun(qint32 year, qint32 month) { return mz::Where().eq("LETO", year).eq("MESEC", month); }
+
+// The tables whose rows are built from the run's pay slips.
+const QList<const mz::TableDef *> &derivedTables()
+{
+    static const QList<const mz::TableDef *> t{
+        &LISTA::table(),    &POSTAVKELISTA::table(), &POSTAVKELISTAPRISPEVKI::table(),    &POSTAVKEREK::table(),
+        &PLACAZBIR::table(), &PLACAREKAPITULACIJA::table(), &SPPRISPEVKIREK::table(),
+    };
+    return t;
+}
+
+} // namespace
+
+void setLoanAdvanceUndo(LoanAdvanceUndo undo)
+{
+    std::lock_guard lock(hookMutex());
+    hook() = std::move(undo);
+}
+
+bool hasLoanAdvanceUndo()
+{
+    std::lock_guard lock(hookMutex());
+    return bool(hook());
+}
+
+bool runHasSlips(mz::Store &store, qint32 year, qint32 month)
+{
+    return store.count(LISTA::table(), ofRun(year, month)) > 0;
+}
+
+bool runHasDerivedRows(mz::Store &store, qint32 year, qint32 month)
+{
+    for (const mz::TableDef *t : derivedTables())
+        if (store.count(*t, ofRun(year, month)) > 0)
+            return true;
+    return false;
+}
+
+DeletedRows deleteRun(mz::Store &store, qint32 year, qint32 month, const std::function<void(int step)> &progress)
+{
+    LoanAdvanceUndo undo;
+    {
+        std::lock_guard lock(hookMutex());
+        undo = hook();
+    }
+    auto step = [&](int n) {
+        if (progress)
+            progress(n);
+    };
+    const mz::Where run = ofRun(year, month);
+
+    DeletedRows d;
+    mz::Transaction t(store);
+    if (undo)
+        undo(store, year, month);
+    step(1);
+    d.slips = store.removeWhere(LISTA::table(), run);
+    step(2);
+    d.items = store.removeWhere(POSTAVKELISTA::table(), run);
+    step(3);
+    d.contributionLines = store.removeWhere(POSTAVKELISTAPRISPEVKI::table(), run);
+    d.headers = store.removeWhere(PLACA::table(), run);
+    step(4);
+    d.rek1Lines = store.removeWhere(POSTAVKEREK::table(), run);
+    step(5);
+    d.totals = store.removeWhere(PLACAZBIR::table(), run);
+    step(6);
+    d.recapitulation = store.removeWhere(PLACAREKAPITULACIJA::table(), run);
+    d.soleProprietor = store.removeWhere(SPPRISPEVKIREK::table(), run);
+    t.commit();
+    return d;
+}
+
+} // namespace payroll::runs

@@ -1,0 +1,76 @@
+#include "payroll/runs/header.h"
+
+#include "data/globals/glo.h"
+#include "payroll/payrun.h"
+#include "payroll/runs/deletion.h"
+
+namespace payroll::runs {
+
+void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month)
+{
+    pla.clear();
+    pla.LETO = year;
+    pla.MESEC = quint8(month);
+    pla.TIP = RegularRun;
+    pla.VRSTAIZPLACILA = "R";
+    pla.SPLOSNAOLAJSAVA = GLO::SPLOSNAOLAJSAVA.get();
+    pla.SPLOSNAOLAJSAVAZNESEK = (year == 2006 && month == 12) ? mz::Decimal::fromUnits(5591520, 2)
+                                                              : mz::Decimal::fromUnits(26904, 2);
+    pla.PROCENTDOHODNINE = 16;
+    pla.PROCENTREGRESA = 70;
+    pla.REGRESBREZ = mz::Decimal::fromUnits(104173, 2);
+    pla.REK1_011A = 1;
+    pla.PROCENTPRISPEVKOVIZBOD = employeeContributionPercent(store);
+}
+
+QString invalidPeriodText()
+{
+    return QStringLiteral("Leto in mesec plače nista pravilna.|Leto mora biti večje od 0, mesec od 1 do 255.");
+}
+
+QString duplicateHeaderText(qint32 year, qint32 month)
+{
+    return QStringLiteral("Podatki o plači za %1. mesec %2 že obstajajo.|Izberite drug mesec.").arg(month).arg(year);
+}
+
+QString periodOfRunWithSlipsText(qint32 year, qint32 month)
+{
+    return QStringLiteral("Za plačo %1. meseca %2 so plačilne liste že izdelane.|"
+                          "Leta in meseca te plače ni mogoče spremeniti, ker bi plačilne liste ostale brez plače.")
+        .arg(month)
+        .arg(year);
+}
+
+QString deleteRunWithSlipsText(qint32 year, qint32 month)
+{
+    return QStringLiteral("Za plačo %1. meseca %2 so plačilne liste že izdelane.|"
+                          "Plačo s plačilnimi listami izbrišete z \"Brisanje plač\".")
+        .arg(month)
+        .arg(year);
+}
+
+QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
+{
+    if (pla.LETO <= 0 || pla.MESEC < 1)
+        return invalidPeriodText();
+    const bool periodChanged = !original || original->LETO != pla.LETO || original->MESEC != pla.MESEC;
+    if (!periodChanged)
+        return {};
+    if (original && runHasSlips(store, original->LETO, original->MESEC))
+        return periodOfRunWithSlipsText(original->LETO, original->MESEC);
+    PLACA other;
+    other.LETO = pla.LETO;
+    other.MESEC = pla.MESEC;
+    if (store.fetch(PLACA::KEY_LETOMESEC, other))
+        return duplicateHeaderText(pla.LETO, pla.MESEC);
+    return {};
+}
+
+QString headerDeletionRefusal(mz::Store &store, const PLACA &pla)
+{
+    if (runHasSlips(store, pla.LETO, pla.MESEC))
+        return deleteRunWithSlipsText(pla.LETO, pla.MESEC);
+    return {};
+}
+
+} // namespace payroll::runs

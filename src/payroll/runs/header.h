@@ -1,0 +1,31 @@
+#pragma once
+// The pay-run header as the pay-run list's form adds and changes it.
+
+#include "data/tables_payroll.h"
+#include "platform/store/store.h"
+
+namespace payroll::runs {
+
+// The defaults of a header added through the pay-run list: the working period, a
+// regular run paid as a regular payout, the general relief (55915.20 for December
+// 2006, else 269.04), the holiday-allowance percents and amount, REK-1 item 011a and
+// the employee contribution percent. Days and hours start at 0.
+void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month);
+
+// Why a header may not be stored as it stands; empty when it may. `original` is the
+// stored row a change started from (null for a new header). Checks a valid period, no
+// other header of the same year and month, and that a run whose pay slips exist keeps
+// its year and month (the slips would lose their run). Throws mz::StoreError.
+QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original);
+
+// Why a header may not be deleted on its own; empty when it may: a run with pay slips
+// is deleted whole through the deletion of a pay run. Throws mz::StoreError.
+QString headerDeletionRefusal(mz::Store &store, const PLACA &pla);
+
+// The texts.
+QString invalidPeriodText();
+QString duplicateHeaderText(qint32 year, qint32 month);
+QString periodOfRunWithSlipsText(qint32 year, qint32 month);
+QString deleteRunWithSlipsText(qint32 year, qint32 month);
+
+} // namespace payroll::runs

@@ -1,0 +1,56 @@
+#pragma once
+// W_Brisanje_Vudar ("Brisanje plače"): deletes one pay run, given by its year and
+// month, with everything built from its pay slips, as one batch job in one
+// transaction (all or nothing). A run with pay slips or other derived rows is deleted
+// only after the user confirms it. Only an administrator may open the window.
+
+#include "platform/ui/batch.h"
+
+#include <atomic>
+#include <memory>
+
+class QLineEdit;
+
+namespace payroll::runs::ui {
+
+class W_Brisanje_Vudar : public mz::BatchWindow {
+    Q_OBJECT
+public:
+    explicit W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
+
+    struct Local {
+        qint32 LETO = 0;
+        qint32 MESEC = 0;
+        qint32 STEVEC = 0;   // steps done, 0 to 6
+    };
+    const Local &local() const { return LOC; }
+
+    QLineEdit *yearEdit() const { return year_; }
+    QLineEdit *monthEdit() const { return month_; }
+
+    static QString caption();                                  // " Izdelava plačilne liste"
+    static QString slipsExistText(qint32 year, qint32 month);  // the question when the run has pay slips
+    static QString derivedRowsExistText(qint32 year, qint32 month);
+    static QString invalidPeriodText();
+    static QString doneText();                                 // "Brisanje plač je končano!"
+
+protected:
+    bool init() override;
+    bool beforeRun() override;
+    void afterRun(const mz::JobResult &result) override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    struct Shared {
+        std::atomic<qint32> year{0};
+        std::atomic<qint32> month{0};
+        std::atomic<qint32> step{0};
+    };
+
+    Local LOC;
+    QLineEdit *year_;
+    QLineEdit *month_;
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace payroll::runs::ui

@@ -1,0 +1,318 @@
+#include "payroll/runs/ui/seznamplac.h"
+
+#include "data/globals/glo.h"
+#include "data/tables_payroll.h"
+#include "payroll/payrun.h"
+#include "payroll/runs/header.h"
+#include "platform/core/daycount.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/message.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace payroll::runs::ui {
+
+using mz::FieldFormat;
+using mz::list::Column;
+using mz::list::Format;
+
+namespace {
+
+PLACA &header(mz::Context &ctx) { return ctx.buf<PLACA>(); }
+
+bool totalHoursEditable() { return settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) == 1; }
+
+bool isHolidayAllowance(quint8 kind) { return kind == HolidayAllowanceRun || kind == HolidayAllowanceSecondPart; }
+
+const QStringList kRefreshFields{"STEVILODNI", "DNIPRAZNIKI", "DNIDELO", "STEVILOUR", "UREPRAZNIKI", "UREDELO"};
+
+} // namespace
+
+mz::list::ListDef seznamPlacList()
+{
+    auto d = mz::list::ListDef::of<PLACA>(QStringLiteral("T_SeznamPlac"), QStringLiteral("Plače"));
+    d.columns << Column::of("TIP", "PLA", "TIP", Format::whole())
+              << Column::of("Leto", "PLA", "LETO", Format::digits(4))
+              << Column::of("Mesec", "PLA", "MESEC", Format::digits(2))
+              << Column::of(QStringLiteral("Št.ur"), "PLA", "STEVILOUR", Format::whole())
+              << Column::computed(QStringLiteral("Datum plače"),
+                                  [](mz::Context &c) {
+                                      return QVariant(mz::dateFromDayNumber(c.buf<PLACA>().REK1_5));
+                                  },
+                                  Format::date())
+              << Column::of(QStringLiteral("Povprečni BOD"), "PLA", "POVPRECNIBOD", Format::amount())
+              << Column::of(QStringLiteral("Izhodiščna plača"), "PLA", "IZHODISCNAPLACA", Format::amount())
+              << Column::of(QStringLiteral("Olajšava"), "PLA", "SPLOSNAOLAJSAVAZNESEK", Format::amount())
+              << Column::of(QStringLiteral("Izplačil"), "PLA", "STEVILOIZPLACIL", Format::whole())
+              << Column::of(QStringLiteral("Naziv izplačila"), "PLA", "REK1_3")
+              << Column::of(QStringLiteral("Olajšava"), "PLA", "SPLOSNAOLAJSAVA", Format::percent());
+    using mz::list::Locator;
+    using mz::list::Tab;
+    d.tabs << Tab{QStringLiteral("&1 Plače"), PLACA::KEY_LETOMESEC, mz::Where().eq("TIP", int(RegularRun)), Locator::Entry}
+           << Tab{QStringLiteral("&2 Regres"), PLACA::KEY_LETOMESEC,
+                  mz::Where().in("TIP", {int(HolidayAllowanceRun), int(HolidayAllowanceSecondPart)}), Locator::Entry}
+           << Tab{QStringLiteral("&3 Poslovodenje"), PLACA::KEY_LETOMESEC, mz::Where().eq("TIP", int(ManagementRun)),
+                  Locator::Entry};
+    d.buttons = {{mz::InsertRecord, QStringLiteral("&Dodaj")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")}};
+    d.closeText = QStringLiteral("F10  &Zapri");
+    d.sendTo = true;
+    return d;
+}
+
+T_SeznamPlac::T_SeznamPlac(mz::Context &ctx)
+    : ListWindow(QStringLiteral("T_SeznamPlac"), ctx, seznamPlacList(),
+                 [](mz::Context &c) { return new F_SeznamPlac(c); }, false)
+{
+}
+
+F_SeznamPlac::F_SeznamPlac(mz::Context &ctx)
+    : mz::Form(QStringLiteral("F_SeznamPlac"), ctx, ctx.buf<PLACA>())
+{
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos"));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled"));
+    setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 P&rekini"));
+
+    auto add = [this](const QString &label, const char *field, FieldFormat format = FieldFormat::Auto) -> mz::FormField & {
+        return addField(label, QString::fromLatin1(field), format);
+    };
+
+    QWidget *entry = addTab(QStringLiteral("&1 Vnos"));
+    add(QStringLiteral("&Leto:"), "LETO");
+    add(QStringLiteral("&Mesec:"), "MESEC");
+    addField(QStringLiteral("Tip:"), QStringLiteral("TIP"), FieldFormat::Radio,
+             {{int(RegularRun), QStringLiteral("Redno izplačilo")},
+              {int(HolidayAllowanceRun), QStringLiteral("Regres")},
+              {int(HolidayAllowanceSecondPart), QStringLiteral("Drugi del regresa")},
+              {int(ManagementRun), QStringLiteral("Poslovodenje")}});
+    add(QStringLiteral("Število d&ni:"), "STEVILODNI");
+    add(QStringLiteral("Število pr&aznikov:"), "DNIPRAZNIKI");
+    add(QStringLiteral("Število delovni&h dni:"), "DNIDELO").readOnly();
+    add(QStringLiteral("Število ur s&kupaj:"), "STEVILOUR").readOnly(!totalHoursEditable());
+    add(QStringLiteral("Število ur p&raznikov:"), "UREPRAZNIKI").readOnly();
+    add(QStringLiteral("Število ur &dela:"), "UREDELO").readOnly();
+    add(QStringLiteral("Povprečni &BOD:"), "POVPRECNIBOD");
+    add(QStringLiteral("&Izhodiščna plača:"), "IZHODISCNAPLACA");
+    add(QStringLiteral("&Minimalna plača:"), "MINIMALNAPLACA");
+    add(QStringLiteral("&Znesek splošne olajšave:"), "SPLOSNAOLAJSAVAZNESEK");
+    add(QStringLiteral("&Splošna olajšava:"), "SPLOSNAOLAJSAVA", FieldFormat::Percent);
+    add(QStringLiteral("Procent Prispevkov Iz BOD:"), "PROCENTPRISPEVKOVIZBOD", FieldFormat::Percent).places(3);
+    addField(QStringLiteral("Vrsta izplačila:"), QStringLiteral("VRSTAIZPLACILA"), FieldFormat::Radio,
+             {{QStringLiteral("R"), QStringLiteral("Redno izplačilo plače")},
+              {QStringLiteral("I"), QStringLiteral("Izredno izplačilo plače")}});
+    const struct { const char *label, *field; FieldFormat format; } regres[] = {
+        {"Leto prvega regresa:", "LETOREGRES", FieldFormat::Auto},
+        {"Mesec prvega regresa:", "MESECREGRESA", FieldFormat::Auto},
+        {"Leto plače:", "LETOPLACE", FieldFormat::Auto},
+        {"Mesec plače:", "MESECPLACE", FieldFormat::Auto},
+        {"Procent dohodnine:", "PROCENTDOHODNINE", FieldFormat::Percent},
+        {"Procent regresa:", "PROCENTREGRESA", FieldFormat::Percent},
+        {"Znesek regresa brez prispevkov:", "REGRESBREZ", FieldFormat::Auto},
+        {"Bruto znesek Regresa:", "ZNESEKREGRESA", FieldFormat::Auto},
+    };
+    // The eight holiday-allowance fields go into their own group on the first tab.
+    auto *entryLayout = qobject_cast<QFormLayout *>(entry->layout());
+    regres_ = new QGroupBox(QStringLiteral("Re&gres"), entry);
+    regres_->setObjectName(QStringLiteral("Regres"));
+    auto *groupLayout = new QFormLayout(regres_);
+    for (const auto &r : regres) {
+        mz::FormField &f = add(QString::fromUtf8(r.label), r.field, r.format);
+        QFormLayout::TakeRowResult row = entryLayout->takeRow(f.editor()->parentWidget());
+        QWidget *label = row.labelItem ? row.labelItem->widget() : nullptr;
+        QWidget *editor = row.fieldItem ? row.fieldItem->widget() : nullptr;
+        delete row.labelItem;
+        delete row.fieldItem;
+        if (label)
+            label->setParent(regres_);
+        editor->setParent(regres_);
+        groupLayout->addRow(label, editor);
+    }
+    entryLayout->addRow(regres_);
+
+    addTab(QStringLiteral("&2 Splošno"));
+    add(QStringLiteral("Število izplačil:"), "STEVILOIZPLACIL");
+
+    addTab(QStringLiteral("REK 1 - stari"));
+    for (const char *f : {"REK1_3", "REK1_4", "REK1_5", "REK1_8", "REK1_9", "REK1_10", "REK1_11B", "REK1_11C",
+                          "REK1_11D", "REK1_12", "REK1_13", "REK1_14", "REK1_15", "REK1_16", "REK1_17", "REK1_17A",
+                          "REK1_17B", "REK1_17C", "REK1_17D", "REK1_17E", "REK1_18", "REK1_19", "REK1_19C", "REK1_19D",
+                          "REK1_20", "REK1_43Z", "REK1_44Z", "REK1_43S", "REK1_44S", "REK1_116", "REK1_117",
+                          "REK1_118", "REK1_119", "REK1_120", "REK1_121", "REK1_122", "REK1_123"}) {
+        QString label = QString::fromLatin1(f);
+        label.replace(QLatin1Char('_'), QLatin1Char(' '));
+        mz::FormField &field = add(label + QLatin1Char(':'), f);
+        if (qstrcmp(f, "REK1_5") == 0)
+            field.editor()->setToolTip(QStringLiteral("Datum izplačila kot zaporedna številka dneva"));
+    }
+
+    addTab(QStringLiteral("Obrazec PL"));
+    for (int i = 1; i <= 4; ++i)
+        add(QStringLiteral("OBR PL %1:").arg(i), QStringLiteral("OBR_PL%1").arg(i).toLatin1().constData());
+
+    addTab(QStringLiteral("Obrazec 1 in 3"));
+    for (int i = 1; i <= 9; ++i)
+        add(QStringLiteral("AOP %1:").arg(i, 2, 10, QLatin1Char('0')),
+            QStringLiteral("AOP%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData());
+
+    const struct { const char *label, *field; } rek001[] = {
+        {"001 Firma:", "REK1_001"},
+        {"002 Naslov:", "REK1_002"},
+        {"003 Davčna številka:", "REK1_003"},
+        {"004 Invalidsko podjetje:", "REK1_004"},
+        {"005 Firma oziroma ime in priimek:", "REK1_005"},
+        {"006 Naslov:", "REK1_006"},
+        {"007 Davčna številka:", "REK1_007"},
+        {"010 Vrsta dohodka:", "REK1_010"},
+        {"011 Izplačilo:", "REK1_011"},
+        {"011a Kumulativa:", "REK1_011A"},
+        {"012 Datum izplačila:", "REK1_012"},
+        {"013 Število zaposlenih - rezidentov:", "REK1_013"},
+        {"014 Število zaposlenih - nerezidentov:", "REK1_014"},
+        {"015 Neto izplačilo:", "REK1_015"},
+    };
+    addTab(QStringLiteral("REK 1 (001-015)"));
+    for (const auto &r : rek001)
+        add(QString::fromUtf8(r.label), r.field);
+
+    const struct { const char *label, *field; } rek101[] = {
+        {"101 Plača in nadomestila plače:", "REK1_101"},
+        {"102 Plača in nadomestila - detaširani - dohodek za davek:", "REK1_102"},
+        {"103 Plača in nadomestila - detaširani - osnova za prispevke:", "REK1_103"},
+        {"104 Razlika do minimalne plače:", "REK1_104"},
+        {"105 Nadomestila plač, ki ne bremenijo pravnih oseb:", "REK1_105"},
+        {"106 Nadomestila po predpisih PIZ:", "REK1_106"},
+        {"107 Neplačana odsotnost:", "REK1_107"},
+        {"108 Bonitete:", "REK1_108"},
+        {"109 Povračilo stroškov nad višino, določeno s strani vlade:", "REK1_109"},
+        {"110 Premije za prostovoljno dodatno PIZ nad določeno višino:", "REK1_110"},
+        {"111 Drugi dohodki (razen regres) - za davčni odtegljaj:", "REK1_111"},
+        {"112 Drugi dohodki (razen regres) - za osnovo za prispevke:", "REK1_112"},
+        {"113 Regres za letni dopust:", "REK1_113"},
+        {"114 Regres nad 70% povprečne plače RS:", "REK1_114"},
+        {"115 Dohodki invalidov nad kvoto - osnova za prispevke:", "REK1_115"},
+    };
+    addTab(QStringLiteral("REK 1 (101-115)"));
+    for (const auto &r : rek101)
+        add(QString::fromUtf8(r.label), r.field);
+
+    const struct { const char *label, *field; } rek201[] = {
+        {"201 - glavni delodajalec:", "REK1_201"},
+        {"202 - drugi delodajalec:", "REK1_202"},
+        {"203 - nerezidenti z ugodnostmi iz mednarodne pogodbe:", "REK1_203"},
+        {"204 - rezidenti z ugodnostmi iz mednarodne pogodbe:", "REK1_204"},
+        {"301 Osnova za prispevke:", "REK1_301"},
+        {"302 Osnova za prispevke - detaširani delavci:", "REK1_302"},
+        {"303 Osnova za prispevke - neplačana odsotnost:", "REK1_303"},
+        {"304 Osnova za prispevke od bonitet in stimulacij:", "REK1_304"},
+        {"305 Osnova za prispevke od premij dodatnega PIZ:", "REK1_305"},
+        {"306 Osnova za prispevke - 3. odstavek 53. člena ZIPRS0405:", "REK1_306"},
+        {"307 Osnova za prispevke - 4. odstavek 53. člena ZIPRS0405:", "REK1_307"},
+        {"308 Osnova za prispevke - invalidi nad kvoto:", "REK1_308"},
+        {"401 Glavni delodajalec:", "REK1_401"},
+        {"402 - od tega po nižji stopnji:", "REK1_402"},
+        {"403 Drugi delodajalec:", "REK1_403"},
+        {"404 - od tega po nižji stopnji:", "REK1_404"},
+        {"405 Odbitek davka, plačanega v tujini:", "REK1_405"},
+        {"406 SKUPAJ:", "REK1_406"},
+        {"406R Vplačilni TRR za davčni odtegljaj:", "REK1_406R"},
+        {"801 Prispevek za obvezno dodatno PIZ:", "REK1_801"},
+        {"801 Število:", "REK1_801_STEVILO"},
+        {"802 Premija za prostovoljno dodatno PIZ:", "REK1_802"},
+        {"802 Število:", "REK1_802_STEVILO"},
+        {"803 Premija za dodatno PIZ poklicnega športnika:", "REK1_803"},
+        {"803 Število:", "REK1_803_STEVILO"},
+    };
+    addTab(QStringLiteral("REK 1 (201-405)"));
+    for (const auto &r : rek201)
+        add(QString::fromUtf8(r.label), r.field);
+
+    addTab(QStringLiteral("Obrazec 1-ZAP/M"));
+    for (int i = 1; i <= 28; ++i)
+        add(QStringLiteral("AOP %1:").arg(i, 3, 10, QLatin1Char('0')),
+            QStringLiteral("AOP%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData());
+
+    addTab(QStringLiteral("&Kvote"));
+    // The minimum wage and the number of payouts are entered on their own tabs; here
+    // they are shown beside the quota they count in.
+    add(QStringLiteral("&Minimalna plača:"), "MINIMALNAPLACA").readOnly();
+    add(QStringLiteral("Število izplačil:"), "STEVILOIZPLACIL").readOnly();
+    add(QStringLiteral("Število invalidov:"), "STEVILOINVALIDOV");
+    add(QStringLiteral("Kvota invalidov:"), "KVOTAINVALIDOV");
+    add(QStringLiteral("Kvota obračun:"), "KVOTAOBRACUN");
+    add(QStringLiteral("Delež kvote invalidi:"), "DELEZKVOTEINVALIDI", FieldFormat::Percent);
+    add(QStringLiteral("Znesek kvote invalidi:"), "ZNESEKKVOTEINVALIDI");
+}
+
+bool F_SeznamPlac::init()
+{
+    PLACA &pla = header(ctx());
+    const int request = ctx().GlobalRequest;
+    if (request == mz::ChangeRecord)
+        stored_ = std::make_unique<PLACA>(pla);
+    if (request == mz::DeleteRecord) {
+        QString refusal;
+        try {
+            refusal = headerDeletionRefusal(ctx().store(), pla);
+        } catch (const mz::StoreError &e) {
+            takeRequest();
+            mz::errors::reportStoreError(this, threadKey(), e);
+            finish(mz::RequestCancelled);
+            return false;
+        }
+        if (!refusal.isEmpty()) {
+            takeRequest();
+            mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
+            finish(mz::RequestCancelled);
+            return false;
+        }
+    }
+    if (!mz::Form::init())
+        return false;
+    showHolidayAllowanceGroup();
+    return true;
+}
+
+void F_SeznamPlac::primeRecord() { primeListHeader(ctx().store(), header(ctx()), GLO::LETO.get(), GLO::MESEC.get()); }
+
+void F_SeznamPlac::fieldAccepted(mz::FormField &f)
+{
+    if (f.name() == QLatin1String("TIP"))
+        showHolidayAllowanceGroup();
+}
+
+void F_SeznamPlac::recalculate() { applyHoursFromDays(header(ctx())); }
+
+void F_SeznamPlac::showHolidayAllowanceGroup() { regres_->setVisible(isHolidayAllowance(header(ctx()).TIP)); }
+
+bool F_SeznamPlac::beforeSave()
+{
+    PLACA &pla = header(ctx());
+    if (!applyHoursFromDays(pla)) {
+        refresh();
+        mz::message(this, QStringLiteral(" Opozorilo!"),
+                    QStringLiteral("Število ur ali dni je izven meja od 0 do 255 (ali je praznikov več kot dni).|"
+                                   "Popravite število dni, praznikov ali ur."),
+                    mz::MessageIcon::Warning);
+        field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    QString refusal;
+    try {
+        refusal = headerRefusal(ctx().store(), pla, stored_.get());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
+        field(QStringLiteral("MESEC")).editor()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace payroll::runs::ui

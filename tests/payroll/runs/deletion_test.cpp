@@ -1,0 +1,168 @@
+// Deleting a pay run: exactly its rows go from every table, the neighbouring runs
+// stay, and a failure anywhere leaves every run whole.
+
+#include "fixtures/company_fixture.h"
+#include "payroll/runs/deletion.h"
+#include "runs_fixture.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace payroll::runs;
+using runstest::kNoRows;
+using runstest::kWholeRun;
+using runstest::rowsOf;
+
+namespace {
+
+class RunDeletion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        // The run deleted and its neighbours: the months before and after, the same
+        // month of another year, and a further run of the year.
+        for (auto [y, m] : neighbours)
+            runstest::addRun(*store, y, m);
+        runstest::addRun(*store, 2012, 3);
+    }
+    void TearDown() override { setLoanAdvanceUndo({}); }
+
+    void expectNeighboursWhole()
+    {
+        for (auto [y, m] : neighbours)
+            EXPECT_EQ(rowsOf(*store, y, m), kWholeRun) << y << "/" << m;
+    }
+    // A store failure in the middle of the deletion: the recapitulation refuses to go.
+    void failOnRecapitulation()
+    {
+        store->exec("CREATE TRIGGER stop_recap BEFORE DELETE ON PLACAREKAPITULACIJA "
+                    "BEGIN SELECT RAISE(ABORT, 'zapis je zaklenjen'); END");
+    }
+
+    const QList<std::pair<qint32, qint32>> neighbours{{2012, 2}, {2012, 4}, {2011, 3}, {2012, 13}};
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Store> store;
+};
+
+} // namespace
+
+TEST_F(RunDeletion, RemovesExactlyTheRunsRowsFromEveryTable)
+{
+    ASSERT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
+    const DeletedRows d = deleteRun(*store, 2012, 3);
+    EXPECT_EQ(rowsOf(*store, 2012, 3), kNoRows);
+    expectNeighboursWhole();
+    EXPECT_EQ(d.slips, 2);
+    EXPECT_EQ(d.items, 4);
+    EXPECT_EQ(d.contributionLines, 4);
+    EXPECT_EQ(d.headers, 1);
+    EXPECT_EQ(d.rek1Lines, 2);
+    EXPECT_EQ(d.totals, 1);
+    EXPECT_EQ(d.recapitulation, 3);
+    EXPECT_EQ(d.soleProprietor, 1);
+}
+
+TEST_F(RunDeletion, LeavesTheCalculationRowsAndLoansAlone)
+{
+    OBRACUN o;
+    o.ID = fixtures::kWorkerLoan;
+    o.NETO = 900;
+    store->add(o);
+    const qint64 loans = store->count(KREDIT::table());
+    deleteRun(*store, 2012, 3);
+    EXPECT_EQ(store->count(OBRACUN::table()), 1);
+    EXPECT_EQ(store->count(KREDIT::table()), loans);
+}
+
+TEST_F(RunDeletion, RunWithoutSlipsOrWithNothingAtAll)
+{
+    // a header entered but never built into slips, with lines of other builders
+    runstest::addHeader(*store, 2013, 1);
+    runstest::addDerivedRows(*store, 2013, 1, false);
+    EXPECT_FALSE(runHasSlips(*store, 2013, 1));
+    EXPECT_TRUE(runHasDerivedRows(*store, 2013, 1));
+    deleteRun(*store, 2013, 1);
+    EXPECT_EQ(rowsOf(*store, 2013, 1), kNoRows);
+
+    // a header alone has nothing derived
+    runstest::addHeader(*store, 2013, 2);
+    EXPECT_FALSE(runHasDerivedRows(*store, 2013, 2));
+
+    // a month with nothing deletes nothing and does not fail
+    const DeletedRows none = deleteRun(*store, 2014, 5);
+    EXPECT_EQ(none.headers + none.slips + none.recapitulation, 0);
+    EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
+    expectNeighboursWhole();
+}
+
+TEST_F(RunDeletion, CountsItsSteps)
+{
+    QList<int> steps;
+    deleteRun(*store, 2012, 3, [&](int s) { steps << s; });
+    EXPECT_EQ(steps, (QList<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(RunDeletion, StoreFailureHalfwayLeavesBothRunsWhole)
+{
+    failOnRecapitulation();
+    EXPECT_THROW(deleteRun(*store, 2012, 3), mz::StoreError);
+    EXPECT_EQ(store->transactionDepth(), 0);
+    EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
+    expectNeighboursWhole();
+}
+
+TEST_F(RunDeletion, FailureInsideTheCallersTransactionUndoesOnlyTheDeletion)
+{
+    // The batch window runs the deletion inside its job's transaction.
+    mz::Transaction outer(*store);
+    PLACA other;
+    other.LETO = 2020;
+    other.MESEC = 1;
+    store->add(other);
+    EXPECT_THROW(deleteRun(*store, 2012, 3, [](int step) {
+                     if (step == 4)
+                         throw std::runtime_error("prekinjeno");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
+    outer.commit();
+    EXPECT_EQ(store->count(PLACA::table(), mz::Where().eq("LETO", 2020)), 1);
+    EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
+}
+
+TEST_F(RunDeletion, LoanUndoRunsFirstAndGoesWithTheDeletion)
+{
+    KREDIT before;
+    before.DELAVEC = fixtures::kWorkerLoan;
+    ASSERT_TRUE(store->fetchFirst(before, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
+    QList<std::pair<qint32, qint32>> seen;
+    qint64 slipsSeen = -1;
+    setLoanAdvanceUndo([&](mz::Store &s, qint32 year, qint32 month) {
+        seen << std::pair{year, month};
+        slipsSeen = s.count(POSTAVKELISTA::table(), mz::Where().eq("LETO", year).eq("MESEC", month));
+        KREDIT k;
+        ASSERT_TRUE(s.fetchFirst(k, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
+        k.STEVILOPLACANIH = k.STEVILOPLACANIH - 1;
+        s.put(k);
+    });
+    ASSERT_TRUE(hasLoanAdvanceUndo());
+
+    // a failed deletion keeps the loan as it was
+    failOnRecapitulation();
+    EXPECT_THROW(deleteRun(*store, 2012, 3), mz::StoreError);
+    KREDIT k;
+    ASSERT_TRUE(store->fetchFirst(k, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
+    EXPECT_EQ(k.STEVILOPLACANIH, before.STEVILOPLACANIH);
+
+    store->exec("DROP TRIGGER stop_recap");
+    deleteRun(*store, 2012, 3);
+    ASSERT_TRUE(store->fetchFirst(k, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
+    EXPECT_EQ(k.STEVILOPLACANIH, before.STEVILOPLACANIH - 1);
+    EXPECT_EQ(seen.last(), (std::pair<qint32, qint32>{2012, 3}));
+    EXPECT_EQ(slipsSeen, 4);   // the items were still there to read
+}

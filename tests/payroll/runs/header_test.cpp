@@ -1,0 +1,98 @@
+// The pay-run header of the pay-run list: a new header's defaults, and the headers
+// that may not be stored or deleted as they stand.
+
+#include "data/globals/glo.h"
+#include "fixtures/company_fixture.h"
+#include "payroll/payrun.h"
+#include "payroll/runs/header.h"
+#include "runs_fixture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace payroll::runs;
+
+namespace {
+
+class ListHeader : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(100);
+    }
+    PLACA stored(qint32 year, qint32 month)
+    {
+        PLACA p;
+        p.LETO = year;
+        p.MESEC = quint8(month);
+        EXPECT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, p));
+        return p;
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Store> store;
+};
+
+} // namespace
+
+TEST_F(ListHeader, NewHeaderDefaults)
+{
+    const struct { qint32 year, month; const char *relief; } cases[] = {
+        {2006, 12, "55915.20"}, {2006, 11, "269.04"}, {2007, 12, "269.04"}, {2012, 3, "269.04"},
+    };
+    for (const auto &c : cases) {
+        PLACA p;
+        p.ZNESEKREGRESA = 5;   // whatever the buffer held goes
+        primeListHeader(*store, p, c.year, c.month);
+        EXPECT_EQ(mz::Decimal(p.SPLOSNAOLAJSAVAZNESEK), mz::Decimal::parse(c.relief)) << c.year << "/" << c.month;
+        EXPECT_EQ(p.LETO, c.year);
+        EXPECT_EQ(int(p.MESEC), c.month);
+        EXPECT_EQ(int(p.TIP), 1);
+        EXPECT_EQ(QString(p.VRSTAIZPLACILA), "R");
+        EXPECT_EQ(mz::Decimal(p.SPLOSNAOLAJSAVA), mz::Decimal(100));
+        EXPECT_EQ(mz::Decimal(p.PROCENTDOHODNINE), mz::Decimal(16));
+        EXPECT_EQ(mz::Decimal(p.PROCENTREGRESA), mz::Decimal(70));
+        EXPECT_EQ(mz::Decimal(p.REGRESBREZ), mz::Decimal::parse("1041.73"));
+        EXPECT_EQ(int(p.REK1_011A), 1);
+        EXPECT_EQ(mz::Decimal(p.PROCENTPRISPEVKOVIZBOD), payroll::employeeContributionPercent(*store));
+        EXPECT_EQ(int(p.STEVILODNI) + p.STEVILOUR + p.UREDELO + p.DNIDELO, 0);   // no 22-day default
+        EXPECT_TRUE(mz::Decimal(p.ZNESEKREGRESA).isZero());
+    }
+}
+
+TEST_F(ListHeader, WhichHeadersAreRefused)
+{
+    runstest::addRun(*store, 2012, 3);        // with pay slips
+    runstest::addHeader(*store, 2012, 4);     // header only
+    runstest::addHeader(*store, 2012, 5);
+    const PLACA withSlips = stored(2012, 3);
+    const PLACA alone = stored(2012, 4);
+
+    struct Case {
+        const char *what;
+        const PLACA *original;
+        qint32 year, month;
+        QString expected;
+    } cases[] = {
+        {"new, free month", nullptr, 2012, 6, {}},
+        {"new, month taken", nullptr, 2012, 5, duplicateHeaderText(2012, 5)},
+        {"new, month 0", nullptr, 2012, 0, invalidPeriodText()},
+        {"new, year 0", nullptr, 0, 6, invalidPeriodText()},
+        {"change keeping the period of a run with slips", &withSlips, 2012, 3, {}},
+        {"change moving a run with slips", &withSlips, 2012, 7, periodOfRunWithSlipsText(2012, 3)},
+        {"change moving a header alone", &alone, 2012, 8, {}},
+        {"change onto another header", &alone, 2012, 5, duplicateHeaderText(2012, 5)},
+    };
+    for (const Case &c : cases) {
+        PLACA p = c.original ? *c.original : PLACA();
+        p.LETO = c.year;
+        p.MESEC = quint8(c.month);
+        EXPECT_EQ(headerRefusal(*store, p, c.original), c.expected) << c.what;
+    }
+
+    EXPECT_EQ(headerDeletionRefusal(*store, withSlips), deleteRunWithSlipsText(2012, 3));
+    EXPECT_EQ(headerDeletionRefusal(*store, alone), QString());
+}

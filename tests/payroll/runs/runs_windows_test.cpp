@@ -1,0 +1,560 @@
+// The pay-run list and form, the deletion window and the service views over the test
+// company: the tabs' kinds of run, the fields a change keeps, the refusals, the
+// deletion as one job with its question, and the administrator's right.
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "payroll/runs/access.h"
+#include "payroll/runs/header.h"
+#include "payroll/runs/ui/brisanje.h"
+#include "payroll/runs/ui/pregled.h"
+#include "payroll/runs/ui/procedures.h"
+#include "payroll/runs/ui/seznamplac.h"
+#include "platform/core/daycount.h"
+#include "platform/signin/users.h"
+#include "platform/store/database.h"
+#include "platform/ui/batch.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+#include "runs_fixture.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using namespace mz;
+using namespace payroll::runs::ui;
+using runstest::kNoRows;
+using runstest::kWholeRun;
+using runstest::rowsOf;
+
+namespace {
+
+const QString kArea = QStringLiteral("Mezdovar | Main");
+
+// The company's data folder and the users, built once; every test starts without runs.
+struct Folder {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<signin::UserStore> users;
+    qint32 admin = 0;
+    qint32 clerk = 0;
+    qint32 current = 0;
+
+    static Folder &fresh()
+    {
+        static Folder &f = *new Folder;
+        for (const TableDef *t : {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
+                                  &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &PLACAZBIR::table(),
+                                  &PLACAREKAPITULACIJA::table(), &SPPRISPEVKIREK::table()})
+            f.store().removeWhere(*t, {});
+        Database::setInstance(f.db.get());
+        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
+        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
+        GLO::URNADAN = 8;
+        GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
+        GLO::LETO = 2012;
+        GLO::MESEC = 3;
+        f.current = f.admin;
+        return f;
+    }
+    Store &store() { return db->store(); }
+
+private:
+    Folder()
+    {
+        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
+        fixtures::buildCompany(db->store());
+        users = std::make_unique<signin::UserStore>(dir.filePath("uporabniki.db"));
+        users->addUser(kArea, "skrbnik", "Skrbnik", "geslo1", signin::Level::Administrator);
+        const signin::User u = users->addUser(kArea, "referent", "Referent", "geslo2", signin::Level::User);
+        users->setAllowed(u.id, "W_Brisanje_Vudar", true);
+        admin = users->login(kArea, "skrbnik", "geslo1");
+        clerk = users->login(kArea, "referent", "geslo2");
+        signin::UserStore::setInstance(users.get());
+        payroll::runs::setSignedInHandleSource([this] { return current; });
+    }
+};
+
+template <class W> W *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
+            return f;
+    return nullptr;
+}
+
+void type(Form &f, const char *field, const QString &text)
+{
+    qobject_cast<QLineEdit *>(f.field(field).editor())->setText(text);
+    QVERIFY(f.acceptField(f.field(field)));
+}
+
+// Runs `request` on `row` of the list with `act` done on the form once it shows.
+template <class F>
+int runForm(ListWindow &w, int request, int row, std::function<void(F &)> act)
+{
+    w.list()->setCurrentRow(row);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        F *form = openWindow<F>();
+        QVERIFY(form);
+        seen = true;
+        act(*form);
+    });
+    const int response = w.list()->runRequest(request);
+    if (!seen)
+        qWarning("the form did not show");
+    return response;
+}
+
+PLACA storedHeader(Store &s, int year, int month)
+{
+    PLACA p;
+    p.LETO = year;
+    p.MESEC = quint8(month);
+    if (!s.fetch(PLACA::KEY_LETOMESEC, p))
+        p.LETO = 0;
+    return p;
+}
+
+QStringList column(list::ListModel &m, int c)
+{
+    m.fetchAll();
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r, c)).toString().trimmed();
+    return out;
+}
+
+} // namespace
+
+class RunsWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listTabsShowTheirKinds();
+    void changeKeepsTheFieldsNotOnTheForm();
+    void newHeaderWithItsDefaultsAndHours();
+    void holidayAllowanceGroupOfAStoredRun();
+    void runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone();
+    void deletionAsksAndDeletesOneRun_data();
+    void deletionAsksAndDeletesOneRun();
+    void deletionFailureLeavesBothRunsWhole();
+    void administratorsWindowsRefuseOthers();
+    void serviceFormKeepsFieldsWithoutControl();
+    void recapitulationOrderFollowsTheSort();
+    void registeredByName();
+};
+
+void RunsWindowsTest::listTabsShowTheirKinds()
+{
+    Folder &data = Folder::fresh();
+    runstest::addHeader(data.store(), 2012, 1, 1);
+    runstest::addHeader(data.store(), 2012, 2, 1);
+    runstest::addHeader(data.store(), 2011, 12, 1);
+    runstest::addHeader(data.store(), 2012, 6, 2);
+    runstest::addHeader(data.store(), 2012, 13, 3);
+    runstest::addHeader(data.store(), 2012, 51, 5);
+    runstest::addHeader(data.store(), 2012, 60, 4);   // no tab lists kind 4
+    PLACA dated = storedHeader(data.store(), 2012, 2);
+    dated.REK1_5 = dayNumber(QDate(2012, 3, 9));
+    data.store().put(dated);
+
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    list::ListModel &m = w->list()->model();
+    QCOMPARE(w->list()->tabBar()->count(), 3);
+    const struct { int tab; QStringList kinds, periods; } tabs[] = {
+        // by year, the months of a year from the last
+        {0, {"1", "1", "1"}, {"2011/12", "2012/02", "2012/01"}},
+        {1, {"3", "2"}, {"2012/13", "2012/06"}},
+        {2, {"5"}, {"2012/51"}},
+    };
+    for (const auto &t : tabs) {
+        m.setTab(t.tab);
+        QCOMPARE(column(m, 0), t.kinds);
+        QStringList periods;
+        const QStringList years = column(m, 1), months = column(m, 2);
+        for (int i = 0; i < years.size(); ++i)
+            periods << years[i] + "/" + months[i];
+        QCOMPARE(periods, t.periods);
+    }
+    m.setTab(0);
+    QCOMPARE(column(m, 4), (QStringList{"", "09.03.2012", ""}));
+    w->close();
+}
+
+void RunsWindowsTest::changeKeepsTheFieldsNotOnTheForm()
+{
+    Folder &data = Folder::fresh();
+    runstest::addHeader(data.store(), 2012, 3);
+    PLACA p = storedHeader(data.store(), 2012, 3);
+    p.LETOOBRACUN = 2012;
+    p.MESECOBRACUN = 2;
+    p.REK1_013A = 5;
+    p.REK1_124 = 124;
+    p.REK1_501 = 501;
+    p.REK1_507 = 507;
+    p.REK1_601 = 601;
+    p.REK1_607 = 607;
+    p.AOP10 = 10;
+    p.AOP11 = 11;
+    p.ID_REK = 77;
+    p.REK1_3 = QStringLiteral("Plača za marec");
+    data.store().put(p);
+
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    MessageRecorder messages;
+    const int response = runForm<F_SeznamPlac>(*w, ChangeRecord, 0, [](F_SeznamPlac &f) {
+        QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
+        type(f, "POVPRECNIBOD", "1500,00");
+        type(f, "REK1_3", "Popravljen naziv");
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(response, int(RequestCompleted));
+    QVERIFY(messages.messages().isEmpty());
+    const PLACA after = storedHeader(data.store(), 2012, 3);
+    QCOMPARE(Decimal(after.POVPRECNIBOD), Decimal(1500));
+    QCOMPARE(QString(after.REK1_3), QString("Popravljen naziv"));
+    QCOMPARE(after.LETOOBRACUN, 2012);
+    QCOMPARE(int(after.MESECOBRACUN), 2);
+    QCOMPARE(after.REK1_013A, 5);
+    QCOMPARE(Decimal(after.REK1_124), Decimal(124));
+    QCOMPARE(Decimal(after.REK1_501), Decimal(501));
+    QCOMPARE(Decimal(after.REK1_507), Decimal(507));
+    QCOMPARE(Decimal(after.REK1_601), Decimal(601));
+    QCOMPARE(Decimal(after.REK1_607), Decimal(607));
+    QCOMPARE(Decimal(after.AOP10), Decimal(10));
+    QCOMPARE(Decimal(after.AOP11), Decimal(11));
+    QCOMPARE(after.ID_REK, 77);
+    w->close();
+}
+
+void RunsWindowsTest::newHeaderWithItsDefaultsAndHours()
+{
+    Folder &data = Folder::fresh();
+    GLO::LETO = 2006;
+    GLO::MESEC = 12;
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    const int response = runForm<F_SeznamPlac>(*w, InsertRecord, -1, [](F_SeznamPlac &f) {
+        QCOMPARE(f.windowTitle(), QString("Vnos"));
+        QVERIFY(f.field("STEVILOUR").isReadOnly());   // "Fiksno stevilo ur" 0
+        QVERIFY(f.holidayAllowanceGroup()->isHidden());
+        type(f, "STEVILODNI", "21");
+        type(f, "DNIPRAZNIKI", "1");
+        // the hours follow the days at once
+        QCOMPARE(qobject_cast<QLineEdit *>(f.field("STEVILOUR").editor())->text(), QString("168"));
+        QCOMPARE(qobject_cast<QLineEdit *>(f.field("UREDELO").editor())->text(), QString("160"));
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(response, int(RequestCompleted));
+    const PLACA p = storedHeader(data.store(), 2006, 12);
+    QCOMPARE(p.LETO, 2006);
+    QCOMPARE(Decimal(p.SPLOSNAOLAJSAVAZNESEK), Decimal::parse("55915.20"));
+    QCOMPARE(int(p.DNIDELO), 20);
+    QCOMPARE(int(p.STEVILOUR), 168);
+    QCOMPARE(int(p.UREPRAZNIKI), 8);
+    QCOMPARE(int(p.UREDELO), 160);
+    QCOMPARE(w->list()->model().rowCount(), 1);
+
+    // a second header of the same month is refused with its own message
+    MessageRecorder messages;
+    runForm<F_SeznamPlac>(*w, InsertRecord, -1, [](F_SeznamPlac &f) {
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+        QVERIFY(f.isOpen());
+        f.cancel();
+    });
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].text, payroll::runs::duplicateHeaderText(2006, 12));
+    QCOMPARE(data.store().count(PLACA::table()), qint64(1));
+    w->close();
+}
+
+void RunsWindowsTest::holidayAllowanceGroupOfAStoredRun()
+{
+    Folder &data = Folder::fresh();
+    runstest::addHeader(data.store(), 2012, 13, 3);
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    w->list()->model().setTab(1);
+    runForm<F_SeznamPlac>(*w, ChangeRecord, 0, [](F_SeznamPlac &f) {
+        QVERIFY(!f.holidayAllowanceGroup()->isHidden());
+        const auto kinds = f.field("TIP").editor()->findChildren<QRadioButton *>();
+        QTest::mouseClick(kinds.at(0), Qt::LeftButton);
+        QVERIFY(f.holidayAllowanceGroup()->isHidden());
+        QTest::mouseClick(kinds.at(1), Qt::LeftButton);
+        QVERIFY(!f.holidayAllowanceGroup()->isHidden());
+        f.cancel();
+    });
+    QCOMPARE(int(storedHeader(data.store(), 2012, 13).TIP), 3);
+    w->close();
+}
+
+void RunsWindowsTest::runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone()
+{
+    Folder &data = Folder::fresh();
+    runstest::addRun(data.store(), 2012, 3);
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    MessageRecorder messages([](const Message &) { return YesButton; });
+    runForm<F_SeznamPlac>(*w, ChangeRecord, 0, [](F_SeznamPlac &f) {
+        type(f, "MESEC", "7");
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+        QVERIFY(f.isOpen());
+        f.cancel();
+    });
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].text, payroll::runs::periodOfRunWithSlipsText(2012, 3));
+
+    messages.clear();
+    w->list()->setCurrentRow(0);
+    QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCancelled));
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].text, payroll::runs::deleteRunWithSlipsText(2012, 3));
+    QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
+
+    // a header without slips is deleted through the form after its confirmation
+    runstest::addHeader(data.store(), 2012, 4);
+    w->list()->refresh();
+    messages.clear();
+    w->list()->setCurrentRow(0);   // 2012/04 comes first: months of a year from the last
+    QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCompleted));
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].text, Form::deleteQuestion());
+    QCOMPARE(storedHeader(data.store(), 2012, 4).LETO, 0);
+    QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
+    w->close();
+}
+
+void RunsWindowsTest::deletionAsksAndDeletesOneRun_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void RunsWindowsTest::deletionAsksAndDeletesOneRun()
+{
+    QFETCH(bool, confirm);
+    Folder &data = Folder::fresh();
+    runstest::addRun(data.store(), 2012, 3);
+    runstest::addRun(data.store(), 2012, 4);
+    runstest::addRun(data.store(), 2011, 3);
+
+    Context ctx(data.store());
+    MessageRecorder messages([confirm](const Message &m) {
+        return m.buttons & YesButton ? (confirm ? YesButton : NoAnswerButton) : OkButton;
+    });
+    QPointer<W_Brisanje_Vudar> w = new W_Brisanje_Vudar(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QCOMPARE(w->yearEdit()->text(), QString("2012"));
+    QCOMPARE(w->monthEdit()->text(), QString("3"));
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QVERIFY(!messages.messages().isEmpty());
+    const Message question = messages.messages()[0];
+    QCOMPARE(question.caption, QString(" Izdelava plačilne liste"));
+    QCOMPARE(question.text,
+             QString(" Plačilne liste za Leto: 2012 Mesec: 3 že obstaja.|Ali želiš brisati obstoječe plačilne liste?"));
+    QCOMPARE(question.icon, MessageIcon::Question);
+    QCOMPARE(question.defaultButton, NoAnswerButton);
+    QVERIFY(question.beep);
+
+    if (!confirm) {
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(w->isOpen());
+        QCOMPARE(w->monthEdit()->text(), QString("3"));
+        QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
+        w->close();
+        return;
+    }
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
+    QCOMPARE(messages.messages().size(), 2);
+    QCOMPARE(messages.messages()[1].caption, QString());
+    QCOMPARE(messages.messages()[1].text, QString("Brisanje plač je končano!"));
+    QCOMPARE(messages.messages()[1].icon, MessageIcon::None);
+    QVERIFY(!w || w->hasEnded());
+    QCOMPARE(rowsOf(data.store(), 2012, 3), kNoRows);
+    QCOMPARE(rowsOf(data.store(), 2012, 4), kWholeRun);
+    QCOMPARE(rowsOf(data.store(), 2011, 3), kWholeRun);
+}
+
+void RunsWindowsTest::deletionFailureLeavesBothRunsWhole()
+{
+    Folder &data = Folder::fresh();
+    runstest::addRun(data.store(), 2012, 3);
+    runstest::addRun(data.store(), 2012, 4);
+    data.store().exec("CREATE TRIGGER stop_recap BEFORE DELETE ON PLACAREKAPITULACIJA "
+                      "BEGIN SELECT RAISE(ABORT, 'zapis je zaklenjen'); END");
+    Context ctx(data.store());
+    MessageRecorder messages([](const Message &m) { return m.buttons & YesButton ? YesButton : OkButton; });
+    QPointer<W_Brisanje_Vudar> w = new W_Brisanje_Vudar(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    data.store().exec("DROP TRIGGER stop_recap");
+    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Failed));
+    QCOMPARE(messages.messages().size(), 2);
+    QCOMPARE(messages.messages()[1].icon, MessageIcon::Error);
+    QVERIFY(messages.messages()[1].text.contains("zapis je zaklenjen"));
+    QVERIFY(!messages.messages()[1].text.contains("končano"));
+    QVERIFY(w->isOpen());
+    QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
+    QCOMPARE(rowsOf(data.store(), 2012, 4), kWholeRun);
+    w->close();
+}
+
+void RunsWindowsTest::administratorsWindowsRefuseOthers()
+{
+    Folder &data = Folder::fresh();
+    runstest::addRun(data.store(), 2012, 3);
+    const std::function<Window *(Context &)> administrators[] = {
+        [](Context &c) { return new W_Brisanje_Vudar(c); },
+        [](Context &c) { return new T_Pregled_Obracun(c); },
+        [](Context &c) { return new T_Pregled_Rekapitulacija(c); },
+    };
+    for (qint32 who : {data.clerk, data.admin}) {
+        data.current = who;
+        for (const auto &make : administrators) {
+            Context ctx(data.store());
+            MessageRecorder messages;
+            QPointer<Window> w = make(ctx);
+            const bool opened = w->open();
+            QCOMPARE(opened, who == data.admin);
+            if (opened) {
+                QVERIFY(messages.messages().isEmpty());
+                w->close();
+            } else {
+                QCOMPARE(messages.messages().size(), 1);
+                QCOMPARE(messages.messages()[0].text, administratorOnlyText());
+                delete w.data();
+            }
+        }
+        // the pay-run list is every user's
+        Context ctx(data.store());
+        QPointer<T_SeznamPlac> list = new T_SeznamPlac(ctx);
+        QVERIFY(list->open());
+        list->close();
+    }
+    QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
+}
+
+void RunsWindowsTest::serviceFormKeepsFieldsWithoutControl()
+{
+    Folder &data = Folder::fresh();
+    OBRACUN o;
+    o.ID = 999;   // no such worker: stored as it is
+    o.IME = QStringLiteral("Nekdo Tretji");
+    o.NETO = 100;
+    o.VNOSNETO = 11;
+    o.K000A = 12;
+    o.K000H = 13;
+    o.K047_NETO = 14;
+    o.K051 = 15;
+    o.K055 = 16;
+    o.K069 = 17;
+    o.K086 = 18;
+    o.PLACAENAPRISPEVKI = 19;
+    o.PLACAENADOHODNINA = 20;
+    o.PREVOZNADELOKM = 21;
+    o.ZNESEKDODATNEOLAJSAVE = 22;
+    o.K070_VNOS = 23;
+    o.K026_VNOS = 24;
+    data.store().add(o);
+
+    Context ctx(data.store());
+    QPointer<T_Pregled_Obracun> w = new T_Pregled_Obracun(ctx);
+    QVERIFY(w->open());
+    QCOMPARE(w->windowTitle(), QString("Browse the Obracun File"));
+    const int response = runForm<F_Pregled_Obracun>(*w, ChangeRecord, 0, [](F_Pregled_Obracun &f) {
+        QCOMPARE(f.windowTitle(), QString("Changing a Obracun Record"));
+        QCOMPARE(f.fields().size(), 139);
+        QCOMPARE(f.tabs()->count(), 14);
+        QCOMPARE(f.tabs()->tabText(13), QString("General (cont. 13)"));
+        QCOMPARE(f.fields()[40]->name(), QString("TOCKENADOMESCANJE"));   // "General (cont. 4)" starts here
+        QCOMPARE(f.fields().last()->name(), QString("REGRESPROCENTDAVKA"));
+        type(f, "NETO", "1234,56");
+        type(f, "K001_URE", "160,5");
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(response, int(RequestCompleted));
+    OBRACUN after;
+    after.ID = 999;
+    QVERIFY(data.store().fetch(OBRACUN::KEY_ID, after));
+    QCOMPARE(Decimal(after.NETO), Decimal::parse("1234.56"));
+    QCOMPARE(Decimal(after.K001_URE), Decimal::parse("160.5"));
+    const struct { Decimal value; int expected; } kept[] = {
+        {after.VNOSNETO, 11}, {after.K000A, 12}, {after.K000H, 13}, {after.K047_NETO, 14},
+        {after.K051, 15}, {after.K055, 16}, {after.K069, 17}, {after.K086, 18},
+        {after.PLACAENAPRISPEVKI, 19}, {after.PLACAENADOHODNINA, 20}, {Decimal(after.PREVOZNADELOKM), 21},
+        {after.ZNESEKDODATNEOLAJSAVE, 22}, {after.K070_VNOS, 23}, {after.K026_VNOS, 24},
+    };
+    for (const auto &k : kept)
+        QCOMPARE(k.value, Decimal(k.expected));
+    w->close();
+}
+
+void RunsWindowsTest::recapitulationOrderFollowsTheSort()
+{
+    Folder &data = Folder::fresh();
+    for (auto [code, sort] : {std::pair{"010", 10}, std::pair{"020", 20}}) {
+        PLACAREKAPITULACIJA r;
+        r.LETO = 2012;
+        r.MESEC = 3;
+        r.KODA = QString::fromLatin1(code);
+        r.SORT = sort;
+        r.SESTEVEK = 1;
+        data.store().add(r);
+    }
+    Context ctx(data.store());
+    QPointer<T_Pregled_Rekapitulacija> w = new T_Pregled_Rekapitulacija(ctx);
+    QVERIFY(w->open());
+    list::ListModel &m = w->list()->model();
+    runForm<F_Pregled_Rekapitulacija>(*w, ChangeRecord, 0, [](F_Pregled_Rekapitulacija &f) {
+        type(f, "SORT", "30");
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    m.setTab(0);
+    QCOMPARE(column(m, 3), (QStringList{"010", "020"}));
+    m.setTab(1);
+    QCOMPARE(column(m, 3), (QStringList{"020", "010"}));
+    QCOMPARE(column(m, 2), (QStringList{"020", "030"}));
+    PLACAREKAPITULACIJA r;
+    QVERIFY(data.store().fetchFirst(r, Where().eq("KODA", "010")));
+    QCOMPARE(int(r.SESTEVEK), 1);
+    w->close();
+}
+
+void RunsWindowsTest::registeredByName()
+{
+    registerProcedures();
+    for (const char *name : {"T_SeznamPlac", "F_SeznamPlac", "W_Brisanje_Vudar", "T_Pregled_Obracun",
+                             "F_Pregled_Obracun", "T_Pregled_Rekapitulacija", "F_Pregled_Rekapitulacija"})
+        QVERIFY2(procedures::has(name), name);
+}
+
+QTEST_MAIN(RunsWindowsTest)
+#include "runs_windows_test.moc"
