@@ -7,7 +7,6 @@
 #include "platform/ui/procedures.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -245,21 +244,6 @@ void W_Nova_Placa::afterRun(const mz::JobResult &result)
     for (const PreparationNotice &n : notices)
         mz::message(this, n.caption, n.text, iconOf(n.kind), mz::OkButton, mz::NoButton, n.beep);
     finish(outcome_->result.outcome == PreparationResult::Done ? mz::RequestCompleted : mz::RequestCancelled);
-}
-
-bool W_Nova_Placa::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (e->key() == Qt::Key_F2) {
-            start();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            stop();
-            return true;
-        }
-    }
-    return mz::BatchWindow::keyCommand(w, e);
 }
 
 void registerProcedures()

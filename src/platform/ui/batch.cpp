@@ -1,5 +1,7 @@
 #include "platform/ui/batch.h"
 
+#include <QKeyEvent>
+
 #include "platform/store/database.h"
 #include "platform/ui/message.h"
 
@@ -203,6 +205,22 @@ void BatchWindow::closeEvent(QCloseEvent *event)
         return;
     }
     Window::closeEvent(event);
+}
+
+bool BatchWindow::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (e->key() == Qt::Key_F2) {
+            if (okButton()->isEnabled())
+                start();
+            return true;
+        }
+        if (e->key() == Qt::Key_F10) {
+            stop();
+            return true;
+        }
+    }
+    return Window::keyCommand(w, e);
 }
 
 } // namespace mz

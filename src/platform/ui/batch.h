@@ -102,6 +102,8 @@ signals:
     void jobFinished(const mz::JobResult &result);
 
 protected:
+    // F2 starts the job (while OK is enabled), F10 stops it or closes the window.
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
     // Reads and checks the window's fields before the job starts; false stops.
     virtual bool beforeRun() { return true; }
     // Shows the final message (beeping first); closes the window after a done job.

@@ -151,22 +151,6 @@ void W_Nadgradnja::afterRun(const mz::JobResult &result)
     finish(mz::RequestCompleted);
 }
 
-bool W_Nadgradnja::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (e->key() == Qt::Key_F2) {
-            if (okButton()->isEnabled())
-                start();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            stop();
-            return true;
-        }
-    }
-    return mz::BatchWindow::keyCommand(w, e);
-}
-
 void registerProcedures()
 {
     mz::procedures::add(QStringLiteral("W_Nadgradnja2006"), [](mz::Context &ctx) { return new W_Nadgradnja2006(ctx); });

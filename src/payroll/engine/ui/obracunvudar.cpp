@@ -6,7 +6,6 @@
 #include "platform/ui/procedures.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
@@ -147,21 +146,6 @@ void W_Obracun_Vudar::afterRun(const mz::JobResult &result)
     for (const RunMessage &m : messages)
         showMessage(m);
     finish(mz::RequestCompleted);
-}
-
-bool W_Obracun_Vudar::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (e->key() == Qt::Key_F2) {
-            start();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            stop();
-            return true;
-        }
-    }
-    return mz::BatchWindow::keyCommand(w, e);
 }
 
 void registerCalculationProcedures()
