@@ -1,0 +1,177 @@
+#include "payroll/sheet_ui/obracunlist.h"
+
+#include "data/globals/glo.h"
+#include "payroll/sheet_ui/obracunform.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace payroll::ui {
+
+using mz::Decimal;
+namespace list = mz::list;
+
+namespace {
+
+const QString kProcedure = QStringLiteral("T_ObracunVudar");
+const QString kCaption = QStringLiteral("Obračun plače ");
+
+const OBRACUN &rowOf(mz::Context &c) { return c.buf<OBRACUN>(); }
+
+list::Column amountColumn(const QString &heading, const QString &field)
+{
+    return list::Column::of(heading, QStringLiteral("OBR"), field, list::Format::amount(2, true));
+}
+
+} // namespace
+
+list::ListDef T_ObracunVudar::listDef()
+{
+    list::ListDef d = list::ListDef::of<OBRACUN>(kProcedure, kCaption);
+    d.joins << list::Join::of<DELAVCI>(DELAVCI::KEY_SIFRA, {{QStringLiteral("ID"), QStringLiteral("ID")}});
+    d.columns << list::Column::of(QStringLiteral("ID"), QStringLiteral("OBR"), QStringLiteral("ID"),
+                                  list::Format::whole(true))
+              << list::Column::of(QStringLiteral("Priimek in ime"), QStringLiteral("DEL"), QStringLiteral("IME"))
+                     .withBackground([](mz::Context &c) {
+                         return netIdentityBroken(rowOf(c)) ? QColor(Qt::red) : QColor();
+                     })
+              << list::Column::computed(
+                     QStringLiteral("Masa OD"),
+                     [](mz::Context &c) { return QVariant::fromValue(payrollMass(rowOf(c))); },
+                     list::Format::amount())
+              << amountColumn(QStringLiteral("BOD"), QStringLiteral("BOD"))
+              << amountColumn(QStringLiteral("Neto"), QStringLiteral("NETO"))
+              << amountColumn(QStringLiteral("Nakazilo"), QStringLiteral("NAKAZILO"))
+              << amountColumn(QStringLiteral("Prispevki na"), QStringLiteral("PRISPEVKINAPLACO"))
+              << amountColumn(QStringLiteral("Prispevki Iz"), QStringLiteral("PRISPEVKIIZPLACE"))
+              << amountColumn(QStringLiteral("Dohodnina"), QStringLiteral("DOHODNINA"))
+              << amountColumn(QStringLiteral("Odbitki"), QStringLiteral("ODBITKI"))
+              << amountColumn(QStringLiteral("Ostali Dodatki"), QStringLiteral("OSTALIDODATKI"))
+              << amountColumn(QStringLiteral("BOD Obračun"), QStringLiteral("BOD_OBRACUN"));
+    d.tabs << list::Tab{QStringLiteral("Po imenu"), OBRACUN::KEY_IME, {}, list::Locator::Entry};
+    const QString o = QStringLiteral("OBR");
+    d.totals << list::Total::count(QStringLiteral("Število:"))
+             << list::Total::sum(QStringLiteral("BOD:"), o, QStringLiteral("BOD"))
+             << list::Total::sum(QStringLiteral("Iz BOD:"), o, QStringLiteral("PRISPEVKIIZPLACE"))
+             << list::Total::sum(QStringLiteral("Na BOD:"), o, QStringLiteral("PRISPEVKINAPLACO"))
+             << list::Total::sum(QStringLiteral("Odbitki:"), o, QStringLiteral("ODBITKI"))
+             << list::Total::sum(QStringLiteral("Neto:"), o, QStringLiteral("NETO"))
+             << list::Total::sum(QStringLiteral("Nakazilo:"), o, QStringLiteral("NAKAZILO"))
+             << list::Total::sum(QStringLiteral("Masa OD:"), [](mz::Context &c) { return payrollMass(rowOf(c)); })
+             << list::Total::sum(QStringLiteral("Dodatki:"), o, QStringLiteral("OSTALIDODATKI"))
+             << list::Total::sum(QStringLiteral("Dohodnina:"), o, QStringLiteral("DOHODNINA"));
+    d.buttons = {{mz::InsertRecord, QStringLiteral("&Dodaj")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")}};
+    d.closeText = QStringLiteral("F10 &Zapri");
+    d.sendTo = true;
+    return d;
+}
+
+T_ObracunVudar::T_ObracunVudar(mz::Context &ctx, QWidget *parent) : Window(kProcedure, ctx, parent)
+{
+    setWindowTitle(kCaption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    period_ = new QLabel(this);
+    layout->addWidget(period_);
+    resize(1280, 560);
+}
+
+bool T_ObracunVudar::init()
+{
+    // The sheet in line with the workers before the list is first filled.
+    try {
+        synchroniseSheet(ctx().store());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+
+    list::ListDef d = listDef();
+    d.form = [this](mz::Context &c, int request) {
+        auto *form = new F_ObracunVudar(c);
+        return mz::runForCaller(form, this);
+    };
+    try {
+        list_ = new list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    layout()->addWidget(list_);
+    // inserted before the request buttons' end: F5 first keeps F3 before it
+    prepare_ = list_->addButton(QStringLiteral("F5 &Nova plača"), [this] { prepare(); });
+    calculate_ = list_->addButton(QStringLiteral("F3 &Izračun"), [this] { calculate(); });
+    connect(list_, &list::ListWidget::finished, this, [this](int response) { finish(response); });
+    connect(&list_->model(), &list::ListModel::totalsChanged, this, &T_ObracunVudar::takeTotals);
+    takeTotals();
+    showPeriod();
+    list_->view()->setFocus();
+    return true;
+}
+
+void T_ObracunVudar::takeTotals()
+{
+    const QList<Decimal> &t = list_->model().totals();
+    if (t.size() < 10)
+        return;
+    LOC.STEVILOPLAC = qint32(t[0].toInt());
+    LOC.BOD = t[1];
+    LOC.IZBOD = t[2];
+    LOC.NABOD = t[3];
+    LOC.ODBITKI = t[4];
+    LOC.NETO = t[5];
+    LOC.NAKAZILO = t[6];
+    LOC.SKUPAJMASAOD = t[7];
+    LOC.OSTALIDODATKI = t[8];
+    LOC.DOHODNINA = t[9];
+}
+
+void T_ObracunVudar::showPeriod()
+{
+    period_->setText(QStringLiteral("Leto: %1    Mesec: %2").arg(GLO::LETO.get()).arg(GLO::MESEC.get()));
+}
+
+void T_ObracunVudar::runAndRefresh(const QString &procedure)
+{
+    if (!list_ || !isOpen())
+        return;
+    ctx().GlobalRequest = 0;
+    mz::callProcedure(procedure, *this);
+    list_->refresh();
+    showPeriod();
+    list_->view()->setFocus();
+    update();
+}
+
+void T_ObracunVudar::calculate() { runAndRefresh(QStringLiteral("W_Obracun_Vudar")); }
+
+void T_ObracunVudar::prepare() { runAndRefresh(QStringLiteral("W_Nova_Placa")); }
+
+bool T_ObracunVudar::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
+        switch (e->key()) {
+        case Qt::Key_F3: calculate(); return true;
+        case Qt::Key_F5: prepare(); return true;
+        case Qt::Key_F10: list_->closeList(); return true;
+        default: break;
+        }
+    }
+    return Window::keyCommand(w, e);
+}
+
+void registerSheetProcedures()
+{
+    mz::procedures::add(kProcedure, [](mz::Context &ctx) { return new T_ObracunVudar(ctx); });
+    mz::procedures::add(QStringLiteral("F_ObracunVudar"), [](mz::Context &ctx) { return new F_ObracunVudar(ctx); });
+}
+
+} // namespace payroll::ui

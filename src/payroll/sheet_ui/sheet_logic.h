@@ -1,0 +1,70 @@
+#pragma once
+// The calculation sheet's workbench without windows: what the calculation list does
+// with the sheet when it opens and shows of each row, and what the worker form works
+// out while the clerk types.
+
+#include "app/calculation_settings.h"
+#include "data/tables_payroll.h"
+#include "data/tables_personnel.h"
+#include "platform/store/store.h"
+
+namespace payroll {
+
+// ---- The calculation list ---------------------------------------------------------
+
+struct SheetSyncResult {
+    int removed = 0;     // rows of missing or inactive workers
+    int named = 0;       // rows whose blank name was taken from the worker
+    int added = 0;       // rows for active workers that had none
+    int failed = 0;      // single writes the store refused (that row left as it was)
+};
+
+// Brings the sheet in line with the workers, in one transaction: a row whose worker
+// is missing or inactive goes, a blank name is taken from the worker, and an active
+// worker without a row gets one with the standing values from the worker and
+// personal assessment and norm 100. A write the store refuses leaves that row as it
+// was and the pass goes on. When rows were added or removed, a sheet recorded as
+// calculated is recorded as prepared again (its rows no longer all have results).
+SheetSyncResult synchroniseSheet(mz::Store &store);
+
+// "Masa OD": gross plus employer contributions plus other allowances.
+mz::Decimal payrollMass(const OBRACUN &obr);
+// True when net pay differs from gross less income tax less employee contributions.
+bool netIdentityBroken(const OBRACUN &obr);
+
+// After the sheet's inputs changed (a row added, changed or deleted by hand): a sheet
+// recorded as calculated is recorded as prepared for the same month.
+void markSheetChanged(mz::Store &store);
+
+// ---- The worker calculation form --------------------------------------------------
+
+using Days = mz::Fixed<3, 1>;
+
+// Days of `hours`: divided by the worker's hours per day, or by the general figure
+// (GLO:URNADAN) when the worker has none; 0 when neither is set.
+Days daysOf(const mz::Decimal &hours, qint32 workerHoursPerDay);
+
+// The form's provisional amounts: those of the month preparation, except that the
+// amount of "Koda 021" is given only in a regular run, the commuting kilometres follow
+// the number of trips, and with no total hours in the header (or no header) the
+// amounts from hours are left as they are (only the hours done are summed).
+void formProvisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
+                            const app::CalculationSettings &s, bool netMode);
+
+// OBR:K000 := the sum of the benefits a) to h) (č included).
+void sumBenefits(OBRACUN &obr);
+
+// OBR:K047 := OBR:K047_NETO x the net-to-gross factor, to the cent.
+void netToGross(OBRACUN &obr, const mz::Decimal &factor);
+
+// The "Uredba" limit on an amount (jubilee awards 081-083, solidarity aid 085).
+enum class LimitCheck {
+    Within,        // nothing changed
+    NotSet,        // the limit is 0: the amount was cleared
+    Excess,        // the amount was cut to the limit, the excess put in the companion
+};
+LimitCheck applyLimit(mz::Fixed<11, 2> &amount, mz::Fixed<11, 2> &companion, const mz::Decimal &limit);
+QString limitNotSetText();   // "Največja vrednost ni določena, ..."
+QString limitExcessText();   // "Vrednost je večja od dovoljene. ..."
+
+} // namespace payroll

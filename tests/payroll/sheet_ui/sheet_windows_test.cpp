@@ -1,0 +1,600 @@
+// The calculation list and the worker calculation form over the test company: the
+// sheet brought in line with the workers when the list opens, the totals and the net
+// check, the preparation and the calculation run from the list, and the form's tabs,
+// amounts from hours, days, "Uredba" limits, net-to-gross and commuting by hand.
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "payroll/engine/ui/obracunvudar.h"
+#include "payroll/sheet.h"
+#include "payroll/sheet_ui/obracunform.h"
+#include "payroll/sheet_ui/obracunlist.h"
+#include "payroll/ui/novaplaca.h"
+#include "platform/core/inifile.h"
+#include "platform/store/database.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using namespace mz;
+using payroll::ui::F_ObracunVudar;
+using payroll::ui::T_ObracunVudar;
+
+namespace {
+
+Decimal dec(const char *s) { return Decimal::parse(QString::fromLatin1(s)); }
+
+// The company's data folder, built once; every test starts with the fixture's workers,
+// no headers, no sheet and a settings file of its own.
+struct Folder {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+
+    static Folder &fresh()
+    {
+        static Folder &f = *new Folder;
+        Store &s = f.store();
+        s.removeWhere(PLACA::table(), {});
+        s.removeWhere(OBRACUN::table(), {});
+        s.removeWhere(OBRACUNSTANJE::table(), {});
+        s.exec(QStringLiteral("DELETE FROM DELAVCI WHERE ID > ?"), {fixtures::kWorkerInactive});
+        s.exec(QStringLiteral("UPDATE DELAVCI SET STATUS = CASE WHEN ID = ? THEN 0 ELSE 1 END"),
+               {fixtures::kWorkerInactive});
+        QFile::remove(f.dir.filePath("Mezdovar.INI"));
+        Database::setInstance(f.db.get());
+        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
+        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
+        GLO::URNADAN = 8;
+        GLO::NETOIZRACUN = 0;
+        GLO::VNOSPREVOZ = 0;
+        GLO::VNOSMALICA = 0;
+        GLO::FAKTOR_NETO_BRUTO = dec("1.5");
+        GLO::LETO = 2012;
+        GLO::MESEC = 6;
+        return f;
+    }
+    Store &store() { return db->store(); }
+    void setting(const char *section, const char *key, const char *value)
+    {
+        IniFile ini(GLO::IMEINI.get());
+        ini.write(section, key, value);
+    }
+    void header(int kind = 1)
+    {
+        PLACA h;
+        h.LETO = 2012;
+        h.MESEC = 6;
+        h.TIP = quint8(kind);
+        h.STEVILODNI = 21;
+        h.DNIDELO = 21;
+        h.STEVILOUR = 168;
+        h.UREDELO = 168;
+        h.SPLOSNAOLAJSAVAZNESEK = 270;
+        h.ZNESEKREGRESA = 700;
+        store().add(h);
+    }
+    OBRACUN row(qint32 id)
+    {
+        OBRACUN r;
+        r.ID = id;
+        store().fetch(OBRACUN::KEY_ID, r);
+        return r;
+    }
+    void addRow(qint32 id, const char *name, const char *gross, const char *tax, const char *employee,
+                const char *net)
+    {
+        OBRACUN r;
+        r.ID = id;
+        r.IME = QString::fromUtf8(name);
+        r.OSEBNAOCEN = 100;
+        r.NORMA = 100;
+        r.BOD = dec(gross);
+        r.DOHODNINA = dec(tax);
+        r.PRISPEVKIIZPLACE = dec(employee);
+        r.NETO = dec(net);
+        r.NAKAZILO = dec(net);
+        r.PRISPEVKINAPLACO = Decimal(r.BOD) * dec("0.161");
+        r.OSTALIDODATKI = dec("80.00");
+        store().add(r);
+    }
+
+private:
+    Folder()
+    {
+        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
+        fixtures::buildCompany(db->store());
+    }
+};
+
+template <class W> W *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
+            return f;
+    return nullptr;
+}
+
+QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
+
+void type(Form &f, const char *field, const QString &text)
+{
+    edit(f, field)->setText(text);
+    f.acceptField(f.field(field));
+}
+
+QString shown(F_ObracunVudar &f, const char *field) { return edit(f, field)->text(); }
+
+QPointer<T_ObracunVudar> openList(Context &ctx)
+{
+    QPointer<T_ObracunVudar> w = new T_ObracunVudar(ctx);
+    if (!w->open())
+        return nullptr;
+    w->show();
+    return w;
+}
+
+// The worker form for the row of `worker` with a request, as the list runs it.
+QPointer<F_ObracunVudar> openForm(Folder &data, Context &ctx, qint32 worker, int request = ChangeRecord)
+{
+    OBRACUN &o = ctx.buf<OBRACUN>();
+    o.clear();
+    o.ID = worker;
+    data.store().fetch(OBRACUN::KEY_ID, o);
+    ctx.GlobalRequest = request;
+    QPointer<F_ObracunVudar> f = new F_ObracunVudar(ctx);
+    if (!f->open())
+        return nullptr;
+    f->show();
+    return f;
+}
+
+int rowOfName(list::ListModel &m, const QString &name)
+{
+    for (int r = 0; r < m.rowCount(); ++r)
+        if (m.data(m.index(r, 1)).toString() == name)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class SheetWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void listFollowsTheWorkersWhenItOpens();
+    void totalsAndTheNetCheck();
+    void emptySheet();
+    void preparationAndCalculationFromTheList();
+    void uredbaLimits_data();
+    void uredbaLimits();
+    void amountsFollowTheHoursAndDays();
+    void holidayRunShowsItsTabs();
+    void netToGrossButton();
+    void commutingAndMealsByHand();
+    void registeredByName();
+};
+
+void SheetWindowsTest::initTestCase()
+{
+    payroll::ui::registerSheetProcedures();
+    payroll::ui::registerProcedures();
+    payroll::ui::registerCalculationProcedures();
+}
+
+void SheetWindowsTest::listFollowsTheWorkersWhenItOpens()
+{
+    Folder &data = Folder::fresh();
+    for (qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate,
+                      fixtures::kWorkerLoan})
+        data.addRow(id, "", "1000.00", "50.00", "221.00", "729.00");
+    // the loan worker leaves, a new worker comes
+    DELAVCI del;
+    del.ID = fixtures::kWorkerLoan;
+    QVERIFY(data.store().fetch(DELAVCI::KEY_SIFRA, del));
+    del.STATUS = 0;
+    data.store().put(del);
+    DELAVCI fresh;
+    fresh.ID = 6;
+    fresh.IME = QStringLiteral("Bizjak Tina");
+    fresh.STATUS = 1;
+    fresh.POGODBABTO = dec("1350.00");
+    fresh.PROCENTOLAJSAVE = 100;
+    data.store().add(fresh);
+
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<T_ObracunVudar> w = openList(ctx);
+    QVERIFY(w);
+    list::ListModel &m = w->list()->model();
+    QCOMPARE(m.rowCount(), 4);
+    QCOMPARE(rowOfName(m, "Zupan Ana"), -1);
+    const int r = rowOfName(m, "Bizjak Tina");
+    QVERIFY(r >= 0);
+    QCOMPARE(m.data(m.index(r, 0)).toString(), QString("6"));
+    QCOMPARE(m.data(m.index(r, 2)).toString(), QString("1.350,00"));   // "Masa OD" before any calculation
+    QCOMPARE(m.data(m.index(r, 4)).toString(), QString());             // "Neto" blank while zero
+    const OBRACUN added = data.row(6);
+    QCOMPARE(Decimal(added.OSEBNAOCEN), Decimal(100));
+    QCOMPARE(Decimal(added.NORMA), Decimal(100));
+    QCOMPARE(Decimal(added.BOD), dec("1350.00"));
+    // blank names were taken from the workers: the list is in name order
+    QCOMPARE(m.data(m.index(0, 1)).toString(), QString("Bizjak Tina"));
+    QVERIFY(messages.messages().isEmpty());
+    delete w;
+}
+
+void SheetWindowsTest::totalsAndTheNetCheck()
+{
+    Folder &data = Folder::fresh();
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "1500.00", "95.40", "331.50", "1073.10");
+    data.addRow(fixtures::kWorkerHourly, "Kovač Marija", "1428.00", "40.12", "315.59", "1072.29");
+    data.addRow(fixtures::kWorkerFlatRate, "Horvat Peter", "600.00", "94.88", "132.60", "372.52");
+    data.addRow(fixtures::kWorkerLoan, "Zupan Ana", "1200.00", "70.20", "265.20", "864.60");
+    payroll::recordSheetPeriod(data.store(), 2012, 6, payroll::SheetState::Calculated);
+
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<T_ObracunVudar> w = openList(ctx);
+    QVERIFY(w);
+    list::ListModel &m = w->list()->model();
+    QCOMPARE(m.rowCount(), 4);
+    QVERIFY(w->list()->sendButton()->isEnabled());
+
+    // each total is its column's sum
+    const struct {
+        int column;
+        mz::Fixed<11, 2> T_ObracunVudar::Local::*total;
+    } sums[] = {
+        {2, &T_ObracunVudar::Local::SKUPAJMASAOD}, {3, &T_ObracunVudar::Local::BOD},
+        {4, &T_ObracunVudar::Local::NETO},         {5, &T_ObracunVudar::Local::NAKAZILO},
+        {6, &T_ObracunVudar::Local::NABOD},        {7, &T_ObracunVudar::Local::IZBOD},
+        {8, &T_ObracunVudar::Local::DOHODNINA},    {9, &T_ObracunVudar::Local::ODBITKI},
+        {10, &T_ObracunVudar::Local::OSTALIDODATKI},
+    };
+    for (const auto &s : sums) {
+        Decimal column;
+        for (int r = 0; r < m.rowCount(); ++r)
+            column += list::toDecimal(m.data(m.index(r, s.column), list::ListModel::ValueRole));
+        QCOMPARE(Decimal(w->local().*s.total), column);
+    }
+    QCOMPARE(w->local().STEVILOPLAC, 4);
+    QCOMPARE(w->local().BOD, dec("4728.00"));
+    QCOMPARE(w->local().SKUPAJMASAOD, dec("4728.00") + dec("761.21") + dec("320.00"));
+    QCOMPARE(w->list()->totalLabel(1)->text(), QString("4.728,00"));
+
+    // every row's net is gross less tax less contributions: no red name
+    for (int r = 0; r < m.rowCount(); ++r)
+        QVERIFY(!m.data(m.index(r, 1), Qt::BackgroundRole).isValid());
+
+    // the net changed by hand through the form: the name turns red, the totals follow,
+    // the sheet is no longer calculated
+    const int row = rowOfName(m, "Horvat Peter");
+    w->list()->setCurrentRow(row);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        F_ObracunVudar *f = openWindow<F_ObracunVudar>();
+        QVERIFY(f);
+        seen = true;
+        QCOMPARE(f->windowTitle(), QString("Spreminjanje"));
+        type(*f, "NETO", "380,00");
+        QTest::mouseClick(f->okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(w->list()->runRequest(ChangeRecord), int(RequestCompleted));
+    QVERIFY(seen);
+    const int after = rowOfName(m, "Horvat Peter");
+    QCOMPARE(m.data(m.index(after, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!m.data(m.index(rowOfName(m, "Zupan Ana"), 1), Qt::BackgroundRole).isValid());
+    QCOMPARE(Decimal(w->local().NETO), dec("3382.51") - dec("372.52") + dec("380.00"));
+    QCOMPARE(payroll::sheetPeriod(data.store()).state, payroll::SheetState::Prepared);
+
+    // cancelling the form changes nothing
+    QTimer::singleShot(0, [&] {
+        F_ObracunVudar *f = openWindow<F_ObracunVudar>();
+        QVERIFY(f);
+        type(*f, "NETO", "1,00");
+        QTest::mouseClick(f->cancelButton(), Qt::LeftButton);
+    });
+    QCOMPARE(w->list()->runRequest(ChangeRecord), int(RequestCancelled));
+    QCOMPARE(Decimal(data.row(fixtures::kWorkerFlatRate).NETO), dec("380.00"));
+    delete w;
+}
+
+void SheetWindowsTest::emptySheet()
+{
+    Folder &data = Folder::fresh();
+    data.store().exec(QStringLiteral("UPDATE DELAVCI SET STATUS = 0"));
+    Context ctx(data.store());
+    QPointer<T_ObracunVudar> w = openList(ctx);
+    QVERIFY(w);
+    QCOMPARE(w->list()->model().rowCount(), 0);
+    QCOMPARE(w->local().STEVILOPLAC, 0);
+    QVERIFY(w->local().BOD.isZero());
+    QVERIFY(w->local().SKUPAJMASAOD.isZero());
+    QCOMPARE(w->list()->totalLabel(0)->text(), QString("0"));
+    QVERIFY(!w->list()->sendButton()->isEnabled());
+    QVERIFY(!w->list()->requestButton(ChangeRecord)->isEnabled());
+    QVERIFY(w->list()->requestButton(InsertRecord)->isEnabled());
+    delete w;
+}
+
+void SheetWindowsTest::preparationAndCalculationFromTheList()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.setting("Splosno", "Vnos BOD", "1");
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<T_ObracunVudar> w = openList(ctx);
+    QVERIFY(w);
+    w->resize(1280, 520);
+    list::ListModel &m = w->list()->model();
+    QCOMPARE(m.rowCount(), fixtures::kActiveWorkers);   // rows from the opening
+
+    // F5: the preparation's window on the list's thread of work, then the list again
+    bool prepared = false;
+    QTimer::singleShot(0, [&] {
+        auto *p = openWindow<payroll::ui::W_Nova_Placa>();
+        QVERIFY(p);
+        prepared = true;
+        QTest::mouseClick(p->okButton(), Qt::LeftButton);
+    });
+    QTest::keyClick(w->list()->view(), Qt::Key_F5);
+    QVERIFY(prepared);
+    QCOMPARE(payroll::sheetPeriod(data.store()).state, payroll::SheetState::Prepared);
+    QVERIFY(data.row(fixtures::kWorkerHourly).K001_URE > Decimal(0));
+    QVERIFY(w->local().NETO.isZero());
+
+    // F3: the calculation, then the list shows the results and their totals
+    bool calculated = false;
+    QTimer::singleShot(0, [&] {
+        auto *c = openWindow<payroll::ui::W_Obracun_Vudar>();
+        QVERIFY(c);
+        calculated = true;
+        QTest::mouseClick(c->okButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->calculateButton(), Qt::LeftButton);
+    QVERIFY(calculated);
+    QVERIFY(payroll::sheetCalculatedFor(data.store(), 2012, 6));
+    QVERIFY(!w->local().NETO.isZero());
+    Decimal net;
+    for (int r = 0; r < m.rowCount(); ++r) {
+        net += list::toDecimal(m.data(m.index(r, 4), list::ListModel::ValueRole));
+        QVERIFY2(!m.data(m.index(r, 1), Qt::BackgroundRole).isValid(), qPrintable(m.data(m.index(r, 1)).toString()));
+    }
+    QCOMPARE(w->local().NETO, net);
+    QCOMPARE(w->list()->view()->hasFocus() || !w->isActiveWindow(), true);
+
+    const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/obracun_vudar_list.png");
+    QVERIFY(w->grab().save(png));
+    qInfo("list saved to %s", qPrintable(png));
+    delete w;
+}
+
+void SheetWindowsTest::uredbaLimits_data()
+{
+    QTest::addColumn<QString>("limit");     // "" = not in the settings file
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("companion");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("over the limit") << "300.00" << "500,00" << "300,00" << "200,00"
+                                    << payroll::limitExcessText();
+    QTest::newRow("no limit set") << "" << "500,00" << "0,00" << "15,00" << payroll::limitNotSetText();
+    QTest::newRow("within") << "300.00" << "250,00" << "250,00" << "15,00" << QString();
+}
+
+void SheetWindowsTest::uredbaLimits()
+{
+    QFETCH(QString, limit);
+    QFETCH(QString, typed);
+    QFETCH(QString, amount);
+    QFETCH(QString, companion);
+    QFETCH(QString, message);
+    Folder &data = Folder::fresh();
+    data.header();
+    if (!limit.isEmpty())
+        data.setting("Uredba", "Nagrada 10 let", limit.toLatin1().constData());
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "0", "0", "0", "0");
+    OBRACUN r = data.row(fixtures::kWorkerMonthly);
+    r.K051 = dec("15.00");
+    data.store().put(r);
+
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerMonthly);
+    QVERIFY(f);
+    type(*f, "K081", typed);
+    QCOMPARE(shown(*f, "K081"), amount);
+    QCOMPARE(shown(*f, "K051"), companion);
+    if (message.isEmpty()) {
+        QVERIFY(messages.messages().isEmpty());
+    } else {
+        QCOMPARE(messages.messages().size(), 1);
+        const Message &m = messages.messages()[0];
+        QCOMPARE(m.text, message);
+        QCOMPARE(m.caption, QString(" Opozorilo!"));
+        QCOMPARE(m.icon, MessageIcon::Question);
+        QVERIFY(m.beep);
+    }
+    QTest::mouseClick(f->okButton(), Qt::LeftButton);
+    QVERIFY(f.isNull() || f->hasEnded());
+    QCOMPARE(Decimal(data.row(fixtures::kWorkerMonthly).K081), Decimal::parse(QString(amount).replace(',', '.')));
+
+    // 084 has no limit
+    messages.clear();
+    f = openForm(data, ctx, fixtures::kWorkerMonthly);
+    type(*f, "K084", "5000,00");
+    QCOMPARE(shown(*f, "K084"), QString("5.000,00"));
+    QVERIFY(messages.messages().isEmpty());
+    f->cancel();
+}
+
+void SheetWindowsTest::amountsFollowTheHoursAndDays()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.setting("Splosno", "Vnos BOD", "1");
+    data.addRow(fixtures::kWorkerHourly, "Kovač Marija", "0", "0", "0", "0");
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "0", "0", "0", "0");
+    Context ctx(data.store());
+    MessageRecorder messages;
+
+    QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerHourly);
+    QVERIFY(f);
+    QVERIFY(!edit(*f, "K001")->isEnabled());
+    QVERIFY(!edit(*f, "K060_OSNOVA")->isEnabled());
+    QVERIFY(edit(*f, "K001_URE")->isEnabled());
+    // prompts are the pay codes' texts
+    QVERIFY(f->amountPrompt("010")->text().startsWith("010 "));
+    // the hourly rate 8,50 prices the hours as they are typed
+    type(*f, "K001_URE", "100");
+    QCOMPARE(shown(*f, "K001"), QString("850,00"));
+    type(*f, "K010_URE", "12");
+    QCOMPARE(shown(*f, "K010"), QString("102,00"));
+    QCOMPARE(f->shownValue("LOC:K010_DNI")->text(), QString("1,5"));
+    QCOMPARE(shown(*f, "STEVILOUR"), QString("112,00"));
+    // Enter goes from the hours to the next hours: the amount is not typed
+    edit(*f, "K001_URE")->setFocus();
+    QTest::keyClick(edit(*f, "K001_URE"), Qt::Key_Return);
+    QCOMPARE(f->focusWidget(), edit(*f, "K002_URE"));
+    // benefits are summed as they are typed
+    type(*f, "K000A", "100,00");
+    type(*f, "K000CH", "20,50");
+    QCOMPARE(shown(*f, "K000"), QString("120,50"));
+    QTest::mouseClick(f->okButton(), Qt::LeftButton);
+    const OBRACUN saved = data.row(fixtures::kWorkerHourly);
+    QCOMPARE(Decimal(saved.K010), dec("102.00"));
+    QCOMPARE(Decimal(saved.K000), dec("120.50"));
+
+    // a worker without hours per day: the general 8 hours, and with none at all no division
+    f = openForm(data, ctx, fixtures::kWorkerMonthly);
+    type(*f, "K010_URE", "12");
+    QCOMPARE(f->shownValue("LOC:K010_DNI")->text(), QString("1,5"));
+    GLO::URNADAN = 0;
+    type(*f, "K010_URE", "16");
+    QCOMPARE(f->shownValue("LOC:K010_DNI")->text(), QString("0,0"));
+    f->cancel();
+    QVERIFY(messages.messages().isEmpty());
+}
+
+void SheetWindowsTest::holidayRunShowsItsTabs()
+{
+    for (int kind : {1, 2, 3}) {
+        Folder &data = Folder::fresh();
+        data.header(kind);
+        data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "0", "0", "0", "0");
+        OBRACUN r = data.row(fixtures::kWorkerMonthly);
+        r.K026 = dec("700.00");
+        data.store().put(r);
+        Context ctx(data.store());
+        QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerMonthly);
+        QVERIFY(f);
+        QTabWidget *t = f->tabs();
+        QStringList visible;
+        for (int i = 0; i < t->count(); ++i)
+            if (t->isTabVisible(i))
+                visible << t->tabText(i);
+        if (kind == 1) {
+            QCOMPARE(visible.size(), 7);
+            QVERIFY(!t->isTabEnabled(F_ObracunVudar::HolidayTab));
+        } else {
+            QCOMPARE(visible, QStringList({"Regres (F8)", "Podatki"}));
+            QCOMPARE(t->currentIndex(), int(F_ObracunVudar::HolidayTab));
+        }
+        if (kind == 3) {
+            // the second part is typed apart; 026 shows the whole
+            QVERIFY(edit(*f, "K026")->isReadOnly());
+            QCOMPARE(shown(*f, "K026_VNOS"), QString("700,00"));
+            type(*f, "K026_VNOS", "300,00");
+            QTest::mouseClick(f->okButton(), Qt::LeftButton);
+            QCOMPARE(Decimal(data.row(fixtures::kWorkerMonthly).K026_VNOS), dec("300.00"));
+            QCOMPARE(Decimal(data.row(fixtures::kWorkerMonthly).K026), dec("700.00"));
+        } else {
+            QVERIFY(f->labelOf(f->field("K026_VNOS"))->isHidden());
+            f->cancel();
+        }
+    }
+}
+
+void SheetWindowsTest::netToGrossButton()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "0", "0", "0", "0");
+    Context ctx(data.store());
+    QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerMonthly);
+    QVERIFY(f);
+    QCOMPARE(f->shownValue("GLO:FAKTOR_NETO_BRUTO")->text(), QString("1,50000"));
+    edit(*f, "K047_NETO")->setText("100,00");
+    QTest::mouseClick(f->netToGrossButton(), Qt::LeftButton);
+    QCOMPARE(shown(*f, "K047"), QString("150,00"));
+    f->cancel();
+}
+
+void SheetWindowsTest::commutingAndMealsByHand()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.addRow(fixtures::kWorkerHourly, "Kovač Marija", "0", "0", "0", "0");
+    OBRACUN r = data.row(fixtures::kWorkerHourly);
+    r.STEVILOPREVOZOVNADELO = 21;
+    r.STEVILOMALIC = 21;
+    data.store().put(r);
+    Context ctx(data.store());
+
+    // off: the numbers are typed, the entered amounts are not offered
+    QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerHourly);
+    QVERIFY(f);
+    QVERIFY(edit(*f, "STEVILOPREVOZOVNADELO")->isEnabled());
+    QVERIFY(f->labelOf(f->field("K070_VNOS"))->isHidden());
+    QCOMPARE(shown(*f, "PREVOZNADELOKM"), QString("252"));   // 21 trips x 12 km
+    f->cancel();
+
+    GLO::VNOSPREVOZ = 1;
+    GLO::VNOSMALICA = 1;
+    f = openForm(data, ctx, fixtures::kWorkerHourly);
+    QVERIFY(!edit(*f, "STEVILOPREVOZOVNADELO")->isEnabled());
+    QVERIFY(!edit(*f, "STEVILOMALIC")->isEnabled());
+    QCOMPARE(shown(*f, "STEVILOPREVOZOVNADELO"), QString("1"));
+    QCOMPARE(shown(*f, "STEVILOMALIC"), QString("1"));
+    QCOMPARE(shown(*f, "PREVOZNADELOKM"), QString("12"));
+    QVERIFY(!f->labelOf(f->field("K070_VNOS"))->isHidden());
+    QVERIFY(!edit(*f, "K070_VNOS")->isReadOnly());
+    type(*f, "K070_VNOS", "45,00");
+    type(*f, "K071_VNOS", "6,50");
+    QTest::mouseClick(f->okButton(), Qt::LeftButton);
+    const OBRACUN saved = data.row(fixtures::kWorkerHourly);
+    QCOMPARE(int(saved.STEVILOPREVOZOVNADELO), 1);
+    QCOMPARE(int(saved.STEVILOMALIC), 1);
+    QCOMPARE(Decimal(saved.K070_VNOS), dec("45.00"));
+    QCOMPARE(Decimal(saved.K071_VNOS), dec("6.50"));
+}
+
+void SheetWindowsTest::registeredByName()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    for (const char *name : {"T_ObracunVudar", "F_ObracunVudar"}) {
+        QVERIFY2(procedures::has(name), name);
+        std::unique_ptr<Window> w(procedures::create(name, ctx));
+        QVERIFY(w);
+        QCOMPARE(w->procedure(), QString(name));
+    }
+}
+
+QTEST_MAIN(SheetWindowsTest)
+#include "sheet_windows_test.moc"
