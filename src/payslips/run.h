@@ -21,6 +21,7 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace payslips {
 
@@ -67,6 +68,9 @@ public:
     // fields and quota.
     virtual void headerFields(mz::Context &, const RunState &) {}
 };
+
+// The extensions the program's own run works with (the window's job).
+std::unique_ptr<RunExtensions> standardExtensions();
 
 // What a month offers for a run: looked at before the window asks its question.
 struct MonthCheck {

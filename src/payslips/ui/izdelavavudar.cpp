@@ -1,0 +1,211 @@
+#include "payslips/ui/izdelavavudar.h"
+
+#include "data/globals/glo.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPushButton>
+
+namespace payslips::ui {
+
+// What the job is given and tells the window; read on the GUI thread once it has ended.
+struct RunOutcome {
+    QMutex mutex;
+    RunInput input;
+    PayslipRun::Outcome outcome = PayslipRun::Done;
+    payroll::SheetPeriod sheet;
+    qint64 done = 0;
+};
+
+W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
+    : mz::BatchWindow(QStringLiteral("W_Izdelava_Vudar"), ctx, parent), outcome_(std::make_shared<RunOutcome>())
+{
+    setWindowTitle(QStringLiteral("Izdelava plače"));
+    okButton()->setText(QStringLiteral("F2 &OK"));
+    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
+
+    QFormLayout *form = fieldsLayout();
+    year_ = new QLineEdit(fieldsArea());
+    year_->setObjectName(QStringLiteral("LETO"));
+    year_->setToolTip(QStringLiteral("Leto obračuna"));
+    year_->setAlignment(Qt::AlignRight);
+    year_->setMaxLength(4);
+    form->addRow(QStringLiteral("&Leto:"), year_);
+    month_ = new QLineEdit(fieldsArea());
+    month_->setObjectName(QStringLiteral("MESEC"));
+    month_->setToolTip(QStringLiteral("Mesec obračuna"));
+    month_->setAlignment(Qt::AlignRight);
+    month_->setMaxLength(3);
+    form->addRow(QStringLiteral("&Mesec:"), month_);
+    date_ = new QDateEdit(fieldsArea());
+    date_->setObjectName(QStringLiteral("DATUMIZPLACILA"));
+    date_->setToolTip(QStringLiteral("Datum izplačila plače"));
+    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    date_->setCalendarPopup(true);
+    form->addRow(QStringLiteral("&Datum izplačila:"), date_);
+    period_ = new QLineEdit(fieldsArea());
+    period_->setObjectName(QStringLiteral("OBDOBJE"));
+    period_->setToolTip(QStringLiteral("Obdobje plačilne liste"));
+    period_->setMaxLength(30);
+    form->addRow(QStringLiteral("O&bdobje:"), period_);
+    testRun_ = new QCheckBox(QStringLiteral("&Testni obračun ( ne odštevajo se krediti )"), fieldsArea());
+    testRun_->setObjectName(QStringLiteral("TESTNIOBRACUN"));
+    form->addRow(testRun_);
+
+    // The run of the fields taken on OK, in the job's own Context.
+    setJob([outcome = outcome_](mz::Store &store, mz::JobControl &control) {
+        RunInput input;
+        {
+            QMutexLocker lock(&outcome->mutex);
+            input = outcome->input;
+        }
+        mz::Context ctx(store);
+        const std::unique_ptr<RunExtensions> extensions = standardExtensions();
+        PayslipRun run(ctx, input, extensions.get());
+        run.progress = [&](qint64 done, qint64 total) {
+            {
+                QMutexLocker lock(&outcome->mutex);
+                outcome->done = done;
+            }
+            control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
+            control.checkCancelled();
+        };
+        const PayslipRun::Outcome result = run.run();
+        const payroll::SheetPeriod sheet = payroll::sheetPeriod(store);
+        QMutexLocker lock(&outcome->mutex);
+        outcome->outcome = result;
+        outcome->sheet = sheet;
+    });
+    connect(this, &mz::BatchWindow::jobFinished, this, [this] {
+        QMutexLocker lock(&outcome_->mutex);
+        LOC.STEVEC = qint32(outcome_->done);
+    });
+}
+
+bool W_Izdelava_Vudar::init()
+{
+    LOC = Local();
+    LOC.LETO = GLO::LETO.get();
+    LOC.MESEC = GLO::MESEC.get();
+    LOC.DATUMIZPLACILA = QDate::currentDate();
+    year_->setText(QString::number(LOC.LETO));
+    month_->setText(QString::number(LOC.MESEC));
+    date_->setDate(LOC.DATUMIZPLACILA);
+    period_->clear();
+    testRun_->setChecked(false);
+    return true;
+}
+
+bool W_Izdelava_Vudar::takeFields()
+{
+    bool okYear = false, okMonth = false;
+    LOC.LETO = year_->text().trimmed().toInt(&okYear);
+    LOC.MESEC = month_->text().trimmed().toInt(&okMonth);
+    LOC.DATUMIZPLACILA = date_->date();
+    LOC.OBDOBJE = period_->text();
+    LOC.TESTNIOBRACUN = testRun_->isChecked() ? 1 : 0;
+    return okYear && okMonth;
+}
+
+bool W_Izdelava_Vudar::beforeRun()
+{
+    if (!takeFields() || LOC.LETO <= 0 || LOC.MESEC < 1 || LOC.MESEC > 255) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
+        year_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+    MonthCheck check;
+    try {
+        check = checkMonth(ctx().store(), LOC.LETO, LOC.MESEC);
+    } catch (const mz::StoreError &e) {
+        mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
+        return false;
+    }
+    if (!check.headerFound) {
+        mz::message(this, runCaption(), noHeaderText(LOC.LETO, LOC.MESEC), mz::MessageIcon::Question,
+                    mz::YesButton, mz::NoButton, true);
+        return false;
+    }
+    if (!check.sheetCalculated) {
+        mz::message(this, runCaption(), sheetNotCalculatedText(LOC.LETO, LOC.MESEC, check.sheet),
+                    mz::MessageIcon::Warning, mz::OkButton, mz::NoButton, true);
+        return false;
+    }
+    if (check.slipsExist
+        && mz::message(this, runCaption(), slipsExistText(LOC.LETO, LOC.MESEC), mz::MessageIcon::Question,
+                       mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true)
+               != mz::YesButton)
+        return false;
+
+    QMutexLocker lock(&outcome_->mutex);
+    outcome_->input.year = LOC.LETO;
+    outcome_->input.month = LOC.MESEC;
+    outcome_->input.paymentDate = LOC.DATUMIZPLACILA;
+    outcome_->input.period = LOC.OBDOBJE;
+    outcome_->input.testRun = LOC.TESTNIOBRACUN == 1;
+    outcome_->outcome = PayslipRun::Done;
+    outcome_->done = 0;
+    return true;
+}
+
+void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
+{
+    if (result.outcome != mz::JobResult::Done) {
+        mz::BatchWindow::afterRun(result);   // the failure or the cancel: the month is as it was
+        return;
+    }
+    PayslipRun::Outcome outcome;
+    payroll::SheetPeriod sheet;
+    {
+        QMutexLocker lock(&outcome_->mutex);
+        outcome = outcome_->outcome;
+        sheet = outcome_->sheet;
+    }
+    // Another user changed the month between the checks and the job: nothing was written.
+    switch (outcome) {
+    case PayslipRun::Done:
+        mz::message(this, payslips::doneCaption(), payslips::doneText(), mz::MessageIcon::Information, mz::OkButton, mz::NoButton, true);
+        finish(mz::RequestCompleted);
+        return;
+    case PayslipRun::NoHeader:
+        mz::message(this, runCaption(), noHeaderText(LOC.LETO, LOC.MESEC), mz::MessageIcon::Question,
+                    mz::YesButton, mz::NoButton, true);
+        return;
+    case PayslipRun::SheetNotCalculated:
+        mz::message(this, runCaption(), sheetNotCalculatedText(LOC.LETO, LOC.MESEC, sheet), mz::MessageIcon::Warning,
+                    mz::OkButton, mz::NoButton, true);
+        return;
+    case PayslipRun::InvalidPeriod:
+        mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
+        return;
+    }
+}
+
+bool W_Izdelava_Vudar::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (e->key() == Qt::Key_F2) {
+            start();
+            return true;
+        }
+        if (e->key() == Qt::Key_F10) {
+            stop();
+            return true;
+        }
+    }
+    return mz::BatchWindow::keyCommand(w, e);
+}
+
+void registerProcedures()
+{
+    mz::procedures::add(QStringLiteral("W_Izdelava_Vudar"), [](mz::Context &ctx) { return new W_Izdelava_Vudar(ctx); });
+}
+
+} // namespace payslips::ui

@@ -1,0 +1,64 @@
+#pragma once
+// W_Izdelava_Vudar ("Izdelava plače"): the pay-slip run's window. The clerk gives
+// the year and month, the payment date, the period's text and whether it is a test
+// run; OK checks the month (its header, the sheet calculated for it, slips already
+// there: the question) and runs the pay-slip run as one batch job on a worker thread,
+// the progress bar counting the sheet's rows. The success message comes after the
+// job's transaction is committed; the window then closes.
+
+#include "payslips/run.h"
+#include "platform/ui/batch.h"
+
+#include <memory>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+
+namespace payslips::ui {
+
+struct RunOutcome;
+
+class W_Izdelava_Vudar : public mz::BatchWindow {
+    Q_OBJECT
+public:
+    explicit W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
+
+    struct Local {
+        qint32 LETO = 0;
+        qint32 MESEC = 0;
+        QDate DATUMIZPLACILA;
+        QString OBDOBJE;
+        quint8 TESTNIOBRACUN = 0;
+        qint32 STEVEC = 0;   // rows of the sheet done
+    };
+    const Local &local() const { return LOC; }
+
+    QLineEdit *yearEdit() const { return year_; }
+    QLineEdit *monthEdit() const { return month_; }
+    QDateEdit *dateEdit() const { return date_; }
+    QLineEdit *periodEdit() const { return period_; }
+    QCheckBox *testRunBox() const { return testRun_; }
+
+protected:
+    bool init() override;
+    bool beforeRun() override;
+    void afterRun(const mz::JobResult &result) override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    bool takeFields();
+
+    Local LOC;
+    QLineEdit *year_;
+    QLineEdit *month_;
+    QDateEdit *date_;
+    QLineEdit *period_;
+    QCheckBox *testRun_;
+    std::shared_ptr<RunOutcome> outcome_;
+};
+
+// Registers the pay slips' windows by name (W_Izdelava_Vudar).
+void registerProcedures();
+
+} // namespace payslips::ui

@@ -1,0 +1,223 @@
+// The pay-slip run's window over the test company: the fields it opens with, the
+// month it refuses (no header, the sheet of another month), the question when the
+// month has slips ("Ne" changes nothing), and a run with its progress and the final
+// message after the commit.
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "payroll/sheet.h"
+#include "payslips/run.h"
+#include "payslips/ui/izdelavavudar.h"
+#include "platform/store/database.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mz;
+using payslips::ui::W_Izdelava_Vudar;
+
+namespace {
+
+constexpr int kYear = 2012, kMonth = 6;
+
+// The company's data folder with June 2012 calculated on the sheet: a row for each
+// of the five workers (one of them inactive). Built once; slips are removed per test.
+struct Folder {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+
+    static Folder &fresh()
+    {
+        static Folder &f = *new Folder;
+        for (const TableDef *t : {&LISTA::table(), &POSTAVKELISTA::table(), &POSTAVKELISTAPRISPEVKI::table(),
+                                  &POSTAVKEREK::table(), &SPPRISPEVKIREK::table(), &PLACAREKAPITULACIJA::table()})
+            f.store().removeWhere(*t, {});
+        payroll::recordSheetPeriod(f.store(), kYear, kMonth, payroll::SheetState::Calculated);
+        Database::setInstance(f.db.get());
+        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
+        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
+        GLO::LETO = kYear;
+        GLO::MESEC = kMonth;
+        return f;
+    }
+    Store &store() { return db->store(); }
+    qint64 slips() { return store().count(LISTA::table()); }
+
+private:
+    Folder()
+    {
+        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
+        fixtures::buildCompany(store());
+        PLACA h;
+        h.LETO = kYear;
+        h.MESEC = kMonth;
+        h.TIP = 1;
+        h.STEVILOUR = 168;
+        store().add(h);
+        for (qint32 id = 1; id <= 5; ++id) {
+            OBRACUN r;
+            r.ID = id;
+            r.BOD = 1000;
+            r.K001 = 1000;
+            r.K001_URE = 168;
+            store().add(r);
+        }
+    }
+};
+
+} // namespace
+
+class PayslipWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithTheWorkingPeriodAndToday();
+    void refusesAMonthWithoutHeaderOrCalculation();
+    void slipsThereAnsweredNoChangeNothing();
+    void aRunCountsTheSheetAndClosesAfterTheCommit();
+    void registeredByName();
+};
+
+void PayslipWindowTest::opensWithTheWorkingPeriodAndToday()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
+    QVERIFY(w->open());
+    QCOMPARE(w->windowTitle(), QString("Izdelava plače"));
+    QCOMPARE(w->yearEdit()->text(), QString("2012"));
+    QCOMPARE(w->monthEdit()->text(), QString("6"));
+    QCOMPARE(w->dateEdit()->date(), QDate::currentDate());
+    QVERIFY(w->periodEdit()->text().isEmpty());
+    QVERIFY(!w->testRunBox()->isChecked());
+    QCOMPARE(w->okButton()->text(), QString("F2 &OK"));
+    QCOMPARE(w->cancelButton()->text(), QString("F10 &Prekini"));
+    w->finish(RequestCancelled);
+}
+
+void PayslipWindowTest::refusesAMonthWithoutHeaderOrCalculation()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
+    QVERIFY(w->open());
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+
+    w->monthEdit()->setText("7");
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].caption, payslips::runCaption());
+    QCOMPARE(messages.messages()[0].text, payslips::noHeaderText(kYear, 7));
+    QCOMPARE(messages.messages()[0].buttons, int(YesButton));
+
+    // June's header is there, but the sheet holds May's calculation.
+    payroll::recordSheetPeriod(data.store(), kYear, 5, payroll::SheetState::Calculated);
+    w->monthEdit()->setText("6");
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 2);
+    QVERIFY(messages.messages()[1].text.contains("Mesec: 5"));
+
+    QCOMPARE(done.count(), 0);
+    QVERIFY(w->isOpen());
+    QCOMPARE(data.slips(), qint64(0));
+    w->finish(RequestCancelled);
+}
+
+void PayslipWindowTest::slipsThereAnsweredNoChangeNothing()
+{
+    Folder &data = Folder::fresh();
+    {
+        Transaction tx(data.store());
+        Context ctx(data.store());
+        payslips::RunInput in;
+        in.year = kYear;
+        in.month = kMonth;
+        in.paymentDate = QDate(2012, 7, 5);
+        QCOMPARE(payslips::PayslipRun(ctx, in).run(), payslips::PayslipRun::Done);
+        tx.commit();
+    }
+    QCOMPARE(data.slips(), qint64(4));
+
+    Context ctx(data.store());
+    MessageRecorder messages([](const Message &) { return NoAnswerButton; });
+    QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
+    QVERIFY(w->open());
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    w->dateEdit()->setDate(QDate(2012, 7, 10));
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].text, payslips::slipsExistText(kYear, kMonth));
+    QCOMPARE(messages.messages()[0].defaultButton, NoAnswerButton);
+    QCOMPARE(done.count(), 0);
+    QVERIFY(w->isOpen());
+
+    LISTA l;
+    l.LETO = kYear;
+    l.MESEC = kMonth;
+    l.ID = 1;
+    QVERIFY(data.store().fetch(LISTA::KEY_LETOMESEC, l));
+    QCOMPARE(l.DATUMNAKAZILA, QDate(2012, 7, 5));
+    w->finish(RequestCancelled);
+}
+
+void PayslipWindowTest::aRunCountsTheSheetAndClosesAfterTheCommit()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
+    QVERIFY(w->open());
+    w->show();
+    w->periodEdit()->setText("junij 2012");
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QSignalSpy finished(w.data(), &Window::finished);
+    QString progress;
+    int counter = -1;
+    qint64 slipsAtMessage = -1;
+    connect(w.data(), &BatchWindow::jobFinished, this, [&] {
+        progress = w->progressLabel()->text();
+        counter = w->local().STEVEC;
+    });
+    MessageRecorder answer([&](const Message &) {
+        slipsAtMessage = data.slips();   // read on another connection: only committed rows
+        return OkButton;
+    });
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
+    QCOMPARE(progress, QString("5 / 5"));   // every row of the sheet, the inactive worker's too
+    QCOMPARE(counter, 5);
+    QCOMPARE(answer.messages().size(), 1);
+    QCOMPARE(answer.messages()[0].caption, payslips::doneCaption());
+    QCOMPARE(answer.messages()[0].text, payslips::doneText());
+    QVERIFY(answer.messages()[0].beep);
+    QCOMPARE(slipsAtMessage, qint64(4));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished[0][0].toInt(), int(RequestCompleted));
+}
+
+void PayslipWindowTest::registeredByName()
+{
+    Folder &data = Folder::fresh();
+    payslips::ui::registerProcedures();
+    Context ctx(data.store());
+    QVERIFY(procedures::has("W_Izdelava_Vudar"));
+    std::unique_ptr<Window> w(procedures::create("W_Izdelava_Vudar", ctx));
+    QVERIFY(w);
+    QCOMPARE(w->procedure(), QString("W_Izdelava_Vudar"));
+}
+
+QTEST_MAIN(PayslipWindowTest)
+#include "izdelavavudar_test.moc"
