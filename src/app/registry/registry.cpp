@@ -4,6 +4,7 @@
 #include "app/upgrades/ui/nadgradnja.h"
 #include "codelists/ui/codelists.h"
 #include "payroll/engine/ui/obracunvudar.h"
+#include "payroll/sheet_ui/obracunlist.h"
 #include "payroll/ui/novaplaca.h"
 #include "platform/ui/reportpositions.h"
 
@@ -17,6 +18,7 @@ void registerProcedures()
     upgrades::ui::registerProcedures();
     payroll::ui::registerProcedures();
     payroll::ui::registerCalculationProcedures();
+    payroll::ui::registerSheetProcedures();
 }
 
 } // namespace app
