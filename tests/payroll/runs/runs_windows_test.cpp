@@ -31,6 +31,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QValidator>
 #include <QtTest>
 #include <functional>
 
@@ -257,6 +258,14 @@ void RunsWindowsTest::newHeaderWithItsDefaultsAndHours()
         QCOMPARE(f.windowTitle(), QString("Vnos"));
         QVERIFY(f.field("STEVILOUR").isReadOnly());   // "Fiksno stevilo ur" 0
         QVERIFY(f.holidayAllowanceGroup()->isHidden());
+        // a month or a day count beyond one byte cannot be typed
+        for (const char *field : {"MESEC", "STEVILODNI"}) {
+            const QValidator *v = qobject_cast<QLineEdit *>(f.field(field).editor())->validator();
+            QVERIFY(v);
+            QString text = "256";
+            int pos = 3;
+            QCOMPARE(v->validate(text, pos), QValidator::Invalid);
+        }
         type(f, "STEVILODNI", "21");
         type(f, "DNIPRAZNIKI", "1");
         // the hours follow the days at once

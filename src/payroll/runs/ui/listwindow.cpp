@@ -8,6 +8,8 @@
 #include "platform/ui/settings.h"
 #include "platform/ui/list/listwidget.h"
 
+#include <QRegularExpressionValidator>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace payroll::runs::ui {
@@ -20,6 +22,17 @@ bool checkAdministrator(QWidget *owner)
         return true;
     mz::message(owner, QStringLiteral(" Opozorilo!"), administratorOnlyText(), mz::MessageIcon::Warning);
     return false;
+}
+
+void limitByteFields(mz::Form &form)
+{
+    const mz::TableDef &def = form.record().def();
+    for (mz::FormField *f : form.fields()) {
+        auto *edit = qobject_cast<QLineEdit *>(f->editor());
+        if (edit && def.fields[f->index()].type == mz::FieldType::Byte)
+            edit->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("25[0-5]|2[0-4][0-9]|1?[0-9]?[0-9]")), edit));
+    }
 }
 
 ListWindow::ListWindow(const QString &procedure, mz::Context &ctx, mz::list::ListDef def, FormFactory form,

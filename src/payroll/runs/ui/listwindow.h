@@ -19,6 +19,10 @@ QString administratorOnlyText();
 // Tells `owner`'s user so and answers false unless he is an administrator.
 bool checkAdministrator(QWidget *owner);
 
+// One-byte fields of `form` take only 0 to 255 as typed: a larger number would be
+// stored cut to its last byte.
+void limitByteFields(mz::Form &form);
+
 class ListWindow : public mz::Window {
     Q_OBJECT
 public:

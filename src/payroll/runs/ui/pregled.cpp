@@ -203,6 +203,7 @@ F_Pregled_Obracun::F_Pregled_Obracun(mz::Context &ctx)
         const FieldFormat format = kObracunPercents.contains(name) ? FieldFormat::Percent : FieldFormat::Auto;
         addField(QString::fromUtf8(p.label), name, format).editor()->setToolTip(QString::fromUtf8(p.tip));
     }
+    limitByteFields(*this);
 }
 
 bool F_Pregled_Obracun::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }
@@ -237,6 +238,7 @@ F_Pregled_Rekapitulacija::F_Pregled_Rekapitulacija(mz::Context &ctx)
         addField(QString::fromUtf8(i.label), QString::fromLatin1(i.field), i.format)
             .editor()
             ->setToolTip(QString::fromUtf8(i.tip));
+    limitByteFields(*this);
 }
 
 bool F_Pregled_Rekapitulacija::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }

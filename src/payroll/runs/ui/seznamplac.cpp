@@ -245,6 +245,7 @@ F_SeznamPlac::F_SeznamPlac(mz::Context &ctx)
     add(QStringLiteral("Kvota obračun:"), "KVOTAOBRACUN");
     add(QStringLiteral("Delež kvote invalidi:"), "DELEZKVOTEINVALIDI", FieldFormat::Percent);
     add(QStringLiteral("Znesek kvote invalidi:"), "ZNESEKKVOTEINVALIDI");
+    limitByteFields(*this);
 }
 
 bool F_SeznamPlac::init()
