@@ -6,6 +6,7 @@
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/sheet_ui/obracunlist.h"
 #include "payroll/ui/novaplaca.h"
+#include "payslips/ui/izdelavavudar.h"
 #include "platform/ui/reportpositions.h"
 
 namespace app {
@@ -19,6 +20,7 @@ void registerProcedures()
     payroll::ui::registerProcedures();
     payroll::ui::registerCalculationProcedures();
     payroll::ui::registerSheetProcedures();
+    payslips::ui::registerProcedures();
 }
 
 } // namespace app
