@@ -6,6 +6,7 @@
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "payroll/runs/access.h"
+#include "payroll/runs/deletion.h"
 #include "payroll/runs/header.h"
 #include "payroll/runs/ui/brisanje.h"
 #include "payroll/runs/ui/pregled.h"
@@ -356,18 +357,24 @@ void RunsWindowsTest::runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone()
 
 void RunsWindowsTest::deletionAsksAndDeletesOneRun_data()
 {
+    QTest::addColumn<int>("month");
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("yes") << true;
-    QTest::newRow("no") << false;
+    QTest::newRow("pay slips, yes") << 3 << true;
+    QTest::newRow("pay slips, no") << 3 << false;
+    QTest::newRow("header only: no question") << 5 << true;
+    QTest::newRow("nothing at all: no question") << 9 << true;
 }
 
 void RunsWindowsTest::deletionAsksAndDeletesOneRun()
 {
+    QFETCH(int, month);
     QFETCH(bool, confirm);
     Folder &data = Folder::fresh();
     runstest::addRun(data.store(), 2012, 3);
     runstest::addRun(data.store(), 2012, 4);
     runstest::addRun(data.store(), 2011, 3);
+    runstest::addHeader(data.store(), 2012, 5);
+    GLO::MESEC = month;
 
     Context ctx(data.store());
     MessageRecorder messages([confirm](const Message &m) {
@@ -377,9 +384,21 @@ void RunsWindowsTest::deletionAsksAndDeletesOneRun()
     QVERIFY(w->open());
     w->show();
     QCOMPARE(w->yearEdit()->text(), QString("2012"));
-    QCOMPARE(w->monthEdit()->text(), QString("3"));
+    QCOMPARE(w->monthEdit()->text(), QString::number(month));
     QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    int counter = -1;
+    connect(w.data(), &BatchWindow::jobFinished, this, [&] { counter = w->local().STEVEC; });
     QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    if (month != 3) {
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].text, QString("Brisanje plač je končano!"));
+        QVERIFY(!w || w->hasEnded());
+        QCOMPARE(rowsOf(data.store(), 2012, month), kNoRows);
+        QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
+        QCOMPARE(rowsOf(data.store(), 2012, 4), kWholeRun);
+        return;
+    }
     QVERIFY(!messages.messages().isEmpty());
     const Message question = messages.messages()[0];
     QCOMPARE(question.caption, QString(" Izdelava plačilne liste"));
@@ -407,6 +426,7 @@ void RunsWindowsTest::deletionAsksAndDeletesOneRun()
     QCOMPARE(rowsOf(data.store(), 2012, 3), kNoRows);
     QCOMPARE(rowsOf(data.store(), 2012, 4), kWholeRun);
     QCOMPARE(rowsOf(data.store(), 2011, 3), kWholeRun);
+    QCOMPARE(counter, payroll::runs::kDeletionSteps);
 }
 
 void RunsWindowsTest::deletionFailureLeavesBothRunsWhole()
