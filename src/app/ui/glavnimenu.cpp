@@ -1,6 +1,7 @@
 #include "app/ui/glavnimenu.h"
 
 #include "app/framestart.h"
+#include "app/usermenu/ui/usermenu.h"
 #include "common/netclose/netzapriprogram.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -414,6 +415,20 @@ void GlavniMenu::fillWindowList()
         });
         windowList_.append(a);
     }
+}
+
+usermenu::UserMenu *GlavniMenu::loadUserMenu(const QString &path)
+{
+    if (userMenu_)
+        return userMenu_;
+    usermenu::UserMenu::FrameLink link{this, [this](int c) { return accept(c); }, [this](int c) { return action(c); }};
+    userMenu_ = new usermenu::UserMenu(std::move(link), path.isEmpty() ? usermenu::userMenuPath() : path);
+    usermenu::UserMenu *m = userMenu_;
+    hooks_.captureControl = [m](int control) { return m->capture(control); };
+    hooks_.toggleToolbox = [m] { m->toggleToolbox(); };
+    hooks_.saveUserMenu = [m] { m->save(); };
+    m->load();
+    return m;
 }
 
 bool GlavniMenu::fontDisabled() const

@@ -40,6 +40,9 @@ namespace mz::selfupdate {
 struct Config;
 class Updater;
 }
+namespace app::usermenu {
+class UserMenu;
+}
 
 namespace app {
 
@@ -92,6 +95,12 @@ public:
         std::function<std::optional<QFont>(const QFont &current)> chooseFont;
     };
     Hooks &hooks() { return hooks_; }
+
+    // The user's own menu, read from its file (the start folder's "Mezdovar.ini" when
+    // `path` is blank): it takes Ctrl+clicks first, shows or hides its toolbox for
+    // "&Orodna vrstica" and is saved at the frame's end (the hooks above).
+    usermenu::UserMenu *loadUserMenu(const QString &path = {});
+    usermenu::UserMenu *userMenu() const { return userMenu_; }
 
     // The font: the saved one applied unless switched off, and the item's text set.
     void applyFontAtStart();
@@ -148,6 +157,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<mz::netclose::Server> server_;
     std::unique_ptr<mz::selfupdate::Updater> updater_;
+    usermenu::UserMenu *userMenu_ = nullptr;   // a child of the frame
     bool opened_ = false;
     bool killed_ = false;
 };

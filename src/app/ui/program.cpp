@@ -48,7 +48,7 @@ void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique
     common::registerNetCloseProcedures();
     frame.applyFontAtStart();
     frame.show();
-    // The user's own menu is loaded here once it exists (its save is the frame's hook).
+    frame.loadUserMenu();
     frame.startRemoteClose();
     frame.startUpdates(mz::selfupdate::loadConfig(mz::selfupdate::updateSettingsPath()));
     qapp.setQuitOnLastWindowClosed(true);
