@@ -1,0 +1,512 @@
+#include "payslips/print/slipreport.h"
+
+#include "data/globals/glo.h"
+#include "platform/core/text.h"
+#include "platform/report/bandwriter.h"
+#include "platform/store/store.h"
+
+#include <QColor>
+
+namespace payslips::print {
+
+using mz::Decimal;
+using mz::report::Band;
+using mz::report::BandWriter;
+using mz::report::FontSpec;
+
+namespace {
+
+const QStringList kHourCodes{"001", "002", "003", "006", "010", "011", "012", "020",
+                             "060", "061", "062", "063", "064", "065", "066"};
+const QStringList kAdded{"070", "071", "072", "073", "074", "075", "076", "081",
+                         "082", "083", "084", "085", "086", "193", "198", "301"};
+const QStringList kDeducted{"080", "190", "191", "192", "200"};
+const QStringList kNeverGross{"195", "196", "197", "401", "402"};
+
+const QColor kShade(225, 225, 225);
+const QColor kBoxShade(238, 238, 238);
+
+QString code(const POSTAVKELISTA &p) { return mz::rightTrimmed(p.KODA); }
+
+// Texts and numbers as the slip prints them.
+QString amount(const Decimal &d) { return d.toDisplay(2); }
+QString amountOrBlank(const Decimal &d) { return d.toDisplay(2, true); }
+QString rate(const Decimal &d) { return d.toDisplay(3) + QStringLiteral(" %"); }
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString threeDigits(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+
+FontSpec font(double size = 9, bool bold = false) { return FontSpec{fontFamily(), size, bold, false}; }
+
+constexpr double kLine = 4.0;     // height of one line of 9 pt
+constexpr double kAmountW = 28.0; // width of an amount field, right-aligned
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// A band of the slip: texts at the layout's x positions, amounts right-aligned in
+// fields starting there.
+struct Drawer {
+    Band &b;
+    void label(double x, double y, const QString &t, const FontSpec &f = font(), double w = 0)
+    {
+        b.text(x, y, w > 0 ? w : 190.0 - x, f.pointSize > 10 ? 5.5 : kLine, t, f);
+    }
+    void value(double x, double y, const QString &t, const FontSpec &f = font(), double w = kAmountW)
+    {
+        b.text(x, y, w, f.pointSize > 10 ? 5.5 : kLine, t, f, kRight);
+    }
+    // An amount in a light grey box.
+    void boxed(double x, double y, const QString &t, const FontSpec &f, double w = 34)
+    {
+        b.fill(x, y - 0.5, w, 6.5, kShade);
+        b.box(x, y - 0.5, w, 6.5);
+        b.text(x, y, w - 1.5, 5.5, t, f, kRight);
+    }
+    void rule(double y, double x1 = 0, double x2 = 190) { b.line(x1, y, x2, y); }
+};
+
+void band(BandWriter &w, double height, const std::function<void(Drawer &)> &draw)
+{
+    w.print({height, [&draw](Band &b) {
+                 Drawer d{b};
+                 draw(d);
+             }});
+}
+
+void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
+{
+    const bool regular = s.pla.TIP == 1;
+    const bool showPoints = regular && !s.lis.TOCKE.isZero();
+    band(w, 60, [&](Drawer &d) {
+        const FontSpec big = font(12, true);
+        d.label(1, 1, QStringLiteral("OBRAČUN PLAČE"), big, 38);
+        d.label(40, 1, mz::rightTrimmed(s.pla.REK1_3), big, 120);
+        d.label(168, 1, periodText(s.lis.LETO, s.lis.MESEC), big, 22);
+
+        d.label(1, 7, c.naziv, font(9, true), 104);
+        d.label(1, 11, c.ulica, font(), 104);
+        d.label(1, 16, c.posta, font(), 10);
+        d.label(11, 16, c.postaNaziv, font(), 94);
+        d.label(1, 24, QStringLiteral("Davčna št.:"));
+        d.label(26, 24, c.davcna, font(), 78);
+        d.label(1, 28, QStringLiteral("Matična št.:"));
+        d.label(26, 28, c.maticna, font(), 78);
+        if (!hideAverage) {
+            d.label(1, 35, QStringLiteral("Povpr. pl. v RS:"), font(), 25);
+            d.label(26, 35, amount(s.pla.POVPRECNIBOD), font(), 40);
+        }
+
+        // The worker's address in a light grey box.
+        d.b.fill(106, 13, 83, 34, kBoxShade);
+        d.b.box(106, 13, 83, 34);
+        d.label(107, 14, mz::rightTrimmed(s.del.IME), big, 81);
+        d.label(107, 19, mz::rightTrimmed(s.del.NASLOV), font(), 81);
+        d.label(107, 23, mz::rightTrimmed(s.del.POSTA), font(), 11);
+        d.label(118, 23, s.postaNaziv, font(), 70);
+        d.label(107, 32, QStringLiteral("EMŠO:"), font(), 19);
+        d.label(126, 32, mz::rightTrimmed(s.del.EMSO), font(), 62);
+        d.label(107, 37, QStringLiteral("TRR:"), font(), 19);
+        d.label(126, 37, mz::rightTrimmed(s.del.TRANSAKCIJSKIRACUN), font(), 62);
+        d.label(107, 42, QStringLiteral("Davčna št:"), font(), 19);
+        d.label(126, 42, mz::rightTrimmed(s.del.DAVCNA), font(), 62);
+
+        if (regular) {
+            d.label(1, 40, QStringLiteral("Norma:"), font(), 35);
+            d.label(36, 40, amount(s.lis.NORMA), font(), 18);
+            d.label(1, 44, QStringLiteral("Osebna ocena:"), font(), 35);
+            d.label(36, 44, amount(s.lis.OSEBNAOCEN), font(), 18);
+            d.label(1, 49, QStringLiteral("Dopust:"), font(), 21);
+            d.label(22, 49, QString::number(s.lis.DOPUST), font(), 10);
+            d.label(32, 49, QString::number(s.lis.DOPUSTPORABLJEN), font(), 11);
+            d.label(43, 49, QString::number(s.lis.DOPUSTNAVOLJO), font(), 11);
+            d.label(54, 49, QStringLiteral("Urna postavka:"), font(), 23);
+            d.label(77, 49, amountOrBlank(s.lis.URNAPOSTAVKA), font(), 28);
+            d.label(106, 49, QStringLiteral("Skupna delovna doba:"), font(), 35);
+            d.label(141, 49, twoDigits(s.lis.DELOVNADOBALET), font(), 8);
+            d.label(149, 49, QStringLiteral("let"), font(), 6);
+            d.label(155, 49, twoDigits(s.lis.DELOVNADOBAMESECEV), font(), 9);
+            d.label(164, 49, QStringLiteral("mesecev"), font(), 26);
+        }
+        if (showPoints) {
+            d.label(54, 44, QStringLiteral("Točke:"), font(), 28);
+            d.label(82, 44, amountOrBlank(s.lis.TOCKE), font(), 23);
+        }
+
+        d.label(4, 55, QStringLiteral("Koda"), font(9, true), 30);
+        d.label(88, 55, QStringLiteral("Količina"), font(9, true), 30);
+        d.label(120, 55, QStringLiteral("Znesek bruto"), font(9, true), 30);
+        d.rule(59.5);
+    });
+}
+
+void contributionLine(BandWriter &w, const SlipContribution &c)
+{
+    band(w, kLine, [&](Drawer &d) {
+        d.label(4, 0, threeDigits(c.row.SIFRA), font(), 8);
+        d.label(12, 0, c.name, font(), 76);
+        d.value(90, 0, rate(c.row.PROCENT), font(), 22);
+        d.value(154, 0, amount(c.row.ZNESEK));
+    });
+}
+
+bool printedContribution(const SlipContribution &c, const char *side, bool special)
+{
+    return mz::rightTrimmed(c.row.TIP) == QLatin1String(side) && !c.row.ZNESEK.isZero() && c.special == special;
+}
+
+QString itemsText(const SlipItem &i) { return i.text; }
+
+} // namespace
+
+QString fontFamily() { return QStringLiteral("Liberation Sans"); }
+
+bool isLoan(const QString &c)
+{
+    bool ok = false;
+    return c.trimmed().toInt(&ok) == 199 && ok;
+}
+bool isAddedAllowance(const QString &c) { return kAdded.contains(mz::rightTrimmed(c)); }
+bool isDeduction(const QString &c) { return kDeducted.contains(mz::rightTrimmed(c)); }
+bool isGrossItem(const QString &c)
+{
+    return !isAddedAllowance(c) && !isDeduction(c) && !isLoan(c) && !kNeverGross.contains(mz::rightTrimmed(c));
+}
+
+QString periodText(int year, int month)
+{
+    return QStringLiteral("%1/%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char(' '));
+}
+
+SlipTotals slipTotals(const Slip &s)
+{
+    SlipTotals t;
+    for (const SlipItem &i : s.items) {
+        const QString c = code(i.row);
+        if (!isGrossItem(c))
+            continue;
+        if (kHourCodes.contains(c))
+            t.hours += i.row.KOLICINA;
+        if (c != QLatin1String("000") && c != QLatin1String("020") && c != QLatin1String("091"))
+            t.grossNoBenefits += i.row.BRUTO;
+        if (c != QLatin1String("020") && c != QLatin1String("091"))
+            t.contributionBase += i.row.BRUTO;
+    }
+    for (const SlipContribution &c : s.contributions) {
+        if (printedContribution(c, "2", false)) {
+            t.employeeRate += c.row.PROCENT;
+            t.employeeAmount += c.row.ZNESEK;
+        } else if (printedContribution(c, "1", false)) {
+            t.employerRate += c.row.PROCENT;
+            t.employerAmount += c.row.ZNESEK;
+        }
+    }
+    t.relief = s.del.BREZSPLOSNEOLAJSAVE == 1 ? Decimal() : Decimal(s.pla.SPLOSNAOLAJSAVAZNESEK);
+    t.netAfterLoans = s.lis.NETO;
+    for (const SlipItem &i : s.items)
+        if (isLoan(code(i.row)) && !i.row.NETO.isZero())
+            t.netAfterLoans -= i.row.NETO;
+    t.employerGross = s.lis.DAVEKNAPLACE + t.employerAmount + t.grossNoBenefits;
+    for (const SlipItem &i : s.items) {
+        const QString c = code(i.row);
+        if (i.row.NETO.isZero() || isLoan(c))
+            continue;
+        if (isAddedAllowance(c)) {
+            t.allowancesNet += i.row.NETO;
+            t.companyAllowances += i.row.NETO;
+        } else if (isDeduction(c)) {
+            t.allowancesNet -= i.row.NETO;
+        }
+    }
+    t.companyTotal = t.employerGross + t.companyAllowances;
+    t.payoutTotal = t.allowancesNet + t.netAfterLoans;
+    for (const SlipItem &i : s.items)
+        if (code(i.row) == QLatin1String("000"))
+            t.benefits += i.row.BRUTO;
+    t.companyGross = t.employerGross + t.companyAllowances + t.benefits;
+    for (const SlipItem &i : s.items)
+        if (code(i.row) == QLatin1String("401") || code(i.row) == QLatin1String("402"))
+            t.companyGross += i.row.NETO;
+    return t;
+}
+
+Company readCompany(mz::Store &store)
+{
+    PODJETJE cfg;
+    cfg.SIFRA = GLO::SIFRAPODJETJE.get();
+    store.fetch(PODJETJE::KEY_SIFRA, cfg);   // blank when missing
+    POSTA pos;
+    pos.SIFRA = cfg.SIFRAPOSTA;
+    const bool hasPost = !mz::rightTrimmed(cfg.SIFRAPOSTA).isEmpty() && store.fetch(POSTA::KSIFRA, pos);
+    return Company{mz::rightTrimmed(cfg.NAZIV),          mz::rightTrimmed(cfg.NASLOVULICA),
+                   mz::rightTrimmed(cfg.SIFRAPOSTA),     hasPost ? mz::rightTrimmed(pos.NAZIV) : QString(),
+                   mz::rightTrimmed(cfg.DAVCNASTEVILKA), mz::rightTrimmed(cfg.MATICNAST)};
+}
+
+Slip readSlip(mz::Store &store, const LISTA &lis)
+{
+    Slip s;
+    s.lis = lis;
+    s.del.ID = lis.ID;
+    store.fetch(DELAVCI::KEY_SIFRA, s.del);
+    if (!mz::rightTrimmed(s.del.POSTA).isEmpty()) {
+        POSTA pos;
+        pos.SIFRA = s.del.POSTA;
+        if (store.fetch(POSTA::KSIFRA, pos))
+            s.postaNaziv = mz::rightTrimmed(pos.NAZIV);
+    }
+    s.pla.LETO = lis.LETO;
+    s.pla.MESEC = lis.MESEC;
+    store.fetch(PLACA::KEY_LETOMESEC, s.pla);
+
+    const mz::Where mine = mz::Where().eq("LETO", lis.LETO).eq("MESEC", lis.MESEC).eq("ID", lis.ID);
+    POSTAVKELISTA pli;
+    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, mine); c.next(pli);) {
+        SlipItem item{pli, {}, {}};
+        KODEPLAC kod;
+        kod.KODA = pli.KODA;
+        if (store.fetch(KODEPLAC::KEY_KODA, kod)) {
+            item.text = mz::rightTrimmed(kod.OPIS);
+            item.unit = mz::rightTrimmed(kod.ENOTAMERE);
+        }
+        s.items.push_back(std::move(item));
+    }
+    POSTAVKELISTAPRISPEVKI plp;
+    for (mz::Cursor c = store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, mine); c.next(plp);) {
+        SlipContribution line{plp, {}, false};
+        PRISPEVKI pri;
+        pri.SIFRA = plp.SIFRA;
+        if (store.fetch(PRISPEVKI::KEY_SIFRA, pri)) {
+            line.name = mz::rightTrimmed(pri.NAZIV);
+            line.special = pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1;
+        }
+        s.contributions.push_back(std::move(line));
+    }
+    return s;
+}
+
+std::vector<LISTA> markedSlips(mz::Store &store, int year, int month, const QSet<qint32> &marked)
+{
+    std::vector<LISTA> out;
+    if (marked.isEmpty())
+        return out;
+    QVariantList ids;
+    for (qint32 id : marked)
+        ids << id;
+    LISTA lis;
+    for (mz::Cursor c = store.read(LISTA::KEY_LETOMESECABC,
+                                   mz::Where().eq("LETO", year).eq("MESEC", month).in("ID", ids));
+         c.next(lis);)
+        out.push_back(lis);
+    return out;
+}
+
+mz::report::ReportInfo reportInfo()
+{
+    mz::report::Margins margins;
+    margins.bottom = 297.0 - 270.0;
+    return {QStringLiteral("R_PlacilneListe"), QStringLiteral("Izplačilna lista"), QStringLiteral("Plačilna lista"),
+            mz::report::PageSetup::a4(), margins};
+}
+
+void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAverage)
+{
+    const SlipTotals t = slipTotals(s);
+    const FontSpec bold11 = font(11, true);
+    const FontSpec bold12 = font(12, true);
+
+    w.breakPage();
+    head(w, company, s, hideAverage);
+
+    // 1. Gross items.
+    for (const SlipItem &i : s.items) {
+        if (!isGrossItem(code(i.row)))
+            continue;
+        band(w, kLine, [&](Drawer &d) {
+            d.label(4, 0, code(i.row), font(), 8);
+            d.label(12, 0, itemsText(i), font(), 73);
+            d.value(86, 0, amountOrBlank(i.row.KOLICINA), font(), 14);
+            d.label(101, 0, i.unit, font(), 15);
+            d.value(117, 0, amountOrBlank(i.row.BRUTO));
+        });
+    }
+    // 2. Gross total.
+    band(w, 10, [&](Drawer &d) {
+        d.label(1, 1, QStringLiteral("1. Bruto plača:"), bold11, 80);
+        d.value(85, 1, amount(t.hours), font(), 15);
+        d.value(113, 1, amount(t.grossNoBenefits), font(), 32);
+        d.label(4, 6, QStringLiteral("Osnova za prispevke:"), font(), 80);
+        d.value(154, 6, amount(t.contributionBase));
+    });
+    // 3. Employee contributions; 4. their total; 5. those on a special base.
+    for (const SlipContribution &c : s.contributions)
+        if (printedContribution(c, "2", false))
+            contributionLine(w, c);
+    if (!t.employeeAmount.isZero())
+        band(w, 6, [&](Drawer &d) {
+            d.rule(0.3, 4);
+            d.label(4, 1, QStringLiteral("Skupaj prispevki iz BOD"), font(9, true), 80);
+            d.value(90, 1, rate(t.employeeRate), font(), 22);
+            d.value(117, 1, amount(t.employeeAmount));
+            d.value(154, 1, amount(t.employeeAmount));
+            d.rule(5.5, 4);
+        });
+    for (const SlipContribution &c : s.contributions)
+        if (printedContribution(c, "2", true))
+            contributionLine(w, c);
+    // 6. Dependants relief; 7. additional relief.
+    if (s.pla.TIP == 1 && !s.lis.ZNESEKOLAJSAVEOTROK.isZero())
+        band(w, kLine, [&](Drawer &d) {
+            d.label(4, 0, QStringLiteral("Olajšava - število otrok"), font(), 37);
+            d.label(41, 0, QString::number(s.lis.STEVILOOTROK), font(), 10);
+            d.label(51, 0, s.lis.PROCENTOLAJSAVE.toDisplay(2) + QStringLiteral(" %"), font(), 30);
+            d.value(157, 0, amount(s.lis.ZNESEKOLAJSAVEOTROK));
+        });
+    if (!s.lis.ZNESEKDODATNEOLAJSAVE.isZero())
+        band(w, kLine, [&](Drawer &d) {
+            d.label(4, 0, QStringLiteral("Dodatna olajšava"), font(), 80);
+            d.value(157, 0, amount(s.lis.ZNESEKDODATNEOLAJSAVE));
+        });
+    // 8. Tax and net pay.
+    band(w, 22, [&](Drawer &d) {
+        d.label(4, 1, QStringLiteral("Olajšava"), font(), 80);
+        d.value(157, 1, amount(t.relief));
+        d.label(4, 5, QStringLiteral("Osnova za davek"), font(), 80);
+        d.value(157, 5, amount(s.lis.OSNOVADOHODNINA));
+        d.label(4, 9, QStringLiteral("Davek"), font(), 80);
+        d.value(157, 9, amount(s.lis.DOHODNINA));
+        d.rule(13.5);
+        d.label(1, 15, QStringLiteral("2. Čista plača"), bold11, 80);
+        d.boxed(149, 15, amount(s.lis.NETO), bold11);
+    });
+    // 9. Loan instalments.
+    for (const SlipItem &i : s.items) {
+        if (!isLoan(code(i.row)) || i.row.NETO.isZero())
+            continue;
+        band(w, kLine, [&](Drawer &d) {
+            d.label(4, 0, code(i.row), font(), 8);
+            d.label(12, 0, i.text, font(), 75);
+            d.label(88, 0, mz::rightTrimmed(i.row.PARTIJAKREDITA), font(), 34);
+            d.label(123, 0, QStringLiteral("Še obrokov"), font(), 15);
+            d.value(138, 0, QString::number(i.row.PREOSTALIHOBROKOVKREDITA), font(), 10);
+            d.value(157, 0, amount(i.row.NETO));
+        });
+    }
+    // 10. Pay for payout, heading the employer's section.
+    band(w, 15, [&](Drawer &d) {
+        d.rule(0.5);
+        d.label(4, 2, QStringLiteral("P L A Č A    Z A     I Z P L A Č I L O :"), bold11, 140);
+        d.boxed(149, 2, amount(t.netAfterLoans), bold11);
+        d.rule(9);
+        d.label(4, 10, QStringLiteral("Osnova za prispevke:"), font(), 80);
+        d.value(109, 10, amount(t.contributionBase));
+    });
+    // 11. Employer contributions; 12. their total and the employer's gross.
+    for (const SlipContribution &c : s.contributions)
+        if (printedContribution(c, "1", false))
+            band(w, kLine, [&](Drawer &d) {
+                d.label(4, 0, threeDigits(c.row.SIFRA), font(), 8);
+                d.label(12, 0, c.name, font(), 76);
+                d.value(90, 0, rate(c.row.PROCENT), font(), 22);
+                d.value(114, 0, amount(c.row.ZNESEK));
+            });
+    if (!t.employerAmount.isZero())
+        band(w, 14, [&](Drawer &d) {
+            d.label(4, 1, QStringLiteral("Skupaj prispevki na BOD"), font(9, true), 80);
+            d.value(90, 1, rate(t.employerRate), font(), 22);
+            d.value(117, 1, amount(t.employerAmount));
+            d.rule(6);
+            d.label(1, 7, QStringLiteral("3. Bruto plača v breme delodajalca"), font(9, true), 110);
+            d.value(117, 7, amount(t.employerGross));
+            d.rule(12);
+        });
+    // 13. Allowances and deductions; 14. their total.
+    for (const SlipItem &i : s.items) {
+        const QString c = code(i.row);
+        if (i.row.NETO.isZero() || isLoan(c) || !(isAddedAllowance(c) || isDeduction(c)))
+            continue;
+        band(w, kLine, [&](Drawer &d) {
+            d.label(4, 0, c, font(), 8);
+            d.label(12, 0, i.text, font(), 70);
+            d.value(84, 0, amountOrBlank(i.row.KOLICINA), font(), 16);
+            d.value(157, 0, amount(i.row.NETO));
+        });
+    }
+    band(w, 18, [&](Drawer &d) {
+        d.label(1, 1, QStringLiteral("4. Skupaj dodatki in odbitki"), bold11, 110);
+        d.value(113, 1, amountOrBlank(t.companyAllowances), font(), 32);
+        d.boxed(151, 1, amount(t.allowancesNet), bold11);
+        d.rule(7.5);
+        d.label(5, 9, QStringLiteral("Plača in dodatki v breme podjetja"), font(), 100);
+        d.value(117, 9, amount(t.companyTotal));
+        d.label(5, 13, QStringLiteral("Plača, dodatki in stroški za izplačilo"), font(), 100);
+        d.value(157, 13, amount(t.payoutTotal));
+    });
+    // 15. Benefits in kind; 16. their total.
+    for (const SlipItem &i : s.items) {
+        if (code(i.row) != QLatin1String("000"))
+            continue;
+        band(w, kLine, [&](Drawer &d) {
+            d.label(4, 0, i.text, font(), 110);
+            d.value(117, 0, amount(i.row.BRUTO));
+            d.value(157, 0, amount(i.row.NETO));
+        });
+    }
+    band(w, 8, [&](Drawer &d) {
+        d.label(1, 1, QStringLiteral("5. Skupaj bonitete"), bold11, 108);
+        d.value(111, 1, amount(t.benefits), bold11, 34);
+        d.value(151, 1, amount(t.benefits), bold11, 34);
+    });
+    // 17. Additional pension insurance.
+    for (const SlipItem &i : s.items) {
+        const QString c = code(i.row);
+        if (c != QLatin1String("401") && c != QLatin1String("402"))
+            continue;
+        band(w, kLine, [&](Drawer &d) {
+            d.label(4, 0, c, font(), 8);
+            d.label(12, 0, i.text, font(), 94);
+            d.value(108, 0, amount(i.row.NETO));
+        });
+    }
+    // 18. Totals; 19. the receipt.
+    band(w, 15, [&](Drawer &d) {
+        d.label(1, 1, QStringLiteral("6. Bruto plača v breme podjetja (3 + 4 + 5):"), bold11, 108);
+        d.value(111, 1, amount(t.companyGross), bold11, 34);
+        d.label(1, 8, QStringLiteral("7. PLAČA DELAVCA:"), bold12, 108);
+        d.boxed(151, 8, amount(s.lis.NAKAZILO), bold12);
+    });
+    band(w, 12, [&](Drawer &d) {
+        d.label(4, 3, QStringLiteral("Datum izplačila:"), font(), 26);
+        d.label(30, 3, s.lis.DATUMNAKAZILA.isValid() ? s.lis.DATUMNAKAZILA.toString(QStringLiteral("dd.MM.yyyy"))
+                                                     : QString(),
+                font(), 40);
+        d.label(118, 3, QStringLiteral("Prejel:"), font(), 12);
+        d.rule(7, 131, 189);
+    });
+    // 20. The page ends: the next slip breaks the page.
+}
+
+R_PlacilneListe::R_PlacilneListe(QString databasePath, int year, int month, QSet<qint32> marked)
+    : info_(reportInfo()), path_(std::move(databasePath)), year_(year), month_(month), marked_(std::move(marked))
+{
+}
+
+void R_PlacilneListe::layout(BandWriter &writer, mz::report::RunControl &control)
+{
+    writer.setTitle(info_.title);
+    try {
+        mz::Store store(path_);
+        const Company company = readCompany(store);
+        const bool hideAverage = GLO::NEIZPISIBOD.get() == 1;
+        const std::vector<LISTA> slips = markedSlips(store, year_, month_, marked_);
+        qint64 done = 0;
+        control.progress(0, qint64(slips.size()));
+        for (const LISTA &lis : slips) {
+            if (control.cancelled())
+                return;
+            printSlip(writer, company, readSlip(store, lis), hideAverage);
+            control.progress(++done, qint64(slips.size()));
+        }
+    } catch (const mz::StoreError &e) {
+        error_ = QString::fromStdString(e.what());
+    }
+}
+
+} // namespace payslips::print

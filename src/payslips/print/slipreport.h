@@ -1,0 +1,124 @@
+#pragma once
+// The pay-slip report R_PlacilneListe ("OBRAČUN PLAČE"): the marked slips of one
+// pay run, in the order of the workers' names, each on a page of its own with the
+// company and worker head, the gross items, the contributions, reliefs and tax,
+// the net pay, loans, allowances and deductions, benefits in kind and the payout.
+//
+// The slip list keeps the marks itself and hands them over as the workers' codes;
+// the report reads the slips through a connection of its own on the thread that
+// lays the pages out, and writes nothing.
+
+#include "data/tables.h"
+#include "platform/report/job.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <vector>
+
+namespace mz {
+class Store;
+}
+
+namespace payslips::print {
+
+// The company's part of the head, read once per report.
+struct Company {
+    QString naziv;
+    QString ulica;
+    QString posta;        // CFG:SIFRAPOSTA
+    QString postaNaziv;   // LOC:POSTANAZIV
+    QString davcna;
+    QString maticna;
+};
+
+struct SlipItem {
+    POSTAVKELISTA row;
+    QString text;   // KOD:OPIS, blank for a code missing from KODEPLAC
+    QString unit;   // KOD:ENOTAMERE
+};
+
+struct SlipContribution {
+    POSTAVKELISTAPRISPEVKI row;
+    QString name;          // PRI:NAZIV, blank for a contribution missing from PRISPEVKI
+    bool special = false;  // charged on the unpaid difference or on unpaid absence
+};
+
+// One slip with everything its page shows.
+struct Slip {
+    LISTA lis;
+    DELAVCI del;            // cleared when the worker is missing
+    QString postaNaziv;     // the worker's post office
+    PLACA pla;              // the slip's run
+    std::vector<SlipItem> items;                  // PLI:KEY_LETOMESEC order
+    std::vector<SlipContribution> contributions;  // contribution-code order
+};
+
+// The figures the slip's bands print, worked out from the slip alone.
+struct SlipTotals {
+    mz::Fixed<7, 2> hours;              // KOLICINA1
+    mz::Fixed<13, 2> grossNoBenefits;   // LOC:BODINBONITETA
+    mz::Fixed<13, 2> contributionBase;  // ZNESEK1
+    mz::Fixed<7, 3> employeeRate;       // PROCENT2
+    mz::Fixed<13, 2> employeeAmount;    // ZNESEK2
+    mz::Fixed<7, 3> employerRate;       // PROCENT3
+    mz::Fixed<13, 2> employerAmount;    // ZNESEK3
+    mz::Fixed<13, 2> employerGross;     // LOC:BRUTOBREME1
+    mz::Fixed<13, 2> allowancesNet;     // ZNESEK4
+    mz::Fixed<13, 2> companyAllowances; // LOC:DODATKIPODJETJE
+    mz::Fixed<13, 2> companyTotal;      // LOC:ZNESEK8
+    mz::Fixed<13, 2> payoutTotal;       // LOC:ZNESEK9
+    mz::Fixed<13, 2> benefits;          // ZNESEK6
+    mz::Fixed<13, 2> companyGross;      // ZNESEK7
+    mz::Fixed<11, 2> netAfterLoans;
+    mz::Fixed<9, 2> relief;             // PLA:SPLOSNAOLAJSAVAZNESEK as printed
+};
+SlipTotals slipTotals(const Slip &slip);
+
+// Which section of the slip an item's code belongs to.
+bool isGrossItem(const QString &code);        // printed among the gross items
+bool isAddedAllowance(const QString &code);   // raises "4. Skupaj dodatki in odbitki"
+bool isDeduction(const QString &code);        // lowers it
+bool isLoan(const QString &code);             // code 199, compared as a number
+
+// The run on the head: "2012/ 3", "2012/11".
+QString periodText(int year, int month);
+
+Company readCompany(mz::Store &store);
+// The slip's worker, post office, run, items and contribution lines.
+Slip readSlip(mz::Store &store, const LISTA &lis);
+// The slips of the run whose workers are in `marked`, in the order of their names.
+std::vector<LISTA> markedSlips(mz::Store &store, int year, int month, const QSet<qint32> &marked);
+
+// The report's name, progress text, title and page: A4, 10 mm from the left and the
+// top, 190 mm wide, the body ending at the (empty) page footer 270 mm down.
+mz::report::ReportInfo reportInfo();
+// The fonts of the slip: metric twins of the layout's fonts.
+QString fontFamily();
+
+// Lays one slip out from the top of a new page.
+void printSlip(mz::report::BandWriter &writer, const Company &company, const Slip &slip, bool hideAverage);
+
+class R_PlacilneListe : public mz::report::ReportJob {
+public:
+    // `databasePath`: the data folder's database, opened anew on the thread that lays
+    // the slips out. `marked`: the workers whose slips of the run print.
+    R_PlacilneListe(QString databasePath, int year, int month, QSet<qint32> marked);
+
+    const mz::report::ReportInfo &info() const override { return info_; }
+    void layout(mz::report::BandWriter &writer, mz::report::RunControl &control) override;
+
+    // Whatever stopped the reading, for the caller to show; empty when none.
+    QString error() const { return error_; }
+
+private:
+    mz::report::ReportInfo info_;
+    QString path_;
+    int year_;
+    int month_;
+    QSet<qint32> marked_;
+    QString error_;
+};
+
+} // namespace payslips::print

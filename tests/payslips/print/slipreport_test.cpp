@@ -1,0 +1,293 @@
+// The pay-slip report over hand-made slips (the page model, line by line) and over
+// the test company's June run (the PDF a clerk gets for the marked slips).
+
+#include "payslips/payslip_fixture.h"
+#include "payslips/print/print_fixture.h"
+#include "payslips/print/slipreport.h"
+#include "platform/report/bandwriter.h"
+#include "platform/report/chain.h"
+#include "platform/report/qtenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace payslips::print;
+using mz::report::Document;
+using mz::report::Page;
+using printtest::count;
+using printtest::lineOf;
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The test company with the hand-made March and holiday-allowance slips.
+class SlipPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        GLO::SIFRAPODJETJE = fixtures::kCompany;
+        GLO::NEIZPISIBOD = 0;
+        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        KODEPLAC benefit;
+        benefit.KODA = "000";
+        benefit.OPIS = "Boniteta - službeni avto";
+        store->add(benefit);
+        printtest::addSlips(*store);
+    }
+    void TearDown() override { GLO::NEIZPISIBOD = 0; }
+
+    Document print(int month, const QSet<qint32> &marked)
+    {
+        R_PlacilneListe job(store->path(), printtest::kYear, month, marked);
+        mz::report::BandWriter writer(job.info().page, job.info().margins);
+        mz::report::RunControl control;
+        job.layout(writer, control);
+        EXPECT_TRUE(job.error().isEmpty()) << job.error().toStdString();
+        return writer.finish();
+    }
+    Document march()
+    {
+        return print(printtest::kMarch, {fixtures::kWorkerMonthly, fixtures::kWorkerInactive, fixtures::kWorkerHourly});
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Store> store;
+};
+
+struct Expected {
+    const char *label;
+    QStringList line;
+};
+
+} // namespace
+
+TEST(SlipPeriod, YearSlashAndTheMonthInTwoPositions)
+{
+    const struct { int year, month; const char *text; } cases[] = {
+        {2012, 3, "2012/ 3"}, {2012, 11, "2012/11"}, {812, 1, "0812/ 1"}, {2012, 51, "2012/51"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(periodText(c.year, c.month), QString::fromLatin1(c.text)) << c.year << "/" << c.month;
+}
+
+TEST_F(SlipPages, EachMarkedSlipOnAPageOfItsOwnInNameOrder)
+{
+    const Document doc = march();
+    ASSERT_EQ(doc.pageCount(), 3);
+    EXPECT_EQ(doc.title, QStringLiteral("Plačilna lista"));
+    const char *names[] = {"Kovač Marija", "Krajnc Marko", "Novak Janez"};
+    for (int i = 0; i < 3; ++i) {
+        const Page &p = doc.pages[size_t(i)];
+        EXPECT_EQ(p.texts().value(0), QStringLiteral("OBRAČUN PLAČE"));
+        EXPECT_EQ(count(p, QString::fromUtf8(names[i])), 1) << names[i];
+        EXPECT_EQ(count(p, QStringLiteral("Datum izplačila:")), 1);
+    }
+    // The head's places on the page: 10 mm from the left and the top.
+    const Page &p = doc.pages[2];
+    const auto period = p.find(QStringLiteral("2012/ 3"));
+    ASSERT_EQ(period.size(), 1u);
+    EXPECT_DOUBLE_EQ(period.front()->box.left(), 178.0);
+    EXPECT_DOUBLE_EQ(period.front()->box.top(), 11.0);
+    EXPECT_TRUE(period.front()->font.bold);
+    EXPECT_EQ(period.front()->font.family, QStringLiteral("Liberation Sans"));
+    const auto worker = p.find(QStringLiteral("Novak Janez"));
+    EXPECT_DOUBLE_EQ(worker.front()->box.left(), 117.0);
+    EXPECT_DOUBLE_EQ(worker.front()->box.top(), 24.0);
+    EXPECT_DOUBLE_EQ(p.find(QStringLiteral("Kovinar d.o.o.")).front()->box.top(), 17.0);
+}
+
+TEST_F(SlipPages, RegularSlipWithLoansAllowancesAndBenefits)
+{
+    const Document doc = march();
+    ASSERT_EQ(doc.pageCount(), 3);
+    const Page &p = doc.pages[2];   // Novak Janez
+    const Expected lines[] = {
+        {"OBRAČUN PLAČE", {"marec 2012", "2012/ 3"}},
+        {"1000", {"Ljubljana"}},
+        {"Davčna št.:", {"12345678"}},
+        {"Matična št.:", {"1234567000"}},
+        {"Povpr. pl. v RS:", {"1.520,25"}},
+        {"Norma:", {"100,00"}},
+        {"Osebna ocena:", {"100,00"}},
+        {"Dopust:", {"20", "5", "15", "Urna postavka:", "8,93", "Skupna delovna doba:", "07", "let", "03", "mesecev"}},
+        {"TRR:", {"02010-0000000001"}},
+        // gross items: the benefit and 020, 091 print; 020's hours count
+        {"Redno delo", {"001", "160,00", "ur", "1.400,00"}},
+        {"000", {"Boniteta - službeni avto", "200,00"}},
+        {"020", {"8,00", "80,00"}},
+        {"091", {"30,00"}},
+        {"1. Bruto plača:", {"168,00", "1.400,00"}},
+        {"Osnova za prispevke:", {"1.600,00"}},
+        {"Skupaj prispevki iz BOD", {"21,860 %", "306,04", "306,04"}},
+        {"Prispevki od neplačane odsotnosti", {"310", "22,100 %", "5,00"}},
+        {"Olajšava", {"270,83"}},
+        {"Osnova za davek", {"900,00"}},
+        {"Davek", {"150,00"}},
+        {"2. Čista plača", {"1.000,00"}},
+        {"K-100", {"199", "Krediti", "Še obrokov", "5", "100,00"}},
+        {"K-200", {"199", "Krediti", "Še obrokov", "2", "50,00"}},
+        {"P L A Č A    Z A     I Z P L A Č I L O :", {"850,00"}},
+        {"Prehrana med delom", {"071", "20,00", "82,00"}},
+        {"Samoprispevek KS", {"192", "12,50"}},
+        {"4. Skupaj dodatki in odbitki", {"82,00", "69,50"}},
+        {"Plača in dodatki v breme podjetja", {"1.492,00"}},
+        {"Plača, dodatki in stroški za izplačilo", {"919,50"}},
+        {"5. Skupaj bonitete", {"200,00", "200,00"}},
+        {"401", {"20,00"}},
+        {"6. Bruto plača v breme podjetja (3 + 4 + 5):", {"1.712,00"}},
+        {"7. PLAČA DELAVCA:", {"919,50"}},
+        {"Datum izplačila:", {"05.04.2012", "Prejel:"}},
+    };
+    for (const Expected &e : lines)
+        EXPECT_EQ(lineOf(p, QString::fromUtf8(e.label)), e.line) << e.label;
+    // A contribution of 0 does not print.
+    EXPECT_EQ(count(p, QStringLiteral("Zaposlovanje")), 0);
+    // Codes outside the gross items print only in their own section (the benefit in
+    // both), the tax items nowhere.
+    const struct { const char *code; int times; } codes[] = {
+        {"001", 1}, {"071", 1}, {"192", 1}, {"199", 2}, {"195", 0}, {"196", 0}, {"401", 1}, {"303", 0}};
+    for (const auto &c : codes)
+        EXPECT_EQ(count(p, QString::fromLatin1(c.code)), c.times) << c.code;
+    EXPECT_EQ(count(p, QStringLiteral("Boniteta - službeni avto")), 2);
+    // No employer contributions: neither their total nor the employer's gross, yet
+    // "6." holds the payroll tax and the gross without benefits.
+    EXPECT_EQ(count(p, QStringLiteral("Skupaj prispevki na BOD")), 0);
+    EXPECT_EQ(count(p, QStringLiteral("3. Bruto plača v breme delodajalca")), 0);
+    EXPECT_EQ(count(p, QStringLiteral("Točke:")), 0);
+    EXPECT_EQ(count(p, QStringLiteral("Olajšava - število otrok")), 0);
+}
+
+TEST_F(SlipPages, ReliefPointsAndEmployerContributionsPerSlip)
+{
+    const Document doc = march();
+    ASSERT_EQ(doc.pageCount(), 3);
+    const Page &kovac = doc.pages[0], &krajnc = doc.pages[1], &novak = doc.pages[2];
+    // The non-resident's relief prints as 0; the slips after his show the run's again.
+    EXPECT_EQ(lineOf(krajnc, QStringLiteral("Olajšava")), QStringList{"0,00"});
+    EXPECT_EQ(lineOf(novak, QStringLiteral("Olajšava")), QStringList{"270,83"});
+    EXPECT_EQ(lineOf(kovac, QStringLiteral("Olajšava")), QStringList{"270,83"});
+
+    EXPECT_EQ(lineOf(krajnc, QStringLiteral("Osebna ocena:")), (QStringList{"100,00", "Točke:", "12,50"}));
+    EXPECT_EQ(lineOf(krajnc, QStringLiteral("Skupaj prispevki na BOD")), (QStringList{"8,850 %", "97,35"}));
+    EXPECT_EQ(lineOf(krajnc, QStringLiteral("Pokojninsko in invalidsko zavarovanje")),
+              (QStringList{"402", "8,850 %", "97,35"}));
+    EXPECT_EQ(lineOf(krajnc, QStringLiteral("3. Bruto plača v breme delodajalca")), QStringList{"1.197,35"});
+    EXPECT_EQ(lineOf(krajnc, QStringLiteral("6. Bruto plača v breme podjetja (3 + 4 + 5):")), QStringList{"1.197,35"});
+    EXPECT_EQ(count(krajnc, QStringLiteral("Skupaj prispevki iz BOD")), 0);
+
+    EXPECT_EQ(lineOf(kovac, QStringLiteral("Olajšava - število otrok")), (QStringList{"2", "100,00 %", "405,00"}));
+    EXPECT_EQ(lineOf(kovac, QStringLiteral("P L A Č A    Z A     I Z P L A Č I L O :")), QStringList{"1.100,00"});
+}
+
+TEST_F(SlipPages, HolidayRunHidesLeavePointsNormAndDependants)
+{
+    const Document doc = print(printtest::kHoliday, {fixtures::kWorkerMonthly});
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page &p = doc.pages[0];
+    EXPECT_EQ(lineOf(p, QStringLiteral("OBRAČUN PLAČE")), (QStringList{"regres 2012", "2012/13"}));
+    for (const char *hidden : {"Dopust:", "Norma:", "Točke:", "Osebna ocena:", "Urna postavka:",
+                               "Skupna delovna doba:", "let", "mesecev", "Olajšava - število otrok"})
+        EXPECT_EQ(count(p, QString::fromUtf8(hidden)), 0) << hidden;
+    EXPECT_EQ(lineOf(p, QStringLiteral("1. Bruto plača:")), (QStringList{"0,00", "700,00"}));
+    EXPECT_EQ(lineOf(p, QStringLiteral("2. Čista plača")), QStringList{"600,00"});
+}
+
+TEST_F(SlipPages, NationalAverageHiddenOnEverySlipBySetting)
+{
+    GLO::NEIZPISIBOD = 1;
+    const Document doc = march();
+    ASSERT_EQ(doc.pageCount(), 3);
+    for (const Page &p : doc.pages) {
+        EXPECT_EQ(count(p, QStringLiteral("Povpr. pl. v RS:")), 0);
+        EXPECT_EQ(count(p, QStringLiteral("1.520,25")), 0);
+    }
+}
+
+TEST_F(SlipPages, OnlyMarkedSlipsOfTheRunAndNothingWithoutMarks)
+{
+    // The holiday run's slip of a marked worker stays out of March.
+    const Document doc = print(printtest::kMarch, {fixtures::kWorkerMonthly, fixtures::kWorkerLoan});
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(count(doc.pages[0], QStringLiteral("marec 2012")), 1);
+
+    EXPECT_TRUE(print(printtest::kMarch, {}).empty());
+    R_PlacilneListe none(store->path(), printtest::kYear, printtest::kMarch, {});
+    const auto result = mz::report::runReport(none, {mz::report::Destination::Pdf, dir.filePath("prazno.pdf")});
+    EXPECT_EQ(result.status, mz::report::RunResult::Status::Empty);
+    EXPECT_EQ(result.notice, mz::report::Notice::Empty);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("prazno.pdf")));
+}
+
+TEST_F(SlipPages, MissingCompanyAndWorkerPrintBlank)
+{
+    GLO::SIFRAPODJETJE = 99;
+    LISTA ghost = printtest::slip(payslipstest::kMissingWorker, "Neznani", printtest::kMarch);
+    ghost.NETO = printtest::dec("10.00");
+    store->add(ghost);
+    const Document doc = print(printtest::kMarch, {payslipstest::kMissingWorker});
+    GLO::SIFRAPODJETJE = fixtures::kCompany;
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page &p = doc.pages[0];
+    EXPECT_EQ(count(p, QStringLiteral("Kovinar d.o.o.")), 0);
+    EXPECT_EQ(lineOf(p, QStringLiteral("Davčna št.:")), QStringList{});
+    EXPECT_EQ(lineOf(p, QStringLiteral("2. Čista plača")), QStringList{"10,00"});
+    // a worker missing from DELAVCI is no non-resident
+    EXPECT_EQ(lineOf(p, QStringLiteral("Olajšava")), QStringList{"270,83"});
+}
+
+// The June run of the test company, built by the pay-slip run, two of its slips marked.
+class PrintedMonth : public payslipstest::Month {};
+
+TEST_F(PrintedMonth, PdfOfTheMarkedSlipsOnly)
+{
+    OBRACUN loan = sheetRow(fixtures::kWorkerLoan);
+    loan.NETO = payslipstest::dec("1032.40");
+    store->put(loan);
+    run();
+    const QSet<qint32> marked{fixtures::kWorkerLoan, fixtures::kWorkerMonthly};
+    R_PlacilneListe job(store->path(), payslipstest::kYear, payslipstest::kMonth, marked);
+    const QString pdf = dir.filePath("placilne_liste.pdf");
+    const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
+    ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
+    EXPECT_EQ(result.pages, 2);
+
+    const QString text = tool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_EQ(text.count(QStringLiteral("OBRAČUN PLAČE")), 2) << text.toStdString();
+    const int novak = text.indexOf(QStringLiteral("Novak Janez"));
+    const int zupan = text.indexOf(QStringLiteral("Zupan Ana"));
+    EXPECT_GE(novak, 0);
+    EXPECT_GT(zupan, novak);
+    for (const char *other : {"Kovač Marija", "Horvat Peter", "Krajnc Marko"})
+        EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
+    for (qint32 id : marked) {
+        LISTA l;
+        l.ID = id;
+        l.LETO = payslipstest::kYear;
+        l.MESEC = payslipstest::kMonth;
+        ASSERT_TRUE(store->fetch(LISTA::KEY_DELAVECLETOMESEC, l));
+        ASSERT_FALSE(l.NETO.isZero());
+        EXPECT_TRUE(text.contains(l.NETO.toDisplay(2))) << l.NETO.toDisplay(2).toStdString();
+    }
+    EXPECT_TRUE(tool("pdffonts", {pdf}).contains(QStringLiteral("Liberation")));
+
+    // The first page as a picture beside the test, for the eye.
+    const QString png = QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/R_PlacilneListe_stran1");
+    QFile::remove(png + QStringLiteral(".png"));
+    tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    EXPECT_TRUE(QFileInfo(png + QStringLiteral(".png")).size() > 0);
+}
