@@ -1,13 +1,18 @@
 #include "app/registry/registry.h"
 
 #include "app/settings/ui/valpodjetje.h"
+#include "app/ui/glavnimenu.h"
 #include "app/upgrades/ui/nadgradnja.h"
 #include "codelists/ui/codelists.h"
 #include "payroll/engine/ui/obracunvudar.h"
+#include "payroll/runs/access.h"
+#include "payroll/runs/ui/procedures.h"
 #include "payroll/sheet_ui/obracunlist.h"
 #include "payroll/ui/novaplaca.h"
 #include "payslips/ui/izdelavavudar.h"
 #include "platform/ui/reportpositions.h"
+
+#include <QApplication>
 
 namespace app {
 
@@ -21,6 +26,14 @@ void registerProcedures()
     payroll::ui::registerCalculationProcedures();
     payroll::ui::registerSheetProcedures();
     payslips::ui::registerProcedures();
+    payroll::runs::ui::registerProcedures();
+    // The administrator's windows ask who is signed in: the main frame's user.
+    payroll::runs::setSignedInHandleSource([] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *frame = qobject_cast<GlavniMenu *>(w))
+                return frame->handle();
+        return qint32(0);
+    });
 }
 
 } // namespace app
