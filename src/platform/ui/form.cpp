@@ -1,5 +1,7 @@
 #include "platform/ui/form.h"
 
+#include <limits>
+
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -438,7 +440,15 @@ bool Form::parseInto(FormField &f, QVariant *out)
         bool ok = false;
         const qlonglong n = digits.toLongLong(&ok);
         *out = n;
-        return ok;
+        // A number the field cannot hold is refused, never wrapped into another one.
+        qlonglong lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
+        switch (record_.def().fields[f.index_].type) {
+        case FieldType::Byte: lo = 0, hi = 255; break;
+        case FieldType::Short: lo = -32768, hi = 32767; break;
+        case FieldType::UShort: lo = 0, hi = 65535; break;
+        default: break;
+        }
+        return ok && n >= lo && n <= hi;
     }
     case FieldFormat::Amount:
     case FieldFormat::Percent: {

@@ -355,20 +355,24 @@ void FormTest::formats()
 
 void FormTest::invalidValueIsRefused()
 {
-    DataFolder &data = DataFolder::fresh();
-    Context ctx(data.store());
-    MessageRecorder messages;
-    ctx.GlobalRequest = InsertRecord;
-    auto *form = new WorkerForm(ctx);
-    QVERIFY(form->open());
-    edit(*form, "SIFRA")->setText("7");
-    edit(*form, "ROJSTVO")->setText("31.2.2020");
-    form->save();
-    QVERIFY(!form->hasEnded());
-    QCOMPARE(data.workers(), 0);
-    QCOMPARE(messages.messages().size(), 1);
-    QVERIFY(messages.messages()[0].text.contains("ROJSTVO"));
-    delete form;
+    // A date that does not exist, and a number the field cannot hold (never wrapped).
+    const struct { const char *field, *text; } cases[] = {{"ROJSTVO", "31.2.2020"}, {"SIFRA", "3000000000"}};
+    for (const auto &c : cases) {
+        DataFolder &data = DataFolder::fresh();
+        Context ctx(data.store());
+        MessageRecorder messages;
+        ctx.GlobalRequest = InsertRecord;
+        auto *form = new WorkerForm(ctx);
+        QVERIFY(form->open());
+        edit(*form, "SIFRA")->setText("7");
+        edit(*form, c.field)->setText(c.text);
+        form->save();
+        QVERIFY(!form->hasEnded());
+        QCOMPARE(data.workers(), 0);
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.messages()[0].text.contains(c.field));
+        delete form;
+    }
 }
 
 void FormTest::enterMovesPastSkippedFields()
