@@ -1,0 +1,188 @@
+#include "payslips/print/ui/placilneliste.h"
+
+#include "data/tables.h"
+#include "payslips/print/slipreport.h"
+#include "payslips/print/ui/views.h"
+#include "platform/report/ui/reportwindows.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace payslips::print::ui {
+
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::Join;
+using mz::list::ListDef;
+using mz::list::Locator;
+using mz::list::Tab;
+
+namespace {
+
+void runThroughChain(R_PlacilneListe &report, QWidget *parent)
+{
+    mz::report::ui::runReport(report, parent);
+    if (!report.error().isEmpty())
+        mz::message(parent, QStringLiteral(" Napaka!"),
+                    QStringLiteral("Plačilnih list ni bilo mogoče prebrati.|%1").arg(report.error()),
+                    mz::MessageIcon::Error);
+}
+
+T_PlacilneListe::ReportRunner &runner()
+{
+    static T_PlacilneListe::ReportRunner r = runThroughChain;
+    return r;
+}
+
+} // namespace
+
+void T_PlacilneListe::setReportRunner(ReportRunner r) { runner() = r ? std::move(r) : runThroughChain; }
+
+T_PlacilneListe::T_PlacilneListe(mz::Context &ctx) : mz::Window(QStringLiteral("T_PlacilneListe"), ctx)
+{
+    setWindowTitle(QStringLiteral("Pregled plačilnih list"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+}
+
+bool T_PlacilneListe::init()
+{
+    const PLACA &run = ctx().buf<PLACA>();
+    year_ = run.LETO;
+    month_ = run.MESEC;
+
+    auto d = ListDef::of<LISTA>(QStringLiteral("T_PlacilneListe"), QStringLiteral("Pregled plačilnih list"));
+    d.joins << Join::of<DELAVCI>(DELAVCI::KEY_SIFRA, {{"ID", "ID"}});
+    const Format amount = Format::amount(2, true);
+    d.columns << Column::computed(QString(), [this](mz::Context &c) {
+                     return QVariant(int(marks_.contains(c.buf<LISTA>().ID)));
+                 }, Format::mark())
+              << Column::of(QStringLiteral("Leto"), "LIS", "LETO", Format::digits(4, true))
+              << Column::of(QStringLiteral("Mesec"), "LIS", "MESEC", Format::digits(2, true))
+              << Column::of(QString(), "LIS", "ID", Format::picture(QStringLiteral("p### ###p")))
+              << Column::of(QStringLiteral("Priimek in ime"), "DEL", "IME")
+              << Column::of(QStringLiteral("Bruto plača"), "LIS", "BOD", amount)
+              << Column::of(QStringLiteral("Neto plača"), "LIS", "NETO", amount)
+              << Column::of(QStringLiteral("Nakazilo"), "LIS", "NAKAZILO", amount)
+              << Column::of(QStringLiteral("Pris. na plačo"), "LIS", "PRISPEVKINAPLACO", amount)
+              << Column::of(QStringLiteral("Pris. iz plače"), "LIS", "PRISPEVKIIZPLACE", amount);
+    d.tabs << Tab{QStringLiteral("Po imenu"), LISTA::KEY_LETOMESECABC,
+                  mz::Where().eq("LETO", year_).eq("MESEC", month_), Locator::None};
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")}, {mz::ChangeRecord, QStringLiteral("&Vpogled")}};
+    d.closeText = QStringLiteral("F10 Izhod");
+    d.sendTo = true;
+    d.headerSort = true;
+    d.form = [this](mz::Context &c, int) {
+        if (list_ && list_->model().openedRequest() == mz::ViewRecord) {
+            c.GlobalRequest = 0;
+            return int(mz::RequestCancelled);
+        }
+        return mz::runForCaller(new F_P022_Delavec(c), this);
+    };
+    try {
+        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    layout()->addWidget(list_);
+    addButtons();
+    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
+    return true;
+}
+
+void T_PlacilneListe::addButtons()
+{
+    list_->addButton(QStringLiteral("F9 Izpiši Liste"), [this] { printMarked(); });
+    list_->addButton(QStringLiteral("Označi Počisti"), [this] { toggleMark(); });
+    list_->addButton(QStringLiteral("Označi vse"), [this] { markAll(); });
+    list_->addButton(QStringLiteral("Počisti vse"), [this] { clearAll(); });
+}
+
+QPushButton *T_PlacilneListe::button(const QString &text) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void T_PlacilneListe::refresh()
+{
+    list_->refresh();
+    list_->view()->setFocus(Qt::OtherFocusReason);
+}
+
+void T_PlacilneListe::toggleMark()
+{
+    const int row = list_->currentRow();
+    if (row < 0)
+        return;
+    LISTA lis;
+    try {
+        // A slip deleted meanwhile is left alone.
+        if (!ctx().store().fetchRow(lis, list_->model().rowId(row)))
+            return;
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+    if (!marks_.remove(lis.ID))
+        marks_.insert(lis.ID);
+    refresh();
+    if (row + 1 < list_->model().rowCount() || list_->model().canFetchMore())
+        list_->setCurrentRow(row + 1);
+    else
+        list_->setCurrentRow(row);
+}
+
+void T_PlacilneListe::markAll()
+{
+    try {
+        LISTA lis;
+        for (mz::Cursor c = ctx().store().read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", year_).eq("MESEC", month_));
+             c.next(lis);)
+            marks_.insert(lis.ID);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+    refresh();
+}
+
+void T_PlacilneListe::clearAll()
+{
+    marks_.clear();
+    refresh();
+}
+
+void T_PlacilneListe::printMarked()
+{
+    R_PlacilneListe report(ctx().store().path(), year_, month_, marks_);
+    runner()(report, this);
+    refresh();
+}
+
+bool T_PlacilneListe::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
+        if (e->key() == Qt::Key_F9) {
+            printMarked();
+            return true;
+        }
+        if (e->key() == Qt::Key_F10) {
+            list_->closeList();
+            return true;
+        }
+    }
+    return mz::Window::keyCommand(w, e);
+}
+
+} // namespace payslips::print::ui
