@@ -7,7 +7,6 @@
 #include "platform/ui/message.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -125,21 +124,6 @@ void W_Brisanje_Vudar::afterRun(const mz::JobResult &result)
     }
     mz::message(this, QString(), doneText(), mz::MessageIcon::None, mz::OkButton);
     finish(mz::RequestCompleted);
-}
-
-bool W_Brisanje_Vudar::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (e->key() == Qt::Key_F2) {
-            start();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            stop();
-            return true;
-        }
-    }
-    return mz::BatchWindow::keyCommand(w, e);
 }
 
 } // namespace payroll::runs::ui
