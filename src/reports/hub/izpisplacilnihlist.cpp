@@ -1,0 +1,189 @@
+#include "reports/hub/izpisplacilnihlist.h"
+
+#include "data/tables.h"
+#include "payslips/print/ui/placilneliste.h"
+#include "payslips/print/ui/views.h"
+#include "platform/core/daycount.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+#include "reports/recapitulation.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace reports::hub {
+
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::ListDef;
+using mz::list::Locator;
+using mz::list::Tab;
+
+namespace {
+
+const QString kPayslips = QStringLiteral("T_PlacilneListe");
+const QString kRecapitulation = QStringLiteral("T_Rekapitulacija_Vudar");
+
+ListDef runsList()
+{
+    auto d = ListDef::of<PLACA>(QStringLiteral("T_Izpis_Placilnih_List"), QStringLiteral("Kumulative obračunanih plač"));
+    d.columns << Column::of(QStringLiteral("Leto"), "PLA", "LETO", Format::digits(4, true))
+              << Column::of(QStringLiteral("Mes."), "PLA", "MESEC", Format::whole(false, true))
+              << Column::of(QStringLiteral("Povpr.  BOD"), "PLA", "POVPRECNIBOD", Format::amount())
+              << Column::of(QStringLiteral("Izplačil"), "PLA", "STEVILOIZPLACIL", Format::whole())
+              << Column::of(QStringLiteral("Spl. olajš."), "PLA", "SPLOSNAOLAJSAVA", Format::percent())
+              << Column::of(QStringLiteral("Ur"), "PLA", "STEVILOUR", Format::whole())
+              << Column::of(QStringLiteral("Dni"), "PLA", "STEVILODNI", Format::whole())
+              << Column::computed(QStringLiteral("Izplačilo"),
+                                  [](mz::Context &c) { return QVariant(mz::dateFromDayNumber(c.buf<PLACA>().REK1_5)); },
+                                  Format::date());
+    d.tabs << Tab{QStringLiteral("&1 Plača"), PLACA::KEY_LETOMESEC, mz::Where().eq("TIP", 1), Locator::Entry}
+           << Tab{QStringLiteral("&2 Regres"), PLACA::KEY_LETOMESEC, mz::Where().in("TIP", {2, 3}), Locator::Entry}
+           << Tab{QStringLiteral("&3 Poslovodenje"), PLACA::KEY_LETOMESEC, mz::Where().eq("TIP", 5), Locator::Entry};
+    d.buttons = {{mz::SelectRecord, QStringLiteral("Izberi")}, {mz::ChangeRecord, QStringLiteral("&Vpogled")}};
+    d.closeText = QStringLiteral("F10 &Izhod");
+    d.sendTo = true;
+    d.headerSort = true;
+    return d;
+}
+
+} // namespace
+
+const QList<HubButton> &hubButtons()
+{
+    static const QList<HubButton> buttons{
+        {QStringLiteral("Izpis REK-1"), QStringLiteral("Izpis REK "), QStringLiteral("R_Rek_1")},
+        {QStringLiteral("Izpis REK-1 2006"), QStringLiteral("REK 1 do 01.01.2006"), QStringLiteral("R_Rek_1_2006")},
+        {QStringLiteral("Davek na izplačane plače"), {}, QStringLiteral("R_Davek_Na_Vudar")},
+        {QStringLiteral("iREK 1 - eDavki"), QStringLiteral("Priprava XML datoteke REK1 za eDavki"),
+         QStringLiteral("W_REK1_XML")},
+        {QStringLiteral("Rekapitulacija prispevkov za s.p."), {}, QStringLiteral("R_SpPrispevkiRek")},
+        {QStringLiteral("Obrazec 1 - ZAP/M"), {}, QStringLiteral("R_Obrezec_1_ZAP_M")},
+        {QStringLiteral("Obrazec 1 - Z"), {}, QStringLiteral("R_Obrezec_1_Z")},
+        {QStringLiteral("Obrazec 1"), {}, QStringLiteral("R_Obrezec_1")},
+        {QStringLiteral("Obrazec PL"), {}, QStringLiteral("R_Obrazec_PL")},
+        {QStringLiteral("Rekapitulacija"), {}, kRecapitulation},
+        {QStringLiteral("Obrazec 3"), {}, QStringLiteral("R_Obrezec_3")},
+        {QStringLiteral("Plačilne liste"), {}, kPayslips},
+        {QStringLiteral("Podpisni list"), {}, QStringLiteral("R_Podpisni_List")},
+        {QStringLiteral("Obračun kvote za invalide"), {}, QStringLiteral("R_Kvote_Placa")},
+    };
+    return buttons;
+}
+
+T_Izpis_Placilnih_List::T_Izpis_Placilnih_List(mz::Context &ctx)
+    : mz::Window(QStringLiteral("T_Izpis_Placilnih_List"), ctx)
+{
+    setWindowTitle(QStringLiteral("Kumulative obračunanih plač"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+}
+
+bool T_Izpis_Placilnih_List::init()
+{
+    ListDef d = runsList();
+    d.form = [this](mz::Context &c, int) {
+        return mz::runForCaller(new payslips::print::ui::F_P021_Pregled(c), this);
+    };
+    try {
+        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    auto *row = static_cast<QHBoxLayout *>(layout());
+    row->addWidget(list_, 1);
+    auto *grid = new QGridLayout;
+    int i = 0;
+    for (const HubButton &b : hubButtons()) {
+        auto *button = new QPushButton(b.text, this);
+        if (!b.tip.isEmpty())
+            button->setToolTip(b.tip);
+        connect(button, &QPushButton::clicked, this, [this, b] { press(b); });
+        grid->addWidget(button, i / 2, i % 2);
+        ++i;
+    }
+    grid->setRowStretch(i / 2 + 1, 1);
+    row->addLayout(grid);
+    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
+    return true;
+}
+
+QPushButton *T_Izpis_Placilnih_List::button(const QString &text) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+bool T_Izpis_Placilnih_List::takeSelectedRun()
+{
+    const int row = list_->currentRow();
+    if (row < 0)
+        return false;
+    try {
+        return ctx().store().fetchRow(ctx().buf<PLACA>(), list_->model().rowId(row));
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+}
+
+void T_Izpis_Placilnih_List::recapitulation()
+{
+    const PLACA run = ctx().buf<PLACA>();
+    try {
+        // An existing recapitulation is shown as stored, never rebuilt here.
+        if (ctx().store().count(PLACAREKAPITULACIJA::table(),
+                                mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC)) == 0) {
+            mz::Transaction tx(ctx().store());
+            S_PLACAREKAPITULACIJA_PRIPRAVI(ctx(), run.LETO, run.MESEC);
+            tx.commit();
+        }
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+}
+
+void T_Izpis_Placilnih_List::press(const HubButton &b)
+{
+    if (!takeSelectedRun())
+        return;
+    if (b.procedure == kRecapitulation) {
+        recapitulation();
+        if (!takeSelectedRun())
+            return;
+    }
+    if (b.procedure == kPayslips) {
+        ctx().GlobalRequest = mz::SelectRecord;
+        mz::runForCaller(new payslips::print::ui::T_PlacilneListe(ctx()), this);
+    } else {
+        ctx().GlobalRequest = 0;
+        mz::callProcedure(b.procedure, *this);
+    }
+    list_->refresh();
+}
+
+bool T_Izpis_Placilnih_List::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
+        list_->closeList();
+        return true;
+    }
+    return mz::Window::keyCommand(w, e);
+}
+
+void registerProcedures()
+{
+    mz::procedures::add(QStringLiteral("T_Izpis_Placilnih_List"),
+                        [](mz::Context &c) { return new T_Izpis_Placilnih_List(c); });
+}
+
+} // namespace reports::hub

@@ -1,0 +1,54 @@
+#pragma once
+// T_Izpis_Placilnih_List ("Kumulative obračunanih plač"): the pay runs of every year on
+// three tabs by kind of run, and a button for everything printed for the chosen run.
+// Each button brings the chosen run into the window's PLACA buffer, calls its procedure
+// on the window's own Context and waits for it, then refreshes the list; a procedure
+// reads the run's year and month from that buffer. A procedure not built yet answers
+// with the program's notice and the hub stays open.
+
+#include "platform/ui/window.h"
+
+#include <QList>
+
+class QPushButton;
+
+namespace mz::list {
+class ListWidget;
+}
+
+namespace reports::hub {
+
+// A print button: its text, its tool tip and the procedure it calls.
+struct HubButton {
+    QString text;
+    QString tip;
+    QString procedure;
+};
+const QList<HubButton> &hubButtons();
+
+class T_Izpis_Placilnih_List : public mz::Window {
+    Q_OBJECT
+public:
+    explicit T_Izpis_Placilnih_List(mz::Context &ctx);
+
+    mz::list::ListWidget *list() const { return list_; }
+    QPushButton *button(const QString &text) const;
+
+    // Runs the button's action on the highlighted run.
+    void press(const HubButton &b);
+
+protected:
+    bool init() override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    bool takeSelectedRun();
+    void recapitulation();
+
+    mz::list::ListWidget *list_ = nullptr;
+};
+
+// Registers T_Izpis_Placilnih_List by name.
+void registerProcedures();
+
+} // namespace reports::hub

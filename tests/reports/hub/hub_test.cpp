@@ -1,0 +1,298 @@
+// The monthly print hub over the test company with the hand-made slips: the runs by
+// kind on the three tabs, every button calling its procedure with the chosen run in
+// the window's PLACA buffer, the pay-slip list opened to select, the recapitulation
+// built once, the run view, and the notice of a procedure not built yet.
+
+#include "data/globals/glo.h"
+#include "payslips/print/print_fixture.h"
+#include "payslips/print/ui/placilneliste.h"
+#include "payslips/print/ui/views.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+#include "reports/hub/izpisplacilnihlist.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace mz;
+using namespace reports::hub;
+
+namespace {
+
+struct TestCompany {
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+    TestCompany()
+    {
+        setSettingsPath(dir.filePath("Mezdovar.INI"));
+        GLO::SIFRAPODJETJE = fixtures::kCompany;
+        store = std::make_unique<Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        printtest::addSlips(*store);   // March (kind 1) and month 13 (kind 2)
+        for (auto [month, kind] : {std::pair{1, 1}, std::pair{14, 3}}) {
+            PLACA p;
+            p.LETO = printtest::kYear;
+            p.MESEC = quint8(month);
+            p.TIP = quint8(kind);
+            store->add(p);
+        }
+    }
+};
+
+template <class W> W *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
+            return f;
+    return nullptr;
+}
+
+QStringList column(list::ListModel &m, int c)
+{
+    m.fetchAll();
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r, c)).toString().trimmed();
+    return out;
+}
+
+// Stands in for a procedure: notes its name and the run in the buffer, and ends.
+struct Call {
+    QString procedure;
+    int year = 0, month = 0;
+};
+QList<Call> calls;
+
+class Fake : public Window {
+public:
+    Fake(const QString &name, Context &ctx) : Window(name, ctx) {}
+
+protected:
+    bool init() override
+    {
+        calls << Call{procedure(), ctx().buf<PLACA>().LETO, ctx().buf<PLACA>().MESEC};
+        finish(RequestCompleted);
+        return false;
+    }
+};
+
+void registerFakes()
+{
+    for (const HubButton &b : hubButtons())
+        if (b.procedure != QLatin1String("T_PlacilneListe"))
+            procedures::add(b.procedure, [name = b.procedure](Context &c) { return new Fake(name, c); });
+}
+
+void removeFakes()
+{
+    for (const HubButton &b : hubButtons())
+        if (b.procedure != QLatin1String("T_PlacilneListe"))
+            procedures::remove(b.procedure);
+}
+
+T_Izpis_Placilnih_List *openHub(Context &ctx)
+{
+    auto *w = new T_Izpis_Placilnih_List(ctx);
+    if (!w->open()) {
+        delete w;
+        return nullptr;
+    }
+    w->show();
+    return w;
+}
+
+// Highlights the run of `month` on the current tab.
+void choose(T_Izpis_Placilnih_List &w, int month)
+{
+    const QStringList months = column(w.list()->model(), 1);
+    w.list()->setCurrentRow(int(months.indexOf(QString::number(month))));
+}
+
+} // namespace
+
+class HubTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tabsListTheRunsByKind();
+    void everyButtonCallsItsProcedureWithTheChosenRun();
+    void recapitulationBuiltOnceThenShownAsStored();
+    void payslipListOpensToSelectOnTheChosenRun();
+    void viewShowsTheRunsSlips();
+    void procedureNotBuiltYetGivesANoticeAndTheHubStays();
+    void registeredByName();
+};
+
+void HubTest::tabsListTheRunsByKind()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Kumulative obračunanih plač"));
+    list::ListModel &m = w->list()->model();
+    QCOMPARE(w->list()->tabBar()->count(), 3);
+    QCOMPARE(w->list()->tabBar()->tabText(0), QStringLiteral("&1 Plača"));
+    QVERIFY(!w->list()->requestButton(SelectRecord)->isVisible());   // opened by the menu
+    QCOMPARE(m.tab(), 0);
+    // months of a year from the last, as the key orders them
+    QCOMPARE(column(m, 1), (QStringList{"3", "1"}));
+    QCOMPARE(column(m, 0), (QStringList{"2012", "2012"}));
+    QVERIFY(w->list()->sendButton()->isEnabled());
+    w->list()->tabBar()->setCurrentIndex(1);
+    QCOMPARE(column(m, 1), (QStringList{"14", "13"}));
+    w->list()->tabBar()->setCurrentIndex(2);
+    QCOMPARE(column(m, 1), QStringList{});
+    QVERIFY(!w->list()->sendButton()->isEnabled());
+
+    PLACA management;
+    management.LETO = printtest::kYear;
+    management.MESEC = 51;
+    management.TIP = 5;
+    co.store->add(management);
+    w->list()->refresh();
+    QCOMPARE(column(m, 1), QStringList{"51"});
+    QVERIFY(w->list()->sendButton()->isEnabled());
+    delete w;
+}
+
+void HubTest::everyButtonCallsItsProcedureWithTheChosenRun()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    registerFakes();
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    QVERIFY(w);
+    w->list()->tabBar()->setCurrentIndex(1);
+    choose(*w, 13);
+    calls.clear();
+    QStringList expected;
+    for (const HubButton &b : hubButtons()) {
+        if (b.procedure == QLatin1String("T_PlacilneListe"))
+            continue;
+        expected << b.procedure;
+        QPushButton *button = w->button(b.text);
+        QVERIFY2(button, qPrintable(b.text));
+        ctx.buf<PLACA>().clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QStringList called;
+    for (const Call &c : calls) {
+        called << c.procedure;
+        QCOMPARE(c.year, printtest::kYear);
+        QCOMPARE(c.month, printtest::kHoliday);
+    }
+    QCOMPARE(called, expected);
+    QVERIFY(w->isOpen());
+    QCOMPARE(w->button(QStringLiteral("Izpis REK-1"))->toolTip(), QStringLiteral("Izpis REK "));
+    removeFakes();
+    delete w;
+}
+
+void HubTest::recapitulationBuiltOnceThenShownAsStored()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    registerFakes();
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    choose(*w, printtest::kMarch);
+    const Where march = Where().eq("LETO", printtest::kYear).eq("MESEC", printtest::kMarch);
+    QCOMPARE(co.store->count(PLACAREKAPITULACIJA::table(), march), 0);
+    calls.clear();
+    QTest::mouseClick(w->button(QStringLiteral("Rekapitulacija")), Qt::LeftButton);
+    const qint64 lines = co.store->count(PLACAREKAPITULACIJA::table(), march);
+    QVERIFY(lines > 0);
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().procedure, QStringLiteral("T_Rekapitulacija_Vudar"));
+    QCOMPARE(calls.first().month, printtest::kMarch);
+
+    // The slips change, the stored recapitulation stays as it is.
+    PLACAREKAPITULACIJA first;
+    QVERIFY(co.store->fetchFirst(first, march));
+    first.NAZIV = "ročno popravljeno";
+    co.store->put(first);
+    LISTA more = printtest::slip(fixtures::kWorkerFlatRate, "Horvat Peter", printtest::kMarch);
+    co.store->add(more);
+    printtest::item(*co.store, more, "001", "10", "100.00", "0");
+    choose(*w, printtest::kMarch);
+    QTest::mouseClick(w->button(QStringLiteral("Rekapitulacija")), Qt::LeftButton);
+    QCOMPARE(co.store->count(PLACAREKAPITULACIJA::table(), march), lines);
+    QVERIFY(co.store->fetchRow(first, first.rowId));
+    QCOMPARE(QString(first.NAZIV), QStringLiteral("ročno popravljeno"));
+    QCOMPARE(calls.size(), 2);
+    removeFakes();
+    delete w;
+}
+
+void HubTest::payslipListOpensToSelectOnTheChosenRun()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    choose(*w, printtest::kMarch);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *list = openWindow<payslips::print::ui::T_PlacilneListe>();
+        QVERIFY(list);
+        seen = true;
+        QVERIFY(list->list()->requestButton(SelectRecord)->isVisible());
+        QCOMPARE(column(list->list()->model(), 4), (QStringList{"Kovač Marija", "Krajnc Marko", "Novak Janez"}));
+        QTest::keyClick(list->list()->view(), Qt::Key_F10);
+    });
+    QTest::mouseClick(w->button(QStringLiteral("Plačilne liste")), Qt::LeftButton);
+    QVERIFY(seen);
+    QVERIFY(w->isOpen());
+    delete w;
+}
+
+void HubTest::viewShowsTheRunsSlips()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    w->list()->tabBar()->setCurrentIndex(1);
+    choose(*w, printtest::kHoliday);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *view = openWindow<payslips::print::ui::F_P021_Pregled>();
+        QVERIFY(view);
+        seen = true;
+        QCOMPARE(view->windowTitle(), QStringLiteral("Vpogled celotnih podatkov plače"));
+        QCOMPARE(column(view->slips()->model(), 1), QStringList{"Novak Janez"});
+        view->complete();
+    });
+    QTest::mouseClick(w->list()->requestButton(ChangeRecord), Qt::LeftButton);
+    QVERIFY(seen);
+    delete w;
+}
+
+void HubTest::procedureNotBuiltYetGivesANoticeAndTheHubStays()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    removeFakes();
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    choose(*w, printtest::kMarch);
+    MessageRecorder messages;
+    QTest::mouseClick(w->button(QStringLiteral("Podpisni list")), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages().first().text, mz::notAvailableText(QStringLiteral("R_Podpisni_List")));
+    QVERIFY(w->isOpen());
+    delete w;
+}
+
+void HubTest::registeredByName()
+{
+    registerProcedures();
+    QVERIFY(procedures::has(QStringLiteral("T_Izpis_Placilnih_List")));
+}
+
+QTEST_MAIN(HubTest)
+#include "hub_test.moc"
