@@ -79,6 +79,7 @@ struct Store::Cache {
         QString insert, update;
     };
     QHash<const TableDef *, TableSql> tables;
+    QHash<const KeyDef *, QString> fetchByKey; // SELECT ... WHERE every key field = ?
     const TableSql &of(const TableDef &t)
     {
         auto it = tables.find(&t);
@@ -252,18 +253,17 @@ void readRow(QSqlQuery &q, RecordBuffer &buf)
 bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
-    QStringList conds;
-    QVariantList binds;
-    QStringList order;
-    for (const KeyComponent &c : key.components) {
-        conds << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
-        binds << buf.sqlValue(c.field);
+    QString &sql = cache_->fetchByKey[&key];
+    if (sql.isEmpty()) {
+        QStringList conds;
+        for (const KeyComponent &c : key.components)
+            conds << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                  .arg(columnList(t), quoted(t.name), conds.join(QStringLiteral(" AND ")), quoted(kRowId));
     }
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                            .arg(columnList(t), quoted(t.name), conds.join(QStringLiteral(" AND ")), quoted(kRowId));
     QSqlQuery &q = prepared(sql);
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
+    for (int i = 0; i < key.components.size(); ++i)
+        q.bindValue(i, buf.sqlValue(key.components[i].field));
     if (!q.exec())
         fail(q, QStringLiteral("branje"), &t);
     const bool found = q.next();
