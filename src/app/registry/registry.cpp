@@ -9,8 +9,10 @@
 #include "payroll/runs/ui/procedures.h"
 #include "payroll/sheet_ui/obracunlist.h"
 #include "payroll/ui/novaplaca.h"
+#include "payslips/print/ui/procedures.h"
 #include "payslips/ui/izdelavavudar.h"
 #include "platform/ui/reportpositions.h"
+#include "reports/hub/izpisplacilnihlist.h"
 
 #include <QApplication>
 
@@ -27,6 +29,8 @@ void registerProcedures()
     payroll::ui::registerSheetProcedures();
     payslips::ui::registerProcedures();
     payroll::runs::ui::registerProcedures();
+    payslips::print::ui::registerProcedures();
+    reports::hub::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     payroll::runs::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())
