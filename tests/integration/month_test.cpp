@@ -1,0 +1,126 @@
+// A whole month of the fixture company through the program's own steps, as a clerk
+// goes: the header, the preparation, the calculation, the pay slips, and the deletion
+// of the run again.
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "payroll/engine/calculation_run.h"
+#include "payroll/payrun.h"
+#include "payroll/preparation.h"
+#include "payroll/runs/deletion.h"
+#include "payroll/sheet.h"
+#include "payslips/run.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using mz::Decimal;
+
+namespace {
+
+class WholeMonth : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GLO::IMEINI = dir.filePath("Mezdovar.INI");
+        GLO::URNADAN = 8;
+        GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
+        GLO::NETOIZRACUN = 0;
+        GLO::VNOSMALICA = 0;
+        GLO::VNOSPREVOZ = 0;
+        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        ctx = std::make_unique<mz::Context>(*store);
+        // Points for every active worker, so the month has hour amounts.
+        DELAVCI w;
+        for (mz::Cursor c = store->read(DELAVCI::KEY_SIFRA); c.next(w);) {
+            w.TOCKE = Decimal::parse("7.50");
+            store->put(w);
+        }
+    }
+    void TearDown() override { GLO::IMEINI = QString(); }
+
+    void addHeader(int month)
+    {
+        PLACA h;
+        h.LETO = 2012;
+        h.MESEC = quint8(month);
+        payroll::primeNewHeader(*store, h);
+        h.TIP = 1;
+        h.STEVILODNI = 21;
+        h.DNIPRAZNIKI = 0;
+        h.MINIMALNAPLACA = Decimal::parse("763.06");
+        h.SPLOSNAOLAJSAVAZNESEK = Decimal::parse("270.07");
+        payroll::applyHoursFromDays(h);
+        store->add(h);
+    }
+    void prepareAndCalculate(int month)
+    {
+        payroll::PreparationEvents events;
+        ASSERT_EQ(payroll::prepareMonth(*ctx, 2012, month, events).outcome, payroll::PreparationResult::Done);
+        payroll::CalculationRun run(*ctx, 2012, month);
+        ASSERT_TRUE(run.run());
+    }
+    payslips::PayslipRun::Outcome paySlips(int month)
+    {
+        payslips::RunInput input;
+        input.year = 2012;
+        input.month = month;
+        input.paymentDate = QDate(2012, month + 1, 5);
+        mz::Transaction tx(*store);
+        payslips::PayslipRun run(*ctx, input);
+        const auto outcome = run.run();
+        tx.commit();
+        return outcome;
+    }
+    qint64 rowsOf(const mz::TableDef &t, int month)
+    {
+        return store->count(t, mz::Where().eq("LETO", 2012).eq("MESEC", month));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Store> store;
+    std::unique_ptr<mz::Context> ctx;
+};
+
+TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)
+{
+    addHeader(5);
+    addHeader(6);
+    prepareAndCalculate(5);
+    ASSERT_EQ(paySlips(5), payslips::PayslipRun::Done);
+    prepareAndCalculate(6);
+
+    // The slips of May cannot be taken from a sheet calculated for June.
+    EXPECT_EQ(paySlips(5), payslips::PayslipRun::SheetNotCalculated);
+    ASSERT_EQ(paySlips(6), payslips::PayslipRun::Done);
+
+    // Every active worker has a slip whose net is the calculation's.
+    EXPECT_EQ(rowsOf(LISTA::table(), 6), fixtures::kActiveWorkers);
+    OBRACUN row;
+    for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(row);) {
+        LISTA slip;
+        slip.LETO = 2012;
+        slip.MESEC = 6;
+        slip.ID = row.ID;
+        ASSERT_TRUE(store->fetch(LISTA::KEY_LETOMESEC, slip)) << row.ID;
+        EXPECT_EQ(Decimal(slip.BOD), Decimal(row.BOD)) << row.ID;
+        EXPECT_EQ(Decimal(slip.NETO), Decimal(row.NETO)) << row.ID;
+        EXPECT_EQ(Decimal(slip.DOHODNINA), Decimal(row.DOHODNINA)) << row.ID;
+    }
+    EXPECT_GT(rowsOf(POSTAVKELISTA::table(), 6), 0);
+    EXPECT_GT(rowsOf(PLACAREKAPITULACIJA::table(), 6), 0);
+
+    // Deleting June leaves May whole.
+    const qint64 maySlips = rowsOf(LISTA::table(), 5), mayItems = rowsOf(POSTAVKELISTA::table(), 5);
+    payroll::runs::deleteRun(*store, 2012, 6);
+    for (const mz::TableDef *t : {&LISTA::table(), &POSTAVKELISTA::table(), &POSTAVKELISTAPRISPEVKI::table(),
+                                  &PLACA::table(), &PLACAREKAPITULACIJA::table()})
+        EXPECT_EQ(rowsOf(*t, 6), 0) << t->name.toStdString();
+    EXPECT_EQ(rowsOf(LISTA::table(), 5), maySlips);
+    EXPECT_EQ(rowsOf(POSTAVKELISTA::table(), 5), mayItems);
+}
+
+} // namespace
