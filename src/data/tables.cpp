@@ -29,6 +29,7 @@ QList<const mz::TableDef *> allTables()
         &SPPRISPEVKIREK::table(),
         &PLACAZBIR::table(),
         &KREDIT::table(),
+        &KREDITPREMIK::table(),
         &TAGDATOTEKA::table(),
         &NALOGI::table(),
         &BANKA::table(),

@@ -194,6 +194,28 @@ MZ_TABLE(PLACAZBIR, PLZ)
     K(KEY_DELAVEC, DUP, "DELAVEC")
 MZ_TABLE(KREDIT, KRD)
 
+// What one pay-slip run advanced on one loan: the instalment it took, whether the
+// graduated loan's stages moved up, and its remaining count and amount before and
+// after. A new run of the month and the deletion of the month's run undo these
+// advances, so a month never takes a loan's instalment twice. KREDIT is the loan's row.
+#define KREDITPREMIK_FIELDS(F) \
+    F(LETO, LONG) \
+    F(MESEC, BYTE) \
+    F(KREDIT, LONG)                      /* the loan's row in KREDIT */ \
+    F(DELAVEC, LONG) \
+    F(IDKREDITORJA, SHORT) \
+    F(PARTIJAKREDITA, STRING(20)) \
+    F(OBROK, DECIMAL(11,2))              /* the instalment taken */ \
+    F(STOPNJEVANO, BYTE) \
+    F(PREMIKSTOPENJ, BYTE)               /* 1 = the stages moved up by one */ \
+    F(STEVILOPREOSTALIH, LONG)           /* before the run */ \
+    F(ZNESEKPREOSTALIH, DECIMAL(9,2)) \
+    F(STEVILOPREOSTALIHPO, LONG)         /* as the run left them */ \
+    F(ZNESEKPREOSTALIHPO, DECIMAL(9,2))
+#define KREDITPREMIK_KEYS(K) \
+    K(KEY_LETOMESECKREDIT, UNIQUE, "LETO", "MESEC", "KREDIT")
+MZ_TABLE(KREDITPREMIK, KRP)
+
 // A scratch tag table, created empty by the pay-slip list.
 #define TAGDATOTEKA_FIELDS(F) \
     F(ID, LONG)

@@ -11,8 +11,10 @@ namespace payslips {
 // The worker's loans in KRD:KEY_DELAVEC order.
 QList<KREDIT> workerLoans(mz::Store &store, qint32 worker);
 
-// Whether the loan takes an instalment this month: its current stage has one left.
-inline bool takesInstalment(const KREDIT &k) { return k.STEVILOOBROKOV1 != 0; }
+// Whether the loan takes an instalment this month: its current stage has one left
+// (as the calculation counts it into OBR:K199; a graduated loan whose stages are all
+// used up has 0 left and takes nothing).
+inline bool takesInstalment(const KREDIT &k) { return k.STEVILOOBROKOV1 > 0; }
 
 // Instalments still to pay before this month's: total less those repaid before the
 // payroll took the loan over and those paid through the payroll.

@@ -1,0 +1,100 @@
+#include "payslips/totals.h"
+
+namespace payslips {
+
+namespace {
+
+using mz::Decimal;
+
+// The name of a code-list row fetched by its key; blank when it is missing.
+template <class T, class Code>
+QString nameOf(mz::Context &ctx, const mz::KeyRef &key, Code T::*field, Code code)
+{
+    T &rec = ctx.buf<T>();
+    rec.clear();
+    rec.*field = code;
+    if (!ctx.store().fetch(key, rec)) {
+        rec.clear();
+        return QString();
+    }
+    return rec.NAZIV;
+}
+
+} // namespace
+
+void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code, qint32 recipient,
+                const QString &name, const Decimal &amount, const Decimal &base)
+{
+    const bool withBase = code == QLatin1String("197");
+    PLACAZBIR plz;
+    plz.LETO = year;
+    plz.MESEC = quint8(month);
+    plz.KODA = code;
+    plz.SIFRA = recipient;
+    if (store.fetch(PLACAZBIR::KEY_LETOMESECKODASIFRA, plz)) {
+        plz.ZNESEK += amount;
+        plz.KOLICINA += 1;
+        if (withBase)
+            plz.OSNOVA += base;
+        store.put(plz);
+        return;
+    }
+    plz.clear();
+    plz.LETO = year;
+    plz.MESEC = quint8(month);
+    plz.KODA = code;
+    plz.SIFRA = recipient;
+    plz.NAZIV = name;
+    plz.ZNESEK = amount;
+    plz.KOLICINA = 1;
+    if (withBase)
+        plz.OSNOVA = base;
+    store.add(plz);
+}
+
+void addSlipTotals(mz::Context &ctx, qint32 year, qint32 month, const OBRACUN &obr, const DELAVCI &del)
+{
+    mz::Store &store = ctx.store();
+    addToTotal(store, year, month, QStringLiteral("197"), obr.SIFRADAVKANAPLACE,
+               QStringLiteral("Davek na izplačane plače"), obr.K197, obr.OSNOVADAVEKNAPLACE);
+
+    if (!obr.NAKAZILO.isZero())
+        addToTotal(store, year, month, QStringLiteral("900"), del.SIFRABANKE,
+                   nameOf<BANKA, qint32>(ctx, BANKA::KSIFRA, &BANKA::SIFRA, del.SIFRABANKE), obr.NAKAZILO);
+
+    static const struct {
+        const char *code;
+        mz::Fixed<11, 2> OBRACUN::*amount;
+        const char *name;
+    } allowances[] = {
+        {"070", &OBRACUN::K070, "Prevoz na delo"},
+        {"071", &OBRACUN::K071, "Malica"},
+        {"072", &OBRACUN::K072, "Dnevnice"},
+        {"073", &OBRACUN::K073, "Polovične dnevnice"},
+        {"074", &OBRACUN::K074, "Znižane dnevnice"},
+        {"075", &OBRACUN::K075, "Kilometrina"},
+        {"076", &OBRACUN::K076, "Dnevnica in kilometrina tujina"},
+    };
+    for (const auto &a : allowances)
+        if (!(obr.*a.amount).isZero())
+            addToTotal(store, year, month, QString::fromLatin1(a.code), 0, QString::fromUtf8(a.name), obr.*a.amount);
+}
+
+void addItemTotal(mz::Context &ctx, qint32 year, qint32 month, const POSTAVKELISTA &pli, const DELAVCI &del)
+{
+    mz::Store &store = ctx.store();
+    if (pli.KODA == QLatin1String("190"))
+        addToTotal(store, year, month, pli.KODA, del.SIFRASINDIKATA,
+                   nameOf<SINDIKAT, qint16>(ctx, SINDIKAT::KEY_SIFRA, &SINDIKAT::SIFRA, qint16(del.SIFRASINDIKATA)),
+                   pli.NETO);
+    else if (pli.KODA == QLatin1String("191"))
+        addToTotal(store, year, month, pli.KODA, del.SIFRAOBCINA,
+                   nameOf<OBCINA, qint16>(ctx, OBCINA::KEY_SIFRA, &OBCINA::SIFRA, del.SIFRAOBCINA), pli.NETO);
+    else if (pli.KODA == QLatin1String("192"))
+        addToTotal(store, year, month, pli.KODA, del.SIFRAKRAJEVNESKUPNOSTI,
+                   nameOf<KRAJEVNESKUPNOSTI, qint32>(ctx, KRAJEVNESKUPNOSTI::KEY_SIFRA, &KRAJEVNESKUPNOSTI::ID,
+                                                     del.SIFRAKRAJEVNESKUPNOSTI),
+                   pli.NETO);
+}
+
+} // namespace payslips
