@@ -1,6 +1,7 @@
 #include "payslips/ui/izdelavavudar.h"
 
 #include "data/globals/glo.h"
+#include "payslips/instalments.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
@@ -10,7 +11,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMutex>
+#include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
+#include <climits>
 
 namespace payslips::ui {
 
@@ -59,7 +64,11 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
     form->addRow(testRun_);
 
     // The run of the fields taken on OK, in the job's own Context.
-    setJob([outcome = outcome_](mz::Store &store, mz::JobControl &control) {
+    // The bar counts the sheet's rows, its upper bound their number (the batch window's
+    // own progress shows a percentage; this follows it on the window's thread). The
+    // window outlives the job: its destruction waits for the job's thread.
+    W_Izdelava_Vudar *self = this;
+    setJob([outcome = outcome_, self](mz::Store &store, mz::JobControl &control) {
         RunInput input;
         {
             QMutexLocker lock(&outcome->mutex);
@@ -74,6 +83,14 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
                 outcome->done = done;
             }
             control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
+            QMetaObject::invokeMethod(
+                self,
+                [self, done, total] {
+                    self->progressBar()->setRange(0, int(std::min<qint64>(total, INT_MAX)));
+                    self->progressBar()->setValue(int(std::min<qint64>(done, INT_MAX)));
+                    self->LOC.STEVEC = qint32(done);
+                },
+                Qt::QueuedConnection);
             control.checkCancelled();
         };
         const PayslipRun::Outcome result = run.run();
@@ -205,6 +222,8 @@ bool W_Izdelava_Vudar::keyCommand(QWidget *w, QKeyEvent *e)
 
 void registerProcedures()
 {
+    // Deleting a month's pay run gives back the instalments its run took from the loans.
+    connectLoanUndoToRunDeletion();
     mz::procedures::add(QStringLiteral("W_Izdelava_Vudar"), [](mz::Context &ctx) { return new W_Izdelava_Vudar(ctx); });
 }
 

@@ -58,7 +58,8 @@ private:
     std::shared_ptr<RunOutcome> outcome_;
 };
 
-// Registers the pay slips' windows by name (W_Izdelava_Vudar).
+// Registers the pay slips' windows by name (W_Izdelava_Vudar), and connects the undo
+// of a run's loan advances to the deletion of a month's pay run.
 void registerProcedures();
 
 } // namespace payslips::ui

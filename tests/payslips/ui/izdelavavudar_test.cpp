@@ -184,10 +184,11 @@ void PayslipWindowTest::aRunCountsTheSheetAndClosesAfterTheCommit()
     QSignalSpy done(w.data(), &BatchWindow::jobFinished);
     QSignalSpy finished(w.data(), &Window::finished);
     QString progress;
-    int counter = -1;
+    int counter = -1, maximum = -1;
     qint64 slipsAtMessage = -1;
     connect(w.data(), &BatchWindow::jobFinished, this, [&] {
         progress = w->progressLabel()->text();
+        maximum = w->progressBar()->maximum();
         counter = w->local().STEVEC;
     });
     MessageRecorder answer([&](const Message &) {
@@ -199,6 +200,7 @@ void PayslipWindowTest::aRunCountsTheSheetAndClosesAfterTheCommit()
     QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
     QCOMPARE(progress, QString("5 / 5"));   // every row of the sheet, the inactive worker's too
     QCOMPARE(counter, 5);
+    QCOMPARE(maximum, 5);
     QCOMPARE(answer.messages().size(), 1);
     QCOMPARE(answer.messages()[0].caption, payslips::doneCaption());
     QCOMPARE(answer.messages()[0].text, payslips::doneText());
