@@ -10,6 +10,7 @@
 #include "payroll/preparation.h"
 #include "payroll/runs/deletion.h"
 #include "payroll/sheet.h"
+#include "payslips/instalments.h"
 #include "payslips/run.h"
 
 #include <QTemporaryDir>
@@ -70,10 +71,17 @@ protected:
         input.month = month;
         input.paymentDate = QDate(2012, month + 1, 5);
         mz::Transaction tx(*store);
-        payslips::PayslipRun run(*ctx, input);
+        auto extensions = payslips::standardExtensions();
+        payslips::PayslipRun run(*ctx, input, extensions.get());
         const auto outcome = run.run();
         tx.commit();
         return outcome;
+    }
+    qint16 instalmentsPaid()
+    {
+        KREDIT loan;
+        store->fetchFirst(loan, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan));
+        return loan.STEVILOPLACANIH;
     }
     qint64 rowsOf(const mz::TableDef &t, int month)
     {
@@ -87,15 +95,19 @@ protected:
 
 TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)
 {
+    payslips::connectLoanUndoToRunDeletion();
     addHeader(5);
     addHeader(6);
     prepareAndCalculate(5);
     ASSERT_EQ(paySlips(5), payslips::PayslipRun::Done);
+    EXPECT_EQ(instalmentsPaid(), 1);
     prepareAndCalculate(6);
 
     // The slips of May cannot be taken from a sheet calculated for June.
     EXPECT_EQ(paySlips(5), payslips::PayslipRun::SheetNotCalculated);
     ASSERT_EQ(paySlips(6), payslips::PayslipRun::Done);
+    ASSERT_EQ(paySlips(6), payslips::PayslipRun::Done); // run again: the loan advances once
+    EXPECT_EQ(instalmentsPaid(), 2);
 
     // Every active worker has a slip whose net is the calculation's.
     EXPECT_EQ(rowsOf(LISTA::table(), 6), fixtures::kActiveWorkers);
@@ -120,6 +132,7 @@ TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)
                                   &PLACA::table(), &PLACAREKAPITULACIJA::table()})
         EXPECT_EQ(rowsOf(*t, 6), 0) << t->name.toStdString();
     EXPECT_EQ(rowsOf(LISTA::table(), 5), maySlips);
+    EXPECT_EQ(instalmentsPaid(), 1); // June's instalment given back
     EXPECT_EQ(rowsOf(POSTAVKELISTA::table(), 5), mayItems);
 }
 
