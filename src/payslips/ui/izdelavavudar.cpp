@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMutex>
 #include <QProgressBar>
@@ -203,21 +202,6 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
         mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
         return;
     }
-}
-
-bool W_Izdelava_Vudar::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (e->key() == Qt::Key_F2) {
-            start();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            stop();
-            return true;
-        }
-    }
-    return mz::BatchWindow::keyCommand(w, e);
 }
 
 void registerProcedures()

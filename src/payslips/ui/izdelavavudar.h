@@ -44,7 +44,6 @@ protected:
     bool init() override;
     bool beforeRun() override;
     void afterRun(const mz::JobResult &result) override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
     bool takeFields();
