@@ -95,6 +95,9 @@ bool Window::open()
             placed_ = true;
         }
     }
+    // A window opened for the first time takes the size its contents ask for.
+    if (!placed_)
+        frameWidget()->adjustSize();
     return true;
 }
 

@@ -35,6 +35,22 @@ public:
     QLineEdit *edit;
 };
 
+// Builds its contents when it opens, as most windows of the program do.
+class LateWindow : public Window {
+public:
+    using Window::Window;
+
+protected:
+    bool init() override
+    {
+        auto *l = new QVBoxLayout(this);
+        auto *table = new QLineEdit(this);
+        table->setMinimumSize(300, 200);
+        l->addWidget(table);
+        return true;
+    }
+};
+
 QMessageBox *openMessageBox()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -149,6 +165,13 @@ void FrameTest::placeIsSavedUnderTheProcedure()
 
     w = frame.startProcedure("T_UiEntry");   // the next copy comes back there
     QCOMPARE(w->frameWidget()->geometry(), QRect(40, 30, 320, 240));
+
+    // A window never placed before, which builds its contents in init, takes the size
+    // its contents ask for.
+    procedures::add("T_UiLate", [](Context &c) { return new LateWindow("T_UiLate", c); });
+    Window *first = frame.startProcedure("T_UiLate");
+    QVERIFY(first->frameWidget()->width() >= 300);
+    QVERIFY(first->frameWidget()->height() >= 200);
 }
 
 void FrameTest::waitingBlocksOnlyTheWaitingWindow()
