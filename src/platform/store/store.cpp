@@ -73,7 +73,16 @@ void checkFits(const RecordBuffer &buf, const QVariantList &values)
 } // namespace
 
 struct Store::Cache {
+    sqlite3 *handle = nullptr;
     QHash<QString, QSqlQuery> queries;
+    // Rows are added and written back through SQLite's own statements: bound straight
+    // from the record's values, a row costs a third of what the generic binding does.
+    QHash<QString, sqlite3_stmt *> rowStatements;
+    ~Cache()
+    {
+        for (sqlite3_stmt *st : std::as_const(rowStatements))
+            sqlite3_finalize(st);
+    }
     // Statements of each table, built once from its definition.
     struct TableSql {
         QString insert, update;
@@ -112,9 +121,15 @@ Store::Store(const QString &path, int busyTimeoutMs)
                              .toStdString());
     const QVariant handle = db_.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data()))
+        if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data())) {
             registerSlovenianCollation(h);
+            cache_->handle = h;
+        }
     }
+    if (!cache_->handle)
+        throw StoreError(QStringLiteral("Podatkov ni mogoče odpreti (%1): gonilnik ne da povezave SQLite.")
+                             .arg(path)
+                             .toStdString());
     exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs));
     exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -301,17 +316,70 @@ bool Store::fetchFirst(RecordBuffer &buf, const Where &where, const KeyDef *key,
     return false;
 }
 
+namespace {
+// Binds the row's values (and, for a write-back, its row id) and runs the statement.
+// Returns SQLite's result code.
+int runRowStatement(sqlite3_stmt *st, const QVariantList &values, qint64 rowId)
+{
+    sqlite3_reset(st);
+    int i = 1;
+    for (const QVariant &v : values) {
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text(st, i++, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(st, i++, v.toLongLong());
+        }
+    }
+    if (rowId != 0)
+        sqlite3_bind_int64(st, i, rowId);
+    const int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    return rc;
+}
+} // namespace
+
+sqlite3_stmt *Store::rowStatement(const QString &sql)
+{
+    sqlite3_stmt *&st = cache_->rowStatements[sql];
+    if (!st) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(cache_->handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr)
+            != SQLITE_OK) {
+            const QString why = QString::fromUtf8(sqlite3_errmsg(cache_->handle));
+            cache_->rowStatements.remove(sql);
+            throw StoreError(QStringLiteral("Napaka pri delu s podatki (priprava poizvedbe): %1").arg(why).toStdString());
+        }
+    }
+    return st;
+}
+
+void Store::failRow(int rc, const QString &what, const TableDef &t) const
+{
+    const int extended = sqlite3_extended_errcode(cache_->handle);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(cache_->handle));
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw StoreBusyError(QStringLiteral("Podatki so zasedeni: drug uporabnik predolgo zapisuje v tabelo %1. "
+                                            "Poskusite znova čez nekaj trenutkov.")
+                                 .arg(t.name)
+                                 .toStdString());
+    if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+        throw DuplicateKeyError(QStringLiteral("Zapis s tem ključem v tabeli %1 že obstaja (%2).")
+                                    .arg(t.name, text.section(u':', 1).trimmed())
+                                    .toStdString());
+    throw StoreError(QStringLiteral("Napaka pri delu s podatki (%1, %2): %3").arg(what, t.name, text).toStdString());
+}
+
 void Store::add(RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
-    QSqlQuery &q = prepared(cache_->of(t).insert);
     const QVariantList values = buf.sqlValues();
     checkFits(buf, values);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
-        fail(q, QStringLiteral("dodajanje"), &t);
-    buf.rowId = q.lastInsertId().toLongLong();
+    const int rc = runRowStatement(rowStatement(cache_->of(t).insert), values, 0);
+    if (rc != SQLITE_DONE)
+        failRow(rc, QStringLiteral("dodajanje"), t);
+    buf.rowId = sqlite3_last_insert_rowid(cache_->handle);
 }
 
 void Store::put(RecordBuffer &buf)
@@ -319,15 +387,12 @@ void Store::put(RecordBuffer &buf)
     const TableDef &t = buf.def();
     if (buf.rowId == 0)
         throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče popraviti: ni bil prebran.").arg(t.name).toStdString());
-    QSqlQuery &q = prepared(cache_->of(t).update);
     const QVariantList values = buf.sqlValues();
     checkFits(buf, values);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    q.bindValue(values.size(), buf.rowId);
-    if (!q.exec())
-        fail(q, QStringLiteral("popravljanje"), &t);
-    if (q.numRowsAffected() == 0)
+    const int rc = runRowStatement(rowStatement(cache_->of(t).update), values, buf.rowId);
+    if (rc != SQLITE_DONE)
+        failRow(rc, QStringLiteral("popravljanje"), t);
+    if (sqlite3_changes(cache_->handle) == 0)
         throw StoreError(QStringLiteral("Zapisa tabele %1 ni več: medtem ga je izbrisal drug uporabnik.")
                              .arg(t.name)
                              .toStdString());

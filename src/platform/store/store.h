@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace mz {
 
@@ -113,6 +114,8 @@ public:
 private:
     friend class Cursor;
     QSqlQuery &prepared(const QString &sql);
+    sqlite3_stmt *rowStatement(const QString &sql);
+    [[noreturn]] void failRow(int rc, const QString &what, const TableDef &t) const;
     [[noreturn]] void fail(const QSqlQuery &q, const QString &what, const TableDef *table = nullptr) const;
     QString columnList(const TableDef &t) const;
 
