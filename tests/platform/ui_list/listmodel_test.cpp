@@ -160,6 +160,14 @@ TEST_F(ListModelTest, StepLocatorOnANumericKeyAndTabsChangeTheOrder)
     EXPECT_EQ(m.totalText(0), "11");
     EXPECT_EQ(text(m, m.locate("25"), 0), "000 025");
     EXPECT_EQ(text(m, m.locate("3"), 0), "000 020") << "numbers locate by value";
+
+    // A key whose first component the range fixes: the locator searches the one named.
+    ListDef byCode = payList();
+    byCode.tabs = {Tab{"Po kodi", TST_PAY::KEY_KODAID, Where().eq("KODA", "A"), Locator::Entry, "ID"}};
+    ListModel c(byCode, *ctx);
+    c.open();
+    ASSERT_GT(c.rowCount(), 0);
+    EXPECT_EQ(text(c, c.locate("17"), 0), "000 017");
 }
 
 TEST_F(ListModelTest, AHundredThousandRowsOpenWithOnlyTheFirstPageRead)

@@ -95,6 +95,9 @@ struct Tab {
     KeyRef key;
     Where range;
     Locator locator = Locator::None;
+    // The key component the locator searches, when the range fixes the ones before it
+    // (a month's slips by name: LETO, MESEC fixed, IME located); empty: the first.
+    QString locatorField = {};
 };
 
 // A total under the list, over every row that passes the range and the filter.

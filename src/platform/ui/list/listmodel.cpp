@@ -239,8 +239,12 @@ int ListModel::locate(const QString &text)
 {
     if (rowCount() == 0)
         return -1;
-    const KeyDef &key = def_.tabs[tab_].key.def();
-    const KeyComponent &comp = key.components.first();
+    const Tab &tab = def_.tabs[tab_];
+    const KeyDef &key = tab.key.def();
+    KeyComponent comp = key.components.first();
+    for (const KeyComponent &c : key.components)
+        if (def_.table->fields[c.field].name.compare(tab.locatorField, Qt::CaseInsensitive) == 0)
+            comp = c;
     const FieldDef &f = def_.table->fields[comp.field];
     QVariant v;
     if (f.isText()) {
