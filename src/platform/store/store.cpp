@@ -265,6 +265,20 @@ void readRow(QSqlQuery &q, RecordBuffer &buf)
 }
 } // namespace
 
+// Runs a bound query for one row: the row into the buffer, or a cleared buffer.
+bool Store::readOne(QSqlQuery &q, RecordBuffer &buf, const TableDef &t)
+{
+    if (!q.exec())
+        fail(q, QStringLiteral("branje"), &t);
+    const bool found = q.next();
+    if (found)
+        readRow(q, buf);
+    else
+        buf.clear();
+    q.finish();
+    return found;
+}
+
 bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
@@ -279,15 +293,7 @@ bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
     QSqlQuery &q = prepared(sql);
     for (int i = 0; i < key.components.size(); ++i)
         q.bindValue(i, buf.sqlValue(key.components[i].field));
-    if (!q.exec())
-        fail(q, QStringLiteral("branje"), &t);
-    const bool found = q.next();
-    if (found)
-        readRow(q, buf);
-    else
-        buf.clear();
-    q.finish();
-    return found;
+    return readOne(q, buf, t);
 }
 
 bool Store::fetchRow(RecordBuffer &buf, qint64 rowId)
@@ -296,15 +302,7 @@ bool Store::fetchRow(RecordBuffer &buf, qint64 rowId)
     QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                                 .arg(columnList(t), quoted(t.name), quoted(kRowId)));
     q.bindValue(0, rowId);
-    if (!q.exec())
-        fail(q, QStringLiteral("branje"), &t);
-    const bool found = q.next();
-    if (found)
-        readRow(q, buf);
-    else
-        buf.clear();
-    q.finish();
-    return found;
+    return readOne(q, buf, t);
 }
 
 bool Store::fetchFirst(RecordBuffer &buf, const Where &where, const KeyDef *key, Direction dir)
