@@ -87,16 +87,8 @@ W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
     warning->setWordWrap(true);
     form->addRow(warning);
 
-    year_ = new QLineEdit(fieldsArea());
-    year_->setObjectName(QStringLiteral("LETO"));
-    year_->setToolTip(QStringLiteral("Leto obračuna"));
-    year_->setAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("&Leto:"), year_);
-    month_ = new QLineEdit(fieldsArea());
-    month_->setObjectName(QStringLiteral("MESEC"));
-    month_->setToolTip(QStringLiteral("Mesec obračuna"));
-    month_->setAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("&Mesec:"), month_);
+    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
+    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
 
     const struct { const char *label, *field; } shown[] = {
         {"Število dni:", "STEVILODNI"},      {"Dni praznikov:", "DNIPRAZNIKI"},

@@ -35,18 +35,8 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
 
     QFormLayout *form = fieldsLayout();
-    year_ = new QLineEdit(fieldsArea());
-    year_->setObjectName(QStringLiteral("LETO"));
-    year_->setToolTip(QStringLiteral("Leto obračuna"));
-    year_->setAlignment(Qt::AlignRight);
-    year_->setMaxLength(4);
-    form->addRow(QStringLiteral("&Leto:"), year_);
-    month_ = new QLineEdit(fieldsArea());
-    month_->setObjectName(QStringLiteral("MESEC"));
-    month_->setToolTip(QStringLiteral("Mesec obračuna"));
-    month_->setAlignment(Qt::AlignRight);
-    month_->setMaxLength(3);
-    form->addRow(QStringLiteral("&Mesec:"), month_);
+    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
+    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
     date_ = new QDateEdit(fieldsArea());
     date_->setObjectName(QStringLiteral("DATUMIZPLACILA"));
     date_->setToolTip(QStringLiteral("Datum izplačila plače"));

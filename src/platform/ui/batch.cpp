@@ -1,6 +1,7 @@
 #include "platform/ui/batch.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "platform/store/database.h"
 #include "platform/ui/message.h"
@@ -221,6 +222,17 @@ bool BatchWindow::keyCommand(QWidget *w, QKeyEvent *e)
         }
     }
     return Window::keyCommand(w, e);
+}
+
+QLineEdit *BatchWindow::addNumberField(const QString &label, const QString &name, const QString &tip, int maxLength)
+{
+    auto *edit = new QLineEdit(fieldsArea());
+    edit->setObjectName(name);
+    edit->setToolTip(tip);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaxLength(maxLength);
+    fieldsLayout()->addRow(label, edit);
+    return edit;
 }
 
 } // namespace mz

@@ -21,6 +21,7 @@
 
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QThread;
@@ -77,6 +78,8 @@ public:
     QProgressBar *progressBar() const { return bar_; }
     QLabel *progressLabel() const { return text_; }
 
+    // A right-aligned number entry on the window's fields ("&Leto:", "LETO", its tip).
+    QLineEdit *addNumberField(const QString &label, const QString &name, const QString &tip, int maxLength);
     void setJob(BatchJob job) { job_ = std::move(job); }
     // The job's database file; by default the process database's connection of the
     // worker thread.

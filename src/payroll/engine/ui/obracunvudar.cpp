@@ -5,7 +5,6 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
-#include <QFormLayout>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
@@ -28,18 +27,8 @@ W_Obracun_Vudar::W_Obracun_Vudar(mz::Context &ctx, QWidget *parent)
     setWindowTitle(QStringLiteral("Obračun plače"));
     okButton()->setText(QStringLiteral("F2 &OK"));
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
-    QFormLayout *form = fieldsLayout();
-    year_ = new QLineEdit(fieldsArea());
-    year_->setObjectName(QStringLiteral("LETO"));
-    year_->setToolTip(QStringLiteral("Leto obračuna"));
-    year_->setAlignment(Qt::AlignRight);
-    year_->setInputMask(QStringLiteral("0000"));
-    form->addRow(QStringLiteral("&Leto:"), year_);
-    month_ = new QLineEdit(fieldsArea());
-    month_->setObjectName(QStringLiteral("MESEC"));
-    month_->setToolTip(QStringLiteral("Mesec obračuna"));
-    month_->setAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("&Mesec:"), month_);
+    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
+    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
 
     // The rows of the period taken on OK, in the job's own Context and transaction.
     setJob([outcome = outcome_](mz::Store &store, mz::JobControl &control) {

@@ -21,18 +21,8 @@ W_Brisanje_Vudar::W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent)
     okButton()->setText(QStringLiteral("F2 &OK"));
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
 
-    year_ = new QLineEdit(fieldsArea());
-    year_->setObjectName(QStringLiteral("LETO"));
-    year_->setToolTip(QStringLiteral("Leto obračuna"));
-    year_->setMaxLength(4);
-    year_->setAlignment(Qt::AlignRight);
-    fieldsLayout()->addRow(QStringLiteral("&Leto:"), year_);
-    month_ = new QLineEdit(fieldsArea());
-    month_->setObjectName(QStringLiteral("MESEC"));
-    month_->setToolTip(QStringLiteral("Mesec obračuna"));
-    month_->setAlignment(Qt::AlignRight);
-    month_->setMaxLength(3);
-    fieldsLayout()->addRow(QStringLiteral("&Mesec:"), month_);
+    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
+    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
     progressBar()->setRange(0, kDeletionSteps);
 
     setJob([shared = shared_](mz::Store &store, mz::JobControl &control) {
