@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/core/daycount.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -120,6 +121,7 @@ QString FormField::display(const QVariant &v) const
         const QDate d = v.toDate();
         return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
     }
+    case FieldFormat::DayNumber: return dateDisplay(dateFromDayNumber(v.toInt()));
     case FieldFormat::Choice:
     case FieldFormat::Radio:
         for (const ChoiceItem &c : choices_)
@@ -465,6 +467,15 @@ bool Form::parseInto(FormField &f, QVariant *out)
             return false;
         *out = QVariant::fromValue(d);
         return true;
+    }
+    case FieldFormat::DayNumber: {
+        if (text.isEmpty()) {
+            *out = 0;
+            return true;
+        }
+        const QDate d = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+        *out = dayNumber(d);
+        return d.isValid() && dayNumber(d) > 0;
     }
     case FieldFormat::Date: {
         if (text.isEmpty()) {

@@ -37,6 +37,7 @@ enum class FieldFormat {
     Amount,     // "1.234,56", the field's places
     Percent,    // "12,50 %"
     Date,       // "dd.MM.yyyy", blank for no date
+    DayNumber,  // a whole-number field holding a day number, shown and typed as a date
     Choice,     // a combo box of (value, label)
     Radio,      // radio buttons of (value, label)
 };

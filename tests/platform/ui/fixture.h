@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// Workers: a code, a name, an amount, a date, a municipality code (looked up), a kind.
+// Workers: a code, a name, an amount, a date, a municipality code (looked up), a kind,
+// and a hiring date kept as a day number.
 #define UI_WORKER_FIELDS(F) \
     F(SIFRA, LONG)          \
     F(PRIIMEK, STRING(10))  \
@@ -17,7 +18,8 @@
     F(NETO, DECIMAL(11, 2)) \
     F(ROJSTVO, DATE)        \
     F(OBCINA, LONG)         \
-    F(VRSTA, STRING(1))
+    F(VRSTA, STRING(1))     \
+    F(NASTOP, LONG)
 #define UI_WORKER_KEYS(K) K(KEY_SIFRA, UNIQUE, "SIFRA")
 MZ_TABLE(UI_WORKER, UWK)
 

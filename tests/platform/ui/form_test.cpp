@@ -2,6 +2,7 @@
 // the delete confirmation, duplicate keys, formats, Enter, tabs, field history.
 
 #include "fixture.h"
+#include "platform/core/daycount.h"
 
 #include "platform/ui/form.h"
 #include "platform/ui/message.h"
@@ -31,6 +32,7 @@ public:
         addTab("Ostalo", Qt::Key_F6);
         addField("Rojstvo", "ROJSTVO");
         addField("Vrsta", "VRSTA", FieldFormat::Choice, {{"R", "Redni"}, {"P", "Pogodbeni"}});
+        addField("Nastop", "NASTOP", FieldFormat::DayNumber);
     }
     QString refuse;     // beforeSave refuses with this text
     int accepted = 0;
@@ -324,6 +326,8 @@ void FormTest::formats_data()
     QTest::newRow("whole") << "SIFRA" << "1.234" << QVariant(1234) << "1234";
     QTest::newRow("date") << "ROJSTVO" << "3.2.1975" << QVariant(QDate(1975, 2, 3)) << "03.02.1975";
     QTest::newRow("no date") << "ROJSTVO" << "" << QVariant(QDate()) << "";
+    QTest::newRow("day number") << "NASTOP" << "1.3.2005" << QVariant(mz::dayNumber(QDate(2005, 3, 1))) << "01.03.2005";
+    QTest::newRow("no day") << "NASTOP" << "" << QVariant(0) << "";
     QTest::newRow("text cut") << "PRIIMEK" << "Abcdefghijklmno" << QVariant(QString("Abcdefghij")) << "Abcdefghij";
 }
 
@@ -356,7 +360,8 @@ void FormTest::formats()
 void FormTest::invalidValueIsRefused()
 {
     // A date that does not exist, and a number the field cannot hold (never wrapped).
-    const struct { const char *field, *text; } cases[] = {{"ROJSTVO", "31.2.2020"}, {"SIFRA", "3000000000"}};
+    const struct { const char *field, *text; } cases[] = {
+        {"ROJSTVO", "31.2.2020"}, {"SIFRA", "3000000000"}, {"NASTOP", "32.1.2020"}};
     for (const auto &c : cases) {
         DataFolder &data = DataFolder::fresh();
         Context ctx(data.store());

@@ -144,9 +144,8 @@ F_SeznamPlac::F_SeznamPlac(mz::Context &ctx)
                           "REK1_118", "REK1_119", "REK1_120", "REK1_121", "REK1_122", "REK1_123"}) {
         QString label = QString::fromLatin1(f);
         label.replace(QLatin1Char('_'), QLatin1Char(' '));
-        mz::FormField &field = add(label + QLatin1Char(':'), f);
-        if (qstrcmp(f, "REK1_5") == 0)
-            field.editor()->setToolTip(QStringLiteral("Datum izplačila kot zaporedna številka dneva"));
+        // REK1_5 holds the payout date as a day number.
+        add(label + QLatin1Char(':'), f, qstrcmp(f, "REK1_5") == 0 ? FieldFormat::DayNumber : FieldFormat::Auto);
     }
 
     addTab(QStringLiteral("Obrazec PL"));
