@@ -4,7 +4,7 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_folder.h"
 #include "payroll/engine/calculation_run.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
@@ -13,27 +13,16 @@
 #include "payslips/instalments.h"
 #include "payslips/run.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using mz::Decimal;
 
 namespace {
 
-class WholeMonth : public ::testing::Test {
+class WholeMonth : public fixtures::CompanyTest {
 protected:
     void SetUp() override
     {
-        GLO::IMEINI = dir.filePath("Mezdovar.INI");
-        GLO::URNADAN = 8;
-        GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
-        GLO::NETOIZRACUN = 0;
-        GLO::VNOSMALICA = 0;
-        GLO::VNOSPREVOZ = 0;
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
-        ctx = std::make_unique<mz::Context>(*store);
         // Points for every active worker, so the month has hour amounts.
         DELAVCI w;
         for (mz::Cursor c = store->read(DELAVCI::KEY_SIFRA); c.next(w);) {
@@ -41,7 +30,6 @@ protected:
             store->put(w);
         }
     }
-    void TearDown() override { GLO::IMEINI = QString(); }
 
     void addHeader(int month)
     {
@@ -87,10 +75,6 @@ protected:
     {
         return store->count(t, mz::Where().eq("LETO", 2012).eq("MESEC", month));
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
-    std::unique_ptr<mz::Context> ctx;
 };
 
 TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)

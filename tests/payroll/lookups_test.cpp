@@ -3,8 +3,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "fixtures/company_folder.h"
 
 using namespace payroll;
 using mz::Decimal;
@@ -13,17 +12,9 @@ namespace {
 
 Decimal d(const char *s) { return Decimal::parse(QString::fromLatin1(s)); }
 
-class Lookups : public ::testing::Test {
+class Lookups : public fixtures::CompanyTest {
 protected:
-    void SetUp() override
-    {
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        ctx = std::make_unique<mz::Context>(*store);
-        GLO::VNOSMALICA = 0;
-        GLO::VNOSPREVOZ = 0;
-        GLO::URNADAN = 8;
-    }
+    Lookups() : CompanyTest(fixtures::Contents::TablesOnly) {}
     template <class T> void add(T row) { store->add(row); }
     void bracket(int period, int id, const char *from, const char *to, const char *rate)
     {
@@ -35,9 +26,6 @@ protected:
         b.STOPNJA = d(rate);
         add(b);
     }
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
-    std::unique_ptr<mz::Context> ctx;
 };
 
 TEST(PeriodDates, MonthsRollOverTheYear)

@@ -9,15 +9,9 @@
 // so a test compares a whole table at once.
 
 #include "data/globals/glo.h"
-#include "data/tables.h"
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_folder.h"
 #include "payroll/sheet.h"
 #include "payslips/run.h"
-#include "platform/store/context.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
 
 namespace payslipstest {
 
@@ -28,18 +22,10 @@ constexpr qint32 kYear = 2012;
 constexpr qint32 kMonth = 6;
 constexpr qint32 kMissingWorker = 9;
 
-class Month : public ::testing::Test {
+class Month : public fixtures::CompanyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        GLO::IMEINI = dir.filePath("Mezdovar.INI");
-        GLO::SIFRAPODJETJE = fixtures::kCompany;
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
-        ctx = std::make_unique<mz::Context>(*store);
-
         PLACA h;
         h.LETO = kYear;
         h.MESEC = kMonth;
@@ -119,8 +105,6 @@ protected:
 
         payroll::recordSheetPeriod(*store, kYear, kMonth, payroll::SheetState::Calculated);
     }
-    void TearDown() override { GLO::IMEINI = QString(); }
-
     static OBRACUN row(qint32 worker, const char *gross)
     {
         OBRACUN r;
@@ -233,10 +217,6 @@ protected:
                              << recapitulation()
                              << QStringLiteral("PLA %1 %2").arg(h.PROCENTPRISPEVKOVIZBOD.toString(3)).arg(h.STEVILOIZPLACIL);
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
-    std::unique_ptr<mz::Context> ctx;
 };
 
 } // namespace payslipstest

@@ -16,25 +16,15 @@ namespace {
 class QuotaSettings {
 public:
     QuotaSettings()
-        : min_(GLO::KVOTA_STEVILOMINIMALNO.get()), reduced_(GLO::KVOTA_STEVILOZNIZANO.get()),
-          less_(GLO::KVOTA_DELEZZNIZANO.get()), wage_(GLO::KVOTA_DELEZMINIMALNEPLACE.get())
     {
         GLO::KVOTA_STEVILOMINIMALNO = 20;
         GLO::KVOTA_STEVILOZNIZANO = dec("50");
         GLO::KVOTA_DELEZZNIZANO = dec("1");
         GLO::KVOTA_DELEZMINIMALNEPLACE = dec("70");
     }
-    ~QuotaSettings()
-    {
-        GLO::KVOTA_STEVILOMINIMALNO = min_;
-        GLO::KVOTA_STEVILOZNIZANO = reduced_;
-        GLO::KVOTA_DELEZZNIZANO = less_;
-        GLO::KVOTA_DELEZMINIMALNEPLACE = wage_;
-    }
 
 private:
-    qint32 min_;
-    mz::Fixed<7, 2> reduced_, less_, wage_;
+    fixtures::GlobalsRestored restored_;
 };
 
 PLACA regularHeader(qint32 payouts)

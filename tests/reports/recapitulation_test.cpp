@@ -6,9 +6,7 @@
 
 #include "data/tables.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
+#include "fixtures/company_folder.h"
 
 namespace {
 
@@ -18,14 +16,11 @@ QString money(const mz::Decimal &d) { return d.toString(2); }
 constexpr qint32 kYear = 2012;
 constexpr quint8 kMonth = 3;
 
-class Recapitulation : public ::testing::Test {
+class Recapitulation : public fixtures::CompanyTest {
 protected:
+    Recapitulation() : CompanyTest(fixtures::Contents::TablesOnly) {}
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        ctx = std::make_unique<mz::Context>(*store);
         for (auto [code, text] : {std::pair{"001", "Redno delo"}, std::pair{"004", "Nadure"},
                                   std::pair{"020", "Neplačana odsotnost"}, std::pair{"087", "Drugo"},
                                   std::pair{"091", "Razlika bolniške"}, std::pair{"199", "Krediti"}}) {
@@ -95,9 +90,6 @@ protected:
         return QString();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
-    std::unique_ptr<mz::Context> ctx;
 };
 
 const QStringList kEmptyMonth = {

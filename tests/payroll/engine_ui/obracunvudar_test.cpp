@@ -4,7 +4,8 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_database.h"
+#include "fixtures/windows.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/sheet.h"
 #include "payroll/ui/placapodatki.h"
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mz;
@@ -24,31 +24,16 @@ using payroll::ui::W_Obracun_Vudar;
 
 namespace {
 
-// The company's data folder, built once and kept to the end of the program.
+// The company's data folder; every test starts without a header and sheet rows.
 struct Folder {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+    fixtures::CompanyDatabase *company = nullptr;
     static Folder &fresh()
     {
-        static Folder &f = *new Folder;
-        f.db->store().removeWhere(PLACA::table(), {});
-        f.db->store().removeWhere(OBRACUN::table(), {});
-        Database::setInstance(f.db.get());
-        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
-        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
-        GLO::URNADAN = 8;
-        GLO::LETO = 2012;
-        GLO::MESEC = 6;
+        static Folder f;
+        f.company = &fixtures::CompanyDatabase::fresh({&PLACA::table(), &OBRACUN::table()});
         return f;
     }
-    Store &store() { return db->store(); }
-
-private:
-    Folder()
-    {
-        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
-        fixtures::buildCompany(db->store());
-    }
+    Store &store() { return company->store(); }
 };
 
 void addRow(Store &s, qint32 worker)
@@ -118,12 +103,8 @@ void ObracunVudarTest::aCancelledHeaderFormTouchesNothing()
     w->show();
     QSignalSpy finished(w.data(), &Window::finished);
     // The header form shows; cancel it.
-    QTimer::singleShot(0, [] {
-        for (QWidget *tw : QApplication::topLevelWidgets())
-            if (auto *f = dynamic_cast<payroll::ui::W_Placa_Podatki *>(tw); f && f->isOpen())
-                f->finish(RequestCancelled);
-    });
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    fixtures::onWindow<payroll::ui::W_Placa_Podatki>([&] { QTest::mouseClick(w->okButton(), Qt::LeftButton); },
+                                                     [](payroll::ui::W_Placa_Podatki &f) { f.finish(RequestCancelled); });
     QTRY_COMPARE(finished.count(), 1);
     QStringList texts;
     for (const auto &m : messages.messages())

@@ -1,13 +1,11 @@
 // Deleting a pay run: exactly its rows go from every table, the neighbouring runs
 // stay, and a failure anywhere leaves every run whole.
 
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_folder.h"
 #include "payroll/runs/deletion.h"
 #include "runs_fixture.h"
 
 #include <QSqlQuery>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace payroll::runs;
 using runstest::kNoRows;
@@ -16,14 +14,10 @@ using runstest::rowsOf;
 
 namespace {
 
-class RunDeletion : public ::testing::Test {
+class RunDeletion : public fixtures::CompanyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
         // The run deleted and its neighbours: the months before and after, the same
         // month of another year, and a further run of the year.
         for (auto [y, m] : neighbours)
@@ -45,8 +39,6 @@ protected:
     }
 
     const QList<std::pair<qint32, qint32>> neighbours{{2012, 2}, {2012, 4}, {2011, 3}, {2012, 13}};
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
 };
 
 } // namespace

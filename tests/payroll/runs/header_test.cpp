@@ -2,26 +2,19 @@
 // that may not be stored or deleted as they stand.
 
 #include "data/globals/glo.h"
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_folder.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
 #include "runs_fixture.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace payroll::runs;
 
 namespace {
 
-class ListHeader : public ::testing::Test {
+class ListHeader : public fixtures::CompanyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
         GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(100);
     }
     PLACA stored(qint32 year, qint32 month)
@@ -32,8 +25,6 @@ protected:
         EXPECT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, p));
         return p;
     }
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
 };
 
 } // namespace

@@ -4,7 +4,8 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_database.h"
+#include "fixtures/windows.h"
 #include "payroll/runs/access.h"
 #include "payroll/runs/deletion.h"
 #include "payroll/runs/header.h"
@@ -31,7 +32,6 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QValidator>
 #include <QtTest>
 #include <functional>
@@ -48,8 +48,7 @@ const QString kArea = QStringLiteral("Mezdovar | Main");
 
 // The company's data folder and the users, built once; every test starts without runs.
 struct Folder {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+    fixtures::CompanyDatabase *company = nullptr;
     std::unique_ptr<signin::UserStore> users;
     qint32 admin = 0;
     qint32 clerk = 0;
@@ -58,28 +57,21 @@ struct Folder {
     static Folder &fresh()
     {
         static Folder &f = *new Folder;
-        for (const TableDef *t : {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
-                                  &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &PLACAZBIR::table(),
-                                  &PLACAREKAPITULACIJA::table(), &SPPRISPEVKIREK::table()})
-            f.store().removeWhere(*t, {});
-        Database::setInstance(f.db.get());
-        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
-        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
-        GLO::URNADAN = 8;
-        GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
+        f.company = &fixtures::CompanyDatabase::fresh(
+            {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
+             &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &PLACAZBIR::table(),
+             &PLACAREKAPITULACIJA::table(), &SPPRISPEVKIREK::table()});
         GLO::LETO = 2012;
         GLO::MESEC = 3;
         f.current = f.admin;
         return f;
     }
-    Store &store() { return db->store(); }
+    Store &store() { return company->store(); }
 
 private:
     Folder()
     {
-        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
-        fixtures::buildCompany(db->store());
-        users = std::make_unique<signin::UserStore>(dir.filePath("uporabniki.db"));
+        users = std::make_unique<signin::UserStore>(fixtures::CompanyDatabase::fresh().path("uporabniki.db"));
         users->addUser(kArea, "skrbnik", "Skrbnik", "geslo1", signin::Level::Administrator);
         const signin::User u = users->addUser(kArea, "referent", "Referent", "geslo2", signin::Level::User);
         users->setAllowed(u.id, "W_Brisanje_Vudar", true);
@@ -90,13 +82,6 @@ private:
     }
 };
 
-template <class W> W *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
-            return f;
-    return nullptr;
-}
 
 void type(Form &f, const char *field, const QString &text)
 {
@@ -109,17 +94,7 @@ template <class F>
 int runForm(ListWindow &w, int request, int row, std::function<void(F &)> act)
 {
     w.list()->setCurrentRow(row);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        F *form = openWindow<F>();
-        QVERIFY(form);
-        seen = true;
-        act(*form);
-    });
-    const int response = w.list()->runRequest(request);
-    if (!seen)
-        qWarning("the form did not show");
-    return response;
+    return fixtures::onWindow<F>([&] { return w.list()->runRequest(request); }, act);
 }
 
 PLACA storedHeader(Store &s, int year, int month)

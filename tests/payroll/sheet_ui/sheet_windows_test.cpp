@@ -5,7 +5,8 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_database.h"
+#include "fixtures/windows.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/sheet.h"
 #include "payroll/sheet_ui/obracunform.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -40,33 +40,20 @@ Decimal dec(const char *s) { return Decimal::parse(QString::fromLatin1(s)); }
 // The company's data folder, built once; every test starts with the fixture's workers,
 // no headers, no sheet and a settings file of its own.
 struct Folder {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+    fixtures::CompanyDatabase *company = nullptr;
 
     static Folder &fresh()
     {
-        static Folder &f = *new Folder;
+        static Folder f;
+        f.company = &fixtures::CompanyDatabase::fresh({&PLACA::table(), &OBRACUN::table(), &OBRACUNSTANJE::table()});
         Store &s = f.store();
-        s.removeWhere(PLACA::table(), {});
-        s.removeWhere(OBRACUN::table(), {});
-        s.removeWhere(OBRACUNSTANJE::table(), {});
         s.exec(QStringLiteral("DELETE FROM DELAVCI WHERE ID > ?"), {fixtures::kWorkerInactive});
         s.exec(QStringLiteral("UPDATE DELAVCI SET STATUS = CASE WHEN ID = ? THEN 0 ELSE 1 END"),
                {fixtures::kWorkerInactive});
-        QFile::remove(f.dir.filePath("Mezdovar.INI"));
-        Database::setInstance(f.db.get());
-        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
-        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
-        GLO::URNADAN = 8;
-        GLO::NETOIZRACUN = 0;
-        GLO::VNOSPREVOZ = 0;
-        GLO::VNOSMALICA = 0;
         GLO::FAKTOR_NETO_BRUTO = dec("1.5");
-        GLO::LETO = 2012;
-        GLO::MESEC = 6;
         return f;
     }
-    Store &store() { return db->store(); }
+    Store &store() { return company->store(); }
     void setting(const char *section, const char *key, const char *value)
     {
         IniFile ini(GLO::IMEINI.get());
@@ -110,22 +97,8 @@ struct Folder {
         r.OSTALIDODATKI = dec("80.00");
         store().add(r);
     }
-
-private:
-    Folder()
-    {
-        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
-        fixtures::buildCompany(db->store());
-    }
 };
 
-template <class W> W *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
-            return f;
-    return nullptr;
-}
 
 QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
 
@@ -284,17 +257,13 @@ void SheetWindowsTest::totalsAndTheNetCheck()
     // the sheet is no longer calculated
     const int row = rowOfName(m, "Horvat Peter");
     w->list()->setCurrentRow(row);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        F_ObracunVudar *f = openWindow<F_ObracunVudar>();
-        QVERIFY(f);
-        seen = true;
-        QCOMPARE(f->windowTitle(), QString("Spreminjanje"));
-        type(*f, "NETO", "380,00");
-        QTest::mouseClick(f->okButton(), Qt::LeftButton);
-    });
-    QCOMPARE(w->list()->runRequest(ChangeRecord), int(RequestCompleted));
-    QVERIFY(seen);
+    const int changed = fixtures::onWindow<F_ObracunVudar>([&] { return w->list()->runRequest(ChangeRecord); },
+                                                          [](F_ObracunVudar &f) {
+                                                              QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
+                                                              type(f, "NETO", "380,00");
+                                                              QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                                          });
+    QCOMPARE(changed, int(RequestCompleted));
     const int after = rowOfName(m, "Horvat Peter");
     QCOMPARE(m.data(m.index(after, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
     QVERIFY(!m.data(m.index(rowOfName(m, "Zupan Ana"), 1), Qt::BackgroundRole).isValid());
@@ -302,13 +271,12 @@ void SheetWindowsTest::totalsAndTheNetCheck()
     QCOMPARE(payroll::sheetPeriod(data.store()).state, payroll::SheetState::Prepared);
 
     // cancelling the form changes nothing
-    QTimer::singleShot(0, [&] {
-        F_ObracunVudar *f = openWindow<F_ObracunVudar>();
-        QVERIFY(f);
-        type(*f, "NETO", "1,00");
-        QTest::mouseClick(f->cancelButton(), Qt::LeftButton);
-    });
-    QCOMPARE(w->list()->runRequest(ChangeRecord), int(RequestCancelled));
+    const int cancelled = fixtures::onWindow<F_ObracunVudar>([&] { return w->list()->runRequest(ChangeRecord); },
+                                                            [](F_ObracunVudar &f) {
+                                                                type(f, "NETO", "1,00");
+                                                                QTest::mouseClick(f.cancelButton(), Qt::LeftButton);
+                                                            });
+    QCOMPARE(cancelled, int(RequestCancelled));
     QCOMPARE(Decimal(data.row(fixtures::kWorkerFlatRate).NETO), dec("380.00"));
     delete w;
 }
@@ -345,29 +313,19 @@ void SheetWindowsTest::preparationAndCalculationFromTheList()
     QCOMPARE(m.rowCount(), fixtures::kActiveWorkers);   // rows from the opening
 
     // F5: the preparation's window on the list's thread of work, then the list again
-    bool prepared = false;
-    QTimer::singleShot(0, [&] {
-        auto *p = openWindow<payroll::ui::W_Nova_Placa>();
-        QVERIFY(p);
-        prepared = true;
-        QTest::mouseClick(p->okButton(), Qt::LeftButton);
-    });
-    QTest::keyClick(w->list()->view(), Qt::Key_F5);
-    QVERIFY(prepared);
+    fixtures::onWindow<payroll::ui::W_Nova_Placa>([&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
+                                                  [](payroll::ui::W_Nova_Placa &p) {
+                                                      QTest::mouseClick(p.okButton(), Qt::LeftButton);
+                                                  });
     QCOMPARE(payroll::sheetPeriod(data.store()).state, payroll::SheetState::Prepared);
     QVERIFY(data.row(fixtures::kWorkerHourly).K001_URE > Decimal(0));
     QVERIFY(w->local().NETO.isZero());
 
     // F3: the calculation, then the list shows the results and their totals
-    bool calculated = false;
-    QTimer::singleShot(0, [&] {
-        auto *c = openWindow<payroll::ui::W_Obracun_Vudar>();
-        QVERIFY(c);
-        calculated = true;
-        QTest::mouseClick(c->okButton(), Qt::LeftButton);
-    });
-    QTest::mouseClick(w->calculateButton(), Qt::LeftButton);
-    QVERIFY(calculated);
+    fixtures::onWindow<payroll::ui::W_Obracun_Vudar>([&] { QTest::mouseClick(w->calculateButton(), Qt::LeftButton); },
+                                                     [](payroll::ui::W_Obracun_Vudar &c) {
+                                                         QTest::mouseClick(c.okButton(), Qt::LeftButton);
+                                                     });
     QVERIFY(payroll::sheetCalculatedFor(data.store(), 2012, 6));
     QVERIFY(!w->local().NETO.isZero());
     Decimal net;

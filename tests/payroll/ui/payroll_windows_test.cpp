@@ -4,7 +4,8 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_database.h"
+#include "fixtures/windows.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
 #include "payroll/sheet.h"
@@ -21,7 +22,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
@@ -31,48 +31,22 @@ using payroll::ui::W_Placa_Podatki;
 
 namespace {
 
-// The company's data folder, built once; every test starts without headers and rows.
+// The company's data folder; every test starts without headers and rows, in March 2012.
 struct Folder {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+    fixtures::CompanyDatabase *company = nullptr;
 
     static Folder &fresh()
     {
-        // kept to the end of the program: the database's connections go with the
-        // threads and the application, not with the static objects after them
-        static Folder &f = *new Folder;
-        f.store().removeWhere(PLACA::table(), {});
-        f.store().removeWhere(OBRACUN::table(), {});
-        f.store().removeWhere(OBRACUNSTANJE::table(), {});
-        Database::setInstance(f.db.get());
-        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
-        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
-        GLO::URNADAN = 8;
-        GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
-        GLO::NETOIZRACUN = 0;
+        static Folder f;
+        f.company = &fixtures::CompanyDatabase::fresh({&PLACA::table(), &OBRACUN::table(), &OBRACUNSTANJE::table()});
         GLO::LETO = 2012;
         GLO::MESEC = 3;
         return f;
     }
-    Store &store() { return db->store(); }
+    Store &store() { return company->store(); }
     qint64 headers() { return store().count(PLACA::table()); }
     qint64 rows() { return store().count(OBRACUN::table()); }
-
-private:
-    Folder()
-    {
-        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
-        fixtures::buildCompany(db->store());
-    }
 };
-
-template <class W> W *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
-            return f;
-    return nullptr;
-}
 
 QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
 
@@ -91,17 +65,7 @@ void chooseKind(Form &f, int index)
 // Runs `act` on the header form once it shows, from inside the call.
 int callHeaderForm(Window &caller, int year, int month, std::function<void(W_Placa_Podatki &)> act)
 {
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        W_Placa_Podatki *form = openWindow<W_Placa_Podatki>();
-        QVERIFY(form);
-        seen = true;
-        act(*form);
-    });
-    const int result = W_Placa_Podatki::call(caller, year, month);
-    if (!seen)
-        qWarning("the header form did not show");
-    return result;
+    return fixtures::onWindow<W_Placa_Podatki>([&] { return W_Placa_Podatki::call(caller, year, month); }, act);
 }
 
 PLACA storedHeader(Store &s, int year, int month)
@@ -340,21 +304,16 @@ void PayrollWindowsTest::preparationAsksForTheMissingHeader()
     w->monthEdit()->setText("5");
     emit w->monthEdit()->editingFinished();
 
-    bool formSeen = false;
-    QTimer::singleShot(0, [&] {
-        W_Placa_Podatki *form = openWindow<W_Placa_Podatki>();
-        QVERIFY(form);
-        formSeen = true;
-        QCOMPARE(edit(*form, "MESEC")->text(), QString("5"));
-        if (confirm)
-            QTest::mouseClick(form->okButton(), Qt::LeftButton);
-        else
-            QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
-    });
     QSignalSpy done(w.data(), &BatchWindow::jobFinished);
     QSignalSpy finished(w.data(), &Window::finished);
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    QVERIFY(formSeen);
+    fixtures::onWindow<W_Placa_Podatki>([&] { QTest::mouseClick(w->okButton(), Qt::LeftButton); },
+                                        [&](W_Placa_Podatki &form) {
+                                            QCOMPARE(edit(form, "MESEC")->text(), QString("5"));
+                                            if (confirm)
+                                                QTest::mouseClick(form.okButton(), Qt::LeftButton);
+                                            else
+                                                QTest::mouseClick(form.cancelButton(), Qt::LeftButton);
+                                        });
     QCOMPARE(GLO::MESEC.get(), 5);   // the working period is set either way
 
     if (confirm) {

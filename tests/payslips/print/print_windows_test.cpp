@@ -2,6 +2,8 @@
 // of a pay run, over the hand-made March slips (Kovač, Krajnc, Novak in name order).
 
 #include "data/globals/glo.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/windows.h"
 #include "payslips/print/print_fixture.h"
 #include "payslips/print/slipreport.h"
 #include "payslips/print/ui/placilneliste.h"
@@ -19,7 +21,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mz;
@@ -28,16 +29,10 @@ using namespace payslips::print::ui;
 
 namespace {
 
-struct TestCompany {
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
+struct TestCompany : fixtures::CompanyFolder {
     TestCompany()
     {
-        setSettingsPath(dir.filePath("Mezdovar.INI"));
-        GLO::SIFRAPODJETJE = fixtures::kCompany;
-        store = std::make_unique<Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
+        setSettingsPath(path("Mezdovar.INI"));
         printtest::addSlips(*store);
         PLACA empty;
         empty.LETO = printtest::kYear;
@@ -63,14 +58,6 @@ struct TestCompany {
         return l;
     }
 };
-
-template <class W> W *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
-            return f;
-    return nullptr;
-}
 
 // The names of the slips the report printed, page by page.
 struct Printed {
@@ -241,52 +228,40 @@ void PrintWindowsTest::viewOfASlipFromTheList()
     QPointer<T_PlacilneListe> w = openList(co, ctx, 0);
     QVERIFY(w);
 
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        F_P022_Delavec *slip = openWindow<F_P022_Delavec>();
-        QVERIFY(slip);
-        seen = true;
-        QCOMPARE(slip->windowTitle(), QStringLiteral("Vpogled podatkov plačilne liste"));
-        QCOMPARE(slip->field("ID").nameLabel()->text(), QStringLiteral("Novak Janez"));
-        QCOMPARE(slip->items()->model().rowCount(), 11);
-        QCOMPARE(slip->contributions()->model().rowCount(), 4);
-        QVERIFY(!slip->field("NETO").editor()->isEnabled() ||
-                qobject_cast<QLineEdit *>(slip->field("NETO").editor())->isReadOnly());
+    w->list()->setCurrentRow(2);
+    const int viewed = fixtures::onWindow<F_P022_Delavec>([&] { return w->list()->runRequest(ChangeRecord); },
+                                                         [](F_P022_Delavec &slip) {
+        QCOMPARE(slip.windowTitle(), QStringLiteral("Vpogled podatkov plačilne liste"));
+        QCOMPARE(slip.field("ID").nameLabel()->text(), QStringLiteral("Novak Janez"));
+        QCOMPARE(slip.items()->model().rowCount(), 11);
+        QCOMPARE(slip.contributions()->model().rowCount(), 4);
+        QVERIFY(!slip.field("NETO").editor()->isEnabled() ||
+                qobject_cast<QLineEdit *>(slip.field("NETO").editor())->isReadOnly());
 
         // The loan's item shows its creditor.
-        const QStringList codes = column(slip->items()->model(), 1);
-        slip->items()->setCurrentRow(int(codes.indexOf("(199)")));
-        bool item = false;
-        QTimer::singleShot(0, [&] {
-            F_P020 *f = openWindow<F_P020>();
-            QVERIFY(f);
-            item = true;
-            QCOMPARE(f->windowTitle(), QStringLiteral("Vpogled postavke"));
-            QVERIFY(!f->field("IDKREDITORJA").nameLabel()->text().isEmpty());
-            QCOMPARE(f->field("KODA").nameLabel()->text(), QStringLiteral("Krediti"));
-            QTest::keyClick(f->field("KOLICINA").editor(), Qt::Key_F10);
+        const QStringList codes = column(slip.items()->model(), 1);
+        slip.items()->setCurrentRow(int(codes.indexOf("(199)")));
+        const int item = fixtures::onWindow<F_P020>([&] { return slip.items()->runRequest(ChangeRecord); },
+                                                    [](F_P020 &f) {
+            QCOMPARE(f.windowTitle(), QStringLiteral("Vpogled postavke"));
+            QVERIFY(!f.field("IDKREDITORJA").nameLabel()->text().isEmpty());
+            QCOMPARE(f.field("KODA").nameLabel()->text(), QStringLiteral("Krediti"));
+            QTest::keyClick(f.field("KOLICINA").editor(), Qt::Key_F10);
         });
-        QCOMPARE(slip->items()->runRequest(ChangeRecord), int(RequestCancelled));
-        QVERIFY(item);
-        QTest::keyClick(slip->field("NETO").editor(), Qt::Key_F10);
+        QCOMPARE(item, int(RequestCancelled));
+        QTest::keyClick(slip.field("NETO").editor(), Qt::Key_F10);
     });
-    w->list()->setCurrentRow(2);
-    QCOMPARE(w->list()->runRequest(ChangeRecord), int(RequestCancelled));
-    QVERIFY(seen);
+    QCOMPARE(viewed, int(RequestCancelled));
 
     // A slip without contribution lines: an empty list.
-    seen = false;
-    QTimer::singleShot(0, [&] {
-        F_P022_Delavec *slip = openWindow<F_P022_Delavec>();
-        QVERIFY(slip);
-        seen = true;
-        QCOMPARE(slip->field("ID").nameLabel()->text(), QStringLiteral("Kovač Marija"));
-        QCOMPARE(slip->contributions()->model().rowCount(), 0);
-        slip->complete();
-    });
     w->list()->setCurrentRow(0);
-    QCOMPARE(w->list()->runRequest(ChangeRecord), int(RequestCompleted));
-    QVERIFY(seen);
+    const int empty = fixtures::onWindow<F_P022_Delavec>([&] { return w->list()->runRequest(ChangeRecord); },
+                                                        [](F_P022_Delavec &slip) {
+        QCOMPARE(slip.field("ID").nameLabel()->text(), QStringLiteral("Kovač Marija"));
+        QCOMPARE(slip.contributions()->model().rowCount(), 0);
+        slip.complete();
+    });
+    QCOMPARE(empty, int(RequestCompleted));
     delete w;
 }
 
@@ -367,7 +342,7 @@ void PrintWindowsTest::viewsWriteNothingBack()
     QCOMPARE(view->windowTitle(), QStringLiteral("View Record"));
     view->items()->setCurrentRow(0);
     QCOMPARE(view->items()->runRequest(ChangeRecord), int(RequestCancelled));
-    QVERIFY(!openWindow<F_P020>());
+    QVERIFY(!fixtures::findOpenWindow<F_P020>());
     QTest::mouseClick(view->okButton(), Qt::LeftButton);
     QCOMPARE(view->response(), int(RequestCancelled));
     delete view;

@@ -33,23 +33,17 @@ QString tool(const QString &program, const QStringList &args)
 }
 
 // The test company with the hand-made March and holiday-allowance slips.
-class SlipPages : public ::testing::Test {
+class SlipPages : public fixtures::CompanyTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        GLO::SIFRAPODJETJE = fixtures::kCompany;
         GLO::NEIZPISIBOD = 0;
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
         KODEPLAC benefit;
         benefit.KODA = "000";
         benefit.OPIS = "Boniteta - službeni avto";
         store->add(benefit);
         printtest::addSlips(*store);
     }
-    void TearDown() override { GLO::NEIZPISIBOD = 0; }
 
     Document print(int month, const QSet<qint32> &marked)
     {
@@ -64,9 +58,6 @@ protected:
     {
         return print(printtest::kMarch, {fixtures::kWorkerMonthly, fixtures::kWorkerInactive, fixtures::kWorkerHourly});
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
 };
 
 struct Expected {

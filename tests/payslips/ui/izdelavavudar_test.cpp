@@ -5,7 +5,7 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_database.h"
 #include "payroll/sheet.h"
 #include "payslips/run.h"
 #include "payslips/ui/izdelavavudar.h"
@@ -22,7 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mz;
@@ -32,49 +31,38 @@ namespace {
 
 constexpr int kYear = 2012, kMonth = 6;
 
-// The company's data folder with June 2012 calculated on the sheet: a row for each
-// of the five workers (one of them inactive). Built once; slips are removed per test.
+// The company's data folder with June 2012 calculated on the sheet: a header and a row
+// for each of the five workers (one of them inactive), and no slips.
 struct Folder {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
+    fixtures::CompanyDatabase *company = nullptr;
 
     static Folder &fresh()
     {
-        static Folder &f = *new Folder;
-        for (const TableDef *t : {&LISTA::table(), &POSTAVKELISTA::table(), &POSTAVKELISTAPRISPEVKI::table(),
-                                  &POSTAVKEREK::table(), &SPPRISPEVKIREK::table(), &PLACAREKAPITULACIJA::table()})
-            f.store().removeWhere(*t, {});
-        payroll::recordSheetPeriod(f.store(), kYear, kMonth, payroll::SheetState::Calculated);
-        Database::setInstance(f.db.get());
-        setSettingsPath(f.dir.filePath("Mezdovar.INI"));
-        GLO::IMEINI = f.dir.filePath("Mezdovar.INI");
-        GLO::LETO = kYear;
-        GLO::MESEC = kMonth;
-        return f;
-    }
-    Store &store() { return db->store(); }
-    qint64 slips() { return store().count(LISTA::table()); }
-
-private:
-    Folder()
-    {
-        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
-        fixtures::buildCompany(store());
+        static Folder f;
+        f.company = &fixtures::CompanyDatabase::fresh(
+            {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
+             &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &SPPRISPEVKIREK::table(),
+             &PLACAREKAPITULACIJA::table(), &PLACAZBIR::table()});
+        Store &s = f.store();
         PLACA h;
         h.LETO = kYear;
         h.MESEC = kMonth;
         h.TIP = 1;
         h.STEVILOUR = 168;
-        store().add(h);
+        s.add(h);
         for (qint32 id = 1; id <= 5; ++id) {
             OBRACUN r;
             r.ID = id;
             r.BOD = 1000;
             r.K001 = 1000;
             r.K001_URE = 168;
-            store().add(r);
+            s.add(r);
         }
+        payroll::recordSheetPeriod(s, kYear, kMonth, payroll::SheetState::Calculated);
+        return f;
     }
+    Store &store() { return company->store(); }
+    qint64 slips() { return store().count(LISTA::table()); }
 };
 
 } // namespace

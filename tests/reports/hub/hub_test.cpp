@@ -4,6 +4,8 @@
 // built once, the run view, and the notice of a procedure not built yet.
 
 #include "data/globals/glo.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/windows.h"
 #include "payslips/print/print_fixture.h"
 #include "payslips/print/ui/placilneliste.h"
 #include "payslips/print/ui/views.h"
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mz;
@@ -26,16 +27,10 @@ using namespace reports::hub;
 
 namespace {
 
-struct TestCompany {
-    QTemporaryDir dir;
-    std::unique_ptr<Store> store;
+struct TestCompany : fixtures::CompanyFolder {
     TestCompany()
     {
-        setSettingsPath(dir.filePath("Mezdovar.INI"));
-        GLO::SIFRAPODJETJE = fixtures::kCompany;
-        store = std::make_unique<Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
+        setSettingsPath(path("Mezdovar.INI"));
         printtest::addSlips(*store);   // March (kind 1) and month 13 (kind 2)
         for (auto [month, kind] : {std::pair{1, 1}, std::pair{14, 3}}) {
             PLACA p;
@@ -46,14 +41,6 @@ struct TestCompany {
         }
     }
 };
-
-template <class W> W *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
-            return f;
-    return nullptr;
-}
 
 QStringList column(list::ListModel &m, int c)
 {
@@ -237,17 +224,14 @@ void HubTest::payslipListOpensToSelectOnTheChosenRun()
     Context ctx(*co.store);
     QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
     choose(*w, printtest::kMarch);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *list = openWindow<payslips::print::ui::T_PlacilneListe>();
-        QVERIFY(list);
-        seen = true;
-        QVERIFY(list->list()->requestButton(SelectRecord)->isVisible());
-        QCOMPARE(column(list->list()->model(), 4), (QStringList{"Kovač Marija", "Krajnc Marko", "Novak Janez"}));
-        QTest::keyClick(list->list()->view(), Qt::Key_F10);
-    });
-    QTest::mouseClick(w->button(QStringLiteral("Plačilne liste")), Qt::LeftButton);
-    QVERIFY(seen);
+    using payslips::print::ui::T_PlacilneListe;
+    fixtures::onWindow<T_PlacilneListe>(
+        [&] { QTest::mouseClick(w->button(QStringLiteral("Plačilne liste")), Qt::LeftButton); },
+        [](T_PlacilneListe &list) {
+            QVERIFY(list.list()->requestButton(SelectRecord)->isVisible());
+            QCOMPARE(column(list.list()->model(), 4), (QStringList{"Kovač Marija", "Krajnc Marko", "Novak Janez"}));
+            QTest::keyClick(list.list()->view(), Qt::Key_F10);
+        });
     QVERIFY(w->isOpen());
     delete w;
 }
@@ -259,17 +243,14 @@ void HubTest::viewShowsTheRunsSlips()
     QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
     w->list()->tabBar()->setCurrentIndex(1);
     choose(*w, printtest::kHoliday);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *view = openWindow<payslips::print::ui::F_P021_Pregled>();
-        QVERIFY(view);
-        seen = true;
-        QCOMPARE(view->windowTitle(), QStringLiteral("Vpogled celotnih podatkov plače"));
-        QCOMPARE(column(view->slips()->model(), 1), QStringList{"Novak Janez"});
-        view->complete();
-    });
-    QTest::mouseClick(w->list()->requestButton(ChangeRecord), Qt::LeftButton);
-    QVERIFY(seen);
+    using payslips::print::ui::F_P021_Pregled;
+    fixtures::onWindow<F_P021_Pregled>(
+        [&] { QTest::mouseClick(w->list()->requestButton(ChangeRecord), Qt::LeftButton); },
+        [](F_P021_Pregled &view) {
+            QCOMPARE(view.windowTitle(), QStringLiteral("Vpogled celotnih podatkov plače"));
+            QCOMPARE(column(view.slips()->model(), 1), QStringList{"Novak Janez"});
+            view.complete();
+        });
     delete w;
 }
 
