@@ -1,0 +1,184 @@
+#include "platform/xml/xmlwriter.h"
+
+#include "platform/xml/schema.h"
+
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace mz::xml {
+
+struct XmlWriter::State {
+    QString path;
+    QSaveFile file;
+    QByteArray document;
+    QXmlStreamWriter xml{&document};
+    QStringList open;                       // names of the open elements, outermost first
+    bool pending = false;                   // an element begun, not yet completed
+    QString pendingName;
+    QList<QPair<QString, QString>> pendingAttributes;
+    bool rootClosed = false;
+    QString schema;
+};
+
+XmlWriter::XmlWriter() = default;
+
+XmlWriter::~XmlWriter() { discard(); }
+
+int XmlWriter::fail(int code, const QString &text)
+{
+    errorCode_ = code;
+    errorText_ = text;
+    return code;
+}
+
+int XmlWriter::createXmlFile(const QString &path, const QString &version, const QString &encoding)
+{
+    discard();
+    errorCode_ = 0;
+    errorText_.clear();
+    schemaErrors_.clear();
+    if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+        return fail(kEncodingRefused, QStringLiteral("Kodni nabor %1 ni podprt, datoteke so v UTF-8").arg(encoding));
+    if (path.trimmed().isEmpty())
+        return fail(int(QFileDevice::OpenError), QStringLiteral("Ime datoteke ni vpisano"));
+    if (QFileInfo(path).isDir())
+        return fail(int(QFileDevice::OpenError), QStringLiteral("%1 je mapa").arg(path));
+    auto s = std::make_unique<State>();
+    s->path = path;
+    s->file.setFileName(path);
+    // The temporary file is made now, so that a folder that cannot be written is
+    // reported before anything is built.
+    if (!s->file.open(QIODevice::WriteOnly))
+        return fail(int(s->file.error()) ? int(s->file.error()) : int(QFileDevice::OpenError), s->file.errorString());
+    s->xml.setAutoFormatting(true);
+    s->xml.setAutoFormattingIndent(2);
+    s->xml.writeStartDocument(version);
+    s_ = std::move(s);
+    return 0;
+}
+
+bool XmlWriter::isOpen() const { return s_ != nullptr; }
+
+int XmlWriter::depth() const { return s_ ? int(s_->open.size()) : 0; }
+
+void XmlWriter::flushPending(bool empty)
+{
+    if (empty)
+        s_->xml.writeEmptyElement(s_->pendingName);
+    else
+        s_->xml.writeStartElement(s_->pendingName);
+    for (const auto &[name, value] : s_->pendingAttributes)
+        s_->xml.writeAttribute(name, value);
+    if (!empty)
+        s_->open.append(s_->pendingName);
+    else if (s_->open.isEmpty())
+        s_->rootClosed = true;
+    s_->pending = false;
+    s_->pendingName.clear();
+    s_->pendingAttributes.clear();
+}
+
+namespace {
+void require(bool ok, const char *what)
+{
+    if (!ok)
+        throw XmlWriterError(what);
+}
+} // namespace
+
+void XmlWriter::createParent(const QString &name)
+{
+    require(s_ != nullptr, "XML: no file is open");
+    require(!s_->pending, "XML: an element was begun and not completed");
+    require(!s_->rootClosed, "XML: the document's root is already closed");
+    require(!name.isEmpty(), "XML: an element needs a name");
+    s_->pending = true;
+    s_->pendingName = name;
+}
+
+void XmlWriter::createAttribute(const QString &name, const QString &value)
+{
+    require(s_ != nullptr, "XML: no file is open");
+    require(s_->pending, "XML: an attribute needs a begun element");
+    require(!name.isEmpty(), "XML: an attribute needs a name");
+    s_->pendingAttributes.append({name, value});
+}
+
+void XmlWriter::addParent(int flag)
+{
+    require(s_ != nullptr, "XML: no file is open");
+    require(s_->pending, "XML: no element was begun");
+    flushPending(flag == 1);
+}
+
+void XmlWriter::addElement(const QString &name, const QString &value)
+{
+    require(s_ != nullptr, "XML: no file is open");
+    require(!s_->pending, "XML: an element was begun and not completed");
+    require(!s_->rootClosed, "XML: the document's root is already closed");
+    require(!name.isEmpty(), "XML: an element needs a name");
+    s_->xml.writeTextElement(name, value);
+    if (s_->open.isEmpty())
+        s_->rootClosed = true;
+}
+
+void XmlWriter::closeParent()
+{
+    require(s_ != nullptr, "XML: no file is open");
+    require(!s_->pending, "XML: an element was begun and not completed");
+    require(!s_->open.isEmpty(), "XML: no element is open");
+    s_->xml.writeEndElement();
+    s_->open.removeLast();
+    if (s_->open.isEmpty())
+        s_->rootClosed = true;
+}
+
+void XmlWriter::setSchema(const QString &xsdPath)
+{
+    require(s_ != nullptr, "XML: no file is open");
+    s_->schema = xsdPath;
+}
+
+int XmlWriter::closeXmlFile(int)
+{
+    if (!s_)
+        return fail(kNotOpen, QStringLiteral("Datoteka XML ni odprta"));
+    if (s_->pending) {
+        discard();
+        throw XmlWriterError("XML: an element was begun and not completed");
+    }
+    while (!s_->open.isEmpty())
+        closeParent();
+    s_->xml.writeEndDocument();
+    if (!s_->schema.isEmpty()) {
+        const SchemaCheck check = checkAgainstSchema(s_->document, s_->schema);
+        if (!check.ok()) {
+            schemaErrors_ = check.errors;
+            const QString first = check.errors.value(0);
+            discard();
+            return fail(kSchemaFailed, QStringLiteral("Datoteka ne ustreza shemi %1: %2")
+                                           .arg(QFileInfo(check.schema).fileName(), first));
+        }
+    }
+    QSaveFile &f = s_->file;
+    if (f.write(s_->document) != s_->document.size() || !f.commit()) {
+        const int code = int(f.error()) ? int(f.error()) : int(QFileDevice::WriteError);
+        const QString text = f.errorString();
+        discard();
+        return fail(code, text);
+    }
+    s_.reset();
+    return 0;
+}
+
+void XmlWriter::discard()
+{
+    if (s_ && s_->file.isOpen())
+        s_->file.cancelWriting();
+    s_.reset();   // QSaveFile removes its temporary file when not committed
+}
+
+} // namespace mz::xml

@@ -1,0 +1,89 @@
+#pragma once
+// The XML writer of the e-filing files.
+//
+// The writers build a document by a few calls: create the file, begin an element
+// (createParent), give it attributes, complete it (addParent: it stays open for the
+// elements that follow, or with the flag 1 it is written empty and closed at once),
+// write text elements (addElement), close the innermost open element (closeParent),
+// and close the file (closeXmlFile). Names go out exactly as given ("edp:taxNumber",
+// "xmlns:podo"); values and attributes are always escaped.
+//
+// The document is UTF-8, declared so; each text is encoded once; line ends are LF and
+// a value's own blanks are kept. The file appears whole or not at all: the document is
+// built in memory beside a temporary file in the target's folder, and only a complete
+// document that passes its schema (when one is given) is written there, synced and
+// renamed over the target. A writer destroyed or discarded before that leaves the
+// target as it was and no temporary file.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+namespace mz::xml {
+
+// A call made out of order (an attribute with no element begun, a close with nothing
+// open, an element after the root was closed): a fault in the calling code.
+class XmlWriterError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class XmlWriter {
+public:
+    XmlWriter();
+    ~XmlWriter();
+    XmlWriter(const XmlWriter &) = delete;
+    XmlWriter &operator=(const XmlWriter &) = delete;
+
+    // Starts the document for the file at `path`: 0 when the temporary file beside it
+    // could be created, else an error code with errorCode()/errorText(). Only UTF-8 is
+    // written; another encoding is refused.
+    int createXmlFile(const QString &path, const QString &version = QStringLiteral("1.0"),
+                      const QString &encoding = QStringLiteral("UTF-8"));
+    // The writers name the code page their texts came from; the texts reach the writer
+    // as Unicode and the file stays UTF-8, so there is nothing to convert.
+    void setEncoding(const QString &) {}
+
+    void createParent(const QString &name);
+    void createAttribute(const QString &name, const QString &value);
+    // Completes the begun element: flag 0 keeps it open, flag 1 writes it empty.
+    void addParent(int flag = 0);
+    void addElement(const QString &name, const QString &value);
+    void closeParent();
+    // Elements open now (the begun one not counted).
+    int depth() const;
+
+    // The XML schema (an .xsd file) the document must pass before it is put in place.
+    void setSchema(const QString &xsdPath);
+
+    // Closes every element still open, ends the document, checks it against the schema
+    // when one is set, and puts it in place of the target. 0 when the file is in place;
+    // else an error code with errorCode()/errorText() (and schemaErrors() when the check
+    // failed), the target untouched and no temporary file left.
+    int closeXmlFile(int flag = 1);
+    // Gives up the document: the target stays as it was, the temporary file goes.
+    void discard();
+
+    bool isOpen() const;
+    int errorCode() const { return errorCode_; }
+    QString errorText() const { return errorText_; }
+    QStringList schemaErrors() const { return schemaErrors_; }
+
+    // Error codes of the writer's own (a file error carries its file error number).
+    static constexpr int kEncodingRefused = 101;
+    static constexpr int kSchemaFailed = 102;
+    static constexpr int kNotOpen = 103;
+
+private:
+    struct State;
+    void flushPending(bool empty);
+    int fail(int code, const QString &text);
+    std::unique_ptr<State> s_;
+    int errorCode_ = 0;
+    QString errorText_;
+    QStringList schemaErrors_;
+};
+
+} // namespace mz::xml

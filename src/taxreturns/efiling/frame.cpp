@@ -1,0 +1,182 @@
+#include "taxreturns/efiling/frame.h"
+
+#include "platform/core/text.h"
+#include "platform/store/store.h"
+#include "platform/xml/schema.h"
+#include "platform/xml/valueforms.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace taxreturns::efiling {
+
+namespace x = mz::xml;
+
+namespace {
+
+const QString kCaption = QStringLiteral("XML datoteka!");
+constexpr qint16 kCompanyCode = 1;
+
+Notice plain(const QString &text) { return {QString(), text, Notice::Plain}; }
+
+Notice information(const QString &text) { return {kCaption, text, Notice::Information}; }
+
+QString headOf(const QString &label) { return QStringLiteral("Podatki %1 (%1)").arg(label); }
+
+void writeEnvelope(x::XmlWriter &xml, ReturnFile &ret, const PODJETJE &cfg, const QString &taxNumber,
+                   const Namespaces &ns)
+{
+    xml.createParent(QStringLiteral("Envelope"));
+    xml.createAttribute(QStringLiteral("xmlns"), ret.returnNamespace(ns));
+    xml.createAttribute(QStringLiteral("xmlns:edp"), ns.edp);
+    xml.createAttribute(QStringLiteral("xmlns:podo"), ns.podo);
+    xml.addParent();
+
+    xml.createParent(QStringLiteral("edp:Header"));
+    xml.addParent();
+    xml.createParent(QStringLiteral("edp:taxpayer"));
+    xml.addParent();
+    xml.addElement(QStringLiteral("edp:taxNumber"), x::clipped(taxNumber));
+    xml.addElement(QStringLiteral("edp:taxpayerType"), x::clipped(cfg.VRSTAZAVEZANCA));
+    xml.addElement(QStringLiteral("edp:name"), x::upperUtf8(cfg.NAZIV));
+    xml.addElement(QStringLiteral("edp:address1"), x::upperUtf8(cfg.NASLOVULICA));
+    xml.addElement(QStringLiteral("edp:city"), x::upperUtf8(cfg.NASELJE));
+    if (ret.activityInTaxpayer()) {
+        xml.addElement(QStringLiteral("edp:invalidskoPodjetje"),
+                       ret.disabledWorkersCompany() ? QStringLiteral("true") : QStringLiteral("false"));
+        xml.addElement(QStringLiteral("edp:activityCode"), x::text(cfg.SIFRADEJAVNOSTI, cfg.SIFRADEJAVNOSTI.length));
+    }
+    xml.closeParent();   // edp:taxpayer
+    xml.closeParent();   // edp:Header
+
+    xml.createParent(QStringLiteral("edp:Signatures"));   // nothing is signed
+    xml.addParent(1);
+    xml.createParent(QStringLiteral("body"));
+    xml.addParent();
+    xml.createParent(QStringLiteral("edp:bodyContent"));
+    xml.addParent(1);
+    xml.createParent(QStringLiteral("REK"));
+    xml.addParent();
+    xml.createParent(ret.returnElement());
+    xml.addParent();
+}
+
+void writeHead(x::XmlWriter &xml, ReturnFile &ret, const PODJETJE &cfg)
+{
+    xml.addElement(QStringLiteral("DocumentTypeID"), QStringLiteral("O"));
+    xml.addElement(QStringLiteral("DocumentTypeName"), QStringLiteral("Original"));
+    xml.addElement(QStringLiteral("F008_ResponsiblePerson"), x::utf8(cfg.ODGOVORNAOSEBAREK));
+    xml.addElement(QStringLiteral("F009_PhoneNumber"), x::clipped(cfg.TELEFON));
+    xml.addElement(QStringLiteral("F10_IncomeType"), x::text(ret.incomeType().left(4), 4));
+    xml.addElement(QStringLiteral("F10a_AvgType"), QStringLiteral("false"));
+}
+
+ExportResult stopped(ExportResult::Outcome outcome, const Notice &n)
+{
+    ExportResult r;
+    r.outcome = outcome;
+    r.notice = n;
+    return r;
+}
+
+ExportResult writerFailed(const x::XmlWriter &xml)
+{
+    return stopped(ExportResult::Failed, plain(QStringLiteral("%1 - %2").arg(xml.errorCode()).arg(xml.errorText())));
+}
+
+} // namespace
+
+QString taxNumberDigits(const QString &stored)
+{
+    QString digits;
+    for (QChar c : mz::rightTrimmed(stored))
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits.size() < 20)
+            digits.append(c);
+    return digits;
+}
+
+QString exportedText(const QString &label, const QString &path)
+{
+    return QStringLiteral("%1|je uspešno izvožen v datoteko:||%2.|").arg(headOf(label), mz::rightTrimmed(path));
+}
+
+QString notExportedText(const QString &label, const QString &reason)
+{
+    return QStringLiteral("%1|ni uspešno izvožen v datoteko:||%2.|").arg(headOf(label), reason);
+}
+
+Notice checkTaxpayerType(const PODJETJE &company, const QString &label)
+{
+    static const QStringList kTypes = {QStringLiteral("PO"), QStringLiteral("FO"), QStringLiteral("FOD"),
+                                       QStringLiteral("SP")};
+    if (kTypes.contains(mz::rightTrimmed(company.VRSTAZAVEZANCA)))
+        return {};
+    return information(notExportedText(
+        label, QStringLiteral("Podatek : <taxpayerType> mora biti v naslednjem seznamu ( PO, FO, FOD, SP) ")));
+}
+
+ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path, const Namespaces &ns,
+                          ExportEvents &events)
+{
+    const QString target = mz::rightTrimmed(path);
+    x::XmlWriter xml;
+    try {
+        // One consistent picture of the tables; nothing is written into them.
+        mz::Transaction reading(store);
+
+        // The company record; without one the export goes on with blank company data.
+        PODJETJE cfg;
+        cfg.SIFRA = kCompanyCode;
+        if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
+            cfg.clear();
+
+        // The return's row.
+        if (!ret.readRow(store))
+            return stopped(ExportResult::NotFound, plain(QStringLiteral("Nisem našel podatkov za pripravo datoteke")));
+
+        const QString taxNumber = taxNumberDigits(cfg.DAVCNASTEVILKA);
+
+        // Every check before anything is created.
+        if (Notice n = ret.check(store, cfg); !n.text.isEmpty())
+            return stopped(ExportResult::Refused, n);
+
+        // The old file: something that cannot be replaced, or the clerk keeps it.
+        const QFileInfo existing(target);
+        if (existing.exists() && !existing.isFile())
+            return stopped(ExportResult::Failed, plain(QStringLiteral("Napaka pri odstranjevanju stare datoteke")));
+        if (existing.exists() && !events.confirmReplace(target))
+            return stopped(ExportResult::Declined, {});
+
+        if (xml.createXmlFile(target, QStringLiteral("1.0"), QStringLiteral("UTF-8")) != 0)
+            return writerFailed(xml);
+        xml.setEncoding(QStringLiteral("windows-1250"));
+        // The schema of the file's namespace, when the program ships it.
+        const QString xsd = x::shippedSchema(ret.returnNamespace(ns));
+        if (!xsd.isEmpty())
+            xml.setSchema(xsd);
+
+        writeEnvelope(xml, ret, cfg, taxNumber, ns);
+        writeHead(xml, ret, cfg);
+        ExportContext c{xml, store, cfg, ns};
+        ret.writeBody(c);
+
+        // Closes what is still open, down to "Envelope", and puts the file in place.
+        if (xml.closeXmlFile(1) != 0) {
+            if (xml.errorCode() != x::XmlWriter::kSchemaFailed)
+                return writerFailed(xml);
+            const QString reason = QStringLiteral("Datoteka ne ustreza shemi %1").arg(QFileInfo(xsd).fileName());
+            ExportResult r = stopped(ExportResult::Failed,
+                                     {kCaption, notExportedText(ret.label(), reason) + xml.schemaErrors().join(QLatin1Char('|')),
+                                      Notice::Warning});
+            r.schemaErrors = xml.schemaErrors();
+            return r;
+        }
+    } catch (const std::exception &e) {
+        xml.discard();
+        return stopped(ExportResult::Failed,
+                       {kCaption, notExportedText(ret.label(), QString::fromUtf8(e.what())), Notice::Warning});
+    }
+    return stopped(ExportResult::Written, information(exportedText(ret.label(), target)));
+}
+
+} // namespace taxreturns::efiling

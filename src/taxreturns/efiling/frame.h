@@ -1,0 +1,108 @@
+#pragma once
+// The frame every monthly return's e-filing file is written through.
+//
+// An export, in order: read the company record; read the return's row (none: "Nisem
+// našel podatkov za pripravo datoteke"); form the taxpayer's tax number; run every
+// check of the return before anything is created; ask before an existing file is
+// replaced; create the document; write the envelope (header with the taxpayer block,
+// empty signatures, body with an empty body content, "REK", the return element); the
+// common head of the return element; the return's own body; close everything and put
+// the file in place, checked against the schema of its namespace when the program
+// ships one. The old file goes only when the new one is in place; any failure leaves
+// it as it was and no temporary file.
+//
+// A return gives the frame its row, its checks and its body through ReturnFile. The
+// export reads the tables in one transaction (one consistent picture of the month)
+// and writes nothing into them.
+
+#include "data/tables.h"
+#include "platform/xml/xmlwriter.h"
+#include "taxreturns/efiling/namespaces.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace mz {
+class Store;
+}
+
+namespace taxreturns::efiling {
+
+// What the export says to the clerk.
+struct Notice {
+    enum Kind { Plain, Information, Warning };
+    QString caption;
+    QString text;            // "|" starts a new line
+    Kind kind = Plain;
+};
+
+// What the export asks the clerk while it runs.
+class ExportEvents {
+public:
+    virtual ~ExportEvents() = default;
+    // A file is at the path: may the new one replace it?
+    virtual bool confirmReplace(const QString &path) = 0;
+};
+
+// What the frame hands to a return's body.
+struct ExportContext {
+    mz::xml::XmlWriter &xml;
+    mz::Store &store;
+    const PODJETJE &company;
+    const Namespaces &ns;
+};
+
+// One return's particulars.
+class ReturnFile {
+public:
+    virtual ~ReturnFile() = default;
+    // "REK1": the messages say "Podatki REK1 (REK1)".
+    virtual QString label() const = 0;
+    // "REK_1" or "REK_2", inside "Envelope" > "body" > "REK".
+    virtual QString returnElement() const = 0;
+    // The "xmlns" of "Envelope": the return's schema.
+    virtual QString returnNamespace(const Namespaces &ns) const = 0;
+    // Reads the return's row; false when there is none.
+    virtual bool readRow(mz::Store &store) = 0;
+    // Every check of the return, run before the file is created: the notice that
+    // stops the export, or an empty caption and text when the return can be written.
+    virtual Notice check(mz::Store &store, const PODJETJE &company) { return {}; }
+    // The return's income-type text; the head takes its first four characters.
+    virtual QString incomeType() const = 0;
+    // REK-1's taxpayer block also holds "edp:invalidskoPodjetje" and "edp:activityCode".
+    virtual bool activityInTaxpayer() const { return false; }
+    virtual bool disabledWorkersCompany() const { return false; }
+    // Writes the rest of the return element and what follows it; the return element
+    // is open. Whatever is left open is closed by the frame.
+    virtual void writeBody(ExportContext &c) = 0;
+};
+
+struct ExportResult {
+    enum Outcome {
+        Written,      // the file is in place
+        NotFound,     // the return's row is missing
+        Refused,      // a check of the return stopped it
+        Declined,     // the clerk kept the existing file
+        Failed,       // the file could not be made, written or checked
+    };
+    Outcome outcome = Failed;
+    Notice notice;               // shown to the clerk (nothing for Declined)
+    QStringList schemaErrors;    // the schema check's first errors
+};
+
+// Runs the export of `ret` into the file at `path`.
+ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path, const Namespaces &ns,
+                          ExportEvents &events);
+
+// The digits of the company's tax number, in their order (at most 20).
+QString taxNumberDigits(const QString &stored);
+
+// The REK-1 taxpayer-type check: exactly "PO", "FO", "FOD" or "SP" (trailing blanks
+// ignored, letters as stored); the notice that stops the export otherwise.
+Notice checkTaxpayerType(const PODJETJE &company, const QString &label);
+
+// "Podatki REK1 (REK1)" and the line that follows it in the closing messages.
+QString exportedText(const QString &label, const QString &path);
+QString notExportedText(const QString &label, const QString &reason);
+
+} // namespace taxreturns::efiling

@@ -1,0 +1,223 @@
+// The XML writer: the bytes it writes, the file appearing whole or not at all, the
+// schema check, and calls made out of order.
+
+#include "platform/xml/schema.h"
+#include "platform/xml/xmlwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using mz::xml::XmlWriter;
+using mz::xml::XmlWriterError;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every entry of the folder: a temporary file left behind shows up here.
+QStringList entries(const QTemporaryDir &dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A small document through every operation.
+void writeSample(XmlWriter &w)
+{
+    w.createParent("Envelope");
+    w.createAttribute("xmlns", "urn:test:rek");
+    w.createAttribute("xmlns:edp", "urn:test:edp?a=1&b=\"2\"");
+    w.addParent();
+    w.createParent("edp:Header");
+    w.addParent();
+    w.addElement("edp:name", QString::fromUtf8("A & B <čšž> d.o.o.  "));
+    w.addElement("edp:code", "  25.620    ");
+    w.closeParent();
+    w.createParent("edp:Signatures");
+    w.addParent(1);
+    w.addElement("Amount", "0.00");
+}
+
+const char kSample[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Envelope xmlns=\"urn:test:rek\" xmlns:edp=\"urn:test:edp?a=1&amp;b=&quot;2&quot;\">\n"
+    "  <edp:Header>\n"
+    "    <edp:name>A &amp; B &lt;čšž&gt; d.o.o.  </edp:name>\n"
+    "    <edp:code>  25.620    </edp:code>\n"
+    "  </edp:Header>\n"
+    "  <edp:Signatures/>\n"
+    "  <Amount>0.00</Amount>\n"
+    "</Envelope>\n";
+
+const char kSchema[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:test:rek"
+           xmlns="urn:test:rek" elementFormDefault="qualified">
+  <xs:element name="Envelope">
+    <xs:complexType>
+      <xs:sequence>
+        <xs:element name="Amount" type="xs:decimal"/>
+      </xs:sequence>
+    </xs:complexType>
+  </xs:element>
+</xs:schema>
+)";
+
+} // namespace
+
+TEST(XmlWriter, WritesUtf8OnceEscapedWithBlanksKeptAndLfLineEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.xml");
+    XmlWriter w;
+    ASSERT_EQ(w.createXmlFile(path, "1.0", "UTF-8"), 0);
+    w.setEncoding("windows-1250");
+    writeSample(w);
+    EXPECT_EQ(w.depth(), 1);
+    ASSERT_EQ(w.closeXmlFile(1), 0) << w.errorText().toStdString();
+
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes, QByteArray(kSample));
+    EXPECT_TRUE(bytes.contains("\xC4\x8D\xC5\xA1\xC5\xBE"));   // č š ž, each two bytes, once
+    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_EQ(entries(dir), QStringList{"out.xml"});
+}
+
+TEST(XmlWriter, TheOldFileStaysUntilTheNewOneIsComplete)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("REK1.XML");
+    writeFile(path, "old contents");
+
+    {   // given up halfway, by discard or by the writer going away (an exception)
+        XmlWriter w;
+        ASSERT_EQ(w.createXmlFile(path), 0);
+        w.createParent("Envelope");
+        w.addParent();
+        w.addElement("A", "1");
+        EXPECT_EQ(readAll(path), QByteArray("old contents"));
+    }
+    EXPECT_EQ(readAll(path), QByteArray("old contents"));
+    EXPECT_EQ(entries(dir), QStringList{"REK1.XML"});
+
+    XmlWriter w;
+    ASSERT_EQ(w.createXmlFile(path), 0);
+    w.createParent("Envelope");
+    w.addParent();
+    w.discard();
+    EXPECT_EQ(readAll(path), QByteArray("old contents"));
+    EXPECT_EQ(entries(dir), QStringList{"REK1.XML"});
+
+    // Complete: replaced, still one file.
+    ASSERT_EQ(w.createXmlFile(path), 0);
+    w.createParent("Envelope");
+    w.addParent();
+    ASSERT_EQ(w.closeXmlFile(), 0);
+    EXPECT_EQ(readAll(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Envelope/>\n"));
+    EXPECT_EQ(entries(dir), QStringList{"REK1.XML"});
+}
+
+TEST(XmlWriter, AFileThatCannotBeMadeIsAnErrorWithCodeAndText)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("plain"), "x");
+    QDir(dir.path()).mkdir("folder");
+    const QString paths[] = {
+        dir.filePath("missing/REK1.XML"),   // no such folder
+        dir.filePath("plain/REK1.XML"),     // "folder" is a file
+        dir.filePath("folder"),             // the path is a folder
+        QString(),                          // no name at all
+    };
+    for (const QString &p : paths) {
+        XmlWriter w;
+        EXPECT_NE(w.createXmlFile(p), 0) << p.toStdString();
+        EXPECT_NE(w.errorCode(), 0);
+        EXPECT_FALSE(w.errorText().isEmpty());
+        EXPECT_FALSE(w.isOpen());
+        EXPECT_THROW(w.addElement("A", "1"), XmlWriterError);
+    }
+    EXPECT_EQ(entries(dir), QStringList{"plain"});
+
+    XmlWriter w;
+    EXPECT_EQ(w.createXmlFile(dir.filePath("a.xml"), "1.0", "windows-1250"), XmlWriter::kEncodingRefused);
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.xml")));
+}
+
+TEST(XmlWriter, CallsOutOfOrderAreRefused)
+{
+    QTemporaryDir dir;
+    XmlWriter w;
+    ASSERT_EQ(w.createXmlFile(dir.filePath("a.xml")), 0);
+    EXPECT_THROW(w.createAttribute("x", "1"), XmlWriterError);   // no element begun
+    EXPECT_THROW(w.addParent(), XmlWriterError);
+    EXPECT_THROW(w.closeParent(), XmlWriterError);                // nothing open
+    w.createParent("Root");
+    EXPECT_THROW(w.addElement("A", "1"), XmlWriterError);        // begun, not completed
+    EXPECT_THROW(w.createParent("B"), XmlWriterError);
+    w.addParent();
+    w.closeParent();
+    EXPECT_THROW(w.addElement("Second", "root"), XmlWriterError);
+    EXPECT_THROW(w.createParent("Second"), XmlWriterError);
+    EXPECT_EQ(w.closeXmlFile(), 0);
+}
+
+TEST(XmlWriter, TheSchemaDecidesWhetherTheFileIsPutInPlace)
+{
+    QTemporaryDir dir;
+    const QString xsd = dir.filePath("rek.xsd");
+    writeFile(xsd, kSchema);
+    const QString path = dir.filePath("out.xml");
+    writeFile(path, "old");
+
+    XmlWriter good;
+    ASSERT_EQ(good.createXmlFile(path), 0);
+    good.setSchema(xsd);
+    good.createParent("Envelope");
+    good.createAttribute("xmlns", "urn:test:rek");
+    good.addParent();
+    good.addElement("Amount", "12.50");
+    ASSERT_EQ(good.closeXmlFile(), 0) << good.errorText().toStdString();
+    EXPECT_TRUE(readAll(path).contains("<Amount>12.50</Amount>"));
+
+    writeFile(path, "old");
+    XmlWriter bad;
+    ASSERT_EQ(bad.createXmlFile(path), 0);
+    bad.setSchema(xsd);
+    bad.createParent("Envelope");
+    bad.createAttribute("xmlns", "urn:test:rek");
+    bad.addParent();
+    bad.addElement("Amount", "12.50");
+    bad.addElement("Extra", "x");        // line 4 of the document
+    EXPECT_EQ(bad.closeXmlFile(), XmlWriter::kSchemaFailed);
+    ASSERT_FALSE(bad.schemaErrors().isEmpty());
+    EXPECT_TRUE(bad.schemaErrors().first().startsWith("vrstica 4:")) << bad.schemaErrors().first().toStdString();
+    EXPECT_TRUE(bad.schemaErrors().first().contains("Extra"));
+    EXPECT_EQ(readAll(path), QByteArray("old"));
+    EXPECT_EQ(entries(dir), (QStringList{"out.xml", "rek.xsd"}));
+}
+
+TEST(XmlSchema, ShippedSchemasAreFoundByTheNamespacesLastPart)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("REK_1_5.xsd"), kSchema);
+    mz::xml::setSchemaFolder(dir.path());
+    EXPECT_EQ(mz::xml::shippedSchema("http://edavki.durs.si/Documents/Schemas/REK_1_5.xsd"), dir.filePath("REK_1_5.xsd"));
+    EXPECT_EQ(mz::xml::shippedSchema("http://edavki.durs.si/Documents/Schemas/REK_2_2.xsd"), QString());
+    EXPECT_EQ(mz::xml::shippedSchema("urn:no-file"), QString());
+    mz::xml::setSchemaFolder({});
+
+    // A schema that cannot be read is a failure, not a pass.
+    const auto check = mz::xml::checkAgainstSchema("<a/>", dir.filePath("none.xsd"));
+    EXPECT_FALSE(check.ok());
+}

@@ -1,0 +1,214 @@
+// The export window as a clerk uses it: the default path in the data folder, a typed
+// path used by both buttons, the closing and the staying flavour, and the viewer that
+// writes nothing.
+
+#include "fixtures/company_fixture.h"
+#include "taxreturns/efiling/test_return.h"
+
+#include "platform/store/store.h"
+#include "platform/ui/message.h"
+#include "platform/ui/settings.h"
+#include "platform/xml/ui/xmlviewer.h"
+#include "taxreturns/efiling/ui/exportwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace taxreturns::efiling;
+using taxreturns::efiling::ui::ExportWindow;
+using taxreturns::efiling::ui::ExportWindowSpec;
+
+namespace {
+
+mz::Global<QString> pathGlobal;
+
+struct DataFolder {
+    QTemporaryDir dir;
+    QString before = QDir::currentPath();
+    std::unique_ptr<mz::Store> store;
+    std::unique_ptr<mz::Context> ctx;
+    DataFolder()
+    {
+        QDir::setCurrent(dir.path());
+        mz::setSettingsPath(dir.filePath("Mezdovar.INI"));
+        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        ctx = std::make_unique<mz::Context>(*store);
+    }
+    ~DataFolder() { QDir::setCurrent(before); }
+};
+
+ExportWindowSpec spec(bool closes, bool rowThere = true)
+{
+    ExportWindowSpec s;
+    s.procedure = QStringLiteral("W_TEST_XML");
+    s.title = QStringLiteral("Priprava XML datoteke za eDavki - TEST");
+    s.pathGlobal = &pathGlobal;
+    s.defaultFileName = QStringLiteral("TEST.XML");
+    s.closeAfterExport = closes;
+    s.makeReturn = [rowThere] {
+        auto r = std::make_unique<efilingtest::TestReturn>();
+        r->rowThere = rowThere;
+        return std::unique_ptr<ReturnFile>(std::move(r));
+    };
+    return s;
+}
+
+QPointer<ExportWindow> openWindow(DataFolder &f, const ExportWindowSpec &s)
+{
+    auto *w = new ExportWindow(s, *f.ctx);
+    if (!w->open()) {
+        delete w;
+        return nullptr;
+    }
+    w->show();
+    return w;
+}
+
+mz::xml::XmlViewer *openViewer()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *v = qobject_cast<mz::xml::XmlViewer *>(w); v && v->isOpen())
+            return v;
+    return nullptr;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString buildFile(const QString &name) { return QDir(QCoreApplication::applicationDirPath()).filePath(name); }
+
+} // namespace
+
+class ExportWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnTheDefaultPathInTheDataFolder()
+    {
+        DataFolder f;
+        pathGlobal = QStringLiteral("/somewhere/typed/before.xml");
+        QPointer<ExportWindow> w = openWindow(f, spec(false));
+        QVERIFY(w);
+        const QString expected = QDir::toNativeSeparators(f.dir.filePath("TEST.XML"));
+        QCOMPARE(w->pathEntry()->text(), expected);
+        QCOMPARE(pathGlobal.get(), expected);
+        QCOMPARE(w->pathEntry()->maxLength(), 254);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Priprava XML datoteke za eDavki - TEST"));
+        QCOMPARE(w->exportButton()->text(), QStringLiteral("Pripravi XML datoteko"));
+        QCOMPARE(w->viewButton()->text(), QStringLiteral("Pregled XML datoteke"));
+        QCOMPARE(w->closeButton()->text(), QStringLiteral("F10 &Prekini"));
+        QVERIFY(w->findChild<QLabel *>() && w->findChild<QLabel *>()->text() == QStringLiteral("Ime datoteke za eDavke:"));
+        w->grab().save(buildFile(QStringLiteral("efiling_export_window.png")));
+
+        // A typed path is not kept by the next window.
+        w->pathEntry()->setText(f.dir.filePath("other.xml"));
+        QTest::mouseClick(w->closeButton(), Qt::LeftButton);
+        QVERIFY(w->hasEnded());
+        delete w;
+        QPointer<ExportWindow> again = openWindow(f, spec(false));
+        QCOMPARE(again->pathEntry()->text(), expected);
+        delete again;
+    }
+
+    void aTypedPathIsUsedByBothButtons()
+    {
+        DataFolder f;
+        QPointer<ExportWindow> w = openWindow(f, spec(false));
+        const QString typed = f.dir.filePath("mapa/../izvoz.xml");
+        QDir(f.dir.path()).mkdir("mapa");
+        w->pathEntry()->clear();
+        QTest::keyClicks(w->pathEntry(), typed);
+
+        {   // no file yet: the viewer is still asked, and says so
+            mz::MessageRecorder rec;
+            QTest::mouseClick(w->viewButton(), Qt::LeftButton);
+            QCOMPARE(pathGlobal.get(), typed);
+            QCOMPARE(rec.messages().size(), 1);
+            QVERIFY(rec.messages()[0].text.contains(QStringLiteral("izvoz.xml")));
+        }
+        {
+            mz::MessageRecorder rec;
+            QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+            QCOMPARE(w->lastResult().outcome, ExportResult::Written);
+            QCOMPARE(rec.messages().size(), 1);
+            QCOMPARE(rec.messages()[0].caption, QStringLiteral("XML datoteka!"));
+            QVERIFY(rec.messages()[0].text.contains(typed));
+        }
+        const QString written = f.dir.filePath("izvoz.xml");
+        const QByteArray bytes = readAll(written);
+        QVERIFY(bytes.startsWith("<?xml"));
+        QVERIFY(!QFile::exists(f.dir.filePath("TEST.XML")));
+
+        // The viewer shows that file and leaves it as it was.
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto *v = openViewer()) {
+                shown = v->textView()->toPlainText();
+                v->grab().save(buildFile(QStringLiteral("efiling_viewer.png")));
+                v->finish(mz::RequestCompleted);
+            }
+        });
+        QTest::mouseClick(w->viewButton(), Qt::LeftButton);
+        QCOMPARE(shown, QString::fromUtf8(bytes));
+        QCOMPARE(readAll(written), bytes);
+        QVERIFY(w->isOpen());
+        delete w;
+    }
+
+    void closingFlavourClosesWhateverTheOutcome()
+    {
+        DataFolder f;
+        for (bool rowThere : {true, false}) {
+            mz::MessageRecorder rec;
+            QPointer<ExportWindow> w = openWindow(f, spec(true, rowThere));
+            QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+            QVERIFY(w->hasEnded());
+            QCOMPARE(rec.messages().size(), 1);
+            QCOMPARE(rec.messages()[0].text, rowThere ? exportedText("REK1", f.dir.filePath("TEST.XML"))
+                                                      : QStringLiteral("Nisem našel podatkov za pripravo datoteke"));
+            delete w;
+        }
+        // A clerk who keeps the existing file stays in the window to type another name.
+        mz::MessageRecorder rec;   // the question's default is No
+        QPointer<ExportWindow> w = openWindow(f, spec(true));
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QCOMPARE(w->lastResult().outcome, ExportResult::Declined);
+        QCOMPARE(rec.messages().size(), 1);
+        QCOMPARE(rec.messages()[0].buttons, mz::YesButton | mz::NoAnswerButton);
+        QVERIFY(w->isOpen());
+        delete w;
+    }
+
+    void stayingFlavourStaysOpenAfterAnExport()
+    {
+        DataFolder f;
+        mz::MessageRecorder rec([](const mz::Message &m) {
+            return (m.buttons & mz::YesButton) ? mz::YesButton : mz::OkButton;
+        });
+        QPointer<ExportWindow> w = openWindow(f, spec(false));
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);   // again, over the first file
+        QCOMPARE(w->lastResult().outcome, ExportResult::Written);
+        QCOMPARE(rec.messages().size(), 3);                      // done, replace?, done
+        QVERIFY(w->isOpen());
+        QTest::keyClick(w->pathEntry(), Qt::Key_F10);
+        QVERIFY(w->hasEnded());
+        delete w;
+    }
+};
+
+QTEST_MAIN(ExportWindowTest)
+#include "exportwindow_test.moc"
