@@ -4,6 +4,7 @@
 #include "app/ui/glavnimenu.h"
 #include "app/upgrades/ui/nadgradnja.h"
 #include "codelists/ui/codelists.h"
+#include "payments/listings/ui/itemwindows.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/runs/access.h"
 #include "payroll/runs/ui/procedures.h"
@@ -31,6 +32,7 @@ void registerProcedures()
     payroll::runs::ui::registerProcedures();
     payslips::print::ui::registerProcedures();
     reports::hub::registerProcedures();
+    payments::listings::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     payroll::runs::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

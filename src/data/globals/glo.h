@@ -38,7 +38,7 @@ inline Global<qint16> LetoOdIzbor;
 inline Global<qint16> LetoDoIzbor;
 inline Global<quint8> MesecOdIzbor;
 inline Global<quint8> MesecDoIzbor;
-inline Global<qint16> IzborParameter;
+inline Global<qint32> IzborParameter;           // 32 bits: bank and local-community codes run past 32,767
 inline Global<qint16> IzborParaameterDo;
 
 // Output files and the income kind of the other-income list being entered

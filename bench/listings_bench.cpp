@@ -1,0 +1,176 @@
+// The union-dues listing over a year of 10,000 workers' items (12 runs, a union item
+// and a municipal item on every slip): the list's first page and the report's total
+// through the program, beside the same rows read and summed by one SQLite statement
+// through its C API. The ratio of the two is printed as "ratio".
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "payments/listings/items.h"
+#include "platform/store/context.h"
+#include "platform/ui/list/listmodel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+using namespace payments::listings;
+
+constexpr int kWorkers = 10000;
+constexpr int kYear = 2012;
+
+struct Company {
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Store> store;
+    Company()
+    {
+        GLO::SIFRAPODJETJE = fixtures::kCompany;
+        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        mz::Transaction tx(*store);
+        DELAVCI d;
+        for (int i = 100; i < 100 + kWorkers; ++i) {
+            d.clear();
+            d.ID = i;
+            d.IME = QStringLiteral("Delavec %1").arg(i);
+            d.SIFRASINDIKATA = quint8(fixtures::kUnion);
+            d.SIFRAOBCINA = fixtures::kMunicipality;
+            store->add(d);
+        }
+        LISTA l;
+        POSTAVKELISTA p;
+        for (int m = 1; m <= 12; ++m)
+            for (int i = 100; i < 100 + kWorkers; ++i) {
+                l.clear();
+                l.LETO = kYear;
+                l.MESEC = quint8(m);
+                l.ID = i;
+                store->add(l);
+                for (const char *code : {"190", "191"}) {
+                    p.clear();
+                    p.LETO = kYear;
+                    p.MESEC = quint8(m);
+                    p.ID = i;
+                    p.KODA = code;
+                    p.NETO = mz::Decimal::fromUnits(1000 + i % 97, 2);
+                    store->add(p);
+                }
+            }
+        tx.commit();
+    }
+};
+
+Company &company()
+{
+    static Company c;
+    return c;
+}
+
+Selection year()
+{
+    Selection s;
+    s.fromYear = s.toYear = kYear;
+    s.fromMonth = 1;
+    s.toMonth = 12;
+    s.recipient = fixtures::kUnion;
+    return s;
+}
+
+// The program: the list opened on its first page, then the report's rows read and summed.
+double program(int *rows, qint64 *cents)
+{
+    const ItemListing &l = *findItemListing(QStringLiteral("T_PlacaPOstavke_ZaSindikat"));
+    QElapsedTimer t;
+    t.start();
+    {
+        mz::Context ctx(*company().store);
+        mz::list::ListDef d = mz::list::ListDef::of<POSTAVKELISTA>(l.browse, l.caption);
+        d.joins << mz::list::Join::of<DELAVCI>(DELAVCI::KEY_SIFRA, {{"ID", "ID"}});
+        d.columns << mz::list::Column::of(QStringLiteral("Delavec"), "DEL", "IME");
+        d.tabs << mz::list::Tab{QString(), POSTAVKELISTA::KEY_LETOMESEC, {}};
+        d.filter = itemFilter(l, year());
+        mz::list::ListModel model(d, ctx);
+        model.open();
+        benchmark::DoNotOptimize(model.data(model.index(0, 0)));
+    }
+    ItemReader reader(*company().store, l, year());
+    mz::Decimal sum;
+    *rows = 0;
+    while (auto r = reader.next()) {
+        sum = sum + r->amount;
+        ++*rows;
+    }
+    *cents = qint64(sum.toDisplay(2).size());
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The limit: one statement joining items, slips, workers and unions, its first 100 rows
+// and then the sum of every row, through SQLite's C API.
+double probe(int *rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const char *sql =
+        "SELECT p.LETO, p.MESEC, d.IME, p.NETO FROM POSTAVKELISTA p "
+        "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+        "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN SINDIKAT s ON s.SIFRA = d.SIFRASINDIKATA "
+        "WHERE p.KODA = '190' AND p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12 "
+        "AND coalesce(s.SIFRA, 0) = ?2 ORDER BY p.LETO, p.MESEC, p.ID";
+    QElapsedTimer t;
+    t.start();
+    for (int pass = 0; pass < 2; ++pass) {   // the first page, then every row for the total
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, kYear);
+        sqlite3_bind_int(st, 2, fixtures::kUnion);
+        int n = 0;
+        sqlite3_int64 sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+            sum += sqlite3_column_int64(st, 3);
+            if (++n == 100 && pass == 0)
+                break;
+        }
+        benchmark::DoNotOptimize(sum);
+        if (pass == 1)
+            *rows = n;
+        sqlite3_finalize(st);
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
+void UnionListingOfAYear(benchmark::State &state)
+{
+    company();
+    for (auto _ : state) {
+        int rows = 0, probeRows = 0;
+        qint64 cents = 0;
+        const double ours = program(&rows, &cents);
+        const double limit = probe(&probeRows);
+        state.counters["rows"] = rows;
+        state.counters["probe_rows"] = probeRows;
+        state.counters["program_ms"] = ours;
+        state.counters["probe_ms"] = limit;
+        state.counters["ratio"] = ours / limit;
+    }
+}
+
+} // namespace
+
+BENCHMARK(UnionListingOfAYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,243 @@
+#include "payments/listings/items.h"
+
+#include <QSqlQuery>
+
+namespace payments::listings {
+
+using mz::report::Band;
+
+const QList<ItemListing> &itemListings()
+{
+    static const QList<ItemListing> listings{
+        {QStringLiteral("T_PlacaPOstavke_ZaSindikat"), QStringLiteral("R_P020_ZaSindikat"), QStringLiteral("190"),
+         RecipientTable{QStringLiteral("SINDIKAT"), QStringLiteral("SIFRA"), QStringLiteral("NAZIV"),
+                        QStringLiteral("SIFRASINDIKATA")},
+         QStringLiteral("Članarine za sindikat"), QStringLiteral("Članarine za sindikat"),
+         QStringLiteral("Članarina za sindikat"), QString(), QStringLiteral("Za sindikat:"),
+         QStringLiteral("VALSINDIKAT")},
+        {QStringLiteral("T_PlacaPostavke_Za_KS"), QStringLiteral("R_P020_ZaKS"), QStringLiteral("192"),
+         RecipientTable{QStringLiteral("KRAJEVNESKUPNOSTI"), QStringLiteral("ID"), QStringLiteral("NAZIV"),
+                        QStringLiteral("SIFRAKRAJEVNESKUPNOSTI")},
+         QStringLiteral("Samoprispevki za krajevno skupnost"), QStringLiteral("Seznam samoprisp. za"),
+         QStringLiteral("Samoprispevki za krajevno skupnost"), QString(), QStringLiteral("Za KS:"),
+         QStringLiteral("VALKRAJEVNASKUPNOST")},
+        {QStringLiteral("T_PlacaPostavke_ZaObcino"), QStringLiteral("R_P020_ZaObcino"), QStringLiteral("191"),
+         RecipientTable{QStringLiteral("OBCINA"), QStringLiteral("SIFRA"), QStringLiteral("NAZIV"),
+                        QStringLiteral("SIFRAOBCINA")},
+         QStringLiteral("Samoprispevki za občino"), QStringLiteral("Seznam samoprisp. za"),
+         QStringLiteral("Samoprispevki za občino"), QString(), QStringLiteral("Za občino:"),
+         QStringLiteral("VALOBCINA")},
+        {QStringLiteral("T_Krediti_Za_Placo"), QStringLiteral("R_Krediti_Za_Placo"), QStringLiteral("199"),
+         std::nullopt, QStringLiteral("Krediti za plačo"), QStringLiteral("Seznam kreditov za plačo"),
+         QStringLiteral("Krediti za plačo"), QStringLiteral("Krediti za plačo"), QString(), QString()},
+    };
+    return listings;
+}
+
+const ItemListing *findItemListing(const QString &browse)
+{
+    for (const ItemListing &l : itemListings())
+        if (l.browse.compare(browse, Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
+
+mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
+{
+    mz::Where w;
+    w.eq(QStringLiteral("KODA"), listing.payCode);
+    w.andAlso(selection.period());
+    if (const auto &r = listing.recipient) {
+        // The recipient of the item's worker, through the item's slip; 0 when the
+        // slip, the worker or the recipient's row is missing. Names below are the
+        // program's own; only the code is bound.
+        w.expr(QStringLiteral("coalesce((SELECT r.\"%1\" FROM \"LISTA\" l JOIN \"DELAVCI\" d ON d.\"ID\" = l.\"ID\" "
+                              "JOIN \"%2\" r ON r.\"%1\" = d.\"%3\" WHERE l.\"LETO\" = \"POSTAVKELISTA\".{LETO} "
+                              "AND l.\"MESEC\" = \"POSTAVKELISTA\".{MESEC} AND l.\"ID\" = \"POSTAVKELISTA\".{ID}), 0) = ?")
+                   .arg(r->codeField, r->table, r->workerField),
+               {selection.recipient});
+    }
+    return w;
+}
+
+// ---- reading ------------------------------------------------------------------------
+
+ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selection &selection)
+    : store_(store), listing_(listing), where_(itemFilter(listing, selection))
+{
+}
+
+qint64 ItemReader::count() { return store_.count(POSTAVKELISTA::table(), where_); }
+
+const DELAVCI *ItemReader::worker(const POSTAVKELISTA &item)
+{
+    // Slips are few per worker and period; the worker is the same for all of them.
+    LISTA lis;
+    lis.LETO = item.LETO;
+    lis.MESEC = item.MESEC;
+    lis.ID = item.ID;
+    if (!store_.fetch(LISTA::KEY_LETOMESEC, lis))
+        return nullptr;
+    auto it = workers_.find(lis.ID);
+    if (it == workers_.end()) {
+        auto del = std::make_shared<DELAVCI>();
+        del->ID = lis.ID;
+        if (!store_.fetch(DELAVCI::KEY_SIFRA, *del))
+            del.reset();
+        it = workers_.insert(lis.ID, del);
+    }
+    return it->get();
+}
+
+QString ItemReader::recipientName(qint64 code)
+{
+    auto it = recipients_.find(code);
+    if (it != recipients_.end())
+        return *it;
+    const RecipientTable &r = *listing_.recipient;
+    QString name;
+    QSqlQuery q = store_.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?")
+                                  .arg(r.nameField, r.table, r.codeField),
+                              {code});
+    if (q.next())
+        name = q.value(0).toString().trimmed();
+    recipients_.insert(code, name);
+    return name;
+}
+
+QString ItemReader::creditorName(qint16 id)
+{
+    auto it = creditors_.find(id);
+    if (it != creditors_.end())
+        return *it;
+    KREDITORJI kre;
+    kre.ID = id;
+    const QString name = store_.fetch(KREDITORJI::KEY_ID, kre) ? QString(kre.NAZIV).trimmed() : QString();
+    creditors_.insert(id, name);
+    return name;
+}
+
+std::optional<ItemRow> ItemReader::next()
+{
+    if (!cursor_)
+        cursor_.emplace(store_.read(POSTAVKELISTA::KEY_LETOMESEC, where_));
+    POSTAVKELISTA pli;
+    if (!cursor_->next(pli))
+        return std::nullopt;
+    ItemRow row;
+    row.year = pli.LETO;
+    row.month = pli.MESEC;
+    row.worker = pli.ID;
+    row.loanAccount = QString(pli.PARTIJAKREDITA).trimmed();
+    row.amount = pli.NETO;
+    const DELAVCI *del = worker(pli);
+    if (del)
+        row.workerName = QString(del->IME).trimmed();
+    if (const auto &r = listing_.recipient) {
+        if (del) {
+            const QVariant code = del->value(del->def().fieldIndex(r->workerField));
+            row.recipientName = recipientName(code.toLongLong());
+        }
+    } else {
+        row.creditor = creditorName(pli.IDKREDITORJA);
+    }
+    return row;
+}
+
+std::vector<ItemRow> readItems(mz::Store &store, const ItemListing &listing, const Selection &selection)
+{
+    ItemReader reader(store, listing, selection);
+    std::vector<ItemRow> rows;
+    while (auto r = reader.next())
+        rows.push_back(std::move(*r));
+    return rows;
+}
+
+// ---- the report -----------------------------------------------------------------------
+
+namespace {
+
+// A4, bands 180 mm wide from 10 mm; the page header from 10 mm, the detail lines down
+// to the page footer at 260 mm.
+mz::report::ReportInfo pageInfo(const QString &name, const QString &progress, const QString &title)
+{
+    mz::report::Margins m;
+    m.left = 10;
+    m.top = 10;
+    m.right = 20;
+    m.bottom = 27;
+    return mz::report::ReportInfo(name, progress, title, mz::report::PageSetup::a4(), m);
+}
+
+void periodLines(Band &b, const Selection &s)
+{
+    b.text(2, 9, 44, 5, QStringLiteral("Za obdobje od leta in meseca"), sans());
+    b.text(47, 9, 6, 5, monthText(s.fromMonth), sans());
+    b.text(53, 9, 12, 5, yearText(s.fromYear), sans());
+    b.text(18, 14, 28, 5, QStringLiteral("do leta in meseca"), sans());
+    b.text(47, 14, 6, 5, monthText(s.toMonth), sans());
+    b.text(53, 14, 12, 5, yearText(s.toYear), sans());
+}
+
+} // namespace
+
+std::unique_ptr<ListingReport> itemReport(const ItemListing &listing, const QString &databasePath,
+                                          const Selection &selection)
+{
+    const ItemListing l = listing;
+    const Selection s = selection;
+    auto report = std::make_unique<StoreReport<ItemRow>>(
+        pageInfo(l.report, l.progressText, l.job), databasePath, [l, s](mz::Store &store) {
+            auto reader = std::make_shared<ItemReader>(store, l, s);
+            const qint64 n = reader->count();
+            return mz::report::RecordSource<ItemRow>{
+                [reader](std::stop_token) { return reader->next(); }, n};
+        });
+    auto &sum = report->sum([](const ItemRow &r) { return r.amount; });
+    const bool loans = !l.recipient.has_value();
+    report->pageHeader(45, [l, s, loans](Band &b, const ItemRow &r) {
+        const QString title = loans ? l.title : l.title + QLatin1Char(' ') + r.recipientName;
+        b.setFont(sans(16, true));
+        b.textUnclipped(2, 1, 150, 8, title);
+        b.text(160, 2, 20, 4, QStringLiteral("Stran ") + QString::number(b.pageNumber()), sans(8));
+        periodLines(b, s);
+        b.line(0, 40, 180, 40);
+        b.text(1, 41, 22, 4, QStringLiteral("Mesec-leto"), sans());
+        b.text(24, 41, 60, 4, QStringLiteral("Delavec"), sans());
+        if (loans) {
+            b.text(98, 41, 16, 4, QStringLiteral("Kreditor  /"), sans());
+            b.text(114, 41, 30, 4, QStringLiteral("Partija"), sans());
+            b.text(165, 41, 15, 4, QStringLiteral("Znesek"), sans());
+        } else {
+            b.text(148, 41, 20, 4, QStringLiteral("Znesek"), sans());
+        }
+        b.line(0, 45, 180, 45);
+    });
+    if (loans) {
+        report->detail(10, [](Band &b, const ItemRow &r) {
+            b.text(1, 0, 6, 5, monthText(r.month), sans());
+            b.text(8, 0, 12, 5, yearText(r.year), sans());
+            b.text(24, 0, 72, 5, r.workerName, sans());
+            b.text(98, 0, 54, 5, r.creditor, sans());
+            b.text(153, 0, 27, 5, amountText(r.amount), sans(), kRight);
+            b.text(98, 5, 54, 5, r.loanAccount, sans());
+        });
+    } else {
+        report->detail(5, [](Band &b, const ItemRow &r) {
+            b.text(1, 0, 6, 5, monthText(r.month), sans());
+            b.text(8, 0, 12, 5, yearText(r.year), sans());
+            b.text(24, 0, 110, 5, r.workerName, sans());
+            b.text(136, 0, 28, 5, amountText(r.amount), sans(), kRight);
+        });
+    }
+    const double label = loans ? 135 : 118;
+    const double at = loans ? 152 : 135;
+    report->pageFooter(10, [&sum, label, at](Band &b, const ItemRow &) {
+        b.line(0, 0, 180, 0);
+        b.text(label, 1, 16, 5, QStringLiteral("Skupaj:"), sans(9, true));
+        b.text(at, 1, 28, 5, amountText(sum.value()), sans(9, true), kRight);
+    });
+    return report;
+}
+
+} // namespace payments::listings

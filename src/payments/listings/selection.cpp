@@ -1,0 +1,57 @@
+#include "payments/listings/selection.h"
+
+#include "data/globals/glo.h"
+
+namespace payments::listings {
+
+Selection Selection::current()
+{
+    Selection s;
+    s.fromYear = GLO::LetoOdIzbor;
+    s.fromMonth = GLO::MesecOdIzbor;
+    s.toYear = GLO::LetoDoIzbor;
+    s.toMonth = GLO::MesecDoIzbor;
+    s.recipient = GLO::IzborParameter;
+    return s;
+}
+
+void Selection::store() const
+{
+    GLO::LetoOdIzbor = qint16(fromYear);
+    GLO::MesecOdIzbor = quint8(fromMonth);
+    GLO::LetoDoIzbor = qint16(toYear);
+    GLO::MesecDoIzbor = quint8(toMonth);
+    GLO::IzborParameter = recipient;
+}
+
+mz::Where Selection::period(const QString &year, const QString &month) const
+{
+    // The year range lets the store use its (year, month, ...) keys; the months bind
+    // only in the first and the last year of the range.
+    mz::Where w;
+    w.between(year, fromYear, toYear);
+    w.expr(QStringLiteral("({%1} > ? OR {%2} >= ?) AND ({%1} < ? OR {%2} <= ?)").arg(year, month),
+           {fromYear, fromMonth, toYear, toMonth});
+    return w;
+}
+
+mz::Where Selection::fromMonthOnly(const QString &year, const QString &month) const
+{
+    return mz::Where().eq(year, fromYear).eq(month, fromMonth);
+}
+
+bool Selection::contains(int year, int month) const
+{
+    const qint64 run = qint64(year) * 1000 + month;
+    return run >= qint64(fromYear) * 1000 + fromMonth && run <= qint64(toYear) * 1000 + toMonth;
+}
+
+void openOnMonth(const QDate &today)
+{
+    GLO::LetoOdIzbor = qint16(today.year());
+    GLO::LetoDoIzbor = qint16(today.year());
+    GLO::MesecOdIzbor = quint8(today.month());
+    GLO::MesecDoIzbor = quint8(today.month());
+}
+
+} // namespace payments::listings

@@ -1,0 +1,45 @@
+#pragma once
+// The selection every listing of the program works on: a period from (year, month)
+// to (year, month) and one recipient code, kept in the process-wide GLO:...Izbor
+// globals so that a bound chosen in one listing is the bound the next one opens with.
+// A report copies the selection when it starts, so the rows it reads and the period it
+// prints are the same whatever the clerk edits meanwhile.
+
+#include "platform/store/where.h"
+
+#include <QDate>
+#include <QString>
+
+namespace payments::listings {
+
+struct Selection {
+    int fromYear = 0;
+    int fromMonth = 0;
+    int toYear = 0;
+    int toMonth = 0;
+    qint32 recipient = 0;
+
+    // The values the globals hold now.
+    static Selection current();
+    // Writes the four bounds and the recipient into the globals.
+    void store() const;
+
+    // The rows of the period, as one range of runs from (fromYear, fromMonth) to
+    // (toYear, toMonth): 11/2011 to 02/2012 is November to February. A month above 12
+    // (a further run of a year) lies after that year's month 12. `year` and `month`
+    // name the table's fields.
+    mz::Where period(const QString &year = QStringLiteral("LETO"),
+                     const QString &month = QStringLiteral("MESEC")) const;
+    // The rows of the from-month alone (the one-month listings).
+    mz::Where fromMonthOnly(const QString &year = QStringLiteral("LETO"),
+                            const QString &month = QStringLiteral("MESEC")) const;
+    // Whether a run lies in the period (the same rule as period()).
+    bool contains(int year, int month) const;
+    // Whether the period names more than one run.
+    bool isRange() const { return fromYear != toYear || fromMonth != toMonth; }
+};
+
+// Opening a listing: both bounds to the month of `today`; the recipient is kept.
+void openOnMonth(const QDate &today = QDate::currentDate());
+
+} // namespace payments::listings

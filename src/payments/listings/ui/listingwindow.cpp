@@ -1,0 +1,276 @@
+#include "payments/listings/ui/listingwindow.h"
+
+#include "platform/report/ui/reportwindows.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace payments::listings::ui {
+
+namespace {
+
+// A month of the pay runs: two digits with a leading zero; a further run of a year
+// has a month above 12, so the box allows every month a run can have.
+class MonthBox : public QSpinBox {
+public:
+    explicit MonthBox(QWidget *parent) : QSpinBox(parent) { setRange(0, 255); }
+
+protected:
+    QString textFromValue(int v) const override { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+};
+
+void runThroughChain(ListingReport &report, QWidget *parent)
+{
+    mz::report::ui::runReport(report, parent);
+    if (!report.error().isEmpty())
+        mz::message(parent, QStringLiteral(" Napaka!"),
+                    QStringLiteral("Podatkov za izpis ni bilo mogoče prebrati.|%1").arg(report.error()),
+                    mz::MessageIcon::Error);
+}
+
+ListingWindow::ReportRunner &runner()
+{
+    static ListingWindow::ReportRunner r = runThroughChain;
+    return r;
+}
+
+} // namespace
+
+void ListingWindow::setReportRunner(ReportRunner r) { runner() = r ? std::move(r) : runThroughChain; }
+
+ListingWindow::ListingWindow(ListingSpec spec, mz::Context &ctx)
+    : mz::Window(spec.procedure, ctx), spec_(std::move(spec))
+{
+    setWindowTitle(spec_.caption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+}
+
+bool ListingWindow::init()
+{
+    takeRequest();
+    openOnMonth();
+    const Selection s = Selection::current();
+
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    auto *grid = new QGridLayout;
+    auto yearBox = [this](int value) {
+        auto *b = new QSpinBox(this);
+        b->setRange(1980, 2100);
+        b->setValue(value);
+        return b;
+    };
+    auto monthBox = [this](int value) {
+        auto *b = new MonthBox(this);
+        b->setValue(value);
+        return b;
+    };
+    const QStringList &p = spec_.periodPrompts;
+    fromYear_ = yearBox(s.fromYear);
+    fromMonth_ = monthBox(s.fromMonth);
+    grid->addWidget(new QLabel(p.value(0), this), 0, 0);
+    grid->addWidget(fromYear_, 0, 1);
+    grid->addWidget(new QLabel(p.value(1), this), 0, 2);
+    grid->addWidget(fromMonth_, 0, 3);
+    if (!spec_.oneMonth) {
+        toYear_ = yearBox(s.toYear);
+        toMonth_ = monthBox(s.toMonth);
+        grid->addWidget(new QLabel(p.value(2), this), 1, 0);
+        grid->addWidget(toYear_, 1, 1);
+        grid->addWidget(new QLabel(p.value(3), this), 1, 2);
+        grid->addWidget(toMonth_, 1, 3);
+    }
+    if (const auto &r = spec_.recipient) {
+        const int row = spec_.oneMonth ? 0 : 2;
+        const int col = spec_.oneMonth ? 4 : 0;
+        code_ = new QLineEdit(this);
+        code_->setValidator(new QIntValidator(-9999999, 9999999, code_));
+        code_->setMaximumWidth(code_->fontMetrics().horizontalAdvance(QStringLiteral("-99999999")));
+        lookup_ = new QToolButton(this);
+        lookup_->setText(QStringLiteral("..."));
+        name_ = new QLabel(this);
+        name_->setMinimumWidth(name_->fontMetrics().averageCharWidth() * r->nameWidth);
+        auto *codeRow = new QHBoxLayout;
+        codeRow->addWidget(code_);
+        codeRow->addWidget(lookup_);
+        codeRow->addWidget(name_, 1);
+        grid->addWidget(new QLabel(r->prompt, this), row, col);
+        grid->addLayout(codeRow, row, col + 1, 1, 3);
+        showCode(s.recipient);
+        connect(code_, &QLineEdit::editingFinished, this, [this] {
+            if (!inLookup_)
+                codeAccepted();
+        });
+        connect(lookup_, &QToolButton::clicked, this, &ListingWindow::lookupPressed);
+    }
+    grid->setColumnStretch(5, 1);
+    box->addLayout(grid);
+
+    mz::list::ListDef d = spec_.list();
+    d.name = spec_.procedure;
+    d.caption = spec_.caption;
+    d.sendTo = true;
+    d.headerSort = true;
+    d.closeText = spec_.closeText;
+    try {
+        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    for (int c : spec_.hiddenColumns)
+        list_->view()->setColumnHidden(c, true);
+    for (int i = 0; i < spec_.reports.size(); ++i)
+        reportButtons_ << list_->addButton(spec_.reports[i].text, [this, i] { startReport(i); });
+    box->addWidget(list_, 1);
+    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
+
+    for (QSpinBox *b : {fromYear_, fromMonth_, toYear_, toMonth_}) {
+        if (!b)
+            continue;
+        connect(b, &QSpinBox::valueChanged, this, [this] {
+            takeShownValues();
+            reread();
+        });
+    }
+    return true;
+}
+
+void ListingWindow::takeShownValues()
+{
+    Selection s = Selection::current();
+    s.fromYear = fromYear_->value();
+    s.fromMonth = fromMonth_->value();
+    if (toYear_) {
+        s.toYear = toYear_->value();
+        s.toMonth = toMonth_->value();
+    } else {
+        s.toYear = s.fromYear;
+        s.toMonth = s.fromMonth;
+    }
+    if (code_)
+        s.recipient = code_->text().trimmed().toInt();
+    s.store();
+}
+
+void ListingWindow::reread()
+{
+    if (list_)
+        list_->refresh();
+}
+
+void ListingWindow::showCode(qint32 code)
+{
+    const QSignalBlocker block(code_);
+    const int digits = spec_.recipient->digits;
+    code_->setText(digits > 0 && code >= 0 ? QStringLiteral("%1").arg(code, digits, 10, QLatin1Char('0'))
+                                           : QString::number(code));
+}
+
+void ListingWindow::showName(const QString &name) { name_->setText(name.left(spec_.recipient->nameWidth)); }
+
+bool ListingWindow::openLookup(qint32 seed)
+{
+    const RecipientLookup &r = *spec_.recipient;
+    r.seed(ctx(), seed);
+    ctx().GlobalRequest = mz::SelectRecord;
+    inLookup_ = true;
+    const int response = mz::callProcedure(r.procedure, *this);
+    inLookup_ = false;
+    if (response != mz::RequestCompleted)
+        return false;
+    const auto [code, name] = r.chosen(ctx());
+    Selection s = Selection::current();
+    s.recipient = code;
+    s.store();
+    showCode(code);
+    showName(name);
+    return true;
+}
+
+void ListingWindow::codeAccepted()
+{
+    const RecipientLookup &r = *spec_.recipient;
+    takeShownValues();
+    const qint32 code = Selection::current().recipient;
+    // The one-month listing follows the typed code before anything is looked up.
+    if (spec_.oneMonth)
+        reread();
+    if (code == 0) {
+        showName({});
+        reread();
+        return;
+    }
+    try {
+        if (const auto name = r.find(ctx(), code)) {
+            showName(*name);
+            reread();
+            return;
+        }
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+    if (!openLookup(code)) {
+        showName({});
+        code_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    reread();
+}
+
+void ListingWindow::lookupPressed()
+{
+    takeShownValues();
+    openLookup(Selection::current().recipient);
+    reread();
+}
+
+void ListingWindow::startReport(int i)
+{
+    if (i < 0 || i >= spec_.reports.size())
+        return;
+    // A value typed into a box and not yet taken counts as shown.
+    for (QSpinBox *b : {fromYear_, fromMonth_, toYear_, toMonth_})
+        if (b) {
+            const QSignalBlocker block(b);
+            b->interpretText();
+        }
+    takeShownValues();
+    std::unique_ptr<ListingReport> report = spec_.reports[i].make(ctx().store().path(), Selection::current());
+    runner()(*report, this);
+    reread();
+}
+
+bool ListingWindow::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        for (int i = 0; i < spec_.reports.size(); ++i)
+            if (e->key() == spec_.reports[i].key) {
+                startReport(i);
+                return true;
+            }
+        if (e->key() == Qt::Key_F10 && list_) {
+            list_->closeList();
+            return true;
+        }
+    }
+    return mz::Window::keyCommand(w, e);
+}
+
+} // namespace payments::listings::ui

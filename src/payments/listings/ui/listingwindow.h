@@ -1,0 +1,146 @@
+#pragma once
+// The window every listing of a period shares: the period's spin boxes bound to the
+// selection globals, in one-recipient listings the recipient's code with "..." and its
+// name, the list (which follows every change of the selection), the report buttons
+// (F9, and F8 where there is one), "Pošlji ..." and F10. A listing is only its
+// ListingSpec: its list, prompts, look-up and reports.
+
+#include "payments/listings/printing.h"
+#include "payments/listings/selection.h"
+#include "platform/store/context.h"
+#include "platform/ui/list/listdef.h"
+#include "platform/ui/window.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+class QPushButton;
+
+namespace mz::list {
+class ListWidget;
+}
+
+namespace payments::listings::ui {
+
+// The recipient of a one-recipient listing and its code list.
+struct RecipientLookup {
+    QString prompt;        // "Za sindikat:"
+    QString procedure;     // "VALSINDIKAT"
+    int nameWidth = 20;    // characters of the name shown beside the code
+    int digits = 0;        // the code shown with this many digits (leading zeros); 0: as it is
+    // Fetches the recipient into the Context's buffer of its table; its name, or
+    // nothing when there is no such row.
+    std::function<std::optional<QString>(mz::Context &, qint32 code)> find;
+    // Puts a code into the table's buffer, for the code list to start on.
+    std::function<void(mz::Context &, qint32 code)> seed;
+    // The chosen row's code and name, from the table's buffer.
+    std::function<std::pair<qint32, QString>(mz::Context &)> chosen;
+};
+
+// A lookup over table T by its code field and key (the name field is NAZIV).
+template <class T>
+RecipientLookup recipientLookup(QString prompt, QString procedure, int nameWidth, const QString &codeField,
+                                mz::KeyRef key, int digits = 0)
+{
+    RecipientLookup l;
+    l.prompt = std::move(prompt);
+    l.procedure = std::move(procedure);
+    l.nameWidth = nameWidth;
+    l.digits = digits;
+    l.seed = [codeField](mz::Context &c, qint32 code) {
+        T &b = c.buf<T>();
+        b.clear();
+        b.setValue(b.def().fieldIndex(codeField), code);
+    };
+    l.find = [codeField, key, seed = l.seed](mz::Context &c, qint32 code) -> std::optional<QString> {
+        seed(c, code);
+        T &b = c.buf<T>();
+        if (!c.store().fetch(key, b))
+            return std::nullopt;
+        return b.value(b.def().fieldIndex(QStringLiteral("NAZIV"))).toString().trimmed();
+    };
+    l.chosen = [codeField](mz::Context &c) {
+        const T &b = c.buf<T>();
+        return std::pair<qint32, QString>(b.value(b.def().fieldIndex(codeField)).toInt(), b.value(b.def().fieldIndex(QStringLiteral("NAZIV"))).toString().trimmed());
+    };
+    return l;
+}
+
+using ReportFactory = std::function<std::unique_ptr<ListingReport>(const QString &databasePath, const Selection &)>;
+
+struct ReportButton {
+    QString text;          // "F9 Iz&pis"
+    int key = 0;           // Qt::Key_F9
+    ReportFactory make;
+};
+
+struct ListingSpec {
+    QString procedure;
+    QString caption;
+    bool oneMonth = false;          // a year and a month instead of a range
+    QStringList periodPrompts;      // four prompts (from-year, from-month, to-year, to-month), or two
+    std::optional<RecipientLookup> recipient;
+    std::function<mz::list::ListDef()> list;   // its dynamic filter reads Selection::current()
+    QList<int> hiddenColumns;       // columns carried but not seen
+    QList<ReportButton> reports;
+    QString closeText = QStringLiteral("F10 &Zapri");
+};
+
+class ListingWindow : public mz::Window {
+    Q_OBJECT
+public:
+    ListingWindow(ListingSpec spec, mz::Context &ctx);
+
+    // How a report runs; the default runs it through the report chain with its windows
+    // and shows what stopped it. Tests lay the pages out themselves.
+    using ReportRunner = std::function<void(ListingReport &, QWidget *)>;
+    static void setReportRunner(ReportRunner runner);
+
+    const ListingSpec &spec() const { return spec_; }
+    mz::list::ListWidget *list() const { return list_; }
+    QSpinBox *fromYear() const { return fromYear_; }
+    QSpinBox *fromMonth() const { return fromMonth_; }
+    QSpinBox *toYear() const { return toYear_; }
+    QSpinBox *toMonth() const { return toMonth_; }
+    QLineEdit *codeField() const { return code_; }
+    QToolButton *lookupButton() const { return lookup_; }
+    QLabel *nameField() const { return name_; }
+    QPushButton *reportButton(int i) const { return reportButtons_.value(i); }
+
+    // Takes the shown values into the selection and runs report `i` for a copy of it.
+    void startReport(int i);
+    // The recipient's code was accepted (Enter or leaving the field).
+    void codeAccepted();
+    // The "..." button.
+    void lookupPressed();
+
+protected:
+    bool init() override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    void takeShownValues();
+    void showCode(qint32 code);
+    void showName(const QString &name);
+    void reread();
+    bool openLookup(qint32 seed);
+
+    ListingSpec spec_;
+    mz::list::ListWidget *list_ = nullptr;
+    QSpinBox *fromYear_ = nullptr;
+    QSpinBox *fromMonth_ = nullptr;
+    QSpinBox *toYear_ = nullptr;
+    QSpinBox *toMonth_ = nullptr;
+    QLineEdit *code_ = nullptr;
+    QToolButton *lookup_ = nullptr;
+    QLabel *name_ = nullptr;
+    QList<QPushButton *> reportButtons_;
+    bool inLookup_ = false;
+};
+
+} // namespace payments::listings::ui

@@ -1,0 +1,112 @@
+#pragma once
+// Pay slips and items of deductions written by hand into the test company, for the
+// listings over a period: a test adds the slips and items its case needs.
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "platform/store/store.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace listingtest {
+
+inline mz::Decimal dec(const char *s) { return mz::Decimal::parse(QString::fromLatin1(s)); }
+
+constexpr qint16 kSecondUnion = 2;
+constexpr qint16 kSecondCreditor = 2;
+constexpr qint32 kSecondBank = 2;
+constexpr qint32 kLargeLocalCommunity = 40000;   // above 32,767
+
+struct Company {
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Store> store;
+
+    Company()
+    {
+        GLO::SIFRAPODJETJE = fixtures::kCompany;
+        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        SINDIKAT u;
+        u.SIFRA = kSecondUnion;
+        u.NAZIV = "Sindikat trgovine";
+        store->add(u);
+        KREDITORJI k;
+        k.ID = kSecondCreditor;
+        k.NAZIV = "Banka Koper d.d.";
+        k.TRANSRACUN = "SI56 1010 0000 0000 099";
+        k.MODELSKLICA = "12";
+        k.SKLIC = "2012-04";
+        store->add(k);
+        BANKA b;
+        b.SIFRA = kSecondBank;
+        b.NAZIV = "Banka Celje d.d.";
+        b.NASLOV = "Vodnikova 2";
+        b.POSTA = "3000 Celje";
+        b.RACUN = "SI56 0600 0000 0000 222";
+        b.SKLICSEZNAM1 = "00";
+        b.SKLICSEZNAM2 = "5555";
+        store->add(b);
+        KRAJEVNESKUPNOSTI ks;
+        ks.ID = kLargeLocalCommunity;
+        ks.NAZIV = "KS Rožna dolina";
+        store->add(ks);
+    }
+
+    QString path() const { return store->path(); }
+
+    void slip(int year, int month, qint32 worker, const char *payout = "0", qint16 bank = qint16(fixtures::kBank))
+    {
+        LISTA l;
+        l.LETO = year;
+        l.MESEC = quint8(month);
+        l.ID = worker;
+        l.NAKAZILO = dec(payout);
+        l.SIFRABANKE = bank;
+        store->add(l);
+    }
+    // An item of a deduction; the slip it belongs to is the test's to add.
+    void item(int year, int month, qint32 worker, const char *code, const char *amount, qint16 creditor = 0,
+              const char *account = "")
+    {
+        POSTAVKELISTA p;
+        p.LETO = year;
+        p.MESEC = quint8(month);
+        p.ID = worker;
+        p.KODA = code;
+        p.NETO = dec(amount);
+        p.IDKREDITORJA = creditor;
+        p.PARTIJAKREDITA = account;
+        store->add(p);
+    }
+    // A slip with one item.
+    void slipItem(int year, int month, qint32 worker, const char *code, const char *amount)
+    {
+        slip(year, month, worker);
+        item(year, month, worker, code, amount);
+    }
+    void setWorker(qint32 id, const std::function<void(DELAVCI &)> &change)
+    {
+        DELAVCI d;
+        d.ID = id;
+        if (!store->fetch(DELAVCI::KEY_SIFRA, d))
+            throw std::runtime_error("no worker");
+        change(d);
+        store->put(d);
+    }
+};
+
+// Runs a tool of poppler-utils and answers its output.
+inline QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace listingtest
