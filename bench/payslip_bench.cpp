@@ -71,8 +71,8 @@ void PayslipRun(benchmark::State &state)
     Company company(int(state.range(0)));
     mz::Context ctx(*company.store);
     payslips::RunInput in;
-    in.year = 2012;
-    in.month = 6;
+    in.period.year = 2012;
+    in.period.month = 6;
     in.paymentDate = QDate(2012, 7, 5);
     for (auto _ : state) {
         mz::Transaction tx(*company.store);
@@ -90,8 +90,8 @@ void StoreSameRows(benchmark::State &state)
     {
         mz::Context ctx(*company.store);
         payslips::RunInput in;
-        in.year = 2012;
-        in.month = 6;
+        in.period.year = 2012;
+        in.period.month = 6;
         mz::Transaction tx(*company.store);
         payslips::PayslipRun(ctx, in).run();
         tx.commit();

@@ -21,18 +21,18 @@ public:
 
     void slipTotals(mz::Context &ctx, const RunState &s, const OBRACUN &obr, const DELAVCI &del) override
     {
-        addSlipTotals(ctx, s.input.year, s.input.month, obr, del);
+        addSlipTotals(ctx, s.input.period.year, s.input.period.month, obr, del);
     }
 
     void itemAdded(mz::Context &ctx, const RunState &s, const POSTAVKELISTA &pli, const OBRACUN &,
                    const DELAVCI &del) override
     {
-        addItemTotal(ctx, s.input.year, s.input.month, pli, del);
+        addItemTotal(ctx, s.input.period.year, s.input.period.month, pli, del);
     }
 
     void loanInstalments(mz::Context &ctx, const RunState &s, const OBRACUN &obr, const DELAVCI &) override
     {
-        takeInstalments(ctx, s.input.year, s.input.month, s.input.testRun, obr);
+        takeInstalments(ctx, s.input.period.year, s.input.period.month, s.input.testRun, obr);
     }
 
     void headerFields(mz::Context &ctx, const RunState &s) override
@@ -43,7 +43,7 @@ public:
         ReturnsInput in;
         in.kind = s.kind;
         in.paymentDate = s.input.paymentDate;
-        in.period = s.input.period;
+        in.period = s.input.periodText;
         in.rows = s.rows;
         in.residents = s.residents;
         in.nonResidents = s.nonResidents;
@@ -52,7 +52,7 @@ public:
         in.incomeTaxOrder.ID = 2;
         if (!ctx.store().fetch(VIRMANINASTAVITEV::KEY_ID, in.incomeTaxOrder))
             in.incomeTaxOrder.clear();
-        writeReturnsFields(ctx, s.input.year, s.input.month, totals_, in);
+        writeReturnsFields(ctx, s.input.period.year, s.input.period.month, totals_, in);
         totals_ = RunTotals();
     }
 
@@ -62,7 +62,7 @@ private:
     void startRun(mz::Context &ctx, const RunState &s)
     {
         totals_ = RunTotals();
-        undoLoanAdvances(ctx.store(), s.input.year, s.input.month);
+        undoLoanAdvances(ctx.store(), s.input.period.year, s.input.period.month);
     }
 
     RunTotals totals_;

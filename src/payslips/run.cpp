@@ -15,35 +15,27 @@ using mz::Decimal;
 using Amount = mz::Fixed<11, 2> OBRACUN::*;
 using Hours = mz::Fixed<5, 1> OBRACUN::*;
 
-QString periodText(qint32 year, qint32 month)
-{
-    return QStringLiteral("Leto: %1 Mesec: %2").arg(year).arg(month);
-}
-
-bool validPeriod(qint32 year, qint32 month) { return year > 0 && month >= 1 && month <= 255; }
-
-mz::Where monthWhere(qint32 year, qint32 month) { return mz::Where().eq("LETO", year).eq("MESEC", month); }
+mz::Where monthWhere(qint32 year, qint32 month) { return data::Period{year, month}.rows(); }
 
 } // namespace
 
 QString runCaption() { return QStringLiteral(" Izdelava plačilne liste"); }
 
-QString noHeaderText(qint32 year, qint32 month)
+QString noHeaderText(data::Period period)
 {
-    return QStringLiteral(" Skupnih podatkov Plač za Leto: %1 Mesec: %2 ni, zato izdelava plačilnih list ni možna.")
-        .arg(year)
-        .arg(month);
+    return QStringLiteral(" Skupnih podatkov Plač za %1 ni, zato izdelava plačilnih list ni možna.").arg(period.text());
 }
 
-QString slipsExistText(qint32 year, qint32 month)
+QString slipsExistText(data::Period period)
 {
-    return QStringLiteral(" Plačilne liste za Leto: %1 Mesec: %2 že obstaja.|Ali želiš brisati obstoječe plačilne liste?")
-        .arg(year)
-        .arg(month);
+    return QStringLiteral(" Plačilne liste za %1 že obstaja.|Ali želiš brisati obstoječe plačilne liste?")
+        .arg(period.text());
 }
 
-QString sheetNotCalculatedText(qint32 year, qint32 month, const payroll::SheetPeriod &sheet)
+QString sheetNotCalculatedText(data::Period period, const payroll::SheetPeriod &sheet)
 {
+    const qint32 year = period.year, month = period.month;
+    auto periodText = [](qint32 y, qint32 m) { return data::Period{y, m}.text(); };
     using payroll::SheetState;
     if (sheet.state == SheetState::Unknown)
         return QStringLiteral(" Ni zapisano, za kateri mesec je bil izračunan obračun plač.|"
@@ -58,18 +50,14 @@ QString sheetNotCalculatedText(qint32 year, qint32 month, const payroll::SheetPe
         .arg(periodText(year, month));
 }
 
-QString invalidPeriodText()
-{
-    return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 255.");
-}
-
 QString doneCaption() { return QStringLiteral(" Izdelava plač!"); }
 QString doneText() { return QStringLiteral(" Izdelava plač je končana! "); }
 
-MonthCheck checkMonth(mz::Store &store, qint32 year, qint32 month)
+MonthCheck checkMonth(mz::Store &store, data::Period period)
 {
+    const qint32 year = period.year, month = period.month;
     MonthCheck c;
-    c.validPeriod = validPeriod(year, month);
+    c.validPeriod = period.isValid();
     if (!c.validPeriod)
         return c;
     PLACA pla;
@@ -97,7 +85,7 @@ PayslipRun::Outcome PayslipRun::run()
     rek1_.clear();
     mz::Store &store = ctx_.store();
 
-    const MonthCheck check = checkMonth(store, input.year, input.month);
+    const MonthCheck check = checkMonth(store, input.period);
     if (!check.validPeriod)
         return InvalidPeriod;
 
@@ -127,14 +115,14 @@ PayslipRun::Outcome PayslipRun::run()
     writeRek1Lines();
     ext_->headerFields(ctx_, state_);
     soleProprietorSummary();
-    reports::S_PLACAREKAPITULACIJA_PRIPRAVI(ctx_, input.year, quint8(input.month));
+    reports::S_PLACAREKAPITULACIJA_PRIPRAVI(ctx_, input.period.year, input.period.storedMonth());
     return Done;
 }
 
 void PayslipRun::removeMonth()
 {
     mz::Store &store = ctx_.store();
-    const mz::Where month = monthWhere(state_.input.year, state_.input.month);
+    const mz::Where month = monthWhere(state_.input.period.year, state_.input.period.month);
     store.removeWhere(LISTA::table(), month);
     store.removeWhere(POSTAVKELISTA::table(), month);
     store.removeWhere(POSTAVKELISTAPRISPEVKI::table(), month);
@@ -177,13 +165,13 @@ void PayslipRun::updateHeader()
     mz::Store &store = ctx_.store();
     PLACA &pla = ctx_.buf<PLACA>();
     pla.clear();
-    pla.LETO = state_.input.year;
-    pla.MESEC = quint8(state_.input.month);
+    pla.LETO = state_.input.period.year;
+    pla.MESEC = state_.input.period.storedMonth();
     const bool found = store.fetch(PLACA::KEY_LETOMESEC, pla);
     if (!found) {
         pla.clear();
-        pla.LETO = state_.input.year;
-        pla.MESEC = quint8(state_.input.month);
+        pla.LETO = state_.input.period.year;
+        pla.MESEC = state_.input.period.storedMonth();
     }
     pla.PROCENTPRISPEVKOVIZBOD = percent;
     pla.STEVILOIZPLACIL = state_.rows;
@@ -227,8 +215,8 @@ void PayslipRun::addSlip(const OBRACUN &obr, const DELAVCI &del)
 {
     LISTA &lis = ctx_.buf<LISTA>();
     lis.clear();
-    lis.LETO = state_.input.year;
-    lis.MESEC = quint8(state_.input.month);
+    lis.LETO = state_.input.period.year;
+    lis.MESEC = state_.input.period.storedMonth();
     lis.ID = obr.ID;
     lis.IME = del.IME;
     lis.STATUS = 0;
@@ -282,8 +270,8 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del)
     auto item = [&](const char *code, const Decimal &quantity, const Decimal &gross, const Decimal &net,
                     const Decimal &contributions, const Decimal &tax) {
         pli.clear();
-        pli.LETO = state_.input.year;
-        pli.MESEC = quint8(state_.input.month);
+        pli.LETO = state_.input.period.year;
+        pli.MESEC = state_.input.period.storedMonth();
         pli.ID = obr.ID;
         pli.KODA = QString::fromLatin1(code);
         pli.KOLICINA = quantity;
@@ -439,8 +427,8 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
         const Decimal amount = contributionAmount(pri, base, base, U, A);
 
         plp.clear();
-        plp.LETO = state_.input.year;
-        plp.MESEC = quint8(state_.input.month);
+        plp.LETO = state_.input.period.year;
+        plp.MESEC = state_.input.period.storedMonth();
         plp.ID = obr.ID;
         plp.SIFRA = pri.SIFRA;
         plp.PROCENT = pri.PROCENT;
@@ -453,8 +441,8 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
         auto [it, added] = rek1_.try_emplace({QString(pri.TIP), pri.SIFRA});
         POSTAVKEREK &por = it->second;
         if (added) {
-            por.LETO = state_.input.year;
-            por.MESEC = quint8(state_.input.month);
+            por.LETO = state_.input.period.year;
+            por.MESEC = state_.input.period.storedMonth();
             por.SIFRA = pri.SIFRA;
             por.TIP = pri.TIP;
             por.ZNESEKPLACILO = amount;
@@ -477,8 +465,8 @@ void PayslipRun::writeRek1Lines()
 void PayslipRun::soleProprietorSummary()
 {
     mz::Store &store = ctx_.store();
-    const qint32 year = state_.input.year;
-    const quint8 month = quint8(state_.input.month);
+    const qint32 year = state_.input.period.year;
+    const quint8 month = state_.input.period.storedMonth();
     QHash<qint16, quint8> groups;
     for (const PRISPEVKI &pri : std::as_const(contributions_))
         groups.insert(pri.SIFRA, pri.SKUPINA);

@@ -13,6 +13,7 @@
 // fields and quota are added through RunExtensions at the points where the run does
 // that work.
 
+#include "data/period.h"
 #include "data/tables.h"
 #include "payroll/sheet.h"
 #include "platform/store/context.h"
@@ -27,10 +28,9 @@ namespace payslips {
 
 // The window's fields.
 struct RunInput {
-    qint32 year = 0;          // LOC:LETO
-    qint32 month = 0;         // LOC:MESEC (above 12 for the further runs of a year)
+    data::Period period;      // LOC:LETO and LOC:MESEC
     QDate paymentDate;        // LOC:DATUMIZPLACILA
-    QString period;           // LOC:OBDOBJE, the pay period's text
+    QString periodText;       // LOC:OBDOBJE, the pay period's text on the slips
     bool testRun = false;     // LOC:TESTNIOBRACUN: loans are not advanced
 };
 
@@ -74,20 +74,19 @@ std::unique_ptr<RunExtensions> standardExtensions();
 
 // What a month offers for a run: looked at before the window asks its question.
 struct MonthCheck {
-    bool validPeriod = false;      // year above 0, month 1 to 255
+    bool validPeriod = false;      // data::Period::isValid()
     bool headerFound = false;
     bool slipsExist = false;
     payroll::SheetPeriod sheet;    // what the sheet was last prepared or calculated for
     bool sheetCalculated = false;  // calculated for exactly this month and unchanged since
 };
-MonthCheck checkMonth(mz::Store &store, qint32 year, qint32 month);
+MonthCheck checkMonth(mz::Store &store, data::Period period);
 
 // The texts of the run.
 QString runCaption();                                  // " Izdelava plačilne liste"
-QString noHeaderText(qint32 year, qint32 month);
-QString slipsExistText(qint32 year, qint32 month);     // the question, "|" a line break
-QString sheetNotCalculatedText(qint32 year, qint32 month, const payroll::SheetPeriod &sheet);
-QString invalidPeriodText();
+QString noHeaderText(data::Period period);
+QString slipsExistText(data::Period period);           // the question, "|" a line break
+QString sheetNotCalculatedText(data::Period period, const payroll::SheetPeriod &sheet);
 QString doneCaption();                                 // " Izdelava plač!"
 QString doneText();                                    // " Izdelava plač je končana! "
 

@@ -55,8 +55,8 @@ protected:
     payslips::PayslipRun::Outcome paySlips(int month)
     {
         payslips::RunInput input;
-        input.year = 2012;
-        input.month = month;
+        input.period.year = 2012;
+        input.period.month = month;
         input.paymentDate = QDate(2012, month + 1, 5);
         mz::Transaction tx(*store);
         auto extensions = payslips::standardExtensions();
@@ -111,7 +111,7 @@ TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)
 
     // Deleting June leaves May whole.
     const qint64 maySlips = rowsOf(LISTA::table(), 5), mayItems = rowsOf(POSTAVKELISTA::table(), 5);
-    payroll::runs::deleteRun(*store, 2012, 6);
+    payroll::runs::deleteRun(*store, {2012, 6});
     for (const mz::TableDef *t : {&LISTA::table(), &POSTAVKELISTA::table(), &POSTAVKELISTAPRISPEVKI::table(),
                                   &PLACA::table(), &PLACAREKAPITULACIJA::table()})
         EXPECT_EQ(rowsOf(*t, 6), 0) << t->name.toStdString();

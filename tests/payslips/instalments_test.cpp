@@ -64,7 +64,7 @@ protected:
         }
         payroll::recordSheetPeriod(*store, kYear, month, payroll::SheetState::Calculated);
         payslips::RunInput in = input(testRun);
-        in.month = month;
+        in.period.month = month;
         const std::unique_ptr<payslips::RunExtensions> ext = payslips::standardExtensions();
         ASSERT_EQ(run(ext.get(), &in), PayslipRun::Done);
     }
@@ -225,9 +225,9 @@ TEST_F(Instalments, ARunAgainOrADeletedRunLeavesNoInstalmentTakenTwice)
 
     // Deleting July and June gives back both months' instalments.
     payslips::connectLoanUndoToRunDeletion();
-    payroll::runs::deleteRun(*store, kYear, 7);
+    payroll::runs::deleteRun(*store, {kYear, 7});
     EXPECT_EQ(loans(), afterJune);
-    payroll::runs::deleteRun(*store, kYear, kMonth);
+    payroll::runs::deleteRun(*store, {kYear, kMonth});
     EXPECT_EQ(loans(), before);
     EXPECT_EQ(store->count(KREDITPREMIK::table()), 0);
 }

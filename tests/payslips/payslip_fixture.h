@@ -134,10 +134,10 @@ protected:
     payslips::RunInput input(bool testRun = false) const
     {
         payslips::RunInput in;
-        in.year = kYear;
-        in.month = kMonth;
+        in.period.year = kYear;
+        in.period.month = kMonth;
         in.paymentDate = QDate(2012, 7, 5);
-        in.period = QStringLiteral("junij 2012");
+        in.periodText = QStringLiteral("junij 2012");
         in.testRun = testRun;
         return in;
     }

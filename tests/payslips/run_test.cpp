@@ -26,16 +26,16 @@ struct Recorder : payslips::RunExtensions {
     void slipTotals(mz::Context &ctx, const payslips::RunState &s, const OBRACUN &obr, const DELAVCI &) override
     {
         PLACAZBIR plz;
-        plz.LETO = s.input.year;
-        plz.MESEC = quint8(s.input.month);
+        plz.LETO = s.input.period.year;
+        plz.MESEC = quint8(s.input.period.month);
         plz.KODA = "197";
         plz.SIFRA = obr.SIFRADAVKANAPLACE;
         if (ctx.store().fetch(PLACAZBIR::KEY_LETOMESECKODASIFRA, plz)) {
             plz.ZNESEK += obr.K197;
             ctx.store().put(plz);
         } else {
-            plz.LETO = s.input.year;
-            plz.MESEC = quint8(s.input.month);
+            plz.LETO = s.input.period.year;
+            plz.MESEC = quint8(s.input.period.month);
             plz.KODA = "197";
             plz.SIFRA = obr.SIFRADAVKANAPLACE;
             plz.ZNESEK = obr.K197;
@@ -230,7 +230,7 @@ TEST_F(PayslipRunTest, ASecondRunReplacesEverythingWithTheSameRows)
     store->add(may);
     payroll::recordSheetPeriod(*store, kYear, 5, payroll::SheetState::Calculated);
     payslips::RunInput in = input();
-    in.month = 5;
+    in.period.month = 5;
     ASSERT_EQ(run(&ext, &in), PayslipRun::Done);
     EXPECT_EQ(everything(), once);
     EXPECT_EQ(items(5).size(), items().size());
@@ -317,7 +317,7 @@ TEST_F(PayslipRunTest, RefusedMonthsKeepTheirSlips)
         payroll::recordSheetPeriod(*store, kYear, kMonth, payroll::SheetState::Calculated);
         c.setUp();
         payslips::RunInput in = input();
-        in.month = c.month;
+        in.period.month = c.month;
         EXPECT_EQ(run(nullptr, &in), c.outcome);
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(store->count(LISTA::table()), 4);
@@ -325,23 +325,23 @@ TEST_F(PayslipRunTest, RefusedMonthsKeepTheirSlips)
 
     // What the clerk is told.
     const payroll::SheetPeriod may{kYear, 5, payroll::SheetState::Calculated};
-    EXPECT_EQ(payslips::sheetNotCalculatedText(kYear, kMonth, may),
+    EXPECT_EQ(payslips::sheetNotCalculatedText({kYear, kMonth}, may),
               QStringLiteral(" Obračun plač je izračunan za Leto: 2012 Mesec: 5, ne za Leto: 2012 Mesec: 6.|"
                              "Izdelava plačilnih list za ta mesec ni možna."));
-    EXPECT_EQ(payslips::noHeaderText(kYear, 7),
+    EXPECT_EQ(payslips::noHeaderText({kYear, 7}),
               QStringLiteral(" Skupnih podatkov Plač za Leto: 2012 Mesec: 7 ni, zato izdelava plačilnih list ni možna."));
-    EXPECT_EQ(payslips::slipsExistText(kYear, kMonth),
+    EXPECT_EQ(payslips::slipsExistText({kYear, kMonth}),
               QStringLiteral(" Plačilne liste za Leto: 2012 Mesec: 6 že obstaja.|Ali želiš brisati obstoječe plačilne liste?"));
 }
 
 TEST_F(PayslipRunTest, MonthCheckSeesHeaderSlipsAndSheet)
 {
-    payslips::MonthCheck c = payslips::checkMonth(*store, kYear, kMonth);
+    payslips::MonthCheck c = payslips::checkMonth(*store, {kYear, kMonth});
     EXPECT_TRUE(c.validPeriod && c.headerFound && c.sheetCalculated);
     EXPECT_FALSE(c.slipsExist);
     ASSERT_EQ(run(), PayslipRun::Done);
-    EXPECT_TRUE(payslips::checkMonth(*store, kYear, kMonth).slipsExist);
-    EXPECT_FALSE(payslips::checkMonth(*store, kYear, 7).headerFound);
+    EXPECT_TRUE(payslips::checkMonth(*store, {kYear, kMonth}).slipsExist);
+    EXPECT_FALSE(payslips::checkMonth(*store, {kYear, 7}).headerFound);
 }
 
 TEST_F(PayslipRunTest, AnEmptySheetGivesNoSlipsYetTheHeaderAndTheRecapitulation)

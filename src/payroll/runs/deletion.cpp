@@ -19,8 +19,6 @@ LoanAdvanceUndo &hook()
     return h;
 }
 
-mz::Where ofRun(qint32 year, qint32 month) { return mz::Where().eq("LETO", year).eq("MESEC", month); }
-
 // The tables whose rows are built from the run's pay slips.
 const QList<const mz::TableDef *> &derivedTables()
 {
@@ -45,20 +43,20 @@ bool hasLoanAdvanceUndo()
     return bool(hook());
 }
 
-bool runHasSlips(mz::Store &store, qint32 year, qint32 month)
+bool runHasSlips(mz::Store &store, data::Period period)
 {
-    return store.count(LISTA::table(), ofRun(year, month)) > 0;
+    return store.count(LISTA::table(), period.rows()) > 0;
 }
 
-bool runHasDerivedRows(mz::Store &store, qint32 year, qint32 month)
+bool runHasDerivedRows(mz::Store &store, data::Period period)
 {
     for (const mz::TableDef *t : derivedTables())
-        if (store.count(*t, ofRun(year, month)) > 0)
+        if (store.count(*t, period.rows()) > 0)
             return true;
     return false;
 }
 
-DeletedRows deleteRun(mz::Store &store, qint32 year, qint32 month, const std::function<void(int step)> &progress)
+DeletedRows deleteRun(mz::Store &store, data::Period period, const std::function<void(int step)> &progress)
 {
     LoanAdvanceUndo undo;
     {
@@ -69,12 +67,12 @@ DeletedRows deleteRun(mz::Store &store, qint32 year, qint32 month, const std::fu
         if (progress)
             progress(n);
     };
-    const mz::Where run = ofRun(year, month);
+    const mz::Where run = period.rows();
 
     DeletedRows d;
     mz::Transaction t(store);
     if (undo)
-        undo(store, year, month);
+        undo(store, period.year, period.month);
     step(1);
     d.slips = store.removeWhere(LISTA::table(), run);
     step(2);

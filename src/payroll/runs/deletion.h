@@ -11,6 +11,7 @@
 // the workers' leave counters stay as they are. What the pay-slip run advanced on the
 // workers' loans is undone through the loan hook below, before the items go.
 
+#include "data/period.h"
 #include "platform/store/store.h"
 
 #include <functional>
@@ -33,15 +34,15 @@ struct DeletedRows {
 };
 
 // Whether the run has pay slips (LISTA rows).
-bool runHasSlips(mz::Store &store, qint32 year, qint32 month);
+bool runHasSlips(mz::Store &store, data::Period period);
 // Whether the run has any rows built from it: pay slips, items, contribution lines,
 // REK-1 lines, totals, recapitulation or sole-proprietor summary.
-bool runHasDerivedRows(mz::Store &store, qint32 year, qint32 month);
+bool runHasDerivedRows(mz::Store &store, data::Period period);
 
 // Deletes the run. `progress` is told each numbered step (1 to kDeletionSteps) as it
 // starts. Throws mz::StoreError (the run then stays whole once the caller's
 // transaction, if any, rolls back; without one nothing is changed at all).
-DeletedRows deleteRun(mz::Store &store, qint32 year, qint32 month,
+DeletedRows deleteRun(mz::Store &store, data::Period period,
                       const std::function<void(int step)> &progress = {});
 
 // Undoing a run's loan advances. The pay-slip run advances the counters of the loans

@@ -1,6 +1,7 @@
 #include "payroll/runs/header.h"
 
 #include "data/globals/glo.h"
+#include "data/period.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/deletion.h"
 
@@ -21,11 +22,6 @@ void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month)
     pla.REGRESBREZ = mz::Decimal::fromUnits(104173, 2);
     pla.REK1_011A = 1;
     pla.PROCENTPRISPEVKOVIZBOD = employeeContributionPercent(store);
-}
-
-QString invalidPeriodText()
-{
-    return QStringLiteral("Leto in mesec plače nista pravilna.|Leto mora biti večje od 0, mesec od 1 do 255.");
 }
 
 QString duplicateHeaderText(qint32 year, qint32 month)
@@ -51,12 +47,12 @@ QString deleteRunWithSlipsText(qint32 year, qint32 month)
 
 QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
 {
-    if (pla.LETO <= 0 || pla.MESEC < 1)
-        return invalidPeriodText();
+    if (!data::Period{pla.LETO, pla.MESEC}.isValid())
+        return data::invalidPeriodText();
     const bool periodChanged = !original || original->LETO != pla.LETO || original->MESEC != pla.MESEC;
     if (!periodChanged)
         return {};
-    if (original && runHasSlips(store, original->LETO, original->MESEC))
+    if (original && runHasSlips(store, {original->LETO, original->MESEC}))
         return periodOfRunWithSlipsText(original->LETO, original->MESEC);
     PLACA other;
     other.LETO = pla.LETO;
@@ -68,7 +64,7 @@ QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
 
 QString headerDeletionRefusal(mz::Store &store, const PLACA &pla)
 {
-    if (runHasSlips(store, pla.LETO, pla.MESEC))
+    if (runHasSlips(store, {pla.LETO, pla.MESEC}))
         return deleteRunWithSlipsText(pla.LETO, pla.MESEC);
     return {};
 }

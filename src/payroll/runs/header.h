@@ -23,7 +23,6 @@ QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
 QString headerDeletionRefusal(mz::Store &store, const PLACA &pla);
 
 // The texts.
-QString invalidPeriodText();
 QString duplicateHeaderText(qint32 year, qint32 month);
 QString periodOfRunWithSlipsText(qint32 year, qint32 month);
 QString deleteRunWithSlipsText(qint32 year, qint32 month);

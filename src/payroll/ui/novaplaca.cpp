@@ -1,6 +1,7 @@
 #include "payroll/ui/novaplaca.h"
 
 #include "data/globals/glo.h"
+#include "data/period.h"
 #include "payroll/payrun.h"
 #include "payroll/ui/placapodatki.h"
 #include "platform/ui/message.h"
@@ -134,11 +135,6 @@ W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
     });
 }
 
-QString W_Nova_Placa::invalidPeriodText()
-{
-    return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 255.");
-}
-
 QString W_Nova_Placa::shownHeaderValue(const QString &field) const
 {
     for (const auto &s : shown_)
@@ -188,8 +184,8 @@ void W_Nova_Placa::showHeader()
 
 bool W_Nova_Placa::beforeRun()
 {
-    if (!takePeriod() || LOC.LETO <= 0 || LOC.MESEC < 1 || LOC.MESEC > 255) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
+    if (!takePeriod() || !data::Period{LOC.LETO, LOC.MESEC}.isValid()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
         year_->setFocus(Qt::OtherFocusReason);
         return false;
     }

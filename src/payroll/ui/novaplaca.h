@@ -33,7 +33,6 @@ public:
     // The header's value shown for a field of PLACA ("STEVILODNI", ...).
     QString shownHeaderValue(const QString &field) const;
 
-    static QString invalidPeriodText();
 
 protected:
     bool init() override;

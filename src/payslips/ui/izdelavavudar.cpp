@@ -121,40 +121,41 @@ bool W_Izdelava_Vudar::takeFields()
 
 bool W_Izdelava_Vudar::beforeRun()
 {
-    if (!takeFields() || LOC.LETO <= 0 || LOC.MESEC < 1 || LOC.MESEC > 255) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
+    const bool typed = takeFields();
+    const data::Period period{LOC.LETO, LOC.MESEC};
+    if (!typed || !period.isValid()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
         year_->setFocus(Qt::OtherFocusReason);
         return false;
     }
 
     MonthCheck check;
     try {
-        check = checkMonth(ctx().store(), LOC.LETO, LOC.MESEC);
+        check = checkMonth(ctx().store(), period);
     } catch (const mz::StoreError &e) {
         mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
         return false;
     }
     if (!check.headerFound) {
-        mz::message(this, runCaption(), noHeaderText(LOC.LETO, LOC.MESEC), mz::MessageIcon::Question,
+        mz::message(this, runCaption(), noHeaderText(period), mz::MessageIcon::Question,
                     mz::YesButton, mz::NoButton, true);
         return false;
     }
     if (!check.sheetCalculated) {
-        mz::message(this, runCaption(), sheetNotCalculatedText(LOC.LETO, LOC.MESEC, check.sheet),
+        mz::message(this, runCaption(), sheetNotCalculatedText(period, check.sheet),
                     mz::MessageIcon::Warning, mz::OkButton, mz::NoButton, true);
         return false;
     }
     if (check.slipsExist
-        && mz::message(this, runCaption(), slipsExistText(LOC.LETO, LOC.MESEC), mz::MessageIcon::Question,
+        && mz::message(this, runCaption(), slipsExistText(period), mz::MessageIcon::Question,
                        mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true)
                != mz::YesButton)
         return false;
 
     QMutexLocker lock(&outcome_->mutex);
-    outcome_->input.year = LOC.LETO;
-    outcome_->input.month = LOC.MESEC;
+    outcome_->input.period = period;
     outcome_->input.paymentDate = LOC.DATUMIZPLACILA;
-    outcome_->input.period = LOC.OBDOBJE;
+    outcome_->input.periodText = LOC.OBDOBJE;
     outcome_->input.testRun = LOC.TESTNIOBRACUN == 1;
     outcome_->outcome = PayslipRun::Done;
     outcome_->done = 0;
@@ -181,15 +182,15 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
         finish(mz::RequestCompleted);
         return;
     case PayslipRun::NoHeader:
-        mz::message(this, runCaption(), noHeaderText(LOC.LETO, LOC.MESEC), mz::MessageIcon::Question,
+        mz::message(this, runCaption(), noHeaderText(data::Period{LOC.LETO, LOC.MESEC}), mz::MessageIcon::Question,
                     mz::YesButton, mz::NoButton, true);
         return;
     case PayslipRun::SheetNotCalculated:
-        mz::message(this, runCaption(), sheetNotCalculatedText(LOC.LETO, LOC.MESEC, sheet), mz::MessageIcon::Warning,
+        mz::message(this, runCaption(), sheetNotCalculatedText(data::Period{LOC.LETO, LOC.MESEC}, sheet), mz::MessageIcon::Warning,
                     mz::OkButton, mz::NoButton, true);
         return;
     case PayslipRun::InvalidPeriod:
-        mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
+        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
         return;
     }
 }

@@ -46,7 +46,7 @@ protected:
 TEST_F(RunDeletion, RemovesExactlyTheRunsRowsFromEveryTable)
 {
     ASSERT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
-    const DeletedRows d = deleteRun(*store, 2012, 3);
+    const DeletedRows d = deleteRun(*store, {2012, 3});
     EXPECT_EQ(rowsOf(*store, 2012, 3), kNoRows);
     expectNeighboursWhole();
     EXPECT_EQ(d.slips, 2);
@@ -66,7 +66,7 @@ TEST_F(RunDeletion, LeavesTheCalculationRowsAndLoansAlone)
     o.NETO = 900;
     store->add(o);
     const qint64 loans = store->count(KREDIT::table());
-    deleteRun(*store, 2012, 3);
+    deleteRun(*store, {2012, 3});
     EXPECT_EQ(store->count(OBRACUN::table()), 1);
     EXPECT_EQ(store->count(KREDIT::table()), loans);
 }
@@ -76,17 +76,17 @@ TEST_F(RunDeletion, RunWithoutSlipsOrWithNothingAtAll)
     // a header entered but never built into slips, with lines of other builders
     runstest::addHeader(*store, 2013, 1);
     runstest::addDerivedRows(*store, 2013, 1, false);
-    EXPECT_FALSE(runHasSlips(*store, 2013, 1));
-    EXPECT_TRUE(runHasDerivedRows(*store, 2013, 1));
-    deleteRun(*store, 2013, 1);
+    EXPECT_FALSE(runHasSlips(*store, {2013, 1}));
+    EXPECT_TRUE(runHasDerivedRows(*store, {2013, 1}));
+    deleteRun(*store, {2013, 1});
     EXPECT_EQ(rowsOf(*store, 2013, 1), kNoRows);
 
     // a header alone has nothing derived
     runstest::addHeader(*store, 2013, 2);
-    EXPECT_FALSE(runHasDerivedRows(*store, 2013, 2));
+    EXPECT_FALSE(runHasDerivedRows(*store, {2013, 2}));
 
     // a month with nothing deletes nothing and does not fail
-    const DeletedRows none = deleteRun(*store, 2014, 5);
+    const DeletedRows none = deleteRun(*store, {2014, 5});
     EXPECT_EQ(none.headers + none.slips + none.recapitulation, 0);
     EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
     expectNeighboursWhole();
@@ -95,14 +95,14 @@ TEST_F(RunDeletion, RunWithoutSlipsOrWithNothingAtAll)
 TEST_F(RunDeletion, CountsItsSteps)
 {
     QList<int> steps;
-    deleteRun(*store, 2012, 3, [&](int s) { steps << s; });
+    deleteRun(*store, {2012, 3}, [&](int s) { steps << s; });
     EXPECT_EQ(steps, (QList<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(RunDeletion, StoreFailureHalfwayLeavesBothRunsWhole)
 {
     failOnRecapitulation();
-    EXPECT_THROW(deleteRun(*store, 2012, 3), mz::StoreError);
+    EXPECT_THROW(deleteRun(*store, {2012, 3}), mz::StoreError);
     EXPECT_EQ(store->transactionDepth(), 0);
     EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
     expectNeighboursWhole();
@@ -116,7 +116,7 @@ TEST_F(RunDeletion, FailureInsideTheCallersTransactionUndoesOnlyTheDeletion)
     other.LETO = 2020;
     other.MESEC = 1;
     store->add(other);
-    EXPECT_THROW(deleteRun(*store, 2012, 3, [](int step) {
+    EXPECT_THROW(deleteRun(*store, {2012, 3}, [](int step) {
                      if (step == 4)
                          throw std::runtime_error("prekinjeno");
                  }),
@@ -146,13 +146,13 @@ TEST_F(RunDeletion, LoanUndoRunsFirstAndGoesWithTheDeletion)
 
     // a failed deletion keeps the loan as it was
     failOnRecapitulation();
-    EXPECT_THROW(deleteRun(*store, 2012, 3), mz::StoreError);
+    EXPECT_THROW(deleteRun(*store, {2012, 3}), mz::StoreError);
     KREDIT k;
     ASSERT_TRUE(store->fetchFirst(k, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
     EXPECT_EQ(k.STEVILOPLACANIH, before.STEVILOPLACANIH);
 
     store->exec("DROP TRIGGER stop_recap");
-    deleteRun(*store, 2012, 3);
+    deleteRun(*store, {2012, 3});
     ASSERT_TRUE(store->fetchFirst(k, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
     EXPECT_EQ(k.STEVILOPLACANIH, before.STEVILOPLACANIH - 1);
     EXPECT_EQ(seen.last(), (std::pair<qint32, qint32>{2012, 3}));

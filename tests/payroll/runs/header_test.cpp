@@ -3,6 +3,7 @@
 
 #include "data/globals/glo.h"
 #include "fixtures/company_folder.h"
+#include "data/period.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
 #include "runs_fixture.h"
@@ -70,8 +71,8 @@ TEST_F(ListHeader, WhichHeadersAreRefused)
     } cases[] = {
         {"new, free month", nullptr, 2012, 6, {}},
         {"new, month taken", nullptr, 2012, 5, duplicateHeaderText(2012, 5)},
-        {"new, month 0", nullptr, 2012, 0, invalidPeriodText()},
-        {"new, year 0", nullptr, 0, 6, invalidPeriodText()},
+        {"new, month 0", nullptr, 2012, 0, data::invalidPeriodText()},
+        {"new, year 0", nullptr, 0, 6, data::invalidPeriodText()},
         {"change keeping the period of a run with slips", &withSlips, 2012, 3, {}},
         {"change moving a run with slips", &withSlips, 2012, 7, periodOfRunWithSlipsText(2012, 3)},
         {"change moving a header alone", &alone, 2012, 8, {}},

@@ -107,7 +107,7 @@ void PayslipWindowTest::refusesAMonthWithoutHeaderOrCalculation()
     QTest::mouseClick(w->okButton(), Qt::LeftButton);
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.messages()[0].caption, payslips::runCaption());
-    QCOMPARE(messages.messages()[0].text, payslips::noHeaderText(kYear, 7));
+    QCOMPARE(messages.messages()[0].text, payslips::noHeaderText({kYear, 7}));
     QCOMPARE(messages.messages()[0].buttons, int(YesButton));
 
     // June's header is there, but the sheet holds May's calculation.
@@ -130,8 +130,8 @@ void PayslipWindowTest::slipsThereAnsweredNoChangeNothing()
         Transaction tx(data.store());
         Context ctx(data.store());
         payslips::RunInput in;
-        in.year = kYear;
-        in.month = kMonth;
+        in.period.year = kYear;
+        in.period.month = kMonth;
         in.paymentDate = QDate(2012, 7, 5);
         QCOMPARE(payslips::PayslipRun(ctx, in).run(), payslips::PayslipRun::Done);
         tx.commit();
@@ -146,7 +146,7 @@ void PayslipWindowTest::slipsThereAnsweredNoChangeNothing()
     w->dateEdit()->setDate(QDate(2012, 7, 10));
     QTest::mouseClick(w->okButton(), Qt::LeftButton);
     QCOMPARE(messages.messages().size(), 1);
-    QCOMPARE(messages.messages()[0].text, payslips::slipsExistText(kYear, kMonth));
+    QCOMPARE(messages.messages()[0].text, payslips::slipsExistText({kYear, kMonth}));
     QCOMPARE(messages.messages()[0].defaultButton, NoAnswerButton);
     QCOMPARE(done.count(), 0);
     QVERIFY(w->isOpen());

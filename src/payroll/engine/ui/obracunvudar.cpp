@@ -1,6 +1,7 @@
 #include "payroll/engine/ui/obracunvudar.h"
 
 #include "data/globals/glo.h"
+#include "data/period.h"
 #include "payroll/ui/placapodatki.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -72,7 +73,7 @@ bool W_Obracun_Vudar::takePeriod()
     bool okYear = false, okMonth = false;
     const int year = year_->text().trimmed().toInt(&okYear);
     const int month = month_->text().trimmed().toInt(&okMonth);
-    if (!okYear || !okMonth || year <= 0 || month < 1 || month > 255)
+    if (!okYear || !okMonth || !data::Period{year, month}.isValid())
         return false;
     LOC.LETO = year;
     LOC.MESEC = month;
@@ -90,9 +91,7 @@ void W_Obracun_Vudar::showMessage(const RunMessage &m)
 bool W_Obracun_Vudar::beforeRun()
 {
     if (!takePeriod()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"),
-                    QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 255."),
-                    mz::MessageIcon::Warning);
+        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
         return false;
     }
     GLO::LETO = LOC.LETO;

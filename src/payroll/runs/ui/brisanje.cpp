@@ -26,7 +26,7 @@ W_Brisanje_Vudar::W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent)
     progressBar()->setRange(0, kDeletionSteps);
 
     setJob([shared = shared_](mz::Store &store, mz::JobControl &control) {
-        deleteRun(store, shared->year, shared->month, [&](int step) {
+        deleteRun(store, shared->period, [&](int step) {
             shared->step = step;
             control.progress(step, kDeletionSteps);
         });
@@ -50,11 +50,6 @@ QString W_Brisanje_Vudar::derivedRowsExistText(qint32 year, qint32 month)
         .arg(month);
 }
 
-QString W_Brisanje_Vudar::invalidPeriodText()
-{
-    return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 255.");
-}
-
 QString W_Brisanje_Vudar::doneText() { return QStringLiteral("Brisanje plač je končano!"); }
 
 bool W_Brisanje_Vudar::init()
@@ -76,8 +71,9 @@ bool W_Brisanje_Vudar::beforeRun()
     bool okYear = false, okMonth = false;
     const int year = year_->text().trimmed().toInt(&okYear);
     const int month = month_->text().trimmed().toInt(&okMonth);
-    if (!okYear || !okMonth || year <= 0 || month < 1 || month > 255) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
+    const data::Period period{year, month};
+    if (!okYear || !okMonth || !period.isValid()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
         year_->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -89,8 +85,8 @@ bool W_Brisanje_Vudar::beforeRun()
     // The question comes before anything is deleted; No leaves the window open.
     bool slips = false, derived = false;
     try {
-        slips = runHasSlips(ctx().store(), year, month);
-        derived = slips || runHasDerivedRows(ctx().store(), year, month);
+        slips = runHasSlips(ctx().store(), period);
+        derived = slips || runHasDerivedRows(ctx().store(), period);
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;
@@ -100,8 +96,7 @@ bool W_Brisanje_Vudar::beforeRun()
         if (!mz::ask(this, caption(), text, true))
             return false;
     }
-    shared_->year = year;
-    shared_->month = month;
+    shared_->period = period;
     shared_->step = 0;
     return true;
 }

@@ -4,6 +4,7 @@
 // transaction (all or nothing). A run with pay slips or other derived rows is deleted
 // only after the user confirms it. Only an administrator may open the window.
 
+#include "data/period.h"
 #include "platform/ui/batch.h"
 
 #include <atomic>
@@ -31,7 +32,6 @@ public:
     static QString caption();                                  // " Izdelava plačilne liste"
     static QString slipsExistText(qint32 year, qint32 month);  // the question when the run has pay slips
     static QString derivedRowsExistText(qint32 year, qint32 month);
-    static QString invalidPeriodText();
     static QString doneText();                                 // "Brisanje plač je končano!"
 
 protected:
@@ -41,8 +41,7 @@ protected:
 
 private:
     struct Shared {
-        std::atomic<qint32> year{0};
-        std::atomic<qint32> month{0};
+        data::Period period;   // set before the job starts, read by it
         std::atomic<qint32> step{0};
     };
 
