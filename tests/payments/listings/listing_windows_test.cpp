@@ -4,6 +4,7 @@
 
 #include "listing_fixture.h"
 #include "payments/listings/ui/itemwindows.h"
+#include "payments/listings/ui/transferwindows.h"
 #include "platform/report/bandwriter.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 
@@ -48,6 +50,25 @@ protected:
                 finish(mz::RequestCancelled);
             }
         });
+        return true;
+    }
+};
+
+// Any other code list: the clerk cancels; the calls are counted by name.
+struct CancelledLists {
+    static inline QStringList calls;
+};
+
+class CancelledList : public mz::Window {
+public:
+    CancelledList(const QString &name, mz::Context &ctx) : mz::Window(name, ctx) {}
+
+protected:
+    bool init() override
+    {
+        CancelledLists::calls << procedure();
+        takeRequest();
+        QTimer::singleShot(0, this, [this] { finish(mz::RequestCancelled); });
         return true;
     }
 };
@@ -92,8 +113,12 @@ class ListingWindowsTest : public QObject {
 
     ListingWindow *open(const char *browse)
     {
+        return open(itemListingSpec(*findItemListing(QString::fromLatin1(browse))));
+    }
+    ListingWindow *open(ListingSpec spec)
+    {
         ctx = std::make_unique<mz::Context>(*co->store);
-        auto *w = new ListingWindow(itemListingSpec(*findItemListing(QString::fromLatin1(browse))), *ctx);
+        auto *w = new ListingWindow(std::move(spec), *ctx);
         if (!w->open())
             return nullptr;
         w->show();
@@ -105,6 +130,10 @@ private slots:
     void initTestCase()
     {
         mz::procedures::add(QStringLiteral("VALSINDIKAT"), [](mz::Context &c) { return new FakeUnionList(c); });
+        for (const char *name : {"VALKREDITOR", "VALBANKA"}) {
+            const QString n = QString::fromLatin1(name);
+            mz::procedures::add(n, [n](mz::Context &c) { return new CancelledList(n, c); });
+        }
     }
 
     void init()
@@ -219,6 +248,56 @@ private slots:
         QCOMPARE(w->nameField()->text(), QStringLiteral("Sindikat trgovine"));
         const QImage shot = w->grab().toImage();
         QVERIFY(shot.save(QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + QStringLiteral("/T_PlacaPOstavke_ZaSindikat.png")));
+    }
+
+    void theBankTotalIsTheSumOfItsRows()
+    {
+        const QDate today = QDate::currentDate();
+        co->slip(today.year(), today.month(), fixtures::kWorkerMonthly, "1000.10");
+        co->slip(today.year(), today.month(), fixtures::kWorkerHourly, "0.00");
+        co->slip(today.year(), today.month(), fixtures::kWorkerLoan, "234.55");
+        co->slip(today.year(), today.month(), fixtures::kWorkerFlatRate, "77.00", qint16(kSecondBank));
+        GLO::IzborParameter = fixtures::kBank;
+        ListingWindow *w = open(bankTransferSpec());
+        QVERIFY(w);
+        QVERIFY(!w->toYear());
+        QCOMPARE(w->codeField()->text(), QStringLiteral("001"));
+        auto &m = w->list()->model();
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), 3);
+        mz::Decimal sum;
+        for (int r = 0; r < m.rowCount(); ++r)
+            sum = sum + mz::list::toDecimal(m.data(m.index(r, 3), mz::list::ListModel::ValueRole));
+        QCOMPARE(sum.toDisplay(2), QStringLiteral("1.234,65"));
+        QCOMPARE(w->list()->totalLabel(0)->text(), sum.toDisplay(2));
+        QVERIFY(w->list()->view()->isColumnHidden(4));
+        QVERIFY(w->list()->view()->isColumnHidden(7));
+        // another month: nothing, and a total of 0,00
+        w->fromMonth()->setValue(today.month() == 1 ? 2 : 1);
+        QCOMPARE(w->list()->totalLabel(0)->text(), QStringLiteral("0,00"));
+        QVERIFY(w->fromMonth()->value() == int(GLO::MesecOdIzbor) && int(GLO::MesecDoIzbor) == w->fromMonth()->value());
+        w->fromMonth()->setValue(today.month());
+        QVERIFY(w->grab().save(QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + QStringLiteral("/T_NakazilaZaBanko.png")));
+    }
+
+    void anUnknownCreditorOrBankOpensItsCodeList()
+    {
+        CancelledLists::calls.clear();
+        for (ListingSpec spec : {creditorTransferSpec(), bankTransferSpec()}) {
+            ListingWindow *w = open(spec);
+            QVERIFY(w);
+            w->codeField()->setText(QStringLiteral("99"));
+            w->codeAccepted();
+            QCOMPARE(w->nameField()->text(), QString());
+            QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->codeField()));
+            w->codeField()->setText(QStringLiteral("1"));
+            w->codeAccepted();
+            QVERIFY(w->nameField()->text().startsWith(spec.recipient->procedure == QLatin1String("VALBANKA")
+                                                          ? QStringLiteral("Nova banka")
+                                                          : QStringLiteral("Hranilnica")));
+            delete w;
+        }
+        QCOMPARE(CancelledLists::calls, QStringList({"VALKREDITOR", "VALBANKA"}));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "payments/listings/ui/itemwindows.h"
 
+#include "payments/listings/ui/transferwindows.h"
 #include "platform/ui/procedures.h"
 
 namespace payments::listings::ui {
@@ -71,6 +72,10 @@ void registerProcedures()
             return new ListingWindow(itemListingSpec(*findItemListing(name)), c);
         });
     }
+    mz::procedures::add(QStringLiteral("T_Krediti_Za_Kreditorja"),
+                        [](mz::Context &c) { return new ListingWindow(creditorTransferSpec(), c); });
+    mz::procedures::add(QStringLiteral("T_NakazilaZaBanko"),
+                        [](mz::Context &c) { return new ListingWindow(bankTransferSpec(), c); });
 }
 
 } // namespace payments::listings::ui
