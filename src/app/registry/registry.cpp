@@ -14,6 +14,7 @@
 #include "payslips/ui/izdelavavudar.h"
 #include "platform/ui/reportpositions.h"
 #include "reports/hub/izpisplacilnihlist.h"
+#include "taxreturns/efiling/ui/rek1xml.h"
 
 #include <QApplication>
 
@@ -33,6 +34,7 @@ void registerProcedures()
     payslips::print::ui::registerProcedures();
     reports::hub::registerProcedures();
     payments::listings::ui::registerProcedures();
+    taxreturns::efiling::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     payroll::runs::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -2,14 +2,18 @@
 // path used by both buttons, the closing and the staying flavour, and the viewer that
 // writes nothing.
 
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_folder.h"
 #include "taxreturns/efiling/test_return.h"
 
 #include "platform/store/store.h"
 #include "platform/ui/message.h"
 #include "platform/ui/settings.h"
 #include "platform/xml/ui/xmlviewer.h"
+#include "taxreturns/efiling/rek1_fixture.h"
 #include "taxreturns/efiling/ui/exportwindow.h"
+#include "taxreturns/efiling/ui/rek1xml.h"
+#include "data/globals/glo.h"
+#include "platform/ui/procedures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,21 +35,20 @@ namespace {
 
 mz::Global<QString> pathGlobal;
 
-struct DataFolder {
-    QTemporaryDir dir;
+// The company's folder as the current folder (the data folder) with the windows'
+// settings file in it.
+struct DataFolder : fixtures::CompanyFolder {
     QString before = QDir::currentPath();
-    std::unique_ptr<mz::Store> store;
-    std::unique_ptr<mz::Context> ctx;
     DataFolder()
     {
         QDir::setCurrent(dir.path());
         mz::setSettingsPath(dir.filePath("Mezdovar.INI"));
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
-        ctx = std::make_unique<mz::Context>(*store);
     }
-    ~DataFolder() { QDir::setCurrent(before); }
+    ~DataFolder()
+    {
+        QDir::setCurrent(before);
+        mz::setSettingsPath({});
+    }
 };
 
 ExportWindowSpec spec(bool closes, bool rowThere = true)
@@ -207,6 +210,37 @@ private slots:
         QTest::keyClick(w->pathEntry(), Qt::Key_F10);
         QVERIFY(w->hasEnded());
         delete w;
+    }
+
+    // The print hub calls W_REK1_XML by name with the chosen run in its PLACA buffer.
+    void rek1WindowWritesTheChosenRunAndCloses()
+    {
+        rek1test::Company co;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(co.dir.path());
+        mz::setSettingsPath(co.dir.filePath("Mezdovar.INI"));
+        taxreturns::efiling::ui::registerProcedures();
+        mz::Context ctx(*co.store);
+        ctx.buf<PLACA>().LETO = rek1test::kYear;
+        ctx.buf<PLACA>().MESEC = rek1test::kJuly;
+        QPointer<ExportWindow> w = qobject_cast<ExportWindow *>(mz::procedures::create("W_REK1_XML", ctx));
+        QVERIFY(w);
+        QVERIFY(w->open());
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Priprava XML datoteke za eDavki - REK1"));
+        const QString path = QDir::toNativeSeparators(co.dir.filePath("REK1.XML"));
+        QCOMPARE(w->pathEntry()->text(), path);
+        QCOMPARE(GLO::DATOTEKAREK1_XML.get(), path);
+        w->grab().save(buildFile(QStringLiteral("W_REK1_XML.png")));
+        mz::MessageRecorder rec;
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QVERIFY(w->hasEnded());
+        QCOMPARE(rec.messages().size(), 1);
+        QCOMPARE(rec.messages()[0].text, exportedText("REK1", co.dir.filePath("REK1.XML")));
+        QVERIFY(readAll(co.dir.filePath("REK1.XML")).contains("<F11_MonthYearStart>07.2012</F11_MonthYearStart>"));
+        delete w;
+        QDir::setCurrent(before);
+        mz::setSettingsPath({});
     }
 };
 

@@ -2,7 +2,7 @@
 // failures that must leave an existing file as it was, the schema check, the tax
 // number's digits and the namespaces from the settings file.
 
-#include "fixtures/company_fixture.h"
+#include "fixtures/company_folder.h"
 #include "taxreturns/efiling/test_return.h"
 
 #include "platform/core/inifile.h"
@@ -22,15 +22,7 @@ using efilingtest::TestReturn;
 
 namespace {
 
-struct Company {
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
-    Company()
-    {
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
-    }
+struct Company : fixtures::CompanyFolder {
     void change(const std::function<void(PODJETJE &)> &f)
     {
         PODJETJE c;

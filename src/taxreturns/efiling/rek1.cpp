@@ -1,0 +1,287 @@
+#include "taxreturns/efiling/rek1.h"
+
+#include "platform/core/text.h"
+#include "platform/store/store.h"
+#include "platform/xml/valueforms.h"
+#include "taxreturns/efiling/rek1items.h"
+
+#include <QList>
+
+namespace taxreturns::efiling {
+
+namespace x = mz::xml;
+using mz::Decimal;
+
+namespace {
+
+constexpr quint8 kRegular = 1, kHoliday = 2, kHolidaySecond = 3, kManagement = 5;
+constexpr int kBracketsInFile = 4;
+const QString kPayrollTaxCode = QStringLiteral("197");
+
+using Amount = decltype(PLACA::REK1_101);
+
+// The form lines written as they stand, in their order.
+struct FormLine {
+    const char *element;
+    Amount PLACA::*field;
+};
+const FormLine kLines100[] = {
+    {"F101", &PLACA::REK1_101}, {"F102", &PLACA::REK1_102}, {"F103", &PLACA::REK1_103}, {"F104", &PLACA::REK1_104},
+    {"F105", &PLACA::REK1_105}, {"F106", &PLACA::REK1_106}, {"F107", &PLACA::REK1_107}, {"F108", &PLACA::REK1_108},
+    {"F109", &PLACA::REK1_109}, {"F110", &PLACA::REK1_110}, {"F111", &PLACA::REK1_111}, {"F112", &PLACA::REK1_112},
+    {"F113", &PLACA::REK1_113}, {"F114", &PLACA::REK1_114}, {"F115", &PLACA::REK1_115},
+    {"F201", &PLACA::REK1_201}, {"F202", &PLACA::REK1_202}, {"F203", &PLACA::REK1_203}, {"F204", &PLACA::REK1_204},
+    {"F301", &PLACA::REK1_301}, {"F302", &PLACA::REK1_302}, {"F303", &PLACA::REK1_303}, {"F304", &PLACA::REK1_304},
+    {"F305", &PLACA::REK1_305}, {"F306", &PLACA::REK1_306}, {"F307", &PLACA::REK1_307}, {"F308", &PLACA::REK1_308},
+};
+// Written only when not 0.
+const FormLine kLines400[] = {
+    {"F401Z", &PLACA::REK1_401}, {"F402Z", &PLACA::REK1_402}, {"F403Z", &PLACA::REK1_403},
+    {"F404Z", &PLACA::REK1_404}, {"F405Z", &PLACA::REK1_405},
+};
+
+QString name(const char *s) { return QString::fromLatin1(s); }
+
+QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
+{
+    QList<PLACAZBIR> rows;
+    PLACAZBIR plz;
+    auto cur = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA,
+                          mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC).eq("KODA", kPayrollTaxCode));
+    while (cur.next(plz))
+        rows.append(plz);
+    return rows;
+}
+
+// The contribution lines of one side of the run, in code order.
+QList<POSTAVKEREK> contributionLines(mz::Store &store, const PLACA &run, const char *side)
+{
+    QList<POSTAVKEREK> rows;
+    POSTAVKEREK por;
+    auto cur = store.read(POSTAVKEREK::KEY_LETOMESECTIPID,
+                          mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC).eq("TIP", name(side)));
+    while (cur.next(por))
+        rows.append(por);
+    return rows;
+}
+
+PRISPEVKI contribution(mz::Store &store, qint16 code)
+{
+    PRISPEVKI pri;
+    pri.SIFRA = code;
+    if (!store.fetch(PRISPEVKI::KEY_SIFRA, pri))
+        pri.clear();
+    return pri;
+}
+
+// One side's group: F<k>S/R/O/Z for the codes base+1 to base+6, then the sums over
+// every line of the side under F<prefix>7O/Z.
+void writeContributionGroup(ExportContext &c, const PLACA &run, const char *side, int base, const QString &prefix)
+{
+    Decimal calculated, paid;
+    for (const POSTAVKEREK &por : contributionLines(c.store, run, side)) {
+        const int k = por.SIFRA - base;
+        if (k >= 1 && k <= 6) {
+            const QString e = prefix + QString::number(k);
+            c.xml.addElement(e + QLatin1Char('S'), x::amount14(por.PROCENT));
+            c.xml.addElement(e + QLatin1Char('R'),
+                             x::text(contributionPaymentText(contribution(c.store, por.SIFRA), c.company.DAVCNASTEVILKA), 50));
+            c.xml.addElement(e + QLatin1Char('O'), x::amount14(por.ZNESEKOBRAC));
+            c.xml.addElement(e + QLatin1Char('Z'), x::amount14(por.ZNESEKPLACILO));
+        }
+        calculated += por.ZNESEKOBRAC;
+        paid += por.ZNESEKPLACILO;
+    }
+    c.xml.addElement(prefix + QStringLiteral("7O"), x::amount14(calculated));
+    c.xml.addElement(prefix + QStringLiteral("7Z"), x::amount14(paid));
+}
+
+} // namespace
+
+QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxNumber)
+{
+    return QStringLiteral("%1 %2 %3-%4")
+        .arg(mz::rightTrimmed(pri.TRANSRACUN), mz::rightTrimmed(pri.MODULSKLICA), mz::rightTrimmed(companyTaxNumber),
+             mz::rightTrimmed(pri.SKLIC))
+        .left(50);
+}
+
+QString nameFirstWordLast(const QString &name)
+{
+    const QString stored = x::text(name, 60);      // the field with its blanks
+    qsizetype p = stored.indexOf(QLatin1Char(' '));
+    if (p < 0)
+        p = stored.size();
+    return x::text(stored.mid(p + 1, 20), 20) + QLatin1Char(' ') + stored.left(p);
+}
+
+Rek1File::Rek1File(qint32 year, quint8 month) : year_(year), month_(month) {}
+
+bool Rek1File::readRow(mz::Store &store)
+{
+    run_.clear();
+    run_.LETO = year_;
+    run_.MESEC = month_;
+    if (!store.fetch(PLACA::KEY_LETOMESEC, run_))
+        return false;
+    if (run_.LETOOBRACUN == 0 || run_.MESECOBRACUN == 0) {
+        run_.LETOOBRACUN = run_.LETO;
+        run_.MESECOBRACUN = run_.MESEC;
+    }
+    return true;
+}
+
+bool Rek1File::disabledWorkersCompany() const
+{
+    return mz::rightTrimmed(run_.REK1_004).trimmed().compare(QLatin1String("DA"), Qt::CaseInsensitive) == 0;
+}
+
+Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
+{
+    if (Notice n = checkTaxpayerType(company, label()); !n.text.isEmpty())
+        return n;
+    const Notice::Kind kind = Notice::Information;
+    const QString caption = QStringLiteral("XML datoteka!");
+    if (payrollTaxRows(store, run_).size() > kBracketsInFile)
+        return {caption,
+                notExportedText(label(), QStringLiteral("Plača ima več kot %1 razrede davka na plače, obrazec jih sprejme %1")
+                                             .arg(kBracketsInFile)),
+                kind};
+    if (run_.TIP == kManagement && run_.ID_REK == 0)
+        return {caption, notExportedText(label(), QStringLiteral("Obračun poslovodnih prejemkov nima številke REK-1")),
+                kind};
+    const QStringList missing = nonResidentsWithoutCountry(store, run_);
+    if (!missing.isEmpty()) {
+        QStringList lines;
+        for (const QString &worker : missing)
+            lines << QStringLiteral("Delavec: %1 nima vpisane šifre države").arg(worker);
+        return {caption, notExportedText(label(), lines.join(QStringLiteral(".|"))), kind};
+    }
+    return {};
+}
+
+void Rek1File::writeBody(ExportContext &c)
+{
+    writeForm(c);
+    writeEmployeeContributions(c);
+    writeEmployerContributions(c);
+    if (run_.TIP != kManagement) {
+        const char *rates[][2] = {{"F701S", "4.20"}, {"F702S", "6.25"}, {"F703S", "8.40"}, {"F704S", "10.55"},
+                                  {"F705S", "12.60"}};
+        for (const auto &r : rates)
+            c.xml.addElement(name(r[0]), name(r[1]));
+    }
+    c.xml.addElement(QStringLiteral("F801N"), x::number(run_.REK1_801_STEVILO));
+    c.xml.addElement(QStringLiteral("F801V"), x::real(run_.REK1_801));
+    c.xml.addElement(QStringLiteral("F802N"), x::number(run_.REK1_802_STEVILO));
+    c.xml.addElement(QStringLiteral("F802V"), x::real(run_.REK1_802));
+    c.xml.closeParent();   // REK_1
+
+    writePayrollTax(c);
+    writeAnalyticalData(c);
+}
+
+void Rek1File::writeForm(ExportContext &c)
+{
+    switch (run_.TIP) {
+    case kRegular:
+        c.xml.addElement(QStringLiteral("F11_MonthYearStart"), x::month2(run_.MESEC) + QLatin1Char('.') + x::number(run_.LETO));
+        break;
+    case kHoliday:
+    case kHolidaySecond:
+        c.xml.addElement(QStringLiteral("F11_MonthYearStart"), QStringLiteral("06.") + x::number(run_.LETO));
+        break;
+    case kManagement:
+        c.xml.addElement(QStringLiteral("F11_MonthYearStart"),
+                         x::month2(run_.MESECOBRACUN) + QLatin1Char('.') + x::number(run_.LETOOBRACUN));
+        break;
+    default:
+        break;
+    }
+    c.xml.addElement(QStringLiteral("Cumulative"), QStringLiteral("1"));
+    c.xml.addElement(QStringLiteral("F12_PaymentDate"), x::date(run_.REK1_012));
+    c.xml.addElement(QStringLiteral("F12a_TaxPaymentDate"), x::date(run_.REK1_012));
+    c.xml.addElement(QStringLiteral("F12b_PaymentNumber"), x::number(run_.REK1_011A));
+    c.xml.addElement(QStringLiteral("F13_EmployeesResident"), x::count5(run_.REK1_013));
+    c.xml.addElement(QStringLiteral("F13a"), x::count5(run_.REK1_013A));
+    c.xml.addElement(QStringLiteral("F14_EmployeesNonResident"), x::count5(run_.REK1_014));
+    c.xml.addElement(QStringLiteral("F15_NetPayment"), x::amount14(run_.REK1_015));
+    for (const FormLine &l : kLines100)
+        c.xml.addElement(name(l.element), x::amount(run_.*l.field));
+    for (const FormLine &l : kLines400)
+        if (!(run_.*l.field).isZero())
+            c.xml.addElement(name(l.element), x::amount(run_.*l.field));
+    c.xml.addElement(QStringLiteral("F406R"), x::text(run_.REK1_406R, 50));
+    c.xml.addElement(QStringLiteral("F406Z"), x::amount(run_.REK1_406));
+}
+
+void Rek1File::writeEmployeeContributions(ExportContext &c)
+{
+    writeContributionGroup(c, run_, "2", 300, QStringLiteral("F50"));
+}
+
+void Rek1File::writeEmployerContributions(ExportContext &c)
+{
+    if (run_.TIP != kManagement) {
+        writeContributionGroup(c, run_, "1", 400, QStringLiteral("F60"));
+        return;
+    }
+    // A management run pays one contribution, stored in its header.
+    const PRISPEVKI pri = contribution(c.store, 406);
+    c.xml.addElement(QStringLiteral("F606T"), QStringLiteral("prispevek za soc.varnost"));
+    c.xml.addElement(QStringLiteral("F606S"), x::amount14(pri.PROCENT));
+    c.xml.addElement(QStringLiteral("F606R"), x::text(contributionPaymentText(pri, c.company.DAVCNASTEVILKA), 50));
+    c.xml.addElement(QStringLiteral("F606O"), x::amount14(Decimal(0)));
+    c.xml.addElement(QStringLiteral("F606Z"), x::amount14(run_.REK1_606));
+    c.xml.addElement(QStringLiteral("F607O"), x::amount14(Decimal(0)));
+    c.xml.addElement(QStringLiteral("F607Z"), x::amount14(run_.REK1_606));
+}
+
+void Rek1File::writePayrollTax(ExportContext &c)
+{
+    const QList<PLACAZBIR> brackets = payrollTaxRows(c.store, run_);   // at most four: checked before
+    c.xml.createParent(QStringLiteral("ODIP"));
+    c.xml.addParent();
+    c.xml.addElement(QStringLiteral("Year"), x::number(run_.LETOOBRACUN));
+    c.xml.addElement(QStringLiteral("Month"), x::number(run_.MESECOBRACUN));
+    for (int i = 0; i < brackets.size() && i < 3; ++i)
+        c.xml.addElement(QStringLiteral("R%1_UpperLimitIncl").arg(i + 1), x::amount14(brackets[i].KONCNAPLACA));
+    Decimal count, base, tax;
+    for (int i = 0; i < brackets.size() && i < kBracketsInFile; ++i) {
+        const PLACAZBIR &b = brackets[i];
+        const QString k = QString::number(i + 1);
+        const bool anyone = b.KOLICINA > Decimal(0);
+        if (anyone) {
+            c.xml.addElement(QStringLiteral("F%1N").arg(k), x::real(b.KOLICINA));
+            c.xml.addElement(QStringLiteral("F%1P").arg(k), x::amount14(b.OSNOVA));
+        }
+        c.xml.addElement(QStringLiteral("F%1S").arg(k), x::amount14(b.STOPNJA));
+        if (anyone)
+            c.xml.addElement(QStringLiteral("F%1D").arg(k), x::amount14(b.ZNESEK));
+        count += b.KOLICINA;
+        base += b.OSNOVA;
+        tax += b.ZNESEK;
+    }
+    c.xml.addElement(QStringLiteral("TotalN"), x::number(count.roundPlaces(0).toInt()));
+    c.xml.addElement(QStringLiteral("TotalP"), x::amount14(base));
+    c.xml.addElement(QStringLiteral("TotalD"), x::amount14(tax));
+    c.xml.closeParent();   // ODIP
+}
+
+void Rek1File::writeAnalyticalData(ExportContext &c)
+{
+    c.xml.createParent(QStringLiteral("podo:AnalyticalData"));
+    c.xml.createAttribute(QStringLiteral("xmlns"), c.ns.podo);
+    c.xml.createAttribute(QStringLiteral("xmlns:edp"), c.ns.edp);
+    c.xml.createAttribute(QStringLiteral("xmlns:podo"), c.ns.podo);
+    c.xml.addParent();
+    forEachRecipient(c.store, run_, [&](const Recipient &r) {
+        c.xml.createParent(QStringLiteral("podo:AnalyticalDataItem"));
+        c.xml.addParent();
+        writeAnalyticalItem(c, run_, r);
+        c.xml.closeParent();
+    });
+    c.xml.closeParent();   // podo:AnalyticalData
+}
+
+} // namespace taxreturns::efiling

@@ -1,0 +1,191 @@
+#include "taxreturns/efiling/rek1items.h"
+
+#include "platform/core/text.h"
+#include "platform/store/store.h"
+#include "platform/xml/valueforms.h"
+#include "taxreturns/efiling/rek1.h"
+
+#include <QList>
+
+namespace taxreturns::efiling {
+
+namespace x = mz::xml;
+using mz::Decimal;
+
+namespace {
+
+constexpr quint8 kRegular = 1, kManagement = 5;
+constexpr quint8 kManagementContract = 5;   // the kind of other income a management REK-1 reports
+
+DELAVCI worker(mz::Store &store, qint32 code)
+{
+    DELAVCI del;
+    del.ID = code;
+    if (!store.fetch(DELAVCI::KEY_SIFRA, del))
+        del.clear();
+    return del;
+}
+
+void writeIncome(x::XmlWriter &xml, const char *type, const Decimal &amount)
+{
+    xml.createParent(QStringLiteral("podo:IncomeTax"));
+    xml.addParent();
+    xml.addElement(QStringLiteral("podo:A051"), QString::fromLatin1(type));
+    xml.addElement(QStringLiteral("podo:A052"), x::amount14(amount));
+    xml.closeParent();
+}
+
+void writeBase(x::XmlWriter &xml, const char *kind, const Decimal &base)
+{
+    xml.createParent(QStringLiteral("podo:Contributions"));
+    xml.addParent();
+    xml.addElement(QStringLiteral("podo:A061"), QString::fromLatin1(kind));
+    xml.addElement(QStringLiteral("podo:A062"), x::amount14(base));
+    xml.closeParent();
+}
+
+void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
+{
+    xml.addElement(QStringLiteral("podo:A001"), x::text(del.DAVCNA, del.DAVCNA.length));
+    if (!mz::rightTrimmed(del.IDENTIFIKACIJSKASTEVILKA).isEmpty())
+        xml.addElement(QStringLiteral("podo:A002"),
+                       x::text(del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length));
+    xml.addElement(QStringLiteral("podo:A003"), x::upperUtf8(nameFirstWordLast(del.IME)));
+    if (del.BREZSPLOSNEOLAJSAVE == 0) {
+        xml.addElement(QStringLiteral("podo:A004"), QStringLiteral("R"));
+    } else {
+        xml.addElement(QStringLiteral("podo:A004"), QStringLiteral("N"));
+        xml.addElement(QStringLiteral("podo:A004a"), x::country3(del.SIFRADRZAVA));
+    }
+    for (const char *e : {"podo:A005", "podo:A011", "podo:A012", "podo:A013", "podo:A014", "podo:A015", "podo:A016"})
+        xml.addElement(QString::fromLatin1(e), QStringLiteral("false"));
+}
+
+// The contribution amounts of a pay slip: nine passes by side and code, each line as
+// rate and twice its amount, with each side's sum after its passes.
+void writeContributionAmounts(ExportContext &c, const LISTA &lis)
+{
+    QList<POSTAVKELISTAPRISPEVKI> lines;
+    POSTAVKELISTAPRISPEVKI plp;
+    auto cur = c.store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC,
+                            mz::Where().eq("LETO", lis.LETO).eq("MESEC", lis.MESEC).eq("ID", lis.ID));
+    while (cur.next(plp))
+        lines.append(plp);
+
+    struct Pass {
+        char side;
+        qint16 code;
+        const char *rate, *calculated, *paid;
+    };
+    static const Pass employee[] = {
+        {'2', 302, "podo:A071S", "podo:A071O", "podo:A071P"},
+        {'2', 301, "podo:A072S", "podo:A072O", "podo:A072P"},
+        {'2', 304, "podo:A073S", "podo:A073O", "podo:A073P"},
+        {'2', 303, "podo:A074S", "podo:A074O", "podo:A074P"},
+    };
+    static const Pass employer[] = {
+        {'1', 402, "podo:A081S1", "podo:A081O", "podo:A081P"},
+        {'1', 401, "podo:A082S1", "podo:A082O", "podo:A082P"},
+        {'1', 404, "podo:A083S", "podo:A083O", "podo:A083P"},
+        {'1', 403, "podo:A084S", "podo:A084O", "podo:A084P"},
+        {'1', 405, "podo:A085S", "podo:A085O", "podo:A085P"},
+    };
+    auto passes = [&](const auto &list) {
+        Decimal sum;
+        for (const Pass &p : list)
+            for (const POSTAVKELISTAPRISPEVKI &l : lines)
+                if (l.TIP == QString(QLatin1Char(p.side)) && l.SIFRA == p.code) {
+                    c.xml.addElement(QString::fromLatin1(p.rate), x::amount14(l.PROCENT));
+                    c.xml.addElement(QString::fromLatin1(p.calculated), x::amount14(l.ZNESEK));
+                    c.xml.addElement(QString::fromLatin1(p.paid), x::amount14(l.ZNESEK));
+                    sum += l.ZNESEK;
+                }
+        return sum;
+    };
+    const Decimal employees = passes(employee);
+    c.xml.addElement(QStringLiteral("podo:A075O"), x::amount14(employees));
+    c.xml.addElement(QStringLiteral("podo:A075P"), x::amount14(employees));
+    const Decimal employers = passes(employer);
+    c.xml.addElement(QStringLiteral("podo:A086O"), x::amount14(employers));
+    c.xml.addElement(QStringLiteral("podo:A086P"), x::amount14(employers));
+}
+
+void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis)
+{
+    Decimal benefits, holiday;
+    POSTAVKELISTA pli;
+    auto cur = c.store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA,
+                            mz::Where().eq("LETO", lis.LETO).eq("MESEC", lis.MESEC).eq("ID", lis.ID));
+    while (cur.next(pli)) {
+        if (pli.KODA == QLatin1String("000")) {
+            writeIncome(c.xml, "1102", pli.BRUTO);
+            benefits += pli.BRUTO;
+        } else if (pli.KODA == QLatin1String("026")) {
+            writeIncome(c.xml, "1103", pli.BRUTO);
+            holiday += pli.BRUTO;
+        }
+    }
+    const Decimal payBase = Decimal(lis.BOD) - holiday;
+    if (payBase > Decimal(0))
+        writeIncome(c.xml, "1101", payBase);
+
+    if (run.TIP == kRegular && payBase + holiday > Decimal(0))
+        writeBase(c.xml, "P01", payBase + holiday);
+    if (benefits > Decimal(0))
+        writeBase(c.xml, "P04", benefits);
+
+    writeContributionAmounts(c, lis);
+
+    c.xml.addElement(QStringLiteral("podo:A091O"), x::amount14(lis.DOHODNINA));
+    c.xml.addElement(QStringLiteral("podo:A091P"), x::amount14(lis.DOHODNINA));
+}
+
+void writeManagementItem(ExportContext &c, const DRUGIPREJEMKI &dru)
+{
+    if (!dru.DAVCNAOSNOVA.isZero()) {
+        writeIncome(c.xml, "1109", dru.DAVCNAOSNOVA);
+        writeBase(c.xml, "P04", dru.DAVCNAOSNOVA);
+    }
+    c.xml.addElement(QStringLiteral("podo:A091O"), x::amount14(dru.DAVEKSPLOSNO));
+    c.xml.addElement(QStringLiteral("podo:A091P"), x::amount14(dru.DAVEKSPLOSNO));
+}
+
+} // namespace
+
+void forEachRecipient(mz::Store &store, const PLACA &run, const std::function<void(const Recipient &)> &f)
+{
+    if (run.TIP == kManagement) {
+        DRUGIPREJEMKI dru;
+        auto cur = store.read(DRUGIPREJEMKI::KEY_ID_REK1,
+                              mz::Where().eq("ID_REK1", run.ID_REK).eq("TIPPREJEMEK", kManagementContract));
+        while (cur.next(dru))
+            f(Recipient{dru.SDELAVEC, nullptr, &dru});
+        return;
+    }
+    LISTA lis;
+    auto cur = store.read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC));
+    while (cur.next(lis))
+        f(Recipient{lis.ID, &lis, nullptr});
+}
+
+QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run)
+{
+    QStringList names;
+    forEachRecipient(store, run, [&](const Recipient &r) {
+        const DELAVCI del = worker(store, r.worker);
+        if (del.BREZSPLOSNEOLAJSAVE != 0 && del.SIFRADRZAVA == 0)
+            names << mz::rightTrimmed(del.IME);
+    });
+    return names;
+}
+
+void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r)
+{
+    writeRecipient(c.xml, worker(c.store, r.worker));
+    if (r.contract)
+        writeManagementItem(c, *r.contract);
+    else if (r.slip)
+        writePayslipItem(c, run, *r.slip);
+}
+
+} // namespace taxreturns::efiling

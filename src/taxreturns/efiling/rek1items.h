@@ -1,0 +1,28 @@
+#pragma once
+// The analytical items of a REK-1 file: one per pay slip of the run, or per management
+// contract reported on a management run, each with the recipient, the income by
+// income type, the contribution bases and amounts, and the withheld tax.
+
+#include "taxreturns/efiling/frame.h"
+
+#include <functional>
+
+namespace taxreturns::efiling {
+
+struct Recipient {
+    qint32 worker = 0;
+    const LISTA *slip = nullptr;              // a pay run's recipient
+    const DRUGIPREJEMKI *contract = nullptr;  // a management run's recipient
+};
+
+// The run's recipients: its pay slips in worker order, or for a management run the
+// management contracts that carry the run's return number.
+void forEachRecipient(mz::Store &store, const PLACA &run, const std::function<void(const Recipient &)> &f);
+
+// The names of the recipients reported as non-residents without a country code.
+QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run);
+
+// The content of one "podo:AnalyticalDataItem" (the item is open).
+void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r);
+
+} // namespace taxreturns::efiling

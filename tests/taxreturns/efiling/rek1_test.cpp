@@ -1,0 +1,233 @@
+// The REK-1 file of a pay run: three golden files (a regular, a holiday-allowance and
+// a management run) byte for byte and parsed back, and the cases that turn on one
+// field or row.
+
+#include "taxreturns/efiling/rek1_fixture.h"
+
+#include "taxreturns/efiling/frame.h"
+#include "taxreturns/efiling/rek1.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace taxreturns::efiling;
+using namespace rek1test;
+
+namespace {
+
+struct Yes : ExportEvents {
+    bool confirmReplace(const QString &) override { return true; }
+};
+
+ExportResult exportRun(Company &co, quint8 month, const QString &file = QStringLiteral("REK1.XML"))
+{
+    Rek1File ret(kYear, month);
+    Yes clerk;
+    return exportReturn(*co.store, ret, co.dir.filePath(file), Namespaces{}, clerk);
+}
+
+QString written(Company &co, const QString &file = QStringLiteral("REK1.XML"))
+{
+    QFile f(co.dir.filePath(file));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString golden(const char *name)
+{
+    QFile f(QStringLiteral(GOLDEN_DIR "/%1").arg(QLatin1String(name)));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<no golden file>");
+}
+
+// Element name → its texts, in document order, from the file read back.
+QMultiMap<QString, QString> parsed(const QString &xml)
+{
+    QMultiMap<QString, QString> out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            const QString name = r.qualifiedName().toString();
+            r.readNext();
+            if (r.isCharacters())
+                out.insert(name, r.text().toString());
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return out;
+}
+
+} // namespace
+
+TEST(Rek1File, GoldenFilesOfTheThreeKindsOfRun)
+{
+    struct Case {
+        quint8 month;
+        const char *golden;
+    } cases[] = {{kJuly, "rek1_regular.xml"}, {kHolidayMonth, "rek1_holiday.xml"}, {kManagementMonth, "rek1_management.xml"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.golden);
+        Company co;
+        const ExportResult r = exportRun(co, c.month);
+        ASSERT_EQ(r.outcome, ExportResult::Written) << r.notice.text.toStdString();
+        EXPECT_EQ(r.notice.text, exportedText("REK1", co.dir.filePath("REK1.XML")));
+        const QString xml = written(co);
+        QFile::remove(QLatin1String(c.golden));
+        QFile::copy(co.dir.filePath("REK1.XML"), QLatin1String(c.golden));   // beside the test, to compare
+        EXPECT_EQ(xml.toStdString(), golden(c.golden).toStdString());
+        EXPECT_FALSE(parsed(xml).isEmpty());
+    }
+}
+
+TEST(Rek1File, MonthYearStartByKindOfRun)
+{
+    struct Case {
+        quint8 kind;
+        qint32 paidYear;
+        quint8 paidMonth;
+        const char *want;      // nullptr: no element
+    } cases[] = {
+        {1, 0, 0, "07.2012"},      // the run's own month
+        {2, 2011, 3, "06.2012"},   // holiday allowance: June of the run's year
+        {3, 0, 0, "06.2012"},
+        {5, 2012, 6, "06.2012"},   // management: the paid period
+        {5, 0, 6, "07.2012"},      // ... or the run's own when either field is 0
+        {5, 2012, 0, "07.2012"},
+        {4, 0, 0, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Company co;
+        co.changeRun(kJuly, [&](PLACA &p) {
+            p.TIP = c.kind;
+            p.ID_REK = kManagementReturn;
+            p.LETOOBRACUN = c.paidYear;
+            p.MESECOBRACUN = c.paidMonth;
+        });
+        ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
+        const auto e = parsed(written(co));
+        if (c.want)
+            EXPECT_EQ(e.values("F11_MonthYearStart"), QStringList{c.want});
+        else
+            EXPECT_FALSE(e.contains("F11_MonthYearStart"));
+    }
+}
+
+TEST(Rek1File, FormLinesAndPayrollTaxAsTheirFieldsAndRowsSay)
+{
+    Company co;
+    ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
+    auto e = parsed(written(co));
+    EXPECT_FALSE(e.contains("F401Z"));                         // 0: left out
+    EXPECT_EQ(e.value("F402Z"), "12.34");
+    EXPECT_EQ(e.value("F406Z"), "0.00");                        // written as 0.00
+    EXPECT_FALSE(e.contains("F507S"));                          // code 307 writes no group ...
+    EXPECT_EQ(e.value("F507O"), "        824.94");              // ... but is in the sums
+    EXPECT_EQ(e.value("edp:invalidskoPodjetje"), "false");
+    EXPECT_FALSE(e.contains("F1N"));                            // a bracket with no one in it
+    EXPECT_EQ(e.value("F1S"), "          0.00");
+    EXPECT_FALSE(e.contains("F1D"));
+    EXPECT_EQ(e.value("TotalN"), "3");
+
+    // Holiday run: no contribution lines, no brackets.
+    ASSERT_EQ(exportRun(co, kHolidayMonth).outcome, ExportResult::Written);
+    e = parsed(written(co));
+    for (const char *sum : {"F507O", "F507Z", "F607O", "F607Z"})
+        EXPECT_EQ(e.value(sum), "          0.00") << sum;
+    EXPECT_FALSE(e.contains("R1_UpperLimitIncl"));
+    EXPECT_EQ(e.value("TotalN"), "0");
+
+    // A disabled workers' company says so in the taxpayer block.
+    co.changeRun(kJuly, [](PLACA &p) { p.REK1_004 = "DA"; });
+    ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
+    EXPECT_EQ(parsed(written(co)).value("edp:invalidskoPodjetje"), "true");
+}
+
+TEST(Rek1File, RefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char *what;
+        quint8 month;
+        std::function<void(Company &)> arrange;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"fifth bracket", kJuly, [](Company &co) {
+             co.addBracket(kJuly, 4, "99999999.99", "0", "0", "3.00", "0");
+             co.addBracket(kJuly, 5, "99999999.99", "0", "0", "4.00", "0");
+         },
+         QString::fromUtf8("Plača ima več kot 4 razrede davka na plače, obrazec jih sprejme 4")},
+        {"management run without its number", kManagementMonth,
+         [](Company &co) { co.changeRun(kManagementMonth, [](PLACA &p) { p.ID_REK = 0; }); },
+         QString::fromUtf8("Obračun poslovodnih prejemkov nima številke REK-1")},
+        {"non-residents without a country", kJuly, [](Company &co) {
+             co.changeWorker(fixtures::kWorkerFlatRate, [](DELAVCI &d) { d.SIFRADRZAVA = 0; });
+             co.changeWorker(fixtures::kWorkerHourly, [](DELAVCI &d) { d.BREZSPLOSNEOLAJSAVE = 1; });
+         },
+         QString::fromUtf8("Delavec: Kovač Marija nima vpisane šifre države.|"
+                           "Delavec: Horvat Peter nima vpisane šifre države")},
+        {"taxpayer type", kJuly,
+         [](Company &co) {
+             PODJETJE c;
+             c.SIFRA = fixtures::kCompany;
+             co.store->fetch(PODJETJE::KEY_SIFRA, c);
+             c.VRSTAZAVEZANCA = "FOX";
+             co.store->put(c);
+         },
+         QStringLiteral("Podatek : <taxpayerType> mora biti v naslednjem seznamu ( PO, FO, FOD, SP) ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Company co;
+        {
+            QFile old(co.dir.filePath("REK1.XML"));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("last month");
+        }
+        c.arrange(co);
+        const ExportResult r = exportRun(co, c.month);
+        EXPECT_EQ(r.outcome, ExportResult::Refused);
+        EXPECT_EQ(r.notice.caption, "XML datoteka!");
+        EXPECT_EQ(r.notice.text, notExportedText("REK1", c.reason));
+        EXPECT_EQ(written(co), "last month");
+    }
+}
+
+TEST(Rek1File, ManagementReturnWithoutContractsHasAnEmptyAnalyticalSection)
+{
+    Company co;
+    co.changeRun(kManagementMonth, [](PLACA &p) { p.ID_REK = 99; });
+    ASSERT_EQ(exportRun(co, kManagementMonth).outcome, ExportResult::Written);
+    const QString xml = written(co);
+    EXPECT_TRUE(xml.contains(QStringLiteral("PODO-Common-1.xsd\"/>\n"))) << xml.toStdString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("podo:AnalyticalDataItem")));
+}
+
+TEST(Rek1File, MissingRunAndPaymentTexts)
+{
+    Company co;
+    EXPECT_EQ(exportRun(co, 8).outcome, ExportResult::NotFound);
+
+    PRISPEVKI pri;
+    pri.TRANSRACUN = "SI56 0110 0888 0000 123";
+    pri.MODULSKLICA = "19";
+    pri.SKLIC = "12345678-40002";
+    EXPECT_EQ(contributionPaymentText(pri, "12345678  "), "SI56 0110 0888 0000 123 19 12345678-12345678-40002");
+    pri.TRANSRACUN = "SI56 0110 0888 0000 1234 5678 9012 3456";   // cut at 50
+    EXPECT_EQ(contributionPaymentText(pri, "12345678").size(), 50);
+    EXPECT_EQ(contributionPaymentText(PRISPEVKI{}, "12345678"), "  12345678-");   // no such contribution
+}
+
+TEST(Rek1File, NameWithItsFirstWordLast)
+{
+    struct Case {
+        const char *name, *want;
+    } cases[] = {
+        {"Novak Janez", "Janez                Novak"},                       // 5 letters, 16 blanks
+        {"Novak", "                     Novak"},                              // 21 blanks
+        {"Novak Janez Marko Peter Pavel", "Janez Marko Peter Pa Novak"},     // cut at 20
+        {"", "                     "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(nameFirstWordLast(QString::fromUtf8(c.name)), QString::fromUtf8(c.want)) << c.name;
+}
