@@ -1,6 +1,5 @@
 #include "payslips/instalments.h"
 
-#include "payroll/runs/deletion.h"
 #include "payslips/loans.h"
 #include "payslips/totals.h"
 
@@ -141,7 +140,5 @@ void undoLoanAdvances(mz::Store &store, qint32 year, qint32 month)
     }
     store.removeWhere(KREDITPREMIK::table(), run);
 }
-
-void connectLoanUndoToRunDeletion() { payroll::runs::setLoanAdvanceUndo(&undoLoanAdvances); }
 
 } // namespace payslips

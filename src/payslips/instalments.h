@@ -27,8 +27,4 @@ void takeInstalments(mz::Context &ctx, qint32 year, qint32 month, bool testRun, 
 // the run unless something else has changed them since, when they are worked out anew.
 void undoLoanAdvances(mz::Store &store, qint32 year, qint32 month);
 
-// Has the deletion of a month's pay run (payroll::runs::deleteRun) undo the month's
-// loan advances. Called once at start-up.
-void connectLoanUndoToRunDeletion();
-
 } // namespace payslips

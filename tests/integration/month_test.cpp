@@ -8,8 +8,8 @@
 #include "payroll/engine/calculation_run.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
-#include "payroll/runs/deletion.h"
 #include "payroll/sheet.h"
+#include "payslips/deletion.h"
 #include "payslips/instalments.h"
 #include "payslips/run.h"
 
@@ -79,7 +79,6 @@ protected:
 
 TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)
 {
-    payslips::connectLoanUndoToRunDeletion();
     addHeader(5);
     addHeader(6);
     prepareAndCalculate(5);
@@ -111,7 +110,7 @@ TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)
 
     // Deleting June leaves May whole.
     const qint64 maySlips = rowsOf(LISTA::table(), 5), mayItems = rowsOf(POSTAVKELISTA::table(), 5);
-    payroll::runs::deleteRun(*store, {2012, 6});
+    payslips::deleteRun(*store, {2012, 6});
     for (const mz::TableDef *t : {&LISTA::table(), &POSTAVKELISTA::table(), &POSTAVKELISTAPRISPEVKI::table(),
                                   &PLACA::table(), &PLACAREKAPITULACIJA::table()})
         EXPECT_EQ(rowsOf(*t, 6), 0) << t->name.toStdString();

@@ -5,8 +5,10 @@
 
 #include "payslip_fixture.h"
 
-#include "payroll/runs/deletion.h"
+#include "payslips/deletion.h"
 #include "payslips/instalments.h"
+
+#include <QSqlQuery>
 
 using namespace payslipstest;
 using payslips::PayslipRun;
@@ -20,12 +22,6 @@ struct Stages {
 
 class Instalments : public Month {
 protected:
-    void TearDown() override
-    {
-        payroll::runs::setLoanAdvanceUndo({});
-        Month::TearDown();
-    }
-
     // Worker 4's only loan, replaced by one with these stages.
     void graduatedLoan(const Stages &s)
     {
@@ -223,11 +219,17 @@ TEST_F(Instalments, ARunAgainOrADeletedRunLeavesNoInstalmentTakenTwice)
     runMonth(kMonth);
     EXPECT_EQ(loans(), afterJuly);
 
+    // A deletion that fails halfway keeps July's instalments taken.
+    store->exec("CREATE TRIGGER stop_recap BEFORE DELETE ON PLACAREKAPITULACIJA "
+                "BEGIN SELECT RAISE(ABORT, 'zapis je zaklenjen'); END");
+    EXPECT_THROW(payslips::deleteRun(*store, {kYear, 7}), mz::StoreError);
+    EXPECT_EQ(loans(), afterJuly);
+    store->exec("DROP TRIGGER stop_recap");
+
     // Deleting July and June gives back both months' instalments.
-    payslips::connectLoanUndoToRunDeletion();
-    payroll::runs::deleteRun(*store, {kYear, 7});
+    payslips::deleteRun(*store, {kYear, 7});
     EXPECT_EQ(loans(), afterJune);
-    payroll::runs::deleteRun(*store, {kYear, kMonth});
+    payslips::deleteRun(*store, {kYear, kMonth});
     EXPECT_EQ(loans(), before);
     EXPECT_EQ(store->count(KREDITPREMIK::table()), 0);
 }

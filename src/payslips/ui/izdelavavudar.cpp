@@ -197,8 +197,6 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
 
 void registerProcedures()
 {
-    // Deleting a month's pay run gives back the instalments its run took from the loans.
-    connectLoanUndoToRunDeletion();
     mz::procedures::add(QStringLiteral("W_Izdelava_Vudar"), [](mz::Context &ctx) { return new W_Izdelava_Vudar(ctx); });
 }
 

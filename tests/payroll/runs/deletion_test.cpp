@@ -2,12 +2,12 @@
 // stay, and a failure anywhere leaves every run whole.
 
 #include "fixtures/company_folder.h"
-#include "payroll/runs/deletion.h"
+#include "payslips/deletion.h"
 #include "runs_fixture.h"
 
 #include <QSqlQuery>
 
-using namespace payroll::runs;
+using namespace payslips;
 using runstest::kNoRows;
 using runstest::kWholeRun;
 using runstest::rowsOf;
@@ -24,7 +24,6 @@ protected:
             runstest::addRun(*store, y, m);
         runstest::addRun(*store, 2012, 3);
     }
-    void TearDown() override { setLoanAdvanceUndo({}); }
 
     void expectNeighboursWhole()
     {
@@ -125,36 +124,4 @@ TEST_F(RunDeletion, FailureInsideTheCallersTransactionUndoesOnlyTheDeletion)
     outer.commit();
     EXPECT_EQ(store->count(PLACA::table(), mz::Where().eq("LETO", 2020)), 1);
     EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
-}
-
-TEST_F(RunDeletion, LoanUndoRunsFirstAndGoesWithTheDeletion)
-{
-    KREDIT before;
-    before.DELAVEC = fixtures::kWorkerLoan;
-    ASSERT_TRUE(store->fetchFirst(before, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
-    QList<std::pair<qint32, qint32>> seen;
-    qint64 slipsSeen = -1;
-    setLoanAdvanceUndo([&](mz::Store &s, qint32 year, qint32 month) {
-        seen << std::pair{year, month};
-        slipsSeen = s.count(POSTAVKELISTA::table(), mz::Where().eq("LETO", year).eq("MESEC", month));
-        KREDIT k;
-        ASSERT_TRUE(s.fetchFirst(k, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
-        k.STEVILOPLACANIH = k.STEVILOPLACANIH - 1;
-        s.put(k);
-    });
-    ASSERT_TRUE(hasLoanAdvanceUndo());
-
-    // a failed deletion keeps the loan as it was
-    failOnRecapitulation();
-    EXPECT_THROW(deleteRun(*store, {2012, 3}), mz::StoreError);
-    KREDIT k;
-    ASSERT_TRUE(store->fetchFirst(k, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
-    EXPECT_EQ(k.STEVILOPLACANIH, before.STEVILOPLACANIH);
-
-    store->exec("DROP TRIGGER stop_recap");
-    deleteRun(*store, {2012, 3});
-    ASSERT_TRUE(store->fetchFirst(k, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan)));
-    EXPECT_EQ(k.STEVILOPLACANIH, before.STEVILOPLACANIH - 1);
-    EXPECT_EQ(seen.last(), (std::pair<qint32, qint32>{2012, 3}));
-    EXPECT_EQ(slipsSeen, 4);   // the items were still there to read
 }

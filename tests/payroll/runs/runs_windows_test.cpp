@@ -7,7 +7,7 @@
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
 #include "payroll/runs/access.h"
-#include "payroll/runs/deletion.h"
+#include "payslips/deletion.h"
 #include "payroll/runs/header.h"
 #include "payroll/runs/ui/brisanje.h"
 #include "payroll/runs/ui/pregled.h"
@@ -401,7 +401,7 @@ void RunsWindowsTest::deletionAsksAndDeletesOneRun()
     QCOMPARE(rowsOf(data.store(), 2012, 3), kNoRows);
     QCOMPARE(rowsOf(data.store(), 2012, 4), kWholeRun);
     QCOMPARE(rowsOf(data.store(), 2011, 3), kWholeRun);
-    QCOMPARE(counter, payroll::runs::kDeletionSteps);
+    QCOMPARE(counter, payslips::kDeletionSteps);
 }
 
 void RunsWindowsTest::deletionFailureLeavesBothRunsWhole()

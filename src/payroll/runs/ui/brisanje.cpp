@@ -1,7 +1,7 @@
 #include "payroll/runs/ui/brisanje.h"
 
 #include "data/globals/glo.h"
-#include "payroll/runs/deletion.h"
+#include "payslips/deletion.h"
 #include "payroll/runs/ui/listwindow.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -23,12 +23,12 @@ W_Brisanje_Vudar::W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent)
 
     year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
     month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
-    progressBar()->setRange(0, kDeletionSteps);
+    progressBar()->setRange(0, payslips::kDeletionSteps);
 
     setJob([shared = shared_](mz::Store &store, mz::JobControl &control) {
-        deleteRun(store, shared->period, [&](int step) {
+        payslips::deleteRun(store, shared->period, [&](int step) {
             shared->step = step;
-            control.progress(step, kDeletionSteps);
+            control.progress(step, payslips::kDeletionSteps);
         });
     });
     connect(this, &mz::BatchWindow::jobFinished, this, [this] { LOC.STEVEC = shared_->step; });
@@ -85,8 +85,8 @@ bool W_Brisanje_Vudar::beforeRun()
     // The question comes before anything is deleted; No leaves the window open.
     bool slips = false, derived = false;
     try {
-        slips = runHasSlips(ctx().store(), period);
-        derived = slips || runHasDerivedRows(ctx().store(), period);
+        slips = payslips::runHasSlips(ctx().store(), period);
+        derived = slips || payslips::runHasDerivedRows(ctx().store(), period);
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;

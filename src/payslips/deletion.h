@@ -8,15 +8,16 @@
 //   4 POSTAVKEREK, 5 PLACAZBIR, 6 PLACAREKAPITULACIJA, SPPRISPEVKIREK
 //
 // (the numbers are the steps the progress counts). The calculation rows OBRACUN and
-// the workers' leave counters stay as they are. What the pay-slip run advanced on the
-// workers' loans is undone through the loan hook below, before the items go.
+// the workers' leave counters stay as they are. First of all, the instalments the run
+// took are given back to the workers' loans (KREDIT), or a new run of the month would
+// take them a second time.
 
 #include "data/period.h"
 #include "platform/store/store.h"
 
 #include <functional>
 
-namespace payroll::runs {
+namespace payslips {
 
 // Steps of the deletion that the progress counts.
 constexpr int kDeletionSteps = 6;
@@ -45,14 +46,4 @@ bool runHasDerivedRows(mz::Store &store, data::Period period);
 DeletedRows deleteRun(mz::Store &store, data::Period period,
                       const std::function<void(int step)> &progress = {});
 
-// Undoing a run's loan advances. The pay-slip run advances the counters of the loans
-// (KREDIT) it takes an instalment from; deleting the run must put them back, or a new
-// run of the month would take the instalments a second time. The pay-slip run knows
-// what it advanced: it registers the undo here (at start-up). The hook runs inside the
-// deletion's transaction, before any row of the run is deleted; a throw undoes the
-// whole deletion. Without a hook the loans stay as they are.
-using LoanAdvanceUndo = std::function<void(mz::Store &store, qint32 year, qint32 month)>;
-void setLoanAdvanceUndo(LoanAdvanceUndo undo);
-bool hasLoanAdvanceUndo();
-
-} // namespace payroll::runs
+} // namespace payslips

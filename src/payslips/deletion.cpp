@@ -1,23 +1,11 @@
-#include "payroll/runs/deletion.h"
+#include "payslips/deletion.h"
 
 #include "data/tables.h"
+#include "payslips/instalments.h"
 
-#include <mutex>
-
-namespace payroll::runs {
+namespace payslips {
 
 namespace {
-
-std::mutex &hookMutex()
-{
-    static std::mutex m;
-    return m;
-}
-LoanAdvanceUndo &hook()
-{
-    static LoanAdvanceUndo h;
-    return h;
-}
 
 // The tables whose rows are built from the run's pay slips.
 const QList<const mz::TableDef *> &derivedTables()
@@ -30,18 +18,6 @@ const QList<const mz::TableDef *> &derivedTables()
 }
 
 } // namespace
-
-void setLoanAdvanceUndo(LoanAdvanceUndo undo)
-{
-    std::lock_guard lock(hookMutex());
-    hook() = std::move(undo);
-}
-
-bool hasLoanAdvanceUndo()
-{
-    std::lock_guard lock(hookMutex());
-    return bool(hook());
-}
 
 bool runHasSlips(mz::Store &store, data::Period period)
 {
@@ -58,11 +34,6 @@ bool runHasDerivedRows(mz::Store &store, data::Period period)
 
 DeletedRows deleteRun(mz::Store &store, data::Period period, const std::function<void(int step)> &progress)
 {
-    LoanAdvanceUndo undo;
-    {
-        std::lock_guard lock(hookMutex());
-        undo = hook();
-    }
     auto step = [&](int n) {
         if (progress)
             progress(n);
@@ -71,8 +42,7 @@ DeletedRows deleteRun(mz::Store &store, data::Period period, const std::function
 
     DeletedRows d;
     mz::Transaction t(store);
-    if (undo)
-        undo(store, period.year, period.month);
+    undoLoanAdvances(store, period.year, period.month);
     step(1);
     d.slips = store.removeWhere(LISTA::table(), run);
     step(2);
@@ -91,4 +61,4 @@ DeletedRows deleteRun(mz::Store &store, data::Period period, const std::function
     return d;
 }
 
-} // namespace payroll::runs
+} // namespace payslips
