@@ -1,8 +1,8 @@
 // The REK-1 file of a pay run of 10,000 workers (three items and four contribution
 // lines on each slip), beside a probe that reads the same rows through SQLite's C API
-// (the run, its REK-1 lines and brackets, the slips, and per slip its worker twice,
-// its items and its contribution lines) in one transaction. The ratio of the two is
-// printed as the counter "ratio".
+// in one transaction (the run, its REK-1 lines and brackets, the non-residents' check,
+// then the slips, workers, items and contribution lines in worker order). The ratio
+// of the two is printed as the counter "ratio".
 
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
@@ -133,29 +133,21 @@ double probeMs(const QString &dbPath)
     sqlite3_stmt *run = prepare("SELECT * FROM PLACA WHERE LETO=2012 AND MESEC=7");
     sqlite3_stmt *rek = prepare("SELECT * FROM POSTAVKEREK WHERE LETO=2012 AND MESEC=7 AND TIP=? ORDER BY SIFRA");
     sqlite3_stmt *brackets = prepare("SELECT * FROM PLACAZBIR WHERE LETO=2012 AND MESEC=7 AND KODA='197' ORDER BY SIFRA");
-    sqlite3_stmt *slips = prepare("SELECT ID FROM LISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID");
-    sqlite3_stmt *slip = prepare("SELECT * FROM LISTA WHERE LETO=2012 AND MESEC=7 AND ID=?");
-    sqlite3_stmt *worker = prepare("SELECT * FROM DELAVCI WHERE ID=?");
-    sqlite3_stmt *items = prepare("SELECT * FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=7 AND ID=? ORDER BY KODA");
-    sqlite3_stmt *lines = prepare("SELECT * FROM POSTAVKELISTAPRISPEVKI WHERE LETO=2012 AND MESEC=7 AND ID=? ORDER BY SIFRA");
-    qint64 sink = drain(run) + drain(brackets) * 2;
+    sqlite3_stmt *check = prepare("SELECT d.IME FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO=2012 AND "
+                                  "l.MESEC=7 AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 ORDER BY l.ID");
+    sqlite3_stmt *slips = prepare("SELECT * FROM LISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID");
+    sqlite3_stmt *workers = prepare("SELECT * FROM DELAVCI ORDER BY ID");
+    sqlite3_stmt *items = prepare("SELECT * FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID, KODA");
+    sqlite3_stmt *lines = prepare("SELECT * FROM POSTAVKELISTAPRISPEVKI WHERE LETO=2012 AND MESEC=7 ORDER BY ID, SIFRA");
+    qint64 sink = drain(run) + drain(brackets) * 2 + drain(check);
     for (const char *side : {"2", "1"}) {
         sqlite3_bind_text(rek, 1, side, 1, SQLITE_STATIC);
         sink += drain(rek);
     }
-    QList<qint64> ids;
-    while (sqlite3_step(slips) == SQLITE_ROW)
-        ids.append(sqlite3_column_int64(slips, 0));
-    for (int pass = 0; pass < 2; ++pass)      // the country check, then the items
-        for (qint64 id : ids) {
-            for (sqlite3_stmt *st : {slip, worker})
-                sqlite3_bind_int64(st, 1, id), sink += drain(st);
-            if (pass == 1)
-                for (sqlite3_stmt *st : {items, lines})
-                    sqlite3_bind_int64(st, 1, id), sink += drain(st);
-        }
+    for (sqlite3_stmt *st : {slips, workers, items, lines})
+        sink += drain(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    for (sqlite3_stmt *st : {run, rek, brackets, slips, slip, worker, items, lines})
+    for (sqlite3_stmt *st : {run, rek, brackets, check, slips, workers, items, lines})
         sqlite3_finalize(st);
     sqlite3_close(db);
     benchmark::DoNotOptimize(sink);

@@ -275,10 +275,11 @@ void Rek1File::writeAnalyticalData(ExportContext &c)
     c.xml.createAttribute(QStringLiteral("xmlns:edp"), c.ns.edp);
     c.xml.createAttribute(QStringLiteral("xmlns:podo"), c.ns.podo);
     c.xml.addParent();
+    RecipientRows rows(c.store, run_);
     forEachRecipient(c.store, run_, [&](const Recipient &r) {
         c.xml.createParent(QStringLiteral("podo:AnalyticalDataItem"));
         c.xml.addParent();
-        writeAnalyticalItem(c, run_, r);
+        writeAnalyticalItem(c, run_, r, rows);
         c.xml.closeParent();
     });
     c.xml.closeParent();   // podo:AnalyticalData

@@ -6,6 +6,7 @@
 #include "taxreturns/efiling/rek1.h"
 
 #include <QList>
+#include <QSqlQuery>
 
 namespace taxreturns::efiling {
 
@@ -25,6 +26,29 @@ DELAVCI worker(mz::Store &store, qint32 code)
         del.clear();
     return del;
 }
+
+// Rows of one table read in worker order alongside the slips.
+template <class Row>
+class ByWorker {
+public:
+    explicit ByWorker(mz::Cursor c) : cur_(std::move(c)) { has_ = cur_.next(next_); }
+    QList<Row> take(qint32 worker)
+    {
+        QList<Row> out;
+        while (has_ && next_.ID < worker)
+            has_ = cur_.next(next_);
+        while (has_ && next_.ID == worker) {
+            out.append(next_);
+            has_ = cur_.next(next_);
+        }
+        return out;
+    }
+
+private:
+    mz::Cursor cur_;
+    Row next_;
+    bool has_ = false;
+};
 
 void writeIncome(x::XmlWriter &xml, const char *type, const Decimal &amount)
 {
@@ -63,14 +87,9 @@ void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
 
 // The contribution amounts of a pay slip: nine passes by side and code, each line as
 // rate and twice its amount, with each side's sum after its passes.
-void writeContributionAmounts(ExportContext &c, const LISTA &lis)
+void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows &rows)
 {
-    QList<POSTAVKELISTAPRISPEVKI> lines;
-    POSTAVKELISTAPRISPEVKI plp;
-    auto cur = c.store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC,
-                            mz::Where().eq("LETO", lis.LETO).eq("MESEC", lis.MESEC).eq("ID", lis.ID));
-    while (cur.next(plp))
-        lines.append(plp);
+    const QList<POSTAVKELISTAPRISPEVKI> lines = rows.contributionLines(lis.ID);
 
     struct Pass {
         char side;
@@ -110,13 +129,10 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis)
     c.xml.addElement(QStringLiteral("podo:A086P"), x::amount14(employers));
 }
 
-void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis)
+void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, RecipientRows &rows)
 {
     Decimal benefits, holiday;
-    POSTAVKELISTA pli;
-    auto cur = c.store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA,
-                            mz::Where().eq("LETO", lis.LETO).eq("MESEC", lis.MESEC).eq("ID", lis.ID));
-    while (cur.next(pli)) {
+    for (const POSTAVKELISTA &pli : rows.items(lis.ID)) {
         if (pli.KODA == QLatin1String("000")) {
             writeIncome(c.xml, "1102", pli.BRUTO);
             benefits += pli.BRUTO;
@@ -134,7 +150,7 @@ void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis)
     if (benefits > Decimal(0))
         writeBase(c.xml, "P04", benefits);
 
-    writeContributionAmounts(c, lis);
+    writeContributionAmounts(c, lis, rows);
 
     c.xml.addElement(QStringLiteral("podo:A091O"), x::amount14(lis.DOHODNINA));
     c.xml.addElement(QStringLiteral("podo:A091P"), x::amount14(lis.DOHODNINA));
@@ -170,22 +186,73 @@ void forEachRecipient(mz::Store &store, const PLACA &run, const std::function<vo
 
 QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run)
 {
+    // One query over the recipients' workers, in the recipients' order.
+    QSqlQuery q = run.TIP == kManagement
+                      ? store.exec(QStringLiteral("SELECT d.IME FROM DRUGIPREJEMKI r JOIN DELAVCI d ON d.ID = r.SDELAVEC "
+                                                  "WHERE r.ID_REK1 = ? AND r.TIPPREJEMEK = ? "
+                                                  "AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 "
+                                                  "ORDER BY r.ROW_ID"),
+                                   {run.ID_REK, kManagementContract})
+                      : store.exec(QStringLiteral("SELECT d.IME FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID "
+                                                  "WHERE l.LETO = ? AND l.MESEC = ? "
+                                                  "AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 "
+                                                  "ORDER BY l.ID"),
+                                   {run.LETO, run.MESEC});
     QStringList names;
-    forEachRecipient(store, run, [&](const Recipient &r) {
-        const DELAVCI del = worker(store, r.worker);
-        if (del.BREZSPLOSNEOLAJSAVE != 0 && del.SIFRADRZAVA == 0)
-            names << mz::rightTrimmed(del.IME);
-    });
+    while (q.next())
+        names << mz::rightTrimmed(q.value(0).toString());
     return names;
 }
 
-void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r)
+struct RecipientRows::State {
+    mz::Store &store;
+    bool merged;
+    std::unique_ptr<ByWorker<DELAVCI>> workers;
+    std::unique_ptr<ByWorker<POSTAVKELISTA>> items;
+    std::unique_ptr<ByWorker<POSTAVKELISTAPRISPEVKI>> lines;
+};
+
+RecipientRows::RecipientRows(mz::Store &store, const PLACA &run)
+    : s_(new State{store, run.TIP != kManagement, nullptr, nullptr, nullptr})
 {
-    writeRecipient(c.xml, worker(c.store, r.worker));
+    if (!s_->merged)
+        return;   // a management run's contracts are not in worker order: one look-up each
+    const mz::Where month = mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC);
+    s_->workers = std::make_unique<ByWorker<DELAVCI>>(store.read(DELAVCI::KEY_SIFRA));
+    s_->items = std::make_unique<ByWorker<POSTAVKELISTA>>(store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, month));
+    s_->lines = std::make_unique<ByWorker<POSTAVKELISTAPRISPEVKI>>(
+        store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, month));
+}
+
+RecipientRows::~RecipientRows() = default;
+
+DELAVCI RecipientRows::worker(qint32 id)
+{
+    if (!s_->merged)
+        return taxreturns::efiling::worker(s_->store, id);
+    const QList<DELAVCI> found = s_->workers->take(id);
+    if (found.isEmpty()) {
+        DELAVCI blank;
+        blank.clear();
+        return blank;
+    }
+    return found.first();
+}
+
+QList<POSTAVKELISTA> RecipientRows::items(qint32 id) { return s_->merged ? s_->items->take(id) : QList<POSTAVKELISTA>{}; }
+
+QList<POSTAVKELISTAPRISPEVKI> RecipientRows::contributionLines(qint32 id)
+{
+    return s_->merged ? s_->lines->take(id) : QList<POSTAVKELISTAPRISPEVKI>{};
+}
+
+void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r, RecipientRows &rows)
+{
+    writeRecipient(c.xml, rows.worker(r.worker));
     if (r.contract)
         writeManagementItem(c, *r.contract);
     else if (r.slip)
-        writePayslipItem(c, run, *r.slip);
+        writePayslipItem(c, run, *r.slip, rows);
 }
 
 } // namespace taxreturns::efiling

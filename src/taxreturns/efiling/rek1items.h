@@ -6,6 +6,7 @@
 #include "taxreturns/efiling/frame.h"
 
 #include <functional>
+#include <memory>
 
 namespace taxreturns::efiling {
 
@@ -22,7 +23,23 @@ void forEachRecipient(mz::Store &store, const PLACA &run, const std::function<vo
 // The names of the recipients reported as non-residents without a country code.
 QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run);
 
+// The rows an item reads beside its slip: the worker, the slip's items and its
+// contribution lines. For a pay run they are read alongside the slips, in worker
+// order, instead of one look-up per slip; asked for in the slips' order.
+class RecipientRows {
+public:
+    RecipientRows(mz::Store &store, const PLACA &run);
+    ~RecipientRows();
+    DELAVCI worker(qint32 id);
+    QList<POSTAVKELISTA> items(qint32 id);
+    QList<POSTAVKELISTAPRISPEVKI> contributionLines(qint32 id);
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
 // The content of one "podo:AnalyticalDataItem" (the item is open).
-void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r);
+void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r, RecipientRows &rows);
 
 } // namespace taxreturns::efiling
