@@ -2,10 +2,10 @@
 
 #include "common/dataareas.h"
 #include "platform/ui/message.h"
+#include "platform/ui/filedialog.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -79,9 +79,7 @@ QString IzbiraMapeWindow::selectedArea() const
 
 void IzbiraMapeWindow::browse()
 {
-    const QString f = QFileDialog::getExistingDirectory(this, QStringLiteral("Dodaj mapo s podatki"),
-                                                        selectedArea().isEmpty() ? QDir::currentPath()
-                                                                                 : selectedArea());
+    const QString f = mz::filedialog::folder(this, QStringLiteral("Dodaj mapo s podatki"), selectedArea());
     if (!f.isEmpty())
         addArea(f);
 }

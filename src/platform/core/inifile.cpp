@@ -1,15 +1,22 @@
 #include "platform/core/inifile.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/safefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
 
 namespace mz {
 
@@ -45,6 +52,10 @@ struct Line {
     Kind kind = Kind::Other;
     QString name;   // section name or key
     QString value;  // key lines
+    // As read from the file, without its line end: a line the program does not change
+    // goes back byte for byte (null for new and changed lines).
+    QByteArray raw;
+    QByteArray eol; // the line's own end as read ("" for a last line without one)
 };
 
 Line classify(const QString &text)
@@ -74,51 +85,155 @@ struct Document {
     QList<Line> lines;
     bool crlf = false;
     bool bom = false;
+    bool cp1250 = false; // an old file: its lines in code page 1250, none in UTF-8
 };
 
-Document load(const QString &path)
+bool isAscii(const QByteArray &b)
+{
+    for (char c : b)
+        if (uchar(c) >= 0x80) return false;
+    return true;
+}
+
+// `error`: set when the file is there but cannot be read.
+Document load(const QString &path, QString *error = nullptr)
 {
     Document doc;
     QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return doc;
+    if (!f.exists()) return doc;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return doc;
+    }
     QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = f.errorString();
+        return {};
+    }
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         doc.bom = true;
         bytes.remove(0, 3);
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = fromCp1250(bytes); // an old file in code page 1250
-    doc.crlf = text.contains(QLatin1String("\r\n"));
-    QStringList raw = text.split(QLatin1Char('\n'));
-    if (!raw.isEmpty() && raw.last().isEmpty()) raw.removeLast(); // the final line end
+    // Each line in its own encoding: a file the program wrote in UTF-8 with one stray
+    // byte of code page 1250 (an older program, an editor) keeps every other line's
+    // letters, and the stray line keeps its bytes.
+    QList<QByteArray> raw = bytes.split('\n');
+    const bool finalEol = !raw.isEmpty() && raw.last().isEmpty();
+    if (finalEol) raw.removeLast();
+    bool anyUtf8 = false, anyCp1250 = false;
     doc.lines.reserve(raw.size());
-    for (QString &s : raw) {
-        if (s.endsWith(QLatin1Char('\r'))) s.chop(1);
-        doc.lines.append(classify(s));
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QByteArray b = raw[i];
+        QByteArray eol = (i + 1 < raw.size() || finalEol) ? QByteArray("\n") : QByteArray("");
+        if (b.endsWith('\r')) {
+            b.chop(1);
+            eol.prepend('\r');
+            doc.crlf = true;
+        }
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(b);
+        if (utf8.hasError()) {
+            text = fromCp1250(b);
+            anyCp1250 = true;
+        } else if (!isAscii(b)) {
+            anyUtf8 = true;
+        }
+        Line l = classify(text);
+        l.raw = b.isNull() ? QByteArray("") : b;
+        l.eol = eol;
+        doc.lines.append(std::move(l));
     }
+    doc.cp1250 = anyCp1250 && !anyUtf8;
     return doc;
+}
+
+// The settings file is read or written by other copies of the program too: a lock on
+// its folder (flock, held by this descriptor alone and gone with the process) keeps
+// their read-change-write cycles apart. Where the file system cannot lock a folder (some
+// network shares) the write goes ahead as before.
+class CrossProcessLock {
+public:
+    explicit CrossProcessLock(const QString &path)
+    {
+#ifdef Q_OS_UNIX
+        const QString folder = QFileInfo(path).absolutePath();
+        QDir().mkpath(folder);
+        fd_ = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        int rc;
+        do rc = ::flock(fd_, LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+#else
+        Q_UNUSED(path);
+#endif
+    }
+    ~CrossProcessLock()
+    {
+#ifdef Q_OS_UNIX
+        if (fd_ >= 0) ::close(fd_); // releases the lock
+#endif
+    }
+    CrossProcessLock(const CrossProcessLock &) = delete;
+    CrossProcessLock &operator=(const CrossProcessLock &) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Reads the file for a change; a file that is there but cannot be read is not replaced
+// by one holding only the change.
+Document loadForChange(const QString &path)
+{
+    QString error;
+    Document doc = load(path, &error);
+    if (!error.isEmpty())
+        throw IniFileError(QStringLiteral("Nastavitev ni mogoče zapisati v datoteko %1, ker je ni mogoče prebrati: %2")
+                               .arg(QDir::toNativeSeparators(path), error)
+                               .toStdString());
+    return doc;
+}
+
+QByteArray encodeLine(const Document &doc, const QString &text)
+{
+    if (doc.cp1250 && canEncodeCp1250(text)) return toCp1250(text);
+    return text.toUtf8();
 }
 
 void save(const QString &path, const Document &doc)
 {
-    const QString eol = doc.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text;
-    for (const Line &l : doc.lines) {
-        text += l.text;
-        text += eol;
+    const QByteArray eol = doc.crlf ? QByteArray("\r\n") : QByteArray("\n");
+    QByteArray bytes;
+    if (doc.bom) bytes = "\xEF\xBB\xBF";
+    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+        const Line &l = doc.lines[i];
+        bytes += l.raw.isNull() ? encodeLine(doc, l.text) : l.raw;
+        const bool last = i + 1 == doc.lines.size();
+        bytes += l.eol.isNull() || (l.eol.isEmpty() && !last) ? eol : l.eol;
     }
-    QByteArray bytes = text.toUtf8();
-    if (doc.bom) bytes.prepend("\xEF\xBB\xBF");
+    QDir().mkpath(QFileInfo(path).absolutePath()); // a new file comes with its folder
+    QString error;
+    if (!writeFileSafely(path, bytes, &error))
+        throw IniFileError(QStringLiteral("Nastavitev ni mogoče zapisati. %1").arg(error).toStdString());
+}
 
-    QFileInfo info(path);
-    QDir().mkpath(info.absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        throw IniFileError(QStringLiteral("Nastavitev ni mogoče zapisati v datoteko %1: %2")
-                               .arg(QDir::toNativeSeparators(path), f.errorString())
-                               .toStdString());
-    }
+std::function<void(const QString &, const QString &)> &unreadableHandler()
+{
+    static std::function<void(const QString &, const QString &)> h;
+    return h;
+}
+
+// A read of a file that is there but cannot be read: the defaults are used, and the
+// clerk is told which file it is.
+Document loadForRead(const QString &path)
+{
+    QString error;
+    Document doc = load(path, &error);
+    if (!error.isEmpty() && unreadableHandler()) unreadableHandler()(path, error);
+    return doc;
 }
 
 // Calls f(index, line) for every line of the section (its header excluded), in all
@@ -162,10 +277,15 @@ void checkNames(const QString &section, const QString &key)
 
 IniFile::IniFile(const QString &path) : path_(path) {}
 
+void IniFile::setUnreadableFileHandler(std::function<void(const QString &path, const QString &why)> handler)
+{
+    unreadableHandler() = std::move(handler);
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     QMutexLocker lock(&lockFor(path_));
-    const Document doc = load(path_);
+    const Document doc = loadForRead(path_);
     qsizetype i = findKey(doc, section, key);
     return i < 0 ? defaultValue : doc.lines[i].value;
 }
@@ -192,14 +312,14 @@ Decimal IniFile::readDecimal(const QString &section, const QString &key, const D
 bool IniFile::hasKey(const QString &section, const QString &key) const
 {
     QMutexLocker lock(&lockFor(path_));
-    return findKey(load(path_), section, key) >= 0;
+    return findKey(loadForRead(path_), section, key) >= 0;
 }
 
 QStringList IniFile::sections() const
 {
     QMutexLocker lock(&lockFor(path_));
     QStringList names;
-    for (const Line &l : load(path_).lines) {
+    for (const Line &l : loadForRead(path_).lines) {
         if (l.kind != Kind::Section) continue;
         if (!names.contains(l.name, Qt::CaseInsensitive)) names.append(l.name);
     }
@@ -210,7 +330,7 @@ QStringList IniFile::keys(const QString &section) const
 {
     QMutexLocker lock(&lockFor(path_));
     QStringList names;
-    forSection(load(path_), section, [&](qsizetype, const Line &l) {
+    forSection(loadForRead(path_), section, [&](qsizetype, const Line &l) {
         if (l.kind == Kind::Key && !names.contains(l.name, Qt::CaseInsensitive)) names.append(l.name);
     });
     return names;
@@ -223,15 +343,18 @@ void IniFile::write(const QString &section, const QString &key, const QString &v
         throw IniFileError(QStringLiteral("Vrednost nastavitve »%1« ne sme imeti več vrstic.").arg(key).toStdString());
 
     QMutexLocker lock(&lockFor(path_));
-    Document doc = load(path_);
+    CrossProcessLock fileLock(path_);
+    Document doc = loadForChange(path_);
     const Line line = classify(key + QLatin1Char('=') + value);
 
     qsizetype existing = findKey(doc, section, key);
     if (existing >= 0) {
         Line &old = doc.lines[existing];
         if (old.value == value) return; // nothing to change
-        // the key keeps its spelling in the file
+        // the key keeps its spelling in the file, the line its end
+        const QByteArray eol = old.eol;
         old = classify(old.name + QLatin1Char('=') + value);
+        old.eol = eol;
         save(path_, doc);
         return;
     }
@@ -265,7 +388,8 @@ void IniFile::write(const QString &section, const QString &key, const Decimal &v
 void IniFile::removeKey(const QString &section, const QString &key)
 {
     QMutexLocker lock(&lockFor(path_));
-    Document doc = load(path_);
+    CrossProcessLock fileLock(path_);
+    Document doc = loadForChange(path_);
     QList<qsizetype> doomed;
     forSection(doc, section, [&](qsizetype i, const Line &l) {
         if (l.kind == Kind::Key && sameName(l.name, key)) doomed.append(i);
@@ -278,7 +402,8 @@ void IniFile::removeKey(const QString &section, const QString &key)
 void IniFile::removeSection(const QString &section)
 {
     QMutexLocker lock(&lockFor(path_));
-    Document doc = load(path_);
+    CrossProcessLock fileLock(path_);
+    Document doc = loadForChange(path_);
     QList<Line> kept;
     bool inside = section.isEmpty();
     for (const Line &l : doc.lines) {

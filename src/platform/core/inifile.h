@@ -17,20 +17,26 @@
 //
 // Nothing is cached: every read goes to the disk (another window or another copy of
 // the program may have changed the file) and every write reads the file, changes it
-// and replaces it at once, atomically, so a crash never leaves half a file. One
-// process-wide lock per file keeps windows and threads from losing each other's
-// writes. A missing file reads as empty and is created, with its folder, on the first
-// write.
+// and replaces it at once, atomically, so a crash never leaves half a file; the new
+// file replaces the old one only once every byte of it is on the disk. A lock per file
+// within the process and a lock on the file's folder across copies of the program keep
+// windows, threads and copies from losing each other's writes. A missing
+// file reads as empty and is created, with its folder, on the first write. A file that
+// is there but cannot be read reads as empty too, and the unreadable-file handler is
+// told; it is never written over.
 //
-// The file is UTF-8; a file that is not valid UTF-8 is an old one in code page 1250
-// and is read as such (and written back as UTF-8). CRLF line ends are kept when the
-// file has them, a new file gets LF.
+// Lines are UTF-8; a line that is not valid UTF-8 is in code page 1250 (an old file,
+// or one line written by an older program) and is read as such. A line a write does
+// not change is written back byte for byte; a changed or new line is UTF-8, or code
+// page 1250 in a file whose lines are all in that code page. CRLF line ends are kept
+// when the file has them, a new file gets LF.
 
 #include "platform/core/decimal.h"
 
 #include <QString>
 #include <QStringList>
 #include <concepts>
+#include <functional>
 #include <stdexcept>
 
 namespace mz {
@@ -45,6 +51,10 @@ class IniFile {
 public:
     explicit IniFile(const QString &path);
     QString path() const { return path_; }
+
+    // Called (on the reading thread) when a read meets a file that is there but cannot
+    // be read; the program shows a message naming the file.
+    static void setUnreadableFileHandler(std::function<void(const QString &path, const QString &why)> handler);
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue = {}) const;
     // absent key: the default; present but not a whole number: 0

@@ -1,6 +1,8 @@
 #include "platform/report/htmlwriter.h"
 
 #include <QDir>
+#include "platform/core/safefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -113,9 +115,7 @@ QString head(const Document &doc, const HtmlTexts &t)
 
 bool writeText(const QString &path, const QString &text)
 {
-    QFile f(path);
-    const QByteArray bytes = text.toUtf8();
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+    return writeFileSafely(path, text.toUtf8(), nullptr);
 }
 
 bool rename(const QString &from, const QString &to)
@@ -145,16 +145,16 @@ bool writeHtml(const Document &doc, const QString &path, const HtmlTexts &t, QSt
         return fail(stage.errorString());
     QDir s(stage.path());
     if (!s.mkdir(filesName) || !s.mkdir(imagesName))
-        return fail(QStringLiteral("cannot create %1").arg(s.filePath(filesName)));
+        return fail(fileWriteError(path, QStringLiteral("mape %1 ni mogoče narediti").arg(s.filePath(filesName))));
 
     const QString imagesDir = s.filePath(imagesName);
     for (int i = 0; i < doc.pageCount(); ++i) {
         QString body;
         if (!pageBody(doc.pages[i], i, imagesDir, "../" + imagesName + '/', body))
-            return fail(QStringLiteral("cannot write an image into %1").arg(imagesDir));
+            return fail(fileWriteError(path, QStringLiteral("slike ni mogoče zapisati v %1").arg(imagesDir)));
         const QString html = head(doc, t) + navigation(doc, i, t, QString()) + body + "</body>\n</html>\n";
         if (!writeText(s.filePath(filesName + '/' + pageFile(t, i + 1)), html))
-            return fail(QStringLiteral("cannot write %1").arg(pageFile(t, i + 1)));
+            return fail(fileWriteError(path, QStringLiteral("strani %1 ni mogoče zapisati").arg(pageFile(t, i + 1))));
         if (i == 0) {
             // The chosen file: the first page, with links into the page folder.
             QString first;
@@ -162,11 +162,11 @@ bool writeHtml(const Document &doc, const QString &path, const HtmlTexts &t, QSt
             const QString main =
                 head(doc, t) + navigation(doc, 0, t, filesName + '/') + first + "</body>\n</html>\n";
             if (!writeText(s.filePath(target.fileName()), main))
-                return fail(QStringLiteral("cannot write %1").arg(target.fileName()));
+                return fail(fileWriteError(path, QStringLiteral("zapis ni uspel")));
         }
     }
     if (doc.empty() && !writeText(s.filePath(target.fileName()), head(doc, t) + "</body>\n</html>\n"))
-        return fail(QStringLiteral("cannot write %1").arg(target.fileName()));
+        return fail(fileWriteError(path, QStringLiteral("zapis ni uspel")));
 
     // Everything is ready: put the folders in place of the old ones, then the file.
     QDir d(dir);
@@ -174,15 +174,15 @@ bool writeHtml(const Document &doc, const QString &path, const HtmlTexts &t, QSt
     for (const QString &folder : folders) {
         const bool had = d.exists(folder);
         if (had && !rename(d.filePath(folder), s.filePath("old" + folder)))
-            return fail(QStringLiteral("cannot replace %1").arg(d.filePath(folder)));
+            return fail(fileWriteError(path, QStringLiteral("mape %1 ni mogoče zamenjati").arg(d.filePath(folder))));
         if (!rename(s.filePath(folder), d.filePath(folder))) {
             if (had)
                 rename(s.filePath("old" + folder), d.filePath(folder));
-            return fail(QStringLiteral("cannot write %1").arg(d.filePath(folder)));
+            return fail(fileWriteError(path, QStringLiteral("mape %1 ni mogoče zapisati").arg(d.filePath(folder))));
         }
     }
     if (!rename(s.filePath(target.fileName()), target.absoluteFilePath()))
-        return fail(QStringLiteral("cannot write %1").arg(target.absoluteFilePath()));
+        return fail(fileWriteError(path, QStringLiteral("datoteke ni mogoče zamenjati")));
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include "platform/core/safefile.h"
 
 namespace mz::report {
 
@@ -105,13 +105,7 @@ QByteArray pdfBytes(const Document &doc, const PdfInfo &info)
 bool writePdf(const Document &doc, const QString &path, const PdfInfo &info, QString *error)
 {
     const QByteArray pdf = pdfBytes(doc, info);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeFileSafely(path, pdf, error);
 }
 
 } // namespace mz::report

@@ -1,7 +1,10 @@
 #include "platform/store/store.h"
 
 #include "platform/store/collation.h"
+#include "platform/core/datafolders.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -45,6 +48,41 @@ bool isBusy(const QSqlError &e)
         || e.databaseText().contains(QLatin1String("database is locked"));
 }
 
+// The clerk's words for SQLite's failures of the file itself: which file, what it means
+// and what to do. "" for the other failures.
+QString fileProblem(int code, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Datoteka s podatki %1 je poškodovana ali ni datoteka s podatki tega programa. "
+                              "Zaprite program in datoteke ne spreminjajte; podatke preverite in popravite v oknu "
+                              "»Obnova baze« ali jih obnovite iz arhiva (»Arhiviranje«). Če napaka ostane, se "
+                              "obrnite na skrbnika.")
+            .arg(file);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Datoteke s podatki %1 ni mogoče odpreti: mapa ne obstaja, ni dostopna ali je ime "
+                              "zasedla mapa. Preverite izbrano mapo s podatki.")
+            .arg(file);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return QStringLiteral("V datoteko s podatki %1 ni mogoče pisati: datoteka ali njena mapa je zaščitena "
+                              "pred pisanjem. Preverite pravice do mape s podatki.")
+            .arg(file);
+    case SQLITE_FULL:
+        return QStringLiteral("Na disku z datoteko s podatki %1 ni več prostora. Sprostite prostor in delo "
+                              "ponovite; podatki so ostali, kot so bili pred tem delom.")
+            .arg(file);
+    case SQLITE_IOERR:
+        return QStringLiteral("Pri branju ali pisanju datoteke s podatki %1 je prišlo do napake diska ali omrežja. "
+                              "Delo ponovite; če napaka ostane, preverite disk ali povezavo.")
+            .arg(file);
+    default:
+        return {};
+    }
+}
+
 bool isUnique(const QSqlError &e)
 {
     return e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
@@ -67,6 +105,29 @@ void checkFits(const RecordBuffer &buf, const QVariantList &values)
                                  .arg(buf.value(i).value<Decimal>().toDisplay(f.places), t.prefix, f.name,
                                       f.typeName())
                                  .toStdString());
+    }
+}
+
+// The row's values for SQLite; an amount beyond what the program computes with is a
+// store error naming the field, like any amount too wide for its field.
+QVariantList valuesOf(const RecordBuffer &buf)
+{
+    try {
+        return buf.sqlValues();
+    } catch (const DecimalOverflow &) {
+        const TableDef &t = buf.def();
+        for (int i = 0; i < t.fields.size(); ++i) {
+            try {
+                buf.sqlValue(i);
+            } catch (const DecimalOverflow &) {
+                const FieldDef &f = t.fields[i];
+                throw StoreError(QStringLiteral("Znesek %1 je prevelik za polje %2:%3 (%4).")
+                                     .arg(buf.value(i).value<Decimal>().toDisplay(f.places), t.prefix, f.name,
+                                          f.typeName())
+                                     .toStdString());
+            }
+        }
+        throw;
     }
 }
 
@@ -113,12 +174,16 @@ Store::Store(const QString &path, int busyTimeoutMs)
     : path_(path), connectionName_(QStringLiteral("mz-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
       cache_(std::make_unique<Cache>())
 {
+    datafolders::enter(path);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(path);
-    if (!db_.open())
-        throw StoreError(QStringLiteral("Podatkov ni mogoče odpreti (%1): %2")
-                             .arg(path, db_.lastError().text())
+    if (!db_.open()) {
+        const QString problem = fileProblem(db_.lastError().nativeErrorCode().toInt(), path);
+        throw StoreError((problem.isEmpty() ? QStringLiteral("Podatkov ni mogoče odpreti (%1): %2")
+                                                  .arg(QDir::toNativeSeparators(path), db_.lastError().text())
+                                            : problem)
                              .toStdString());
+    }
     const QVariant handle = db_.driver()->handle();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         if (sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data())) {
@@ -165,6 +230,8 @@ void Store::fail(const QSqlQuery &q, const QString &what, const TableDef *table)
                            "Poskusite znova čez nekaj trenutkov.")
                 .arg(where.isEmpty() ? QStringLiteral("podatkov") : where)
                 .toStdString());
+    if (const QString problem = fileProblem(e.nativeErrorCode().toInt(), path_); !problem.isEmpty())
+        throw StoreError(problem.toStdString());
     if (isUnique(e))
         throw DuplicateKeyError(
             QStringLiteral("Zapis s tem ključem v tabeli %1 že obstaja (%2).")
@@ -366,13 +433,15 @@ void Store::failRow(int rc, const QString &what, const TableDef &t) const
         throw DuplicateKeyError(QStringLiteral("Zapis s tem ključem v tabeli %1 že obstaja (%2).")
                                     .arg(t.name, text.section(u':', 1).trimmed())
                                     .toStdString());
+    if (const QString problem = fileProblem(rc, path_); !problem.isEmpty())
+        throw StoreError(problem.toStdString());
     throw StoreError(QStringLiteral("Napaka pri delu s podatki (%1, %2): %3").arg(what, t.name, text).toStdString());
 }
 
 void Store::add(RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
-    const QVariantList values = buf.sqlValues();
+    const QVariantList values = valuesOf(buf);
     checkFits(buf, values);
     const int rc = runRowStatement(rowStatement(cache_->of(t).insert), values, 0);
     if (rc != SQLITE_DONE)
@@ -385,7 +454,7 @@ void Store::put(RecordBuffer &buf)
     const TableDef &t = buf.def();
     if (buf.rowId == 0)
         throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče popraviti: ni bil prebran.").arg(t.name).toStdString());
-    const QVariantList values = buf.sqlValues();
+    const QVariantList values = valuesOf(buf);
     checkFits(buf, values);
     const int rc = runRowStatement(rowStatement(cache_->of(t).update), values, buf.rowId);
     if (rc != SQLITE_DONE)

@@ -4,8 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -159,8 +163,9 @@ TEST_F(IniFileTest, KeepsCrlfAndReadsOldCodePageFiles)
     put(mz::toCp1250(QStringLiteral("[Podjetje]\r\nIme=Žaga Čučkar\r\n")));
     IniFile ini(path());
     EXPECT_EQ(ini.readString(QStringLiteral("podjetje"), QStringLiteral("ime")), QStringLiteral("Žaga Čučkar"));
+    // an old file stays in its code page: older programs sharing it still read it
     ini.write(QStringLiteral("Podjetje"), QStringLiteral("Kraj"), QStringLiteral("Šoštanj"));
-    EXPECT_EQ(contents(), QStringLiteral("[Podjetje]\r\nIme=Žaga Čučkar\r\nKraj=Šoštanj\r\n").toUtf8());
+    EXPECT_EQ(contents(), mz::toCp1250(QStringLiteral("[Podjetje]\r\nIme=Žaga Čučkar\r\nKraj=Šoštanj\r\n")));
     EXPECT_EQ(ini.readString(QStringLiteral("Podjetje"), QStringLiteral("Ime")), QStringLiteral("Žaga Čučkar"));
 }
 
@@ -205,6 +210,106 @@ TEST_F(IniFileTest, SeparateObjectsAndThreadsShareTheFile)
     for (std::thread &th : threads) th.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(first.keys(QStringLiteral("T%1").arg(t)).size(), kWrites) << t;
+}
+
+// A line the program does not change goes back as it was read, byte for byte: one stray
+// byte of code page 1250 in a UTF-8 file neither turns the file's other letters into
+// mojibake nor gets rewritten itself.
+TEST_F(IniFileTest, UnchangedLinesKeepTheirBytes)
+{
+    struct Case {
+        const char *name;
+        QByteArray before;
+        const char *section, *key, *value;
+        QByteArray after;
+        const char *readSection, *readKey, *readValue;
+    };
+    const QByteArray utf8 = QStringLiteral("[Podjetje]\nNaziv=Čebelica d.o.o., Šentjur\n").toUtf8();
+    const QByteArray stray = QByteArray("[Stara]\nopomba=ko\x9a" "ek\n");
+    const Case cases[] = {
+        {"stray cp1250 byte in a UTF-8 file", utf8 + stray + "[Splosno]\nUr na dan=8\n", "Splosno", "Ur na dan", "7",
+         utf8 + stray + "[Splosno]\nUr na dan=7\n", "Podjetje", "Naziv", "Čebelica d.o.o., Šentjur"},
+        {"the stray line is read in its code page", utf8 + stray, "Podjetje", "Kraj", "Žalec",
+         QStringLiteral("[Podjetje]\nNaziv=Čebelica d.o.o., Šentjur\nKraj=Žalec\n").toUtf8() + stray, "Stara", "opomba",
+         "košek"},
+        {"mixed line ends and no final line end", QByteArray("; opis\r\n[A]\nx=1\r\ny=2"), "A", "x", "3",
+         QByteArray("; opis\r\n[A]\nx=3\r\ny=2"), "A", "y", "2"},
+        {"a key added after a last line without its end", QByteArray("[A]\nx=1"), "A", "z", "2",
+         QByteArray("[A]\nx=1\nz=2\n"), "A", "x", "1"},
+        {"BOM and odd lines", QByteArray("\xEF\xBB\xBF[A]\n  nekaj brez enačaja\n\nx=1\n"), "A", "x", "22",
+         QByteArray("\xEF\xBB\xBF[A]\n  nekaj brez enačaja\n\nx=22\n"), "A", "x", "22"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.before);
+        IniFile ini(path());
+        ini.write(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value));
+        EXPECT_EQ(contents(), c.after);
+        EXPECT_EQ(ini.readString(QString::fromUtf8(c.readSection), QString::fromUtf8(c.readKey)),
+                  QString::fromUtf8(c.readValue));
+    }
+}
+
+// A file that is there but cannot be read is reported by name and never written over
+// with the one key being written.
+TEST_F(IniFileTest, UnreadableFileIsReportedAndKept)
+{
+    ASSERT_TRUE(QDir().mkpath(path())); // a folder where the file should be: cannot be read
+    QStringList told;
+    IniFile::setUnreadableFileHandler([&](const QString &p, const QString &) { told << p; });
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInt(QStringLiteral("Splosno"), QStringLiteral("Ur na dan"), 8), 8);
+    EXPECT_EQ(told, QStringList{path()});
+    try {
+        ini.write(QStringLiteral("Splosno"), QStringLiteral("Ur na dan"), 7);
+        ADD_FAILURE() << "written";
+    } catch (const mz::IniFileError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QDir::toNativeSeparators(path())));
+    }
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+    IniFile::setUnreadableFileHandler({});
+}
+
+// The disk fills up (here: the process may not write files beyond 4 KB): the write is
+// refused with a message naming the file, and the file keeps its old content.
+TEST_F(IniFileTest, FullDiskKeepsTheOldFile)
+{
+    const QByteArray old = "[Splosno]\nUr na dan=7\nIzracun NETO=1\n";
+    put(old);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        IniFile(path()).write(QStringLiteral("Okno"), QStringLiteral("Postavitev"), QString(8000, u'x'));
+    } catch (const mz::IniFileError &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path()))) << message.toStdString();
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mezdovar.ini"});
+}
+
+// Two copies of the program writing one settings file: every key of each is kept.
+TEST_F(IniFileTest, TwoProcessesLoseNoWrite)
+{
+    constexpr int kKeys = 200;
+    QProcess a, b;
+    a.start(QStringLiteral(INI_WRITER), {path(), QStringLiteral("A"), QString::number(kKeys)});
+    b.start(QStringLiteral(INI_WRITER), {path(), QStringLiteral("B"), QString::number(kKeys)});
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    EXPECT_EQ(a.exitCode(), 0) << a.readAllStandardError().toStdString();
+    EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().toStdString();
+    IniFile ini(path());
+    EXPECT_EQ(ini.keys(QStringLiteral("A")).size(), kKeys);
+    EXPECT_EQ(ini.keys(QStringLiteral("B")).size(), kKeys);
+    EXPECT_EQ(ini.readInt(QStringLiteral("B"), QStringLiteral("k199")), 199);
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST(PdfWriter, ExistingFileSurvivesAFailedWrite)
     setrlimit(RLIMIT_FSIZE, &old);
 
     EXPECT_FALSE(written);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString(); // the clerk's message
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "prejsnji izpis");

@@ -4,10 +4,13 @@
 #include "list_fixture.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace mz::list::test {
 namespace {
@@ -79,6 +82,39 @@ TEST(ListSheet, FilesReplaceAnOldOneOnlyWhenWrittenWhole)
     EXPECT_FALSE(writeCsv(smallSheet(), dir.filePath("busy.csv"), &error));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"out.csv", "out.xlsx"}));
+}
+
+// The disk fills up while an export is written (here: the process may not write files
+// beyond 2 KB): the old file keeps its content and the message names the file.
+TEST(ListSheet, AFullDiskKeepsTheOldExport)
+{
+    QTemporaryDir dir;
+    Sheet big = smallSheet();
+    for (int i = 0; i < 400; ++i)
+        big.texts.append(big.texts.first()), big.values.append(big.values.first());
+    for (const char *name : {"izvoz.csv", "izvoz.xlsx"}) {
+        const QString path = dir.filePath(name);
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("prejsnji izvoz");
+        old.close();
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &small);
+        QString error;
+        const bool csv = QString(name).endsWith(".csv");
+        const bool written = csv ? writeCsv(big, path, &error) : writeXlsx(big, path, &error);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_FALSE(written) << name;
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("prejsnji izvoz")) << name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"izvoz.csv", "izvoz.xlsx"}));
 }
 
 class ListSendTo : public ListTest {};

@@ -4,10 +4,10 @@
 #include "platform/report/pdfwriter.h"
 #include "platform/report/render.h"
 #include "platform/report/ui/printing.h"
+#include "platform/ui/filedialog.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -132,9 +132,8 @@ void PreviewWindow::print()
 
 void PreviewWindow::saveAsPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Shrani PDF"),
-                                                      QDir::current().filePath(info_.name + ".pdf"),
-                                                      QStringLiteral("PDF (*.pdf)"));
+    const QString path = filedialog::saveFile(this, QStringLiteral("Shrani PDF"), info_.name + ".pdf",
+                                              QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     QString error;
     if (!path.isEmpty() && !writePdf(doc_, path, PdfInfo::forReport(info_.name), &error))
         QMessageBox::warning(this, info_.title, error);
@@ -142,9 +141,8 @@ void PreviewWindow::saveAsPdf()
 
 void PreviewWindow::saveAsHtml()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Shrani HTML"),
-                                                      QDir::current().filePath(info_.name + ".html"),
-                                                      QStringLiteral("HTML (*.html *.htm)"));
+    const QString path = filedialog::saveFile(this, QStringLiteral("Shrani HTML"), info_.name + ".html",
+                                              QStringLiteral("HTML (*.html *.htm)"), QStringLiteral("html"));
     QString error;
     if (!path.isEmpty() && !writeHtml(doc_, path, {}, &error))
         QMessageBox::warning(this, info_.title, error);

@@ -4,11 +4,11 @@
 #include "platform/report/ui/previewwindow.h"
 #include "platform/report/ui/printing.h"
 #include "platform/report/ui/progresswindow.h"
+#include "platform/ui/filedialog.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -73,10 +73,11 @@ std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info)
     case Destination::Pdf:
     case Destination::Html: {
         const bool pdf = choice.destination == Destination::Pdf;
-        choice.path = QFileDialog::getSaveFileName(
+        choice.path = filedialog::saveFile(
             parent_, pdf ? QStringLiteral("Shrani PDF") : QStringLiteral("Shrani HTML"),
-            QDir::current().filePath(info.name + (pdf ? ".pdf" : ".html")),
-            pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html *.htm)"));
+            info.name + (pdf ? ".pdf" : ".html"),
+            pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html *.htm)"),
+            pdf ? QStringLiteral("pdf") : QStringLiteral("html"));
         if (choice.path.isEmpty())
             return std::nullopt;
         break;

@@ -1,5 +1,7 @@
 #include "platform/ui/list/sendtowindow.h"
 
+#include "platform/ui/filedialog.h"
+
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -23,7 +25,7 @@ QString suggestedName(const QString &header, SendToWindow::Target t)
     base = base.trimmed();
     if (base.isEmpty())
         base = QStringLiteral("Seznam");
-    return QDir::current().filePath(base + (t == SendToWindow::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx")));
+    return base + (t == SendToWindow::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
 }
 
 } // namespace
@@ -53,13 +55,15 @@ SendToWindow::SendToWindow(std::function<Sheet()> rows, const QString &header, Q
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     chooser_ = [](SendToWindow *w, Target t, const QString &suggested, std::function<void(const QString &)> done) {
-        auto *dlg = new QFileDialog(w, QStringLiteral("Shrani kot"), suggested,
-                                    t == Csv ? QStringLiteral("CSV (*.csv)") : QStringLiteral("Excel (*.xlsx)"));
-        dlg->setAcceptMode(QFileDialog::AcceptSave);
-        dlg->setDefaultSuffix(t == Csv ? QStringLiteral("csv") : QStringLiteral("xlsx"));
+        QFileDialog *dlg = filedialog::createSave(w, QStringLiteral("Shrani kot"), suggested,
+                                                  t == Csv ? QStringLiteral("CSV (*.csv)") : QStringLiteral("Excel (*.xlsx)"),
+                                                  t == Csv ? QStringLiteral("csv") : QStringLiteral("xlsx"));
         dlg->setWindowModality(Qt::WindowModal);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
-        connect(dlg, &QFileDialog::fileSelected, w, [done](const QString &p) { done(p); });
+        connect(dlg, &QFileDialog::fileSelected, w, [done](const QString &p) {
+            filedialog::remember(p);
+            done(p);
+        });
         dlg->open();
     };
     onError_ = [this](const QString &text) {

@@ -1,13 +1,12 @@
 #include "platform/ui/list/sheet.h"
 
 #include "platform/core/decimal.h"
+#include "platform/core/safefile.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace mz::list {
@@ -29,12 +28,6 @@ QString csvField(const QString &s)
     QString q = s;
     q.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + q + u'"';
-}
-
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
 }
 
 // Spreadsheet number format for a column ("#,##0.00", "0.00\"%\"", "#,##0", "0").
@@ -94,97 +87,63 @@ QByteArray csvBytes(const Sheet &sheet)
 
 bool writeCsv(const Sheet &sheet, const QString &path, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, f.errorString()));
-        return false;
-    }
-    const QByteArray bytes = csvBytes(sheet);
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        setError(error, QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, f.errorString()));
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeFileSafely(path, csvBytes(sheet), error);
 }
 
 bool writeXlsx(const Sheet &sheet, const QString &path, QString *error)
 {
-    const QFileInfo target(path);
-    QString tmpName;
-    {
-        QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
-                           + QStringLiteral(".XXXXXX.tmp"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) {
-            setError(error, QStringLiteral("Datoteke %1 ni mogoče zapisati: %2").arg(path, tmp.errorString()));
+    return replaceFileSafely(path, [&](const QString &tmpName, QString *why) {
+        const QByteArray tmpPath = QFile::encodeName(tmpName);
+        lxw_workbook *wb = workbook_new(tmpPath.constData());
+        if (!wb)
             return false;
+        const QByteArray name = sheetName(sheet.title).toUtf8();
+        lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
+        lxw_format *bold = workbook_add_format(wb);
+        format_set_bold(bold);
+        lxw_format *dateFormat = workbook_add_format(wb);
+        format_set_num_format(dateFormat, "dd.mm.yyyy");
+        QList<lxw_format *> numberFormats;
+        for (const Format &f : sheet.formats) {
+            const QString nf = numberFormat(f);
+            lxw_format *fmt = nullptr;
+            if (!nf.isEmpty()) {
+                fmt = workbook_add_format(wb);
+                format_set_num_format(fmt, nf.toUtf8().constData());
+            }
+            numberFormats << fmt;
         }
-        tmpName = tmp.fileName();
-    }
-    const QByteArray tmpPath = QFile::encodeName(tmpName);
 
-    lxw_workbook *wb = workbook_new(tmpPath.constData());
-    if (!wb) {
-        QFile::remove(tmpName);
-        setError(error, QStringLiteral("Datoteke %1 ni mogoče zapisati.").arg(path));
-        return false;
-    }
-    const QByteArray name = sheetName(sheet.title).toUtf8();
-    lxw_worksheet *ws = workbook_add_worksheet(wb, name.constData());
-    lxw_format *bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    lxw_format *dateFormat = workbook_add_format(wb);
-    format_set_num_format(dateFormat, "dd.mm.yyyy");
-    QList<lxw_format *> numberFormats;
-    for (const Format &f : sheet.formats) {
-        const QString nf = numberFormat(f);
-        lxw_format *fmt = nullptr;
-        if (!nf.isEmpty()) {
-            fmt = workbook_add_format(wb);
-            format_set_num_format(fmt, nf.toUtf8().constData());
-        }
-        numberFormats << fmt;
-    }
-
-    for (int c = 0; c < sheet.headings.size(); ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), sheet.headings[c].toUtf8().constData(), bold);
-    for (int r = 0; r < sheet.texts.size(); ++r) {
-        const lxw_row_t row = lxw_row_t(r + 1);
-        const QStringList &texts = sheet.texts[r];
-        const QVariantList &values = sheet.values[r];
-        for (int c = 0; c < texts.size(); ++c) {
-            if (texts[c].isEmpty())
-                continue;
-            const Format &f = sheet.formats.value(c);
-            const lxw_col_t col = lxw_col_t(c);
-            if (f.isNumeric()) {
-                const double d = toDecimal(values.value(c)).toString(9).toDouble();
-                worksheet_write_number(ws, row, col, d, numberFormats.value(c));
-            } else if (f.kind == Format::Date && values.value(c).typeId() == QMetaType::QDate) {
-                const QDate day = values.value(c).toDate();
-                lxw_datetime dt{day.year(), day.month(), day.day(), 0, 0, 0.0};
-                worksheet_write_datetime(ws, row, col, &dt, dateFormat);
-            } else {
-                worksheet_write_string(ws, row, col, texts[c].toUtf8().constData(), nullptr);
+        for (int c = 0; c < sheet.headings.size(); ++c)
+            worksheet_write_string(ws, 0, lxw_col_t(c), sheet.headings[c].toUtf8().constData(), bold);
+        for (int r = 0; r < sheet.texts.size(); ++r) {
+            const lxw_row_t row = lxw_row_t(r + 1);
+            const QStringList &texts = sheet.texts[r];
+            const QVariantList &values = sheet.values[r];
+            for (int c = 0; c < texts.size(); ++c) {
+                if (texts[c].isEmpty())
+                    continue;
+                const Format &f = sheet.formats.value(c);
+                const lxw_col_t col = lxw_col_t(c);
+                if (f.isNumeric()) {
+                    const double d = toDecimal(values.value(c)).toString(9).toDouble();
+                    worksheet_write_number(ws, row, col, d, numberFormats.value(c));
+                } else if (f.kind == Format::Date && values.value(c).typeId() == QMetaType::QDate) {
+                    const QDate day = values.value(c).toDate();
+                    lxw_datetime dt{day.year(), day.month(), day.day(), 0, 0, 0.0};
+                    worksheet_write_datetime(ws, row, col, &dt, dateFormat);
+                } else {
+                    worksheet_write_string(ws, row, col, texts[c].toUtf8().constData(), nullptr);
+                }
             }
         }
-    }
-    const lxw_error rc = workbook_close(wb);
-    if (rc != LXW_NO_ERROR) {
-        QFile::remove(tmpName);
-        setError(error, QStringLiteral("Datoteke %1 ni mogoče zapisati: %2")
-                            .arg(path, QString::fromUtf8(lxw_strerror(rc))));
-        return false;
-    }
-    QFile::setPermissions(tmpName, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                       | QFileDevice::ReadOther);
-    if (std::rename(tmpPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(tmpName);
-        setError(error, QStringLiteral("Datoteke %1 ni mogoče zamenjati.").arg(path));
-        return false;
-    }
-    return true;
+        const lxw_error rc = workbook_close(wb);
+        if (rc != LXW_NO_ERROR) {
+            *why = QString::fromUtf8(lxw_strerror(rc));
+            return false;
+        }
+        return true;
+    }, error);
 }
 
 } // namespace mz::list
