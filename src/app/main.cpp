@@ -6,19 +6,21 @@
 
 #include "app/registry/registry.h"
 #include "app/ui/program.h"
+#include "platform/ui/application.h"
+#include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication qapp(argc, argv);
+    mz::Application qapp(argc, argv); // an error escaping an event is a message, not the end
     QApplication::setApplicationName(QStringLiteral("Mezdovar"));
     try {
         app::registerProcedures();
         app::runProgram(qapp);
     } catch (const std::exception &e) {
-        mz::message(nullptr, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
+        mz::message(nullptr, QStringLiteral(" Napaka!"), mz::errors::describe(e), mz::MessageIcon::Error);
         return 1;
     }
     return 0;

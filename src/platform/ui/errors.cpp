@@ -2,6 +2,12 @@
 
 #include "platform/ui/message.h"
 
+#include "platform/store/errortext.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
@@ -54,6 +60,18 @@ QString storeErrorText(const void *thread, const std::exception &e)
 void reportStoreError(QWidget *owner, const void *thread, const std::exception &e)
 {
     message(owner, QStringLiteral(" Napaka!"), storeErrorText(thread, e), MessageIcon::Error);
+}
+
+QString describe(const std::exception &e) { return errorText(e); }
+
+void reportUnexpected(const QString &text)
+{
+    QTimer::singleShot(0, qApp, [text] {
+        message(QApplication::activeWindow(), QStringLiteral(" Napaka!"),
+                QStringLiteral("%1|Dela, ki ga je sprožilo zadnje dejanje, program ni dokončal. Program dela naprej.")
+                    .arg(text),
+                MessageIcon::Error);
+    });
 }
 
 } // namespace mz::errors

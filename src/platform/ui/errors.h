@@ -24,6 +24,15 @@ QString storeErrorText(const void *thread, const std::exception &e);
 // Shows that message for `owner`'s window.
 void reportStoreError(QWidget *owner, const void *thread, const std::exception &e);
 
+// Any error in the clerk's words: the store's and the settings files' own messages as
+// they are, the number type's and the library's failures described in Slovenian.
+QString describe(const std::exception &e);
+
+// The last resort of a window's event: an error nobody caught is shown (once the event
+// has unwound, so that every transaction it opened has rolled back) instead of ending
+// the program with every open window and running job.
+void reportUnexpected(const QString &text);
+
 } // namespace errors
 
 } // namespace mz

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/core/codepage.h"
 #include "platform/core/daycount.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -10,6 +11,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,6 +193,7 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
     auto f = std::make_unique<FormField>();
     f->form_ = this;
     f->name_ = fd.name;
+    f->label_ = label;
     f->index_ = index;
     f->format_ = format == FieldFormat::Auto ? autoFormat(fd) : format;
     f->places_ = fd.type == FieldType::Decimal ? fd.places : 2;
@@ -551,10 +554,12 @@ bool Form::acceptField(FormField &f)
 {
     if (f.readOnly_ || inLookup_)
         return true;
+    if (!acceptsText(f))
+        return false;
     QVariant v;
     if (!parseInto(f, &v)) {
         message(this, QStringLiteral(" Opozorilo!"),
-                QStringLiteral("Vrednost v polju %1 ni pravilna.").arg(f.name_), MessageIcon::Warning);
+                QStringLiteral("Vrednost v polju »%1« ni pravilna.").arg(f.label()), MessageIcon::Warning);
         f.editor_->setFocus(Qt::OtherFocusReason);
         return false;
     }
@@ -570,6 +575,91 @@ bool Form::acceptField(FormField &f)
     recalculate();
     refresh();
     return true;
+}
+
+QString FormField::label() const
+{
+    QString l = label_;
+    l.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    l.remove(u'&');
+    l.replace(u'\x01', u'&');
+    l = l.trimmed();
+    while (l.endsWith(u':') || l.endsWith(u'.'))
+        l.chop(1);
+    l = l.trimmed();
+    return l.isEmpty() ? name_ : l;
+}
+
+// Texts are kept in code page 1250: a character outside it is refused where it is typed,
+// instead of turning into "?" when the row is stored or printed.
+bool Form::acceptsText(FormField &f)
+{
+    auto *edit = qobject_cast<QLineEdit *>(f.editor_);
+    if (!edit || !record_.def().fields[f.index_].isText())
+        return true;
+    const QString text = edit->text();
+    const QList<uint> points = text.toUcs4();
+    for (uint cp : points) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1);
+        if (canEncodeCp1250(one))
+            continue;
+        message(this, QStringLiteral(" Opozorilo!"),
+                QStringLiteral("V polju »%1« je znak »%2« (U+%3), ki ga program ne more shraniti.|"
+                               "Napišite besedilo brez njega.")
+                    .arg(f.label(), one, QStringLiteral("%1").arg(cp, 4, 16, QLatin1Char('0')).toUpper()),
+                MessageIcon::Warning);
+        f.editor_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+// An amount wider than its field is refused naming the field, before the store meets it.
+bool Form::fitsFields()
+{
+    for (auto &f : fields_) {
+        const FieldDef &fd = record_.def().fields[f->index_];
+        if (fd.type != FieldType::Decimal || fd.size >= 19)
+            continue;
+        Decimal limit = 1;
+        for (int i = 0; i < fd.size - fd.places; ++i)
+            limit *= 10;
+        const Decimal v = record_.value(f->index_).value<Decimal>();
+        if (v.roundPlaces(fd.places).abs() < limit)
+            continue;
+        message(this, QStringLiteral(" Opozorilo!"),
+                QStringLiteral("Vrednost v polju »%1« je prevelika: pred decimalno vejico ima lahko največ %2 mest.")
+                    .arg(f->label())
+                    .arg(fd.size - fd.places),
+                MessageIcon::Warning);
+        if (!f->readOnly_)
+            f->editor_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+// Another copy of the program may hold the data for a while: the wait shows the busy
+// cursor, and when it runs out the clerk may try again or go back to the form.
+void Form::storeWithRetry()
+{
+    for (;;) {
+        try {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore { ~Restore() { QGuiApplication::restoreOverrideCursor(); } } restore;
+            if (request() == InsertRecord)
+                ctx().store().add(record_);
+            else
+                ctx().store().put(record_);
+            return;
+        } catch (const StoreBusyError &e) {
+            const MessageButton answer = message(this, QStringLiteral(" Opozorilo!"),
+                                                 QStringLiteral("%1|Poskusim znova?").arg(QString::fromUtf8(e.what())),
+                                                 MessageIcon::Warning, RetryButton | CancelButton, RetryButton);
+            if (answer != RetryButton)
+                throw;
+        }
+    }
 }
 
 void Form::save()
@@ -593,13 +683,12 @@ void Form::save()
     }
     recalculate();
     refresh();
-    if (!beforeSave())
+    if (!fitsFields() || !beforeSave())
         return;
     try {
-        if (request() == InsertRecord)
-            ctx().store().add(record_);
-        else
-            ctx().store().put(record_);
+        storeWithRetry();
+    } catch (const StoreBusyError &) {
+        return; // the clerk gave up waiting; the form keeps the input
     } catch (const DuplicateKeyError &e) {
         message(this, QStringLiteral(" Opozorilo!"),
                 QStringLiteral("Zapis s tem ključem že obstaja.|%1").arg(QString::fromUtf8(e.what())),
@@ -607,6 +696,12 @@ void Form::save()
         return;
     } catch (const StoreError &e) {
         errors::reportStoreError(this, threadKey(), e);
+        return;
+    } catch (const std::exception &e) {
+        // anything else (a number beyond what the program computes with): the form stays
+        // open with its input, the row is not stored
+        message(this, QStringLiteral(" Napaka!"),
+                QStringLiteral("Zapisa ni mogoče shraniti.|%1").arg(errors::describe(e)), MessageIcon::Error);
         return;
     }
     ctx().setBuffer(historyAlias(procedure()), record_.clone());

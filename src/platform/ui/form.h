@@ -52,6 +52,8 @@ class Form;
 class FormField {
 public:
     QString name() const { return name_; }
+    // the field's label as the clerk reads it ("Minimalna plača")
+    QString label() const;
     int index() const { return index_; }
     FieldFormat format() const { return format_; }
     QWidget *editor() const { return editor_; }
@@ -80,6 +82,7 @@ private:
     friend class Form;
     Form *form_ = nullptr;
     QString name_;
+    QString label_;
     int index_ = -1;
     FieldFormat format_ = FieldFormat::Auto;
     int places_ = 2;
@@ -160,6 +163,12 @@ protected:
     bool leaveField(QWidget *from) override;
 
 private:
+    // a text with a character outside code page 1250 is refused, naming it and the field
+    bool acceptsText(FormField &f);
+    // every amount fits its field's digits (message naming the field otherwise)
+    bool fitsFields();
+    // adds or writes back the row; a busy store asks to try again (StoreBusyError when not)
+    void storeWithRetry();
     friend class FormField;
     FormField *fieldOf(QWidget *w) const;
     bool parseInto(FormField &f, QVariant *out);

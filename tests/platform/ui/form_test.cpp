@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -73,6 +74,8 @@ private slots:
     void formats_data();
     void formats();
     void invalidValueIsRefused();
+    void inputThatCannotBeStoredKeepsTheFormOpen();
+    void busyDataOffersARetry();
     void enterMovesPastSkippedFields();
     void functionKeysSwitchTabs();
     void ctrlHRecallsTheLastSavedRow();
@@ -360,8 +363,8 @@ void FormTest::formats()
 void FormTest::invalidValueIsRefused()
 {
     // A date that does not exist, and a number the field cannot hold (never wrapped).
-    const struct { const char *field, *text; } cases[] = {
-        {"ROJSTVO", "31.2.2020"}, {"SIFRA", "3000000000"}, {"NASTOP", "32.1.2020"}};
+    const struct { const char *field, *text, *label; } cases[] = {
+        {"ROJSTVO", "31.2.2020", "Rojstvo"}, {"SIFRA", "3000000000", "Šifra"}, {"NASTOP", "32.1.2020", "Nastop"}};
     for (const auto &c : cases) {
         DataFolder &data = DataFolder::fresh();
         Context ctx(data.store());
@@ -375,9 +378,79 @@ void FormTest::invalidValueIsRefused()
         QVERIFY(!form->hasEnded());
         QCOMPARE(data.workers(), 0);
         QCOMPARE(messages.messages().size(), 1);
-        QVERIFY(messages.messages()[0].text.contains(c.field));
+        QVERIFY(messages.messages()[0].text.contains(QString::fromUtf8(c.label)));
         delete form;
     }
+}
+
+void FormTest::inputThatCannotBeStoredKeepsTheFormOpen()
+{
+    // An amount beyond what the program computes with, one wider than its field, and
+    // texts outside code page 1250: each is refused naming the field (and the character),
+    // every save again gives the same message, and the corrected input is stored.
+    const struct { const char *field, *text, *label, *shown; } cases[] = {
+        {"PLACA", "99999999999999999999", "Plača", nullptr},
+        {"PLACA", "999999999999", "Plača", nullptr},
+        {"PRIIMEK", "Novak\U0001F600", "Priimek", "\U0001F600"},
+        {"PRIIMEK", "Жан", "Priimek", "Ж"},
+    };
+    for (const auto &c : cases) {
+        DataFolder &data = DataFolder::fresh();
+        Context ctx(data.store());
+        MessageRecorder messages;
+        ctx.GlobalRequest = InsertRecord;
+        auto *form = new WorkerForm(ctx);
+        QVERIFY(form->open());
+        edit(*form, "SIFRA")->setText("7");
+        edit(*form, c.field)->setText(QString::fromUtf8(c.text));
+        form->save();
+        form->save(); // F2 again
+        QVERIFY(!form->hasEnded());
+        QCOMPARE(data.workers(), 0);
+        QCOMPARE(messages.messages().size(), 2);
+        const QString text = messages.messages()[0].text;
+        QVERIFY2(text.contains(QString::fromUtf8(c.label)), qPrintable(text));
+        if (c.shown)
+            QVERIFY2(text.contains(QString::fromUtf8(c.shown)), qPrintable(text));
+        QVERIFY(edit(*form, c.field)->text().remove(u'.').startsWith(QString::fromUtf8(c.text))); // input kept
+        edit(*form, c.field)->setText(QString(c.field) == "PLACA" ? "1.000,00" : "Novak");
+        form->save();
+        QVERIFY(form->hasEnded());
+        QCOMPARE(data.workers(), 1);
+    }
+}
+
+void FormTest::busyDataOffersARetry()
+{
+    // Another connection holds the data: the wait ends in the busy message with a retry;
+    // the first answer gives up (the form stays with its input), the retry after the
+    // other writer has finished stores the row.
+    DataFolder &data = DataFolder::fresh();
+    Store store(data.dir.filePath("data.db"), 100);
+    Store other(data.dir.filePath("data.db"), 100);
+    other.exec("BEGIN IMMEDIATE");
+    Context ctx(store);
+    QList<MessageButton> answers{CancelButton, RetryButton};
+    MessageRecorder messages([&](const Message &m) {
+        const MessageButton a = answers.takeFirst();
+        if (answers.isEmpty())
+            other.exec("COMMIT");
+        return m.buttons & RetryButton ? a : OkButton;
+    });
+    ctx.GlobalRequest = InsertRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    edit(*form, "SIFRA")->setText("9");
+    edit(*form, "PRIIMEK")->setText("Zupan");
+    form->save();
+    QVERIFY(!form->hasEnded());
+    QCOMPARE(edit(*form, "PRIIMEK")->text(), QString("Zupan"));
+    form->save();
+    QVERIFY(form->hasEnded());
+    QCOMPARE(messages.messages().size(), 2);
+    QVERIFY(messages.messages()[0].text.startsWith("Podatki so zasedeni"));
+    QCOMPARE(messages.messages()[0].buttons, int(RetryButton | CancelButton));
+    QCOMPARE(data.workerName(9), QString("Zupan"));
 }
 
 void FormTest::enterMovesPastSkippedFields()

@@ -1,5 +1,6 @@
 #include "platform/ui/list/listwidget.h"
 
+#include "platform/store/errortext.h"
 #include "platform/ui/list/columnlayout.h"
 #include "platform/ui/list/sendtowindow.h"
 
@@ -165,7 +166,7 @@ void ListWidget::guarded(const std::function<void()> &fn)
     try {
         fn();
     } catch (const std::exception &e) {
-        onError_(QString::fromUtf8(e.what()));
+        onError_(errorText(e));
     }
 }
 
