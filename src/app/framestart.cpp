@@ -5,6 +5,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/store/database.h"
+#include "platform/store/presence.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,6 +84,7 @@ void FrameStart::openDataDatabase()
         return;   // after a cancel nothing is created
     dataDb_ = std::make_unique<mz::Database>(path, data::allTables());
     mz::Database::setInstance(dataDb_.get());
+    mz::presence::join(QFileInfo(path).absolutePath()); // repair and restore wait for this copy to leave
 }
 
 int FrameStart::run()

@@ -1,0 +1,346 @@
+#include "common/maintenance.h"
+
+#include "platform/core/safefile.h"
+#include "platform/store/collation.h"
+#include "platform/store/presence.h"
+#include "platform/store/store.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+namespace common {
+
+namespace {
+
+const QString kFormat = QStringLiteral("Mezdovar-arhiv 1");
+const QString kDatabaseEntry = QStringLiteral("mezdovar.db");
+
+[[noreturn]] void fail(const QString &text) { throw MaintenanceError(text.toStdString()); }
+
+QString native(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
+
+void refuseWhileOthersWork(const QString &folder, const QString &work)
+{
+    Q_UNUSED(folder);
+    fail(QStringLiteral("Podatke v mapi %1 ta trenutek uporablja še drug uporabnik ali druga kopija programa. "
+                        "%2 je mogoča, ko vsi drugi zaprejo program (Datoteka, »Odjavi uporabnike«).")
+             .arg(native(folder), work));
+}
+
+// A connection of SQLite's own to a file; closed when it goes.
+class Connection {
+public:
+    Connection(const QString &path, int flags)
+    {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::number(rc);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            fail(QStringLiteral("Datoteke %1 ni mogoče odpreti (%2).").arg(native(path), why));
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        mz::registerSlovenianCollation(db_);
+    }
+    ~Connection() { sqlite3_close(db_); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    sqlite3 *handle() const { return db_; }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
+    // Rows of a statement, each as texts (blobs as bytes in a QString would be wrong:
+    // blobs are read with blob()).
+    QList<QStringList> rows(const QString &sql) const
+    {
+        QList<QStringList> out;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            return out;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
+            out << row;
+        }
+        sqlite3_finalize(st);
+        return out;
+    }
+    bool exec(const QString &sql) const
+    {
+        return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+// SQLite's online backup: a consistent copy of `from` (pages as of one moment, while
+// other copies may go on writing) into `to`.
+void backup(sqlite3 *from, sqlite3 *to, const QString &what)
+{
+    sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        fail(QStringLiteral("%1 ni uspelo: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(to))));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("%1 ni uspelo: %2").arg(what, QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2").arg(native(path), f.errorString()));
+    return f.readAll();
+}
+
+QStringList integrityProblems(const Connection &c)
+{
+    QStringList out;
+    for (const QStringList &row : c.rows(QStringLiteral("PRAGMA integrity_check")))
+        if (row.value(0) != QLatin1String("ok"))
+            out << row.value(0);
+    return out;
+}
+
+struct Extracted {
+    ArchiveInfo info;
+    QString databaseFile;                       // the archive's database, in `temp`
+    QList<QPair<QString, QByteArray>> settings; // name, bytes
+};
+
+// Reads and checks an archive; its database goes to a file in `temp`.
+Extracted extract(const QString &archivePath, const QTemporaryDir &temp)
+{
+    if (!QFileInfo(archivePath).isFile())
+        fail(QStringLiteral("Arhiva %1 ni.").arg(native(archivePath)));
+    const QString notArchive = QStringLiteral("Datoteka %1 ni arhiv podatkov tega programa ali je poškodovana.")
+                                   .arg(native(archivePath));
+    Extracted out;
+    Connection a(archivePath, SQLITE_OPEN_READONLY);
+    QHash<QString, QString> meta;
+    for (const QStringList &row : a.rows(QStringLiteral("SELECT KLJUC, VREDNOST FROM ARHIV")))
+        meta.insert(row.value(0), row.value(1));
+    if (meta.value(QStringLiteral("oblika")) != kFormat)
+        fail(notArchive);
+    out.info.created = meta.value(QStringLiteral("ustvarjen"));
+    out.info.folder = meta.value(QStringLiteral("mapa"));
+
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(a.handle(), "SELECT IME, VSEBINA FROM DATOTEKE", -1, &st, nullptr) != SQLITE_OK)
+        fail(notArchive);
+    QByteArray database;
+    bool haveDatabase = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        const QByteArray bytes(static_cast<const char *>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
+        if (name == kDatabaseEntry) {
+            database = bytes;
+            haveDatabase = true;
+        } else if (archivedSettingsFiles().contains(name)) { // nothing but known names is ever written back
+            out.settings.append({name, bytes});
+            out.info.files << name;
+        }
+    }
+    sqlite3_finalize(st);
+    if (!haveDatabase
+        || QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex()
+               != meta.value(QStringLiteral("podatki-sha256")).toLatin1())
+        fail(notArchive);
+    out.info.databaseBytes = database.size();
+    out.databaseFile = temp.filePath(kDatabaseEntry);
+    QString error;
+    if (!mz::writeFileSafely(out.databaseFile, database, &error))
+        fail(error);
+    Connection check(out.databaseFile, SQLITE_OPEN_READONLY);
+    const QStringList problems = integrityProblems(check);
+    if (!problems.isEmpty() || check.rows(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).value(0).value(0) == "0")
+        fail(notArchive);
+    return out;
+}
+
+} // namespace
+
+QStringList archivedSettingsFiles()
+{
+    return {QStringLiteral("Mezdovar.INI"), QStringLiteral("UPN.ini"), QStringLiteral("Moznost.ini")};
+}
+
+RepairReport repairDatabase(const QString &databasePath, const QList<const mz::TableDef *> &tables)
+{
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    const auto alone = mz::presence::tryAlone(folder);
+    if (!alone)
+        refuseWhileOthersWork(folder, QStringLiteral("Obnova baze"));
+    if (!QFileInfo(databasePath).isFile())
+        fail(QStringLiteral("Datoteke s podatki %1 ni.").arg(native(databasePath)));
+
+    RepairReport r;
+    r.lines << QStringLiteral("Datoteka s podatki: %1").arg(native(databasePath));
+    Connection c(databasePath, SQLITE_OPEN_READWRITE);
+    QStringList problems = integrityProblems(c);
+    r.intactBefore = problems.isEmpty();
+    r.lines << (problems.isEmpty() ? QStringLiteral("Pregled pred obnovo: napak ni.")
+                                   : QStringLiteral("Pregled pred obnovo: %1 napak.").arg(problems.size()));
+    for (const QString &p : problems.mid(0, 20))
+        r.lines << QStringLiteral("  ") + p;
+
+    auto indexes = [&] { return c.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")).size(); };
+    const qsizetype before = indexes();
+    // indexes the tables' definitions have and the file lost
+    try {
+        mz::Store store(databasePath);
+        store.ensureSchema(tables);
+    } catch (const mz::StoreError &e) {
+        r.lines << QStringLiteral("Manjkajočih indeksov ni bilo mogoče narediti: %1").arg(QString::fromUtf8(e.what()));
+    }
+    const qsizetype created = indexes() - before;
+    if (created > 0)
+        r.lines << QStringLiteral("Na novo narejenih manjkajočih indeksov: %1.").arg(created);
+    if (!c.exec(QStringLiteral("REINDEX")))
+        r.lines << QStringLiteral("Indeksov ni bilo mogoče zgraditi na novo: %1").arg(c.error());
+    else
+        r.lines << QStringLiteral("Vsi indeksi so zgrajeni na novo.");
+
+    auto size = [&] {
+        const qint64 pages = c.rows(QStringLiteral("PRAGMA page_count")).value(0).value(0).toLongLong();
+        const qint64 page = c.rows(QStringLiteral("PRAGMA page_size")).value(0).value(0).toLongLong();
+        return pages * page / 1024;
+    };
+    const qint64 kbBefore = size();
+    if (!c.exec(QStringLiteral("VACUUM")))
+        r.lines << QStringLiteral("Datoteke ni bilo mogoče stisniti: %1").arg(c.error());
+    else
+        r.lines << QStringLiteral("Datoteka je stisnjena: prej %1 kB, zdaj %2 kB.").arg(kbBefore).arg(size());
+    c.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+
+    problems = integrityProblems(c);
+    r.intactAfter = problems.isEmpty();
+    r.lines << (problems.isEmpty() ? QStringLiteral("Pregled po obnovi: napak ni.")
+                                   : QStringLiteral("Pregled po obnovi: %1 napak ostaja. Podatke obnovite iz arhiva "
+                                                    "(»Arhiviranje«) ali se obrnite na skrbnika.")
+                                         .arg(problems.size()));
+    return r;
+}
+
+QString archiveDataFolder(const QString &databasePath, const QString &targetFolder)
+{
+    if (!QFileInfo(databasePath).isFile())
+        fail(QStringLiteral("Datoteke s podatki %1 ni.").arg(native(databasePath)));
+    if (!QFileInfo(targetFolder).isDir())
+        fail(QStringLiteral("Mape %1 ni.").arg(native(targetFolder)));
+    QTemporaryDir temp(QDir(targetFolder).filePath(QStringLiteral(".mezdovar-arhiv-XXXXXX")));
+    if (!temp.isValid())
+        fail(QStringLiteral("V mapo %1 ni mogoče pisati.").arg(native(targetFolder)));
+
+    // the database as of one moment, through SQLite
+    const QString copy = temp.filePath(kDatabaseEntry);
+    {
+        Connection live(databasePath, SQLITE_OPEN_READONLY);
+        Connection to(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        backup(live.handle(), to.handle(), QStringLiteral("Kopiranje podatkov"));
+        to.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
+    const QByteArray database = readAll(copy);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    QString path = QDir(targetFolder).filePath(
+        QStringLiteral("Mezdovar-arhiv-%1.mzarhiv").arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(targetFolder).filePath(QStringLiteral("Mezdovar-arhiv-%1-%2.mzarhiv")
+                                               .arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))
+                                               .arg(n));
+    const QString dataFolder = QFileInfo(databasePath).absolutePath();
+    QString error;
+    const bool ok = mz::replaceFileSafely(path, [&](const QString &tempPath, QString *why) {
+        QFile::remove(tempPath); // SQLite makes the file itself
+        Connection a(tempPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!a.exec(QStringLiteral("PRAGMA journal_mode = DELETE; BEGIN; "
+                                   "CREATE TABLE ARHIV (KLJUC TEXT PRIMARY KEY, VREDNOST TEXT); "
+                                   "CREATE TABLE DATOTEKE (IME TEXT PRIMARY KEY, VSEBINA BLOB)"))) {
+            *why = a.error();
+            return false;
+        }
+        auto put = [&](const char *sql, const QString &k, const QByteArray &v, bool blob) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(a.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
+                return false;
+            const QByteArray key = k.toUtf8();
+            sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            if (blob)
+                sqlite3_bind_blob64(st, 2, v.constData(), sqlite3_uint64(v.size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_text(st, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            const bool done = sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+            return done;
+        };
+        const char *meta = "INSERT INTO ARHIV VALUES (?, ?)";
+        const char *file = "INSERT INTO DATOTEKE VALUES (?, ?)";
+        bool ok = put(meta, QStringLiteral("oblika"), kFormat.toUtf8(), false)
+            && put(meta, QStringLiteral("ustvarjen"), now.toString(QStringLiteral("dd.MM.yyyy HH:mm")).toUtf8(), false)
+            && put(meta, QStringLiteral("mapa"), QDir::toNativeSeparators(dataFolder).toUtf8(), false)
+            && put(meta, QStringLiteral("podatki-sha256"),
+                   QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex(), false)
+            && put(file, kDatabaseEntry, database, true);
+        for (const QString &name : archivedSettingsFiles()) {
+            const QString p = QDir(dataFolder).filePath(name);
+            if (ok && QFileInfo(p).isFile())
+                ok = put(file, name, readAll(p), true);
+        }
+        if (!ok || !a.exec(QStringLiteral("COMMIT"))) {
+            *why = a.error();
+            return false;
+        }
+        return true;
+    }, &error);
+    if (!ok)
+        fail(error);
+    return path;
+}
+
+ArchiveInfo checkArchive(const QString &archivePath)
+{
+    QTemporaryDir temp;
+    return extract(archivePath, temp).info;
+}
+
+QString restoreDataFolder(const QString &archivePath, const QString &databasePath)
+{
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    const auto alone = mz::presence::tryAlone(folder);
+    if (!alone)
+        refuseWhileOthersWork(folder, QStringLiteral("Obnova iz arhiva"));
+    QTemporaryDir temp;
+    const Extracted archive = extract(archivePath, temp);
+
+    // the current data first, as an archive of its own beside the one restored
+    const QString kept = archiveDataFolder(databasePath, QFileInfo(archivePath).absolutePath());
+
+    {
+        Connection from(archive.databaseFile, SQLITE_OPEN_READONLY);
+        Connection live(databasePath, SQLITE_OPEN_READWRITE);
+        backup(from.handle(), live.handle(), QStringLiteral("Obnova podatkov iz arhiva"));
+    }
+    for (const auto &[name, bytes] : archive.settings) {
+        QString error;
+        if (!mz::writeFileSafely(QDir(folder).filePath(name), bytes, &error))
+            fail(QStringLiteral("%1|Podatki so obnovljeni, nastavitve ne; trenutni podatki so shranjeni v arhivu %2.")
+                     .arg(error, native(kept)));
+    }
+    return kept;
+}
+
+} // namespace common

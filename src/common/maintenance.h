@@ -1,0 +1,56 @@
+#pragma once
+// Care of a data folder's database: checking and repairing it, and archiving the folder
+// (the database and its settings files) into one dated file and restoring from one.
+//
+// The database is only ever read and written through SQLite - an archive takes a
+// consistent copy with SQLite's online backup while other copies may keep working, and
+// a restore writes the archive's pages into the live database the same way - never by
+// copying or replacing the file itself, which would break the locks of every copy that
+// has it open. Repair and restore need the folder alone: they are refused while another
+// copy of the program works on it.
+
+#include "platform/store/tabledef.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+namespace common {
+
+// Thrown with a message for the clerk (Slovenian, naming the file).
+class MaintenanceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RepairReport {
+    QStringList lines;          // what was done and found, for the window
+    bool intactBefore = false;  // the check found nothing before the repair
+    bool intactAfter = false;   // ... and after it
+};
+
+// Checks the database (integrity check), creates the indexes of `tables` that are
+// missing, rebuilds every index and compacts the file.
+RepairReport repairDatabase(const QString &databasePath, const QList<const mz::TableDef *> &tables);
+
+// The settings files archived with the database (those of them that exist).
+QStringList archivedSettingsFiles();
+
+// Writes "<folder>/Mezdovar-arhiv-<date>-<time>.mzarhiv" and returns its path.
+QString archiveDataFolder(const QString &databasePath, const QString &targetFolder);
+
+// What an archive holds; throws MaintenanceError when it is not a sound archive.
+struct ArchiveInfo {
+    QString created;        // "14.12.2026 21:55"
+    QString folder;         // the data folder it was made from
+    QStringList files;      // settings files in it
+    qint64 databaseBytes = 0;
+};
+ArchiveInfo checkArchive(const QString &archivePath);
+
+// Checks the archive, archives the current data beside it (returned path), then puts the
+// archive's database and settings files in place of the folder's.
+QString restoreDataFolder(const QString &archivePath, const QString &databasePath);
+
+} // namespace common

@@ -1,0 +1,215 @@
+// The data folder's care: archive and restore of the fixture company give identical
+// rows and settings (and keep the data restored over as an archive), a damaged archive
+// is refused before anything changes, repair rebuilds a lost index, and both are
+// refused while another copy works on the folder. Both windows are opened offscreen.
+
+#include "common/maintenance.h"
+#include "common/ui/maintenancewindows.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "platform/store/database.h"
+#include "platform/store/presence.h"
+#include "platform/ui/message.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace common;
+
+namespace {
+
+// Every row of every table, in row order, as one digest.
+QByteArray digest(mz::Store &s)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const mz::TableDef *t : data::allTables()) {
+        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY ROW_ID").arg(t->name));
+        while (q.next())
+            for (int c = 0; c < q.record().count(); ++c)
+                h.addData(q.value(c).toString().toUtf8() + '\x1f');
+        h.addData(t->name.toUtf8() + '\x1e');
+    }
+    return h.result();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList archives(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.mzarhiv")}, QDir::Files, QDir::Name);
+}
+
+void grab(QWidget &w, const QString &name)
+{
+    w.resize(640, 380);
+    w.show();
+    QTest::qWait(50);
+    w.grab().save(QDir(QStringLiteral(PNG_DIR)).filePath(name));
+}
+
+} // namespace
+
+class MaintenanceTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dataDir, archiveDir;
+    std::unique_ptr<mz::Database> db;
+    QString dbPath() const { return dataDir.filePath(QStringLiteral("mezdovar.db")); }
+    QString ini() const { return dataDir.filePath(QStringLiteral("Mezdovar.INI")); }
+
+private slots:
+    void initTestCase()
+    {
+        db = std::make_unique<mz::Database>(dbPath(), data::allTables());
+        mz::Database::setInstance(db.get());
+        fixtures::buildCompany(db->store());
+        mz::presence::join(dataDir.path());
+    }
+
+    void archiveAndRestoreGiveIdenticalRows()
+    {
+        const QByteArray settings = QByteArray("[Splosno]\nUr na dan=7\n[Podjetje]\nNaziv=\xC4\x8C" "ebelica\n");
+        putFile(ini(), settings);
+        const QByteArray before = digest(db->store());
+
+        ArhiviranjeWindow w;
+        w.archiveTo(archiveDir.path());
+        QCOMPARE(archives(archiveDir.path()).size(), 1);
+        const QString archive = archiveDir.filePath(archives(archiveDir.path()).first());
+        QVERIFY2(w.report().contains(QStringLiteral("arhivirani")), qPrintable(w.report()));
+        const ArchiveInfo info = checkArchive(archive);
+        QCOMPARE(info.files, QStringList{QStringLiteral("Mezdovar.INI")});
+
+        // the clerk goes on working, then restores
+        db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        putFile(ini(), "[Splosno]\nUr na dan=8\n");
+        const QByteArray changed = digest(db->store());
+        QVERIFY(changed != before);
+
+        mz::MessageRecorder messages([](const mz::Message &) { return mz::YesButton; });
+        w.restoreFrom(archive);
+        QCOMPARE(messages.messages().size(), 1); // the question only
+        QCOMPARE(digest(db->store()), before);    // seen through the program's own connection
+        QCOMPARE(fileBytes(ini()), settings);
+        {
+            mz::Store fresh(dbPath());
+            QCOMPARE(digest(fresh), before);
+            QCOMPARE(fresh.exec(QStringLiteral("PRAGMA integrity_check")).next(), true);
+        }
+
+        // the data restored over is an archive of its own
+        QCOMPARE(archives(archiveDir.path()).size(), 2);
+        QVERIFY2(w.report().contains(QStringLiteral("Prejšnji podatki")), qPrintable(w.report()));
+        grab(w, QStringLiteral("arhiviranje.png"));
+    }
+
+    void damagedArchiveIsRefusedBeforeAnythingChanges_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("not an archive") << 0;
+        QTest::newRow("database bytes changed") << 1;
+    }
+
+    void damagedArchiveIsRefusedBeforeAnythingChanges()
+    {
+        QFETCH(int, damage);
+        const QString archive = archiveDataFolder(dbPath(), archiveDir.path());
+        QByteArray bytes = fileBytes(archive);
+        if (damage == 0) {
+            bytes = "PK\x03\x04 to ni arhiv";
+        } else {
+            // a byte deep inside the stored database's pages
+            const qsizetype at = bytes.indexOf("SQLite format 3", 200) + 5000;
+            QVERIFY(at > 5000);
+            bytes[at] = char(bytes[at] ^ 0x5a);
+        }
+        putFile(archive, bytes);
+        const QByteArray before = digest(db->store());
+        const int archivesBefore = archives(archiveDir.path()).size();
+
+        mz::MessageRecorder messages([](const mz::Message &) { return mz::YesButton; });
+        ArhiviranjeWindow w;
+        w.restoreFrom(archive);
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY2(messages.messages()[0].text.contains(QStringLiteral("ni arhiv podatkov")),
+                 qPrintable(messages.messages()[0].text));
+        QCOMPARE(digest(db->store()), before);
+        QCOMPARE(archives(archiveDir.path()).size(), archivesBefore);
+    }
+
+    void repairRebuildsALostIndex()
+    {
+        QSqlQuery q = db->store().exec(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'DELAVCI' LIMIT 1"));
+        QVERIFY(q.next());
+        const QString index = q.value(0).toString();
+        q = QSqlQuery();
+        db->store().exec(QStringLiteral("DROP INDEX \"%1\"").arg(index));
+
+        ObnovaBazeWindow w;
+        mz::MessageRecorder messages;
+        w.repair();
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(w.report()));
+        QVERIFY2(w.report().contains(QStringLiteral("manjkajočih indeksov: 1")), qPrintable(w.report()));
+        QVERIFY2(w.report().contains(QStringLiteral("Pregled po obnovi: napak ni.")), qPrintable(w.report()));
+        QCOMPARE(db->store()
+                     .exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {index})
+                     .next(),
+                 true);
+        QSqlQuery n = db->store().exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = ?"), {index});
+        QVERIFY(n.next());
+        QCOMPARE(n.value(0).toInt(), 1);
+        grab(w, QStringLiteral("obnova_baze.png"));
+    }
+
+    void refusedWhileAnotherCopyWorksOnTheFolder()
+    {
+        // another copy: its own hold on the folder's marker
+        const int other = ::open(QFile::encodeName(dataDir.filePath(QStringLiteral(".mezdovar-v-uporabi"))).constData(),
+                                 O_RDWR | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_SH), 0);
+        const QByteArray before = digest(db->store());
+
+        mz::MessageRecorder messages([](const mz::Message &) { return mz::YesButton; });
+        ObnovaBazeWindow repair;
+        repair.repair();
+        ArhiviranjeWindow w;
+        w.archiveTo(archiveDir.path()); // archiving goes on beside other copies
+        const QString archive = archiveDir.filePath(archives(archiveDir.path()).last());
+        w.restoreFrom(archive);
+        ::close(other);
+
+        QCOMPARE(messages.messages().size(), 3); // repair refused, the question, restore refused
+        QVERIFY2(messages.messages()[0].text.contains(QStringLiteral("drug uporabnik")),
+                 qPrintable(messages.messages()[0].text));
+        QVERIFY2(messages.messages()[2].text.contains(QStringLiteral("drug uporabnik")),
+                 qPrintable(messages.messages()[2].text));
+        QCOMPARE(digest(db->store()), before);
+        // once the other copy has gone, the repair runs
+        messages.clear();
+        repair.repair();
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(repair.report()));
+    }
+};
+
+QTEST_MAIN(MaintenanceTest)
+#include "maintenance_test.moc"
