@@ -323,6 +323,8 @@ void GlavniMenu::run(Action action, const QString &procedure)
             addWindow(new mz::NotAvailableWindow(QStringLiteral("TearOffToolBox")));
         break;
     case Action::SelfUpdate:
+        if (!mayInstallUpdates(true))
+            break;
         if (!updater_)
             startUpdates(mz::selfupdate::loadConfig(mz::selfupdate::updateSettingsPath()));
         updater_->startDownload(true);    // nothing while a download runs
@@ -559,8 +561,27 @@ void GlavniMenu::startUpdates(const mz::selfupdate::Config &config)
         u->startCheck();
 }
 
+// Installing replaces the program's files for everybody: the administrator's work.
+bool GlavniMenu::mayInstallUpdates(bool tell)
+{
+    const std::optional<mz::signin::User> u = users_.signedIn(handle_);
+    if (u && u->isAdministrator())
+        return true;
+    if (tell)
+        mz::message(this, QStringLiteral("Nadgradnja programa"),
+                    QStringLiteral("Nadgradnjo programa lahko namesti samo skrbnik programa."),
+                    mz::MessageIcon::Warning);
+    return false;
+}
+
 void GlavniMenu::offerUpdate(const QString &version, const QString &date)
 {
+    if (!mayInstallUpdates(false)) {
+        statusBar()->showMessage(QStringLiteral("Na voljo je nova verzija programa %1; namesti jo lahko skrbnik.")
+                                     .arg(version),
+                                 10000);
+        return;
+    }
     if (!mz::ask(this, QStringLiteral("Nadgradnja programa"),
                  QStringLiteral("Na voljo je nova verzija programa %1 (%2).|Ali jo želite namestiti? Program se bo po "
                                 "namestitvi zaprl.")

@@ -136,6 +136,7 @@ private:
     void arrangeIcons();
     void fillWindowList();
     void clipboard(const char *slot);
+    bool mayInstallUpdates(bool tell);
     void offerUpdate(const QString &version, const QString &date);
 
     mz::signin::UserStore &users_;

@@ -6,14 +6,19 @@
 #include "app/ui/oprogramu.h"
 #include "common/netclose/ui/netzapriprogram_window.h"
 #include "common/ui/izbiramape.h"
+#include "common/ui/maintenancewindows.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "platform/core/inifile.h"
 #include "platform/selfupdate/selfupdate.h"
 #include "platform/signin/ui/signinwindows.h"
 #include "platform/store/database.h"
+#include "platform/ui/message.h"
 #include "platform/ui/settings.h"
 
 #include <QApplication>
+#include <QMutex>
+#include <QSet>
 #include <QDir>
 
 namespace app {
@@ -46,6 +51,7 @@ void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique
     }
     registerFrameProcedures();
     common::registerNetCloseProcedures();
+    common::registerMaintenanceProcedures();
     frame.applyFontAtStart();
     frame.show();
     frame.loadUserMenu();
@@ -64,6 +70,37 @@ void runProgram(QApplication &qapp)
 
     // The windows before the frame must not end the program when they close.
     qapp.setQuitOnLastWindowClosed(false);
+
+    // A settings file that cannot be read: the clerk learns which one, once, instead of
+    // the program working on silently with defaults.
+    mz::IniFile::setUnreadableFileHandler([](const QString &path, const QString &why) {
+        static QSet<QString> told;
+        static QMutex mutex;
+        {
+            QMutexLocker lock(&mutex);
+            if (told.contains(path))
+                return;
+            told.insert(path);
+        }
+        QMetaObject::invokeMethod(qApp, [path, why] {
+            mz::message(QApplication::activeWindow(), QStringLiteral(" Opozorilo!"),
+                        QStringLiteral("Datoteke z nastavitvami %1 ni mogoče prebrati (%2).|Program dela s privzetimi "
+                                       "nastavitvami, ki se lahko razlikujejo od vaših. Preverite pravice do datoteke.")
+                            .arg(QDir::toNativeSeparators(path), why),
+                        mz::MessageIcon::Warning);
+        }, Qt::QueuedConnection);
+    });
+
+    // An installation of a new version cut off last time (a kill, a power cut) is
+    // finished or undone before anything of the program runs.
+    {
+        const mz::selfupdate::Config update = mz::selfupdate::loadConfig(mz::selfupdate::updateSettingsPath());
+        QString what;
+        const bool whole = mz::selfupdate::recover(update.installFolder, &what);
+        if (!what.isEmpty())
+            mz::message(nullptr, QStringLiteral("Nadgradnja programa"), what,
+                        whole ? mz::MessageIcon::Information : mz::MessageIcon::Error);
+    }
 
     s.openStartDatabase = [&] {
         startDb = std::make_unique<mz::Database>(QDir(startFolder).filePath(databaseFileName()), data::allTables());

@@ -1,6 +1,7 @@
 #include "platform/selfupdate/selfupdate.h"
 
 #include "platform/core/inifile.h"
+#include "platform/core/safefile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -296,6 +297,93 @@ DownloadResult download(const Config &config, const Manifest &manifest, const QS
     return r;
 }
 
+namespace {
+
+// The installation's journal in the program folder, written before the first file moves:
+// which files are replaced (and whether an old one was there), where the new ones wait
+// and where the old ones go. A journal found at start means the installation was cut
+// off (a kill, a power cut): recover() puts the old files back. Its last line "KONEC",
+// written once every file is in place, marks an installation that only needs tidying.
+const QString kJournal = QStringLiteral(".nadgradnja-dnevnik");
+
+std::function<void(int)> &stepHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+bool writeJournal(const QDir &root, const QStringList &lines)
+{
+    return writeFileSafely(root.filePath(kJournal), lines.join(u'\n').toUtf8() + '\n', nullptr);
+}
+
+bool syncedCopy(const QString &path, const QByteArray &data, QFileDevice::Permissions perms)
+{
+    QString error;
+    if (!writeFileSafely(path, data, &error))
+        return false;
+    return QFile::setPermissions(path, perms);
+}
+
+} // namespace
+
+void setInstallStepHook(std::function<void(int placed)> hook) { stepHook() = std::move(hook); }
+
+bool recover(const QString &folder, QString *what)
+{
+    const QDir root(folder);
+    QFile journal(root.filePath(kJournal));
+    if (!journal.exists())
+        return true;
+    if (!journal.open(QIODevice::ReadOnly)) {
+        if (what)
+            *what = QStringLiteral("Dnevnika nadgradnje %1 ni mogoče prebrati.").arg(journal.fileName());
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(journal.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    journal.close();
+    if (lines.size() < 2) { // cut off while the journal itself was written: nothing moved yet
+        QFile::remove(root.filePath(kJournal));
+        return true;
+    }
+    const QDir stage(root.filePath(lines[0]));
+    const QDir backup(root.filePath(lines[1]));
+    const bool finished = lines.constLast() == QLatin1String("KONEC");
+    bool ok = true;
+    if (!finished) {
+        // every file back to the old version: an old file set aside goes back in place, a
+        // file new to this version that was placed goes
+        for (int i = 2; i < lines.size(); ++i) {
+            const QString path = lines[i].mid(2);
+            const bool hadOld = lines[i].startsWith(QLatin1String("S "));
+            if (!safeRelativePath(path))
+                continue;
+            const QString target = root.filePath(path);
+            if (hadOld) {
+                if (QFileInfo::exists(backup.filePath(path))) {
+                    QFile::remove(target);
+                    ok = QFile::rename(backup.filePath(path), target) && ok;
+                }
+            } else if (!QFileInfo::exists(stage.filePath(path)) && QFileInfo::exists(target)) {
+                ok = QFile::remove(target) && ok;
+            }
+        }
+    }
+    if (!ok) {
+        if (what)
+            *what = QStringLiteral("Prekinjene nadgradnje v mapi %1 ni bilo mogoče v celoti razveljaviti.")
+                        .arg(QDir::toNativeSeparators(folder));
+        return false; // the journal stays for the next try
+    }
+    QDir(stage).removeRecursively();
+    QDir(backup).removeRecursively();
+    QFile::remove(root.filePath(kJournal));
+    if (what)
+        *what = finished ? QStringLiteral("Nadgradnja je bila nameščena; pospravljene so začasne datoteke.")
+                         : QStringLiteral("Prekinjena nadgradnja je razveljavljena; program je ostal v prejšnji različici.");
+    return true;
+}
+
 bool install(const Package &package, const QString &folder, QString *error)
 {
     const QDir root(folder);
@@ -303,9 +391,17 @@ bool install(const Package &package, const QString &folder, QString *error)
         *error = QStringLiteral("Mapa programa %1 ne obstaja.").arg(folder);
         return false;
     }
+    // an earlier installation cut off is undone first
+    QString recovered;
+    if (!recover(folder, &recovered)) {
+        *error = QStringLiteral("Nadgradnje ni mogoče namestiti: %1").arg(recovered);
+        return false;
+    }
     const QString tag = QStringLiteral("%1-%2").arg(package.version).arg(QCoreApplication::applicationPid());
-    QDir stage(root.filePath(QStringLiteral(".nadgradnja-") + tag));
-    QDir backup(root.filePath(QStringLiteral(".nadgradnja-prejsnje-") + tag));
+    const QString stageName = QStringLiteral(".nadgradnja-") + tag;
+    const QString backupName = QStringLiteral(".nadgradnja-prejsnje-") + tag;
+    QDir stage(root.filePath(stageName));
+    QDir backup(root.filePath(backupName));
     stage.removeRecursively();
     backup.removeRecursively();
 
@@ -323,27 +419,31 @@ bool install(const Package &package, const QString &folder, QString *error)
         }
         stage.removeRecursively();
         backup.removeRecursively();
+        QFile::remove(root.filePath(kJournal));
         *error = QStringLiteral("Nadgradnje ni mogoče namestiti: %1 Program ostaja nespremenjen.").arg(why);
         return false;
     };
 
-    // every file first into the staging folder
+    // every file first into the staging folder, each on the disk
+    QStringList journal{stageName, backupName};
     for (const PackageFile &f : package.files) {
         if (!safeRelativePath(f.path) || !staysInside(folder, root.filePath(f.path)))
             return fail(QStringLiteral("nedovoljena pot %1.").arg(f.path));
         const QString path = stage.filePath(f.path);
-        QFile out(path);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !out.open(QIODevice::WriteOnly)
-            || out.write(f.data) != f.data.size() || !out.flush())
-            return fail(QStringLiteral("datoteke %1 ni mogoče zapisati.").arg(f.path));
         QFileDevice::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
             | QFileDevice::ReadOther;
         if (f.executable)
             perms |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-        out.setPermissions(perms);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !syncedCopy(path, f.data, perms))
+            return fail(QStringLiteral("datoteke %1 ni mogoče zapisati.").arg(f.path));
+        journal << (QFileInfo::exists(root.filePath(f.path)) ? QStringLiteral("S ") : QStringLiteral("N ")) + f.path;
     }
+    if (!writeJournal(root, journal))
+        return fail(QStringLiteral("dnevnika nadgradnje ni mogoče zapisati."));
     // then into place, the replaced files kept aside
     for (const PackageFile &f : package.files) {
+        if (stepHook())
+            stepHook()(int(placed.size()));
         const QString target = root.filePath(f.path);
         const bool hadOld = QFileInfo::exists(target);
         if (hadOld) {
@@ -355,8 +455,12 @@ bool install(const Package &package, const QString &folder, QString *error)
         if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::rename(stage.filePath(f.path), target))
             return fail(QStringLiteral("datoteke %1 ni mogoče zamenjati.").arg(f.path));
     }
+    // every file in place: from here on the new version stands
+    journal << QStringLiteral("KONEC");
+    writeJournal(root, journal);
     stage.removeRecursively();
     backup.removeRecursively();
+    QFile::remove(root.filePath(kJournal));
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace mz::selfupdate {
@@ -95,6 +96,15 @@ DownloadResult download(const Config &config, const Manifest &manifest, const QS
 // Installs the package's files into `folder`; the files it replaces are kept until all
 // are in place and are put back when any step fails. False with `error` on failure
 // (the folder then holds what it held before).
+// A journal in the folder makes it safe against a kill too: an installation cut off
+// half way is undone by recover() (called at every start and before every install).
 bool install(const Package &package, const QString &folder, QString *error);
+
+// Finishes or undoes an installation into `folder` that was cut off; true when the folder
+// holds one whole version (`what` then says what was done, "" when nothing was to do).
+bool recover(const QString &folder, QString *what = nullptr);
+
+// Tests: called before each file is put in place, with the number already placed.
+void setInstallStepHook(std::function<void(int placed)> hook);
 
 } // namespace mz::selfupdate

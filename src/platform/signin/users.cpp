@@ -3,6 +3,7 @@
 #include "platform/store/store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <mutex>
@@ -69,7 +70,19 @@ bool verifyPassword(const QString &hash, const QString &password)
 
 UserStore::UserStore(const QString &path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The password hashes are for this account's eyes only: a folder the program makes
+    // is the user's alone, and so is the file (SQLite gives its journal the file's mode).
+    const QString folder = QFileInfo(path).absolutePath();
+    const bool created = !QFileInfo::exists(folder);
+    QDir().mkpath(folder);
+    if (created
+        || (qEnvironmentVariableIsEmpty("MEZDOVAR_CONFIG_DIR") && folder == QDir(configFolder()).absolutePath()))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo::exists(path)) {
+        QFile created(path);
+        created.open(QIODevice::WriteOnly); // empty: SQLite makes the database in it
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     store_ = std::make_unique<Store>(path);
     store_->ensureSchema({&UPORABNIKI::table(), &PRAVICE::table()});
 }

@@ -189,6 +189,45 @@ private slots:
         QCOMPARE(snapshot(target), before);
     }
 
+    // The installation is cut off (a kill) before the first and before the second file is
+    // in place: the next start finds a mix, and puts the old version back whole.
+    void anInstallationCutOffIsUndoneAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("cutBefore");
+        QTest::newRow("before the first file") << 0;
+        QTest::newRow("between two files") << 1;
+    }
+    void anInstallationCutOffIsUndoneAtTheNextStart()
+    {
+        QFETCH(int, cutBefore);
+        struct Killed {};
+        const auto before = snapshot(target);
+        setInstallStepHook([cutBefore](int placed) {
+            if (placed == cutBefore)
+                throw Killed{};
+        });
+        QString error;
+        bool cut = false;
+        try {
+            install(*parsePackage(buildPackage("12.505", kFiles), &error), target, &error);
+        } catch (const Killed &) {
+            cut = true;
+        }
+        setInstallStepHook({});
+        QVERIFY(cut);
+        QVERIFY(snapshot(target) != before);
+        if (cutBefore == 1)
+            QCOMPARE(snapshot(target).value("mezdovar"), QByteArray("nov program")); // the mix
+
+        QString what;
+        QVERIFY(recover(target, &what));
+        QCOMPARE(snapshot(target), before);
+        QVERIFY2(what.contains("razveljavljena"), qPrintable(what));
+        QVERIFY(recover(target, &what)); // nothing left to do
+        QVERIFY(install(*parsePackage(buildPackage("12.505", kFiles), &error), target, &error));
+        QCOMPARE(snapshot(target).value("share/sl.txt"), QByteArray("nova besedila"));
+    }
+
     // A package's paths may not leave the folder, also through a link inside it.
     void aPathThroughALinkOutOfTheFolderIsRefused()
     {
