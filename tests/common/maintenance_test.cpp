@@ -193,8 +193,10 @@ private slots:
         ObnovaBazeWindow repair;
         repair.repair();
         ArhiviranjeWindow w;
-        w.archiveTo(archiveDir.path()); // archiving goes on beside other copies
-        const QString archive = archiveDir.filePath(archives(archiveDir.path()).last());
+        QTemporaryDir own;
+        w.archiveTo(own.path()); // archiving goes on beside other copies
+        QCOMPARE(archives(own.path()).size(), 1);
+        const QString archive = own.filePath(archives(own.path()).first());
         w.restoreFrom(archive);
         ::close(other);
 
