@@ -22,8 +22,12 @@ QString nameOf(mz::Context &ctx, const mz::KeyRef &key, Code T::*field, Code cod
 
 } // namespace
 
-void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code, qint32 recipient,
-                const QString &name, const Decimal &amount, const Decimal &base)
+namespace {
+
+// A total as addToTotal keeps it; a payroll-tax total added here takes the bounds and
+// rate of its bracket as they stand now, so the return and the REK-1 file report them.
+void addTotal(mz::Store &store, qint32 year, qint32 month, const QString &code, qint32 recipient,
+              const QString &name, const Decimal &amount, const Decimal &base, const DAVEKNAPLACE *bracket)
 {
     const bool withBase = code == QLatin1String("197");
     PLACAZBIR plz;
@@ -49,14 +53,40 @@ void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code
     plz.KOLICINA = 1;
     if (withBase)
         plz.OSNOVA = base;
+    if (bracket) {
+        plz.ZACETNAPLACA = bracket->ZACETNAPLACA;
+        plz.KONCNAPLACA = bracket->KONCNAPLACA;
+        plz.STOPNJA = bracket->STOPNJA;
+    }
     store.add(plz);
+}
+
+// The bracket the calculation chose, in the context's DAVEKNAPLACE buffer; a number
+// naming no bracket (a base in none) leaves it cleared, so its total shows 0.
+const DAVEKNAPLACE &chosenBracket(mz::Context &ctx, quint8 number)
+{
+    DAVEKNAPLACE &dpl = ctx.buf<DAVEKNAPLACE>();
+    dpl.clear();
+    dpl.ID = number;
+    if (!ctx.store().fetch(DAVEKNAPLACE::KEY_ISKANJE, dpl))
+        dpl.clear();
+    return dpl;
+}
+
+} // namespace
+
+void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code, qint32 recipient,
+                const QString &name, const Decimal &amount, const Decimal &base)
+{
+    addTotal(store, year, month, code, recipient, name, amount, base, nullptr);
 }
 
 void addSlipTotals(mz::Context &ctx, qint32 year, qint32 month, const OBRACUN &obr, const DELAVCI &del)
 {
     mz::Store &store = ctx.store();
-    addToTotal(store, year, month, QStringLiteral("197"), obr.SIFRADAVKANAPLACE,
-               QStringLiteral("Davek na izplačane plače"), obr.K197, obr.OSNOVADAVEKNAPLACE);
+    addTotal(store, year, month, QStringLiteral("197"), obr.SIFRADAVKANAPLACE,
+             QStringLiteral("Davek na izplačane plače"), obr.K197, obr.OSNOVADAVEKNAPLACE,
+             &chosenBracket(ctx, obr.SIFRADAVKANAPLACE));
 
     if (!obr.NAKAZILO.isZero())
         addToTotal(store, year, month, QStringLiteral("900"), del.SIFRABANKE,

@@ -98,6 +98,24 @@ TEST_F(CodeTotals, MissingRecipientsStillTotalUnderABlankName)
                            "900 1 1130.00 b0.00 n1 "}));
 }
 
+TEST_F(CodeTotals, PayrollTaxTotalsCarryTheirBracketsBoundsAndRate)
+{
+    // Worker 2's base fell in bracket 2; the others' in none (0), which names no row.
+    fixtures::addPayrollTaxBrackets(*store);
+    setSheet(fixtures::kWorkerHourly, [](OBRACUN &r) { r.SIFRADAVKANAPLACE = 2; });
+    ASSERT_EQ(runStandard(), PayslipRun::Done);
+    const QStringList brackets = lines<PLACAZBIR>(PLACAZBIR::KEY_LETOMESECKODASIFRA, [](const PLACAZBIR &p) {
+        return QStringLiteral("%1 %2 %3-%4 %5% n%6")
+            .arg(p.KODA)
+            .arg(p.SIFRA)
+            .arg(money(p.ZACETNAPLACA), money(p.KONCNAPLACA), money(p.STOPNJA), p.KOLICINA.toString(0));
+    });
+    EXPECT_EQ(brackets.filter(QRegularExpression("^197 ")),
+              QStringList({"197 0 0.00-0.00 0.00% n3", "197 2 1000.00-2000.00 2.50% n1"}));
+    // Other totals carry no bracket.
+    EXPECT_TRUE(brackets.filter(QRegularExpression("^900 ")).first().contains(" 0.00-0.00 0.00% "));
+}
+
 TEST_F(CodeTotals, ARunAgainReplacesTheTotals)
 {
     ASSERT_EQ(runStandard(), PayslipRun::Done);
