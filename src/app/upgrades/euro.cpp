@@ -1,12 +1,13 @@
 #include "app/upgrades/euro.h"
 
 #include "app/upgrades/yearly.h"
+#include "data/currency.h"
 
 namespace app::upgrades {
 
 QDate euroDay() { return QDate(2007, 1, 1); }
 
-mz::Decimal toEuro(const mz::Decimal &tolars) { return tolars / euroRate(); }
+mz::Decimal toEuro(const mz::Decimal &tolars) { return data::tolarsToEuros(tolars); }
 
 void convertWorkerToEuro(DELAVCI &worker)
 {

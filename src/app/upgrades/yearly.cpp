@@ -1,6 +1,7 @@
 #include "app/upgrades/yearly.h"
 
 #include "app/upgrades/euro.h"
+#include "data/currency.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/core/inifile.h"
@@ -222,7 +223,7 @@ void writeWorkers(mz::Store &store, const YearlyUpgrade &u)
     while (c.next(worker)) {
         if (std::size_t(worker.STEVILOOTROK) < u.childrenRelief.size()) {
             const mz::Decimal amount = u.childrenRelief[worker.STEVILOOTROK];
-            worker.ZNESEKOLAJSAVEOTROK = u.childrenReliefInEuros ? amount * euroRate() : amount;
+            worker.ZNESEKOLAJSAVEOTROK = u.childrenReliefInEuros ? amount * data::tolarsPerEuro() : amount;
         }
         if (u.euroChangeover)
             convertWorkerToEuro(worker);
@@ -258,8 +259,6 @@ const YearlyUpgrade &yearlyUpgrade(int year)
             return u;
     throw std::out_of_range("no yearly upgrade of that year");
 }
-
-mz::Decimal euroRate() { return mz::Decimal::fromUnits(23964, 2); }
 
 qint32 dataVersion(mz::Store &store, qint16 company)
 {

@@ -80,9 +80,6 @@ const QList<YearlyUpgrade> &yearlyUpgrades();
 // The member of `year`; throws std::out_of_range for a year without one.
 const YearlyUpgrade &yearlyUpgrade(int year);
 
-// The tolars per euro of the changeover.
-mz::Decimal euroRate();
-
 // The data version of company `company`: 0 when the record is missing.
 qint32 dataVersion(mz::Store &store, qint16 company);
 // Whether the member is offered at this data version (its OK enabled).
