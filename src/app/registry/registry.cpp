@@ -15,6 +15,7 @@
 #include "platform/ui/reportpositions.h"
 #include "reports/hub/izpisplacilnihlist.h"
 #include "taxreturns/efiling/ui/rek1xml.h"
+#include "taxreturns/ui/procedures.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ void registerProcedures()
     reports::hub::registerProcedures();
     payments::listings::ui::registerProcedures();
     taxreturns::efiling::ui::registerProcedures();
+    taxreturns::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     payroll::runs::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

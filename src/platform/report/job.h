@@ -25,6 +25,8 @@ struct ReportInfo {
     QString title;        // the previewer's title
     PageSetup page = PageSetup::a4();
     Margins margins;
+    QString progressTitle = QStringLiteral("Napredovanje..."); // the progress window's caption
+    QString cancelText = QStringLiteral("Prekini");            // its cancel button
 };
 
 // Handed to the work on the worker thread: the cancel flag and the progress.

@@ -40,6 +40,8 @@ void ProgressWindow::open(const ReportInfo &info, std::function<void()> cancel)
     name_ = info.name;
     onCancel_ = std::move(cancel);
     text_->setText(info.progressText);
+    setWindowTitle(info.progressTitle);
+    cancel_->setText(info.cancelText);
     cancel_->setEnabled(true);
     setPercent(0);
     adjustSize();

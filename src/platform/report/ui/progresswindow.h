@@ -1,6 +1,6 @@
 #pragma once
-// The window a report shows while it reads its records: "Napredovanje...",
-// a bar, the report's progress text, the per cent and "Prekini". Its place
+// The window a report shows while it reads its records: its caption ("Napredovanje..."),
+// a bar, the report's progress text, the per cent and its cancel button ("Prekini"). Its place
 // is kept under the report's name.
 
 #include "platform/report/chain.h"

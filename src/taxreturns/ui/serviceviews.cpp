@@ -1,0 +1,141 @@
+#include "taxreturns/ui/serviceviews.h"
+
+#include "data/tables.h"
+
+namespace taxreturns::ui {
+
+using mz::FieldFormat;
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::Locator;
+using mz::list::Tab;
+using payroll::runs::ui::checkAdministrator;
+using payroll::runs::ui::limitByteFields;
+
+namespace {
+
+QMap<int, QString> requestButtons()
+{
+    return {{mz::SelectRecord, QStringLiteral("&Select")},
+            {mz::InsertRecord, QStringLiteral("&Insert")},
+            {mz::ChangeRecord, QStringLiteral("&Change")},
+            {mz::DeleteRecord, QStringLiteral("&Delete")}};
+}
+
+struct Field {
+    const char *label;
+    const char *field;
+    const char *tip;
+    FieldFormat format;
+};
+
+void addFields(mz::Form &form, std::initializer_list<Field> fields)
+{
+    for (const Field &f : fields)
+        form.addField(QString::fromUtf8(f.label), QString::fromLatin1(f.field), f.format)
+            .editor()
+            ->setToolTip(QString::fromUtf8(f.tip));
+}
+
+void titles(mz::Form &form, const QString &table)
+{
+    form.setRequestTitle(mz::InsertRecord, QStringLiteral("Adding a %1 Record").arg(table));
+    form.setRequestTitle(mz::ChangeRecord, QStringLiteral("Changing a %1 Record").arg(table));
+    form.setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
+    form.setButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
+}
+
+} // namespace
+
+mz::list::ListDef bracketList()
+{
+    auto d = mz::list::ListDef::of<DAVEKNAPLACE>(QStringLiteral("T_PregledSifrantDavekNaVudar"),
+                                                 QStringLiteral("Browse the DavekNaVudar File"));
+    d.columns << Column::of(QStringLiteral("Šifra davka"), "DPL", "ID", Format::whole())
+              << Column::of(QStringLiteral("Začetna višina plače"), "DPL", "ZACETNAPLACA", Format::amount(2))
+              << Column::of(QStringLiteral("Končna višina plače"), "DPL", "KONCNAPLACA", Format::amount(2))
+              << Column::of(QStringLiteral("Stopnja"), "DPL", "STOPNJA", Format::percent(2))
+              << Column::of(QStringLiteral("Skupni znesek"), "DPL", "ZNESEKSKUPAJ", Format::amount(2))
+              << Column::of(QStringLiteral("Količina"), "DPL", "KOLICINA", Format::whole());
+    d.tabs << Tab{QStringLiteral("DPL:Key_Iskanje"), DAVEKNAPLACE::KEY_ISKANJE, {}, Locator::Step};
+    d.buttons = requestButtons();
+    d.closeText = QStringLiteral("Close");
+    return d;
+}
+
+mz::list::ListDef runTotalsList()
+{
+    auto d = mz::list::ListDef::of<PLACAZBIR>(QStringLiteral("T_PregledVudarZbir"),
+                                              QStringLiteral("Browse the PlacaZbir File"));
+    d.columns << Column::of(QStringLiteral("Leto"), "PLZ", "LETO", Format::digits(4, true))
+              << Column::of(QStringLiteral("Mesec"), "PLZ", "MESEC", Format::digits(2, true))
+              << Column::of(QStringLiteral("Koda"), "PLZ", "KODA")
+              << Column::of(QStringLiteral("Naziv"), "PLZ", "NAZIV")
+              << Column::of(QStringLiteral("Sifra"), "PLZ", "SIFRA", Format::picture(QStringLiteral("n06")))
+              << Column::of(QStringLiteral("Osnova"), "PLZ", "OSNOVA", Format::amount(2, true))
+              << Column::of(QStringLiteral("Znesek"), "PLZ", "ZNESEK", Format::amount(2, true))
+              << Column::of(QStringLiteral("Kolicina"), "PLZ", "KOLICINA", Format::amount(2))
+              << Column::of(QStringLiteral("Začetna višina plače"), "PLZ", "ZACETNAPLACA", Format::amount(2));
+    d.tabs << Tab{QStringLiteral("Leto, Mesec, Koda in Šifra"), PLACAZBIR::KEY_LETOMESECKODASIFRA, {}, Locator::Step};
+    d.buttons = requestButtons();
+    d.closeText = QStringLiteral("Close");
+    return d;
+}
+
+T_PregledSifrantDavekNaVudar::T_PregledSifrantDavekNaVudar(mz::Context &ctx)
+    : ListWindow(QStringLiteral("T_PregledSifrantDavekNaVudar"), ctx, bracketList(),
+                 [](mz::Context &c) { return new F_SifrantDavekNaVudar(c); }, true)
+{
+}
+
+F_SifrantDavekNaVudar::F_SifrantDavekNaVudar(mz::Context &ctx)
+    : mz::Form(QStringLiteral("F_SifrantDavekNaVudar"), ctx, ctx.buf<DAVEKNAPLACE>())
+{
+    setWindowTitle(QStringLiteral("Update the DavekNaVudar File"));
+    titles(*this, QStringLiteral("DavekNaVudar"));
+    addTab(QStringLiteral("General"));
+    addFields(*this, {
+                         {"Šifra davka:", "ID", "Šifra davka", FieldFormat::Auto},
+                         {"Začetna višina plače:", "ZACETNAPLACA", "Začetna višina plače", FieldFormat::Auto},
+                         {"Končna višina plače:", "KONCNAPLACA", "Končna višina plače", FieldFormat::Auto},
+                         {"Stopnja obdavčitve:", "STOPNJA", "Stopnja obdavčitve", FieldFormat::Percent},
+                         {"Skupni znesek:", "ZNESEKSKUPAJ", "Skupni znesek", FieldFormat::Auto},
+                         {"Količina:", "KOLICINA", "Količina", FieldFormat::Auto},
+                     });
+    limitByteFields(*this);
+}
+
+bool F_SifrantDavekNaVudar::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }
+
+T_PregledVudarZbir::T_PregledVudarZbir(mz::Context &ctx)
+    : ListWindow(QStringLiteral("T_PregledVudarZbir"), ctx, runTotalsList(),
+                 [](mz::Context &c) { return new F_PregledPlacaZbir(c); }, true)
+{
+}
+
+F_PregledPlacaZbir::F_PregledPlacaZbir(mz::Context &ctx)
+    : mz::Form(QStringLiteral("F_PregledPlacaZbir"), ctx, ctx.buf<PLACAZBIR>())
+{
+    setWindowTitle(QStringLiteral("Update the PlacaZbir File"));
+    titles(*this, QStringLiteral("PlacaZbir"));
+    addTab(QStringLiteral("General"));
+    addFields(*this, {
+                         {"Leto:", "LETO", "Leto plače", FieldFormat::Auto},
+                         {"Mesec:", "MESEC", "Mesec plače", FieldFormat::Auto},
+                         {"Koda:", "KODA", "Koda", FieldFormat::Auto},
+                         {"Naziv:", "NAZIV", "Naziv", FieldFormat::Auto},
+                         {"Šifra:", "SIFRA", "Šifra", FieldFormat::Auto},
+                         {"&Osnova:", "OSNOVA", "Osnova", FieldFormat::Auto},
+                         {"&Znesek:", "ZNESEK", "Znesek", FieldFormat::Auto},
+                         {"Kolicina:", "KOLICINA", "Kolicina", FieldFormat::Auto},
+                         {"Začetna višina plače:", "ZACETNAPLACA", "Začetna višina plače", FieldFormat::Auto},
+                         {"Končna višina plače:", "KONCNAPLACA", "Končna višina plače", FieldFormat::Auto},
+                     });
+    addTab(QStringLiteral("General (cont.)"));
+    addFields(*this, {{"Stopnja obdavčitve:", "STOPNJA", "Stopnja obdavčitve", FieldFormat::Percent}});
+    limitByteFields(*this);
+}
+
+bool F_PregledPlacaZbir::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }
+
+} // namespace taxreturns::ui

@@ -1,0 +1,45 @@
+#pragma once
+// The service views of the payroll tax: the bracket table DAVEKNAPLACE
+// (T_PregledSifrantDavekNaVudar, F_SifrantDavekNaVudar) and every run total PLACAZBIR
+// (T_PregledVudarZbir, F_PregledPlacaZbir). The forms store what is typed, keys
+// included, and recompute nothing; they change what the calculation and the returns
+// read, so they are an administrator's windows.
+
+#include "payroll/runs/ui/listwindow.h"
+
+namespace taxreturns::ui {
+
+mz::list::ListDef bracketList();
+mz::list::ListDef runTotalsList();
+
+class T_PregledSifrantDavekNaVudar : public payroll::runs::ui::ListWindow {
+    Q_OBJECT
+public:
+    explicit T_PregledSifrantDavekNaVudar(mz::Context &ctx);
+};
+
+class F_SifrantDavekNaVudar : public mz::Form {
+    Q_OBJECT
+public:
+    explicit F_SifrantDavekNaVudar(mz::Context &ctx);
+
+protected:
+    bool init() override;
+};
+
+class T_PregledVudarZbir : public payroll::runs::ui::ListWindow {
+    Q_OBJECT
+public:
+    explicit T_PregledVudarZbir(mz::Context &ctx);
+};
+
+class F_PregledPlacaZbir : public mz::Form {
+    Q_OBJECT
+public:
+    explicit F_PregledPlacaZbir(mz::Context &ctx);
+
+protected:
+    bool init() override;
+};
+
+} // namespace taxreturns::ui

@@ -1,0 +1,238 @@
+// The printed REK-1 on the page model: tolar runs of 2006 printed in euros, the
+// contribution lines' numbering, blanks and totals, a management run, the fixed
+// section VII, the layout before 2006; and both layouts of the pay-slip month as PDFs.
+
+#include "payslips/payslip_fixture.h"
+#include "platform/report/bandwriter.h"
+#include "platform/report/chain.h"
+#include "taxreturns/print/rek1.h"
+#include "return_fixture.h"
+
+using mz::report::Document;
+using mz::report::Page;
+using returntest::count;
+using returntest::dec;
+using returntest::lineOf;
+using taxreturns::print::readRek1;
+using taxreturns::print::Rek1Layout;
+
+namespace {
+
+class Rek1Pages : public returntest::Company {
+protected:
+    PLACA run(int year, int month)
+    {
+        PLACA p;
+        p.LETO = year;
+        p.MESEC = quint8(month);
+        p.TIP = 1;
+        p.REK1_001 = QStringLiteral("Kovinar d.o.o.");
+        p.REK1_013 = 4;
+        p.REK1_015 = dec("23964.00");
+        p.REK1_101 = dec("239640.00");
+        p.REK1_406 = dec("47928.00");
+        p.REK1_801 = dec("2396.40");
+        p.REK1_801_STEVILO = 3;
+        return p;
+    }
+    void contribution(int year, int month, const char *side, qint16 code, const char *name, const char *rate,
+                      const char *calculated, const char *payable)
+    {
+        POSTAVKEREK r;
+        r.LETO = year;
+        r.MESEC = quint8(month);
+        r.TIP = QString::fromLatin1(side);
+        r.SIFRA = code;
+        r.NAZIV = QString::fromUtf8(name);
+        r.PROCENT = dec(rate);
+        r.TRANSRACUN = QStringLiteral("SI56 0110 0888 0000 123");
+        r.ZNESEKOBRAC = dec(calculated);
+        r.ZNESEKPLACILO = dec(payable);
+        store->add(r);
+    }
+    Document print(int year, int month, Rek1Layout layout = Rek1Layout::Current)
+    {
+        const auto info = taxreturns::print::rek1Info(layout);
+        mz::report::BandWriter w(info.page, info.margins);
+        const auto form = readRek1(*store, year, month, fixtures::kCompany, layout);
+        EXPECT_TRUE(form.has_value());
+        if (form)
+            taxreturns::print::printRek1(w, *form, layout);
+        return w.finish();
+    }
+};
+
+TEST_F(Rek1Pages, TolarRunsOf2006FromDecemberPrintInEuros)
+{
+    const struct { int year, month; bool euros; } cases[] = {
+        {2006, 11, false}, {2006, 12, true}, {2006, 13, true}, {2007, 1, false},
+    };
+    for (const auto &c : cases) {
+        PLACA p = run(c.year, c.month);
+        store->add(p);
+        contribution(c.year, c.month, "2", 301, "Zdravstveno zavarovanje", "6.360", "47928.00", "23964.00");
+        for (int twice = 0; twice < 2; ++twice) {
+            const Document d = print(c.year, c.month);
+            ASSERT_EQ(d.pageCount(), 2) << c.year << "/" << c.month;
+            const Page &one = d.pages[0], &two = d.pages[1];
+            const auto expect = [&](const Page &page, const char *label, const char *euros, const char *stored) {
+                EXPECT_EQ(lineOf(page, QString::fromUtf8(label)).join('|'),
+                          QString::fromUtf8(c.euros ? euros : stored))
+                    << label << " " << c.year << "/" << c.month;
+            };
+            expect(one, "101 Plača in nadomestila plače", "1.000,00", "239.640,00");
+            expect(one, "406 SKUPAJ:", "200,00", "47.928,00");
+            expect(one, "015 Neto izplačilo:", "100,00", "23.964,00");
+            expect(one, "013 Število zaposlenih-rezidentov:", "4", "4");
+            expect(two, "801  Prispevek za obvezno dodatno pokojninsko zavarovanje", "3|10,00", "3|2.396,40");
+            expect(two, "501", "Zdravstveno zavarovanje|6,360%|SI56 0110 0888 0000 123|200,00|100,00",
+                   "Zdravstveno zavarovanje|6,360%|SI56 0110 0888 0000 123|47.928,00|23.964,00");
+            expect(two, "507  SKUPAJ", "200,00|100,00", "47.928,00|23.964,00");
+        }
+        // The store keeps the tolars.
+        PLACA stored;
+        stored.LETO = c.year;
+        stored.MESEC = quint8(c.month);
+        ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, stored));
+        EXPECT_EQ(stored.REK1_101, dec("239640.00"));
+    }
+}
+
+TEST_F(Rek1Pages, ContributionLinesAreNumberedByPlaceAndTotalledAsPrinted)
+{
+    PLACA p = run(2012, 6);
+    p.REK1_102 = dec("0");
+    store->add(p);
+    contribution(2012, 6, "2", 301, "Zdravstveno", "6.360", "100.00", "100.00");
+    contribution(2012, 6, "2", 302, "Pokojninsko", "15.500", "243.75", "243.75");
+    contribution(2012, 6, "2", 399, "Brez zneska", "0", "0", "0");
+    contribution(2012, 6, "1", 401, "Delodajalec zdravstveno", "6.560", "98.40", "98.40");
+    contribution(2012, 6, "0", 501, "Drugo", "1.000", "5.00", "5.00");
+    const Document d = print(2012, 6);
+    ASSERT_EQ(d.pageCount(), 2);
+    const Page &two = d.pages[1];
+    EXPECT_EQ(lineOf(two, "501").mid(0, 1), QStringList{"Zdravstveno"});
+    EXPECT_EQ(lineOf(two, "502").mid(0, 1), QStringList{"Pokojninsko"});
+    // A zero rate and zero amounts are blank.
+    EXPECT_EQ(lineOf(two, "503"), QStringList({"Brez zneska", "", "SI56 0110 0888 0000 123", "", ""}));
+    EXPECT_EQ(lineOf(two, "507  SKUPAJ"), QStringList({"343,75", "343,75"}));
+    EXPECT_EQ(lineOf(two, "601").mid(0, 1), QStringList{"Delodajalec zdravstveno"});
+    EXPECT_EQ(lineOf(two, "607  SKUPAJ"), QStringList({"98,40", "98,40"}));
+    // Side "0" never prints.
+    EXPECT_EQ(two.findContaining(QStringLiteral("Drugo")).size(), 0u);
+    EXPECT_EQ(count(two, "504"), 0);
+    // A zero amount of the first page prints.
+    EXPECT_EQ(lineOf(d.pages[0], QString::fromUtf8("102 Plača in nadomestila plače - detaširani delavci - odhodki, od "
+                                                   "katerih se izračuna, odtegne in plača davčni odtegljaj")),
+              QStringList{"0,00"});
+}
+
+TEST_F(Rek1Pages, ManagementRunPrintsItsLinesAndEmptyContributionSections)
+{
+    PLACA p;
+    p.LETO = 2012;
+    p.MESEC = 51;
+    p.TIP = 5;
+    p.REK1_108 = dec("150.00");
+    p.REK1_111 = dec("2000.00");
+    p.REK1_201 = dec("2150.00");
+    p.REK1_401 = dec("537.50");
+    p.REK1_406 = dec("537.50");
+    p.REK1_606 = dec("99.99");
+    store->add(p);
+    const Document d = print(2012, 51);
+    ASSERT_EQ(d.pageCount(), 2);
+    const Page &one = d.pages[0], &two = d.pages[1];
+    EXPECT_EQ(lineOf(one, "108 Bonitete"), QStringList{"150,00"});
+    EXPECT_EQ(lineOf(one, "201  - glavni delodajalec"), QStringList{"2.150,00"});
+    EXPECT_EQ(lineOf(one, "401 glavni delodajalec"), QStringList{"537,50"});
+    EXPECT_EQ(lineOf(one, "406 SKUPAJ:"), QStringList{"537,50"});
+    EXPECT_EQ(count(two, "V. PRISPEVKI ZA SOCIALNO VARNOST DELOJEMALCEV"), 1);
+    EXPECT_EQ(count(two, "VI. OBRAČUN PRISPEVKOV DELODAJALCEV ZA SOCIALNO VARNOST"), 1);
+    EXPECT_EQ(lineOf(two, "507  SKUPAJ"), QStringList({"", ""}));
+    EXPECT_EQ(lineOf(two, "607  SKUPAJ"), QStringList({"", ""}));
+    EXPECT_EQ(two.findContaining(QStringLiteral("99,99")).size(), 0u);
+    // Section VII is the same fixed block for every run.
+    EXPECT_EQ(lineOf(two, "701 od 12 na 14 mesecev"), QStringList({"4,20%", "01100-2001385998"}));
+    EXPECT_EQ(lineOf(two, "705 od 12 na 18 mesecev"), QStringList({"12,60%", "01100-2001385998"}));
+    EXPECT_EQ(count(two, "01100-2001385998"), 5);
+    EXPECT_EQ(lineOf(two, "706 SKUPAJ:"), QStringList{});
+}
+
+TEST_F(Rek1Pages, LayoutBefore2006InWholeUnitsWithoutConversion)
+{
+    PLACA p = run(2006, 12);
+    p.REK1_117 = dec("12.40");
+    p.REK1_405 = dec("47928.49");
+    p.REK1_406 = dec("11111.00");
+    store->add(p);
+    contribution(2006, 12, "2", 301, "Zdravstveno", "6.360", "1234.50", "1234.50");
+    contribution(2006, 12, "2", 302, "Majhen", "0.010", "0.40", "0.40");
+    const Document d = print(2006, 12, Rek1Layout::Before2006);
+    ASSERT_EQ(d.pageCount(), 2);
+    const Page &one = d.pages[0], &two = d.pages[1];
+    EXPECT_EQ(lineOf(one, "101 Plača in nadomestila plače"), QStringList{"239.640"});
+    EXPECT_EQ(lineOf(one, "117   h) druge bonitete"), QStringList{"12"});
+    EXPECT_EQ(lineOf(one, "405 SKUPAJ:"), QStringList{"47.928"});
+    EXPECT_EQ(one.findContaining(QStringLiteral("11.111")).size(), 0u);
+    EXPECT_EQ(lineOf(one, "015 Neto izplačilo:"), QStringList{"23.964,00"});
+    EXPECT_EQ(count(one, "zneski v SIT"), 1);
+    EXPECT_EQ(lineOf(two, "501"), QStringList({"Zdravstveno", "6,360%", "SI56 0110 0888 0000 123", "1.235", "1.235"}));
+    EXPECT_EQ(lineOf(two, "502"), QStringList({"Majhen", "0,010%", "SI56 0110 0888 0000 123", "", ""}));
+    EXPECT_EQ(lineOf(two, "507  SKUPAJ"), QStringList({"1.235", "1.235"}));
+}
+
+TEST_F(Rek1Pages, NoRunNoPagesAndNoCompanyABlankBox)
+{
+    EXPECT_FALSE(readRek1(*store, 2012, 7, fixtures::kCompany, Rek1Layout::Current).has_value());
+    taxreturns::print::R_Rek_1 none(store->path(), 2012, 7, fixtures::kCompany);
+    const auto result = mz::report::runReport(none, {mz::report::Destination::Pdf, dir.filePath("prazno.pdf")});
+    EXPECT_EQ(result.status, mz::report::RunResult::Status::Empty);
+
+    PODJETJE cfg;
+    cfg.SIFRA = fixtures::kCompany;
+    ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, cfg));
+    cfg.SIFRAUSLUZBENCAREK1 = QStringLiteral("UR-77");
+    store->put(cfg);
+    PLACA p = run(2012, 6);
+    store->add(p);
+    EXPECT_EQ(readRek1(*store, 2012, 6, fixtures::kCompany, Rek1Layout::Current)->officerCode, "UR-77");
+    store->remove(cfg);
+    EXPECT_EQ(readRek1(*store, 2012, 6, fixtures::kCompany, Rek1Layout::Current)->officerCode, "");
+}
+
+// The June run of the test company, built by the pay-slip run, printed on both layouts.
+class PrintedRek1 : public payslipstest::Month {};
+
+TEST_F(PrintedRek1, PdfsOfBothLayouts)
+{
+    const std::unique_ptr<payslips::RunExtensions> ext = payslips::standardExtensions();
+    ASSERT_EQ(run(ext.get()), payslips::PayslipRun::Done);
+    POSTAVKEREK por;
+    mz::Cursor c = store->read(POSTAVKEREK::KEY_LETOMESECTIPID,
+                               mz::Where().eq("LETO", payslipstest::kYear).eq("MESEC", payslipstest::kMonth).eq("TIP", "2"));
+    ASSERT_TRUE(c.next(por));
+    por.TRANSRACUN = QStringLiteral("SI56 0110 0888 0000 123");
+    por.NAZIV = QStringLiteral("Prispevek za zaposlovanje čšž");
+    store->put(por);
+
+    for (Rek1Layout layout : {Rek1Layout::Current, Rek1Layout::Before2006}) {
+        const bool current = layout == Rek1Layout::Current;
+        taxreturns::print::R_Rek_1 job(store->path(), payslipstest::kYear, payslipstest::kMonth, fixtures::kCompany,
+                                       layout);
+        const QString pdf = dir.filePath(current ? "rek1.pdf" : "rek1_2006.pdf");
+        const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
+        ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
+        EXPECT_EQ(result.pages, 2);
+        // Runs of blanks come back from the PDF as one.
+        const QString text = returntest::tool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        for (const char *t : {"Obrazec REK-1", "Obračun davčnih odtegljajev", "507 SKUPAJ", "607 SKUPAJ",
+                              "SI56 0110 0888 0000 123", "Prispevek za zaposlovanje čšž", "Žig in podpis odgovorne osebe"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(current ? QStringLiteral("zneski v EUR z centi") : QStringLiteral("zneski v SIT")));
+        EXPECT_TRUE(returntest::leavePng(pdf, current ? QStringLiteral("R_Rek_1_stran1")
+                                                      : QStringLiteral("R_Rek_1_2006_stran1")));
+    }
+}
+
+} // namespace
