@@ -318,4 +318,31 @@ std::unique_ptr<ListingReport> transferReport(TransferKind kind, const QString &
     return report;
 }
 
+std::unique_ptr<ListingReport> allTransfersReport(TransferKind kind, const QString &databasePath,
+                                                  const Selection &selection, QDate today)
+{
+    const bool loans = kind == TransferKind::Loans;
+    auto head = std::make_shared<TransferHead>();
+    const Selection s = selection;
+    auto info = loans ? transferInfo(QStringLiteral("R_Krediti_Za_Kreditorja_Vsi"),
+                                     QStringLiteral("Vsi krediti za kreditorja"), QStringLiteral("Krediti za plačo"), 10)
+                      : transferInfo(QStringLiteral("R_NakazilaZaBankoVse"), QStringLiteral("Vsa nakazila za banko"),
+                                     QStringLiteral("Nakazila za banko"), 9);
+    info.margins.bottom = 297 - 260;   // no page footer: the lines run down to 260 mm
+    auto report = std::make_unique<StoreReport<TransferRow>>(
+        info, databasePath, [kind, s, today, head](mz::Store &store) {
+            *head = readHead(store, kind, s, today);
+            auto reader = std::make_shared<TransferReader>(store, kind, s, false);
+            const qint64 n = reader->count();
+            return mz::report::RecordSource<TransferRow>{[reader](std::stop_token) { return reader->next(); }, n};
+        });
+    // A section per run of rows with the same recipient code, each from a new page.
+    auto &section = report->group([](const TransferRow &r) { return QVariant(r.recipient.code); }).newPage();
+    section.header(84, [kind, head](Band &b, const TransferRow &r) { drawLetterhead(b, kind, *head, r.recipient, true); });
+    auto &sum = section.sum([](const TransferRow &r) { return r.amount; });
+    section.footer(10, [kind, &sum](Band &b, const TransferRow &) { drawTransferTotal(b, kind, sum.value(), true); });
+    addTransferLines(*report, kind);
+    return report;
+}
+
 } // namespace payments::listings

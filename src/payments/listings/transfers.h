@@ -108,4 +108,8 @@ void drawTransferTotal(mz::report::Band &b, TransferKind kind, const mz::Decimal
 std::unique_ptr<ListingReport> transferReport(TransferKind kind, const QString &databasePath,
                                               const Selection &selection, QDate today = QDate::currentDate());
 
+// R_Krediti_Za_Kreditorja_Vsi, R_NakazilaZaBankoVse: every recipient, one section each.
+std::unique_ptr<ListingReport> allTransfersReport(TransferKind kind, const QString &databasePath,
+                                                  const Selection &selection, QDate today = QDate::currentDate());
+
 } // namespace payments::listings

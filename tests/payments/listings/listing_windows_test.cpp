@@ -4,6 +4,7 @@
 
 #include "listing_fixture.h"
 #include "payments/listings/ui/itemwindows.h"
+#include "payments/listings/ui/totalwindows.h"
 #include "payments/listings/ui/transferwindows.h"
 #include "platform/report/bandwriter.h"
 #include "platform/ui/list/listmodel.h"
@@ -298,6 +299,39 @@ private slots:
             delete w;
         }
         QCOMPARE(CancelledLists::calls, QStringList({"VALKREDITOR", "VALBANKA"}));
+    }
+
+    void eachTotalsWindowOpensOnTheMonthAndF8PrintsTheShownPeriod()
+    {
+        const QDate today = QDate::currentDate();
+        for (const TotalsListing &l : totalsListings()) {
+            GLO::MesecOdIzbor = 1;
+            ListingWindow *w = open(totalsListingSpec(l));
+            QVERIFY(w);
+            QCOMPARE(w->windowTitle(), l.caption);
+            QCOMPARE(w->fromMonth()->value(), today.month());
+            QCOMPARE(w->toYear()->value(), today.year());
+            QVERIFY(w->list()->view()->isColumnHidden(2));
+            QCOMPARE(w->reportButton(0)->text(), QStringLiteral("F9 Iz&pis"));
+            delete w;
+        }
+        co->slip(2012, 3, fixtures::kWorkerLoan);
+        co->item(2012, 3, fixtures::kWorkerLoan, "199", "70.00", fixtures::kCreditor, "Q-1");
+        Printed *printed = capture();
+        ListingWindow *w = open(totalsListingSpec(*findTotalsListing(QStringLiteral("T_Krediti_Po_Kreditorjih"))));
+        QVERIFY(w);
+        QCOMPARE(w->reportButton(1)->text(), QStringLiteral("F8 Izpis seznama"));
+        w->fromYear()->setValue(2012);
+        w->toYear()->setValue(2012);
+        w->fromMonth()->setValue(3);
+        typeInto(w->toMonth(), QStringLiteral("4"));
+        QTest::keyClick(w->toMonth(), Qt::Key_F8);
+        QCOMPARE(printed->runs, 1);
+        QCOMPARE(printed->selection.toMonth, 4);
+        QVERIFY(printed->texts.contains(QStringLiteral("Hranilnica Lon d.d.")));
+        QVERIFY(printed->texts.contains(QStringLiteral("70,00")));
+        QVERIFY(w->grab().save(QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + QStringLiteral("/T_Krediti_Po_Kreditorjih.png")));
+        ListingWindow::setReportRunner({});
     }
 };
 

@@ -1,5 +1,6 @@
 #include "payments/listings/ui/itemwindows.h"
 
+#include "payments/listings/ui/totalwindows.h"
 #include "payments/listings/ui/transferwindows.h"
 #include "platform/ui/procedures.h"
 
@@ -70,6 +71,12 @@ void registerProcedures()
         const QString name = l.browse;
         mz::procedures::add(name, [name](mz::Context &c) {
             return new ListingWindow(itemListingSpec(*findItemListing(name)), c);
+        });
+    }
+    for (const TotalsListing &l : totalsListings()) {
+        const QString name = l.browse;
+        mz::procedures::add(name, [name](mz::Context &c) {
+            return new ListingWindow(totalsListingSpec(*findTotalsListing(name)), c);
         });
     }
     mz::procedures::add(QStringLiteral("T_Krediti_Za_Kreditorja"),

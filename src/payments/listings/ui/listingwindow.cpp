@@ -135,8 +135,10 @@ bool ListingWindow::init()
     }
     for (int c : spec_.hiddenColumns)
         list_->view()->setColumnHidden(c, true);
-    for (int i = 0; i < spec_.reports.size(); ++i)
-        reportButtons_ << list_->addButton(spec_.reports[i].text, [this, i] { startReport(i); });
+    // The list puts each added button first: add them from the last.
+    reportButtons_.resize(spec_.reports.size());
+    for (int i = int(spec_.reports.size()) - 1; i >= 0; --i)
+        reportButtons_[i] = list_->addButton(spec_.reports[i].text, [this, i] { startReport(i); });
     box->addWidget(list_, 1);
     connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
 
@@ -252,6 +254,9 @@ void ListingWindow::startReport(int i)
             b->interpretText();
         }
     takeShownValues();
+    const ReportButton &b = spec_.reports[i];
+    if (!b.rangeNotice.isEmpty() && Selection::current().isRange())
+        mz::message(this, QStringLiteral(" Opozorilo!"), b.rangeNotice, mz::MessageIcon::Information);
     std::unique_ptr<ListingReport> report = spec_.reports[i].make(ctx().store().path(), Selection::current());
     runner()(*report, this);
     reread();

@@ -77,6 +77,7 @@ struct ReportButton {
     QString text;          // "F9 Iz&pis"
     int key = 0;           // Qt::Key_F9
     ReportFactory make;
+    QString rangeNotice;   // told before the report runs when a range of months is chosen
 };
 
 struct ListingSpec {
