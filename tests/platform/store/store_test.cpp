@@ -4,6 +4,8 @@
 #include "platform/store/database.h"
 #include "platform/store/store.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -64,6 +66,41 @@ TEST_F(StoreTest, FieldRoundsOnAssignmentAndRefusesTooManyDigits)
     p.PLACA = Decimal::parse("1000000000"); // DECIMAL(11,2) holds nine digits before the point
     EXPECT_THROW(store->add(p), StoreError);
     EXPECT_EQ(store->count(TST_PERSON::table()), 0);
+}
+
+// An amount beyond what the program computes with in 64-bit units is a store error
+// naming the field too, not a foreign exception that callers do not expect.
+TEST_F(StoreTest, AnAmountBeyondSixtyFourBitsIsAStoreErrorNamingTheField)
+{
+    TST_PERSON p = person(2026, 1, 1, "A");
+    p.PLACA = Decimal::parse("99999999999999999999");
+    try {
+        store->add(p);
+        ADD_FAILURE() << "stored";
+    } catch (const StoreError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("PLACA")) << e.what();
+    }
+    EXPECT_EQ(store->count(TST_PERSON::table()), 0);
+}
+
+// A damaged or foreign file is named, with what to do, in the clerk's words.
+TEST(StoreFileTest, ADamagedDatabaseIsNamedInSlovenian)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mezdovar.db");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    try {
+        Store s(path);
+        ADD_FAILURE() << "opened";
+    } catch (const StoreError &e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << e.what();
+        EXPECT_TRUE(text.contains(QStringLiteral("poškodovana"))) << e.what();
+        EXPECT_FALSE(text.contains("not a database")) << e.what();
+    }
 }
 
 TEST_F(StoreTest, MissingRowLeavesClearedBufferAndSaysSo)
