@@ -67,8 +67,8 @@ mz::list::ListDef runTotalsList()
 {
     auto d = mz::list::ListDef::of<PLACAZBIR>(QStringLiteral("T_PregledVudarZbir"),
                                               QStringLiteral("Browse the PlacaZbir File"));
-    d.columns << Column::of(QStringLiteral("Leto"), "PLZ", "LETO", Format::digits(4, true))
-              << Column::of(QStringLiteral("Mesec"), "PLZ", "MESEC", Format::digits(2, true))
+    d.columns << Column::of(QStringLiteral("Leto"), "PLZ", "LETO", Format::whole(false, true))
+              << Column::of(QStringLiteral("Mesec"), "PLZ", "MESEC", Format::whole(false, true))
               << Column::of(QStringLiteral("Koda"), "PLZ", "KODA")
               << Column::of(QStringLiteral("Naziv"), "PLZ", "NAZIV")
               << Column::of(QStringLiteral("Sifra"), "PLZ", "SIFRA", Format::picture(QStringLiteral("n06")))

@@ -230,8 +230,9 @@ TEST_F(PrintedRek1, PdfsOfBothLayouts)
                               "SI56 0110 0888 0000 123", "Prispevek za zaposlovanje čšž", "Žig in podpis odgovorne osebe"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
         EXPECT_TRUE(text.contains(current ? QStringLiteral("zneski v EUR z centi") : QStringLiteral("zneski v SIT")));
-        EXPECT_TRUE(returntest::leavePng(pdf, current ? QStringLiteral("R_Rek_1_stran1")
-                                                      : QStringLiteral("R_Rek_1_2006_stran1")));
+        const QString name = current ? QStringLiteral("R_Rek_1") : QStringLiteral("R_Rek_1_2006");
+        EXPECT_TRUE(returntest::leavePng(pdf, name + QStringLiteral("_stran1")));
+        EXPECT_TRUE(returntest::leavePng(pdf, name + QStringLiteral("_stran2"), 2));
     }
 }
 

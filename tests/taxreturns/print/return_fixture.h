@@ -61,12 +61,13 @@ inline QString tool(const QString &program, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// The first page of a PDF as a PNG in the build tree, for the eye.
-inline bool leavePng(const QString &pdf, const QString &name)
+// A page of a PDF as a PNG in the build tree, for the eye.
+inline bool leavePng(const QString &pdf, const QString &name, int page = 1)
 {
     const QString png = QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QLatin1Char('/') + name;
     QFile::remove(png + QStringLiteral(".png"));
-    tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    const QString n = QString::number(page);
+    tool("pdftoppm", {"-png", "-r", "100", "-f", n, "-l", n, "-singlefile", pdf, png});
     return QFileInfo(png + QStringLiteral(".png")).size() > 0;
 }
 
