@@ -1,16 +1,22 @@
-// The union-dues listing over a year of 10,000 workers' items (12 runs, a union item
-// and a municipal item on every slip): the list's first page and the report's total
-// through the program, beside the same rows read and summed by one SQLite statement
-// through its C API. The ratio of the two is printed as "ratio".
+// Over a year of 10,000 workers' slips and items (12 runs, a union item and a municipal
+// item on every slip):
+// - the union-dues listing: the list's first page and the report's total through the
+//   program, beside the same rows read and summed by one SQLite statement;
+// - the transfer lists of every bank for one month written to PDF, beside the same
+//   rows read by one SQLite statement.
+// Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "payments/listings/items.h"
+#include "payments/listings/transfers.h"
+#include "platform/report/chain.h"
+#include "platform/store/collation.h"
 #include "platform/store/context.h"
 #include "platform/ui/list/listmodel.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -50,6 +56,8 @@ struct Company {
                 l.LETO = kYear;
                 l.MESEC = quint8(m);
                 l.ID = i;
+                l.SIFRABANKE = qint16(1 + i % 2);
+                l.NAKAZILO = mz::Decimal::fromUnits(100000 + i, 2);
                 store->add(l);
                 for (const char *code : {"190", "191"}) {
                     p.clear();
@@ -115,6 +123,7 @@ double probe(int *rows)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    mz::registerSlovenianCollation(db);   // the text columns' order
     const char *sql =
         "SELECT p.LETO, p.MESEC, d.IME, p.NETO FROM POSTAVKELISTA p "
         "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
@@ -125,7 +134,8 @@ double probe(int *rows)
     t.start();
     for (int pass = 0; pass < 2; ++pass) {   // the first page, then every row for the total
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            fprintf(stderr, "probe: %s\n", sqlite3_errmsg(db));
         sqlite3_bind_int(st, 1, kYear);
         sqlite3_bind_int(st, 2, fixtures::kUnion);
         int n = 0;
@@ -162,13 +172,71 @@ void UnionListingOfAYear(benchmark::State &state)
     }
 }
 
+// Every bank's transfer list of June to PDF.
+double allBanksToPdf(int *pages)
+{
+    Selection s = year();
+    s.fromMonth = s.toMonth = 6;
+    auto job = allTransfersReport(TransferKind::Banks, company().store->path(), s);
+    QElapsedTimer t;
+    t.start();
+    const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, company().dir.filePath("banke.pdf")});
+    *pages = result.pages;
+    return t.nsecsElapsed() / 1e6;
+}
+
+double allBanksProbe(int *rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    mz::registerSlovenianCollation(db);   // the text columns' order
+    const char *sql =
+        "SELECT l.ID, l.NAKAZILO, d.IME, d.TRANSAKCIJSKIRACUN, b.NAZIV, b.RACUN FROM LISTA l "
+        "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN BANKA b ON b.SIFRA = l.SIFRABANKE "
+        "WHERE l.LETO = ?1 AND l.MESEC = 6 ORDER BY l.LETO, l.MESEC, l.SIFRABANKE";
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, kYear);
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
+        benchmark::DoNotOptimize(sqlite3_column_int64(st, 1));
+        ++n;
+    }
+    sqlite3_finalize(st);
+    *rows = n;
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
+void AllBanksOfAMonthToPdf(benchmark::State &state)
+{
+    company();
+    for (auto _ : state) {
+        int pages = 0, rows = 0;
+        const double ours = allBanksToPdf(&pages);
+        const double limit = allBanksProbe(&rows);
+        state.counters["pages"] = pages;
+        state.counters["probe_rows"] = rows;
+        state.counters["program_ms"] = ours;
+        state.counters["probe_ms"] = limit;
+        state.counters["ratio"] = ours / limit;
+    }
+}
+
 } // namespace
 
+BENCHMARK(AllBanksOfAMonthToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(UnionListingOfAYear)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
