@@ -14,7 +14,7 @@
 #include "payslips/ui/izdelavavudar.h"
 #include "platform/ui/reportpositions.h"
 #include "reports/hub/izpisplacilnihlist.h"
-#include "taxreturns/efiling/ui/rek1xml.h"
+#include "taxreturns/efiling/ui/procedures.h"
 #include "taxreturns/ui/procedures.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "platform/xml/ui/xmlviewer.h"
 #include "taxreturns/efiling/rek1_fixture.h"
 #include "taxreturns/efiling/ui/exportwindow.h"
-#include "taxreturns/efiling/ui/rek1xml.h"
+#include "taxreturns/efiling/ui/procedures.h"
 #include "data/globals/glo.h"
 #include "platform/ui/procedures.h"
 
@@ -238,6 +238,42 @@ private slots:
         QCOMPARE(rec.messages().size(), 1);
         QCOMPARE(rec.messages()[0].text, exportedText("REK1", co.dir.filePath("REK1.XML")));
         QVERIFY(readAll(co.dir.filePath("REK1.XML")).contains("<F11_MonthYearStart>07.2012</F11_MonthYearStart>"));
+        delete w;
+        QDir::setCurrent(before);
+        mz::setSettingsPath({});
+    }
+
+    // W_REK2_XML stays open after an export; a second press asks before replacing.
+    void rek2WindowStaysOpenAndAsksBeforeReplacing()
+    {
+        rek1test::Company co;
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(co.dir.path());
+        mz::setSettingsPath(co.dir.filePath("Mezdovar.INI"));
+        taxreturns::efiling::ui::registerProcedures();
+        REK2 r;
+        r.ID_REK2 = 5;
+        r.TIPPREJEMEK = 1;
+        r.REK2_010 = "4100 Najemnina";
+        co.store->add(r);
+        mz::Context ctx(*co.store);
+        ctx.buf<REK2>().ID_REK2 = 5;
+        QPointer<ExportWindow> w = qobject_cast<ExportWindow *>(mz::procedures::create("W_REK2_XML", ctx));
+        QVERIFY(w);
+        QVERIFY(w->open());
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Priprava XML datoteke za eDavki - REK2"));
+        QCOMPARE(w->pathEntry()->text(), QDir::toNativeSeparators(co.dir.filePath("REK2.XML")));
+        mz::MessageRecorder rec([](const mz::Message &m) { return (m.buttons & mz::YesButton) ? mz::YesButton : mz::OkButton; });
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QVERIFY(w->isOpen());
+        QCOMPARE(rec.messages().size(), 1);
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QCOMPARE(rec.messages().size(), 3);
+        QCOMPARE(rec.messages()[1].buttons, mz::YesButton | mz::NoAnswerButton);
+        QCOMPARE(w->lastResult().outcome, ExportResult::Written);
+        QVERIFY(w->isOpen());
+        QVERIFY(readAll(co.dir.filePath("REK2.XML")).contains("<F10_IncomeType>4100</F10_IncomeType>"));
         delete w;
         QDir::setCurrent(before);
         mz::setSettingsPath({});

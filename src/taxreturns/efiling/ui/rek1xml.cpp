@@ -18,7 +18,7 @@ ExportWindow *newRek1Window(mz::Context &ctx, qint32 year, quint8 month)
     return new ExportWindow(std::move(s), ctx);
 }
 
-void registerProcedures()
+void registerRek1Procedures()
 {
     mz::procedures::add(QStringLiteral("W_REK1_XML"), [](mz::Context &c) {
         const PLACA &run = c.buf<PLACA>();

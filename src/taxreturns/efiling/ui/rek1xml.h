@@ -11,6 +11,6 @@ namespace taxreturns::efiling::ui {
 ExportWindow *newRek1Window(mz::Context &ctx, qint32 year, quint8 month);
 
 // Registers W_REK1_XML by name.
-void registerProcedures();
+void registerRek1Procedures();
 
 } // namespace taxreturns::efiling::ui

@@ -1,0 +1,175 @@
+#include "taxreturns/efiling/rek2.h"
+
+#include "platform/core/text.h"
+#include "platform/store/store.h"
+#include "platform/xml/valueforms.h"
+
+#include <QSqlQuery>
+
+namespace taxreturns::efiling {
+
+namespace x = mz::xml;
+
+namespace {
+
+constexpr quint8 kRent = 1, kAuthors = 2, kContractWork = 3, kProfit = 4, kFlatRate = 6;
+
+using Amount = decltype(REK2::REK2_101);
+struct Line {
+    const char *element;
+    Amount REK2::*field;
+};
+
+// The records the return reports: its number and its kind.
+mz::Where reported(const REK2 &r) { return mz::Where().eq("ID_REK2", r.ID_REK2).eq("TIPPREJEMEK", r.TIPPREJEMEK); }
+
+const char *incomeCode(quint8 kind)
+{
+    switch (kind) {
+    case kRent: return "4100";
+    case kAuthors:
+    case kContractWork: return "1230";
+    case kFlatRate: return "2240";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+Rek2File::Rek2File(qint32 number) : number_(number) {}
+
+bool Rek2File::readRow(mz::Store &store)
+{
+    ret_.clear();
+    ret_.ID_REK2 = number_;
+    return store.fetch(REK2::KEY_ID, ret_);
+}
+
+Notice Rek2File::check(mz::Store &store, const PODJETJE &)
+{
+    const QString caption = QStringLiteral("XML datoteka!");
+    if (ret_.ID_REK2 == 0)
+        return {caption, notExportedText(label(), QStringLiteral("Obračun REK-2 nima številke")), Notice::Information};
+    QSqlQuery q = store.exec(QStringLiteral("SELECT d.IME FROM DRUGIPREJEMKI r JOIN DELAVCI d ON d.ID = r.SDELAVEC "
+                                            "WHERE r.ID_REK2 = ? AND r.TIPPREJEMEK = ? "
+                                            "AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 ORDER BY r.ROW_ID"),
+                             {ret_.ID_REK2, ret_.TIPPREJEMEK});
+    QStringList lines;
+    while (q.next())
+        lines << QStringLiteral("Prejemnik: %1 nima vpisane šifre države").arg(mz::rightTrimmed(q.value(0).toString()));
+    if (!lines.isEmpty())
+        return {caption, notExportedText(label(), lines.join(QStringLiteral(".|"))), Notice::Information};
+    return {};
+}
+
+void Rek2File::writeBody(ExportContext &c)
+{
+    x::XmlWriter &xml = c.xml;
+    auto real = [&](const char *e, const mz::Decimal &v) { xml.addElement(QString::fromLatin1(e), x::real(v)); };
+    xml.addElement(QStringLiteral("F11_MonthYearStart"), x::text(ret_.REK2_011, ret_.REK2_011.length));
+    xml.addElement(QStringLiteral("F12_PaymentDate"), x::date(ret_.REK2_012));
+    // The tax-payment date the clerk set in the return, else the payment date.
+    xml.addElement(QStringLiteral("F12a_TaxPaymentDate"),
+                   x::date(ret_.REK2_012A.isValid() ? ret_.REK2_012A : ret_.REK2_012));
+    xml.addElement(QStringLiteral("F12b_PaymentNumber"), x::signed5(ret_.REK2_012B));
+    xml.addElement(QStringLiteral("F13_EmployeesResident"), x::count5(ret_.REK2_013));
+    xml.addElement(QStringLiteral("F14_EmployeesNonResident"), x::count5(ret_.REK2_014));
+    xml.addElement(QStringLiteral("F15a_InsureesZZ"), x::count5(ret_.REK2_015A));
+    xml.addElement(QStringLiteral("F15b_InsureesPIZ"), x::count5(ret_.REK2_015B));
+    real("F16_NetPayment", ret_.REK2_016);
+    static const Line lines100[] = {{"F101", &REK2::REK2_101}, {"F102", &REK2::REK2_102}, {"F103", &REK2::REK2_103},
+                                    {"F104", &REK2::REK2_104}, {"F105", &REK2::REK2_105}, {"F106", &REK2::REK2_106}};
+    for (const Line &l : lines100)
+        real(l.element, ret_.*l.field);
+    real("F106_NO", ret_.REK2_106_STOPNJA);
+    real("F107", ret_.REK2_107);
+    real("F107_DO", ret_.REK2_106_STOPNJA);
+    real("F108", ret_.REK2_108);
+    real("F109", ret_.REK2_109);
+    real("F110", ret_.REK2_110);
+    real("F201S", ret_.REK2_201_STOPNJA);
+    real("F201Z", ret_.REK2_201);
+    real("F205Z", ret_.REK2_205);
+    xml.addElement(QStringLiteral("F205R"), x::text(ret_.REK2_205R, 50));
+    real("F221S", ret_.REK2_221_STOPNJA);
+    xml.addElement(QStringLiteral("F221R"), x::text(ret_.REK2_221R, 50));
+    real("F221Z", ret_.REK2_221);
+    real("F222SZ", ret_.REK2_222_STOPNJA);
+    xml.addElement(QStringLiteral("F222SF"), QStringLiteral("true"));
+    xml.addElement(QStringLiteral("F222R"), x::text(ret_.REK2_222R, 50));
+    real("F222Z", ret_.REK2_222);
+    xml.closeParent();   // REK_2
+
+    if (ret_.TIPPREJEMEK == kContractWork) {
+        xml.createParent(QStringLiteral("OPDDP"));
+        xml.addParent();
+        xml.addElement(QStringLiteral("PaymentDate"), x::date(ret_.REK2_012));
+        xml.addElement(QStringLiteral("Employees"), x::count5(ret_.REK2_013));
+        xml.addElement(QStringLiteral("F1O"), x::amount14(ret_.REK2_POSEBNIDAVEKOSNOVA));
+        xml.addElement(QStringLiteral("F1S"), x::amount14(ret_.REK2_POSEBNIDAVEKSTOPNJA));
+        xml.addElement(QStringLiteral("F1D"), x::amount14(ret_.REK2_POSEBNIDAVEK));
+        xml.closeParent();
+    }
+
+    xml.createParent(QStringLiteral("AnalyticalData"));
+    xml.createAttribute(QStringLiteral("xmlns"), c.ns.podo);
+    xml.createAttribute(QStringLiteral("xmlns:edp"), c.ns.edp);
+    xml.createAttribute(QStringLiteral("xmlns:podo"), c.ns.podo);
+    xml.addParent();
+    DRUGIPREJEMKI dru;
+    auto cur = c.store.read(DRUGIPREJEMKI::KEY_ID_REK2, reported(ret_));
+    while (cur.next(dru)) {
+        xml.createParent(QStringLiteral("AnalyticalDataItem"));
+        xml.addParent();
+        writeItem(c, dru);
+        xml.closeParent();
+    }
+    xml.closeParent();   // AnalyticalData
+}
+
+void Rek2File::writeItem(ExportContext &c, const DRUGIPREJEMKI &dru)
+{
+    x::XmlWriter &xml = c.xml;
+    DELAVCI del;
+    del.ID = dru.SDELAVEC;
+    if (!c.store.fetch(DELAVCI::KEY_SIFRA, del))
+        del.clear();
+    xml.addElement(QStringLiteral("A001"), x::text(del.DAVCNA, del.DAVCNA.length));
+    if (!mz::rightTrimmed(del.IDENTIFIKACIJSKASTEVILKA).isEmpty())
+        xml.addElement(QStringLiteral("A002"), x::text(del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length));
+    xml.addElement(QStringLiteral("A003"), x::upperUtf8(del.IME));
+    if (del.BREZSPLOSNEOLAJSAVE == 0) {
+        xml.addElement(QStringLiteral("A004"), QStringLiteral("R"));
+    } else {
+        xml.addElement(QStringLiteral("A004"), QStringLiteral("N"));
+        xml.addElement(QStringLiteral("A004a"), x::country3(del.SIFRADRZAVA));
+    }
+    for (const char *e : {"A005", "A011", "A012", "A013", "A014", "A015", "A016"})
+        xml.addElement(QString::fromLatin1(e), QStringLiteral("false"));
+
+    if (const char *code = incomeCode(ret_.TIPPREJEMEK)) {
+        xml.createParent(QStringLiteral("IncomeTax"));
+        xml.addParent();
+        xml.addElement(QStringLiteral("A051"), QString::fromLatin1(code));
+        xml.addElement(QStringLiteral("A052"), x::amount14(dru.DOHODEK));
+        xml.addElement(QStringLiteral("A053"), x::amount14(dru.NORMIRANISTROSKI));
+        xml.closeParent();
+    }
+    if (ret_.TIPPREJEMEK == kContractWork) {
+        xml.createParent(QStringLiteral("podo:Contributions"));
+        xml.addParent();
+        xml.addElement(QStringLiteral("podo:A061"), QStringLiteral("P04"));
+        xml.addElement(QStringLiteral("podo:A062"), x::amount14(dru.DOHODEK));
+        xml.closeParent();
+        xml.addElement(QStringLiteral("podo:A081SF"), QStringLiteral("false"));
+        xml.addElement(QStringLiteral("podo:A081O"), x::amount14(dru.PODJZNESEKPRISPEVEKNESRECE));
+        xml.addElement(QStringLiteral("podo:A081P"), x::amount14(dru.PODJZNESEKPRISPEVEKNESRECE));
+        xml.addElement(QStringLiteral("podo:A082SF"), QStringLiteral("false"));
+        xml.addElement(QStringLiteral("podo:A082O"), x::amount14(dru.PODJZNESEKPRISPEVEKZDRAVSTVO));
+        xml.addElement(QStringLiteral("podo:A082P"), x::amount14(dru.PODJZNESEKPRISPEVEKZDRAVSTVO));
+    }
+    xml.addElement(QStringLiteral("A091O"), x::amount14(dru.DAVEKSPLOSNO));
+    xml.addElement(QStringLiteral("A091P"), x::amount14(dru.DAVEKSPLOSNO));
+}
+
+} // namespace taxreturns::efiling
