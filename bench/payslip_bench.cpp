@@ -1,6 +1,6 @@
 // The pay-slip run of a generated company of 10,000 active workers through the store,
-// beside the time the store needs to delete and add the same rows (slips, items,
-// contribution lines, REK-1 lines, recapitulation) in one transaction.
+// as the program runs it (totals, loan instalments and returns fields included),
+// beside the time the store needs to delete and add the same rows in one transaction.
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -83,7 +83,9 @@ void PayslipRun(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The rows one run writes, deleted and added again with nothing worked out.
+// The rows one run writes (slips, items, contribution and REK-1 lines, recapitulation,
+// per-code totals, sole-proprietor summary and loan advances), deleted and added again
+// with nothing worked out.
 void StoreSameRows(benchmark::State &state)
 {
     Company company(int(state.range(0)));
@@ -108,6 +110,9 @@ void StoreSameRows(benchmark::State &state)
     auto lines = load(POSTAVKELISTAPRISPEVKI());
     auto rek1 = load(POSTAVKEREK());
     auto recap = load(PLACAREKAPITULACIJA());
+    auto totals = load(PLACAZBIR());
+    auto summary = load(SPPRISPEVKIREK());
+    auto advances = load(KREDITPREMIK());
     auto replace = [&](auto &rows) {
         using T = typename std::decay_t<decltype(rows)>::value_type;
         company.store->removeWhere(T::table(), month);
@@ -121,10 +126,14 @@ void StoreSameRows(benchmark::State &state)
         replace(lines);
         replace(rek1);
         replace(recap);
+        replace(totals);
+        replace(summary);
+        replace(advances);
         tx.commit();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["rows"] = double(slips.size() + items.size() + lines.size() + rek1.size() + recap.size());
+    state.counters["rows"] = double(slips.size() + items.size() + lines.size() + rek1.size() + recap.size() +
+                                    totals.size() + summary.size() + advances.size());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "data/globals/glo.h"
 #include "payslips/contributions.h"
+#include "payslips/instalments.h"
+#include "payslips/totals.h"
 #include "reports/recapitulation.h"
 
 #include <QHash>
@@ -71,8 +73,7 @@ MonthCheck checkMonth(mz::Store &store, data::Period period)
     return c;
 }
 
-PayslipRun::PayslipRun(mz::Context &ctx, const RunInput &input, RunExtensions *extensions)
-    : ctx_(ctx), ext_(extensions ? extensions : &none_)
+PayslipRun::PayslipRun(mz::Context &ctx, const RunInput &input) : ctx_(ctx)
 {
     state_.input = input;
 }
@@ -82,6 +83,7 @@ PayslipRun::Outcome PayslipRun::run()
     const RunInput input = state_.input;
     state_ = RunState();
     state_.input = input;
+    totals_ = RunTotals();
     rek1_.clear();
     mz::Store &store = ctx_.store();
 
@@ -109,11 +111,12 @@ PayslipRun::Outcome PayslipRun::run()
         return SheetNotCalculated;
 
     removeMonth();
+    giveBackLoanInstalments();
     countingPass();
     updateHeader();
     mainPass();
     writeRek1Lines();
-    ext_->headerFields(ctx_, state_);
+    writeReturnsFields();
     soleProprietorSummary();
     reports::S_PLACAREKAPITULACIJA_PRIPRAVI(ctx_, input.period.year, input.period.storedMonth());
     return Done;
@@ -129,6 +132,13 @@ void PayslipRun::removeMonth()
     store.removeWhere(POSTAVKEREK::table(), month);
     store.removeWhere(PLACAZBIR::table(), month);
     store.removeWhere(SPPRISPEVKIREK::table(), month);
+}
+
+// A month run again takes its loan instalments afresh: the loans go back to how they
+// were before the month's earlier run advanced them.
+void PayslipRun::giveBackLoanInstalments()
+{
+    undoLoanAdvances(ctx_.store(), state_.input.period.year, state_.input.period.month);
 }
 
 void PayslipRun::countingPass()
@@ -201,12 +211,14 @@ void PayslipRun::mainPass()
             del.clear();
         if (del.STATUS != 1)
             continue;   // inactive or missing workers get no slip
-        ext_->workerTotals(ctx_, state_, obr, del);
+        const data::Period &period = state_.input.period;
+        addWorkerToTotals(totals_, state_.kind, obr, del, state_.header.MINIMALNAPLACA);
         addSlip(obr, del);
-        ext_->slipTotals(ctx_, state_, obr, del);
+        addSlipTotals(ctx_, period.year, period.month, obr, del);
         addItems(obr, del);
+        // Loans are repaid from the regular pay only.
         if (state_.kind == 1 && !obr.K199.isZero())
-            ext_->loanInstalments(ctx_, state_, obr, del);
+            takeInstalments(ctx_, period.year, period.month, state_.input.testRun, obr);
         addContributionLines(obr, del);
     }
 }
@@ -283,7 +295,7 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del)
         store.add(pli);
         if (pli.KODA == QLatin1String("196"))
             state_.taxAdvance += pli.DOHODNINA;
-        ext_->itemAdded(ctx_, state_, pli, obr, del);
+        addItemTotal(ctx_, state_.input.period.year, state_.input.period.month, pli, del);
     };
     // A gross item whose net and contributions are split by p.
     auto split = [&](const char *code, const Decimal &quantity, const Decimal &gross) {
@@ -460,6 +472,23 @@ void PayslipRun::writeRek1Lines()
     for (auto &[key, por] : rek1_)
         ctx_.store().add(por);
     rek1_.clear();
+}
+
+void PayslipRun::writeReturnsFields()
+{
+    ReturnsInput in;
+    in.kind = state_.kind;
+    in.paymentDate = state_.input.paymentDate;
+    in.period = state_.input.periodText;
+    in.rows = state_.rows;
+    in.residents = state_.residents;
+    in.nonResidents = state_.nonResidents;
+    in.company = ctx_.buf<PODJETJE>();     // fetched when the run started, with its post office
+    in.postOffice = ctx_.buf<POSTA>().NAZIV;
+    in.incomeTaxOrder.ID = 2;
+    if (!ctx_.store().fetch(VIRMANINASTAVITEV::KEY_ID, in.incomeTaxOrder))
+        in.incomeTaxOrder.clear();
+    payslips::writeReturnsFields(ctx_, state_.input.period.year, state_.input.period.month, totals_, in);
 }
 
 void PayslipRun::soleProprietorSummary()

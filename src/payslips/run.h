@@ -1,21 +1,26 @@
 #pragma once
 // The pay-slip run (W_Izdelava_Vudar's work without its window): turns the month's
 // calculated sheet OBRACUN into the month's pay slips and everything derived from
-// them. In one pass it replaces the month's LISTA, POSTAVKELISTA,
-// POSTAVKELISTAPRISPEVKI, POSTAVKEREK, PLACAZBIR and SPPRISPEVKIREK rows, brings
-// the header PLACA up to date and has the recapitulation rebuilt.
+// them. Its steps, in order (PayslipRun::run):
+//
+//   1. the month's earlier slips, items, contribution lines, REK-1 lines, totals and
+//      sole-proprietor summary go;
+//   2. the loan instalments an earlier run of the month took are given back;
+//   3. the sheet's rows are counted and the header PLACA takes the month's employee
+//      contribution percent and number of payouts;
+//   4. each active worker gets a slip with its items and contribution lines, the
+//      per-code totals (PLACAZBIR) and, in a regular run, the loan instalments;
+//   5. the REK-1 lines, the header's returns fields and quota, the sole-proprietor
+//      summary and the recapitulation.
 //
 // The run works inside the caller's transaction, so a month is replaced whole or
 // not at all: a failure (a store error, or whatever the progress callback throws to
 // cancel) leaves the month as it was once the caller rolls back.
-//
-// The per-code totals, the loan instalments, the run totals and the header's returns
-// fields and quota are added through RunExtensions at the points where the run does
-// that work.
 
 #include "data/period.h"
 #include "data/tables.h"
 #include "payroll/sheet.h"
+#include "payslips/returns.h"
 #include "platform/store/context.h"
 
 #include <QDate>
@@ -34,7 +39,7 @@ struct RunInput {
     bool testRun = false;     // LOC:TESTNIOBRACUN: loans are not advanced
 };
 
-// What the run has worked out so far; its extensions read it.
+// What the run has worked out so far.
 struct RunState {
     RunInput input;
     PLACA header;                              // the month's header as the run found it
@@ -46,31 +51,6 @@ struct RunState {
     qint32 slips = 0;                          // pay slips written (active workers)
     mz::Fixed<13, 2> taxAdvance;               // the "196" items' income tax
 };
-
-// The work that other parts of the program add to the run, at the points named.
-// Every function runs inside the run's transaction; the run's rows written so far are
-// in the store. The defaults do nothing.
-class RunExtensions {
-public:
-    virtual ~RunExtensions() = default;
-    // An active worker before the slip: the quota count and the run totals.
-    virtual void workerTotals(mz::Context &, const RunState &, const OBRACUN &, const DELAVCI &) {}
-    // After the slip, before its items: the per-code totals "197", "900" and "070" to "076".
-    virtual void slipTotals(mz::Context &, const RunState &, const OBRACUN &, const DELAVCI &) {}
-    // After each item the run adds (the totals of "190", "191", "192"; the tax items'
-    // run totals).
-    virtual void itemAdded(mz::Context &, const RunState &, const POSTAVKELISTA &, const OBRACUN &,
-                           const DELAVCI &) {}
-    // After the items, in runs of kind 1 for a worker whose OBR:K199 is not 0: the loan
-    // instalments (items "199", their totals, the loans' counters unless a test run).
-    virtual void loanInstalments(mz::Context &, const RunState &, const OBRACUN &, const DELAVCI &) {}
-    // After the main pass, before the sole-proprietor summary: the header's returns
-    // fields and quota.
-    virtual void headerFields(mz::Context &, const RunState &) {}
-};
-
-// The extensions the program's own run works with (the window's job).
-std::unique_ptr<RunExtensions> standardExtensions();
 
 // What a month offers for a run: looked at before the window asks its question.
 struct MonthCheck {
@@ -99,7 +79,7 @@ public:
         SheetNotCalculated,   // the sheet holds another month or is not calculated: nothing written
     };
 
-    PayslipRun(mz::Context &ctx, const RunInput &input, RunExtensions *extensions = nullptr);
+    PayslipRun(mz::Context &ctx, const RunInput &input);
 
     // Rows of the sheet done of its rows, once per row (active or not); may throw to
     // stop the run, and the caller rolls its transaction back.
@@ -112,6 +92,7 @@ public:
 
 private:
     void removeMonth();
+    void giveBackLoanInstalments();
     void countingPass();
     void updateHeader();
     void mainPass();
@@ -119,12 +100,12 @@ private:
     void addItems(const OBRACUN &obr, const DELAVCI &del);
     void addContributionLines(const OBRACUN &obr, const DELAVCI &del);
     void writeRek1Lines();
+    void writeReturnsFields();
     void soleProprietorSummary();
 
     mz::Context &ctx_;
-    RunExtensions none_;
-    RunExtensions *ext_;
     RunState state_;
+    RunTotals totals_;
     QList<PRISPEVKI> contributions_;
     std::map<std::pair<QString, qint16>, POSTAVKEREK> rek1_;
 };

@@ -59,8 +59,7 @@ protected:
         input.period.month = month;
         input.paymentDate = QDate(2012, month + 1, 5);
         mz::Transaction tx(*store);
-        auto extensions = payslips::standardExtensions();
-        payslips::PayslipRun run(*ctx, input, extensions.get());
+        payslips::PayslipRun run(*ctx, input);
         const auto outcome = run.run();
         tx.commit();
         return outcome;

@@ -61,8 +61,7 @@ protected:
         payroll::recordSheetPeriod(*store, kYear, month, payroll::SheetState::Calculated);
         payslips::RunInput in = input(testRun);
         in.period.month = month;
-        const std::unique_ptr<payslips::RunExtensions> ext = payslips::standardExtensions();
-        ASSERT_EQ(run(ext.get(), &in), PayslipRun::Done);
+        ASSERT_EQ(run(&in), PayslipRun::Done);
     }
 
     // Every loan as text: paid count and amount, the stages, remaining count and amount.

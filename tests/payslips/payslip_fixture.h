@@ -142,11 +142,10 @@ protected:
         return in;
     }
     // One run in a transaction of its own, committed when it ends normally.
-    payslips::PayslipRun::Outcome run(payslips::RunExtensions *ext = nullptr,
-                                      const payslips::RunInput *in = nullptr)
+    payslips::PayslipRun::Outcome run(const payslips::RunInput *in = nullptr)
     {
         mz::Transaction tx(*store);
-        payslips::PayslipRun r(*ctx, in ? *in : input(), ext);
+        payslips::PayslipRun r(*ctx, in ? *in : input());
         const auto outcome = r.run();
         tx.commit();
         return outcome;

@@ -218,8 +218,7 @@ protected:
 
 TEST_F(HeaderOfTheRun, ARegularRunFillsTheReturnsAndCountsTheDisabled)
 {
-    const std::unique_ptr<payslips::RunExtensions> ext = payslips::standardExtensions();
-    ASSERT_EQ(run(ext.get()), PayslipRun::Done);
+    ASSERT_EQ(run(), PayslipRun::Done);
     const PLACA h = header();
 
     EXPECT_EQ(h.REK1_001, QString("Kovinar d.o.o."));

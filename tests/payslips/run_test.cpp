@@ -1,65 +1,18 @@
 // The pay-slip run over the test company's June 2012: the whole month by hand-worked
 // figures, a second run, runs that are cancelled or fail halfway, the months the run
-// refuses, an empty sheet and the points where the run's extensions join in.
+// refuses, an empty sheet and the loan step that only a regular run takes.
 
 #include "payslip_fixture.h"
 
 #include "payslips/loans.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 using namespace payslipstest;
 using payslips::PayslipRun;
 
 namespace {
-
-// Adds the payroll-tax totals "197" by bracket (enough for the summary's tax row) and
-// records where the run called it.
-struct Recorder : payslips::RunExtensions {
-    QStringList calls;
-    std::function<void()> failAtHeader;
-
-    void workerTotals(mz::Context &, const payslips::RunState &, const OBRACUN &obr, const DELAVCI &) override
-    {
-        calls << QStringLiteral("totals %1").arg(obr.ID);
-    }
-    void slipTotals(mz::Context &ctx, const payslips::RunState &s, const OBRACUN &obr, const DELAVCI &) override
-    {
-        PLACAZBIR plz;
-        plz.LETO = s.input.period.year;
-        plz.MESEC = quint8(s.input.period.month);
-        plz.KODA = "197";
-        plz.SIFRA = obr.SIFRADAVKANAPLACE;
-        if (ctx.store().fetch(PLACAZBIR::KEY_LETOMESECKODASIFRA, plz)) {
-            plz.ZNESEK += obr.K197;
-            ctx.store().put(plz);
-        } else {
-            plz.LETO = s.input.period.year;
-            plz.MESEC = quint8(s.input.period.month);
-            plz.KODA = "197";
-            plz.SIFRA = obr.SIFRADAVKANAPLACE;
-            plz.ZNESEK = obr.K197;
-            ctx.store().add(plz);
-        }
-    }
-    void itemAdded(mz::Context &, const payslips::RunState &, const POSTAVKELISTA &pli, const OBRACUN &,
-                   const DELAVCI &) override
-    {
-        if (pli.KODA == QLatin1String("190") || pli.KODA == QLatin1String("196"))
-            calls << QStringLiteral("item %1 %2").arg(pli.ID).arg(pli.KODA);
-    }
-    void loanInstalments(mz::Context &, const payslips::RunState &s, const OBRACUN &obr, const DELAVCI &) override
-    {
-        calls << QStringLiteral("loans %1 %2").arg(obr.ID).arg(s.input.testRun ? "test" : "real");
-    }
-    void headerFields(mz::Context &ctx, const payslips::RunState &s) override
-    {
-        calls << QStringLiteral("header rows %1 residents %2 non-residents %3 slips %4 tax %5")
-                     .arg(s.rows).arg(s.residents).arg(s.nonResidents).arg(s.slips).arg(money(s.taxAdvance));
-        if (failAtHeader)
-            failAtHeader();
-    }
-};
 
 class PayslipRunTest : public Month {
 protected:
@@ -83,8 +36,7 @@ protected:
 
 TEST_F(PayslipRunTest, GoldenMonth)
 {
-    Recorder ext;
-    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    ASSERT_EQ(run(), PayslipRun::Done);
 
     // Slips of the four active workers only; the inactive and the missing worker get none.
     EXPECT_EQ(slips(), QStringList({"1 Novak Janez 1500.00 1168.50 2012-07-05 0.00",
@@ -125,6 +77,7 @@ TEST_F(PayslipRunTest, GoldenMonth)
                            "3 070 q3.00 b0.00 n0.00 p0.00 d0.00",
                            "3 196 q0.00 b0.00 n0.00 p0.00 d150.00",
                            "4 001 q168.00 b1200.00 n934.80 p265.20 d0.00",
+                           "4 199 q0.00 b0.00 n100.00 p0.00 d0.00",   // the loan instalment
                            "4 301 q0.00 b0.00 n12.00 p0.00 d0.00",
                            "4 401 q0.00 b0.00 n20.00 p0.00 d0.00",
                        }));
@@ -195,10 +148,11 @@ TEST_F(PayslipRunTest, GoldenMonth)
                                     "800 190 Članarina sindikata k0.00 s0.00 c15.00 e15.00 /0",
                                     "800 191 Samoprispevek občine k0.00 s0.00 c15.00 e15.00 /0",
                                     "800 192 Samoprispevek KS k0.00 s0.00 c7.50 e7.50 /0",
+                                    "800 199 Krediti k0.00 s0.00 c100.00 e100.00 /0",
                                     "800 800 Drugi stroški k0.00 s0.00 c12.00 e12.00 /0",
-                                    "810 810 Stroški skupaj k0.00 s0.00 c25.50 e25.50 /1",
-                                    "900 900 Plača, dodatki in stroški k0.00 s0.00 c0.00 e3422.86 /2",
-                                    "910 910 Plača zaposlenih k0.00 s0.00 c0.00 e3422.86 /2",
+                                    "810 810 Stroški skupaj k0.00 s0.00 c125.50 e125.50 /1",
+                                    "900 900 Plača, dodatki in stroški k0.00 s0.00 c0.00 e3322.86 /2",
+                                    "910 910 Plača zaposlenih k0.00 s0.00 c0.00 e3322.86 /2",
                                     "915 915 Obvez.dodat.pok.zavarovanje k0.00 s0.00 c20.00 e0.00 /0",
                                     "920 920 Bruto plača v breme podjetja k0.00 s0.00 c5730.49 e0.00 /2",
                                 }));
@@ -208,19 +162,14 @@ TEST_F(PayslipRunTest, GoldenMonth)
     EXPECT_EQ(h.STEVILOIZPLACIL, 6);           // every row of the sheet
     EXPECT_EQ(h.MINIMALNAPLACA, dec("763.06"));  // the header's own fields stay
 
-    // Extensions: active workers only; loans only for the worker with instalments.
-    EXPECT_EQ(ext.calls, QStringList({"totals 1", "item 1 190", "item 1 196", "totals 2", "item 2 196", "item 2 196",
-                                      "totals 3", "item 3 196", "totals 4", "loans 4 real",
-                                      "header rows 6 residents 5 non-residents 1 slips 4 tax 430.00"}));
 }
 
 TEST_F(PayslipRunTest, ASecondRunReplacesEverythingWithTheSameRows)
 {
-    Recorder ext;
-    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    ASSERT_EQ(run(), PayslipRun::Done);
     const QStringList once = everything();
     const qint64 rows = store->count(POSTAVKELISTA::table()) + store->count(PLACAREKAPITULACIJA::table());
-    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    ASSERT_EQ(run(), PayslipRun::Done);
     EXPECT_EQ(everything(), once);
     EXPECT_EQ(store->count(POSTAVKELISTA::table()) + store->count(PLACAREKAPITULACIJA::table()), rows);
 
@@ -231,15 +180,14 @@ TEST_F(PayslipRunTest, ASecondRunReplacesEverythingWithTheSameRows)
     payroll::recordSheetPeriod(*store, kYear, 5, payroll::SheetState::Calculated);
     payslips::RunInput in = input();
     in.period.month = 5;
-    ASSERT_EQ(run(&ext, &in), PayslipRun::Done);
+    ASSERT_EQ(run(&in), PayslipRun::Done);
     EXPECT_EQ(everything(), once);
     EXPECT_EQ(items(5).size(), items().size());
 }
 
 TEST_F(PayslipRunTest, ARunCancelledOrFailingHalfwayLeavesTheMonthAsItWas)
 {
-    Recorder ext;
-    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    ASSERT_EQ(run(), PayslipRun::Done);
     const QStringList before = everything();
     const PLACA headerBefore = header();
 
@@ -256,34 +204,37 @@ TEST_F(PayslipRunTest, ARunCancelledOrFailingHalfwayLeavesTheMonthAsItWas)
 
     struct Case {
         const char *name;
-        std::function<void(PayslipRun &, Recorder &)> breakIt;
+        std::function<void(PayslipRun &)> breakIt;
     };
     const Case cases[] = {
         {"cancelled at the third row",
-         [](PayslipRun &r, Recorder &) {
+         [](PayslipRun &r) {
              r.progress = [](qint64 done, qint64) {
                  if (done == 3)
                      throw std::runtime_error("cancelled");
              };
          }},
         {"a store error after the last worker",
-         [](PayslipRun &, Recorder &e) { e.failAtHeader = [] { throw mz::StoreError("disk full"); }; }},
+         [this](PayslipRun &) {
+             store->exec("CREATE TRIGGER stop_summary BEFORE INSERT ON SPPRISPEVKIREK "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder failing;
         {
             mz::Transaction tx(*store);
-            PayslipRun r(*ctx, input(), &failing);
-            c.breakIt(r, failing);
+            PayslipRun r(*ctx, input());
+            c.breakIt(r);
             EXPECT_ANY_THROW(r.run());
         }
+        store->exec("DROP TRIGGER IF EXISTS stop_summary");
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(header().PROCENTPRISPEVKOVIZBOD, headerBefore.PROCENTPRISPEVKOVIZBOD);
     }
 
     // A run that is let finish takes the new figures.
-    ASSERT_EQ(run(&ext), PayslipRun::Done);
+    ASSERT_EQ(run(), PayslipRun::Done);
     EXPECT_EQ(header().PROCENTPRISPEVKOVIZBOD, dec("21.600"));
     EXPECT_TRUE(items().contains("1 001 q160.00 b1450.00 n1136.80 p313.20 d0.00"));
 }
@@ -318,7 +269,7 @@ TEST_F(PayslipRunTest, RefusedMonthsKeepTheirSlips)
         c.setUp();
         payslips::RunInput in = input();
         in.period.month = c.month;
-        EXPECT_EQ(run(nullptr, &in), c.outcome);
+        EXPECT_EQ(run(&in), c.outcome);
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(store->count(LISTA::table()), 4);
     }
@@ -348,11 +299,10 @@ TEST_F(PayslipRunTest, AnEmptySheetGivesNoSlipsYetTheHeaderAndTheRecapitulation)
 {
     ASSERT_EQ(run(), PayslipRun::Done);
     store->removeWhere(OBRACUN::table(), mz::Where());
-    Recorder ext;
     qint64 steps = 0;
     {
         mz::Transaction tx(*store);
-        PayslipRun r(*ctx, input(), &ext);
+        PayslipRun r(*ctx, input());
         r.progress = [&](qint64, qint64) { ++steps; };
         ASSERT_EQ(r.run(), PayslipRun::Done);
         tx.commit();
@@ -365,14 +315,13 @@ TEST_F(PayslipRunTest, AnEmptySheetGivesNoSlipsYetTheHeaderAndTheRecapitulation)
     EXPECT_EQ(header().STEVILOIZPLACIL, 0);
     EXPECT_EQ(header().PROCENTPRISPEVKOVIZBOD, dec("22.100"));
     EXPECT_EQ(recapitulation().size(), 6);   // four subtotals and the two contribution bases
-    EXPECT_EQ(ext.calls, QStringList{"header rows 0 residents 0 non-residents 0 slips 0 tax 0.00"});
 }
 
 TEST_F(PayslipRunTest, ProgressCountsEveryRowOfTheSheet)
 {
     QList<QPair<qint64, qint64>> steps;
     mz::Transaction tx(*store);
-    PayslipRun r(*ctx, input(), nullptr);
+    PayslipRun r(*ctx, input());
     r.progress = [&](qint64 done, qint64 total) { steps.append({done, total}); };
     ASSERT_EQ(r.run(), PayslipRun::Done);
     ASSERT_EQ(steps.size(), 6);
@@ -380,20 +329,20 @@ TEST_F(PayslipRunTest, ProgressCountsEveryRowOfTheSheet)
         EXPECT_EQ(steps[i], qMakePair(qint64(i + 1), qint64(6)));
 }
 
-TEST_F(PayslipRunTest, LoansAreLeftToTheLoanStepOnlyInRegularRuns)
+TEST_F(PayslipRunTest, LoansAreTakenOnlyInRegularRuns)
 {
-    Recorder ext;
+    // A test run shows the instalment on the slip and leaves the loan as it was.
     payslips::RunInput test = input(true);
-    ASSERT_EQ(run(&ext, &test), PayslipRun::Done);
-    EXPECT_TRUE(ext.calls.contains("loans 4 test"));
+    ASSERT_EQ(run(&test), PayslipRun::Done);
+    EXPECT_FALSE(items().filter(QRegularExpression("^4 199 ")).isEmpty());
+    EXPECT_EQ(store->count(KREDITPREMIK::table()), 0);
 
-    // A holiday-allowance run calls no loan step.
+    // A holiday-allowance run takes no instalment.
     PLACA h = header();
     h.TIP = 2;
     store->put(h);
-    ext.calls.clear();
-    ASSERT_EQ(run(&ext), PayslipRun::Done);
-    EXPECT_TRUE(ext.calls.filter("loans").isEmpty());
+    ASSERT_EQ(run(), PayslipRun::Done);
+    EXPECT_TRUE(items().filter(QRegularExpression(" 199 ")).isEmpty());
 
     // The loan as the loan step reads it.
     const QList<KREDIT> loans = payslips::workerLoans(*store, fixtures::kWorkerLoan);

@@ -14,8 +14,7 @@ class CodeTotals : public Month {
 protected:
     PayslipRun::Outcome runStandard()
     {
-        const std::unique_ptr<payslips::RunExtensions> ext = payslips::standardExtensions();
-        return run(ext.get());
+        return run();
     }
     // code recipient amount base count name
     QStringList totalLines()

@@ -64,8 +64,7 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
             input = outcome->input;
         }
         mz::Context ctx(store);
-        const std::unique_ptr<RunExtensions> extensions = standardExtensions();
-        PayslipRun run(ctx, input, extensions.get());
+        PayslipRun run(ctx, input);
         run.progress = [&](qint64 done, qint64 total) {
             {
                 QMutexLocker lock(&outcome->mutex);
