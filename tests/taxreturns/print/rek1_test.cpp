@@ -206,8 +206,7 @@ class PrintedRek1 : public payslipstest::Month {};
 
 TEST_F(PrintedRek1, PdfsOfBothLayouts)
 {
-    const std::unique_ptr<payslips::RunExtensions> ext = payslips::standardExtensions();
-    ASSERT_EQ(run(ext.get()), payslips::PayslipRun::Done);
+    ASSERT_EQ(run(), payslips::PayslipRun::Done);
     POSTAVKEREK por;
     mz::Cursor c = store->read(POSTAVKEREK::KEY_LETOMESECTIPID,
                                mz::Where().eq("LETO", payslipstest::kYear).eq("MESEC", payslipstest::kMonth).eq("TIP", "2"));
