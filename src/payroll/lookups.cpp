@@ -54,16 +54,26 @@ Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const Decim
     Amount result;
     if (base <= Decimal())
         return result;
+    // Each bracket taxes the excess over the previous bracket's top (the first bracket
+    // over its own lower bound), the tax of the full lower brackets held in cents: the
+    // published monthly table's rule. Scales stored with each bracket starting a cent
+    // above the previous top then lose no cent in between.
     DAVCNALESTVICA &dav = ctx.buf<DAVCNALESTVICA>();
     const qint32 period = month * 10000 + year;
+    bool first = true;
+    Decimal lower;
     for (mz::Cursor c = ctx.store().read(DAVCNALESTVICA::KEY_ISKANJE, Where().eq("MESECLETO", period)); c.next(dav);) {
-        if (base <= dav.ZACETNAOSNOVA)
+        if (first)
+            lower = dav.ZACETNAOSNOVA;
+        first = false;
+        if (base <= lower)
             break;
         if (dav.KONCNAOSNOVA < base) {
-            result += (dav.KONCNAOSNOVA - dav.ZACETNAOSNOVA) * dav.STOPNJA / 100;
+            result += (dav.KONCNAOSNOVA - lower) * dav.STOPNJA / 100;
+            lower = dav.KONCNAOSNOVA;
             continue;
         }
-        result += (base - dav.ZACETNAOSNOVA) * dav.STOPNJA / 100;
+        result += (base - lower) * dav.STOPNJA / 100;
         break;
     }
     return result;

@@ -55,12 +55,24 @@ TEST_F(Lookups, IncomeTaxOverTheMonthsBrackets)
             << c.month << "/" << c.year << " base " << c.base;
 }
 
-TEST_F(Lookups, IncomeTaxBracketsStartingACentAboveThePreviousTopLeaveThatCentUntaxed)
+TEST_F(Lookups, IncomeTaxCountsEachBracketFromThePreviousTopHoweverTheScaleIsStored)
 {
+    // January: each bracket starts a cent above the previous top; February: at it.
     bracket(12012, 1, "0", "691.05", "16");
     bracket(12012, 2, "691.06", "1381.09", "27");
-    // 691.05 * 16 % = 110.568 -> 110.57; then (1000 - 691.06) * 27 % = 83.4138 -> 83.41
-    EXPECT_EQ(Decimal(S_DAVCNALESTVICA_DAVEK(*ctx, 2012, 1, d("1000"), 0)), d("193.98"));
+    bracket(12012, 3, "1381.10", "99999999", "41");
+    bracket(22012, 1, "0", "691.05", "16");
+    bracket(22012, 2, "691.05", "1381.09", "27");
+    bracket(22012, 3, "1381.09", "99999999", "41");
+    // 691.05 x 16 % = 110.568 -> 110.57; (1000 - 691.05) x 27 % = 83.4165: 193.9865
+    // 690.04 x 27 % = 186.3108 -> 296.88 (bracket 2 full); 0.01 x 41 % adds nothing
+    const struct { const char *base, *tax; } cases[] = {
+        {"1000", "193.99"}, {"691.06", "110.57"}, {"691.07", "110.58"}, {"1381.10", "296.88"},
+        {"1381.11", "296.89"}};
+    for (int month : {1, 2})
+        for (const auto &c : cases)
+            EXPECT_EQ(Decimal(S_DAVCNALESTVICA_DAVEK(*ctx, 2012, month, d(c.base), 0)), d(c.tax))
+                << month << " base " << c.base;
 }
 
 TEST_F(Lookups, PayrollTaxTakesTheFirstBracketHoldingTheBaseOnTheWholeBase)

@@ -167,17 +167,17 @@ TEST_F(CalculationRunTest, AMonthOfTheFixtureCompanyIsRepeatableAndKeepsTheNetId
         {"K033", m.K033, "75.60"},
         {"K035", m.K035, "336.00"},
         {"BOD", m.BOD, "1671.60"},
-        {"PRISPEVKIIZPLACE", m.PRISPEVKIIZPLACE, "369.42"},   // 22.10 %
-        {"PRISPEVKINAPLACO", m.PRISPEVKINAPLACO, "269.13"},   // 16.10 %
+        {"PRISPEVKIIZPLACE", m.PRISPEVKIIZPLACE, "369.42"},   // 106.31 + 259.10 + 2.34 + 1.67
+        {"PRISPEVKINAPLACO", m.PRISPEVKINAPLACO, "269.13"},   // 109.66 + 147.94 + 1.00 + 1.67 + 8.86
         {"ZNESEKOLAJSAVE", m.ZNESEKOLAJSAVE, "270.07"},
         {"K195", m.K195, "1032.11"},
-        {"DOHODNINA", m.DOHODNINA, "202.66"},                 // 110.57 + 341.06 x 27 %
-        {"NETO", m.NETO, "1099.52"},
+        {"DOHODNINA", m.DOHODNINA, "206.80"},                 // 2012 table: 104.54 + 378.73 x 27 %
+        {"NETO", m.NETO, "1095.38"},
         {"K190", m.K190, "16.72"},                            // union 1 % of the gross
-        {"K191", m.K191, "11.00"},                            // municipality 1 % of the net
-        {"K192", m.K192, "5.50"},                             // local community 0.5 %
-        {"ODBITKI", m.ODBITKI, "33.22"},
-        {"NAKAZILO", m.NAKAZILO, "1066.30"},
+        {"K191", m.K191, "10.95"},                            // municipality 1 % of the net
+        {"K192", m.K192, "5.48"},                             // local community 0.5 %
+        {"ODBITKI", m.ODBITKI, "33.15"},
+        {"NAKAZILO", m.NAKAZILO, "1062.23"},
         {"BOD_OBRACUN", m.BOD_OBRACUN, "1771.90"},
         {"STEVILOUR", m.STEVILOUR, "168.00"},
     };
