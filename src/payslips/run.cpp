@@ -436,7 +436,9 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
     mz::Store &store = ctx_.store();
     POSTAVKELISTAPRISPEVKI &plp = ctx_.buf<POSTAVKELISTAPRISPEVKI>();
     for (const PRISPEVKI &pri : std::as_const(contributions_)) {
-        const Decimal amount = contributionAmount(pri, base, base, U, A);
+        // Rounded once per worker and contribution: the slip's totals, the REK-1 lines
+        // and the recapitulation all add these same amounts.
+        const mz::Fixed<11, 2> amount = payroll::workerContribution(pri, base, base, U, A);
 
         plp.clear();
         plp.LETO = state_.input.period.year;
@@ -449,7 +451,7 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
         store.add(plp);
 
         // The run's REK-1 line of the contribution: rate, name and account as the first
-        // worker found them, the amount rounded to cents after each worker's share.
+        // worker found them, the amount the sum of the workers' lines.
         auto [it, added] = rek1_.try_emplace({QString(pri.TIP), pri.SIFRA});
         POSTAVKEREK &por = it->second;
         if (added) {

@@ -14,6 +14,7 @@
 #include "payslips/run.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using mz::Decimal;
 
@@ -70,6 +71,56 @@ protected:
         store->fetchFirst(loan, mz::Where().eq("DELAVEC", fixtures::kWorkerLoan));
         return loan.STEVILOPLACANIH;
     }
+    // Every printed contribution total is the sum of the lines printed under it: a
+    // slip's employer and employee totals the sums of its lines (and the net the gross
+    // less those and the tax), a REK-1 line the sum of the slips' lines of its
+    // contribution, the recapitulation's lines and subtotals the same amounts.
+    void expectContributionTotalsAddUp(int month)
+    {
+        const mz::Where run = mz::Where().eq("LETO", 2012).eq("MESEC", month);
+        std::map<qint32, std::pair<Decimal, Decimal>> slipLines;   // worker: employer's, employee's
+        std::map<std::pair<QString, qint16>, Decimal> codeLines;   // (side, code): over the slips
+        POSTAVKELISTAPRISPEVKI plp;
+        for (mz::Cursor c = store->read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, run); c.next(plp);) {
+            auto &[employer, employee] = slipLines[plp.ID];
+            (plp.TIP == QLatin1String("1") ? employer : employee) += plp.ZNESEK;
+            codeLines[{plp.TIP, plp.SIFRA}] += plp.ZNESEK;
+        }
+        Decimal employerTotal, employeeTotal;
+        LISTA lis;
+        int slips = 0;
+        for (mz::Cursor c = store->read(LISTA::KEY_LETOMESEC, run); c.next(lis); ++slips) {
+            EXPECT_EQ(slipLines[lis.ID].first, Decimal(lis.PRISPEVKINAPLACO)) << "slip " << lis.ID;
+            EXPECT_EQ(slipLines[lis.ID].second, Decimal(lis.PRISPEVKIIZPLACE)) << "slip " << lis.ID;
+            EXPECT_EQ(Decimal(lis.BOD) - lis.PRISPEVKIIZPLACE - lis.DOHODNINA, Decimal(lis.NETO)) << "slip " << lis.ID;
+            employerTotal += lis.PRISPEVKINAPLACO;
+            employeeTotal += lis.PRISPEVKIIZPLACE;
+        }
+        EXPECT_EQ(qint64(slips), qint64(slipLines.size()));
+
+        POSTAVKEREK por;
+        std::map<QString, const PLACAREKAPITULACIJA *> recap;
+        QList<PLACAREKAPITULACIJA> recapRows;
+        PLACAREKAPITULACIJA pr;
+        for (mz::Cursor c = store->read(PLACAREKAPITULACIJA::KEY_LETOMESECSORT, run); c.next(pr);)
+            recapRows << pr;
+        for (const PLACAREKAPITULACIJA &l : std::as_const(recapRows))
+            recap.try_emplace(l.KODA.trimmed(), &l);
+        int rek1 = 0;
+        for (mz::Cursor c = store->read(POSTAVKEREK::KEY_LETOMESECTIPID, run); c.next(por); ++rek1) {
+            const Decimal sum = codeLines[{por.TIP, por.SIFRA}];
+            EXPECT_EQ(Decimal(por.ZNESEKPLACILO), sum) << "REK-1 line " << por.TIP.toStdString() << "/" << por.SIFRA;
+            const PLACAREKAPITULACIJA *l = recap[QString::number(por.SIFRA)];
+            ASSERT_NE(l, nullptr) << por.SIFRA;
+            EXPECT_EQ(Decimal(por.TIP == QLatin1String("1") ? l->ZNESEKPODJETJE : l->ZNESEKZAPOSLENI), sum)
+                << "recapitulation line " << por.SIFRA;
+        }
+        EXPECT_EQ(qint64(rek1), qint64(codeLines.size()));
+        ASSERT_TRUE(recap["410"] && recap["310"] && recap["320"]);
+        EXPECT_EQ(Decimal(recap["410"]->ZNESEKPODJETJE), employerTotal);
+        EXPECT_EQ(Decimal(recap["310"]->ZNESEKZAPOSLENI) + recap["320"]->ZNESEKZAPOSLENI, employeeTotal);
+    }
+
     qint64 rowsOf(const mz::TableDef &t, int month)
     {
         return store->count(t, mz::Where().eq("LETO", 2012).eq("MESEC", month));
@@ -116,6 +167,39 @@ TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)
     EXPECT_EQ(rowsOf(LISTA::table(), 5), maySlips);
     EXPECT_EQ(instalmentsPaid(), 1); // June's instalment given back
     EXPECT_EQ(rowsOf(POSTAVKELISTA::table(), 5), mayItems);
+}
+
+TEST_F(WholeMonth, ContributionTotalsAreTheSumsOfTheirLines)
+{
+    addHeader(6);
+    prepareAndCalculate(6);
+    ASSERT_EQ(paySlips(6), payslips::PayslipRun::Done);
+    expectContributionTotalsAddUp(6);
+}
+
+TEST_F(WholeMonth, ContributionTotalsOfAThousandSlipsAreTheSumsOfTheirLines)
+{
+    fixtures::addGeneratedWorkers(*store, 1000);
+    addHeader(6);
+    payroll::PreparationEvents events;
+    ASSERT_EQ(payroll::prepareMonth(*ctx, 2012, 6, events).outcome, payroll::PreparationResult::Done);
+    // Benefits in kind and unpaid absence on some rows, which widen some contributions' bases.
+    {
+        mz::Transaction tx(*store);
+        OBRACUN row;
+        for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(row);) {
+            if (row.ID % 9 == 2)
+                row.K000 = Decimal::fromUnits(1000 + (row.ID * 733) % 9000, 2);
+            if (row.ID % 17 == 5)
+                row.K020 = Decimal::fromUnits(2000 + (row.ID * 911) % 20000, 2);
+            store->put(row);
+        }
+        tx.commit();
+    }
+    ASSERT_TRUE(payroll::CalculationRun(*ctx, 2012, 6).run());
+    ASSERT_EQ(paySlips(6), payslips::PayslipRun::Done);
+    EXPECT_EQ(rowsOf(LISTA::table(), 6), 1000 + fixtures::kActiveWorkers);
+    expectContributionTotalsAddUp(6);
 }
 
 } // namespace

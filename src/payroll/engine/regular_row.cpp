@@ -1,10 +1,13 @@
 #include "payroll/engine/regular_row.h"
 
+#include "payroll/contributions.h"
 #include "payroll/engine/pay_code_fields.h"
 #include "payroll/lookups.h"
 #include "platform/core/daycount.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace payroll {
 
@@ -18,10 +21,22 @@ namespace {
 class RegularRow {
 public:
     RegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row, const RunSettings &s,
-               int year, int month, const std::function<void(const RowMessage &)> &notify, const MonthRates &rates)
+               int year, int month, const std::function<void(const RowMessage &)> &notify, const MonthRates &rates,
+               const Decimal *netModeGross = nullptr)
         : ctx_(ctx), pla_(header), del_(worker), obr_(row), s_(s), year_(year), month_(month), notify_(notify),
-          rates_(rates), before_(row), n_(header.STEVILOUR), vt_(s.calc.vrednostTocke)
+          rates_(rates), netModeGross_(netModeGross), before_(row), n_(header.STEVILOUR), vt_(s.calc.vrednostTocke)
     {
+    }
+
+    // The net mode's first guess of the gross: the entered net grossed up by a fixed
+    // factor and the employee contribution share.
+    static Decimal netModeFirstGuess(const OBRACUN &row, const PLACA &header)
+    {
+        const Decimal relief; // the worker's relief is known only later: neutral here
+        const Decimal share = (Decimal(100) - header.PROCENTPRISPEVKOVIZBOD) / 100;
+        if (share <= Decimal())
+            return Decimal();
+        return RowAmount((row.VNOSNETO * Decimal::parse("1.35") + relief) / share);
     }
 
     void run()
@@ -67,8 +82,7 @@ private:
         if (s_.netMode) {
             const Decimal sn = seniorityLookup();
             obr_.MINULODELOPROCENT = sn;
-            const Decimal relief; // the worker's relief is known only later: neutral here
-            obr_.BOD = (obr_.VNOSNETO * Decimal::parse("1.35") + relief) / pct(Decimal(100) - pla_.PROCENTPRISPEVKOVIZBOD);
+            obr_.BOD = netModeGross_ ? *netModeGross_ : netModeFirstGuess(obr_, pla_);
             obr_.K001 = obr_.BOD * (Decimal(100) - sn) / 100;
             obr_.K033 = obr_.BOD * sn / 100;
             before_.K001 = obr_.K001;
@@ -190,12 +204,17 @@ private:
         // 11. Refund.
         obr_.REFUNDACIJA = sumA({63, 64, 65, 66});
 
-        // 12. Minimum wage.
+        // 12. Minimum wage. The top-up is the month's minimum wage in proportion to the
+        // regular hours paid against the month's hours, less what those hours earned
+        // (with the afternoon supplement and seniority on them, and the fixed and entered
+        // supplements counted towards the minimum). Unpaid absence counts on neither side.
         if (s_.calc.vnosBod == 0) {
             Decimal un = pla_.MINIMALNAPLACA / n_ * sumH({61, 62, 63, 64, 65, 66})
                 - sumA({61, 62, 63, 64, 65, 66}) * (Decimal(1) + pct(s_pct_));
             u_ = un < Decimal() ? Decimal() : un;
-            a(46) = 0; // the top-up rule is not given: kept at 0
+            const Decimal due = n_.isZero() ? Decimal() : pla_.MINIMALNAPLACA * sumH({1, 2, 3, 6, 10, 11, 12}) / n_;
+            const Decimal paid = sumA({1, 2, 3, 4, 6, 10, 11, 12}) * (Decimal(1) + pct(s_pct_)) + sumA({21, 45, 47});
+            a(46) = due > paid ? due - paid : Decimal();
         } else {
             a(46) = e(46);
             u_ = 0;
@@ -228,39 +247,30 @@ private:
     // ------------------------------------------------- contributions and taxes
     void contributionsAndTaxes()
     {
-        const Decimal employerBase = g_ + b_;
-        const Decimal employeeBase = g_ + b_;
-        Decimal c1, c2;
+        // Each contribution of the worker is rounded to the cent once, and C1 and C2 are
+        // the sums of those amounts: the pay slip prints the same lines, and its totals
+        // must add up to them.
+        const Decimal base = g_ + b_;   // employer's and employee's alike
+        RowAmount c1, c2;
         PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
         for (mz::Cursor cur = ctx_.store().read(PRISPEVKI::KEY_SIFRA); cur.next(pri);) {
-            const Decimal rate = pri.PROCENT;
+            const RowAmount amount = workerContribution(pri, base, base, u_, absence_);
             if (pri.TIP == QLatin1String("1")) {
-                Decimal x = employerBase;
-                if (pri.SIFRA == 401)
-                    x += u_ + absence_;
-                else if (pri.SIFRA == 402)
-                    x += absence_;
-                else if (pri.SIFRA == 404)
-                    x += u_;
-                c1 += x * rate / 100;
+                c1 += amount;
             } else if (pri.TIP == QLatin1String("2")) {
-                if (pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1) {
+                if (chargesOnlyUnpaid(pri)) {
+                    const Decimal rate = pri.PROCENT;
                     if (pri.NEPLACANAODSOTNOST == 1)
                         obr_.NEPLACANAODSOTNOSTPRISPEVKI = absence_ * rate / 100;
                     if (pri.NEIZPLACANARAZLIKA == 1)
                         obr_.NEIZPLACANARAZLIKAPRISPEVKI = u_ * rate / 100;
                     continue;
                 }
-                Decimal x = employeeBase;
-                if (pri.SIFRA == 301)
-                    x += absence_;
-                else if (pri.SIFRA == 303)
-                    x += u_ + absence_;
-                c2 += x * rate / 100;
-                obr_.PRISPEVKIIZPLACEREFUNDACIJA += obr_.REFUNDACIJA * rate / 100;
+                c2 += amount;
+                obr_.PRISPEVKIIZPLACEREFUNDACIJA += obr_.REFUNDACIJA * pri.PROCENT / 100;
             }
         }
-        c1_ = c1; // summed unrounded, rounded once
+        c1_ = c1;
         c2_ = c2;
 
         // Payroll tax.
@@ -401,6 +411,7 @@ private:
     const int year_, month_;
     const std::function<void(const RowMessage &)> &notify_;
     const MonthRates &rates_;
+    const Decimal *netModeGross_;   // the gross the net mode tries; none: its first guess
     OBRACUN before_;
     const Decimal n_;
     const Decimal vt_;
@@ -423,12 +434,102 @@ MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
     return r;
 }
 
+namespace {
+
+// The net mode's gross: the gross whose calculated net is the entered net to the cent,
+// found through the row calculation itself (the first guess of the factor formula
+// rarely gives it). Secant steps come close; then a gross whose net falls short and
+// one whose net reaches the entered net are narrowed down to neighbouring cents. The
+// net mostly moves by a cent at a time, so the upper one then gives the entered net;
+// where the net jumps past it (supplements rounding up together) it is the smallest
+// gross whose net is above it. The net need not grow with the gross everywhere (the
+// additional relief ends at its bands' tops), which the pair does not rely on. Where no
+// gross reaches the entered net (the gross does not change the net, as when the
+// amounts follow from hours) the first guess stands.
+Decimal netModeGross(const std::function<Decimal(const Decimal &)> &netOf, const Decimal &target,
+                     const Decimal &firstGuess)
+{
+    const Decimal cent = Decimal::parse("0.01");
+    std::map<Decimal, Decimal> nets;   // gross -> its net, for every gross tried
+    auto netAt = [&](const Decimal &g) -> std::pair<Decimal, Decimal> {
+        const Decimal gross = g < Decimal() ? Decimal() : Decimal(RowAmount(g));
+        auto it = nets.find(gross);
+        if (it == nets.end())
+            it = nets.emplace(gross, netOf(gross)).first;
+        return *it;
+    };
+
+    // Secant steps from the first guess.
+    Decimal x, fx;
+    std::tie(x, fx) = netAt(firstGuess);
+    Decimal slope = Decimal::parse("0.6");
+    for (int i = 0; i < 12 && fx != target; ++i) {
+        Decimal next, fn;
+        std::tie(next, fn) = netAt(x + (target - fx) / slope);
+        if (next == x)
+            std::tie(next, fn) = netAt(fx < target ? x + cent : x - cent);
+        if (next == x)
+            break;
+        const Decimal s = (fn - fx) / (next - x);
+        if (s > Decimal::parse("0.05") && s <= Decimal(1))
+            slope = s;
+        x = next;
+        fx = fn;
+    }
+    if (fx == target)
+        return x;
+
+    // The smallest gross tried whose net reaches the target; widen the search upwards
+    // while there is none.
+    auto reaching = [&] {
+        return std::find_if(nets.begin(), nets.end(), [&](const auto &n) { return n.second >= target; });
+    };
+    Decimal step = target < Decimal(1) ? Decimal(1) : target;
+    for (int i = 0; i < 20 && reaching() == nets.end(); ++i, step *= 2)
+        netAt(nets.rbegin()->first + step);
+    auto hi = reaching();
+    if (hi == nets.end())
+        return firstGuess;
+    if (hi == nets.begin() && hi->first > Decimal())
+        netAt(Decimal());
+    hi = reaching();
+    if (hi == nets.begin())
+        return hi->first;
+
+    // Every gross tried below it falls short: narrow the pair down to the cent.
+    Decimal below = std::prev(hi)->first, reaches = hi->first;
+    while (reaches - below > cent) {
+        Decimal mid = Decimal((below + reaches) / 2).round(cent);
+        if (mid <= below)
+            mid = below + cent;
+        const auto [g, net] = netAt(mid);
+        if (net == target)
+            return g;
+        (net < target ? below : reaches) = g;
+    }
+    return reaches;
+}
+
+} // namespace
+
 void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
                          const RunSettings &settings, int year, int month,
                          const std::function<void(const RowMessage &)> &notify, const MonthRates *rates)
 {
     const MonthRates own = rates ? MonthRates() : MonthRates::lookUp(ctx, year, month);
-    RegularRow(ctx, header, worker, row, settings, year, month, notify, rates ? *rates : own).run();
+    const MonthRates &r = rates ? *rates : own;
+    if (!settings.netMode || row.VNOSNETO <= Decimal()) {
+        RegularRow(ctx, header, worker, row, settings, year, month, notify, r).run();
+        return;
+    }
+    const std::function<void(const RowMessage &)> silent;
+    auto netOf = [&](const Decimal &gross) {
+        OBRACUN trial = row;
+        RegularRow(ctx, header, worker, trial, settings, year, month, silent, r, &gross).run();
+        return Decimal(trial.NETO);
+    };
+    const Decimal gross = netModeGross(netOf, row.VNOSNETO, RegularRow::netModeFirstGuess(row, header));
+    RegularRow(ctx, header, worker, row, settings, year, month, notify, r, &gross).run();
 }
 
 } // namespace payroll

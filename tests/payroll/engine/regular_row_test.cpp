@@ -137,29 +137,32 @@ TEST_F(RegularRowTest, ContributionsTaxesAndNetOfAnEnteredGross)
     settings.calc.vnosBod = 1;
     row.K001 = d("1000.35");
     calculate();
-    // Employee 6.36 + 15.5 + 0.14 + 0.10 = 22.10 % summed before rounding: 221.0774 -> 221.08.
-    EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("221.08"));
-    // Employer 6.56 + 8.85 + 0.06 + 0.10 + 0.53 = 16.10 %: 161.05635 -> 161.06.
-    EXPECT_EQ(Decimal(row.PRISPEVKINAPLACO), d("161.06"));
-    // Base 1000.35 - 221.08 - 270.07 relief = 509.20 at 16 %.
-    EXPECT_EQ(Decimal(row.K195), d("509.20"));
+    // Each contribution rounded once, the total their sum (the slip prints the lines):
+    // employee 63.62226 + 155.05425 + 1.40049 + 1.00035 -> 63.62 + 155.05 + 1.40 + 1.00.
+    EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("221.07"));
+    // Employer 65.62296 + 88.530975 + 0.60021 + 1.00035 + 5.301855 -> 65.62 + 88.53 + 0.60 + 1.00 + 5.30.
+    EXPECT_EQ(Decimal(row.PRISPEVKINAPLACO), d("161.05"));
+    // Base 1000.35 - 221.07 - 270.07 relief = 509.21 at 16 % = 81.4736.
+    EXPECT_EQ(Decimal(row.K195), d("509.21"));
     EXPECT_EQ(Decimal(row.DOHODNINA), d("81.47"));
-    EXPECT_EQ(Decimal(row.NETO), d("697.80"));
+    EXPECT_EQ(Decimal(row.NETO), d("697.81"));
     EXPECT_EQ(Decimal(row.BOD) - row.DOHODNINA - row.PRISPEVKIIZPLACE, Decimal(row.NETO));
-    EXPECT_EQ(Decimal(row.NAKAZILO), d("697.80"));
+    EXPECT_EQ(Decimal(row.NAKAZILO), d("697.81"));
 }
 
 TEST_F(RegularRowTest, FlatRateAdvanceAndNoReliefForNonResidents)
 {
     settings.calc.vnosBod = 1;
-    row.K001 = d("1283.70"); // K = 1283.70 - 283.70 (22.10 %) = 1000.00
+    // Contributions 81.64 + 198.97 + 1.80 + 1.28 = 283.69: K = 1283.69 - 283.69 = 1000.00
+    row.K001 = d("1283.69");
     worker.DOHODNINAPAVSAL = 1;
     worker.ZNESEKOLAJSAVEOTROK = d("200");
     calculate();
     EXPECT_EQ(Decimal(row.K195), d("1000.00"));
     EXPECT_EQ(Decimal(row.DOHODNINA), d("250.00"));
-    // The tax without the refunded part stays progressive.
-    EXPECT_EQ(Decimal(row.DOHODNINA_BREZ_REFUNDACIJE), d("193.99")); // 110.57 + 308.95 x 27 %
+    // The tax without the refunded part stays progressive: 104.54 + 346.62 x 27 % on
+    // the 2012 scale (the published table's 198.13).
+    EXPECT_EQ(Decimal(row.DOHODNINA_BREZ_REFUNDACIJE), d("198.13"));
 
     worker.DOHODNINAPAVSAL = 0;
     worker.BREZSPLOSNEOLAJSAVE = 1; // no relief at all, children's included
@@ -240,22 +243,124 @@ TEST_F(RegularRowTest, EnteredMealAndCommutingDoNotGrowOnASecondRun)
     EXPECT_EQ(Decimal(row.NAKAZILO), Decimal(first.NAKAZILO));
 }
 
-TEST_F(RegularRowTest, NetModeGrossesUpTheEnteredNetAndWarnsWhenItIsZero)
+TEST_F(RegularRowTest, TopUpToTheMinimumWageInProportionToTheRegularHours)
+{
+    // 763.06 for the month's 168 hours; points x hours below or above it.
+    const struct { const char *points; int hours; const char *k001, *topUp, *gross; } cases[] = {
+        {"4", 168, "672.00", "91.06", "763.06"},   // full time below: topped up to the minimum
+        {"5", 168, "840.00", "0.00", "840.00"},    // above it: nothing
+        {"4", 84, "336.00", "45.53", "381.53"},    // half time: up to half the minimum
+        {"4.55", 168, "764.40", "0.00", "764.40"},
+    };
+    for (const auto &c : cases) {
+        OBRACUN r;
+        r.ID = 900;
+        r.K001_URE = c.hours;
+        r.OSEBNAOCEN = 100;
+        r.NORMA = 100;
+        row = r;
+        worker.TOCKE = d(c.points);
+        calculate();
+        EXPECT_EQ(Decimal(row.K001), d(c.k001)) << c.points << " x " << c.hours;
+        EXPECT_EQ(Decimal(row.K046), d(c.topUp)) << c.points << " x " << c.hours;
+        EXPECT_EQ(Decimal(row.BOD), d(c.gross)) << c.points << " x " << c.hours;
+    }
+
+    // Leave counts as regular hours paid; what the afternoon supplement and seniority
+    // add to them counts as paid.
+    addRate<MINULODELO>(40, "5");
+    worker.DATUMPRIHODA = mz::dayNumber(QDate(2010, 1, 1));
+    OBRACUN r;
+    r.ID = 900;
+    r.K001_URE = 128;   // 512.00
+    r.K010_URE = 24;    //  96.00
+    r.K004_URE = 40;
+    r.OSEBNAOCEN = 100;
+    r.NORMA = 100;
+    row = r;
+    worker.TOCKE = d("4");
+    calculate();
+    ASSERT_EQ(Decimal(row.MINULODELOPROCENT), d("5"));
+    ASSERT_GT(Decimal(row.K004), Decimal());
+    const Decimal paid = (Decimal(row.K001) + row.K010 + row.K004) * d("1.05");
+    const Decimal due = d("763.06") * 152 / 168;
+    EXPECT_EQ(Decimal(row.K046), (due - paid).roundPlaces(2));
+}
+
+TEST_F(RegularRowTest, EnteredAmountsAreNotToppedUp)
+{
+    settings.calc.vnosBod = 1;
+    row.K001_URE = 168;
+    row.K001 = d("500.00");
+    row.K046 = d("12.34");   // typed
+    calculate();
+    EXPECT_EQ(Decimal(row.K046), d("12.34"));
+    EXPECT_EQ(Decimal(row.BOD), d("512.34"));
+}
+
+TEST_F(RegularRowTest, NetModeWarnsWhenTheEnteredNetIsZero)
 {
     settings.netMode = true;
     settings.calc.vnosBod = 1;
-    row.VNOSNETO = d("700");
     QStringList messages;
     calculateRegularRow(*ctx, header, worker, row, settings, 2012, 6,
                         [&](const RowMessage &m) { messages << m.text; });
-    // 700 x 1.35 / 0.779 = 1213.093... ; no seniority: all of it on 001
-    EXPECT_EQ(Decimal(row.K001), d("1213.09"));
-    EXPECT_TRUE(messages.isEmpty());
-    row = OBRACUN();
-    row.ID = 900;
-    calculateRegularRow(*ctx, header, worker, row, settings, 2012, 6,
-                        [&](const RowMessage &m) { messages << m.text; });
     EXPECT_EQ(messages, QStringList{"Izračun ne bo možen ker je Neto znesek = 0"});
+    EXPECT_EQ(Decimal(row.NETO), d("0"));
+}
+
+// Net mode on the fixture company's workers, with the 2012 additional relief bands
+// (whose bounds make the net fall as the gross crosses them).
+class NetModeTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        settings = RunSettings::current();
+        settings.netMode = true;
+        settings.calc.vnosBod = 1;
+        settings.noAdditionalRelief = false;
+        settings.relief1 = {d("0"), d("885.17"), d("262.06")};
+        settings.relief2 = {d("885.17"), d("1024.02"), d("90.90")};
+    }
+    RunSettings settings;
+};
+
+TEST_F(NetModeTest, TheRowsNetIsTheEnteredNetToTheCent)
+{
+    for (qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate,
+                      fixtures::kWorkerLoan}) {
+        DELAVCI worker;
+        worker.ID = id;
+        ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, worker));
+        for (const char *net : {"500.00", "1000.00", "2345.67", "650.01", "885.00"}) {
+            OBRACUN row;
+            row.ID = id;
+            row.VNOSNETO = d(net);
+            QStringList messages;
+            calculateRegularRow(*ctx, header, worker, row, settings, 2012, 6,
+                                [&](const RowMessage &m) { messages << m.text; });
+            EXPECT_EQ(Decimal(row.NETO), d(net)) << "worker " << id << " net " << net;
+            EXPECT_EQ(Decimal(row.BOD) - row.PRISPEVKIIZPLACE - row.DOHODNINA, Decimal(row.NETO));
+            EXPECT_TRUE(messages.isEmpty());
+        }
+    }
+}
+
+TEST_F(NetModeTest, WhereTheNetJumpsPastTheEnteredNetTheSmallestGrossAboveItIsTaken)
+{
+    // Seniority 3 % and tenure 2 % on 001 round up together between the grosses giving
+    // nets of 699.99 and 700.01: no gross gives 700.00.
+    DELAVCI worker;
+    worker.ID = fixtures::kWorkerLoan;
+    ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, worker));
+    OBRACUN row;
+    row.ID = worker.ID;
+    row.VNOSNETO = d("700.00");
+    calculateRegularRow(*ctx, header, worker, row, settings, 2012, 6);
+    EXPECT_EQ(Decimal(row.NETO), d("700.01"));
+    EXPECT_EQ(Decimal(row.MINULODELOPROCENT), d("3"));
+    EXPECT_EQ(Decimal(row.STALNOSTPROCENT), d("2"));
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// A worker's social-security contributions, one amount per contribution. The
+// calculation, the pay slip's contribution lines and the run's REK-1 lines all take
+// the same amounts, rounded to the cent once per worker and contribution, so that
+// every total is the sum of the lines it prints.
+
+#include "data/tables.h"
+#include "platform/core/decimal.h"
+
+namespace payroll {
+
+// The worker's amount of one contribution, exact:
+// side "1" charges the employer's base E (code 401 E + U + A, 402 E + A, 404 E + U);
+// side "2" with a flag charges only unpaid absence A and/or the unpaid difference U;
+// side "2" without flags charges the employee's base Z (code 301 Z + A, 303 Z + U + A);
+// any other side charges nothing.
+mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                               const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence);
+
+// The same amount rounded to the cent: what the worker's line holds and every total adds.
+mz::Fixed<11, 2> workerContribution(const PRISPEVKI &pri, const mz::Decimal &employerBase,
+                                    const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
+                                    const mz::Decimal &unpaidAbsence);
+
+// Whether a side-"2" contribution is one of those charged only on unpaid absence or the
+// unpaid difference (kept apart from the employee contributions withheld from the pay).
+inline bool chargesOnlyUnpaid(const PRISPEVKI &pri)
+{
+    return pri.NEIZPLACANARAZLIKA != 0 || pri.NEPLACANAODSOTNOST != 0;
+}
+
+} // namespace payroll
