@@ -320,6 +320,21 @@ bool Decimal::tryParseDisplay(const QString &text, Decimal *out)
     return true;
 }
 
+bool Decimal::tryParseTyped(const QString &text, Decimal *out)
+{
+    const QString t = trimBlanks(text).toString();
+    const qsizetype dots = t.count(QLatin1Char('.'));
+    if (t.contains(QLatin1Char(',')) || dots == 0)
+        return tryParseDisplay(t, out);
+    const qsizetype dot = t.indexOf(QLatin1Char('.'));
+    const qsizetype after = t.size() - dot - 1;
+    if (dots == 1 && (after == 1 || after == 2))
+        return tryParseDisplay(t, out);   // "12.5": the point
+    // only thousands groups are left: a ',' after them makes the display form hold
+    // each group to three digits
+    return tryParseDisplay(t + QLatin1Char(','), out);
+}
+
 QString Decimal::toString(int places) const
 {
     places = std::clamp(places, 0, kPlaces);

@@ -49,6 +49,10 @@ public:
     static bool tryParse(const QString &text, Decimal *out);
     // display form "1.234,56", "-12,00"; also accepts "1234,56" and "1234.56"
     static bool tryParseDisplay(const QString &text, Decimal *out);
+    // an amount as a clerk types it: ',' is the point and '.' groups thousands ("1.500"
+    // is 1500, "1.500,25"); without a ',' a single '.' followed by one or two digits is
+    // taken as the point ("12.5"); anything else is refused (out untouched)
+    static bool tryParseTyped(const QString &text, Decimal *out);
 
     // files' form with exactly `places` places: "239.64"
     QString toString(int places) const;

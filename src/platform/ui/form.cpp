@@ -466,7 +466,11 @@ bool Form::parseInto(FormField &f, QVariant *out)
             *out = QVariant::fromValue(d);
             return true;
         }
-        if (!Decimal::tryParseDisplay(t, &d))
+        // Amounts are read as a Slovenian clerk types them ("1.500" is fifteen
+        // hundred); rates keep a single '.' as their point ("6.360").
+        const bool read = f.format_ == FieldFormat::Amount ? Decimal::tryParseTyped(t, &d)
+                                                           : Decimal::tryParseDisplay(t, &d);
+        if (!read)
             return false;
         *out = QVariant::fromValue(d);
         return true;

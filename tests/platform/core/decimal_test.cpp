@@ -245,6 +245,26 @@ TEST(DecimalText, ParsesDisplayForm)
     }
 }
 
+TEST(DecimalText, ReadsTypedAmountsTheSlovenianWay)
+{
+    // '.' groups thousands, ',' is the point; a '.' with one or two digits after it is
+    // taken as the point; anything else is refused
+    struct Case { const char *text; bool ok; const char *expected; };
+    const Case cases[] = {
+        {"1.500", true, "1500"},        {"1.500,25", true, "1500.25"}, {"12.5", true, "12.5"},
+        {"12,5", true, "12.5"},         {"1.2.3", false, ""},          {"abc", false, ""},
+        {"-0,01", true, "-0.01"},       {"12.50", true, "12.5"},       {"1.234.567", true, "1234567"},
+        {"-1.500", true, "-1500"},      {"1500", true, "1500"},        {"", true, "0"},
+        {"1.5000", false, ""},          {"1234.567", false, ""},       {"1.", false, ""},
+        {"1.500.25", false, ""},        {"1,500.25", false, ""},       {" 2.000,00 ", true, "2000"},
+    };
+    for (const Case &c : cases) {
+        Decimal d(99);
+        EXPECT_EQ(Decimal::tryParseTyped(QString::fromLatin1(c.text), &d), c.ok) << c.text;
+        EXPECT_EQ(d, c.ok ? D(c.expected) : Decimal(99)) << c.text;
+    }
+}
+
 TEST(DecimalFixed, RoundsOnEveryAssignment)
 {
     mz::Fixed<11, 2> x;

@@ -326,6 +326,13 @@ void FormTest::formats_data()
     QTest::newRow("amount grouped") << "PLACA" << "1.234,56" << QVariant::fromValue(Decimal::fromUnits(123456, 2)) << "1.234,56";
     QTest::newRow("amount plain") << "PLACA" << "-1234,5" << QVariant::fromValue(Decimal::fromUnits(-123450, 2)) << "-1.234,50";
     QTest::newRow("amount blank") << "PLACA" << "" << QVariant::fromValue(Decimal()) << "0,00";
+    // A '.' groups thousands as a Slovenian clerk types them; one with one or two digits
+    // after it is the point.
+    QTest::newRow("amount thousands") << "PLACA" << "1.500" << QVariant::fromValue(Decimal(1500)) << "1.500,00";
+    QTest::newRow("amount thousands, cents") << "PLACA" << "1.500,25" << QVariant::fromValue(Decimal::fromUnits(150025, 2)) << "1.500,25";
+    QTest::newRow("amount dot point") << "PLACA" << "12.5" << QVariant::fromValue(Decimal::fromUnits(1250, 2)) << "12,50";
+    QTest::newRow("amount comma point") << "PLACA" << "12,5" << QVariant::fromValue(Decimal::fromUnits(1250, 2)) << "12,50";
+    QTest::newRow("amount negative cent") << "PLACA" << "-0,01" << QVariant::fromValue(Decimal::fromUnits(-1, 2)) << "-0,01";
     QTest::newRow("whole") << "SIFRA" << "1.234" << QVariant(1234) << "1234";
     QTest::newRow("date") << "ROJSTVO" << "3.2.1975" << QVariant(QDate(1975, 2, 3)) << "03.02.1975";
     QTest::newRow("no date") << "ROJSTVO" << "" << QVariant(QDate()) << "";
@@ -362,9 +369,11 @@ void FormTest::formats()
 
 void FormTest::invalidValueIsRefused()
 {
-    // A date that does not exist, and a number the field cannot hold (never wrapped).
+    // A date that does not exist, a number the field cannot hold (never wrapped), and
+    // amounts that are no amount; the message names the field by its label.
     const struct { const char *field, *text, *label; } cases[] = {
-        {"ROJSTVO", "31.2.2020", "Rojstvo"}, {"SIFRA", "3000000000", "Šifra"}, {"NASTOP", "32.1.2020", "Nastop"}};
+        {"ROJSTVO", "31.2.2020", "Rojstvo"}, {"SIFRA", "3000000000", "Šifra"}, {"NASTOP", "32.1.2020", "Nastop"},
+        {"PLACA", "1.2.3", "Plača"},         {"PLACA", "abc", "Plača"},        {"PLACA", "1.5000", "Plača"}};
     for (const auto &c : cases) {
         DataFolder &data = DataFolder::fresh();
         Context ctx(data.store());
