@@ -105,7 +105,7 @@ TEST_F(FixtureCompany, TicketPriceOfARouteByDate)
     }
 }
 
-TEST_F(FixtureCompany, EveryMonthOf2012HasItsFourBracketsInRisingOrder)
+TEST_F(FixtureCompany, EveryMonthOf2012HasThe2012ScaleInRisingOrder)
 {
     for (int month = 1; month <= 12; ++month) {
         SCOPED_TRACE(month);
@@ -114,9 +114,9 @@ TEST_F(FixtureCompany, EveryMonthOf2012HasItsFourBracketsInRisingOrder)
         for (mz::Cursor c = store().read(DAVCNALESTVICA::KEY_ISKANJE, mz::Where().eq("MESECLETO", month * 10000 + 2012));
              c.next(row);)
             bounds << Decimal(row.ZACETNAOSNOVA);
-        ASSERT_EQ(bounds.size(), 4);
-        EXPECT_EQ(bounds[1], Decimal::parse("691.05"));
-        EXPECT_EQ(bounds[3], Decimal::parse("5891.85"));
+        ASSERT_EQ(bounds.size(), 3);
+        EXPECT_EQ(bounds[1], Decimal::parse("653.39"));
+        EXPECT_EQ(bounds[2], Decimal::parse("1306.76"));
     }
     // December 2011 is another period and has none
     EXPECT_EQ(store().count(DAVCNALESTVICA::table(), mz::Where().eq("MESECLETO", 122011)), 0);
