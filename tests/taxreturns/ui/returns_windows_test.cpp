@@ -4,6 +4,7 @@
 
 #include "data/globals/glo.h"
 #include "fixtures/company_fixture.h"
+#include "fixtures/windows.h"
 #include "payroll/runs/access.h"
 #include "platform/report/bandwriter.h"
 #include "platform/signin/users.h"
@@ -66,14 +67,6 @@ struct Folder {
     Store &store() { return db->store(); }
 };
 
-template <class W> W *openWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
-            return f;
-    return nullptr;
-}
-
 void type(Form &f, const char *field, const QString &text)
 {
     qobject_cast<QLineEdit *>(f.field(field).editor())->setText(text);
@@ -84,17 +77,7 @@ template <class F>
 int runForm(payroll::runs::ui::ListWindow &w, int request, int row, std::function<void(F &)> act)
 {
     w.list()->setCurrentRow(row);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        F *form = openWindow<F>();
-        QVERIFY(form);
-        seen = true;
-        act(*form);
-    });
-    const int response = w.list()->runRequest(request);
-    if (!seen)
-        qWarning("the form did not show");
-    return response;
+    return fixtures::onWindow<F>([&] { return w.list()->runRequest(request); }, act);
 }
 
 QStringList brackets(Store &s)
