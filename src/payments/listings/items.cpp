@@ -42,11 +42,17 @@ const ItemListing *findItemListing(const QString &browse)
     return nullptr;
 }
 
-mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
+mz::Where itemPeriodFilter(const ItemListing &listing, const Selection &selection)
 {
     mz::Where w;
     w.eq(QStringLiteral("KODA"), listing.payCode);
     w.andAlso(selection.period());
+    return w;
+}
+
+mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
+{
+    mz::Where w = itemPeriodFilter(listing, selection);
     if (const auto &r = listing.recipient) {
         // The recipient of the item's worker, through the item's slip; 0 when the
         // slip, the worker or the recipient's row is missing. Names below are the
@@ -63,10 +69,11 @@ mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
 // ---- reading ------------------------------------------------------------------------
 
 ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selection &selection)
-    : store_(store), listing_(listing), where_(itemFilter(listing, selection))
+    : store_(store), listing_(listing), where_(itemPeriodFilter(listing, selection)), recipient_(selection.recipient)
 {
 }
 
+// The per cent runs over the period's items; those of other recipients pass quickly.
 qint64 ItemReader::count() { return store_.count(POSTAVKELISTA::table(), where_); }
 
 const DELAVCI *ItemReader::worker(const POSTAVKELISTA &item)
@@ -89,13 +96,13 @@ const DELAVCI *ItemReader::worker(const POSTAVKELISTA &item)
     return it->get();
 }
 
-QString ItemReader::recipientName(qint64 code)
+std::optional<QString> ItemReader::recipientName(qint64 code)
 {
     auto it = recipients_.find(code);
     if (it != recipients_.end())
         return *it;
     const RecipientTable &r = *listing_.recipient;
-    QString name;
+    std::optional<QString> name;
     QSqlQuery q = store_.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?")
                                   .arg(r.nameField, r.table, r.codeField),
                               {code});
@@ -122,8 +129,18 @@ std::optional<ItemRow> ItemReader::next()
     if (!cursor_)
         cursor_.emplace(store_.read(POSTAVKELISTA::KEY_LETOMESEC, where_));
     POSTAVKELISTA pli;
-    if (!cursor_->next(pli))
-        return std::nullopt;
+    for (;;) {
+        if (!cursor_->next(pli))
+            return std::nullopt;
+        if (auto row = join(pli))
+            return row;
+    }
+}
+
+// The item with its slip, worker and recipient; nothing when its recipient (0 when
+// the slip, the worker or the recipient's row is missing) is not the chosen one.
+std::optional<ItemRow> ItemReader::join(const POSTAVKELISTA &pli)
+{
     ItemRow row;
     row.year = pli.LETO;
     row.month = pli.MESEC;
@@ -134,10 +151,16 @@ std::optional<ItemRow> ItemReader::next()
     if (del)
         row.workerName = QString(del->IME).trimmed();
     if (const auto &r = listing_.recipient) {
+        qint64 code = 0;
         if (del) {
-            const QVariant code = del->value(del->def().fieldIndex(r->workerField));
-            row.recipientName = recipientName(code.toLongLong());
+            const qint64 named = del->value(del->def().fieldIndex(r->workerField)).toLongLong();
+            if (const auto name = recipientName(named)) {
+                code = named;
+                row.recipientName = *name;
+            }
         }
+        if (code != recipient_)
+            return std::nullopt;
     } else {
         row.creditor = creditorName(pli.IDKREDITORJA);
     }

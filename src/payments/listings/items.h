@@ -47,6 +47,8 @@ const ItemListing *findItemListing(const QString &browse);
 // The items a listing selects: its pay code, the period and, in a recipient listing,
 // the recipient. Every value is bound.
 mz::Where itemFilter(const ItemListing &listing, const Selection &selection);
+// The same without the recipient, which a reader that joins the rows itself tests.
+mz::Where itemPeriodFilter(const ItemListing &listing, const Selection &selection);
 
 struct ItemRow {
     int year = 0;
@@ -68,8 +70,10 @@ public:
     qint64 count();
 
 private:
+    std::optional<ItemRow> join(const POSTAVKELISTA &item);
     const DELAVCI *worker(const POSTAVKELISTA &item);
-    QString recipientName(qint64 code);
+    // The recipient's name; nothing when the code names no row.
+    std::optional<QString> recipientName(qint64 code);
     QString creditorName(qint16 id);
 
     mz::Store &store_;
@@ -77,7 +81,8 @@ private:
     mz::Where where_;
     std::optional<mz::Cursor> cursor_;
     QHash<qint32, std::shared_ptr<DELAVCI>> workers_;
-    QHash<qint64, QString> recipients_;
+    QHash<qint64, std::optional<QString>> recipients_;
+    qint32 recipient_ = 0;
     QHash<qint16, QString> creditors_;
 };
 
