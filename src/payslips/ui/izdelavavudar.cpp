@@ -1,5 +1,8 @@
 #include "payslips/ui/izdelavavudar.h"
 
+#include "payslips/ui/reviews.h"
+#include "payslips/ui/service.h"
+
 #include "data/globals/glo.h"
 #include "payslips/instalments.h"
 #include "platform/ui/message.h"
@@ -197,6 +200,9 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
 void registerProcedures()
 {
     mz::procedures::add(QStringLiteral("W_Izdelava_Vudar"), [](mz::Context &ctx) { return new W_Izdelava_Vudar(ctx); });
+    mz::procedures::add(QStringLiteral("T_VudarZaMesec"), [](mz::Context &ctx) { return new T_VudarZaMesec(ctx); });
+    mz::procedures::add(QStringLiteral("T_VudarPregled"), [](mz::Context &ctx) { return new T_VudarPregled(ctx); });
+    registerServiceProcedures();
 }
 
 } // namespace payslips::ui

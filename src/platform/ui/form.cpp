@@ -167,6 +167,29 @@ Form::Form(const QString &procedure, Context &ctx, RecordBuffer &record, QWidget
 
 Form::~Form() = default;
 
+void Form::addColumn()
+{
+    QWidget *column = currentLayout_->parentWidget();
+    QWidget *holder = column->parentWidget();
+    auto *row = holder ? qobject_cast<QHBoxLayout *>(holder->layout()) : nullptr;
+    if (!row) {
+        // the fields so far become the first column
+        auto *outer = qobject_cast<QBoxLayout *>(holder->layout());
+        if (!outer)
+            return;   // a tab's page: one column
+        holder = new QWidget(holder);
+        row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
+        delete outer->replaceWidget(column, holder);
+        column->setParent(holder);
+        row->addWidget(column, 0, Qt::AlignTop);
+    }
+    auto *next = new QWidget(holder);
+    currentLayout_ = new QFormLayout(next);
+    currentLayout_->setContentsMargins(12, 0, 0, 0);
+    row->addWidget(next, 0, Qt::AlignTop);
+}
+
 QWidget *Form::addTab(const QString &title, int key)
 {
     if (!tabs_) {
@@ -321,6 +344,9 @@ bool Form::init()
     if (request == InsertRecord) {
         record_.clear();
         primeRecord();
+        for (const auto &[name, value] : insertValues_)
+            if (const int i = record_.def().fieldIndex(name); i >= 0)
+                record_.setValue(i, value);
     }
     setWindowTitle(requestTitle(request));
     const bool allReadOnly = viewOnly_ || request == ViewRecord;

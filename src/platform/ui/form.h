@@ -112,6 +112,8 @@ public:
 
     // A tab; the fields added next go on it. `key` (F5...F9) switches to it.
     QWidget *addTab(const QString &title, int key = 0);
+    // A column beside the fields so far; the fields added next go in it.
+    void addColumn();
     // A field of the record, with its label; throws std::out_of_range for a name the
     // table does not have.
     FormField &addField(const QString &label, const QString &fieldName, FieldFormat format = FieldFormat::Auto,
@@ -121,6 +123,9 @@ public:
 
     // A view-only form (refuses insert and delete).
     void setViewOnly(bool on) { viewOnly_ = on; }
+    // Values a new row takes (the keys of the parent row a list shows the children of),
+    // set after the form's own defaults.
+    void setInsertValues(QList<std::pair<QString, QVariant>> values) { insertValues_ = std::move(values); }
     // The title shown for a request (defaults "Vnos", "Spreminjanje", "Brisanje", "Pregled").
     void setRequestTitle(int request, const QString &title) { titles_[request] = title; }
     QString requestTitle(int request) const;
@@ -188,6 +193,7 @@ private:
     QFormLayout *currentLayout_;
     QPushButton *ok_;
     QPushButton *cancel_;
+    QList<std::pair<QString, QVariant>> insertValues_;
     bool viewOnly_ = false;
     bool inLookup_ = false;
     bool saving_ = false;

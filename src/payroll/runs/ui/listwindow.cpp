@@ -35,30 +35,4 @@ void limitByteFields(mz::Form &form)
     }
 }
 
-ListWindow::ListWindow(const QString &procedure, mz::Context &ctx, mz::list::ListDef def, FormFactory form,
-                       bool administratorOnly)
-    : mz::Window(procedure, ctx), def_(std::move(def)), form_(std::move(form)), administratorOnly_(administratorOnly)
-{
-    setWindowTitle(def_.caption);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-}
-
-bool ListWindow::init()
-{
-    if (administratorOnly_ && !checkAdministrator(this))
-        return false;
-    mz::list::ListDef d = def_;
-    d.form = [this](mz::Context &c, int) { return mz::runForCaller(form_(c), this); };
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        return false;
-    }
-    layout()->addWidget(list_);
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
-    return true;
-}
-
 } // namespace payroll::runs::ui

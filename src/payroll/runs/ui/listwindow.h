@@ -1,16 +1,9 @@
 #pragma once
-// The list windows of this folder: a generic list (tabs, columns, request buttons)
-// whose Insert/Change/Delete run the list's form on the list's thread. An
-// administrator's list refuses to open for anyone else.
+// What the administrator's windows share: the refusal for anyone else, and the
+// one-byte fields of their forms.
 
 #include "platform/ui/form.h"
-#include "platform/ui/list/listdef.h"
-
-#include <functional>
-
-namespace mz::list {
-class ListWidget;
-}
+#include "platform/ui/list/listwindow.h"
 
 namespace payroll::runs::ui {
 
@@ -23,23 +16,16 @@ bool checkAdministrator(QWidget *owner);
 // stored cut to its last byte.
 void limitByteFields(mz::Form &form);
 
-class ListWindow : public mz::Window {
+// The administrator's list windows of this folder, on the generic list window.
+class ListWindow : public mz::list::ListWindow {
     Q_OBJECT
 public:
-    using FormFactory = std::function<mz::Form *(mz::Context &)>;
     ListWindow(const QString &procedure, mz::Context &ctx, mz::list::ListDef def, FormFactory form,
-               bool administratorOnly);
-
-    mz::list::ListWidget *list() const { return list_; }
-
-protected:
-    bool init() override;
-
-private:
-    mz::list::ListDef def_;
-    FormFactory form_;
-    bool administratorOnly_;
-    mz::list::ListWidget *list_ = nullptr;
+               bool administratorOnly)
+        : mz::list::ListWindow(procedure, ctx, std::move(def), std::move(form),
+                               administratorOnly ? OpenCheck(checkAdministrator) : OpenCheck())
+    {
+    }
 };
 
 } // namespace payroll::runs::ui

@@ -98,6 +98,9 @@ struct Tab {
     // The key component the locator searches, when the range fixes the ones before it
     // (a month's slips by name: LETO, MESEC fixed, IME located); empty: the first.
     QString locatorField = {};
+    // Field values read anew at every refill (a parent row chosen in another window, a
+    // period typed in this one): the tab lists only the rows holding them.
+    std::function<QList<std::pair<QString, QVariant>>(Context &)> limit = {};
 };
 
 // A total under the list, over every row that passes the range and the filter.
@@ -106,6 +109,8 @@ struct Total {
     enum Kind { Count, Sum } kind = Sum;
     std::function<Decimal(Context &)> value;   // Sum: the row's amount
     int column = -1;                           // Sum of a column's values instead
+    QString buffer = {};                       // Sum of a field of a buffer (set by sum(prompt, buffer, field))
+    QString field = {};
 
     static Total count(const QString &prompt) { return Total{prompt, Count, {}, -1}; }
     static Total sum(const QString &prompt, std::function<Decimal(Context &)> fn)

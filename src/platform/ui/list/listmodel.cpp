@@ -2,6 +2,8 @@
 
 #include "platform/store/collation.h"
 
+#include <QSqlQuery>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -19,7 +21,7 @@ Total Total::sum(const QString &prompt, const QString &buffer, const QString &fi
                          *index = b->def().fieldIndex(field);
                      return toDecimal(b->value(*index));
                  },
-                 -1};
+                 -1, buffer, field};
 }
 
 struct ListModel::Page {
@@ -111,9 +113,18 @@ void ListModel::setTab(int tab)
     refill();
 }
 
+QList<std::pair<QString, QVariant>> ListModel::limitValues()
+{
+    const Tab &tab = def_.tabs[tab_];
+    return tab.limit ? tab.limit(ctx_) : QList<std::pair<QString, QVariant>>{};
+}
+
 Where ListModel::currentWhere()
 {
-    Where w = def_.tabs[tab_].range;
+    const Tab &tab = def_.tabs[tab_];
+    Where w = tab.range;
+    for (const auto &[field, value] : limitValues())
+        w.eq(field, value);
     w.andAlso(def_.filter);
     if (def_.dynamicFilter)
         w.andAlso(def_.dynamicFilter(ctx_));
@@ -421,9 +432,53 @@ QVariant ListModel::headerData(int section, Qt::Orientation o, int role) const
 // ---------------------------------------------------------------------------------------
 // Totals
 
+// Totals that are only counts and sums of the listed table's own fields are summed by
+// the database in one statement (stored amounts are whole units, so the sums are exact);
+// the others read the rows with their joins.
+bool ListModel::computeTotalsInDatabase()
+{
+    QStringList terms;
+    QList<int> places;
+    for (const Total &t : def_.totals) {
+        if (t.kind == Total::Count) {
+            terms << QStringLiteral("COUNT(*)");
+            places << -1;
+            continue;
+        }
+        if (t.field.isEmpty() || t.buffer != def_.buffer)
+            return false;
+        const int f = def_.table->fieldIndex(t.field);
+        if (f < 0 || def_.table->fields[f].isText())
+            return false;
+        const FieldDef &fd = def_.table->fields[f];
+        terms << QStringLiteral("SUM(\"%1\")").arg(fd.name);
+        places << (fd.type == FieldType::Decimal ? fd.places : 0);
+    }
+    QVariantList binds;
+    const QString sql = QStringLiteral("SELECT %1 FROM \"%2\" WHERE %3")
+                            .arg(terms.join(QStringLiteral(", ")), def_.table->name, where_.sql(*def_.table, binds));
+    QList<Decimal> sums;
+    try {
+        QSqlQuery q = ctx_.store().exec(sql, binds);
+        if (!q.next())
+            return true;
+        for (int i = 0; i < places.size(); ++i) {
+            const qint64 units = q.value(i).toLongLong();   // NULL (no row): 0
+            sums << (places[i] < 0 ? Decimal(units) : Decimal::fromUnits(units, places[i]));
+        }
+    } catch (const StoreError &) {
+        return true;   // the totals keep their previous values
+    }
+    totals_ = sums;
+    emit totalsChanged();
+    return true;
+}
+
 void ListModel::computeTotals()
 {
     if (def_.totals.isEmpty())
+        return;
+    if (computeTotalsInDatabase())
         return;
     QList<Decimal> sums(def_.totals.size());
     try {

@@ -44,6 +44,8 @@ public:
     int closeResponse() const;
 
     int tab() const { return tab_; }
+    // The values the current tab's limit holds its rows to (empty when it has none).
+    QList<std::pair<QString, QVariant>> limitValues();
     void setTab(int tab);
     // Re-reads the rows (the first page) and the totals; the row `keepRowId` is looked
     // for and its index returned (-1 when it is not in the list).
@@ -110,6 +112,7 @@ private:
     QVariant columnValue(int column);
     const Cells &cachedCells(int row) const;
     void computeTotals();
+    bool computeTotalsInDatabase();
     void applySort();
     int displayRow(int storageIndex) const;
     int storageIndex(int row) const { return order_.empty() ? row : order_[size_t(row)]; }

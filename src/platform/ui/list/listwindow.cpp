@@ -1,0 +1,53 @@
+#include "platform/ui/list/listwindow.h"
+
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace mz::list {
+
+ListWindow::ListWindow(const QString &procedure, mz::Context &ctx, ListDef def, FormFactory form, OpenCheck mayOpen)
+    : mz::Window(procedure, ctx), def_(std::move(def)), form_(std::move(form)), mayOpen_(std::move(mayOpen))
+{
+    setWindowTitle(def_.caption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+}
+
+bool ListWindow::init()
+{
+    if (mayOpen_ && !mayOpen_(this))
+        return false;
+    ListDef d = def_;
+    if (form_)
+        d.form = [this](mz::Context &c, int request) {
+            mz::Form *f = form_(c);
+            if (request == mz::InsertRecord)
+                f->setInsertValues(list_->model().limitValues());
+            return mz::runForCaller(f, this);
+        };
+    try {
+        list_ = new ListWidget(std::move(d), ctx(), this, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    layout()->addWidget(list_);
+    connect(list_, &ListWidget::finished, this, [this](int response) { finish(response); });
+    return true;
+}
+
+bool ListWindow::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if (closeKey_ && list_ && e->key() == closeKey_ && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        list_->closeList();
+        return true;
+    }
+    return mz::Window::keyCommand(w, e);
+}
+
+} // namespace mz::list

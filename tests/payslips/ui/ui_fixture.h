@@ -1,0 +1,101 @@
+#pragma once
+// The pay-slip windows' tests: one QApplication (offscreen) for the executable, the
+// calculated June 2012 run into slips, a signed-in administrator (and a clerk), and
+// helpers to open a window and to act on the one a button opens.
+
+#include "payroll/runs/access.h"
+#include "payroll/runs/ui/listwindow.h"
+#include "payslips/payslip_fixture.h"
+#include "platform/signin/users.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+namespace payslipstest {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "payslips_windows_tests";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QApplication(argc, argv);
+    }
+};
+inline ::testing::Environment *const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+class Windows : public Month {
+protected:
+    void SetUp() override
+    {
+        Month::SetUp();
+        mz::setSettingsPath(dir.filePath("Mezdovar.INI"));
+        run();
+        users = std::make_unique<mz::signin::UserStore>(dir.filePath("uporabniki.db"));
+        const QString area = QStringLiteral("Mezdovar | Main");
+        users->addUser(area, "skrbnik", "Skrbnik", "geslo1", mz::signin::Level::Administrator);
+        users->addUser(area, "referent", "Referent", "geslo2", mz::signin::Level::User);
+        admin = users->login(area, "skrbnik", "geslo1");
+        clerk = users->login(area, "referent", "geslo2");
+        mz::signin::UserStore::setInstance(users.get());
+        signedIn = admin;
+        payroll::runs::setSignedInHandleSource([this] { return signedIn; });
+    }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            delete w;
+        windowContexts.clear();
+        payroll::runs::setSignedInHandleSource({});
+        mz::signin::UserStore::setInstance(nullptr);
+        Month::TearDown();
+    }
+
+    // A window as the menu starts it: a Context of its own (cleared buffers).
+    template <class W> W *open(int request = 0)
+    {
+        windowContexts.push_back(std::make_unique<mz::Context>(*store));
+        mz::Context &own = *windowContexts.back();
+        own.GlobalRequest = request;
+        auto *w = new W(own);
+        if (!w->open()) {
+            delete w;
+            return nullptr;
+        }
+        w->show();
+        return w;
+    }
+    // The open window of type W (the one a button has just opened).
+    template <class W> static W *shown()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<W *>(w); f && f->isOpen())
+                return f;
+        return nullptr;
+    }
+    // Does `act` on the window of type W that `press` opens; false when none opened.
+    template <class W> static bool onOpened(const std::function<void()> &press, const std::function<void(W &)> &act)
+    {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            if (W *w = shown<W>()) {
+                seen = true;
+                act(*w);
+            }
+        });
+        press();
+        return seen;
+    }
+
+    std::vector<std::unique_ptr<mz::Context>> windowContexts;
+    std::unique_ptr<mz::signin::UserStore> users;
+    qint32 admin = 0, clerk = 0, signedIn = 0;
+};
+
+} // namespace payslipstest
