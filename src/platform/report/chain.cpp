@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QThread>
 
 #include <stop_token>
@@ -68,12 +69,49 @@ void layOut(ReportJob &job, BandWriter &writer, std::stop_source &stop, Progress
     worker.join();
 }
 
-RunResult output(const Document &doc, const ReportInfo &info, const DestinationChoice &choice,
+// A document written from the report: a failure and a missing file are told with the
+// target's own messages; only a file this run wrote is opened.
+RunResult writeDocument(ReportJob &job, const DestinationChoice &choice, const ChainServices &services)
+{
+    RunResult result;
+    result.path = choice.path;
+    const QList<DocumentTarget *> targets = job.documentTargets();
+    DocumentTarget *target = targets.value(choice.document);
+    if (!target || choice.path.isEmpty()) {
+        result.status = Status::Failed;
+        result.error = QStringLiteral("no document target");
+        return result;
+    }
+    DocumentTarget::Message failure;
+    const bool written = target->write(choice.path, &failure);
+    if (!written) {
+        result.status = Status::Failed;
+        result.error = failure.text;
+        if (services.notify)
+            services.notify(failure.caption, failure.text);
+    }
+    if (!QFileInfo::exists(choice.path)) {
+        const DocumentTarget::Message m = target->missing(choice.path);
+        if (services.notify)
+            services.notify(m.caption, m.text);
+    } else if (written && services.openDocument) {
+        services.openDocument(choice.path);
+    }
+    return result;
+}
+
+RunResult output(ReportJob &job, const Document &doc, const ReportInfo &info, const DestinationChoice &choice,
                  const ChainServices &services)
 {
     RunResult result;
     result.pages = doc.pageCount();
     switch (choice.destination) {
+    case Destination::Document: {
+        const int pages = result.pages;
+        result = writeDocument(job, choice, services);
+        result.pages = pages;
+        break;
+    }
     case Destination::Pdf:
     case Destination::Html: {
         result.path = choice.path;
@@ -103,11 +141,24 @@ RunResult output(const Document &doc, const ReportInfo &info, const DestinationC
 
 } // namespace
 
+QList<DestinationOption> destinationOptions(ReportJob &job)
+{
+    QList<DestinationOption> out{{Destination::Preview, -1, QStringLiteral("Predogled"), {}, {}},
+                                 {Destination::Printer, -1, QStringLiteral("Tiskalnik"), {}, {}}};
+    const QList<DocumentTarget *> targets = job.documentTargets();
+    for (int i = 0; i < targets.size(); ++i)
+        out << DestinationOption{Destination::Document, i, targets[i]->label(), targets[i]->fileName(),
+                                 targets[i]->fileFilter()};
+    out << DestinationOption{Destination::Pdf, -1, QStringLiteral("PDF"), {}, {}}
+        << DestinationOption{Destination::Html, -1, QStringLiteral("HTML"), {}, {}};
+    return out;
+}
+
 RunResult runReport(ReportJob &job, const ChainServices &services)
 {
     std::optional<DestinationChoice> choice;
     if (services.chooser)
-        choice = services.chooser->choose(job.info());
+        choice = services.chooser->choose(job.info(), destinationOptions(job));
     if (!choice)
         return RunResult{Status::DestinationCancelled, Notice::None, 0, {}, {}};
     return runReport(job, *choice, services);
@@ -138,7 +189,7 @@ RunResult runReport(ReportJob &job, const DestinationChoice &choice, const Chain
             result.status = Status::Empty;
             result.notice = Notice::Empty;
         } else {
-            result = output(doc, info, choice, services);
+            result = output(job, doc, info, choice, services);
         }
     }
     if (result.notice != Notice::None && services.notify)

@@ -17,18 +17,36 @@
 
 namespace mz::report {
 
-enum class Destination { Preview, Printer, Pdf, Html };
+enum class Destination { Preview, Printer, Pdf, Html, Document };
 
 struct DestinationChoice {
     Destination destination = Destination::Preview;
-    QString path; // the output file for Pdf and Html
+    QString path;      // the output file for Pdf, Html and Document
+    int document = -1; // Document: which of the report's documentTargets()
 };
+
+// What the destination choice offers a report, in order: preview, printer, the
+// report's own documents, PDF, HTML.
+struct DestinationOption {
+    Destination destination;
+    int document = -1;
+    QString label;
+    QString fileName; // Document: proposed in the save dialog
+    QString filter;   // Document: the save dialog's filter
+};
+QList<DestinationOption> destinationOptions(ReportJob &job);
 
 class DestinationChooser {
 public:
     virtual ~DestinationChooser() = default;
     // Nothing when the user cancels.
     virtual std::optional<DestinationChoice> choose(const ReportInfo &info) = 0;
+    // The same among `options` (destinationOptions() of the report): a report with
+    // documents of its own offers them too.
+    virtual std::optional<DestinationChoice> choose(const ReportInfo &info, const QList<DestinationOption> &options)
+    {
+        return choose(info);
+    }
 };
 
 // The progress window. Called on the thread that runs the chain.
@@ -70,6 +88,8 @@ struct ChainServices {
     ProgressView *progress = nullptr;
     PageOutput *pages = nullptr;
     Notifier notify;
+    // Opens a document this run has written with the desktop's application for it.
+    std::function<void(const QString &path)> openDocument;
 };
 
 // Asks the destination, then runs.

@@ -4,6 +4,7 @@
 
 #include "platform/report/bandwriter.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -58,6 +59,27 @@ private:
     int lastPercent_ = -1;
 };
 
+// A document a report can be written to besides its pages (a word-processor
+// document, a workbook), offered in the destination choice after the printer and
+// before PDF and HTML. It is written from what the report read while laying out.
+class DocumentTarget {
+public:
+    virtual ~DocumentTarget() = default;
+    virtual QString label() const = 0;      // as the destination choice lists it
+    virtual QString fileName() const = 0;   // proposed in the save dialog
+    virtual QString fileFilter() const = 0; // the save dialog's filter
+    // A message of the target's own: its caption and text ("|" a line break).
+    struct Message {
+        QString caption;
+        QString text;
+    };
+    // Writes the file (an existing one is replaced only by a complete new one);
+    // false with the message to show when it could not be written.
+    virtual bool write(const QString &path, Message *failure) = 0;
+    // The message when no file stands at `path` after writing.
+    virtual Message missing(const QString &path) const = 0;
+};
+
 class ReportJob {
 public:
     virtual ~ReportJob() = default;
@@ -65,6 +87,8 @@ public:
     // Reads the records and prints their bands into `writer`; returns early,
     // leaving the writer as it is, when control.cancelled().
     virtual void layout(BandWriter &writer, RunControl &control) = 0;
+    // The documents this report can also be written to, in the order offered.
+    virtual QList<DocumentTarget *> documentTargets() { return {}; }
 };
 
 } // namespace mz::report

@@ -7,8 +7,11 @@
 #include "platform/ui/filedialog.h"
 
 #include <QButtonGroup>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QUrl>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -18,24 +21,61 @@
 
 namespace mz::report::ui {
 
-DestinationDialog::DestinationDialog(const ReportInfo &info, QWidget *parent) : QDialog(parent)
+namespace {
+
+QList<DestinationOption> standardOptions()
+{
+    return {{Destination::Preview, -1, QStringLiteral("Predogled"), {}, {}},
+            {Destination::Printer, -1, QStringLiteral("Tiskalnik"), {}, {}},
+            {Destination::Pdf, -1, QStringLiteral("PDF"), {}, {}},
+            {Destination::Html, -1, QStringLiteral("HTML"), {}, {}}};
+}
+
+QString realSaveDialog(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter)
+{
+    QString suffix = QFileInfo(proposed).suffix();
+    return filedialog::saveFile(parent, caption, proposed, filter, suffix);
+}
+
+void desktopOpen(const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+SaveDialog &saveDialog()
+{
+    static SaveDialog d = realSaveDialog;
+    return d;
+}
+
+DocumentOpener &opener()
+{
+    static DocumentOpener o = desktopOpen;
+    return o;
+}
+
+} // namespace
+
+void WindowOutput::setSaveDialog(SaveDialog dialog) { saveDialog() = dialog ? std::move(dialog) : realSaveDialog; }
+void WindowOutput::setDocumentOpener(DocumentOpener o) { opener() = o ? std::move(o) : desktopOpen; }
+DocumentOpener WindowOutput::documentOpener() { return opener(); }
+
+DestinationDialog::DestinationDialog(const ReportInfo &info, QWidget *parent)
+    : DestinationDialog(info, standardOptions(), parent)
+{
+}
+
+DestinationDialog::DestinationDialog(const ReportInfo &info, const QList<DestinationOption> &options, QWidget *parent)
+    : QDialog(parent), options_(options)
 {
     setWindowTitle(QStringLiteral("Izberi Tiskalnik"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(info.title, this));
     group_ = new QButtonGroup(this);
-    const std::pair<Destination, QString> choices[] = {
-        {Destination::Preview, QStringLiteral("Predogled")},
-        {Destination::Printer, QStringLiteral("Tiskalnik")},
-        {Destination::Pdf, QStringLiteral("PDF")},
-        {Destination::Html, QStringLiteral("HTML")},
-    };
-    for (const auto &[d, text] : choices) {
-        auto *b = new QRadioButton(text, this);
-        group_->addButton(b, int(d));
+    for (int i = 0; i < options_.size(); ++i) {
+        auto *b = new QRadioButton(options_[i].label, this);
+        group_->addButton(b, i);
         layout->addWidget(b);
     }
-    group_->button(int(Destination::Preview))->setChecked(true);
+    if (!options_.isEmpty())
+        group_->button(0)->setChecked(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("V redu"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Prekini"));
@@ -44,9 +84,24 @@ DestinationDialog::DestinationDialog(const ReportInfo &info, QWidget *parent) : 
     layout->addWidget(buttons);
 }
 
-Destination DestinationDialog::destination() const { return Destination(group_->checkedId()); }
+DestinationOption DestinationDialog::option() const { return options_.value(group_->checkedId()); }
 
-void DestinationDialog::setDestination(Destination d) { group_->button(int(d))->setChecked(true); }
+Destination DestinationDialog::destination() const { return option().destination; }
+
+void DestinationDialog::setOption(int index)
+{
+    if (QAbstractButton *b = group_->button(index))
+        b->setChecked(true);
+}
+
+void DestinationDialog::setDestination(Destination d)
+{
+    for (int i = 0; i < options_.size(); ++i)
+        if (options_[i].destination == d) {
+            setOption(i);
+            return;
+        }
+}
 
 WindowOutput::WindowOutput(QWidget *parent) : parent_(parent) {}
 
@@ -54,10 +109,16 @@ WindowOutput::~WindowOutput() = default;
 
 std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info)
 {
-    DestinationDialog dialog(info, parent_);
+    return choose(info, standardOptions());
+}
+
+std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info, const QList<DestinationOption> &options)
+{
+    DestinationDialog dialog(info, options, parent_);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    DestinationChoice choice{dialog.destination(), {}};
+    const DestinationOption chosen = dialog.option();
+    DestinationChoice choice{chosen.destination, {}, chosen.document};
     switch (choice.destination) {
     case Destination::Preview:
         break;
@@ -73,15 +134,18 @@ std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info)
     case Destination::Pdf:
     case Destination::Html: {
         const bool pdf = choice.destination == Destination::Pdf;
-        choice.path = filedialog::saveFile(
-            parent_, pdf ? QStringLiteral("Shrani PDF") : QStringLiteral("Shrani HTML"),
-            info.name + (pdf ? ".pdf" : ".html"),
-            pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html *.htm)"),
-            pdf ? QStringLiteral("pdf") : QStringLiteral("html"));
+        choice.path = saveDialog()(parent_, pdf ? QStringLiteral("Shrani PDF") : QStringLiteral("Shrani HTML"),
+                                   info.name + (pdf ? ".pdf" : ".html"),
+                                   pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html *.htm)"));
         if (choice.path.isEmpty())
             return std::nullopt;
         break;
     }
+    case Destination::Document:
+        choice.path = saveDialog()(parent_, QStringLiteral("Shrani ") + chosen.label, chosen.fileName, chosen.filter);
+        if (choice.path.isEmpty())
+            return std::nullopt;
+        break;
     }
     return choice;
 }
@@ -104,7 +168,7 @@ RunResult runReport(ReportJob &job, QWidget *parent, WindowPositionStore &positi
 {
     WindowOutput output(parent);
     ProgressWindow progress(parent, positions);
-    return mz::report::runReport(job, ChainServices{&output, &progress, &output, noticeBoxes(parent)});
+    return mz::report::runReport(job, ChainServices{&output, &progress, &output, noticeBoxes(parent), opener()});
 }
 
 } // namespace mz::report::ui

@@ -1,0 +1,309 @@
+#include "payslips/print/signaturelist.h"
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "platform/core/text.h"
+#include "platform/store/store.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <xlsxwriter.h>
+
+namespace payslips::print {
+
+using mz::report::Band;
+using mz::report::FontSpec;
+
+namespace {
+
+const QString kSerif = QStringLiteral("Liberation Serif");   // metric twin of Times New Roman
+const QString kSans = QStringLiteral("Liberation Sans");     // metric twin of Arial
+
+FontSpec font(const QString &family, double size) { return FontSpec{family, size, false, false}; }
+
+QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString fourDigits(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+
+// ---- Word (RTF) --------------------------------------------------------------------
+
+QByteArray rtfText(const QString &s)
+{
+    QByteArray out;
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}')
+            out += '\\', out += char(u);
+        else if (u < 128)
+            out += char(u);
+        else
+            out += "\\u" + QByteArray::number(qint16(u)) + '?';
+    }
+    return out;
+}
+
+class WordTarget : public mz::report::DocumentTarget {
+public:
+    explicit WordTarget(const R_Podpisni_List &r) : report_(r) {}
+    QString label() const override { return QStringLiteral("Word dokument"); }
+    QString fileName() const override { return QStringLiteral("Exported.doc"); }
+    QString fileFilter() const override { return QStringLiteral("Word (*.doc *.rtf)"); }
+    bool write(const QString &path, Message *failure) override
+    {
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            *failure = {QString(), QStringLiteral("Creating the editable report failed, could not initialise Word. This "
+                                                  "usually indicates that Word is damaged and may need to be repaired "
+                                                  "or reinstalled.")};
+            return false;
+        }
+        const QByteArray bytes = signatureListRtf(report_);
+        if (f.write(bytes) != bytes.size() || !f.commit()) {
+            f.cancelWriting();
+            *failure = {QString(), QStringLiteral("Creating the editable report failed, an internal error occured in "
+                                                  "Word when creating a new document.")};
+            return false;
+        }
+        return true;
+    }
+    Message missing(const QString &path) const override
+    {
+        return {QString(),
+                QStringLiteral("Sorry, the Word report document could not be opened, the file does not exist: ") + path};
+    }
+
+private:
+    const R_Podpisni_List &report_;
+};
+
+// ---- Excel -------------------------------------------------------------------------
+
+const QString kExcelCaption = QStringLiteral("Excel Report Error");
+
+class ExcelTarget : public mz::report::DocumentTarget {
+public:
+    explicit ExcelTarget(const R_Podpisni_List &r) : report_(r) {}
+    QString label() const override { return QStringLiteral("Excel delovni zvezek"); }
+    QString fileName() const override { return QStringLiteral("ExcelReport.xlsx"); }
+    QString fileFilter() const override { return QStringLiteral("Excel (*.xlsx)"); }
+    bool write(const QString &path, Message *failure) override
+    {
+        const QFileInfo target(path);
+        QString tmpName;
+        {
+            QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName()
+                               + QStringLiteral(".XXXXXX.tmp"));
+            tmp.setAutoRemove(false);
+            if (!tmp.open()) {
+                *failure = {kExcelCaption,
+                            QStringLiteral("Sorry, the Excel Report could not be created, an error occured initializing "
+                                           "Excel. This usually indicates that Excel is damaged and should be repaired "
+                                           "or reinstalled.")};
+                return false;
+            }
+            tmpName = tmp.fileName();
+        }
+        QString reason;
+        const bool ok = writeSignatureListXlsx(report_, tmpName, &reason)
+                        && std::rename(QFile::encodeName(tmpName).constData(),
+                                       QFile::encodeName(target.absoluteFilePath()).constData())
+                               == 0;
+        if (!ok) {
+            QFile::remove(tmpName);
+            *failure = {kExcelCaption, QStringLiteral("Sorry, the Excel Report could not be created. An internal Excel "
+                                                      "error occured when creating a new Workbook.")};
+            return false;
+        }
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                        | QFileDevice::ReadOther);
+        return true;
+    }
+    Message missing(const QString &path) const override
+    {
+        return {kExcelCaption, QStringLiteral("Sorry, the Excel report could not be opened, the file did not exist: ") + path};
+    }
+
+private:
+    const R_Podpisni_List &report_;
+};
+
+} // namespace
+
+QString groupedCode(qint32 code)
+{
+    QString digits = QString::number(qAbs(code));
+    for (int i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(' '));
+    return code < 0 ? QStringLiteral("-") + digits : digits;
+}
+
+std::vector<SignatureRow> signatureRows(mz::Store &store, int year, int month)
+{
+    std::vector<SignatureRow> out;
+    LISTA lis;
+    DELAVCI del;
+    for (mz::Cursor c = store.read(LISTA::KEY_LETOMESECABC, mz::Where().eq("LETO", year).eq("MESEC", month));
+         c.next(lis);) {
+        del.clear();
+        del.ID = lis.ID;
+        if (store.fetch(DELAVCI::KEY_SIFRA, del))
+            out.push_back({del.ID, mz::rightTrimmed(del.IME)});
+        else
+            out.push_back({lis.ID, mz::rightTrimmed(lis.IME)});   // the worker is gone: the slip's own
+    }
+    return out;
+}
+
+mz::report::ReportInfo signatureListInfo()
+{
+    // The page header 35 mm from 10 mm down, the body to 280 mm, the footer 5 mm below.
+    return mz::report::ReportInfo(QStringLiteral("R_Podpisni_List"), QStringLiteral("Podpisni list"),
+                                  QStringLiteral("Izpis delavcev"), mz::report::PageSetup::a4(),
+                                  mz::report::Margins{10.0, 10.0, 15.0, 12.0});
+}
+
+R_Podpisni_List::R_Podpisni_List(QString databasePath, int year, int month)
+    : info_(signatureListInfo()), path_(std::move(databasePath)), year_(year), month_(month)
+{
+    targets_.push_back(std::make_unique<WordTarget>(*this));
+    targets_.push_back(std::make_unique<ExcelTarget>(*this));
+}
+
+R_Podpisni_List::~R_Podpisni_List() = default;
+
+QList<mz::report::DocumentTarget *> R_Podpisni_List::documentTargets()
+{
+    QList<mz::report::DocumentTarget *> out;
+    for (auto &t : targets_)
+        out << t.get();
+    return out;
+}
+
+void R_Podpisni_List::setRows(QString company, std::vector<SignatureRow> rows)
+{
+    company_ = std::move(company);
+    rows_ = std::move(rows);
+}
+
+void R_Podpisni_List::layout(mz::report::BandWriter &writer, mz::report::RunControl &control)
+{
+    try {
+        mz::Store store(path_);
+        PODJETJE cfg;
+        cfg.SIFRA = GLO::SIFRAPODJETJE.get();
+        store.fetch(PODJETJE::KEY_SIFRA, cfg);   // no company row: no name in the header
+        setRows(mz::rightTrimmed(cfg.NAZIV), signatureRows(store, year_, month_));
+    } catch (const mz::StoreError &e) {
+        error_ = QString::fromUtf8(e.what());
+        return;
+    }
+    layoutRows(writer, control);
+}
+
+void R_Podpisni_List::layoutRows(mz::report::BandWriter &writer, mz::report::RunControl &control)
+{
+    mz::report::Report<SignatureRow> r(info_, mz::report::fromVector(rows_));
+    const QString company = company_, year = fourDigits(year_), month = twoDigits(month_);
+    r.pageHeader(35, [=](Band &b, const SignatureRow &) {
+        b.text(2, 1, 100, 4.5, company, font(kSerif, 10));
+        b.text(2, 5, 60, 4.5, QString(), font(kSerif, 10));   // the cost carrier's place, empty
+        b.text(69, 17, 16, 4.5, QStringLiteral("Plača za:"), font(kSans, 10));
+        b.text(85, 17, 11, 4.5, year, font(kSerif, 10));
+        b.text(97, 17, 6, 4.5, month, font(kSerif, 10));
+        b.line(0, 25, 185, 25);
+        b.text(6, 28, 12, 4.5, QStringLiteral("Šifra"), font(kSerif, 10));
+        b.text(18, 28, 40, 4.5, QStringLiteral("Delavec"), font(kSerif, 10));
+        b.line(0, 35, 185, 35);
+    });
+    r.detail(8, [](Band &b, const SignatureRow &row) {
+        b.text(3, 1, 14, 5, groupedCode(row.code), font(kSerif, 9), Qt::AlignRight | Qt::AlignVCenter);
+        b.text(18, 1, 75, 5, row.name, font(kSerif, 9));
+        b.line(98, 7, 178, 7);
+    });
+    r.pageFooter(5, [](Band &b, const SignatureRow &) {
+        b.line(0, 0, 185, 0);
+        b.text(140, 0.5, 45, 4, QStringLiteral("Stran %1").arg(b.pageNumber()), font(kSans, 8),
+               Qt::AlignRight | Qt::AlignVCenter);
+    });
+    r.layout(writer, control);
+}
+
+QByteArray signatureListRtf(const R_Podpisni_List &report)
+{
+    const QByteArray nl = "\r\n";
+    QByteArray out;
+    out += "{\\rtf1\\ansi\\deff0\\uc1" + nl;
+    out += "{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}" + nl;
+    out += "\\paperw11906\\paperh16838\\margl567\\margr567\\margt567\\margb567" + nl;
+    out += "\\f0\\fs16" + nl;
+    out += "\\pard\\plain\\f0\\fs16 " + rtfText(report.company()) + "\\par" + nl;
+    out += "\\pard\\plain\\f0\\fs16 " + rtfText(QStringLiteral("Plača za: %1 %2").arg(fourDigits(report.year()),
+                                                                                       twoDigits(report.month())))
+           + "\\par" + nl;
+    out += "\\pard\\plain\\f0\\fs16\\par" + nl;
+    // Code 2 cm, name 7.5 cm, the signature cell 8 cm ruled at its bottom.
+    const QByteArray rowStart = "\\trowd\\trgaph70\\cellx1134\\cellx5386\\clbrdrb\\brdrs\\brdrw10\\cellx9922" + nl;
+    out += rowStart + "\\pard\\intbl\\plain\\f0\\fs16\\b " + rtfText(QStringLiteral("Šifra")) + "\\cell "
+           + rtfText(QStringLiteral("Delavec")) + "\\cell \\cell\\row" + nl;
+    for (const SignatureRow &row : report.rows())
+        out += rowStart + "\\pard\\intbl\\plain\\f0\\fs16\\qr " + rtfText(groupedCode(row.code)) + "\\cell\\pard\\intbl\\plain\\f0\\fs16 "
+               + rtfText(row.name) + "\\cell \\cell\\row" + nl;
+    out += "\\pard\\par" + nl + "}" + nl;
+    return out;
+}
+
+bool writeSignatureListXlsx(const R_Podpisni_List &report, const QString &path, QString *error)
+{
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    if (!wb) {
+        if (error)
+            *error = QStringLiteral("workbook_new");
+        return false;
+    }
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Podpisni list");
+    lxw_format *bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_format *caption = workbook_add_format(wb);
+    format_set_bold(caption);
+    format_set_bottom(caption, LXW_BORDER_THIN);
+    lxw_format *code = workbook_add_format(wb);
+    format_set_num_format(code, "### ###");
+    lxw_format *sign = workbook_add_format(wb);
+    format_set_bottom(sign, LXW_BORDER_THIN);
+
+    worksheet_set_paper(ws, 9);   // A4
+    worksheet_set_portrait(ws);
+    worksheet_set_footer(ws, "&RStran &P");
+    worksheet_set_column(ws, 0, 0, 10, nullptr);
+    worksheet_set_column(ws, 1, 1, 40, nullptr);
+    worksheet_set_column(ws, 2, 2, 45, nullptr);
+    worksheet_write_string(ws, 0, 0, report.company().toUtf8().constData(), bold);
+    worksheet_write_string(ws, 1, 0, "Plača za:", nullptr);
+    worksheet_write_string(ws, 1, 1, QStringLiteral("%1 %2").arg(fourDigits(report.year()), twoDigits(report.month()))
+                                         .toUtf8()
+                                         .constData(),
+                           nullptr);
+    const lxw_row_t captionRow = 3;
+    worksheet_write_string(ws, captionRow, 0, "Šifra", caption);
+    worksheet_write_string(ws, captionRow, 1, "Delavec", caption);
+    worksheet_write_string(ws, captionRow, 2, "Podpis", caption);
+    worksheet_repeat_rows(ws, captionRow, captionRow);
+    lxw_row_t r = captionRow + 1;
+    for (const SignatureRow &row : report.rows()) {
+        worksheet_set_row(ws, r, 22, nullptr);
+        worksheet_write_number(ws, r, 0, row.code, code);
+        worksheet_write_string(ws, r, 1, row.name.toUtf8().constData(), nullptr);
+        worksheet_write_blank(ws, r, 2, sign);
+        ++r;
+    }
+    const lxw_error rc = workbook_close(wb);
+    if (rc != LXW_NO_ERROR) {
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(rc));
+        return false;
+    }
+    return true;
+}
+
+} // namespace payslips::print
