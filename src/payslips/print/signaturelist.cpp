@@ -203,7 +203,9 @@ void R_Podpisni_List::layout(mz::report::BandWriter &writer, mz::report::RunCont
 
 void R_Podpisni_List::layoutRows(mz::report::BandWriter &writer, mz::report::RunControl &control)
 {
-    mz::report::Report<SignatureRow> r(info_, mz::report::fromVector(rows_));
+    // The writer draws the page footer after the last row: the layout lives with the job.
+    layout_ = std::make_unique<mz::report::Report<SignatureRow>>(info_, mz::report::fromVector(rows_));
+    mz::report::Report<SignatureRow> &r = *layout_;
     const QString company = company_, year = fourDigits(year_), month = twoDigits(month_);
     r.pageHeader(35, [=](Band &b, const SignatureRow &) {
         b.text(2, 1, 100, 4.5, company, font(kSerif, 10));

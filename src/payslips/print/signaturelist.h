@@ -66,6 +66,7 @@ private:
     std::vector<SignatureRow> rows_;
     QString error_;
     std::vector<std::unique_ptr<mz::report::DocumentTarget>> targets_;
+    std::unique_ptr<mz::report::Report<SignatureRow>> layout_;
 };
 
 // The Word document: RTF, Arial 8 pt, the header lines and a table of code, name and

@@ -1,0 +1,263 @@
+// The signature list: its pages (thirty slips of a further run of the year, marked and
+// not, one worker gone from the worker master), the PDF of the calculated June, the
+// Word and Excel documents read back, and what a failed document leaves behind.
+
+#include "data/globals/glo.h"
+#include "payslips/payslip_fixture.h"
+#include "payslips/print/signaturelist.h"
+#include "platform/report/chain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+#include <sys/resource.h>
+
+using mz::report::Destination;
+using mz::report::Document;
+using payslips::print::R_Podpisni_List;
+
+namespace {
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+constexpr int kRun = 13;
+constexpr int kSlips = 30;
+
+// Thirty slips of month 13: names chosen so that the slip's name order differs from
+// the code order; every third marked; code 9030 has no worker.
+class SignaturePages : public fixtures::CompanyTest {
+protected:
+    void SetUp() override
+    {
+        mz::Transaction tx(*store);
+        for (int i = 1; i <= kSlips; ++i) {
+            const qint32 code = 9000 + i;
+            const QString name = QStringLiteral("Delavec %1").arg(kSlips - i + 1, 2, 10, QLatin1Char('0'));
+            LISTA l;
+            l.LETO = 2012;
+            l.MESEC = kRun;
+            l.ID = code;
+            l.IME = name;
+            l.STATUS = i % 3 == 0 ? 1 : 0;
+            store->add(l);
+            if (i == kSlips)
+                continue;
+            DELAVCI d;
+            d.ID = code;
+            d.IME = name;
+            store->add(d);
+        }
+        tx.commit();
+    }
+    Document print(R_Podpisni_List &r)
+    {
+        mz::report::BandWriter writer(r.info().page, r.info().margins);
+        mz::report::RunControl control;
+        r.layout(writer, control);
+        EXPECT_TRUE(r.error().isEmpty()) << r.error().toStdString();
+        return writer.finish();
+    }
+    static int signatureLines(const mz::report::Page &p)
+    {
+        int n = 0;
+        for (const auto &it : p.items)
+            if (const auto *l = std::get_if<mz::report::LineItem>(&it); l && std::abs(l->from.x() - 108.0) < 0.01)
+                ++n;
+        return n;
+    }
+};
+
+TEST_F(SignaturePages, TwentyNineLinesAPageEveryPageWithItsHeader)
+{
+    R_Podpisni_List r(store->path(), 2012, kRun);
+    const Document doc = print(r);
+    ASSERT_EQ(doc.pageCount(), 2);
+    EXPECT_EQ(signatureLines(doc.pages[0]), 29);
+    EXPECT_EQ(signatureLines(doc.pages[1]), 1);
+    for (int p = 0; p < 2; ++p) {
+        const auto &page = doc.pages[size_t(p)];
+        for (const char *t : {"Plača za:", "2012", "13", "Šifra", "Delavec"})
+            EXPECT_FALSE(page.find(QString::fromUtf8(t)).empty()) << t << " on page " << p + 1;
+        EXPECT_FALSE(page.find(QStringLiteral("Stran %1").arg(p + 1)).empty());
+    }
+    // By the name on the slip, marked or not; the gone worker by the slip's own code and name.
+    ASSERT_EQ(r.rows().size(), size_t(kSlips));
+    EXPECT_EQ(r.rows().front().name, QStringLiteral("Delavec 01"));
+    EXPECT_EQ(r.rows().front().code, 9030);
+    EXPECT_EQ(r.rows().back().name, QStringLiteral("Delavec 30"));
+    EXPECT_FALSE(doc.pages[0].find(QStringLiteral("9 030")).empty());
+    EXPECT_EQ(payslips::print::groupedCode(1234567), QStringLiteral("1 234 567"));
+}
+
+TEST_F(SignaturePages, RtfInArial8WithSlovenianLetters)
+{
+    R_Podpisni_List r(store->path(), 2012, kRun);
+    print(r);
+    r.setRows(QStringLiteral("Podjetje"), {{1, QStringLiteral("Čebelar Šime Žužek")}});
+    const QByteArray rtf = payslips::print::signatureListRtf(r);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.contains("Arial"));
+    EXPECT_TRUE(rtf.contains("\\f0\\fs16"));
+    EXPECT_EQ(rtf.count("\n"), rtf.count("\r\n"));
+    // \uN? back to letters
+    QString decoded;
+    const QString text = QString::fromLatin1(rtf);
+    QRegularExpression u(QStringLiteral("\\\\u(-?\\d+)\\?"));
+    int at = 0;
+    for (auto m = u.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        decoded += text.mid(at, match.capturedStart() - at) + QChar(char16_t(match.captured(1).toInt()));
+        at = match.capturedEnd();
+    }
+    decoded += text.mid(at);
+    EXPECT_TRUE(decoded.contains(QStringLiteral("Čebelar Šime Žužek")));
+    EXPECT_TRUE(decoded.contains(QStringLiteral("Plača za: 2012 13")));
+    EXPECT_TRUE(decoded.contains(QStringLiteral("\\clbrdrb")));
+}
+
+TEST_F(SignaturePages, WorkbookWithCaptionsRowsFormatPageAndFooter)
+{
+    R_Podpisni_List r(store->path(), 2012, kRun);
+    print(r);
+    const QString path = dir.filePath("ExcelReport.xlsx");
+    QString error;
+    ASSERT_TRUE(payslips::print::writeSignatureListXlsx(r, path, &error)) << error.toStdString();
+    const QString sheet = tool("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+    const QString strings = tool("unzip", {"-p", path, "xl/sharedStrings.xml"});
+    const QString styles = tool("unzip", {"-p", path, "xl/styles.xml"});
+    const QString workbook = tool("unzip", {"-p", path, "xl/workbook.xml"});
+    for (const char *t : {"Šifra", "Delavec", "Podpis", "Plača za:", "Delavec 01"})
+        EXPECT_TRUE(strings.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(sheet.count(QRegularExpression(QStringLiteral("<c r=\"A\\d+\"[^>]*><v>90"))), kSlips);
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"### ###\"")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("paperSize=\"9\"")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("Stran &amp;P")));
+    EXPECT_TRUE(workbook.contains(QStringLiteral("_xlnm.Print_Titles")));
+}
+
+// A document that cannot be written: the target's message, an earlier file untouched,
+// nothing opened and no temporary file left.
+TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
+{
+    struct Case {
+        const char *what;
+        int target;          // 0 Word, 1 Excel
+        const char *folder;  // "" the test's folder, "missing" one that does not exist
+        bool full;           // the disk takes no more than a few hundred bytes
+        bool targetIsFolder; // the chosen name is a folder: nothing can replace it
+        QString message;
+    };
+    const QString wordInit = QStringLiteral("could not initialise Word");
+    const QString wordCreate = QStringLiteral("an internal error occured in Word");
+    const QString excelInit = QStringLiteral("an error occured initializing Excel");
+    const QString excelCreate = QStringLiteral("An internal Excel error occured");
+    const Case cases[] = {
+        {"word, folder missing", 0, "missing", false, false, wordInit},
+        {"word, name is a folder", 0, "", false, true, wordInit},
+        {"excel, folder missing", 1, "missing", false, false, excelInit},
+        {"excel, disk full", 1, "", true, false, excelCreate},
+        {"excel, name is a folder", 1, "", false, true, excelCreate},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir out;
+        const QString folder = *c.folder ? out.filePath(QString::fromLatin1(c.folder)) : out.path();
+        const QString path = folder + (c.target == 0 ? QStringLiteral("/Exported.doc") : QStringLiteral("/ExcelReport.xlsx"));
+        if (c.targetIsFolder) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        } else if (!*c.folder) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("prejsnji seznam");
+        }
+        R_Podpisni_List r(store->path(), 2012, kRun);
+        QStringList notices, opened;
+        mz::report::ChainServices services;
+        services.notify = [&](const QString &caption, const QString &text) { notices << caption + "|" + text; };
+        services.openDocument = [&](const QString &p) { opened << p; };
+        rlimit old{};
+        if (c.full) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit small = old;
+            small.rlim_cur = 300;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        const auto result = mz::report::runReport(r, {Destination::Document, path, c.target}, services);
+        if (c.full)
+            setrlimit(RLIMIT_FSIZE, &old);
+        EXPECT_EQ(result.status, mz::report::RunResult::Status::Failed);
+        ASSERT_FALSE(notices.isEmpty());
+        EXPECT_TRUE(notices.first().contains(c.message)) << notices.first().toStdString();
+        if (c.target == 1)
+            EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Excel Report Error|")));
+        EXPECT_TRUE(opened.isEmpty());
+        if (*c.folder) {
+            // nothing stands there afterwards: the check after writing says so
+            ASSERT_EQ(notices.size(), 2);
+            EXPECT_TRUE(notices[1].contains(QStringLiteral("could not be opened, the file d")));
+        } else if (!c.targetIsFolder) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("prejsnji seznam"));
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        }
+        if (c.targetIsFolder)
+            EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+    // Written: opened once, no message.
+    QTemporaryDir out;
+    for (int target : {0, 1}) {
+        R_Podpisni_List r(store->path(), 2012, kRun);
+        QStringList notices, opened;
+        mz::report::ChainServices services;
+        services.notify = [&](const QString &caption, const QString &text) { notices << text; };
+        services.openDocument = [&](const QString &p) { opened << p; };
+        const QString path = out.filePath(target == 0 ? "Exported.doc" : "ExcelReport.xlsx");
+        const auto result = mz::report::runReport(r, {Destination::Document, path, target}, services);
+        EXPECT_EQ(result.status, mz::report::RunResult::Status::Done);
+        EXPECT_TRUE(notices.isEmpty());
+        EXPECT_EQ(opened, QStringList{path});
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+class PrintedSignatures : public payslipstest::Month {};
+
+TEST_F(PrintedSignatures, PdfOfTheJuneRun)
+{
+    run();
+    R_Podpisni_List r(store->path(), payslipstest::kYear, payslipstest::kMonth);
+    const QString pdf = dir.filePath("R_Podpisni_List.pdf");
+    const auto result = mz::report::runReport(r, {Destination::Pdf, pdf});
+    ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
+    const QString text = tool("pdftotext", {"-layout", pdf, "-"});
+    PODJETJE cfg;
+    cfg.SIFRA = fixtures::kCompany;
+    ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, cfg));
+    EXPECT_TRUE(text.contains(mz::rightTrimmed(cfg.NAZIV))) << text.toStdString();
+    for (const char *t : {"Plača za:", "2012", "06", "Šifra", "Delavec"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
+    LISTA l;
+    DELAVCI d;
+    for (mz::Cursor c = store->read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", 2012).eq("MESEC", 6)); c.next(l);) {
+        d.ID = l.ID;
+        ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, d));
+        EXPECT_TRUE(text.contains(mz::rightTrimmed(d.IME))) << QString(d.IME).toStdString();
+    }
+    const QString png = QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/R_Podpisni_List_stran1");
+    QFile::remove(png + QStringLiteral(".png"));
+    tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    EXPECT_TRUE(QFileInfo(png + QStringLiteral(".png")).size() > 0);
+}
+
+} // namespace
