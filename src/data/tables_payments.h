@@ -32,9 +32,15 @@
     F(ROKPLACILA, DATE) \
     F(KOMENTAR, STRING(200)) \
     F(KATEGORIJANAMENA, STRING(4)) \
-    F(VRSTANALOGA, STRING(5))
+    F(VRSTANALOGA, STRING(5)) \
+    F(IZVOR, BYTE)                  /* what the order pays: 1 a month's pay, 2 a REK-2, 3 a management REK-1 */ \
+    F(IZVORLETO, LONG)              /* the month paid (IZVOR 1) */ \
+    F(IZVORMESEC, LONG) \
+    F(IZVORID, LONG)                /* the return's number (IZVOR 2 and 3) */
+// Two users preparing orders at once must never store one number twice.
 #define NALOGI_KEYS(K) \
-    K(KSTEVILKA, DUP, "STEVILKA")
+    K(KSTEVILKA, UNIQUE, "STEVILKA") \
+    K(KEY_IZVOR, DUP, "IZVOR", "IZVORLETO", "IZVORMESEC", "IZVORID")
 MZ_TABLE(NALOGI, NAL)
 
 // Banks.

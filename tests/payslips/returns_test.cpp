@@ -208,10 +208,11 @@ protected:
         }
         VIRMANINASTAVITEV v;
         v.ID = 2;
+        ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
         v.TRANSRACUN = "SI56 0110 0100 0000 456";
         v.MODELSKLICA = "19";
         v.SKLIC = "40002";
-        store->add(v);
+        store->put(v);
     }
     QuotaSettings settings;
 };

@@ -407,7 +407,7 @@ void CodeListWindowsTest::aCodeInUseIsNotDeleted()
     QVERIFY(list);
     list->list()->setCurrentRow(0);
     QCOMPARE(run(*list, DeleteRecord), int(RequestCancelled));
-    QCOMPARE(store().count(BANKA::table()), 1);
+    QCOMPARE(store().count(BANKA::table()), 2);   // the fixture's two banks
     QCOMPARE(messages->messages().size(), 1);
     QVERIFY(messages->messages().first().text.contains("delavci"));
     list->finish(RequestCompleted);

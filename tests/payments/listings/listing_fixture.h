@@ -17,8 +17,8 @@ namespace listingtest {
 inline mz::Decimal dec(const char *s) { return mz::Decimal::parse(QString::fromLatin1(s)); }
 
 constexpr qint16 kSecondUnion = 2;
-constexpr qint16 kSecondCreditor = 2;
-constexpr qint32 kSecondBank = 2;
+constexpr qint16 kSecondCreditor = fixtures::kCreditor2;
+constexpr qint32 kSecondBank = fixtures::kBank2;
 constexpr qint32 kLargeLocalCommunity = 40000;   // above 32,767
 
 struct Company {
@@ -35,22 +35,6 @@ struct Company {
         u.SIFRA = kSecondUnion;
         u.NAZIV = "Sindikat trgovine";
         store->add(u);
-        KREDITORJI k;
-        k.ID = kSecondCreditor;
-        k.NAZIV = "Banka Koper d.d.";
-        k.TRANSRACUN = "SI56 1010 0000 0000 099";
-        k.MODELSKLICA = "12";
-        k.SKLIC = "2012-04";
-        store->add(k);
-        BANKA b;
-        b.SIFRA = kSecondBank;
-        b.NAZIV = "Banka Celje d.d.";
-        b.NASLOV = "Vodnikova 2";
-        b.POSTA = "3000 Celje";
-        b.RACUN = "SI56 0600 0000 0000 222";
-        b.SKLICSEZNAM1 = "00";
-        b.SKLICSEZNAM2 = "5555";
-        store->add(b);
         KRAJEVNESKUPNOSTI ks;
         ks.ID = kLargeLocalCommunity;
         ks.NAZIV = "KS Rožna dolina";

@@ -186,10 +186,10 @@ TEST(ListingReports, EachReportOfTheFamilyToPdf)
                       {l.title, "123,45", "Skupaj:", "Izpis za obdobje od meseca in leta:"}};
     cases << Case{QStringLiteral("R_Krediti_Za_Kreditorja_Vsi"),
                   [&co] { return allTransfersReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 3)); },
-                  {"Kovinar d.o.o.", "Hranilnica Lon d.d.", "06000-0000000002", "Zupan Ana", "70,00"}};
+                  {"Kovinar d.o.o.", "Hranilnica Lon d.d.", "SI56 0600 0000 0000 202", "Zupan Ana", "70,00"}};
     cases << Case{QStringLiteral("R_NakazilaZaBankoVse"),
                   [&co] { return allTransfersReport(TransferKind::Banks, co.path(), period(2012, 3, 2012, 3)); },
-                  {"Kovinar d.o.o.", "Nova banka d.d.", "TRR Delavca", "02010-0000000004", "1.234,56"}};
+                  {"Kovinar d.o.o.", "Nova banka d.d.", "TRR Delavca", "SI56020100000000451", "1.234,56"}};
     for (const Case &c : cases) {
         auto job = c.make();
         const QString pdf = co.dir.filePath(c.name + QStringLiteral(".pdf"));

@@ -157,8 +157,8 @@ TEST(BankList, TheSlipsBankTheValueDateAndBlankAmounts)
     // a payout of 0 keeps its number and prints blank
     auto job = transferReport(TransferKind::Banks, co.path(), period(2012, 3, 2012, 3, fixtures::kBank), kPrinted);
     const auto p = layOut(*job).pages[0];
-    EXPECT_EQ(textRightOf(p, QStringLiteral("002")), QStringLiteral("000 002 Kovač Marija 02010-0000000002"));
-    EXPECT_EQ(textRightOf(p, QStringLiteral("001")), QStringLiteral("000 001 Novak Janez 02010-0000000001 1.000,00"));
+    EXPECT_EQ(textRightOf(p, QStringLiteral("002")), QStringLiteral("000 002 Kovač Marija SI56020100000000257"));
+    EXPECT_EQ(textRightOf(p, QStringLiteral("001")), QStringLiteral("000 001 Novak Janez SI56020100000000160 1.000,00"));
 }
 
 TEST(TransferLists, EachListToPdf)
@@ -175,10 +175,10 @@ TEST(TransferLists, EachListToPdf)
     };
     const QList<Case> cases{
         {TransferKind::Loans, kSecondCreditor, QStringLiteral("R_Krediti_Za_Kreditorja"),
-         {"Kovinar d.o.o.", "Tržaška cesta 12", "02010-0012345678", "Banka Koper d.d.", "SI56 1010 0000 0000 099", "2012-04",
+         {"Kovinar d.o.o.", "Tržaška cesta 12", "SI56 0201 0001 2345 641", "Banka Koper d.d.", "SI56 1010 0000 0000 092", "2012-04",
           "Zupan Ana", "Q-1", "70,00"}},
         {TransferKind::Banks, kSecondBank, QStringLiteral("R_NakazilaZaBanko"),
-         {"Kovinar d.o.o.", "Banka Celje d.d.", "Vodnikova 2", "SI56 0600 0000 0000 222", "5555",
+         {"Kovinar d.o.o.", "Banka Celje d.d.", "Vodnikova 2", "SI56 0600 0000 0090 024", "5555",
           "SI56 0201 0000 1234 567", "000 004", "1.234,56"}},
     };
     for (const Case &c : cases) {

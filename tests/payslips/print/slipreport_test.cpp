@@ -116,7 +116,7 @@ TEST_F(SlipPages, RegularSlipWithLoansAllowancesAndBenefits)
         {"Norma:", {"100,00"}},
         {"Osebna ocena:", {"100,00"}},
         {"Dopust:", {"20", "5", "15", "Urna postavka:", "8,93", "Skupna delovna doba:", "07", "let", "03", "mesecev"}},
-        {"TRR:", {"02010-0000000001"}},
+        {"TRR:", {"SI56020100000000160"}},
         // gross items: the benefit and 020, 091 print; 020's hours count
         {"Redno delo", {"001", "160,00", "ur", "1.400,00"}},
         {"000", {"Boniteta - službeni avto", "200,00"}},

@@ -1,0 +1,331 @@
+#include "payments/orders.h"
+
+#include "codelists/account.h"
+#include "codelists/purpose.h"
+#include "platform/core/text.h"
+
+#include <QSqlQuery>
+
+namespace payments {
+
+namespace {
+
+using mz::rightTrimmed;
+
+QString two(qint32 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+// Kind 1's rate: eight positions, right-aligned, three decimals, then "%".
+QString rateText(const mz::Decimal &rate) { return QStringLiteral("%1%").arg(rate.toString(3), 8); }
+
+// The worker's place: the postal code as stored in its eight characters, a blank and
+// the post office's name.
+QString workerPlace(const DELAVCI &del, const POSTA &pos)
+{
+    return QString(del.POSTA).leftJustified(8, QLatin1Char(' '), true) + QLatin1Char(' ') + rightTrimmed(pos.NAZIV);
+}
+
+// The recipient's data of one order, before the account check.
+struct Recipient {
+    QString name, street, place;
+    QString account;
+    int accountWidth = 35;
+    QString model, reference;
+};
+
+// The order's texts, purpose and date.
+struct Purpose {
+    QString description, purposeText, comment;
+    QString code, category;
+    bool checkCode = false;      // kinds 1 to 10: the purpose code goes through the code list's check
+    QDate date;
+};
+
+} // namespace
+
+QString periodText(qint32 year, qint32 month)
+{
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(two(month));
+}
+
+QString taxNumberDigits(const QString &taxNumber)
+{
+    QString out;
+    for (QChar c : taxNumber)
+        if (c.unicode() >= '0' && c.unicode() <= '9')
+            out.append(c);
+    return out;
+}
+
+qint32 settingsRowOf(OrderKind kind, quint8 incomeKind)
+{
+    switch (kind) {
+    case OrderKind::TaxAdvance:
+    case OrderKind::Rek1TaxAdvance: return 2;
+    case OrderKind::DisabilityQuota: return 12;
+    case OrderKind::Rek2DividendTax: return 13;
+    case OrderKind::Rek2SpecialTax: return 9;
+    case OrderKind::Rek2Pension: return 10;
+    case OrderKind::Rek2Health: return 11;
+    case OrderKind::Rek2TaxAdvance: return incomeKind >= 1 && incomeKind <= 3 ? 5 + incomeKind : 0;
+    case OrderKind::Rek1Pension: return 17;
+    default: return 0;
+    }
+}
+
+QString rek2Label(quint8 incomeKind)
+{
+    switch (incomeKind) {
+    case 1: return QStringLiteral("Najemnina ");
+    case 2: return QStringLiteral("AH ");
+    case 3: return QStringLiteral("Podjemna ");
+    case 4: return QStringLiteral("Dobiček ");
+    default: return QString();
+    }
+}
+
+EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source)
+{
+    EarlierOrders out;
+    const bool month = source.kind == SourceKind::MonthPay;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT COUNT(*), MIN(DATUMVNOSA), MAX(DATUMVNOSA) FROM NALOGI "
+                                            "WHERE IZVOR = ? AND IZVORLETO = ? AND IZVORMESEC = ? AND IZVORID = ?"),
+                             {int(source.kind), month ? source.year : 0, month ? source.month : 0,
+                              month ? 0 : source.number});
+    if (q.next()) {
+        out.count = q.value(0).toLongLong();
+        out.firstEntered = mz::field::dateFromSql(q.value(1));
+        out.lastEntered = mz::field::dateFromSql(q.value(2));
+    }
+    return out;
+}
+
+OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), input_(input)
+{
+    mz::Store &store = ctx_.store();
+    if (store.transactionDepth() == 0)
+        throw std::logic_error("payment orders are written inside the caller's transaction");
+
+    // The highest stored number, read once: every order of the run is numbered from it.
+    NALOGI last;
+    counter_ = store.fetchFirst(last, mz::Where(), &NALOGI::KSTEVILKA.def(), mz::Direction::Backward)
+                   ? last.STEVILKA
+                   : 0;
+
+    company_.SIFRA = input_.company;
+    store.fetch(PODJETJE::KEY_SIFRA, company_);
+    QString account = company_.RACUN1;
+    if (!codelists::PREVERIBANCNIRACUN(company_.RACUN1, account, codelists::PayerAccount)) {
+        const codelists::AccountCheck c = codelists::checkAccount(company_.RACUN1);
+        throw PayerAccountError(
+            QStringLiteral("Račun podjetja (plačnika) ni pravilen, zato plačilni nalogi niso pripravljeni.|%1")
+                .arg(c.message));
+    }
+    payerAccount_ = account;
+}
+
+NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number)
+{
+    mz::Store &store = ctx_.store();
+    const QString period = periodText(input_.year, input_.month);
+    const QString tax = taxNumberDigits(company_.DAVCNASTEVILKA);
+
+    VIRMANINASTAVITEV settings;
+    if (const qint32 row = settingsRowOf(kind, input_.incomeKind)) {
+        settings.ID = row;
+        store.fetch(VIRMANINASTAVITEV::KEY_ID, settings);
+    }
+    const auto upnSettings = [&](Recipient &r) {
+        r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
+                      tax + QLatin1Char('-') + rightTrimmed(settings.UPNSKLIC)};
+    };
+    const auto worker = [&](Recipient &r, const QString &model, const QString &reference) {
+        const DELAVCI &del = ctx_.buf<DELAVCI>();
+        r = Recipient{rightTrimmed(del.IME), rightTrimmed(del.NASLOV), workerPlace(del, ctx_.buf<POSTA>()),
+                      del.TRANSAKCIJSKIRACUN, 30, model, reference};
+    };
+    const auto same = [](Purpose &p, const QString &text) { p.description = p.purposeText = p.comment = text; };
+    const DRUGIPREJEMKI &record = ctx_.buf<DRUGIPREJEMKI>();
+    const QString recordPeriod = periodText(record.LETO, record.MESEC);
+
+    Recipient r;
+    Purpose p;
+    switch (kind) {
+    case OrderKind::Contribution: {
+        const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
+        r = Recipient{pri.PREJEMNIKNAZIV, pri.PREJEMNIKULICA, pri.PREJEMNIKKRAJ, pri.TRANSRACUN, 34, pri.UPNMODEL,
+                      tax + QLatin1Char('-') + rightTrimmed(pri.LOCENNALOG == 1 ? pri.UPNSKLIC : pri.UPNSKLIC2)};
+        p = Purpose{rightTrimmed(pri.NAMEN) + QLatin1Char(' ') + rateText(pri.PROCENT), pri.UPNNAMEN,
+                    QStringLiteral("Plača: ") + period, pri.KODANAMENA, pri.KATEGORIJANAMENA, true,
+                    input_.contributionsDate};
+        break;
+    }
+    case OrderKind::TaxAdvance:
+        r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
+                      tax + QLatin1Char('-')
+                          + rightTrimmed(settings.LOCENNALOG == 1 ? settings.UPNSKLIC : settings.UPNSKLIC2)};
+        p = Purpose{QStringLiteral("Akontacija dohodnine"), settings.NAMEN, QStringLiteral("Plača: ") + period,
+                    settings.KODANAMENA, settings.KATEGORIJANAMENA, true, input_.contributionsDate};
+        break;
+    case OrderKind::LocalCommunity: {
+        const KRAJEVNESKUPNOSTI &krs = ctx_.buf<KRAJEVNESKUPNOSTI>();
+        r = Recipient{krs.NAZIV, krs.ULICA, krs.KRAJ, krs.TRANSRACUN, 35, krs.MODELSKLICA, krs.SKLIC};
+        same(p, QStringLiteral("KS prispevek: ") + period);
+        p.code = krs.KODANAMENA;
+        p.category = QString(krs.KODANAMENA).left(4);
+        p.checkCode = true;
+        p.date = input_.contributionsDate;
+        break;
+    }
+    case OrderKind::Municipality: {
+        const OBCINA &obc = ctx_.buf<OBCINA>();
+        r = Recipient{obc.PREJEMNIK, obc.ULICA, obc.KRAJ, obc.TRANSRACUN, 35, obc.MODELSKLICA, obc.SKLIC};
+        same(p, QStringLiteral("Občinski prispevek: ") + period);
+        p.code = obc.KODANAMENA;
+        p.category = QString(obc.KODANAMENA).left(4);
+        p.checkCode = true;
+        p.date = input_.contributionsDate;
+        break;
+    }
+    case OrderKind::NetPayBank:
+    case OrderKind::NetPayWorker:
+        if (kind == OrderKind::NetPayBank) {
+            const BANKA &ban = ctx_.buf<BANKA>();
+            r = Recipient{ban.NAZIV, ban.NASLOV, ban.POSTA, ban.RACUN, 30, ban.SKLICSEZNAM1, ban.SKLICSEZNAM2};
+        } else {
+            worker(r, ctx_.buf<DELAVCI>().MODELSKLICA, period);
+        }
+        same(p, QStringLiteral("Plače: ") + period);
+        p.comment = QStringLiteral("Plača: ") + period;
+        p.code = company_.KODANAMENAPLACA;
+        p.category = company_.KATEGORIJANAMENAPLACA;
+        p.checkCode = true;
+        p.date = input_.netPayDate;
+        break;
+    case OrderKind::Supplements:
+        worker(r, ctx_.buf<DELAVCI>().MODELSKLICA, period);
+        same(p, QStringLiteral("Dodatki plače za ") + period);
+        p.code = company_.KODANAMENADODATKI;
+        p.category = company_.KATEGORIJANAMENADODATKI;
+        p.checkCode = true;
+        p.date = input_.netPayDate;
+        break;
+    case OrderKind::DisabilityQuota:
+        r = Recipient{settings.PREJEMNIK, settings.PREJEMNIKULICA, settings.PREJEMNIKKRAJ, settings.TRANSRACUN, 35,
+                      settings.MODELSKLICA,
+                      tax + QLatin1Char('-') + rightTrimmed(settings.SKLIC) + QLatin1Char('-')
+                          + two(input_.year % 100) + two(input_.month)};
+        p = Purpose{QStringLiteral("Kvota invalidi"), settings.NAMEN, QStringLiteral("Kvota invalidi: ") + period,
+                    settings.KODANAMENA, settings.KATEGORIJANAMENA, true, input_.contributionsDate};
+        break;
+    case OrderKind::LoanCreditor:
+    case OrderKind::LoanItem: {
+        const KREDITORJI &kre = ctx_.buf<KREDITORJI>();
+        r = Recipient{kre.NAZIV, kre.ULICA, kre.KRAJ, kre.TRANSRACUN, 35, kre.MODELSKLICA, kre.SKLIC};
+        same(p, QStringLiteral("Kredit: ") + period);
+        p.code = kre.KODANAMENA;
+        p.category = kre.KATEGORIJANAMENA;
+        p.checkCode = true;
+        p.date = input_.contributionsDate;
+        break;
+    }
+    case OrderKind::Rek2DividendTax:
+    case OrderKind::Rek2SpecialTax:
+        upnSettings(r);
+        p = Purpose{QStringLiteral("Posebni davek"), settings.NAMEN, QStringLiteral("Davek ") + period,
+                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
+        break;
+    case OrderKind::Rek2Pension:
+        upnSettings(r);
+        p = Purpose{QStringLiteral("PIZ prispevek"), settings.NAMEN, QStringLiteral("PIZ prispevek ") + period,
+                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
+        break;
+    case OrderKind::Rek2Health:
+        upnSettings(r);
+        p = Purpose{QStringLiteral("ZZ prispevek"), settings.NAMEN, QStringLiteral("ZZ prispevek ") + period,
+                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
+        break;
+    case OrderKind::Rek2TaxAdvance:
+    case OrderKind::Rek1TaxAdvance:
+        upnSettings(r);
+        p = Purpose{QStringLiteral("Akontacija dohodnine"), settings.NAMEN, QStringLiteral("Dohodnina ") + period,
+                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
+        break;
+    case OrderKind::Rek1Pension:
+        upnSettings(r);
+        p = Purpose{QStringLiteral("Prispevek ZPIZ"), settings.NAMEN, QStringLiteral("Prispevek ZPIZ ") + period,
+                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
+        break;
+    case OrderKind::Rek2NetPayment:
+    case OrderKind::Rek1NetPayment: {
+        const bool rek2 = kind == OrderKind::Rek2NetPayment;
+        worker(r, rek2 ? ctx_.buf<DELAVCI>().MODELSKLICA : QStringLiteral("00"), recordPeriod);
+        // The record's text is 100 characters: the comment takes no more of it.
+        same(p, mz::cutText((rek2 ? rek2Label(record.TIPPREJEMEK) : QStringLiteral("Poslovodenje ")) + recordPeriod,
+                            100));
+        p.code = p.category = rek2 ? company_.KODANAMENAREK2 : company_.KODANAMENAREK1;
+        p.date = input_.paymentDate;
+        break;
+    }
+    }
+
+    NALOGI nal;
+    nal.STEVILKA = number;
+    nal.DATUMVNOSA = input_.today;
+    nal.DATUMPLACILA = p.date;
+    nal.ROKPLACILA = p.date;
+    nal.ZNESEK = amount;
+    nal.OPIS = p.description;
+    nal.NAMEN = p.purposeText;
+    nal.KOMENTAR = p.comment;
+    nal.KODANAMENA = p.checkCode ? codelists::S_KODANAMENA_PREVERI(store, p.code) : rightTrimmed(p.code);
+    nal.KATEGORIJANAMENA = p.category;
+    nal.UPORABNIK = input_.user;
+    nal.PLACNIKNAZIV = company_.NAZIV;
+    nal.PLACNIKULICA = company_.NASLOVULICA;
+    nal.PLACNIKKRAJ = company_.NASLOVPOSTA;
+    nal.PLACNIKDAVCNA = company_.DAVCNASTEVILKA;
+    nal.PLACNIKRACUN = payerAccount_;
+    nal.PLACNIKSKLICDRZAVA = "SI";
+    nal.PLACNIKMODEL = "99";
+    nal.PREJEMNIKNAZIV = r.name;
+    nal.PREJEMNIKULICA = r.street;
+    nal.PREJEMNIKKRAJ = r.place;
+    QString account = mz::cutText(r.account, r.accountWidth);
+    QString bic;
+    codelists::PREVERIBANCNIRACUN(account, account, codelists::RecipientAccount, &bic, QStringLiteral("IBAN"), 0,
+                                  r.accountWidth);
+    nal.PREJEMNIKRACUN = account;
+    nal.PREJEMNIKBIC = bic;
+    nal.PREJEMNIKSKLICDRZAVA = "SI";
+    nal.PREJEMNIKMODEL = r.model;
+    nal.PREJEMNIKSKLIC = r.reference;
+    nal.VRSTANALOGA = "UPN";
+    nal.IZVOR = quint8(input_.source.kind);
+    const bool month = input_.source.kind == SourceKind::MonthPay;
+    nal.IZVORLETO = month ? input_.source.year : 0;
+    nal.IZVORMESEC = month ? input_.source.month : 0;
+    nal.IZVORID = month ? 0 : input_.source.number;
+    return nal;
+}
+
+qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount)
+{
+    const qint32 number = ++counter_;
+    if (amount <= mz::Decimal(0))
+        return number;
+
+    NALOGI nal = compose(kind, amount, number);
+    const codelists::AccountCheck check = codelists::checkAccount(nal.PREJEMNIKRACUN);
+    if (!check.valid) {
+        totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,
+                                            rightTrimmed(nal.PREJEMNIKRACUN), check.message});
+        return number;
+    }
+    ctx_.store().add(nal);
+    ctx_.buf<NALOGI>() = nal;
+    ++totals_.stored;
+    totals_.total += nal.ZNESEK;
+    return number;
+}
+
+} // namespace payments

@@ -1,0 +1,142 @@
+#pragma once
+// Payment orders (NALOGI): every order the program prepares is a universal payment
+// order (UPN) with the company as payer. The three preparing runs (a month's pay, a
+// REK-2, a management REK-1) decide which orders exist and with what amount; the
+// OrderWriter composes each order from its source rows, checks its accounts, numbers
+// it and appends it.
+//
+// A run works inside the caller's one transaction, begun before the writer is made:
+// the highest stored number is then read under the database's write lock, so two
+// users preparing at the same time never number two orders alike, and a failed or
+// cancelled run leaves NALOGI as it was.
+
+#include "data/tables.h"
+#include "platform/store/context.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+namespace payments {
+
+// The nineteen kinds of order. The kind fixes where the recipient, account, reference,
+// texts, purpose and payment date come from.
+enum class OrderKind : int {
+    Contribution = 1,          // one group of the month's REK-1 contribution lines (PRI)
+    TaxAdvance = 2,            // the month's income-tax advance (settings row 2)
+    LocalCommunity = 3,        // local-community self-contribution (KRS)
+    Municipality = 4,          // municipal self-contribution (OBC)
+    NetPayBank = 5,            // net pay, one order per bank (BAN)
+    NetPayWorker = 6,          // net pay, one order per worker (DEL, POS)
+    Supplements = 7,           // supplements paid beside pay, one order per worker (DEL, POS)
+    DisabilityQuota = 8,       // disability quota (settings row 12)
+    LoanCreditor = 9,          // loan instalments, one order per creditor (KRE)
+    LoanItem = 10,             // loan instalment, one order per pay-slip item (KRE)
+    Rek2DividendTax = 11,      // settings row 13
+    Rek2SpecialTax = 12,       // settings row 9
+    Rek2Pension = 13,          // settings row 10
+    Rek2Health = 14,           // settings row 11
+    Rek2TaxAdvance = 15,       // settings row 6, 7 or 8 by the return's income kind
+    Rek2NetPayment = 16,       // one order per other-income record (DRU, DEL, POS)
+    Rek1TaxAdvance = 17,       // settings row 2
+    Rek1NetPayment = 18,       // one order per management-contract record (DRU, DEL, POS)
+    Rek1Pension = 19,          // settings row 17
+};
+
+// What a run pays; every order it stores records it, so that a second preparation
+// of the same month or return can be noticed before it pays everything twice.
+enum class SourceKind : quint8 { MonthPay = 1, Rek2 = 2, ManagementRek1 = 3 };
+struct OrderSource {
+    SourceKind kind = SourceKind::MonthPay;
+    qint32 year = 0;      // the month paid (MonthPay)
+    qint32 month = 0;
+    qint32 number = 0;    // REK2:ID_REK2 or PLA:ID_REK (the returns)
+};
+
+// Orders stored earlier for a source.
+struct EarlierOrders {
+    qint64 count = 0;
+    QDate firstEntered;   // NAL:DATUMVNOSA of the first of them
+    QDate lastEntered;
+};
+EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source);
+
+// The run's values, taken when the run starts.
+struct RunInput {
+    OrderSource source;
+    qint32 year = 0;              // the period the orders name: the run's or the return's
+    qint32 month = 0;
+    QDate today;                  // NAL:DATUMVNOSA
+    QDate netPayDate;             // kinds 5, 6 and 7
+    QDate contributionsDate;      // kinds 1 to 4 and 8 to 10
+    QDate paymentDate;            // kinds 11 to 19: the return windows' one date
+    quint8 incomeKind = 0;        // the REK-2's income kind: the settings row of kind 15
+    QString user;                 // the signed-in user's name; its first 20 characters are stored
+    qint16 company = 1;           // the company record's key
+};
+
+// An order not stored because its recipient's account is blank or fails the check.
+struct RefusedOrder {
+    qint32 number = 0;
+    OrderKind kind = OrderKind::Contribution;
+    QString recipient;
+    mz::Decimal amount;
+    QString account;      // as the recipient's row holds it
+    QString reason;       // the check's message (Slovenian)
+};
+
+// What a run actually stored.
+struct RunTotals {
+    qint64 stored = 0;
+    mz::Decimal total;
+    QList<RefusedOrder> refused;
+};
+
+// The company's account fails its check: the run stores nothing.
+class PayerAccountError : public std::runtime_error {
+public:
+    explicit PayerAccountError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// The period of an order's texts and references: "2012-05".
+QString periodText(qint32 year, qint32 month);
+// The company's tax number as references carry it: its digits only.
+QString taxNumberDigits(const QString &taxNumber);
+// The settings row (VIRN:ID) a kind takes its recipient from; 0 for kinds that take
+// theirs from another table. Kind 15 needs the REK-2's income kind (1, 2 or 3).
+qint32 settingsRowOf(OrderKind kind, quint8 incomeKind = 0);
+// The label of a REK-2's net payments by income kind ("Najemnina " ...).
+QString rek2Label(quint8 incomeKind);
+
+class OrderWriter {
+public:
+    // The run's start: the highest stored number and the company record (PODJETJE by
+    // `input.company`). Throws PayerAccountError when the company's account fails the
+    // check, std::logic_error outside a transaction, mz::StoreError.
+    OrderWriter(mz::Context &ctx, const RunInput &input);
+
+    // Writes one order of `kind` with `amount`, composed from the source rows in the
+    // Context's buffers (the table of each kind names them; a settings row the writer
+    // fetches itself). The run's number advances for every order composed; the order is
+    // stored only when the amount is above zero and the recipient's account passes.
+    // Returns the number given. A failing append throws mz::StoreError.
+    qint32 write(OrderKind kind, const mz::Decimal &amount);
+
+    // The order `write` would store, without numbering or storing it.
+    NALOGI compose(OrderKind kind, const mz::Decimal &amount, qint32 number);
+
+    qint32 lastNumber() const { return counter_; }
+    const RunTotals &totals() const { return totals_; }
+    const PODJETJE &company() const { return company_; }
+
+private:
+    mz::Context &ctx_;
+    RunInput input_;
+    PODJETJE company_;
+    QString payerAccount_;
+    qint32 counter_ = 0;
+    RunTotals totals_;
+};
+
+} // namespace payments

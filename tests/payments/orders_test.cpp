@@ -1,0 +1,382 @@
+// The payment-order writer over the test company: every kind composed from the
+// fixture's rows, the numbering of a run and of two runs at once, refused accounts,
+// a failing append, and the texts cut to their fields.
+
+#include "fixtures/company_folder.h"
+#include "payments/orders.h"
+#include "platform/store/store.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+// Texts read in a failure's report.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using payments::OrderKind;
+using payments::OrderWriter;
+using fixtures::dec;
+
+namespace {
+
+const QDate kToday(2012, 7, 2);
+const QDate kNetPay(2012, 7, 5);
+const QDate kContributions(2012, 7, 16);
+const QDate kReturnDate(2012, 7, 20);
+
+class Orders : public fixtures::CompanyTest {
+protected:
+    static payments::RunInput input()
+    {
+        payments::RunInput in;
+        in.source = {payments::SourceKind::MonthPay, 2012, 6, 0};
+        in.year = 2012;
+        in.month = 6;
+        in.today = kToday;
+        in.netPayDate = kNetPay;
+        in.contributionsDate = kContributions;
+        in.paymentDate = kReturnDate;
+        in.incomeKind = 3;
+        in.user = QStringLiteral("Marija Kovač, računovodstvo plač");
+        in.company = fixtures::kCompany;
+        return in;
+    }
+
+    template <class T>
+    void load(const mz::KeyRef &key, const std::function<void(T &)> &seed)
+    {
+        T &row = ctx->buf<T>();
+        row.clear();
+        seed(row);
+        ASSERT_TRUE(store->fetch(key, row));
+    }
+    void loadWorker(qint32 id)
+    {
+        load<DELAVCI>(DELAVCI::KEY_SIFRA, [&](DELAVCI &d) { d.ID = id; });
+        POSTA &pos = ctx->buf<POSTA>();
+        pos.clear();
+        pos.SIFRA = ctx->buf<DELAVCI>().POSTA;
+        store->fetch(POSTA::KSIFRA, pos);
+    }
+
+    QList<NALOGI> stored()
+    {
+        QList<NALOGI> out;
+        NALOGI n;
+        for (mz::Cursor c = store->read(NALOGI::KSTEVILKA); c.next(n);)
+            out << n;
+        return out;
+    }
+    QList<qint32> numbers()
+    {
+        QList<qint32> out;
+        for (const NALOGI &n : stored())
+            out << n.STEVILKA;
+        return out;
+    }
+
+};
+
+// The fields that differ by kind, in one line:
+// name | street | place | account | model | reference | description | purpose | comment | code | category | date
+QString varying(const NALOGI &n)
+{
+    return QStringList({n.PREJEMNIKNAZIV, n.PREJEMNIKULICA, n.PREJEMNIKKRAJ, n.PREJEMNIKRACUN, n.PREJEMNIKMODEL,
+                        n.PREJEMNIKSKLIC, n.OPIS, n.NAMEN, n.KOMENTAR, n.KODANAMENA, n.KATEGORIJANAMENA,
+                        n.DATUMPLACILA.toString(QStringLiteral("d.M."))})
+        .join(QStringLiteral(" | "));
+}
+
+TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
+{
+    // The other-income record of kinds 16 and 18: worker 2's contract work of May.
+    DRUGIPREJEMKI &record = ctx->buf<DRUGIPREJEMKI>();
+    record.LETO = 2012;
+    record.MESEC = 5;
+    record.TIPPREJEMEK = 3;
+
+    const struct Case {
+        OrderKind kind;
+        std::function<void()> source;
+        const char *expected;
+    } cases[] = {
+        {OrderKind::Contribution,
+         [&] { load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerHealth; }); },
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008882000003 | 19 | 12345678-45004 | "
+         "Prispevki za socialno varnost    6.560% | Prispevek za zdravstveno zavarovanje | Plača: 2012-06 | GOVT | "
+         "TAXS | 16.7."},
+        {OrderKind::TaxAdvance, [] {},
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008881000030 | 19 | 12345678-40010 | "
+         "Akontacija dohodnine | Akontacija dohodnine iz plač | Plača: 2012-06 | INTX | TAXS | 16.7."},
+        {OrderKind::LocalCommunity,
+         [&] { load<KRAJEVNESKUPNOSTI>(KRAJEVNESKUPNOSTI::KEY_SIFRA, [](auto &k) { k.ID = fixtures::kLocalCommunity; }); },
+         "KS Šiška | Celovška cesta 10 | 1000 Ljubljana | SI56012610000000486 | 00 | 192-2012 | "
+         "KS prispevek: 2012-06 | KS prispevek: 2012-06 | KS prispevek: 2012-06 | OTHR | OTHR | 16.7."},
+        {OrderKind::Municipality,
+         [&] { load<OBCINA>(OBCINA::KEY_SIFRA, [](OBCINA &o) { o.SIFRA = fixtures::kMunicipality; }); },
+         "MOL | Mestni trg 1 | 1000 Ljubljana | SI56012610000000389 | 00 | 191-2012 | "
+         "Občinski prispevek: 2012-06 | Občinski prispevek: 2012-06 | Občinski prispevek: 2012-06 | GOVT | GOVT | 16.7."},
+        {OrderKind::NetPayBank, [&] { load<BANKA>(BANKA::KSIFRA, [](BANKA &b) { b.SIFRA = fixtures::kBank2; }); },
+         "Banka Celje d.d. | Vodnikova 2 | 3000 Celje | SI56060000000090024 | 00 | 5555 | "
+         "Plače: 2012-06 | Plače: 2012-06 | Plača: 2012-06 | SALA | SALA | 5.7."},
+        {OrderKind::NetPayWorker, [&] { loadWorker(fixtures::kWorkerHourly); },
+         "Kovač Marija | Celovška cesta 1 | 1000     Ljubljana | SI56020100000000257 | 00 | 2012-06 | "
+         "Plače: 2012-06 | Plače: 2012-06 | Plača: 2012-06 | SALA | SALA | 5.7."},
+        {OrderKind::Supplements, [&] { loadWorker(fixtures::kWorkerHourly); },
+         "Kovač Marija | Celovška cesta 1 | 1000     Ljubljana | SI56020100000000257 | 00 | 2012-06 | "
+         "Dodatki plače za 2012-06 | Dodatki plače za 2012-06 | Dodatki plače za 2012-06 | ALLW | SALA | 5.7."},
+        {OrderKind::DisabilityQuota, [] {},
+         "Sklad za invalide | Dunajska cesta 21 | 1000 Ljubljana | SI56011008887000062 | 19 | 12345678-50806-1206 | "
+         "Kvota invalidi | Prispevek za spodbujanje zaposlovanja invalidov | Kvota invalidi: 2012-06 | OTHR | GOVT | 16.7."},
+        {OrderKind::LoanCreditor,
+         [&] { load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor2; }); },
+         "Banka Koper d.d. | Pristaniška ulica 14 | 6000 Koper | SI56101000000000092 | 12 | 2012-04 | "
+         "Kredit: 2012-06 | Kredit: 2012-06 | Kredit: 2012-06 | LOAR | LOAN | 16.7."},
+        {OrderKind::LoanItem,
+         [&] { load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor; }); },
+         "Hranilnica Lon d.d. | Bleiweisova 5 | 4000 Kranj | SI56060000000000202 | 00 | 2012 | "
+         "Kredit: 2012-06 | Kredit: 2012-06 | Kredit: 2012-06 | LOAR | LOAN | 16.7."},
+        {OrderKind::Rek2DividendTax, [] {},
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008889000008 | 19 | 12345678-42102 | "
+         "Posebni davek | Davek od dobička | Davek 2012-06 | TAXS | TAXS | 20.7."},
+        {OrderKind::Rek2SpecialTax, [] {},
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008888000035 | 19 | 12345678-40401 | "
+         "Posebni davek | Posebni davek na podjemne pogodbe | Davek 2012-06 | TAXS | TAXS | 20.7."},
+        {OrderKind::Rek2Pension, [] {},
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008883000073 | 19 | 12345678-45005 | "
+         "PIZ prispevek | Prispevek za PIZ od podjemnih pogodb | PIZ prispevek 2012-06 | GOVT | TAXS | 20.7."},
+        {OrderKind::Rek2Health, [] {},
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008882000003 | 19 | 12345678-45013 | "
+         "ZZ prispevek | Prispevek za ZZ od podjemnih pogodb | ZZ prispevek 2012-06 | GOVT | TAXS | 20.7."},
+        {OrderKind::Rek2TaxAdvance, [] {},
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008888000035 | 19 | 12345678-40207 | "
+         "Akontacija dohodnine | Akontacija dohodnine od podjemnih pogodb | Dohodnina 2012-06 | INTX | TAXS | 20.7."},
+        {OrderKind::Rek2NetPayment, [&] { loadWorker(fixtures::kWorkerHourly); },
+         "Kovač Marija | Celovška cesta 1 | 1000     Ljubljana | SI56020100000000257 | 00 | 2012-05 | "
+         "Podjemna 2012-05 | Podjemna 2012-05 | Podjemna 2012-05 | OTHR | OTHR | 20.7."},
+        {OrderKind::Rek1TaxAdvance, [] {},
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008881000030 | 19 | 12345678-40002 | "
+         "Akontacija dohodnine | Akontacija dohodnine iz plač | Dohodnina 2012-06 | INTX | TAXS | 20.7."},
+        {OrderKind::Rek1NetPayment, [&] { loadWorker(fixtures::kWorkerFlatRate); },
+         "Horvat Peter | Celovška cesta 1 | 1000     Ljubljana | SI56020100000000354 | 00 | 2012-05 | "
+         "Poslovodenje 2012-05 | Poslovodenje 2012-05 | Poslovodenje 2012-05 | SALA | SALA | 20.7."},
+        {OrderKind::Rek1Pension, [] {},
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008883100080 | 19 | 12345678-45111 | "
+         "Prispevek ZPIZ | Prispevek za PIZ od poslovodenja | Prispevek ZPIZ 2012-06 | GOVT | TAXS | 20.7."},
+    };
+    ASSERT_EQ(std::size(cases), 19u);
+
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        c.source();
+        EXPECT_EQ(writer.write(c.kind, dec("1234.56")), int(c.kind));
+    }
+    tx.commit();
+
+    const QList<NALOGI> orders = stored();
+    ASSERT_EQ(orders.size(), 19);
+    for (int i = 0; i < 19; ++i) {
+        const NALOGI &n = orders[i];
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(varying(n).toStdString(), cases[i].expected);
+        // What every order carries the same.
+        EXPECT_EQ(n.STEVILKA, i + 1);
+        EXPECT_EQ(n.DATUMVNOSA, kToday);
+        EXPECT_EQ(n.ROKPLACILA, n.DATUMPLACILA);
+        EXPECT_EQ(n.ZNESEK, dec("1234.56"));
+        EXPECT_EQ(QString(n.UPORABNIK), "Marija Kovač, računo");
+        EXPECT_EQ(QString(n.PLACNIKNAZIV), "Kovinar d.o.o.");
+        EXPECT_EQ(QString(n.PLACNIKULICA), "Tržaška cesta 12");
+        EXPECT_EQ(QString(n.PLACNIKKRAJ), "1000 Ljubljana");
+        EXPECT_EQ(QString(n.PLACNIKDAVCNA), "12345678");
+        EXPECT_EQ(QString(n.PLACNIKRACUN), "SI56020100012345641");
+        EXPECT_EQ(QString(n.PLACNIKSKLICDRZAVA), "SI");
+        EXPECT_EQ(QString(n.PLACNIKMODEL), "99");
+        EXPECT_EQ(QString(n.PLACNIKSKLIC), "");
+        EXPECT_EQ(QString(n.PREJEMNIKSKLICDRZAVA), "SI");
+        EXPECT_EQ(QString(n.PREJEMNIKBIC), "");   // no bank-to-BIC table: a wrong BIC is worse than none
+        EXPECT_EQ(QString(n.VRSTANALOGA), "UPN");
+        EXPECT_EQ(n.IZVOR, quint8(payments::SourceKind::MonthPay));
+        EXPECT_EQ(n.IZVORLETO, 2012);
+        EXPECT_EQ(n.IZVORMESEC, 6);
+    }
+    EXPECT_EQ(writer.totals().stored, 19);
+    EXPECT_EQ(writer.totals().total, dec("1234.56") * 19);
+}
+
+TEST_F(Orders, NumbersFollowTheHighestStoredAndSkipOrdersNotStored)
+{
+    load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor; });
+    {
+        mz::Transaction tx(*store);
+        OrderWriter first(*ctx, input());
+        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("10.00")), 1);   // an empty table starts at 1
+        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("0.00")), 2);    // nothing stored
+        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("-5.00")), 3);   // nothing stored
+        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("20.00")), 4);
+        EXPECT_EQ(first.totals().stored, 2);
+        EXPECT_EQ(first.totals().total, dec("30.00"));
+        EXPECT_TRUE(first.totals().refused.isEmpty());
+        tx.commit();
+    }
+    EXPECT_EQ(numbers(), QList<qint32>({1, 4}));
+    {
+        // A second run of the same month appends a second set after the highest number.
+        mz::Transaction tx(*store);
+        OrderWriter second(*ctx, input());
+        second.write(OrderKind::LoanCreditor, dec("10.00"));
+        tx.commit();
+    }
+    EXPECT_EQ(numbers(), QList<qint32>({1, 4, 5}));
+    const payments::EarlierOrders earlier = payments::earlierOrders(*store, input().source);
+    EXPECT_EQ(earlier.count, 3);
+    EXPECT_EQ(earlier.firstEntered, kToday);
+    EXPECT_EQ(payments::earlierOrders(*store, {payments::SourceKind::MonthPay, 2012, 7, 0}).count, 0);
+}
+
+TEST_F(Orders, TwoRunsAtOnceOnTwoConnectionsStoreDistinctNumbers)
+{
+    constexpr int kPerRun = 40;
+    auto run = [&](QString *error) {
+        try {
+            mz::Store own(store->path());
+            mz::Context c(own);
+            KREDITORJI &k = c.buf<KREDITORJI>();
+            k.ID = fixtures::kCreditor;
+            own.fetch(KREDITORJI::KEY_ID, k);
+            mz::Transaction tx(own);
+            OrderWriter w(c, input());
+            for (int i = 0; i < kPerRun; ++i) {
+                w.write(OrderKind::LoanCreditor, dec("1.00"));
+                std::this_thread::yield();
+            }
+            tx.commit();
+        } catch (const std::exception &e) {
+            *error = QString::fromUtf8(e.what());
+        }
+    };
+    QString e1, e2;
+    std::thread a(run, &e1), b(run, &e2);
+    a.join();
+    b.join();
+    EXPECT_EQ(e1, QString());
+    EXPECT_EQ(e2, QString());
+    QList<qint32> expected;
+    for (int i = 1; i <= 2 * kPerRun; ++i)
+        expected << i;
+    EXPECT_EQ(numbers(), expected);
+}
+
+TEST_F(Orders, ARecipientAccountThatFailsIsNotStoredAndSaysWhy)
+{
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditorBadAccount; });
+    EXPECT_EQ(writer.write(OrderKind::LoanCreditor, dec("75.00")), 1);
+    loadWorker(fixtures::kWorkerMonthly);
+    ctx->buf<DELAVCI>().TRANSAKCIJSKIRACUN = "";
+    EXPECT_EQ(writer.write(OrderKind::NetPayWorker, dec("900.00")), 2);
+    load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor; });
+    EXPECT_EQ(writer.write(OrderKind::LoanCreditor, dec("25.00")), 3);
+    tx.commit();
+
+    EXPECT_EQ(numbers(), QList<qint32>({3}));
+    const auto &refused = writer.totals().refused;
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused[0].number, 1);
+    EXPECT_EQ(refused[0].kind, OrderKind::LoanCreditor);
+    EXPECT_EQ(refused[0].recipient, "Posojilnica Bled");
+    EXPECT_EQ(refused[0].amount, dec("75.00"));
+    EXPECT_EQ(refused[0].account, fixtures::kBadAccount);
+    EXPECT_TRUE(refused[0].reason.contains("nista pravilni")) << refused[0].reason.toStdString();
+    EXPECT_EQ(refused[1].recipient, "Novak Janez");
+    EXPECT_EQ(refused[1].reason, "Številka računa ni vpisana.");
+    EXPECT_EQ(writer.totals().stored, 1);
+    EXPECT_EQ(writer.totals().total, dec("25.00"));
+}
+
+TEST_F(Orders, ACompanyAccountThatFailsStopsTheRunBeforeAnyOrder)
+{
+    for (const char *account : {fixtures::kBadAccount, ""}) {
+        SCOPED_TRACE(account);
+        PODJETJE c;
+        c.SIFRA = fixtures::kCompany;
+        ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, c));
+        c.RACUN1 = account;
+        store->put(c);
+        mz::Transaction tx(*store);
+        EXPECT_THROW(OrderWriter(*ctx, input()), payments::PayerAccountError);
+    }
+    // A missing company record has no account either.
+    store->removeWhere(PODJETJE::table(), {});
+    mz::Transaction tx(*store);
+    EXPECT_THROW(OrderWriter(*ctx, input()), payments::PayerAccountError);
+}
+
+TEST_F(Orders, AFailingAppendLeavesTheOrdersAsTheyWere)
+{
+    load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor; });
+    {
+        mz::Transaction tx(*store);
+        OrderWriter w(*ctx, input());
+        w.write(OrderKind::LoanCreditor, dec("1.00"));
+        tx.commit();
+    }
+    // The third order of the next run cannot be stored.
+    store->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON NALOGI WHEN NEW.STEVILKA = 4 "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    {
+        mz::Transaction tx(*store);
+        OrderWriter w(*ctx, input());
+        w.write(OrderKind::LoanCreditor, dec("2.00"));
+        w.write(OrderKind::LoanCreditor, dec("3.00"));
+        EXPECT_THROW(w.write(OrderKind::LoanCreditor, dec("4.00")), mz::StoreError);
+    }
+    EXPECT_EQ(numbers(), QList<qint32>({1}));
+}
+
+TEST_F(Orders, TextsAreCutToTheirFields)
+{
+    PRISPEVKI &pri = ctx->buf<PRISPEVKI>();
+    pri.SIFRA = fixtures::kEmployeePension;
+    ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, pri));
+    pri.NAMEN = QStringLiteral("Prispevek za pokojninsko in invalidsko zavar");   // 44 characters
+    ASSERT_EQ(QString(pri.NAMEN).size(), 44);
+    pri.LOCENNALOG = 1;   // its own reference
+
+    // A worker whose post office is missing: the postal code as stored, then a blank.
+    loadWorker(fixtures::kWorkerLoan);
+    ctx->buf<DELAVCI>().POSTA = "9999";
+    ctx->buf<POSTA>().clear();
+
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    const NALOGI contribution = writer.compose(OrderKind::Contribution, dec("1.00"), 1);
+    EXPECT_EQ(QString(contribution.OPIS).toStdString(), "Prispevek za pokojninsko in invalidsko zavar   15.");
+    EXPECT_EQ(QString(contribution.OPIS).size(), 50);
+    EXPECT_EQ(QString(contribution.PREJEMNIKSKLIC), "12345678-4302");
+    const NALOGI net = writer.compose(OrderKind::NetPayWorker, dec("1.00"), 2);
+    EXPECT_EQ(mz::rightTrimmed(net.PREJEMNIKKRAJ), "9999");
+    EXPECT_EQ(QString(net.PREJEMNIKKRAJ).left(9), "9999     ");
+}
+
+TEST_F(Orders, ReferencesTakeTheTaxNumbersDigitsOnly)
+{
+    PODJETJE c;
+    c.SIFRA = fixtures::kCompany;
+    ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, c));
+    c.DAVCNASTEVILKA = "SI 12345678";
+    store->put(c);
+
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    const NALOGI tax = writer.compose(OrderKind::TaxAdvance, dec("1.00"), 1);
+    EXPECT_EQ(QString(tax.PREJEMNIKSKLIC), "12345678-40010");
+    EXPECT_EQ(QString(tax.PLACNIKDAVCNA), "SI 12345678");
+}
+
+} // namespace
