@@ -2,11 +2,12 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "platform/core/safefile.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QDir>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -51,16 +52,17 @@ public:
     QString fileFilter() const override { return QStringLiteral("Word (*.doc *.rtf)"); }
     bool write(const QString &path, Message *failure) override
     {
-        QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly)) {
+        // QSaveFile reports success after a write the disk refused: the document goes
+        // through the program's own safe writer, which checks every byte and syncs.
+        const QFileInfo target(path);
+        if (target.isDir() || !target.absoluteDir().exists()) {
             *failure = {QString(), QStringLiteral("Creating the editable report failed, could not initialise Word. This "
                                                   "usually indicates that Word is damaged and may need to be repaired "
                                                   "or reinstalled.")};
             return false;
         }
-        const QByteArray bytes = signatureListRtf(report_);
-        if (f.write(bytes) != bytes.size() || !f.commit()) {
-            f.cancelWriting();
+        QString why;
+        if (!mz::writeFileSafely(path, signatureListRtf(report_), &why)) {
             *failure = {QString(), QStringLiteral("Creating the editable report failed, an internal error occured in "
                                                   "Word when creating a new document.")};
             return false;

@@ -163,6 +163,7 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
     const Case cases[] = {
         {"word, folder missing", 0, "missing", false, false, wordInit},
         {"word, name is a folder", 0, "", false, true, wordInit},
+        {"word, disk full", 0, "", true, false, wordCreate},
         {"excel, folder missing", 1, "missing", false, false, excelInit},
         {"excel, disk full", 1, "", true, false, excelCreate},
         {"excel, name is a folder", 1, "", false, true, excelCreate},
