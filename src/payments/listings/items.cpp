@@ -34,20 +34,11 @@ const QList<ItemListing> &itemListings()
     return listings;
 }
 
-const ItemListing *findItemListing(const QString &browse)
-{
-    for (const ItemListing &l : itemListings())
-        if (l.browse.compare(browse, Qt::CaseInsensitive) == 0)
-            return &l;
-    return nullptr;
-}
+const ItemListing *findItemListing(const QString &browse) { return listingOfBrowse(itemListings(), browse); }
 
 mz::Where itemPeriodFilter(const ItemListing &listing, const Selection &selection)
 {
-    mz::Where w;
-    w.eq(QStringLiteral("KODA"), listing.payCode);
-    w.andAlso(selection.period());
-    return w;
+    return selection.itemsOfCode(listing.payCode);
 }
 
 mz::Where itemFilter(const ItemListing &listing, const Selection &selection)

@@ -40,6 +40,14 @@ mz::Where Selection::fromMonthOnly(const QString &year, const QString &month) co
     return mz::Where().eq(year, fromYear).eq(month, fromMonth);
 }
 
+mz::Where Selection::itemsOfCode(const QString &payCode) const
+{
+    mz::Where w;
+    w.eq(QStringLiteral("KODA"), payCode);
+    w.andAlso(period());
+    return w;
+}
+
 bool Selection::contains(int year, int month) const
 {
     const qint64 run = qint64(year) * 1000 + month;

@@ -8,6 +8,7 @@
 #include "platform/store/where.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 namespace payments::listings {
@@ -33,11 +34,24 @@ struct Selection {
     // The rows of the from-month alone (the one-month listings).
     mz::Where fromMonthOnly(const QString &year = QStringLiteral("LETO"),
                             const QString &month = QStringLiteral("MESEC")) const;
+    // The slip items of one pay code paid in the period.
+    mz::Where itemsOfCode(const QString &payCode) const;
     // Whether a run lies in the period (the same rule as period()).
     bool contains(int year, int month) const;
     // Whether the period names more than one run.
     bool isRange() const { return fromYear != toYear || fromMonth != toMonth; }
 };
+
+// The listing of a table of listings that the window procedure `browse` shows
+// (names compared as the procedure registry compares them); null when none does.
+template <class Listing>
+const Listing *listingOfBrowse(const QList<Listing> &listings, const QString &browse)
+{
+    for (const Listing &l : listings)
+        if (l.browse.compare(browse, Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
 
 // Opening a listing: both bounds to the month of `today`; the recipient is kept.
 void openOnMonth(const QDate &today = QDate::currentDate());

@@ -38,20 +38,11 @@ const QList<TotalsListing> &totalsListings()
     return listings;
 }
 
-const TotalsListing *findTotalsListing(const QString &browse)
-{
-    for (const TotalsListing &l : totalsListings())
-        if (l.browse.compare(browse, Qt::CaseInsensitive) == 0)
-            return &l;
-    return nullptr;
-}
+const TotalsListing *findTotalsListing(const QString &browse) { return listingOfBrowse(totalsListings(), browse); }
 
 mz::Where totalsFilter(const TotalsListing &listing, const Selection &selection)
 {
-    mz::Where w;
-    w.eq(QStringLiteral("KODA"), listing.payCode);
-    w.andAlso(selection.period());
-    return w;
+    return selection.itemsOfCode(listing.payCode);
 }
 
 TotalsReader::TotalsReader(mz::Store &store, const TotalsListing &listing, const Selection &selection)

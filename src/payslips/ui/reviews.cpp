@@ -79,6 +79,25 @@ void rebuild(mz::list::ListWidget *list)
     list->setCurrentRow(list->model().rowCount() > 0 ? 0 : -1);
 }
 
+// The list set into its window, "&Vpogled" showing the highlighted slip (not offered to
+// a window opened only to look); null when the slips cannot be read, the clerk told why.
+mz::list::ListWidget *placeSlipList(mz::Window *w, ListDef d, int request)
+{
+    if (request != mz::ViewRecord)
+        d.buttons = {{mz::ChangeRecord, QStringLiteral("&Vpogled")}};
+    d.form = [w](mz::Context &c, int) { return mz::runForCaller(new print::ui::F_P022_Delavec(c), w); };
+    mz::list::ListWidget *list = nullptr;
+    try {
+        list = new mz::list::ListWidget(std::move(d), w->ctx(), w, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(w, w->threadKey(), e);
+        return nullptr;
+    }
+    w->layout()->addWidget(list);
+    QObject::connect(list, &mz::list::ListWidget::finished, w, [w](int response) { w->finish(response); });
+    return list;
+}
+
 bool plainKey(QKeyEvent *e, int key)
 {
     return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
@@ -138,17 +157,9 @@ bool T_VudarZaMesec::init()
              << Total::sum(QStringLiteral("BOD obračunan:"), "LIS", "BOD_OBRACUN")
              << Total::sum(QStringLiteral("Prispevki iz:"), "LIS", "PRISPEVKIIZPLACE")
              << Total::sum(QStringLiteral("Prispevki na:"), "LIS", "PRISPEVKINAPLACO");
-    if (request != mz::ViewRecord)
-        d.buttons = {{mz::ChangeRecord, QStringLiteral("&Vpogled")}};
-    d.form = [this](mz::Context &c, int) { return mz::runForCaller(new print::ui::F_P022_Delavec(c), this); };
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = placeSlipList(this, std::move(d), request);
+    if (!list_)
         return false;
-    }
-    layout()->addWidget(list_);
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     connect(year_, &QSpinBox::editingFinished, this, &T_VudarZaMesec::periodAccepted);
     connect(month_, &QSpinBox::editingFinished, this, &T_VudarZaMesec::periodAccepted);
     return true;
@@ -254,19 +265,11 @@ bool T_VudarPregled::init()
              << Total::sum(QStringLiteral("Neto:"), "LIS", "NETO")
              << Total::sum(QStringLiteral("Prispevki iz:"), "LIS", "PRISPEVKIIZPLACE")
              << Total::sum(QStringLiteral("Prispevki na:"), "LIS", "PRISPEVKINAPLACO");
-    if (request != mz::ViewRecord)
-        d.buttons = {{mz::ChangeRecord, QStringLiteral("&Vpogled")}};
-    d.form = [this](mz::Context &c, int) { return mz::runForCaller(new print::ui::F_P022_Delavec(c), this); };
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = placeSlipList(this, std::move(d), request);
+    if (!list_)
         return false;
-    }
-    layout()->addWidget(list_);
     workerRow_->setVisible(false);
     connect(list_->tabBar(), &QTabBar::currentChanged, this, [this](int tab) { workerRow_->setVisible(tab == 1); });
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     connect(from_, &QLineEdit::editingFinished, this, [this] { dateAccepted(from_, LOC.ODDATUM); });
     connect(to_, &QLineEdit::editingFinished, this, [this] { dateAccepted(to_, LOC.DODATUM); });
     connect(worker_, &QLineEdit::editingFinished, this, [this] {

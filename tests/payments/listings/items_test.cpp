@@ -17,17 +17,6 @@ using namespace listingtest;
 
 namespace {
 
-Selection period(int fy, int fm, int ty, int tm, qint32 recipient = 0)
-{
-    Selection s;
-    s.fromYear = fy;
-    s.fromMonth = fm;
-    s.toYear = ty;
-    s.toMonth = tm;
-    s.recipient = recipient;
-    return s;
-}
-
 const ItemListing &listing(const char *browse) { return *findItemListing(QString::fromLatin1(browse)); }
 const ItemListing &unions() { return listing("T_PlacaPOstavke_ZaSindikat"); }
 const ItemListing &communities() { return listing("T_PlacaPostavke_Za_KS"); }
@@ -48,15 +37,6 @@ QStringList workers(const std::vector<ItemRow> &rows)
     for (const ItemRow &r : rows)
         out << r.workerName;
     return out;
-}
-
-mz::report::Document layOut(ListingReport &job)
-{
-    mz::report::BandWriter writer(job.info().page, job.info().margins);
-    mz::report::RunControl control;
-    job.layout(writer, control);
-    EXPECT_EQ(job.error(), QString());
-    return writer.finish();
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "payments/listings/printing.h"
+#include "payments/listings/selection.h"
+#include "platform/report/bandwriter.h"
 #include "platform/store/store.h"
 
 #include <QProcess>
@@ -12,9 +15,33 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 namespace listingtest {
 
 inline mz::Decimal dec(const char *s) { return mz::Decimal::parse(QString::fromLatin1(s)); }
+
+// The runs from (fy, fm) to (ty, tm), for one recipient or (0) all of them.
+inline payments::listings::Selection period(int fy, int fm, int ty, int tm, qint32 recipient = 0)
+{
+    payments::listings::Selection s;
+    s.fromYear = fy;
+    s.fromMonth = fm;
+    s.toYear = ty;
+    s.toMonth = tm;
+    s.recipient = recipient;
+    return s;
+}
+
+// The listing's pages as laid out, without a printer or a file; a listing that fails fails the test.
+inline mz::report::Document layOut(payments::listings::ListingReport &job)
+{
+    mz::report::BandWriter writer(job.info().page, job.info().margins);
+    mz::report::RunControl control;
+    job.layout(writer, control);
+    EXPECT_EQ(job.error(), QString());
+    return writer.finish();
+}
 
 constexpr qint16 kSecondUnion = 2;
 constexpr qint16 kSecondCreditor = fixtures::kCreditor2;

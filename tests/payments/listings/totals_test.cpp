@@ -17,25 +17,6 @@ using namespace listingtest;
 
 namespace {
 
-Selection period(int fy, int fm, int ty, int tm)
-{
-    Selection s;
-    s.fromYear = fy;
-    s.fromMonth = fm;
-    s.toYear = ty;
-    s.toMonth = tm;
-    return s;
-}
-
-mz::report::Document layOut(ListingReport &job)
-{
-    mz::report::BandWriter writer(job.info().page, job.info().margins);
-    mz::report::RunControl control;
-    job.layout(writer, control);
-    EXPECT_EQ(job.error(), QString());
-    return writer.finish();
-}
-
 void total(Company &co, int year, int month, const char *code, qint32 recipient, const char *amount)
 {
     PLACAZBIR z;

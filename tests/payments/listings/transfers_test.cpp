@@ -18,26 +18,6 @@ using namespace listingtest;
 
 namespace {
 
-Selection period(int fy, int fm, int ty, int tm, qint32 recipient)
-{
-    Selection s;
-    s.fromYear = fy;
-    s.fromMonth = fm;
-    s.toYear = ty;
-    s.toMonth = tm;
-    s.recipient = recipient;
-    return s;
-}
-
-mz::report::Document layOut(ListingReport &job)
-{
-    mz::report::BandWriter writer(job.info().page, job.info().margins);
-    mz::report::RunControl control;
-    job.layout(writer, control);
-    EXPECT_EQ(job.error(), QString());
-    return writer.finish();
-}
-
 const QDate kPrinted(2012, 6, 5);
 
 QString textRightOf(const mz::report::Page &p, const QString &label, double dy = 1.5)
