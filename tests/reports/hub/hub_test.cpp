@@ -7,8 +7,11 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/windows.h"
 #include "payslips/print/print_fixture.h"
+#include "payslips/print/signaturelist.h"
 #include "payslips/print/ui/placilneliste.h"
+#include "payslips/print/ui/podpisnilist.h"
 #include "payslips/print/ui/views.h"
+#include "platform/report/ui/reportwindows.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
@@ -16,7 +19,9 @@
 #include "platform/ui/settings.h"
 #include "reports/hub/izpisplacilnihlist.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
@@ -114,6 +119,7 @@ private slots:
     void payslipListOpensToSelectOnTheChosenRun();
     void viewShowsTheRunsSlips();
     void procedureNotBuiltYetGivesANoticeAndTheHubStays();
+    void signatureListOfTheChosenRunOffersItsSixDestinations();
     void registeredByName();
 };
 
@@ -266,6 +272,50 @@ void HubTest::procedureNotBuiltYetGivesANoticeAndTheHubStays()
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.messages().first().text, mz::notAvailableText(QStringLiteral("R_Podpisni_List")));
     QVERIFY(w->isOpen());
+    delete w;
+}
+
+void HubTest::signatureListOfTheChosenRunOffersItsSixDestinations()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    removeFakes();
+    procedures::add(QStringLiteral("R_Podpisni_List"),
+                    [](Context &c) { return new payslips::print::ui::R_Podpisni_List_Window(c); });
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    QVERIFY(w);
+    choose(*w, printtest::kMarch);
+
+    // The report the button starts is the highlighted run's.
+    using payslips::print::R_Podpisni_List;
+    using payslips::print::ui::R_Podpisni_List_Window;
+    int year = 0, month = 0;
+    R_Podpisni_List_Window::setRunner([&](R_Podpisni_List &r, QWidget *) {
+        year = r.year();
+        month = r.month();
+    });
+    QTest::mouseClick(w->button(QStringLiteral("Podpisni list")), Qt::LeftButton);
+    QCOMPARE(year, printtest::kYear);
+    QCOMPARE(month, printtest::kMarch);
+
+    // Through the report chain: the destination question offers the list's own two
+    // documents between the printer and the files; cancelling it ends the run quietly.
+    R_Podpisni_List_Window::setRunner({});
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<report::ui::DestinationDialog *>(top); d && d->isVisible()) {
+                for (const report::DestinationOption &o : d->options())
+                    offered << o.label;
+                d->reject();
+            }
+    });
+    MessageRecorder messages;
+    QTest::mouseClick(w->button(QStringLiteral("Podpisni list")), Qt::LeftButton);
+    QCOMPARE(offered, (QStringList{"Predogled", "Tiskalnik", "Word dokument", "Excel delovni zvezek", "PDF", "HTML"}));
+    QCOMPARE(messages.messages().size(), 0);
+    QVERIFY(w->isOpen());
+    procedures::remove(QStringLiteral("R_Podpisni_List"));
     delete w;
 }
 
