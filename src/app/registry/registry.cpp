@@ -5,6 +5,7 @@
 #include "app/upgrades/ui/nadgradnja.h"
 #include "codelists/ui/codelists.h"
 #include "payments/listings/ui/itemwindows.h"
+#include "payments/ui/monthorders.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/runs/access.h"
 #include "payroll/runs/ui/procedures.h"
@@ -35,6 +36,7 @@ void registerProcedures()
     payslips::print::ui::registerProcedures();
     reports::hub::registerProcedures();
     payments::listings::ui::registerProcedures();
+    payments::ui::registerProcedures();
     taxreturns::efiling::ui::registerProcedures();
     taxreturns::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.

@@ -1,0 +1,353 @@
+#include "payments/month.h"
+
+#include "platform/core/daycount.h"
+#include "platform/core/text.h"
+
+#include <optional>
+#include <type_traits>
+
+namespace payments {
+
+namespace {
+
+using mz::Decimal;
+using mz::Where;
+
+Where totalsOf(const data::Period &period, const QString &code) { return period.rows().eq("KODA", code); }
+const QString kNetPayCode = QStringLiteral("900");
+const QString kMunicipalCode = QStringLiteral("191");
+const QString kLocalCommunityCode = QStringLiteral("192");
+const QString kLoanCode = QStringLiteral("199");
+
+// One order of the contributions and the tax advance: the lines of one account, or a
+// line that is paid apart.
+struct Group {
+    bool separate = false;
+    qint16 contribution = 0;   // the line that opened the group; 0 for the tax advance
+    QString account;           // without trailing blanks
+    bool taxAdvance = false;   // opened by the tax advance: written as its order
+    Decimal amount;
+};
+
+// The contribution groups in the order they were opened. A line paid apart opens a
+// group of its own that takes nothing more; any other joins the open group of its
+// account or opens one.
+class Groups {
+public:
+    void add(const QString &account, const Decimal &amount, qint16 contribution, bool taxAdvance, bool separate)
+    {
+        if (!separate)
+            for (Group &g : list_)
+                if (!g.separate && g.account == account) {
+                    g.amount += amount;
+                    return;
+                }
+        list_.append(Group{separate, contribution, account, taxAdvance, amount});
+    }
+    const QList<Group> &list() const { return list_; }
+
+private:
+    QList<Group> list_;
+};
+
+class MonthRun {
+public:
+    MonthRun(mz::Context &ctx, const MonthOrderInput &in, const std::function<void(qint64, qint64)> &progress)
+        : ctx_(ctx), store_(ctx.store()), in_(in), progress_(progress)
+    {
+    }
+
+    MonthOrderResult run()
+    {
+        MonthOrderResult result;
+        // Checked again inside the run's transaction: the window asked before it began.
+        if (!monthHasPaySlips(store_, in_.period)) {
+            result.outcome = MonthOrderResult::NoPaySlips;
+            return result;
+        }
+        const OrderSource source{SourceKind::MonthPay, in_.period.year, in_.period.month, 0};
+        if (earlierOrders(store_, source).count != in_.earlierOrders) {
+            result.outcome = MonthOrderResult::PreparedMeanwhile;
+            return result;
+        }
+        total_ = monthSourceRows(store_, in_.period, in_.settings);
+        step(0);
+
+        RunInput runIn;
+        runIn.source = source;
+        runIn.year = in_.period.year;
+        runIn.month = in_.period.month;
+        runIn.today = in_.today;
+        runIn.netPayDate = in_.netPayDate;
+        runIn.contributionsDate = in_.contributionsDate;
+        runIn.user = in_.user;
+        runIn.company = in_.company;
+        writer_.emplace(ctx_, runIn);
+
+        contributionsAndTaxAdvance();
+        disabilityQuota();
+        netPay();
+        selfContributions<OBCINA>(kMunicipalCode, OrderKind::Municipality);
+        selfContributions<KRAJEVNESKUPNOSTI>(kLocalCommunityCode, OrderKind::LocalCommunity);
+        loans();
+
+        done_ = total_;   // the bar ends full
+        step(0);
+        result.totals = writer_->totals();
+        result.totals.refused = missing_ + result.totals.refused;
+        return result;
+    }
+
+private:
+    void step(qint64 rows = 1)
+    {
+        done_ += rows;
+        if (progress_)
+            progress_(std::min(done_, total_), total_);
+    }
+
+    PLACA payRun()
+    {
+        PLACA pla;
+        pla.LETO = in_.period.year;
+        pla.MESEC = in_.period.storedMonth();
+        if (!store_.fetch(PLACA::KEY_LETOMESEC, pla))
+            pla.clear();
+        return pla;
+    }
+
+    // The row of T keyed as `seed` sets it, in the Context's buffer the writer reads;
+    // cleared when there is none.
+    template <class T, class Seed>
+    bool load(const mz::KeyRef &key, Seed &&seed)
+    {
+        T &row = ctx_.buf<T>();
+        row.clear();
+        seed(row);
+        if (store_.fetch(key, row))
+            return true;
+        row.clear();
+        return false;
+    }
+
+    void contributionsAndTaxAdvance()
+    {
+        Groups groups;
+        POSTAVKEREK por;
+        for (mz::Cursor c = store_.read(POSTAVKEREK::KEY_LETOMESECTIPID, in_.period.rows()); c.next(por);) {
+            step();
+            load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = por.SIFRA; });
+            const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
+            groups.add(mz::rightTrimmed(pri.TRANSRACUN), por.ZNESEKPLACILO, por.SIFRA, false, pri.LOCENNALOG == 1);
+        }
+
+        const PLACA pla = payRun();
+        if (pla.REK1_20 > Decimal(0)) {
+            step();
+            VIRMANINASTAVITEV virn;
+            virn.ID = settingsRowOf(OrderKind::TaxAdvance);
+            if (!store_.fetch(VIRMANINASTAVITEV::KEY_ID, virn))
+                virn.clear();
+            groups.add(mz::rightTrimmed(virn.TRANSRACUN), pla.REK1_20, 0, true, virn.LOCENNALOG == 1);
+        }
+
+        // Each order carries the data of the line that opened its group.
+        for (const Group &g : groups.list()) {
+            if (g.taxAdvance) {
+                writer_->write(OrderKind::TaxAdvance, g.amount);
+            } else {
+                load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = g.contribution; });
+                writer_->write(OrderKind::Contribution, g.amount);
+            }
+        }
+    }
+
+    void disabilityQuota()
+    {
+        const PLACA pla = payRun();
+        if (pla.ZNESEKKVOTEINVALIDI > Decimal(0)) {
+            step();
+            writer_->write(OrderKind::DisabilityQuota, pla.ZNESEKKVOTEINVALIDI);
+        }
+    }
+
+    // A per-code total whose recipient has no row: reported, never paid silently.
+    void missingRecipient(OrderKind kind, const PLACAZBIR &plz, const QString &recipient, const QString &reason)
+    {
+        RefusedOrder r;
+        r.kind = kind;
+        r.recipient = recipient;
+        r.amount = plz.ZNESEK;
+        r.reason = reason;
+        missing_.append(r);
+    }
+
+    void netPay()
+    {
+        if (in_.settings.netPayByBank) {
+            PLACAZBIR plz;
+            for (mz::Cursor c = store_.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(in_.period, kNetPayCode));
+                 c.next(plz);) {
+                step();
+                if (!load<BANKA>(BANKA::KSIFRA, [&](BANKA &b) { b.SIFRA = plz.SIFRA; })) {
+                    const QString name = mz::rightTrimmed(plz.NAZIV);
+                    missingRecipient(OrderKind::NetPayBank, plz,
+                                     name.isEmpty() ? QStringLiteral("Banka %1").arg(plz.SIFRA) : name,
+                                     QStringLiteral("Banke s šifro %1 ni med bankami.").arg(plz.SIFRA));
+                    continue;
+                }
+                writer_->write(OrderKind::NetPayBank, plz.ZNESEK);
+            }
+            return;
+        }
+        LISTA lis;
+        for (mz::Cursor c = store_.read(LISTA::KEY_LETOMESEC, in_.period.rows()); c.next(lis);) {
+            if (lis.NAKAZILO.isZero())
+                continue;
+            step();
+            load<DELAVCI>(DELAVCI::KEY_SIFRA, [&](DELAVCI &d) { d.ID = lis.ID; });
+            const QString postalCode = ctx_.buf<DELAVCI>().POSTA;
+            load<POSTA>(POSTA::KSIFRA, [&](POSTA &p) { p.SIFRA = postalCode; });
+            Decimal net = lis.NAKAZILO;
+            if (in_.settings.supplementsApart)
+                net -= lis.OSTALIDODATKI;
+            writer_->write(OrderKind::NetPayWorker, net);
+            if (in_.settings.supplementsApart)
+                writer_->write(OrderKind::Supplements, lis.OSTALIDODATKI);
+        }
+    }
+
+    template <class Recipient>
+    void selfContributions(const QString &code, OrderKind kind)
+    {
+        PLACAZBIR plz;
+        for (mz::Cursor c = store_.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(in_.period, code)); c.next(plz);) {
+            if (plz.ZNESEK.isZero())
+                continue;
+            step();
+            load<Recipient>(Recipient::KEY_SIFRA, [&](Recipient &r) {
+                if constexpr (std::is_same_v<Recipient, OBCINA>)
+                    r.SIFRA = qint16(plz.SIFRA);
+                else
+                    r.ID = plz.SIFRA;
+            });
+            writer_->write(kind, plz.ZNESEK);
+        }
+    }
+
+    void loans()
+    {
+        if (in_.settings.loansByCreditor) {
+            PLACAZBIR plz;
+            for (mz::Cursor c = store_.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(in_.period, kLoanCode));
+                 c.next(plz);) {
+                step();
+                if (!load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = qint16(plz.SIFRA); })) {
+                    missingRecipient(OrderKind::LoanCreditor, plz, QStringLiteral("Kreditor %1").arg(plz.SIFRA),
+                                     QStringLiteral("Kreditorja s šifro %1 ni med kreditorji.").arg(plz.SIFRA));
+                    continue;
+                }
+                writer_->write(OrderKind::LoanCreditor, plz.ZNESEK);
+            }
+            return;
+        }
+        // The order names the creditor only, never the worker or the loan's account.
+        POSTAVKELISTA pli;
+        for (mz::Cursor c = store_.read(POSTAVKELISTA::KEY_LETOMESEC,
+                                        in_.period.rows().eq("KODA", kLoanCode).ne("NETO", 0));
+             c.next(pli);) {
+            step();
+            load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = pli.IDKREDITORJA; });
+            writer_->write(OrderKind::LoanItem, pli.NETO);
+        }
+    }
+
+    mz::Context &ctx_;
+    mz::Store &store_;
+    MonthOrderInput in_;
+    std::function<void(qint64, qint64)> progress_;
+    std::optional<OrderWriter> writer_;
+    QList<RefusedOrder> missing_;
+    qint64 done_ = 0;
+    qint64 total_ = 0;
+};
+
+} // namespace
+
+bool monthHasPaySlips(mz::Store &store, const data::Period &period)
+{
+    LISTA lis;
+    return store.fetchFirst(lis, period.rows(), &LISTA::KEY_LETOMESEC.def());
+}
+
+qint64 monthSourceRows(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings)
+{
+    const Where month = period.rows();
+    qint64 rows = store.count(POSTAVKEREK::table(), month);
+    PLACA pla;
+    pla.LETO = period.year;
+    pla.MESEC = period.storedMonth();
+    if (store.fetch(PLACA::KEY_LETOMESEC, pla))
+        rows += (pla.REK1_20 > Decimal(0) ? 1 : 0) + (pla.ZNESEKKVOTEINVALIDI > Decimal(0) ? 1 : 0);
+    rows += settings.netPayByBank ? store.count(PLACAZBIR::table(), totalsOf(period, kNetPayCode))
+                                  : store.count(LISTA::table(), Where(month).ne("NAKAZILO", 0));
+    rows += store.count(PLACAZBIR::table(), totalsOf(period, kMunicipalCode).ne("ZNESEK", 0));
+    rows += store.count(PLACAZBIR::table(), totalsOf(period, kLocalCommunityCode).ne("ZNESEK", 0));
+    rows += settings.loansByCreditor
+                ? store.count(PLACAZBIR::table(), totalsOf(period, kLoanCode))
+                : store.count(POSTAVKELISTA::table(), Where(month).eq("KODA", kLoanCode).ne("NETO", 0));
+    return rows;
+}
+
+MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input,
+                                    const std::function<void(qint64, qint64)> &progress)
+{
+    return MonthRun(ctx, input, progress).run();
+}
+
+QString monthOrdersCaption() { return QStringLiteral(" Izdelava virmanov"); }
+
+QString noPaySlipsText(const data::Period &period)
+{
+    return QStringLiteral(" Plačilne liste za Leto: %1 Mesec: %2 še ni.").arg(period.year).arg(period.month);
+}
+
+QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier)
+{
+    const QString when = earlier.firstEntered == earlier.lastEntered
+                             ? mz::dateDisplay(earlier.firstEntered)
+                             : QStringLiteral("od %1 do %2").arg(mz::dateDisplay(earlier.firstEntered),
+                                                                 mz::dateDisplay(earlier.lastEntered));
+    return QStringLiteral("Plačilni nalogi za Leto: %1 Mesec: %2 so že pripravljeni (nalogov: %3, vneseni %4).|"
+                          "Ponovna priprava bi vse naloge meseca pripravila še enkrat.|"
+                          "Ali jih želite pripraviti še enkrat?")
+        .arg(period.year)
+        .arg(period.month)
+        .arg(earlier.count)
+        .arg(when);
+}
+
+QString preparedMeanwhileText(const data::Period &period)
+{
+    return QStringLiteral("Plačilne naloge za Leto: %1 Mesec: %2 je medtem pripravil drug uporabnik.|"
+                          "Nič ni bilo pripravljeno.")
+        .arg(period.year)
+        .arg(period.month);
+}
+
+QString monthOrdersDoneText(const RunTotals &totals)
+{
+    QString text = QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj %2 EUR.")
+                       .arg(totals.stored)
+                       .arg(totals.total.toDisplay(2));
+    if (!totals.refused.isEmpty()) {
+        text += QStringLiteral("||Niso pripravljeni (%1):").arg(totals.refused.size());
+        for (const RefusedOrder &r : totals.refused)
+            text += QStringLiteral("|%1, %2 EUR: %3")
+                        .arg(r.recipient.isEmpty() ? QStringLiteral("(brez imena)") : r.recipient,
+                             r.amount.toDisplay(2), r.reason);
+    }
+    return text;
+}
+
+} // namespace payments

@@ -1,0 +1,68 @@
+#pragma once
+// The payment orders of a month's pay, prepared in one run inside the caller's one
+// transaction: the contribution groups and the income-tax advance, the disability
+// quota, the net pay, the municipal and the local-community self-contributions and
+// the loan instalments, numbered in that order, from what the month's pay-slip run
+// stored (REK-1 lines, the pay run's fields, the slips, their items, the per-code
+// totals).
+
+#include "data/period.h"
+#include "payments/orders.h"
+
+#include <functional>
+
+namespace payments {
+
+// The "Virman" settings, taken once as the run starts.
+struct MonthOrderSettings {
+    bool netPayByBank = false;       // one order per bank, from the month's "900" totals
+    bool supplementsApart = false;   // supplements as orders of their own, beside each worker's net pay
+    bool loansByCreditor = false;    // one order per creditor, from the month's "199" totals
+};
+
+struct MonthOrderInput {
+    data::Period period;
+    QDate netPayDate;                // kinds 5, 6 and 7
+    QDate contributionsDate;         // every other kind
+    QDate today;
+    QString user;
+    qint16 company = 1;
+    MonthOrderSettings settings;
+    // The number of the month's earlier orders the clerk was told of before the run;
+    // a run that finds another number (someone prepared the month meanwhile) writes
+    // nothing.
+    qint64 earlierOrders = 0;
+};
+
+struct MonthOrderResult {
+    enum Outcome {
+        Done,
+        NoPaySlips,          // the month has no pay slips: nothing written
+        PreparedMeanwhile,   // the month's orders changed since the clerk was asked: nothing written
+    };
+    Outcome outcome = Done;
+    // What was stored; `refused` holds the orders refused for their account and, first,
+    // the totals of a bank or creditor that has no row (number 0: never composed).
+    RunTotals totals;
+};
+
+// Whether the month has pay slips.
+bool monthHasPaySlips(mz::Store &store, const data::Period &period);
+
+// The source rows the run handles, so its progress can count them.
+qint64 monthSourceRows(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings);
+
+// The whole run. `progress` is told the rows handled of the rows to handle and may
+// throw to stop the run (the caller rolls back). Throws PayerAccountError,
+// mz::StoreError, std::logic_error outside a transaction.
+MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input,
+                                    const std::function<void(qint64 done, qint64 total)> &progress = {});
+
+// The run's texts ("|" a line break).
+QString monthOrdersCaption();                                       // " Izdelava virmanov"
+QString noPaySlipsText(const data::Period &period);
+QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier);
+QString preparedMeanwhileText(const data::Period &period);
+QString monthOrdersDoneText(const RunTotals &totals);               // "Priprava plačilnih nalogov je končana!" ...
+
+} // namespace payments

@@ -1,0 +1,192 @@
+#include "payments/ui/monthorders.h"
+
+#include "data/globals/glo.h"
+#include "platform/store/store.h"
+#include "platform/ui/headerband.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace payments::ui {
+
+// What the job is given and hands back; read on the GUI thread once it has ended.
+struct MonthOrdersOutcome {
+    QMutex mutex;
+    MonthOrderInput input;
+    MonthOrderResult result;
+    qint64 done = 0;
+};
+
+W_Priprava_Virman::W_Priprava_Virman(mz::Context &ctx, QWidget *parent)
+    : mz::BatchWindow(QStringLiteral("W_Priprava_Virman"), ctx, parent),
+      outcome_(std::make_shared<MonthOrdersOutcome>())
+{
+    setWindowTitle(QStringLiteral("Priprava virmanov"));
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(0, new mz::HeaderBand(QStringLiteral("Priprava virmanov"), this));
+    okButton()->setText(QStringLiteral("F2 &OK"));
+    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
+
+    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
+    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 2);
+    netPayDate_ = addDateField(QStringLiteral("&Datum neto nakazil:"), QStringLiteral("DATUM1"),
+                               QStringLiteral("Datum izplačila plače"));
+    contributionsDate_ = addDateField(QStringLiteral("Datum nakazil p&rispevkov:"), QStringLiteral("DATUM2"),
+                                      QStringLiteral("Datum prispevkov"));
+
+    // The bar counts the source rows handled of those the month holds and ends full.
+    setJob([outcome = outcome_](mz::Store &store, mz::JobControl &control) {
+        MonthOrderInput input;
+        {
+            QMutexLocker lock(&outcome->mutex);
+            input = outcome->input;
+        }
+        mz::Context ctx(store);
+        int shownPercent = -1;
+        const MonthOrderResult result = prepareMonthOrders(ctx, input, [&](qint64 done, qint64 total) {
+            {
+                QMutexLocker lock(&outcome->mutex);
+                outcome->done = done;
+            }
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent != shownPercent) {   // one redisplay per percent, not per row
+                shownPercent = percent;
+                control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
+            }
+            control.checkCancelled();
+        });
+        QMutexLocker lock(&outcome->mutex);
+        outcome->result = result;
+    });
+    connect(this, &mz::BatchWindow::jobFinished, this, [this] {
+        QMutexLocker lock(&outcome_->mutex);
+        LOC.STEVEC = outcome_->done;
+    });
+}
+
+QDateEdit *W_Priprava_Virman::addDateField(const QString &label, const QString &name, const QString &tip)
+{
+    auto *edit = new QDateEdit(fieldsArea());
+    edit->setObjectName(name);
+    edit->setToolTip(tip);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setCalendarPopup(true);
+    fieldsLayout()->addRow(label, edit);
+    return edit;
+}
+
+bool W_Priprava_Virman::init()
+{
+    LOC = Local();
+    LOC.LETO = GLO::LETO.get();
+    LOC.MESEC = GLO::MESEC.get();
+    LOC.DATUM1 = LOC.DATUM2 = QDate::currentDate();
+    year_->setText(QString::number(LOC.LETO));
+    month_->setText(QString::number(LOC.MESEC));
+    netPayDate_->setDate(LOC.DATUM1);
+    contributionsDate_->setDate(LOC.DATUM2);
+    return true;
+}
+
+bool W_Priprava_Virman::takeFields()
+{
+    bool okYear = false, okMonth = false;
+    LOC.LETO = year_->text().trimmed().toInt(&okYear);
+    LOC.MESEC = month_->text().trimmed().toInt(&okMonth);
+    LOC.DATUM1 = netPayDate_->date();
+    LOC.DATUM2 = contributionsDate_->date();
+    return okYear && okMonth;
+}
+
+bool W_Priprava_Virman::beforeRun()
+{
+    const bool typed = takeFields();
+    const data::Period period{LOC.LETO, LOC.MESEC};
+    if (!typed || !period.isValid()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
+        year_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
+    EarlierOrders earlier;
+    try {
+        // Orders paid from a month without slips would pay whatever stale rows it holds.
+        if (!monthHasPaySlips(ctx().store(), period)) {
+            mz::message(this, monthOrdersCaption(), noPaySlipsText(period), mz::MessageIcon::Information,
+                        mz::OkButton, mz::NoButton, true);
+            return false;
+        }
+        earlier = earlierOrders(ctx().store(), OrderSource{SourceKind::MonthPay, period.year, period.month, 0});
+    } catch (const mz::StoreError &e) {
+        mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
+        return false;
+    }
+    if (earlier.count > 0
+        && mz::message(this, monthOrdersCaption(), preparedBeforeText(period, earlier), mz::MessageIcon::Question,
+                       mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true)
+               != mz::YesButton)
+        return false;
+
+    QMutexLocker lock(&outcome_->mutex);
+    MonthOrderInput &in = outcome_->input;
+    in = MonthOrderInput();
+    in.period = period;
+    in.netPayDate = LOC.DATUM1;
+    in.contributionsDate = LOC.DATUM2;
+    in.today = QDate::currentDate();
+    in.user = GLO::IMEDELAVCA.get();
+    in.company = GLO::SIFRAPODJETJE.get();
+    // The "Virman" settings as they stand when the run starts.
+    in.settings.netPayByBank = GLO::VIRMANBANKA.get() == 1;
+    in.settings.supplementsApart = GLO::VIRMANDODATKI.get() == 1;
+    in.settings.loansByCreditor = GLO::VIRMANKREDITOR.get() == 1;
+    in.earlierOrders = earlier.count;
+    outcome_->result = MonthOrderResult();
+    outcome_->done = 0;
+    return true;
+}
+
+void W_Priprava_Virman::afterRun(const mz::JobResult &result)
+{
+    if (result.outcome != mz::JobResult::Done) {
+        mz::BatchWindow::afterRun(result);   // the failure or the cancel: NALOGI is as it was
+        return;
+    }
+    MonthOrderResult run;
+    {
+        QMutexLocker lock(&outcome_->mutex);
+        run = outcome_->result;
+    }
+    const data::Period period{LOC.LETO, LOC.MESEC};
+    switch (run.outcome) {
+    case MonthOrderResult::Done:
+        mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run.totals),
+                    run.totals.refused.isEmpty() ? mz::MessageIcon::Information : mz::MessageIcon::Warning,
+                    mz::OkButton, mz::NoButton, true);
+        finish(mz::RequestCompleted);
+        return;
+    // Another user changed the month between the checks and the job: nothing was written.
+    case MonthOrderResult::NoPaySlips:
+        mz::message(this, monthOrdersCaption(), noPaySlipsText(period), mz::MessageIcon::Information, mz::OkButton,
+                    mz::NoButton, true);
+        return;
+    case MonthOrderResult::PreparedMeanwhile:
+        mz::message(this, monthOrdersCaption(), preparedMeanwhileText(period), mz::MessageIcon::Warning,
+                    mz::OkButton, mz::NoButton, true);
+        return;
+    }
+}
+
+void registerProcedures()
+{
+    mz::procedures::add(QStringLiteral("W_Priprava_Virman"),
+                        [](mz::Context &ctx) { return new W_Priprava_Virman(ctx); });
+}
+
+} // namespace payments::ui

@@ -1,0 +1,255 @@
+// The month's payment-order window over the test company: the fields it opens with
+// (and its picture), a month without pay slips (the notice, nothing written), a run
+// that ends with the message, the count and the total after the commit, and a second
+// preparation of the month that asks first ("Ne" writes nothing).
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_database.h"
+#include "payments/ui/monthorders.h"
+#include "payroll/sheet.h"
+#include "payslips/run.h"
+#include "platform/store/database.h"
+#include "platform/ui/headerband.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace mz;
+using payments::ui::W_Priprava_Virman;
+
+namespace {
+
+constexpr int kYear = 2012, kMonth = 6;
+
+// The company's data folder with June 2012's pay slips made for its five workers (the
+// inactive one gets none) and no payment orders.
+struct Folder {
+    fixtures::CompanyDatabase *company = nullptr;
+
+    static Folder &fresh()
+    {
+        static Folder f;
+        f.company = &fixtures::CompanyDatabase::fresh(
+            {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
+             &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &SPPRISPEVKIREK::table(),
+             &PLACAREKAPITULACIJA::table(), &PLACAZBIR::table(), &NALOGI::table()});
+        Store &s = f.store();
+        PLACA h;
+        h.LETO = kYear;
+        h.MESEC = kMonth;
+        h.TIP = 1;
+        h.STEVILOUR = 168;
+        s.add(h);
+        for (qint32 id = 1; id <= 5; ++id) {
+            OBRACUN r;
+            r.ID = id;
+            r.BOD = 1000;
+            r.K001 = 1000;
+            r.K001_URE = 168;
+            s.add(r);
+        }
+        payroll::recordSheetPeriod(s, kYear, kMonth, payroll::SheetState::Calculated);
+        Transaction tx(s);
+        Context ctx(s);
+        payslips::RunInput in;
+        in.period = {kYear, kMonth};
+        in.paymentDate = QDate(2012, 7, 5);
+        if (payslips::PayslipRun(ctx, in).run() != payslips::PayslipRun::Done)
+            qFatal("the fixture month's pay slips were not made");
+        tx.commit();
+        return f;
+    }
+    Store &store() { return company->store(); }
+    qint64 orders() { return store().count(NALOGI::table()); }
+};
+
+} // namespace
+
+class MonthOrdersWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithTheWorkingPeriodAndToday();
+    void aMonthWithoutSlipsGetsTheNoticeAndNothingIsWritten();
+    void aRunEndsWithTheMessageAndTheCountAfterTheCommit();
+    void aSecondPreparationAsksAndNoWritesNothing();
+    void registeredByName();
+};
+
+void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndToday()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QCOMPARE(w->windowTitle(), QString("Priprava virmanov"));
+    auto *band = w->findChild<HeaderBand *>();
+    QVERIFY(band);
+    QCOMPARE(band->text(), QString("Priprava virmanov"));
+    QCOMPARE(w->yearEdit()->text(), QString("2012"));
+    QCOMPARE(w->monthEdit()->text(), QString("6"));
+    QCOMPARE(w->netPayDateEdit()->date(), QDate::currentDate());
+    QCOMPARE(w->contributionsDateEdit()->date(), QDate::currentDate());
+    QCOMPARE(w->okButton()->text(), QString("F2 &OK"));
+    QCOMPARE(w->cancelButton()->text(), QString("F10 &Prekini"));
+
+    // Each field's label and tip, in the window's order.
+    QFormLayout *form = w->fieldsLayout();
+    const QList<std::pair<QWidget *, QStringList>> fields = {
+        {w->yearEdit(), {"&Leto:", "Leto obračuna"}},
+        {w->monthEdit(), {"&Mesec:", "Mesec obračuna"}},
+        {w->netPayDateEdit(), {"&Datum neto nakazil:", "Datum izplačila plače"}},
+        {w->contributionsDateEdit(), {"Datum nakazil p&rispevkov:", "Datum prispevkov"}},
+    };
+    for (int row = 0; row < fields.size(); ++row) {
+        const auto &[field, texts] = fields[row];
+        QCOMPARE(form->itemAt(row, QFormLayout::FieldRole)->widget(), field);
+        auto *label = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+        QVERIFY(label);
+        QCOMPARE(label->text(), texts[0]);
+        QCOMPARE(field->toolTip(), texts[1]);
+    }
+    QCOMPARE(w->yearEdit()->maxLength(), 4);
+    QCOMPARE(w->monthEdit()->maxLength(), 2);
+    QCOMPARE(w->netPayDateEdit()->displayFormat(), QString("dd.MM.yyyy"));
+
+    QCoreApplication::processEvents();
+    w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/W_Priprava_Virman.png"));
+    w->finish(RequestCancelled);
+}
+
+void MonthOrdersWindowTest::aMonthWithoutSlipsGetsTheNoticeAndNothingIsWritten()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
+    QVERIFY(w->open());
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+
+    // A month the clerk mistyped first.
+    w->monthEdit()->setText("x");
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].text, data::invalidPeriodText());
+
+    w->monthEdit()->setText("7");
+    QTest::keyClick(w->monthEdit(), Qt::Key_F2);
+    QCOMPARE(messages.messages().size(), 2);
+    const Message &notice = messages.messages()[1];
+    QCOMPARE(notice.caption, QString(" Izdelava virmanov"));
+    QCOMPARE(notice.text, QString(" Plačilne liste za Leto: 2012 Mesec: 7 še ni."));
+    QCOMPARE(notice.buttons, int(OkButton));
+
+    QCOMPARE(done.count(), 0);
+    QVERIFY(w->isOpen());
+    QCOMPARE(data.orders(), qint64(0));
+    w->finish(RequestCancelled);
+}
+
+void MonthOrdersWindowTest::aRunEndsWithTheMessageAndTheCountAfterTheCommit()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
+    QVERIFY(w->open());
+    w->show();
+    w->netPayDateEdit()->setDate(QDate(2012, 7, 5));
+    w->contributionsDateEdit()->setDate(QDate(2012, 7, 16));
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QSignalSpy finished(w.data(), &Window::finished);
+    int barValue = -1, barMaximum = -1;
+    qint64 counter = -1;
+    connect(w.data(), &BatchWindow::jobFinished, this, [&] {
+        barValue = w->progressBar()->value();
+        barMaximum = w->progressBar()->maximum();
+        counter = w->local().STEVEC;
+    });
+    qint64 ordersAtMessage = -1;
+    MessageRecorder answer([&](const Message &) {
+        ordersAtMessage = data.orders();   // read on another connection: only committed rows
+        return OkButton;
+    });
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
+
+    const qint64 stored = data.orders();
+    QVERIFY(stored > 0);
+    QCOMPARE(ordersAtMessage, stored);
+    QCOMPARE(answer.messages().size(), 1);
+    const Message &m = answer.messages()[0];
+    QCOMPARE(m.caption, QString(" Izdelava virmanov"));
+    QVERIFY(m.text.startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj ")
+                                  .arg(stored)));
+    QCOMPARE(barValue, barMaximum);
+    // The counter went through every source row of the month.
+    QCOMPARE(counter, payments::monthSourceRows(data.store(), {kYear, kMonth}, {}));
+    QVERIFY(counter > 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished[0][0].toInt(), int(RequestCompleted));
+
+    // Every order names the month it pays and the dates typed.
+    NALOGI n;
+    for (Cursor c = data.store().read(NALOGI::KSTEVILKA); c.next(n);) {
+        QCOMPARE(n.IZVORLETO, kYear);
+        QCOMPARE(int(n.IZVORMESEC), kMonth);
+        const bool netPay = n.OPIS.startsWith(QStringLiteral("Plače"));
+        QCOMPARE(n.DATUMPLACILA, netPay ? QDate(2012, 7, 5) : QDate(2012, 7, 16));
+    }
+}
+
+void MonthOrdersWindowTest::aSecondPreparationAsksAndNoWritesNothing()
+{
+    Folder &data = Folder::fresh();
+    {
+        Context ctx(data.store());
+        MessageRecorder ok;
+        QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
+        QVERIFY(w->open());
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(done.count(), 1);
+    }
+    const qint64 first = data.orders();
+    QVERIFY(first > 0);
+
+    Context ctx(data.store());
+    MessageRecorder messages([](const Message &) { return NoAnswerButton; });
+    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
+    QVERIFY(w->open());
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 1);
+    const Message &question = messages.messages()[0];
+    QCOMPARE(question.caption, QString(" Izdelava virmanov"));
+    QVERIFY(question.text.contains(QStringLiteral("nalogov: %1, vneseni %2").arg(first).arg(QDate::currentDate().toString("dd.MM.yyyy"))));
+    QCOMPARE(question.defaultButton, NoAnswerButton);
+    QCOMPARE(done.count(), 0);
+    QVERIFY(w->isOpen());
+    QCOMPARE(data.orders(), first);
+    w->finish(RequestCancelled);
+}
+
+void MonthOrdersWindowTest::registeredByName()
+{
+    Folder &data = Folder::fresh();
+    payments::ui::registerProcedures();
+    Context ctx(data.store());
+    std::unique_ptr<Window> w(procedures::create("W_Priprava_Virman", ctx));
+    QVERIFY(w);
+    QVERIFY(qobject_cast<W_Priprava_Virman *>(w.get()));
+}
+
+QTEST_MAIN(MonthOrdersWindowTest)
+#include "monthorders_test.moc"
