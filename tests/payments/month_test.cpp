@@ -6,6 +6,7 @@
 
 #include "payments/month.h"
 #include "payslips/payslip_fixture.h"
+#include "payslips/totals.h"
 #include "platform/ui/batch.h"
 
 #include <QSqlQuery>
@@ -311,6 +312,269 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
         EXPECT_EQ(r.totals.stored, stored().size());
         EXPECT_EQ(r.totals.total, all);
     }
+}
+
+} // namespace
+
+namespace {
+
+constexpr const char *kHealthAccount = "SI56 0110 0888 2000 003";
+
+TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
+{
+    const auto apart = [this](qint16 code) {
+        PRISPEVKI p;
+        p.SIFRA = code;
+        ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, p));
+        p.LOCENNALOG = 1;
+        store->put(p);
+    };
+    const auto taxAdvance = [this](const char *account, quint8 apart) {
+        VIRMANINASTAVITEV v;
+        v.ID = 2;
+        ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+        v.TRANSRACUN = account;
+        v.LOCENNALOG = apart;
+        store->put(v);
+    };
+    const struct Case {
+        const char *name;
+        std::function<void()> change;
+        QStringList expected;   // the orders of this step: number description | reference | amount
+    } cases[] = {
+        {"each account one order with the texts of its first line", [] {},
+         {"1 Prispevki za socialno varnost    6.560% | 12345678-45004 | 655.57",
+          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
+          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
+          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56",
+          "5 Akontacija dohodnine | 12345678-40010 | 430.00"}},
+        {"a line paid apart, then a later line of its account", [&] { apart(fixtures::kEmployerHealth); },
+         {"1 Prispevki za socialno varnost    6.560% | 12345678-4401 | 320.00",
+          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
+          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
+          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56",
+          "5 Prispevki za socialno varnost    0.530% | 12345678-45004 | 335.57",
+          "6 Akontacija dohodnine | 12345678-40010 | 430.00"}},
+        {"the advance joins the group of its account", [&] { taxAdvance(kHealthAccount, 0); },
+         {"1 Prispevki za socialno varnost    6.560% | 12345678-45004 | 1085.57",
+          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
+          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
+          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56"}},
+        {"the advance paid apart on a group's account", [&] { taxAdvance(kHealthAccount, 1); },
+         {"1 Prispevki za socialno varnost    6.560% | 12345678-45004 | 655.57",
+          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
+          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
+          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56",
+          "5 Akontacija dohodnine | 12345678-40002 | 430.00"}},
+        {"no advance in the month",
+         [this] {
+             PLACA pla = header();
+             pla.REK1_20 = 0;
+             store->put(pla);
+         },
+         {"1 Prispevki za socialno varnost    6.560% | 12345678-45004 | 655.57",
+          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
+          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
+          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56"}},
+    };
+    // Each case starts from the fixture's rows.
+    PRISPEVKI health;
+    health.SIFRA = fixtures::kEmployerHealth;
+    ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, health));
+    VIRMANINASTAVITEV settings;
+    settings.ID = 2;
+    ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, settings));
+    PLACA run = header();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->put(health);
+        store->put(settings);
+        store->put(run);
+        c.change();
+        forgetOrders();
+        ASSERT_EQ(prepare().outcome, MonthOrderResult::Done);
+        QStringList got;
+        for (const NALOGI &n : stored())
+            if (kindOf(n) == QLatin1String("contributions"))
+                got << QStringLiteral("%1 %2 | %3 | %4").arg(n.STEVILKA).arg(n.OPIS, n.PREJEMNIKSKLIC, money(n.ZNESEK));
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST_F(MonthOrders, APayoutBelowZeroUsesANumberAndStoresNothing)
+{
+    LISTA lis;
+    lis.LETO = kYear;
+    lis.MESEC = kMonth;
+    lis.ID = fixtures::kWorkerHourly;
+    ASSERT_TRUE(store->fetch(LISTA::KEY_LETOMESEC, lis));
+    lis.NAKAZILO = dec("-20.00");
+    store->put(lis);
+
+    const MonthOrderResult r = prepare();
+    EXPECT_EQ(numbers(), QList<qint32>({1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(r.totals.stored, 14);
+    EXPECT_TRUE(r.totals.refused.isEmpty());
+}
+
+// A total of a bank or creditor that has no row is reported; the month's other orders
+// and their numbers stay as they would be without it.
+TEST_F(MonthOrders, ATotalWhoseRecipientHasNoRowIsReported)
+{
+    const struct Case {
+        MonthOrderSettings settings;
+        const char *code;
+        const char *recipient, *reason;
+    } cases[] = {
+        {{true, false, false}, "900", "Banka 7", "Banke s šifro 7 ni med bankami."},
+        {{false, false, true}, "199", "Kreditor 7", "Kreditorja s šifro 7 ni med kreditorji."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        forgetOrders();
+        prepare(c.settings);
+        const QStringList without = orders();
+
+        forgetOrders();
+        PLACAZBIR plz;
+        plz.LETO = kYear;
+        plz.MESEC = kMonth;
+        plz.KODA = QString::fromLatin1(c.code);
+        plz.SIFRA = 7;
+        plz.ZNESEK = dec("55.00");
+        store->add(plz);
+        const MonthOrderResult r = prepare(c.settings);
+        store->exec(QStringLiteral("DELETE FROM PLACAZBIR WHERE KODA = ? AND SIFRA = 7"), {plz.KODA});
+
+        EXPECT_EQ(orders(), without);
+        ASSERT_EQ(r.totals.refused.size(), 1);
+        const payments::RefusedOrder &missing = r.totals.refused[0];
+        EXPECT_EQ(missing.number, 0);
+        EXPECT_EQ(missing.recipient, QString::fromUtf8(c.recipient));
+        EXPECT_EQ(missing.amount, dec("55.00"));
+        EXPECT_EQ(missing.reason, QString::fromUtf8(c.reason));
+        EXPECT_TRUE(payments::monthOrdersDoneText(r.totals)
+                        .endsWith(QStringLiteral("||Niso pripravljeni (1):|%1, 55,00 EUR: %2")
+                                      .arg(QString::fromUtf8(c.recipient), QString::fromUtf8(c.reason))));
+    }
+}
+
+// A loan to the creditor whose account fails its check: the order keeps its number,
+// is not stored and is named in the closing message.
+TEST_F(MonthOrders, AnOrderToABadAccountIsRefusedAndCounted)
+{
+    POSTAVKELISTA pli;
+    pli.LETO = kYear;
+    pli.MESEC = kMonth;
+    pli.ID = fixtures::kWorkerLoan;
+    pli.KODA = QStringLiteral("199");
+    pli.NETO = dec("25.00");
+    pli.IDKREDITORJA = fixtures::kCreditorBadAccount;
+    store->add(pli);
+    payslips::addToTotal(*store, kYear, kMonth, pli.KODA, pli.IDKREDITORJA, QStringLiteral("KR-B"), pli.NETO);
+
+    for (const bool byCreditor : {false, true}) {
+        SCOPED_TRACE(byCreditor);
+        forgetOrders();
+        const MonthOrderResult r = prepare(MonthOrderSettings{false, false, byCreditor});
+        const qint32 refusedNumber = byCreditor ? 15 : 16;
+        ASSERT_EQ(r.totals.refused.size(), 1);
+        const payments::RefusedOrder &bad = r.totals.refused[0];
+        EXPECT_EQ(bad.number, refusedNumber);
+        EXPECT_EQ(bad.kind, byCreditor ? payments::OrderKind::LoanCreditor : payments::OrderKind::LoanItem);
+        EXPECT_EQ(bad.recipient, QStringLiteral("Posojilnica Bled"));
+        EXPECT_EQ(bad.amount, dec("25.00"));
+        EXPECT_FALSE(bad.reason.isEmpty());
+        EXPECT_FALSE(numbers().contains(refusedNumber));
+        EXPECT_EQ(numbers().last(), refusedNumber - 1);
+        EXPECT_EQ(r.totals.stored, stored().size());
+        const QString text = payments::monthOrdersDoneText(r.totals);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj ")
+                                        .arg(r.totals.stored)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Niso pripravljeni (1):|Posojilnica Bled, 25,00 EUR: ") + bad.reason));
+    }
+}
+
+// Nothing is written when the month has no slips, or when its orders changed after the
+// clerk was told how many there were.
+TEST_F(MonthOrders, AMonthThatMustNotBePreparedWritesNothing)
+{
+    payments::MonthOrderInput july = input();
+    july.period.month = 7;
+    EXPECT_EQ(prepare(july).outcome, MonthOrderResult::NoPaySlips);
+    EXPECT_TRUE(stored().isEmpty());
+
+    ASSERT_EQ(prepare().outcome, MonthOrderResult::Done);
+    const QStringList first = orders();
+    const payments::EarlierOrders earlier =
+        payments::earlierOrders(*store, {payments::SourceKind::MonthPay, kYear, kMonth, 0});
+    EXPECT_EQ(earlier.count, first.size());
+    EXPECT_EQ(earlier.firstEntered, kToday);
+
+    // Told of none, while the month has its orders.
+    EXPECT_EQ(prepare().outcome, MonthOrderResult::PreparedMeanwhile);
+    EXPECT_EQ(orders(), first);
+
+    // Told of them and answered Yes: a second set, numbered on.
+    payments::MonthOrderInput again = input();
+    again.earlierOrders = earlier.count;
+    ASSERT_EQ(prepare(again).outcome, MonthOrderResult::Done);
+    EXPECT_EQ(stored().size(), 2 * first.size());
+    EXPECT_EQ(numbers().last(), qint32(2 * first.size()));   // no number of the first set used twice
+}
+
+// A run that is cancelled or fails leaves NALOGI as it was: here with the orders of an
+// earlier preparation in it.
+TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
+{
+    ASSERT_EQ(prepare().outcome, MonthOrderResult::Done);
+    const QStringList before = orders();
+    payments::MonthOrderInput in = input();
+    in.earlierOrders = before.size();
+
+    struct Progress {
+        QList<std::pair<qint64, qint64>> calls;
+    };
+    const auto job = [&](Progress &progress, qint64 stopAt) {
+        return [&, stopAt](mz::Store &s, mz::JobControl &control) {
+            mz::Context c(s);
+            payments::prepareMonthOrders(c, in, [&](qint64 done, qint64 total) {
+                progress.calls << std::pair{done, total};
+                if (done == stopAt)
+                    control.requestCancel();
+                control.checkCancelled();
+            });
+        };
+    };
+
+    Progress cancelled;
+    mz::JobControl control;
+    EXPECT_EQ(mz::runJob(*store, job(cancelled, 12), control).outcome, mz::JobResult::Cancelled);
+    EXPECT_EQ(orders(), before);
+    EXPECT_EQ(cancelled.calls.last().first, 12);
+
+    // The third order of the run can't be stored.
+    store->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON NALOGI WHEN NEW.STEVILKA = %1 "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                    .arg(before.size() + 3));
+    Progress failed;
+    mz::JobControl control2;
+    const mz::JobResult r = mz::runJob(*store, job(failed, -1), control2);
+    EXPECT_EQ(r.outcome, mz::JobResult::Failed);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("disk full"))) << r.error.toStdString();
+    EXPECT_EQ(orders(), before);
+    store->exec(QStringLiteral("DROP TRIGGER refuse"));
+
+    // A whole run counts every source row once and ends full.
+    Progress whole;
+    mz::JobControl control3;
+    ASSERT_EQ(mz::runJob(*store, job(whole, -1), control3).outcome, mz::JobResult::Done);
+    const qint64 rows = payments::monthSourceRows(*store, {kYear, kMonth}, {});
+    EXPECT_EQ(rows, 9 + 1 + 1 + 4 + 1 + 1 + 3);   // REK-1 lines, advance, quota, slips paid, 191, 192, loans
+    EXPECT_EQ(whole.calls.first(), std::pair(qint64(0), rows));
+    EXPECT_EQ(whole.calls.last(), std::pair(rows, rows));
+    for (int i = 1; i < whole.calls.size(); ++i)
+        EXPECT_LE(whole.calls[i - 1].first, whole.calls[i].first);
 }
 
 } // namespace
