@@ -341,11 +341,15 @@ QString monthOrdersDoneText(const RunTotals &totals)
                        .arg(totals.stored)
                        .arg(totals.total.toDisplay(2));
     if (!totals.refused.isEmpty()) {
+        // A month of many workers without accounts would give a box taller than the screen.
+        constexpr int kListed = 20;
         text += QStringLiteral("||Niso pripravljeni (%1):").arg(totals.refused.size());
-        for (const RefusedOrder &r : totals.refused)
+        for (const RefusedOrder &r : totals.refused.first(std::min<qsizetype>(kListed, totals.refused.size())))
             text += QStringLiteral("|%1, %2 EUR: %3")
                         .arg(r.recipient.isEmpty() ? QStringLiteral("(brez imena)") : r.recipient,
                              r.amount.toDisplay(2), r.reason);
+        if (totals.refused.size() > kListed)
+            text += QStringLiteral("|... in še %1.").arg(totals.refused.size() - kListed);
     }
     return text;
 }

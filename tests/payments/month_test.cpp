@@ -577,4 +577,21 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
         EXPECT_LE(whole.calls[i - 1].first, whole.calls[i].first);
 }
 
+TEST(MonthOrdersText, TheClosingMessageNamesTwentyRefusedOrdersAndCountsTheRest)
+{
+    payments::RunTotals totals;
+    totals.stored = 3;
+    totals.total = dec("1234.50");
+    for (int i = 1; i <= 23; ++i)
+        totals.refused << payments::RefusedOrder{i, payments::OrderKind::NetPayWorker, QStringLiteral("Delavec %1").arg(i),
+                                                 dec("10.00"), {}, QStringLiteral("Račun ni vpisan.")};
+    const QStringList lines = payments::monthOrdersDoneText(totals).split(QLatin1Char('|'));
+    ASSERT_EQ(lines.size(), 2 + 2 + 20 + 1);
+    EXPECT_EQ(lines[0], QStringLiteral("Priprava plačilnih nalogov je končana!"));
+    EXPECT_EQ(lines[1], QStringLiteral("Pripravljenih nalogov: 3, skupaj 1.234,50 EUR."));
+    EXPECT_EQ(lines[3], QStringLiteral("Niso pripravljeni (23):"));
+    EXPECT_EQ(lines[23], QStringLiteral("Delavec 20, 10,00 EUR: Račun ni vpisan."));
+    EXPECT_EQ(lines[24], QStringLiteral("... in še 3."));
+}
+
 } // namespace
