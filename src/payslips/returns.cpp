@@ -113,6 +113,13 @@ QString incomeTaxReference(const VIRMANINASTAVITEV &virn, const PODJETJE &compan
                        50);
 }
 
+QString rek1Address(const PODJETJE &company, const QString &postOffice)
+{
+    return mz::cutText(mz::rightTrimmed(company.NASLOVULICA) + QStringLiteral(", ")
+                           + company.SIFRAPOSTA.leftJustified(8, u' ') + u' ' + postOffice,
+                       50);
+}
+
 void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
 {
     clearReturnsFields(pla);
@@ -120,9 +127,7 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
 
     // Every kind of run.
     pla.REK1_001 = cfg.NAZIV;
-    pla.REK1_002 = mz::cutText(mz::rightTrimmed(cfg.NASLOVULICA) + QStringLiteral(", ")
-                                   + cfg.SIFRAPOSTA.leftJustified(8, u' ') + u' ' + in.postOffice,
-                               50);
+    pla.REK1_002 = rek1Address(cfg, in.postOffice);
     pla.REK1_003 = cfg.DAVCNASTEVILKA;
     pla.REK1_004 = QStringLiteral("NE");
     pla.REK1_011 = QStringLiteral("%1-%2").arg(pla.LETO, 4, 10, QChar(u'0')).arg(int(pla.MESEC), 2);

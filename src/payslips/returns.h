@@ -72,6 +72,10 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in);
 // reference of the payment-order settings row 2, cut to 50 characters.
 QString incomeTaxReference(const VIRMANINASTAVITEV &virn, const PODJETJE &company);
 
+// REK-1 line 002: the company's street, its postal code as stored (8 characters) and
+// the post office's name, cut to 50 characters.
+QString rek1Address(const PODJETJE &company, const QString &postOffice);
+
 // Fetches the month's header again and writes the fields into it; a header removed
 // meanwhile is not added again.
 void writeReturnsFields(mz::Context &ctx, qint32 year, qint32 month, const RunTotals &t, const ReturnsInput &in);

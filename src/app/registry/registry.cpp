@@ -5,6 +5,7 @@
 #include "app/upgrades/ui/nadgradnja.h"
 #include "codelists/ui/codelists.h"
 #include "payments/listings/ui/itemwindows.h"
+#include "payments/rek1orders/ui/rek1virmani.h"
 #include "payments/ui/monthorders.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/runs/access.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/reportpositions.h"
 #include "reports/hub/izpisplacilnihlist.h"
 #include "taxreturns/efiling/ui/procedures.h"
+#include "taxreturns/rek1mgmt/ui/procedures.h"
 #include "taxreturns/ui/procedures.h"
 
 #include <QApplication>
@@ -39,6 +41,8 @@ void registerProcedures()
     payments::ui::registerProcedures();
     taxreturns::efiling::ui::registerProcedures();
     taxreturns::ui::registerProcedures();
+    taxreturns::rek1mgmt::ui::registerProcedures();
+    payments::rek1orders::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     payroll::runs::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -4,6 +4,7 @@
 #include "data/tables_payroll.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
+#include "payroll/runs/ui/headerfields.h"
 #include "platform/core/daycount.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -104,34 +105,7 @@ F_SeznamPlac::F_SeznamPlac(mz::Context &ctx)
     addField(QStringLiteral("Vrsta izplačila:"), QStringLiteral("VRSTAIZPLACILA"), FieldFormat::Radio,
              {{QStringLiteral("R"), QStringLiteral("Redno izplačilo plače")},
               {QStringLiteral("I"), QStringLiteral("Izredno izplačilo plače")}});
-    const struct { const char *label, *field; FieldFormat format; } regres[] = {
-        {"Leto prvega regresa:", "LETOREGRES", FieldFormat::Auto},
-        {"Mesec prvega regresa:", "MESECREGRESA", FieldFormat::Auto},
-        {"Leto plače:", "LETOPLACE", FieldFormat::Auto},
-        {"Mesec plače:", "MESECPLACE", FieldFormat::Auto},
-        {"Procent dohodnine:", "PROCENTDOHODNINE", FieldFormat::Percent},
-        {"Procent regresa:", "PROCENTREGRESA", FieldFormat::Percent},
-        {"Znesek regresa brez prispevkov:", "REGRESBREZ", FieldFormat::Auto},
-        {"Bruto znesek Regresa:", "ZNESEKREGRESA", FieldFormat::Auto},
-    };
-    // The eight holiday-allowance fields go into their own group on the first tab.
-    auto *entryLayout = qobject_cast<QFormLayout *>(entry->layout());
-    regres_ = new QGroupBox(QStringLiteral("Re&gres"), entry);
-    regres_->setObjectName(QStringLiteral("Regres"));
-    auto *groupLayout = new QFormLayout(regres_);
-    for (const auto &r : regres) {
-        mz::FormField &f = add(QString::fromUtf8(r.label), r.field, r.format);
-        QFormLayout::TakeRowResult row = entryLayout->takeRow(f.editor()->parentWidget());
-        QWidget *label = row.labelItem ? row.labelItem->widget() : nullptr;
-        QWidget *editor = row.fieldItem ? row.fieldItem->widget() : nullptr;
-        delete row.labelItem;
-        delete row.fieldItem;
-        if (label)
-            label->setParent(regres_);
-        editor->setParent(regres_);
-        groupLayout->addRow(label, editor);
-    }
-    entryLayout->addRow(regres_);
+    regres_ = addHolidayAllowanceGroup(*this, entry);
 
     addTab(QStringLiteral("&2 Splošno"));
     add(QStringLiteral("Število izplačil:"), "STEVILOIZPLACIL");
@@ -177,57 +151,11 @@ F_SeznamPlac::F_SeznamPlac(mz::Context &ctx)
     for (const auto &r : rek001)
         add(QString::fromUtf8(r.label), r.field);
 
-    const struct { const char *label, *field; } rek101[] = {
-        {"101 Plača in nadomestila plače:", "REK1_101"},
-        {"102 Plača in nadomestila - detaširani - dohodek za davek:", "REK1_102"},
-        {"103 Plača in nadomestila - detaširani - osnova za prispevke:", "REK1_103"},
-        {"104 Razlika do minimalne plače:", "REK1_104"},
-        {"105 Nadomestila plač, ki ne bremenijo pravnih oseb:", "REK1_105"},
-        {"106 Nadomestila po predpisih PIZ:", "REK1_106"},
-        {"107 Neplačana odsotnost:", "REK1_107"},
-        {"108 Bonitete:", "REK1_108"},
-        {"109 Povračilo stroškov nad višino, določeno s strani vlade:", "REK1_109"},
-        {"110 Premije za prostovoljno dodatno PIZ nad določeno višino:", "REK1_110"},
-        {"111 Drugi dohodki (razen regres) - za davčni odtegljaj:", "REK1_111"},
-        {"112 Drugi dohodki (razen regres) - za osnovo za prispevke:", "REK1_112"},
-        {"113 Regres za letni dopust:", "REK1_113"},
-        {"114 Regres nad 70% povprečne plače RS:", "REK1_114"},
-        {"115 Dohodki invalidov nad kvoto - osnova za prispevke:", "REK1_115"},
-    };
     addTab(QStringLiteral("REK 1 (101-115)"));
-    for (const auto &r : rek101)
-        add(QString::fromUtf8(r.label), r.field);
+    addLines(*this, rek1Lines101());
 
-    const struct { const char *label, *field; } rek201[] = {
-        {"201 - glavni delodajalec:", "REK1_201"},
-        {"202 - drugi delodajalec:", "REK1_202"},
-        {"203 - nerezidenti z ugodnostmi iz mednarodne pogodbe:", "REK1_203"},
-        {"204 - rezidenti z ugodnostmi iz mednarodne pogodbe:", "REK1_204"},
-        {"301 Osnova za prispevke:", "REK1_301"},
-        {"302 Osnova za prispevke - detaširani delavci:", "REK1_302"},
-        {"303 Osnova za prispevke - neplačana odsotnost:", "REK1_303"},
-        {"304 Osnova za prispevke od bonitet in stimulacij:", "REK1_304"},
-        {"305 Osnova za prispevke od premij dodatnega PIZ:", "REK1_305"},
-        {"306 Osnova za prispevke - 3. odstavek 53. člena ZIPRS0405:", "REK1_306"},
-        {"307 Osnova za prispevke - 4. odstavek 53. člena ZIPRS0405:", "REK1_307"},
-        {"308 Osnova za prispevke - invalidi nad kvoto:", "REK1_308"},
-        {"401 Glavni delodajalec:", "REK1_401"},
-        {"402 - od tega po nižji stopnji:", "REK1_402"},
-        {"403 Drugi delodajalec:", "REK1_403"},
-        {"404 - od tega po nižji stopnji:", "REK1_404"},
-        {"405 Odbitek davka, plačanega v tujini:", "REK1_405"},
-        {"406 SKUPAJ:", "REK1_406"},
-        {"406R Vplačilni TRR za davčni odtegljaj:", "REK1_406R"},
-        {"801 Prispevek za obvezno dodatno PIZ:", "REK1_801"},
-        {"801 Število:", "REK1_801_STEVILO"},
-        {"802 Premija za prostovoljno dodatno PIZ:", "REK1_802"},
-        {"802 Število:", "REK1_802_STEVILO"},
-        {"803 Premija za dodatno PIZ poklicnega športnika:", "REK1_803"},
-        {"803 Število:", "REK1_803_STEVILO"},
-    };
     addTab(QStringLiteral("REK 1 (201-405)"));
-    for (const auto &r : rek201)
-        add(QString::fromUtf8(r.label), r.field);
+    addLines(*this, rek1Lines201());
 
     addTab(QStringLiteral("Obrazec 1-ZAP/M"));
     for (int i = 1; i <= 28; ++i)

@@ -1,0 +1,29 @@
+#pragma once
+// The payment orders of a management REK-1 return (a PLACA row of kind 5): the
+// income-tax advance, one net payment per management contract the return reports,
+// and the pension contribution, numbered in that order. A row of another kind gets
+// no order. Preparing a return again appends a further set.
+
+#include "payments/orders.h"
+
+#include <QDate>
+#include <functional>
+
+namespace payments::rek1orders {
+
+struct Rek1OrderInput {
+    QDate paymentDate;   // the window's date: every order's payment date
+    QDate today;         // NAL:DATUMVNOSA
+    QString user;
+    qint16 company = 1;
+};
+
+// Appends the orders of `ret` in one transaction (nested in the caller's, if any);
+// `step` is called before each order is composed (the window's progress). Throws
+// PayerAccountError (nothing stored) or mz::StoreError (nothing stored).
+RunTotals prepareManagementOrders(mz::Store &store, const PLACA &ret, const Rek1OrderInput &in,
+                                  const std::function<void()> &step = {});
+
+QString doneText();
+
+} // namespace payments::rek1orders

@@ -1,0 +1,29 @@
+#pragma once
+// Parts of the pay-run header's forms that every form over PLACA shows alike: the
+// holiday-allowance group of the first tab and the labels of the REK-1 lines.
+
+#include "platform/ui/form.h"
+
+#include <span>
+
+class QGroupBox;
+
+namespace payroll::runs::ui {
+
+struct LineField {
+    const char *label;   // UTF-8
+    const char *field;
+};
+
+// REK-1 lines 101 to 115.
+std::span<const LineField> rek1Lines101();
+// REK-1 lines 201 to 204, 301 to 308, 401 to 406R and 801 to 803 with their counts.
+std::span<const LineField> rek1Lines201();
+// Adds the fields of `lines` to the form's current tab.
+void addLines(mz::Form &form, std::span<const LineField> lines);
+
+// Adds the eight holiday-allowance fields to `tab` (the form's current tab) inside a
+// group "Re&gres", and returns the group.
+QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab);
+
+} // namespace payroll::runs::ui

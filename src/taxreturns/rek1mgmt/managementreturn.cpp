@@ -1,0 +1,80 @@
+#include "taxreturns/rek1mgmt/managementreturn.h"
+
+#include "data/globals/glo.h"
+#include "payroll/payrun.h"
+#include "payments/orders.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace taxreturns::rek1mgmt {
+
+namespace {
+
+qint32 highest(mz::Store &store, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = store.exec(sql, binds);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+} // namespace
+
+qint32 nextReturnNumber(mz::Store &store)
+{
+    const qint32 inReturns = highest(store, QStringLiteral("SELECT MAX(ID_REK) FROM PLACA"));
+    const qint32 inContracts = highest(store, QStringLiteral("SELECT MAX(ID_REK1) FROM DRUGIPREJEMKI"));
+    const qint32 inOrders = highest(store, QStringLiteral("SELECT MAX(IZVORID) FROM NALOGI WHERE IZVOR = ?"),
+                                    {int(payments::SourceKind::ManagementRek1)});
+    return std::max({inReturns, inContracts, inOrders}) + 1;
+}
+
+int nextPseudoMonth(mz::Store &store, qint32 year)
+{
+    QSqlQuery q = store.exec(QStringLiteral("SELECT MAX(MESEC) FROM PLACA WHERE LETO = ? AND MESEC >= ?"),
+                             {year, kFirstPseudoMonth});
+    if (!q.next() || q.value(0).isNull())
+        return kFirstPseudoMonth;
+    const int next = q.value(0).toInt() + 1;
+    return next > kLastPseudoMonth ? 0 : next;
+}
+
+void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year)
+{
+    pla.clear();
+    pla.LETO = year;
+    pla.MESEC = quint8(std::max(nextPseudoMonth(store, year), 0));
+    pla.TIP = kManagementKind;
+    pla.VRSTAIZPLACILA = "I";
+    pla.ID_REK = nextReturnNumber(store);
+    pla.SPLOSNAOLAJSAVA = GLO::SPLOSNAOLAJSAVA.get();
+    // The December 2006 relief was in tolars; a pseudo-month is never December.
+    pla.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::fromUnits(24663, 2);
+    pla.PROCENTDOHODNINE = 16;
+    pla.PROCENTREGRESA = 70;
+    pla.REGRESBREZ = mz::Decimal::fromUnits(91274, 2);
+    pla.REK1_011A = 1;
+    pla.PROCENTPRISPEVKOVIZBOD = payroll::employeeContributionPercent(store);
+}
+
+qint64 deleteReturn(mz::Store &store, PLACA &pla)
+{
+    mz::Transaction tx(store);
+    const qint32 number = pla.ID_REK;
+    store.remove(pla);
+    qint64 released = 0;
+    if (number != 0 && store.count(PLACA::table(), mz::Where().eq("ID_REK", number)) == 0) {
+        QSqlQuery q = store.exec(
+            QStringLiteral("UPDATE DRUGIPREJEMKI SET ID_REK1 = 0 WHERE ID_REK1 = ? AND TIPPREJEMEK = ?"),
+            {number, int(kManagementKind)});
+        released = q.numRowsAffected();
+    }
+    tx.commit();
+    return released;
+}
+
+QString rek1PeriodText(qint32 year, int month)
+{
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2);
+}
+
+} // namespace taxreturns::rek1mgmt

@@ -1,0 +1,38 @@
+#pragma once
+// A management REK-1 return: a PLACA row of kind 5 whose month is a pseudo-month from
+// 51 upward within its year, numbered in PLA:ID_REK. The management contracts it
+// reports (DRUGIPREJEMKI of kind 5) carry its number in DRU:ID_REK1; 0 means not yet
+// reported.
+
+#include "data/tables.h"
+#include "platform/store/store.h"
+
+namespace taxreturns::rek1mgmt {
+
+constexpr quint8 kManagementKind = 5;
+constexpr int kFirstPseudoMonth = 51;
+constexpr int kLastPseudoMonth = 255;   // PLA:MESEC is one byte
+
+// The number of a new return: one above the highest ever used, wherever it still
+// shows (a return, a contract's mark, an order paying a return), so a deleted
+// return's number is not given again while anything refers to it.
+qint32 nextReturnNumber(mz::Store &store);
+
+// The pseudo-month of a new return of `year`: 51 for the year's first, else one above
+// the year's highest month over 50; 0 when the year has no month left (above 255).
+int nextPseudoMonth(mz::Store &store, qint32 year);
+
+// A new return as the returns' form adds it: a management return of `year` under the
+// next number and pseudo-month, paid as an extraordinary payout, with the form's
+// defaults of the reliefs, percents and REK-1 item 011a.
+void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year);
+
+// Deletes the stored return `pla` was read from and, in the same transaction, returns
+// the contracts it reported to the unreported ones (none while another row still
+// carries its number). Returns how many were released. Throws mz::StoreError.
+qint64 deleteReturn(mz::Store &store, PLACA &pla);
+
+// "2012- 5": REK-1 item 011 of a year and month.
+QString rek1PeriodText(qint32 year, int month);
+
+} // namespace taxreturns::rek1mgmt

@@ -1,0 +1,252 @@
+#include "taxreturns/rek1mgmt/ui/rek1list.h"
+
+#include "data/globals/glo.h"
+#include "payroll/payrun.h"
+#include "payroll/runs/ui/headerfields.h"
+#include "payroll/runs/ui/listwindow.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "taxreturns/rek1mgmt/managementreturn.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace taxreturns::rek1mgmt::ui {
+
+using mz::FieldFormat;
+using mz::list::Column;
+using mz::list::Format;
+
+namespace {
+
+bool totalHoursEditable() { return payroll::settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) == 1; }
+
+bool isHolidayAllowance(quint8 kind)
+{
+    return kind == payroll::HolidayAllowanceRun || kind == payroll::HolidayAllowanceSecondPart;
+}
+
+} // namespace
+
+mz::list::ListDef rek1List()
+{
+    auto d = mz::list::ListDef::of<PLACA>(QStringLiteral("T_REK1"), QStringLiteral("REK 1"));
+    d.columns << Column::of(QStringLiteral("Leto"), "PLA", "LETO", Format::digits(4))
+              << Column::of(QStringLiteral("Me"), "PLA", "MESEC", Format::whole())
+              << Column::of(QStringLiteral("Obračun Leto"), "PLA", "LETOOBRACUN", Format::digits(4, true))
+              << Column::of(QStringLiteral("Obračun Me"), "PLA", "MESECOBRACUN", Format::whole(false, true))
+              << Column::of(QStringLiteral("Izplačilo"), "PLA", "REK1_012", Format::date())
+              << Column::of(QStringLiteral("TIP"), "PLA", "TIP", Format::whole())
+              << Column::of(QStringLiteral("Vrsta"), "PLA", "VRSTAIZPLACILA")
+              << Column::of(QStringLiteral("Neto"), "PLA", "REK1_015", Format::amount())
+              << Column::of(QStringLiteral("Bruto"), "PLA", "REK1_111", Format::amount())
+              << Column::of(QStringLiteral("Osnova"), "PLA", "REK1_201", Format::amount())
+              << Column::of(QStringLiteral("Dav.odtegljaj"), "PLA", "REK1_401", Format::amount())
+              << Column::of(QStringLiteral("Soc.varnost"), "PLA", "REK1_606", Format::amount())
+              << Column::of(QStringLiteral("ID REK1"), "PLA", "ID_REK", Format::whole());
+    d.tabs << mz::list::Tab{QStringLiteral("REK 1"), PLACA::KEY_ID_REK1, {}, mz::list::Locator::Entry};
+    d.filter = mz::Where().eq("TIP", int(kManagementKind));
+    d.buttons = {{mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Brisanje")}};
+    d.closeText = QStringLiteral("F10 &Zapri");
+    return d;
+}
+
+T_REK1::T_REK1(mz::Context &ctx)
+    : mz::list::ListWindow(QStringLiteral("T_REK1"), ctx, rek1List(), [](mz::Context &c) { return new F_REK1(c); })
+{
+    setCloseKey(Qt::Key_F10);
+}
+
+bool T_REK1::init()
+{
+    if (!mz::list::ListWindow::init())
+        return false;
+    // Each button goes in right after the request buttons: added last to first.
+    file_ = list()->addButton(QStringLiteral("Priprava za eDavke"),
+                              [this] { callOnHighlighted(QStringLiteral("W_REK1_XML")); });
+    orders_ = list()->addButton(QStringLiteral("  Priprava UPN"),
+                                [this] { callOnHighlighted(QStringLiteral("W_REK1_Priprava_Virman")); });
+    print_ = list()->addButton(QStringLiteral("F9 &Izpis"), [this] { callOnHighlighted(QStringLiteral("R_Rek_1")); });
+    return true;
+}
+
+void T_REK1::callOnHighlighted(const QString &procedure)
+{
+    const int row = list()->currentRow();
+    if (row < 0)
+        return;
+    try {
+        if (!ctx().store().fetchRow(ctx().buf<PLACA>(), list()->model().rowId(row)))
+            return;
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+    ctx().GlobalRequest = 0;
+    mz::callProcedure(procedure, *this);
+    list()->refresh();
+    list()->setFocus(Qt::OtherFocusReason);
+}
+
+bool T_REK1::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F9 && print_) {
+        print_->click();
+        return true;
+    }
+    return mz::list::ListWindow::keyCommand(w, e);
+}
+
+F_REK1::F_REK1(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK1"), ctx, ctx.buf<PLACA>())
+{
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos"));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled"));
+    setRequestTitle(mz::DeleteRecord, QStringLiteral("Update the Placa File"));
+    setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 P&rekini"));
+
+    auto add = [this](const char *label, const char *field, FieldFormat format = FieldFormat::Auto) -> mz::FormField & {
+        return addField(QString::fromUtf8(label), QString::fromLatin1(field), format);
+    };
+
+    QWidget *entry = addTab(QStringLiteral("&1 Vnos"));
+    add("&Leto:", "LETO");
+    add("ID REK1:", "ID_REK");
+    add("&Mesec:", "MESEC");
+    addField(QStringLiteral("Tip:"), QStringLiteral("TIP"), FieldFormat::Radio,
+             {{int(payroll::RegularRun), QStringLiteral("Redno izplačilo")},
+              {int(payroll::HolidayAllowanceRun), QStringLiteral("Regres")},
+              {int(payroll::HolidayAllowanceSecondPart), QStringLiteral("Drugi del regresa")},
+              {int(payroll::ManagementRun), QStringLiteral("Poslovodenje")}})
+        .editor()
+        ->setToolTip(QStringLiteral("Tip plače ( 1- Redno, 2 - Regres, 3 - Doplačila )"));
+    add("Število d&ni:", "STEVILODNI");
+    add("Število pr&aznikov:", "DNIPRAZNIKI");
+    add("Število delovni&h dni:", "DNIDELO").readOnly();
+    add("Število ur s&kupaj:", "STEVILOUR").readOnly(!totalHoursEditable());
+    add("Število ur p&raznikov:", "UREPRAZNIKI").readOnly();
+    add("Število ur &dela:", "UREDELO").readOnly();
+    add("Povprečni &BOD:", "POVPRECNIBOD");
+    add("&Izhodiščna plača:", "IZHODISCNAPLACA");
+    add("&Minimalna plača:", "MINIMALNAPLACA");
+    add("&Znesek splošne olajšave:", "SPLOSNAOLAJSAVAZNESEK");
+    add("&Splošna olajšava:", "SPLOSNAOLAJSAVA", FieldFormat::Percent);
+    add("Procent Prispevkov Iz BOD:", "PROCENTPRISPEVKOVIZBOD", FieldFormat::Percent).places(3);
+    addField(QStringLiteral("&Vrsta izplačila"), QStringLiteral("VRSTAIZPLACILA"), FieldFormat::Radio,
+             {{QStringLiteral("R"), QStringLiteral("Redno izplačilo plače")},
+              {QStringLiteral("I"), QStringLiteral("Izredno izplačilo plače")}});
+    regres_ = payroll::runs::ui::addHolidayAllowanceGroup(*this, entry);
+
+    addTab(QStringLiteral("&2 Splošno"));
+    add("Število izplačil:", "STEVILOIZPLACIL");
+
+    addTab(QStringLiteral("REK 1 (001-015)"));
+    const payroll::runs::ui::LineField lines001[] = {
+        {"001 Firma:", "REK1_001"},
+        {"002 Naslov:", "REK1_002"},
+        {"003 Davčna številka:", "REK1_003"},
+        {"004 Invalidsko podjetje:", "REK1_004"},
+        {"005 Firma oziroma ime in priimek:", "REK1_005"},
+        {"006 Naslov:", "REK1_006"},
+        {"007 Davčna številka:", "REK1_007"},
+        {"010 Vrsta dohodka:", "REK1_010"},
+        {"011 Izplačilo:", "REK1_011"},
+        {"012a Številka izplačila", "REK1_011A"},
+        {"012 Datum izplačila:", "REK1_012"},
+        {"013 Število zaposlenih - rezidentov:", "REK1_013"},
+        {"014 Število zaposlenih - nerezidentov:", "REK1_014"},
+        {"015 Neto izplačilo:", "REK1_015"},
+    };
+    payroll::runs::ui::addLines(*this, lines001);
+
+    addTab(QStringLiteral("REK 1 (101-115)"));
+    payroll::runs::ui::addLines(*this, payroll::runs::ui::rek1Lines101());
+
+    addTab(QStringLiteral("REK 1 (201-405)"));
+    payroll::runs::ui::addLines(*this, payroll::runs::ui::rek1Lines201());
+
+    addTab(QStringLiteral("REK1 (501-607)"));
+    const payroll::runs::ui::LineField lines501[] = {
+        {"501 zdravstveno zavarovanje:", "REK1_501"},
+        {"502 pokojninsko in invalidsko zavarovanje:", "REK1_502"},
+        {"503 zaposlovanje", "REK1_503"},
+        {"504 starševsko varstvo", "REK1_504"},
+        {"505 (razlika do minimalne plače) pokojninsko in invalidsko zavarovanje", "REK1_505"},
+        {"506 (neplačana odsotnost) pokojninsko in invalidsko zavarovanje", "REK1_506"},
+        {"507 SKUPAJ:", "REK1_507"},
+        {"601 zdravstveno zavarovanje:", "REK1_601"},
+        {"602 pokojninsko in invalidsko zavarovanje:", "REK1_602"},
+        {"603 zaposlovanje", "REK1_603"},
+        {"604 starševsko varstvo", "REK1_604"},
+        {"605 poškodbe pri delu", "REK1_605"},
+        {"606 prispevki za socialno varnost", "REK1_606"},
+        {"607 SKUPAJ:", "REK1_607"},
+    };
+    payroll::runs::ui::addLines(*this, lines501);
+    payroll::runs::ui::limitByteFields(*this);
+    // Six tabs: every title stays readable instead of scrolling out of sight.
+    tabs()->setUsesScrollButtons(false);
+}
+
+bool F_REK1::init()
+{
+    if (ctx().GlobalRequest == mz::DeleteRecord) {
+        takeRequest();
+        deleteWithContracts();
+        return false;
+    }
+    if (!mz::Form::init())
+        return false;
+    showHolidayAllowanceGroup();
+    return true;
+}
+
+void F_REK1::deleteWithContracts()
+{
+    if (!mz::ask(this, QStringLiteral(" Potrditev"), deleteQuestion())) {
+        finish(mz::RequestCancelled);
+        return;
+    }
+    try {
+        deleteReturn(ctx().store(), ctx().buf<PLACA>());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        finish(mz::RequestCancelled);
+        return;
+    }
+    finish(mz::RequestCompleted);
+}
+
+void F_REK1::primeRecord() { primeManagementReturn(ctx().store(), ctx().buf<PLACA>(), GLO::LETO.get()); }
+
+void F_REK1::fieldAccepted(mz::FormField &f)
+{
+    if (f.name() == QLatin1String("TIP"))
+        showHolidayAllowanceGroup();
+}
+
+void F_REK1::recalculate() { payroll::applyHoursFromDays(ctx().buf<PLACA>()); }
+
+void F_REK1::showHolidayAllowanceGroup() { regres_->setVisible(isHolidayAllowance(ctx().buf<PLACA>().TIP)); }
+
+bool F_REK1::beforeSave()
+{
+    if (!payroll::applyHoursFromDays(ctx().buf<PLACA>())) {
+        refresh();
+        mz::message(this, QStringLiteral(" Opozorilo!"),
+                    QStringLiteral("Število ur ali dni je izven meja od 0 do 255 (ali je praznikov več kot dni).|"
+                                   "Popravite število dni, praznikov ali ur."),
+                    mz::MessageIcon::Warning);
+        field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace taxreturns::rek1mgmt::ui
