@@ -351,6 +351,14 @@ void Rek1WindowsTest::insertIsPrimedAsManagementReturn()
                 grab(f, QStringLiteral("F_REK1_") + name);
             }
             QCOMPARE(f.tabs()->count(), 6);
+            // The June return already has month 51 of 2012.
+            MessageRecorder rec;
+            type(f, "MESEC", QStringLiteral("51"));
+            f.save();
+            QVERIFY(f.isOpen());
+            QCOMPARE(rec.messages().size(), 1);
+            QVERIFY(rec.messages().first().text.contains(QStringLiteral("že obstajajo")));
+            type(f, "MESEC", QStringLiteral("52"));
             f.save();
         });
     QCOMPARE(response, int(RequestCompleted));

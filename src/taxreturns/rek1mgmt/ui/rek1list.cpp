@@ -2,6 +2,7 @@
 
 #include "data/globals/glo.h"
 #include "payroll/payrun.h"
+#include "payroll/runs/header.h"
 #include "payroll/runs/ui/headerfields.h"
 #include "payroll/runs/ui/listwindow.h"
 #include "platform/ui/errors.h"
@@ -201,6 +202,9 @@ bool F_REK1::init()
         deleteWithContracts();
         return false;
     }
+    stored_.reset();
+    if (ctx().GlobalRequest == mz::ChangeRecord)
+        stored_ = std::make_unique<PLACA>(ctx().buf<PLACA>());
     if (!mz::Form::init())
         return false;
     showHolidayAllowanceGroup();
@@ -244,6 +248,19 @@ bool F_REK1::beforeSave()
                                    "Popravite število dni, praznikov ali ur."),
                     mz::MessageIcon::Warning);
         field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // A valid period, and none that another run or return already has.
+    QString refusal;
+    try {
+        refusal = payroll::runs::headerRefusal(ctx().store(), ctx().buf<PLACA>(), stored_.get());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
+        field(QStringLiteral("MESEC")).editor()->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;

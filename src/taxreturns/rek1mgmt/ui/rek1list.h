@@ -9,6 +9,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwindow.h"
 
+#include <memory>
+
 class QGroupBox;
 class QPushButton;
 
@@ -57,6 +59,7 @@ private:
     void deleteWithContracts();
 
     QGroupBox *regres_ = nullptr;
+    std::unique_ptr<PLACA> stored_;   // the stored row a change started from
 };
 
 } // namespace taxreturns::rek1mgmt::ui
