@@ -40,6 +40,7 @@
 // Two users preparing orders at once must never store one number twice.
 #define NALOGI_KEYS(K) \
     K(KSTEVILKA, UNIQUE, "STEVILKA") \
+    K(KDATUMPLACILA, DUP, "DATUMPLACILA", "STEVILKA") \
     K(KEY_IZVOR, DUP, "IZVOR", "IZVORLETO", "IZVORMESEC", "IZVORID")
 MZ_TABLE(NALOGI, NAL)
 

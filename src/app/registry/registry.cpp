@@ -4,6 +4,7 @@
 #include "app/ui/glavnimenu.h"
 #include "app/upgrades/ui/nadgradnja.h"
 #include "codelists/ui/codelists.h"
+#include "common/ui/placilninalogi.h"
 #include "payments/listings/ui/itemwindows.h"
 #include "payments/rek1orders/ui/rek1virmani.h"
 #include "payments/ui/monthorders.h"
@@ -43,6 +44,7 @@ void registerProcedures()
     taxreturns::ui::registerProcedures();
     taxreturns::rek1mgmt::ui::registerProcedures();
     payments::rek1orders::ui::registerProcedures();
+    common::ui::registerPaymentOrderProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     payroll::runs::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

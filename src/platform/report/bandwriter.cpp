@@ -21,29 +21,29 @@ QRectF Band::place(double x, double y, double w, double h) const
 
 void Band::text(double x, double y, double w, double h, const QString &text, Qt::Alignment alignment)
 {
-    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, true});
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, true, guides_});
 }
 
 void Band::text(double x, double y, double w, double h, const QString &text, const FontSpec &font,
                 Qt::Alignment alignment)
 {
-    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font, alignment, true});
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font, alignment, true, guides_});
 }
 
 void Band::textUnclipped(double x, double y, double w, double h, const QString &text,
                          Qt::Alignment alignment)
 {
-    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, false});
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, false, guides_});
 }
 
 void Band::line(double x1, double y1, double x2, double y2, double width)
 {
-    page_.items.emplace_back(LineItem{origin_ + QPointF(x1, y1), origin_ + QPointF(x2, y2), width});
+    page_.items.emplace_back(LineItem{origin_ + QPointF(x1, y1), origin_ + QPointF(x2, y2), width, guides_});
 }
 
 void Band::box(double x, double y, double w, double h, double width)
 {
-    page_.items.emplace_back(BoxItem{place(x, y, w, h), width});
+    page_.items.emplace_back(BoxItem{place(x, y, w, h), width, guides_});
 }
 
 void Band::fill(double x, double y, double w, double h, const QColor &color)

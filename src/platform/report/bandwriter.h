@@ -22,6 +22,9 @@ public:
     // The font the following texts use.
     FontSpec &font() { return font_; }
     void setFont(const FontSpec &f) { font_ = f; }
+    // The following texts, lines and boxes are guides (a pre-printed form's boxes and
+    // captions): faint in the preview and in files, left out on a printer.
+    void setGuides(bool on) { guides_ = on; }
 
     void text(double x, double y, double w, double h, const QString &text,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
@@ -50,6 +53,7 @@ private:
     double height_;
     int pageNumber_;
     FontSpec font_;
+    bool guides_ = false;
 };
 
 struct BandDef {

@@ -57,7 +57,8 @@ QString textStyle(const TextItem &t)
         .arg(num(t.box.x()), num(t.box.y()), num(t.box.width()), num(t.box.height()), esc(t.font.family),
              num(t.font.pointSize), t.font.bold ? QStringLiteral("bold") : QStringLiteral("normal"),
              t.font.italic ? QStringLiteral("italic") : QStringLiteral("normal"), justify)
-        .arg(align, t.clip ? QStringLiteral("hidden") : QStringLiteral("visible"));
+        .arg(align, t.clip ? QStringLiteral("hidden") : QStringLiteral("visible"))
+        + (t.guide ? QStringLiteral(";color:#afafaf") : QString());
 }
 
 // One page as HTML; its images are written into `imagesDir` (unless empty) and linked through `imagePrefix`.
@@ -73,13 +74,15 @@ bool pageBody(const Page &page, int index, const QString &imagesDir, const QStri
         if (const auto *t = std::get_if<TextItem>(&item)) {
             texts += QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n").arg(textStyle(*t), esc(t->text));
         } else if (const auto *l = std::get_if<LineItem>(&item)) {
-            html += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"black\" stroke-width=\"%5\"/>\n")
-                        .arg(num(l->from.x()), num(l->from.y()), num(l->to.x()), num(l->to.y()), num(l->width));
+            html += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%6\" stroke-width=\"%5\"/>\n")
+                        .arg(num(l->from.x()), num(l->from.y()), num(l->to.x()), num(l->to.y()), num(l->width))
+                        .arg(l->guide ? QStringLiteral("#afafaf") : QStringLiteral("black"));
         } else if (const auto *b = std::get_if<BoxItem>(&item)) {
-            html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" stroke=\"black\" "
+            html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" stroke=\"%6\" "
                                    "stroke-width=\"%5\"/>\n")
                         .arg(num(b->rect.x()), num(b->rect.y()), num(b->rect.width()), num(b->rect.height()),
-                             num(b->width));
+                             num(b->width))
+                        .arg(b->guide ? QStringLiteral("#afafaf") : QStringLiteral("black"));
         } else if (const auto *f = std::get_if<FillItem>(&item)) {
             html += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
                         .arg(num(f->rect.x()), num(f->rect.y()), num(f->rect.width()), num(f->rect.height()),

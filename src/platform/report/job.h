@@ -28,6 +28,7 @@ struct ReportInfo {
     Margins margins;
     QString progressTitle = QStringLiteral("Napredovanje..."); // the progress window's caption
     QString cancelText = QStringLiteral("Prekini");            // its cancel button
+    QString printer; // the printer the print dialog starts on; blank: the system's default
 };
 
 // Handed to the work on the worker thread: the cancel flag and the progress.

@@ -25,6 +25,10 @@ struct FontSpec {
     bool operator==(const FontSpec &) const = default;
 };
 
+// A guide is part of a pre-printed form (its boxes and captions): the preview and
+// the files draw it faintly so the clerk sees where the texts land, a printer leaves
+// it out because the paper carries it already.
+
 // A text in a box; the text is aligned within the box and, unless clip is
 // off, cut at the box's edges.
 struct TextItem {
@@ -33,18 +37,21 @@ struct TextItem {
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool clip = true;
+    bool guide = false;
 };
 
 struct LineItem {
     QPointF from;
     QPointF to;
     double width = 0.2;
+    bool guide = false;
 };
 
 // A frame: only the outline of the rectangle.
 struct BoxItem {
     QRectF rect;
     double width = 0.2;
+    bool guide = false;
 };
 
 // A filled area without an outline (shading behind texts).

@@ -16,18 +16,19 @@ QFont toQFont(const FontSpec &spec)
     return f;
 }
 
-void renderPage(QPainter &painter, const Page &page)
+void renderPage(QPainter &painter, const Page &page, bool withGuides)
 {
-    renderPage(painter, page, painter.device()->logicalDpiX() / 25.4);
+    renderPage(painter, page, painter.device()->logicalDpiX() / 25.4, withGuides);
 }
 
-void renderPage(QPainter &painter, const Page &page, double dpmm)
+void renderPage(QPainter &painter, const Page &page, double dpmm, bool withGuides)
 {
+    const QColor guideColour(175, 175, 175);
     auto r = [dpmm](const QRectF &mm) {
         return QRectF(mm.x() * dpmm, mm.y() * dpmm, mm.width() * dpmm, mm.height() * dpmm);
     };
-    auto pen = [dpmm](double widthMm) {
-        QPen p(Qt::black);
+    auto pen = [dpmm, guideColour](double widthMm, bool guide) {
+        QPen p(guide ? guideColour : QColor(Qt::black));
         p.setWidthF(std::max(widthMm * dpmm, 0.5));
         p.setCapStyle(Qt::FlatCap);
         return p;
@@ -40,12 +41,14 @@ void renderPage(QPainter &painter, const Page &page, double dpmm)
     bool haveFont = false;
     for (const Item &item : page.items) {
         if (const auto *t = std::get_if<TextItem>(&item)) {
+            if (t->guide && !withGuides)
+                continue;
             if (!haveFont || !(t->font == lastFont)) {
                 painter.setFont(toQFont(t->font));
                 lastFont = t->font;
                 haveFont = true;
             }
-            painter.setPen(Qt::black);
+            painter.setPen(t->guide ? guideColour : QColor(Qt::black));
             const QRectF box = r(t->box);
             // Clip only the texts that would run out of their box.
             const bool overflow =
@@ -58,10 +61,14 @@ void renderPage(QPainter &painter, const Page &page, double dpmm)
             if (overflow)
                 painter.restore();
         } else if (const auto *l = std::get_if<LineItem>(&item)) {
-            painter.setPen(pen(l->width));
+            if (l->guide && !withGuides)
+                continue;
+            painter.setPen(pen(l->width, l->guide));
             painter.drawLine(QPointF(l->from * dpmm), QPointF(l->to * dpmm));
         } else if (const auto *b = std::get_if<BoxItem>(&item)) {
-            painter.setPen(pen(b->width));
+            if (b->guide && !withGuides)
+                continue;
+            painter.setPen(pen(b->width, b->guide));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r(b->rect));
         } else if (const auto *f = std::get_if<FillItem>(&item)) {

@@ -10,8 +10,10 @@ class QPainter;
 
 namespace mz::report {
 
-void renderPage(QPainter &painter, const Page &page);
-void renderPage(QPainter &painter, const Page &page, double dotsPerMm);
+// Guides (a pre-printed form's boxes and captions) are drawn faintly, or left out
+// when `withGuides` is off (printing onto the pre-printed paper).
+void renderPage(QPainter &painter, const Page &page, bool withGuides = true);
+void renderPage(QPainter &painter, const Page &page, double dotsPerMm, bool withGuides = true);
 
 QFont toQFont(const FontSpec &spec);
 

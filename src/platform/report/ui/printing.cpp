@@ -43,7 +43,7 @@ bool printDocument(const Document &doc, QPrinter &printer, int fromPage, int toP
             }
             firstPage = false;
             if (ok)
-                renderPage(painter, doc.pages[i]);
+                renderPage(painter, doc.pages[i], /*withGuides=*/false);   // the paper has the form
         }
     if (painter.isActive())
         ok = painter.end() && ok;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -125,6 +126,8 @@ std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info, co
     case Destination::Printer: {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setDocName(info.name);
+        if (!info.printer.trimmed().isEmpty() && !QPrinterInfo::printerInfo(info.printer.trimmed()).isNull())
+            printer_->setPrinterName(info.printer.trimmed());
         QPrintDialog print(printer_.get(), parent_);
         print.setOption(QAbstractPrintDialog::PrintPageRange, false);
         if (print.exec() != QDialog::Accepted)

@@ -1,0 +1,312 @@
+#include "common/ui/placilninalogi.h"
+
+#include "common/upnreport.h"
+#include "data/tables.h"
+#include "platform/core/daycount.h"
+#include "platform/report/ui/reportwindows.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace common::ui {
+
+using mz::FieldFormat;
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::ListDef;
+using mz::list::Locator;
+using mz::list::Tab;
+
+namespace {
+
+void runThroughChain(upn::R_PlacilniNalogi &report, QWidget *parent)
+{
+    mz::report::ui::runReport(report, parent);
+    if (!report.error().isEmpty())
+        mz::message(parent, QStringLiteral(" Napaka!"),
+                    QStringLiteral("Plačilnih nalogov ni bilo mogoče prebrati.|%1").arg(report.error()),
+                    mz::MessageIcon::Error);
+}
+
+T_PLACILNINALOG::ReportRunner &runner()
+{
+    static T_PLACILNINALOG::ReportRunner r = runThroughChain;
+    return r;
+}
+
+bool plainKey(QKeyEvent *e, int key)
+{
+    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+void T_PLACILNINALOG::setReportRunner(ReportRunner r) { runner() = r ? std::move(r) : runThroughChain; }
+
+T_PLACILNINALOG::T_PLACILNINALOG(mz::Context &ctx) : mz::Window(QStringLiteral("T_PLACILNINALOG"), ctx)
+{
+    setWindowTitle(QStringLiteral("Plačilni nalogi"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *dates = new QHBoxLayout;
+    from_ = new QLineEdit(this);
+    to_ = new QLineEdit(this);
+    for (QLineEdit *e : {from_, to_}) {
+        e->setMaxLength(10);
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
+    }
+    from_->setToolTip(QStringLiteral("Prvi datum plačila, ki ga seznam kaže (prazno: od začetka)"));
+    to_->setToolTip(QStringLiteral("Zadnji datum plačila, ki ga seznam kaže (prazno: do konca)"));
+    auto *fromLabel = new QLabel(QStringLiteral("Datum plačila &od:"), this);
+    fromLabel->setBuddy(from_);
+    auto *toLabel = new QLabel(QStringLiteral("&do:"), this);
+    toLabel->setBuddy(to_);
+    dates->addWidget(fromLabel);
+    dates->addWidget(from_);
+    dates->addSpacing(8);
+    dates->addWidget(toLabel);
+    dates->addWidget(to_);
+    dates->addStretch(1);
+    layout->addLayout(dates);
+}
+
+mz::Where T_PLACILNINALOG::range() const
+{
+    mz::Where w;
+    if (from_date_.isValid())
+        w.ge("DATUMPLACILA", from_date_);
+    if (to_date_.isValid())
+        w.le("DATUMPLACILA", to_date_);
+    return w;
+}
+
+bool T_PLACILNINALOG::init()
+{
+    const int request = takeRequest();
+    auto d = ListDef::of<NALOGI>(QStringLiteral("T_PLACILNINALOG"), windowTitle());
+    const auto iban = [](mz::Context &c) { return QVariant(upn::ibanInGroups(c.buf<NALOGI>().PREJEMNIKRACUN)); };
+    const auto reference = [](mz::Context &c) {
+        const NALOGI &n = c.buf<NALOGI>();
+        return QVariant(upn::reference(n.PREJEMNIKSKLICDRZAVA, n.PREJEMNIKMODEL, n.PREJEMNIKSKLIC));
+    };
+    d.columns << Column::computed(QString(), [this](mz::Context &c) {
+                     return QVariant(int(marks_.contains(c.buf<NALOGI>().STEVILKA)));
+                 }, Format::mark())
+              << Column::of(QStringLiteral("Številka"), "NAL", "STEVILKA", Format::whole())
+              << Column::of(QStringLiteral("Vnos"), "NAL", "DATUMVNOSA", Format::date())
+              << Column::of(QStringLiteral("Plačilo"), "NAL", "DATUMPLACILA", Format::date())
+              << Column::of(QStringLiteral("Opis"), "NAL", "OPIS")
+              << Column::of(QStringLiteral("Prejemnik"), "NAL", "PREJEMNIKNAZIV")
+              << Column::computed(QStringLiteral("IBAN prejemnika"), iban)
+              << Column::computed(QStringLiteral("Referenca"), reference)
+              << Column::of(QStringLiteral("Koda"), "NAL", "KODANAMENA")
+              << Column::of(QStringLiteral("Znesek"), "NAL", "ZNESEK", Format::amount(2))
+              << Column::of(QStringLiteral("Uporabnik"), "NAL", "UPORABNIK");
+    d.tabs << Tab{QStringLiteral("&1 Po številki"), NALOGI::KSTEVILKA, {}, Locator::Entry}
+           << Tab{QStringLiteral("&2 Po datumu plačila"), NALOGI::KDATUMPLACILA, {}, Locator::None};
+    d.dynamicFilter = [this](mz::Context &) { return range(); };
+    d.totals << mz::list::Total::count(QStringLiteral("Število:"))
+             << mz::list::Total::sum(QStringLiteral("Znesek:"), "NAL", "ZNESEK");
+    if (request != mz::ViewRecord)
+        d.buttons = {{mz::ViewRecord, QStringLiteral("&Vpogled")}};
+    d.closeText = QStringLiteral("F10 &Zapri");
+    d.sendTo = true;
+    d.headerSort = true;
+    d.form = [this](mz::Context &c, int) {
+        c.GlobalRequest = mz::ViewRecord;   // the stored orders are never changed here
+        return mz::runForCaller(new F_PLACILNINALOG(c), this);
+    };
+    try {
+        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    layout()->addWidget(list_);
+    // Each button goes right after the request buttons: added last to first.
+    list_->addButton(QStringLiteral("Počisti vse"), [this] { clearAll(); });
+    list_->addButton(QStringLiteral("Označi vse"), [this] { markAll(); });
+    list_->addButton(QStringLiteral("Označi Počisti"), [this] { toggleMark(); });
+    list_->addButton(QStringLiteral("F9 &Natisni"), [this] { printMarked(); });
+    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
+    connect(from_, &QLineEdit::editingFinished, this, [this] { dateAccepted(from_, from_date_); });
+    connect(to_, &QLineEdit::editingFinished, this, [this] { dateAccepted(to_, to_date_); });
+    return true;
+}
+
+void T_PLACILNINALOG::dateAccepted(QLineEdit *entry, QDate &date)
+{
+    const QString text = entry->text().trimmed();
+    const QDate typed = text.isEmpty() ? QDate() : QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+    if (!text.isEmpty() && !typed.isValid()) {
+        entry->setText(mz::dateDisplay(date));   // not a date: the entry keeps its date
+        return;
+    }
+    entry->setText(mz::dateDisplay(typed));
+    if (typed == date)
+        return;
+    date = typed;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    list_->refresh();
+    list_->setCurrentRow(list_->model().rowCount() > 0 ? 0 : -1);
+    QApplication::restoreOverrideCursor();
+}
+
+QPushButton *T_PLACILNINALOG::button(const QString &text) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void T_PLACILNINALOG::refresh()
+{
+    list_->refresh();
+    list_->view()->setFocus(Qt::OtherFocusReason);
+}
+
+void T_PLACILNINALOG::toggleMark()
+{
+    const int row = list_->currentRow();
+    if (row < 0)
+        return;
+    NALOGI n;
+    try {
+        if (!ctx().store().fetchRow(n, list_->model().rowId(row)))
+            return;
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+    if (!marks_.remove(n.STEVILKA))
+        marks_.insert(n.STEVILKA);
+    refresh();
+    if (row + 1 < list_->model().rowCount() || list_->model().canFetchMore())
+        list_->setCurrentRow(row + 1);
+    else
+        list_->setCurrentRow(row);
+}
+
+void T_PLACILNINALOG::markAll()
+{
+    try {
+        NALOGI n;
+        for (mz::Cursor c = ctx().store().read(NALOGI::KSTEVILKA, range()); c.next(n);)
+            marks_.insert(n.STEVILKA);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+    refresh();
+}
+
+void T_PLACILNINALOG::clearAll()
+{
+    marks_.clear();
+    refresh();
+}
+
+void T_PLACILNINALOG::printMarked()
+{
+    QList<qint32> numbers(marks_.begin(), marks_.end());
+    if (numbers.isEmpty()) {
+        const int row = list_->currentRow();
+        NALOGI n;
+        try {
+            if (row < 0 || !ctx().store().fetchRow(n, list_->model().rowId(row)))
+                return;
+        } catch (const mz::StoreError &e) {
+            mz::errors::reportStoreError(this, threadKey(), e);
+            return;
+        }
+        numbers << n.STEVILKA;
+    }
+    upn::R_PlacilniNalogi report(ctx().store().path(), numbers, upn::readMargins(), upn::paymentOrderPrinter());
+    runner()(report, this);
+    refresh();
+}
+
+bool T_PLACILNINALOG::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if (list_ && plainKey(e, Qt::Key_F9)) {
+        printMarked();
+        return true;
+    }
+    if (list_ && plainKey(e, Qt::Key_F10)) {
+        list_->closeList();
+        return true;
+    }
+    return mz::Window::keyCommand(w, e);
+}
+
+// ---- F_PLACILNINALOG -----------------------------------------------------------------
+
+F_PLACILNINALOG::F_PLACILNINALOG(mz::Context &ctx)
+    : mz::Form(QStringLiteral("F_PLACILNINALOG"), ctx, ctx.buf<NALOGI>())
+{
+    setViewOnly(true);
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Vpogled plačilnega naloga"));
+    setButtonTexts(QStringLiteral("OK"), QStringLiteral("F10 Izhod"));
+    struct F { const char *label, *field; FieldFormat format; };
+    auto add = [this](std::initializer_list<F> fields) {
+        for (const F &f : fields)
+            addField(QString::fromUtf8(f.label), QString::fromLatin1(f.field), f.format);
+    };
+    addTab(QStringLiteral("&1 Nalog"));
+    add({{"Številka:", "STEVILKA", FieldFormat::Whole},
+         {"Datum vnosa:", "DATUMVNOSA", FieldFormat::Date},
+         {"Datum plačila:", "DATUMPLACILA", FieldFormat::Date},
+         {"Rok plačila:", "ROKPLACILA", FieldFormat::Date},
+         {"Znesek:", "ZNESEK", FieldFormat::Amount},
+         {"Opis:", "OPIS", FieldFormat::Text},
+         {"Koda namena:", "KODANAMENA", FieldFormat::Text},
+         {"Kategorija namena:", "KATEGORIJANAMENA", FieldFormat::Text},
+         {"Namen plačila:", "NAMEN", FieldFormat::Text},
+         {"Komentar:", "KOMENTAR", FieldFormat::Text},
+         {"Vrsta naloga:", "VRSTANALOGA", FieldFormat::Text},
+         {"Uporabnik:", "UPORABNIK", FieldFormat::Text}});
+    addField(QStringLiteral("Plačilo za:"), QStringLiteral("IZVOR"), FieldFormat::Choice,
+             {{0, QString()}, {1, QStringLiteral("plače meseca")}, {2, QStringLiteral("REK-2")},
+              {3, QStringLiteral("REK-1 poslovodenja")}});
+    add({{"Leto, mesec:", "IZVORLETO", FieldFormat::Whole},
+         {"", "IZVORMESEC", FieldFormat::Whole},
+         {"Številka obračuna:", "IZVORID", FieldFormat::Whole}});
+    addTab(QStringLiteral("&2 Plačnik"));
+    add({{"Naziv:", "PLACNIKNAZIV", FieldFormat::Text},
+         {"Ulica:", "PLACNIKULICA", FieldFormat::Text},
+         {"Kraj:", "PLACNIKKRAJ", FieldFormat::Text},
+         {"Davčna številka:", "PLACNIKDAVCNA", FieldFormat::Text},
+         {"IBAN:", "PLACNIKRACUN", FieldFormat::Text},
+         {"Referenca:", "PLACNIKSKLICDRZAVA", FieldFormat::Text},
+         {"", "PLACNIKMODEL", FieldFormat::Text},
+         {"", "PLACNIKSKLIC", FieldFormat::Text}});
+    addTab(QStringLiteral("&3 Prejemnik"));
+    add({{"Naziv:", "PREJEMNIKNAZIV", FieldFormat::Text},
+         {"Ulica:", "PREJEMNIKULICA", FieldFormat::Text},
+         {"Kraj:", "PREJEMNIKKRAJ", FieldFormat::Text},
+         {"IBAN:", "PREJEMNIKRACUN", FieldFormat::Text},
+         {"BIC:", "PREJEMNIKBIC", FieldFormat::Text},
+         {"Referenca:", "PREJEMNIKSKLICDRZAVA", FieldFormat::Text},
+         {"", "PREJEMNIKMODEL", FieldFormat::Text},
+         {"", "PREJEMNIKSKLIC", FieldFormat::Text}});
+}
+
+void registerPaymentOrderProcedures()
+{
+    using mz::Context;
+    mz::procedures::add(QStringLiteral("T_PLACILNINALOG"), [](Context &c) { return new T_PLACILNINALOG(c); });
+}
+
+} // namespace common::ui

@@ -1,0 +1,80 @@
+#pragma once
+// T_PLACILNINALOG ("Plačilni nalogi"): the payment orders the preparing windows have
+// stored, by number or by payment date, limited to a range of payment dates. The clerk
+// marks orders one by one or all at once and prints them on the UPN form, one form on
+// each page ("F9 &Natisni"; with nothing marked the highlighted order); "&Vpogled"
+// shows every field of one order and changes nothing; "Pošlji ..." hands the list on.
+//
+// The marks belong to this window, not to the stored orders, so two clerks marking at
+// the same time never see or clear each other's marks.
+
+#include "platform/ui/form.h"
+
+#include <QDate>
+#include <QSet>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace mz::list {
+class ListWidget;
+}
+
+namespace common::upn {
+class R_PlacilniNalogi;
+}
+
+namespace common::ui {
+
+class T_PLACILNINALOG : public mz::Window {
+    Q_OBJECT
+public:
+    explicit T_PLACILNINALOG(mz::Context &ctx);
+
+    mz::list::ListWidget *list() const { return list_; }
+    QLineEdit *fromEntry() const { return from_; }
+    QLineEdit *toEntry() const { return to_; }
+    QPushButton *button(const QString &text) const;
+    const QSet<qint32> &marks() const { return marks_; }
+
+    // "Označi Počisti": the highlighted order's mark turns over; the highlight moves down.
+    void toggleMark();
+    // "Označi vse" (every order in the date range), "Počisti vse".
+    void markAll();
+    void clearAll();
+    // "F9 &Natisni": the marked orders, or the highlighted one when none is marked.
+    void printMarked();
+
+    // How the report runs: by default through the report chain and its windows.
+    using ReportRunner = std::function<void(upn::R_PlacilniNalogi &report, QWidget *parent)>;
+    static void setReportRunner(ReportRunner runner);
+
+protected:
+    bool init() override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    void dateAccepted(QLineEdit *entry, QDate &date);
+    mz::Where range() const;
+    void refresh();
+
+    QDate from_date_;
+    QDate to_date_;
+    QSet<qint32> marks_;
+    QLineEdit *from_ = nullptr;
+    QLineEdit *to_ = nullptr;
+    mz::list::ListWidget *list_ = nullptr;
+};
+
+// One order with every field, read-only.
+class F_PLACILNINALOG : public mz::Form {
+    Q_OBJECT
+public:
+    explicit F_PLACILNINALOG(mz::Context &ctx);
+};
+
+// T_PLACILNINALOG, opened by "Plačilni &nalogi" and the toolbar's "Pregled virmanov".
+void registerPaymentOrderProcedures();
+
+} // namespace common::ui

@@ -1,0 +1,451 @@
+// The list of stored payment orders and their printing on the UPN form, over three
+// orders the order writer stores for the test company: the June contribution to
+// health insurance (1.234,56, paid 16.7.), Kovač Marija's net pay (987,65, paid 5.7.)
+// and a loan instalment to Hranilnica Lon (150,00, paid 16.7.).
+
+#include "common/ui/placilninalogi.h"
+#include "common/upnreport.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/windows.h"
+#include "payments/orders.h"
+#include "platform/core/inifile.h"
+#include "platform/report/chain.h"
+#include "platform/report/pdfwriter.h"
+#include "platform/report/render.h"
+#include "platform/report/ui/printing.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableView>
+#include <QtTest>
+
+using namespace common::ui;
+using common::upn::R_PlacilniNalogi;
+using fixtures::dec;
+
+namespace {
+
+const char *const kHealth = "Davčna uprava RS";
+const char *const kWorker = "Kovač Marija";
+const char *const kLoan = "Hranilnica Lon d.d.";
+
+struct Company : fixtures::CompanyFolder {
+    Company()
+    {
+        mz::setSettingsPath(path(QStringLiteral("Mezdovar.INI")));
+        payments::RunInput in;
+        in.source = {payments::SourceKind::MonthPay, 2012, 6, 0};
+        in.year = 2012;
+        in.month = 6;
+        in.today = QDate(2012, 7, 2);
+        in.netPayDate = QDate(2012, 7, 5);
+        in.contributionsDate = QDate(2012, 7, 16);
+        in.user = QStringLiteral("Marija Kovač");
+        in.company = fixtures::kCompany;
+        mz::Transaction tx(*store);
+        payments::OrderWriter writer(*ctx, in);
+        load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerHealth; });
+        writer.write(payments::OrderKind::Contribution, dec("1234.56"));
+        load<DELAVCI>(DELAVCI::KEY_SIFRA, [](DELAVCI &d) { d.ID = fixtures::kWorkerHourly; });
+        load<POSTA>(POSTA::KSIFRA, [this](POSTA &p) { p.SIFRA = ctx->buf<DELAVCI>().POSTA; });
+        writer.write(payments::OrderKind::NetPayWorker, dec("987.65"));
+        load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor; });
+        writer.write(payments::OrderKind::LoanItem, dec("150"));
+        tx.commit();
+    }
+    template <class T> void load(const mz::KeyRef &key, const std::function<void(T &)> &seed)
+    {
+        T &row = ctx->buf<T>();
+        row.clear();
+        seed(row);
+        QVERIFY(store->fetch(key, row));
+    }
+    // Every stored field of every order.
+    QList<QVariantList> stored() const
+    {
+        QList<QVariantList> out;
+        NALOGI n;
+        for (mz::Cursor c = store->read(NALOGI::KSTEVILKA); c.next(n);)
+            out << n.sqlValues();
+        return out;
+    }
+    void setMargins(int top, int left) const
+    {
+        mz::IniFile ini(path(QStringLiteral("UPN.ini")));
+        ini.write(QStringLiteral("UPN"), QStringLiteral("ZgornjiOdmik"), top);
+        ini.write(QStringLiteral("UPN"), QStringLiteral("LeviOdmik"), left);
+    }
+};
+
+// What the window handed to the report: the recipients page by page, or the PDF.
+struct Printed {
+    QStringList recipients;
+    int pages = 0;
+    int runs = 0;
+    QString pdf;   // when set, the report goes through the chain into this file
+};
+
+Printed *capture(const QString &pdf = {})
+{
+    static Printed printed;
+    printed = {};
+    printed.pdf = pdf;
+    T_PLACILNINALOG::setReportRunner([](R_PlacilniNalogi &report, QWidget *) {
+        ++printed.runs;
+        if (!printed.pdf.isEmpty()) {
+            const auto r = mz::report::runReport(report, {mz::report::Destination::Pdf, printed.pdf});
+            printed.pages = r.pages;
+            return;
+        }
+        mz::report::BandWriter writer(report.info().page, report.info().margins);
+        mz::report::RunControl control;
+        report.layout(writer, control);
+        const mz::report::Document doc = writer.finish();
+        printed.pages = doc.pageCount();
+        for (const auto &page : doc.pages)
+            for (const char *name : {kHealth, kWorker, kLoan})
+                if (!page.find(QString::fromUtf8(name)).empty())
+                    printed.recipients << QString::fromUtf8(name);
+    });
+    return &printed;
+}
+
+QStringList column(mz::list::ListModel &m, int c)
+{
+    m.fetchAll();
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r, c)).toString().trimmed();
+    return out;
+}
+
+QList<int> markColumn(mz::list::ListModel &m)
+{
+    m.fetchAll();
+    QList<int> out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.data(m.index(r, 0), mz::list::ListModel::ValueRole).toInt();
+    return out;
+}
+
+T_PLACILNINALOG *openList(mz::Context &ctx)
+{
+    ctx.GlobalRequest = 0;
+    auto *w = new T_PLACILNINALOG(ctx);
+    if (!w->open()) {
+        delete w;
+        return nullptr;
+    }
+    w->resize(1100, 420);
+    w->show();
+    return w;
+}
+
+void typeDate(QLineEdit *entry, const QString &text)
+{
+    entry->setFocus();
+    entry->selectAll();
+    QTest::keyClick(entry, Qt::Key_Backspace);
+    QTest::keyClicks(entry, text);
+    emit entry->editingFinished();
+}
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Where `pdftotext -bbox` places each copy of a word on a PDF page, in millimetres.
+QList<QRectF> wordBoxes(const QString &bbox, int page, const QString &word)
+{
+    const QStringList pages = bbox.split(QStringLiteral("<page "));
+    if (page >= pages.size())
+        return {};
+    const QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                               "yMax=\"([\\d.]+)\">%1</word>")
+                                    .arg(QRegularExpression::escape(word)));
+    const double mm = 25.4 / 72.0;
+    QList<QRectF> out;
+    for (auto it = re.globalMatch(pages[page]); it.hasNext();) {
+        const auto m = it.next();
+        out << QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                      QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm));
+    }
+    return out;
+}
+
+} // namespace
+
+class PaymentOrderWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void listByNumberAndByPaymentDate();
+    void dateRangeLimitsTheListAndTheMarks();
+    void markedOrdersOrTheHighlightedOnePrint();
+    void pdfOfTwoMarkedOrdersAtTheMargins();
+    void pdfOfThreeOrdersReadsBack();
+    void previewAndPdfShowTheFormThePrinterOnlyTheFields();
+    void viewShowsEveryFieldAndWritesNothing();
+    void registeredByName();
+};
+
+void PaymentOrderWindowsTest::listByNumberAndByPaymentDate()
+{
+    Company co;
+    mz::Context ctx(*co.store);
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    mz::list::ListModel &m = w->list()->model();
+    QCOMPARE(column(m, 1), (QStringList{"1", "2", "3"}));
+    QCOMPARE(column(m, 3), (QStringList{"16.07.2012", "05.07.2012", "16.07.2012"}));
+    QCOMPARE(column(m, 5), (QStringList{kHealth, kWorker, kLoan}));
+    QCOMPARE(column(m, 6), (QStringList{"SI56 0110 0888 2000 003", "SI56 0201 0000 0000 257", "SI56 0600 0000 0000 202"}));
+    QCOMPARE(column(m, 7), (QStringList{"SI19 12345678-45004", "SI00 2012-06", "SI00 2012"}));
+    QCOMPARE(column(m, 8), (QStringList{"GOVT", "SALA", "LOAR"}));
+    QCOMPARE(column(m, 9), (QStringList{"1.234,56", "987,65", "150,00"}));
+    QCOMPARE(column(m, 10), (QStringList{"Marija Kovač", "Marija Kovač", "Marija Kovač"}));
+
+    // By payment date: the net pay of the 5th first, the two of the 16th by number.
+    w->list()->tabBar()->setCurrentIndex(1);
+    QCOMPARE(column(m, 1), (QStringList{"2", "1", "3"}));
+
+    QImage shot = w->grab().toImage();
+    QVERIFY(shot.save(QStringLiteral(PNG_DIR "/T_PLACILNINALOG.png")));
+    delete w;
+}
+
+void PaymentOrderWindowsTest::dateRangeLimitsTheListAndTheMarks()
+{
+    Company co;
+    mz::Context ctx(*co.store);
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    mz::list::ListModel &m = w->list()->model();
+
+    typeDate(w->fromEntry(), QStringLiteral("10.7.2012"));
+    QCOMPARE(column(m, 1), (QStringList{"1", "3"}));
+    // Not a date: the entry keeps the date it had and the list stays.
+    typeDate(w->fromEntry(), QStringLiteral("32.7.2012"));
+    QCOMPARE(w->fromEntry()->text(), QStringLiteral("10.07.2012"));
+    QCOMPARE(column(m, 1), (QStringList{"1", "3"}));
+
+    typeDate(w->fromEntry(), QStringLiteral("1.7.2012"));
+    typeDate(w->toEntry(), QStringLiteral("9.7.2012"));
+    QCOMPARE(column(m, 1), (QStringList{"2"}));
+    // "Označi vse" marks what the range holds, not the orders outside it.
+    QTest::mouseClick(w->button(QStringLiteral("Označi vse")), Qt::LeftButton);
+    QCOMPARE(w->marks(), (QSet<qint32>{2}));
+
+    // A blank entry opens its end of the range again.
+    typeDate(w->toEntry(), QString());
+    QCOMPARE(column(m, 1), (QStringList{"1", "2", "3"}));
+    QCOMPARE(markColumn(m), (QList<int>{0, 1, 0}));
+    delete w;
+}
+
+void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
+{
+    Company co;
+    mz::Context ctx(*co.store);
+    Printed *printed = capture();
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    const auto before = co.stored();
+
+    // The first and the third marked; the highlight moves down with each mark.
+    QPushButton *toggle = w->button(QStringLiteral("Označi Počisti"));
+    QVERIFY(toggle);
+    w->list()->setCurrentRow(0);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(w->list()->currentRow(), 1);
+    w->list()->setCurrentRow(2);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(w->marks(), (QSet<qint32>{1, 3}));
+
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    QCOMPARE(printed->runs, 1);
+    QCOMPARE(printed->pages, 2);
+    QCOMPARE(printed->recipients, (QStringList{kHealth, kLoan}));
+    QCOMPARE(w->marks(), (QSet<qint32>{1, 3}));   // the marks stay after printing
+
+    // Unmarking the third by a second press; then nothing marked: the highlighted order.
+    w->list()->setCurrentRow(2);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(w->marks(), (QSet<qint32>{1}));
+    QTest::mouseClick(w->button(QStringLiteral("Počisti vse")), Qt::LeftButton);
+    QVERIFY(w->marks().isEmpty());
+    w->list()->setCurrentRow(1);
+    QTest::mouseClick(w->button(QStringLiteral("F9 &Natisni")), Qt::LeftButton);
+    QCOMPARE(printed->recipients, (QStringList{kHealth, kLoan, kWorker}));
+    QCOMPARE(printed->pages, 1);
+
+    QCOMPARE(co.stored(), before);   // printing stores nothing
+    delete w;
+}
+
+void PaymentOrderWindowsTest::pdfOfTwoMarkedOrdersAtTheMargins()
+{
+    Company co;
+    co.setMargins(30, 10);
+    mz::Context ctx(*co.store);
+    const QString pdf = co.path(QStringLiteral("nalogi.pdf"));
+    Printed *printed = capture(pdf);
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    w->list()->setCurrentRow(1);
+    QTest::mouseClick(w->button(QStringLiteral("Označi Počisti")), Qt::LeftButton);
+    QTest::mouseClick(w->button(QStringLiteral("Označi Počisti")), Qt::LeftButton);
+    QCOMPARE(w->marks(), (QSet<qint32>{2, 3}));
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    delete w;
+    QCOMPARE(printed->pages, 2);
+    QVERIFY(tool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\\n")));
+
+    const QString bbox = tool("pdftotext", {"-bbox", pdf, "-"});
+    // Page 1 is Kovač Marija's net pay, page 2 the loan; each text at its field's
+    // place on the form, moved 10 mm right and 30 mm down.
+    const struct {
+        int page;
+        const char *word;
+        double left, right;   // the field's box on the form, millimetres
+        double top, bottom;
+        bool rightAligned;
+    } words[] = {
+        {1, "Kovinar", 98, 173, 23.2, 27.4, false},            // the payer's name on the order
+        {1, "987,65", 106, 149, 40.25, 45.75, true},            // the amount, right-aligned
+        {1, "05.07.2012", 153, 175, 40.25, 45.75, false},       // the payment date
+        {1, "SALA", 62, 72, 50.25, 55.75, false},               // the purpose code
+        {1, "SI56", 62, 153, 60.25, 65.75, false},              // the recipient's IBAN
+        {2, "LOAR", 62, 72, 50.25, 55.75, false},
+        {2, "150,00", 10, 58, 35.25, 40.25, true},              // the receipt's amount
+    };
+    for (const auto &w : words) {
+        const QRectF field(QPointF(10 + w.left, 30 + w.top), QPointF(10 + w.right, 30 + w.bottom));
+        bool placed = false;
+        for (const QRectF &box : wordBoxes(bbox, w.page, QString::fromUtf8(w.word))) {
+            const double edge = w.rightAligned ? box.right() - field.right() : box.left() - field.left();
+            placed = placed || (field.adjusted(-0.3, -0.3, 0.3, 0.3).contains(box) && std::abs(edge) < 0.6);
+        }
+        QVERIFY2(placed, w.word);
+    }
+}
+
+void PaymentOrderWindowsTest::pdfOfThreeOrdersReadsBack()
+{
+    Company co;
+    const QString pdf = co.path(QStringLiteral("nalogi.pdf"));
+    R_PlacilniNalogi report(co.store->path(), {3, 1, 2}, common::upn::Margins{});
+    const auto result = mz::report::runReport(report, {mz::report::Destination::Pdf, pdf});
+    QCOMPARE(result.pages, 3);
+    QVERIFY(report.error().isEmpty());
+
+    const QStringList pages = tool("pdftotext", {"-layout", pdf, "-"}).split(QLatin1Char('\f'));
+    const struct {
+        const char *recipient, *iban, *reference, *amount, *code, *date;
+    } expected[] = {
+        {kHealth, "SI56 0110 0888 2000 003", "SI19 12345678-45004", "1.234,56", "GOVT", "16.07.2012"},
+        {kWorker, "SI56 0201 0000 0000 257", "SI00 2012-06", "987,65", "SALA", "05.07.2012"},
+        {kLoan, "SI56 0600 0000 0000 202", "SI00 2012", "150,00", "LOAR", "16.07.2012"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const QString &text = pages.value(i);
+        for (const char *t : {expected[i].recipient, expected[i].iban, expected[i].reference, expected[i].amount,
+                              expected[i].code, expected[i].date, "Kovinar d.o.o.", "SI56 0201 0001 2345 641"})
+            QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(t)));
+    }
+
+    const QString png = QStringLiteral(PNG_DIR "/R_PlacilniNalogi_stran1");
+    QFile::remove(png + QStringLiteral(".png"));
+    tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
+    QVERIFY(QFileInfo(png + QStringLiteral(".png")).size() > 0);
+}
+
+void PaymentOrderWindowsTest::previewAndPdfShowTheFormThePrinterOnlyTheFields()
+{
+    Company co;
+    R_PlacilniNalogi report(co.store->path(), {1}, common::upn::Margins{});
+    mz::report::BandWriter writer(report.info().page, report.info().margins);
+    mz::report::RunControl control;
+    report.layout(writer, control);
+    const mz::report::Document doc = writer.finish();
+
+    // The PDF (and the preview, drawn the same way) carries the form's captions.
+    const QString pdf = co.path(QStringLiteral("predogled.pdf"));
+    QVERIFY(mz::report::writePdf(doc, pdf, mz::report::PdfInfo::forReport(QStringLiteral("R_PlacilniNalogi"))));
+    const QString onScreen = tool("pdftotext", {"-layout", pdf, "-"});
+    for (const char *t : {"POTRDILO", "IBAN prejemnika", "Namen plačila", "1.234,56"})
+        QVERIFY2(onScreen.contains(QString::fromUtf8(t)), t);
+
+    // The printer gets the fields only: the pre-printed paper has the rest.
+    const QString printed = co.path(QStringLiteral("tiskalnik.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        QVERIFY(mz::report::ui::printDocument(doc, printer));
+    }
+    const QString onPaper = tool("pdftotext", {"-layout", printed, "-"});
+    for (const char *t : {"1.234,56", "Davčna uprava RS", "SI19 12345678-45004"})
+        QVERIFY2(onPaper.contains(QString::fromUtf8(t)), t);
+    for (const char *t : {"POTRDILO", "IBAN prejemnika", "Namen plačila", "EUR"})
+        QVERIFY2(!onPaper.contains(QString::fromUtf8(t)), t);
+
+    // The preview draws the frames faintly: grey, not black, where only a frame runs.
+    QImage image(QSize(210 * 4, 297 * 4), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        mz::report::renderPage(p, doc.pages[0], 4.0);
+    }
+    const QColor separator = image.pixelColor(4 * (15 + 60), 4 * (25 + 45));   // the receipt's edge
+    QVERIFY(separator != QColor(Qt::white));
+    QVERIFY(separator.lightness() > 100);
+}
+
+void PaymentOrderWindowsTest::viewShowsEveryFieldAndWritesNothing()
+{
+    Company co;
+    mz::Context ctx(*co.store);
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    const auto before = co.stored();
+    w->list()->setCurrentRow(0);
+    QPushButton *view = w->list()->requestButton(mz::ViewRecord);
+    QVERIFY(view);
+    QCOMPARE(view->text(), QStringLiteral("&Vpogled"));
+    fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(view, Qt::LeftButton); },
+                                        [&](F_PLACILNINALOG &f) {
+                                            QCOMPARE(f.fields().size(), 32);
+                                            for (mz::FormField *field : f.fields())
+                                                QVERIFY(field->isReadOnly());
+                                            QCOMPARE(f.field(QStringLiteral("PREJEMNIKNAZIV")).editor()->property("text").toString(),
+                                                     QString::fromUtf8(kHealth));
+                                            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                        });
+    QCOMPARE(co.stored(), before);
+    QCOMPARE(w->list()->currentRow(), 0);
+    delete w;
+}
+
+void PaymentOrderWindowsTest::registeredByName()
+{
+    registerPaymentOrderProcedures();
+    QVERIFY(mz::procedures::has(QStringLiteral("T_PLACILNINALOG")));
+}
+
+QTEST_MAIN(PaymentOrderWindowsTest)
+#include "placilninalogi_test.moc"

@@ -1,0 +1,212 @@
+// The UPN form as the program fills it: the texts in the form's formats, every field
+// inside its frame and long enough for its length, the margins moving every field
+// together, long texts cut, and the margins and printer read where the settings
+// window writes them.
+
+#include "app/settings/printer.h"
+#include "app/settings/programsettings.h"
+#include "common/upnform.h"
+#include "data/globals/glo.h"
+#include "platform/report/bandwriter.h"
+#include "platform/report/render.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace common::upn;
+using mz::report::TextItem;
+
+namespace {
+
+NALOGI sampleOrder()
+{
+    NALOGI n;
+    n.STEVILKA = 7;
+    n.ZNESEK = mz::Decimal::parse(QStringLiteral("1234.56"));
+    n.DATUMPLACILA = QDate(2012, 7, 16);
+    n.ROKPLACILA = QDate(2012, 7, 16);
+    n.PLACNIKNAZIV = QStringLiteral("Kovinar d.o.o.");
+    n.PLACNIKULICA = QStringLiteral("Tržaška cesta 12");
+    n.PLACNIKKRAJ = QStringLiteral("1000 Ljubljana");
+    n.PLACNIKRACUN = QStringLiteral("SI56020100012345641");
+    n.PLACNIKSKLICDRZAVA = QStringLiteral("SI");
+    n.PLACNIKMODEL = QStringLiteral("99");
+    n.KODANAMENA = QStringLiteral("GOVT");
+    // 70 characters: longer than every field it goes to.
+    n.NAMEN = QStringLiteral("Prispevek za zdravstveno zavarovanje od plač za mesec junij 2012 ABCDE");
+    n.PREJEMNIKNAZIV = QStringLiteral("Davčna uprava Republike Slovenije, Generalni davčni urad, Ljubljana X");
+    n.PREJEMNIKULICA = QStringLiteral("Šmartinska cesta 55");
+    n.PREJEMNIKKRAJ = QStringLiteral("1000 Ljubljana");
+    n.PREJEMNIKRACUN = QStringLiteral("SI56011008882000003");
+    n.PREJEMNIKSKLICDRZAVA = QStringLiteral("SI");
+    n.PREJEMNIKMODEL = QStringLiteral("19");
+    n.PREJEMNIKSKLIC = QStringLiteral("12345678-45004");
+    n.PREJEMNIKBIC = QStringLiteral("BSLJSI2X");
+    return n;
+}
+
+// The order's page: the guides, then the fields' texts.
+mz::report::Page drawn(const NALOGI &n, const Margins &m)
+{
+    mz::report::BandWriter writer(mz::report::PageSetup::a4(), mz::report::Margins{0, 0, 0, 0});
+    writer.print({297.0, [&](mz::report::Band &b) { drawOrder(b, n, m); }});
+    return writer.finish().pages.at(0);
+}
+
+std::vector<TextItem> fieldTexts(const mz::report::Page &page)
+{
+    std::vector<TextItem> out;
+    for (const auto &item : page.items)
+        if (const auto *t = std::get_if<TextItem>(&item); t && !t->guide)
+            out.push_back(*t);
+    return out;
+}
+
+// Width in millimetres of `text` in `font` (measured at printer resolution).
+double widthMm(const mz::report::FontSpec &font, const QString &text)
+{
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(int(1200 / 0.0254));
+    device.setDotsPerMeterY(int(1200 / 0.0254));
+    const QFontMetricsF fm(mz::report::toQFont(font), &device);
+    return fm.horizontalAdvance(text) / 1200.0 * 25.4;
+}
+
+} // namespace
+
+class UpnFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void texts_data();
+    void texts();
+    void everyFieldLiesInItsFrameAndHoldsItsLength();
+    void marginsMoveEveryFieldByExactlyThatMuch();
+    void longTextsAreCutToTheirField();
+    void settingsAreReadWhereTheSettingsWindowWritesThem();
+};
+
+void UpnFormTest::texts_data()
+{
+    QTest::addColumn<QString>("got");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("IBAN in groups of four") << ibanInGroups("SI56011008882000003") << "SI56 0110 0888 2000 003";
+    QTest::newRow("IBAN typed with blanks") << ibanInGroups(" SI560201 00012345641") << "SI56 0201 0001 2345 641";
+    QTest::newRow("foreign IBAN of 34") << ibanInGroups("MT84MALT011000012345MTLCAST001S")
+                                        << "MT84 MALT 0110 0001 2345 MTLC AST0 01S";
+    QTest::newRow("old account as stored") << ibanInGroups("02010-0012345641  ") << "02010-0012345641";
+    QTest::newRow("blank account") << ibanInGroups("") << "";
+    QTest::newRow("reference SI19") << reference("SI", "19", "12345678-45004  ") << "SI19 12345678-45004";
+    QTest::newRow("model 99 alone") << reference("SI", "99", "") << "SI99";
+    QTest::newRow("no model: reference alone") << reference("", "", "2012-06") << "2012-06";
+    QTest::newRow("amount grouped") << amount(mz::Decimal::parse("1234.56")) << "1.234,56";
+    QTest::newRow("amount in millions") << amount(mz::Decimal::parse("1234567.8")) << "1.234.567,80";
+    QTest::newRow("amount below one") << amount(mz::Decimal::parse("0.5")) << "0,50";
+    QTest::newRow("date with leading zeros") << date(QDate(2012, 7, 5)) << "05.07.2012";
+    QTest::newRow("no date") << date(QDate()) << "";
+    QTest::newRow("cut to length, no blanks left") << cut("Kovinar d.o.o. Ljubljana", 15) << "Kovinar d.o.o.";
+    QTest::newRow("short text whole") << cut("GOVT ", 4) << "GOVT";
+}
+
+void UpnFormTest::texts()
+{
+    QFETCH(QString, got);
+    QFETCH(QString, expected);
+    QCOMPARE(got, expected);
+}
+
+void UpnFormTest::everyFieldLiesInItsFrameAndHoldsItsLength()
+{
+    const QRectF form(0, 0, kFormWidth, kFormHeight);
+    for (const Frame &f : frames())
+        QVERIFY2(form.contains(f.rect), qPrintable(f.caption));
+    const QList<FieldPlace> &places = fieldPlaces();
+    for (int i = 0; i < places.size(); ++i) {
+        const FieldPlace &p = places[i];
+        const QString which = QStringLiteral("field %1").arg(int(p.field));
+        bool inFrame = false;
+        for (const Frame &f : frames())
+            inFrame = inFrame || f.rect.contains(p.box);
+        QVERIFY2(inFrame, qPrintable(which));
+        // The widest text the field takes fits its box.
+        QVERIFY2(widthMm(fieldFont(p.receipt), QString(p.length, QLatin1Char('W'))) <= p.box.width(),
+                 qPrintable(which));
+        for (int j = i + 1; j < places.size(); ++j) {
+            const QRectF common = p.box.intersected(places[j].box);
+            QVERIFY2(common.width() * common.height() < 1e-9, qPrintable(which));   // fields may touch
+        }
+        // At the usual margins every field is on the A4 paper.
+        QVERIFY2(QRectF(0, 0, 210, 297).contains(p.box.translated(Margins{}.left, Margins{}.top)), qPrintable(which));
+    }
+}
+
+void UpnFormTest::marginsMoveEveryFieldByExactlyThatMuch()
+{
+    const NALOGI n = sampleOrder();
+    const auto usual = fieldTexts(drawn(n, Margins{25, 15}));
+    const auto moved = fieldTexts(drawn(n, Margins{31, 4}));
+    QCOMPARE(usual.size(), moved.size());
+    QVERIFY(usual.size() >= 25);
+    for (size_t i = 0; i < usual.size(); ++i) {
+        QCOMPARE(moved[i].text, usual[i].text);
+        QCOMPARE(moved[i].box, usual[i].box.translated(-11, 6));
+    }
+    // The guides move with the fields.
+    const auto page = drawn(n, Margins{31, 4});
+    const auto caption = page.find(QStringLiteral("Ime, ulica in kraj plačnika"));
+    QCOMPARE(caption.size(), size_t(1));
+    QVERIFY(caption[0]->guide);
+    QCOMPARE(caption[0]->box.x(), 4 + 97.5);
+}
+
+void UpnFormTest::longTextsAreCutToTheirField()
+{
+    const NALOGI n = sampleOrder();
+    const auto page = drawn(n, Margins{});
+    // The recipient's 70 characters: 33 on the order and on the receipt.
+    const QString name33 = QStringLiteral("Davčna uprava Republike Slovenije");
+    QCOMPARE(page.find(name33).size(), size_t(2));
+    // The purpose: 42 on the order, 33 on the receipt.
+    QCOMPARE(page.find(QString(n.NAMEN).left(42)).size(), size_t(1));
+    QCOMPARE(page.find(QString(n.NAMEN).left(33)).size(), size_t(1));
+    // The amount right-aligned, the rest left-aligned; no text wider than its box.
+    for (const TextItem &t : fieldTexts(page)) {
+        QVERIFY2(widthMm(t.font, t.text) <= t.box.width(), qPrintable(t.text));
+        const bool isAmount = t.text == QStringLiteral("1.234,56");
+        QCOMPARE(bool(t.alignment & Qt::AlignRight), isAmount);
+        QVERIFY(t.font.bold);
+        QCOMPARE(t.font.family, QStringLiteral("Liberation Mono"));
+    }
+    QCOMPARE(page.find(QStringLiteral("1.234,56")).size(), size_t(2));
+    QCOMPARE(page.find(QStringLiteral("SI19 12345678-45004")).size(), size_t(2));
+    QCOMPARE(page.find(QStringLiteral("SI56 0110 0888 2000 003")).size(), size_t(2));
+    QCOMPARE(page.find(QStringLiteral("16.07.2012")).size(), size_t(3));   // payment date, due date twice
+}
+
+void UpnFormTest::settingsAreReadWhereTheSettingsWindowWritesThem()
+{
+    QTemporaryDir dir;
+    const QString previous = GLO::IMEINI.get();
+    GLO::IMEINI = dir.filePath(QStringLiteral("Mezdovar.INI"));
+
+    // Nothing written: the margins' defaults, no payment-order printer.
+    QCOMPARE(readMargins().top, 25);
+    QCOMPARE(readMargins().left, 15);
+    QCOMPARE(paymentOrderPrinter(), QString());
+
+    app::settings::ProgramSettings s;
+    s.load();
+    s.setNumber(QStringLiteral("UPN"), QStringLiteral("ZgornjiOdmik"), 31);
+    s.setNumber(QStringLiteral("UPN"), QStringLiteral("LeviOdmik"), 7);
+    s.save();
+    app::settings::writePaymentOrderPrinter({QStringLiteral("Virmani HP"), QStringLiteral("lp2"), 1, 0});
+
+    QCOMPARE(readMargins().top, 31);
+    QCOMPARE(readMargins().left, 7);
+    QCOMPARE(paymentOrderPrinter(), QStringLiteral("Virmani HP"));
+    GLO::IMEINI = previous;
+}
+
+QTEST_MAIN(UpnFormTest)
+#include "upnform_test.moc"
