@@ -2,6 +2,8 @@
 
 #include "data/tables_payroll.h"
 
+#include <QHash>
+
 namespace payroll {
 
 namespace {
@@ -151,6 +153,38 @@ const QList<DefaultPayCodeText> &defaultPayCodeTexts()
         {"402", QStringLiteral("Prost.doda.poko.zavar.")},
     };
     return rows;
+}
+
+QString codeListText(const PayCode &code)
+{
+    for (const DefaultPayCodeText &d : defaultPayCodeTexts())
+        if (d.code == code.code)
+            return d.text;
+    // Texts longer than the list's field, worded so that no word is cut.
+    static const QHash<QString, QString> shorter = {
+        {QStringLiteral("067"), QStringLiteral("Povpr. urna post. pret. leta")},
+        {QStringLiteral("069"), QStringLiteral("Urna postavka pret. meseca")},
+        {QStringLiteral("091"), QStringLiteral("Razlika bolniške do min. plače")},
+    };
+    return shorter.value(code.code, code.text);
+}
+
+int addMissingPayCodes(mz::Store &store)
+{
+    int added = 0;
+    KODEPLAC kod;
+    for (const PayCode &c : payCodes()) {
+        kod.clear();
+        kod.KODA = c.code;
+        if (store.fetch(KODEPLAC::KEY_KODA, kod))
+            continue;
+        kod.clear();
+        kod.KODA = c.code;
+        kod.OPIS = codeListText(c);
+        store.add(kod);
+        ++added;
+    }
+    return added;
 }
 
 QString S_KODEPLAC_OPIS(mz::Context &ctx, const QString &code)

@@ -52,6 +52,15 @@ struct DefaultPayCodeText {
 };
 const QList<DefaultPayCodeText> &defaultPayCodeTexts();
 
+// The text a new data folder's code list gives the code (at most the 30 characters
+// KOD:OPIS holds): the default row's text where the code has one, else the code's
+// own text, in a shorter wording where that would not fit.
+QString codeListText(const PayCode &code);
+// Adds every code of payCodes() that KODEPLAC lacks, with its code-list text, in code
+// order; a code that exists keeps its text. Answers the number of rows added. Throws
+// mz::StoreError when the store fails (the caller's transaction keeps the list whole).
+int addMissingPayCodes(mz::Store &store);
+
 // The code, one blank and its 30-character text from KODEPLAC (read into the
 // Context's KOD buffer). A missing default code is added with its default text; any
 // other missing code answers "Ni kode " and the code, and nothing is added. Throws

@@ -1,6 +1,7 @@
 #include "app/upgrades/repairs.h"
 
 #include "data/tables.h"
+#include "payroll/paycodes.h"
 
 #include <QDebug>
 
@@ -63,6 +64,10 @@ void addPayCodes(mz::Store &store)
         kod.OPIS = QString::fromUtf8(row.text);
         store.add(kod);
     }
+    // A company that reaches this step is new (or from before the step existed): its
+    // code list gets every code the calculation knows, so no form or slip shows a bare
+    // code. Codes already there keep their texts.
+    payroll::addMissingPayCodes(store);
 }
 
 void addIncomeTypes(mz::Store &store)

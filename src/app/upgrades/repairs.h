@@ -3,7 +3,8 @@
 // the payroll data version (CFG:PLACAVERZIJAPODATKOV) from 0 up to 3.
 //
 //   0 -> 1  every pay slip gets its worker's name (a blank one when the worker is gone)
-//   1 -> 2  the pay codes the calculation needs, those that are missing
+//   1 -> 2  the pay codes the calculation needs, those that are missing; then every
+//           other code of the calculation with its default text, those missing
 //   2 -> 3  the income types of the annual income-tax return, those that are missing
 //
 // Each step is one transaction together with its raise of the version: a step that

@@ -1,7 +1,10 @@
 #include "app/upgrades/repairs.h"
+#include "payroll/paycodes.h"
 #include "upgrade_store.h"
 
 #include <gtest/gtest.h>
+
+#include <QMap>
 
 using namespace app::upgrades;
 using upgrades_test::UpgradeStore;
@@ -85,15 +88,17 @@ TEST_F(Repairs, FromVersionZeroCopyNamesAddCodesAndTypesAndReachThree)
     EXPECT_EQ(slipName(1, 2), "Novak Janez");
     EXPECT_EQ(slipName(9, 1), "");   // the worker is gone: a blank name
 
-    // the codes in their order after the one that was there; "021" keeps its text
+    // the eleven codes in their order after the one that was there; "021" keeps its
+    // text; then every other code of the calculation
     QStringList codes;
     for (const QString &row : dump("KODEPLAC"))
         codes << row.section('|', 0, 1);
-    EXPECT_EQ(codes, QStringList({"021|Dodatek za delo v nedeljo", "047|Dodatek v znesku",
-                                  "046|Doplačilo do minimalne plače", "091|Doplačilo do minimalne plače-b",
-                                  "080|Drugi odteglaji", "081|Nagrada za 10 let", "082|Nagrada za 20 let",
-                                  "083|Nagrada za 30 let", "084|Odpravnina ob upokojitvi",
-                                  "085|Solidarnostna pomoč", "086|Drugi dodatki"}));
+    EXPECT_EQ(codes.mid(0, 11), QStringList({"021|Dodatek za delo v nedeljo", "047|Dodatek v znesku",
+                                             "046|Doplačilo do minimalne plače", "091|Doplačilo do minimalne plače-b",
+                                             "080|Drugi odteglaji", "081|Nagrada za 10 let", "082|Nagrada za 20 let",
+                                             "083|Nagrada za 30 let", "084|Odpravnina ob upokojitvi",
+                                             "085|Solidarnostna pomoč", "086|Drugi dodatki"}));
+    EXPECT_EQ(codes.size(), payroll::payCodes().size());
     EXPECT_EQ(dump("PREJEMEK"),
               QStringList({"1101|Plače, nadomestilo plače in povračila stroškov v zvezi z delom", "1102|Bonitete",
                            "1103|Regres za letni dopust",
@@ -107,7 +112,7 @@ TEST_F(Repairs, FromVersionZeroCopyNamesAddCodesAndTypesAndReachThree)
     EXPECT_TRUE(again.ok());
     EXPECT_EQ(again.toVersion, 3);
     EXPECT_EQ(slipName(1, 3), "Ročno vpisano");
-    EXPECT_EQ(dump("KODEPLAC").size(), 11);
+    EXPECT_EQ(dump("KODEPLAC").size(), payroll::payCodes().size());
 }
 
 TEST_F(Repairs, OnlyTheStepsDueRun)
@@ -120,7 +125,7 @@ TEST_F(Repairs, OnlyTheStepsDueRun)
         int incomeTypes;
     };
     const Case cases[] = {
-        {1, 3, false, 11, 6},
+        {1, 3, false, int(payroll::payCodes().size()), 6},
         {2, 3, false, 0, 6},
         {3, 3, false, 0, 0},
         {5, 5, false, 0, 0},   // after a yearly upgrade
@@ -181,7 +186,7 @@ TEST_F(Repairs, AStepThatFailsKeepsNeitherItsRowsNorItsVersionAndSaysSo)
     const RepairResult again = start(ctx);
     EXPECT_TRUE(again.ok());
     EXPECT_EQ(version(), 3);
-    EXPECT_EQ(dump("KODEPLAC").size(), 11);
+    EXPECT_EQ(dump("KODEPLAC").size(), payroll::payCodes().size());
     EXPECT_EQ(dump("PREJEMEK").size(), 6);
 }
 
@@ -197,9 +202,44 @@ TEST_F(Repairs, WithoutTheCompanyRowTheStepsRunEveryStartAndDoNoHarm)
         EXPECT_EQ(ctx.buf<PODJETJE>().PLACAVERZIJAPODATKOV, 3);
         EXPECT_TRUE(dump("PODJETJE").isEmpty());                 // no row is made up
         EXPECT_EQ(slipName(1, 1), "Novak Janez");
-        EXPECT_EQ(dump("KODEPLAC").size(), 11);
+        EXPECT_EQ(dump("KODEPLAC").size(), payroll::payCodes().size());
         EXPECT_EQ(dump("PREJEMEK").size(), 6);
     }
+}
+
+// A new data folder: every code a form or a slip can show is in the list with a text
+// of its own, the default rows with their own texts, and no text cut inside a word.
+TEST_F(Repairs, ANewFolderHasEveryPayCodeWithItsText)
+{
+    addCompany(0);
+    mz::Context ctx(*store);
+    ASSERT_TRUE(start(ctx).ok());
+
+    QMap<QString, QString> stored;
+    for (const QString &row : dump("KODEPLAC"))
+        stored.insert(row.section('|', 0, 0), row.section('|', 1, 1));
+    for (const payroll::PayCode &c : payroll::payCodes()) {
+        SCOPED_TRACE(c.code.toStdString());
+        ASSERT_TRUE(stored.contains(c.code));
+        const QString text = stored.value(c.code);
+        EXPECT_FALSE(text.trimmed().isEmpty());
+        EXPECT_LE(text.size(), 30);
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Ni kode")));
+    }
+    EXPECT_EQ(stored.size(), payroll::payCodes().size());
+    for (const payroll::DefaultPayCodeText &d : payroll::defaultPayCodeTexts())
+        EXPECT_EQ(stored.value(d.code), d.text) << d.code.toStdString();
+    // The code list's wording of each code fits its field whole; the eleven codes of the
+    // first repair keep that repair's texts (091 cut there as the field holds it).
+    for (const payroll::PayCode &c : payroll::payCodes())
+        EXPECT_LE(payroll::codeListText(c).size(), 30) << c.code.toStdString();
+    EXPECT_EQ(stored.value("001"), "Redno delo");
+    EXPECT_EQ(stored.value("067"), "Povpr. urna post. pret. leta");
+    EXPECT_EQ(stored.value("196"), "Dohodnina");
+
+    // The worker form's labels now find every code.
+    for (const payroll::PayCode &c : payroll::payCodes())
+        EXPECT_FALSE(payroll::S_KODEPLAC_OPIS(ctx, c.code).contains(QStringLiteral("Ni kode"))) << c.code.toStdString();
 }
 
 } // namespace
