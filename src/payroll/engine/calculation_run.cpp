@@ -120,6 +120,7 @@ bool CalculationRun::calculate(const RunSettings &settings)
     DELAVCI &del = ctx_.buf<DELAVCI>();
     const int total = int(ctx_.store().count(OBRACUN::table()));
     rows_ = 0;
+    warnings_ = RunWarnings();
     const PLACA header = pla;
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
     for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(obr);) {
@@ -145,6 +146,8 @@ bool CalculationRun::calculate(const RunSettings &settings)
                 say(m.text, m.caption, RunMessage::None);
             }, &rates);
             ctx_.store().put(obr);
+            if (Decimal(obr.BOD).isZero() && hasPaidHours(obr))
+                warnings_.zeroGross << (workerFound ? workerName(del) : QStringLiteral("šifra %1").arg(obr.ID));
         } else if (header.TIP == 2 || header.TIP == 3) {
             if (calculateHolidayRow(ctx_, header, del, obr,
                                     [this](const RowMessage &m) { say(m.text, m.caption, RunMessage::Information); }))
@@ -153,9 +156,11 @@ bool CalculationRun::calculate(const RunSettings &settings)
         // Other kinds of run write no row; the leave counters above are kept all the same.
     }
     // The sheet now holds this month's results: a pay-slip run may take them.
-    if (header.TIP >= 1 && header.TIP <= 3)
+    if (header.TIP >= 1 && header.TIP <= 3) {
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
-    say(QStringLiteral(" Obračun plač je končan! "), kPayroll, RunMessage::Information);
+        warnings_.noContributions = !contributionsInForce(ctx_.store());
+    }
+    say(endOfRunText(warnings_, settings), kPayroll, warnings_.any() ? RunMessage::Warning : RunMessage::Information);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "data/tables.h"
 #include "payroll/engine/run_settings.h"
+#include "payroll/engine/run_warnings.h"
 #include "platform/store/context.h"
 
 #include <QString>
@@ -13,7 +14,7 @@
 namespace payroll {
 
 struct RunMessage {
-    enum Icon { None, Stop, Information };
+    enum Icon { None, Stop, Information, Warning };
     QString text;
     QString caption;
     Icon icon = None;
@@ -41,6 +42,8 @@ public:
     bool run(const QString &iniPath = {});
 
     int rowsCalculated() const { return rows_; }
+    // What the last calculate() found wrong in its results (also in its end message).
+    const RunWarnings &warnings() const { return warnings_; }
 
 private:
     void say(const QString &text, const QString &caption, RunMessage::Icon icon);
@@ -50,6 +53,7 @@ private:
     mz::Context &ctx_;
     const int year_, month_;
     int rows_ = 0;
+    RunWarnings warnings_;
 };
 
 } // namespace payroll

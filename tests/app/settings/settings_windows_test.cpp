@@ -156,6 +156,25 @@ private slots:
         QCOMPARE(mz::Decimal(GLO::PODJZNESEKPRISPEVEKNESRECE.get()), mz::Decimal::parse("4.37"));
     }
 
+    // Beside "Vnos plače v BOD" the window says what the box does to the points; the
+    // first tab as a picture beside the test.
+    void enteredGrossSaysWhatItDoesToThePoints()
+    {
+        auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(w);
+        auto *box = qobject_cast<QCheckBox *>(w->control("Splosno", "Vnos BOD"));
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("&Vnos plače v BOD"));
+        auto *note = w->findChild<QLabel *>(QStringLiteral("note Vnos BOD"));
+        QVERIFY(note);
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().contains(QStringLiteral("točke in vrednost točke se ne upoštevajo")));
+        // beside the box, on its line
+        QVERIFY(note->mapTo(w.get(), QPoint(0, 0)).x() > box->mapTo(w.get(), QPoint(0, 0)).x() + box->width() - 1);
+        QVERIFY(std::abs(note->mapTo(w.get(), QPoint(0, 0)).y() - box->mapTo(w.get(), QPoint(0, 0)).y()) < box->height());
+        QVERIFY(w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/nastavitve_splosno.png")));
+    }
+
     void cancelAfterEditsLeavesEveryGlobalAndWritesNothing()
     {
         IniFile(ini).write("Splosno", "Izracun NETO", "0");

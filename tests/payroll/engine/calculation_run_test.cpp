@@ -3,6 +3,9 @@
 #include "payroll/engine/calculation_run.h"
 #include "payroll/sheet.h"
 #include "platform/core/daycount.h"
+#include "platform/core/inifile.h"
+
+#include <QFile>
 
 using namespace payroll;
 using namespace payroll_test;
@@ -66,7 +69,7 @@ TEST_F(CalculationRunTest, WithoutAHeaderOrAScaleNoRowIsTouched)
     EXPECT_EQ(run(2013, 6), QStringList{" Nisem našel lestvice dohodnine za: 2013-06"});
     h.MESEC = 13;
     store->add(h);
-    EXPECT_EQ(run(2013, 13).last(), QStringLiteral(" Obračun plač je končan! "));
+    EXPECT_TRUE(run(2013, 13).last().startsWith(QStringLiteral(" Obračun plač je končan! ")));
 }
 
 TEST_F(CalculationRunTest, AMonthWithoutHoursIsRefusedBeforeAnyRow)
@@ -196,6 +199,109 @@ TEST_F(CalculationRunTest, AMonthOfTheFixtureCompanyIsRepeatableAndKeepsTheNetId
     size_t i = 0;
     for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(r); ++i)
         EXPECT_EQ(r.sqlValues(), first.at(i)) << r.ID;
+}
+
+// The run's end message names the workers whose hours gave no gross. With the default
+// settings (entered amounts, points) a worker paid by points only has none; a worker
+// on unpaid absence all month has a gross of 0 rightly and is not named.
+TEST_F(CalculationRunTest, WorkersWithHoursAndNoGrossAreNamedInTheEndMessage)
+{
+    addHeader(6);
+    for (qint32 id : {fixtures::kWorkerHourly, fixtures::kWorkerLoan}) {
+        DELAVCI w;
+        w.ID = id;
+        store->fetch(DELAVCI::KEY_SIFRA, w);
+        w.TOCKE = d("7.50");
+        w.POGODBABTO = 0;
+        w.URNAPOSTAVKA = 0;
+        store->put(w);
+    }
+    // The sheet as the preparation leaves it: the contract gross priced, points not.
+    auto prepareRows = [&] {
+        store->removeWhere(OBRACUN::table(), {});
+        addRow(fixtures::kWorkerMonthly, "168");
+        OBRACUN monthly = row(fixtures::kWorkerMonthly);
+        monthly.K001 = d("1500.00");
+        store->put(monthly);
+        addRow(fixtures::kWorkerHourly, "168");
+        addRow(fixtures::kWorkerLoan, "160");
+        OBRACUN absent;
+        absent.ID = fixtures::kWorkerFlatRate;
+        absent.OSEBNAOCEN = 100;
+        absent.NORMA = 100;
+        absent.K020_URE = d("168");
+        store->add(absent);
+    };
+    const struct { const char *enteredGross; QStringList named; const char *hint; } cases[] = {
+        {nullptr, {"Kovač Marija", "Zupan Ana"}, "Vnos plače v BOD"},   // the defaults
+        {"1", {"Kovač Marija", "Zupan Ana"}, "Vnos plače v BOD"},
+        // Points priced: the points workers have a gross, and the worker without points
+        // still gets tenure per hour and the top-up to the minimum wage.
+        {"0", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.enteredGross ? c.enteredGross : "default");
+        QFile::remove(GLO::IMEINI.get());
+        if (c.enteredGross)
+            mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", c.enteredGross);
+        prepareRows();
+        CalculationRun r(*ctx, 2012, 6);
+        QList<RunMessage> messages;
+        r.message = [&](const RunMessage &m) { messages << m; };
+        ASSERT_TRUE(r.run());
+        EXPECT_EQ(r.warnings().zeroGross, c.named);
+        EXPECT_FALSE(r.warnings().noContributions);
+        const RunMessage &end = messages.last();
+        if (c.named.isEmpty()) {
+            EXPECT_EQ(end.text, QStringLiteral(" Obračun plač je končan! "));
+            EXPECT_EQ(end.icon, RunMessage::Information);
+            continue;
+        }
+        EXPECT_TRUE(end.text.startsWith(QStringLiteral(" Obračun plač je končan! ")));
+        EXPECT_EQ(end.icon, RunMessage::Warning);
+        for (const QString &name : c.named)
+            EXPECT_TRUE(end.text.contains(name)) << end.text.toStdString();
+        EXPECT_FALSE(end.text.contains(QStringLiteral("Horvat Peter")));
+        EXPECT_TRUE(end.text.contains(QString::fromUtf8(c.hint))) << end.text.toStdString();
+        EXPECT_TRUE(row(fixtures::kWorkerFlatRate).BOD.isZero());
+    }
+}
+
+// A month calculated without a contribution that charges the pay says so at its end;
+// the company's own list says nothing.
+TEST_F(CalculationRunTest, AMonthWithoutContributionsSaysSoAtItsEnd)
+{
+    addHeader(6);
+    addRow(fixtures::kWorkerMonthly, "168");
+    OBRACUN monthly = row(fixtures::kWorkerMonthly);
+    monthly.K001 = d("1500.00");
+    store->put(monthly);
+    mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1");
+
+    const QString warning = QStringLiteral("V šifrantu prispevkov ni nobenega prispevka");
+    QStringList texts = run(2012, 6);
+    EXPECT_EQ(texts.last(), QStringLiteral(" Obračun plač je končan! "));
+    EXPECT_FALSE(row(fixtures::kWorkerMonthly).PRISPEVKIIZPLACE.isZero());
+
+    // Only a contribution without a rate, or on a side the calculation does not charge.
+    store->removeWhere(PRISPEVKI::table(), {});
+    PRISPEVKI none;
+    none.SIFRA = 301;
+    none.TIP = "2";
+    store->add(none);
+    PRISPEVKI other;
+    other.SIFRA = 999;
+    other.TIP = "3";
+    other.PROCENT = d("5.000");
+    store->add(other);
+    texts = run(2012, 6);
+    EXPECT_TRUE(texts.last().startsWith(QStringLiteral(" Obračun plač je končan! ")));
+    EXPECT_TRUE(texts.last().contains(warning)) << texts.last().toStdString();
+    EXPECT_TRUE(row(fixtures::kWorkerMonthly).PRISPEVKIIZPLACE.isZero());
+
+    store->removeWhere(PRISPEVKI::table(), {});
+    texts = run(2012, 6);
+    EXPECT_TRUE(texts.last().contains(warning));
 }
 
 } // namespace

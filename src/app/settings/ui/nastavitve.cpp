@@ -77,7 +77,10 @@ W_Nastavitev_Programa_Vudar::W_Nastavitev_Programa_Vudar(mz::Context &ctx, QWidg
 
     // 1: general
     QVBoxLayout *l = layoutOf(page(QStringLiteral("&1 Splošno")));
-    check(l, "Splosno", "Vnos BOD");
+    check(l, "Splosno", "Vnos BOD",
+          QStringLiteral("Obkljukano: zneski ur se vzamejo, kot so vpisani pri obračunu (iz urne postavke ali "
+                         "pogodbene plače delavca); točke in vrednost točke se ne upoštevajo. Neobkljukano: "
+                         "zneski ur = ure × točke (ali izhodiščna plača) × vrednost točke."));
     check(l, "Splosno", "Izracun NETO");
     check(l, "Splosno", "Vnos Malice");
     check(l, "Splosno", "Vnos Prevoza");
@@ -209,11 +212,21 @@ QVBoxLayout *W_Nastavitev_Programa_Vudar::box(QVBoxLayout *to, const QString &ti
     return l;
 }
 
-void W_Nastavitev_Programa_Vudar::check(QVBoxLayout *to, const char *section, const char *key)
+void W_Nastavitev_Programa_Vudar::check(QVBoxLayout *to, const char *section, const char *key, const QString &note)
 {
     const SettingField &f = ProgramSettings::field(QString::fromUtf8(section), QString::fromUtf8(key));
     auto *c = new QCheckBox(f.label, this);
-    to->addWidget(c);
+    if (note.isEmpty()) {
+        to->addWidget(c);
+    } else {
+        auto *row = new QHBoxLayout;
+        auto *text = new QLabel(note, this);
+        text->setWordWrap(true);
+        text->setObjectName(QStringLiteral("note ") + QString::fromUtf8(key));
+        row->addWidget(c, 0, Qt::AlignTop);
+        row->addWidget(text, 1);
+        to->addLayout(row);
+    }
     controls_.insert(f.setting, c);
     fieldOf_.insert(c, &f);
     // Only a change by the user replaces the stored value (a code other than 0 and 1

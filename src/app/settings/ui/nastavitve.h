@@ -56,7 +56,8 @@ protected:
 
 private:
     QWidget *page(const QString &title);
-    void check(QVBoxLayout *to, const char *section, const char *key);
+    // A tick box; `note` (when given) beside it says what the setting does.
+    void check(QVBoxLayout *to, const char *section, const char *key, const QString &note = {});
     void entry(QVBoxLayout *to, const char *section, const char *key, const QString &suffix = {});
     void option(QVBoxLayout *to, const char *section, const char *key, const QStringList &choices);
     QVBoxLayout *box(QVBoxLayout *to, const QString &title);

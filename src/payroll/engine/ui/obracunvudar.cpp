@@ -82,7 +82,8 @@ bool W_Obracun_Vudar::takePeriod()
 
 void W_Obracun_Vudar::showMessage(const RunMessage &m)
 {
-    const mz::MessageIcon icon = m.icon == RunMessage::Stop ? mz::MessageIcon::Error
+    const mz::MessageIcon icon = m.icon == RunMessage::Stop          ? mz::MessageIcon::Error
+                                 : m.icon == RunMessage::Warning     ? mz::MessageIcon::Warning
                                  : m.icon == RunMessage::Information ? mz::MessageIcon::Information
                                                                      : mz::MessageIcon::None;
     mz::message(this, m.caption, m.text, icon, mz::OkButton, mz::NoButton, m.icon == RunMessage::Stop);
