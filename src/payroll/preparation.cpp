@@ -1,8 +1,10 @@
 #include "payroll/preparation.h"
 
 #include "data/globals/glo.h"
+#include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
+#include "platform/core/text.h"
 
 #include <vector>
 
@@ -97,6 +99,164 @@ void pricedByRate(OBRACUN &obr, const Decimal &rate, const app::CalculationSetti
 }
 
 } // namespace
+
+namespace {
+
+QString periodText(int year, int month)
+{
+    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString rowName(const OBRACUN &obr, const DELAVCI &del, bool found)
+{
+    const QString name = mz::rightTrimmed(found ? QString(del.IME) : QString(obr.IME));
+    return name.isEmpty() ? QStringLiteral("šifra %1").arg(obr.ID) : name;
+}
+
+// The amounts a clerk enters that the preparation clears or sets.
+const AmountField kEnteredAmounts[] = {&OBRACUN::K021, &OBRACUN::K026, &OBRACUN::K047,
+                                       &OBRACUN::K047_NETO, &OBRACUN::K075, &OBRACUN::K076};
+
+// Whether the row holds any hours, or any amount of a code that is not a result of the
+// calculation.
+bool holdsInputs(const OBRACUN &obr)
+{
+    for (HoursField f : kAllHours)
+        if (!(obr.*f).isZero())
+            return true;
+    const mz::RecordBuffer &buf = obr;
+    for (const PayCode &c : payCodes()) {
+        if (c.role == PayCodeRole::Result)
+            continue;
+        const QVariant v = buf.value(c.amountField());
+        if (v.isValid() && !v.value<Decimal>().isZero())
+            return true;
+    }
+    return false;
+}
+
+// Whether preparing turned an input of the row into something else. In entered-amount
+// mode the provisional amounts of the hour codes are inputs too (the calculation takes
+// them as they stand); otherwise the calculation computes them anew.
+bool inputsChanged(const OBRACUN &before, const OBRACUN &after, bool amountsEntered)
+{
+    for (HoursField f : kAllHours)
+        if (before.*f != after.*f)
+            return true;
+    for (AmountField f : kEnteredAmounts)
+        if (before.*f != after.*f)
+            return true;
+    if (before.STEVILOKILOMETROV != after.STEVILOKILOMETROV || before.STEVILOPREVOZOVNADELO != after.STEVILOPREVOZOVNADELO
+        || before.PREVOZNADELOKM != after.PREVOZNADELOKM || before.STEVILOMALIC != after.STEVILOMALIC
+        || before.OSEBNAOCEN != after.OSEBNAOCEN || before.NORMA != after.NORMA)
+        return true;
+    if (!amountsEntered)
+        return false;
+    auto differs = [&](const HourCode &c) { return before.*c.amount != after.*c.amount; };
+    for (const HourCode &c : kPlainHours)
+        if (differs(c))
+            return true;
+    for (const HourCode *group : {kSupplements, kOvertime})
+        for (int i = 0; i < 4; ++i)
+            if (differs(group[i]))
+                return true;
+    if (differs(kDisability))
+        return true;
+    for (const SickCode *group : {kSickWithin, kSickBeyond})
+        for (int i = 0; i < 3; ++i)
+            if (before.*group[i].amount != after.*group[i].amount || before.*group[i].base != after.*group[i].base)
+                return true;
+    return false;
+}
+
+QString names(const QStringList &all)
+{
+    constexpr int shown = 10;   // more make the question too long to read
+    QString text = all.mid(0, shown).join(QStringLiteral(", "));
+    if (all.size() > shown)
+        text += QStringLiteral(" in še %1 drugih").arg(all.size() - shown);
+    return text;
+}
+
+} // namespace
+
+EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month)
+{
+    const app::CalculationSettings s = app::readCalculationSettings(app::SettingReader::Preparation);
+    return enteredInputsAtRisk(ctx, year, month, s, GLO::NETOIZRACUN.get() != 0);
+}
+
+EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const app::CalculationSettings &s,
+                                  bool netMode)
+{
+    mz::Store &store = ctx.store();
+    EnteredInputs out;
+    const SheetPeriod sheet = sheetPeriod(store);
+    const bool sameMonth = sheet.state != SheetState::Unknown && sheet.year == year && sheet.month == month;
+    const bool neverCalculated = sheet.state == SheetState::Prepared && !sameMonth;
+    if (!sameMonth && !neverCalculated)
+        return out;
+    out.year = sheet.year;
+    out.month = sheet.month;
+
+    PLACA pla;
+    pla.LETO = year;
+    pla.MESEC = quint8(month);
+    const bool header = store.fetch(PLACA::KEY_LETOMESEC, pla);
+    // A regular month without hours is refused before any row changes.
+    if (header && pla.TIP == RegularRun && !netMode && pla.STEVILOUR == 0)
+        return out;
+
+    OBRACUN obr;
+    DELAVCI del;
+    for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
+        del.clear();
+        del.ID = obr.ID;
+        const bool found = store.fetch(DELAVCI::KEY_SIFRA, del);
+        // What the row holds beyond what a preparation sets: for a worker who is gone or
+        // a month without a header, anything at all.
+        bool changed;
+        if (!found || !header) {
+            changed = holdsInputs(obr);
+        } else {
+            OBRACUN after = obr;
+            if (pla.TIP == RegularRun)
+                applyRegularMonth(after, del, pla, s, netMode);
+            else if (pla.TIP == HolidayAllowanceRun)
+                applyHolidayAllowance(after, del, pla);
+            changed = inputsChanged(obr, after, s.vnosBod == 1 && !netMode);
+        }
+        if (!changed)
+            continue;
+        if (found && del.STATUS == 1)
+            out.replaced << rowName(obr, del, found);
+        else
+            out.removed << rowName(obr, del, found);
+    }
+    return out;
+}
+
+QString replaceInputsQuestion(const EnteredInputs &in, int year, int month)
+{
+    const bool same = in.year == year && in.month == month;
+    QString text = same ? QStringLiteral("Podatki za obračun plače za %1 so že pripravljeni in imajo vpisane ure "
+                                         "ali zneske.").arg(periodText(year, month))
+                        : QStringLiteral("Podatki za obračun plače za %1 še niso obračunani, vpisane pa imajo ure "
+                                         "ali zneske.").arg(periodText(in.year, in.month));
+    if (!in.replaced.isEmpty())
+        text += QStringLiteral("||Priprava za %1 bi nadomestila vpisane ure in zneske delavcev: %2.")
+                    .arg(periodText(year, month), names(in.replaced));
+    if (!in.removed.isEmpty())
+        text += QStringLiteral("||Delavci niso več aktivni, njihove vrstice bi bile izbrisane z vpisanimi "
+                               "podatki vred: %1.").arg(names(in.removed));
+    text += QStringLiteral("||Ali res želite pripraviti podatke na novo?");
+    return text;
+}
+
+QString inputsKeptText()
+{
+    return QStringLiteral("Vpisane ure in zneski so ostali, kot so bili: podatki za obračun niso bili spremenjeni.");
+}
 
 QString headerCancelledText() { return QStringLiteral("Vnos podatkov o plači je bil prekinjen!"); }
 QString preparationDoneCaption() { return QStringLiteral(" Priprava plače!"); }
@@ -255,6 +415,15 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
 {
     mz::Store &store = ctx.store();
     PreparationResult result;
+
+    // Inputs entered for a month not yet done with go only when the caller says so.
+    if (const EnteredInputs risk = enteredInputsAtRisk(ctx, year, month, s, netMode);
+        risk.any() && !events.replaceEnteredInputs(risk)) {
+        events.notice({PreparationNotice::Information, preparationDoneCaption(), inputsKeptText(), false});
+        result.outcome = PreparationResult::InputsKept;
+        return result;
+    }
+
     GLO::LETO = year;
     GLO::MESEC = month;
 

@@ -15,6 +15,7 @@
 #include "platform/store/context.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace payroll {
 
@@ -26,10 +27,34 @@ struct PreparationNotice {
     bool beep = false;
 };
 
+// Hours and amounts entered on the sheet that a preparation would replace, or delete
+// with their rows. Asked about only when they belong to the month being prepared
+// again, or to a month prepared and never calculated: the normal step from a
+// calculated month to the next one replaces last month's inputs without a question.
+struct EnteredInputs {
+    int year = 0;              // the month the sheet's rows belong to
+    int month = 0;
+    QStringList replaced;      // workers whose entered hours or amounts would be replaced
+    QStringList removed;       // workers no longer active whose rows, with their inputs, would go
+    bool any() const { return !replaced.isEmpty() || !removed.isEmpty(); }
+};
+
+// What preparing year and month would do to entered inputs (nothing is changed).
+EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const app::CalculationSettings &settings,
+                                  bool netMode);
+// The same with the settings the preparation reads.
+EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month);
+// The question put to the clerk before those inputs are replaced; "|" starts a line.
+QString replaceInputsQuestion(const EnteredInputs &inputs, int year, int month);
+QString inputsKeptText();   // the preparation stopped before it changed anything
+
 // What the preparation asks of its caller and tells it.
 class PreparationEvents {
 public:
     virtual ~PreparationEvents() = default;
+    // The sheet holds entered inputs the preparation would replace or delete: true to
+    // go on. Asked before anything is changed; no answer keeps them.
+    virtual bool replaceEnteredInputs(const EnteredInputs &inputs) { return false; }
     // The month has no header: add one (W_Placa_Podatki); true when a row was added.
     virtual bool addHeader(mz::Context &ctx, int year, int month) { return false; }
     // `done` of `total` rows of the sheet; may throw to stop (mz::JobCancelled).
@@ -42,6 +67,7 @@ struct PreparationResult {
         Done,
         HeaderCancelled,   // no header and none added: nothing changed
         ZeroHours,         // the header has 0 total hours: nothing changed
+        InputsKept,        // entered inputs would have been replaced and were kept: nothing changed
     };
     Outcome outcome = Done;
     int added = 0;         // rows added for active workers
@@ -55,7 +81,8 @@ QString preparationDoneCaption();  // " Priprava plače!"
 QString preparationDoneText();     // " Priprava za izračun plače je končana."
 QString zeroHoursText(int year, int month);
 
-// Prepares year and month: sets the working period (GLO:LETO, GLO:MESEC), reads the
+// Prepares year and month: asks before it replaces entered inputs (see EnteredInputs),
+// sets the working period (GLO:LETO, GLO:MESEC), reads the
 // settings the preparation uses ("Vnos BOD", "Izracun", the percents, "Koda 021")
 // from the settings file and GLO:NETOIZRACUN, and records the sheet's period as
 // prepared. Store errors are thrown (mz::StoreError); the caller's transaction keeps

@@ -21,11 +21,18 @@ struct Recorder : PreparationEvents {
     QList<QPair<qint64, qint64>> steps;
     QList<QPair<int, int>> headersAsked;
     std::function<bool(mz::Context &, int, int)> onMissingHeader;
+    QList<EnteredInputs> inputsAsked;
+    bool replaceInputs = false;
 
     bool addHeader(mz::Context &ctx, int year, int month) override
     {
         headersAsked.append({year, month});
         return onMissingHeader ? onMissingHeader(ctx, year, month) : false;
+    }
+    bool replaceEnteredInputs(const EnteredInputs &inputs) override
+    {
+        inputsAsked.append(inputs);
+        return replaceInputs;
     }
     void progress(qint64 done, qint64 total) override { steps.append({done, total}); }
     void notice(const PreparationNotice &n) override { notices.append(n); }
@@ -443,6 +450,122 @@ TEST(ProvisionalAmounts, SettingsChooseTheRates)
     EXPECT_EQ(Decimal(d.K021), Decimal());
     EXPECT_EQ(Decimal(d.K004), Decimal());
     EXPECT_EQ(Decimal(d.STEVILOUR), dec("20"));
+}
+
+// A month prepared again after the clerk entered leave, overtime and sick hours: the
+// preparation asks first; "No" leaves every row, the working period and the sheet's
+// record as they were; "Yes" prepares. A row of a worker who left meanwhile goes with
+// its inputs only after the same question.
+TEST_F(Preparation, PreparingAgainOverEnteredHoursAsksAndNoChangesNothing)
+{
+    addHeader();
+    ASSERT_EQ(prepare().outcome, PreparationResult::Done);
+    EXPECT_TRUE(events.inputsAsked.isEmpty());   // nothing entered yet
+
+    OBRACUN monthly = row(fixtures::kWorkerMonthly);
+    monthly.K040_URE = dec("4");
+    store->put(monthly);
+    OBRACUN loan = row(fixtures::kWorkerLoan);
+    loan.K010_URE = dec("16");
+    loan.K001_URE = dec("144");
+    store->put(loan);
+    OBRACUN hourly = row(fixtures::kWorkerHourly);
+    hourly.K060_URE = dec("8");
+    store->put(hourly);
+    DELAVCI leaving = worker(fixtures::kWorkerHourly);
+    leaving.STATUS = 0;
+    store->put(leaving);
+    const QList<QVariantList> before = sheet();
+    GLO::LETO = 2012;
+    GLO::MESEC = 2;
+
+    events = Recorder();
+    PreparationResult r = prepare();
+    EXPECT_EQ(r.outcome, PreparationResult::InputsKept);
+    ASSERT_EQ(events.inputsAsked.size(), 1);
+    const EnteredInputs &asked = events.inputsAsked[0];
+    EXPECT_EQ(asked.replaced, QStringList({"Novak Janez", "Zupan Ana"}));
+    EXPECT_EQ(asked.removed, QStringList{"Kovač Marija"});
+    EXPECT_EQ(sheet(), before);
+    EXPECT_EQ(GLO::MESEC.get(), 2);
+    EXPECT_TRUE(events.steps.isEmpty());
+    ASSERT_EQ(events.notices.size(), 1);
+    EXPECT_EQ(events.notices[0].text, inputsKeptText());
+    const QString question = replaceInputsQuestion(asked, 2012, 3);
+    for (const char *part : {"2012-03", "Novak Janez", "Zupan Ana", "Kovač Marija"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << part;
+
+    events = Recorder();
+    events.replaceInputs = true;
+    r = prepare();
+    EXPECT_EQ(r.outcome, PreparationResult::Done);
+    EXPECT_EQ(events.inputsAsked.size(), 1);
+    EXPECT_EQ(r.removed, 1);
+    EXPECT_TRUE(row(fixtures::kWorkerLoan).K010_URE.isZero());
+    EXPECT_EQ(Decimal(row(fixtures::kWorkerLoan).K001_URE), dec("160"));
+    EXPECT_TRUE(row(fixtures::kWorkerMonthly).K040_URE.isZero());
+
+    // prepared again without anything entered: no question
+    events = Recorder();
+    EXPECT_EQ(prepare().outcome, PreparationResult::Done);
+    EXPECT_TRUE(events.inputsAsked.isEmpty());
+}
+
+// Which sheets hold inputs worth a question: the month itself, or another month
+// prepared and never calculated. The step from a calculated month to the next, and a
+// sheet from before its month was recorded, replace last month's hours as always.
+// Typed amounts of the hour codes count only where the calculation takes them as they
+// stand (entered-amount mode).
+TEST_F(Preparation, WhenEnteredInputsAreWorthAQuestion)
+{
+    addHeader();
+    ASSERT_EQ(prepare().outcome, PreparationResult::Done);
+    const struct {
+        const char *name;
+        int month;
+        SheetState state;
+        bool typedAmount;   // a typed 001 amount instead of leave hours
+        quint8 enteredGross;
+        bool asks;
+    } cases[] = {
+        {"same month prepared", 3, SheetState::Prepared, false, 1, true},
+        {"same month calculated", 3, SheetState::Calculated, false, 1, true},
+        {"last month calculated", 2, SheetState::Calculated, false, 1, false},
+        {"last month never calculated", 2, SheetState::Prepared, false, 1, true},
+        {"no month recorded", 3, SheetState::Unknown, false, 1, false},
+        {"typed amount, entered-amount mode", 3, SheetState::Prepared, true, 1, true},
+        {"typed amount, amounts from points", 3, SheetState::Prepared, true, 0, false},
+    };
+    std::vector<OBRACUN> prepared;
+    OBRACUN r;
+    for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(r);)
+        prepared.push_back(r);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->removeWhere(OBRACUN::table(), {});
+        for (OBRACUN p : prepared) {
+            p.rowId = 0;
+            store->add(p);
+        }
+        OBRACUN loan = row(fixtures::kWorkerLoan);
+        if (c.typedAmount)
+            loan.K001 = dec("1234.56");
+        else
+            loan.K010_URE = dec("8");
+        store->put(loan);
+        if (c.state == SheetState::Unknown)
+            store->removeWhere(OBRACUNSTANJE::table(), {});
+        else
+            recordSheetPeriod(*store, 2012, c.month, c.state);
+        app::CalculationSettings settings = app::readCalculationSettings(app::SettingReader::Preparation);
+        settings.vnosBod = c.enteredGross;
+        const EnteredInputs found = enteredInputsAtRisk(*ctx, 2012, 3, settings, false);
+        EXPECT_EQ(found.any(), c.asks);
+        if (c.asks) {
+            EXPECT_EQ(found.replaced, QStringList{"Zupan Ana"});
+            EXPECT_EQ(found.month, c.month);
+        }
+    }
 }
 
 } // namespace

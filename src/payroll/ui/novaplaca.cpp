@@ -24,6 +24,7 @@ struct PreparationOutcome {
     int month = 0;
     PreparationResult result;
     qint64 done = 0;
+    bool replaceConfirmed = false;   // the clerk agreed to replace entered inputs
 };
 
 namespace {
@@ -35,6 +36,12 @@ public:
     // The header was asked for before the job started; one missing now was removed
     // meanwhile, and the preparation stops as if the form had been cancelled.
     bool addHeader(mz::Context &, int, int) override { return false; }
+    // Asked on the window's thread before the job started.
+    bool replaceEnteredInputs(const EnteredInputs &) override
+    {
+        QMutexLocker lock(&outcome_.mutex);
+        return outcome_.replaceConfirmed;
+    }
     void progress(qint64 done, qint64 total) override
     {
         {
@@ -189,6 +196,21 @@ bool W_Nova_Placa::beforeRun()
         year_->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // Entered hours and amounts are replaced only when the clerk says so; "No" leaves
+    // everything as it was, the window open for another month.
+    bool replace = false;
+    try {
+        const EnteredInputs risk = enteredInputsAtRisk(ctx(), LOC.LETO, LOC.MESEC);
+        if (risk.any()) {
+            if (!mz::ask(this, QStringLiteral(" Nova plača!"), replaceInputsQuestion(risk, LOC.LETO, LOC.MESEC), true))
+                return false;
+            replace = true;
+        }
+    } catch (const mz::StoreError &e) {
+        mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
+        return false;
+    }
+
     GLO::LETO = LOC.LETO;
     GLO::MESEC = LOC.MESEC;
 
@@ -214,6 +236,7 @@ bool W_Nova_Placa::beforeRun()
         outcome_->notices.clear();
         outcome_->result = PreparationResult();
         outcome_->done = 0;
+        outcome_->replaceConfirmed = replace;
     }
     return true;
 }

@@ -89,6 +89,7 @@ private slots:
     void totalHoursByHand();
     void holidayAllowanceGroupFollowsTheKind();
     void preparationWindowRunsTheJob();
+    void preparationAsksBeforeReplacingEnteredHours();
     void preparationAsksForTheMissingHeader_data();
     void preparationAsksForTheMissingHeader();
     void registeredByName();
@@ -281,6 +282,68 @@ void PayrollWindowsTest::preparationWindowRunsTheJob()
     QVERIFY(messages.messages()[0].beep);
     QCOMPARE(data.rows(), qint64(fixtures::kActiveWorkers));
     QCOMPARE(payroll::sheetPeriod(data.store()).state, payroll::SheetState::Prepared);
+}
+
+// "F5 Nova plača" run again over a month with entered leave hours: the window asks;
+// "No" starts no job, keeps the hours and leaves the window open; "Yes" prepares.
+void PayrollWindowsTest::preparationAsksBeforeReplacingEnteredHours()
+{
+    Folder &data = Folder::fresh();
+    PLACA h;
+    h.LETO = 2012;
+    h.MESEC = 3;
+    payroll::primeNewHeader(data.store(), h);
+    h.STEVILODNI = 21;
+    h.DNIPRAZNIKI = 1;
+    payroll::applyHoursFromDays(h);
+    data.store().add(h);
+    {
+        Context prep(data.store());
+        payroll::PreparationEvents quiet;
+        QCOMPARE(int(payroll::prepareMonth(prep, 2012, 3, quiet).outcome), int(payroll::PreparationResult::Done));
+    }
+    OBRACUN loan;
+    loan.ID = fixtures::kWorkerLoan;
+    QVERIFY(data.store().fetch(OBRACUN::KEY_ID, loan));
+    loan.K010_URE = 16;
+    data.store().put(loan);
+
+    for (bool yes : {false, true}) {
+        Context ctx(data.store());
+        MessageRecorder messages([yes](const Message &m) {
+            return (m.buttons & YesButton) ? (yes ? YesButton : NoAnswerButton) : OkButton;
+        });
+        QPointer<W_Nova_Placa> w = new W_Nova_Placa(ctx);
+        QVERIFY(w->open());
+        w->show();
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+        QSignalSpy finished(w.data(), &Window::finished);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QVERIFY(!messages.messages().isEmpty());
+        const Message &question = messages.messages().first();
+        QVERIFY(question.buttons & YesButton);
+        QVERIFY(question.text.contains(QStringLiteral("Zupan Ana")));
+        QVERIFY(question.text.contains(QStringLiteral("2012-03")));
+        OBRACUN now;
+        now.ID = fixtures::kWorkerLoan;
+        if (!yes) {
+            QTest::qWait(50);
+            QCOMPARE(done.count(), 0);
+            QCOMPARE(finished.count(), 0);
+            QCOMPARE(messages.messages().size(), 1);
+            QVERIFY(data.store().fetch(OBRACUN::KEY_ID, now));
+            QCOMPARE(Decimal(now.K010_URE), Decimal(16));
+            w->close();
+            delete w.data();
+            continue;
+        }
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(messages.messages().last().text, payroll::preparationDoneText());
+        QVERIFY(data.store().fetch(OBRACUN::KEY_ID, now));
+        QVERIFY(now.K010_URE.isZero());
+    }
 }
 
 void PayrollWindowsTest::preparationAsksForTheMissingHeader_data()
