@@ -3,9 +3,12 @@
 #include "data/globals/glo.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
+#include "platform/report/textfit.h"
 #include "platform/store/store.h"
 
 #include <QColor>
+
+#include <algorithm>
 
 namespace payslips::print {
 
@@ -94,13 +97,16 @@ void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
             d.label(26, 35, amount(s.pla.POVPRECNIBOD), font(), 40);
         }
 
-        // The worker's address in a light grey box.
+        // The worker's address in a light grey box. The name is printed whole: in
+        // smaller type, or on two lines that push the address down.
         d.b.fill(106, 13, 83, 34, kBoxShade);
         d.b.box(106, 13, 83, 34);
-        d.label(107, 14, mz::rightTrimmed(s.del.IME), big, 81);
-        d.label(107, 19, mz::rightTrimmed(s.del.NASLOV), font(), 81);
-        d.label(107, 23, mz::rightTrimmed(s.del.POSTA), font(), 11);
-        d.label(118, 23, s.postaNaziv, font(), 70);
+        const WorkerNameLayout name = workerNameLayout(mz::rightTrimmed(s.del.IME));
+        for (int i = 0; i < name.text.lines.size(); ++i)
+            d.b.text(107, 14 + i * name.lineHeight, 81, name.lineHeight, name.text.lines[i], name.text.font);
+        d.label(107, 19 + name.addressShift, mz::rightTrimmed(s.del.NASLOV), font(), 81);
+        d.label(107, 23 + name.addressShift, mz::rightTrimmed(s.del.POSTA), font(), 11);
+        d.label(118, 23 + name.addressShift, s.postaNaziv, font(), 70);
         d.label(107, 32, QStringLiteral("EMŠO:"), font(), 19);
         d.label(126, 32, mz::rightTrimmed(s.del.EMSO), font(), 62);
         d.label(107, 37, QStringLiteral("TRR:"), font(), 19);
@@ -157,6 +163,22 @@ QString itemsText(const SlipItem &i) { return i.text; }
 } // namespace
 
 QString fontFamily() { return QStringLiteral("Liberation Sans"); }
+
+WorkerNameLayout workerNameLayout(const QString &name)
+{
+    constexpr double width = 81;   // the address box less its margins
+    const mz::report::FitSizes sizes{9, 11, 7};
+    WorkerNameLayout out;
+    out.text = mz::report::fitText(name, font(12, true), width, sizes);
+    if (out.text.lines.size() == 1) {
+        out.lineHeight = 5.5;   // the first line's place, as for a name of any length
+        return out;
+    }
+    out.lineHeight = mz::report::lineHeight(out.text.font);
+    // Two lines end below the first line's 5 mm: the address moves down by the rest.
+    out.addressShift = std::max(0.0, 14 + 2 * out.lineHeight - 19);
+    return out;
+}
 
 bool isLoan(const QString &c)
 {

@@ -10,6 +10,7 @@
 
 #include "data/tables.h"
 #include "platform/report/job.h"
+#include "platform/report/textfit.h"
 
 #include <QList>
 #include <QSet>
@@ -96,6 +97,15 @@ std::vector<LISTA> markedSlips(mz::Store &store, int year, int month, const QSet
 mz::report::ReportInfo reportInfo();
 // The fonts of the slip: metric twins of the layout's fonts.
 QString fontFamily();
+
+// Where the slip's head prints the worker's name: whole, in 12-point bold when it fits
+// the address box, else smaller, else on two lines with the address moved down.
+struct WorkerNameLayout {
+    mz::report::FittedText text;
+    double lineHeight = 5.5;     // millimetres per line of the name
+    double addressShift = 0;     // millimetres the address lines move down
+};
+WorkerNameLayout workerNameLayout(const QString &name);
 
 // Lays one slip out from the top of a new page.
 void printSlip(mz::report::BandWriter &writer, const Company &company, const Slip &slip, bool hideAverage);

@@ -6,11 +6,16 @@
 #include "payslips/print/slipreport.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
+#include "platform/report/render.h"
+#include "platform/report/textfit.h"
 #include "platform/report/qtenv.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,8 +45,9 @@ protected:
         GLO::NEIZPISIBOD = 0;
         KODEPLAC benefit;
         benefit.KODA = "000";
+        ASSERT_TRUE(store->fetch(KODEPLAC::KEY_KODA, benefit));
         benefit.OPIS = "Boniteta - službeni avto";
-        store->add(benefit);
+        store->put(benefit);
         printtest::addSlips(*store);
     }
 
@@ -102,6 +108,71 @@ TEST_F(SlipPages, EachMarkedSlipOnAPageOfItsOwnInNameOrder)
     EXPECT_DOUBLE_EQ(p.find(QStringLiteral("Kovinar d.o.o.")).front()->box.top(), 17.0);
 }
 
+// A worker's name is printed whole however long it is: in the slip's 12-point bold
+// when it fits, else in smaller type, else on two lines (broken between words, or
+// between letters in one long word), never running out of the address box.
+TEST(WorkerName, PrintedWholeInSmallerTypeOrOnTwoLines)
+{
+    const struct { const char *name; int lines; bool smaller; const char *join; } cases[] = {
+        {"Novak Janez", 1, false, " "},
+        {"Zupančič-Šuštaršič Jožefina Marija", 1, true, " "},
+        {"Aleksandra Marija Ferdinanda Wolfgang-Žnidaršič Vrhovnik-Šega", 2, true, " "},   // 60, the field's length
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 2, true, ""},      // no blank at all
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(name.toStdString());
+        const WorkerNameLayout l = workerNameLayout(name);
+        ASSERT_EQ(l.text.lines.size(), c.lines);
+        EXPECT_EQ(l.text.lines.join(QString::fromLatin1(c.join)), name);
+        EXPECT_EQ(l.text.font.pointSize < 12, c.smaller);
+        EXPECT_GE(l.text.font.pointSize, 7);
+        EXPECT_TRUE(l.text.font.bold);
+        for (const QString &line : l.text.lines)
+            EXPECT_LE(mz::report::textWidth(line, l.text.font), 81.0) << line.toStdString();
+        EXPECT_EQ(l.addressShift > 0, c.lines == 2);
+        // the address moves down below the name, and its post office line stays clear of
+        // the EMŠO line 32 mm down
+        if (c.lines == 2)
+            EXPECT_LE(14 + 2 * l.lineHeight, 19 + l.addressShift + 0.01);
+        EXPECT_LE(23 + l.addressShift + 4, 32.0);
+    }
+}
+
+TEST_F(SlipPages, ALongNameOnTheSlipPushesTheAddressDown)
+{
+    const QString name = QStringLiteral("Aleksandra Marija Ferdinanda Wolfgang-Žnidaršič Vrhovnik-Šega");
+    DELAVCI w;
+    w.ID = fixtures::kWorkerMonthly;
+    ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, w));
+    w.IME = name;
+    store->put(w);
+    const Document doc = print(printtest::kMarch, {fixtures::kWorkerMonthly});
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page &p = doc.pages[0];
+    const WorkerNameLayout l = workerNameLayout(name);
+    ASSERT_EQ(l.text.lines.size(), 2);
+    double bottom = 0;
+    for (const QString &line : l.text.lines) {
+        const auto found = p.find(line);
+        ASSERT_EQ(found.size(), 1u) << line.toStdString();
+        EXPECT_LE(found.front()->box.right(), 10 + 107 + 81 + 0.01);
+        bottom = std::max(bottom, found.front()->box.bottom());
+    }
+    const auto street = p.find(QStringLiteral("Celovška cesta 1"));
+    ASSERT_EQ(street.size(), 1u);
+    EXPECT_GE(street.front()->box.top() + 0.01, bottom);
+    EXPECT_LT(p.find(QStringLiteral("Ljubljana")).back()->box.bottom(), p.find(QStringLiteral("EMŠO:")).front()->box.top() + 0.01);
+
+    // The page as a picture beside the test, for the eye.
+    QImage image(210 * 5, 297 * 5, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    mz::report::renderPage(painter, p, 5.0);
+    painter.end();
+    EXPECT_TRUE(image.copy(0, 0, 210 * 5, 70 * 5).save(QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/R_PlacilneListe_dolgo_ime.png")));
+}
+
 TEST_F(SlipPages, RegularSlipWithLoansAllowancesAndBenefits)
 {
     const Document doc = march();
@@ -117,11 +188,11 @@ TEST_F(SlipPages, RegularSlipWithLoansAllowancesAndBenefits)
         {"Osebna ocena:", {"100,00"}},
         {"Dopust:", {"20", "5", "15", "Urna postavka:", "8,93", "Skupna delovna doba:", "07", "let", "03", "mesecev"}},
         {"TRR:", {"SI56020100000000160"}},
-        // gross items: the benefit and 020, 091 print; 020's hours count
+        // gross items: the benefit and 020, 091 print, each with its text; 020's hours count
         {"Redno delo", {"001", "160,00", "ur", "1.400,00"}},
         {"000", {"Boniteta - službeni avto", "200,00"}},
-        {"020", {"8,00", "80,00"}},
-        {"091", {"30,00"}},
+        {"020", {"Neplačani izostanki", "8,00", "80,00"}},
+        {"091", {"Razlika bolniške do min. plače", "30,00"}},
         {"1. Bruto plača:", {"168,00", "1.400,00"}},
         {"Osnova za prispevke:", {"1.600,00"}},
         {"Skupaj prispevki iz BOD", {"21,860 %", "306,04", "306,04"}},
@@ -139,7 +210,7 @@ TEST_F(SlipPages, RegularSlipWithLoansAllowancesAndBenefits)
         {"Plača in dodatki v breme podjetja", {"1.492,00"}},
         {"Plača, dodatki in stroški za izplačilo", {"919,50"}},
         {"5. Skupaj bonitete", {"200,00", "200,00"}},
-        {"401", {"20,00"}},
+        {"401", {"Obv.doda.poko.zavar.", "20,00"}},
         {"6. Bruto plača v breme podjetja (3 + 4 + 5):", {"1.712,00"}},
         {"7. PLAČA DELAVCA:", {"919,50"}},
         {"Datum izplačila:", {"05.04.2012", "Prejel:"}},
@@ -281,4 +352,46 @@ TEST_F(PrintedMonth, PdfOfTheMarkedSlipsOnly)
     QFile::remove(png + QStringLiteral(".png"));
     tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
     EXPECT_TRUE(QFileInfo(png + QStringLiteral(".png")).size() > 0);
+}
+
+// Every item of the month's slips prints its code's text beside the code: the code
+// list holds every code the calculation writes.
+TEST_F(PrintedMonth, EveryItemPrintsItsTextBesideItsCode)
+{
+    run();
+    QSet<qint32> all;
+    LISTA l;
+    for (mz::Cursor c = store->read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", payslipstest::kYear)
+                                                             .eq("MESEC", payslipstest::kMonth));
+         c.next(l);)
+        all.insert(l.ID);
+    ASSERT_GE(all.size(), 4);
+    R_PlacilneListe job(store->path(), payslipstest::kYear, payslipstest::kMonth, all);
+    mz::report::BandWriter writer(job.info().page, job.info().margins);
+    mz::report::RunControl control;
+    job.layout(writer, control);
+    ASSERT_TRUE(job.error().isEmpty()) << job.error().toStdString();
+    const Document doc = writer.finish();
+    ASSERT_EQ(doc.pageCount(), all.size());
+
+    const QRegularExpression code(QStringLiteral("^\\d{3}$"));
+    int items = 0;
+    for (const Page &p : doc.pages)
+        for (const auto &it : p.items) {
+            const auto *t = std::get_if<mz::report::TextItem>(&it);
+            if (!t || !code.match(t->text).hasMatch())
+                continue;
+            // the nearest text to the right on the same line
+            const mz::report::TextItem *next = nullptr;
+            for (const auto &other : p.items)
+                if (const auto *o = std::get_if<mz::report::TextItem>(&other);
+                    o && o != t && std::abs(o->box.top() - t->box.top()) < 0.05 && o->box.left() > t->box.left()
+                    && (!next || o->box.left() < next->box.left()))
+                    next = o;
+            ++items;
+            ASSERT_TRUE(next) << t->text.toStdString();
+            EXPECT_FALSE(next->text.trimmed().isEmpty()) << "no text beside " << t->text.toStdString();
+            EXPECT_FALSE(next->text.at(0).isDigit()) << t->text.toStdString() << ": " << next->text.toStdString();
+        }
+    EXPECT_GE(items, 10);
 }

@@ -1,0 +1,82 @@
+#include "platform/report/textfit.h"
+
+#include "platform/report/render.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <algorithm>
+#include <optional>
+
+namespace mz::report {
+
+namespace {
+
+// Measured at a fine resolution, so hinting on a coarse screen does not change the
+// answer; a small allowance covers the devices that round glyphs wider.
+constexpr double kDotsPerInch = 1200.0;
+constexpr double kAllowance = 1.02;
+
+const QImage &measuringDevice()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        const int dpm = qRound(kDotsPerInch / 0.0254);
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return image;
+}
+
+bool fits(const QString &text, const FontSpec &font, double width) { return textWidth(text, font) <= width; }
+
+// The two lines of `text` at `font`, when some break makes both fit.
+std::optional<QStringList> twoLines(const QString &text, const FontSpec &font, double width)
+{
+    // The latest blank that lets the first line fit.
+    for (qsizetype i = text.lastIndexOf(QLatin1Char(' ')); i > 0; i = text.lastIndexOf(QLatin1Char(' '), i - 1)) {
+        const QString first = text.left(i).trimmed();
+        if (!fits(first, font, width))
+            continue;
+        const QString second = text.mid(i + 1).trimmed();
+        if (fits(second, font, width))
+            return QStringList{first, second};
+        break;   // an earlier break only makes the second line longer
+    }
+    // No blank helps: break between two letters, as late as the first line allows.
+    for (qsizetype i = text.size() - 1; i > 0; --i) {
+        if (!fits(text.left(i), font, width))
+            continue;
+        if (fits(text.mid(i), font, width))
+            return QStringList{text.left(i), text.mid(i)};
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+double textWidth(const QString &text, const FontSpec &font)
+{
+    const QFontMetricsF fm(toQFont(font), &measuringDevice());
+    return fm.horizontalAdvance(text) / kDotsPerInch * 25.4 * kAllowance;
+}
+
+double lineHeight(const FontSpec &font) { return font.pointSize * 25.4 / 72.0 * 1.2; }
+
+FittedText fitText(const QString &text, const FontSpec &font, double width, const FitSizes &sizes)
+{
+    FontSpec f = font;
+    for (; f.pointSize >= sizes.smallestOnOneLine; f.pointSize -= 0.5)
+        if (fits(text, f, width))
+            return {f, {text}};
+    for (f.pointSize = std::min(font.pointSize, sizes.largestOnTwoLines); f.pointSize >= sizes.smallest;
+         f.pointSize -= 0.5)
+        if (const auto lines = twoLines(text, f, width))
+            return {f, *lines};
+    f.pointSize = sizes.smallest;
+    return {f, {text}};
+}
+
+} // namespace mz::report
