@@ -115,13 +115,14 @@ TEST(WorkerName, PrintedWholeInSmallerTypeOrOnTwoLines)
 {
     const struct { const char *name; int lines; bool smaller; const char *join; } cases[] = {
         {"Novak Janez", 1, false, " "},
-        {"Zupančič-Šuštaršič Jožefina Marija", 1, true, " "},
-        {"Aleksandra Marija Ferdinanda Wolfgang-Žnidaršič Vrhovnik-Šega", 2, true, " "},   // 60, the field's length
+        {"Zupančič-Šuštaršič Jožefina Marija Terezija", 1, true, " "},
+        {"Aleksandra Marija Ferdinanda Wolfgang-Žnidaršič Vrhovnik-Šuc", 2, true, " "},   // 60, the field's length
         {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", 2, true, ""},      // no blank at all
     };
     for (const auto &c : cases) {
         const QString name = QString::fromUtf8(c.name);
         SCOPED_TRACE(name.toStdString());
+        ASSERT_LE(name.size(), 60);
         const WorkerNameLayout l = workerNameLayout(name);
         ASSERT_EQ(l.text.lines.size(), c.lines);
         EXPECT_EQ(l.text.lines.join(QString::fromLatin1(c.join)), name);
@@ -141,7 +142,7 @@ TEST(WorkerName, PrintedWholeInSmallerTypeOrOnTwoLines)
 
 TEST_F(SlipPages, ALongNameOnTheSlipPushesTheAddressDown)
 {
-    const QString name = QStringLiteral("Aleksandra Marija Ferdinanda Wolfgang-Žnidaršič Vrhovnik-Šega");
+    const QString name = QStringLiteral("Aleksandra Marija Ferdinanda Wolfgang-Žnidaršič Vrhovnik-Šuc");
     DELAVCI w;
     w.ID = fixtures::kWorkerMonthly;
     ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, w));
