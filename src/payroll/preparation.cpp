@@ -117,24 +117,6 @@ QString rowName(const OBRACUN &obr, const DELAVCI &del, bool found)
 const AmountField kEnteredAmounts[] = {&OBRACUN::K021, &OBRACUN::K026, &OBRACUN::K047,
                                        &OBRACUN::K047_NETO, &OBRACUN::K075, &OBRACUN::K076};
 
-// Whether the row holds any hours, or any amount of a code that is not a result of the
-// calculation.
-bool holdsInputs(const OBRACUN &obr)
-{
-    for (HoursField f : kAllHours)
-        if (!(obr.*f).isZero())
-            return true;
-    const mz::RecordBuffer &buf = obr;
-    for (const PayCode &c : payCodes()) {
-        if (c.role == PayCodeRole::Result)
-            continue;
-        const QVariant v = buf.value(c.amountField());
-        if (v.isValid() && !v.value<Decimal>().isZero())
-            return true;
-    }
-    return false;
-}
-
 // Whether preparing turned an input of the row into something else. In entered-amount
 // mode the provisional amounts of the hour codes are inputs too (the calculation takes
 // them as they stand); otherwise the calculation computes them anew.
@@ -180,6 +162,22 @@ QString names(const QStringList &all)
 
 } // namespace
 
+bool holdsEnteredInputs(const OBRACUN &obr)
+{
+    for (HoursField f : kAllHours)
+        if (!(obr.*f).isZero())
+            return true;
+    const mz::RecordBuffer &buf = obr;
+    for (const PayCode &c : payCodes()) {
+        if (c.role == PayCodeRole::Result)
+            continue;
+        const QVariant v = buf.value(c.amountField());
+        if (v.isValid() && !v.value<Decimal>().isZero())
+            return true;
+    }
+    return false;
+}
+
 EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month)
 {
     const app::CalculationSettings s = app::readCalculationSettings(app::SettingReader::Preparation);
@@ -217,7 +215,7 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const a
         // a month without a header, anything at all.
         bool changed;
         if (!found || !header) {
-            changed = holdsInputs(obr);
+            changed = holdsEnteredInputs(obr);
         } else {
             OBRACUN after = obr;
             if (pla.TIP == RegularRun)

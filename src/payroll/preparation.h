@@ -39,6 +39,10 @@ struct EnteredInputs {
     bool any() const { return !replaced.isEmpty() || !removed.isEmpty(); }
 };
 
+// Whether a row holds any hours, or any amount of a code that is not a result of the
+// calculation: what is lost when the row is deleted.
+bool holdsEnteredInputs(const OBRACUN &row);
+
 // What preparing year and month would do to entered inputs (nothing is changed).
 EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const app::CalculationSettings &settings,
                                   bool netMode);

@@ -4,6 +4,7 @@
 #include "payroll/sheet_ui/obracunform.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
@@ -89,7 +90,9 @@ bool T_ObracunVudar::init()
 {
     // The sheet in line with the workers before the list is first filled.
     try {
-        synchroniseSheet(ctx().store());
+        synchroniseSheet(ctx().store(), [this](const QStringList &names) {
+            return mz::ask(this, kCaption, removeRowsWithInputsQuestion(names), true);
+        });
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
     }

@@ -30,11 +30,38 @@ template <class Fn> bool attempt(mz::Store &store, Fn fn)
 
 } // namespace
 
-SheetSyncResult synchroniseSheet(mz::Store &store)
+QString removeRowsWithInputsQuestion(const QStringList &names)
+{
+    return QStringLiteral("Delavci niso več aktivni, njihove vrstice obračuna pa imajo vpisane ure ali zneske: "
+                          "%1.||Izbrišem te vrstice z vpisanimi podatki vred?")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+SheetSyncResult synchroniseSheet(mz::Store &store, const std::function<bool(const QStringList &)> &removeRowsWithInputs)
 {
     SheetSyncResult r;
-    mz::Transaction whole(store);
 
+    // Rows with entered inputs of workers who are gone are asked about first, outside
+    // the transaction: no lock is held while the clerk decides.
+    auto gone = [&store](const OBRACUN &row, DELAVCI &del) {
+        del.ID = row.ID;
+        return !store.fetch(DELAVCI::KEY_SIFRA, del) || del.STATUS == 0;
+    };
+    QStringList withInputs;
+    {
+        OBRACUN row;
+        DELAVCI del;
+        for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(row);) {
+            del.clear();
+            if (gone(row, del) && holdsEnteredInputs(row)) {
+                const QString name = mz::rightTrimmed(row.IME);
+                withInputs << (name.isEmpty() ? QStringLiteral("šifra %1").arg(row.ID) : name);
+            }
+        }
+    }
+    const bool removeWithInputs = !withInputs.isEmpty() && removeRowsWithInputs && removeRowsWithInputs(withInputs);
+
+    mz::Transaction whole(store);
     std::vector<OBRACUN> rows;
     {
         OBRACUN row;
@@ -44,9 +71,12 @@ SheetSyncResult synchroniseSheet(mz::Store &store)
     QSet<qint32> listed;
     for (OBRACUN &row : rows) {
         DELAVCI del;
-        del.ID = row.ID;
-        const bool found = store.fetch(DELAVCI::KEY_SIFRA, del);
-        if (!found || del.STATUS == 0) {
+        if (gone(row, del)) {
+            if (!removeWithInputs && holdsEnteredInputs(row)) {
+                ++r.kept;
+                listed.insert(row.ID);
+                continue;
+            }
             if (attempt(store, [&] { store.remove(row); }))
                 ++r.removed;
             else {

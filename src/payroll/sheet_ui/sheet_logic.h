@@ -8,12 +8,16 @@
 #include "data/tables_personnel.h"
 #include "platform/store/store.h"
 
+#include <QStringList>
+#include <functional>
+
 namespace payroll {
 
 // ---- The calculation list ---------------------------------------------------------
 
 struct SheetSyncResult {
     int removed = 0;     // rows of missing or inactive workers
+    int kept = 0;        // such rows kept because they hold entered inputs
     int named = 0;       // rows whose blank name was taken from the worker
     int added = 0;       // rows for active workers that had none
     int failed = 0;      // single writes the store refused (that row left as it was)
@@ -25,7 +29,13 @@ struct SheetSyncResult {
 // personal assessment and norm 100. A write the store refuses leaves that row as it
 // was and the pass goes on. When rows were added or removed, a sheet recorded as
 // calculated is recorded as prepared again (its rows no longer all have results).
-SheetSyncResult synchroniseSheet(mz::Store &store);
+// Rows of missing or inactive workers that hold entered hours or amounts go only when
+// `removeRowsWithInputs`, given those workers' names before anything is written,
+// answers true; without it they stay.
+SheetSyncResult synchroniseSheet(mz::Store &store,
+                                 const std::function<bool(const QStringList &names)> &removeRowsWithInputs = {});
+// The question put before such rows go.
+QString removeRowsWithInputsQuestion(const QStringList &names);
 
 // "Masa OD": gross plus employer contributions plus other allowances.
 mz::Decimal payrollMass(const OBRACUN &obr);

@@ -48,6 +48,38 @@ protected:
 
 } // namespace
 
+// A row of a worker who is gone that holds entered hours or amounts goes only after a
+// question naming the worker; "No", or no one to ask, keeps it. Rows without inputs go
+// as before, without a question.
+TEST_F(SheetSyncTest, RowsWithEnteredInputsOfGoneWorkersGoOnlyAfterAQuestion)
+{
+    for (int answer : {-1, 0, 1}) {   // no one asked, "No", "Yes"
+        SCOPED_TRACE(answer);
+        store().removeWhere(OBRACUN::table(), {});
+        addRow(fixtures::kWorkerInactive, QStringLiteral("Krajnc Marko"));
+        OBRACUN o;
+        ASSERT_TRUE(row(fixtures::kWorkerInactive, o));
+        o.K010_URE = 16;
+        store().put(o);
+        addRow(77, QStringLiteral("Nihče"));                   // no inputs: goes without a question
+
+        QList<QStringList> asked;
+        std::function<bool(const QStringList &)> ask;
+        if (answer >= 0)
+            ask = [&](const QStringList &names) {
+                asked << names;
+                return answer == 1;
+            };
+        const SheetSyncResult r = synchroniseSheet(store(), ask);
+        EXPECT_EQ(asked, answer >= 0 ? QList<QStringList>{{"Krajnc Marko"}} : QList<QStringList>{});
+        EXPECT_FALSE(row(77, o));
+        EXPECT_EQ(row(fixtures::kWorkerInactive, o), answer != 1);
+        EXPECT_EQ(r.kept, answer == 1 ? 0 : 1);
+        EXPECT_EQ(r.removed, answer == 1 ? 2 : 1);
+    }
+    EXPECT_TRUE(removeRowsWithInputsQuestion({"Krajnc Marko"}).contains(QStringLiteral("Krajnc Marko")));
+}
+
 TEST_F(SheetSyncTest, RemovesGoneWorkersNamesBlankRowsAddsNewActiveWorkers)
 {
     addRow(fixtures::kWorkerMonthly, QString());          // blank name
