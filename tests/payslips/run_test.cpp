@@ -118,10 +118,10 @@ TEST_F(PayslipRunTest, GoldenMonth)
                          }));
 
     EXPECT_EQ(recapitulation(), QStringList({
-                                    "0 000  k0.00 s0.00 c50.00 e0.00 /0",
+                                    "0 000 Znesek bonitete k0.00 s0.00 c50.00 e0.00 /0",
                                     "1 001 Redno delo k576.00 s0.00 c4628.00 e3605.21 /0",
                                     "10 010 Letni dopust k8.00 s0.00 c100.00 e77.90 /0",
-                                    "20 020  k8.00 s0.00 c0.00 e0.00 /0",
+                                    "20 020 Neplačani izostanki k8.00 s0.00 c0.00 e0.00 /0",
                                     "110 110 Bruto plača k584.00 s0.00 c4728.00 e3683.11 /1",
                                     "290 290 Osnova za prispevke k0.00 s0.00 c0.00 e4778.00 /3",
                                     "301 301 Zdravstveno zavarovanje k0.00 s6.36 c0.00 e310.24 /0",
@@ -130,7 +130,7 @@ TEST_F(PayslipRunTest, GoldenMonth)
                                     "304 304 Starševsko varstvo k0.00 s0.10 c0.00 e4.78 /0",
                                     "310 310 Prispevki iz k0.00 s22.10 c0.00 e1062.44 /1",
                                     "320 320 Prispevki iz - posebni k0.00 s0.00 c0.00 e0.00 /1",
-                                    "350 196  k0.00 s0.00 c0.00 e430.00 /0",
+                                    "350 196 Dohodnina k0.00 s0.00 c0.00 e430.00 /0",
                                     "360 360 Čista plača k0.00 s0.00 c0.00 e3235.56 /1",
                                     "370 370 Osnova za prispevke k0.00 s0.00 c4778.00 e0.00 /3",
                                     "401 401 Zdravstveno zavarovanje k0.00 s6.56 c320.00 e0.00 /0",
