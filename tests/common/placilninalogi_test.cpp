@@ -92,6 +92,7 @@ struct Printed {
     QStringList recipients;
     int pages = 0;
     int runs = 0;
+    QString printer;   // the printer the print dialog would start on
     QString pdf;   // when set, the report goes through the chain into this file
 };
 
@@ -102,6 +103,7 @@ Printed *capture(const QString &pdf = {})
     printed.pdf = pdf;
     T_PLACILNINALOG::setReportRunner([](R_PlacilniNalogi &report, QWidget *) {
         ++printed.runs;
+        printed.printer = report.info().printer;
         if (!printed.pdf.isEmpty()) {
             const auto r = mz::report::runReport(report, {mz::report::Destination::Pdf, printed.pdf});
             printed.pages = r.pages;
@@ -222,9 +224,6 @@ void PaymentOrderWindowsTest::listByNumberAndByPaymentDate()
     // By payment date: the net pay of the 5th first, the two of the 16th by number.
     w->list()->tabBar()->setCurrentIndex(1);
     QCOMPARE(column(m, 1), (QStringList{"2", "1", "3"}));
-
-    QImage shot = w->grab().toImage();
-    QVERIFY(shot.save(QStringLiteral(PNG_DIR "/T_PLACILNINALOG.png")));
     delete w;
 }
 
@@ -275,12 +274,18 @@ void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
     w->list()->setCurrentRow(2);
     QTest::mouseClick(toggle, Qt::LeftButton);
     QCOMPARE(w->marks(), (QSet<qint32>{1, 3}));
+    QVERIFY(w->grab().toImage().save(QStringLiteral(PNG_DIR "/T_PLACILNINALOG.png")));
 
     QTest::keyClick(w->list()->view(), Qt::Key_F9);
     QCOMPARE(printed->runs, 1);
     QCOMPARE(printed->pages, 2);
     QCOMPARE(printed->recipients, (QStringList{kHealth, kLoan}));
+    QCOMPARE(printed->printer, QString());   // no payment-order printer chosen: the usual one
     QCOMPARE(w->marks(), (QSet<qint32>{1, 3}));   // the marks stay after printing
+
+    // The printer chosen in the settings window for payment orders.
+    mz::IniFile(co.path(QStringLiteral("Mezdovar.INI")))
+        .write(QStringLiteral("Virman15"), QStringLiteral("PRN_Device"), QStringLiteral("Virmani HP"));
 
     // Unmarking the third by a second press; then nothing marked: the highlighted order.
     w->list()->setCurrentRow(2);
@@ -292,6 +297,7 @@ void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
     QTest::mouseClick(w->button(QStringLiteral("F9 &Natisni")), Qt::LeftButton);
     QCOMPARE(printed->recipients, (QStringList{kHealth, kLoan, kWorker}));
     QCOMPARE(printed->pages, 1);
+    QCOMPARE(printed->printer, QStringLiteral("Virmani HP"));
 
     QCOMPARE(co.stored(), before);   // printing stores nothing
     delete w;
