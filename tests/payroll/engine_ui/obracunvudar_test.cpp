@@ -13,7 +13,11 @@
 #include "platform/ui/message.h"
 #include "platform/ui/settings.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -52,6 +56,7 @@ class ObracunVudarTest : public QObject {
     Q_OBJECT
 private slots:
     void calculatesTheMonthAsOneJob();
+    void theEndMessageNamesWorkersWithoutAGross();
     void aCancelledHeaderFormTouchesNothing();
 };
 
@@ -90,6 +95,51 @@ void ObracunVudarTest::calculatesTheMonthAsOneJob()
     QVERIFY(!r.NETO.isZero());
     QCOMPARE(r.KREDIT.toString(2), QString("100.00"));
     QVERIFY(payroll::sheetCalculatedFor(data.store(), 2012, 6));
+}
+
+// With the default settings a worker with hours but no hourly rate, contract gross or
+// entered amount ends with a gross of 0: the end message shows it in its box, naming
+// the worker (the box as a picture beside the test).
+void ObracunVudarTest::theEndMessageNamesWorkersWithoutAGross()
+{
+    Folder &data = Folder::fresh();
+    PLACA h;
+    h.LETO = 2012;
+    h.MESEC = 6;
+    h.TIP = 1;
+    h.STEVILOUR = 168;
+    data.store().add(h);
+    addRow(data.store(), fixtures::kWorkerMonthly);
+    OBRACUN points;
+    points.ID = fixtures::kWorkerLoan;
+    points.OSEBNAOCEN = 100;
+    points.NORMA = 100;
+    points.K001_URE = 168;
+    data.store().add(points);
+    QFile::remove(GLO::IMEINI.get());   // the default settings
+
+    Context ctx(data.store());
+    QPointer<W_Obracun_Vudar> w = new W_Obracun_Vudar(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QString shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                shown = box->text();
+                box->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/obracun_konec_opozorilo.png"));
+                box->buttons().first()->click();
+            }
+    });
+    answer.start(50);
+    QSignalSpy finished(w.data(), &Window::finished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    answer.stop();
+    QVERIFY(shown.startsWith(QStringLiteral(" Obračun plač je končan! ")));
+    QVERIFY(shown.contains(QStringLiteral("Zupan Ana")));
+    QVERIFY(!shown.contains(QStringLiteral("Novak Janez")));
 }
 
 void ObracunVudarTest::aCancelledHeaderFormTouchesNothing()
