@@ -19,6 +19,7 @@
 #include "reports/hub/izpisplacilnihlist.h"
 #include "taxreturns/efiling/ui/procedures.h"
 #include "taxreturns/rek1mgmt/ui/procedures.h"
+#include "taxreturns/rek2/ui/procedures.h"
 #include "taxreturns/ui/procedures.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ void registerProcedures()
     taxreturns::rek1mgmt::ui::registerProcedures();
     payments::rek1orders::ui::registerProcedures();
     common::ui::registerPaymentOrderProcedures();
+    taxreturns::rek2::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     payroll::runs::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

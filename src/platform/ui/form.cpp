@@ -1,6 +1,7 @@
 #include "platform/ui/form.h"
 
 #include <limits>
+#include <utility>
 
 #include "platform/core/codepage.h"
 #include "platform/core/daycount.h"
@@ -223,10 +224,17 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
     f->maxLength_ = fd.isText() ? fd.textLength() : 0;
     f->choices_ = choices;
 
-    QWidget *parentPage = currentLayout_->parentWidget();
-    auto *row = new QWidget(parentPage);
-    auto *rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
+    const bool beside = std::exchange(besidePrevious_, false) && !fields_.empty();
+    QWidget *row = nullptr;
+    QHBoxLayout *rowLayout = nullptr;
+    if (beside) {
+        row = fields_.back()->editor_->parentWidget();
+        rowLayout = qobject_cast<QHBoxLayout *>(row->layout());
+    } else {
+        row = new QWidget(currentLayout_->parentWidget());
+        rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+    }
     FormField *fp = f.get();
     switch (f->format_) {
     case FieldFormat::Choice: {
@@ -274,9 +282,17 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
     }
     f->editor_->setObjectName(fd.name);
     rowLayout->addWidget(f->editor_);
-    currentLayout_->addRow(label, row);
+    if (!beside)
+        currentLayout_->addRow(label, row);
     fields_.push_back(std::move(f));
     return *fields_.back();
+}
+
+FormField &Form::addFieldBeside(const QString &label, const QString &fieldName, FieldFormat format,
+                                const QList<ChoiceItem> &choices)
+{
+    besidePrevious_ = true;
+    return addField(label, fieldName, format, choices);
 }
 
 FormField &Form::field(const QString &fieldName)
@@ -383,7 +399,7 @@ void Form::removeRecord()
         return;
     }
     try {
-        ctx().store().remove(record_);
+        deleteRow();
     } catch (const StoreError &e) {
         errors::reportStoreError(this, threadKey(), e);
         finish(RequestCancelled);
@@ -391,6 +407,8 @@ void Form::removeRecord()
     }
     finish(RequestCompleted);
 }
+
+void Form::deleteRow() { ctx().store().remove(record_); }
 
 void Form::showEditor(FormField &f)
 {

@@ -118,6 +118,10 @@ public:
     // table does not have.
     FormField &addField(const QString &label, const QString &fieldName, FieldFormat format = FieldFormat::Auto,
                         const QList<ChoiceItem> &choices = {});
+    // A field in the row of the field added just before it, after that field's editor
+    // (a rate beside its amount); `label` names it in messages and is not shown.
+    FormField &addFieldBeside(const QString &label, const QString &fieldName, FieldFormat format = FieldFormat::Auto,
+                              const QList<ChoiceItem> &choices = {});
     FormField &field(const QString &fieldName);
     QList<FormField *> fields() const;
 
@@ -161,6 +165,10 @@ protected:
     virtual void recalculate() {}                       // at every refresh and before saving
     virtual bool beforeSave() { return true; }          // may refuse (with a message)
     virtual void afterSave() {}
+    // Deletes the row (request 3, once confirmed): the row the buffer was read from.
+    // A form whose row other rows point to also sets them free, in one transaction.
+    // A StoreError leaves the form answering "cancelled" with the error shown.
+    virtual void deleteRow();
 
     bool init() override;
     void kill() override;
@@ -195,6 +203,7 @@ private:
     QPushButton *cancel_;
     QList<std::pair<QString, QVariant>> insertValues_;
     bool viewOnly_ = false;
+    bool besidePrevious_ = false;
     bool inLookup_ = false;
     bool saving_ = false;
 };

@@ -31,7 +31,6 @@ const Amount kCurrentAmounts[] = {
 constexpr double kLine = 4.0;
 constexpr double kWidth = 190.0;
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-const QColor kGrey(225, 225, 225);
 
 FontSpec font(double size = 8, bool bold = false) { return returnFont(size, bold); }
 
@@ -43,24 +42,14 @@ QString blankAmount(const Decimal &d, int places = 2) { return d.toDisplay(place
 QString count(qint64 n) { return n == 0 ? QString() : QString::number(n); }
 QString rate(const Decimal &d) { return d.isZero() ? QString() : d.toDisplay(3) + QLatin1Char('%'); }
 
-// A label of the form in the room left of the amounts; the longest are set smaller so
-// that they end before their amount.
 void label(Band &b, double x, double y, const QString &t, double right = 164, bool bold = false)
 {
-    const double room = right - x;
-    const double fits = room / 1.45; // characters of 8 pt in that room
-    const double size = t.size() > fits ? std::max(5.5, 8.0 * fits / t.size()) : 8.0;
-    b.text(x, y, room, kLine, t, font(size, bold));
+    fittedLabel(b, x, y, t, right, bold);
 }
 
 void value(Band &b, double x, double y, double w, const QString &t) { b.text(x, y, w, kLine, t, font(), kRight); }
 
-// A section heading in bold on a light grey ground, across the page.
-void heading(Band &b, double y, const QString &t, double h = kLine)
-{
-    b.fill(0, y, kWidth, h, kGrey);
-    b.text(1, y, kWidth - 2, kLine, t, font(8, true));
-}
+void heading(Band &b, double y, const QString &t, double h = kLine) { sectionHeading(b, y, t, kWidth, h); }
 
 // "Znesek" over the amounts.
 void amountHeading(Band &b, double y) { b.text(170, y, 19, kLine, QStringLiteral("Znesek"), font(8, true)); }
@@ -81,7 +70,7 @@ void headerPart(Band &b, const Rek1Return &f, Rek1Layout l)
     b.text(1, 3, 188, kLine, QStringLiteral("Obračun davčnih odtegljajev za dohodke iz delovnega razmerja"),
            font(9, true));
     heading(b, 8, QStringLiteral("PODATKI O IZPLAČEVALCU"));
-    b.fill(0, 8, 139, kLine, kGrey);
+    b.fill(0, 8, 139, kLine, QColor(225, 225, 225));
     b.text(140, 9, 23, kLine, QStringLiteral("šifra uslužbenca "), font(7));
     b.text(140, 13, 23, kLine, QStringLiteral("davčne uprave"), font(7));
     b.box(163, 9, 26, 10);

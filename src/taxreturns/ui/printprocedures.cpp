@@ -6,6 +6,7 @@
 #include "platform/ui/message.h"
 #include "taxreturns/print/payrolltax.h"
 #include "taxreturns/print/rek1.h"
+#include "taxreturns/print/rek2.h"
 
 #include <memory>
 
@@ -26,6 +27,7 @@ QString procedureName(PrintedReturn kind)
     switch (kind) {
     case PrintedReturn::Rek1: return QStringLiteral("R_Rek_1");
     case PrintedReturn::Rek1Before2006: return QStringLiteral("R_Rek_1_2006");
+    case PrintedReturn::Rek2: return QStringLiteral("R_Rek_2");
     case PrintedReturn::PayrollTax: break;
     }
     return QStringLiteral("R_Davek_Na_Vudar");
@@ -39,16 +41,21 @@ ReturnPrint::ReturnPrint(PrintedReturn kind, mz::Context &ctx) : mz::Window(proc
 
 bool ReturnPrint::init()
 {
-    const PLACA &run = ctx().buf<PLACA>();
     const QString path = ctx().store().path();
     const qint16 company = GLO::SIFRAPODJETJE.get();
     QWidget *parent = parentWidget() ? parentWidget()->window() : nullptr;
     QString error;
-    if (kind_ == PrintedReturn::PayrollTax) {
+    if (kind_ == PrintedReturn::Rek2) {
+        print::R_Rek_2 report(path, ctx().buf<REK2>().ID_REK2, company);
+        runner()(report, parent);
+        error = report.error();
+    } else if (kind_ == PrintedReturn::PayrollTax) {
+        const PLACA &run = ctx().buf<PLACA>();
         print::R_Davek_Na_Vudar report(path, run.LETO, run.MESEC, company);
         runner()(report, parent);
         error = report.error();
     } else {
+        const PLACA &run = ctx().buf<PLACA>();
         print::R_Rek_1 report(path, run.LETO, run.MESEC, company,
                               kind_ == PrintedReturn::Rek1 ? print::Rek1Layout::Current
                                                            : print::Rek1Layout::Before2006);

@@ -14,6 +14,7 @@ void registerProcedures()
                         [](Context &c) { return new ReturnPrint(PrintedReturn::Rek1Before2006, c); });
     mz::procedures::add(QStringLiteral("R_Davek_Na_Vudar"),
                         [](Context &c) { return new ReturnPrint(PrintedReturn::PayrollTax, c); });
+    mz::procedures::add(QStringLiteral("R_Rek_2"), [](Context &c) { return new ReturnPrint(PrintedReturn::Rek2, c); });
     mz::procedures::add(QStringLiteral("T_PregledSifrantDavekNaVudar"),
                         [](Context &c) { return new T_PregledSifrantDavekNaVudar(c); });
     mz::procedures::add(QStringLiteral("F_SifrantDavekNaVudar"), [](Context &c) { return new F_SifrantDavekNaVudar(c); });

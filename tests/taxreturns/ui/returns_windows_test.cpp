@@ -5,6 +5,7 @@
 #include "data/globals/glo.h"
 #include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
+#include "returns_folder.h"
 #include "payroll/runs/access.h"
 #include "platform/report/bandwriter.h"
 #include "platform/signin/users.h"
@@ -29,43 +30,9 @@
 
 using namespace mz;
 using namespace taxreturns::ui;
+using returnstest::Folder;
 
 namespace {
-
-const QString kArea = QStringLiteral("Mezdovar | Main");
-
-struct Folder {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
-    std::unique_ptr<signin::UserStore> users;
-    qint32 admin = 0;
-    qint32 clerk = 0;
-    qint32 current = 0;
-
-    Folder()
-    {
-        setSettingsPath(dir.filePath("Mezdovar.INI"));
-        GLO::SIFRAPODJETJE = fixtures::kCompany;
-        db = std::make_unique<Database>(dir.filePath("data.db"), data::allTables());
-        Database::setInstance(db.get());
-        fixtures::buildCompany(store());
-        users = std::make_unique<signin::UserStore>(dir.filePath("uporabniki.db"));
-        users->addUser(kArea, "skrbnik", "Skrbnik", "geslo1", signin::Level::Administrator);
-        users->addUser(kArea, "referent", "Referent", "geslo2", signin::Level::User);
-        admin = users->login(kArea, "skrbnik", "geslo1");
-        clerk = users->login(kArea, "referent", "geslo2");
-        signin::UserStore::setInstance(users.get());
-        payroll::runs::setSignedInHandleSource([this] { return current; });
-        current = admin;
-    }
-    ~Folder()
-    {
-        payroll::runs::setSignedInHandleSource({});
-        signin::UserStore::setInstance(nullptr);
-        Database::setInstance(nullptr);
-    }
-    Store &store() { return db->store(); }
-};
 
 void type(Form &f, const char *field, const QString &text)
 {

@@ -1,0 +1,18 @@
+#include "taxreturns/rek2/ui/procedures.h"
+
+#include "platform/ui/procedures.h"
+#include "taxreturns/rek2/ui/returnwindows.h"
+#include "taxreturns/rek2/ui/serviceview.h"
+
+namespace taxreturns::rek2::ui {
+
+void registerProcedures()
+{
+    using mz::Context;
+    mz::procedures::add(QStringLiteral("T_REK2"), [](Context &c) { return new T_REK2(c); });
+    mz::procedures::add(QStringLiteral("F_REK2"), [](Context &c) { return new F_REK2(c); });
+    mz::procedures::add(QStringLiteral("T_REK2_Pregled"), [](Context &c) { return new T_REK2_Pregled(c); });
+    mz::procedures::add(QStringLiteral("F_REK2_Pregled"), [](Context &c) { return new F_REK2_Pregled(c); });
+}
+
+} // namespace taxreturns::rek2::ui

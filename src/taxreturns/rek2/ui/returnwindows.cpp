@@ -1,0 +1,251 @@
+#include "taxreturns/rek2/ui/returnwindows.h"
+
+#include "data/tables.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "taxreturns/rek2/returns.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+
+namespace taxreturns::rek2::ui {
+
+using mz::FieldFormat;
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::ListDef;
+using mz::list::Locator;
+using mz::list::Tab;
+
+namespace {
+
+const QString kPrint = QStringLiteral("F9 &REK 2 ");
+const QString kOrders = QStringLiteral("  Priprava virmanov");
+const QString kFile = QStringLiteral("Priprava za eDavke");
+
+struct Entry {
+    const char *label;
+    const char *field;
+    FieldFormat format;
+    bool beside = false;   // in the row of the entry before it
+};
+
+// The tip names the entry's line: its label without the colon.
+QString tipOf(const char *label)
+{
+    QString t = QString::fromUtf8(label).trimmed();
+    while (t.endsWith(u':'))
+        t.chop(1);
+    return t.trimmed();
+}
+
+void addEntries(mz::Form &form, std::initializer_list<Entry> entries)
+{
+    for (const Entry &e : entries) {
+        const QString label = QString::fromUtf8(e.label);
+        mz::FormField &f = e.beside ? form.addFieldBeside(label, QString::fromLatin1(e.field), e.format)
+                                    : form.addField(label, QString::fromLatin1(e.field), e.format);
+        f.editor()->setToolTip(tipOf(e.label));
+    }
+}
+
+QList<mz::ChoiceItem> kindChoices()
+{
+    QList<mz::ChoiceItem> out;
+    for (const IncomeKind &k : incomeKinds())
+        out << mz::ChoiceItem{int(k.kind), QStringLiteral("%1 - %2").arg(k.kind).arg(k.name)};
+    return out;
+}
+
+} // namespace
+
+ListDef rek2List()
+{
+    auto d = ListDef::of<REK2>(QStringLiteral("T_REK2"), QStringLiteral("REK 2"));
+    d.columns << Column::of(QStringLiteral("ID"), "REK2", "ID_REK2", Format::whole())
+              << Column::of(QStringLiteral("Tip"), "REK2", "TIPPREJEMEK", Format::whole())
+              << Column::of(QStringLiteral("Vrsta"), "REK2", "REK2_010")
+              << Column::of(QStringLiteral("Obdobje"), "REK2", "REK2_011")
+              << Column::of(QStringLiteral("Datum"), "REK2", "REK2_012", Format::date())
+              << Column::of(QStringLiteral("Število"), "REK2", "REK2_013", Format::whole())
+              << Column::of(QStringLiteral("Neto izplačila"), "REK2", "REK2_016", Format::amount())
+              << Column::of(QStringLiteral("Bruto"), "REK2", "REK2_101", Format::amount());
+    d.tabs << Tab{QStringLiteral("REK 2"), REK2::KEY_ID, {}, Locator::Step};
+    d.buttons = {{mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Brisanje")}};
+    d.closeText = QStringLiteral("F10 &Zapri");
+    return d;
+}
+
+// ---- T_REK2 ---------------------------------------------------------------------
+
+T_REK2::T_REK2(mz::Context &ctx)
+    : ListWindow(QStringLiteral("T_REK2"), ctx, rek2List(), [](mz::Context &c) { return new F_REK2(c); })
+{
+    setCloseKey(Qt::Key_F10);
+}
+
+bool T_REK2::init()
+{
+    if (!ListWindow::init())
+        return false;
+    list()->view()->setToolTip(QStringLiteral("Seznam REK2 "));
+    // Each button goes in front of the ones added before it: added last to first.
+    list()->addButton(kFile, [this] { callForHighlighted(QStringLiteral("W_REK2_XML")); });
+    list()->addButton(kOrders, [this] { callForHighlighted(QStringLiteral("W_REK2_Priprava_Virman")); });
+    list()->addButton(kPrint, [this] { callForHighlighted(QStringLiteral("R_Rek_2")); });
+    return true;
+}
+
+QPushButton *T_REK2::button(const QString &text) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+void T_REK2::callForHighlighted(const QString &procedure)
+{
+    const int row = list()->currentRow();
+    if (row < 0)
+        return;
+    try {
+        if (!ctx().store().fetchRow(ctx().buf<REK2>(), list()->model().rowId(row))) {
+            list()->refresh();   // deleted meanwhile
+            return;
+        }
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+    ctx().GlobalRequest = 0;
+    mz::callProcedure(procedure, *this);
+    list()->refresh();
+    list()->view()->setFocus(Qt::OtherFocusReason);
+}
+
+bool T_REK2::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F9 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list()) {
+        callForHighlighted(QStringLiteral("R_Rek_2"));
+        return true;
+    }
+    return ListWindow::keyCommand(w, e);
+}
+
+// ---- F_REK2 ---------------------------------------------------------------------
+
+F_REK2::F_REK2(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK2"), ctx, ctx.buf<REK2>())
+{
+    setWindowTitle(QStringLiteral("Form REK2"));
+    setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
+    okButton()->setToolTip(QStringLiteral("Accept data and close the window"));
+    cancelButton()->setToolTip(QStringLiteral("Cancel operation"));
+
+    addTab(QStringLiteral("&1 Splošno"));
+    addEntries(*this, {{"Številka REK2:", "ID_REK2", FieldFormat::Whole}});
+    addField(QStringLiteral("Tip dokumenta:"), QStringLiteral("TIPPREJEMEK"), FieldFormat::Choice, kindChoices())
+        .editor()
+        ->setToolTip(QStringLiteral("Tip dokumenta"));
+    field(QStringLiteral("ID_REK2")).readOnly();
+    addEntries(*this, {{"010 Vrsta dohodka:", "REK2_010", FieldFormat::Text}});
+    addField(QStringLiteral("010a Povprečenje:"), QStringLiteral("REK2_010A"), FieldFormat::Choice,
+             {{QStringLiteral("NE"), QStringLiteral("NE")}, {QStringLiteral("DA"), QStringLiteral("DA")}})
+        .editor()
+        ->setToolTip(QStringLiteral("010a Povprečenje"));
+    addEntries(*this, {
+                          {"011 Izplačilo za mesec/leto :", "REK2_011", FieldFormat::Text},
+                          {"012 Datum izplačila :", "REK2_012", FieldFormat::Date},
+                          {"012a Datum plačila davkov:", "REK2_012A", FieldFormat::Date},
+                          {"012b Zaporedna številka delnega plačila:", "REK2_012B", FieldFormat::Whole},
+                          {"013 Število oseb - rezidentov:", "REK2_013", FieldFormat::Whole},
+                          {"014 Število oseb - nerezidentov:", "REK2_014", FieldFormat::Whole},
+                          {"015a Število zavarovancev ZZ:", "REK2_015A", FieldFormat::Whole},
+                          {"015b Število zavarovancev PIZ:", "REK2_015B", FieldFormat::Whole},
+                          {"016 Neto izplačilo", "REK2_016", FieldFormat::Amount},
+                      });
+
+    addTab(QStringLiteral("&2 Dohodki"));
+    addEntries(*this, {
+                          {"101 Dohodek", "REK2_101", FieldFormat::Amount},
+                          {"102 Dohodek kultura in novinarji:", "REK2_102", FieldFormat::Amount},
+                          {"103 Dohodek, izplačan nerezidentom:", "REK2_103", FieldFormat::Amount},
+                          {"104 Dohodek, od katerega ni davka", "REK2_104", FieldFormat::Amount},
+                          {"105 Bonitete", "REK2_105", FieldFormat::Amount},
+                          {"106 Normirani stroški:", "REK2_106", FieldFormat::Amount},
+                          {"106 Normirani stroški:", "REK2_106_STOPNJA", FieldFormat::Percent},
+                          {"107 Davčna osnova:", "REK2_107", FieldFormat::Amount},
+                          {"108 Davčna osnova - nerezidenti:", "REK2_108", FieldFormat::Amount},
+                          {"109 Davčna osnova - rezidenti:", "REK2_109", FieldFormat::Amount},
+                          {"110 Davčna osnova - zavezanci:", "REK2_110", FieldFormat::Amount},
+                      });
+
+    addTab(QStringLiteral("&3 Davki in prispevki"));
+    addEntries(*this, {
+                          {"201 Davek po splošni stopnji:", "REK2_201_STOPNJA", FieldFormat::Percent},
+                          {"201 Davek po splošni stopnji:", "REK2_201", FieldFormat::Amount, true},
+                          {"202 Davek odbit - plačan v tujini:", "REK2_202", FieldFormat::Amount},
+                          {"203 Davek po znižani stopnji:", "REK2_203_STOPNJA", FieldFormat::Percent},
+                          {"203 Davek po znižani stopnji:", "REK2_203", FieldFormat::Amount, true},
+                          {"204 Davek po nižji stopnji:", "REK2_204_STOPNJA", FieldFormat::Percent},
+                          {"204 Davek po nižji stopnji:", "REK2_204", FieldFormat::Amount, true},
+                          {"205 Za plačilo:", "REK2_205", FieldFormat::Amount},
+                      });
+    addField(QStringLiteral("205 TRR za plačilo davkov:"), QStringLiteral("REK2_205R"), FieldFormat::Text)
+        .editor()
+        ->setToolTip(QStringLiteral("TRR in sklic za plačilo davkov"));
+    addEntries(*this, {
+                          {"221 Pokojninsko in invalidsko zavarovanje:", "REK2_221_STOPNJA", FieldFormat::Percent},
+                          {"221 Pokojninsko in invalidsko zavarovanje:", "REK2_221", FieldFormat::Amount, true},
+                          {"221 TRR za plačilo:", "REK2_221R", FieldFormat::Text},
+                          {"222 Zdravstveno zavarovanje", "REK2_222_STOPNJA", FieldFormat::Percent},
+                          {"222 Zdravstveno zavarovanje", "REK2_222", FieldFormat::Amount, true},
+                          {"222 TRR za plačilo:", "REK2_222R", FieldFormat::Text},
+                          {"Posebni davek osnova", "REK2_POSEBNIDAVEKOSNOVA", FieldFormat::Amount},
+                          {"Posebni davek stopnja:", "REK2_POSEBNIDAVEKSTOPNJA", FieldFormat::Percent},
+                          {"Posebni davek", "REK2_POSEBNIDAVEK", FieldFormat::Amount},
+                      });
+}
+
+bool F_REK2::init()
+{
+    // The kind is chosen for a return added by hand; a return's kind never changes, as
+    // its records are of that kind.
+    field(QStringLiteral("TIPPREJEMEK")).readOnly(ctx().GlobalRequest != mz::InsertRecord);
+    return mz::Form::init();
+}
+
+void F_REK2::primeRecord()
+{
+    REK2 &r = ctx().buf<REK2>();
+    r.ID_REK2 = nextReturnNumber(ctx().store());
+    r.REK2_010A = QStringLiteral("NE");
+}
+
+bool F_REK2::beforeSave()
+{
+    if (request() != mz::InsertRecord)
+        return true;
+    REK2 &r = ctx().buf<REK2>();
+    if (!isIncomeKind(r.TIPPREJEMEK)) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), QStringLiteral("Izberite tip dokumenta."),
+                    mz::MessageIcon::Warning);
+        field(QStringLiteral("TIPPREJEMEK")).editor()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // Another clerk may have built a return since the form opened: the number is taken
+    // again as the row is added.
+    r.ID_REK2 = nextReturnNumber(ctx().store());
+    refresh();
+    return true;
+}
+
+void F_REK2::deleteRow() { deleteReturn(ctx().store(), ctx().buf<REK2>()); }
+
+} // namespace taxreturns::rek2::ui

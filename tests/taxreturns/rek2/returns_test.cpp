@@ -1,0 +1,108 @@
+// Deleting a REK-2 return gives back exactly the records it reported, in one
+// transaction with the row's deletion; and the number the next return takes.
+
+#include "fixtures/company_folder.h"
+#include "taxreturns/rek2/returns.h"
+
+#include <QSqlQuery>
+
+#include <map>
+
+using taxreturns::rek2::deleteReturn;
+using taxreturns::rek2::nextReturnNumber;
+
+namespace {
+
+class Rek2Returns : public fixtures::CompanyTest {
+protected:
+    void SetUp() override { fixtures::addOtherIncomeReturns(*store); }
+
+    REK2 row(qint32 number, quint8 kind = 0)
+    {
+        REK2 r;
+        mz::Where w = mz::Where().eq("ID_REK2", number);
+        if (kind)
+            w.eq("TIPPREJEMEK", kind);
+        EXPECT_TRUE(store->fetchFirst(r, w, &REK2::KEY_ID.def())) << number;
+        return r;
+    }
+    // Record -> the number of the return that reported it.
+    std::map<qint32, qint32> marks()
+    {
+        std::map<qint32, qint32> out;
+        DRUGIPREJEMKI d;
+        for (mz::Cursor c = store->read(DRUGIPREJEMKI::KEYID); c.next(d);)
+            out[d.ID] = d.ID_REK2;
+        return out;
+    }
+    QList<qint32> numbers()
+    {
+        QList<qint32> out;
+        REK2 r;
+        for (mz::Cursor c = store->read(REK2::KEY_ID); c.next(r);)
+            out << r.ID_REK2;
+        return out;
+    }
+};
+
+TEST_F(Rek2Returns, DeleteGivesBackExactlyTheReturnsRecords)
+{
+    REK2 contract = row(fixtures::kRek2ContractWork);
+    EXPECT_EQ(deleteReturn(*store, contract), 2);
+    EXPECT_EQ(numbers(), QList<qint32>({fixtures::kRek2Rent, fixtures::kRek2Authors}));
+    EXPECT_EQ(marks(), (std::map<qint32, qint32>{{1, 1}, {2, 1}, {3, 0}, {4, 0}, {5, 3}, {6, 0}, {7, 0}}));
+
+    // A return that reported nothing (added by hand) goes alone.
+    REK2 empty;
+    empty.ID_REK2 = 9;
+    empty.TIPPREJEMEK = 4;
+    store->add(empty);
+    EXPECT_EQ(deleteReturn(*store, empty), 0);
+    EXPECT_EQ(store->count(REK2::table(), mz::Where().eq("ID_REK2", 9)), 0);
+}
+
+TEST_F(Rek2Returns, AFailedDeleteChangesNothing)
+{
+    const auto before = marks();
+    store->exec(QStringLiteral("CREATE TRIGGER rek2_locked BEFORE DELETE ON REK2 BEGIN SELECT RAISE(ABORT, 'zaklenjeno'); END"));
+    REK2 rent = row(fixtures::kRek2Rent);
+    EXPECT_THROW(deleteReturn(*store, rent), mz::StoreError);
+    EXPECT_EQ(marks(), before);
+    EXPECT_EQ(numbers().size(), 3);
+    EXPECT_EQ(store->transactionDepth(), 0);
+}
+
+TEST_F(Rek2Returns, TwoReturnsOfOneNumberKeepEachOthersRecords)
+{
+    // Two clerks' builds at once can give two returns one number: kind 1 and kind 2.
+    REK2 twin;
+    twin.ID_REK2 = fixtures::kRek2Rent;
+    twin.TIPPREJEMEK = 2;
+    store->add(twin);
+    DRUGIPREJEMKI d;
+    d.ID = 8;
+    d.TIPPREJEMEK = 2;
+    d.ID_REK2 = fixtures::kRek2Rent;
+    store->add(d);
+
+    REK2 rent = row(fixtures::kRek2Rent, 1);
+    EXPECT_EQ(deleteReturn(*store, rent), 2);
+    EXPECT_EQ(marks().at(1), 0);
+    EXPECT_EQ(marks().at(8), fixtures::kRek2Rent);
+    // The last return of the number gives back whatever still carries it.
+    REK2 authors = row(fixtures::kRek2Rent, 2);
+    EXPECT_EQ(deleteReturn(*store, authors), 1);
+    EXPECT_EQ(marks().at(8), 0);
+}
+
+TEST_F(Rek2Returns, NextNumberIsOneMoreThanTheHighest)
+{
+    EXPECT_EQ(nextReturnNumber(*store), 4);
+    REK2 last = row(fixtures::kRek2Authors);
+    deleteReturn(*store, last);
+    EXPECT_EQ(nextReturnNumber(*store), 3);
+    store->removeWhere(REK2::table(), mz::Where());
+    EXPECT_EQ(nextReturnNumber(*store), 1);
+}
+
+} // namespace
