@@ -1,6 +1,7 @@
 #include "taxreturns/rek1mgmt/managementreturn.h"
 
 #include "data/globals/glo.h"
+#include "data/runheader.h"
 #include "payroll/payrun.h"
 #include "payments/orders.h"
 
@@ -56,21 +57,7 @@ void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year)
     pla.PROCENTPRISPEVKOVIZBOD = payroll::employeeContributionPercent(store);
 }
 
-qint64 deleteReturn(mz::Store &store, PLACA &pla)
-{
-    mz::Transaction tx(store);
-    const qint32 number = pla.ID_REK;
-    store.remove(pla);
-    qint64 released = 0;
-    if (number != 0 && store.count(PLACA::table(), mz::Where().eq("ID_REK", number)) == 0) {
-        QSqlQuery q = store.exec(
-            QStringLiteral("UPDATE DRUGIPREJEMKI SET ID_REK1 = 0 WHERE ID_REK1 = ? AND TIPPREJEMEK = ?"),
-            {number, int(kManagementKind)});
-        released = q.numRowsAffected();
-    }
-    tx.commit();
-    return released;
-}
+qint64 deleteReturn(mz::Store &store, PLACA &pla) { return data::deleteRunHeader(store, pla); }
 
 QString rek1PeriodText(qint32 year, int month)
 {

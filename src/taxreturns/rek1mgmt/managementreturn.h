@@ -4,12 +4,13 @@
 // reports (DRUGIPREJEMKI of kind 5) carry its number in DRU:ID_REK1; 0 means not yet
 // reported.
 
+#include "data/runheader.h"
 #include "data/tables.h"
 #include "platform/store/store.h"
 
 namespace taxreturns::rek1mgmt {
 
-constexpr quint8 kManagementKind = 5;
+constexpr quint8 kManagementKind = data::kManagementReturnKind;
 constexpr int kFirstPseudoMonth = 51;
 constexpr int kLastPseudoMonth = 255;   // PLA:MESEC is one byte
 

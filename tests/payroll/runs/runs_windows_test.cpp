@@ -5,6 +5,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_database.h"
+#include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
 #include "payroll/runs/access.h"
 #include "payslips/deletion.h"
@@ -60,7 +61,7 @@ struct Folder {
         f.company = &fixtures::CompanyDatabase::fresh(
             {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
              &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &PLACAZBIR::table(),
-             &PLACAREKAPITULACIJA::table(), &SPPRISPEVKIREK::table()});
+             &PLACAREKAPITULACIJA::table(), &SPPRISPEVKIREK::table(), &DRUGIPREJEMKI::table()});
         GLO::LETO = 2012;
         GLO::MESEC = 3;
         f.current = f.admin;
@@ -126,6 +127,7 @@ private slots:
     void newHeaderWithItsDefaultsAndHours();
     void holidayAllowanceGroupOfAStoredRun();
     void runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone();
+    void managementReturnDeletedWithItsContractsReleased();
     void deletionAsksAndDeletesOneRun_data();
     void deletionAsksAndDeletesOneRun();
     void deletionFailureLeavesBothRunsWhole();
@@ -327,6 +329,50 @@ void RunsWindowsTest::runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone()
     QCOMPARE(messages.messages()[0].text, Form::deleteQuestion());
     QCOMPARE(storedHeader(data.store(), 2012, 4).LETO, 0);
     QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
+    w->close();
+}
+
+// A management return deleted from the pay-run list gives its contracts back to be
+// reported again, as its own list does; other kinds' records keep their number.
+void RunsWindowsTest::managementReturnDeletedWithItsContractsReleased()
+{
+    Folder &data = Folder::fresh();
+    Store &s = data.store();
+    fixtures::addManagementContracts(s);
+    DRUGIPREJEMKI work;
+    work.ID = fixtures::kContractWork;
+    QVERIFY(s.fetch(DRUGIPREJEMKI::KEYID, work));
+    work.ID_REK1 = fixtures::kReportedReturn;   // a contract-work record carrying the same number
+    s.put(work);
+    runstest::addHeader(s, 2012, 51, 5);
+    PLACA ret = storedHeader(s, 2012, 51);
+    ret.ID_REK = fixtures::kReportedReturn;
+    s.put(ret);
+    const auto markOf = [&](qint32 id) {
+        DRUGIPREJEMKI d;
+        d.ID = id;
+        return s.fetch(DRUGIPREJEMKI::KEYID, d) ? d.ID_REK1 : -1;
+    };
+
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    w->list()->model().setTab(2);
+    bool answer = false;
+    MessageRecorder messages([&](const Message &) { return answer ? YesButton : NoAnswerButton; });
+    w->list()->setCurrentRow(0);
+    QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCancelled));
+    QCOMPARE(storedHeader(s, 2012, 51).ID_REK, fixtures::kReportedReturn);
+    QCOMPARE(markOf(fixtures::kManagementReported), fixtures::kReportedReturn);
+
+    answer = true;
+    w->list()->setCurrentRow(0);
+    QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCompleted));
+    QCOMPARE(messages.messages().size(), 2);
+    QCOMPARE(messages.messages()[1].text, Form::deleteQuestion());
+    QCOMPARE(storedHeader(s, 2012, 51).LETO, 0);
+    QCOMPARE(markOf(fixtures::kManagementReported), 0);
+    QCOMPARE(markOf(fixtures::kContractWork), fixtures::kReportedReturn);
     w->close();
 }
 

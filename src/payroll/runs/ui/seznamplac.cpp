@@ -1,6 +1,7 @@
 #include "payroll/runs/ui/seznamplac.h"
 
 #include "data/globals/glo.h"
+#include "data/runheader.h"
 #include "data/tables_payroll.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
@@ -197,11 +198,31 @@ bool F_SeznamPlac::init()
             finish(mz::RequestCancelled);
             return false;
         }
+        takeRequest();
+        deleteHeader();
+        return false;
     }
     if (!mz::Form::init())
         return false;
     showHolidayAllowanceGroup();
     return true;
+}
+
+// A management return's contracts are released with it, so they can be reported again.
+void F_SeznamPlac::deleteHeader()
+{
+    if (!mz::ask(this, QStringLiteral(" Potrditev"), deleteQuestion())) {
+        finish(mz::RequestCancelled);
+        return;
+    }
+    try {
+        data::deleteRunHeader(ctx().store(), header(ctx()));
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        finish(mz::RequestCancelled);
+        return;
+    }
+    finish(mz::RequestCompleted);
 }
 
 void F_SeznamPlac::primeRecord() { primeListHeader(ctx().store(), header(ctx()), GLO::LETO.get(), GLO::MESEC.get()); }

@@ -39,6 +39,7 @@ protected:
 
 private:
     void showHolidayAllowanceGroup();
+    void deleteHeader();
 
     QGroupBox *regres_ = nullptr;
     std::unique_ptr<PLACA> stored_;   // the stored row a change started from

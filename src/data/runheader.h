@@ -1,0 +1,20 @@
+#pragma once
+// Deleting a pay-run row (PLACA) wherever a list offers it. A management REK-1 return
+// is a row of kind 5 whose number (ID_REK) its management contracts (DRUGIPREJEMKI of
+// kind 5) carry in ID_REK1; deleting it must give those contracts back to the
+// unreported ones, or they could never be reported again.
+
+#include "data/tables.h"
+#include "platform/store/store.h"
+
+namespace data {
+
+constexpr quint8 kManagementReturnKind = 5;
+
+// Deletes the stored row `pla` was read from and, when it is a management return, in
+// the same transaction releases the contracts it reported (none while another row
+// still carries its number). Returns how many contracts were released. Throws
+// mz::StoreError; nothing is changed then.
+qint64 deleteRunHeader(mz::Store &store, PLACA &pla);
+
+} // namespace data
