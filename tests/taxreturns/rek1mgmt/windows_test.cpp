@@ -127,6 +127,7 @@ private slots:
     void printsAManagementReturn();
     void formHoursRule();
     void insertIsPrimedAsManagementReturn();
+    void changeKeepsTheNumberItsContractsCarry();
     void deleteReleasesContracts();
     void ordersWindowPreparesTheHighlightedReturn();
 };
@@ -379,6 +380,66 @@ void Rek1WindowsTest::insertIsPrimedAsManagementReturn()
         QVERIFY(f.holidayAllowanceGroup()->isVisibleTo(&f));
         f.cancel();
     });
+    w->close();
+}
+
+// A return whose contracts carry its number keeps that number and its kind, and no
+// two rows share a number: the contracts would otherwise stay marked by a return that
+// no longer pays, prints or releases them.
+void Rek1WindowsTest::changeKeepsTheNumberItsContractsCarry()
+{
+    auto &db = freshCompany();
+    buildJune(db.store());   // number 8, month 51, three contracts
+    PLACA empty;
+    empty.LETO = 2012;
+    empty.MESEC = 52;
+    empty.TIP = 5;
+    empty.ID_REK = 30;   // a return without contracts
+    db.store().add(empty);
+    Context ctx(db.store());
+    QPointer<T_REK1> w = new T_REK1(ctx);
+    QVERIFY(w->open());
+    w->show();
+    const struct {
+        qint32 row;
+        const char *field;
+        QString typed;
+        QString refusal;   // empty: stored
+    } cases[] = {
+        {8, "ID_REK", "20", QStringLiteral("pogodb o poslovodenju: 3")},
+        {8, "TIP", "2", QStringLiteral("pogodb o poslovodenju: 3")},
+        {30, "ID_REK", "8", QStringLiteral("že ima drug obračun")},
+        {30, "ID_REK", "31", {}},
+    };
+    for (const auto &c : cases) {
+        w->list()->setCurrentRow(rowOfNumber(w->list()->model(), c.row));
+        MessageRecorder rec;
+        const int response =
+            fixtures::onWindow<F_REK1>([&] { return w->list()->runRequest(ChangeRecord); }, [&](F_REK1 &f) {
+                if (qstrcmp(c.field, "TIP") == 0) {
+                    for (QRadioButton *b : f.field("TIP").editor()->findChildren<QRadioButton *>())
+                        if (b->text() == QLatin1String("Regres"))
+                            b->click();
+                } else {
+                    type(f, c.field, c.typed);
+                }
+                f.save();
+                if (f.isOpen())
+                    f.cancel();
+            });
+        if (c.refusal.isEmpty()) {
+            QCOMPARE(response, int(RequestCompleted));
+            QCOMPARE(rec.messages().size(), 0);
+        } else {
+            QCOMPARE(response, int(RequestCancelled));
+            QCOMPARE(rec.messages().size(), 1);
+            QVERIFY2(rec.messages().first().text.contains(c.refusal), qPrintable(rec.messages().first().text));
+        }
+        w->list()->refresh();
+    }
+    QCOMPARE(db.store().count(PLACA::table(), Where().eq("ID_REK", 8).eq("TIP", 5)), 1);
+    QCOMPARE(db.store().count(DRUGIPREJEMKI::table(), Where().eq("ID_REK1", 8)), 3);
+    QCOMPARE(db.store().count(PLACA::table(), Where().eq("ID_REK", 31)), 1);
     w->close();
 }
 

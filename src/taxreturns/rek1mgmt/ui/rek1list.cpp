@@ -250,17 +250,23 @@ bool F_REK1::beforeSave()
         field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    // A valid period, and none that another run or return already has.
+    // A valid period, and none that another run or return already has; a number of its
+    // own, kept while contracts carry it.
     QString refusal;
+    QString focus = QStringLiteral("MESEC");
     try {
         refusal = payroll::runs::headerRefusal(ctx().store(), ctx().buf<PLACA>(), stored_.get());
+        if (refusal.isEmpty()) {
+            refusal = returnRefusal(ctx().store(), ctx().buf<PLACA>(), stored_.get());
+            focus = QStringLiteral("ID_REK");
+        }
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;
     }
     if (!refusal.isEmpty()) {
         mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
-        field(QStringLiteral("MESEC")).editor()->setFocus(Qt::OtherFocusReason);
+        field(focus).editor()->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
