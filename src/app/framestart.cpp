@@ -1,6 +1,6 @@
 #include "app/framestart.h"
 
-#include "app/settings_catalogue.h"
+#include "data/settings/catalogue.h"
 #include "app/upgrades/repairs.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+using namespace data::settings;
 
 namespace app {
 

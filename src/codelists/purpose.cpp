@@ -1,6 +1,6 @@
 #include "codelists/purpose.h"
 
-#include "codelists/tables.h"
+#include "data/tables.h"
 #include "platform/store/store.h"
 
 namespace codelists {

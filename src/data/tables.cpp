@@ -1,7 +1,5 @@
 #include "data/tables.h"
 
-#include "codelists/tables.h"
-
 namespace data {
 
 QList<const mz::TableDef *> allTables()
@@ -68,7 +66,17 @@ QList<const mz::TableDef *> allTables()
         &DELOVNODOVOLJENJE::table(),
         &DELOVNICAS::table(),
         &STROSKIDELA::table(),
-    } + codelists::ownTables();
+        &PARTNER::table(),
+        &NAMEN::table(),
+        &IZDATKI::table(),
+        &KODANAMENA::table(),
+        &KATEGORIJANAMENA::table(),
+        &SKUPINEKOD::table(),
+        &ZADRZANOST::table(),
+        &UPORABNIK::table(),
+        &DOHODNINASEZNAM::table(),
+        &ZAVEZANCIPLACA::table(),
+    };
 }
 
 const QList<Alias> &aliases()

@@ -82,13 +82,13 @@ Decimal percent(const Decimal &p) { return p / Decimal(100); }
 
 // The "Dodatek" percents in the order of kSupplements (the settings keep them as
 // Sunday, holiday, night, afternoon).
-Decimal supplementPercent(const app::CalculationSettings &s, int i)
+Decimal supplementPercent(const data::settings::CalculationSettings &s, int i)
 {
     static const int order[] = {3, 2, 1, 0};
     return percent(s.dodatek[order[i]]);
 }
 
-void pricedByRate(OBRACUN &obr, const Decimal &rate, const app::CalculationSettings &s)
+void pricedByRate(OBRACUN &obr, const Decimal &rate, const data::settings::CalculationSettings &s)
 {
     for (const HourCode &c : kPlainHours)
         obr.*c.amount = rate * (obr.*c.hours);
@@ -268,7 +268,7 @@ QString zeroHoursText(int year, int month)
         .arg(year);
 }
 
-void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const app::CalculationSettings &s,
+void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const data::settings::CalculationSettings &s,
                         bool netMode)
 {
     if (!netMode) {
@@ -322,7 +322,7 @@ void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, cons
     obr.STEVILOUR = total;
 }
 
-void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const app::CalculationSettings &s,
+void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const data::settings::CalculationSettings &s,
                        bool netMode)
 {
     // Last month's hours and the inputs that do not carry over.
@@ -404,12 +404,12 @@ void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla)
 
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events)
 {
-    const app::CalculationSettings s = app::readCalculationSettings(app::SettingReader::Preparation);
+    const data::settings::CalculationSettings s = data::settings::readCalculationSettings(data::settings::SettingReader::Preparation);
     return prepareMonth(ctx, year, month, events, s, GLO::NETOIZRACUN.get() != 0);
 }
 
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events,
-                               const app::CalculationSettings &s, bool netMode)
+                               const data::settings::CalculationSettings &s, bool netMode)
 {
     mz::Store &store = ctx.store();
     PreparationResult result;

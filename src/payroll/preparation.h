@@ -9,7 +9,7 @@
 // prepareMonth() works on a Context over a store and needs no window; the window runs
 // it as a batch job in one transaction.
 
-#include "app/calculation_settings.h"
+#include "data/settings/calculation.h"
 #include "data/tables_payroll.h"
 #include "data/tables_personnel.h"
 #include "platform/store/context.h"
@@ -94,15 +94,15 @@ QString zeroHoursText(int year, int month);
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events);
 // The same with the settings given.
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events,
-                               const app::CalculationSettings &settings, bool netMode);
+                               const data::settings::CalculationSettings &settings, bool netMode);
 
 // The rules applied to one row of an active worker, by the header's kind of run.
 void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
-                       const app::CalculationSettings &settings, bool netMode);
+                       const data::settings::CalculationSettings &settings, bool netMode);
 void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla);
 // The provisional amounts from the hours (the worker form repeats them). Needs a
 // header with total hours other than 0 unless in net mode.
 void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
-                        const app::CalculationSettings &settings, bool netMode);
+                        const data::settings::CalculationSettings &settings, bool netMode);
 
 } // namespace payroll

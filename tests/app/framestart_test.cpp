@@ -1,4 +1,5 @@
 #include "app/framestart.h"
+#include "data/settings/catalogue.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/store/database.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace app;
+using namespace data::settings;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The purpose-code check: ISO 20022 codes kept in the code lists.
 
 #include "codelists/purpose.h"
-#include "codelists/tables.h"
+#include "data/tables.h"
 #include "platform/store/store.h"
 
 #include <QTemporaryDir>
@@ -17,7 +17,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(ownTables());
+        store->ensureSchema(data::allTables());
     }
     void addCode(const char *code)
     {

@@ -378,7 +378,7 @@ TEST_F(Preparation, OtherKindsOfRunLeaveActiveRowsAsTheyWere)
 // The provisional amounts by the settings, on one row.
 TEST(ProvisionalAmounts, SettingsChooseTheRates)
 {
-    app::CalculationSettings s;
+    data::settings::CalculationSettings s;
     s.vnosBod = 1;
     s.izracun = 1;
     s.bolniskaDo = {dec("100"), dec("90"), dec("70")};

@@ -1,8 +1,10 @@
 #include "app/settings/printer.h"
 
-#include "app/settings_catalogue.h"
+#include "data/settings/catalogue.h"
 #include "platform/core/globals.h"
 #include "platform/core/inifile.h"
+
+using namespace data::settings;
 
 namespace app::settings {
 

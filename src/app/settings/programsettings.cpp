@@ -5,6 +5,8 @@
 #include <limits>
 #include <stdexcept>
 
+using namespace data::settings;
+
 namespace app::settings {
 
 using mz::Decimal;

@@ -4,7 +4,7 @@
 // the window's own defaults. The globals stay as they are while the copy is edited;
 // save() writes the files and only then puts the values into the globals.
 
-#include "app/settings_catalogue.h"
+#include "data/settings/catalogue.h"
 
 #include <QHash>
 #include <QList>
@@ -24,7 +24,7 @@ enum class Check {
 // One control of the window: the setting it edits, its label as the window shows it,
 // and the width the window holds it in (which is not always the file's).
 struct SettingField {
-    const Setting *setting = nullptr;
+    const data::settings::Setting *setting = nullptr;
     QString label;          // with '&' and ':' as in the window
     int digits = 0;         // a decimal's width in the window
     int places = 0;
@@ -33,8 +33,8 @@ struct SettingField {
 
     // The label without its '&' and closing ':' ("Ur za delovni dan").
     QString name() const;
-    bool isDecimal() const { return setting->type == SettingType::Decimal; }
-    bool isText() const { return setting->type == SettingType::Text; }
+    bool isDecimal() const { return setting->type == data::settings::SettingType::Decimal; }
+    bool isText() const { return setting->type == data::settings::SettingType::Text; }
 };
 
 // What is wrong with a value, for the message naming the field.
@@ -76,10 +76,10 @@ public:
     void save(const QString &programPath = {}, const QString &upnPath = {}) const;
 
     // The globals save() sets (for the tests and the window's own use).
-    static bool setsGlobalOnSave(const Setting &s);
+    static bool setsGlobalOnSave(const data::settings::Setting &s);
 
 private:
-    QHash<const Setting *, QString> values_;
+    QHash<const data::settings::Setting *, QString> values_;
 };
 
 // A value typed into a field, in the display form ("1.234,56") or the files' form:

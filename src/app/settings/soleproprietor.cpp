@@ -1,7 +1,9 @@
 #include "app/settings/soleproprietor.h"
 
-#include "app/settings_catalogue.h"
+#include "data/settings/catalogue.h"
 #include "platform/core/inifile.h"
+
+using namespace data::settings;
 
 namespace app::settings {
 

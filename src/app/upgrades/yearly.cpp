@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+using namespace data::settings;
+
 namespace app::upgrades {
 
 namespace {

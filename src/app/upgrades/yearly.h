@@ -13,7 +13,7 @@
 // fails (or the run is stopped through its progress callback) the data and the version
 // stay as they were. The settings file is written last, before the commit.
 
-#include "app/settings_catalogue.h"
+#include "data/settings/catalogue.h"
 #include "platform/core/decimal.h"
 #include "platform/store/store.h"
 
@@ -69,7 +69,7 @@ struct YearlyUpgrade {
     std::array<mz::Decimal, 7> childrenRelief;               // by DEL:STEVILOOTROK 0 to 6
     bool childrenReliefInEuros = false;   // 2006: euro amounts stored in tolars
     std::optional<AdditionalRelief> additionalRelief;
-    SettingReader reliefReader = SettingReader::StartUp;     // defaults of the re-read
+    data::settings::SettingReader reliefReader = data::settings::SettingReader::StartUp;     // defaults of the re-read
     bool euroChangeover = false;
 
     QString doneText() const;   // "Nadgradnja 2006 končana!"

@@ -1,7 +1,6 @@
 // Every code list of the library, one description each.
 
 #include "codelists/purpose.h"
-#include "codelists/tables.h"
 #include "codelists/ui/codelists.h"
 #include "data/tables.h"
 #include "platform/ui/procedures.h"

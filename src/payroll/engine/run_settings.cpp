@@ -7,7 +7,7 @@ namespace payroll {
 RunSettings RunSettings::current(const QString &iniPath)
 {
     RunSettings s;
-    s.calc = app::readCalculationSettings(app::SettingReader::Calculation, iniPath);
+    s.calc = data::settings::readCalculationSettings(data::settings::SettingReader::Calculation, iniPath);
     s.netMode = GLO::NETOIZRACUN.get() == 1;
     s.waitingPercent = GLO::CAKANJEPROCENT.get();
     s.seniorityOnSickWithin30 = GLO::MINULODELOBOLNISKADO.get() == 1;

@@ -2,12 +2,12 @@
 // What a calculation run holds for its whole length: the calculation settings read
 // from the settings file when the run starts, and the program settings it uses.
 
-#include "app/calculation_settings.h"
+#include "data/settings/calculation.h"
 
 namespace payroll {
 
 struct RunSettings {
-    app::CalculationSettings calc;
+    data::settings::CalculationSettings calc;
     bool netMode = false;                   // gross from the entered net pay
     mz::Fixed<7, 2> waitingPercent;         // pay for waiting hours (code 002)
     bool seniorityOnSickWithin30 = false;   // seniority also on 060-062

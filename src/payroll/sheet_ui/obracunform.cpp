@@ -71,13 +71,13 @@ const char *const kRefreshing[] = {
 struct Limited {
     const char *field;
     const char *companion;
-    mz::Fixed<11, 2> app::CalculationSettings::*limit;
+    mz::Fixed<11, 2> data::settings::CalculationSettings::*limit;
 };
 const Limited kLimited[] = {
-    {"K081", "K051", &app::CalculationSettings::nagrada10},
-    {"K082", "K052", &app::CalculationSettings::nagrada20},
-    {"K083", "K053", &app::CalculationSettings::nagrada30},
-    {"K085", "K055", &app::CalculationSettings::solidarnost},
+    {"K081", "K051", &data::settings::CalculationSettings::nagrada10},
+    {"K082", "K052", &data::settings::CalculationSettings::nagrada20},
+    {"K083", "K053", &data::settings::CalculationSettings::nagrada30},
+    {"K085", "K055", &data::settings::CalculationSettings::solidarnost},
 };
 
 const char *const kBenefits[][2] = {
@@ -423,7 +423,7 @@ void F_ObracunVudar::hideField(const QString &name)
 bool F_ObracunVudar::init()
 {
     // 1. The settings, 2. the prompts, 3. the month's header: read before the row shows.
-    LOC.settings = app::readCalculationSettings(app::SettingReader::WorkerForm);
+    LOC.settings = data::settings::readCalculationSettings(data::settings::SettingReader::WorkerForm);
     LOC.VREDNOSTTOCKE = LOC.settings.vrednostTocke;
     LOC.PROCENTBOLNISKEDO1 = LOC.settings.bolniskaDo[0];
     LOC.PROCENTBOLNISKEDO2 = LOC.settings.bolniskaDo[1];

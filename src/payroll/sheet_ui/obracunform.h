@@ -30,7 +30,7 @@ public:
         mz::Fixed<5, 2> PROCENTBOLNISKEDO1, PROCENTBOLNISKEDO2, PROCENTBOLNISKEDO3;
         mz::Fixed<5, 2> PROCENTBOLNISKENAD1, PROCENTBOLNISKENAD2, PROCENTBOLNISKENAD3;
         mz::Fixed<11, 7> VREDNOSTTOCKE;
-        app::CalculationSettings settings;   // with the "Uredba" limits
+        data::settings::CalculationSettings settings;   // with the "Uredba" limits
     };
     const Local &local() const { return LOC; }
 

@@ -147,7 +147,7 @@ Days daysOf(const Decimal &hours, qint32 workerHoursPerDay)
 }
 
 void formProvisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
-                            const app::CalculationSettings &s, bool netMode)
+                            const data::settings::CalculationSettings &s, bool netMode)
 {
     const auto k021 = obr.K021;
     // The amounts from hours divide by the month's hours: without them only the

@@ -3,7 +3,7 @@
 // with the sheet when it opens and shows of each row, and what the worker form works
 // out while the clerk types.
 
-#include "app/calculation_settings.h"
+#include "data/settings/calculation.h"
 #include "data/tables_payroll.h"
 #include "data/tables_personnel.h"
 #include "platform/store/store.h"
@@ -59,7 +59,7 @@ Days daysOf(const mz::Decimal &hours, qint32 workerHoursPerDay);
 // the number of trips, and with no total hours in the header (or no header) the
 // amounts from hours are left as they are (only the hours done are summed).
 void formProvisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
-                            const app::CalculationSettings &s, bool netMode);
+                            const data::settings::CalculationSettings &s, bool netMode);
 
 // OBR:K000 := the sum of the benefits a) to h) (č included).
 void sumBenefits(OBRACUN &obr);

@@ -13,6 +13,7 @@
 
 using namespace app;
 using namespace app::settings;
+using namespace data::settings;
 using mz::Decimal;
 using mz::IniFile;
 

@@ -28,6 +28,7 @@
 using namespace app;
 using namespace app::settings;
 using namespace app::settings::ui;
+using namespace data::settings;
 using mz::IniFile;
 
 namespace {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace app::upgrades;
+using namespace data::settings;
 using upgrades_test::dec;
 using upgrades_test::UpgradeStore;
 

@@ -2,7 +2,7 @@
 // form, the worker window takes every payroll field of a worker, look-ups answer the
 // request protocol, and the forms refuse what does not fit.
 
-#include "codelists/tables.h"
+#include "data/tables.h"
 #include "codelists/ui/codelists.h"
 #include "fixtures/company_fixture.h"
 #include "platform/core/daycount.h"

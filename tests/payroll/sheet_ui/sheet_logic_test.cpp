@@ -194,7 +194,7 @@ TEST(WorkerFormTest, NetToGrossToTheCent)
 
 TEST(WorkerFormTest, ProvisionalAmounts)
 {
-    app::CalculationSettings s;   // "Vnos BOD" 1, "Koda 021" below
+    data::settings::CalculationSettings s;   // "Vnos BOD" 1, "Koda 021" below
     s.koda021 = dec("45.00");
     for (auto &p : s.nadure) p = 150;
     for (auto &p : s.dodatek) p = 50;

@@ -78,9 +78,9 @@ private:
     QPushButton *printer_ = nullptr;
     QPushButton *soleProprietor_;
     QLabel *printerName_ = nullptr;
-    QHash<const Setting *, QWidget *> controls_;
+    QHash<const data::settings::Setting *, QWidget *> controls_;
     QHash<QWidget *, const SettingField *> fieldOf_;
-    QHash<const Setting *, QButtonGroup *> groups_;
+    QHash<const data::settings::Setting *, QButtonGroup *> groups_;
 };
 
 } // namespace app::settings::ui

@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+using namespace data::settings;
+
 namespace app::upgrades::ui {
 
 // What the window gives its job and what the job leaves for the window.

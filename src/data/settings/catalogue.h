@@ -11,7 +11,7 @@
 #include <QString>
 #include <functional>
 
-namespace app {
+namespace data::settings {
 
 enum class SettingsFile { Program, Upn, Moznost };
 enum class SettingType { Byte, Short, Long, Decimal, Text };
@@ -84,4 +84,4 @@ void loadStartUpSettings(const QString &path = {});
 // defaults of the given reader (start-up, or after an upgrade).
 void loadReliefSettings(SettingReader reader, const QString &path = {});
 
-} // namespace app
+} // namespace data::settings

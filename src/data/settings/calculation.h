@@ -2,12 +2,12 @@
 // The calculation's own settings: read from Mezdovar.INI at the moment a reader
 // needs them (they have no globals), each reader with its own defaults.
 
-#include "app/settings_catalogue.h"
+#include "data/settings/catalogue.h"
 #include "platform/core/decimal.h"
 
 #include <array>
 
-namespace app {
+namespace data::settings {
 
 struct CalculationSettings {
     quint8 vnosBod = 1;                          // "Vnos BOD": 1 entered gross taken as it is
@@ -26,4 +26,4 @@ struct CalculationSettings {
 // SettingsWindow) sees them, from `path` (default: Mezdovar.INI of the data folder).
 CalculationSettings readCalculationSettings(SettingReader reader, const QString &path = {});
 
-} // namespace app
+} // namespace data::settings

@@ -1,12 +1,12 @@
-#include "app/calculation_settings.h"
-#include "app/settings_catalogue.h"
+#include "data/settings/calculation.h"
+#include "data/settings/catalogue.h"
 #include "data/globals/glo.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace app;
+using namespace data::settings;
 using mz::Decimal;
 
 namespace {

@@ -1,11 +1,11 @@
-#include "app/settings_catalogue.h"
+#include "data/settings/catalogue.h"
 
 #include "data/globals/glo.h"
 
 #include <QDir>
 #include <stdexcept>
 
-namespace app {
+namespace data::settings {
 
 using mz::Decimal;
 using mz::Fixed;
@@ -343,4 +343,4 @@ void loadReliefSettings(SettingReader reader, const QString &path)
             loadSettingIntoGlobal(s, reader, path);
 }
 
-} // namespace app
+} // namespace data::settings

@@ -1,6 +1,6 @@
-#include "app/calculation_settings.h"
+#include "data/settings/calculation.h"
 
-namespace app {
+namespace data::settings {
 
 CalculationSettings readCalculationSettings(SettingReader reader, const QString &path)
 {
@@ -38,4 +38,4 @@ CalculationSettings readCalculationSettings(SettingReader reader, const QString 
     return s;
 }
 
-} // namespace app
+} // namespace data::settings
