@@ -180,11 +180,11 @@ bool holdsEnteredInputs(const OBRACUN &obr)
 
 EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month)
 {
-    const app::CalculationSettings s = app::readCalculationSettings(app::SettingReader::Preparation);
+    const data::settings::CalculationSettings s = data::settings::readCalculationSettings(data::settings::SettingReader::Preparation);
     return enteredInputsAtRisk(ctx, year, month, s, GLO::NETOIZRACUN.get() != 0);
 }
 
-EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const app::CalculationSettings &s,
+EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const data::settings::CalculationSettings &s,
                                   bool netMode)
 {
     mz::Store &store = ctx.store();

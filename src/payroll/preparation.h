@@ -44,7 +44,7 @@ struct EnteredInputs {
 bool holdsEnteredInputs(const OBRACUN &row);
 
 // What preparing year and month would do to entered inputs (nothing is changed).
-EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const app::CalculationSettings &settings,
+EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const data::settings::CalculationSettings &settings,
                                   bool netMode);
 // The same with the settings the preparation reads.
 EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month);

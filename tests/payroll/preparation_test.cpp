@@ -557,7 +557,7 @@ TEST_F(Preparation, WhenEnteredInputsAreWorthAQuestion)
             store->removeWhere(OBRACUNSTANJE::table(), {});
         else
             recordSheetPeriod(*store, 2012, c.month, c.state);
-        app::CalculationSettings settings = app::readCalculationSettings(app::SettingReader::Preparation);
+        data::settings::CalculationSettings settings = data::settings::readCalculationSettings(data::settings::SettingReader::Preparation);
         settings.vnosBod = c.enteredGross;
         const EnteredInputs found = enteredInputsAtRisk(*ctx, 2012, 3, settings, false);
         EXPECT_EQ(found.any(), c.asks);
