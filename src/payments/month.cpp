@@ -52,8 +52,8 @@ private:
 
 class MonthRun {
 public:
-    MonthRun(mz::Context &ctx, const MonthOrderInput &in, const std::function<void(qint64, qint64)> &progress)
-        : ctx_(ctx), store_(ctx.store()), in_(in), progress_(progress)
+    MonthRun(mz::Context &ctx, const MonthOrderInput &in, mz::JobControl &job)
+        : ctx_(ctx), store_(ctx.store()), in_(in), job_(job)
     {
     }
 
@@ -102,8 +102,8 @@ private:
     void step(qint64 rows = 1)
     {
         done_ += rows;
-        if (progress_)
-            progress_(std::min(done_, total_), total_);
+        const qint64 done = std::min(done_, total_);
+        job_.progress(done, total_, QStringLiteral("%1 / %2").arg(done).arg(total_));
     }
 
     PLACA payRun()
@@ -265,7 +265,7 @@ private:
     mz::Context &ctx_;
     mz::Store &store_;
     MonthOrderInput in_;
-    std::function<void(qint64, qint64)> progress_;
+    mz::JobControl &job_;
     std::optional<OrderWriter> writer_;
     QList<RefusedOrder> missing_;
     qint64 done_ = 0;
@@ -299,10 +299,15 @@ qint64 monthSourceRows(mz::Store &store, const data::Period &period, const Month
     return rows;
 }
 
-MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input,
-                                    const std::function<void(qint64, qint64)> &progress)
+MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input, mz::JobControl &job)
 {
-    return MonthRun(ctx, input, progress).run();
+    return MonthRun(ctx, input, job).run();
+}
+
+MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input)
+{
+    mz::JobControl quiet;
+    return MonthRun(ctx, input, quiet).run();
 }
 
 QString monthOrdersCaption() { return QStringLiteral(" Izdelava virmanov"); }

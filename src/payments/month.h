@@ -8,6 +8,7 @@
 
 #include "data/period.h"
 #include "payments/orders.h"
+#include "platform/core/job.h"
 
 #include <functional>
 
@@ -52,11 +53,11 @@ bool monthHasPaySlips(mz::Store &store, const data::Period &period);
 // The source rows the run handles, so its progress can count them.
 qint64 monthSourceRows(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings);
 
-// The whole run. `progress` is told the rows handled of the rows to handle and may
-// throw to stop the run (the caller rolls back). Throws PayerAccountError,
+// The whole run. `job` is told the rows handled of the rows to handle ("12 / 40")
+// and stops the run when cancelled (the caller rolls back). Throws PayerAccountError,
 // mz::StoreError, std::logic_error outside a transaction.
-MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input,
-                                    const std::function<void(qint64 done, qint64 total)> &progress = {});
+MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input, mz::JobControl &job);
+MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input);
 
 // The run's texts ("|" a line break).
 QString monthOrdersCaption();                                       // " Izdelava virmanov"

@@ -32,12 +32,15 @@ bool runHasDerivedRows(mz::Store &store, data::Period period)
     return false;
 }
 
-DeletedRows deleteRun(mz::Store &store, data::Period period, const std::function<void(int step)> &progress)
+DeletedRows deleteRun(mz::Store &store, data::Period period)
 {
-    auto step = [&](int n) {
-        if (progress)
-            progress(n);
-    };
+    mz::JobControl quiet;
+    return deleteRun(store, period, quiet);
+}
+
+DeletedRows deleteRun(mz::Store &store, data::Period period, mz::JobControl &job)
+{
+    auto step = [&](int n) { job.progress(n, kDeletionSteps); };
     const mz::Where run = period.rows();
 
     DeletedRows d;

@@ -13,6 +13,7 @@
 // take them a second time.
 
 #include "data/period.h"
+#include "platform/core/job.h"
 #include "platform/store/store.h"
 
 #include <functional>
@@ -40,10 +41,11 @@ bool runHasSlips(mz::Store &store, data::Period period);
 // REK-1 lines, totals, recapitulation or sole-proprietor summary.
 bool runHasDerivedRows(mz::Store &store, data::Period period);
 
-// Deletes the run. `progress` is told each numbered step (1 to kDeletionSteps) as it
-// starts. Throws mz::StoreError (the run then stays whole once the caller's
-// transaction, if any, rolls back; without one nothing is changed at all).
-DeletedRows deleteRun(mz::Store &store, data::Period period,
-                      const std::function<void(int step)> &progress = {});
+// Deletes the run. `job` is told each numbered step (1 to kDeletionSteps) as it
+// starts, and stops the deletion when cancelled. Throws mz::StoreError (the run then
+// stays whole once the caller's transaction, if any, rolls back; without one nothing
+// is changed at all).
+DeletedRows deleteRun(mz::Store &store, data::Period period, mz::JobControl &job);
+DeletedRows deleteRun(mz::Store &store, data::Period period);
 
 } // namespace payslips

@@ -7,7 +7,7 @@
 #include "payments/month.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/totals.h"
-#include "platform/ui/batch.h"
+#include "platform/store/jobrun.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -532,24 +532,30 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
     payments::MonthOrderInput in = input();
     in.earlierOrders = before.size();
 
-    struct Progress {
+    // Records the counts the run reports and asks for a cancel at `stopAt`.
+    class Progress : public mz::JobControl {
+    public:
+        explicit Progress(qint64 stopAt = -1) : stopAt_(stopAt) {}
         QList<std::pair<qint64, qint64>> calls;
+
+    protected:
+        void shown(qint64 done, qint64 total, const QString &) override
+        {
+            calls << std::pair{done, total};
+            if (done == stopAt_)
+                requestCancel();
+        }
+
+    private:
+        qint64 stopAt_;
     };
-    const auto job = [&](Progress &progress, qint64 stopAt) {
-        return [&, stopAt](mz::Store &s, mz::JobControl &control) {
-            mz::Context c(s);
-            payments::prepareMonthOrders(c, in, [&](qint64 done, qint64 total) {
-                progress.calls << std::pair{done, total};
-                if (done == stopAt)
-                    control.requestCancel();
-                control.checkCancelled();
-            });
-        };
+    const auto job = [&](mz::Store &s, mz::JobControl &control) {
+        mz::Context c(s);
+        payments::prepareMonthOrders(c, in, control);
     };
 
-    Progress cancelled;
-    mz::JobControl control;
-    EXPECT_EQ(mz::runJob(*store, job(cancelled, 12), control).outcome, mz::JobResult::Cancelled);
+    Progress cancelled(12);
+    EXPECT_EQ(mz::runJob(*store, job, cancelled).outcome, mz::JobResult::Cancelled);
     EXPECT_EQ(orders(), before);
     EXPECT_EQ(cancelled.calls.last().first, 12);
 
@@ -558,8 +564,7 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                     .arg(before.size() + 3));
     Progress failed;
-    mz::JobControl control2;
-    const mz::JobResult r = mz::runJob(*store, job(failed, -1), control2);
+    const mz::JobResult r = mz::runJob(*store, job, failed);
     EXPECT_EQ(r.outcome, mz::JobResult::Failed);
     EXPECT_TRUE(r.error.contains(QStringLiteral("disk full"))) << r.error.toStdString();
     EXPECT_EQ(orders(), before);
@@ -567,8 +572,7 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
 
     // A whole run counts every source row once and ends full.
     Progress whole;
-    mz::JobControl control3;
-    ASSERT_EQ(mz::runJob(*store, job(whole, -1), control3).outcome, mz::JobResult::Done);
+    ASSERT_EQ(mz::runJob(*store, job, whole).outcome, mz::JobResult::Done);
     const qint64 rows = payments::monthSourceRows(*store, {kYear, kMonth}, {});
     EXPECT_EQ(rows, 9 + 1 + 1 + 4 + 1 + 1 + 3);   // REK-1 lines, advance, quota, slips paid, 191, 192, loans
     EXPECT_EQ(whole.calls.first(), std::pair(qint64(0), rows));

@@ -294,7 +294,14 @@ QString noCompanyText()
 } // namespace
 
 UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16 company, Period first,
-                                const QString &iniPath, const UpgradeProgress &progress)
+                                const QString &iniPath)
+{
+    mz::JobControl quiet;
+    return runYearlyUpgrade(store, u, company, first, iniPath, quiet);
+}
+
+UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16 company, Period first,
+                                const QString &iniPath, mz::JobControl &job)
 {
     if (!u.periodEditable || first == Period{})
         first = u.firstPeriod;
@@ -304,8 +311,7 @@ UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16
     int done = 0;
     auto advance = [&](int steps = 1) {
         done += steps;
-        if (progress)
-            progress(done);
+        job.progress(done, u.progressRange);
     };
 
     mz::Transaction tx(store);

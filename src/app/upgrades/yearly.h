@@ -15,6 +15,7 @@
 
 #include "data/settings/catalogue.h"
 #include "platform/core/decimal.h"
+#include "platform/core/job.h"
 #include "platform/store/store.h"
 
 #include <QList>
@@ -85,10 +86,6 @@ qint32 dataVersion(mz::Store &store, qint16 company);
 // Whether the member is offered at this data version (its OK enabled).
 inline bool isOffered(const YearlyUpgrade &u, qint32 version) { return version <= u.gate; }
 
-// The steps that a run reports through its callback; `done` counts up to the member's
-// progress range. The callback may throw to stop the run (nothing is then kept).
-using UpgradeProgress = std::function<void(int done)>;
-
 struct UpgradeOutcome {
     qint32 fromVersion = 0;
     qint32 toVersion = 0;
@@ -99,9 +96,12 @@ struct UpgradeOutcome {
 // its period is not editable or `first` is Period{}); the additional relief goes to the settings file `iniPath`
 // (empty: Mezdovar.INI) and, after the commit, into its globals. Throws UpgradeRefused
 // when the member may not run, mz::StoreError or mz::IniFileError when a write fails;
-// in every such case nothing is changed.
+// in every such case nothing is changed. `job` is told the steps done, up to the
+// member's progress range, and stops the run when cancelled (nothing is then kept).
 UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16 company, Period first,
-                                const QString &iniPath = {}, const UpgradeProgress &progress = {});
+                                const QString &iniPath, mz::JobControl &job);
+UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16 company, Period first,
+                                const QString &iniPath = {});
 
 // The messages of a refused run.
 QString alreadyDoneText(const YearlyUpgrade &u, qint32 version);

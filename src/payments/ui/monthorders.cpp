@@ -9,23 +9,13 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QMutex>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace payments::ui {
 
-// What the job is given and hands back; read on the GUI thread once it has ended.
-struct MonthOrdersOutcome {
-    QMutex mutex;
-    MonthOrderInput input;
-    MonthOrderResult result;
-    qint64 done = 0;
-};
-
 W_Priprava_Virman::W_Priprava_Virman(mz::Context &ctx, QWidget *parent)
-    : mz::BatchWindow(QStringLiteral("W_Priprava_Virman"), ctx, parent),
-      outcome_(std::make_shared<MonthOrdersOutcome>())
+    : data::ui::PeriodBatchWindow(QStringLiteral("W_Priprava_Virman"), ctx, parent)
 {
     setWindowTitle(QStringLiteral("Priprava virmanov"));
     if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
@@ -33,41 +23,13 @@ W_Priprava_Virman::W_Priprava_Virman(mz::Context &ctx, QWidget *parent)
     okButton()->setText(QStringLiteral("F2 &OK"));
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
 
-    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
-    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 2);
+    addPeriodFields(2);
     netPayDate_ = addDateField(QStringLiteral("&Datum neto nakazil:"), QStringLiteral("DATUM1"),
                                QStringLiteral("Datum izplačila plače"));
     contributionsDate_ = addDateField(QStringLiteral("Datum nakazil p&rispevkov:"), QStringLiteral("DATUM2"),
                                       QStringLiteral("Datum prispevkov"));
 
-    // The bar counts the source rows handled of those the month holds and ends full.
-    setJob([outcome = outcome_](mz::Store &store, mz::JobControl &control) {
-        MonthOrderInput input;
-        {
-            QMutexLocker lock(&outcome->mutex);
-            input = outcome->input;
-        }
-        mz::Context ctx(store);
-        int shownPercent = -1;
-        const MonthOrderResult result = prepareMonthOrders(ctx, input, [&](qint64 done, qint64 total) {
-            {
-                QMutexLocker lock(&outcome->mutex);
-                outcome->done = done;
-            }
-            const int percent = total > 0 ? int(done * 100 / total) : 100;
-            if (percent != shownPercent) {   // one redisplay per percent, not per row
-                shownPercent = percent;
-                control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
-            }
-            control.checkCancelled();
-        });
-        QMutexLocker lock(&outcome->mutex);
-        outcome->result = result;
-    });
-    connect(this, &mz::BatchWindow::jobFinished, this, [this] {
-        QMutexLocker lock(&outcome_->mutex);
-        LOC.STEVEC = outcome_->done;
-    });
+    connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = r.done; });
 }
 
 QDateEdit *W_Priprava_Virman::addDateField(const QString &label, const QString &name, const QString &tip)
@@ -84,35 +46,25 @@ QDateEdit *W_Priprava_Virman::addDateField(const QString &label, const QString &
 bool W_Priprava_Virman::init()
 {
     LOC = Local();
-    LOC.LETO = GLO::LETO.get();
-    LOC.MESEC = GLO::MESEC.get();
+    const data::Period working = showWorkingPeriod();
+    LOC.LETO = working.year;
+    LOC.MESEC = working.month;
     LOC.DATUM1 = LOC.DATUM2 = QDate::currentDate();
-    year_->setText(QString::number(LOC.LETO));
-    month_->setText(QString::number(LOC.MESEC));
     netPayDate_->setDate(LOC.DATUM1);
     contributionsDate_->setDate(LOC.DATUM2);
     return true;
 }
 
-bool W_Priprava_Virman::takeFields()
-{
-    bool okYear = false, okMonth = false;
-    LOC.LETO = year_->text().trimmed().toInt(&okYear);
-    LOC.MESEC = month_->text().trimmed().toInt(&okMonth);
-    LOC.DATUM1 = netPayDate_->date();
-    LOC.DATUM2 = contributionsDate_->date();
-    return okYear && okMonth;
-}
-
 bool W_Priprava_Virman::beforeRun()
 {
-    const bool typed = takeFields();
-    const data::Period period{LOC.LETO, LOC.MESEC};
-    if (!typed || !period.isValid()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
-        year_->setFocus(Qt::OtherFocusReason);
+    const std::optional<data::Period> asked = askedPeriod();
+    if (!asked)
         return false;
-    }
+    const data::Period period = *asked;
+    LOC.LETO = period.year;
+    LOC.MESEC = period.month;
+    LOC.DATUM1 = netPayDate_->date();
+    LOC.DATUM2 = contributionsDate_->date();
 
     EarlierOrders earlier;
     try {
@@ -133,9 +85,7 @@ bool W_Priprava_Virman::beforeRun()
                != mz::YesButton)
         return false;
 
-    QMutexLocker lock(&outcome_->mutex);
-    MonthOrderInput &in = outcome_->input;
-    in = MonthOrderInput();
+    MonthOrderInput in;
     in.period = period;
     in.netPayDate = LOC.DATUM1;
     in.contributionsDate = LOC.DATUM2;
@@ -147,8 +97,11 @@ bool W_Priprava_Virman::beforeRun()
     in.settings.supplementsApart = GLO::VIRMANDODATKI.get() == 1;
     in.settings.loansByCreditor = GLO::VIRMANKREDITOR.get() == 1;
     in.earlierOrders = earlier.count;
-    outcome_->result = MonthOrderResult();
-    outcome_->done = 0;
+    // The bar counts the source rows handled of those the month holds and ends full.
+    setJob([in](mz::Store &store, mz::JobControl &control) {
+        mz::Context ctx(store);
+        return prepareMonthOrders(ctx, in, control);
+    });
     return true;
 }
 
@@ -158,11 +111,7 @@ void W_Priprava_Virman::afterRun(const mz::JobResult &result)
         mz::BatchWindow::afterRun(result);   // the failure or the cancel: NALOGI is as it was
         return;
     }
-    MonthOrderResult run;
-    {
-        QMutexLocker lock(&outcome_->mutex);
-        run = outcome_->result;
-    }
+    const MonthOrderResult &run = *result.valueAs<MonthOrderResult>();
     const data::Period period{LOC.LETO, LOC.MESEC};
     switch (run.outcome) {
     case MonthOrderResult::Done:

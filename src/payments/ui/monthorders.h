@@ -6,19 +6,15 @@
 // the source rows. The closing message, with the count, the total and the orders not
 // prepared, comes after the job's transaction is committed; the window then closes.
 
+#include "data/ui/periodbatch.h"
 #include "payments/month.h"
-#include "platform/ui/batch.h"
-
-#include <memory>
 
 class QDateEdit;
 class QLineEdit;
 
 namespace payments::ui {
 
-struct MonthOrdersOutcome;
-
-class W_Priprava_Virman : public mz::BatchWindow {
+class W_Priprava_Virman : public data::ui::PeriodBatchWindow {
     Q_OBJECT
 public:
     explicit W_Priprava_Virman(mz::Context &ctx, QWidget *parent = nullptr);
@@ -32,8 +28,6 @@ public:
     };
     const Local &local() const { return LOC; }
 
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *monthEdit() const { return month_; }
     QDateEdit *netPayDateEdit() const { return netPayDate_; }
     QDateEdit *contributionsDateEdit() const { return contributionsDate_; }
 
@@ -43,15 +37,11 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    bool takeFields();
     QDateEdit *addDateField(const QString &label, const QString &name, const QString &tip);
 
     Local LOC;
-    QLineEdit *year_;
-    QLineEdit *month_;
     QDateEdit *netPayDate_;
     QDateEdit *contributionsDate_;
-    std::shared_ptr<MonthOrdersOutcome> outcome_;
 };
 
 // Registers the payment orders' windows by name (W_Priprava_Virman).

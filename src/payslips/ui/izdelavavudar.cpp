@@ -12,34 +12,29 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
 
-#include <algorithm>
-#include <climits>
 
 namespace payslips::ui {
 
-// What the job is given and tells the window; read on the GUI thread once it has ended.
-struct RunOutcome {
-    QMutex mutex;
-    RunInput input;
+namespace {
+// What the run hands back to the window.
+struct RunResult {
     PayslipRun::Outcome outcome = PayslipRun::Done;
     payroll::SheetPeriod sheet;
-    qint64 done = 0;
 };
+} // namespace
 
 W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
-    : mz::BatchWindow(QStringLiteral("W_Izdelava_Vudar"), ctx, parent), outcome_(std::make_shared<RunOutcome>())
+    : data::ui::PeriodBatchWindow(QStringLiteral("W_Izdelava_Vudar"), ctx, parent)
 {
     setWindowTitle(QStringLiteral("Izdelava plače"));
     okButton()->setText(QStringLiteral("F2 &OK"));
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
 
     QFormLayout *form = fieldsLayout();
-    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
-    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
+    addPeriodFields(3);
     date_ = new QDateEdit(fieldsArea());
     date_->setObjectName(QStringLiteral("DATUMIZPLACILA"));
     date_->setToolTip(QStringLiteral("Datum izplačila plače"));
@@ -55,81 +50,33 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
     testRun_->setObjectName(QStringLiteral("TESTNIOBRACUN"));
     form->addRow(testRun_);
 
-    // The run of the fields taken on OK, in the job's own Context.
-    // The bar counts the sheet's rows, its upper bound their number (the batch window's
-    // own progress shows a percentage; this follows it on the window's thread). The
-    // window outlives the job: its destruction waits for the job's thread.
-    W_Izdelava_Vudar *self = this;
-    setJob([outcome = outcome_, self](mz::Store &store, mz::JobControl &control) {
-        RunInput input;
-        {
-            QMutexLocker lock(&outcome->mutex);
-            input = outcome->input;
-        }
-        mz::Context ctx(store);
-        PayslipRun run(ctx, input);
-        run.progress = [&](qint64 done, qint64 total) {
-            {
-                QMutexLocker lock(&outcome->mutex);
-                outcome->done = done;
-            }
-            control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
-            QMetaObject::invokeMethod(
-                self,
-                [self, done, total] {
-                    self->progressBar()->setRange(0, int(std::min<qint64>(total, INT_MAX)));
-                    self->progressBar()->setValue(int(std::min<qint64>(done, INT_MAX)));
-                    self->LOC.STEVEC = qint32(done);
-                },
-                Qt::QueuedConnection);
-            control.checkCancelled();
-        };
-        const PayslipRun::Outcome result = run.run();
-        const payroll::SheetPeriod sheet = payroll::sheetPeriod(store);
-        QMutexLocker lock(&outcome->mutex);
-        outcome->outcome = result;
-        outcome->sheet = sheet;
-    });
-    connect(this, &mz::BatchWindow::jobFinished, this, [this] {
-        QMutexLocker lock(&outcome_->mutex);
-        LOC.STEVEC = qint32(outcome_->done);
-    });
+    connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
 }
 
 bool W_Izdelava_Vudar::init()
 {
     LOC = Local();
-    LOC.LETO = GLO::LETO.get();
-    LOC.MESEC = GLO::MESEC.get();
+    const data::Period working = showWorkingPeriod();
+    LOC.LETO = working.year;
+    LOC.MESEC = working.month;
     LOC.DATUMIZPLACILA = QDate::currentDate();
-    year_->setText(QString::number(LOC.LETO));
-    month_->setText(QString::number(LOC.MESEC));
     date_->setDate(LOC.DATUMIZPLACILA);
     period_->clear();
     testRun_->setChecked(false);
     return true;
 }
 
-bool W_Izdelava_Vudar::takeFields()
+bool W_Izdelava_Vudar::beforeRun()
 {
-    bool okYear = false, okMonth = false;
-    LOC.LETO = year_->text().trimmed().toInt(&okYear);
-    LOC.MESEC = month_->text().trimmed().toInt(&okMonth);
+    const std::optional<data::Period> asked = askedPeriod();
+    if (!asked)
+        return false;
+    const data::Period period = *asked;
+    LOC.LETO = period.year;
+    LOC.MESEC = period.month;
     LOC.DATUMIZPLACILA = date_->date();
     LOC.OBDOBJE = period_->text();
     LOC.TESTNIOBRACUN = testRun_->isChecked() ? 1 : 0;
-    return okYear && okMonth;
-}
-
-bool W_Izdelava_Vudar::beforeRun()
-{
-    const bool typed = takeFields();
-    const data::Period period{LOC.LETO, LOC.MESEC};
-    if (!typed || !period.isValid()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
-        year_->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
 
     MonthCheck check;
     try {
@@ -154,13 +101,24 @@ bool W_Izdelava_Vudar::beforeRun()
                != mz::YesButton)
         return false;
 
-    QMutexLocker lock(&outcome_->mutex);
-    outcome_->input.period = period;
-    outcome_->input.paymentDate = LOC.DATUMIZPLACILA;
-    outcome_->input.periodText = LOC.OBDOBJE;
-    outcome_->input.testRun = LOC.TESTNIOBRACUN == 1;
-    outcome_->outcome = PayslipRun::Done;
-    outcome_->done = 0;
+    // The run of the fields taken now, in the job's own Context; the bar counts the
+    // sheet's rows.
+    RunInput input;
+    input.period = period;
+    input.paymentDate = LOC.DATUMIZPLACILA;
+    input.periodText = LOC.OBDOBJE;
+    input.testRun = LOC.TESTNIOBRACUN == 1;
+    setJob([input](mz::Store &store, mz::JobControl &control) {
+        mz::Context ctx(store);
+        PayslipRun run(ctx, input);
+        run.progress = [&](qint64 done, qint64 total) {
+            control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
+        };
+        RunResult result;
+        result.outcome = run.run();
+        result.sheet = payroll::sheetPeriod(store);
+        return result;
+    });
     return true;
 }
 
@@ -170,13 +128,9 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
         mz::BatchWindow::afterRun(result);   // the failure or the cancel: the month is as it was
         return;
     }
-    PayslipRun::Outcome outcome;
-    payroll::SheetPeriod sheet;
-    {
-        QMutexLocker lock(&outcome_->mutex);
-        outcome = outcome_->outcome;
-        sheet = outcome_->sheet;
-    }
+    const RunResult &run = *result.valueAs<RunResult>();
+    const PayslipRun::Outcome outcome = run.outcome;
+    const payroll::SheetPeriod &sheet = run.sheet;
     // Another user changed the month between the checks and the job: nothing was written.
     switch (outcome) {
     case PayslipRun::Done:

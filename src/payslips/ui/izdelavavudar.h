@@ -6,10 +6,8 @@
 // the progress bar counting the sheet's rows. The success message comes after the
 // job's transaction is committed; the window then closes.
 
+#include "data/ui/periodbatch.h"
 #include "payslips/run.h"
-#include "platform/ui/batch.h"
-
-#include <memory>
 
 class QCheckBox;
 class QDateEdit;
@@ -17,9 +15,7 @@ class QLineEdit;
 
 namespace payslips::ui {
 
-struct RunOutcome;
-
-class W_Izdelava_Vudar : public mz::BatchWindow {
+class W_Izdelava_Vudar : public data::ui::PeriodBatchWindow {
     Q_OBJECT
 public:
     explicit W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
@@ -34,8 +30,6 @@ public:
     };
     const Local &local() const { return LOC; }
 
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *monthEdit() const { return month_; }
     QDateEdit *dateEdit() const { return date_; }
     QLineEdit *periodEdit() const { return period_; }
     QCheckBox *testRunBox() const { return testRun_; }
@@ -46,15 +40,10 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    bool takeFields();
-
     Local LOC;
-    QLineEdit *year_;
-    QLineEdit *month_;
     QDateEdit *date_;
     QLineEdit *period_;
     QCheckBox *testRun_;
-    std::shared_ptr<RunOutcome> outcome_;
 };
 
 // Registers the pay slips' windows by name (W_Izdelava_Vudar), and connects the undo

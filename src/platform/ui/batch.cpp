@@ -15,37 +15,24 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <climits>
+
 namespace mz {
 
-JobResult runJob(Store &store, const BatchJob &job, JobControl &control)
-{
-    JobResult r;
-    try {
-        Transaction t(store);
-        job(store, control);
-        if (control.cancelRequested()) {
-            r.outcome = JobResult::Cancelled;
-            return r;   // rolled back by the guard
-        }
-        t.commit();
-    } catch (const JobCancelled &) {
-        r.outcome = JobResult::Cancelled;
-    } catch (const std::exception &e) {
-        r.outcome = JobResult::Failed;
-        r.error = QString::fromUtf8(e.what());
-    } catch (...) {
-        r.outcome = JobResult::Failed;
-        r.error = QStringLiteral("neznana napaka");
-    }
-    return r;
-}
-
-// Progress from the worker thread reaches the window through queued calls.
+// Progress from the worker thread reaches the window through queued calls, one per
+// percent (and the last step) rather than one per row.
 class BatchWindow::Control : public JobControl {
 public:
     explicit Control(BatchWindow *w) : window_(w) {}
-    void progress(qint64 done, qint64 total, const QString &text) override
+
+protected:
+    void shown(qint64 done, qint64 total, const QString &text) override
     {
+        const int percent = total > 0 ? int(std::min<qint64>(100, done * 100 / total)) : -1;
+        if (total > 0 && percent == shownPercent_ && done < total)
+            return;
+        shownPercent_ = percent;
         QPointer<BatchWindow> w = window_;
         QMetaObject::invokeMethod(
             window_, [w, done, total, text] { if (w) w->onProgress(done, total, text); }, Qt::QueuedConnection);
@@ -53,6 +40,7 @@ public:
 
 private:
     BatchWindow *window_;
+    int shownPercent_ = -2;
 };
 
 BatchWindow::BatchWindow(const QString &procedure, Context &ctx, QWidget *parent) : Window(procedure, ctx, parent)
@@ -114,9 +102,9 @@ void BatchWindow::setRunning(bool on)
 
 void BatchWindow::start()
 {
-    if (thread_ || !job_ || hasEnded())
+    if (thread_ || hasEnded())
         return;
-    if (!beforeRun())
+    if (!beforeRun() || !job_)   // beforeRun() may set the job with this run's inputs
         return;
     control_ = std::make_shared<Control>(this);
     pending_ = std::make_shared<JobResult>();
@@ -124,7 +112,7 @@ void BatchWindow::start()
     text_->clear();
     setRunning(true);
 
-    BatchJob job = job_;
+    Job job = job_;
     const QString path = databasePath_;
     auto control = control_;
     auto result = pending_;
@@ -157,9 +145,9 @@ void BatchWindow::stop()
 
 void BatchWindow::onProgress(qint64 done, qint64 total, const QString &text)
 {
-    if (total > 0) {
-        bar_->setRange(0, 100);
-        bar_->setValue(int(std::min<qint64>(100, done * 100 / total)));
+    if (total > 0) {   // the bar counts the steps themselves; it shows their percentage
+        bar_->setRange(0, int(std::min<qint64>(total, INT_MAX)));
+        bar_->setValue(int(std::min<qint64>(done, INT_MAX)));
     }
     if (!text.isEmpty())
         text_->setText(text);
@@ -170,7 +158,7 @@ void BatchWindow::onThreadFinished()
     thread_->wait();
     delete thread_;
     thread_ = nullptr;
-    result_ = *pending_;
+    result_ = std::move(*pending_);
     pending_.reset();
     setRunning(false);
     if (result_.outcome == JobResult::Done)

@@ -1,23 +1,20 @@
 #pragma once
-// Batch jobs and their window.
-//
-// A job is a function over a Store and a JobControl; runJob() runs it inside one
-// transaction: it commits when the job returns, and rolls back when the job throws
-// or was cancelled, so a table is never left half-built. runJob() needs no window.
+// The batch window: drives a job (platform/core/job.h, run by runJob() in one
+// transaction) from a window.
 //
 // BatchWindow: the window's own fields, "OK" and "Prekini", a progress bar and a
 // progress text. OK runs the job on a worker thread with the worker's own connection
 // (the process database's, or a database file given); the window stays responsive,
-// OK and the fields disabled while it runs, "Prekini" asks the job to stop. The final
-// message shows on the GUI thread.
+// OK and the fields disabled while it runs, "Prekini" asks the job to stop. The job
+// is given its inputs by value when it starts (a window sets it in beforeRun()) and
+// hands its result back as a value: jobFinished and afterRun() carry it on the GUI
+// thread, once per run, so no state is shared with the running job.
 
+#include "platform/store/jobrun.h"
 #include "platform/ui/window.h"
 
 #include <QString>
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <stdexcept>
 
 class QFormLayout;
 class QLabel;
@@ -27,41 +24,6 @@ class QPushButton;
 class QThread;
 
 namespace mz {
-
-// Thrown by JobControl::checkCancelled() to stop a job.
-class JobCancelled : public std::runtime_error {
-public:
-    JobCancelled() : std::runtime_error("cancelled") {}
-};
-
-class JobControl {
-public:
-    virtual ~JobControl() = default;
-    // progress: `done` of `total` steps (total 0: unknown), and a text ("" keeps it)
-    virtual void progress(qint64 done, qint64 total, const QString &text = {}) { (void)done, (void)total, (void)text; }
-    bool cancelRequested() const { return cancel_.load(); }
-    void requestCancel() { cancel_.store(true); }
-    // Throws JobCancelled when a cancel was asked for.
-    void checkCancelled() const
-    {
-        if (cancel_.load())
-            throw JobCancelled();
-    }
-
-private:
-    std::atomic<bool> cancel_{false};
-};
-
-using BatchJob = std::function<void(Store &store, JobControl &control)>;
-
-struct JobResult {
-    enum Outcome { Done, Failed, Cancelled };
-    Outcome outcome = Done;
-    QString error;     // the failure's text
-};
-
-// Runs `job` in one transaction on `store`.
-JobResult runJob(Store &store, const BatchJob &job, JobControl &control);
 
 class BatchWindow : public Window {
     Q_OBJECT
@@ -80,7 +42,9 @@ public:
 
     // A right-aligned number entry on the window's fields ("&Leto:", "LETO", its tip).
     QLineEdit *addNumberField(const QString &label, const QString &name, const QString &tip, int maxLength);
-    void setJob(BatchJob job) { job_ = std::move(job); }
+    // The job the next OK runs: a callable over (Store &, JobControl &) returning its
+    // result (or nothing); set it in beforeRun() to give it the inputs of that run.
+    template <class F> void setJob(F job) { job_ = toJob(std::move(job)); }
     // The job's database file; by default the process database's connection of the
     // worker thread.
     void setDatabasePath(const QString &path) { databasePath_ = path; }
@@ -127,7 +91,7 @@ private:
     QPushButton *cancel_;
     QProgressBar *bar_;
     QLabel *text_;
-    BatchJob job_;
+    Job job_;
     QString databasePath_;
     bool closeWhenDone_ = true;
     QThread *thread_ = nullptr;
@@ -137,5 +101,3 @@ private:
 };
 
 } // namespace mz
-
-Q_DECLARE_METATYPE(mz::JobResult)

@@ -15,9 +15,9 @@ namespace {
 
 class Yearly : public ::testing::Test, public UpgradeStore {
 protected:
-    UpgradeOutcome run(int year, Period first = {}, const UpgradeProgress &progress = {})
+    UpgradeOutcome run(int year, Period first = {})
     {
-        return runYearlyUpgrade(*store, yearlyUpgrade(year), 1, first, ini(), progress);
+        return runYearlyUpgrade(*store, yearlyUpgrade(year), 1, first, ini());
     }
     QString ini() const { return dir.filePath("Mezdovar.INI"); }
     // Bracket rows of one period as "ID from to rate".
@@ -294,9 +294,16 @@ TEST_F(Yearly, AFailureMidwayLeavesTheDataAndTheVersionAsBefore)
             EXPECT_EQ(after[i], before[i]) << i;
     };
 
-    // stopped after the brackets (a cancel from the window comes the same way)
-    struct Stop {};
-    EXPECT_THROW(run(2008, {}, [](int done) { if (done == 1) throw Stop(); }), Stop);
+    // stopped after the brackets, as "Prekini" stops it
+    struct StopAfterFirst : mz::JobControl {
+        void shown(qint64 done, qint64, const QString &) override
+        {
+            if (done == 1)
+                requestCancel();
+        }
+    } stop;
+    EXPECT_THROW(runYearlyUpgrade(*store, yearlyUpgrade(2008), 1, {}, ini(), stop), mz::JobCancelled);
+    EXPECT_EQ(stop.done(), 1);
     unchanged();
     // a worker that cannot be written
     failOn("UPDATE", "DELAVCI");

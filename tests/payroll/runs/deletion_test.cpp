@@ -93,9 +93,16 @@ TEST_F(RunDeletion, RunWithoutSlipsOrWithNothingAtAll)
 
 TEST_F(RunDeletion, CountsItsSteps)
 {
-    QList<int> steps;
-    deleteRun(*store, {2012, 3}, [&](int s) { steps << s; });
-    EXPECT_EQ(steps, (QList<int>{1, 2, 3, 4, 5, 6}));
+    struct Steps : mz::JobControl {
+        QList<qint64> seen;
+        void shown(qint64 done, qint64 total, const QString &) override
+        {
+            EXPECT_EQ(total, kDeletionSteps);
+            seen << done;
+        }
+    } steps;
+    deleteRun(*store, {2012, 3}, steps);
+    EXPECT_EQ(steps.seen, (QList<qint64>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(RunDeletion, StoreFailureHalfwayLeavesBothRunsWhole)
@@ -115,11 +122,14 @@ TEST_F(RunDeletion, FailureInsideTheCallersTransactionUndoesOnlyTheDeletion)
     other.LETO = 2020;
     other.MESEC = 1;
     store->add(other);
-    EXPECT_THROW(deleteRun(*store, {2012, 3}, [](int step) {
-                     if (step == 4)
-                         throw std::runtime_error("prekinjeno");
-                 }),
-                 std::runtime_error);
+    struct CancelAtFour : mz::JobControl {
+        void shown(qint64 done, qint64, const QString &) override
+        {
+            if (done == 4)
+                requestCancel();
+        }
+    } cancel;
+    EXPECT_THROW(deleteRun(*store, {2012, 3}, cancel), mz::JobCancelled);
     EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
     outer.commit();
     EXPECT_EQ(store->count(PLACA::table(), mz::Where().eq("LETO", 2020)), 1);

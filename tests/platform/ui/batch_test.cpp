@@ -17,9 +17,10 @@ using namespace mz;
 
 namespace {
 
-// Adds workers 1..count; fails at `failAt` (0: never); waits for `release` after
-// the first row when one is given.
-BatchJob addWorkers(int count, int failAt = 0, std::atomic<bool> *release = nullptr)
+// Adds workers 1..count and returns their number; leaves a notice at the first;
+// fails at `failAt` (0: never); waits for `release` after the first row when one is
+// given. A cancel reaches it through progress() alone.
+std::function<int(Store &, JobControl &)> addWorkers(int count, int failAt = 0, std::atomic<bool> *release = nullptr)
 {
     return [=](Store &store, JobControl &control) {
         for (int i = 1; i <= count; ++i) {
@@ -29,13 +30,15 @@ BatchJob addWorkers(int count, int failAt = 0, std::atomic<bool> *release = null
             w.SIFRA = i;
             w.PRIIMEK = QString("Delavec %1").arg(i);
             store.add(w);
+            if (i == 1)
+                control.notice({JobNotice::Warning, "Delavci", "Prvi je dodan.", true});
             control.progress(i, count, QString("Delavec %1").arg(i));
             while (release && !release->load()) {
                 control.checkCancelled();
                 QThread::yieldCurrentThread();
             }
-            control.checkCancelled();
         }
+        return count;
     };
 }
 
@@ -58,9 +61,10 @@ void BatchTest::jobIsOneTransaction_data()
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<qint64>("rows");
-    QTest::newRow("done") << 0 << false << int(JobResult::Done) << qint64(5);
-    QTest::newRow("fails halfway") << 3 << false << int(JobResult::Failed) << qint64(0);
-    QTest::newRow("cancelled") << 0 << true << int(JobResult::Cancelled) << qint64(0);
+    QTest::addColumn<qint64>("steps");   // the last progress count
+    QTest::newRow("done") << 0 << false << int(JobResult::Done) << qint64(5) << qint64(5);
+    QTest::newRow("fails halfway") << 3 << false << int(JobResult::Failed) << qint64(0) << qint64(2);
+    QTest::newRow("cancelled") << 0 << true << int(JobResult::Cancelled) << qint64(0) << qint64(1);
 }
 
 void BatchTest::jobIsOneTransaction()
@@ -69,6 +73,7 @@ void BatchTest::jobIsOneTransaction()
     QFETCH(bool, cancel);
     QFETCH(int, outcome);
     QFETCH(qint64, rows);
+    QFETCH(qint64, steps);
     DataFolder &data = DataFolder::fresh();
     JobControl control;
     if (cancel)
@@ -79,6 +84,13 @@ void BatchTest::jobIsOneTransaction()
     QCOMPARE(data.store().transactionDepth(), 0);
     if (outcome == JobResult::Failed)
         QCOMPARE(r.error, QString("Disk je poln."));
+    // The job's value only with a committed transaction; its notices and count always.
+    QCOMPARE(bool(r.valueAs<int>()), outcome == JobResult::Done);
+    if (outcome == JobResult::Done)
+        QCOMPARE(*r.valueAs<int>(), 5);
+    QVERIFY(!r.valueAs<QString>());
+    QCOMPARE(r.notices, (QList<JobNotice>{{JobNotice::Warning, "Delavci", "Prvi je dodan.", true}}));
+    QCOMPARE(r.done, steps);
 }
 
 void BatchTest::failedJobInTheWindowLeavesTheTable()
@@ -121,7 +133,8 @@ void BatchTest::windowStaysResponsiveAndCommits()
 
     // the GUI thread shows the job's progress while the job waits
     QTRY_COMPARE(w->progressLabel()->text(), QString("Delavec 1"));
-    QCOMPARE(w->progressBar()->value(), 25);
+    QCOMPARE(w->progressBar()->value(), 1);
+    QCOMPARE(w->progressBar()->maximum(), 4);
     QVERIFY(w->isRunning());
     QVERIFY(!w->okButton()->isEnabled());
     QVERIFY(w->cancelButton()->isEnabled());
@@ -129,10 +142,14 @@ void BatchTest::windowStaysResponsiveAndCommits()
 
     release = true;
     QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(int(done.at(0).at(0).value<JobResult>().outcome), int(JobResult::Done));
+    const JobResult r = done.at(0).at(0).value<JobResult>();
+    QCOMPARE(int(r.outcome), int(JobResult::Done));
+    QVERIFY(r.valueAs<int>());            // the job's value reaches the GUI thread
+    QCOMPARE(*r.valueAs<int>(), 4);
     QCOMPARE(data.workers(), 4);
     QCOMPARE(messages.messages().value(0).text, BatchWindow::doneText());
     QTRY_VERIFY(!w);                      // a done job closes its window
+    QCOMPARE(done.count(), 1);            // once
 }
 
 void BatchTest::cancelInTheWindowRollsBack_data()

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -16,18 +15,8 @@ using namespace data::settings;
 
 namespace app::upgrades::ui {
 
-// What the window gives its job and what the job leaves for the window.
-struct UpgradeRun {
-    QMutex mutex;
-    Period first;
-    qint16 company = 0;
-    QString iniPath;
-    int done = 0;
-    UpgradeOutcome outcome;
-};
-
 W_Nadgradnja::W_Nadgradnja(const YearlyUpgrade &member, mz::Context &ctx, QWidget *parent)
-    : mz::BatchWindow(member.procedure, ctx, parent), member_(member), run_(std::make_shared<UpgradeRun>())
+    : mz::BatchWindow(member.procedure, ctx, parent), member_(member)
 {
     setWindowTitle(member_.title);
     okButton()->setText(QStringLiteral("F2 &OK"));
@@ -48,29 +37,7 @@ W_Nadgradnja::W_Nadgradnja(const YearlyUpgrade &member, mz::Context &ctx, QWidge
     }
     progressBar()->setObjectName(QStringLiteral("STEVEC"));
 
-    const int range = member_.progressRange;
-    const YearlyUpgrade *u = &member_;
-    setJob([run = run_, u, range](mz::Store &store, mz::JobControl &control) {
-        Period first;
-        qint16 company;
-        QString iniPath;
-        {
-            QMutexLocker lock(&run->mutex);
-            first = run->first;
-            company = run->company;
-            iniPath = run->iniPath;
-        }
-        const UpgradeOutcome outcome = runYearlyUpgrade(store, *u, company, first, iniPath, [&](int done) {
-            {
-                QMutexLocker lock(&run->mutex);
-                run->done = done;
-            }
-            control.progress(done, range);
-            control.checkCancelled();
-        });
-        QMutexLocker lock(&run->mutex);
-        run->outcome = outcome;
-    });
+    connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
 }
 
 void W_Nadgradnja::applyGate()
@@ -124,28 +91,25 @@ bool W_Nadgradnja::beforeRun()
     progressBar()->setRange(0, member_.progressRange);
     progressBar()->setValue(0);
     LOC.STEVEC = 0;
-    QMutexLocker lock(&run_->mutex);
-    run_->first = member_.periodEditable ? Period{GLO::OMEJITEVMESEC.get(), GLO::OMEJITEVLETO.get()}
-                                         : member_.firstPeriod;
-    run_->company = GLO::SIFRAPODJETJE.get();
-    run_->iniPath = settingsFilePath(SettingsFile::Program);
-    run_->done = 0;
+    const Period first = member_.periodEditable ? Period{GLO::OMEJITEVMESEC.get(), GLO::OMEJITEVLETO.get()}
+                                                : member_.firstPeriod;
+    const qint16 company = GLO::SIFRAPODJETJE.get();
+    const QString iniPath = settingsFilePath(SettingsFile::Program);
+    const YearlyUpgrade *u = &member_;
+    setJob([u, company, first, iniPath](mz::Store &store, mz::JobControl &control) {
+        return runYearlyUpgrade(store, *u, company, first, iniPath, control);
+    });
     return true;
 }
 
 void W_Nadgradnja::afterRun(const mz::JobResult &result)
 {
-    UpgradeOutcome outcome;
-    {
-        QMutexLocker lock(&run_->mutex);
-        LOC.STEVEC = run_->done;
-        outcome = run_->outcome;
-    }
     if (result.outcome != mz::JobResult::Done) {
         mz::BatchWindow::afterRun(result);   // the failure or the stop; nothing changed
         applyGate();
         return;
     }
+    const UpgradeOutcome &outcome = *result.valueAs<UpgradeOutcome>();
     // The first period's globals lie twelve months on, where the next upgrade begins.
     GLO::OMEJITEVLETO = qint16(outcome.nextPeriod.year);
     GLO::OMEJITEVMESEC = quint8(outcome.nextPeriod.month);

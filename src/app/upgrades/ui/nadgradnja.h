@@ -9,13 +9,9 @@
 #include "app/upgrades/yearly.h"
 #include "platform/ui/batch.h"
 
-#include <memory>
-
 class QLineEdit;
 
 namespace app::upgrades::ui {
-
-struct UpgradeRun;
 
 class W_Nadgradnja : public mz::BatchWindow {
     Q_OBJECT
@@ -45,7 +41,6 @@ private:
     Local LOC;
     QLineEdit *year_ = nullptr;
     QLineEdit *month_ = nullptr;
-    std::shared_ptr<UpgradeRun> run_;
 };
 
 // One class per member, as the menu names them.

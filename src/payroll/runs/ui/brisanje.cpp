@@ -14,24 +14,16 @@
 namespace payroll::runs::ui {
 
 W_Brisanje_Vudar::W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent)
-    : mz::BatchWindow(QStringLiteral("W_Brisanje_Vudar"), ctx, parent), shared_(std::make_shared<Shared>())
+    : data::ui::PeriodBatchWindow(QStringLiteral("W_Brisanje_Vudar"), ctx, parent)
 {
     setWindowTitle(QStringLiteral("Brisanje plače"));
     setEnterMovesToNextField(true);
     okButton()->setText(QStringLiteral("F2 &OK"));
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
 
-    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
-    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
+    addPeriodFields(3);
     progressBar()->setRange(0, payslips::kDeletionSteps);
-
-    setJob([shared = shared_](mz::Store &store, mz::JobControl &control) {
-        payslips::deleteRun(store, shared->period, [&](int step) {
-            shared->step = step;
-            control.progress(step, payslips::kDeletionSteps);
-        });
-    });
-    connect(this, &mz::BatchWindow::jobFinished, this, [this] { LOC.STEVEC = shared_->step; });
+    connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
 }
 
 QString W_Brisanje_Vudar::caption() { return QStringLiteral(" Izdelava plačilne liste"); }
@@ -57,26 +49,21 @@ bool W_Brisanje_Vudar::init()
     takeRequest();
     if (!checkAdministrator(this))
         return false;
-    LOC.LETO = GLO::LETO.get();
-    LOC.MESEC = GLO::MESEC.get();
+    const data::Period working = showWorkingPeriod();
+    LOC.LETO = working.year;
+    LOC.MESEC = working.month;
     LOC.STEVEC = 0;
-    year_->setText(QString::number(LOC.LETO));
-    month_->setText(QString::number(LOC.MESEC));
     progressBar()->setValue(0);
     return true;
 }
 
 bool W_Brisanje_Vudar::beforeRun()
 {
-    bool okYear = false, okMonth = false;
-    const int year = year_->text().trimmed().toInt(&okYear);
-    const int month = month_->text().trimmed().toInt(&okMonth);
-    const data::Period period{year, month};
-    if (!okYear || !okMonth || !period.isValid()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
-        year_->setFocus(Qt::OtherFocusReason);
+    const std::optional<data::Period> asked = askedPeriod();
+    if (!asked)
         return false;
-    }
+    const data::Period period = *asked;
+    const int year = period.year, month = period.month;
     LOC.LETO = year;
     LOC.MESEC = month;
     LOC.STEVEC = 0;
@@ -96,8 +83,7 @@ bool W_Brisanje_Vudar::beforeRun()
         if (!mz::ask(this, caption(), text, true))
             return false;
     }
-    shared_->period = period;
-    shared_->step = 0;
+    setJob([period](mz::Store &store, mz::JobControl &control) { payslips::deleteRun(store, period, control); });
     return true;
 }
 

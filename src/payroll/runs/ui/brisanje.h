@@ -4,17 +4,11 @@
 // transaction (all or nothing). A run with pay slips or other derived rows is deleted
 // only after the user confirms it. Only an administrator may open the window.
 
-#include "data/period.h"
-#include "platform/ui/batch.h"
-
-#include <atomic>
-#include <memory>
-
-class QLineEdit;
+#include "data/ui/periodbatch.h"
 
 namespace payroll::runs::ui {
 
-class W_Brisanje_Vudar : public mz::BatchWindow {
+class W_Brisanje_Vudar : public data::ui::PeriodBatchWindow {
     Q_OBJECT
 public:
     explicit W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
@@ -25,9 +19,6 @@ public:
         qint32 STEVEC = 0;   // steps done, 0 to 6
     };
     const Local &local() const { return LOC; }
-
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *monthEdit() const { return month_; }
 
     static QString caption();                                  // " Izdelava plačilne liste"
     static QString slipsExistText(qint32 year, qint32 month);  // the question when the run has pay slips
@@ -40,15 +31,7 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    struct Shared {
-        data::Period period;   // set before the job starts, read by it
-        std::atomic<qint32> step{0};
-    };
-
     Local LOC;
-    QLineEdit *year_;
-    QLineEdit *month_;
-    std::shared_ptr<Shared> shared_;
 };
 
 } // namespace payroll::runs::ui

@@ -1,0 +1,47 @@
+#include "data/ui/periodbatch.h"
+
+#include "data/globals/glo.h"
+#include "platform/ui/message.h"
+
+#include <QLineEdit>
+
+namespace data::ui {
+
+PeriodBatchWindow::PeriodBatchWindow(const QString &procedure, mz::Context &ctx, QWidget *parent)
+    : mz::BatchWindow(procedure, ctx, parent)
+{
+}
+
+void PeriodBatchWindow::addPeriodFields(int monthDigits)
+{
+    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
+    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"),
+                            monthDigits);
+}
+
+Period PeriodBatchWindow::showWorkingPeriod()
+{
+    const Period p{GLO::LETO.get(), GLO::MESEC.get()};
+    year_->setText(QString::number(p.year));
+    month_->setText(QString::number(p.month));
+    return p;
+}
+
+Period PeriodBatchWindow::typedPeriod() const
+{
+    bool okYear = false, okMonth = false;
+    const Period p{year_->text().trimmed().toInt(&okYear), month_->text().trimmed().toInt(&okMonth)};
+    return okYear && okMonth ? p : Period{};
+}
+
+std::optional<Period> PeriodBatchWindow::askedPeriod()
+{
+    const Period p = typedPeriod();
+    if (p.isValid())
+        return p;
+    mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
+    year_->setFocus(Qt::OtherFocusReason);
+    return std::nullopt;
+}
+
+} // namespace data::ui
