@@ -27,17 +27,19 @@ Period PeriodBatchWindow::showWorkingPeriod()
     return p;
 }
 
-Period PeriodBatchWindow::typedPeriod() const
+std::optional<Period> PeriodBatchWindow::typedPeriod() const
 {
     bool okYear = false, okMonth = false;
     const Period p{year_->text().trimmed().toInt(&okYear), month_->text().trimmed().toInt(&okMonth)};
-    return okYear && okMonth ? p : Period{};
+    if (!okYear || !okMonth)
+        return std::nullopt;
+    return p;
 }
 
 std::optional<Period> PeriodBatchWindow::askedPeriod()
 {
-    const Period p = typedPeriod();
-    if (p.isValid())
+    const std::optional<Period> p = typedPeriod();
+    if (p && p->isValid())
         return p;
     mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
     year_->setFocus(Qt::OtherFocusReason);

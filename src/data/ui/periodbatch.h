@@ -27,8 +27,8 @@ protected:
     void addPeriodFields(int monthDigits);
     // The working period (GLO:LETO, GLO:MESEC), shown in the fields.
     Period showWorkingPeriod();
-    // The period as typed; invalid when a field is not a whole number.
-    Period typedPeriod() const;
+    // The period as typed; nothing when a field is not a whole number.
+    std::optional<Period> typedPeriod() const;
     // The period typed when it is valid; otherwise the warning, the cursor in the year
     // and nothing.
     std::optional<Period> askedPeriod();

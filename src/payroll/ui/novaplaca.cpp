@@ -10,72 +10,47 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QProgressBar>
 #include <QPushButton>
 
 namespace payroll::ui {
 
-// What the job tells the window; read on the GUI thread once the job has ended.
-struct PreparationOutcome {
-    QMutex mutex;
-    QList<PreparationNotice> notices;
-    int year = 0;
-    int month = 0;
-    PreparationResult result;
-    qint64 done = 0;
-    bool replaceConfirmed = false;   // the clerk agreed to replace entered inputs
-};
-
 namespace {
 
-// The preparation's events inside the batch job.
+// The preparation's events inside the batch job: its progress and notices go to the
+// job's control.
 class JobEvents : public PreparationEvents {
 public:
-    JobEvents(mz::JobControl &control, PreparationOutcome &outcome) : control_(control), outcome_(outcome) {}
+    JobEvents(mz::JobControl &control, bool replaceConfirmed) : control_(control), replace_(replaceConfirmed) {}
     // The header was asked for before the job started; one missing now was removed
     // meanwhile, and the preparation stops as if the form had been cancelled.
     bool addHeader(mz::Context &, int, int) override { return false; }
     // Asked on the window's thread before the job started.
-    bool replaceEnteredInputs(const EnteredInputs &) override
-    {
-        QMutexLocker lock(&outcome_.mutex);
-        return outcome_.replaceConfirmed;
-    }
+    bool replaceEnteredInputs(const EnteredInputs &) override { return replace_; }
     void progress(qint64 done, qint64 total) override
     {
-        {
-            QMutexLocker lock(&outcome_.mutex);
-            outcome_.done = done;
-        }
         control_.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
-        control_.checkCancelled();
     }
     void notice(const PreparationNotice &n) override
     {
-        QMutexLocker lock(&outcome_.mutex);
-        outcome_.notices.append(n);
+        control_.notice({n.kind == PreparationNotice::Warning ? mz::JobNotice::Warning : mz::JobNotice::Information,
+                         n.caption, n.text, n.beep});
     }
 
 private:
     mz::JobControl &control_;
-    PreparationOutcome &outcome_;
+    const bool replace_;
 };
 
-mz::MessageIcon iconOf(PreparationNotice::Kind k)
+mz::MessageIcon iconOf(mz::JobNotice::Kind k)
 {
-    switch (k) {
-    case PreparationNotice::Warning: return mz::MessageIcon::Warning;
-    case PreparationNotice::Done:
-    case PreparationNotice::Information: break;
-    }
-    return mz::MessageIcon::Information;
+    return k == mz::JobNotice::Warning ? mz::MessageIcon::Warning : mz::MessageIcon::Information;
 }
 
 } // namespace
 
 W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
-    : mz::BatchWindow(QStringLiteral("W_Nova_Placa"), ctx, parent), outcome_(std::make_shared<PreparationOutcome>())
+    : data::ui::PeriodBatchWindow(QStringLiteral("W_Nova_Placa"), ctx, parent)
 {
     setWindowTitle(QStringLiteral("Nova plača"));
     okButton()->setText(QStringLiteral("F2 &OK"));
@@ -95,8 +70,7 @@ W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
     warning->setWordWrap(true);
     form->addRow(warning);
 
-    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
-    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
+    addPeriodFields(3);
 
     const struct { const char *label, *field; } shown[] = {
         {"Število dni:", "STEVILODNI"},      {"Dni praznikov:", "DNIPRAZNIKI"},
@@ -114,32 +88,15 @@ W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
         shown_.append({QString::fromLatin1(s.field), edit});
     }
 
-    connect(year_, &QLineEdit::editingFinished, this, [this] {
+    connect(yearEdit(), &QLineEdit::editingFinished, this, [this] {
         if (takePeriod())
             showHeader();
     });
-    connect(month_, &QLineEdit::editingFinished, this, [this] {
+    connect(monthEdit(), &QLineEdit::editingFinished, this, [this] {
         if (takePeriod())
             showHeader();
     });
-    // The preparation of the period taken on OK, in the job's own Context.
-    setJob([outcome = outcome_](mz::Store &store, mz::JobControl &control) {
-        int year, month;
-        {
-            QMutexLocker lock(&outcome->mutex);
-            year = outcome->year;
-            month = outcome->month;
-        }
-        mz::Context ctx(store);
-        JobEvents events(control, *outcome);
-        const PreparationResult r = prepareMonth(ctx, year, month, events);
-        QMutexLocker lock(&outcome->mutex);
-        outcome->result = r;
-    });
-    connect(this, &mz::BatchWindow::jobFinished, this, [this] {
-        QMutexLocker lock(&outcome_->mutex);
-        LOC.STEVEC = qint32(outcome_->done);
-    });
+    connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
 }
 
 QString W_Nova_Placa::shownHeaderValue(const QString &field) const
@@ -153,23 +110,20 @@ QString W_Nova_Placa::shownHeaderValue(const QString &field) const
 bool W_Nova_Placa::init()
 {
     LOC.STEVEC = 0;
-    LOC.LETO = GLO::LETO.get();
-    LOC.MESEC = GLO::MESEC.get();
-    year_->setText(QString::number(LOC.LETO));
-    month_->setText(QString::number(LOC.MESEC));
+    const data::Period working = showWorkingPeriod();
+    LOC.LETO = working.year;
+    LOC.MESEC = working.month;
     showHeader();
     return true;
 }
 
 bool W_Nova_Placa::takePeriod()
 {
-    bool okYear = false, okMonth = false;
-    const int year = year_->text().trimmed().toInt(&okYear);
-    const int month = month_->text().trimmed().toInt(&okMonth);
-    if (!okYear || !okMonth)
+    const std::optional<data::Period> typed = typedPeriod();
+    if (!typed)
         return false;
-    LOC.LETO = year;
-    LOC.MESEC = month;
+    LOC.LETO = typed->year;
+    LOC.MESEC = typed->month;
     return true;
 }
 
@@ -191,11 +145,11 @@ void W_Nova_Placa::showHeader()
 
 bool W_Nova_Placa::beforeRun()
 {
-    if (!takePeriod() || !data::Period{LOC.LETO, LOC.MESEC}.isValid()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
-        year_->setFocus(Qt::OtherFocusReason);
+    const std::optional<data::Period> asked = askedPeriod();
+    if (!asked)
         return false;
-    }
+    LOC.LETO = asked->year;
+    LOC.MESEC = asked->month;
     // Entered hours and amounts are replaced only when the clerk says so; "No" leaves
     // everything as it was, the window open for another month.
     bool replace = false;
@@ -229,15 +183,13 @@ bool W_Nova_Placa::beforeRun()
     }
     showHeader();
 
-    {
-        QMutexLocker lock(&outcome_->mutex);
-        outcome_->year = LOC.LETO;
-        outcome_->month = LOC.MESEC;
-        outcome_->notices.clear();
-        outcome_->result = PreparationResult();
-        outcome_->done = 0;
-        outcome_->replaceConfirmed = replace;
-    }
+    // The preparation of the period taken now, in the job's own Context.
+    const int year = LOC.LETO, month = LOC.MESEC;
+    setJob([year, month, replace](mz::Store &store, mz::JobControl &control) {
+        mz::Context ctx(store);
+        JobEvents events(control, replace);
+        return prepareMonth(ctx, year, month, events);
+    });
     return true;
 }
 
@@ -247,14 +199,10 @@ void W_Nova_Placa::afterRun(const mz::JobResult &result)
         mz::BatchWindow::afterRun(result);   // the failure or the cancel; nothing changed
         return;
     }
-    QList<PreparationNotice> notices;
-    {
-        QMutexLocker lock(&outcome_->mutex);
-        notices = outcome_->notices;
-    }
-    for (const PreparationNotice &n : notices)
+    for (const mz::JobNotice &n : result.notices)
         mz::message(this, n.caption, n.text, iconOf(n.kind), mz::OkButton, mz::NoButton, n.beep);
-    finish(outcome_->result.outcome == PreparationResult::Done ? mz::RequestCompleted : mz::RequestCancelled);
+    const PreparationResult &prepared = *result.valueAs<PreparationResult>();
+    finish(prepared.outcome == PreparationResult::Done ? mz::RequestCompleted : mz::RequestCancelled);
 }
 
 void registerProcedures()

@@ -4,19 +4,16 @@
 // header exists (the header form when it does not) and runs the preparation as one
 // batch job on a worker thread; the window closes when it ends.
 
+#include "data/ui/periodbatch.h"
 #include "payroll/preparation.h"
-#include "platform/ui/batch.h"
 
 #include <QList>
-#include <memory>
 
 class QLineEdit;
 
 namespace payroll::ui {
 
-struct PreparationOutcome;
-
-class W_Nova_Placa : public mz::BatchWindow {
+class W_Nova_Placa : public data::ui::PeriodBatchWindow {
     Q_OBJECT
 public:
     explicit W_Nova_Placa(mz::Context &ctx, QWidget *parent = nullptr);
@@ -28,8 +25,6 @@ public:
     };
     const Local &local() const { return LOC; }
 
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *monthEdit() const { return month_; }
     // The header's value shown for a field of PLACA ("STEVILODNI", ...).
     QString shownHeaderValue(const QString &field) const;
 
@@ -44,10 +39,7 @@ private:
     void showHeader();
 
     Local LOC;
-    QLineEdit *year_;
-    QLineEdit *month_;
     QList<QPair<QString, QLineEdit *>> shown_;
-    std::shared_ptr<PreparationOutcome> outcome_;
 };
 
 // Registers the payroll's windows by name (W_Placa_Podatki, W_Nova_Placa).

@@ -7,76 +7,26 @@
 #include "platform/ui/procedures.h"
 
 #include <QLineEdit>
-#include <QMutex>
 #include <QPushButton>
 
 namespace payroll::ui {
 
-// What the job tells the window; read on the GUI thread once the job has ended.
-struct CalculationOutcome {
-    QMutex mutex;
-    int year = 0;
-    int month = 0;
-    RunSettings settings;
-    QList<RunMessage> messages;
-    int rows = 0;
-};
-
 W_Obracun_Vudar::W_Obracun_Vudar(mz::Context &ctx, QWidget *parent)
-    : mz::BatchWindow(QStringLiteral("W_Obracun_Vudar"), ctx, parent), outcome_(std::make_shared<CalculationOutcome>())
+    : data::ui::PeriodBatchWindow(QStringLiteral("W_Obracun_Vudar"), ctx, parent)
 {
     setWindowTitle(QStringLiteral("Obračun plače"));
     okButton()->setText(QStringLiteral("F2 &OK"));
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
-    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
-    month_ = addNumberField(QStringLiteral("&Mesec:"), QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 3);
-
-    // The rows of the period taken on OK, in the job's own Context and transaction.
-    setJob([outcome = outcome_](mz::Store &store, mz::JobControl &control) {
-        int year, month;
-        RunSettings settings;
-        {
-            QMutexLocker lock(&outcome->mutex);
-            year = outcome->year;
-            month = outcome->month;
-            settings = outcome->settings;
-        }
-        mz::Context ctx(store);
-        CalculationRun run(ctx, year, month);
-        run.message = [&](const RunMessage &m) {
-            QMutexLocker lock(&outcome->mutex);
-            outcome->messages.append(m);
-        };
-        run.progress = [&](int done, int total) {
-            control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
-            QMutexLocker lock(&outcome->mutex);
-            outcome->rows = done;
-        };
-        run.cancelled = [&] { return control.cancelRequested(); };
-        if (!run.calculate(settings))
-            control.checkCancelled(); // a cancel rolls the whole run back
-    });
+    addPeriodFields(3);
+    connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
 }
 
 bool W_Obracun_Vudar::init()
 {
-    LOC.LETO = GLO::LETO.get();
-    LOC.MESEC = GLO::MESEC.get();
+    const data::Period working = showWorkingPeriod();
+    LOC.LETO = working.year;
+    LOC.MESEC = working.month;
     LOC.STEVEC = 0;
-    year_->setText(QString::number(LOC.LETO));
-    month_->setText(QString::number(LOC.MESEC));
-    return true;
-}
-
-bool W_Obracun_Vudar::takePeriod()
-{
-    bool okYear = false, okMonth = false;
-    const int year = year_->text().trimmed().toInt(&okYear);
-    const int month = month_->text().trimmed().toInt(&okMonth);
-    if (!okYear || !okMonth || !data::Period{year, month}.isValid())
-        return false;
-    LOC.LETO = year;
-    LOC.MESEC = month;
     return true;
 }
 
@@ -91,10 +41,11 @@ void W_Obracun_Vudar::showMessage(const RunMessage &m)
 
 bool W_Obracun_Vudar::beforeRun()
 {
-    if (!takePeriod()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
+    const std::optional<data::Period> asked = askedPeriod();
+    if (!asked)
         return false;
-    }
+    LOC.LETO = asked->year;
+    LOC.MESEC = asked->month;
     GLO::LETO = LOC.LETO;
     GLO::MESEC = LOC.MESEC;
     // The header (with its form) and the scale are checked here, on the window's thread.
@@ -111,28 +62,33 @@ bool W_Obracun_Vudar::beforeRun()
         finish(mz::RequestCancelled);
         return false;
     }
-    QMutexLocker lock(&outcome_->mutex);
-    outcome_->year = LOC.LETO;
-    outcome_->month = LOC.MESEC;
-    outcome_->settings = RunSettings::current(); // read when the run starts
-    outcome_->messages.clear();
-    outcome_->rows = 0;
+    // The rows of the period taken now, in the job's own Context and transaction, with
+    // the settings read as the run starts; the run's messages come back as its result.
+    const int year = LOC.LETO, month = LOC.MESEC;
+    const RunSettings settings = RunSettings::current();
+    setJob([year, month, settings](mz::Store &store, mz::JobControl &control) {
+        mz::Context ctx(store);
+        CalculationRun run(ctx, year, month);
+        QList<RunMessage> messages;
+        run.message = [&](const RunMessage &m) { messages.append(m); };
+        run.progress = [&](int done, int total) {
+            control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
+        };
+        run.cancelled = [&] { return control.cancelRequested(); };
+        if (!run.calculate(settings))
+            control.checkCancelled(); // a cancel rolls the whole run back
+        return messages;
+    });
     return true;
 }
 
 void W_Obracun_Vudar::afterRun(const mz::JobResult &result)
 {
-    QList<RunMessage> messages;
-    {
-        QMutexLocker lock(&outcome_->mutex);
-        messages = outcome_->messages;
-        LOC.STEVEC = outcome_->rows;
-    }
     if (result.outcome != mz::JobResult::Done) {
         mz::BatchWindow::afterRun(result); // failed or cancelled: nothing was changed
         return;
     }
-    for (const RunMessage &m : messages)
+    for (const RunMessage &m : *result.valueAs<QList<RunMessage>>())
         showMessage(m);
     finish(mz::RequestCompleted);
 }

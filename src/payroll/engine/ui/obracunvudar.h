@@ -3,18 +3,12 @@
 // month's header (offering its form) and income-tax scale on the window's thread, then
 // calculates every row as one batch job; the run's messages follow when it ends.
 
+#include "data/ui/periodbatch.h"
 #include "payroll/engine/calculation_run.h"
-#include "platform/ui/batch.h"
-
-#include <memory>
-
-class QLineEdit;
 
 namespace payroll::ui {
 
-struct CalculationOutcome;
-
-class W_Obracun_Vudar : public mz::BatchWindow {
+class W_Obracun_Vudar : public data::ui::PeriodBatchWindow {
     Q_OBJECT
 public:
     explicit W_Obracun_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
@@ -25,8 +19,6 @@ public:
         qint32 STEVEC = 0;
     };
     const Local &local() const { return LOC; }
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *monthEdit() const { return month_; }
 
 protected:
     bool init() override;
@@ -34,13 +26,9 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    bool takePeriod();
     void showMessage(const RunMessage &m);
 
     Local LOC;
-    QLineEdit *year_;
-    QLineEdit *month_;
-    std::shared_ptr<CalculationOutcome> outcome_;
 };
 
 // Registers the calculation's window by name.
