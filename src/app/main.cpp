@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
 {
     mz::Application qapp(argc, argv); // an error escaping an event is a message, not the end
     QApplication::setApplicationName(QStringLiteral("Mezdovar"));
+    mz::installSlovenianQtTranslation();
     try {
         app::registerProcedures();
         app::runProgram(qapp);

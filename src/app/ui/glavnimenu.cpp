@@ -10,6 +10,7 @@
 #include "platform/selfupdate/updater.h"
 #include "platform/signin/ui/signinwindows.h"
 #include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
 #include <QApplication>
@@ -116,6 +117,11 @@ GlavniMenu::GlavniMenu(mz::signin::UserStore &users, qint32 handle, QWidget *par
     buildToolBar();
     buildStatusBar();
     setProcedureNames(menu::procedureNames());
+    // a window is named by the menu item (else the toolbar button's tip) that opens it
+    for (const menu::MenuEntry &e : menu::menuTable())
+        mz::procedures::setTitle(e.procedure, e.text);
+    for (const menu::ToolEntry &e : menu::toolbarTable())
+        mz::procedures::setTitle(e.procedure, e.tip.section(u'\n', 0, 0));
     // Every start by name goes through the user's rights, whoever asks for it.
     setStartCheck([this](const QString &procedure) {
         if (users_.allowed(handle_, procedure))
@@ -330,7 +336,7 @@ void GlavniMenu::run(Action action, const QString &procedure)
         updater_->startDownload(true);    // nothing while a download runs
         break;
     case Action::Exit:
-        close();
+        requestExit();
         break;
     case Action::Cut:
         clipboard("cut");

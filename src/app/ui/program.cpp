@@ -53,6 +53,7 @@ void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique
     common::registerNetCloseProcedures();
     common::registerMaintenanceProcedures();
     frame.applyFontAtStart();
+    frame.restorePlace();
     frame.show();
     frame.loadUserMenu();
     frame.startRemoteClose();

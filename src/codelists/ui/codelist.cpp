@@ -1,8 +1,10 @@
 #include "codelists/ui/codelist.h"
 
 #include "codelists/account.h"
+#include "codelists/identifiers.h"
 #include "codelists/purpose.h"
 #include "platform/core/daycount.h"
+#include "platform/core/typeddate.h"
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -118,6 +120,21 @@ CodeList &CodeList::account(const QString &label, const QString &field)
     return *this;
 }
 
+CodeList &CodeList::emso(const QString &label, const QString &field, const QString &birthDateField)
+{
+    this->field(label, field, FieldFormat::Text);
+    items.last().kind = FormItem::Emso;
+    items.last().birthDateField = birthDateField;
+    return *this;
+}
+
+CodeList &CodeList::taxNumber(const QString &label, const QString &field)
+{
+    this->field(label, field, FieldFormat::Text);
+    items.last().kind = FormItem::TaxNumber;
+    return *this;
+}
+
 CodeList &CodeList::purpose(const QString &label, const QString &field)
 {
     this->field(label, field, FieldFormat::Text);
@@ -204,6 +221,7 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
             edit->setObjectName(record.def().field(i.field).name);
             edit->setMaxLength(10);
             edit->setPlaceholderText(QStringLiteral("dd.mm.llll"));
+            setSelectsOnFocus(edit);
             layout->addRow(i.label, edit);
             days_.append({edit, record.def().fieldIndex(i.field)});
             connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
@@ -275,6 +293,7 @@ bool CodeListForm::init()
     }
     if (!Form::init())
         return false;
+    opened_ = record().clone();
     showDays();
     for (const auto &d : days_)
         if (request() == mz::ViewRecord)
@@ -287,6 +306,21 @@ void CodeListForm::primeRecord()
 {
     if (desc_.prime)
         desc_.prime(record());
+    const int codeField = desc_.nextCodeField.isEmpty() ? -1 : record().def().fieldIndex(desc_.nextCodeField);
+    if (codeField < 0 || desc_.table->keys.isEmpty())
+        return;
+    // the highest code kept, read backward along the code's key
+    std::unique_ptr<mz::RecordBuffer> last = desc_.make();
+    qint64 next = 1;
+    try {
+        if (ctx().store().fetchFirst(*last, {}, &desc_.table->keys.first(), mz::Direction::Backward))
+            next = last->value(codeField).toLongLong() + 1;
+    } catch (const mz::StoreError &) {
+        return;   // the clerk types the code
+    }
+    if (const auto b = boundsOf(desc_.nextCodeField); b && next > b->hi)
+        return;
+    record().setValue(codeField, next);
 }
 
 void CodeListForm::showDays()
@@ -304,7 +338,7 @@ bool CodeListForm::takeDay(QLineEdit *edit, bool quiet)
     const QString text = edit->text().trimmed();
     QDate date;
     if (!text.isEmpty()) {
-        date = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+        date = mz::parseTypedDate(text);
         if (!date.isValid() || mz::dayNumber(date) <= 0) {
             if (!quiet)
                 mz::message(this, kWarning,
@@ -337,6 +371,17 @@ bool CodeListForm::checkTexts(mz::FormField &f, bool quiet)
         const int width = record().def().fields[f.index()].textLength();
         if (c.valid && normal.size() > width)
             problem = QStringLiteral("Račun %1 je za to polje predolg (največ %2 znakov).").arg(normal).arg(width);
+    } else if ((i->kind == FormItem::Emso || i->kind == FormItem::TaxNumber) && opened_
+               && value.trimmed() == opened_->value(f.index()).toString().trimmed()) {
+        return true;   // kept from before: only what the clerk types is checked
+    } else if (i->kind == FormItem::Emso) {
+        const IdentifierCheck c = checkEmso(value, i->label);
+        problem = c.message;
+        normal = c.value;
+    } else if (i->kind == FormItem::TaxNumber) {
+        const IdentifierCheck c = checkTaxNumber(value, false, i->label);
+        problem = c.message;
+        normal = c.value;
     } else if (i->kind == FormItem::Purpose || i->kind == FormItem::Category) {
         const PurposeCheck c = i->kind == FormItem::Purpose ? checkPurposeCode(ctx().store(), value)
                                                             : checkPurposeCategory(ctx().store(), value);
@@ -355,10 +400,34 @@ bool CodeListForm::checkTexts(mz::FormField &f, bool quiet)
     return true;
 }
 
+// The birth date an EMŠO carries fills a blank birth date; one that differs is offered.
+void CodeListForm::offerBirthDate(const FormItem &emso, const QString &value)
+{
+    const int index = record().def().fieldIndex(emso.birthDateField);
+    const QDate born = birthDateFromEmso(value);
+    if (index < 0 || !born.isValid())
+        return;
+    const QDate kept = mz::dateFromDayNumber(record().value(index).toInt());
+    if (kept == born)
+        return;
+    if (kept.isValid()) {
+        const FormItem *birth = desc_.item(emso.birthDateField);
+        if (!mz::ask(this, QStringLiteral(" Potrditev"),
+                     QStringLiteral("%1 %2 se ne ujema z EMŠO (%3).|Ga popravim na %3?")
+                         .arg(birth ? birth->label : emso.birthDateField, mz::dateDisplay(kept),
+                              mz::dateDisplay(born))))
+            return;
+    }
+    record().setValue(index, mz::dayNumber(born));
+    showDays();
+}
+
 void CodeListForm::fieldAccepted(mz::FormField &f)
 {
     try {
-        checkTexts(f, false);
+        if (checkTexts(f, false))
+            if (const FormItem *i = desc_.item(f.name()); i && i->kind == FormItem::Emso && !i->birthDateField.isEmpty())
+                offerBirthDate(*i, record().value(f.index()).toString().trimmed());
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
     }

@@ -34,7 +34,7 @@ namespace codelists {
 
 // One item of a form: a field, or the start of a tab.
 struct FormItem {
-    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category } kind = Field;
+    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber } kind = Field;
     QString label;                  // the field's label, or the tab's title
     QString field;
     mz::FieldFormat format = mz::FieldFormat::Auto;
@@ -45,6 +45,7 @@ struct FormItem {
     std::function<mz::RecordBuffer &(mz::Context &)> lookupBuffer;
     std::optional<mz::KeyRef> lookupKey;
     QString lookupName;
+    QString birthDateField;         // an EMŠO's: the day-number field its date is offered to
 };
 
 // A table whose rows name a code of this list: the code is not deleted while used.
@@ -86,6 +87,16 @@ public:
     // A purpose code / category of payment orders: checked against their code lists.
     CodeList &purpose(const QString &label, const QString &field);
     CodeList &category(const QString &label, const QString &field);
+    // A person's EMŠO, checked; its birth date is offered to the day-date `birthDateField`.
+    CodeList &emso(const QString &label, const QString &field, const QString &birthDateField = {});
+    // A person's tax number (8 digits with their check digit), checked.
+    CodeList &taxNumber(const QString &label, const QString &field);
+    // A new row proposes the code after the highest one kept (the first key's field).
+    CodeList &nextFreeCode(const QString &field)
+    {
+        nextCodeField = field;
+        return *this;
+    }
     template <class T>
     CodeList &lookup(const QString &label, const QString &field, const QString &codeList, mz::KeyRef key,
                      const QString &nameField = {})
@@ -152,6 +163,7 @@ public:
     QList<std::pair<QString, QString>> buttons;   // (text, procedure)
     std::function<void(mz::RecordBuffer &)> derive;
     std::function<void(mz::RecordBuffer &)> prime;
+    QString nextCodeField;
 };
 
 // The form of a code list's row.
@@ -176,11 +188,13 @@ private:
     bool takeDay(QLineEdit *edit, bool quiet);
     void showDays();
     bool checkTexts(mz::FormField &f, bool quiet);
+    void offerBirthDate(const FormItem &emso, const QString &value);
     QString referenceOf();
 
     const CodeList &desc_;
     QList<std::pair<QLineEdit *, int>> days_;   // editor, field index
     std::unique_ptr<mz::RecordBuffer> lastGood_;
+    std::unique_ptr<mz::RecordBuffer> opened_;   // the row as the form opened
     bool fitRefused_ = false;
 };
 

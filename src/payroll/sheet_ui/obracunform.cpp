@@ -151,7 +151,7 @@ FormField &F_ObracunVudar::put(const QString &label, const QString &fieldName, i
     QGridLayout *g = grid(page);
     g->addWidget(labelWidget, row, col * 2);
     g->addWidget(rowWidget, row, col * 2 + 1);
-    rowWidget->setMinimumWidth(90);
+    f.editor()->setMinimumWidth(90);   // the row itself keeps room for a looked-up name
     return f;
 }
 

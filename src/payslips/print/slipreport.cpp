@@ -508,6 +508,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
 R_PlacilneListe::R_PlacilneListe(QString databasePath, int year, int month, QSet<qint32> marked)
     : info_(reportInfo()), path_(std::move(databasePath)), year_(year), month_(month), marked_(std::move(marked))
 {
+    info_.fileName = QStringLiteral("Plačilne liste %1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
 }
 
 void R_PlacilneListe::layout(BandWriter &writer, mz::report::RunControl &control)

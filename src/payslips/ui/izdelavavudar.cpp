@@ -5,11 +5,11 @@
 
 #include "data/globals/glo.h"
 #include "payslips/instalments.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -35,11 +35,9 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
 
     QFormLayout *form = fieldsLayout();
     addPeriodFields(3);
-    date_ = new QDateEdit(fieldsArea());
+    date_ = new mz::DateField(fieldsArea());
     date_->setObjectName(QStringLiteral("DATUMIZPLACILA"));
     date_->setToolTip(QStringLiteral("Datum izplačila plače"));
-    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date_->setCalendarPopup(true);
     form->addRow(QStringLiteral("&Datum izplačila:"), date_);
     period_ = new QLineEdit(fieldsArea());
     period_->setObjectName(QStringLiteral("OBDOBJE"));
@@ -77,6 +75,13 @@ bool W_Izdelava_Vudar::beforeRun()
     LOC.DATUMIZPLACILA = date_->date();
     LOC.OBDOBJE = period_->text();
     LOC.TESTNIOBRACUN = testRun_->isChecked() ? 1 : 0;
+    if (!LOC.DATUMIZPLACILA.isValid()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"),
+                    QStringLiteral("V polju »Datum izplačila« ni pravilen datum.|Vpišite ga kot 10.12.2012."),
+                    mz::MessageIcon::Warning);
+        date_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
 
     MonthCheck check;
     try {

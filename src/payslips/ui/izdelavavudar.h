@@ -10,8 +10,10 @@
 #include "payslips/run.h"
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
+namespace mz {
+class DateField;
+}
 
 namespace payslips::ui {
 
@@ -30,7 +32,7 @@ public:
     };
     const Local &local() const { return LOC; }
 
-    QDateEdit *dateEdit() const { return date_; }
+    mz::DateField *dateEdit() const { return date_; }
     QLineEdit *periodEdit() const { return period_; }
     QCheckBox *testRunBox() const { return testRun_; }
 
@@ -41,7 +43,7 @@ protected:
 
 private:
     Local LOC;
-    QDateEdit *date_;
+    mz::DateField *date_;
     QLineEdit *period_;
     QCheckBox *testRun_;
 };

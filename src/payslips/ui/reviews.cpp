@@ -3,6 +3,7 @@
 #include "data/tables.h"
 #include "payslips/print/ui/views.h"
 #include "platform/core/daycount.h"
+#include "platform/core/typeddate.h"
 #include "platform/core/text.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
@@ -197,6 +198,7 @@ T_VudarPregled::T_VudarPregled(mz::Context &ctx) : mz::Window(QStringLiteral("T_
     to_ = new QLineEdit(this);
     for (QLineEdit *e : {from_, to_}) {
         e->setMaxLength(10);
+        mz::Window::setSelectsOnFocus(e);
         e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
     }
     auto *fromLabel = new QLabel(QStringLiteral("&Od Datuma:"), this);
@@ -283,7 +285,7 @@ bool T_VudarPregled::init()
 void T_VudarPregled::dateAccepted(QLineEdit *entry, QDate &date)
 {
     const QString text = entry->text().trimmed();
-    const QDate typed = text.isEmpty() ? QDate() : QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+    const QDate typed = text.isEmpty() ? QDate() : mz::parseTypedDate(text);
     if (!text.isEmpty() && !typed.isValid()) {
         entry->setText(mz::dateDisplay(date));   // not a date: the entry keeps its date
         return;

@@ -54,7 +54,7 @@ ListDef listaList()
     d.tabs << Tab{QStringLiteral("Leto, Mesec in Delavec"), LISTA::KEY_LETOMESEC, {}, Locator::Step}
            << Tab{QStringLiteral("LIS:Key_StatusID"), LISTA::KEY_STATUSID, {}, Locator::Step}
            << Tab{QStringLiteral("Delavec, leto in mesec"), LISTA::KEY_DELAVECLETOMESEC, {}, Locator::Step};
-    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")}};
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")}};
     d.closeText = QStringLiteral("Close");
     d.headerSort = true;
     return d;
@@ -76,7 +76,7 @@ ListDef prispevkiList()
               << Column::of(QStringLiteral("Namen"), "PRI", "NAMEN");
     d.tabs << Tab{QStringLiteral("Iskanje po šifri"), PRISPEVKI::KEY_SIFRA, {}, Locator::Step}
            << Tab{QStringLiteral("Iskanje po nazivu"), PRISPEVKI::KEY_NAZIV, {}, Locator::Step};
-    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")}};
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")}};
     d.closeText = QStringLiteral("Close");
     d.headerSort = true;
     return d;

@@ -55,7 +55,7 @@ Limit ofSlip(mz::Context &c)
 
 QMap<int, QString> englishButtons()
 {
-    return {{mz::SelectRecord, QStringLiteral("&Select")},
+    return {{mz::SelectRecord, QStringLiteral("&Izberi")},
             {mz::InsertRecord, QStringLiteral("&Insert")},
             {mz::ChangeRecord, QStringLiteral("&Change")},
             {mz::DeleteRecord, QStringLiteral("&Delete")}};

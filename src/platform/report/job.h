@@ -24,12 +24,27 @@ struct ReportInfo {
     QString name;         // the report procedure's name: PDF title, window-position key
     QString progressText; // shown in the progress window
     QString title;        // the previewer's title
+    QString fileName;     // the name a saved copy is proposed under, without its suffix
+                          // ("Plačilne liste 2012-11"); the title when blank
     PageSetup page = PageSetup::a4();
     Margins margins;
     QString progressTitle = QStringLiteral("Napredovanje..."); // the progress window's caption
     QString cancelText = QStringLiteral("Prekini");            // its cancel button
     QString printer; // the printer the print dialog starts on; blank: the system's default
 };
+
+// The file name a PDF or HTML copy of the report is proposed under: its file name, else
+// its title, else its name, without the characters a file name cannot hold.
+inline QString proposedFileName(const ReportInfo &info, const QString &suffix)
+{
+    QString base = !info.fileName.trimmed().isEmpty() ? info.fileName
+                 : !info.title.trimmed().isEmpty()    ? info.title
+                                                      : info.name;
+    for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+        base.replace(c, u'-');
+    base = base.trimmed();
+    return suffix.isEmpty() ? base : base + u'.' + suffix;
+}
 
 // Handed to the work on the worker thread: the cancel flag and the progress.
 class RunControl {

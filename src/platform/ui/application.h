@@ -13,4 +13,10 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// Qt's own dialogs and buttons (file, print and colour dialogs, "Cancel", "Look in")
+// in Slovenian, from the system's Qt translations; false when none is installed.
+bool installSlovenianQtTranslation();
+// The folder and file it was loaded from ("" before, or when none was found).
+QString slovenianQtTranslationFile();
+
 } // namespace mz

@@ -208,6 +208,11 @@ bool BatchWindow::keyCommand(QWidget *w, QKeyEvent *e)
             stop();
             return true;
         }
+        // Esc leaves the window as "Prekini" does, but never stops a running job
+        if (e->key() == Qt::Key_Escape && !isRunning()) {
+            stop();
+            return true;
+        }
     }
     return Window::keyCommand(w, e);
 }
@@ -219,6 +224,7 @@ QLineEdit *BatchWindow::addNumberField(const QString &label, const QString &name
     edit->setToolTip(tip);
     edit->setAlignment(Qt::AlignRight);
     edit->setMaxLength(maxLength);
+    setSelectsOnFocus(edit);
     fieldsLayout()->addRow(label, edit);
     return edit;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/daycount.h"
+#include "platform/core/typeddate.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -55,6 +56,15 @@ bool isBlankCode(const QVariant &v)
     return v.toLongLong() == 0;
 }
 
+// Fields take the width the window gives them; labels keep their whole text.
+QFormLayout *fieldLayout(QWidget *page)
+{
+    auto *l = new QFormLayout(page);
+    l->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    l->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    return l;
+}
+
 } // namespace
 
 // ---- FormField ------------------------------------------------------------------
@@ -75,6 +85,12 @@ FormField &FormField::skip(bool on)
 {
     skip_ = on;
     Window::setSkipped(editor_, on);
+    return *this;
+}
+
+FormField &FormField::check(Check check)
+{
+    check_ = std::move(check);
     return *this;
 }
 
@@ -151,7 +167,7 @@ Form::Form(const QString &procedure, Context &ctx, RecordBuffer &record, QWidget
     auto *bodyLayout = new QVBoxLayout(body_);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     auto *top = new QWidget(body_);
-    currentLayout_ = new QFormLayout(top);
+    currentLayout_ = fieldLayout(top);
     bodyLayout->addWidget(top);
     outer->addWidget(body_, 1);
 
@@ -186,7 +202,7 @@ void Form::addColumn()
         row->addWidget(column, 0, Qt::AlignTop);
     }
     auto *next = new QWidget(holder);
-    currentLayout_ = new QFormLayout(next);
+    currentLayout_ = fieldLayout(next);
     currentLayout_->setContentsMargins(12, 0, 0, 0);
     row->addWidget(next, 0, Qt::AlignTop);
 }
@@ -195,10 +211,13 @@ QWidget *Form::addTab(const QString &title, int key)
 {
     if (!tabs_) {
         tabs_ = new QTabWidget(body_);
+        // every tab shows at once: the form is at least as wide as its tab bar
+        tabs_->setUsesScrollButtons(false);
+        tabs_->setElideMode(Qt::ElideNone);
         body_->layout()->addWidget(tabs_);
     }
     auto *page = new QWidget(tabs_);
-    currentLayout_ = new QFormLayout(page);
+    currentLayout_ = fieldLayout(page);
     const int index = tabs_->addTab(page, title);
     if (key)
         tabKeys_[key] = index;
@@ -232,6 +251,7 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
         rowLayout = qobject_cast<QHBoxLayout *>(row->layout());
     } else {
         row = new QWidget(currentLayout_->parentWidget());
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
     }
@@ -258,6 +278,7 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
             group->addButton(rb, i);
             boxLayout->addWidget(rb);
         }
+        boxLayout->addStretch(1);   // a wider form leaves the buttons at their size
         connect(group, &QButtonGroup::idClicked, this, [this, fp] {
             if (isOpen())
                 acceptField(*fp);
@@ -272,6 +293,11 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
         if (f->format_ == FieldFormat::Amount || f->format_ == FieldFormat::Percent
             || f->format_ == FieldFormat::Whole)
             edit->setAlignment(Qt::AlignRight);
+        if (f->format_ == FieldFormat::Date || f->format_ == FieldFormat::DayNumber)
+            edit->setPlaceholderText(QStringLiteral("dd.mm.llll"));
+        // what the clerk types replaces the number or date shown ("0" never becomes "3010")
+        if (f->format_ != FieldFormat::Text)
+            setSelectsOnFocus(edit);
         connect(edit, &QLineEdit::editingFinished, this, [this, fp] {
             if (isOpen() && !inLookup_ && !saving_)
                 acceptField(*fp);
@@ -374,6 +400,7 @@ bool Form::init()
     }
     recalculate();
     refresh();
+    shown_ = record_.sqlValues();
     for (auto &f : fields_)
         if (!f->readOnly_ && !f->skip_) {
             f->editor_->setFocus(Qt::OtherFocusReason);
@@ -415,7 +442,10 @@ void Form::showEditor(FormField &f)
     const QVariant v = record_.value(f.index_);
     if (auto *edit = qobject_cast<QLineEdit *>(f.editor_)) {
         edit->setText(f.display(v));
-        edit->setCursorPosition(0);
+        if (edit->hasFocus() && edit->property("mzSelectsOnFocus").toBool())
+            edit->selectAll();
+        else
+            edit->setCursorPosition(0);
     } else if (auto *combo = qobject_cast<QComboBox *>(f.editor_)) {
         int at = -1;
         for (int i = 0; i < f.choices_.size(); ++i)
@@ -524,7 +554,7 @@ bool Form::parseInto(FormField &f, QVariant *out)
             *out = 0;
             return true;
         }
-        const QDate d = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+        const QDate d = parseTypedDate(text);
         *out = dayNumber(d);
         return d.isValid() && dayNumber(d) > 0;
     }
@@ -533,7 +563,7 @@ bool Form::parseInto(FormField &f, QVariant *out)
             *out = QDate();
             return true;
         }
-        const QDate d = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+        const QDate d = parseTypedDate(text);
         *out = d;
         return d.isValid();
     }
@@ -610,6 +640,18 @@ bool Form::acceptField(FormField &f)
                 QStringLiteral("Vrednost v polju »%1« ni pravilna.").arg(f.label()), MessageIcon::Warning);
         f.editor_->setFocus(Qt::OtherFocusReason);
         return false;
+    }
+    // a value kept from before is not refused again: only what the clerk types is checked
+    if (f.check_ && v.typeId() == QMetaType::QString
+        && v.toString().trimmed() != shown_.value(f.index_).toString().trimmed()) {
+        QString value = v.toString();
+        const QString problem = f.check_(value);
+        if (!problem.isEmpty()) {
+            message(this, QStringLiteral(" Opozorilo!"), problem, MessageIcon::Warning);
+            f.editor_->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        v = value;
     }
     if (f.lookupTable_) {
         if (!checkCode(f))   // stores the code, or the look-up's choice
@@ -764,6 +806,55 @@ void Form::cancel()
     finish(RequestCancelled);
 }
 
+bool Form::hasUnsavedChanges()
+{
+    if (!isOpen() || request() == ViewRecord)
+        return false;
+    if (record_.sqlValues() != shown_)
+        return true;
+    for (auto &f : fields_) {
+        if (f->readOnly_)
+            continue;
+        if (auto *edit = qobject_cast<QLineEdit *>(f->editor_)) {
+            if (edit->text().trimmed() != f->display(record_.value(f->index_)).trimmed())
+                return true;
+            continue;
+        }
+        QVariant v;
+        if (parseInto(*f, &v) && !sameChoice(v, record_.value(f->index_)))
+            return true;
+    }
+    return false;
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    Window::showEvent(event);
+    // what the form's own init() put into the row after the generic one counts as shown
+    if (!shownTaken_ && isOpen()) {
+        shownTaken_ = true;
+        shown_ = record_.sqlValues();
+    }
+}
+
+bool Form::mayClose()
+{
+    if (saving_ || !hasUnsavedChanges())
+        return true;
+    const MessageButton answer =
+        message(this, QStringLiteral(" Potrditev"), QStringLiteral("Ali želite shraniti spremembe?"),
+                MessageIcon::Question, YesButton | NoAnswerButton | CancelButton, YesButton);
+    if (answer == YesButton) {
+        save();
+        return hasEnded();   // a refused value keeps the form open with its message
+    }
+    if (answer == NoAnswerButton) {
+        finish(RequestCancelled);
+        return true;
+    }
+    return false;
+}
+
 bool Form::recallHistory(FormField &f)
 {
     if (f.readOnly_)
@@ -804,7 +895,7 @@ bool Form::keyCommand(QWidget *w, QKeyEvent *e)
             save();
             return true;
         }
-        if (e->key() == Qt::Key_F10) {
+        if (e->key() == Qt::Key_F10 || e->key() == Qt::Key_Escape) {
             cancel();
             return true;
         }

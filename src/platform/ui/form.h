@@ -10,7 +10,8 @@
 // A view-only form refuses insert and delete (response 2, with a message) and stores
 // the row unchanged on a change request.
 //
-// Cancel leaves the buffer as the caller gave it. A failed add or write (a duplicate
+// Cancel (and Esc) leaves the buffer as the caller gave it. Closing a form whose input
+// is not stored asks whether to save it; "No" keeps nothing. A failed add or write (a duplicate
 // key, any store error) shows a message and keeps the form open.
 //
 // Every form keeps the last row it saved in its Context (the thread of work); Ctrl+H
@@ -20,6 +21,7 @@
 
 #include <QList>
 #include <QVariant>
+#include <functional>
 #include <map>
 
 class QFormLayout;
@@ -75,6 +77,12 @@ public:
     FormField &lookup(const QString &codeList, RecordBuffer &table, const KeyRef &key,
                       const QString &nameField = {}, bool allowBlank = true);
 
+    // A check of a text field's value where it is typed: `check` gets the text, may put
+    // it in its kept form, and answers why it cannot be right ("" when it can). A value
+    // refused shows that message and keeps the focus in the field.
+    using Check = std::function<QString(QString &value)>;
+    FormField &check(Check check);
+
     // The text the editor shows for `v` in this field's format.
     QString display(const QVariant &v) const;
 
@@ -100,6 +108,7 @@ private:
     int lookupCodeField_ = -1;
     int lookupNameField_ = -1;
     bool allowBlank_ = true;
+    Check check_;
 };
 
 class Form : public Window {
@@ -146,8 +155,11 @@ public:
     bool acceptField(FormField &f);
     // F2 / OK: takes every field, checks, stores; the form ends when stored.
     void save();
-    // F10 / Cancel.
+    // F10 / Cancel / Esc.
     void cancel();
+    // Whether the editors hold anything the form has not stored (a value typed, a
+    // field taken since the form opened).
+    bool hasUnsavedChanges();
     // Ctrl+H in `f`: the field's value from the last row this form saved.
     bool recallHistory(FormField &f);
     // Opens the look-up of `f` for the code `seed`; true when a row was chosen.
@@ -174,6 +186,9 @@ protected:
     void kill() override;
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
     bool leaveField(QWidget *from) override;
+    // Closing a form with unsaved changes asks whether to save them.
+    bool mayClose() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // a text with a character outside code page 1250 is refused, naming it and the field
@@ -193,6 +208,8 @@ private:
 
     RecordBuffer &record_;
     std::unique_ptr<RecordBuffer> original_;
+    QVariantList shown_;   // the row as the form showed it when it opened
+    bool shownTaken_ = false;
     std::vector<std::unique_ptr<FormField>> fields_;
     std::map<int, QString> titles_;
     std::map<int, int> tabKeys_;        // key -> tab index

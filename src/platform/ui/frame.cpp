@@ -1,6 +1,7 @@
 #include "platform/ui/frame.h"
 
 #include "platform/store/database.h"
+#include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSessionManager>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -89,12 +91,63 @@ QList<Window *> Frame::windows() const
     return out;
 }
 
+namespace {
+const QString kPlaceSection = QStringLiteral("Okvir");
+}
+
+bool Frame::confirmExit()
+{
+    if (sessionEnding() || windows().isEmpty())
+        return true;
+    return ask(this, QStringLiteral(" Potrditev"),
+               QStringLiteral("Odprta so okna programa.|Ali res želite končati program?"));
+}
+
+bool Frame::requestExit()
+{
+    if (!confirmExit())
+        return false;
+    exitConfirmed_ = true;
+    const bool closed = close();
+    exitConfirmed_ = false;
+    return closed;
+}
+
+void Frame::restorePlace()
+{
+    const auto g = loadWindowGeometry(kPlaceSection);
+    if (!g || g->width() < 200 || g->height() < 150)
+        return;
+    QRect r = *g;
+    if (QScreen *s = screen())
+        r = clampInto(r, s->availableGeometry());
+    setGeometry(r);
+    if (loadWindowMaximized(kPlaceSection))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
 void Frame::closeEvent(QCloseEvent *event)
 {
-    area_->closeAllSubWindows();
+    // The title bar's close asks as the exit button does.
+    if (event->spontaneous() && !exitConfirmed_ && !confirmExit()) {
+        event->ignore();
+        return;
+    }
+    // a window waiting for another closes once that one has: again while any closed
+    for (qsizetype open = area_->subWindowList().size(); open > 0;) {
+        area_->closeAllSubWindows();
+        const qsizetype left = area_->subWindowList().size();
+        if (left >= open)
+            break;
+        open = left;
+    }
     if (!sessionEnding() && !area_->subWindowList().isEmpty()) {
         event->ignore();
         return;
+    }
+    if (!sessionEnding() && isVisible()) {
+        saveWindowGeometry(kPlaceSection, normalGeometry());
+        saveWindowMaximized(kPlaceSection, isMaximized());
     }
     event->accept();
 }
@@ -102,6 +155,8 @@ void Frame::closeEvent(QCloseEvent *event)
 NotAvailableWindow::NotAvailableWindow(const QString &name, QWidget *parent) : Window(name, parent)
 {
     setRemembersGeometry(false);
+    const QString title = procedures::title(name);
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Ni na voljo") : title);
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(notAvailableText(name), this);
     label->setObjectName(QStringLiteral("notAvailable"));

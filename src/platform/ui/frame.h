@@ -46,12 +46,23 @@ public:
     // The open child windows, in the order they were opened.
     QList<Window *> windows() const;
 
+    // The exit button: while windows are open it asks first; then every window closes
+    // (each asking about its unsaved input) and the program ends. False when the clerk
+    // stayed.
+    bool requestExit();
+    // Puts the frame where it was left at the last end (kept in the settings file under
+    // [Okvir]); nothing when no place is kept.
+    void restorePlace();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool confirmExit();
+
     QMdiArea *area_;
     Store *store_ = nullptr;
+    bool exitConfirmed_ = false;
     std::function<bool(const QString &)> startCheck_;
 };
 

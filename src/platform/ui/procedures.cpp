@@ -33,11 +33,39 @@ Window *create(const QString &name, Context &ctx)
     return it == registry().constEnd() ? nullptr : (*it)(ctx);
 }
 
+namespace {
+QHash<QString, QString> &titles()
+{
+    static QHash<QString, QString> t;
+    return t;
+}
+} // namespace
+
+void setTitle(const QString &name, const QString &title)
+{
+    QString t = title;
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(u'&');
+    t.replace(u'\x01', u'&');
+    t = t.trimmed();
+    while (t.endsWith(u'.'))
+        t.chop(1);
+    t = t.trimmed();
+    if (name.isEmpty() || t.isEmpty() || titles().contains(keyOf(name)))
+        return;
+    titles().insert(keyOf(name), t);
+}
+
+QString title(const QString &name) { return titles().value(keyOf(name)); }
+
 } // namespace procedures
 
 QString notAvailableText(const QString &name)
 {
-    return QStringLiteral("Postopek %1 še ni na voljo.").arg(name);
+    const QString t = procedures::title(name);
+    if (t.isEmpty())
+        return QStringLiteral("Ta del programa še ni na voljo.");
+    return QStringLiteral("»%1« še ni na voljo.").arg(t);
 }
 
 int runForCaller(Window *w, QWidget *caller)

@@ -20,6 +20,11 @@ void remove(const QString &name);
 bool has(const QString &name);
 // A new window of the procedure working in `ctx`; null for a name not registered.
 Window *create(const QString &name, Context &ctx);
+// What the clerk calls the procedure: the text of the menu item or button that starts
+// it ("&Izpis REK-1..." is kept as "Izpis REK-1"). A title given first is kept.
+void setTitle(const QString &name, const QString &title);
+// "" when no menu item or button named it.
+QString title(const QString &name);
 
 } // namespace procedures
 
@@ -33,7 +38,8 @@ int runForCaller(Window *w, QWidget *caller);
 // set them. A name not registered answers RequestCancelled with a message.
 int callProcedure(const QString &name, Window &caller);
 
-// The text of the window shown for a procedure that is not built yet.
+// The text of the window shown for a procedure that is not built yet: it names the
+// procedure by its title, never by its name.
 QString notAvailableText(const QString &name);
 
 } // namespace mz

@@ -68,6 +68,21 @@ void saveWindowGeometry(const QString &procedure, const QRect &g)
     }
 }
 
+bool loadWindowMaximized(const QString &procedure)
+{
+    return !procedure.isEmpty() && IniFile(settingsPath()).readInt(procedure, "Maximized") != 0;
+}
+
+void saveWindowMaximized(const QString &procedure, bool maximized)
+{
+    if (procedure.isEmpty())
+        return;
+    try {
+        IniFile(settingsPath()).write(procedure, "Maximized", maximized ? 1 : 0);
+    } catch (const IniFileError &) {
+    }
+}
+
 QRect clampInto(const QRect &r, const QRect &area)
 {
     if (!area.isValid())

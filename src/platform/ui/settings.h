@@ -27,6 +27,9 @@ void setSettingsPath(const QString &path);
 
 std::optional<QRect> loadWindowGeometry(const QString &procedure);
 void saveWindowGeometry(const QString &procedure, const QRect &geometry);
+// Whether the window was left maximised (Maximized=1 beside its place).
+bool loadWindowMaximized(const QString &procedure);
+void saveWindowMaximized(const QString &procedure, bool maximized);
 
 // `r` moved (and, when larger, shrunk) so that it lies inside `area`.
 QRect clampInto(const QRect &r, const QRect &area);

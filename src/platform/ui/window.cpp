@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <atomic>
 
@@ -77,6 +78,8 @@ void Window::setSkipped(QWidget *w, bool skip)
 
 bool Window::isSkipped(const QWidget *w) { return w->property("mzSkipped").toBool(); }
 
+void Window::setSelectsOnFocus(QWidget *edit, bool on) { edit->setProperty("mzSelectsOnFocus", on); }
+
 bool Window::open()
 {
     if (opened_ || ended_)
@@ -91,7 +94,10 @@ bool Window::open()
     watch(this);
     if (remembersGeometry_) {
         if (auto g = loadWindowGeometry(procedure_); g && g->width() > 0 && g->height() > 0) {
-            frameWidget()->setGeometry(*g);
+            // a place kept from a smaller layout still shows every label whole
+            QRect r = *g;
+            r.setSize(r.size().expandedTo(frameWidget()->minimumSizeHint()));
+            frameWidget()->setGeometry(r);
             placed_ = true;
         }
     }
@@ -109,7 +115,9 @@ void Window::finish(int response)
     if (ended_)
         return;
     if (opened_ && frameWidget()->isVisible()) {
+        finishing_ = true;
         frameWidget()->close();
+        finishing_ = false;
         if (!ended_)   // the close was refused by a subclass: end anyway
             end();
     } else {
@@ -178,6 +186,10 @@ void Window::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (!ended_ && !finishing_ && !sessionEnding() && opened_ && !mayClose()) {
+        event->ignore();
+        return;
+    }
     end();
     event->accept();
 }
@@ -222,6 +234,22 @@ bool Window::keyCommand(QWidget *w, QKeyEvent *e)
 
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // After the focus came: a click places the cursor only after the focus moved.
+        QWidget *w = static_cast<QWidget *>(watched);
+        if (auto *le = qobject_cast<QLineEdit *>(w); le && le->property("mzSelectsOnFocus").toBool()) {
+            le->selectAll();
+            QTimer::singleShot(0, le, [le] {
+                if (le->hasFocus())
+                    le->selectAll();
+            });
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            QTimer::singleShot(0, spin, [spin] {
+                if (spin->hasFocus())
+                    spin->selectAll();
+            });
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *w = static_cast<QWidget *>(watched);
         // A key the widget leaves alone travels up to its parents and comes here again

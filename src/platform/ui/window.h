@@ -46,6 +46,9 @@ public:
     static bool isSkipped(const QWidget *w);
     // Whether the window's place is kept in the settings file (on by default).
     void setRemembersGeometry(bool on) { remembersGeometry_ = on; }
+    // A line edit whose whole text is selected whenever it gets the focus, by Tab, a
+    // click or the program, so that what is typed replaces it (number and date fields).
+    static void setSelectsOnFocus(QWidget *edit, bool on = true);
 
     // Runs init(); false when the window ended there (it is not to be shown).
     bool open();
@@ -75,6 +78,9 @@ protected:
     virtual bool keyCommand(QWidget *w, QKeyEvent *e);
     // Leaving field `from` by Enter; false keeps the focus in it.
     virtual bool leaveField(QWidget *from) { return true; }
+    // Asked when the clerk closes the window (not when it finishes itself): a window
+    // holding unsaved input asks whether to keep it; false keeps the window open.
+    virtual bool mayClose() { return true; }
 
     // The request protocol: reads ctx().GlobalRequest, sets both request globals to 0.
     int takeRequest();
@@ -99,6 +105,7 @@ private:
     bool ended_ = false;
     bool entered_ = false;
     bool placed_ = false;
+    bool finishing_ = false;
     int response_ = 0;
     int request_ = 0;
 };

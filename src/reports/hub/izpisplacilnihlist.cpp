@@ -102,6 +102,7 @@ bool T_Izpis_Placilnih_List::init()
     int i = 0;
     for (const HubButton &b : hubButtons()) {
         auto *button = new QPushButton(b.text, this);
+        mz::procedures::setTitle(b.procedure, b.text);   // what a "not available" notice calls it
         if (!b.tip.isEmpty())
             button->setToolTip(b.tip);
         connect(button, &QPushButton::clicked, this, [this, b] { press(b); });

@@ -16,7 +16,7 @@ namespace {
 
 QMap<int, QString> requestButtons()
 {
-    return {{mz::SelectRecord, QStringLiteral("&Select")},
+    return {{mz::SelectRecord, QStringLiteral("&Izberi")},
             {mz::InsertRecord, QStringLiteral("&Insert")},
             {mz::ChangeRecord, QStringLiteral("&Change")},
             {mz::DeleteRecord, QStringLiteral("&Delete")}};

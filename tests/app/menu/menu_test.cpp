@@ -305,7 +305,11 @@ private slots:
         auto *stubborn = static_cast<StubbornWindow *>(frame->launch("T_Trmast"));
         QVERIFY(stubborn);
 
+        // the exit asks first while windows are open; yes, but the window stays
+        mz::MessageRecorder answers([](const mz::Message &) { return mz::YesButton; });
         frame->action(-6)->trigger();
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY(answers.messages()[0].text.contains(QStringLiteral("končati program")));
         QVERIFY(frame->isVisible());
         QVERIFY(users->signedIn(handle));
         QVERIFY(frame->remoteClose()->isListening());

@@ -343,6 +343,50 @@ private slots:
         QCOMPARE(db->store().count(PODJETJE::table()), 1);
         QVERIFY(messages.messages().isEmpty());
     }
+
+    // What the clerk types into the company form is checked where it is typed; the
+    // message names the field by its label, never by its column.
+    void theCompanyFormChecksWhatIsTyped()
+    {
+        db->store().removeWhere(PODJETJE::table(), {});
+        const struct {
+            const char *field, *typed, *named;   // named: nullptr when the value passes
+            const char *kept;
+        } cases[] = {
+            {"LETNISKLADUR", "2o88x", "Letni sklad ur", nullptr},
+            {"LETNISKLADUR", "2088", nullptr, "2088"},
+            {"DAVCNASTEVILKA", "22222228", "Davčna številka", nullptr},
+            {"DAVCNASTEVILKA", "SI1234567", "Davčna številka", nullptr},
+            {"DAVCNASTEVILKA", "si 12345679", nullptr, "SI12345679"},
+            {"DAVCNASTEVILKA", "12345679", nullptr, "12345679"},
+            {"MATICNAST", "123456", "Matična številka", nullptr},
+            {"MATICNAST", "1234567000", nullptr, "1234567000"},
+        };
+        for (const auto &c : cases) {
+            mz::MessageRecorder messages;
+            auto w = openWindow<VALPODJETJE>();
+            QVERIFY(w);
+            auto *e = qobject_cast<QLineEdit *>(w->field(c.field).editor());
+            e->setText(QString::fromUtf8(c.typed));
+            const bool taken = w->acceptField(w->field(c.field));
+            QCOMPARE(taken, c.named == nullptr);
+            if (c.named) {
+                QCOMPARE(messages.messages().size(), 1);
+                const QString text = messages.messages()[0].text;
+                QVERIFY2(text.contains(QString::fromUtf8(c.named)), qPrintable(text));
+                QVERIFY2(!text.contains(QString::fromLatin1(c.field)), qPrintable(text));
+                w->cancel();
+                continue;
+            }
+            QVERIFY(messages.messages().isEmpty());
+            w->save();
+            QVERIFY(w->hasEnded());
+            PODJETJE row;
+            row.SIFRA = 1;
+            QVERIFY(db->store().fetch(PODJETJE::KEY_SIFRA, row));
+            QCOMPARE(row.value(row.def().fieldIndex(QString::fromLatin1(c.field))).toString().trimmed(), QString::fromUtf8(c.kept));
+        }
+    }
 };
 
 QTEST_MAIN(SettingsWindowsTest)

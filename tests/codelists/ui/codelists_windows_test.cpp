@@ -91,6 +91,10 @@ void fillSample(CodeListForm &form, const QString &text)
             e->setText(kValidIban);
         } else if (item && (item->kind == FormItem::Purpose || item->kind == FormItem::Category)) {
             e->setText("SALA");
+        } else if (item && item->kind == FormItem::Emso) {
+            e->setText("0101980500129");
+        } else if (item && item->kind == FormItem::TaxNumber) {
+            e->setText("12345679");
         } else if (f->format() == FieldFormat::Whole) {
             qint64 v = 7;   // no code of the fixture's
             for (const auto &b : d.fieldBounds)
@@ -126,6 +130,7 @@ private slots:
     void lookUpLeavesTheChosenRowInTheCallersBuffer();
     void aCodeInUseIsNotDeleted();
     void purposeCodesStartFilledAndAreChecked();
+    void workerIdentifiersAreCheckedWhereTyped();
 
 private:
     Store &store() { return db->store(); }
@@ -234,7 +239,8 @@ void CodeListWindowsTest::workerWindowTakesEveryPayrollField()
     // every field of the worker set, the commuting and the other employer included
     ref.TRANSAKCIJSKIRACUN = "SI56020100012345641";
     ref.MODELSKLICA = "00";
-    ref.EMSO = "0101980500123";
+    ref.EMSO = "0101980500129";
+    ref.DAVCNA = "12345679";
     ref.IDENTIFIKACIJSKASTEVILKA = "SI12345678";
     ref.DELOVNADOBAMESECEV = 4;
     ref.DELOVNADOBADNI = 12;
@@ -435,6 +441,62 @@ void CodeListWindowsTest::purposeCodesStartFilledAndAreChecked()
     KREDITORJI k;
     QVERIFY(store().fetchFirst(k, {}));
     QCOMPARE(QString(k.KODANAMENA), QString("LOAR"));
+    list->finish(RequestCompleted);
+}
+
+void CodeListWindowsTest::workerIdentifiersAreCheckedWhereTyped()
+{
+    fixtures::buildCompany(store());
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("VALDELAVEC"));
+    QVERIFY(list);
+    qint32 code = 0;
+    const int response = run(*list, InsertRecord, [&](CodeListForm &form) {
+        code = form.record().value("ID").toInt();   // the next free code, proposed
+        auto typed = [&](const char *field, const char *text) {
+            messages->clear();
+            edit(form.field(field))->setText(QString::fromUtf8(text));
+            form.acceptField(form.field(field));
+            return messages->messages().isEmpty();   // taken without a word
+        };
+        const struct { const char *field, *text, *named; } refused[] = {
+            {"EMSO", "2207975500138", "EMŠO"},       // the check digit is 7
+            {"EMSO", "3102975500134", "EMŠO"},       // no 31 February
+            {"EMSO", "220775050013", "EMŠO"},
+            {"DAVCNA", "22222228", "Davčna številka"},
+            {"DAVCNA", "SI12345679", "Davčna številka"},   // a worker's has no prefix
+        };
+        for (const auto &r : refused) {
+            QVERIFY2(!typed(r.field, r.text), r.text);
+            QCOMPARE(messages->messages().size(), 1);
+            QVERIFY2(messages->messages()[0].text.startsWith(QString::fromUtf8(r.named)),
+                     qPrintable(messages->messages()[0].text));
+        }
+        // a valid EMŠO fills the blank birth date, and offers to correct a different one
+        QVERIFY(typed("EMSO", "2207975500137"));
+        QVERIFY(messages->messages().isEmpty());
+        QCOMPARE(form.dayEditor("DATUMROJSTVA")->text(), QString("22.07.1975"));
+        form.dayEditor("DATUMROJSTVA")->setText("01011980");
+        emit form.dayEditor("DATUMROJSTVA")->editingFinished();
+        QCOMPARE(form.dayEditor("DATUMROJSTVA")->text(), QString("01.01.1980"));
+        typed("EMSO", "2207975500137");
+        QCOMPARE(messages->messages().size(), 1);   // the question, answered yes
+        QVERIFY(messages->messages()[0].text.contains("22.07.1975"));
+        QCOMPARE(form.dayEditor("DATUMROJSTVA")->text(), QString("22.07.1975"));
+        QVERIFY(typed("DAVCNA", "12345679"));
+        edit(form.field("IME"))->setText("Horvat Ana");
+        form.save();
+    });
+    QCOMPARE(response, int(RequestCompleted));
+    DELAVCI got;
+    got.ID = code;
+    QVERIFY(store().fetch(DELAVCI::KEY_SIFRA, got));
+    QCOMPARE(QString(got.EMSO), QString("2207975500137"));
+    QCOMPARE(QString(got.DAVCNA), QString("12345679"));
+    QCOMPARE(dateFromDayNumber(got.DATUMROJSTVA), QDate(1975, 7, 22));
+    // the highest code the company had, and one more
+    DELAVCI before;
+    QVERIFY(store().fetchFirst(before, Where().lt("ID", code), &DELAVCI::table().keys.first(), Direction::Backward));
+    QCOMPARE(code, qint32(before.ID) + 1);
     list->finish(RequestCompleted);
 }
 

@@ -324,6 +324,9 @@ TEST_F(PrintedMonth, PdfOfTheMarkedSlipsOnly)
     run();
     const QSet<qint32> marked{fixtures::kWorkerLoan, fixtures::kWorkerMonthly};
     R_PlacilneListe job(store->path(), payslipstest::kYear, payslipstest::kMonth, marked);
+    // the save dialog proposes a name the clerk would choose, with the month
+    EXPECT_EQ(mz::report::proposedFileName(job.info(), QStringLiteral("pdf")),
+              QStringLiteral("Plačilne liste %1-%2.pdf").arg(payslipstest::kYear).arg(payslipstest::kMonth, 2, 10, QLatin1Char('0')));
     const QString pdf = dir.filePath("placilne_liste.pdf");
     const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
     ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();

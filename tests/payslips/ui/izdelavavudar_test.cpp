@@ -10,6 +10,7 @@
 #include "payslips/run.h"
 #include "payslips/ui/izdelavavudar.h"
 #include "platform/store/database.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
@@ -74,6 +75,7 @@ private slots:
     void refusesAMonthWithoutHeaderOrCalculation();
     void slipsThereAnsweredNoChangeNothing();
     void aRunCountsTheSheetAndClosesAfterTheCommit();
+    void thePaymentDateIsTypedAsAClerkTypesIt();
     void registeredByName();
 };
 
@@ -196,6 +198,41 @@ void PayslipWindowTest::aRunCountsTheSheetAndClosesAfterTheCommit()
     QCOMPARE(slipsAtMessage, qint64(4));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished[0][0].toInt(), int(RequestCompleted));
+}
+
+void PayslipWindowTest::thePaymentDateIsTypedAsAClerkTypesIt()
+{
+    // Clicked into and typed over, with or without the dots; a day that does not exist
+    // is refused naming the field. July has no header, so no run starts.
+    const struct { const char *typed; QDate date; } cases[] = {
+        {"10.12.2012", QDate(2012, 12, 10)},
+        {"10122012", QDate(2012, 12, 10)},
+        {"31.02.2012", QDate()},
+    };
+    for (const auto &c : cases) {
+        Folder &data = Folder::fresh();
+        Context ctx(data.store());
+        MessageRecorder messages;
+        QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
+        QVERIFY(w->open());
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->monthEdit()->setText("7");
+        QLineEdit *date = w->dateEdit();
+        QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() / 3, date->height() / 2));
+        QTRY_COMPARE(date->selectedText(), date->text());
+        QTest::keyClicks(date, c.typed);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QCOMPARE(w->local().DATUMIZPLACILA, c.date);
+        QCOMPARE(messages.messages().size(), 1);
+        if (c.date.isValid())
+            QCOMPARE(messages.messages()[0].text, payslips::noHeaderText({kYear, 7}));
+        else
+            QVERIFY(messages.messages()[0].text.contains(QStringLiteral("»Datum izplačila«")));
+        QCOMPARE(data.slips(), qint64(0));
+        w->finish(RequestCancelled);
+    }
 }
 
 void PayslipWindowTest::registeredByName()

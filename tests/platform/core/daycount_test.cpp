@@ -1,4 +1,5 @@
 #include "platform/core/daycount.h"
+#include "platform/core/typeddate.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,30 @@ TEST(DayCount, Display)
     EXPECT_EQ(mz::dateDisplay(QDate(2007, 1, 1)), QStringLiteral("01.01.2007"));
     EXPECT_EQ(mz::dateDisplay(QDate()), QString());
     EXPECT_EQ(mz::dateDisplay(QDate(), false), QString());
+}
+
+TEST(DayCount, TypedDates)
+{
+    const struct {
+        const char *typed;
+        QDate date;
+    } cases[] = {
+        {"10.12.2012", QDate(2012, 12, 10)},
+        {"10122012", QDate(2012, 12, 10)},
+        {"1.2.2012", QDate(2012, 2, 1)},
+        {" 01.02.2012 ", QDate(2012, 2, 1)},
+        {"29.02.2012", QDate(2012, 2, 29)},
+        {"29022011", QDate()},      // no such day
+        {"31.04.2012", QDate()},
+        {"10.12.12", QDate()},      // the year is written whole
+        {"1012201", QDate()},
+        {"10.-12.2012", QDate()},
+        {"10.12.2012.", QDate()},
+        {"", QDate()},
+        {"abc", QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mz::parseTypedDate(QString::fromUtf8(c.typed)), c.date) << c.typed;
 }
 
 } // namespace

@@ -208,3 +208,15 @@ TEST(ReportChain, RunsFromCodeWithoutAnyWindow)
     EXPECT_EQ(bad.status, Status::Failed);
     EXPECT_FALSE(bad.error.isEmpty());
 }
+
+// A saved copy is proposed under the report's file name, else its title, never the
+// procedure's name unless it has nothing else; a file name never holds a folder.
+TEST(ProposedFileName, FromWhatTheClerkReads)
+{
+    ReportInfo info(QStringLiteral("R_Rek_1"), QStringLiteral("Izpis"), QStringLiteral("REK-1 obrazec"));
+    EXPECT_EQ(proposedFileName(info, QStringLiteral("pdf")), QStringLiteral("REK-1 obrazec.pdf"));
+    info.fileName = QStringLiteral("REK-1 2012/11: \"popravek\"");
+    EXPECT_EQ(proposedFileName(info, QStringLiteral("html")), QStringLiteral("REK-1 2012-11- -popravek-.html"));
+    EXPECT_EQ(proposedFileName(ReportInfo(QStringLiteral("R_X"), {}, {}), QStringLiteral("pdf")),
+              QStringLiteral("R_X.pdf"));
+}

@@ -5,6 +5,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/message.h"
 
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -30,6 +32,16 @@ private slots:
         QTimer::singleShot(0, &window, [&] { next = true; });
         QTRY_VERIFY(next);
         QCOMPARE(messages.messages().size(), 1);
+    }
+
+    // Qt's own dialogs speak Slovenian (setup installs the translations).
+    void qtDialogsAreSlovenian()
+    {
+        QVERIFY2(installSlovenianQtTranslation(), "the Slovenian Qt translation is not installed");
+        QVERIFY(QFileInfo::exists(slovenianQtTranslationFile()));
+        QCOMPARE(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
+                 QStringLiteral("Prekliči"));
+        QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -79,6 +80,9 @@ private slots:
     void enterMovesPastSkippedFields();
     void functionKeysSwitchTabs();
     void ctrlHRecallsTheLastSavedRow();
+    void typingReplacesWhatTheFieldShows();
+    void escapeCancels();
+    void closingAChangedFormAsks();
 };
 
 void FormTest::insertThroughTheProtocol()
@@ -548,6 +552,112 @@ void FormTest::ctrlHRecallsTheLastSavedRow()
     QTest::keyClick(edit(*form, "PRIIMEK"), Qt::Key_H, Qt::ControlModifier);
     QCOMPARE(edit(*form, "PRIIMEK")->text(), QString());
     delete form;
+}
+
+void FormTest::typingReplacesWhatTheFieldShows()
+{
+    // However a number or date field gets the focus, what the clerk types replaces the
+    // "0" or date it shows; a date is typed with or without its dots.
+    enum How { Opened, Tab, Click };
+    const struct { How how; const char *field, *typed, *stored; } cases[] = {
+        {Opened, "SIFRA", "301", "301"},
+        {Click, "SIFRA", "302", "302"},
+        {Click, "PLACA", "1.500", "1500"},
+        {Tab, "ROJSTVO", "10.12.2012", "2012-12-10"},
+        {Click, "ROJSTVO", "10122012", "2012-12-10"},
+    };
+    for (const auto &c : cases) {
+        DataFolder &data = DataFolder::fresh();
+        Context ctx(data.store());
+        ctx.GlobalRequest = InsertRecord;
+        auto *form = new WorkerForm(ctx);
+        QVERIFY(form->open());
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QLineEdit *e = edit(*form, c.field);
+        if (c.how == Tab) {
+            form->tabs()->setCurrentIndex(1);
+            e->setFocus(Qt::TabFocusReason);
+        } else if (c.how == Click) {
+            form->tabs()->setCurrentWidget(e->parentWidget()->parentWidget());
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() / 2, e->height() / 2));
+        }
+        QTRY_VERIFY(e->hasFocus());
+        QTRY_COMPARE(e->selectedText(), e->text());
+        QTest::keyClicks(e, c.typed);
+        form->save();
+        QVERIFY2(form->hasEnded(), c.typed);
+        const RecordBuffer &row = ctx.buf<UI_WORKER>();
+        const QVariant v = row.value(QString::fromLatin1(c.field));
+        const QString stored = v.typeId() == QMetaType::QDate      ? v.toDate().toString(Qt::ISODate)
+                             : v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString()
+                                                                    : QString::number(v.toLongLong());
+        QCOMPARE(stored, QString::fromLatin1(c.stored));
+        delete form;
+    }
+}
+
+void FormTest::escapeCancels()
+{
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    Context ctx(data.store());
+    MessageRecorder messages;
+    UI_WORKER &w = ctx.buf<UI_WORKER>();
+    w.SIFRA = 5;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+    ctx.GlobalRequest = ChangeRecord;
+    auto *form = new WorkerForm(ctx);
+    QVERIFY(form->open());
+    form->show();
+    edit(*form, "PRIIMEK")->setText("Kranjc");
+    QTest::keyClick(edit(*form, "PRIIMEK"), Qt::Key_Escape);
+    QVERIFY(form->hasEnded());
+    QCOMPARE(form->response(), int(RequestCancelled));
+    QVERIFY(messages.messages().isEmpty());            // as "Prekliči": no question
+    QCOMPARE(QString(w.PRIIMEK).trimmed(), QString("Novak"));
+    QCOMPARE(data.workerName(5), QString("Novak"));
+    delete form;
+}
+
+void FormTest::closingAChangedFormAsks()
+{
+    // Closing the window (not "Prekliči") with a changed field asks whether to save it:
+    // "Da" stores, "Ne" keeps nothing, "Prekliči" goes back to the form. A form nothing
+    // was typed into closes without a question.
+    const struct { const char *typed; MessageButton answer; bool asked, closed; const char *stored; } cases[] = {
+        {"Kranjc", YesButton, true, true, "Kranjc"},
+        {"Kranjc", NoAnswerButton, true, true, "Novak"},
+        {"Kranjc", CancelButton, true, false, "Novak"},
+        {nullptr, YesButton, false, true, "Novak"},
+    };
+    for (const auto &c : cases) {
+        DataFolder &data = DataFolder::fresh();
+        data.addWorker(5, "Novak");
+        Context ctx(data.store());
+        MessageRecorder messages([&](const Message &) { return c.answer; });
+        UI_WORKER &w = ctx.buf<UI_WORKER>();
+        w.SIFRA = 5;
+        QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+        ctx.GlobalRequest = ChangeRecord;
+        QPointer<WorkerForm> form = new WorkerForm(ctx);
+        QVERIFY(form->open());
+        form->show();
+        if (c.typed)
+            edit(*form, "PRIIMEK")->setText(c.typed);   // not yet taken: still counts
+        form->close();
+        QCOMPARE(messages.messages().size(), c.asked ? 1 : 0);
+        if (c.asked)
+            QCOMPARE(messages.messages()[0].text, QString("Ali želite shraniti spremembe?"));
+        QCOMPARE(form.isNull() || form->hasEnded(), c.closed);
+        QCOMPARE(data.workerName(5), QString(c.stored));
+        if (c.answer == NoAnswerButton)
+            QCOMPARE(QString(w.PRIIMEK).trimmed(), QString("Novak"));   // the caller's row as it was
+        if (form && !form->hasEnded())
+            form->cancel();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 QTEST_MAIN(FormTest)

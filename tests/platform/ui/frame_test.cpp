@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "platform/core/inifile.h"
+#include "platform/ui/form.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -77,6 +79,10 @@ private slots:
     void waitingBlocksOnlyTheWaitingWindow();
     void messageBoxBlocksOnlyItsWindow();
     void procedureNameReachesTheErrorReport();
+    void exitAsksWhileWindowsAreOpen();
+    void endingTheProgramAsksAboutAChangedForm_data();
+    void endingTheProgramAsksAboutAChangedForm();
+    void frameKeepsItsPlace();
 };
 
 void FrameTest::copiesOfAProcedureHaveTheirOwnContext()
@@ -109,7 +115,14 @@ void FrameTest::unknownProcedureSaysSo()
     auto *label = w->findChild<QLabel *>("notAvailable");
     QVERIFY(label);
     QCOMPARE(label->text(), notAvailableText("W_NiSeNarejen"));
-    QVERIFY(label->text().contains("W_NiSeNarejen"));
+    QVERIFY(!label->text().contains("W_NiSeNarejen"));   // the clerk never reads a procedure's name
+
+    // named by the menu item that starts it
+    procedures::setTitle("W_NiSeNarejen2", "&Obrazec M-4...");
+    w = frame.startProcedure("W_NiSeNarejen2");
+    QVERIFY(w);
+    QCOMPARE(w->findChild<QLabel *>("notAvailable")->text(), QString("»Obrazec M-4« še ni na voljo."));
+    QCOMPARE(w->windowTitle(), QString("Obrazec M-4"));
 }
 
 void FrameTest::placeIsRestoredInsideTheScreen_data()
@@ -264,6 +277,96 @@ void FrameTest::procedureNameReachesTheErrorReport()
     const void *key = w->threadKey();
     w->frameWidget()->close();
     QCOMPARE(errors::currentProcedure(key), QString());
+}
+
+void FrameTest::exitAsksWhileWindowsAreOpen()
+{
+    DataFolder::fresh();
+    {
+        MessageRecorder none;
+        Frame frame;
+        frame.show();
+        QVERIFY(frame.requestExit());   // nothing open: no question
+        QVERIFY(none.messages().isEmpty());
+    }
+    Frame frame;
+    frame.show();
+    QPointer<Window> w = frame.startProcedure("T_UiEntry");
+    {
+        MessageRecorder stay([](const Message &) { return NoAnswerButton; });
+        QVERIFY(!frame.requestExit());
+        QCOMPARE(stay.messages().size(), 1);
+        QVERIFY(stay.messages()[0].text.contains("končati program"));
+        QVERIFY(frame.isVisible());
+        QVERIFY(w && w->isOpen());
+    }
+    MessageRecorder leave([](const Message &) { return YesButton; });
+    QVERIFY(frame.requestExit());
+    QCOMPARE(leave.messages().size(), 1);
+    QVERIFY(!frame.isVisible());
+    QTRY_VERIFY(!w);
+}
+
+void FrameTest::endingTheProgramAsksAboutAChangedForm_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("save") << int(YesButton) << "Kranjc" << true;
+    QTest::newRow("discard") << int(NoAnswerButton) << "Novak" << true;
+    QTest::newRow("stay") << int(CancelButton) << "Novak" << false;
+}
+
+void FrameTest::endingTheProgramAsksAboutAChangedForm()
+{
+    // The exit question answered yes, then the form's own question about its input.
+    QFETCH(int, answer);
+    QFETCH(QString, kept);
+    QFETCH(bool, ended);
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    Frame frame;
+    frame.show();
+    auto ctx = std::make_unique<Context>(data.store());
+    UI_WORKER &row = ctx->buf<UI_WORKER>();
+    row.SIFRA = 5;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, row));
+    ctx->GlobalRequest = ChangeRecord;
+    auto *form = new Form("F_UiWorkerName", *ctx, row);
+    form->addField("Priimek", "PRIIMEK");
+    form->adoptContext(std::move(ctx));
+    QPointer<Window> w = frame.addWindow(form);
+    QVERIFY(w);
+    qobject_cast<QLineEdit *>(form->field("PRIIMEK").editor())->setText("Kranjc");
+    MessageRecorder messages([&](const Message &m) {
+        return m.text.contains("končati program") ? YesButton : MessageButton(answer);
+    });
+    QCOMPARE(frame.requestExit(), ended);
+    QCOMPARE(messages.messages().size(), 2);
+    QCOMPARE(messages.messages()[1].text, QString("Ali želite shraniti spremembe?"));
+    QCOMPARE(data.workerName(5), kept);
+    QCOMPARE(frame.isVisible(), !ended);
+    if (!ended) {
+        QVERIFY(w && w->isOpen());
+        static_cast<Form *>(w.data())->cancel();
+    }
+}
+
+void FrameTest::frameKeepsItsPlace()
+{
+    DataFolder &data = DataFolder::fresh();
+    {
+        Frame frame;
+        frame.show();
+        frame.setGeometry(30, 20, 520, 380);
+        QVERIFY(frame.requestExit());
+    }
+    IniFile ini(data.dir.filePath("Mezdovar.INI"));
+    QCOMPARE(ini.readInt("Okvir", "Width"), 520);
+    QCOMPARE(ini.readInt("Okvir", "Height"), 380);
+    Frame next;
+    next.restorePlace();
+    QCOMPARE(next.geometry(), QRect(30, 20, 520, 380));
 }
 
 QTEST_MAIN(FrameTest)

@@ -270,7 +270,7 @@ void HubTest::procedureNotBuiltYetGivesANoticeAndTheHubStays()
     MessageRecorder messages;
     QTest::mouseClick(w->button(QStringLiteral("Podpisni list")), Qt::LeftButton);
     QCOMPARE(messages.messages().size(), 1);
-    QCOMPARE(messages.messages().first().text, mz::notAvailableText(QStringLiteral("R_Podpisni_List")));
+    QCOMPARE(messages.messages().first().text, QStringLiteral("»Podpisni list« še ni na voljo."));
     QVERIFY(w->isOpen());
     delete w;
 }

@@ -3,6 +3,7 @@
 #include "app/settings/company.h"
 #include "app/settings/ui/nastavitve.h"
 #include "app/settings/ui/nastavitvesp.h"
+#include "codelists/identifiers.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/ui/procedures.h"
@@ -24,8 +25,17 @@ VALPODJETJE::VALPODJETJE(mz::Context &ctx, QWidget *parent)
         .lookup(QStringLiteral("VALPOSTA"), ctx.buf<POSTA>(), POSTA::KSIFRA, QStringLiteral("NAZIV"));
     addField(QStringLiteral("Na&selje:"), QStringLiteral("NASELJE"));
     addField(QStringLiteral("Pošta in kraj (druga vrstica):"), QStringLiteral("NASLOVPOSTA"));
-    addField(QStringLiteral("&Davčna številka:"), QStringLiteral("DAVCNASTEVILKA"));
-    addField(QStringLiteral("&Matična številka:"), QStringLiteral("MATICNAST"));
+    // the tax number with "SI" in front, as on the company's invoices, is its own too
+    addField(QStringLiteral("&Davčna številka:"), QStringLiteral("DAVCNASTEVILKA")).check([](QString &value) {
+        const codelists::IdentifierCheck c = codelists::checkTaxNumber(value, true);
+        value = c.value;
+        return c.message;
+    });
+    addField(QStringLiteral("&Matična številka:"), QStringLiteral("MATICNAST")).check([](QString &value) {
+        const codelists::IdentifierCheck c = codelists::checkRegistrationNumber(value);
+        value = c.value;
+        return c.message;
+    });
     addField(QStringLiteral("Šifra dejavnosti:"), QStringLiteral("SIFRADEJAVNOSTI"));
     addField(QStringLiteral("&Telefon:"), QStringLiteral("TELEFON"));
     addField(QStringLiteral("Odgovorna oseba:"), QStringLiteral("ODGOVORNAOSEBA"));

@@ -139,7 +139,7 @@ mz::list::ListDef pregledObracunList()
               << Column::of("Stevilo Prevozov Na Delo", "OBR", "STEVILOPREVOZOVNADELO", Format::whole(false, true));
     d.tabs << Tab{QStringLiteral("Šifra delavca"), OBRACUN::KEY_ID, {}, Locator::Step}
            << Tab{QStringLiteral("Ime"), OBRACUN::KEY_IME, {}, Locator::Step};
-    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")},
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")},
                  {mz::InsertRecord, QStringLiteral("&Insert")},
                  {mz::ChangeRecord, QStringLiteral("&Change")},
                  {mz::DeleteRecord, QStringLiteral("&Delete")}};
@@ -163,7 +163,7 @@ mz::list::ListDef pregledRekapitulacijaList()
               << Column::of("Znesek Zaposleni", "PLAR", "ZNESEKZAPOSLENI", amount);
     d.tabs << Tab{QStringLiteral("Leto,Mesec,Koda"), PLACAREKAPITULACIJA::KEY_LETOMESECKODA, {}, Locator::Step}
            << Tab{QStringLiteral("Leto, Mesec, Sort"), PLACAREKAPITULACIJA::KEY_LETOMESECSORT, {}, Locator::Step};
-    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")},
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")},
                  {mz::InsertRecord, QStringLiteral("&Insert")},
                  {mz::ChangeRecord, QStringLiteral("&Change")},
                  {mz::DeleteRecord, QStringLiteral("&Delete")}};

@@ -76,7 +76,7 @@ bool T_PlacilneListe::init()
               << Column::of(QStringLiteral("Pris. iz plače"), "LIS", "PRISPEVKIIZPLACE", amount);
     d.tabs << Tab{QStringLiteral("Po imenu"), LISTA::KEY_LETOMESECABC,
                   mz::Where().eq("LETO", year_).eq("MESEC", month_), Locator::Entry, QStringLiteral("IME")};
-    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")}, {mz::ChangeRecord, QStringLiteral("&Vpogled")}};
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")}, {mz::ChangeRecord, QStringLiteral("&Vpogled")}};
     d.closeText = QStringLiteral("F10 Izhod");
     d.sendTo = true;
     d.headerSort = true;

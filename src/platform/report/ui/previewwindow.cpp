@@ -132,7 +132,7 @@ void PreviewWindow::print()
 
 void PreviewWindow::saveAsPdf()
 {
-    const QString path = filedialog::saveFile(this, QStringLiteral("Shrani PDF"), info_.name + ".pdf",
+    const QString path = filedialog::saveFile(this, QStringLiteral("Shrani PDF"), proposedFileName(info_, QStringLiteral("pdf")),
                                               QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     QString error;
     if (!path.isEmpty() && !writePdf(doc_, path, PdfInfo::forReport(info_.name), &error))
@@ -141,7 +141,7 @@ void PreviewWindow::saveAsPdf()
 
 void PreviewWindow::saveAsHtml()
 {
-    const QString path = filedialog::saveFile(this, QStringLiteral("Shrani HTML"), info_.name + ".html",
+    const QString path = filedialog::saveFile(this, QStringLiteral("Shrani HTML"), proposedFileName(info_, QStringLiteral("html")),
                                               QStringLiteral("HTML (*.html *.htm)"), QStringLiteral("html"));
     QString error;
     if (!path.isEmpty() && !writeHtml(doc_, path, {}, &error))

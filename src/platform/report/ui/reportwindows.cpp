@@ -138,7 +138,7 @@ std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info, co
     case Destination::Html: {
         const bool pdf = choice.destination == Destination::Pdf;
         choice.path = saveDialog()(parent_, pdf ? QStringLiteral("Shrani PDF") : QStringLiteral("Shrani HTML"),
-                                   info.name + (pdf ? ".pdf" : ".html"),
+                                   proposedFileName(info, pdf ? QStringLiteral("pdf") : QStringLiteral("html")),
                                    pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("HTML (*.html *.htm)"));
         if (choice.path.isEmpty())
             return std::nullopt;

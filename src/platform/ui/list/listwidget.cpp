@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -74,6 +76,7 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
+    header->setStretchLastSection(true);   // the window's spare width goes to the last column
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->installEventFilter(this);
     layout->addWidget(view_, 1);
@@ -141,9 +144,10 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, &ListWidget::updateState);
     connect(model_.get(), &ListModel::totalsChanged, this, &ListWidget::updateTotals);
 
-    restoreLayout();
     int row = -1;
     guarded([&] { row = model_->open(); });
+    fitColumns();
+    restoreLayout();   // the clerk's own widths win
     if (QPushButton *b = requestButtons_.value(SelectRecord))
         b->setVisible(model_->openedRequest() == SelectRecord);
     tabChanged(0);
@@ -407,6 +411,39 @@ bool ListWidget::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ListWidget::fitColumns()
+{
+    QHeaderView *h = view_->horizontalHeader();
+    const QFontMetrics cells(view_->font());
+    const QFontMetrics heads(h->font());
+    const int limit = cells.averageCharWidth() * kMaxColumnChars;
+    const int rows = std::min(model_->rowCount(), kRowsMeasured);
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        // the heading with room for the sort mark, and every value shown so far
+        int w = heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 24;
+        for (int r = 0; r < rows; ++r)
+            w = std::max(w, cells.horizontalAdvance(model_->index(r, c).data().toString()) + 12);
+        h->resizeSection(c, std::min(w, limit));
+    }
+}
+
+QSize ListWidget::sizeHint() const
+{
+    // wide enough for the columns as fitted, within the screen
+    QSize s = QWidget::sizeHint();
+    const QHeaderView *h = view_->horizontalHeader();
+    int columns = 0;
+    for (int c = 0; c < h->count(); ++c)
+        if (!h->isSectionHidden(c))
+            columns += h->sectionSize(c);
+    const QMargins m = contentsMargins() + (layout() ? layout()->contentsMargins() : QMargins());
+    int w = columns + 2 * view_->frameWidth() + view_->verticalScrollBar()->sizeHint().width() + m.left() + m.right();
+    if (const QScreen *screen = this->screen())
+        w = std::min(w, screen->availableGeometry().width() * 9 / 10);
+    s.setWidth(std::max(s.width(), w));
+    return s;
 }
 
 void ListWidget::saveLayout()

@@ -59,6 +59,13 @@ public:
 
     void saveLayout();
     void restoreLayout();
+    // Each column as wide as its heading and the longest value shown, up to a limit;
+    // the last column takes the rest of the window.
+    void fitColumns();
+    static constexpr int kMaxColumnChars = 45;
+    static constexpr int kRowsMeasured = 300;
+
+    QSize sizeHint() const override;
 
     // How failures reach the user; the default shows a message box on this window.
     void setErrorHandler(std::function<void(const QString &)> h) { onError_ = std::move(h); }
