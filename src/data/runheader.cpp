@@ -21,4 +21,22 @@ qint64 deleteRunHeader(mz::Store &store, PLACA &pla)
     return released;
 }
 
+QString contractsKeepRunHeaderRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
+{
+    if (!original || original->TIP != kManagementReturnKind)
+        return {};
+    if (original->ID_REK == pla.ID_REK && pla.TIP == kManagementReturnKind)
+        return {};
+    const qint64 carried = store.count(
+        DRUGIPREJEMKI::table(),
+        mz::Where().eq("ID_REK1", original->ID_REK).eq("TIPPREJEMEK", int(kManagementReturnKind)));
+    if (carried == 0)
+        return {};
+    return QStringLiteral("Obračun REK 1 številka %1 vsebuje pogodb o poslovodenju: %2.|"
+                          "Polji \"ID REK1:\" in \"Tip:\" ostaneta, kot sta; "
+                          "pogodbe sprostite z brisanjem obračuna.")
+        .arg(original->ID_REK)
+        .arg(carried);
+}
+
 } // namespace data

@@ -59,20 +59,9 @@ void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year)
 
 qint64 deleteReturn(mz::Store &store, PLACA &pla) { return data::deleteRunHeader(store, pla); }
 
-QString returnRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
+QString takenNumberRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
 {
     const bool numberChanged = !original || original->ID_REK != pla.ID_REK;
-    if (original && original->TIP == kManagementKind) {
-        const qint64 carried = store.count(
-            DRUGIPREJEMKI::table(),
-            mz::Where().eq("ID_REK1", original->ID_REK).eq("TIPPREJEMEK", int(kManagementKind)));
-        if (carried > 0 && (numberChanged || pla.TIP != kManagementKind))
-            return QStringLiteral("Obračun REK 1 številka %1 vsebuje pogodb o poslovodenju: %2.|"
-                                  "Polji \"ID REK1:\" in \"Tip:\" ostaneta, kot sta; "
-                                  "pogodbe sprostite z brisanjem obračuna.")
-                .arg(original->ID_REK)
-                .arg(carried);
-    }
     if (numberChanged && pla.ID_REK != 0
         && store.count(PLACA::table(), mz::Where().eq("ID_REK", pla.ID_REK)) > 0)
         return QStringLiteral("Številko ID REK1 %1 že ima drug obračun.|Vpišite drugo številko.").arg(pla.ID_REK);

@@ -33,12 +33,10 @@ void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year);
 // carries its number). Returns how many were released. Throws mz::StoreError.
 qint64 deleteReturn(mz::Store &store, PLACA &pla);
 
-// Why a return may not be stored as the form has it; empty when it may. `original` is
-// the stored row a change started from (null for a new return). The number (ID REK1)
-// may not be one another row has, and a return whose contracts carry its number keeps
-// that number and its kind: otherwise the contracts would stay marked by a return that
-// no longer pays, prints or releases them. Throws mz::StoreError.
-QString returnRefusal(mz::Store &store, const PLACA &pla, const PLACA *original);
+// Why a return's number (ID REK1) may not be stored as the form has it; empty when it
+// may: a new or changed number may not be one another row has. `original` is the
+// stored row a change started from (null for a new return). Throws mz::StoreError.
+QString takenNumberRefusal(mz::Store &store, const PLACA &pla, const PLACA *original);
 
 // "2012- 5": REK-1 item 011 of a year and month.
 QString rek1PeriodText(qint32 year, int month);

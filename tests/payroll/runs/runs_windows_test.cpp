@@ -128,6 +128,7 @@ private slots:
     void holidayAllowanceGroupOfAStoredRun();
     void runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone();
     void managementReturnDeletedWithItsContractsReleased();
+    void managementReturnKeepsItsKindWhileContractsCarryIt();
     void deletionAsksAndDeletesOneRun_data();
     void deletionAsksAndDeletesOneRun();
     void deletionFailureLeavesBothRunsWhole();
@@ -374,6 +375,75 @@ void RunsWindowsTest::managementReturnDeletedWithItsContractsReleased()
     QCOMPARE(markOf(fixtures::kManagementReported), 0);
     QCOMPARE(markOf(fixtures::kContractWork), fixtures::kReportedReturn);
     w->close();
+}
+
+// The pay-run form refuses to change the kind of a management return whose contracts
+// carry its number, with the message the returns' own form gives; a return without
+// contracts, or a change that keeps the kind, is stored.
+void RunsWindowsTest::managementReturnKeepsItsKindWhileContractsCarryIt()
+{
+    Folder &data = Folder::fresh();
+    Store &s = data.store();
+    fixtures::addManagementContracts(s);   // contract 504 carries return 7
+    runstest::addHeader(s, 2012, 51, 5);
+    PLACA ret = storedHeader(s, 2012, 51);
+    ret.ID_REK = fixtures::kReportedReturn;
+    s.put(ret);
+    runstest::addHeader(s, 2012, 52, 5);
+    PLACA empty = storedHeader(s, 2012, 52);
+    empty.ID_REK = 30;   // a return no contract carries
+    s.put(empty);
+
+    const struct {
+        int month;
+        const char *kind;     // the radio button clicked; null: the kind stays
+        const char *refusal;  // null: stored
+    } cases[] = {
+        {51, "Redno izplačilo", "Obračun REK 1 številka 7 vsebuje pogodb o poslovodenju: 1."},
+        {51, "Regres", "Obračun REK 1 številka 7 vsebuje pogodb o poslovodenju: 1."},
+        {51, nullptr, nullptr},
+        {52, "Redno izplačilo", nullptr},
+    };
+    for (const auto &c : cases) {
+        Context ctx(data.store());
+        QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+        QVERIFY(w->open());
+        w->list()->model().setTab(2);
+        const QStringList months = column(w->list()->model(), 2);
+        MessageRecorder messages;
+        const int response = runForm<F_SeznamPlac>(*w, ChangeRecord, months.indexOf(QString::number(c.month)),
+                                                   [&](F_SeznamPlac &f) {
+            if (c.kind)
+                for (QRadioButton *b : f.field("TIP").editor()->findChildren<QRadioButton *>())
+                    if (b->text() == QString::fromUtf8(c.kind))
+                        b->click();
+            type(f, "STEVILODNI", QStringLiteral("20"));
+            f.save();
+            if (f.isOpen())
+                f.cancel();
+        });
+        const PLACA after = storedHeader(s, 2012, c.month);
+        if (c.refusal) {
+            QCOMPARE(response, int(RequestCancelled));
+            QCOMPARE(messages.messages().size(), 1);
+            QVERIFY2(messages.messages().first().text.startsWith(QString::fromUtf8(c.refusal)),
+                     qPrintable(messages.messages().first().text));
+            QCOMPARE(after.TIP, quint8(5));
+            QCOMPARE(after.STEVILODNI, quint8(21));
+        } else {
+            QCOMPARE(response, int(RequestCompleted));
+            QCOMPARE(messages.messages().size(), 0);
+            QCOMPARE(after.STEVILODNI, quint8(20));
+            QCOMPARE(after.TIP, quint8(c.kind ? 1 : 5));
+            // Put the row back for the next case.
+            PLACA back = after;
+            back.TIP = 5;
+            back.STEVILODNI = 21;
+            s.put(back);
+        }
+        w->close();
+    }
+    QCOMPARE(s.count(DRUGIPREJEMKI::table(), Where().eq("ID_REK1", fixtures::kReportedReturn)), 1);
 }
 
 void RunsWindowsTest::deletionAsksAndDeletesOneRun_data()

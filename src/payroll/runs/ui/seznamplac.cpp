@@ -249,16 +249,22 @@ bool F_SeznamPlac::beforeSave()
         field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // A valid period of its own; a management return keeps the kind its contracts carry.
     QString refusal;
+    QString focus = QStringLiteral("MESEC");
     try {
         refusal = headerRefusal(ctx().store(), pla, stored_.get());
+        if (refusal.isEmpty()) {
+            focus = QStringLiteral("TIP");
+            refusal = data::contractsKeepRunHeaderRefusal(ctx().store(), pla, stored_.get());
+        }
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;
     }
     if (!refusal.isEmpty()) {
         mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
-        field(QStringLiteral("MESEC")).editor()->setFocus(Qt::OtherFocusReason);
+        field(focus).editor()->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "taxreturns/rek1mgmt/ui/rek1list.h"
 
 #include "data/globals/glo.h"
+#include "data/runheader.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
 #include "payroll/runs/ui/headerfields.h"
@@ -255,11 +256,14 @@ bool F_REK1::beforeSave()
     QString refusal;
     QString focus = QStringLiteral("MESEC");
     try {
-        refusal = payroll::runs::headerRefusal(ctx().store(), ctx().buf<PLACA>(), stored_.get());
+        const PLACA &pla = ctx().buf<PLACA>();
+        refusal = payroll::runs::headerRefusal(ctx().store(), pla, stored_.get());
         if (refusal.isEmpty()) {
-            refusal = returnRefusal(ctx().store(), ctx().buf<PLACA>(), stored_.get());
             focus = QStringLiteral("ID_REK");
+            refusal = data::contractsKeepRunHeaderRefusal(ctx().store(), pla, stored_.get());
         }
+        if (refusal.isEmpty())
+            refusal = takenNumberRefusal(ctx().store(), pla, stored_.get());
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;
