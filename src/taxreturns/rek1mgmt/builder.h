@@ -30,6 +30,11 @@ UnreportedContracts unreportedContracts(mz::Store &store);
 // window's are named with their counts.
 QString buildQuestion(const UnreportedContracts &found, const data::Period &window);
 
+// Why a return may not be built for `period`; empty when it may. The period is the
+// calendar month the contracts were paid for (a year above 0, a month from 1 to 12):
+// it is reported in line 011 and in the filed return, where no further runs exist.
+QString paidPeriodRefusal(const data::Period &period);
+
 // The closing messages.
 QString nothingFoundText();
 QString declinedText();
@@ -55,7 +60,8 @@ public:
 
 // Builds the return inside one transaction (nested in the caller's, if any). No
 // unreported contract: nothing is written and the result's number is 0. Throws
-// BuildError (no month left in the year, a sum wider than its line) or mz::StoreError.
+// BuildError (a period that is not a calendar month, no month left in the year, a sum
+// wider than its line) or mz::StoreError.
 BuiltReturn buildManagementReturn(mz::Store &store, const BuildInput &in);
 
 } // namespace taxreturns::rek1mgmt

@@ -231,6 +231,37 @@ TEST_F(ManagementBuilderTest, FailedBuildChangesNothing)
     EXPECT_EQ(dump(*store), full);
 }
 
+// A return reports the calendar month its contracts were paid for: line 011 and the
+// filed return know no further runs past December.
+TEST_F(ManagementBuilderTest, PeriodOutsideTheCalendarIsRefused)
+{
+    fixtures::addManagementContracts(*store);
+    const QStringList before = dump(*store);
+    const struct {
+        data::Period period;
+        bool built;
+    } cases[] = {
+        {{2012, 0}, false}, {{2012, 13}, false}, {{2012, 40}, false}, {{2012, 99}, false},
+        {{0, 6}, false},    {{2012, 12}, true},  {{2012, 1}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.period.text().toStdString());
+        EXPECT_EQ(paidPeriodRefusal(c.period).isEmpty(), c.built);
+        if (c.built)
+            continue;
+        try {
+            buildManagementReturn(*store, BuildInput{c.period, QDate(2012, 7, 10), fixtures::kCompany});
+            ADD_FAILURE() << "a return was built";
+        } catch (const BuildError &e) {
+            EXPECT_EQ(QString::fromStdString(e.what()), paidPeriodRefusal(c.period));
+        }
+        EXPECT_EQ(dump(*store), before);
+    }
+    const BuiltReturn built =
+        buildManagementReturn(*store, BuildInput{data::Period{2012, 12}, QDate(2013, 1, 10), fixtures::kCompany});
+    EXPECT_EQ(returnNumbered(*store, built.number).REK1_011, QStringLiteral("2012-12"));
+}
+
 TEST_F(ManagementBuilderTest, SumWiderThanItsLineIsRefused)
 {
     // 101 nets of 9.999.999,99 need twelve digits; line 015 holds eleven.

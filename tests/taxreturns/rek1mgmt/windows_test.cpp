@@ -123,6 +123,7 @@ private slots:
         payments::rek1orders::ui::registerProcedures();
     }
     void builderAnswers();
+    void builderRefusesAMonthOutsideTheCalendar();
     void listButtonsActOnTheHighlightedReturn();
     void printsAManagementReturn();
     void formHoursRule();
@@ -186,6 +187,43 @@ void Rek1WindowsTest::builderAnswers()
             QCOMPARE(p.REK1_013, 3);
         } else {
             QVERIFY2(dump(db.store()) == before, c.name);
+        }
+    }
+}
+
+// The period paid is a calendar month: 13 to 99 (and 0, and no year) are refused with
+// a warning while the window stays open with nothing written; 12 goes on to the question.
+void Rek1WindowsTest::builderRefusesAMonthOutsideTheCalendar()
+{
+    auto &db = freshCompany();
+    fixtures::addManagementContracts(db.store());
+    const QStringList before = dump(db.store());
+    Context ctx(db.store());
+    QPointer<W_Izdelava_REK1> w = new W_Izdelava_REK1(ctx, 5);
+    QVERIFY(w->open());
+    w->show();
+    const struct {
+        const char *year, *month;
+        bool refused;
+    } cases[] = {{"2012", "13", true}, {"2012", "40", true}, {"2012", "99", true},
+                 {"2012", "0", true},  {"0", "6", true},     {"2012", "12", false}};
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("%1/%2").arg(c.year, c.month);
+        w->yearEdit()->setText(QString::fromLatin1(c.year));
+        w->monthEdit()->setText(QString::fromLatin1(c.month));
+        MessageRecorder rec([](const Message &) { return NoAnswerButton; });
+        QTest::keyClick(w->monthEdit(), Qt::Key_F2);
+        if (c.refused) {
+            QVERIFY2(w, qPrintable(name));
+            QCOMPARE(rec.messages().size(), 1);
+            QCOMPARE(rec.messages().first().text,
+                     QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 12."));
+            QCOMPARE(rec.messages().first().icon, MessageIcon::Warning);
+            QVERIFY2(dump(db.store()) == before, qPrintable(name));
+        } else {
+            QTRY_VERIFY(!w);
+            QCOMPARE(rec.messages().size(), 2);   // the question, answered No, and its message
+            QVERIFY(rec.messages().first().text.startsWith(QStringLiteral(" Za pripravo REK1 obrazca")));
         }
     }
 }

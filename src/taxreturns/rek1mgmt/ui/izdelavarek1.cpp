@@ -82,9 +82,9 @@ bool W_Izdelava_REK1::takeFields()
     LOC.LETO = year_->text().toInt();
     LOC.MESEC = month_->text().toInt();
     LOC.DATUMIZPLACILA = date_->date();
-    if (!data::Period{LOC.LETO, LOC.MESEC}.isValid()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
-        year_->setFocus(Qt::OtherFocusReason);
+    if (const QString refusal = paidPeriodRefusal({LOC.LETO, LOC.MESEC}); !refusal.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
+        (LOC.LETO > 0 ? month_ : year_)->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
