@@ -80,6 +80,13 @@ PayslipRun::PayslipRun(mz::Context &ctx, const RunInput &input) : ctx_(ctx)
 
 PayslipRun::Outcome PayslipRun::run()
 {
+    mz::JobControl unwatched;
+    return run(unwatched);
+}
+
+PayslipRun::Outcome PayslipRun::run(mz::JobControl &job)
+{
+    job_ = &job;
     const RunInput input = state_.input;
     state_ = RunState();
     state_.input = input;
@@ -203,8 +210,7 @@ void PayslipRun::mainPass()
     DELAVCI &del = ctx_.buf<DELAVCI>();
     for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
         ++done;
-        if (progress)
-            progress(done, total);
+        job_->progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
         del.clear();
         del.ID = obr.ID;
         if (!store.fetch(DELAVCI::KEY_SIFRA, del))

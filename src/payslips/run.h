@@ -14,18 +14,18 @@
 //      summary and the recapitulation.
 //
 // The run works inside the caller's transaction, so a month is replaced whole or
-// not at all: a failure (a store error, or whatever the progress callback throws to
-// cancel) leaves the month as it was once the caller rolls back.
+// not at all: a failure (a store error, or a cancel asked of the job) leaves the
+// month as it was once the caller rolls back.
 
 #include "data/period.h"
 #include "data/tables.h"
 #include "payroll/sheet.h"
 #include "payslips/returns.h"
+#include "platform/core/job.h"
 #include "platform/store/context.h"
 
 #include <QDate>
 #include <QString>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -81,11 +81,12 @@ public:
 
     PayslipRun(mz::Context &ctx, const RunInput &input);
 
-    // Rows of the sheet done of its rows, once per row (active or not); may throw to
-    // stop the run, and the caller rolls its transaction back.
-    std::function<void(qint64 done, qint64 total)> progress;
-
-    // The whole run, inside the caller's transaction. Store errors are thrown.
+    // The whole run, inside the caller's transaction. `job` is told the rows of the
+    // sheet done of its rows, once per row (active or not), and stops the run with
+    // mz::JobCancelled when a cancel was asked for; store errors are thrown. Either
+    // way the caller rolls its transaction back.
+    Outcome run(mz::JobControl &job);
+    // The same with nobody watching.
     Outcome run();
 
     const RunState &state() const { return state_; }
@@ -104,6 +105,7 @@ private:
     void soleProprietorSummary();
 
     mz::Context &ctx_;
+    mz::JobControl *job_ = nullptr;   // of the run under way
     RunState state_;
     RunTotals totals_;
     QList<PRISPEVKI> contributions_;

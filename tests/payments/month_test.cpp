@@ -4,6 +4,7 @@
 // tables, the contribution groups, the numbers used without an order, recipients
 // missing or with a bad account, and a month that can't or mustn't be prepared.
 
+#include "fixtures/recorded_job.h"
 #include "payments/month.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/totals.h"
@@ -532,38 +533,21 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
     payments::MonthOrderInput in = input();
     in.earlierOrders = before.size();
 
-    // Records the counts the run reports and asks for a cancel at `stopAt`.
-    class Progress : public mz::JobControl {
-    public:
-        explicit Progress(qint64 stopAt = -1) : stopAt_(stopAt) {}
-        QList<std::pair<qint64, qint64>> calls;
-
-    protected:
-        void shown(qint64 done, qint64 total, const QString &) override
-        {
-            calls << std::pair{done, total};
-            if (done == stopAt_)
-                requestCancel();
-        }
-
-    private:
-        qint64 stopAt_;
-    };
     const auto job = [&](mz::Store &s, mz::JobControl &control) {
         mz::Context c(s);
         payments::prepareMonthOrders(c, in, control);
     };
 
-    Progress cancelled(12);
+    fixtures::RecordedJob cancelled(12);
     EXPECT_EQ(mz::runJob(*store, job, cancelled).outcome, mz::JobResult::Cancelled);
     EXPECT_EQ(orders(), before);
-    EXPECT_EQ(cancelled.calls.last().first, 12);
+    EXPECT_EQ(cancelled.steps.last().first, 12);
 
     // The third order of the run can't be stored.
     store->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON NALOGI WHEN NEW.STEVILKA = %1 "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                     .arg(before.size() + 3));
-    Progress failed;
+    fixtures::RecordedJob failed;
     const mz::JobResult r = mz::runJob(*store, job, failed);
     EXPECT_EQ(r.outcome, mz::JobResult::Failed);
     EXPECT_TRUE(r.error.contains(QStringLiteral("disk full"))) << r.error.toStdString();
@@ -571,14 +555,14 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
     store->exec(QStringLiteral("DROP TRIGGER refuse"));
 
     // A whole run counts every source row once and ends full.
-    Progress whole;
+    fixtures::RecordedJob whole;
     ASSERT_EQ(mz::runJob(*store, job, whole).outcome, mz::JobResult::Done);
     const qint64 rows = payments::monthSourceRows(*store, {kYear, kMonth}, {});
     EXPECT_EQ(rows, 9 + 1 + 1 + 4 + 1 + 1 + 3);   // REK-1 lines, advance, quota, slips paid, 191, 192, loans
-    EXPECT_EQ(whole.calls.first(), std::pair(qint64(0), rows));
-    EXPECT_EQ(whole.calls.last(), std::pair(rows, rows));
-    for (int i = 1; i < whole.calls.size(); ++i)
-        EXPECT_LE(whole.calls[i - 1].first, whole.calls[i].first);
+    EXPECT_EQ(whole.steps.first(), std::pair(qint64(0), rows));
+    EXPECT_EQ(whole.steps.last(), std::pair(rows, rows));
+    for (int i = 1; i < whole.steps.size(); ++i)
+        EXPECT_LE(whole.steps[i - 1].first, whole.steps[i].first);
 }
 
 TEST(MonthOrdersText, TheClosingMessageNamesTwentyRefusedOrdersAndCountsTheRest)

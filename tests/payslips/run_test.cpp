@@ -4,6 +4,7 @@
 
 #include "payslip_fixture.h"
 
+#include "fixtures/recorded_job.h"
 #include "payslips/loans.h"
 
 #include <QRegularExpression>
@@ -204,18 +205,13 @@ TEST_F(PayslipRunTest, ARunCancelledOrFailingHalfwayLeavesTheMonthAsItWas)
 
     struct Case {
         const char *name;
-        std::function<void(PayslipRun &)> breakIt;
+        qint64 cancelAt;                  // the row at which "Prekini" is pressed; -1 none
+        std::function<void()> breakIt;
     };
     const Case cases[] = {
-        {"cancelled at the third row",
-         [](PayslipRun &r) {
-             r.progress = [](qint64 done, qint64) {
-                 if (done == 3)
-                     throw std::runtime_error("cancelled");
-             };
-         }},
-        {"a store error after the last worker",
-         [this](PayslipRun &) {
+        {"cancelled at the third row", 3, [] {}},
+        {"a store error after the last worker", -1,
+         [this] {
              store->exec("CREATE TRIGGER stop_summary BEFORE INSERT ON SPPRISPEVKIREK "
                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
          }},
@@ -224,9 +220,12 @@ TEST_F(PayslipRunTest, ARunCancelledOrFailingHalfwayLeavesTheMonthAsItWas)
         SCOPED_TRACE(c.name);
         {
             mz::Transaction tx(*store);
-            PayslipRun r(*ctx, input());
-            c.breakIt(r);
-            EXPECT_ANY_THROW(r.run());
+            c.breakIt();
+            fixtures::RecordedJob job(c.cancelAt);
+            if (c.cancelAt > 0)
+                EXPECT_THROW(PayslipRun(*ctx, input()).run(job), mz::JobCancelled);
+            else
+                EXPECT_THROW(PayslipRun(*ctx, input()).run(job), mz::StoreError);
         }
         store->exec("DROP TRIGGER IF EXISTS stop_summary");
         EXPECT_EQ(everything(), before);
@@ -299,15 +298,13 @@ TEST_F(PayslipRunTest, AnEmptySheetGivesNoSlipsYetTheHeaderAndTheRecapitulation)
 {
     ASSERT_EQ(run(), PayslipRun::Done);
     store->removeWhere(OBRACUN::table(), mz::Where());
-    qint64 steps = 0;
+    fixtures::RecordedJob job;
     {
         mz::Transaction tx(*store);
-        PayslipRun r(*ctx, input());
-        r.progress = [&](qint64, qint64) { ++steps; };
-        ASSERT_EQ(r.run(), PayslipRun::Done);
+        ASSERT_EQ(PayslipRun(*ctx, input()).run(job), PayslipRun::Done);
         tx.commit();
     }
-    EXPECT_EQ(steps, 0);
+    EXPECT_TRUE(job.steps.isEmpty());
     EXPECT_TRUE(slips().isEmpty());
     EXPECT_TRUE(items().isEmpty());
     EXPECT_TRUE(rek1Lines().isEmpty());
@@ -319,14 +316,13 @@ TEST_F(PayslipRunTest, AnEmptySheetGivesNoSlipsYetTheHeaderAndTheRecapitulation)
 
 TEST_F(PayslipRunTest, ProgressCountsEveryRowOfTheSheet)
 {
-    QList<QPair<qint64, qint64>> steps;
+    fixtures::RecordedJob job;
     mz::Transaction tx(*store);
-    PayslipRun r(*ctx, input());
-    r.progress = [&](qint64 done, qint64 total) { steps.append({done, total}); };
-    ASSERT_EQ(r.run(), PayslipRun::Done);
-    ASSERT_EQ(steps.size(), 6);
+    ASSERT_EQ(PayslipRun(*ctx, input()).run(job), PayslipRun::Done);
+    ASSERT_EQ(job.steps.size(), 6);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(steps[i], qMakePair(qint64(i + 1), qint64(6)));
+        EXPECT_EQ(job.steps[i], std::pair(qint64(i + 1), qint64(6)));
+    EXPECT_EQ(job.texts.last(), "6 / 6");
 }
 
 TEST_F(PayslipRunTest, LoansAreTakenOnlyInRegularRuns)

@@ -115,12 +115,8 @@ bool W_Izdelava_Vudar::beforeRun()
     input.testRun = LOC.TESTNIOBRACUN == 1;
     setJob([input](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
-        PayslipRun run(ctx, input);
-        run.progress = [&](qint64 done, qint64 total) {
-            control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
-        };
         RunResult result;
-        result.outcome = run.run();
+        result.outcome = PayslipRun(ctx, input).run(control);
         result.sheet = payroll::sheetPeriod(store);
         return result;
     });

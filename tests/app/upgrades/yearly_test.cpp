@@ -1,5 +1,6 @@
 #include "app/upgrades/yearly.h"
 #include "data/globals/glo.h"
+#include "fixtures/recorded_job.h"
 #include "platform/core/inifile.h"
 #include "upgrade_store.h"
 
@@ -295,13 +296,7 @@ TEST_F(Yearly, AFailureMidwayLeavesTheDataAndTheVersionAsBefore)
     };
 
     // stopped after the brackets, as "Prekini" stops it
-    struct StopAfterFirst : mz::JobControl {
-        void shown(qint64 done, qint64, const QString &) override
-        {
-            if (done == 1)
-                requestCancel();
-        }
-    } stop;
+    fixtures::RecordedJob stop(1);
     EXPECT_THROW(runYearlyUpgrade(*store, yearlyUpgrade(2008), 1, {}, ini(), stop), mz::JobCancelled);
     EXPECT_EQ(stop.done(), 1);
     unchanged();

@@ -2,6 +2,7 @@
 // stay, and a failure anywhere leaves every run whole.
 
 #include "fixtures/company_folder.h"
+#include "fixtures/recorded_job.h"
 #include "payslips/deletion.h"
 #include "runs_fixture.h"
 
@@ -93,16 +94,11 @@ TEST_F(RunDeletion, RunWithoutSlipsOrWithNothingAtAll)
 
 TEST_F(RunDeletion, CountsItsSteps)
 {
-    struct Steps : mz::JobControl {
-        QList<qint64> seen;
-        void shown(qint64 done, qint64 total, const QString &) override
-        {
-            EXPECT_EQ(total, kDeletionSteps);
-            seen << done;
-        }
-    } steps;
+    fixtures::RecordedJob steps;
     deleteRun(*store, {2012, 3}, steps);
-    EXPECT_EQ(steps.seen, (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(steps.counts(), (QList<qint64>{1, 2, 3, 4, 5, 6}));
+    for (const auto &[done, total] : steps.steps)
+        EXPECT_EQ(total, kDeletionSteps);
 }
 
 TEST_F(RunDeletion, StoreFailureHalfwayLeavesBothRunsWhole)
@@ -122,13 +118,7 @@ TEST_F(RunDeletion, FailureInsideTheCallersTransactionUndoesOnlyTheDeletion)
     other.LETO = 2020;
     other.MESEC = 1;
     store->add(other);
-    struct CancelAtFour : mz::JobControl {
-        void shown(qint64 done, qint64, const QString &) override
-        {
-            if (done == 4)
-                requestCancel();
-        }
-    } cancel;
+    fixtures::RecordedJob cancel(4);
     EXPECT_THROW(deleteRun(*store, {2012, 3}, cancel), mz::JobCancelled);
     EXPECT_EQ(rowsOf(*store, 2012, 3), kWholeRun);
     outer.commit();
