@@ -3,8 +3,8 @@
 #include "data/globals/glo.h"
 #include "payslips/contributions.h"
 #include "payslips/instalments.h"
+#include "payslips/recapitulation.h"
 #include "payslips/totals.h"
-#include "reports/recapitulation.h"
 
 #include <QHash>
 #include <algorithm>
@@ -125,7 +125,7 @@ PayslipRun::Outcome PayslipRun::run(mz::JobControl &job)
     writeRek1Lines();
     writeReturnsFields();
     soleProprietorSummary();
-    reports::S_PLACAREKAPITULACIJA_PRIPRAVI(ctx_, input.period.year, input.period.storedMonth());
+    buildRecapitulation(ctx_, input.period);
     return Done;
 }
 

@@ -3,13 +3,13 @@
 #include "data/tables.h"
 #include "payslips/print/ui/placilneliste.h"
 #include "payslips/print/ui/views.h"
+#include "payslips/recapitulation.h"
 #include "platform/core/daycount.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
-#include "reports/recapitulation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -144,7 +144,7 @@ void T_Izpis_Placilnih_List::recapitulation()
         if (ctx().store().count(PLACAREKAPITULACIJA::table(),
                                 mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC)) == 0) {
             mz::Transaction tx(ctx().store());
-            S_PLACAREKAPITULACIJA_PRIPRAVI(ctx(), run.LETO, run.MESEC);
+            payslips::buildRecapitulation(ctx(), data::Period{run.LETO, run.MESEC});
             tx.commit();
         }
     } catch (const mz::StoreError &e) {

@@ -2,7 +2,7 @@
 // empty month, the quota, rebuilding, each class of item, the contribution lines and
 // the subtotals, and the total lines' conditions.
 
-#include "reports/recapitulation.h"
+#include "payslips/recapitulation.h"
 
 #include "data/tables.h"
 
@@ -67,7 +67,7 @@ protected:
     }
     QStringList build(quint8 month = kMonth)
     {
-        EXPECT_EQ(reports::S_PLACAREKAPITULACIJA_PRIPRAVI(*ctx, kYear, month), 1);
+        payslips::buildRecapitulation(*ctx, data::Period{kYear, month});
         return lines(month);
     }
     QStringList lines(quint8 month = kMonth)

@@ -1,11 +1,11 @@
-#include "reports/recapitulation.h"
+#include "payslips/recapitulation.h"
 
 #include "data/tables.h"
 
 #include <QHash>
 #include <deque>
 
-namespace reports {
+namespace payslips {
 
 namespace {
 
@@ -81,9 +81,11 @@ private:
 
 } // namespace
 
-quint8 S_PLACAREKAPITULACIJA_PRIPRAVI(mz::Context &ctx, qint32 year, quint8 month)
+void buildRecapitulation(mz::Context &ctx, data::Period period)
 {
     mz::Store &store = ctx.store();
+    const qint32 year = period.year;
+    const quint8 month = period.storedMonth();
 
     // The month's old lines, those edited by hand included.
     store.removeWhere(PLACAREKAPITULACIJA::table(), mz::Where().eq("LETO", year).eq("MESEC", month));
@@ -246,7 +248,6 @@ quint8 S_PLACAREKAPITULACIJA_PRIPRAVI(mz::Context &ctx, qint32 year, quint8 mont
         total("920", 920, QStringLiteral("Bruto plača v breme podjetja"), 2, companyTotal, zero);
 
     lines.write(store);
-    return 1;
 }
 
-} // namespace reports
+} // namespace payslips
