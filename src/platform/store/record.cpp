@@ -2,6 +2,8 @@
 
 #include "platform/core/daycount.h"
 
+#include <sqlite3.h>
+
 namespace mz {
 
 QVariant RecordBuffer::value(const QString &f) const
@@ -49,6 +51,14 @@ Decimal decimalFromVariant(const QVariant &v)
     if (!Decimal::tryParse(s, &d) && !Decimal::tryParseDisplay(s, &d))
         return Decimal();
     return d;
+}
+
+qint64 columnInt(sqlite3_stmt *st, int col) { return sqlite3_column_int64(st, col); }
+
+QString columnText(sqlite3_stmt *st, int col)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, col)) : QString();
 }
 
 QVariant dateToSql(const QDate &d) { return QVariant(qlonglong(dayNumber(d))); }

@@ -14,6 +14,7 @@
 // A member may not carry its table's name: a field named like its table is declared
 // with a trailing underscore (DNEVNICA_) and its column keeps the plain name.
 
+#include "platform/core/daycount.h"
 #include "platform/core/decimal.h"
 #include "platform/core/text.h"
 #include "platform/store/tabledef.h"
@@ -23,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+
+struct sqlite3_stmt;
 
 namespace mz {
 
@@ -74,6 +77,16 @@ template <class T> QVariant toSql(const T &m)
     else if constexpr (FieldTraits<T>::type == FieldType::Decimal) return QVariant(qlonglong(m.toUnits(FieldTraits<T>::places)));
     else return textToSql(m);
 }
+// Straight from a column of a stepped SQLite statement, without a QVariant.
+qint64 columnInt(sqlite3_stmt *st, int col);
+QString columnText(sqlite3_stmt *st, int col);
+template <class T> void fromColumn(T &m, sqlite3_stmt *st, int col)
+{
+    if constexpr (std::is_integral_v<T>) m = T(columnInt(st, col));
+    else if constexpr (std::is_same_v<T, QDate>) m = dateFromDayNumber(int(columnInt(st, col)));
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) m = Decimal::fromUnits(columnInt(st, col), FieldTraits<T>::places);
+    else m = columnText(st, col);
+}
 template <class T> void fromSql(T &m, const QVariant &v)
 {
     if constexpr (std::is_integral_v<T>) m = T(v.toLongLong());
@@ -95,6 +108,10 @@ public:
     virtual void setSqlValues(const std::function<QVariant(int)> &get) = 0;  // every field
     virtual void clear() = 0;                                     // blank texts, zero numbers, no date
     virtual std::unique_ptr<RecordBuffer> clone() const = 0;
+    // Every field from the columns of a stepped statement, the first field at `first`.
+    virtual void readColumns(sqlite3_stmt *st, int first) = 0;
+    // Becomes a copy of `other`, a buffer of the same table (row id included).
+    virtual void assign(const RecordBuffer &other) = 0;
 
     QVariant value(const QString &field) const;
     void setValue(const QString &field, const QVariant &v);
@@ -140,6 +157,11 @@ public:
         rowId = 0;
     }
     std::unique_ptr<RecordBuffer> clone() const override { return std::make_unique<Derived>(self()); }
+    void readColumns(sqlite3_stmt *st, int first) override
+    {
+        self().forEachField([&](int j, auto &m) { field::fromColumn(m, st, first + j); });
+    }
+    void assign(const RecordBuffer &other) override { self() = static_cast<const Derived &>(other); }
 
     void setSqlValues(const std::function<QVariant(int)> &get) override
     {

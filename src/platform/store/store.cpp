@@ -146,7 +146,7 @@ struct Store::Cache {
     }
     // Statements of each table, built once from its definition.
     struct TableSql {
-        QString insert, update;
+        QString insert, update, select, byRowId, remove;
     };
     QHash<const TableDef *, TableSql> tables;
     QHash<const KeyDef *, QString> fetchByKey; // SELECT ... WHERE every key field = ?
@@ -161,8 +161,12 @@ struct Store::Cache {
             marks << QStringLiteral("?");
             sets << quoted(f.name) + QStringLiteral(" = ?");
         }
+        const QString select = QStringLiteral("SELECT %1,%2 FROM %3").arg(quoted(kRowId), cols.join(u','), quoted(t.name));
         TableSql sql{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(t.name), cols.join(u','), marks.join(u',')),
-                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quoted(t.name), sets.join(u','), quoted(kRowId))};
+                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quoted(t.name), sets.join(u','), quoted(kRowId)),
+                     select,
+                     select + QStringLiteral(" WHERE %1 = ?").arg(quoted(kRowId)),
+                     QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(t.name), quoted(kRowId))};
         return *tables.insert(&t, sql);
     }
 };
@@ -325,25 +329,68 @@ void Store::ensureSchema(const QList<const TableDef *> &tables)
 // Single rows
 
 namespace {
-void readRow(QSqlQuery &q, RecordBuffer &buf)
+
+// Resets a statement when leaving the scope, after any error has been read from it.
+struct Resetting {
+    sqlite3_stmt *st;
+    ~Resetting() { sqlite3_reset(st); }
+};
+
+// Binds a value the way the program stores it: integers, texts, and what else a
+// condition may carry.
+void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
 {
-    buf.rowId = q.value(0).toLongLong();
-    buf.setSqlValues([&](int i) { return q.value(i + 1); });
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(st, i);
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
 }
+
 } // namespace
 
-// Runs a bound query for one row: the row into the buffer, or a cleared buffer.
-bool Store::readOne(QSqlQuery &q, RecordBuffer &buf, const TableDef &t)
+// Steps a bound statement for one row: the row into the buffer, or a cleared buffer.
+bool Store::readOne(sqlite3_stmt *st, RecordBuffer &buf, const TableDef &t)
 {
-    if (!q.exec())
-        fail(q, QStringLiteral("branje"), &t);
-    const bool found = q.next();
-    if (found)
-        readRow(q, buf);
-    else
-        buf.clear();
-    q.finish();
-    return found;
+    Resetting reset{st};
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        buf.rowId = sqlite3_column_int64(st, 0);
+        buf.readColumns(st, 1);
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        failRow(rc, QStringLiteral("branje"), t);
+    buf.clear();
+    return false;
 }
 
 bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
@@ -354,32 +401,23 @@ bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
         QStringList conds;
         for (const KeyComponent &c : key.components)
             conds << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
-        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                  .arg(columnList(t), quoted(t.name), conds.join(QStringLiteral(" AND ")), quoted(kRowId));
+        sql = cache_->of(t).select
+            + QStringLiteral(" WHERE %1 ORDER BY %2 LIMIT 1").arg(conds.join(QStringLiteral(" AND ")), quoted(kRowId));
     }
-    QSqlQuery &q = prepared(sql);
+    sqlite3_stmt *st = rowStatement(sql);
     for (int i = 0; i < key.components.size(); ++i)
-        q.bindValue(i, buf.sqlValue(key.components[i].field));
-    return readOne(q, buf, t);
+        bindValue(st, i + 1, buf.sqlValue(key.components[i].field));
+    return readOne(st, buf, t);
 }
 
 bool Store::fetchRow(RecordBuffer &buf, qint64 rowId)
 {
     const TableDef &t = buf.def();
-    QSqlQuery &q = prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                .arg(columnList(t), quoted(t.name), quoted(kRowId)));
-    q.bindValue(0, rowId);
-    return readOne(q, buf, t);
+    sqlite3_stmt *st = rowStatement(cache_->of(t).byRowId);
+    sqlite3_bind_int64(st, 1, rowId);
+    return readOne(st, buf, t);
 }
 
-bool Store::fetchFirst(RecordBuffer &buf, const Where &where, const KeyDef *key, Direction dir)
-{
-    Cursor c = key ? read(buf.def(), *key, where, dir) : readFileOrder(buf.def(), where);
-    if (c.next(buf))
-        return true;
-    buf.clear();
-    return false;
-}
 
 namespace {
 // Binds the row's values (and, for a write-back, its row id) and runs the statement.
@@ -470,10 +508,11 @@ void Store::remove(RecordBuffer &buf)
     const TableDef &t = buf.def();
     if (buf.rowId == 0)
         throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče izbrisati: ni bil prebran.").arg(t.name).toStdString());
-    QSqlQuery &q = prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(t.name), quoted(kRowId)));
-    q.bindValue(0, buf.rowId);
-    if (!q.exec())
-        fail(q, QStringLiteral("brisanje"), &t);
+    sqlite3_stmt *st = rowStatement(cache_->of(t).remove);
+    Resetting reset{st};
+    sqlite3_bind_int64(st, 1, buf.rowId);
+    if (const int rc = sqlite3_step(st); rc != SQLITE_DONE)
+        failRow(rc, QStringLiteral("brisanje"), t);
     buf.rowId = 0;
 }
 
@@ -481,16 +520,27 @@ qint64 Store::removeWhere(const TableDef &t, const Where &where)
 {
     QVariantList binds;
     const QString cond = where.sql(t, binds);
-    QSqlQuery q = exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(t.name), cond), binds);
-    return q.numRowsAffected();
+    sqlite3_stmt *st = rowStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(t.name), cond));
+    Resetting reset{st};
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st, i + 1, binds[i]);
+    if (const int rc = sqlite3_step(st); rc != SQLITE_DONE)
+        failRow(rc, QStringLiteral("brisanje"), t);
+    return sqlite3_changes(cache_->handle);
 }
 
 qint64 Store::count(const TableDef &t, const Where &where)
 {
     QVariantList binds;
     const QString cond = where.sql(t, binds);
-    QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(quoted(t.name), cond), binds);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    sqlite3_stmt *st = rowStatement(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(quoted(t.name), cond));
+    Resetting reset{st};
+    for (int i = 0; i < binds.size(); ++i)
+        bindValue(st, i + 1, binds[i]);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW)
+        failRow(rc, QStringLiteral("branje"), t);
+    return sqlite3_column_int64(st, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -532,106 +582,112 @@ void Store::rollback()
 // ---------------------------------------------------------------------------------------
 // Cursors
 
+// A cursor reads a page of rows at a time, each page through one of two statements
+// prepared when the cursor is made: the first page from the start, every later page
+// after the last row read. The key columns that the filter holds to one value are left
+// out of "after the last row", so that SQLite seeks in the key's index to where the
+// previous page ended instead of reading the filtered range again from its start.
+// A page is read whole before the caller sees it, so writes between pages and other
+// cursors on the same statements never meet an open statement.
 struct Cursor::State {
     Store *store = nullptr;
     const TableDef *table = nullptr;
-    QList<int> cols;              // key fields, in order
-    QList<bool> desc;             // effective direction of each (reading direction applied)
-    bool rowIdDesc = false;
-    QString whereSql;
+    sqlite3_stmt *first = nullptr;    // the first page
+    sqlite3_stmt *more = nullptr;     // every page after the last row read
     QVariantList whereBinds;
-    QVariantList start;           // key values to start from (inclusive); empty: from the first
-    bool started = false;         // a row has been read: continue after `last`
-    QVariantList last;            // key values and row id of the last row read
-    std::deque<std::pair<qint64, QVariantList>> rows;
+    QVariantList start;               // the first page's start condition values
+    QList<int> startOrder;            // which start value each of its marks takes
+    QList<int> seekFields;            // fields compared after the last row (row id: -1)
+    QList<int> seekOrder;             // which of them each mark takes
+    std::vector<std::unique_ptr<RecordBuffer>> page;
+    int count = 0, pos = 0;
+    bool started = false;
     bool exhausted = false;
     int pageSize = 16;
 
-    // (c0, c1, ...) after (or at, when !strict) `values` in the reading order.
-    QString after(const QStringList &names, const QList<bool> &d, bool strict, const QVariantList &values,
-                  QVariantList &binds) const
+    void fetchPage(const RecordBuffer &proto)
     {
-        const int n = int(names.size());
-        bool uniform = true;
-        for (int i = 1; i < n; ++i)
-            uniform = uniform && d[i] == d[0];
-        if (uniform) {
-            const QString op = d[0] ? (strict ? QStringLiteral("<") : QStringLiteral("<="))
-                                    : (strict ? QStringLiteral(">") : QStringLiteral(">="));
-            QStringList marks;
-            for (int i = 0; i < n; ++i) {
-                marks << QStringLiteral("?");
-                binds << values[i];
-            }
-            if (n == 1)
-                return names[0] + u' ' + op + QStringLiteral(" ?");
-            return u'(' + names.join(u',') + QStringLiteral(") ") + op + QStringLiteral(" (") + marks.join(u',') + u')';
-        }
-        QStringList ors;
-        for (int i = 0; i < n; ++i) {
-            QStringList ands;
-            for (int j = 0; j < i; ++j) {
-                ands << names[j] + QStringLiteral(" = ?");
-                binds << values[j];
-            }
-            ands << names[i] + (d[i] ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
-            binds << values[i];
-            ors << u'(' + ands.join(QStringLiteral(" AND ")) + u')';
-        }
-        if (!strict) {
-            QStringList ands;
-            for (int j = 0; j < n; ++j) {
-                ands << names[j] + QStringLiteral(" = ?");
-                binds << values[j];
-            }
-            ors << u'(' + ands.join(QStringLiteral(" AND ")) + u')';
-        }
-        return u'(' + ors.join(QStringLiteral(" OR ")) + u')';
-    }
-
-    void fetchPage()
-    {
-        QStringList names, order;
-        QList<bool> d = desc;
-        for (int i = 0; i < cols.size(); ++i) {
-            names << quoted(table->fields[cols[i]].name);
-            order << names.last() + (desc[i] ? QStringLiteral(" DESC") : QString());
-        }
-        order << quoted(kRowId) + (rowIdDesc ? QStringLiteral(" DESC") : QString());
-        QVariantList binds = whereBinds;
-        QString cond = whereSql;
+        sqlite3_stmt *st = started ? more : first;
+        Resetting reset{st};
+        int mark = 1;
+        for (const QVariant &v : std::as_const(whereBinds))
+            bindValue(st, mark++, v);
         if (started) {
-            QStringList all = names;
-            all << quoted(kRowId);
-            d << rowIdDesc;
-            cond += QStringLiteral(" AND ") + after(all, d, true, last, binds);
-        } else if (!start.isEmpty()) {
-            cond += QStringLiteral(" AND ") + after(names, desc, false, start, binds);
+            const RecordBuffer &last = *page[count - 1];
+            for (int i : std::as_const(seekOrder)) {
+                const int f = seekFields[i];
+                if (f < 0)
+                    sqlite3_bind_int64(st, mark++, last.rowId);
+                else
+                    bindValue(st, mark++, last.sqlValue(f));
+            }
+        } else {
+            for (int i : std::as_const(startOrder))
+                bindValue(st, mark++, start[i]);
         }
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                                .arg(store->columnList(*table), quoted(table->name), cond,
-                                     order.join(QStringLiteral(", ")))
-                                .arg(pageSize);
-        QSqlQuery &q = store->prepared(sql);
-        for (int i = 0; i < binds.size(); ++i)
-            q.bindValue(i, binds[i]);
-        if (!q.exec())
-            store->fail(q, QStringLiteral("branje"), table);
-        int got = 0;
-        const int nFields = int(table->fields.size());
-        while (q.next()) {
-            QVariantList values;
-            values.reserve(nFields);
-            for (int i = 0; i < nFields; ++i)
-                values << q.value(i + 1);
-            rows.emplace_back(q.value(0).toLongLong(), std::move(values));
-            ++got;
+        sqlite3_bind_int64(st, mark, pageSize);
+        count = pos = 0;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (count == int(page.size()))
+                page.push_back(proto.clone());
+            RecordBuffer &row = *page[count++];
+            row.rowId = sqlite3_column_int64(st, 0);
+            row.readColumns(st, 1);
         }
-        q.finish();
-        exhausted = got < pageSize;
+        if (rc != SQLITE_DONE)
+            store->failRow(rc, QStringLiteral("branje"), *table);
+        exhausted = count < pageSize;
+        started = started || count > 0;
         pageSize = std::min(pageSize * 4, 512);
     }
 };
+
+namespace {
+
+// (c0, c1, ...) after (or at, when !strict) a row in the reading order; `d` says which
+// columns run descending. Appends to `order` the value each '?' takes.
+QString afterCondition(const QStringList &names, const QList<bool> &d, bool strict, QList<int> &order)
+{
+    const int n = int(names.size());
+    bool uniform = true;
+    for (int i = 1; i < n; ++i)
+        uniform = uniform && d[i] == d[0];
+    if (uniform) {
+        const QString op = d[0] ? (strict ? QStringLiteral("<") : QStringLiteral("<="))
+                                : (strict ? QStringLiteral(">") : QStringLiteral(">="));
+        QStringList marks;
+        for (int i = 0; i < n; ++i) {
+            marks << QStringLiteral("?");
+            order << i;
+        }
+        if (n == 1)
+            return names[0] + u' ' + op + QStringLiteral(" ?");
+        return u'(' + names.join(u',') + QStringLiteral(") ") + op + QStringLiteral(" (") + marks.join(u',') + u')';
+    }
+    QStringList ors;
+    for (int i = 0; i < n; ++i) {
+        QStringList ands;
+        for (int j = 0; j < i; ++j) {
+            ands << names[j] + QStringLiteral(" = ?");
+            order << j;
+        }
+        ands << names[i] + (d[i] ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+        order << i;
+        ors << u'(' + ands.join(QStringLiteral(" AND ")) + u')';
+    }
+    if (!strict) {
+        QStringList ands;
+        for (int j = 0; j < n; ++j) {
+            ands << names[j] + QStringLiteral(" = ?");
+            order << j;
+        }
+        ors << u'(' + ands.join(QStringLiteral(" AND ")) + u')';
+    }
+    return u'(' + ors.join(QStringLiteral(" OR ")) + u')';
+}
+
+} // namespace
 
 Cursor::Cursor(std::unique_ptr<State> s) : s_(std::move(s)) {}
 Cursor::Cursor(Cursor &&) noexcept = default;
@@ -640,19 +696,15 @@ Cursor::~Cursor() = default;
 
 bool Cursor::next(RecordBuffer &into)
 {
-    if (s_->rows.empty() && !s_->exhausted)
-        s_->fetchPage();
-    if (s_->rows.empty())
-        return false;
-    auto [rowId, values] = std::move(s_->rows.front());
-    s_->rows.pop_front();
-    into.rowId = rowId;
-    into.setSqlValues([&](int i) { return values[i]; });
-    s_->last.clear();
-    for (int c : s_->cols)
-        s_->last << values[c];
-    s_->last << rowId;
-    s_->started = true;
+    State &s = *s_;
+    if (s.pos == s.count) {
+        if (s.exhausted)
+            return false;
+        s.fetchPage(into);
+        if (s.count == 0)
+            return false;
+    }
+    into.assign(*s.page[s.pos++]);
     return true;
 }
 
@@ -663,16 +715,51 @@ Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where,
     s->store = this;
     s->table = &table;
     const bool back = dir == Direction::Backward;
-    s->rowIdDesc = back;
+    QStringList names, order, seekNames;
+    QList<bool> desc, seekDesc;
+    bool seekTotal = key.unique;
     for (const KeyComponent &c : key.components) {
-        s->cols << c.field;
-        s->desc << (c.descending != back);
+        const QString &name = table.fields[c.field].name;
+        names << quoted(name);
+        desc << (c.descending != back);
+        order << names.last() + (desc.last() ? QStringLiteral(" DESC") : QString());
+        // A column the filter holds to one value orders nothing among the rows read.
+        if (where.fixes(name))
+            continue;
+        seekNames << names.last();
+        seekDesc << desc.last();
+        s->seekFields << c.field;
     }
-    s->whereSql = where.sql(table, s->whereBinds);
-    if (from)
-        for (int f : s->cols)
-            s->start << from->sqlValue(f);
+    // The key's columns order the rows completely only when it is unique; otherwise
+    // the row id (the order rows were added) breaks the ties.
+    order << quoted(kRowId) + (back ? QStringLiteral(" DESC") : QString());
+    if (!seekTotal || seekNames.isEmpty()) {
+        seekNames << quoted(kRowId);
+        seekDesc << back;
+        s->seekFields << -1;
+    }
+    const QString select = cache_->of(table).select + QStringLiteral(" WHERE ") + where.sql(table, s->whereBinds);
+    const QString tail = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
+    QString firstCond;
+    if (from) {
+        for (const KeyComponent &c : key.components)
+            s->start << from->sqlValue(c.field);
+        firstCond = QStringLiteral(" AND ") + afterCondition(names, desc, false, s->startOrder);
+    }
+    s->first = rowStatement(select + firstCond + tail);
+    s->more = rowStatement(select + QStringLiteral(" AND ") + afterCondition(seekNames, seekDesc, true, s->seekOrder)
+                           + tail);
     return Cursor(std::move(s));
+}
+
+bool Store::fetchFirst(RecordBuffer &buf, const Where &where, const KeyDef *key, Direction dir)
+{
+    Cursor c = key ? read(buf.def(), *key, where, dir) : readFileOrder(buf.def(), where);
+    c.s_->pageSize = 1;
+    if (c.next(buf))
+        return true;
+    buf.clear();
+    return false;
 }
 
 Cursor Store::read(const KeyRef &key, const Where &where, Direction dir)
@@ -687,11 +774,8 @@ Cursor Store::readFrom(const KeyRef &key, const RecordBuffer &from, const Where 
 
 Cursor Store::readFileOrder(const TableDef &table, const Where &where)
 {
-    auto s = std::make_unique<Cursor::State>();
-    s->store = this;
-    s->table = &table;
-    s->whereSql = where.sql(table, s->whereBinds);
-    return Cursor(std::move(s));
+    static const KeyDef rowOrder;
+    return read(table, rowOrder, where, Direction::Forward);
 }
 
 } // namespace mz

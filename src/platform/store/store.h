@@ -113,8 +113,9 @@ public:
 
 private:
     friend class Cursor;
+    friend struct Cursor::State;
     QSqlQuery &prepared(const QString &sql);
-    bool readOne(QSqlQuery &q, RecordBuffer &buf, const TableDef &t);
+    bool readOne(sqlite3_stmt *st, RecordBuffer &buf, const TableDef &t);
     sqlite3_stmt *rowStatement(const QString &sql);
     [[noreturn]] void failRow(int rc, const QString &what, const TableDef &t) const;
     [[noreturn]] void fail(const QSqlQuery &q, const QString &what, const TableDef *table = nullptr) const;

@@ -57,6 +57,14 @@ Where &Where::andAlso(const Where &other)
     return *this;
 }
 
+bool Where::fixes(const QString &field) const
+{
+    for (const Term &t : terms_)
+        if (t.kind == Term::Compare && t.op == QLatin1String("=") && t.field.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 static QString quoted(const QString &name) { return u'"' + name + u'"'; }
 
 QString Where::sql(const TableDef &table, QVariantList &binds) const

@@ -34,6 +34,8 @@ public:
     Where &andAlso(const Where &other);
 
     bool isEmpty() const { return terms_.isEmpty(); }
+    // Whether the filter holds `field` to a single value (an equality term on it).
+    bool fixes(const QString &field) const;
 
     // SQL after WHERE (or "1=1") for `table`, its values appended to `binds` converted
     // to the stored form of each field (decimal units, day numbers, trimmed text).

@@ -5,6 +5,8 @@
 #include "platform/store/store.h"
 
 #include <QDir>
+#include <algorithm>
+#include <tuple>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -228,6 +230,59 @@ TEST_F(StoreTest, MixedDirectionKeyReadsForwardBackwardAndFromAPositionAcrossPag
     EXPECT_EQ(keyOf(p), std::tuple(2025, 6, 3));
     ASSERT_TRUE(b.next(p));
     EXPECT_EQ(keyOf(p), std::tuple(2025, 6, 2));
+}
+
+TEST_F(StoreTest, AFilterFixingLeadingKeyFieldsReadsEveryRowOnceAcrossPages)
+{
+    // One month of 700 workers added in a scrambled order, its neighbours around it, and
+    // 150 namesakes: more rows than several of the cursor's pages, and duplicates of one
+    // key value across page ends.
+    Transaction tx(*store);
+    for (int i = 0; i < 700; ++i) {
+        const int sifra = 1 + (i * 337) % 700;
+        TST_PERSON p = person(2025, 6, sifra, i < 150 ? QStringLiteral("Novak") : QStringLiteral("W%1").arg(sifra));
+        store->add(p);
+    }
+    for (int m : {5, 7}) {
+        TST_PERSON p = person(2025, m, 350, QStringLiteral("Novak"));
+        store->add(p);
+    }
+    tx.commit();
+
+    const struct {
+        const char *what;
+        KeyRef key;
+        Where where;
+        Direction dir;
+    } cases[] = {
+        {"month forward", TST_PERSON::KEY_LETOMESECSIFRA, Where().eq("LETO", 2025).eq("MESEC", 6), Direction::Forward},
+        {"month backward", TST_PERSON::KEY_LETOMESECSIFRA, Where().eq("LETO", 2025).eq("MESEC", 6), Direction::Backward},
+        {"year, months descending", TST_PERSON::KEY_LETOMESECSIFRA, Where().eq("LETO", 2025), Direction::Forward},
+        {"namesakes forward", TST_PERSON::KEY_PRIIMEK, Where().eq("PRIIMEK", "Novak"), Direction::Forward},
+        {"namesakes backward", TST_PERSON::KEY_PRIIMEK, Where().eq("PRIIMEK", "Novak"), Direction::Backward},
+    };
+    for (const auto &c : cases) {
+        // The expected rows: all rows filtered by hand and sorted by the key, ties by row id.
+        std::vector<std::tuple<int, int, int, qint64>> expected, got;
+        TST_PERSON p;
+        const bool byName = &c.key.def() == &TST_PERSON::KEY_PRIIMEK.def();
+        for (Cursor all = store->readFileOrder(TST_PERSON::table()); all.next(p);) {
+            if (p.LETO != 2025 || (c.where.fixes("MESEC") && p.MESEC != 6) || (byName && p.PRIIMEK != QLatin1String("Novak")))
+                continue;
+            expected.emplace_back(byName ? 0 : int(p.LETO), byName ? 0 : -int(p.MESEC), byName ? 0 : int(p.SIFRA),
+                                  p.rowId);
+        }
+        std::sort(expected.begin(), expected.end());
+        if (c.dir == Direction::Backward)
+            std::reverse(expected.begin(), expected.end());
+        for (Cursor cur = store->read(c.key, c.where, c.dir); cur.next(p);) {
+            got.emplace_back(byName ? 0 : int(p.LETO), byName ? 0 : -int(p.MESEC), byName ? 0 : int(p.SIFRA), p.rowId);
+            p.PLACA = Decimal(int(p.SIFRA)); // written back while reading
+            store->put(p);
+        }
+        EXPECT_EQ(got, expected) << c.what;
+    }
+    EXPECT_EQ(store->count(TST_PERSON::table(), Where().eq("PRIIMEK", "Novak")), 152);
 }
 
 TEST_F(StoreTest, FiltersBindValuesSoQuotesNeitherFailNorWiden)
