@@ -6,6 +6,7 @@
 
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "platform/store/collation.h"
 #include "platform/store/store.h"
 #include "taxreturns/efiling/frame.h"
 #include "taxreturns/efiling/rek1.h"
@@ -96,12 +97,6 @@ struct Yes : taxreturns::efiling::ExportEvents {
     bool confirmReplace(const QString &) override { return true; }
 };
 
-int binaryCompare(void *, int n1, const void *a, int n2, const void *b)
-{
-    const int c = memcmp(a, b, size_t(std::min(n1, n2)));
-    return c ? c : n1 - n2;
-}
-
 // Reads every column of every row the statement gives.
 qint64 drain(sqlite3_stmt *st)
 {
@@ -123,7 +118,7 @@ double probeMs(const QString &dbPath)
     t.start();
     sqlite3 *db = nullptr;
     sqlite3_open(dbPath.toUtf8().constData(), &db);
-    sqlite3_create_collation(db, "SL", SQLITE_UTF8, nullptr, binaryCompare);
+    mz::registerSlovenianCollation(db);   // the text columns' order
     auto prepare = [&](const char *sql) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &st, nullptr);

@@ -1,108 +1,71 @@
-// A month of a generated company calculated end to end through the store (1,000 and
-// 10,000 workers), beside the time the store needs just to write the same rows back,
-// with the peak memory of the process.
+// The month's calculation of a generated company (1,000, 10,000 and 50,000 workers)
+// through the program, beside the limit probe doing the same database work through
+// SQLite's C API (bench/month_probe.h), measured in turn in one run. Prints the
+// program's and the probe's milliseconds, their ratio, the rows written and how much
+// the process's peak memory grew while the program ran. The reported time is the
+// program's.
 
-#include "data/globals/glo.h"
-#include "data/tables.h"
-#include "fixtures/company_fixture.h"
+#include "month_company.h"
+#include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
-#include "platform/core/daycount.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-mz::Decimal d(const char *s) { return mz::Decimal::parse(QString::fromLatin1(s)); }
-
-long peakMemoryKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
-// The fixture company with `workers` more active workers, each with a calculation row.
-struct Company {
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
-    explicit Company(int workers)
-    {
-        GLO::IMEINI = dir.filePath("Mezdovar.INI");
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
-        mz::Transaction tx(*store);
-        PLACA h;
-        h.LETO = 2012;
-        h.MESEC = 6;
-        h.TIP = 1;
-        h.STEVILOUR = 168;
-        h.MINIMALNAPLACA = d("763.06");
-        h.SPLOSNAOLAJSAVAZNESEK = d("270.07");
-        store->add(h);
-        for (int i = 0; i < workers; ++i) {
-            DELAVCI w;
-            w.ID = 1000 + i;
-            w.IME = QStringLiteral("Delavec %1").arg(i);
-            w.STATUS = 1;
-            w.TOCKE = mz::Decimal::fromUnits(600 + i % 400, 2);
-            w.DATUMPRIHODA = mz::dayNumber(QDate(2000 + i % 12, 1 + i % 12, 1));
-            w.SIFRASINDIKATA = quint8(i % 2);
-            w.SIFRAOBCINA = qint16(i % 2);
-            w.NACINPREVOZA = quint8(i % 3);
-            w.SIFRARELACIJE = qint16(1 + i % 2);
-            store->add(w);
-            OBRACUN r;
-            r.ID = w.ID;
-            r.IME = w.IME;
-            r.OSEBNAOCEN = 100;
-            r.NORMA = 100;
-            r.K001_URE = 152;
-            r.K010_URE = 16;
-            r.STEVILOMALIC = 19;
-            r.STEVILOPREVOZOVNADELO = 19;
-            store->add(r);
-        }
-        tx.commit();
-    }
-};
+// What the calculation reads besides its rows and their workers: the month's header,
+// code lists, rates and brackets once, loans and the year's earlier leave in one query each.
+const probe::Reads kCalculationReads{{
+    "SELECT * FROM PLACA WHERE LETO = 2012 AND MESEC = 6",
+    "SELECT * FROM PODJETJE",
+    "SELECT * FROM KODEPLAC",
+    "SELECT * FROM PRISPEVKI ORDER BY SIFRA",
+    "SELECT * FROM DAVCNALESTVICA WHERE MESECLETO = 62012",
+    "SELECT * FROM DAVEKNAPLACE",
+    "SELECT * FROM MALICA",
+    "SELECT * FROM DNEVNICA",
+    "SELECT * FROM KILOMETRINE",
+    "SELECT * FROM RELACIJE",
+    "SELECT * FROM RELACIJESTROSKI",
+    "SELECT * FROM MINULODELO",
+    "SELECT * FROM STALNOST",
+    "SELECT * FROM SINDIKAT",
+    "SELECT * FROM OBCINA",
+    "SELECT * FROM KRAJEVNESKUPNOSTI",
+    "SELECT * FROM KREDIT ORDER BY DELAVEC",
+    "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC <> 6 AND KODA = '010' ORDER BY ID",
+}};
 
 void CalculateMonth(benchmark::State &state)
 {
-    Company company(int(state.range(0)));
-    mz::Context ctx(*company.store);
+    bench::MonthCompany company(int(state.range(0)));
     for (auto _ : state) {
-        payroll::CalculationRun run(ctx, 2012, 6);
-        run.run();
-        benchmark::DoNotOptimize(run.rowsCalculated());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["peak_KiB"] = double(peakMemoryKiB());
-}
+        company.copyForProbe();
+        const long rssBefore = probe::statusKiB("VmRSS:");
+        probe::resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        payroll::CalculationRun run(*company.ctx, 2012, 6);
+        if (!run.run())
+            state.SkipWithError("the calculation did not run");
+        const double programMs = double(timer.nsecsElapsed()) / 1e6;
+        const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
+        state.SetIterationTime(programMs / 1000);
 
-// The same rows only read and written back in one transaction: the store's share.
-void WriteRowsBack(benchmark::State &state)
-{
-    Company company(int(state.range(0)));
-    for (auto _ : state) {
-        mz::Transaction tx(*company.store);
-        OBRACUN r;
-        for (mz::Cursor c = company.store->read(OBRACUN::KEY_ID); c.next(r);)
-            company.store->put(r);
-        tx.commit();
+        const auto changes = probe::changesOf(company.dbPath(), company.copyPath());
+        const double probeMs = probe::run(company.copyPath(), kCalculationReads, changes);
+        if (!probe::differingTables(company.dbPath(), company.copyPath()).empty())
+            state.SkipWithError("the probe's rows differ from the program's");
+        state.counters["program_ms"] = programMs;
+        state.counters["probe_ms"] = probeMs;
+        state.counters["ratio"] = programMs / probeMs;
+        state.counters["rows_written"] = double(probe::rowsWritten(changes));
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.counters["peak_KiB"] = double(peakMemoryKiB());
 }
 
 } // namespace
 
-BENCHMARK(CalculateMonth)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(WriteRowsBack)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CalculateMonth)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

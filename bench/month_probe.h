@@ -1,0 +1,295 @@
+#pragma once
+// The limit probe of a month's runs: the database work one run does, done through
+// SQLite's C API as directly as it can be done, to set the program's time beside.
+//
+// Before the program runs, its database is copied. After it has run, the rows it
+// deleted, changed and added are taken from the two files, amounts as the whole cents
+// the store keeps. The probe then works on the copy in one transaction with prepared
+// statements and the program's PRAGMAs: it reads what the run reads (the month's
+// header, code lists and rates once, loans and earlier items in one query each, every
+// calculation row with its worker by key) and writes exactly those rows. Afterwards
+// every table of the copy must equal the program's, row for row.
+
+#include "platform/store/collation.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace probe {
+
+inline void check(int rc, sqlite3 *db, const char *what)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// Peak resident memory (VmHWM) and the current one (VmRSS), in KiB.
+inline long statusKiB(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    return 0;
+}
+// Starts a new peak: from here VmHWM counts from the current resident size.
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct Db {
+    sqlite3 *db = nullptr;
+    explicit Db(const QString &path)
+    {
+        check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
+        mz::registerSlovenianCollation(db);
+        exec("PRAGMA busy_timeout = 10000");
+        exec("PRAGMA journal_mode = WAL");
+        exec("PRAGMA synchronous = NORMAL");
+    }
+    ~Db() { sqlite3_close_v2(db); }
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+    void exec(const std::string &sql) { check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db, sql.c_str()); }
+    sqlite3_stmt *prepare(const std::string &sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        check(sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr), db, sql.c_str());
+        return st;
+    }
+    std::vector<std::string> tables()
+    {
+        std::vector<std::string> out;
+        sqlite3_stmt *st = prepare("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    }
+    qint64 scalar(const std::string &sql)
+    {
+        sqlite3_stmt *st = prepare(sql);
+        check(sqlite3_step(st), db, sql.c_str());
+        const qint64 v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+};
+
+// A copy of the store's file as it is now (the store's connection checkpointed first).
+inline void copyDatabase(sqlite3 *from, const QString &to)
+{
+    QFile::remove(to);
+    sqlite3 *dst = nullptr;
+    check(sqlite3_open(to.toUtf8().constData(), &dst), dst, "open copy");
+    sqlite3_backup *b = sqlite3_backup_init(dst, "main", from, "main");
+    sqlite3_backup_step(b, -1);
+    check(sqlite3_backup_finish(b), dst, "copy");
+    sqlite3_close(dst);
+}
+
+// One stored value: an integer (amounts in whole cents, days, codes) or a text.
+struct Cell {
+    bool text = false;
+    qint64 i = 0;
+    std::string t;
+};
+struct Row {
+    qint64 rowId = 0;
+    std::vector<Cell> cells; // every column after ROW_ID
+};
+struct TableChanges {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<qint64> deleted;
+    std::vector<Row> changed, added;
+};
+
+inline std::vector<Row> rowsOf(Db &db, const std::string &sql)
+{
+    std::vector<Row> rows;
+    sqlite3_stmt *st = db.prepare(sql);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Row r;
+        r.rowId = sqlite3_column_int64(st, 0);
+        for (int c = 1, n = sqlite3_column_count(st); c < n; ++c) {
+            Cell cell;
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+                cell.text = true;
+                cell.t.assign(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            } else {
+                cell.i = sqlite3_column_int64(st, c);
+            }
+            r.cells.push_back(std::move(cell));
+        }
+        rows.push_back(std::move(r));
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// Rows of `program` that differ from `before`, table by table.
+inline std::vector<TableChanges> changesOf(const QString &program, const QString &before)
+{
+    Db db(program);
+    db.exec("ATTACH DATABASE '" + before.toStdString() + "' AS b");
+    std::vector<TableChanges> out;
+    for (const std::string &t : db.tables()) {
+        const std::string q = '"' + t + '"';
+        const std::string diff = "(SELECT * FROM main." + q + " EXCEPT SELECT * FROM b." + q + ")";
+        const std::string gone = "(SELECT ROW_ID FROM b." + q + " EXCEPT SELECT ROW_ID FROM main." + q + ")";
+        if (db.scalar("SELECT COUNT(*) FROM " + diff) == 0 && db.scalar("SELECT COUNT(*) FROM " + gone) == 0)
+            continue;
+        TableChanges c;
+        c.name = t;
+        sqlite3_stmt *st = db.prepare("SELECT * FROM main." + q + " LIMIT 0");
+        for (int i = 1, n = sqlite3_column_count(st); i < n; ++i)
+            c.columns.emplace_back(sqlite3_column_name(st, i));
+        sqlite3_finalize(st);
+        for (const Row &r : rowsOf(db, "SELECT ROW_ID FROM " + gone + " ORDER BY 1"))
+            c.deleted.push_back(r.rowId);
+        c.changed = rowsOf(db, "SELECT * FROM " + diff + " WHERE ROW_ID IN (SELECT ROW_ID FROM b." + q + ") ORDER BY ROW_ID");
+        c.added = rowsOf(db, "SELECT * FROM " + diff + " WHERE ROW_ID NOT IN (SELECT ROW_ID FROM b." + q + ") ORDER BY ROW_ID");
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+// Tables whose rows differ between the two files (empty: the probe wrote what the program wrote).
+inline std::vector<std::string> differingTables(const QString &a, const QString &b)
+{
+    Db db(a);
+    db.exec("ATTACH DATABASE '" + b.toStdString() + "' AS b");
+    std::vector<std::string> out;
+    for (const std::string &t : db.tables()) {
+        const std::string q = '"' + t + '"';
+        if (db.scalar("SELECT COUNT(*) FROM (SELECT * FROM main." + q + " EXCEPT SELECT * FROM b." + q + ")") != 0
+            || db.scalar("SELECT COUNT(*) FROM (SELECT * FROM b." + q + " EXCEPT SELECT * FROM main." + q + ")") != 0)
+            out.push_back(t);
+    }
+    return out;
+}
+
+inline qint64 consume(sqlite3_stmt *st)
+{
+    qint64 n = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        for (int c = 0, cols = sqlite3_column_count(st); c < cols; ++c)
+            n += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : sqlite3_column_int64(st, c);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errstr(rc));
+    return n;
+}
+
+inline void bindRow(sqlite3_stmt *st, const Row &r, int first)
+{
+    int i = first;
+    for (const Cell &c : r.cells) {
+        if (c.text)
+            sqlite3_bind_text(st, i++, c.t.data(), int(c.t.size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_int64(st, i++, c.i);
+    }
+}
+
+// What a run reads besides its rows: statements read whole once ("month tables"),
+// and the worker fetched by key for every calculation row.
+struct Reads {
+    std::vector<std::string> once;
+    bool workerPerRow = true;
+};
+
+// The probe: the reads and the writes of the run on the copy at `path`, in one
+// transaction; returns the milliseconds it took.
+inline double run(const QString &path, const Reads &reads, const std::vector<TableChanges> &changes)
+{
+    Db db(path);
+    QElapsedTimer timer;
+    timer.start();
+    db.exec("BEGIN IMMEDIATE");
+    qint64 sink = 0;
+    for (const std::string &sql : reads.once) {
+        sqlite3_stmt *st = db.prepare(sql);
+        sink += consume(st);
+        sqlite3_finalize(st);
+    }
+    if (reads.workerPerRow) {
+        sqlite3_stmt *rows = db.prepare("SELECT * FROM OBRACUN ORDER BY ID, ROW_ID");
+        sqlite3_stmt *worker = db.prepare("SELECT * FROM DELAVCI WHERE ID = ? ORDER BY ROW_ID LIMIT 1");
+        const int idColumn = [&] {
+            for (int c = 0, n = sqlite3_column_count(rows); c < n; ++c)
+                if (qstrcmp(sqlite3_column_name(rows, c), "ID") == 0)
+                    return c;
+            return 0;
+        }();
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            for (int c = 0, n = sqlite3_column_count(rows); c < n; ++c)
+                sink += sqlite3_column_type(rows, c) == SQLITE_TEXT ? sqlite3_column_bytes(rows, c)
+                                                                    : sqlite3_column_int64(rows, c);
+            sqlite3_bind_int64(worker, 1, sqlite3_column_int64(rows, idColumn));
+            sink += consume(worker);
+        }
+        sqlite3_finalize(rows);
+        sqlite3_finalize(worker);
+    }
+    for (const TableChanges &t : changes) {
+        const std::string q = '"' + t.name + '"';
+        std::string cols, marks, sets;
+        for (const std::string &c : t.columns) {
+            cols += ",\"" + c + '"';
+            marks += ",?";
+            sets += std::string(sets.empty() ? "" : ",") + '"' + c + "\"=?";
+        }
+        sqlite3_stmt *del = db.prepare("DELETE FROM " + q + " WHERE ROW_ID = ?");
+        for (qint64 id : t.deleted) {
+            sqlite3_bind_int64(del, 1, id);
+            check(sqlite3_step(del), db.db, "delete");
+            sqlite3_reset(del);
+        }
+        sqlite3_finalize(del);
+        sqlite3_stmt *upd = db.prepare("UPDATE " + q + " SET " + sets + " WHERE ROW_ID = ?");
+        for (const Row &r : t.changed) {
+            bindRow(upd, r, 1);
+            sqlite3_bind_int64(upd, int(t.columns.size()) + 1, r.rowId);
+            check(sqlite3_step(upd), db.db, "update");
+            sqlite3_reset(upd);
+        }
+        sqlite3_finalize(upd);
+        sqlite3_stmt *ins = db.prepare("INSERT INTO " + q + " (ROW_ID" + cols + ") VALUES (?" + marks + ")");
+        for (const Row &r : t.added) {
+            sqlite3_bind_int64(ins, 1, r.rowId);
+            bindRow(ins, r, 2);
+            check(sqlite3_step(ins), db.db, "insert");
+            sqlite3_reset(ins);
+        }
+        sqlite3_finalize(ins);
+    }
+    db.exec("COMMIT");
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (sink == 42)
+        qInfo("probe");
+    return ms;
+}
+
+inline qint64 rowsWritten(const std::vector<TableChanges> &changes)
+{
+    qint64 n = 0;
+    for (const TableChanges &t : changes)
+        n += qint64(t.deleted.size() + t.changed.size() + t.added.size());
+    return n;
+}
+
+} // namespace probe
