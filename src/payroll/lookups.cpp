@@ -197,10 +197,16 @@ Amount S_OBCINA_PROCENT(mz::Context &ctx, int year, int month, qint32 worker)
 {
     DELAVCI &del = ctx.buf<DELAVCI>();
     del.ID = worker;
-    if (!ctx.store().fetch(DELAVCI::KEY_SIFRA, del))
+    ctx.store().fetch(DELAVCI::KEY_SIFRA, del);
+    return S_OBCINA_PROCENT(ctx, year, month, del);
+}
+
+Amount S_OBCINA_PROCENT(mz::Context &ctx, int year, int month, const DELAVCI &worker)
+{
+    if (worker.rowId == 0)
         return Amount();
     OBCINA &obc = ctx.buf<OBCINA>();
-    obc.SIFRA = del.SIFRAOBCINA;
+    obc.SIFRA = worker.SIFRAOBCINA;
     if (!ctx.store().fetch(OBCINA::KEY_SIFRA, obc))
         return Amount();
     return percentOnThe15th(obc, year, month);
@@ -210,10 +216,16 @@ Amount S_KRAJEVNESKUPNOSTI_PROCENT(mz::Context &ctx, int year, int month, qint32
 {
     DELAVCI &del = ctx.buf<DELAVCI>();
     del.ID = worker;
-    if (!ctx.store().fetch(DELAVCI::KEY_SIFRA, del))
+    ctx.store().fetch(DELAVCI::KEY_SIFRA, del);
+    return S_KRAJEVNESKUPNOSTI_PROCENT(ctx, year, month, del);
+}
+
+Amount S_KRAJEVNESKUPNOSTI_PROCENT(mz::Context &ctx, int year, int month, const DELAVCI &worker)
+{
+    if (worker.rowId == 0)
         return Amount();
     KRAJEVNESKUPNOSTI &krs = ctx.buf<KRAJEVNESKUPNOSTI>();
-    krs.ID = del.SIFRAKRAJEVNESKUPNOSTI;
+    krs.ID = worker.SIFRAKRAJEVNESKUPNOSTI;
     if (!ctx.store().fetch(KRAJEVNESKUPNOSTI::KEY_SIFRA, krs))
         return Amount();
     return percentOnThe15th(krs, year, month);
@@ -227,6 +239,16 @@ Amount S_KREDIT_OBROKI(mz::Context &ctx, qint32 worker)
         if (krd.STEVILOOBROKOV1 > 0)
             sum += krd.OBROK1;
     return sum;
+}
+
+QHash<qint32, Amount> loanInstalmentsByWorker(mz::Store &store)
+{
+    QHash<qint32, Amount> sums;
+    KREDIT krd;
+    for (mz::Cursor c = store.read(KREDIT::KEY_DELAVEC); c.next(krd);)
+        if (krd.STEVILOOBROKOV1 > 0)
+            sums[krd.DELAVEC] += krd.OBROK1;
+    return sums;
 }
 
 qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMonths, int priorDays,
@@ -254,14 +276,32 @@ Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker)
     DELAVCI &del = ctx.buf<DELAVCI>();
     del.ID = worker;
     ctx.store().fetch(DELAVCI::KEY_SIFRA, del);
-    const qint32 hoursPerDay = del.URNADAN != 0 ? del.URNADAN : qint32(GLO::URNADAN.get());
-    if (hoursPerDay == 0)
-        return Amount();
     POSTAVKELISTA &pli = ctx.buf<POSTAVKELISTA>();
-    Decimal days;
+    QList<Decimal> hours;
     const Where items = Where().eq("LETO", year).eq("ID", worker).eq("KODA", "010").ne("MESEC", month);
     for (mz::Cursor c = ctx.store().read(POSTAVKELISTA::KEY_LETO_ID_KODA, items); c.next(pli);)
-        days += pli.KOLICINA / hoursPerDay;
+        hours << pli.KOLICINA;
+    return S_DOPUST_PORABLJEN(del, hours);
+}
+
+QHash<qint32, QList<Decimal>> earlierLeaveHoursByWorker(mz::Store &store, int year, int month)
+{
+    QHash<qint32, QList<Decimal>> hours;
+    POSTAVKELISTA pli;
+    const Where items = Where().eq("LETO", year).eq("KODA", "010").ne("MESEC", month);
+    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETO_ID_KODA, items); c.next(pli);)
+        hours[pli.ID] << pli.KOLICINA;
+    return hours;
+}
+
+Amount S_DOPUST_PORABLJEN(const DELAVCI &worker, const QList<Decimal> &earlierHours)
+{
+    const qint32 hoursPerDay = worker.URNADAN != 0 ? worker.URNADAN : qint32(GLO::URNADAN.get());
+    if (hoursPerDay == 0)
+        return Amount();
+    Decimal days;
+    for (const Decimal &h : earlierHours)
+        days += h / hoursPerDay;
     return Amount(days);
 }
 

@@ -4,10 +4,13 @@
 // where the calculation takes e.g. the payroll-tax bracket) and writes nothing.
 // Amounts and percents come back with two decimals.
 
+#include "data/tables.h"
 #include "platform/core/decimal.h"
 #include "platform/store/context.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 
 namespace payroll {
 
@@ -40,13 +43,23 @@ Amount S_STALNOST_PROCENT(mz::Context &ctx, int year, int month, const QDate &hi
 Amount S_SINDIKAT_PROCENT(mz::Context &ctx, int unionCode);
 Amount S_OBCINA_PROCENT(mz::Context &ctx, int year, int month, qint32 worker);
 Amount S_KRAJEVNESKUPNOSTI_PROCENT(mz::Context &ctx, int year, int month, qint32 worker);
+// The same for a worker already read (none when `worker` was not found: no row id).
+Amount S_OBCINA_PROCENT(mz::Context &ctx, int year, int month, const DELAVCI &worker);
+Amount S_KRAJEVNESKUPNOSTI_PROCENT(mz::Context &ctx, int year, int month, const DELAVCI &worker);
 // Sum of the worker's current loan instalments.
 Amount S_KREDIT_OBROKI(mz::Context &ctx, qint32 worker);
+// Every worker's sum of current loan instalments, read in one pass (workers without a
+// current instalment are missing).
+QHash<qint32, Amount> loanInstalmentsByWorker(mz::Store &store);
 // Service length: kind 1 years, 2 months, 3 days, other the total days.
 qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMonths, int priorDays,
                      const QDate &start, const QDate &end, const QDate &today = QDate::currentDate());
 // Leave days taken in the year's other months (pay code "010" of the pay slips).
 Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker);
+// Hours of pay code "010" on every worker's pay slips of the year's other months, read
+// in one pass; and the leave days they make for a worker already read.
+QHash<qint32, QList<mz::Decimal>> earlierLeaveHoursByWorker(mz::Store &store, int year, int month);
+Amount S_DOPUST_PORABLJEN(const DELAVCI &worker, const QList<mz::Decimal> &earlierHours);
 // hours x base x point value x norm / 100 x (1 + seniority / 100) x (1 + tenure / 100).
 Amount S_URE_ZNESEK(const mz::Decimal &hours, const mz::Decimal &hourlyBase, const mz::Decimal &pointValue,
                     const mz::Decimal &norm, const mz::Decimal &seniority, const mz::Decimal &tenure);

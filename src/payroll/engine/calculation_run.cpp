@@ -88,7 +88,8 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
             kPayroll, RunMessage::Information);
 }
 
-void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting)
+void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting,
+                                       const MonthRates &rates)
 {
     const qint32 h = worker.URNADAN != 0 ? worker.URNADAN : hoursPerDaySetting;
     if (h == 0) {
@@ -97,7 +98,7 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
             kPayroll, RunMessage::Information);
         return;
     }
-    const Decimal used = Decimal(S_DOPUST_PORABLJEN(ctx_, year_, month_, worker.ID)) + row.K010_URE / h;
+    const Decimal used = Decimal(S_DOPUST_PORABLJEN(worker, rates.earlierLeaveHours.value(worker.ID))) + row.K010_URE / h;
     // The counters hold whole days from 0 to 255.
     worker.DOPUSTPORABLJEN = quint8(std::clamp<qint64>(used.toInt(), 0, 255));
     const int left = int(worker.DOPUST) - worker.DOPUSTIZRABLJEN - worker.DOPUSTPORABLJEN + worker.DOPUSTPRENOS;
@@ -139,7 +140,7 @@ bool CalculationRun::calculate(const RunSettings &settings)
                                                       del.DELOVNADOBADNI, mz::dateFromDayNumber(del.DATUMPRIHODA),
                                                       mz::dateFromDayNumber(del.DATUMODHODA)));
         if (workerFound)
-            keepLeaveCounters(del, obr, settings.hoursPerDay);
+            keepLeaveCounters(del, obr, settings.hoursPerDay, rates);
         obr.PRISPEVKIIZPLACEREFUNDACIJA = 0;
         if (header.TIP == 1) {
             calculateRegularRow(ctx_, header, del, obr, settings, year_, month_, [this](const RowMessage &m) {

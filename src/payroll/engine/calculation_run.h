@@ -4,6 +4,7 @@
 // service length and leave counters, and reports what the clerk must know.
 
 #include "data/tables.h"
+#include "payroll/engine/regular_row.h"
 #include "payroll/engine/run_settings.h"
 #include "payroll/engine/run_warnings.h"
 #include "platform/store/context.h"
@@ -48,7 +49,7 @@ public:
 private:
     void say(const QString &text, const QString &caption, RunMessage::Icon icon);
     void employmentWarnings(const DELAVCI &worker);
-    void keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting);
+    void keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting, const MonthRates &rates);
 
     mz::Context &ctx_;
     const int year_, month_;

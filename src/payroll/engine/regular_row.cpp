@@ -253,7 +253,8 @@ private:
         const Decimal base = g_ + b_;   // employer's and employee's alike
         RowAmount c1, c2;
         PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
-        for (mz::Cursor cur = ctx_.store().read(PRISPEVKI::KEY_SIFRA); cur.next(pri);) {
+        for (const PRISPEVKI &row : rates_.contributions) {
+            pri = row;
             const RowAmount amount = workerContribution(pri, base, base, u_, absence_);
             if (pri.TIP == QLatin1String("1")) {
                 c1 += amount;
@@ -343,8 +344,11 @@ private:
         // 5. Union dues and self-contributions.
         const Decimal afterTax = g_ - Decimal(c2_) - Decimal(t_);
         a(190) = gs_ * pct(S_SINDIKAT_PROCENT(ctx_, del_.SIFRASINDIKATA));
-        a(191) = afterTax * pct(S_OBCINA_PROCENT(ctx_, year_, month_, obr_.ID));
-        a(192) = afterTax * pct(S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, obr_.ID));
+        const bool workerRead = del_.rowId != 0 && del_.ID == obr_.ID;
+        a(191) = afterTax * pct(workerRead ? S_OBCINA_PROCENT(ctx_, year_, month_, del_)
+                                           : S_OBCINA_PROCENT(ctx_, year_, month_, obr_.ID));
+        a(192) = afterTax * pct(workerRead ? S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, del_)
+                                           : S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, obr_.ID));
 
         // 6.
         for (int c : {301, 401, 402})
@@ -355,7 +359,7 @@ private:
         obr_.OSTALIDODATKI = sumA({198, 70, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 85, 86, 301});
 
         // 8. Loans and deductions.
-        a(199) = S_KREDIT_OBROKI(ctx_, obr_.ID);
+        a(199) = rates_.loanInstalments.value(obr_.ID);
         obr_.KREDIT = a(199);
         a(200) = e(200);
         obr_.ODBITKI = sumA({80, 190, 191, 192, 199, 200});
@@ -431,6 +435,11 @@ MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
         r.perDiem[kind - 1] = S_DNEVNICA_POVPRECJE(ctx, year, month, kind);
     for (int kind = 1; kind <= 2; ++kind)
         r.mileage[kind - 1] = S_KILOMETRINE_CENA(ctx, year, month, kind);
+    PRISPEVKI pri;
+    for (mz::Cursor c = ctx.store().read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
+        r.contributions << pri;
+    r.loanInstalments = loanInstalmentsByWorker(ctx.store());
+    r.earlierLeaveHours = earlierLeaveHoursByWorker(ctx.store(), year, month);
     return r;
 }
 

@@ -7,6 +7,8 @@
 #include "payroll/engine/run_settings.h"
 #include "platform/store/context.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -17,12 +19,16 @@ struct RowMessage {
     QString caption;
 };
 
-// The month's average meal and per-diem rates and its mileage rates: the same for every
-// row, so a run looks them up once.
+// The month's average meal and per-diem rates and its mileage rates, the contribution
+// rows, every worker's loan instalments and earlier leave: the same for every row (the
+// calculation writes none of them), so a run reads them once.
 struct MonthRates {
     mz::Fixed<11, 2> mealAverage;
     mz::Fixed<11, 2> perDiem[3];      // full, half, reduced
     mz::Fixed<11, 2> mileage[2];      // business travel, commuting by own car
+    QList<PRISPEVKI> contributions;   // in code order
+    QHash<qint32, mz::Fixed<11, 2>> loanInstalments;
+    QHash<qint32, QList<mz::Decimal>> earlierLeaveHours;
     static MonthRates lookUp(mz::Context &ctx, int year, int month);
 };
 
