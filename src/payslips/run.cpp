@@ -119,7 +119,7 @@ PayslipRun::Outcome PayslipRun::run(mz::JobControl &job)
 
     removeMonth();
     giveBackLoanInstalments();
-    countingPass();
+    readContributions();
     updateHeader();
     mainPass();
     writeRek1Lines();
@@ -148,26 +148,11 @@ void PayslipRun::giveBackLoanInstalments()
     undoLoanAdvances(ctx_.store(), state_.input.period.year, state_.input.period.month);
 }
 
-void PayslipRun::countingPass()
+void PayslipRun::readContributions()
 {
-    mz::Store &store = ctx_.store();
-    OBRACUN &obr = ctx_.buf<OBRACUN>();
-    DELAVCI &del = ctx_.buf<DELAVCI>();
-    for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
-        del.clear();
-        del.ID = obr.ID;
-        if (!store.fetch(DELAVCI::KEY_SIFRA, del))
-            del.clear();
-        ++state_.rows;
-        if (del.BREZSPLOSNEOLAJSAVE == 0)
-            ++state_.residents;
-        else
-            ++state_.nonResidents;
-    }
-
     contributions_.clear();
     PRISPEVKI pri;
-    for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
+    for (mz::Cursor c = ctx_.store().read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
         contributions_.append(pri);
 }
 
@@ -191,6 +176,8 @@ void PayslipRun::updateHeader()
         pla.MESEC = state_.input.period.storedMonth();
     }
     pla.PROCENTPRISPEVKOVIZBOD = percent;
+    // Every calculation row counts, a slip or not; the header is written before the slips.
+    state_.rows = qint32(store.count(OBRACUN::table()));
     pla.STEVILOIZPLACIL = state_.rows;
     if (found)
         store.put(pla);
@@ -215,6 +202,11 @@ void PayslipRun::mainPass()
         del.ID = obr.ID;
         if (!store.fetch(DELAVCI::KEY_SIFRA, del))
             del.clear();
+        // The returns count every row's worker, with a slip or not.
+        if (del.BREZSPLOSNEOLAJSAVE == 0)
+            ++state_.residents;
+        else
+            ++state_.nonResidents;
         if (del.STATUS != 1)
             continue;   // inactive or missing workers get no slip
         const data::Period &period = state_.input.period;

@@ -94,7 +94,7 @@ public:
 private:
     void removeMonth();
     void giveBackLoanInstalments();
-    void countingPass();
+    void readContributions();
     void updateHeader();
     void mainPass();
     void addSlip(const OBRACUN &obr, const DELAVCI &del);
