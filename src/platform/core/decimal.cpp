@@ -414,10 +414,67 @@ Decimal &Decimal::operator-=(const Decimal &o)
     return *this;
 }
 
+namespace {
+
+// The payroll multiplies and divides mostly by whole counts (hours, days, 12, 100) and
+// by fractions such as 0,01 or 0,5: those take a 128-bit path instead of the 256-bit
+// one, with the same result and the same rounding.
+
+// |v| as a whole count below 2^64, or 0 when v has a fraction or is larger.
+uint64_t wholeCount(U128 mag)
+{
+    if (mag < kScale || mag % kScale != 0)
+        return 0;
+    const U128 k = mag / kScale;
+    return k <= U128(std::numeric_limits<uint64_t>::max()) ? uint64_t(k) : 0;
+}
+
+// m when |v| is exactly 1/m (0,5 -> 2, 0,01 -> 100), else 0.
+uint64_t unitFraction(U128 mag)
+{
+    if (mag == 0 || mag > kScale || kScale % mag != 0)
+        return 0;
+    return uint64_t(kScale / mag);
+}
+
+// mag * k, signed, exact.
+Raw timesWhole(U128 mag, uint64_t k, bool negative, const char *what)
+{
+    U128 p;
+    if (__builtin_mul_overflow(mag, U128(k), &p))
+        overflow(what);
+    return signedFrom(p, negative, what);
+}
+
+// mag / k, signed, the dropped part rounded half away from zero.
+Raw overWhole(U128 mag, uint64_t k, bool negative, const char *what)
+{
+    U128 q = mag / k;
+    const U128 rem = mag % k;
+    if (rem != 0 && rem >= k - rem)
+        ++q;
+    return signedFrom(q, negative, what);
+}
+
+} // namespace
+
 Decimal &Decimal::operator*=(const Decimal &o)
 {
     bool neg = (raw_ < 0) != (o.raw_ < 0);
-    U256 p = mul128(magnitude(raw_), magnitude(o.raw_));
+    const U128 a = magnitude(raw_), b = magnitude(o.raw_);
+    if (const uint64_t k = wholeCount(b)) {
+        raw_ = timesWhole(a, k, neg, "multiplication");
+        return *this;
+    }
+    if (const uint64_t k = wholeCount(a)) {
+        raw_ = timesWhole(b, k, neg, "multiplication");
+        return *this;
+    }
+    if (const uint64_t m = unitFraction(b)) {
+        raw_ = overWhole(a, m, neg, "multiplication");
+        return *this;
+    }
+    U256 p = mul128(a, b);
     U128 rem = 0;
     U256 q = divSmall(p, uint64_t(kScale), &rem);
     q = roundQuotient(q, rem, kScale);
@@ -430,6 +487,14 @@ Decimal &Decimal::operator/=(const Decimal &o)
     if (o.raw_ == 0) throw std::domain_error("Decimal: division by zero");
     bool neg = (raw_ < 0) != (o.raw_ < 0);
     U128 d = magnitude(o.raw_);
+    if (const uint64_t k = wholeCount(d)) {
+        raw_ = overWhole(magnitude(raw_), k, neg, "division");
+        return *this;
+    }
+    if (const uint64_t m = unitFraction(d)) {
+        raw_ = timesWhole(magnitude(raw_), m, neg, "division");
+        return *this;
+    }
     U256 n = mul128(magnitude(raw_), kScale);
     U128 rem = 0;
     U256 q = divLong(n, d, &rem);

@@ -1,6 +1,6 @@
 #include "platform/store/collation.h"
 
-#include <QList>
+#include <array>
 #include <sqlite3.h>
 
 namespace mz {
@@ -40,33 +40,102 @@ int primaryWeight(char32_t c)
     return 2000 + int(c);
 }
 
+// Weights of the ASCII characters, looked up instead of searched.
+int weightOf(char32_t c)
+{
+    static const auto ascii = [] {
+        std::array<int, 128> w{};
+        for (char32_t i = 0; i < 128; ++i)
+            w[i] = primaryWeight(i);
+        return w;
+    }();
+    return c < 128 ? ascii[c] : primaryWeight(c);
+}
+
+// Code points of UTF-8 text as SQLite hands it over; a malformed byte reads as U+FFFD.
+class Utf8Points {
+public:
+    Utf8Points(const void *p, int len) : p_(static_cast<const unsigned char *>(p)), end_(p_ + len) {}
+    bool next(char32_t &c)
+    {
+        if (p_ >= end_)
+            return false;
+        const unsigned char b = *p_++;
+        if (b < 0x80) {
+            c = b;
+            return true;
+        }
+        const int more = b >= 0xf0 && b < 0xf8 ? 3 : b >= 0xe0 ? 2 : b >= 0xc0 ? 1 : -1;
+        if (more < 0 || end_ - p_ < more) {
+            c = 0xfffd;
+            return true;
+        }
+        char32_t v = b & (0x3f >> more);
+        for (int i = 0; i < more; ++i) {
+            if ((p_[i] & 0xc0) != 0x80) {
+                c = 0xfffd;
+                return true;
+            }
+            v = (v << 6) | (p_[i] & 0x3f);
+        }
+        p_ += more;
+        c = v;
+        return true;
+    }
+
+private:
+    const unsigned char *p_, *end_;
+};
+
+// Code points of a QString; a lone surrogate reads as U+FFFD.
+class Utf16Points {
+public:
+    explicit Utf16Points(const QString &s) : p_(reinterpret_cast<const char16_t *>(s.utf16())), end_(p_ + s.size()) {}
+    bool next(char32_t &c)
+    {
+        if (p_ >= end_)
+            return false;
+        const char16_t u = *p_++;
+        if (QChar::isHighSurrogate(u) && p_ < end_ && QChar::isLowSurrogate(*p_))
+            c = QChar::surrogateToUcs4(u, *p_++);
+        else
+            c = QChar::isSurrogate(u) ? 0xfffd : u;
+        return true;
+    }
+
+private:
+    const char16_t *p_, *end_;
+};
+
+// Letters first by their weights, then the shorter text first, then (same letters)
+// upper case first and by code point; nothing is copied.
+template <class Points>
+int compareBy(Points a, Points b)
+{
+    int tie = 0;
+    for (;;) {
+        char32_t ca = 0, cb = 0;
+        const bool hasA = a.next(ca), hasB = b.next(cb);
+        if (!hasA || !hasB)
+            return hasA != hasB ? (hasA ? 1 : -1) : tie;
+        const int wa = weightOf(ca), wb = weightOf(cb);
+        if (wa != wb)
+            return wa < wb ? -1 : 1;
+        if (tie == 0 && ca != cb)
+            tie = ca < cb ? -1 : 1;
+    }
+}
+
 int slCollate(void *, int lenA, const void *a, int lenB, const void *b)
 {
-    const QString sa = QString::fromUtf8(static_cast<const char *>(a), lenA);
-    const QString sb = QString::fromUtf8(static_cast<const char *>(b), lenB);
-    return compareSlovenian(sa, sb);
+    return compareBy(Utf8Points(a, lenA), Utf8Points(b, lenB));
 }
 
 } // namespace
 
 int compareSlovenian(const QString &a, const QString &b)
 {
-    const QList<uint> ua = a.toUcs4();
-    const QList<uint> ub = b.toUcs4();
-    const qsizetype n = std::min(ua.size(), ub.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const int wa = primaryWeight(ua[i]);
-        const int wb = primaryWeight(ub[i]);
-        if (wa != wb)
-            return wa < wb ? -1 : 1;
-    }
-    if (ua.size() != ub.size())
-        return ua.size() < ub.size() ? -1 : 1;
-    // Same letters: upper case first, then by code point.
-    for (qsizetype i = 0; i < n; ++i)
-        if (ua[i] != ub[i])
-            return ua[i] < ub[i] ? -1 : 1;
-    return 0;
+    return compareBy(Utf16Points(a), Utf16Points(b));
 }
 
 void registerSlovenianCollation(sqlite3 *db)

@@ -125,6 +125,34 @@ TEST(DecimalArithmetic, FullWidthProductsAndQuotientsAreExact)
     }
 }
 
+TEST(DecimalArithmetic, WholeCountsAndUnitFractionsRoundLikeAnyOperand)
+{
+    // whole counts and 1/m fractions (0,01, 0,5, 0,25) on either side, with dropped digits
+    // at the 18th place rounding half away from zero and signs mixed
+    struct Case { char op; const char *a, *b, *expected; };
+    const Case cases[] = {
+        {'/', "-1234.565", "100", "-12.34565"},
+        {'/', "0.000000000000000015", "10", "0.000000000000000002"},
+        {'/', "-0.000000000000000015", "10", "-0.000000000000000002"},
+        {'/', "0.000000000000000014", "-10", "-0.000000000000000001"},
+        {'/', "12.34", "0.01", "1234"},
+        {'/', "-3", "0.25", "-12"},
+        {'*', "1.000000000000000005", "0.1", "0.100000000000000001"},
+        {'*', "-1.000000000000000004", "0.1", "-0.1"},
+        {'*', "0.000000000000000002", "0.25", "0.000000000000000001"},
+        {'*', "-7", "3", "-21"},
+        {'*', "3", "-0.333333333333333333", "-0.999999999999999999"},
+        {'*', "-3", "0.5", "-1.5"},
+        {'*', "152", "8.123456789012345678", "1234.765431929876543056"},
+    };
+    for (const Case &c : cases) {
+        Decimal r = c.op == '*' ? D(c.a) * D(c.b) : D(c.a) / D(c.b);
+        EXPECT_EQ(r, D(c.expected)) << c.a << ' ' << c.op << ' ' << c.b;
+    }
+    EXPECT_THROW(kMax / D("0.5"), DecimalOverflow);
+    EXPECT_THROW(Decimal(3) * kMax, DecimalOverflow);
+}
+
 TEST(DecimalArithmetic, OverflowAndZeroDivisorThrow)
 {
     EXPECT_THROW(kMax + kTiny, DecimalOverflow);
