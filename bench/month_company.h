@@ -7,6 +7,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "fixtures/company_folder.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
 #include "platform/store/context.h"
@@ -26,8 +27,7 @@ struct MonthCompany {
 
     explicit MonthCompany(int workers)
     {
-        GLO::IMEINI = dir.filePath("Mezdovar.INI");
-        GLO::SIFRAPODJETJE = fixtures::kCompany;
+        fixtures::setDefaultGlobals(dir.path());
         store = std::make_unique<mz::Store>(dbPath());
         store->ensureSchema(data::allTables());
         fixtures::buildCompany(*store);
