@@ -264,6 +264,9 @@ void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
     QPointer<T_PLACILNINALOG> w = openList(ctx);
     QVERIFY(w);
     const auto before = co.stored();
+    QCOMPARE(fixtures::buttonRow(w->list()),
+             QStringList({"&Vpogled", "F9 &Natisni", "Označi Počisti", "Označi vse", "Počisti vse", "Pošlji ...",
+                          "F10 &Zapri"}));
 
     // The first and the third marked; the highlight moves down with each mark.
     QPushButton *toggle = w->button(QStringLiteral("Označi Počisti"));

@@ -135,11 +135,10 @@ bool T_PLACILNINALOG::init()
         return false;
     }
     layout()->addWidget(list_);
-    // Each button goes right after the request buttons: added last to first.
-    list_->addButton(QStringLiteral("Počisti vse"), [this] { clearAll(); });
-    list_->addButton(QStringLiteral("Označi vse"), [this] { markAll(); });
-    list_->addButton(QStringLiteral("Označi Počisti"), [this] { toggleMark(); });
     list_->addButton(QStringLiteral("F9 &Natisni"), [this] { printMarked(); });
+    list_->addButton(QStringLiteral("Označi Počisti"), [this] { toggleMark(); });
+    list_->addButton(QStringLiteral("Označi vse"), [this] { markAll(); });
+    list_->addButton(QStringLiteral("Počisti vse"), [this] { clearAll(); });
     connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     connect(from_, &QLineEdit::editingFinished, this, [this] { dateAccepted(from_, from_date_); });
     connect(to_, &QLineEdit::editingFinished, this, [this] { dateAccepted(to_, to_date_); });

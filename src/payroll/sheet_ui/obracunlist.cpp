@@ -109,9 +109,8 @@ bool T_ObracunVudar::init()
         return false;
     }
     layout()->addWidget(list_);
-    // inserted before the request buttons' end: F5 first keeps F3 before it
-    prepare_ = list_->addButton(QStringLiteral("F5 &Nova plača"), [this] { prepare(); });
     calculate_ = list_->addButton(QStringLiteral("F3 &Izračun"), [this] { calculate(); });
+    prepare_ = list_->addButton(QStringLiteral("F5 &Nova plača"), [this] { prepare(); });
     connect(list_, &list::ListWidget::finished, this, [this](int response) { finish(response); });
     connect(&list_->model(), &list::ListModel::totalsChanged, this, &T_ObracunVudar::takeTotals);
     takeTotals();

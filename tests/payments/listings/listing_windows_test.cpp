@@ -2,6 +2,7 @@
 // a bound typed and printed at once with F9, the recipient's code with its look-up,
 // and "Pošlji ..." only for a list with rows.
 
+#include "fixtures/windows.h"
 #include "listing_fixture.h"
 #include "payments/listings/ui/itemwindows.h"
 #include "payments/listings/ui/totalwindows.h"
@@ -321,6 +322,9 @@ private slots:
         ListingWindow *w = open(totalsListingSpec(*findTotalsListing(QStringLiteral("T_Krediti_Po_Kreditorjih"))));
         QVERIFY(w);
         QCOMPARE(w->reportButton(1)->text(), QStringLiteral("F8 Izpis seznama"));
+        const QStringList row = fixtures::buttonRow(w->list());
+        QVERIFY2(row.indexOf(QStringLiteral("F9 Iz&pis")) + 1 == row.indexOf(QStringLiteral("F8 Izpis seznama")),
+                 qPrintable(row.join(u',')));
         w->fromYear()->setValue(2012);
         w->toYear()->setValue(2012);
         w->fromMonth()->setValue(3);

@@ -226,6 +226,8 @@ void SheetWindowsTest::totalsAndTheNetCheck()
     list::ListModel &m = w->list()->model();
     QCOMPARE(m.rowCount(), 4);
     QVERIFY(w->list()->sendButton()->isEnabled());
+    QCOMPARE(fixtures::buttonRow(w->list()), QStringList({"&Dodaj", "&Spremeni", "&Briši", "F3 &Izračun",
+                                                          "F5 &Nova plača", "Pošlji ...", "F10 &Zapri"}));
 
     // each total is its column's sum
     const struct {

@@ -148,6 +148,9 @@ void PrintWindowsTest::markTwoAndPrintThoseTwoInNameOrder()
     QCOMPARE(column(m, 4), (QStringList{"Kovač Marija", "Krajnc Marko", "Novak Janez"}));
     QCOMPARE(markColumn(m), (QList<int>{0, 0, 0}));
     QVERIFY(w->list()->requestButton(SelectRecord)->isVisible());
+    QCOMPARE(fixtures::buttonRow(w->list()),
+             QStringList({"&Vpogled", "&Izberi", "F9 Izpiši Liste", "Označi Počisti", "Označi vse", "Počisti vse",
+                          "Pošlji ...", "F10 Izhod"}));
 
     // Two presses on the first row mark it and the next: the highlight moves down.
     QPushButton *toggle = w->button(QStringLiteral("Označi Počisti"));

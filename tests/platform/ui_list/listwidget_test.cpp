@@ -85,6 +85,25 @@ TEST_F(ListWidgetTest, AKeptLayoutThatNoLongerFitsIsIgnored)
     EXPECT_NE(w.view()->horizontalHeader()->sectionSize(0), 10);
 }
 
+// A list's own buttons stand in the order they were added, after the request buttons
+// and before "Pošlji ..." and the close button.
+TEST_F(ListWidgetTest, OwnButtonsKeepTheOrderTheyWereAddedIn)
+{
+    ListDef d = sendList();
+    d.buttons = {{InsertRecord, "&Vnos"}, {ChangeRecord, "&Spremeni"}};
+    d.closeText = "F10 &Zapri";
+    ListWidget w(d, *ctx, nullptr, ini);
+    for (const char *text : {"F9 Izpis", "Prvi", "Drugi"})
+        w.addButton(QString::fromLatin1(text), [] {});
+    w.show();
+    QList<QPushButton *> buttons = w.findChildren<QPushButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
+    QStringList order;
+    for (QPushButton *b : buttons)
+        order << b->text();
+    EXPECT_EQ(order, QStringList({"&Vnos", "&Spremeni", "F9 Izpis", "Prvi", "Drugi", "Pošlji ...", "F10 &Zapri"}));
+}
+
 TEST_F(ListWidgetTest, SendButtonOnlyWhileTheListHasRows)
 {
     ListWidget w(sendList(), *ctx, nullptr, ini);

@@ -259,6 +259,9 @@ void Rek1WindowsTest::listButtonsActOnTheHighlightedReturn()
     QCOMPARE(m.rowCount(), 2);   // the regular run is not a management return
     grab(*w, QStringLiteral("T_REK1"));
     QCOMPARE(w->windowTitle(), QStringLiteral("REK 1"));
+    QCOMPARE(fixtures::buttonRow(w->list()),
+             QStringList({"&Vnos", "&Spremeni", "&Brisanje", "F9 &Izpis", "  Priprava UPN", "Priprava za eDavke",
+                          "F10 &Zapri"}));
 
     const int row = rowOfNumber(m, 9);
     QVERIFY(row >= 0);

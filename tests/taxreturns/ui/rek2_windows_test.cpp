@@ -190,13 +190,7 @@ void Rek2WindowsTest::listShowsEveryReturnByNumber()
     QCOMPARE(w->list()->currentRow(), 2);
 
     // The buttons in their order; no "SendTo".
-    QStringList order;
-    QList<QPushButton *> buttons = w->list()->findChildren<QPushButton *>();
-    std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
-    for (QPushButton *b : buttons)
-        if (b->isVisible())
-            order << b->text();
-    QCOMPARE(order, QStringList({"&Vnos", "&Spremeni", "&Brisanje", "F9 &REK 2 ", "  Priprava virmanov",
+    QCOMPARE(fixtures::buttonRow(w->list()), QStringList({"&Vnos", "&Spremeni", "&Brisanje", "F9 &REK 2 ", "  Priprava virmanov",
                                  "Priprava za eDavke", "F10 &Zapri"}));
     QVERIFY(!w->list()->sendButton());
     QVERIFY(w->list()->view()->contextMenuPolicy() != Qt::CustomContextMenu);

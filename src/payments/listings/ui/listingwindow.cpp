@@ -135,9 +135,8 @@ bool ListingWindow::init()
     }
     for (int c : spec_.hiddenColumns)
         list_->view()->setColumnHidden(c, true);
-    // The list puts each added button first: add them from the last.
     reportButtons_.resize(spec_.reports.size());
-    for (int i = int(spec_.reports.size()) - 1; i >= 0; --i)
+    for (int i = 0; i < int(spec_.reports.size()); ++i)
         reportButtons_[i] = list_->addButton(spec_.reports[i].text, [this, i] { startReport(i); });
     box->addWidget(list_, 1);
     connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });

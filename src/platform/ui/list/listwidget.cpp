@@ -178,7 +178,7 @@ QPushButton *ListWidget::addButton(const QString &text, std::function<void()> ac
 {
     auto *b = new QPushButton(text, this);
     connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
-    buttonRow_->insertWidget(requestButtons_.size(), b);
+    buttonRow_->insertWidget(requestButtons_.size() + ownButtons_++, b);
     return b;
 }
 

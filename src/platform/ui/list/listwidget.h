@@ -39,7 +39,8 @@ public:
     QPushButton *sendButton() const { return send_; }
     QPushButton *closeButton() const { return close_; }
     QLabel *totalLabel(int i) const { return totalLabels_.value(i); }
-    // A list's own button in the button row.
+    // A list's own button in the button row: after the request buttons and the own
+    // buttons added before it, ahead of the space before "Pošlji ..." and the close button.
     QPushButton *addButton(const QString &text, std::function<void()> action);
 
     int currentRow() const;
@@ -92,6 +93,7 @@ private:
     QLineEdit *locator_ = nullptr;
     QList<QLabel *> totalLabels_;
     QMap<int, QPushButton *> requestButtons_;
+    int ownButtons_ = 0;
     QPushButton *send_ = nullptr;
     QPushButton *close_ = nullptr;
     QHBoxLayout *buttonRow_ = nullptr;

@@ -69,12 +69,11 @@ bool T_REK1::init()
 {
     if (!mz::list::ListWindow::init())
         return false;
-    // Each button goes in right after the request buttons: added last to first.
-    file_ = list()->addButton(QStringLiteral("Priprava za eDavke"),
-                              [this] { callOnHighlighted(QStringLiteral("W_REK1_XML")); });
+    print_ = list()->addButton(QStringLiteral("F9 &Izpis"), [this] { callOnHighlighted(QStringLiteral("R_Rek_1")); });
     orders_ = list()->addButton(QStringLiteral("  Priprava UPN"),
                                 [this] { callOnHighlighted(QStringLiteral("W_REK1_Priprava_Virman")); });
-    print_ = list()->addButton(QStringLiteral("F9 &Izpis"), [this] { callOnHighlighted(QStringLiteral("R_Rek_1")); });
+    file_ = list()->addButton(QStringLiteral("Priprava za eDavke"),
+                              [this] { callOnHighlighted(QStringLiteral("W_REK1_XML")); });
     return true;
 }
 

@@ -95,10 +95,9 @@ bool T_REK2::init()
     if (!ListWindow::init())
         return false;
     list()->view()->setToolTip(QStringLiteral("Seznam REK2 "));
-    // Each button goes in front of the ones added before it: added last to first.
-    list()->addButton(kFile, [this] { callForHighlighted(QStringLiteral("W_REK2_XML")); });
-    list()->addButton(kOrders, [this] { callForHighlighted(QStringLiteral("W_REK2_Priprava_Virman")); });
     list()->addButton(kPrint, [this] { callForHighlighted(QStringLiteral("R_Rek_2")); });
+    list()->addButton(kOrders, [this] { callForHighlighted(QStringLiteral("W_REK2_Priprava_Virman")); });
+    list()->addButton(kFile, [this] { callForHighlighted(QStringLiteral("W_REK2_XML")); });
     return true;
 }
 
