@@ -1,5 +1,6 @@
 #include "app/framestart.h"
 
+#include "app/upgrades/keys.h"
 #include "data/settings/catalogue.h"
 #include "app/upgrades/repairs.h"
 #include "data/globals/glo.h"
@@ -84,6 +85,7 @@ void FrameStart::openDataDatabase()
         return;
     if (!dataArea_ && !QFileInfo::exists(path))
         return;   // after a cancel nothing is created
+    upgrades::makeKeysUnique(path);
     dataDb_ = std::make_unique<mz::Database>(path, data::allTables());
     mz::Database::setInstance(dataDb_.get());
     mz::presence::join(QFileInfo(path).absolutePath()); // repair and restore wait for this copy to leave

@@ -39,6 +39,7 @@ QList<const mz::TableDef *> allTables()
         &VIRMANINASTAVITEV::table(),
         &VIRMANI::table(),
         &REK2::table(),
+        &STEVILCENJE::table(),
         &DAVEKNAPLACE::table(),
         &PLACAREKAPITULACIJA::table(),
         &KARTONDELAVCA::table(),

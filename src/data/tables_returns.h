@@ -47,9 +47,20 @@
     F(REK2_POSEBNIDAVEKSTOPNJA, DECIMAL(9,2)) \
     F(REK2_POSEBNIDAVEK, DECIMAL(9,2)) \
     F(REK2_POSEBNIDAVEKOSNOVA, DECIMAL(9,2))
+// One row per number: two builds at the same time can never both add the same one.
 #define REK2_KEYS(K) \
-    K(KEY_ID, DUP, "ID_REK2")
+    K(KEY_ID, UNIQUE, "ID_REK2")
 MZ_TABLE(REK2, REK2)
+
+// The highest number ever given to a return of one series ("REK2"), so that a number
+// stays used after its return is deleted and the records it released are never
+// mistaken for a later return's.
+#define STEVILCENJE_FIELDS(F) \
+    F(VRSTA, STRING(10)) \
+    F(ZADNJA, LONG)
+#define STEVILCENJE_KEYS(K) \
+    K(KEY_VRSTA, UNIQUE, "VRSTA")
+MZ_TABLE(STEVILCENJE, STV)
 
 // Payroll-tax brackets.
 #define DAVEKNAPLACE_FIELDS(F) \

@@ -25,19 +25,7 @@ using namespace common;
 
 namespace {
 
-// Every row of every table, in row order, as one digest.
-QByteArray digest(mz::Store &s)
-{
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    for (const mz::TableDef *t : data::allTables()) {
-        QSqlQuery q = s.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY ROW_ID").arg(t->name));
-        while (q.next())
-            for (int c = 0; c < q.record().count(); ++c)
-                h.addData(q.value(c).toString().toUtf8() + '\x1f');
-        h.addData(t->name.toUtf8() + '\x1e');
-    }
-    return h.result();
-}
+QByteArray digest(mz::Store &s) { return fixtures::contentDigest(s); }
 
 QByteArray fileBytes(const QString &path)
 {

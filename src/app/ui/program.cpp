@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/ui/glavnimenu.h"
 #include "app/ui/oprogramu.h"
+#include "app/upgrades/keys.h"
 #include "common/netclose/ui/netzapriprogram_window.h"
 #include "common/ui/izbiramape.h"
 #include "common/ui/maintenancewindows.h"
@@ -104,7 +105,9 @@ void runProgram(QApplication &qapp)
     }
 
     s.openStartDatabase = [&] {
-        startDb = std::make_unique<mz::Database>(QDir(startFolder).filePath(databaseFileName()), data::allTables());
+        const QString path = QDir(startFolder).filePath(databaseFileName());
+        upgrades::makeKeysUnique(path);
+        startDb = std::make_unique<mz::Database>(path, data::allTables());
         mz::Database::setInstance(startDb.get());
     };
     s.installSessionHandlers = [] { mz::installSessionHandlers(); };
