@@ -342,21 +342,7 @@ QString preparedMeanwhileText(const data::Period &period)
 
 QString monthOrdersDoneText(const RunTotals &totals)
 {
-    QString text = QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj %2 EUR.")
-                       .arg(totals.stored)
-                       .arg(totals.total.toDisplay(2));
-    if (!totals.refused.isEmpty()) {
-        // A month of many workers without accounts would give a box taller than the screen.
-        constexpr int kListed = 20;
-        text += QStringLiteral("||Niso pripravljeni (%1):").arg(totals.refused.size());
-        for (const RefusedOrder &r : totals.refused.first(std::min<qsizetype>(kListed, totals.refused.size())))
-            text += QStringLiteral("|%1, %2 EUR: %3")
-                        .arg(r.recipient.isEmpty() ? QStringLiteral("(brez imena)") : r.recipient,
-                             r.amount.toDisplay(2), r.reason);
-        if (totals.refused.size() > kListed)
-            text += QStringLiteral("|... in še %1.").arg(totals.refused.size() - kListed);
-    }
-    return text;
+    return QStringLiteral("Priprava plačilnih nalogov je končana!|") + runTotalsText(totals);
 }
 
 } // namespace payments

@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace payments {
 
 namespace {
@@ -66,7 +68,9 @@ qint32 settingsRowOf(OrderKind kind, quint8 incomeKind)
     case OrderKind::Rek2SpecialTax: return 9;
     case OrderKind::Rek2Pension: return 10;
     case OrderKind::Rek2Health: return 11;
-    case OrderKind::Rek2TaxAdvance: return incomeKind >= 1 && incomeKind <= 3 ? 5 + incomeKind : 0;
+    case OrderKind::Rek2TaxAdvance:
+        // Flat-rate earners' tax is kept in a row of its own after the others.
+        return incomeKind >= 1 && incomeKind <= 3 ? 5 + incomeKind : incomeKind == 6 ? 14 : 0;
     case OrderKind::Rek1Pension: return 17;
     default: return 0;
     }
@@ -79,8 +83,28 @@ QString rek2Label(quint8 incomeKind)
     case 2: return QStringLiteral("AH ");
     case 3: return QStringLiteral("Podjemna ");
     case 4: return QStringLiteral("Dobiček ");
+    case 6: return QStringLiteral("Normiranci ");
     default: return QString();
     }
+}
+
+QString runTotalsText(const RunTotals &totals)
+{
+    QString text = QStringLiteral("Pripravljenih nalogov: %1, skupaj %2 EUR.")
+                       .arg(totals.stored)
+                       .arg(totals.total.toDisplay(2));
+    if (!totals.refused.isEmpty()) {
+        // A run of many recipients without accounts would give a box taller than the screen.
+        constexpr int kListed = 20;
+        text += QStringLiteral("||Niso pripravljeni (%1):").arg(totals.refused.size());
+        for (const RefusedOrder &r : totals.refused.first(std::min<qsizetype>(kListed, totals.refused.size())))
+            text += QStringLiteral("|%1, %2 EUR: %3")
+                        .arg(r.recipient.isEmpty() ? QStringLiteral("(brez imena)") : r.recipient,
+                             r.amount.toDisplay(2), r.reason);
+        if (totals.refused.size() > kListed)
+            text += QStringLiteral("|... in še %1.").arg(totals.refused.size() - kListed);
+    }
+    return text;
 }
 
 EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source)

@@ -37,7 +37,7 @@ enum class OrderKind : int {
     Rek2SpecialTax = 12,       // settings row 9
     Rek2Pension = 13,          // settings row 10
     Rek2Health = 14,           // settings row 11
-    Rek2TaxAdvance = 15,       // settings row 6, 7 or 8 by the return's income kind
+    Rek2TaxAdvance = 15,       // settings row 6, 7, 8 or 14 by the return's income kind
     Rek2NetPayment = 16,       // one order per other-income record (DRU, DEL, POS)
     Rek1TaxAdvance = 17,       // settings row 2
     Rek1NetPayment = 18,       // one order per management-contract record (DRU, DEL, POS)
@@ -93,6 +93,10 @@ struct RunTotals {
     QList<RefusedOrder> refused;
 };
 
+// What a run stored, for its closing message: "Pripravljenih nalogov: 3, skupaj
+// 1.234,56 EUR.", then each order refused with its recipient, amount and reason.
+QString runTotalsText(const RunTotals &totals);
+
 // The company's account fails its check: the run stores nothing.
 class PayerAccountError : public std::runtime_error {
 public:
@@ -104,7 +108,7 @@ QString periodText(qint32 year, qint32 month);
 // The company's tax number as references carry it: its digits only.
 QString taxNumberDigits(const QString &taxNumber);
 // The settings row (VIRN:ID) a kind takes its recipient from; 0 for kinds that take
-// theirs from another table. Kind 15 needs the REK-2's income kind (1, 2 or 3).
+// theirs from another table. Kind 15 needs the REK-2's income kind (1, 2, 3 or 6).
 qint32 settingsRowOf(OrderKind kind, quint8 incomeKind = 0);
 // The label of a REK-2's net payments by income kind ("Najemnina " ...).
 QString rek2Label(quint8 incomeKind);

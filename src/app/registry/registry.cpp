@@ -7,6 +7,7 @@
 #include "common/ui/placilninalogi.h"
 #include "payments/listings/ui/itemwindows.h"
 #include "payments/rek1orders/ui/rek1virmani.h"
+#include "payments/rek2orders/ui/rek2virmani.h"
 #include "payments/ui/monthorders.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/runs/access.h"
@@ -45,6 +46,7 @@ void registerProcedures()
     taxreturns::ui::registerProcedures();
     taxreturns::rek1mgmt::ui::registerProcedures();
     payments::rek1orders::ui::registerProcedures();
+    payments::rek2orders::ui::registerProcedures();
     common::ui::registerPaymentOrderProcedures();
     taxreturns::rek2::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.

@@ -1,0 +1,60 @@
+#pragma once
+// The payment orders of a REK-2 return (W_REK2_Priprava_Virman's work without its
+// window): in one run, inside the caller's transaction, the return's taxes and
+// contributions, then one net payment per record the return reports.
+//
+//   rent (1), author's fees (2), flat-rate earners (6): income-tax advance, net payments
+//   contract work (3): income-tax advance, special tax, pension, health, net payments
+//   profit payouts (4): dividend tax, net payments
+//
+// A tax or contribution of 0 or less is not paid and uses no number; a record paying
+// 0 is passed over; a record paying less than 0 uses a number and stores nothing.
+
+#include "payments/orders.h"
+
+#include <functional>
+
+namespace payments::rek2orders {
+
+struct Rek2OrderInput {
+    qint32 number = 0;              // REK2:ID_REK2
+    QDate paymentDate;              // the window's date: every order's
+    QDate today;
+    QString user;
+    qint16 company = 1;
+    // The orders of the return the clerk was told of before the run; a run that finds
+    // another number (another user prepared meanwhile) writes nothing.
+    qint64 earlierOrders = 0;
+};
+
+struct Rek2OrderResult {
+    enum Outcome {
+        Done,
+        NoReturn,            // no return of that number: nothing written
+        PreparedMeanwhile,   // orders of the return were stored since the clerk was asked
+    };
+    Outcome outcome = Done;
+    RunTotals totals;
+};
+
+// The return's orders as a source: what earlierOrders() is asked about.
+OrderSource rek2Source(qint32 number);
+
+// The year and month the return's tax and contribution orders name: line 011
+// ("06.2012"); 0 and 0 when it holds no period.
+std::pair<qint32, qint32> rek2Period(const QString &line011);
+
+// The whole run. `progress` is told the orders done of the orders to do (at most four
+// taxes and contributions and one per record) and may throw to stop the run (the
+// caller rolls back). Throws PayerAccountError and mz::StoreError.
+Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &input,
+                                  const std::function<void(qint64 done, qint64 total)> &progress = {});
+
+// The texts of the run.
+QString rek2OrdersCaption();                                           // "REK2 Priprava virmanov"
+QString rek2PreparedBeforeText(qint32 number, const EarlierOrders &earlier);
+QString rek2PreparedMeanwhileText(qint32 number);
+QString rek2MissingText(qint32 number);
+QString rek2DoneText(const RunTotals &totals);                       // "Priprava virmanov je končana!" ...
+
+} // namespace payments::rek2orders

@@ -1,0 +1,60 @@
+#pragma once
+// W_Izdelava_REK2 ("Izdelava REK 2"): the window the other-income lists open with their
+// income kind to build a REK-2 from every record of that kind not yet reported. Kinds
+// other than 1, 2, 3, 4 and 6 end the window at once. OK counts the records, asks (No
+// preselected) and builds in one transaction; the window then closes.
+//
+// Called by name, the kind is the caller's: the TIPPREJEMEK of its DRUGIPREJEMKI
+// buffer, which every other-income list holds at its own kind.
+
+#include "platform/ui/window.h"
+
+#include <QDate>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace taxreturns::rek2::ui {
+
+class W_Izdelava_REK2 : public mz::Window {
+    Q_OBJECT
+public:
+    W_Izdelava_REK2(mz::Context &ctx, quint8 kind, QWidget *parent = nullptr);
+
+    struct Local {
+        quint8 REK2_TIP = 0;
+        qint32 LETO = 0;
+        qint32 MESEC = 0;
+        QDate DATUMIZPLACILA;
+    };
+    const Local &local() const { return LOC; }
+
+    QLineEdit *yearEdit() const { return year_; }
+    QLabel *kindLabel() const { return kind_; }
+    QLineEdit *monthEdit() const { return month_; }
+    QDateEdit *dateEdit() const { return date_; }
+    QPushButton *okButton() const { return ok_; }
+    QPushButton *cancelButton() const { return cancel_; }
+
+public slots:
+    void accept();
+
+protected:
+    bool init() override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    bool takeFields();
+
+    Local LOC;
+    QLineEdit *year_;
+    QLabel *kind_;
+    QLineEdit *month_;
+    QDateEdit *date_;
+    QPushButton *ok_;
+    QPushButton *cancel_;
+};
+
+} // namespace taxreturns::rek2::ui

@@ -1,0 +1,223 @@
+// The payment orders of a REK-2 built from the test company's other income: the
+// sequence by kind with its amounts, recipients, texts and numbers; records paying
+// nothing or less than nothing, or of another kind; flat-rate earners' tax from its
+// own settings row or refused without one; a return gone or paid meanwhile.
+
+#include "fixtures/company_folder.h"
+#include "payments/rek2orders/rek2orders.h"
+#include "taxreturns/rek2/build.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using namespace payments;
+using namespace payments::rek2orders;
+using fixtures::dec;
+
+namespace {
+
+const QDate kPaid(2012, 7, 20);
+
+Rek2OrderInput input(qint32 number)
+{
+    Rek2OrderInput in;
+    in.number = number;
+    in.paymentDate = kPaid;
+    in.today = QDate(2012, 7, 18);
+    in.user = QStringLiteral("Referent");
+    in.company = fixtures::kCompany;
+    return in;
+}
+
+QList<NALOGI> orders(mz::Store &store)
+{
+    QList<NALOGI> out;
+    NALOGI n;
+    for (mz::Cursor c = store.read(NALOGI::KSTEVILKA); c.next(n);)
+        out << n;
+    return out;
+}
+
+QString account(mz::Store &store, qint32 settingsRow)
+{
+    VIRMANINASTAVITEV v;
+    v.ID = settingsRow;
+    store.fetch(VIRMANINASTAVITEV::KEY_ID, v);
+    return QString(v.TRANSRACUN).remove(QLatin1Char(' '));
+}
+
+QString workerAccount(qint32 worker)
+{
+    static const char *const accounts[] = {"", "SI56020100000000160", "SI56020100000000257", "SI56020100000000354",
+                                           "SI56020100000000451", "", "SI56020100000000645"};
+    return QString::fromLatin1(accounts[worker]);
+}
+
+// Builds the kind's return from the fixture's records; its number.
+qint32 buildReturn(mz::Store &store, quint8 kind)
+{
+    taxreturns::rek2::Rek2BuildInput in;
+    in.kind = kind;
+    in.year = 2012;
+    in.month = 6;
+    in.paymentDate = QDate(2012, 7, 10);
+    in.rates.contractHealthAmount = dec("4.27");
+    mz::Transaction tx(store);
+    const qint32 number = taxreturns::rek2::buildRek2(store, in).number;
+    tx.commit();
+    return number;
+}
+
+Rek2OrderResult prepare(mz::Context &ctx, const Rek2OrderInput &in)
+{
+    mz::Transaction tx(ctx.store());
+    const Rek2OrderResult r = prepareRek2Orders(ctx, in);
+    tx.commit();
+    return r;
+}
+
+struct Order {
+    qint32 number;
+    const char *description, *recipient, *amount, *comment;
+    qint32 settingsRow;   // the payee's account: a settings row, or 0 for the worker's
+    qint32 worker;
+};
+
+struct Case {
+    const char *name;
+    quint8 kind;
+    const char *tweak;          // SQL run after the build ("?" the return's number), or ""
+    bool withRow14;             // the flat-rate earners' tax row is kept
+    QList<Order> stored;
+    QList<qint32> refused;      // numbers used by orders refused for their account
+};
+
+const Case kCases[] = {
+    {"rent: the advance from row 6, then the two tenants", 1, "", false,
+     {{1, "Akontacija dohodnine", "Davčna uprava RS", "200.00", "Dohodnina 2012-06", 6, 0},
+      {2, "Najemnina 2012-06", "Novak Janez", "850.00", "Najemnina 2012-06", 0, 1},
+      {3, "Najemnina 2012-06", "Kovač Marija", "283.33", "Najemnina 2012-06", 0, 2}},
+     {}},
+    {"author's fees: the advance from row 7, one author paid twice", 2, "", false,
+     {{1, "Akontacija dohodnine", "Davčna uprava RS", "450.11", "Dohodnina 2012-06", 7, 0},
+      {2, "AH 2012-06", "Horvat Peter", "620.00", "AH 2012-06", 0, 3},
+      {3, "AH 2012-06", "Horvat Peter", "155.39", "AH 2012-06", 0, 3},
+      {4, "AH 2012-06", "Müller Hans", "775.00", "AH 2012-06", 0, 6}},
+     {}},
+    {"contract work: four levies and two payments (one pays nothing, one is of another kind)", 3,
+     "UPDATE DRUGIPREJEMKI SET NETO = 0 WHERE ID = 132; UPDATE DRUGIPREJEMKI SET ID_REK2 = ? WHERE ID = 151", false,
+     {{1, "Akontacija dohodnine", "Davčna uprava RS", "405.00", "Dohodnina 2012-06", 8, 0},
+      {2, "Posebni davek", "Davčna uprava RS", "450.00", "Davek 2012-06", 9, 0},
+      {3, "PIZ prispevek", "Davčna uprava RS", "108.00", "PIZ prispevek 2012-06", 10, 0},
+      {4, "ZZ prispevek", "Davčna uprava RS", "12.81", "ZZ prispevek 2012-06", 11, 0},
+      {5, "Podjemna 2012-06", "Novak Janez", "387.50", "Podjemna 2012-06", 0, 1},
+      {6, "Podjemna 2012-05", "Zupan Ana", "77.50", "Podjemna 2012-05", 0, 4}},
+     {}},
+    {"profit payouts: the dividend tax from row 13, no advance; a negative payment uses a number", 4,
+     "UPDATE DRUGIPREJEMKI SET NETO = -500 WHERE ID = 141", false,
+     {{1, "Posebni davek", "Davčna uprava RS", "500.00", "Davek 2012-06", 13, 0},
+      {3, "Dobiček 2012-06", "Müller Hans", "400.00", "Dobiček 2012-06", 0, 6}},
+     {}},
+    {"flat-rate earners without row 14: the advance is refused and listed", 6, "", false,
+     {{2, "Normiranci 2012-06", "Horvat Peter", "2775.00", "Normiranci 2012-06", 0, 3}},
+     {1}},
+    {"flat-rate earners with row 14", 6, "", true,
+     {{1, "Akontacija dohodnine", "Davčna uprava RS", "225.00", "Dohodnina 2012-06", 14, 0},
+      {2, "Normiranci 2012-06", "Horvat Peter", "2775.00", "Normiranci 2012-06", 0, 3}},
+     {}},
+};
+
+TEST(Rek2Orders, EachKindPaysItsLeviesThenItsRecordsInOrder)
+{
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        fixtures::CompanyFolder company;
+        mz::Store &store = *company.store;
+        fixtures::addOtherIncome(store);
+        if (c.withRow14)
+            store.exec(QStringLiteral("INSERT INTO VIRMANINASTAVITEV (ID, TRANSRACUN, NAZIV, UPNMODEL, UPNSKLIC, "
+                                      "KODANAMENA, KATEGORIJANAMENA, NAMEN) SELECT 14, TRANSRACUN, "
+                                      "NAZIV, UPNMODEL, '42013', KODANAMENA, KATEGORIJANAMENA, "
+                                      "'Akontacija dohodnine normirancev' FROM VIRMANINASTAVITEV WHERE ID = 8"));
+        const qint32 number = buildReturn(store, c.kind);
+        ASSERT_GT(number, 0);
+        for (const QString &sql : QString::fromLatin1(c.tweak).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            store.exec(sql.trimmed(), sql.contains(QLatin1Char('?')) ? QVariantList{number} : QVariantList{});
+
+        const Rek2OrderResult result = prepare(*company.ctx, input(number));
+        ASSERT_EQ(result.outcome, Rek2OrderResult::Done);
+        EXPECT_EQ(result.totals.stored, c.stored.size());
+        QList<qint32> refused;
+        for (const RefusedOrder &r : result.totals.refused)
+            refused << r.number;
+        EXPECT_EQ(refused, c.refused);
+
+        const QList<NALOGI> stored = orders(store);
+        ASSERT_EQ(stored.size(), c.stored.size());
+        mz::Decimal total;
+        for (int i = 0; i < stored.size(); ++i) {
+            const NALOGI &n = stored[i];
+            const Order &e = c.stored[i];
+            SCOPED_TRACE(e.description);
+            EXPECT_EQ(n.STEVILKA, e.number);
+            EXPECT_EQ(QString(n.OPIS), QString::fromUtf8(e.description));
+            EXPECT_EQ(QString(n.PREJEMNIKNAZIV), QString::fromUtf8(e.recipient));
+            EXPECT_EQ(mz::Decimal(n.ZNESEK), dec(e.amount));
+            EXPECT_EQ(QString(n.KOMENTAR), QString::fromUtf8(e.comment));
+            EXPECT_EQ(QString(n.PREJEMNIKRACUN).remove(QLatin1Char(' ')),
+                      e.settingsRow ? account(store, e.settingsRow) : workerAccount(e.worker));
+            EXPECT_EQ(n.DATUMPLACILA, kPaid);
+            EXPECT_EQ(n.IZVOR, quint8(SourceKind::Rek2));
+            EXPECT_EQ(n.IZVORID, number);
+            if (!e.settingsRow) {
+                EXPECT_EQ(QString(n.NAMEN), QString::fromUtf8(e.comment));
+                EXPECT_EQ(QString(n.KODANAMENA), "OTHR");
+                EXPECT_EQ(QString(n.KATEGORIJANAMENA), "OTHR");
+            }
+            total += n.ZNESEK;
+        }
+        EXPECT_EQ(result.totals.total, total);
+    }
+}
+
+class Rek2OrdersRun : public fixtures::CompanyTest {
+protected:
+    Rek2OrdersRun() { fixtures::addOtherIncome(*store); }
+};
+
+TEST_F(Rek2OrdersRun, AReturnGoneOrPaidMeanwhileWritesNothing)
+{
+    const qint32 number = buildReturn(*store, 1);
+    const QByteArray before = fixtures::contentDigest(*store);
+    EXPECT_EQ(prepare(*ctx, input(99)).outcome, Rek2OrderResult::NoReturn);
+    EXPECT_EQ(prepare(*ctx, input(0)).outcome, Rek2OrderResult::NoReturn);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+
+    // The clerk was told of no earlier orders, but another user prepared them since.
+    ASSERT_EQ(prepare(*ctx, input(number)).totals.stored, 3);
+    const EarlierOrders earlier = earlierOrders(*store, rek2Source(number));
+    EXPECT_EQ(earlier.count, 3);
+    const QByteArray paid = fixtures::contentDigest(*store);
+    EXPECT_EQ(prepare(*ctx, input(number)).outcome, Rek2OrderResult::PreparedMeanwhile);
+    EXPECT_EQ(fixtures::contentDigest(*store), paid);
+
+    // Told of them and answering Yes, the clerk gets a second set, numbered on.
+    Rek2OrderInput again = input(number);
+    again.earlierOrders = earlier.count;
+    EXPECT_EQ(prepare(*ctx, again).totals.stored, 3);
+    EXPECT_EQ(orders(*store).last().STEVILKA, 6);
+}
+
+TEST(Rek2OrdersPeriod, LineElevenGivesTheLeviesPeriod)
+{
+    const struct { const char *text; qint32 year, month; } cases[] = {
+        {"06.2012", 2012, 6}, {"12.2011", 2011, 12}, {" 3.2012 ", 2012, 3}, {"", 0, 0}, {"13.2012", 0, 0},
+        {"2012-06", 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rek2Period(QString::fromLatin1(c.text)), std::make_pair(c.year, c.month)) << c.text;
+}
+
+} // namespace
