@@ -34,10 +34,8 @@ qint32 nextReturnNumber(mz::Store &store)
 
 qint64 deleteReturn(mz::Store &store, REK2 &ret)
 {
-    mz::Where carried = mz::Where().eq("ID_REK2", ret.ID_REK2);
+    const mz::Where carried = mz::Where().eq("ID_REK2", ret.ID_REK2);
     mz::Transaction tx(store);
-    if (store.count(REK2::table(), mz::Where().eq("ID_REK2", ret.ID_REK2)) > 1)
-        carried.eq("TIPPREJEMEK", ret.TIPPREJEMEK);
     // Read first, then written: giving a record back moves it in the very key order a
     // walk over the return's records would follow.
     std::vector<DRUGIPREJEMKI> records;

@@ -33,8 +33,7 @@ qint32 nextReturnNumber(mz::Store &store);
 
 // Deletes the return the buffer was read from and gives back its records, in one
 // transaction: when either step fails nothing changes (the StoreError goes on to the
-// caller). The records given back are those carrying the return's number; when another
-// return still holds the same number, only those of this return's kind. Answers how
+// caller). The records given back are those carrying the return's number. Answers how
 // many records were given back.
 qint64 deleteReturn(mz::Store &store, REK2 &ret);
 

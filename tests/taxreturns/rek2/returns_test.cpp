@@ -72,29 +72,6 @@ TEST_F(Rek2Returns, AFailedDeleteChangesNothing)
     EXPECT_EQ(store->transactionDepth(), 0);
 }
 
-TEST_F(Rek2Returns, TwoReturnsOfOneNumberKeepEachOthersRecords)
-{
-    // Two clerks' builds at once can give two returns one number: kind 1 and kind 2.
-    REK2 twin;
-    twin.ID_REK2 = fixtures::kRek2Rent;
-    twin.TIPPREJEMEK = 2;
-    store->add(twin);
-    DRUGIPREJEMKI d;
-    d.ID = 8;
-    d.TIPPREJEMEK = 2;
-    d.ID_REK2 = fixtures::kRek2Rent;
-    store->add(d);
-
-    REK2 rent = row(fixtures::kRek2Rent, 1);
-    EXPECT_EQ(deleteReturn(*store, rent), 2);
-    EXPECT_EQ(marks().at(1), 0);
-    EXPECT_EQ(marks().at(8), fixtures::kRek2Rent);
-    // The last return of the number gives back whatever still carries it.
-    REK2 authors = row(fixtures::kRek2Rent, 2);
-    EXPECT_EQ(deleteReturn(*store, authors), 1);
-    EXPECT_EQ(marks().at(8), 0);
-}
-
 TEST_F(Rek2Returns, NextNumberIsOneMoreThanTheHighest)
 {
     EXPECT_EQ(nextReturnNumber(*store), 4);
