@@ -1,9 +1,9 @@
 #include "app/framestart.h"
 
 #include "app/upgrades/keys.h"
-#include "data/settings/catalogue.h"
 #include "app/upgrades/repairs.h"
 #include "data/globals/glo.h"
+#include "data/settings/catalogue.h"
 #include "data/tables.h"
 #include "platform/store/database.h"
 #include "platform/store/presence.h"

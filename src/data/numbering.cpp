@@ -6,6 +6,15 @@
 
 namespace data {
 
+qint32 peekNextNumber(mz::Store &store, const QString &series, qint32 inUse)
+{
+    STEVILCENJE row;
+    row.VRSTA = series;
+    if (!store.fetch(STEVILCENJE::KEY_VRSTA, row))
+        row.ZADNJA = 0;
+    return std::max<qint32>(row.ZADNJA, inUse) + 1;
+}
+
 qint32 takeNextNumber(mz::Store &store, const QString &series, qint32 inUse)
 {
     mz::Transaction tx(store);

@@ -15,4 +15,8 @@ namespace data {
 // caller that rolls back gives the number back. Throws mz::StoreError.
 qint32 takeNextNumber(mz::Store &store, const QString &series, qint32 inUse);
 
+// The number takeNextNumber would give now, without taking it (what a form shows
+// before its row is saved).
+qint32 peekNextNumber(mz::Store &store, const QString &series, qint32 inUse);
+
 } // namespace data

@@ -1,6 +1,6 @@
 #include "taxreturns/rek2/build.h"
 
-#include "data/numbering.h"
+#include "taxreturns/rek2/returns.h"
 #include "platform/core/text.h"
 
 #include <QHash>
@@ -18,12 +18,6 @@ using mz::rightTrimmed;
 using Line = mz::Fixed<9, 2>;
 
 QString two(qint32 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-qint32 highest(mz::Store &store, const char *table)
-{
-    QSqlQuery q = store.exec(QStringLiteral("SELECT MAX(ID_REK2) FROM %1").arg(QLatin1String(table)));
-    return q.next() ? q.value(0).toInt() : 0;
-}
 
 // The sums of one build, exact; each goes into its line once it is known to fit.
 struct Sums {
@@ -57,8 +51,6 @@ KindRates ratesOf(quint8 kind, const Rek2Rates &r)
 }
 
 } // namespace
-
-bool isRek2Kind(int kind) { return kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 6; }
 
 QString incomeTypeText(quint8 kind)
 {
@@ -109,18 +101,10 @@ UnreportedCount countUnreported(mz::Store &store, quint8 kind)
     return out;
 }
 
-qint32 takeRek2Number(mz::Store &store)
-{
-    // The records' marks count too: a return deleted without releasing its records
-    // must not hand them to a new one.
-    return data::takeNextNumber(store, QStringLiteral("REK2"),
-                                std::max(highest(store, "REK2"), highest(store, "DRUGIPREJEMKI")));
-}
-
 Rek2BuildResult buildRek2(mz::Store &store, const Rek2BuildInput &in)
 {
     Rek2BuildResult result;
-    if (!isRek2Kind(in.kind))
+    if (!isIncomeKind(in.kind))
         return result;
 
     mz::Transaction tx(store);
@@ -200,7 +184,7 @@ Rek2BuildResult buildRek2(mz::Store &store, const Rek2BuildInput &in)
         put(rek.REK2_POSEBNIDAVEK, s.specialTax, "posebnega davka");
     }
 
-    rek.ID_REK2 = takeRek2Number(store);
+    rek.ID_REK2 = takeReturnNumber(store);
     for (DRUGIPREJEMKI &r : records) {
         r.ID_REK2 = rek.ID_REK2;
         store.put(r);

@@ -6,6 +6,7 @@
 // management contracts (5) go on a REK-1.
 
 #include "data/tables.h"
+#include "taxreturns/rek2/returns.h"
 #include "platform/core/decimal.h"
 #include "platform/store/store.h"
 
@@ -15,9 +16,6 @@
 #include <stdexcept>
 
 namespace taxreturns::rek2 {
-
-// Whether records of `kind` are reported on a REK-2.
-bool isRek2Kind(int kind);
 
 // The income-type text of line 010 ("1504-Dohodek za opravljeno avtorsko delo"); its
 // first four characters are the code the e-filing file sends.
@@ -85,10 +83,6 @@ public:
 // the REK2 row. Without such records nothing is written and the number is 0. Throws
 // Rek2BuildError and mz::StoreError, having written nothing.
 Rek2BuildResult buildRek2(mz::Store &store, const Rek2BuildInput &input);
-
-// The next REK-2 number, taken for good: one above the highest ever given, in REK2
-// and in the records' marks. Works in the caller's transaction.
-qint32 takeRek2Number(mz::Store &store);
 
 // The window's texts.
 QString buildCaption();                                                  // " Izdelava REK2"

@@ -1,6 +1,10 @@
 #include "taxreturns/rek2/returns.h"
 
+#include "data/numbering.h"
 #include "platform/store/store.h"
+
+#include <QSqlQuery>
+#include <algorithm>
 
 #include <vector>
 
@@ -24,13 +28,28 @@ bool isIncomeKind(int kind)
     return false;
 }
 
-qint32 nextReturnNumber(mz::Store &store)
+namespace {
+
+const QString kSeries = QStringLiteral("REK2");
+
+// The highest number in use: the returns' own and the records' marks (a return deleted
+// without releasing its records must not hand them to a new one).
+qint32 highestInUse(mz::Store &store)
 {
-    REK2 last;
-    if (!store.fetchFirst(last, mz::Where(), &REK2::KEY_ID.def(), mz::Direction::Backward))
-        return 1;
-    return last.ID_REK2 + 1;
+    qint32 highest = 0;
+    for (const char *table : {"REK2", "DRUGIPREJEMKI"}) {
+        QSqlQuery q = store.exec(QStringLiteral("SELECT COALESCE(MAX(ID_REK2), 0) FROM %1").arg(QLatin1String(table)));
+        if (q.next())
+            highest = std::max(highest, q.value(0).toInt());
+    }
+    return highest;
 }
+
+} // namespace
+
+qint32 nextReturnNumber(mz::Store &store) { return data::peekNextNumber(store, kSeries, highestInUse(store)); }
+
+qint32 takeReturnNumber(mz::Store &store) { return data::takeNextNumber(store, kSeries, highestInUse(store)); }
 
 qint64 deleteReturn(mz::Store &store, REK2 &ret)
 {

@@ -6,7 +6,7 @@
 // the return that reported it (DRU:ID_REK2, 0 while unreported). Deleting a return
 // therefore gives its records back (ID_REK2 := 0), so that the next return of their
 // kind reports them again, and no record is left carrying the number of a return that
-// is gone (that number is given again to the next return when it was the highest).
+// is gone. A number once given is not given again.
 
 #include "data/tables.h"
 
@@ -28,8 +28,12 @@ struct IncomeKind {
 const QList<IncomeKind> &incomeKinds();
 bool isIncomeKind(int kind);
 
-// One more than the highest return number; 1 when there is no return.
+// The next return's number, as a form shows it before saving: one above the highest
+// number ever given, in REK2 and in the records' marks.
 qint32 nextReturnNumber(mz::Store &store);
+// That number, taken for good: never given again, even after its return is deleted.
+// Works in the caller's transaction.
+qint32 takeReturnNumber(mz::Store &store);
 
 // Deletes the return the buffer was read from and gives back its records, in one
 // transaction: when either step fails nothing changes (the StoreError goes on to the

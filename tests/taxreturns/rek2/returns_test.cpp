@@ -10,6 +10,7 @@
 
 using taxreturns::rek2::deleteReturn;
 using taxreturns::rek2::nextReturnNumber;
+using taxreturns::rek2::takeReturnNumber;
 
 namespace {
 
@@ -72,14 +73,25 @@ TEST_F(Rek2Returns, AFailedDeleteChangesNothing)
     EXPECT_EQ(store->transactionDepth(), 0);
 }
 
-TEST_F(Rek2Returns, NextNumberIsOneMoreThanTheHighest)
+TEST_F(Rek2Returns, ANumberIsNeverGivenTwice)
 {
+    // The form shows the next number before saving; showing takes nothing.
     EXPECT_EQ(nextReturnNumber(*store), 4);
+    EXPECT_EQ(nextReturnNumber(*store), 4);
+    EXPECT_EQ(takeReturnNumber(*store), 4);
+    // Number 4 was given though no return holds it (its form was not saved, say).
+    EXPECT_EQ(nextReturnNumber(*store), 5);
+    // Deleting the highest return does not give its number back.
     REK2 last = row(fixtures::kRek2Authors);
     deleteReturn(*store, last);
-    EXPECT_EQ(nextReturnNumber(*store), 3);
-    store->removeWhere(REK2::table(), mz::Where());
-    EXPECT_EQ(nextReturnNumber(*store), 1);
+    EXPECT_EQ(takeReturnNumber(*store), 5);
+    // A record still marked with a number above every return's counts as in use.
+    DRUGIPREJEMKI dru;
+    dru.ID = fixtures::kOtherIncomeUnreported;
+    ASSERT_TRUE(store->fetch(DRUGIPREJEMKI::KEYID, dru));
+    dru.ID_REK2 = 40;
+    store->put(dru);
+    EXPECT_EQ(nextReturnNumber(*store), 41);
 }
 
 } // namespace

@@ -89,7 +89,7 @@ W_Izdelava_REK2::W_Izdelava_REK2(mz::Context &ctx, quint8 kind, QWidget *parent)
 bool W_Izdelava_REK2::init()
 {
     // A kind no REK-2 reports: the window ends at once, asking nothing.
-    if (!isRek2Kind(LOC.REK2_TIP))
+    if (!isIncomeKind(LOC.REK2_TIP))
         return false;
     LOC.LETO = GLO::LETO.get();
     LOC.MESEC = GLO::MESEC.get();

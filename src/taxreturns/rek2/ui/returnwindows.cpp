@@ -238,9 +238,14 @@ bool F_REK2::beforeSave()
         field(QStringLiteral("TIPPREJEMEK")).editor()->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    // Another clerk may have built a return since the form opened: the number is taken
-    // again as the row is added.
-    r.ID_REK2 = nextReturnNumber(ctx().store());
+    // The number shown was only the next one then: it is taken now, for good, so a
+    // return built since the form opened keeps its own.
+    try {
+        r.ID_REK2 = takeReturnNumber(ctx().store());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
     refresh();
     return true;
 }
