@@ -4,6 +4,11 @@
 
 namespace data {
 
+bool runHasSlips(mz::Store &store, Period period)
+{
+    return store.count(LISTA::table(), period.rows()) > 0;
+}
+
 qint64 deleteRunHeader(mz::Store &store, PLACA &pla)
 {
     mz::Transaction tx(store);

@@ -5,6 +5,7 @@
 // back to the unreported ones, or they could never be reported again, and a change
 // must not take the number or the kind away from under them.
 
+#include "data/period.h"
 #include "data/tables.h"
 #include "platform/store/store.h"
 
@@ -17,6 +18,10 @@ constexpr quint8 kManagementReturnKind = 5;
 // still carries its number). Returns how many contracts were released. Throws
 // mz::StoreError; nothing is changed then.
 qint64 deleteRunHeader(mz::Store &store, PLACA &pla);
+
+// Whether the run has pay slips (LISTA rows): such a run keeps its year and month and
+// is deleted only whole, with its slips.
+bool runHasSlips(mz::Store &store, Period period);
 
 // Why a changed row may not be stored; empty when it may. `original` is the stored row
 // the change started from (null for a new row). A management return whose contracts

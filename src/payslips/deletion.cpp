@@ -19,10 +19,13 @@ const QList<const mz::TableDef *> &derivedTables()
 
 } // namespace
 
-bool runHasSlips(mz::Store &store, data::Period period)
+QString derivedRowsExistText(data::Period period)
 {
-    return store.count(LISTA::table(), period.rows()) > 0;
+    return QStringLiteral(" Podatki plače za %1 že obstajajo.|Ali želiš brisati obstoječe podatke plače?")
+        .arg(period.text());
 }
+
+QString deletionDoneText() { return QStringLiteral("Brisanje plač je končano!"); }
 
 bool runHasDerivedRows(mz::Store &store, data::Period period)
 {

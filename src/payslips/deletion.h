@@ -13,6 +13,7 @@
 // take them a second time.
 
 #include "data/period.h"
+#include "data/runheader.h"
 #include "platform/core/job.h"
 #include "platform/store/store.h"
 
@@ -35,11 +36,15 @@ struct DeletedRows {
     qint64 soleProprietor = 0;      // SPPRISPEVKIREK
 };
 
-// Whether the run has pay slips (LISTA rows).
-bool runHasSlips(mz::Store &store, data::Period period);
 // Whether the run has any rows built from it: pay slips, items, contribution lines,
 // REK-1 lines, totals, recapitulation or sole-proprietor summary.
 bool runHasDerivedRows(mz::Store &store, data::Period period);
+
+// The texts of the deletion. Before a run with pay slips is deleted the clerk is asked
+// the pay-slip run's own question (slipsExistText); a run with other derived rows only
+// is asked about with derivedRowsExistText ("|" a line break).
+QString derivedRowsExistText(data::Period period);
+QString deletionDoneText();   // "Brisanje plač je končano!"
 
 // Deletes the run. `job` is told each numbered step (1 to kDeletionSteps) as it
 // starts, and stops the deletion when cancelled. Throws mz::StoreError (the run then

@@ -3,7 +3,7 @@
 #include "data/globals/glo.h"
 #include "data/period.h"
 #include "payroll/payrun.h"
-#include "payslips/deletion.h"
+#include "data/runheader.h"
 
 namespace payroll::runs {
 
@@ -52,7 +52,7 @@ QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
     const bool periodChanged = !original || original->LETO != pla.LETO || original->MESEC != pla.MESEC;
     if (!periodChanged)
         return {};
-    if (original && payslips::runHasSlips(store, {original->LETO, original->MESEC}))
+    if (original && data::runHasSlips(store, {original->LETO, original->MESEC}))
         return periodOfRunWithSlipsText(original->LETO, original->MESEC);
     PLACA other;
     other.LETO = pla.LETO;
@@ -64,7 +64,7 @@ QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
 
 QString headerDeletionRefusal(mz::Store &store, const PLACA &pla)
 {
-    if (payslips::runHasSlips(store, {pla.LETO, pla.MESEC}))
+    if (data::runHasSlips(store, {pla.LETO, pla.MESEC}))
         return deleteRunWithSlipsText(pla.LETO, pla.MESEC);
     return {};
 }

@@ -1,5 +1,6 @@
 #include "payslips/ui/izdelavavudar.h"
 
+#include "payslips/ui/brisanje.h"
 #include "payslips/ui/reviews.h"
 #include "payslips/ui/service.h"
 
@@ -155,6 +156,7 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
 void registerProcedures()
 {
     mz::procedures::add(QStringLiteral("W_Izdelava_Vudar"), [](mz::Context &ctx) { return new W_Izdelava_Vudar(ctx); });
+    mz::procedures::add(QStringLiteral("W_Brisanje_Vudar"), [](mz::Context &ctx) { return new W_Brisanje_Vudar(ctx); });
     mz::procedures::add(QStringLiteral("T_VudarZaMesec"), [](mz::Context &ctx) { return new T_VudarZaMesec(ctx); });
     mz::procedures::add(QStringLiteral("T_VudarPregled"), [](mz::Context &ctx) { return new T_VudarPregled(ctx); });
     registerServiceProcedures();

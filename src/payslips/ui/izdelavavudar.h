@@ -48,8 +48,8 @@ private:
     QCheckBox *testRun_;
 };
 
-// Registers the pay slips' windows by name (W_Izdelava_Vudar), and connects the undo
-// of a run's loan advances to the deletion of a month's pay run.
+// Registers the pay slips' windows by name: the run (W_Izdelava_Vudar), its deletion
+// (W_Brisanje_Vudar), the reviews and the service lists.
 void registerProcedures();
 
 } // namespace payslips::ui

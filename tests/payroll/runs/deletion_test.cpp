@@ -76,7 +76,7 @@ TEST_F(RunDeletion, RunWithoutSlipsOrWithNothingAtAll)
     // a header entered but never built into slips, with lines of other builders
     runstest::addHeader(*store, 2013, 1);
     runstest::addDerivedRows(*store, 2013, 1, false);
-    EXPECT_FALSE(runHasSlips(*store, {2013, 1}));
+    EXPECT_FALSE(data::runHasSlips(*store, {2013, 1}));
     EXPECT_TRUE(runHasDerivedRows(*store, {2013, 1}));
     deleteRun(*store, {2013, 1});
     EXPECT_EQ(rowsOf(*store, 2013, 1), kNoRows);

@@ -8,12 +8,12 @@
 #include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
 #include "payroll/runs/access.h"
-#include "payslips/deletion.h"
 #include "payroll/runs/header.h"
-#include "payroll/runs/ui/brisanje.h"
 #include "payroll/runs/ui/pregled.h"
 #include "payroll/runs/ui/procedures.h"
 #include "payroll/runs/ui/seznamplac.h"
+#include "payslips/deletion.h"
+#include "payslips/ui/brisanje.h"
 #include "platform/core/daycount.h"
 #include "platform/signin/users.h"
 #include "platform/store/database.h"
@@ -39,6 +39,7 @@
 
 using namespace mz;
 using namespace payroll::runs::ui;
+using payslips::ui::W_Brisanje_Vudar;
 using runstest::kNoRows;
 using runstest::kWholeRun;
 using runstest::rowsOf;
@@ -671,8 +672,8 @@ void RunsWindowsTest::recapitulationOrderFollowsTheSort()
 void RunsWindowsTest::registeredByName()
 {
     registerProcedures();
-    for (const char *name : {"T_SeznamPlac", "F_SeznamPlac", "W_Brisanje_Vudar", "T_Pregled_Obracun",
-                             "F_Pregled_Obracun", "T_Pregled_Rekapitulacija", "F_Pregled_Rekapitulacija"})
+    for (const char *name : {"T_SeznamPlac", "F_SeznamPlac", "T_Pregled_Obracun", "F_Pregled_Obracun",
+                             "T_Pregled_Rekapitulacija", "F_Pregled_Rekapitulacija"})
         QVERIFY2(procedures::has(name), name);
 }
 

@@ -241,6 +241,7 @@ void PayslipWindowTest::registeredByName()
     payslips::ui::registerProcedures();
     Context ctx(data.store());
     QVERIFY(procedures::has("W_Izdelava_Vudar"));
+    QVERIFY(procedures::has("W_Brisanje_Vudar"));
     std::unique_ptr<Window> w(procedures::create("W_Izdelava_Vudar", ctx));
     QVERIFY(w);
     QCOMPARE(w->procedure(), QString("W_Izdelava_Vudar"));

@@ -1,6 +1,5 @@
 #include "payroll/runs/ui/procedures.h"
 
-#include "payroll/runs/ui/brisanje.h"
 #include "payroll/runs/ui/pregled.h"
 #include "payroll/runs/ui/seznamplac.h"
 #include "platform/ui/procedures.h"
@@ -12,7 +11,6 @@ void registerProcedures()
     using mz::Context;
     mz::procedures::add(QStringLiteral("T_SeznamPlac"), [](Context &c) { return new T_SeznamPlac(c); });
     mz::procedures::add(QStringLiteral("F_SeznamPlac"), [](Context &c) { return new F_SeznamPlac(c); });
-    mz::procedures::add(QStringLiteral("W_Brisanje_Vudar"), [](Context &c) { return new W_Brisanje_Vudar(c); });
     mz::procedures::add(QStringLiteral("T_Pregled_Obracun"), [](Context &c) { return new T_Pregled_Obracun(c); });
     mz::procedures::add(QStringLiteral("F_Pregled_Obracun"), [](Context &c) { return new F_Pregled_Obracun(c); });
     mz::procedures::add(QStringLiteral("T_Pregled_Rekapitulacija"),

@@ -3,8 +3,8 @@
 
 namespace payroll::runs::ui {
 
-// Registers T_SeznamPlac, F_SeznamPlac, W_Brisanje_Vudar, T_Pregled_Obracun,
-// F_Pregled_Obracun, T_Pregled_Rekapitulacija and F_Pregled_Rekapitulacija.
+// Registers T_SeznamPlac, F_SeznamPlac, T_Pregled_Obracun, F_Pregled_Obracun,
+// T_Pregled_Rekapitulacija and F_Pregled_Rekapitulacija.
 void registerProcedures();
 
 } // namespace payroll::runs::ui

@@ -1,8 +1,8 @@
-#include "payroll/runs/ui/brisanje.h"
+#include "payslips/ui/brisanje.h"
 
-#include "data/globals/glo.h"
-#include "payslips/deletion.h"
 #include "payroll/runs/ui/listwindow.h"
+#include "payslips/deletion.h"
+#include "payslips/run.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 
@@ -11,7 +11,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace payroll::runs::ui {
+namespace payslips::ui {
+
+using payroll::runs::ui::checkAdministrator;
 
 W_Brisanje_Vudar::W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent)
     : data::ui::PeriodBatchWindow(QStringLiteral("W_Brisanje_Vudar"), ctx, parent)
@@ -22,27 +24,9 @@ W_Brisanje_Vudar::W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent)
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
 
     addPeriodFields(3);
-    progressBar()->setRange(0, payslips::kDeletionSteps);
+    progressBar()->setRange(0, kDeletionSteps);
     connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
 }
-
-QString W_Brisanje_Vudar::caption() { return QStringLiteral(" Izdelava plačilne liste"); }
-
-QString W_Brisanje_Vudar::slipsExistText(qint32 year, qint32 month)
-{
-    return QStringLiteral(" Plačilne liste za Leto: %1 Mesec: %2 že obstaja.|Ali želiš brisati obstoječe plačilne liste?")
-        .arg(year)
-        .arg(month);
-}
-
-QString W_Brisanje_Vudar::derivedRowsExistText(qint32 year, qint32 month)
-{
-    return QStringLiteral(" Podatki plače za Leto: %1 Mesec: %2 že obstajajo.|Ali želiš brisati obstoječe podatke plače?")
-        .arg(year)
-        .arg(month);
-}
-
-QString W_Brisanje_Vudar::doneText() { return QStringLiteral("Brisanje plač je končano!"); }
 
 bool W_Brisanje_Vudar::init()
 {
@@ -63,27 +47,26 @@ bool W_Brisanje_Vudar::beforeRun()
     if (!asked)
         return false;
     const data::Period period = *asked;
-    const int year = period.year, month = period.month;
-    LOC.LETO = year;
-    LOC.MESEC = month;
+    LOC.LETO = period.year;
+    LOC.MESEC = period.month;
     LOC.STEVEC = 0;
     progressBar()->setValue(0);
 
     // The question comes before anything is deleted; No leaves the window open.
     bool slips = false, derived = false;
     try {
-        slips = payslips::runHasSlips(ctx().store(), period);
-        derived = slips || payslips::runHasDerivedRows(ctx().store(), period);
+        slips = data::runHasSlips(ctx().store(), period);
+        derived = slips || runHasDerivedRows(ctx().store(), period);
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;
     }
     if (derived) {
-        const QString text = slips ? slipsExistText(year, month) : derivedRowsExistText(year, month);
-        if (!mz::ask(this, caption(), text, true))
+        const QString text = slips ? slipsExistText(period) : derivedRowsExistText(period);
+        if (!mz::ask(this, runCaption(), text, true))
             return false;
     }
-    setJob([period](mz::Store &store, mz::JobControl &control) { payslips::deleteRun(store, period, control); });
+    setJob([period](mz::Store &store, mz::JobControl &control) { deleteRun(store, period, control); });
     return true;
 }
 
@@ -93,8 +76,8 @@ void W_Brisanje_Vudar::afterRun(const mz::JobResult &result)
         mz::BatchWindow::afterRun(result);   // the failure or the cancel: the run is whole
         return;
     }
-    mz::message(this, QString(), doneText(), mz::MessageIcon::None, mz::OkButton);
+    mz::message(this, QString(), deletionDoneText(), mz::MessageIcon::None, mz::OkButton);
     finish(mz::RequestCompleted);
 }
 
-} // namespace payroll::runs::ui
+} // namespace payslips::ui
