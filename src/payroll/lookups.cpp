@@ -49,6 +49,23 @@ template <class Rate, class Pick> Amount monthAverage(mz::Context &ctx, int year
 
 Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const Decimal &base, quint8 flatRate)
 {
+    if (flatRate != 0 || base <= Decimal())
+        return incomeTaxAdvance({}, base, flatRate);
+    return incomeTaxAdvance(incomeTaxBrackets(ctx.store(), year, month), base);
+}
+
+QList<DAVCNALESTVICA> incomeTaxBrackets(mz::Store &store, int year, int month)
+{
+    QList<DAVCNALESTVICA> brackets;
+    DAVCNALESTVICA dav;
+    const qint32 period = month * 10000 + year;
+    for (mz::Cursor c = store.read(DAVCNALESTVICA::KEY_ISKANJE, Where().eq("MESECLETO", period)); c.next(dav);)
+        brackets << dav;
+    return brackets;
+}
+
+Amount incomeTaxAdvance(const QList<DAVCNALESTVICA> &brackets, const Decimal &base, quint8 flatRate)
+{
     if (flatRate != 0)
         return Amount(base * Decimal::parse("0.25"));
     Amount result;
@@ -58,11 +75,9 @@ Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const Decim
     // over its own lower bound), the tax of the full lower brackets held in cents: the
     // published monthly table's rule. Scales stored with each bracket starting a cent
     // above the previous top then lose no cent in between.
-    DAVCNALESTVICA &dav = ctx.buf<DAVCNALESTVICA>();
-    const qint32 period = month * 10000 + year;
     bool first = true;
     Decimal lower;
-    for (mz::Cursor c = ctx.store().read(DAVCNALESTVICA::KEY_ISKANJE, Where().eq("MESECLETO", period)); c.next(dav);) {
+    for (const DAVCNALESTVICA &dav : brackets) {
         if (first)
             lower = dav.ZACETNAOSNOVA;
         first = false;
@@ -79,15 +94,34 @@ Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const Decim
     return result;
 }
 
-Amount S_DAVEKNAPLACE_ZNESEK(mz::Context &ctx, int, int, const Decimal &baseIn)
+Amount S_DAVEKNAPLACE_ZNESEK(mz::Context &ctx, int, int, const Decimal &base)
+{
+    const QList<DAVEKNAPLACE> brackets = payrollTaxBrackets(ctx.store());
+    const PayrollTax tax = payrollTax(brackets, base);
+    DAVEKNAPLACE &dpl = ctx.buf<DAVEKNAPLACE>();
+    if (tax.bracket)
+        dpl = *tax.bracket;
+    else
+        dpl.clear();
+    return tax.amount;
+}
+
+QList<DAVEKNAPLACE> payrollTaxBrackets(mz::Store &store)
+{
+    QList<DAVEKNAPLACE> brackets;
+    DAVEKNAPLACE dpl;
+    for (mz::Cursor c = store.read(DAVEKNAPLACE::KEY_ISKANJE); c.next(dpl);)
+        brackets << dpl;
+    return brackets;
+}
+
+PayrollTax payrollTax(const QList<DAVEKNAPLACE> &brackets, const Decimal &baseIn)
 {
     const Decimal base = baseIn < Decimal() ? Decimal() : baseIn;
-    DAVEKNAPLACE &dpl = ctx.buf<DAVEKNAPLACE>();
-    for (mz::Cursor c = ctx.store().read(DAVEKNAPLACE::KEY_ISKANJE); c.next(dpl);)
+    for (const DAVEKNAPLACE &dpl : brackets)
         if (dpl.ZACETNAPLACA <= base && base <= dpl.KONCNAPLACA)
-            return Amount(base * dpl.STOPNJA / 100);
-    dpl.clear();
-    return Amount();
+            return {Amount(base * dpl.STOPNJA / 100), &dpl};
+    return {};
 }
 
 Amount S_DNEVNICA_POVPRECJE(mz::Context &ctx, int year, int month, int kind)
@@ -122,32 +156,46 @@ Amount S_PREVOZ_ZNESEK(mz::Context &ctx, int year, int month, const Decimal &ent
 {
     if (GLO::VNOSPREVOZ.get() != 0)
         return Amount(entered);
+    const Decimal result = commutingRouteAmount(ctx, year, month, route);
+    return Amount(commutingKind == 1 ? result : result * trips);
+}
+
+Decimal commutingRouteAmount(mz::Context &ctx, int year, int month, int route)
+{
     RELACIJE &rel = ctx.buf<RELACIJE>();
     rel.SIFRA = qint16(route);
     ctx.store().fetch(RELACIJE::KEY_SIFRA, rel);
-    Decimal result;
     if (rel.POKILOMETRIH == 1) {
         KILOMETRINE &kil = ctx.buf<KILOMETRINE>();
         if (rateInForce(ctx, kil, periodDate(year, month, 1)))
-            result = kil.KILOMETRINAPREVOZ * Decimal(int(rel.KILOMETRI));
-    } else {
-        RELACIJESTROSKI &rst = ctx.buf<RELACIJESTROSKI>();
-        rst.SIFRA = rel.SIFRA;
-        rst.DATUM = lastDayOfMonth(year, month);
-        mz::Cursor c = ctx.store().readFrom(RELACIJESTROSKI::KEY_SIFRA, rst);
-        if (c.next(rst) && rst.SIFRA == rel.SIFRA)
-            result = rst.ZNESEK;
+            return kil.KILOMETRINAPREVOZ * Decimal(int(rel.KILOMETRI));
+        return Decimal();
     }
-    return Amount(commutingKind == 1 ? result : result * trips);
+    RELACIJESTROSKI &rst = ctx.buf<RELACIJESTROSKI>();
+    rst.SIFRA = rel.SIFRA;
+    rst.DATUM = lastDayOfMonth(year, month);
+    mz::Cursor c = ctx.store().readFrom(RELACIJESTROSKI::KEY_SIFRA, rst);
+    if (c.next(rst) && rst.SIFRA == rel.SIFRA)
+        return rst.ZNESEK;
+    return Decimal();
+}
+
+qint64 seniorityYears(int year, int month, int priorYears, int priorMonths, int priorDays, const QDate &hired)
+{
+    const QDate last = lastDayOfMonth(year, month);
+    const qint64 days = hired.isValid() && hired <= last ? hired.daysTo(last) : 0;
+    const qint64 total = days + priorDays + 30 * qint64(priorMonths) + 365 * qint64(priorYears);
+    return total / 365;
 }
 
 Amount S_MINULODELO_PROCENT(mz::Context &ctx, int year, int month, int priorYears, int priorMonths, int priorDays,
                             const QDate &hired)
 {
-    const QDate last = lastDayOfMonth(year, month);
-    const qint64 days = hired.isValid() && hired <= last ? hired.daysTo(last) : 0;
-    const qint64 total = days + priorDays + 30 * qint64(priorMonths) + 365 * qint64(priorYears);
-    const qint64 years = total / 365;
+    return seniorityPercent(ctx, seniorityYears(year, month, priorYears, priorMonths, priorDays, hired));
+}
+
+Amount seniorityPercent(mz::Context &ctx, qint64 years)
+{
     MINULODELO &min = ctx.buf<MINULODELO>();
     if (years > 255) {
         min.clear();
@@ -158,11 +206,20 @@ Amount S_MINULODELO_PROCENT(mz::Context &ctx, int year, int month, int priorYear
     return Amount();
 }
 
-Amount S_STALNOST_PROCENT(mz::Context &ctx, int year, int month, const QDate &hired)
+qint64 tenureYears(int year, int month, const QDate &hired)
 {
     const QDate last = lastDayOfMonth(year, month);
     const qint64 days = hired.isValid() && hired <= last ? hired.daysTo(last) : 0;
-    const qint64 years = days / 365;
+    return days / 365;
+}
+
+Amount S_STALNOST_PROCENT(mz::Context &ctx, int year, int month, const QDate &hired)
+{
+    return tenurePercent(ctx, tenureYears(year, month, hired));
+}
+
+Amount tenurePercent(mz::Context &ctx, qint64 years)
+{
     STALNOST &sta = ctx.buf<STALNOST>();
     Amount result;
     // From the first row at or above the years, each row's percent, until a row lies
@@ -256,7 +313,8 @@ qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMon
 {
     QDate end = endIn;
     if (!end.isValid())
-        end = (year != 0 && month != 0) ? lastDayOfMonth(year, month) : today;
+        end = (year != 0 && month != 0) ? lastDayOfMonth(year, month)
+                                        : today.isValid() ? today : QDate::currentDate();
     // A missing start date counts from day 0 of the day count, as the stored numbers do.
     const qint64 days = std::max<qint64>(0, qint64(mz::dayNumber(end)) - mz::dayNumber(start));
     const qint64 total = days + priorDays + 30 * qint64(priorMonths) + 365 * qint64(priorYears);

@@ -1,8 +1,9 @@
 #pragma once
-// The calculation's look-ups of rates, brackets and counters. Each reads its tables
+// The calculation's look-ups of rates, brackets and counters. Most read their tables
 // through the calling window's record buffers (the last row read stays in the buffer,
-// where the calculation takes e.g. the payroll-tax bracket) and writes nothing.
-// Amounts and percents come back with two decimals.
+// where a caller takes e.g. the payroll-tax bracket); none writes. The forms over
+// rows already read let a run read a table once. Amounts and percents come back with
+// two decimals.
 
 #include "data/tables.h"
 #include "platform/core/decimal.h"
@@ -24,9 +25,20 @@ QDate lastDayOfMonth(int year, int month);
 // The monthly income-tax advance: 25 % of the base with the flat-rate flag, else
 // progressive over the brackets of the period month * 10000 + year.
 Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const mz::Decimal &base, quint8 flatRate = 0);
+// The same over the period's brackets already read (in key order), and those brackets.
+Amount incomeTaxAdvance(const QList<DAVCNALESTVICA> &brackets, const mz::Decimal &base, quint8 flatRate = 0);
+QList<DAVCNALESTVICA> incomeTaxBrackets(mz::Store &store, int year, int month);
 // The payroll tax of the first bracket (by number) whose bounds hold the base, on the
 // whole base; the bracket stays in the DAVEKNAPLACE buffer.
 Amount S_DAVEKNAPLACE_ZNESEK(mz::Context &ctx, int year, int month, const mz::Decimal &base);
+// The same over the brackets already read (in key order): the tax and its bracket
+// (none when no bracket holds the base), and those brackets.
+struct PayrollTax {
+    Amount amount;
+    const DAVEKNAPLACE *bracket = nullptr;
+};
+PayrollTax payrollTax(const QList<DAVEKNAPLACE> &brackets, const mz::Decimal &base);
+QList<DAVEKNAPLACE> payrollTaxBrackets(mz::Store &store);
 // Average daily per diem of the month (kind 1 full, 2 half, 3 reduced).
 Amount S_DNEVNICA_POVPRECJE(mz::Context &ctx, int year, int month, int kind);
 // Average meal allowance of the month, or the entered amount when meals are entered.
@@ -37,9 +49,17 @@ Amount S_KILOMETRINE_CENA(mz::Context &ctx, int year, int month, int kind);
 // multiplied by the trips.
 Amount S_PREVOZ_ZNESEK(mz::Context &ctx, int year, int month, const mz::Decimal &entered, int commutingKind,
                        const mz::Decimal &trips, int route);
+// A route's amount for one trip (for the month with a monthly ticket), before the
+// trips; it depends on the route and the month alone.
+mz::Decimal commutingRouteAmount(mz::Context &ctx, int year, int month, int route);
 Amount S_MINULODELO_PROCENT(mz::Context &ctx, int year, int month, int priorYears, int priorMonths, int priorDays,
                             const QDate &hired);
 Amount S_STALNOST_PROCENT(mz::Context &ctx, int year, int month, const QDate &hired);
+// The two percents by the whole years they depend on, and those years.
+qint64 seniorityYears(int year, int month, int priorYears, int priorMonths, int priorDays, const QDate &hired);
+Amount seniorityPercent(mz::Context &ctx, qint64 years);
+qint64 tenureYears(int year, int month, const QDate &hired);
+Amount tenurePercent(mz::Context &ctx, qint64 years);
 Amount S_SINDIKAT_PROCENT(mz::Context &ctx, int unionCode);
 Amount S_OBCINA_PROCENT(mz::Context &ctx, int year, int month, qint32 worker);
 Amount S_KRAJEVNESKUPNOSTI_PROCENT(mz::Context &ctx, int year, int month, qint32 worker);
@@ -51,9 +71,10 @@ Amount S_KREDIT_OBROKI(mz::Context &ctx, qint32 worker);
 // Every worker's sum of current loan instalments, read in one pass (workers without a
 // current instalment are missing).
 QHash<qint32, Amount> loanInstalmentsByWorker(mz::Store &store);
-// Service length: kind 1 years, 2 months, 3 days, other the total days.
+// Service length: kind 1 years, 2 months, 3 days, other the total days. Without an
+// end and a period it runs to `today` (none: the clock's date).
 qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMonths, int priorDays,
-                     const QDate &start, const QDate &end, const QDate &today = QDate::currentDate());
+                     const QDate &start, const QDate &end, const QDate &today = QDate());
 // Leave days taken in the year's other months (pay code "010" of the pay slips).
 Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker);
 // Hours of pay code "010" on every worker's pay slips of the year's other months, read

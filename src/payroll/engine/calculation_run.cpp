@@ -99,11 +99,14 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
         return;
     }
     const Decimal used = Decimal(S_DOPUST_PORABLJEN(worker, rates.earlierLeaveHours.value(worker.ID))) + row.K010_URE / h;
+    const quint8 usedBefore = worker.DOPUSTPORABLJEN, leftBefore = worker.DOPUSTNAVOLJO;
     // The counters hold whole days from 0 to 255.
     worker.DOPUSTPORABLJEN = quint8(std::clamp<qint64>(used.toInt(), 0, 255));
     const int left = int(worker.DOPUST) - worker.DOPUSTIZRABLJEN - worker.DOPUSTPORABLJEN + worker.DOPUSTPRENOS;
     worker.DOPUSTNAVOLJO = quint8(std::clamp(left, 0, 255));
-    ctx_.store().put(worker);
+    // A worker whose counters stand is not written again.
+    if (worker.DOPUSTPORABLJEN != usedBefore || worker.DOPUSTNAVOLJO != leftBefore)
+        ctx_.store().put(worker);
 }
 
 bool CalculationRun::calculate(const RunSettings &settings)

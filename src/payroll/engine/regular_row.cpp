@@ -1,5 +1,6 @@
 #include "payroll/engine/regular_row.h"
 
+#include "data/globals/glo.h"
 #include "payroll/contributions.h"
 #include "payroll/engine/pay_code_fields.h"
 #include "payroll/lookups.h"
@@ -66,10 +67,19 @@ private:
     }
     static Decimal pct(const Decimal &v) { return v / 100; }
     QDate hired() const { return mz::dateFromDayNumber(del_.DATUMPRIHODA); }
+    // A look-up through the run's memo of `key`: `lookUp` runs on the first use only.
+    template <class V, class F> static V memo(QHash<qint64, V> &kept, qint64 key, F lookUp)
+    {
+        auto it = kept.constFind(key);
+        if (it == kept.constEnd())
+            it = kept.insert(key, lookUp());
+        return *it;
+    }
     Decimal seniorityLookup()
     {
-        return S_MINULODELO_PROCENT(ctx_, year_, month_, del_.DELOVNADOBALET, del_.DELOVNADOBAMESECEV,
-                                    del_.DELOVNADOBADNI, hired());
+        const qint64 years = seniorityYears(year_, month_, del_.DELOVNADOBALET, del_.DELOVNADOBAMESECEV,
+                                            del_.DELOVNADOBADNI, hired());
+        return memo(rates_.seniorityByYears, years, [&] { return seniorityPercent(ctx_, years); });
     }
 
     // ------------------------------------------------------------------ gross pay
@@ -189,7 +199,8 @@ private:
         a(33) = sBase * pct(s_pct_);
 
         // 9. Tenure (035).
-        obr_.STALNOSTPROCENT = S_STALNOST_PROCENT(ctx_, year_, month_, hired());
+        const qint64 tenure = tenureYears(year_, month_, hired());
+        obr_.STALNOSTPROCENT = memo(rates_.tenureByYears, tenure, [&] { return tenurePercent(ctx_, tenure); });
         t_pct_ = obr_.STALNOSTPROCENT;
         if (entered)
             a(35) = sumA({1, 6, 10, 11, 30}) * pct(t_pct_);
@@ -279,9 +290,10 @@ private:
         if (ptBase < Decimal())
             ptBase = 0;
         obr_.OSNOVADAVEKNAPLACE = ptBase;
-        p_ = S_DAVEKNAPLACE_ZNESEK(ctx_, year_, month_, ptBase);
+        const PayrollTax payrollTaxDue = payrollTax(rates_.payrollTaxBrackets, ptBase);
+        p_ = payrollTaxDue.amount;
         obr_.DAVEKNAPLACE = p_;
-        obr_.SIFRADAVKANAPLACE = ctx_.buf<DAVEKNAPLACE>().ID; // 0 when no bracket holds the base
+        obr_.SIFRADAVKANAPLACE = payrollTaxDue.bracket ? payrollTaxDue.bracket->ID : 0;
 
         // Reliefs.
         obr_.ZNESEKOLAJSAVEOTROK = del_.ZNESEKOLAJSAVEOTROK;
@@ -305,9 +317,9 @@ private:
         if (del_.DOHODNINAPAVSAL == 0 && del_.BREZSPLOSNEOLAJSAVE == 0)
             k -= relief_;
         k_ = k <= Decimal() ? Decimal() : k;
-        const Decimal t = S_DAVCNALESTVICA_DAVEK(ctx_, year_, month_, k_, del_.DOHODNINAPAVSAL);
+        const Decimal t = incomeTaxAdvance(rates_.incomeTaxBrackets, k_, del_.DOHODNINAPAVSAL);
         t_ = t <= Decimal() ? Decimal() : t;
-        const Decimal noRefund = S_DAVCNALESTVICA_DAVEK(ctx_, year_, month_, k_ - obr_.REFUNDACIJA);
+        const Decimal noRefund = incomeTaxAdvance(rates_.incomeTaxBrackets, k_ - obr_.REFUNDACIJA);
         obr_.DOHODNINA_BREZ_REFUNDACIJE = noRefund <= Decimal() ? Decimal() : noRefund;
         obr_.BOD = Decimal(obr_.BOD); // already two places
     }
@@ -322,8 +334,8 @@ private:
         else if (del_.NACINPREVOZA == 2)
             obr_.STEVILOPREVOZOVNADELO = 0;
         const Decimal commutingEntered = enteredInput(obr_.K070_VNOS, before_.K070, s_.commutingEntered);
-        a(70) = S_PREVOZ_ZNESEK(ctx_, year_, month_, commutingEntered, del_.NACINPREVOZA,
-                                Decimal(int(obr_.STEVILOPREVOZOVNADELO)), del_.SIFRARELACIJE)
+        a(70) = commuting(commutingEntered, del_.NACINPREVOZA, Decimal(int(obr_.STEVILOPREVOZOVNADELO)),
+                          del_.SIFRARELACIJE)
             + Decimal(obr_.PREVOZNADELOKM) * rates_.mileage[1];
 
         // 2. Meals (the entered amount is per meal).
@@ -343,11 +355,14 @@ private:
 
         // 5. Union dues and self-contributions.
         const Decimal afterTax = g_ - Decimal(c2_) - Decimal(t_);
-        a(190) = gs_ * pct(S_SINDIKAT_PROCENT(ctx_, del_.SIFRASINDIKATA));
+        a(190) = gs_ * pct(memo(rates_.unionByCode, del_.SIFRASINDIKATA,
+                                [&] { return S_SINDIKAT_PROCENT(ctx_, del_.SIFRASINDIKATA); }));
         const bool workerRead = del_.rowId != 0 && del_.ID == obr_.ID;
-        a(191) = afterTax * pct(workerRead ? S_OBCINA_PROCENT(ctx_, year_, month_, del_)
+        a(191) = afterTax * pct(workerRead ? memo(rates_.municipalityByCode, del_.SIFRAOBCINA,
+                                                  [&] { return S_OBCINA_PROCENT(ctx_, year_, month_, del_); })
                                            : S_OBCINA_PROCENT(ctx_, year_, month_, obr_.ID));
-        a(192) = afterTax * pct(workerRead ? S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, del_)
+        a(192) = afterTax * pct(workerRead ? memo(rates_.communityById, del_.SIFRAKRAJEVNESKUPNOSTI,
+                                                  [&] { return S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, del_); })
                                            : S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, obr_.ID));
 
         // 6.
@@ -387,6 +402,17 @@ private:
 
         // 11. Hours.
         obr_.STEVILOUR = sumH({1, 2, 3, 6, 10, 11, 12, 20, 60, 61, 62, 63, 64, 65, 66});
+    }
+
+    // The commuting amount, as S_PREVOZ_ZNESEK gives it, with the route's amount kept
+    // for the run.
+    Decimal commuting(const Decimal &entered, int commutingKind, const Decimal &trips, int route)
+    {
+        if (GLO::VNOSPREVOZ.get() != 0)
+            return RowAmount(entered);
+        const Decimal result = memo(rates_.commutingByRoute, route,
+                                    [&] { return commutingRouteAmount(ctx_, year_, month_, route); });
+        return RowAmount(commutingKind == 1 ? result : result * trips);
     }
 
     // The amount the clerk entered for a code whose result replaces the row's amount:
@@ -440,6 +466,8 @@ MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
         r.contributions << pri;
     r.loanInstalments = loanInstalmentsByWorker(ctx.store());
     r.earlierLeaveHours = earlierLeaveHoursByWorker(ctx.store(), year, month);
+    r.incomeTaxBrackets = payroll::incomeTaxBrackets(ctx.store(), year, month);
+    r.payrollTaxBrackets = payroll::payrollTaxBrackets(ctx.store());
     return r;
 }
 

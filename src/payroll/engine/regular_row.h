@@ -29,6 +29,13 @@ struct MonthRates {
     QList<PRISPEVKI> contributions;   // in code order
     QHash<qint32, mz::Fixed<11, 2>> loanInstalments;
     QHash<qint32, QList<mz::Decimal>> earlierLeaveHours;
+    QList<DAVCNALESTVICA> incomeTaxBrackets;   // the month's, in key order
+    QList<DAVEKNAPLACE> payrollTaxBrackets;    // in key order
+    // Percents and route amounts that depend on one code or count of years alone, kept
+    // as first looked up: the tables behind them do not change during a run.
+    mutable QHash<qint64, mz::Fixed<11, 2>> seniorityByYears, tenureByYears, unionByCode, municipalityByCode,
+        communityById;
+    mutable QHash<qint64, mz::Decimal> commutingByRoute;
     static MonthRates lookUp(mz::Context &ctx, int year, int month);
 };
 
