@@ -69,8 +69,7 @@ struct MonthCompany {
             tx.commit();
         }
         ctx = std::make_unique<mz::Context>(*store);
-        payroll::PreparationEvents events;
-        if (payroll::prepareMonth(*ctx, 2012, 6, events).outcome != payroll::PreparationResult::Done)
+        if (payroll::prepareMonth(*ctx, 2012, 6).outcome != payroll::PreparationResult::Done)
             throw std::runtime_error("the month was not prepared");
         mz::Transaction tx(*store);
         OBRACUN r;

@@ -402,22 +402,30 @@ void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla)
         obr.K026 = Decimal(pla.ZNESEKREGRESA);
 }
 
-PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events)
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month)
 {
-    const data::settings::CalculationSettings s = data::settings::readCalculationSettings(data::settings::SettingReader::Preparation);
-    return prepareMonth(ctx, year, month, events, s, GLO::NETOIZRACUN.get() != 0);
+    PreparationQuestions none;
+    mz::JobControl unwatched;
+    return prepareMonth(ctx, year, month, none, unwatched);
 }
 
-PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events,
-                               const data::settings::CalculationSettings &s, bool netMode)
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationQuestions &questions,
+                               mz::JobControl &job)
+{
+    const data::settings::CalculationSettings s = data::settings::readCalculationSettings(data::settings::SettingReader::Preparation);
+    return prepareMonth(ctx, year, month, questions, job, s, GLO::NETOIZRACUN.get() != 0);
+}
+
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationQuestions &questions,
+                               mz::JobControl &job, const data::settings::CalculationSettings &s, bool netMode)
 {
     mz::Store &store = ctx.store();
     PreparationResult result;
 
     // Inputs entered for a month not yet done with go only when the caller says so.
     if (const EnteredInputs risk = enteredInputsAtRisk(ctx, year, month, s, netMode);
-        risk.any() && !events.replaceEnteredInputs(risk)) {
-        events.notice({PreparationNotice::Information, preparationDoneCaption(), inputsKeptText(), false});
+        risk.any() && !questions.replaceEnteredInputs(risk)) {
+        job.notice({mz::JobNotice::Information, preparationDoneCaption(), inputsKeptText(), false});
         result.outcome = PreparationResult::InputsKept;
         return result;
     }
@@ -427,8 +435,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
 
     // The month's header, asked for when missing.
     if (!fetchHeader(ctx, year, month)) {
-        if (!events.addHeader(ctx, year, month) || !fetchHeader(ctx, year, month)) {
-            events.notice({PreparationNotice::Warning, QString(), headerCancelledText(), false});
+        if (!questions.addHeader(ctx, year, month) || !fetchHeader(ctx, year, month)) {
+            job.notice({mz::JobNotice::Warning, QString(), headerCancelledText(), false});
             result.outcome = PreparationResult::HeaderCancelled;
             return result;
         }
@@ -437,7 +445,7 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
 
     // The provisional amounts of a regular month divide by the month's hours.
     if (pla.TIP == RegularRun && !netMode && pla.STEVILOUR == 0) {
-        events.notice({PreparationNotice::Warning, QStringLiteral(" Opozorilo!"), zeroHoursText(year, month), true});
+        job.notice({mz::JobNotice::Warning, QStringLiteral(" Opozorilo!"), zeroHoursText(year, month), true});
         result.outcome = PreparationResult::ZeroHours;
         return result;
     }
@@ -471,7 +479,7 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     qint64 done = 0;
     for (qint32 id : ids) {
         ++done;
-        events.progress(done, total);
+        job.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
         obr.clear();
         obr.ID = id;
         if (!store.fetch(OBRACUN::KEY_ID, obr))
@@ -493,7 +501,7 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     }
 
     recordSheetPeriod(store, year, month, SheetState::Prepared);
-    events.notice({PreparationNotice::Done, preparationDoneCaption(), preparationDoneText(), true});
+    job.notice({mz::JobNotice::Information, preparationDoneCaption(), preparationDoneText(), true});
     return result;
 }
 

@@ -12,20 +12,13 @@
 #include "data/settings/calculation.h"
 #include "data/tables_payroll.h"
 #include "data/tables_personnel.h"
+#include "platform/core/job.h"
 #include "platform/store/context.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace payroll {
-
-struct PreparationNotice {
-    enum Kind { Information, Warning, Done };
-    Kind kind = Information;
-    QString caption;
-    QString text;         // "|" starts a new line
-    bool beep = false;
-};
 
 // Hours and amounts entered on the sheet that a preparation would replace, or delete
 // with their rows. Asked about only when they belong to the month being prepared
@@ -52,18 +45,15 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month);
 QString replaceInputsQuestion(const EnteredInputs &inputs, int year, int month);
 QString inputsKeptText();   // the preparation stopped before it changed anything
 
-// What the preparation asks of its caller and tells it.
-class PreparationEvents {
+// What the preparation asks of its caller before it changes anything.
+class PreparationQuestions {
 public:
-    virtual ~PreparationEvents() = default;
+    virtual ~PreparationQuestions() = default;
     // The sheet holds entered inputs the preparation would replace or delete: true to
-    // go on. Asked before anything is changed; no answer keeps them.
+    // go on. No answer keeps them.
     virtual bool replaceEnteredInputs(const EnteredInputs &inputs) { return false; }
     // The month has no header: add one (W_Placa_Podatki); true when a row was added.
     virtual bool addHeader(mz::Context &ctx, int year, int month) { return false; }
-    // `done` of `total` rows of the sheet; may throw to stop (mz::JobCancelled).
-    virtual void progress(qint64 done, qint64 total) {}
-    virtual void notice(const PreparationNotice &n) {}
 };
 
 struct PreparationResult {
@@ -89,12 +79,19 @@ QString zeroHoursText(int year, int month);
 // sets the working period (GLO:LETO, GLO:MESEC), reads the
 // settings the preparation uses ("Vnos BOD", "Izracun", the percents, "Koda 021")
 // from the settings file and GLO:NETOIZRACUN, and records the sheet's period as
-// prepared. Store errors are thrown (mz::StoreError); the caller's transaction keeps
-// the sheet whole.
-PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events);
+// prepared. `job` is told the rows of the sheet done of its rows, stops the
+// preparation when cancelled (mz::JobCancelled) and gets the notices for the clerk
+// (the end, a stop and why). Store errors are thrown (mz::StoreError); the caller's
+// transaction keeps the sheet whole.
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationQuestions &questions,
+                               mz::JobControl &job);
 // The same with the settings given.
-PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationEvents &events,
-                               const data::settings::CalculationSettings &settings, bool netMode);
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationQuestions &questions,
+                               mz::JobControl &job, const data::settings::CalculationSettings &settings,
+                               bool netMode);
+// The same with nobody watching and no one to ask: entered inputs are kept and a
+// missing header stops it.
+PreparationResult prepareMonth(mz::Context &ctx, int year, int month);
 
 // The rules applied to one row of an active worker, by the header's kind of run.
 void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,

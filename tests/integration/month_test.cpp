@@ -48,8 +48,7 @@ protected:
     }
     void prepareAndCalculate(int month)
     {
-        payroll::PreparationEvents events;
-        ASSERT_EQ(payroll::prepareMonth(*ctx, 2012, month, events).outcome, payroll::PreparationResult::Done);
+        ASSERT_EQ(payroll::prepareMonth(*ctx, 2012, month).outcome, payroll::PreparationResult::Done);
         payroll::CalculationRun run(*ctx, 2012, month);
         ASSERT_TRUE(run.run());
     }
@@ -181,8 +180,7 @@ TEST_F(WholeMonth, ContributionTotalsOfAThousandSlipsAreTheSumsOfTheirLines)
 {
     fixtures::addGeneratedWorkers(*store, 1000);
     addHeader(6);
-    payroll::PreparationEvents events;
-    ASSERT_EQ(payroll::prepareMonth(*ctx, 2012, 6, events).outcome, payroll::PreparationResult::Done);
+    ASSERT_EQ(payroll::prepareMonth(*ctx, 2012, 6).outcome, payroll::PreparationResult::Done);
     // Benefits in kind and unpaid absence on some rows, which widen some contributions' bases.
     {
         mz::Transaction tx(*store);

@@ -6,7 +6,10 @@
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
 
+#include "fixtures/recorded_job.h"
 #include "payroll_fixture.h"
+
+#include <memory>
 
 using namespace payroll;
 using mz::Decimal;
@@ -15,10 +18,10 @@ using payrolltest::dec;
 
 namespace {
 
-// Records what the preparation tells its caller; adds a header when asked if given one.
-struct Recorder : PreparationEvents {
-    QList<PreparationNotice> notices;
-    QList<QPair<qint64, qint64>> steps;
+// Records what the preparation asks its caller and, in `job`, the steps and notices it
+// reports; adds a header when asked if given one.
+struct Recorder : PreparationQuestions {
+    std::shared_ptr<fixtures::RecordedJob> job = std::make_shared<fixtures::RecordedJob>();
     QList<QPair<int, int>> headersAsked;
     std::function<bool(mz::Context &, int, int)> onMissingHeader;
     QList<EnteredInputs> inputsAsked;
@@ -34,8 +37,8 @@ struct Recorder : PreparationEvents {
         inputsAsked.append(inputs);
         return replaceInputs;
     }
-    void progress(qint64 done, qint64 total) override { steps.append({done, total}); }
-    void notice(const PreparationNotice &n) override { notices.append(n); }
+    const QList<std::pair<qint64, qint64>> &steps() const { return job->steps; }
+    const QList<mz::JobNotice> &notices() const { return job->notices(); }
 };
 
 class Preparation : public Company {
@@ -94,7 +97,7 @@ protected:
 
     PreparationResult prepare(int year = 2012, int month = 3)
     {
-        return prepareMonth(*ctx, year, month, events);
+        return prepareMonth(*ctx, year, month, events, *events.job);
     }
 
     QList<QVariantList> sheet()
@@ -197,13 +200,13 @@ TEST_F(Preparation, RegularMonthOfTheCompany)
     // the working period, the counter, the message, the sheet's period
     EXPECT_EQ(GLO::LETO.get(), 2012);
     EXPECT_EQ(GLO::MESEC.get(), 3);
-    ASSERT_FALSE(events.steps.isEmpty());
-    EXPECT_EQ(events.steps.size(), 6);
-    EXPECT_EQ(events.steps.last(), qMakePair(qint64(6), qint64(6)));
-    ASSERT_EQ(events.notices.size(), 1);
-    EXPECT_EQ(events.notices[0].caption, QStringLiteral(" Priprava plače!"));
-    EXPECT_EQ(events.notices[0].text, QStringLiteral(" Priprava za izračun plače je končana."));
-    EXPECT_TRUE(events.notices[0].beep);
+    ASSERT_FALSE(events.steps().isEmpty());
+    EXPECT_EQ(events.steps().size(), 6);
+    EXPECT_EQ(events.steps().last(), qMakePair(qint64(6), qint64(6)));
+    ASSERT_EQ(events.notices().size(), 1);
+    EXPECT_EQ(events.notices()[0].caption, QStringLiteral(" Priprava plače!"));
+    EXPECT_EQ(events.notices()[0].text, QStringLiteral(" Priprava za izračun plače je končana."));
+    EXPECT_TRUE(events.notices()[0].beep);
     const SheetPeriod p = sheetPeriod(*store);
     EXPECT_EQ(p.year, 2012);
     EXPECT_EQ(p.month, 3);
@@ -252,9 +255,9 @@ TEST_F(Preparation, MissingHeaderIsAskedFor)
     EXPECT_EQ(r.outcome, PreparationResult::HeaderCancelled);
     ASSERT_EQ(events.headersAsked.size(), 1);
     EXPECT_EQ(events.headersAsked[0], qMakePair(2012, 4));
-    ASSERT_EQ(events.notices.size(), 1);
-    EXPECT_EQ(events.notices[0].text, QStringLiteral("Vnos podatkov o plači je bil prekinjen!"));
-    EXPECT_EQ(events.notices[0].caption, QString());
+    ASSERT_EQ(events.notices().size(), 1);
+    EXPECT_EQ(events.notices()[0].text, QStringLiteral("Vnos podatkov o plači je bil prekinjen!"));
+    EXPECT_EQ(events.notices()[0].caption, QString());
     EXPECT_EQ(sheet(), before);
     EXPECT_EQ(sheetPeriod(*store).state, SheetState::Unknown);
     EXPECT_EQ(GLO::LETO.get(), 2012);
@@ -289,10 +292,10 @@ TEST_F(Preparation, HeaderWithoutHoursChangesNothing)
     EXPECT_EQ(r.outcome, PreparationResult::ZeroHours);
     EXPECT_EQ(sheet(), before);
     EXPECT_EQ(sheetPeriod(*store).state, SheetState::Unknown);
-    ASSERT_EQ(events.notices.size(), 1);
-    EXPECT_EQ(events.notices[0].kind, PreparationNotice::Warning);
-    EXPECT_EQ(events.notices[0].text, zeroHoursText(2012, 3));
-    EXPECT_TRUE(events.steps.isEmpty());
+    ASSERT_EQ(events.notices().size(), 1);
+    EXPECT_EQ(events.notices()[0].kind, mz::JobNotice::Warning);
+    EXPECT_EQ(events.notices()[0].text, zeroHoursText(2012, 3));
+    EXPECT_TRUE(events.steps().isEmpty());
 
     // in net mode nothing divides by the hours: the preparation runs
     GLO::NETOIZRACUN = 1;
@@ -488,9 +491,9 @@ TEST_F(Preparation, PreparingAgainOverEnteredHoursAsksAndNoChangesNothing)
     EXPECT_EQ(asked.removed, QStringList{"Kovač Marija"});
     EXPECT_EQ(sheet(), before);
     EXPECT_EQ(GLO::MESEC.get(), 2);
-    EXPECT_TRUE(events.steps.isEmpty());
-    ASSERT_EQ(events.notices.size(), 1);
-    EXPECT_EQ(events.notices[0].text, inputsKeptText());
+    EXPECT_TRUE(events.steps().isEmpty());
+    ASSERT_EQ(events.notices().size(), 1);
+    EXPECT_EQ(events.notices()[0].text, inputsKeptText());
     const QString question = replaceInputsQuestion(asked, 2012, 3);
     for (const char *part : {"2012-03", "Novak Janez", "Zupan Ana", "Kovač Marija"})
         EXPECT_TRUE(question.contains(QString::fromUtf8(part))) << part;

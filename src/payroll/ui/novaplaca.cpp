@@ -17,28 +17,17 @@ namespace payroll::ui {
 
 namespace {
 
-// The preparation's events inside the batch job: its progress and notices go to the
-// job's control.
-class JobEvents : public PreparationEvents {
+// The preparation's questions inside the batch job, answered on the window's thread
+// before the job started.
+class AnsweredBeforeTheJob : public PreparationQuestions {
 public:
-    JobEvents(mz::JobControl &control, bool replaceConfirmed) : control_(control), replace_(replaceConfirmed) {}
+    explicit AnsweredBeforeTheJob(bool replaceConfirmed) : replace_(replaceConfirmed) {}
     // The header was asked for before the job started; one missing now was removed
     // meanwhile, and the preparation stops as if the form had been cancelled.
     bool addHeader(mz::Context &, int, int) override { return false; }
-    // Asked on the window's thread before the job started.
     bool replaceEnteredInputs(const EnteredInputs &) override { return replace_; }
-    void progress(qint64 done, qint64 total) override
-    {
-        control_.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
-    }
-    void notice(const PreparationNotice &n) override
-    {
-        control_.notice({n.kind == PreparationNotice::Warning ? mz::JobNotice::Warning : mz::JobNotice::Information,
-                         n.caption, n.text, n.beep});
-    }
 
 private:
-    mz::JobControl &control_;
     const bool replace_;
 };
 
@@ -187,8 +176,8 @@ bool W_Nova_Placa::beforeRun()
     const int year = LOC.LETO, month = LOC.MESEC;
     setJob([year, month, replace](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
-        JobEvents events(control, replace);
-        return prepareMonth(ctx, year, month, events);
+        AnsweredBeforeTheJob answers(replace);
+        return prepareMonth(ctx, year, month, answers, control);
     });
     return true;
 }

@@ -299,8 +299,7 @@ void PayrollWindowsTest::preparationAsksBeforeReplacingEnteredHours()
     data.store().add(h);
     {
         Context prep(data.store());
-        payroll::PreparationEvents quiet;
-        QCOMPARE(int(payroll::prepareMonth(prep, 2012, 3, quiet).outcome), int(payroll::PreparationResult::Done));
+        QCOMPARE(int(payroll::prepareMonth(prep, 2012, 3).outcome), int(payroll::PreparationResult::Done));
     }
     OBRACUN loan;
     loan.ID = fixtures::kWorkerLoan;
