@@ -2,7 +2,7 @@
 
 #include "data/globals/glo.h"
 #include "payments/rek1orders/rek1orders.h"
-#include "platform/core/text.h"
+#include "platform/store/store.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/headerband.h"
 #include "platform/ui/message.h"
@@ -10,8 +10,7 @@
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,47 +18,47 @@
 namespace payments::rek1orders::ui {
 
 namespace {
+
 const QString kTitle = QStringLiteral("REK1 Priprava UPN");
-}
+
+// What the job hands back: the orders written, or why none were (the company's own
+// account fails its check; nothing was stored).
+struct Prepared {
+    RunTotals totals;
+    QString refusal;
+};
+
+} // namespace
 
 W_REK1_Priprava_Virman::W_REK1_Priprava_Virman(mz::Context &ctx, QWidget *parent)
-    : mz::Window(QStringLiteral("W_REK1_Priprava_Virman"), ctx, parent)
+    : mz::BatchWindow(QStringLiteral("W_REK1_Priprava_Virman"), ctx, parent)
 {
     setWindowTitle(kTitle);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new mz::HeaderBand(kTitle, this));
-    auto *form = new QFormLayout;
-    date_ = new QDateEdit(this);
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(0, new mz::HeaderBand(kTitle, this));
+    okButton()->setText(QStringLiteral("F2 &OK"));
+    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
+    progressBar()->setObjectName(QStringLiteral("STEVEC"));
+    progressBar()->setTextVisible(false);
+    progressLabel()->hide();
+
+    date_ = new QDateEdit(fieldsArea());
     date_->setObjectName(QStringLiteral("DATUM"));
     date_->setToolTip(QStringLiteral("Datum izplačila plače"));
     date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     date_->setCalendarPopup(true);
-    form->addRow(QStringLiteral("&Datum nakazila:"), date_);
-    layout->addLayout(form);
-    bar_ = new QProgressBar(this);
-    bar_->setObjectName(QStringLiteral("STEVEC"));
-    bar_->setTextVisible(false);
-    bar_->setRange(0, 1);
-    layout->addWidget(bar_);
-    ok_ = new QPushButton(QStringLiteral("F2 &OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("F10 &Prekini"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, &W_REK1_Priprava_Virman::prepare);
-    connect(cancel_, &QPushButton::clicked, this, [this] { finish(mz::RequestCancelled); });
+    fieldsLayout()->addRow(QStringLiteral("&Datum nakazila:"), date_);
 }
 
 bool W_REK1_Priprava_Virman::init()
 {
     date_->setDate(QDate::currentDate());
-    bar_->setValue(0);
+    progressBar()->setRange(0, 1);
+    progressBar()->setValue(0);
     return true;
 }
 
-void W_REK1_Priprava_Virman::prepare()
+bool W_REK1_Priprava_Virman::beforeRun()
 {
     const PLACA ret = ctx().buf<PLACA>();
     Rek1OrderInput in;
@@ -67,45 +66,50 @@ void W_REK1_Priprava_Virman::prepare()
     in.today = QDate::currentDate();
     in.user = GLO::IMEDELAVCA.get();
     in.company = GLO::SIFRAPODJETJE.get();
-    int steps = 0;
-    RunTotals totals;
-    try {
-        totals = prepareManagementOrders(ctx().store(), ret, in, [&] {
-            bar_->setMaximum(++steps);
-            bar_->setValue(steps);
-        });
-    } catch (const PayerAccountError &e) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), QString::fromStdString(e.what()), mz::MessageIcon::Warning);
-        finish(mz::RequestCancelled);
+    // The bar counts the orders as they are composed and stays full.
+    setJob([ret, in](mz::Store &store, mz::JobControl &control) {
+        qint64 steps = 0;
+        Prepared p;
+        try {
+            p.totals = prepareManagementOrders(store, ret, in, [&] {
+                ++steps;
+                control.progress(steps, steps);
+            });
+        } catch (const PayerAccountError &e) {
+            p.refusal = QString::fromStdString(e.what());
+        }
+        return p;
+    });
+    return true;
+}
+
+void W_REK1_Priprava_Virman::afterRun(const mz::JobResult &result)
+{
+    if (result.outcome == mz::JobResult::Cancelled) {
+        mz::BatchWindow::afterRun(result);   // nothing was written
         return;
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+    if (result.outcome == mz::JobResult::Failed) {
+        mz::errors::reportStoreError(this, threadKey(), mz::StoreError(result.error.toStdString()));
         finish(mz::RequestCancelled);
         return;
     }
-    QString text = doneText();
+    const Prepared &p = *result.valueAs<Prepared>();
+    if (!p.refusal.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), p.refusal, mz::MessageIcon::Warning);
+        finish(mz::RequestCancelled);
+        return;
+    }
+    QString text = rek1orders::doneText();
     // An order the writer would not store (its recipient's account is blank or wrong)
     // is named, so that it is not taken for paid.
-    if (!totals.refused.isEmpty()) {
+    if (!p.totals.refused.isEmpty()) {
         text += QStringLiteral("||Niso pripravljeni (napačen račun prejemnika):");
-        for (const RefusedOrder &r : totals.refused)
+        for (const RefusedOrder &r : p.totals.refused)
             text += QStringLiteral("|%1: %2 (%3)").arg(r.recipient, r.amount.toString(2), r.reason);
     }
     mz::message(this, QString(), text);
     finish(mz::RequestCompleted);
-}
-
-bool W_REK1_Priprava_Virman::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F2) {
-        ok_->click();
-        return true;
-    }
-    if (e->key() == Qt::Key_F10) {
-        cancel_->click();
-        return true;
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 void registerProcedures()

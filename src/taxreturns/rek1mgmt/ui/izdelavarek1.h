@@ -2,20 +2,18 @@
 // W_Izdelava_REK1 ("Izdelava REK 1"): the window the management-contract list opens
 // with its income kind to build a management REK-1 from every contract not yet
 // reported. Only kind 5 builds; OK counts the contracts, asks (No preselected), and
-// builds in one transaction; the window then closes.
+// builds as one batch job; the window then closes.
 
-#include "platform/ui/window.h"
+#include "data/ui/periodbatch.h"
 
 #include <QDate>
 
 class QDateEdit;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace taxreturns::rek1mgmt::ui {
 
-class W_Izdelava_REK1 : public mz::Window {
+class W_Izdelava_REK1 : public data::ui::PeriodBatchWindow {
     Q_OBJECT
 public:
     W_Izdelava_REK1(mz::Context &ctx, qint32 kind, QWidget *parent = nullptr);
@@ -28,29 +26,19 @@ public:
     };
     const Local &local() const { return LOC; }
 
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *monthEdit() const { return month_; }
     QDateEdit *dateEdit() const { return date_; }
-    QPushButton *okButton() const { return ok_; }
-    QPushButton *cancelButton() const { return cancel_; }
-
-public slots:
-    void accept();
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+    bool beforeRun() override;
+    void afterRun(const mz::JobResult &result) override;
 
 private:
     bool takeFields();
 
     Local LOC;
-    QLineEdit *year_;
     QLabel *kind_;
-    QLineEdit *month_;
     QDateEdit *date_;
-    QPushButton *ok_;
-    QPushButton *cancel_;
 };
 
 } // namespace taxreturns::rek1mgmt::ui
