@@ -153,18 +153,36 @@ struct KindSum {
 
 TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
 {
+    // The contributions, the income-tax advance and the quota come first whatever the settings.
+    const QStringList contributions = {
+        "1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
+        "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
+        "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
+        "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
+        "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
+        "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7."};
+    // Paid by bank, the supplements go with the net pay whatever their setting says.
+    const QStringList byBankLoansByItem = {
+        "7 Plače: 2012-06 | Nova banka d.d. | SI56020100000090079 | 900-1 | 3252.55 | 5.7.",
+        "8 Plače: 2012-06 | Banka Celje d.d. | SI56060000000090024 | 5555 | 480.00 | 5.7.",
+        "9 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
+        "10 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
+        "11 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 40.00 | 16.7.",
+        "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7.",
+        "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."};
+    const QStringList byBankLoansByCreditor = {
+        "7 Plače: 2012-06 | Nova banka d.d. | SI56020100000090079 | 900-1 | 3252.55 | 5.7.",
+        "8 Plače: 2012-06 | Banka Celje d.d. | SI56060000000090024 | 5555 | 480.00 | 5.7.",
+        "9 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
+        "10 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
+        "11 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
+        "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7."};
     const struct Case {
         bool byBank, supplementsApart, byCreditor;
-        QStringList expected;
+        QStringList expected;   // after the contributions, the tax advance and the quota
     } cases[] = {
         {false, false, false,
-         {"1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-          "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-          "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-          "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-          "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-          "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7.",
-          "7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1130.00 | 5.7.",
+         {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1130.00 | 5.7.",
           "8 Plače: 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 1250.40 | 5.7.",
           "9 Plače: 2012-06 | Horvat Peter | SI56020100000000354 | 2012-06 | 480.00 | 5.7.",
           "10 Plače: 2012-06 | Zupan Ana | SI56020100000000451 | 2012-06 | 872.15 | 5.7.",
@@ -174,13 +192,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "14 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7.",
           "15 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."}},
         {false, false, true,
-         {"1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-          "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-          "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-          "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-          "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-          "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7.",
-          "7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1130.00 | 5.7.",
+         {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1130.00 | 5.7.",
           "8 Plače: 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 1250.40 | 5.7.",
           "9 Plače: 2012-06 | Horvat Peter | SI56020100000000354 | 2012-06 | 480.00 | 5.7.",
           "10 Plače: 2012-06 | Zupan Ana | SI56020100000000451 | 2012-06 | 872.15 | 5.7.",
@@ -189,13 +201,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
           "14 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7."}},
         {false, true, false,
-         {"1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-          "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-          "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-          "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-          "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-          "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7.",
-          "7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1006.00 | 5.7.",
+         {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1006.00 | 5.7.",
           "8 Dodatki plače za 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 124.00 | 5.7.",
           "9 Plače: 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 1151.60 | 5.7.",
           "10 Dodatki plače za 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 98.80 | 5.7.",
@@ -207,13 +213,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "18 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7.",
           "19 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."}},
         {false, true, true,
-         {"1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-          "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-          "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-          "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-          "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-          "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7.",
-          "7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1006.00 | 5.7.",
+         {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1006.00 | 5.7.",
           "8 Dodatki plače za 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 124.00 | 5.7.",
           "9 Plače: 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 1151.60 | 5.7.",
           "10 Dodatki plače za 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 98.80 | 5.7.",
@@ -223,60 +223,10 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "16 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
           "17 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
           "18 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7."}},
-        {true, false, false,
-         {"1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-          "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-          "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-          "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-          "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-          "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7.",
-          "7 Plače: 2012-06 | Nova banka d.d. | SI56020100000090079 | 900-1 | 3252.55 | 5.7.",
-          "8 Plače: 2012-06 | Banka Celje d.d. | SI56060000000090024 | 5555 | 480.00 | 5.7.",
-          "9 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
-          "10 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
-          "11 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 40.00 | 16.7.",
-          "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7.",
-          "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."}},
-        {true, false, true,
-         {"1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-          "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-          "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-          "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-          "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-          "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7.",
-          "7 Plače: 2012-06 | Nova banka d.d. | SI56020100000090079 | 900-1 | 3252.55 | 5.7.",
-          "8 Plače: 2012-06 | Banka Celje d.d. | SI56060000000090024 | 5555 | 480.00 | 5.7.",
-          "9 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
-          "10 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
-          "11 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
-          "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7."}},
-        {true, true, false,
-         {"1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-          "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-          "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-          "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-          "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-          "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7.",
-          "7 Plače: 2012-06 | Nova banka d.d. | SI56020100000090079 | 900-1 | 3252.55 | 5.7.",
-          "8 Plače: 2012-06 | Banka Celje d.d. | SI56060000000090024 | 5555 | 480.00 | 5.7.",
-          "9 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
-          "10 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
-          "11 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 40.00 | 16.7.",
-          "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7.",
-          "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."}},
-        {true, true, true,
-         {"1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-          "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-          "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-          "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-          "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-          "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7.",
-          "7 Plače: 2012-06 | Nova banka d.d. | SI56020100000090079 | 900-1 | 3252.55 | 5.7.",
-          "8 Plače: 2012-06 | Banka Celje d.d. | SI56060000000090024 | 5555 | 480.00 | 5.7.",
-          "9 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
-          "10 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
-          "11 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
-          "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7."}},
+        {true, false, false, byBankLoansByItem},
+        {true, false, true, byBankLoansByCreditor},
+        {true, true, false, byBankLoansByItem},
+        {true, true, true, byBankLoansByCreditor},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "bank " << c.byBank << ", supplements " << c.supplementsApart
@@ -284,7 +234,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
         forgetOrders();
         const MonthOrderResult r = prepare(MonthOrderSettings{c.byBank, c.supplementsApart, c.byCreditor});
         ASSERT_EQ(r.outcome, MonthOrderResult::Done);
-        EXPECT_EQ(orders(), c.expected);
+        EXPECT_EQ(orders(), contributions + c.expected);
         EXPECT_TRUE(r.totals.refused.isEmpty());
 
         // Each kind's orders add up to what the slip tables hold, whatever the settings.

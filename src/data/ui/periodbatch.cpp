@@ -27,6 +27,14 @@ Period PeriodBatchWindow::showWorkingPeriod()
     return p;
 }
 
+Period PeriodBatchWindow::showWorkingPeriod(qint32 &year, qint32 &month)
+{
+    const Period p = showWorkingPeriod();
+    year = p.year;
+    month = p.month;
+    return p;
+}
+
 std::optional<Period> PeriodBatchWindow::typedPeriod() const
 {
     bool okYear = false, okMonth = false;
@@ -44,6 +52,16 @@ std::optional<Period> PeriodBatchWindow::askedPeriod()
     mz::message(this, QStringLiteral(" Opozorilo!"), invalidPeriodText(), mz::MessageIcon::Warning);
     year_->setFocus(Qt::OtherFocusReason);
     return std::nullopt;
+}
+
+std::optional<Period> PeriodBatchWindow::askedPeriod(qint32 &year, qint32 &month)
+{
+    const std::optional<Period> p = askedPeriod();
+    if (p) {
+        year = p->year;
+        month = p->month;
+    }
+    return p;
 }
 
 } // namespace data::ui

@@ -27,11 +27,15 @@ protected:
     void addPeriodFields(int monthDigits);
     // The working period (GLO:LETO, GLO:MESEC), shown in the fields.
     Period showWorkingPeriod();
+    // The same, kept also in the window's own year and month (its LOC:LETO, LOC:MESEC).
+    Period showWorkingPeriod(qint32 &year, qint32 &month);
     // The period as typed; nothing when a field is not a whole number.
     std::optional<Period> typedPeriod() const;
     // The period typed when it is valid; otherwise the warning, the cursor in the year
     // and nothing.
     std::optional<Period> askedPeriod();
+    // The same, a valid period kept also in the window's own year and month.
+    std::optional<Period> askedPeriod(qint32 &year, qint32 &month);
 
 private:
     QLineEdit *year_ = nullptr;

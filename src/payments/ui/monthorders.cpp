@@ -46,9 +46,7 @@ QDateEdit *W_Priprava_Virman::addDateField(const QString &label, const QString &
 bool W_Priprava_Virman::init()
 {
     LOC = Local();
-    const data::Period working = showWorkingPeriod();
-    LOC.LETO = working.year;
-    LOC.MESEC = working.month;
+    showWorkingPeriod(LOC.LETO, LOC.MESEC);
     LOC.DATUM1 = LOC.DATUM2 = QDate::currentDate();
     netPayDate_->setDate(LOC.DATUM1);
     contributionsDate_->setDate(LOC.DATUM2);
@@ -57,12 +55,10 @@ bool W_Priprava_Virman::init()
 
 bool W_Priprava_Virman::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod();
+    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
     if (!asked)
         return false;
     const data::Period period = *asked;
-    LOC.LETO = period.year;
-    LOC.MESEC = period.month;
     LOC.DATUM1 = netPayDate_->date();
     LOC.DATUM2 = contributionsDate_->date();
 

@@ -99,9 +99,7 @@ QString W_Nova_Placa::shownHeaderValue(const QString &field) const
 bool W_Nova_Placa::init()
 {
     LOC.STEVEC = 0;
-    const data::Period working = showWorkingPeriod();
-    LOC.LETO = working.year;
-    LOC.MESEC = working.month;
+    showWorkingPeriod(LOC.LETO, LOC.MESEC);
     showHeader();
     return true;
 }
@@ -134,11 +132,8 @@ void W_Nova_Placa::showHeader()
 
 bool W_Nova_Placa::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod();
-    if (!asked)
+    if (!askedPeriod(LOC.LETO, LOC.MESEC))
         return false;
-    LOC.LETO = asked->year;
-    LOC.MESEC = asked->month;
     // Entered hours and amounts are replaced only when the clerk says so; "No" leaves
     // everything as it was, the window open for another month.
     bool replace = false;

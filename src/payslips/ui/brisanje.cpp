@@ -33,9 +33,7 @@ bool W_Brisanje_Vudar::init()
     takeRequest();
     if (!checkAdministrator(this))
         return false;
-    const data::Period working = showWorkingPeriod();
-    LOC.LETO = working.year;
-    LOC.MESEC = working.month;
+    showWorkingPeriod(LOC.LETO, LOC.MESEC);
     LOC.STEVEC = 0;
     progressBar()->setValue(0);
     return true;
@@ -43,12 +41,10 @@ bool W_Brisanje_Vudar::init()
 
 bool W_Brisanje_Vudar::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod();
+    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
     if (!asked)
         return false;
     const data::Period period = *asked;
-    LOC.LETO = period.year;
-    LOC.MESEC = period.month;
     LOC.STEVEC = 0;
     progressBar()->setValue(0);
 

@@ -55,9 +55,7 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
 bool W_Izdelava_Vudar::init()
 {
     LOC = Local();
-    const data::Period working = showWorkingPeriod();
-    LOC.LETO = working.year;
-    LOC.MESEC = working.month;
+    showWorkingPeriod(LOC.LETO, LOC.MESEC);
     LOC.DATUMIZPLACILA = QDate::currentDate();
     date_->setDate(LOC.DATUMIZPLACILA);
     period_->clear();
@@ -67,12 +65,10 @@ bool W_Izdelava_Vudar::init()
 
 bool W_Izdelava_Vudar::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod();
+    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
     if (!asked)
         return false;
     const data::Period period = *asked;
-    LOC.LETO = period.year;
-    LOC.MESEC = period.month;
     LOC.DATUMIZPLACILA = date_->date();
     LOC.OBDOBJE = period_->text();
     LOC.TESTNIOBRACUN = testRun_->isChecked() ? 1 : 0;

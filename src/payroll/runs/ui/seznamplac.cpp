@@ -198,9 +198,7 @@ bool F_SeznamPlac::init()
             finish(mz::RequestCancelled);
             return false;
         }
-        takeRequest();
-        deleteHeader();
-        return false;
+        return mz::Form::init();   // asks, then deleteRow()
     }
     if (!mz::Form::init())
         return false;
@@ -208,22 +206,7 @@ bool F_SeznamPlac::init()
     return true;
 }
 
-// A management return's contracts are released with it, so they can be reported again.
-void F_SeznamPlac::deleteHeader()
-{
-    if (!mz::ask(this, QStringLiteral(" Potrditev"), deleteQuestion())) {
-        finish(mz::RequestCancelled);
-        return;
-    }
-    try {
-        data::deleteRunHeader(ctx().store(), header(ctx()));
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        finish(mz::RequestCancelled);
-        return;
-    }
-    finish(mz::RequestCompleted);
-}
+void F_SeznamPlac::deleteRow() { data::deleteRunHeader(ctx().store(), header(ctx())); }
 
 void F_SeznamPlac::primeRecord() { primeListHeader(ctx().store(), header(ctx()), GLO::LETO.get(), GLO::MESEC.get()); }
 

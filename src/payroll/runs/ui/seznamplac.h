@@ -36,10 +36,11 @@ protected:
     void fieldAccepted(mz::FormField &f) override;
     void recalculate() override;
     bool beforeSave() override;
+    // A management return goes with its contracts released, so they can be reported again.
+    void deleteRow() override;
 
 private:
     void showHolidayAllowanceGroup();
-    void deleteHeader();
 
     QGroupBox *regres_ = nullptr;
     std::unique_ptr<PLACA> stored_;   // the stored row a change started from

@@ -197,11 +197,6 @@ F_REK1::F_REK1(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK1"), ctx, ctx.b
 
 bool F_REK1::init()
 {
-    if (ctx().GlobalRequest == mz::DeleteRecord) {
-        takeRequest();
-        deleteWithContracts();
-        return false;
-    }
     stored_.reset();
     if (ctx().GlobalRequest == mz::ChangeRecord)
         stored_ = std::make_unique<PLACA>(ctx().buf<PLACA>());
@@ -211,21 +206,7 @@ bool F_REK1::init()
     return true;
 }
 
-void F_REK1::deleteWithContracts()
-{
-    if (!mz::ask(this, QStringLiteral(" Potrditev"), deleteQuestion())) {
-        finish(mz::RequestCancelled);
-        return;
-    }
-    try {
-        deleteReturn(ctx().store(), ctx().buf<PLACA>());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        finish(mz::RequestCancelled);
-        return;
-    }
-    finish(mz::RequestCompleted);
-}
+void F_REK1::deleteRow() { deleteReturn(ctx().store(), ctx().buf<PLACA>()); }
 
 void F_REK1::primeRecord() { primeManagementReturn(ctx().store(), ctx().buf<PLACA>(), GLO::LETO.get()); }
 

@@ -53,10 +53,11 @@ protected:
     void fieldAccepted(mz::FormField &f) override;
     void recalculate() override;
     bool beforeSave() override;
+    // The return goes with its contracts released.
+    void deleteRow() override;
 
 private:
     void showHolidayAllowanceGroup();
-    void deleteWithContracts();
 
     QGroupBox *regres_ = nullptr;
     std::unique_ptr<PLACA> stored_;   // the stored row a change started from
