@@ -44,8 +44,7 @@ std::pair<qint32, qint32> rek2Period(const QString &line011)
     return {year, month};
 }
 
-Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &in,
-                                  const std::function<void(qint64 done, qint64 total)> &progress)
+Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &in, mz::JobControl &job)
 {
     Rek2OrderResult result;
     mz::Store &store = ctx.store();
@@ -85,11 +84,7 @@ Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &in,
     const QList<Levy> levies = leviesOf(rek);
     const qint64 total = levies.size() + records.size();
     qint64 done = 0;
-    const auto step = [&] {
-        ++done;
-        if (progress)
-            progress(done, total);
-    };
+    const auto step = [&] { job.progress(++done, total); };
     for (const Levy &l : levies) {
         if (l.amount > mz::Decimal(0))
             writer.write(l.kind, l.amount);
@@ -110,6 +105,12 @@ Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &in,
     }
     result.totals = writer.totals();
     return result;
+}
+
+Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &in)
+{
+    mz::JobControl quiet;
+    return prepareRek2Orders(ctx, in, quiet);
 }
 
 QString rek2OrdersCaption() { return QStringLiteral("REK2 Priprava virmanov"); }

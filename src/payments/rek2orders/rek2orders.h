@@ -11,8 +11,7 @@
 // 0 is passed over; a record paying less than 0 uses a number and stores nothing.
 
 #include "payments/orders.h"
-
-#include <functional>
+#include "platform/core/job.h"
 
 namespace payments::rek2orders {
 
@@ -44,11 +43,12 @@ OrderSource rek2Source(qint32 number);
 // ("06.2012"); 0 and 0 when it holds no period.
 std::pair<qint32, qint32> rek2Period(const QString &line011);
 
-// The whole run. `progress` is told the orders done of the orders to do (at most four
-// taxes and contributions and one per record) and may throw to stop the run (the
-// caller rolls back). Throws PayerAccountError and mz::StoreError.
-Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &input,
-                                  const std::function<void(qint64 done, qint64 total)> &progress = {});
+// The whole run. `job` is told the orders done of the orders to do (at most four
+// taxes and contributions and one per record) and stops the run when cancelled (the
+// caller rolls back). Throws PayerAccountError, mz::StoreError, std::logic_error
+// outside a transaction.
+Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &input, mz::JobControl &job);
+Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &input);
 
 // The texts of the run.
 QString rek2OrdersCaption();                                           // "REK2 Priprava virmanov"

@@ -1,10 +1,12 @@
 // The payment orders of a REK-2 built from the test company's other income: the
 // sequence by kind with its amounts, recipients, texts and numbers; records paying
 // nothing or less than nothing, or of another kind; flat-rate earners' tax from its
-// own settings row or refused without one; a return gone or paid meanwhile.
+// own settings row or refused without one; a return gone or paid meanwhile; a run
+// counting every order as a job, and one cancelled midway writing nothing.
 
 #include "fixtures/company_folder.h"
 #include "payments/rek2orders/rek2orders.h"
+#include "platform/store/jobrun.h"
 #include "taxreturns/rek2/build.h"
 
 #include <QSqlQuery>
@@ -208,6 +210,42 @@ TEST_F(Rek2OrdersRun, AReturnGoneOrPaidMeanwhileWritesNothing)
     again.earlierOrders = earlier.count;
     EXPECT_EQ(prepare(*ctx, again).totals.stored, 3);
     EXPECT_EQ(orders(*store).last().STEVILKA, 6);
+}
+
+TEST_F(Rek2OrdersRun, AsAJobItCountsEveryOrderAndACancelWritesNothing)
+{
+    const qint32 number = buildReturn(*store, 3);   // contract work: four levies, then its records
+    const qint64 records = store->count(DRUGIPREJEMKI::table(),
+                                        mz::Where().eq("ID_REK2", number).eq("TIPPREJEMEK", 3).ne("NETO", 0));
+    ASSERT_GT(records, 0);
+    // Asks for a cancel once the run has reported `cancelAt` orders (0: never).
+    struct Control : mz::JobControl {
+        qint64 cancelAt = 0, lastTotal = -1;
+        void shown(qint64 done, qint64 total, const QString &) override
+        {
+            lastTotal = total;
+            if (done == cancelAt)
+                requestCancel();
+        }
+    };
+    const auto job = [number](mz::Store &s, mz::JobControl &c) {
+        mz::Context ctx(s);
+        return prepareRek2Orders(ctx, input(number), c);
+    };
+
+    const QByteArray before = fixtures::contentDigest(*store);
+    Control cancelled;
+    cancelled.cancelAt = 2;
+    EXPECT_EQ(mz::runJob(*store, job, cancelled).outcome, mz::JobResult::Cancelled);
+    EXPECT_EQ(cancelled.done(), 2);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+
+    Control whole;
+    const mz::JobResult r = mz::runJob(*store, job, whole);
+    ASSERT_EQ(r.outcome, mz::JobResult::Done);
+    EXPECT_EQ(whole.lastTotal, 4 + records);
+    EXPECT_EQ(whole.done(), 4 + records);
+    EXPECT_EQ(r.valueAs<Rek2OrderResult>()->totals.stored, qint64(orders(*store).size()));
 }
 
 TEST(Rek2OrdersPeriod, LineElevenGivesTheLeviesPeriod)

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace mz;
@@ -88,7 +89,9 @@ private slots:
         QPointer<W_REK2_Priprava_Virman> w = openByName(ctx, number);
         QVERIFY(w);
         w->dateEdit()->setDate(QDate(2012, 7, 20));
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
         QTest::keyClick(w->dateEdit(), Qt::Key_F2);
+        QTRY_COMPARE(done.count(), 1);
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages()[0].text,
                  QString::fromUtf8("Priprava virmanov je končana!|Pripravljenih nalogov: 3, skupaj 1.333,33 EUR."));

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace mz;
@@ -123,7 +124,9 @@ private slots:
         QVERIFY(w->open());
         w->monthEdit()->setText("7");
         w->dateEdit()->setDate(QDate(2012, 8, 3));
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
         QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(done.count(), 1);
         QCOMPARE(messages.messages().size(), 2);
         QCOMPARE(messages.messages()[1].text, QString::fromUtf8("Izdelava REK 2 je končana! "));
         QVERIFY(w->hasEnded());
@@ -152,7 +155,9 @@ private slots:
         MessageRecorder messages(answer(YesButton));
         QPointer<W_Izdelava_REK2> w = new W_Izdelava_REK2(ctx, 4);
         QVERIFY(w->open());
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
         QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(done.count(), 1);
         QCOMPARE(messages.messages().size(), 2);
         QVERIFY(messages.messages()[0].text.contains(QString::fromUtf8("     0 izplačil.")));
         QCOMPARE(messages.messages()[1].text,

@@ -2,20 +2,18 @@
 // W_REK2_Priprava_Virman ("REK2 Priprava virmanov"): the payment orders of the REK-2
 // return in the caller's REK2 buffer (the return highlighted in T_REK2, which leaves
 // it there before calling the window by name). OK asks first when the return's orders
-// were prepared before (No preselected), appends them in one transaction, says how
+// were prepared before (No preselected), appends them as one batch job, says how
 // many and how much after the commit and closes the window.
 
-#include "platform/ui/window.h"
+#include "platform/ui/batch.h"
 
 #include <QDate>
 
 class QDateEdit;
-class QProgressBar;
-class QPushButton;
 
 namespace payments::rek2orders::ui {
 
-class W_REK2_Priprava_Virman : public mz::Window {
+class W_REK2_Priprava_Virman : public mz::BatchWindow {
     Q_OBJECT
 public:
     W_REK2_Priprava_Virman(mz::Context &ctx, qint32 number, QWidget *parent = nullptr);
@@ -28,24 +26,16 @@ public:
     qint32 number() const { return number_; }
 
     QDateEdit *dateEdit() const { return date_; }
-    QProgressBar *progressBar() const { return bar_; }
-    QPushButton *okButton() const { return ok_; }
-    QPushButton *cancelButton() const { return cancel_; }
-
-public slots:
-    void prepare();
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+    bool beforeRun() override;
+    void afterRun(const mz::JobResult &result) override;
 
 private:
     Local LOC;
     qint32 number_;
     QDateEdit *date_;
-    QProgressBar *bar_;
-    QPushButton *ok_;
-    QPushButton *cancel_;
 };
 
 // Registers W_REK2_Priprava_Virman by name.

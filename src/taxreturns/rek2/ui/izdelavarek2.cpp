@@ -1,35 +1,21 @@
 #include "taxreturns/rek2/ui/izdelavarek2.h"
 
 #include "data/globals/glo.h"
+#include "platform/store/store.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "taxreturns/rek2/build.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QIntValidator>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace taxreturns::rek2::ui {
 
 namespace {
-
-QLineEdit *numberEdit(const QString &name, const QString &tip, int digits, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setToolTip(tip);
-    e->setMaxLength(digits);
-    e->setValidator(new QIntValidator(0, digits == 4 ? 9999 : 99, e));
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString(digits + 3, u'0')));
-    return e;
-}
 
 // The rates of the settings file's "Prejemki" as they stand now.
 Rek2Rates ratesInForce()
@@ -50,40 +36,36 @@ Rek2Rates ratesInForce()
     return r;
 }
 
+// What the build hands back: the return built (number 0: no record was left), or why
+// none could be (nothing was written).
+struct Built {
+    Rek2BuildResult built;
+    QString refusal;
+};
+
 } // namespace
 
 W_Izdelava_REK2::W_Izdelava_REK2(mz::Context &ctx, quint8 kind, QWidget *parent)
-    : mz::Window(QStringLiteral("W_Izdelava_REK2"), ctx, parent)
+    : data::ui::PeriodBatchWindow(QStringLiteral("W_Izdelava_REK2"), ctx, parent)
 {
     LOC.REK2_TIP = kind;
     setWindowTitle(QStringLiteral("Izdelava REK 2"));
-    setEnterMovesToNextField(true);
-    auto *form = new QFormLayout;
-    year_ = numberEdit(QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4, this);
-    form->addRow(QStringLiteral("&Leto:"), year_);
-    kind_ = new QLabel(QString::number(kind), this);
+    okButton()->setText(QStringLiteral("F2 &OK"));
+    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
+    // The build is over in a moment: no progress to show.
+    progressBar()->hide();
+    progressLabel()->hide();
+
+    addPeriodFields(2);
+    kind_ = new QLabel(QString::number(kind), fieldsArea());
     kind_->setObjectName(QStringLiteral("REK2_TIP"));
-    form->addRow(QStringLiteral("Tip dokumenta:"), kind_);
-    month_ = numberEdit(QStringLiteral("MESEC"), QStringLiteral("Mesec obračuna"), 2, this);
-    form->addRow(QStringLiteral("&Mesec:"), month_);
-    date_ = new QDateEdit(this);
+    fieldsLayout()->insertRow(1, QStringLiteral("Tip dokumenta:"), kind_);
+    date_ = new QDateEdit(fieldsArea());
     date_->setObjectName(QStringLiteral("DATUMIZPLACILA"));
     date_->setToolTip(QStringLiteral("Datum izplačila plače"));
     date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     date_->setCalendarPopup(true);
-    form->addRow(QStringLiteral("&Datum izplačila:"), date_);
-
-    ok_ = new QPushButton(QStringLiteral("F2 &OK"), this);
-    cancel_ = new QPushButton(QStringLiteral("F10 &Prekini"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, &W_Izdelava_REK2::accept);
-    connect(cancel_, &QPushButton::clicked, this, [this] { finish(mz::RequestCancelled); });
+    fieldsLayout()->addRow(QStringLiteral("&Datum izplačila:"), date_);
 }
 
 bool W_Izdelava_REK2::init()
@@ -91,81 +73,94 @@ bool W_Izdelava_REK2::init()
     // A kind no REK-2 reports: the window ends at once, asking nothing.
     if (!isIncomeKind(LOC.REK2_TIP))
         return false;
-    LOC.LETO = GLO::LETO.get();
-    LOC.MESEC = GLO::MESEC.get();
+    const data::Period working = showWorkingPeriod();
+    LOC.LETO = working.year;
+    LOC.MESEC = working.month;
     LOC.DATUMIZPLACILA = QDate::currentDate();
-    year_->setText(QString::number(LOC.LETO));
-    month_->setText(QString::number(LOC.MESEC));
     date_->setDate(LOC.DATUMIZPLACILA);
     return true;
 }
 
 bool W_Izdelava_REK2::takeFields()
 {
-    LOC.LETO = year_->text().toInt();
-    LOC.MESEC = month_->text().toInt();
+    // A return's month is a calendar month (line 011), stricter than a pay run's.
+    const data::Period typed = typedPeriod().value_or(data::Period{});
+    LOC.LETO = typed.year;
+    LOC.MESEC = typed.month;
     LOC.DATUMIZPLACILA = date_->date();
     if (!isReturnPeriod(LOC.LETO, LOC.MESEC)) {
         mz::message(this, QStringLiteral(" Opozorilo!"), invalidReturnPeriodText(), mz::MessageIcon::Warning);
-        (LOC.LETO < 1 ? year_ : month_)->setFocus(Qt::OtherFocusReason);
+        (LOC.LETO < 1 ? yearEdit() : monthEdit())->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
 }
 
-void W_Izdelava_REK2::accept()
+bool W_Izdelava_REK2::beforeRun()
 {
     if (!takeFields())
-        return;
-    mz::Store &store = ctx().store();
+        return false;
     const QString caption = buildCaption();
+    UnreportedCount found;
     try {
-        const UnreportedCount found = countUnreported(store, LOC.REK2_TIP);
-        const bool yes = mz::message(this, caption, questionText(LOC.REK2_TIP, found, LOC.LETO, LOC.MESEC),
-                                     mz::MessageIcon::Question, mz::YesButton | mz::NoAnswerButton,
-                                     mz::NoAnswerButton, true)
-                         == mz::YesButton;
-        if (!yes) {
-            mz::message(this, caption, declinedText());
-            finish(mz::RequestCancelled);
-            return;
-        }
-        // The build reads the records afresh: another user may have reported them meanwhile.
-        const Rek2BuildResult built =
-            found.total == 0 ? Rek2BuildResult{}
-                             : buildRek2(store, Rek2BuildInput{LOC.REK2_TIP, LOC.LETO, LOC.MESEC, LOC.DATUMIZPLACILA,
-                                                               ratesInForce(), GLO::SIFRAPODJETJE.get()});
-        if (built.number == 0) {
-            mz::message(this, caption, nothingFoundText(LOC.REK2_TIP));
-            finish(mz::RequestCancelled);
-            return;
-        }
-    } catch (const Rek2BuildError &e) {
-        mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
-        finish(mz::RequestCancelled);
-        return;
+        found = countUnreported(ctx().store(), LOC.REK2_TIP);
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         finish(mz::RequestCancelled);
-        return;
+        return false;
     }
-    mz::message(this, caption, doneText());
-    finish(mz::RequestCompleted);
+    const bool yes = mz::message(this, caption, questionText(LOC.REK2_TIP, found, LOC.LETO, LOC.MESEC),
+                                 mz::MessageIcon::Question, mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton,
+                                 true)
+                     == mz::YesButton;
+    if (!yes) {
+        mz::message(this, caption, declinedText());
+        finish(mz::RequestCancelled);
+        return false;
+    }
+    // The build reads the records afresh: another user may have reported them meanwhile.
+    const bool anyFound = found.total > 0;
+    const Rek2BuildInput in{LOC.REK2_TIP, LOC.LETO, LOC.MESEC, LOC.DATUMIZPLACILA, ratesInForce(),
+                            GLO::SIFRAPODJETJE.get()};
+    setJob([anyFound, in](mz::Store &store, mz::JobControl &) {
+        Built b;
+        if (!anyFound)
+            return b;
+        try {
+            b.built = buildRek2(store, in);
+        } catch (const Rek2BuildError &e) {
+            b.refusal = QString::fromUtf8(e.what());
+        }
+        return b;
+    });
+    return true;
 }
 
-bool W_Izdelava_REK2::keyCommand(QWidget *w, QKeyEvent *e)
+void W_Izdelava_REK2::afterRun(const mz::JobResult &result)
 {
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (e->key() == Qt::Key_F2) {
-            ok_->click();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            cancel_->click();
-            return true;
-        }
+    if (result.outcome == mz::JobResult::Cancelled) {
+        mz::BatchWindow::afterRun(result);   // nothing was written
+        return;
     }
-    return mz::Window::keyCommand(w, e);
+    if (result.outcome == mz::JobResult::Failed) {
+        mz::errors::reportStoreError(this, threadKey(), mz::StoreError(result.error.toStdString()));
+        finish(mz::RequestCancelled);
+        return;
+    }
+    const QString caption = buildCaption();
+    const Built &b = *result.valueAs<Built>();
+    if (!b.refusal.isEmpty()) {
+        mz::message(this, QStringLiteral(" Napaka!"), b.refusal, mz::MessageIcon::Error);
+        finish(mz::RequestCancelled);
+        return;
+    }
+    if (b.built.number == 0) {
+        mz::message(this, caption, nothingFoundText(LOC.REK2_TIP));
+        finish(mz::RequestCancelled);
+        return;
+    }
+    mz::message(this, caption, rek2::doneText());   // not the batch window's own
+    finish(mz::RequestCompleted);
 }
 
 } // namespace taxreturns::rek2::ui

@@ -2,23 +2,21 @@
 // W_Izdelava_REK2 ("Izdelava REK 2"): the window the other-income lists open with their
 // income kind to build a REK-2 from every record of that kind not yet reported. Kinds
 // other than 1, 2, 3, 4 and 6 end the window at once. OK counts the records, asks (No
-// preselected) and builds in one transaction; the window then closes.
+// preselected) and builds as one batch job; the window then closes.
 //
 // Called by name, the kind is the caller's: the TIPPREJEMEK of its DRUGIPREJEMKI
 // buffer, which every other-income list holds at its own kind.
 
-#include "platform/ui/window.h"
+#include "data/ui/periodbatch.h"
 
 #include <QDate>
 
 class QDateEdit;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace taxreturns::rek2::ui {
 
-class W_Izdelava_REK2 : public mz::Window {
+class W_Izdelava_REK2 : public data::ui::PeriodBatchWindow {
     Q_OBJECT
 public:
     W_Izdelava_REK2(mz::Context &ctx, quint8 kind, QWidget *parent = nullptr);
@@ -31,30 +29,20 @@ public:
     };
     const Local &local() const { return LOC; }
 
-    QLineEdit *yearEdit() const { return year_; }
     QLabel *kindLabel() const { return kind_; }
-    QLineEdit *monthEdit() const { return month_; }
     QDateEdit *dateEdit() const { return date_; }
-    QPushButton *okButton() const { return ok_; }
-    QPushButton *cancelButton() const { return cancel_; }
-
-public slots:
-    void accept();
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+    bool beforeRun() override;
+    void afterRun(const mz::JobResult &result) override;
 
 private:
     bool takeFields();
 
     Local LOC;
-    QLineEdit *year_;
     QLabel *kind_;
-    QLineEdit *month_;
     QDateEdit *date_;
-    QPushButton *ok_;
-    QPushButton *cancel_;
 };
 
 } // namespace taxreturns::rek2::ui
