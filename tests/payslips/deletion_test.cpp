@@ -4,7 +4,7 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/recorded_job.h"
 #include "payslips/deletion.h"
-#include "runs_fixture.h"
+#include "payroll/runs/runs_fixture.h"
 
 #include <QSqlQuery>
 
