@@ -27,6 +27,12 @@ constexpr U128 pow10u(int n)
 
 constexpr U128 kScale = pow10u(Decimal::kPlaces);
 
+// 10^n for n in 0..18, the units of 18 down to 0 places.
+constexpr uint64_t kPow10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                               100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+                               10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                               100000000000000000ull, 1000000000000000000ull};
+
 U128 magnitude(Raw v) { return v < 0 ? U128(0) - U128(v) : U128(v); }
 
 [[noreturn]] void overflow(const char *what)
@@ -125,10 +131,45 @@ U128 unitOfPlaces(int places)
     return pow10u(Decimal::kPlaces - places);
 }
 
+// mag / d with its remainder, for a divisor below 2^64: the processor's 128-by-64-bit
+// division where there is one (a quotient is mostly far below 2^64), which spares the
+// library's general 128-bit division on every amount stored and read.
+U128 divSmallMagnitude(U128 mag, uint64_t d, uint64_t *rem)
+{
+#if defined(__x86_64__)
+    const uint64_t hi = uint64_t(mag >> 64), lo = uint64_t(mag);
+    const uint64_t qhi = hi / d;
+    uint64_t r = hi % d, qlo;
+    // r < d, so the quotient of r * 2^64 + lo by d fits 64 bits.
+    asm("divq %4" : "=a"(qlo), "=d"(r) : "a"(lo), "d"(r), "rm"(d));
+    *rem = r;
+    return (U128(qhi) << 64) | qlo;
+#else
+    *rem = uint64_t(mag % d);
+    return mag / d;
+#endif
+}
+
+// |v| / step rounded half away from zero, for a step below 2^64.
+U128 roundedQuotient(Raw v, uint64_t step)
+{
+    uint64_t r;
+    U128 q = divSmallMagnitude(magnitude(v), step, &r);
+    if (r != 0 && r >= step - r)
+        ++q;
+    return q;
+}
+
 // Rounds v to a multiple of step (> 0), half away from zero.
 Raw roundToStep(Raw v, U128 step)
 {
     bool neg = v < 0;
+    if (step <= U128(std::numeric_limits<uint64_t>::max())) {
+        U128 p;
+        if (!__builtin_mul_overflow(roundedQuotient(v, uint64_t(step)), step, &p))
+            return signedFrom(p, neg, "round");
+        overflow("round");
+    }
     U128 mag = magnitude(v);
     U128 q = mag / step, r = mag % step;
     if (r != 0 && r >= step - r) ++q;
@@ -250,6 +291,9 @@ bool ungroup(QStringView s, QString *digits)
 
 Decimal Decimal::fromUnits(int64_t units, int places)
 {
+    // Up to 18 places the unit is at most 10^18 and |units| at most 2^63: the product fits.
+    if (places >= 0 && places <= kPlaces)
+        return fromRaw(Raw(units) * Raw(kPow10[kPlaces - places]));
     U128 unit = unitOfPlaces(places);
     bool neg = units < 0;
     U128 mag = neg ? U128(0) - U128(Raw(units)) : U128(units);
@@ -258,6 +302,12 @@ Decimal Decimal::fromUnits(int64_t units, int places)
 
 int64_t Decimal::toUnits(int places) const
 {
+    if (places >= 0 && places <= kPlaces) {
+        const U128 q = roundedQuotient(raw_, kPow10[kPlaces - places]);
+        if (q > U128(std::numeric_limits<int64_t>::max()) + (raw_ < 0 ? 1 : 0))
+            overflow("toUnits");
+        return raw_ < 0 ? int64_t(U128(0) - q) : int64_t(q);
+    }
     U128 unit = unitOfPlaces(places);
     Raw r = roundToStep(raw_, unit) / Raw(unit);
     if (r > std::numeric_limits<int64_t>::max() || r < std::numeric_limits<int64_t>::min())
@@ -384,6 +434,7 @@ Decimal Decimal::round(const Decimal &step) const
 Decimal Decimal::roundPlaces(int places) const
 {
     if (places >= kPlaces) return *this;
+    if (places >= 0) return fromRaw(roundToStep(raw_, kPow10[kPlaces - places]));
     return fromRaw(roundToStep(raw_, unitOfPlaces(places)));
 }
 

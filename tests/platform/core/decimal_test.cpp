@@ -2,6 +2,7 @@
 
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace mz {
 // readable values in failure messages
@@ -53,6 +54,10 @@ TEST(DecimalRound, PlacesRoundAndTruncate)
         {"149.99", -2, "100", "100"},     {"150", -2, "200", "100"},
         {"-150", -2, "-200", "-100"},
         {"0.123456789012345678", 18, "0.123456789012345678", "0.123456789012345678"},
+        // magnitudes whose raw value is far above 64 bits, halves on either side
+        {"98765432109876543.125", 2, "98765432109876543.13", "98765432109876543.12"},
+        {"-98765432109876543.125", 2, "-98765432109876543.13", "-98765432109876543.12"},
+        {"98765432109876543.124999999999999999", 2, "98765432109876543.12", "98765432109876543.12"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(D(c.value).roundPlaces(c.places), D(c.rounded)) << c.value << " @" << c.places;
@@ -180,6 +185,14 @@ TEST(DecimalUnits, StoredUnitsRoundTrip)
     EXPECT_EQ(D("12.5").toUnits(0), 13);
     EXPECT_EQ(D("0.000000000000000001").toUnits(18), 1);
     EXPECT_THROW(D("100000000000000000").toUnits(2), DecimalOverflow);
+    // the ends of the stored range come back unchanged; one unit beyond them is refused
+    const qint64 top = std::numeric_limits<qint64>::max(), bottom = std::numeric_limits<qint64>::min();
+    EXPECT_EQ(Decimal::fromUnits(top, 2).toUnits(2), top);
+    EXPECT_EQ(Decimal::fromUnits(bottom, 2).toUnits(2), bottom);
+    EXPECT_EQ(Decimal::fromUnits(bottom, 0).toUnits(0), bottom);
+    EXPECT_THROW((Decimal::fromUnits(top, 2) + D("0.01")).toUnits(2), DecimalOverflow);
+    EXPECT_THROW((Decimal::fromUnits(bottom, 2) - D("0.01")).toUnits(2), DecimalOverflow);
+    EXPECT_EQ((Decimal::fromUnits(bottom, 2) - D("0.004")).toUnits(2), bottom);
     EXPECT_EQ(D("2.9").toInt(), 2);
     EXPECT_EQ(D("-2.9").toInt(), -2);
 }
