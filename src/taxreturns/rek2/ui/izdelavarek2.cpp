@@ -73,9 +73,7 @@ bool W_Izdelava_REK2::init()
     // A kind no REK-2 reports: the window ends at once, asking nothing.
     if (!isIncomeKind(LOC.REK2_TIP))
         return false;
-    const data::Period working = showWorkingPeriod();
-    LOC.LETO = working.year;
-    LOC.MESEC = working.month;
+    showWorkingPeriod(LOC.LETO, LOC.MESEC);
     LOC.DATUMIZPLACILA = QDate::currentDate();
     date_->setDate(LOC.DATUMIZPLACILA);
     return true;
