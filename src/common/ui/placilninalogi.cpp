@@ -55,7 +55,21 @@ bool plainKey(QKeyEvent *e, int key)
 
 void T_PLACILNINALOG::setReportRunner(ReportRunner r) { runner() = r ? std::move(r) : runThroughChain; }
 
-T_PLACILNINALOG::T_PLACILNINALOG(mz::Context &ctx) : mz::Window(QStringLiteral("T_PLACILNINALOG"), ctx)
+T_PLACILNINALOG::T_PLACILNINALOG(mz::Context &ctx)
+    : mz::Window(QStringLiteral("T_PLACILNINALOG"), ctx),
+      marks_(
+          [this](qint64 rowId) -> std::optional<qint32> {
+              NALOGI n;
+              return this->ctx().store().fetchRow(n, rowId) ? std::optional<qint32>(n.STEVILKA) : std::nullopt;
+          },
+          [this] {
+              QList<qint32> numbers;
+              NALOGI n;
+              for (mz::Cursor c = this->ctx().store().read(NALOGI::KSTEVILKA, range()); c.next(n);)
+                  numbers << n.STEVILKA;
+              return numbers;
+          },
+          [this](const mz::StoreError &e) { mz::errors::reportStoreError(this, threadKey(), e); })
 {
     setWindowTitle(QStringLiteral("Plačilni nalogi"));
     auto *layout = new QVBoxLayout(this);
@@ -135,10 +149,9 @@ bool T_PLACILNINALOG::init()
         return false;
     }
     layout()->addWidget(list_);
+    marks_.setList(list_);
     list_->addButton(QStringLiteral("F9 &Natisni"), [this] { printMarked(); });
-    list_->addButton(QStringLiteral("Označi Počisti"), [this] { toggleMark(); });
-    list_->addButton(QStringLiteral("Označi vse"), [this] { markAll(); });
-    list_->addButton(QStringLiteral("Počisti vse"), [this] { clearAll(); });
+    marks_.addButtons();
     connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     connect(from_, &QLineEdit::editingFinished, this, [this] { dateAccepted(from_, from_date_); });
     connect(to_, &QLineEdit::editingFinished, this, [this] { dateAccepted(to_, to_date_); });
@@ -163,63 +176,11 @@ void T_PLACILNINALOG::dateAccepted(QLineEdit *entry, QDate &date)
     QApplication::restoreOverrideCursor();
 }
 
-QPushButton *T_PLACILNINALOG::button(const QString &text) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-void T_PLACILNINALOG::refresh()
-{
-    list_->refresh();
-    list_->view()->setFocus(Qt::OtherFocusReason);
-}
-
-void T_PLACILNINALOG::toggleMark()
-{
-    const int row = list_->currentRow();
-    if (row < 0)
-        return;
-    NALOGI n;
-    try {
-        if (!ctx().store().fetchRow(n, list_->model().rowId(row)))
-            return;
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        return;
-    }
-    if (!marks_.remove(n.STEVILKA))
-        marks_.insert(n.STEVILKA);
-    refresh();
-    if (row + 1 < list_->model().rowCount() || list_->model().canFetchMore())
-        list_->setCurrentRow(row + 1);
-    else
-        list_->setCurrentRow(row);
-}
-
-void T_PLACILNINALOG::markAll()
-{
-    try {
-        NALOGI n;
-        for (mz::Cursor c = ctx().store().read(NALOGI::KSTEVILKA, range()); c.next(n);)
-            marks_.insert(n.STEVILKA);
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-    }
-    refresh();
-}
-
-void T_PLACILNINALOG::clearAll()
-{
-    marks_.clear();
-    refresh();
-}
+QPushButton *T_PLACILNINALOG::button(const QString &text) const { return list_ ? list_->button(text) : nullptr; }
 
 void T_PLACILNINALOG::printMarked()
 {
-    QList<qint32> numbers(marks_.begin(), marks_.end());
+    QList<qint32> numbers(marks_.keys().begin(), marks_.keys().end());
     if (numbers.isEmpty()) {
         const int row = list_->currentRow();
         NALOGI n;
@@ -234,7 +195,7 @@ void T_PLACILNINALOG::printMarked()
     }
     upn::R_PlacilniNalogi report(ctx().store().path(), numbers, upn::readMargins(), upn::paymentOrderPrinter());
     runner()(report, this);
-    refresh();
+    marks_.refresh();
 }
 
 bool T_PLACILNINALOG::keyCommand(QWidget *w, QKeyEvent *e)

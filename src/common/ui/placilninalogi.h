@@ -9,6 +9,7 @@
 // the same time never see or clear each other's marks.
 
 #include "platform/ui/form.h"
+#include "platform/ui/list/rowmarks.h"
 
 #include <QDate>
 #include <QSet>
@@ -36,13 +37,13 @@ public:
     QLineEdit *fromEntry() const { return from_; }
     QLineEdit *toEntry() const { return to_; }
     QPushButton *button(const QString &text) const;
-    const QSet<qint32> &marks() const { return marks_; }
-
-    // "Označi Počisti": the highlighted order's mark turns over; the highlight moves down.
-    void toggleMark();
-    // "Označi vse" (every order in the date range), "Počisti vse".
-    void markAll();
-    void clearAll();
+    // The orders' numbers marked; "Označi vse" marks every order in the date range.
+    const QSet<qint32> &marks() const { return marks_.keys(); }
+    // "Označi Počisti" (the highlighted order's mark turns over; the highlight moves down),
+    // "Označi vse", "Počisti vse".
+    void toggleMark() { marks_.toggleHighlighted(); }
+    void markAll() { marks_.markAll(); }
+    void clearAll() { marks_.clearAll(); }
     // "F9 &Natisni": the marked orders, or the highlighted one when none is marked.
     void printMarked();
 
@@ -57,11 +58,10 @@ protected:
 private:
     void dateAccepted(QLineEdit *entry, QDate &date);
     mz::Where range() const;
-    void refresh();
 
     QDate from_date_;
     QDate to_date_;
-    QSet<qint32> marks_;
+    mz::list::RowMarks marks_;
     QLineEdit *from_ = nullptr;
     QLineEdit *to_ = nullptr;
     mz::list::ListWidget *list_ = nullptr;

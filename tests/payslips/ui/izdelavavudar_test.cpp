@@ -44,22 +44,7 @@ struct Folder {
             {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
              &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &SPPRISPEVKIREK::table(),
              &PLACAREKAPITULACIJA::table(), &PLACAZBIR::table()});
-        Store &s = f.store();
-        PLACA h;
-        h.LETO = kYear;
-        h.MESEC = kMonth;
-        h.TIP = 1;
-        h.STEVILOUR = 168;
-        s.add(h);
-        for (qint32 id = 1; id <= 5; ++id) {
-            OBRACUN r;
-            r.ID = id;
-            r.BOD = 1000;
-            r.K001 = 1000;
-            r.K001_URE = 168;
-            s.add(r);
-        }
-        payroll::recordSheetPeriod(s, kYear, kMonth, payroll::SheetState::Calculated);
+        fixtures::addCalculatedSheet(f.store(), kYear, kMonth);
         return f;
     }
     Store &store() { return company->store(); }

@@ -46,7 +46,24 @@ T_PlacilneListe::ReportRunner &runner()
 
 void T_PlacilneListe::setReportRunner(ReportRunner r) { runner() = r ? std::move(r) : runThroughChain; }
 
-T_PlacilneListe::T_PlacilneListe(mz::Context &ctx) : mz::Window(QStringLiteral("T_PlacilneListe"), ctx)
+T_PlacilneListe::T_PlacilneListe(mz::Context &ctx)
+    : mz::Window(QStringLiteral("T_PlacilneListe"), ctx),
+      marks_(
+          [this](qint64 rowId) -> std::optional<qint32> {
+              // A slip deleted meanwhile is left alone.
+              LISTA lis;
+              return this->ctx().store().fetchRow(lis, rowId) ? std::optional<qint32>(lis.ID) : std::nullopt;
+          },
+          [this] {
+              QList<qint32> workers;
+              LISTA lis;
+              for (mz::Cursor c = this->ctx().store().read(LISTA::KEY_LETOMESEC,
+                                                            mz::Where().eq("LETO", year_).eq("MESEC", month_));
+                   c.next(lis);)
+                  workers << lis.ID;
+              return workers;
+          },
+          [this](const mz::StoreError &e) { mz::errors::reportStoreError(this, threadKey(), e); })
 {
     setWindowTitle(QStringLiteral("Pregled plačilnih list"));
     auto *layout = new QVBoxLayout(this);
@@ -94,80 +111,20 @@ bool T_PlacilneListe::init()
         return false;
     }
     layout()->addWidget(list_);
-    addButtons();
+    marks_.setList(list_);
+    list_->addButton(QStringLiteral("F9 Izpiši Liste"), [this] { printMarked(); });
+    marks_.addButtons();
     connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     return true;
 }
 
-void T_PlacilneListe::addButtons()
-{
-    list_->addButton(QStringLiteral("F9 Izpiši Liste"), [this] { printMarked(); });
-    list_->addButton(QStringLiteral("Označi Počisti"), [this] { toggleMark(); });
-    list_->addButton(QStringLiteral("Označi vse"), [this] { markAll(); });
-    list_->addButton(QStringLiteral("Počisti vse"), [this] { clearAll(); });
-}
-
-QPushButton *T_PlacilneListe::button(const QString &text) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-void T_PlacilneListe::refresh()
-{
-    list_->refresh();
-    list_->view()->setFocus(Qt::OtherFocusReason);
-}
-
-void T_PlacilneListe::toggleMark()
-{
-    const int row = list_->currentRow();
-    if (row < 0)
-        return;
-    LISTA lis;
-    try {
-        // A slip deleted meanwhile is left alone.
-        if (!ctx().store().fetchRow(lis, list_->model().rowId(row)))
-            return;
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        return;
-    }
-    if (!marks_.remove(lis.ID))
-        marks_.insert(lis.ID);
-    refresh();
-    if (row + 1 < list_->model().rowCount() || list_->model().canFetchMore())
-        list_->setCurrentRow(row + 1);
-    else
-        list_->setCurrentRow(row);
-}
-
-void T_PlacilneListe::markAll()
-{
-    try {
-        LISTA lis;
-        for (mz::Cursor c = ctx().store().read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", year_).eq("MESEC", month_));
-             c.next(lis);)
-            marks_.insert(lis.ID);
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-    }
-    refresh();
-}
-
-void T_PlacilneListe::clearAll()
-{
-    marks_.clear();
-    refresh();
-}
+QPushButton *T_PlacilneListe::button(const QString &text) const { return list_ ? list_->button(text) : nullptr; }
 
 void T_PlacilneListe::printMarked()
 {
-    R_PlacilneListe report(ctx().store().path(), year_, month_, marks_);
+    R_PlacilneListe report(ctx().store().path(), year_, month_, marks_.keys());
     runner()(report, this);
-    refresh();
+    marks_.refresh();
 }
 
 bool T_PlacilneListe::keyCommand(QWidget *w, QKeyEvent *e)

@@ -7,6 +7,7 @@
 // two clerks marking slips of the same run do not see or clear each other's marks, and
 // closing the list drops only its own.
 
+#include "platform/ui/list/rowmarks.h"
 #include "platform/ui/window.h"
 
 #include <QSet>
@@ -31,13 +32,13 @@ public:
 
     mz::list::ListWidget *list() const { return list_; }
     QPushButton *button(const QString &text) const;
-    const QSet<qint32> &marks() const { return marks_; }
-
-    // "Označi Počisti": the highlighted slip's mark turns over; the highlight moves down.
-    void toggleMark();
-    // "Označi vse", "Počisti vse": every slip of the run.
-    void markAll();
-    void clearAll();
+    // The workers whose slips are marked; "Označi vse" marks every slip of the run.
+    const QSet<qint32> &marks() const { return marks_.keys(); }
+    // "Označi Počisti" (the highlighted slip's mark turns over; the highlight moves down),
+    // "Označi vse", "Počisti vse".
+    void toggleMark() { marks_.toggleHighlighted(); }
+    void markAll() { marks_.markAll(); }
+    void clearAll() { marks_.clearAll(); }
     // "F9 Izpiši Liste": the marked slips through the report chain; marks stay.
     void printMarked();
 
@@ -50,12 +51,9 @@ protected:
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
-    void addButtons();
-    void refresh();
-
     qint32 year_ = 0;
     quint8 month_ = 0;
-    QSet<qint32> marks_;
+    mz::list::RowMarks marks_;
     mz::list::ListWidget *list_ = nullptr;
 };
 

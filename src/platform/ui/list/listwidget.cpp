@@ -182,6 +182,14 @@ QPushButton *ListWidget::addButton(const QString &text, std::function<void()> ac
     return b;
 }
 
+QPushButton *ListWidget::button(const QString &text) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
 int ListWidget::currentRow() const
 {
     const QModelIndex i = view_->currentIndex();

@@ -42,6 +42,8 @@ public:
     // A list's own button in the button row: after the request buttons and the own
     // buttons added before it, ahead of the space before "Pošlji ..." and the close button.
     QPushButton *addButton(const QString &text, std::function<void()> action);
+    // The button of the row showing `text`; nullptr when there is none.
+    QPushButton *button(const QString &text) const;
 
     int currentRow() const;
     void setCurrentRow(int row);
