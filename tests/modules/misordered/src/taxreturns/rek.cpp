@@ -1,0 +1,5 @@
+#include "taxreturns/rek.h"
+#include "payments/orders.h"
+#include "payslips/run.h"
+#include "reports/hub/hub.h"
+#include "ui/window.h"
