@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "platform/store/database.h"
+#include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 
 #include <QCloseEvent>
@@ -184,6 +185,20 @@ void BatchWindow::afterRun(const JobResult &result)
                 true);
         break;
     }
+}
+
+bool BatchWindow::endedWithoutValue(const JobResult &result)
+{
+    if (result.outcome == JobResult::Cancelled) {
+        BatchWindow::afterRun(result);   // nothing was written
+        return true;
+    }
+    if (result.outcome == JobResult::Failed) {
+        errors::reportStoreError(this, threadKey(), StoreError(result.error.toStdString()));
+        finish(RequestCancelled);
+        return true;
+    }
+    return false;
 }
 
 void BatchWindow::closeEvent(QCloseEvent *event)

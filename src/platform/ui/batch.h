@@ -75,6 +75,10 @@ protected:
     virtual bool beforeRun() { return true; }
     // Shows the final message (beeping first); closes the window after a done job.
     virtual void afterRun(const JobResult &result);
+    // For a window that ends with its one run: a cancelled run gets its message, a failed
+    // one the store's error and the window ends cancelled. True when the run handed back
+    // no value, so the window's afterRun() has nothing more to show.
+    bool endedWithoutValue(const JobResult &result);
 
     void closeEvent(QCloseEvent *event) override;
 

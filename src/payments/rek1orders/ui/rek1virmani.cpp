@@ -85,15 +85,8 @@ bool W_REK1_Priprava_Virman::beforeRun()
 
 void W_REK1_Priprava_Virman::afterRun(const mz::JobResult &result)
 {
-    if (result.outcome == mz::JobResult::Cancelled) {
-        mz::BatchWindow::afterRun(result);   // nothing was written
+    if (endedWithoutValue(result))
         return;
-    }
-    if (result.outcome == mz::JobResult::Failed) {
-        mz::errors::reportStoreError(this, threadKey(), mz::StoreError(result.error.toStdString()));
-        finish(mz::RequestCancelled);
-        return;
-    }
     const Prepared &p = *result.valueAs<Prepared>();
     if (!p.refusal.isEmpty()) {
         mz::message(this, QStringLiteral(" Opozorilo!"), p.refusal, mz::MessageIcon::Warning);

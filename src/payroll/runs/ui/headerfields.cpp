@@ -1,5 +1,8 @@
 #include "payroll/runs/ui/headerfields.h"
 
+#include "payroll/payrun.h"
+#include "platform/ui/message.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 
@@ -96,6 +99,25 @@ QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab)
     }
     tabLayout->addRow(group);
     return group;
+}
+
+bool takeDaysAndHours(mz::Form &form, PLACA &pla)
+{
+    if (applyHoursFromDays(pla))
+        return true;
+    form.refresh();
+    mz::message(&form, QStringLiteral(" Opozorilo!"),
+                QStringLiteral("Število ur ali dni je izven meja od 0 do 255 (ali je praznikov več kot dni).|"
+                               "Popravite število dni, praznikov ali ur."),
+                mz::MessageIcon::Warning);
+    form.field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void showRefusal(mz::Form &form, const QString &refusal, const QString &fieldName)
+{
+    mz::message(&form, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
+    form.field(fieldName).editor()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace payroll::runs::ui

@@ -2,6 +2,7 @@
 // Parts of the pay-run header's forms that every form over PLACA shows alike: the
 // holiday-allowance group of the first tab and the labels of the REK-1 lines.
 
+#include "data/tables_payroll.h"
 #include "platform/ui/form.h"
 
 #include <span>
@@ -21,6 +22,13 @@ std::span<const LineField> rek1Lines101();
 std::span<const LineField> rek1Lines201();
 // Adds the fields of `lines` to the form's current tab.
 void addLines(mz::Form &form, std::span<const LineField> lines);
+
+// Takes the days into the hours of `pla` before a save; when days or hours do not fit
+// (0 to 255, no more holidays than days), the warning with the cursor on the days, and
+// false.
+bool takeDaysAndHours(mz::Form &form, PLACA &pla);
+// Shows why the form's row may not be stored and puts the cursor on `fieldName`.
+void showRefusal(mz::Form &form, const QString &refusal, const QString &fieldName);
 
 // Adds the eight holiday-allowance fields to `tab` (the form's current tab) inside a
 // group "Re&gres", and returns the group.

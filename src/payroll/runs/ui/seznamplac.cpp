@@ -223,15 +223,8 @@ void F_SeznamPlac::showHolidayAllowanceGroup() { regres_->setVisible(isHolidayAl
 bool F_SeznamPlac::beforeSave()
 {
     PLACA &pla = header(ctx());
-    if (!applyHoursFromDays(pla)) {
-        refresh();
-        mz::message(this, QStringLiteral(" Opozorilo!"),
-                    QStringLiteral("Število ur ali dni je izven meja od 0 do 255 (ali je praznikov več kot dni).|"
-                                   "Popravite število dni, praznikov ali ur."),
-                    mz::MessageIcon::Warning);
-        field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);
+    if (!takeDaysAndHours(*this, pla))
         return false;
-    }
     // A valid period of its own; a management return keeps the kind its contracts carry.
     QString refusal;
     QString focus = QStringLiteral("MESEC");
@@ -246,8 +239,7 @@ bool F_SeznamPlac::beforeSave()
         return false;
     }
     if (!refusal.isEmpty()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
-        field(focus).editor()->setFocus(Qt::OtherFocusReason);
+        showRefusal(*this, refusal, focus);
         return false;
     }
     return true;

@@ -111,15 +111,8 @@ bool W_Izdelava_REK1::beforeRun()
 
 void W_Izdelava_REK1::afterRun(const mz::JobResult &result)
 {
-    if (result.outcome == mz::JobResult::Cancelled) {
-        mz::BatchWindow::afterRun(result);   // nothing was written
+    if (endedWithoutValue(result))
         return;
-    }
-    if (result.outcome == mz::JobResult::Failed) {
-        mz::errors::reportStoreError(this, threadKey(), mz::StoreError(result.error.toStdString()));
-        finish(mz::RequestCancelled);
-        return;
-    }
     const Built &b = *result.valueAs<Built>();
     if (!b.refusal.isEmpty()) {
         mz::message(this, QStringLiteral(" Napaka!"), b.refusal, mz::MessageIcon::Error);

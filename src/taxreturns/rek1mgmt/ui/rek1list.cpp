@@ -222,15 +222,8 @@ void F_REK1::showHolidayAllowanceGroup() { regres_->setVisible(isHolidayAllowanc
 
 bool F_REK1::beforeSave()
 {
-    if (!payroll::applyHoursFromDays(ctx().buf<PLACA>())) {
-        refresh();
-        mz::message(this, QStringLiteral(" Opozorilo!"),
-                    QStringLiteral("Število ur ali dni je izven meja od 0 do 255 (ali je praznikov več kot dni).|"
-                                   "Popravite število dni, praznikov ali ur."),
-                    mz::MessageIcon::Warning);
-        field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);
+    if (!payroll::runs::ui::takeDaysAndHours(*this, ctx().buf<PLACA>()))
         return false;
-    }
     // A valid period, and none that another run or return already has; a number of its
     // own, kept while contracts carry it.
     QString refusal;
@@ -249,8 +242,7 @@ bool F_REK1::beforeSave()
         return false;
     }
     if (!refusal.isEmpty()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
-        field(focus).editor()->setFocus(Qt::OtherFocusReason);
+        payroll::runs::ui::showRefusal(*this, refusal, focus);
         return false;
     }
     return true;

@@ -136,15 +136,8 @@ bool W_Izdelava_REK2::beforeRun()
 
 void W_Izdelava_REK2::afterRun(const mz::JobResult &result)
 {
-    if (result.outcome == mz::JobResult::Cancelled) {
-        mz::BatchWindow::afterRun(result);   // nothing was written
+    if (endedWithoutValue(result))
         return;
-    }
-    if (result.outcome == mz::JobResult::Failed) {
-        mz::errors::reportStoreError(this, threadKey(), mz::StoreError(result.error.toStdString()));
-        finish(mz::RequestCancelled);
-        return;
-    }
     const QString caption = buildCaption();
     const Built &b = *result.valueAs<Built>();
     if (!b.refusal.isEmpty()) {
