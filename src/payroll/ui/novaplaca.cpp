@@ -116,9 +116,13 @@ bool W_Nova_Placa::takePeriod()
 
 void W_Nova_Placa::showHeader()
 {
+    // A period that is not valid shows no header (the stored month is one byte, so a
+    // month past 255 would otherwise find an early month's header); the warning waits
+    // for OK, as in the other month windows.
     PLACA &pla = ctx().buf<PLACA>();
+    const data::Period period{LOC.LETO, LOC.MESEC};
     try {
-        if (LOC.MESEC < 0 || LOC.MESEC > 255 || !fetchHeader(ctx(), LOC.LETO, LOC.MESEC))
+        if (!period.isValid() || !fetchHeader(ctx(), period.year, period.month))
             pla.clear();
     } catch (const mz::StoreError &) {
         pla.clear();

@@ -263,6 +263,17 @@ void PayrollWindowsTest::preparationWindowRunsTheJob()
     w->monthEdit()->setText("4");
     emit w->monthEdit()->editingFinished();
     QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString("0"));
+    // a month past 255 is no period (not March's header by its low byte), month 0 and
+    // year 0 neither; none of them warns before OK
+    const struct { const char *year, *month; } notPeriods[] = {{"2012", "259"}, {"2012", "0"}, {"0", "3"}};
+    for (const auto &[year, month] : notPeriods) {
+        w->yearEdit()->setText(year);
+        w->monthEdit()->setText(month);
+        emit w->monthEdit()->editingFinished();
+        QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString("0"));
+    }
+    QVERIFY(messages.messages().isEmpty());
+    w->yearEdit()->setText("2012");
     w->monthEdit()->setText("3");
     emit w->monthEdit()->editingFinished();
 
