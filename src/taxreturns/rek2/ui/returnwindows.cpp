@@ -7,6 +7,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "taxreturns/rek2/returns.h"
+#include "taxreturns/rek2/ui/linefields.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -26,32 +27,6 @@ namespace {
 const QString kPrint = QStringLiteral("F9 &REK 2 ");
 const QString kOrders = QStringLiteral("  Priprava virmanov");
 const QString kFile = QStringLiteral("Priprava za eDavke");
-
-struct Entry {
-    const char *label;
-    const char *field;
-    FieldFormat format;
-    bool beside = false;   // in the row of the entry before it
-};
-
-// The tip names the entry's line: its label without the colon.
-QString tipOf(const char *label)
-{
-    QString t = QString::fromUtf8(label).trimmed();
-    while (t.endsWith(u':'))
-        t.chop(1);
-    return t.trimmed();
-}
-
-void addEntries(mz::Form &form, std::initializer_list<Entry> entries)
-{
-    for (const Entry &e : entries) {
-        const QString label = QString::fromUtf8(e.label);
-        mz::FormField &f = e.beside ? form.addFieldBeside(label, QString::fromLatin1(e.field), e.format)
-                                    : form.addField(label, QString::fromLatin1(e.field), e.format);
-        f.editor()->setToolTip(tipOf(e.label));
-    }
-}
 
 QList<mz::ChoiceItem> kindChoices()
 {
@@ -148,68 +123,72 @@ F_REK2::F_REK2(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK2"), ctx, ctx.b
     cancelButton()->setToolTip(QStringLiteral("Cancel operation"));
 
     addTab(QStringLiteral("&1 Splošno"));
-    addEntries(*this, {{"Številka REK2:", "ID_REK2", FieldFormat::Whole}});
+    addField(QStringLiteral("Številka REK2:"), QStringLiteral("ID_REK2"), FieldFormat::Whole)
+        .editor()
+        ->setToolTip(QStringLiteral("Številka REK2"));
     addField(QStringLiteral("Tip dokumenta:"), QStringLiteral("TIPPREJEMEK"), FieldFormat::Choice, kindChoices())
         .editor()
         ->setToolTip(QStringLiteral("Tip dokumenta"));
     field(QStringLiteral("ID_REK2")).readOnly();
-    addEntries(*this, {{"010 Vrsta dohodka:", "REK2_010", FieldFormat::Text}});
+    addLineFields(*this,
+                  {{"REK2_010"}},
+                  LineTips::FromLabels);
     addField(QStringLiteral("010a Povprečenje:"), QStringLiteral("REK2_010A"), FieldFormat::Choice,
              {{QStringLiteral("NE"), QStringLiteral("NE")}, {QStringLiteral("DA"), QStringLiteral("DA")}})
         .editor()
         ->setToolTip(QStringLiteral("010a Povprečenje"));
-    addEntries(*this, {
-                          {"011 Izplačilo za mesec/leto :", "REK2_011", FieldFormat::Text},
-                          {"012 Datum izplačila :", "REK2_012", FieldFormat::Date},
-                          {"012a Datum plačila davkov:", "REK2_012A", FieldFormat::Date},
-                          {"012b Zaporedna številka delnega plačila:", "REK2_012B", FieldFormat::Whole},
-                          {"013 Število oseb - rezidentov:", "REK2_013", FieldFormat::Whole},
-                          {"014 Število oseb - nerezidentov:", "REK2_014", FieldFormat::Whole},
-                          {"015a Število zavarovancev ZZ:", "REK2_015A", FieldFormat::Whole},
-                          {"015b Število zavarovancev PIZ:", "REK2_015B", FieldFormat::Whole},
-                          {"016 Neto izplačilo", "REK2_016", FieldFormat::Amount},
-                      });
+    addLineFields(*this,
+                  {{"REK2_011"},
+                   {"REK2_012"},
+                   {"REK2_012A"},
+                   {"REK2_012B"},
+                   {"REK2_013"},
+                   {"REK2_014"},
+                   {"REK2_015A"},
+                   {"REK2_015B"},
+                   {"REK2_016"}},
+                  LineTips::FromLabels);
 
     addTab(QStringLiteral("&2 Dohodki"));
-    addEntries(*this, {
-                          {"101 Dohodek", "REK2_101", FieldFormat::Amount},
-                          {"102 Dohodek kultura in novinarji:", "REK2_102", FieldFormat::Amount},
-                          {"103 Dohodek, izplačan nerezidentom:", "REK2_103", FieldFormat::Amount},
-                          {"104 Dohodek, od katerega ni davka", "REK2_104", FieldFormat::Amount},
-                          {"105 Bonitete", "REK2_105", FieldFormat::Amount},
-                          {"106 Normirani stroški:", "REK2_106", FieldFormat::Amount},
-                          {"106 Normirani stroški:", "REK2_106_STOPNJA", FieldFormat::Percent},
-                          {"107 Davčna osnova:", "REK2_107", FieldFormat::Amount},
-                          {"108 Davčna osnova - nerezidenti:", "REK2_108", FieldFormat::Amount},
-                          {"109 Davčna osnova - rezidenti:", "REK2_109", FieldFormat::Amount},
-                          {"110 Davčna osnova - zavezanci:", "REK2_110", FieldFormat::Amount},
-                      });
+    addLineFields(*this,
+                  {{"REK2_101"},
+                   {"REK2_102"},
+                   {"REK2_103"},
+                   {"REK2_104"},
+                   {"REK2_105"},
+                   {"REK2_106"},
+                   {"REK2_106_STOPNJA"},
+                   {"REK2_107"},
+                   {"REK2_108"},
+                   {"REK2_109"},
+                   {"REK2_110"}},
+                  LineTips::FromLabels);
 
     addTab(QStringLiteral("&3 Davki in prispevki"));
-    addEntries(*this, {
-                          {"201 Davek po splošni stopnji:", "REK2_201_STOPNJA", FieldFormat::Percent},
-                          {"201 Davek po splošni stopnji:", "REK2_201", FieldFormat::Amount, true},
-                          {"202 Davek odbit - plačan v tujini:", "REK2_202", FieldFormat::Amount},
-                          {"203 Davek po znižani stopnji:", "REK2_203_STOPNJA", FieldFormat::Percent},
-                          {"203 Davek po znižani stopnji:", "REK2_203", FieldFormat::Amount, true},
-                          {"204 Davek po nižji stopnji:", "REK2_204_STOPNJA", FieldFormat::Percent},
-                          {"204 Davek po nižji stopnji:", "REK2_204", FieldFormat::Amount, true},
-                          {"205 Za plačilo:", "REK2_205", FieldFormat::Amount},
-                      });
+    addLineFields(*this,
+                  {{"REK2_201_STOPNJA"},
+                   {"REK2_201", true},
+                   {"REK2_202"},
+                   {"REK2_203_STOPNJA"},
+                   {"REK2_203", true},
+                   {"REK2_204_STOPNJA"},
+                   {"REK2_204", true},
+                   {"REK2_205"}},
+                  LineTips::FromLabels);
     addField(QStringLiteral("205 TRR za plačilo davkov:"), QStringLiteral("REK2_205R"), FieldFormat::Text)
         .editor()
         ->setToolTip(QStringLiteral("TRR in sklic za plačilo davkov"));
-    addEntries(*this, {
-                          {"221 Pokojninsko in invalidsko zavarovanje:", "REK2_221_STOPNJA", FieldFormat::Percent},
-                          {"221 Pokojninsko in invalidsko zavarovanje:", "REK2_221", FieldFormat::Amount, true},
-                          {"221 TRR za plačilo:", "REK2_221R", FieldFormat::Text},
-                          {"222 Zdravstveno zavarovanje", "REK2_222_STOPNJA", FieldFormat::Percent},
-                          {"222 Zdravstveno zavarovanje", "REK2_222", FieldFormat::Amount, true},
-                          {"222 TRR za plačilo:", "REK2_222R", FieldFormat::Text},
-                          {"Posebni davek osnova", "REK2_POSEBNIDAVEKOSNOVA", FieldFormat::Amount},
-                          {"Posebni davek stopnja:", "REK2_POSEBNIDAVEKSTOPNJA", FieldFormat::Percent},
-                          {"Posebni davek", "REK2_POSEBNIDAVEK", FieldFormat::Amount},
-                      });
+    addLineFields(*this,
+                  {{"REK2_221_STOPNJA"},
+                   {"REK2_221", true},
+                   {"REK2_221R"},
+                   {"REK2_222_STOPNJA"},
+                   {"REK2_222", true},
+                   {"REK2_222R"},
+                   {"REK2_POSEBNIDAVEKOSNOVA"},
+                   {"REK2_POSEBNIDAVEKSTOPNJA"},
+                   {"REK2_POSEBNIDAVEK"}},
+                  LineTips::FromLabels);
 }
 
 bool F_REK2::init()
