@@ -39,12 +39,8 @@ struct Folder {
     static Folder &fresh()
     {
         static Folder f;
-        f.company = &fixtures::CompanyDatabase::fresh(
-            {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
-             &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &SPPRISPEVKIREK::table(),
-             &PLACAREKAPITULACIJA::table(), &PLACAZBIR::table(), &NALOGI::table()});
+        f.company = &fixtures::CompanyDatabase::freshCalculatedMonth(kYear, kMonth, {&NALOGI::table()});
         Store &s = f.store();
-        fixtures::addCalculatedSheet(s, kYear, kMonth);
         Transaction tx(s);
         Context ctx(s);
         payslips::RunInput in;

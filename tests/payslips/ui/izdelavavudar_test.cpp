@@ -40,11 +40,7 @@ struct Folder {
     static Folder &fresh()
     {
         static Folder f;
-        f.company = &fixtures::CompanyDatabase::fresh(
-            {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
-             &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &SPPRISPEVKIREK::table(),
-             &PLACAREKAPITULACIJA::table(), &PLACAZBIR::table()});
-        fixtures::addCalculatedSheet(f.store(), kYear, kMonth);
+        f.company = &fixtures::CompanyDatabase::freshCalculatedMonth(kYear, kMonth);
         return f;
     }
     Store &store() { return company->store(); }
