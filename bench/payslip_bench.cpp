@@ -39,6 +39,7 @@ void PayslipRun(benchmark::State &state)
     in.period.year = 2012;
     in.period.month = 6;
     in.paymentDate = QDate(2012, 7, 5);
+    in.company = fixtures::kCompany;
     for (auto _ : state) {
         company.copyForProbe();
         const long rssBefore = probe::statusKiB("VmRSS:");

@@ -1,6 +1,5 @@
 #include "payslips/run.h"
 
-#include "data/globals/glo.h"
 #include "payslips/contributions.h"
 #include "payslips/instalments.h"
 #include "payslips/recapitulation.h"
@@ -101,7 +100,7 @@ PayslipRun::Outcome PayslipRun::run(mz::JobControl &job)
     // The company and its post office, for the header's returns fields.
     PODJETJE &cfg = ctx_.buf<PODJETJE>();
     cfg.clear();
-    cfg.SIFRA = GLO::SIFRAPODJETJE.get();
+    cfg.SIFRA = input.company;
     if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
         cfg.clear();
     POSTA &pos = ctx_.buf<POSTA>();

@@ -37,6 +37,9 @@ struct RunInput {
     QDate paymentDate;        // LOC:DATUMIZPLACILA
     QString periodText;       // LOC:OBDOBJE, the pay period's text on the slips
     bool testRun = false;     // LOC:TESTNIOBRACUN: loans are not advanced
+    qint16 company = 0;       // the company record's key (GLO:SIFRAPODJETJE when the job
+                              // started): its name, address and quota share go into the
+                              // header's returns fields
 };
 
 // What the run has worked out so far.

@@ -58,6 +58,7 @@ protected:
         input.period.year = 2012;
         input.period.month = month;
         input.paymentDate = QDate(2012, month + 1, 5);
+        input.company = fixtures::kCompany;
         mz::Transaction tx(*store);
         payslips::PayslipRun run(*ctx, input);
         const auto outcome = run.run();

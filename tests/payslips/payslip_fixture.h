@@ -139,6 +139,7 @@ protected:
         in.paymentDate = QDate(2012, 7, 5);
         in.periodText = QStringLiteral("junij 2012");
         in.testRun = testRun;
+        in.company = fixtures::kCompany;
         return in;
     }
     // One run in a transaction of its own, committed when it ends normally.

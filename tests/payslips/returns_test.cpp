@@ -217,6 +217,26 @@ protected:
     QuotaSettings settings;
 };
 
+// The company comes with the run's input, whatever company the program's globals
+// hold meanwhile; a company with no record leaves its fields empty.
+TEST_F(HeaderOfTheRun, TheReturnsNameTheCompanyTheRunWasGiven)
+{
+    const struct { qint16 given, global; const char *name, *taxNumber; } cases[] = {
+        {fixtures::kCompany, 99, "Kovinar d.o.o.", "12345678"},
+        {99, fixtures::kCompany, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        GLO::SIFRAPODJETJE = c.global;
+        payslips::RunInput in = input();
+        in.company = c.given;
+        ASSERT_EQ(run(&in), PayslipRun::Done);
+        const PLACA h = header();
+        EXPECT_EQ(h.REK1_001, QString(c.name));
+        EXPECT_EQ(h.REK1_003, QString(c.taxNumber));
+    }
+}
+
 TEST_F(HeaderOfTheRun, ARegularRunFillsTheReturnsAndCountsTheDisabled)
 {
     ASSERT_EQ(run(), PayslipRun::Done);

@@ -110,6 +110,7 @@ bool W_Izdelava_Vudar::beforeRun()
     input.paymentDate = LOC.DATUMIZPLACILA;
     input.periodText = LOC.OBDOBJE;
     input.testRun = LOC.TESTNIOBRACUN == 1;
+    input.company = GLO::SIFRAPODJETJE.get();
     setJob([input](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
         RunResult result;

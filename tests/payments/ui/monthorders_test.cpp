@@ -46,6 +46,7 @@ struct Folder {
         payslips::RunInput in;
         in.period = {kYear, kMonth};
         in.paymentDate = QDate(2012, 7, 5);
+        in.company = fixtures::kCompany;
         if (payslips::PayslipRun(ctx, in).run() != payslips::PayslipRun::Done)
             qFatal("the fixture month's pay slips were not made");
         tx.commit();

@@ -116,6 +116,7 @@ void PayslipWindowTest::slipsThereAnsweredNoChangeNothing()
         in.period.year = kYear;
         in.period.month = kMonth;
         in.paymentDate = QDate(2012, 7, 5);
+        in.company = fixtures::kCompany;
         QCOMPARE(payslips::PayslipRun(ctx, in).run(), payslips::PayslipRun::Done);
         tx.commit();
     }
@@ -179,6 +180,12 @@ void PayslipWindowTest::aRunCountsTheSheetAndClosesAfterTheCommit()
     QCOMPARE(slipsAtMessage, qint64(4));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished[0][0].toInt(), int(RequestCompleted));
+    // the run was given the program's company: its name stands in the returns fields
+    PLACA h;
+    h.LETO = kYear;
+    h.MESEC = kMonth;
+    QVERIFY(data.store().fetch(PLACA::KEY_LETOMESEC, h));
+    QCOMPARE(h.REK1_001, QString("Kovinar d.o.o."));
 }
 
 void PayslipWindowTest::thePaymentDateIsTypedAsAClerkTypesIt()
