@@ -7,12 +7,6 @@
 #include "taxreturns/rek1mgmt/builder.h"
 #include "taxreturns/rek1mgmt/managementreturn.h"
 
-#include <QDateEdit>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 
 namespace taxreturns::rek1mgmt::ui {
 
@@ -30,48 +24,8 @@ struct Built {
 } // namespace
 
 W_Izdelava_REK1::W_Izdelava_REK1(mz::Context &ctx, qint32 kind, QWidget *parent)
-    : data::ui::PeriodBatchWindow(QStringLiteral("W_Izdelava_REK1"), ctx, parent)
+    : data::ui::ReturnBuildWindow(QStringLiteral("W_Izdelava_REK1"), kCaption, ctx, quint8(kind), parent)
 {
-    LOC.REK2_TIP = quint8(kind);
-    setWindowTitle(kCaption);
-    okButton()->setText(QStringLiteral("F2 &OK"));
-    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
-    // The build is over in a moment: no progress to show.
-    progressBar()->hide();
-    progressLabel()->hide();
-
-    addPeriodFields(2);
-    kind_ = new QLabel(QString::number(kind), fieldsArea());
-    kind_->setObjectName(QStringLiteral("REK2_TIP"));
-    fieldsLayout()->insertRow(1, QStringLiteral("Tip dokumenta:"), kind_);
-    date_ = new QDateEdit(fieldsArea());
-    date_->setObjectName(QStringLiteral("DATUMIZPLACILA"));
-    date_->setToolTip(QStringLiteral("Datum izplačila plače"));
-    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date_->setCalendarPopup(true);
-    fieldsLayout()->addRow(QStringLiteral("&Datum izplačila:"), date_);
-}
-
-bool W_Izdelava_REK1::init()
-{
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
-    LOC.DATUMIZPLACILA = QDate::currentDate();
-    date_->setDate(LOC.DATUMIZPLACILA);
-    return true;
-}
-
-bool W_Izdelava_REK1::takeFields()
-{
-    const data::Period typed = typedPeriod().value_or(data::Period{});
-    LOC.LETO = typed.year;
-    LOC.MESEC = typed.month;
-    LOC.DATUMIZPLACILA = date_->date();
-    if (const QString refusal = paidPeriodRefusal(typed); !refusal.isEmpty()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
-        (typed.year > 0 ? monthEdit() : yearEdit())->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
 }
 
 bool W_Izdelava_REK1::beforeRun()
@@ -80,7 +34,7 @@ bool W_Izdelava_REK1::beforeRun()
         finish(mz::RequestCancelled);
         return false;
     }
-    if (!takeFields())
+    if (!takeFields(paidPeriodRefusal))
         return false;
     const data::Period period{LOC.LETO, LOC.MESEC};
     try {

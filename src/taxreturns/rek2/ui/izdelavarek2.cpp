@@ -6,12 +6,6 @@
 #include "platform/ui/message.h"
 #include "taxreturns/rek2/build.h"
 
-#include <QDateEdit>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
 
 namespace taxreturns::rek2::ui {
 
@@ -46,57 +40,22 @@ struct Built {
 } // namespace
 
 W_Izdelava_REK2::W_Izdelava_REK2(mz::Context &ctx, quint8 kind, QWidget *parent)
-    : data::ui::PeriodBatchWindow(QStringLiteral("W_Izdelava_REK2"), ctx, parent)
+    : data::ui::ReturnBuildWindow(QStringLiteral("W_Izdelava_REK2"), QStringLiteral("Izdelava REK 2"), ctx, kind, parent)
 {
-    LOC.REK2_TIP = kind;
-    setWindowTitle(QStringLiteral("Izdelava REK 2"));
-    okButton()->setText(QStringLiteral("F2 &OK"));
-    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
-    // The build is over in a moment: no progress to show.
-    progressBar()->hide();
-    progressLabel()->hide();
-
-    addPeriodFields(2);
-    kind_ = new QLabel(QString::number(kind), fieldsArea());
-    kind_->setObjectName(QStringLiteral("REK2_TIP"));
-    fieldsLayout()->insertRow(1, QStringLiteral("Tip dokumenta:"), kind_);
-    date_ = new QDateEdit(fieldsArea());
-    date_->setObjectName(QStringLiteral("DATUMIZPLACILA"));
-    date_->setToolTip(QStringLiteral("Datum izplačila plače"));
-    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date_->setCalendarPopup(true);
-    fieldsLayout()->addRow(QStringLiteral("&Datum izplačila:"), date_);
 }
 
 bool W_Izdelava_REK2::init()
 {
     // A kind no REK-2 reports: the window ends at once, asking nothing.
-    if (!isIncomeKind(LOC.REK2_TIP))
-        return false;
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
-    LOC.DATUMIZPLACILA = QDate::currentDate();
-    date_->setDate(LOC.DATUMIZPLACILA);
-    return true;
-}
-
-bool W_Izdelava_REK2::takeFields()
-{
-    // A return's month is a calendar month (line 011), stricter than a pay run's.
-    const data::Period typed = typedPeriod().value_or(data::Period{});
-    LOC.LETO = typed.year;
-    LOC.MESEC = typed.month;
-    LOC.DATUMIZPLACILA = date_->date();
-    if (!isReturnPeriod(LOC.LETO, LOC.MESEC)) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), invalidReturnPeriodText(), mz::MessageIcon::Warning);
-        (LOC.LETO < 1 ? yearEdit() : monthEdit())->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    return true;
+    return isIncomeKind(LOC.REK2_TIP) && data::ui::ReturnBuildWindow::init();
 }
 
 bool W_Izdelava_REK2::beforeRun()
 {
-    if (!takeFields())
+    // A return's month is a calendar month (line 011), stricter than a pay run's.
+    if (!takeFields([](const data::Period &p) {
+            return isReturnPeriod(p.year, p.month) ? QString() : invalidReturnPeriodText();
+        }))
         return false;
     const QString caption = buildCaption();
     UnreportedCount found;
