@@ -61,6 +61,15 @@ QString columnText(sqlite3_stmt *st, int col)
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, col)) : QString();
 }
 
+void bindInt(sqlite3_stmt *st, int col, qint64 v) { sqlite3_bind_int64(st, col, v); }
+
+// Never NULL: a blank text is bound as ''.
+void bindText(sqlite3_stmt *st, int col, const QString &s)
+{
+    const QByteArray text = rightTrimmed(s).toUtf8();
+    sqlite3_bind_text(st, col, text.isNull() ? "" : text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
 QVariant dateToSql(const QDate &d) { return QVariant(qlonglong(dayNumber(d))); }
 QDate dateFromSql(const QVariant &v) { return dateFromDayNumber(int(v.toLongLong())); }
 // Never NULL: a blank text is stored as ''.

@@ -84,8 +84,29 @@ template <class T> void fromColumn(T &m, sqlite3_stmt *st, int col)
 {
     if constexpr (std::is_integral_v<T>) m = T(columnInt(st, col));
     else if constexpr (std::is_same_v<T, QDate>) m = dateFromDayNumber(int(columnInt(st, col)));
-    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) m = Decimal::fromUnits(columnInt(st, col), FieldTraits<T>::places);
+    // Stored units have the field's places already: nothing to round.
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) static_cast<Decimal &>(m) = Decimal::fromUnits(columnInt(st, col), FieldTraits<T>::places);
     else m = columnText(st, col);
+}
+// Straight to a parameter of a prepared SQLite statement, as toSql() gives it, without a
+// QVariant. False when an amount has more digits than its field holds.
+void bindInt(sqlite3_stmt *st, int col, qint64 v);
+void bindText(sqlite3_stmt *st, int col, const QString &s);
+template <class T> bool toColumn(const T &m, sqlite3_stmt *st, int col)
+{
+    if constexpr (std::is_integral_v<T>) bindInt(st, col, qint64(m));
+    else if constexpr (std::is_same_v<T, QDate>) bindInt(st, col, dayNumber(m));
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) {
+        const qint64 units = m.toUnits(FieldTraits<T>::places);
+        bindInt(st, col, units);
+        if constexpr (FieldTraits<T>::size < 19) {
+            qint64 limit = 1;
+            for (int d = 0; d < FieldTraits<T>::size; ++d)
+                limit *= 10;
+            return units < limit && units > -limit;
+        }
+    } else bindText(st, col, m);
+    return true;
 }
 template <class T> void fromSql(T &m, const QVariant &v)
 {
@@ -110,6 +131,10 @@ public:
     virtual std::unique_ptr<RecordBuffer> clone() const = 0;
     // Every field from the columns of a stepped statement, the first field at `first`.
     virtual void readColumns(sqlite3_stmt *st, int first) = 0;
+    // Every field bound to the parameters of a prepared statement, the first field at
+    // `first`. Returns the index of the first amount too wide for its field, or -1;
+    // throws DecimalOverflow for an amount beyond what the program computes with.
+    virtual int bindColumns(sqlite3_stmt *st, int first) const = 0;
     // Becomes a copy of `other`, a buffer of the same table (row id included).
     virtual void assign(const RecordBuffer &other) = 0;
 
@@ -160,6 +185,15 @@ public:
     void readColumns(sqlite3_stmt *st, int first) override
     {
         self().forEachField([&](int j, auto &m) { field::fromColumn(m, st, first + j); });
+    }
+    int bindColumns(sqlite3_stmt *st, int first) const override
+    {
+        int tooWide = -1;
+        self().forEachField([&](int j, const auto &m) {
+            if (!field::toColumn(m, st, first + j) && tooWide < 0)
+                tooWide = j;
+        });
+        return tooWide;
     }
     void assign(const RecordBuffer &other) override { self() = static_cast<const Derived &>(other); }
 

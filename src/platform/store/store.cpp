@@ -420,22 +420,22 @@ bool Store::fetchRow(RecordBuffer &buf, qint64 rowId)
 
 
 namespace {
-// Binds the row's values (and, for a write-back, its row id) and runs the statement.
-// Returns SQLite's result code.
-int runRowStatement(sqlite3_stmt *st, const QVariantList &values, qint64 rowId)
+// Binds the row's values straight from its fields (and, for a write-back, its row id)
+// and runs the statement. Returns SQLite's result code. An amount that does not fit
+// its field is a store error naming the field, and nothing is written.
+int writeRow(sqlite3_stmt *st, const RecordBuffer &buf, qint64 rowId)
 {
     sqlite3_reset(st);
-    int i = 1;
-    for (const QVariant &v : values) {
-        if (v.typeId() == QMetaType::QString) {
-            const QByteArray text = v.toString().toUtf8();
-            sqlite3_bind_text(st, i++, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_int64(st, i++, v.toLongLong());
-        }
+    int tooWide;
+    try {
+        tooWide = buf.bindColumns(st, 1);
+    } catch (const DecimalOverflow &) {
+        tooWide = 0;
     }
+    if (tooWide >= 0)
+        checkFits(buf, valuesOf(buf)); // throws the error that names the field
     if (rowId != 0)
-        sqlite3_bind_int64(st, i, rowId);
+        sqlite3_bind_int64(st, int(buf.def().fields.size()) + 1, rowId);
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     return rc;
@@ -479,9 +479,7 @@ void Store::failRow(int rc, const QString &what, const TableDef &t) const
 void Store::add(RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
-    const QVariantList values = valuesOf(buf);
-    checkFits(buf, values);
-    const int rc = runRowStatement(rowStatement(cache_->of(t).insert), values, 0);
+    const int rc = writeRow(rowStatement(cache_->of(t).insert), buf, 0);
     if (rc != SQLITE_DONE)
         failRow(rc, QStringLiteral("dodajanje"), t);
     buf.rowId = sqlite3_last_insert_rowid(cache_->handle);
@@ -492,9 +490,7 @@ void Store::put(RecordBuffer &buf)
     const TableDef &t = buf.def();
     if (buf.rowId == 0)
         throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče popraviti: ni bil prebran.").arg(t.name).toStdString());
-    const QVariantList values = valuesOf(buf);
-    checkFits(buf, values);
-    const int rc = runRowStatement(rowStatement(cache_->of(t).update), values, buf.rowId);
+    const int rc = writeRow(rowStatement(cache_->of(t).update), buf, buf.rowId);
     if (rc != SQLITE_DONE)
         failRow(rc, QStringLiteral("popravljanje"), t);
     if (sqlite3_changes(cache_->handle) == 0)
