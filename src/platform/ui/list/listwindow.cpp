@@ -6,6 +6,7 @@
 #include "platform/ui/settings.h"
 
 #include <QKeyEvent>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace mz::list {
@@ -48,6 +49,26 @@ bool ListWindow::keyCommand(QWidget *w, QKeyEvent *e)
         return true;
     }
     return mz::Window::keyCommand(w, e);
+}
+
+void ListWindow::callOnHighlighted(const QString &procedure)
+{
+    const int row = list_->currentRow();
+    if (row < 0)
+        return;
+    try {
+        if (!ctx().store().fetchRow(list_->model().buffer(), list_->model().rowId(row))) {
+            list_->refresh();
+            return;
+        }
+    } catch (const StoreError &e) {
+        errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+    ctx().GlobalRequest = 0;
+    callProcedure(procedure, *this);
+    list_->refresh();
+    list_->view()->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace mz::list

@@ -27,6 +27,10 @@ public:
 protected:
     bool init() override;
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
+    // Reads the highlighted row into the list's buffer and calls `procedure` by name on
+    // this thread; the list is then read again and has the focus. A row gone meanwhile
+    // calls nothing.
+    void callOnHighlighted(const QString &procedure);
 
 private:
     ListDef def_;

@@ -77,24 +77,6 @@ bool T_REK1::init()
     return true;
 }
 
-void T_REK1::callOnHighlighted(const QString &procedure)
-{
-    const int row = list()->currentRow();
-    if (row < 0)
-        return;
-    try {
-        if (!ctx().store().fetchRow(ctx().buf<PLACA>(), list()->model().rowId(row)))
-            return;
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        return;
-    }
-    ctx().GlobalRequest = 0;
-    mz::callProcedure(procedure, *this);
-    list()->refresh();
-    list()->setFocus(Qt::OtherFocusReason);
-}
-
 bool T_REK1::keyCommand(QWidget *w, QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F9 && print_) {

@@ -32,9 +32,6 @@ protected:
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
-    // Puts the highlighted return into the PLACA buffer and calls `procedure` on it.
-    void callOnHighlighted(const QString &procedure);
-
     QPushButton *print_ = nullptr;
     QPushButton *orders_ = nullptr;
     QPushButton *file_ = nullptr;

@@ -70,44 +70,18 @@ bool T_REK2::init()
     if (!ListWindow::init())
         return false;
     list()->view()->setToolTip(QStringLiteral("Seznam REK2 "));
-    list()->addButton(kPrint, [this] { callForHighlighted(QStringLiteral("R_Rek_2")); });
-    list()->addButton(kOrders, [this] { callForHighlighted(QStringLiteral("W_REK2_Priprava_Virman")); });
-    list()->addButton(kFile, [this] { callForHighlighted(QStringLiteral("W_REK2_XML")); });
+    list()->addButton(kPrint, [this] { callOnHighlighted(QStringLiteral("R_Rek_2")); });
+    list()->addButton(kOrders, [this] { callOnHighlighted(QStringLiteral("W_REK2_Priprava_Virman")); });
+    list()->addButton(kFile, [this] { callOnHighlighted(QStringLiteral("W_REK2_XML")); });
     return true;
 }
 
-QPushButton *T_REK2::button(const QString &text) const
-{
-    for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-void T_REK2::callForHighlighted(const QString &procedure)
-{
-    const int row = list()->currentRow();
-    if (row < 0)
-        return;
-    try {
-        if (!ctx().store().fetchRow(ctx().buf<REK2>(), list()->model().rowId(row))) {
-            list()->refresh();   // deleted meanwhile
-            return;
-        }
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        return;
-    }
-    ctx().GlobalRequest = 0;
-    mz::callProcedure(procedure, *this);
-    list()->refresh();
-    list()->view()->setFocus(Qt::OtherFocusReason);
-}
+QPushButton *T_REK2::button(const QString &text) const { return list() ? list()->button(text) : nullptr; }
 
 bool T_REK2::keyCommand(QWidget *w, QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F9 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list()) {
-        callForHighlighted(QStringLiteral("R_Rek_2"));
+        callOnHighlighted(QStringLiteral("R_Rek_2"));
         return true;
     }
     return ListWindow::keyCommand(w, e);

@@ -27,9 +27,6 @@ public:
 
     // The list's own button showing `text`; null when none.
     QPushButton *button(const QString &text) const;
-    // Brings the highlighted return into the REK2 buffer and calls `procedure` on this
-    // window's thread; nothing happens without a highlighted return.
-    void callForHighlighted(const QString &procedure);
 
 protected:
     bool init() override;
