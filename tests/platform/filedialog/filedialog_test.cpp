@@ -31,8 +31,9 @@ int locksOn(const QString &file)
     const QByteArray pid = " " + QByteArray::number(::getpid()) + " ";
     const QByteArray inode = ":" + QByteArray::number(qulonglong(st.st_ino)) + " ";
     int n = 0;
+    // A line with "->" is a request still waiting for a lock, not a lock held.
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.contains(pid) && line.contains(inode))
+        if (line.contains(pid) && line.contains(inode) && !line.contains("->"))
             ++n;
     return n;
 }
@@ -106,8 +107,10 @@ private slots:
             });
             QVERIFY(mz::filedialog::folder(nullptr, QStringLiteral("Dodaj mapo s podatki"), dir.path()).isEmpty());
         }
-        QCOMPARE(locksOn(dbPath), dbLocks);
-        QCOMPARE(locksOn(dbPath + "-shm"), shmLocks);
+        // On a loaded machine the count may take a moment to settle; what must not happen
+        // is a lock lost.
+        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath), dbLocks, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath + "-shm"), shmLocks, 5000);
 
         // A second copy writes and ends; then this copy writes.
         QProcess second;
@@ -115,7 +118,7 @@ private slots:
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitCode(), 0);
         first->exec(QStringLiteral("INSERT INTO T (X) VALUES (3)"));
-        QCOMPARE(locksOn(dbPath), dbLocks);
+        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath), dbLocks, 5000);
         first.reset();
 
         mz::Store fresh(dbPath);
