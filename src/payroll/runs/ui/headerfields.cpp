@@ -67,6 +67,27 @@ void addLines(mz::Form &form, std::span<const LineField> lines)
         form.addField(QString::fromUtf8(l.label), QString::fromLatin1(l.field));
 }
 
+void addRek1Lines001(mz::Form &form, const char *label011a)
+{
+    const LineField lines[] = {
+        {"001 Firma:", "REK1_001"},
+        {"002 Naslov:", "REK1_002"},
+        {"003 Davčna številka:", "REK1_003"},
+        {"004 Invalidsko podjetje:", "REK1_004"},
+        {"005 Firma oziroma ime in priimek:", "REK1_005"},
+        {"006 Naslov:", "REK1_006"},
+        {"007 Davčna številka:", "REK1_007"},
+        {"010 Vrsta dohodka:", "REK1_010"},
+        {"011 Izplačilo:", "REK1_011"},
+        {label011a, "REK1_011A"},
+        {"012 Datum izplačila:", "REK1_012"},
+        {"013 Število zaposlenih - rezidentov:", "REK1_013"},
+        {"014 Število zaposlenih - nerezidentov:", "REK1_014"},
+        {"015 Neto izplačilo:", "REK1_015"},
+    };
+    addLines(form, lines);
+}
+
 QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab)
 {
     using mz::FieldFormat;

@@ -16,6 +16,9 @@ struct LineField {
     const char *field;
 };
 
+// Adds REK-1 lines 001 to 015 to the form's current tab; the payment's number (011a)
+// under `label011a`, which each form words its own way.
+void addRek1Lines001(mz::Form &form, const char *label011a);
 // REK-1 lines 101 to 115.
 std::span<const LineField> rek1Lines101();
 // REK-1 lines 201 to 204, 301 to 308, 401 to 406R and 801 to 803 with their counts.

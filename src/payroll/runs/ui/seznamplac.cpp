@@ -132,25 +132,8 @@ F_SeznamPlac::F_SeznamPlac(mz::Context &ctx)
         add(QStringLiteral("AOP %1:").arg(i, 2, 10, QLatin1Char('0')),
             QStringLiteral("AOP%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1().constData());
 
-    const struct { const char *label, *field; } rek001[] = {
-        {"001 Firma:", "REK1_001"},
-        {"002 Naslov:", "REK1_002"},
-        {"003 Davčna številka:", "REK1_003"},
-        {"004 Invalidsko podjetje:", "REK1_004"},
-        {"005 Firma oziroma ime in priimek:", "REK1_005"},
-        {"006 Naslov:", "REK1_006"},
-        {"007 Davčna številka:", "REK1_007"},
-        {"010 Vrsta dohodka:", "REK1_010"},
-        {"011 Izplačilo:", "REK1_011"},
-        {"011a Kumulativa:", "REK1_011A"},
-        {"012 Datum izplačila:", "REK1_012"},
-        {"013 Število zaposlenih - rezidentov:", "REK1_013"},
-        {"014 Število zaposlenih - nerezidentov:", "REK1_014"},
-        {"015 Neto izplačilo:", "REK1_015"},
-    };
     addTab(QStringLiteral("REK 1 (001-015)"));
-    for (const auto &r : rek001)
-        add(QString::fromUtf8(r.label), r.field);
+    addRek1Lines001(*this, "011a Kumulativa:");
 
     addTab(QStringLiteral("REK 1 (101-115)"));
     addLines(*this, rek1Lines101());

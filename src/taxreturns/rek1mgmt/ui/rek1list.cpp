@@ -130,23 +130,7 @@ F_REK1::F_REK1(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK1"), ctx, ctx.b
     add("Število izplačil:", "STEVILOIZPLACIL");
 
     addTab(QStringLiteral("REK 1 (001-015)"));
-    const payroll::runs::ui::LineField lines001[] = {
-        {"001 Firma:", "REK1_001"},
-        {"002 Naslov:", "REK1_002"},
-        {"003 Davčna številka:", "REK1_003"},
-        {"004 Invalidsko podjetje:", "REK1_004"},
-        {"005 Firma oziroma ime in priimek:", "REK1_005"},
-        {"006 Naslov:", "REK1_006"},
-        {"007 Davčna številka:", "REK1_007"},
-        {"010 Vrsta dohodka:", "REK1_010"},
-        {"011 Izplačilo:", "REK1_011"},
-        {"012a Številka izplačila", "REK1_011A"},
-        {"012 Datum izplačila:", "REK1_012"},
-        {"013 Število zaposlenih - rezidentov:", "REK1_013"},
-        {"014 Število zaposlenih - nerezidentov:", "REK1_014"},
-        {"015 Neto izplačilo:", "REK1_015"},
-    };
-    payroll::runs::ui::addLines(*this, lines001);
+    payroll::runs::ui::addRek1Lines001(*this, "012a Številka izplačila");
 
     addTab(QStringLiteral("REK 1 (101-115)"));
     payroll::runs::ui::addLines(*this, payroll::runs::ui::rek1Lines101());
