@@ -15,6 +15,9 @@ struct Period {
 
     // A year above 0 and a month from 1 to 255.
     bool isValid() const { return year > 0 && month >= 1 && month <= 255; }
+    // A month of the calendar, as a tax return's period must be: its lines hold a
+    // month of two digits and a year of four.
+    bool isCalendarMonth() const { return year >= 1 && year <= 9999 && month >= 1 && month <= 12; }
     quint8 storedMonth() const { return quint8(month); }
     // The period's rows of a table keyed by LETO and MESEC.
     mz::Where rows() const { return mz::Where().eq("LETO", year).eq("MESEC", month); }
@@ -28,6 +31,15 @@ struct Period {
 inline QString invalidPeriodText()
 {
     return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 255.");
+}
+
+// Why a return cannot be of `period` ("|" a line break), or nothing when it can: the
+// one rule and message of both returns' builders.
+inline QString calendarMonthRefusal(const Period &period)
+{
+    if (period.isCalendarMonth())
+        return {};
+    return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 12.");
 }
 
 } // namespace data

@@ -106,20 +106,13 @@ QString buildQuestion(const UnreportedContracts &found, const data::Period &wind
     return text + QStringLiteral("| | Ali izdelam REK1 obrazec?    ");
 }
 
-QString paidPeriodRefusal(const data::Period &period)
-{
-    if (period.year > 0 && period.month >= 1 && period.month <= 12)
-        return {};
-    return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 12.");
-}
-
 QString nothingFoundText() { return QStringLiteral("Izdelava REK 1 je prekinjena, ker nisem našel nobene pogodbe!"); }
 QString declinedText() { return QStringLiteral("Izdelava REK 1 je prekinjena!"); }
 QString builtText() { return QStringLiteral("Izdelava REK 1 je končana! "); }
 
 BuiltReturn buildManagementReturn(mz::Store &store, const BuildInput &in)
 {
-    if (const QString refusal = paidPeriodRefusal(in.period); !refusal.isEmpty())
+    if (const QString refusal = data::calendarMonthRefusal(in.period); !refusal.isEmpty())
         throw BuildError(refusal);
     mz::Transaction tx(store);
 

@@ -30,11 +30,6 @@ UnreportedContracts unreportedContracts(mz::Store &store);
 // window's are named with their counts.
 QString buildQuestion(const UnreportedContracts &found, const data::Period &window);
 
-// Why a return may not be built for `period`; empty when it may. The period is the
-// calendar month the contracts were paid for (a year above 0, a month from 1 to 12):
-// it is reported in line 011 and in the filed return, where no further runs exist.
-QString paidPeriodRefusal(const data::Period &period);
-
 // The closing messages.
 QString nothingFoundText();
 QString declinedText();

@@ -202,13 +202,6 @@ QString periodOfReturn(qint32 year, qint32 month)
     return two(month) + QLatin1Char('.') + QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
 }
 
-bool isReturnPeriod(qint32 year, qint32 month) { return year >= 1 && year <= 9999 && month >= 1 && month <= 12; }
-
-QString invalidReturnPeriodText()
-{
-    return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 12.");
-}
-
 QString buildCaption() { return QStringLiteral(" Izdelava REK2"); }
 
 QString questionText(quint8 kind, const UnreportedCount &count, qint32 year, qint32 month)

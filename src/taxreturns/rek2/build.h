@@ -92,9 +92,6 @@ QString questionText(quint8 kind, const UnreportedCount &count, qint32 year, qin
 QString nothingFoundText(quint8 kind);
 QString declinedText();                                                   // "Izdelava REK 2 je prekinjena!"
 QString doneText();                                                       // "Izdelava REK 2 je končana! "
-// Whether a return can be of this month: line 011 holds two digits of month and four of year.
-bool isReturnPeriod(qint32 year, qint32 month);
-QString invalidReturnPeriodText();
 // Line 011: "03.2012".
 QString periodOfReturn(qint32 year, qint32 month);
 

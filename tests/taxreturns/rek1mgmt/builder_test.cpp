@@ -246,14 +246,14 @@ TEST_F(ManagementBuilderTest, PeriodOutsideTheCalendarIsRefused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.period.text().toStdString());
-        EXPECT_EQ(paidPeriodRefusal(c.period).isEmpty(), c.built);
+        EXPECT_EQ(data::calendarMonthRefusal(c.period).isEmpty(), c.built);
         if (c.built)
             continue;
         try {
             buildManagementReturn(*store, BuildInput{c.period, QDate(2012, 7, 10), fixtures::kCompany});
             ADD_FAILURE() << "a return was built";
         } catch (const BuildError &e) {
-            EXPECT_EQ(QString::fromStdString(e.what()), paidPeriodRefusal(c.period));
+            EXPECT_EQ(QString::fromStdString(e.what()), data::calendarMonthRefusal(c.period));
         }
         EXPECT_EQ(dump(*store), before);
     }

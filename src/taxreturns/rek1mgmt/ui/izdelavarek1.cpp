@@ -34,7 +34,7 @@ bool W_Izdelava_REK1::beforeRun()
         finish(mz::RequestCancelled);
         return false;
     }
-    if (!takeFields(paidPeriodRefusal))
+    if (!takeFields(data::calendarMonthRefusal))
         return false;
     const data::Period period{LOC.LETO, LOC.MESEC};
     try {

@@ -1,6 +1,7 @@
 #include "taxreturns/rek2/ui/izdelavarek2.h"
 
 #include "data/globals/glo.h"
+#include "data/period.h"
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -53,9 +54,7 @@ bool W_Izdelava_REK2::init()
 bool W_Izdelava_REK2::beforeRun()
 {
     // A return's month is a calendar month (line 011), stricter than a pay run's.
-    if (!takeFields([](const data::Period &p) {
-            return isReturnPeriod(p.year, p.month) ? QString() : invalidReturnPeriodText();
-        }))
+    if (!takeFields(data::calendarMonthRefusal))
         return false;
     const QString caption = buildCaption();
     UnreportedCount found;
