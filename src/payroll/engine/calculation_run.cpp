@@ -27,27 +27,28 @@ QString workerName(const DELAVCI &w) { return mz::rightTrimmed(w.IME); }
 
 CalculationRun::CalculationRun(mz::Context &ctx, int year, int month) : ctx_(ctx), year_(year), month_(month) {}
 
-void CalculationRun::say(const QString &text, const QString &caption, RunMessage::Icon icon)
+void CalculationRun::say(const QString &text, const QString &caption, mz::JobNotice::Kind kind)
 {
-    if (message)
-        message({text, caption, icon});
+    // A stop beeps, as every refusal to calculate does.
+    job_->notice({kind, caption, text, kind == mz::JobNotice::Error});
 }
 
-bool CalculationRun::prepare()
+bool CalculationRun::prepare(mz::JobControl &job)
 {
+    job_ = &job;
     PLACA &pla = ctx_.buf<PLACA>();
     pla.LETO = year_;
     pla.MESEC = quint8(month_);
     if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
         const int added = headerForm ? headerForm(year_, month_) : 0;
         if (added == 0) {
-            say(QStringLiteral("Vnos podatkov o plači je bil prekinjen!"), QString(), RunMessage::None);
+            say(QStringLiteral("Vnos podatkov o plači je bil prekinjen!"), QString(), mz::JobNotice::Plain);
         }
         pla.LETO = year_;
         pla.MESEC = quint8(month_);
         if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
             say(QStringLiteral(" Nisem našel skupnih podatkov o plači za: ") + period(year_, month_), kCannotCalculate,
-                RunMessage::Stop);
+                mz::JobNotice::Error);
             return false;
         }
     }
@@ -55,7 +56,7 @@ bool CalculationRun::prepare()
         const qint64 brackets = ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_));
         if (brackets == 0) {
             say(QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year_, month_), kCannotCalculate,
-                RunMessage::Stop);
+                mz::JobNotice::Error);
             return false;
         }
     }
@@ -63,7 +64,7 @@ bool CalculationRun::prepare()
     if (pla.TIP == 1 && pla.STEVILOUR == 0) {
         say(QStringLiteral(" Število ur v mesecu je 0 (skupni podatki o plači za: %1). Vnesite število ur!")
                 .arg(period(year_, month_)),
-            kCannotCalculate, RunMessage::Stop);
+            kCannotCalculate, mz::JobNotice::Error);
         return false;
     }
     return true;
@@ -76,16 +77,16 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
     const QString name = workerName(worker);
     if (!hired.isValid()) {
         say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" nima vpisanega datuma začetka zaposlitve!"),
-            kPayroll, RunMessage::Information);
+            kPayroll, mz::JobNotice::Information);
     } else if (year_ < hired.year() || (year_ == hired.year() && month_ < hired.month())) {
         say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" je zaposlen šele od ")
                 + hired.toString(QStringLiteral("dd.MM.yyyy")) + u'!',
-            kPayroll, RunMessage::Information);
+            kPayroll, mz::JobNotice::Information);
     }
     if (left.isValid() && (year_ > left.year() || (year_ == left.year() && month_ >= left.month())))
         say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" od ")
                 + left.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ni več zaposlen!"),
-            kPayroll, RunMessage::Information);
+            kPayroll, mz::JobNotice::Information);
 }
 
 void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting,
@@ -95,7 +96,7 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
     if (h == 0) {
         say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker)
                 + QStringLiteral(" nima vpisanega števila ur na dan, porabljenega dopusta ni mogoče izračunati!"),
-            kPayroll, RunMessage::Information);
+            kPayroll, mz::JobNotice::Information);
         return;
     }
     const Decimal used = Decimal(S_DOPUST_PORABLJEN(worker, rates.earlierLeaveHours.value(worker.ID))) + row.K010_URE / h;
@@ -109,15 +110,16 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
         ctx_.store().put(worker);
 }
 
-bool CalculationRun::calculate(const RunSettings &settings)
+bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
 {
+    job_ = &job;
     // The header as prepare() found it (the job may run in a Context of its own).
     PLACA &pla = ctx_.buf<PLACA>();
     pla.LETO = year_;
     pla.MESEC = quint8(month_);
     if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
         say(QStringLiteral(" Nisem našel skupnih podatkov o plači za: ") + period(year_, month_), kCannotCalculate,
-            RunMessage::Stop);
+            mz::JobNotice::Error);
         return false;
     }
     OBRACUN &obr = ctx_.buf<OBRACUN>();
@@ -128,11 +130,8 @@ bool CalculationRun::calculate(const RunSettings &settings)
     const PLACA header = pla;
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
     for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(obr);) {
-        if (cancelled && cancelled())
-            return false;
         ++rows_;
-        if (progress)
-            progress(rows_, total);
+        job.progress(rows_, total, QStringLiteral("%1 / %2").arg(rows_).arg(total));
         del.ID = obr.ID;
         const bool workerFound = ctx_.store().fetch(DELAVCI::KEY_SIFRA, del);
         employmentWarnings(del);
@@ -147,14 +146,14 @@ bool CalculationRun::calculate(const RunSettings &settings)
         obr.PRISPEVKIIZPLACEREFUNDACIJA = 0;
         if (header.TIP == 1) {
             calculateRegularRow(ctx_, header, del, obr, settings, year_, month_, [this](const RowMessage &m) {
-                say(m.text, m.caption, RunMessage::None);
+                say(m.text, m.caption, mz::JobNotice::Plain);
             }, &rates);
             ctx_.store().put(obr);
             if (Decimal(obr.BOD).isZero() && hasPaidHours(obr))
                 warnings_.zeroGross << (workerFound ? workerName(del) : QStringLiteral("šifra %1").arg(obr.ID));
         } else if (header.TIP == 2 || header.TIP == 3) {
             if (calculateHolidayRow(ctx_, header, del, obr,
-                                    [this](const RowMessage &m) { say(m.text, m.caption, RunMessage::Information); }))
+                                    [this](const RowMessage &m) { say(m.text, m.caption, mz::JobNotice::Information); }))
                 ctx_.store().put(obr);
         }
         // Other kinds of run write no row; the leave counters above are kept all the same.
@@ -164,19 +163,25 @@ bool CalculationRun::calculate(const RunSettings &settings)
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
         warnings_.noContributions = !contributionsInForce(ctx_.store());
     }
-    say(endOfRunText(warnings_, settings), kPayroll, warnings_.any() ? RunMessage::Warning : RunMessage::Information);
+    say(endOfRunText(warnings_, settings), kPayroll, warnings_.any() ? mz::JobNotice::Warning : mz::JobNotice::Information);
+    return true;
+}
+
+bool CalculationRun::run(mz::JobControl &job, const QString &iniPath)
+{
+    if (!prepare(job))
+        return false;
+    mz::Transaction tx(ctx_.store());
+    if (!calculate(RunSettings::current(iniPath), job))
+        return false;
+    tx.commit();
     return true;
 }
 
 bool CalculationRun::run(const QString &iniPath)
 {
-    if (!prepare())
-        return false;
-    mz::Transaction tx(ctx_.store());
-    if (!calculate(RunSettings::current(iniPath)))
-        return false;
-    tx.commit();
-    return true;
+    mz::JobControl unwatched;
+    return run(unwatched, iniPath);
 }
 
 } // namespace payroll

@@ -23,7 +23,8 @@ public:
 // Something the clerk is to read once the job has ended (a warning about a worker,
 // the count of what was done).
 struct JobNotice {
-    enum Kind { Information, Warning };
+    // Plain: a message without an icon; Error: the job could not do its work.
+    enum Kind { Information, Warning, Error, Plain };
     Kind kind = Information;
     QString caption;
     QString text;        // "|" starts a new line

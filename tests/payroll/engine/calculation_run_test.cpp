@@ -1,4 +1,5 @@
 #include "engine_fixture.h"
+#include "fixtures/recorded_job.h"
 
 #include "payroll/engine/calculation_run.h"
 #include "payroll/sheet.h"
@@ -33,11 +34,16 @@ protected:
     }
     QStringList run(int year, int month)
     {
-        QStringList texts;
-        CalculationRun run(*ctx, year, month);
-        run.message = [&](const RunMessage &m) { texts << m.text; };
-        run.run();
-        return texts;
+        fixtures::RecordedJob job;
+        CalculationRun(*ctx, year, month).run(job);
+        return texts(job);
+    }
+    static QStringList texts(const mz::JobControl &job)
+    {
+        QStringList out;
+        for (const mz::JobNotice &n : job.notices())
+            out << n.text;
+        return out;
     }
     OBRACUN row(qint32 worker)
     {
@@ -53,13 +59,18 @@ TEST_F(CalculationRunTest, WithoutAHeaderOrAScaleNoRowIsTouched)
     addRow(fixtures::kWorkerMonthly, "160");
     int formCalls = 0;
     CalculationRun noHeader(*ctx, 2012, 6);
-    QStringList texts;
-    noHeader.message = [&](const RunMessage &m) { texts << m.text; };
+    fixtures::RecordedJob job;
     noHeader.headerForm = [&](int, int) { ++formCalls; return 0; };
-    EXPECT_FALSE(noHeader.run());
+    EXPECT_FALSE(noHeader.run(job));
     EXPECT_EQ(formCalls, 1);
-    EXPECT_EQ(texts, QStringList({"Vnos podatkov o plači je bil prekinjen!",
-                                  " Nisem našel skupnih podatkov o plači za: 2012-06"}));
+    EXPECT_EQ(texts(job), QStringList({"Vnos podatkov o plači je bil prekinjen!",
+                                       " Nisem našel skupnih podatkov o plači za: 2012-06"}));
+    // The refusal is a stop the clerk hears; the note before it has no icon.
+    ASSERT_EQ(job.notices().size(), 2);
+    EXPECT_EQ(job.notices().at(0).kind, mz::JobNotice::Plain);
+    EXPECT_EQ(job.notices().at(1).kind, mz::JobNotice::Error);
+    EXPECT_TRUE(job.notices().at(1).beep);
+    EXPECT_TRUE(job.steps.isEmpty());
     EXPECT_TRUE(row(fixtures::kWorkerMonthly).BOD.isZero());
 
     // 2013 has no income-tax scale; a further run (month 13) skips the check.
@@ -201,6 +212,30 @@ TEST_F(CalculationRunTest, AMonthOfTheFixtureCompanyIsRepeatableAndKeepsTheNetId
         EXPECT_EQ(r.sqlValues(), first.at(i)) << r.ID;
 }
 
+// The job is told every row of the sheet; a cancel asked at the second row stops the
+// run there and the caller's transaction gives the sheet and the workers back whole.
+TEST_F(CalculationRunTest, ACancelledRunLeavesTheSheetAsItWas)
+{
+    addHeader(6);
+    for (qint32 w : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate})
+        addRow(w, "168");
+    mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "0");
+
+    fixtures::RecordedJob cancelling(2);
+    EXPECT_THROW(CalculationRun(*ctx, 2012, 6).run(cancelling), mz::JobCancelled);
+    EXPECT_EQ(cancelling.counts(), (QList<qint64>{1, 2}));
+    for (qint32 w : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate})
+        EXPECT_TRUE(row(w).BOD.isZero()) << w;
+    EXPECT_FALSE(payroll::sheetCalculatedFor(*store, 2012, 6));
+
+    fixtures::RecordedJob watched;
+    ASSERT_TRUE(CalculationRun(*ctx, 2012, 6).run(watched));
+    EXPECT_EQ(watched.steps, (QList<std::pair<qint64, qint64>>{{1, 3}, {2, 3}, {3, 3}}));
+    EXPECT_EQ(watched.texts.last(), QStringLiteral("3 / 3"));
+    EXPECT_FALSE(row(fixtures::kWorkerMonthly).BOD.isZero());
+    EXPECT_TRUE(payroll::sheetCalculatedFor(*store, 2012, 6));
+}
+
 // The run's end message names the workers whose hours gave no gross. With the default
 // settings (entered amounts, points) a worker paid by points only has none; a worker
 // on unpaid absence all month has a gross of 0 rightly and is not named.
@@ -246,19 +281,18 @@ TEST_F(CalculationRunTest, WorkersWithHoursAndNoGrossAreNamedInTheEndMessage)
             mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", c.enteredGross);
         prepareRows();
         CalculationRun r(*ctx, 2012, 6);
-        QList<RunMessage> messages;
-        r.message = [&](const RunMessage &m) { messages << m; };
-        ASSERT_TRUE(r.run());
+        fixtures::RecordedJob job;
+        ASSERT_TRUE(r.run(job));
         EXPECT_EQ(r.warnings().zeroGross, c.named);
         EXPECT_FALSE(r.warnings().noContributions);
-        const RunMessage &end = messages.last();
+        const mz::JobNotice &end = job.notices().last();
         if (c.named.isEmpty()) {
             EXPECT_EQ(end.text, QStringLiteral(" Obračun plač je končan! "));
-            EXPECT_EQ(end.icon, RunMessage::Information);
+            EXPECT_EQ(end.kind, mz::JobNotice::Information);
             continue;
         }
         EXPECT_TRUE(end.text.startsWith(QStringLiteral(" Obračun plač je končan! ")));
-        EXPECT_EQ(end.icon, RunMessage::Warning);
+        EXPECT_EQ(end.kind, mz::JobNotice::Warning);
         for (const QString &name : c.named)
             EXPECT_TRUE(end.text.contains(name)) << end.text.toStdString();
         EXPECT_FALSE(end.text.contains(QStringLiteral("Horvat Peter")));

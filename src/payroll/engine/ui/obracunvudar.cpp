@@ -30,13 +30,15 @@ bool W_Obracun_Vudar::init()
     return true;
 }
 
-void W_Obracun_Vudar::showMessage(const RunMessage &m)
+void W_Obracun_Vudar::showNotices(const QList<mz::JobNotice> &notices)
 {
-    const mz::MessageIcon icon = m.icon == RunMessage::Stop          ? mz::MessageIcon::Error
-                                 : m.icon == RunMessage::Warning     ? mz::MessageIcon::Warning
-                                 : m.icon == RunMessage::Information ? mz::MessageIcon::Information
-                                                                     : mz::MessageIcon::None;
-    mz::message(this, m.caption, m.text, icon, mz::OkButton, mz::NoButton, m.icon == RunMessage::Stop);
+    for (const mz::JobNotice &n : notices) {
+        const mz::MessageIcon icon = n.kind == mz::JobNotice::Error         ? mz::MessageIcon::Error
+                                     : n.kind == mz::JobNotice::Warning     ? mz::MessageIcon::Warning
+                                     : n.kind == mz::JobNotice::Information ? mz::MessageIcon::Information
+                                                                            : mz::MessageIcon::None;
+        mz::message(this, n.caption, n.text, icon, mz::OkButton, mz::NoButton, n.beep);
+    }
 }
 
 bool W_Obracun_Vudar::beforeRun()
@@ -51,33 +53,27 @@ bool W_Obracun_Vudar::beforeRun()
     // The header (with its form) and the scale are checked here, on the window's thread.
     CalculationRun check(ctx(), LOC.LETO, LOC.MESEC);
     check.headerForm = [this](int year, int month) { return W_Placa_Podatki::call(*this, year, month); };
-    check.message = [this](const RunMessage &m) { showMessage(m); };
+    mz::JobControl checked;
     bool ready = false;
     try {
-        ready = check.prepare();
+        ready = check.prepare(checked);
     } catch (const mz::StoreError &e) {
         mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
     }
+    showNotices(checked.notices());
     if (!ready) {
         finish(mz::RequestCancelled);
         return false;
     }
     // The rows of the period taken now, in the job's own Context and transaction, with
-    // the settings read as the run starts; the run's messages come back as its result.
+    // the settings read as the run starts; the run's messages come back as its notices
+    // (a cancel rolls the whole run back).
     const int year = LOC.LETO, month = LOC.MESEC;
     const RunSettings settings = RunSettings::current();
     setJob([year, month, settings](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
         CalculationRun run(ctx, year, month);
-        QList<RunMessage> messages;
-        run.message = [&](const RunMessage &m) { messages.append(m); };
-        run.progress = [&](int done, int total) {
-            control.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
-        };
-        run.cancelled = [&] { return control.cancelRequested(); };
-        if (!run.calculate(settings))
-            control.checkCancelled(); // a cancel rolls the whole run back
-        return messages;
+        return run.calculate(settings, control);
     });
     return true;
 }
@@ -88,8 +84,7 @@ void W_Obracun_Vudar::afterRun(const mz::JobResult &result)
         mz::BatchWindow::afterRun(result); // failed or cancelled: nothing was changed
         return;
     }
-    for (const RunMessage &m : *result.valueAs<QList<RunMessage>>())
-        showMessage(m);
+    showNotices(result.notices);
     finish(mz::RequestCompleted);
 }
 

@@ -26,7 +26,7 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    void showMessage(const RunMessage &m);
+    void showNotices(const QList<mz::JobNotice> &notices);
 
     Local LOC;
 };
