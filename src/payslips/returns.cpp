@@ -1,6 +1,5 @@
 #include "payslips/returns.h"
 
-#include "data/globals/glo.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
@@ -205,16 +204,16 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
 
         // The disabled-workers quota.
         pla.STEVILOINVALIDOV = t.disabled;
-        if (pla.STEVILOIZPLACIL >= GLO::KVOTA_STEVILOMINIMALNO.get()) {
+        if (pla.STEVILOIZPLACIL >= in.quota.minimumPayouts) {
             Decimal share = cfg.DELEZKVOTEINVALIDI;
-            if (Decimal(pla.STEVILOIZPLACIL) <= GLO::KVOTA_STEVILOZNIZANO.get())
-                share -= GLO::KVOTA_DELEZZNIZANO.get();
+            if (Decimal(pla.STEVILOIZPLACIL) <= in.quota.reducedUpTo)
+                share -= in.quota.reducedBy;
             pla.DELEZKVOTEINVALIDI = share;
             pla.KVOTAINVALIDOV =
                 qint32((Decimal(pla.STEVILOIZPLACIL) * pla.DELEZKVOTEINVALIDI / 100).roundPlaces(0).toInt());
             pla.KVOTAOBRACUN = std::max(pla.KVOTAINVALIDOV - pla.STEVILOINVALIDOV, 0);
             pla.ZNESEKKVOTEINVALIDI =
-                Decimal(GLO::KVOTA_DELEZMINIMALNEPLACE.get()) / 100 * pla.MINIMALNAPLACA * pla.KVOTAOBRACUN;
+                Decimal(in.quota.minimumPayShare) / 100 * pla.MINIMALNAPLACA * pla.KVOTAOBRACUN;
         }
     } else if (pla.TIP == 2 || pla.TIP == 3) {
         common();

@@ -50,6 +50,15 @@ struct RunTotals {
 void addWorkerToTotals(RunTotals &t, quint8 kind, const OBRACUN &obr, const DELAVCI &del,
                        const mz::Decimal &minimumPay);
 
+// The disabled-workers quota's settings as the job found them when it started; the
+// defaults are the program's own.
+struct QuotaRules {
+    qint32 minimumPayouts = 20;               // below this many payouts there is no quota
+    mz::Fixed<7, 2> reducedUpTo = 50;         // up to this many payouts the share is reduced
+    mz::Fixed<7, 2> reducedBy = 1;            // by this many percentage points
+    mz::Fixed<7, 2> minimumPayShare = 70;     // % of the minimum pay per unfilled place
+};
+
 // What the returns fields take besides the run's totals.
 struct ReturnsInput {
     quint8 kind = 0;                 // PLA:TIP
@@ -61,6 +70,7 @@ struct ReturnsInput {
     PODJETJE company;                // blank when missing
     QString postOffice;              // POS:NAZIV of the company's postal code
     VIRMANINASTAVITEV incomeTaxOrder;  // the payment-order settings row 2; blank when missing
+    QuotaRules quota;
 };
 
 // Clears the header's returns fields and fills them, with the quota in regular runs.

@@ -484,6 +484,7 @@ void PayslipRun::writeReturnsFields()
     in.nonResidents = state_.nonResidents;
     in.company = ctx_.buf<PODJETJE>();     // fetched when the run started, with its post office
     in.postOffice = ctx_.buf<POSTA>().NAZIV;
+    in.quota = state_.input.quota;
     in.incomeTaxOrder.ID = 2;
     if (!ctx_.store().fetch(VIRMANINASTAVITEV::KEY_ID, in.incomeTaxOrder))
         in.incomeTaxOrder.clear();

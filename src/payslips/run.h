@@ -40,6 +40,7 @@ struct RunInput {
     qint16 company = 0;       // the company record's key (GLO:SIFRAPODJETJE when the job
                               // started): its name, address and quota share go into the
                               // header's returns fields
+    QuotaRules quota;         // the disabled-workers quota's settings when the job started
 };
 
 // What the run has worked out so far.

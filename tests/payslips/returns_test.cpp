@@ -12,21 +12,6 @@ using payslips::PayslipRun;
 
 namespace {
 
-// The quota's settings at their defaults, restored afterwards.
-class QuotaSettings {
-public:
-    QuotaSettings()
-    {
-        GLO::KVOTA_STEVILOMINIMALNO = 20;
-        GLO::KVOTA_STEVILOZNIZANO = dec("50");
-        GLO::KVOTA_DELEZZNIZANO = dec("1");
-        GLO::KVOTA_DELEZMINIMALNEPLACE = dec("70");
-    }
-
-private:
-    fixtures::GlobalsRestored restored_;
-};
-
 PLACA regularHeader(qint32 payouts)
 {
     PLACA pla;
@@ -46,9 +31,10 @@ payslips::ReturnsInput companyInput(const char *share)
     return in;
 }
 
+// The quota's rules are the program's defaults: no quota below 20 payouts, the share
+// 1 point lower up to 50, 70 % of the minimum pay for each place to fill.
 TEST(Quota, ByNumberOfPayoutsShareAndDisabledWorkers)
 {
-    QuotaSettings settings;
     const struct {
         qint32 payouts;
         qint32 disabled;
@@ -79,7 +65,6 @@ TEST(Quota, ByNumberOfPayoutsShareAndDisabledWorkers)
 
 TEST(Quota, BelowTheMinimumTheQuotaKeepsItsValues)
 {
-    QuotaSettings settings;
     PLACA pla = regularHeader(19);
     pla.DELEZKVOTEINVALIDI = dec("4.00");
     pla.KVOTAINVALIDOV = 9;
@@ -214,7 +199,6 @@ protected:
         v.SKLIC = "40002";
         store->put(v);
     }
-    QuotaSettings settings;
 };
 
 // The company comes with the run's input, whatever company the program's globals
@@ -234,6 +218,47 @@ TEST_F(HeaderOfTheRun, TheReturnsNameTheCompanyTheRunWasGiven)
         const PLACA h = header();
         EXPECT_EQ(h.REK1_001, QString(c.name));
         EXPECT_EQ(h.REK1_003, QString(c.taxNumber));
+    }
+}
+
+// The quota follows the rules the run was given, whatever the program's settings hold
+// meanwhile. With a share of 100 % the month's 6 payouts and 3 disabled workers leave
+// places to fill.
+TEST_F(HeaderOfTheRun, TheQuotaFollowsTheRulesTheRunWasGiven)
+{
+    PODJETJE company;
+    company.SIFRA = fixtures::kCompany;
+    ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, company));
+    company.DELEZKVOTEINVALIDI = dec("100.00");
+    store->put(company);
+
+    const struct {
+        qint32 givenMinimum, globalMinimum;
+        const char *share;
+        qint32 quota, toFill;
+        const char *amount;
+    } cases[] = {
+        {100, 5, "0.00", 0, 0, "0.00"},     // below the given minimum: no quota
+        {5, 100, "60.00", 4, 1, "76.31"},   // reduced by 40 points; 10 % of 763.06 for one place
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.givenMinimum);
+        GLO::KVOTA_STEVILOMINIMALNO = c.globalMinimum;
+        GLO::KVOTA_STEVILOZNIZANO = dec("0");
+        GLO::KVOTA_DELEZZNIZANO = dec("0");
+        GLO::KVOTA_DELEZMINIMALNEPLACE = dec("70");
+        payslips::RunInput in = input();
+        in.quota.minimumPayouts = c.givenMinimum;
+        in.quota.reducedUpTo = dec("50");
+        in.quota.reducedBy = dec("40");
+        in.quota.minimumPayShare = dec("10");
+        ASSERT_EQ(run(&in), PayslipRun::Done);
+        const PLACA h = header();
+        EXPECT_EQ(h.STEVILOINVALIDOV, 3);
+        EXPECT_EQ(h.DELEZKVOTEINVALIDI, dec(c.share));
+        EXPECT_EQ(h.KVOTAINVALIDOV, c.quota);
+        EXPECT_EQ(h.KVOTAOBRACUN, c.toFill);
+        EXPECT_EQ(h.ZNESEKKVOTEINVALIDI, dec(c.amount));
     }
 }
 

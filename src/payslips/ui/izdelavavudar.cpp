@@ -111,6 +111,10 @@ bool W_Izdelava_Vudar::beforeRun()
     input.periodText = LOC.OBDOBJE;
     input.testRun = LOC.TESTNIOBRACUN == 1;
     input.company = GLO::SIFRAPODJETJE.get();
+    input.quota.minimumPayouts = GLO::KVOTA_STEVILOMINIMALNO.get();
+    input.quota.reducedUpTo = GLO::KVOTA_STEVILOZNIZANO.get();
+    input.quota.reducedBy = GLO::KVOTA_DELEZZNIZANO.get();
+    input.quota.minimumPayShare = GLO::KVOTA_DELEZMINIMALNEPLACE.get();
     setJob([input](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
         RunResult result;
