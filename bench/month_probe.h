@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -290,6 +291,23 @@ inline qint64 rowsWritten(const std::vector<TableChanges> &changes)
     for (const TableChanges &t : changes)
         n += qint64(t.deleted.size() + t.changed.size() + t.added.size());
     return n;
+}
+
+// Runs the probe over what the program changed in `program` (its state before the run
+// copied to `before`), checks the two files end equal and records the program's time
+// beside the probe's: both times, their ratio, the rows written, the peak memory growth.
+inline void recordBeside(benchmark::State &state, const QString &program, const QString &before, const Reads &reads,
+                         double programMs, long peakGrowthKiB)
+{
+    const auto changes = changesOf(program, before);
+    const double probeMs = run(before, reads, changes);
+    if (!differingTables(program, before).empty())
+        state.SkipWithError("the probe's rows differ from the program's");
+    state.counters["program_ms"] = programMs;
+    state.counters["probe_ms"] = probeMs;
+    state.counters["ratio"] = programMs / probeMs;
+    state.counters["rows_written"] = double(rowsWritten(changes));
+    state.counters["peak_growth_KiB"] = double(peakGrowthKiB);
 }
 
 } // namespace probe

@@ -57,15 +57,7 @@ void PayslipRun(benchmark::State &state)
         const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
         state.SetIterationTime(programMs / 1000);
 
-        const auto changes = probe::changesOf(company.dbPath(), company.copyPath());
-        const double probeMs = probe::run(company.copyPath(), kPayslipReads, changes);
-        if (!probe::differingTables(company.dbPath(), company.copyPath()).empty())
-            state.SkipWithError("the probe's rows differ from the program's");
-        state.counters["program_ms"] = programMs;
-        state.counters["probe_ms"] = probeMs;
-        state.counters["ratio"] = programMs / probeMs;
-        state.counters["rows_written"] = double(probe::rowsWritten(changes));
-        state.counters["peak_growth_KiB"] = double(peakGrowth);
+        probe::recordBeside(state, company.dbPath(), company.copyPath(), kPayslipReads, programMs, peakGrowth);
     }
 }
 
