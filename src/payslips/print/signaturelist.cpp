@@ -1,6 +1,5 @@
 #include "payslips/print/signaturelist.h"
 
-#include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
@@ -165,8 +164,8 @@ mz::report::ReportInfo signatureListInfo()
                                   mz::report::Margins{10.0, 10.0, 15.0, 12.0});
 }
 
-R_Podpisni_List::R_Podpisni_List(QString databasePath, int year, int month)
-    : info_(signatureListInfo()), path_(std::move(databasePath)), year_(year), month_(month)
+R_Podpisni_List::R_Podpisni_List(QString databasePath, int year, int month, qint16 company)
+    : info_(signatureListInfo()), path_(std::move(databasePath)), year_(year), month_(month), companyCode_(company)
 {
     targets_.push_back(std::make_unique<WordTarget>(*this));
     targets_.push_back(std::make_unique<ExcelTarget>(*this));
@@ -193,7 +192,7 @@ void R_Podpisni_List::layout(mz::report::BandWriter &writer, mz::report::RunCont
     try {
         mz::Store store(path_);
         PODJETJE cfg;
-        cfg.SIFRA = GLO::SIFRAPODJETJE.get();
+        cfg.SIFRA = companyCode_;
         store.fetch(PODJETJE::KEY_SIFRA, cfg);   // no company row: no name in the header
         setRows(mz::rightTrimmed(cfg.NAZIV), signatureRows(store, year_, month_));
     } catch (const mz::StoreError &e) {

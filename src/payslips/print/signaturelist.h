@@ -38,7 +38,8 @@ mz::report::ReportInfo signatureListInfo();
 
 class R_Podpisni_List : public mz::report::ReportJob {
 public:
-    R_Podpisni_List(QString databasePath, int year, int month);
+    // `company`: the company record whose name heads the pages.
+    R_Podpisni_List(QString databasePath, int year, int month, qint16 company);
     ~R_Podpisni_List() override;
 
     const mz::report::ReportInfo &info() const override { return info_; }
@@ -51,6 +52,7 @@ public:
     const std::vector<SignatureRow> &rows() const { return rows_; }
     int year() const { return year_; }
     int month() const { return month_; }
+    qint16 companyCode() const { return companyCode_; }
     QString error() const { return error_; }
 
     // Lays the rows out as read (the chain reads them in layout()).
@@ -62,6 +64,7 @@ private:
     QString path_;
     int year_;
     int month_;
+    qint16 companyCode_;
     QString company_;
     std::vector<SignatureRow> rows_;
     QString error_;

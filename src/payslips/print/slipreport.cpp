@@ -1,6 +1,5 @@
 #include "payslips/print/slipreport.h"
 
-#include "data/globals/glo.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/textfit.h"
@@ -249,10 +248,10 @@ SlipTotals slipTotals(const Slip &s)
     return t;
 }
 
-Company readCompany(mz::Store &store)
+Company readCompany(mz::Store &store, qint16 company)
 {
     PODJETJE cfg;
-    cfg.SIFRA = GLO::SIFRAPODJETJE.get();
+    cfg.SIFRA = company;
     store.fetch(PODJETJE::KEY_SIFRA, cfg);   // blank when missing
     POSTA pos;
     pos.SIFRA = cfg.SIFRAPOSTA;
@@ -505,8 +504,10 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
     // 20. The page ends: the next slip breaks the page.
 }
 
-R_PlacilneListe::R_PlacilneListe(QString databasePath, int year, int month, QSet<qint32> marked)
-    : info_(reportInfo()), path_(std::move(databasePath)), year_(year), month_(month), marked_(std::move(marked))
+R_PlacilneListe::R_PlacilneListe(QString databasePath, int year, int month, QSet<qint32> marked,
+                                 SlipSettings settings)
+    : info_(reportInfo()), path_(std::move(databasePath)), year_(year), month_(month), marked_(std::move(marked)),
+      settings_(settings)
 {
     info_.fileName = QStringLiteral("Plačilne liste %1-%2").arg(year).arg(month, 2, 10, QLatin1Char('0'));
 }
@@ -516,8 +517,8 @@ void R_PlacilneListe::layout(BandWriter &writer, mz::report::RunControl &control
     writer.setTitle(info_.title);
     try {
         mz::Store store(path_);
-        const Company company = readCompany(store);
-        const bool hideAverage = GLO::NEIZPISIBOD.get() == 1;
+        const Company company = readCompany(store, settings_.company);
+        const bool hideAverage = settings_.hideAverage;
         const std::vector<LISTA> slips = markedSlips(store, year_, month_, marked_);
         qint64 done = 0;
         control.progress(0, qint64(slips.size()));

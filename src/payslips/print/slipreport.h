@@ -24,6 +24,12 @@ class Store;
 
 namespace payslips::print {
 
+// What the slips take from the program's settings, handed over when the print starts.
+struct SlipSettings {
+    qint16 company = 1;        // the company record whose head the slips carry
+    bool hideAverage = false;  // the national average pay left off the head
+};
+
 // The company's part of the head, read once per report.
 struct Company {
     QString naziv;
@@ -86,7 +92,8 @@ bool isLoan(const QString &code);             // code 199, compared as a number
 // The run on the head: "2012/ 3", "2012/11".
 QString periodText(int year, int month);
 
-Company readCompany(mz::Store &store);
+// The company record `company`; blank when it is missing.
+Company readCompany(mz::Store &store, qint16 company);
 // The slip's worker, post office, run, items and contribution lines.
 Slip readSlip(mz::Store &store, const LISTA &lis);
 // The slips of the run whose workers are in `marked`, in the order of their names.
@@ -114,13 +121,14 @@ class R_PlacilneListe : public mz::report::ReportJob {
 public:
     // `databasePath`: the data folder's database, opened anew on the thread that lays
     // the slips out. `marked`: the workers whose slips of the run print.
-    R_PlacilneListe(QString databasePath, int year, int month, QSet<qint32> marked);
+    R_PlacilneListe(QString databasePath, int year, int month, QSet<qint32> marked, SlipSettings settings);
 
     const mz::report::ReportInfo &info() const override { return info_; }
     void layout(mz::report::BandWriter &writer, mz::report::RunControl &control) override;
 
     // Whatever stopped the reading, for the caller to show; empty when none.
     QString error() const { return error_; }
+    const SlipSettings &settings() const { return settings_; }
 
 private:
     mz::report::ReportInfo info_;
@@ -128,6 +136,7 @@ private:
     int year_;
     int month_;
     QSet<qint32> marked_;
+    SlipSettings settings_;
     QString error_;
 };
 

@@ -6,7 +6,9 @@
 #include "fixtures/windows.h"
 #include "payslips/print/print_fixture.h"
 #include "payslips/print/slipreport.h"
+#include "payslips/print/signaturelist.h"
 #include "payslips/print/ui/placilneliste.h"
+#include "payslips/print/ui/podpisnilist.h"
 #include "payslips/print/ui/procedures.h"
 #include "payslips/print/ui/views.h"
 #include "platform/report/bandwriter.h"
@@ -63,6 +65,8 @@ struct TestCompany : fixtures::CompanyFolder {
 struct Printed {
     QStringList names;
     int runs = 0;
+    SlipSettings settings;
+    bool averageShown = false;
 };
 
 Printed *capture()
@@ -74,7 +78,10 @@ Printed *capture()
         mz::report::RunControl control;
         report.layout(writer, control);
         ++printed.runs;
-        for (const auto &page : writer.finish().pages)
+        printed.settings = report.settings();
+        const mz::report::Document doc = writer.finish();
+        printed.averageShown = !doc.empty() && !doc.pages.front().find(QStringLiteral("Povpr. pl. v RS:")).empty();
+        for (const auto &page : doc.pages)
             for (const char *name : {"Kovač Marija", "Krajnc Marko", "Novak Janez"})
                 if (!page.find(QString::fromUtf8(name)).empty())
                     printed.names << QString::fromUtf8(name);
@@ -134,6 +141,7 @@ private slots:
     void viewsRefuseInsertAndDelete();
     void viewsWriteNothingBack();
     void runViewListsOnlyItsSlips();
+    void printsWithTheSettingsAsTheyStandWhenPrinting();
     void registeredByName();
 };
 
@@ -371,6 +379,37 @@ void PrintWindowsTest::runViewListsOnlyItsSlips()
         QCOMPARE(w->response(), int(RequestCancelled));
         delete w;
     }
+}
+
+// The reports lay their pages out on another thread and read no settings there: the
+// windows hand over the company and the average-pay setting as they stand at F9.
+void PrintWindowsTest::printsWithTheSettingsAsTheyStandWhenPrinting()
+{
+    TestCompany co;
+    Context ctx(*co.store);
+    Printed *printed = capture();
+    QPointer<T_PlacilneListe> w = openList(co, ctx);
+    QVERIFY(w);
+    w->markAll();
+    for (const bool hide : {false, true}) {
+        GLO::NEIZPISIBOD = quint8(hide ? 1 : 0);
+        w->printMarked();
+        QCOMPARE(printed->settings.company, fixtures::kCompany);
+        QCOMPARE(printed->settings.hideAverage, hide);
+        QCOMPARE(printed->averageShown, !hide);
+    }
+    delete w;
+    T_PlacilneListe::setReportRunner({});
+
+    GLO::SIFRAPODJETJE = qint16(7);
+    co.takeRun(ctx, printtest::kMarch);
+    qint16 company = 0;
+    R_Podpisni_List_Window::setRunner([&](R_Podpisni_List &r, QWidget *) { company = r.companyCode(); });
+    QPointer<R_Podpisni_List_Window> list = new R_Podpisni_List_Window(ctx);
+    list->open();
+    QCOMPARE(company, qint16(7));
+    delete list;
+    R_Podpisni_List_Window::setRunner({});
 }
 
 void PrintWindowsTest::registeredByName()

@@ -78,7 +78,7 @@ protected:
 
 TEST_F(SignaturePages, TwentyNineLinesAPageEveryPageWithItsHeader)
 {
-    R_Podpisni_List r(store->path(), 2012, kRun);
+    R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
     const Document doc = print(r);
     ASSERT_EQ(doc.pageCount(), 2);
     EXPECT_EQ(signatureLines(doc.pages[0]), 29);
@@ -100,7 +100,7 @@ TEST_F(SignaturePages, TwentyNineLinesAPageEveryPageWithItsHeader)
 
 TEST_F(SignaturePages, RtfInArial8WithSlovenianLetters)
 {
-    R_Podpisni_List r(store->path(), 2012, kRun);
+    R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
     print(r);
     r.setRows(QStringLiteral("Podjetje"), {{1, QStringLiteral("Čebelar Šime Žužek")}});
     const QByteArray rtf = payslips::print::signatureListRtf(r);
@@ -126,7 +126,7 @@ TEST_F(SignaturePages, RtfInArial8WithSlovenianLetters)
 
 TEST_F(SignaturePages, WorkbookWithCaptionsRowsFormatPageAndFooter)
 {
-    R_Podpisni_List r(store->path(), 2012, kRun);
+    R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
     print(r);
     const QString path = dir.filePath("ExcelReport.xlsx");
     QString error;
@@ -180,7 +180,7 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("prejsnji seznam");
         }
-        R_Podpisni_List r(store->path(), 2012, kRun);
+        R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
         QStringList notices, opened;
         mz::report::ChainServices services;
         services.notify = [&](const QString &caption, const QString &text) { notices << caption + "|" + text; };
@@ -218,7 +218,7 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
     // Written: opened once, no message.
     QTemporaryDir out;
     for (int target : {0, 1}) {
-        R_Podpisni_List r(store->path(), 2012, kRun);
+        R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
         QStringList notices, opened;
         mz::report::ChainServices services;
         services.notify = [&](const QString &caption, const QString &text) { notices << text; };
@@ -237,7 +237,7 @@ class PrintedSignatures : public payslipstest::Month {};
 TEST_F(PrintedSignatures, PdfOfTheJuneRun)
 {
     run();
-    R_Podpisni_List r(store->path(), payslipstest::kYear, payslipstest::kMonth);
+    R_Podpisni_List r(store->path(), payslipstest::kYear, payslipstest::kMonth, fixtures::kCompany);
     const QString pdf = dir.filePath("R_Podpisni_List.pdf");
     const auto result = mz::report::runReport(r, {Destination::Pdf, pdf});
     ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();

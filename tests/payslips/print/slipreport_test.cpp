@@ -42,7 +42,6 @@ class SlipPages : public fixtures::CompanyTest {
 protected:
     void SetUp() override
     {
-        GLO::NEIZPISIBOD = 0;
         KODEPLAC benefit;
         benefit.KODA = "000";
         ASSERT_TRUE(store->fetch(KODEPLAC::KEY_KODA, benefit));
@@ -51,18 +50,19 @@ protected:
         printtest::addSlips(*store);
     }
 
-    Document print(int month, const QSet<qint32> &marked)
+    Document print(int month, const QSet<qint32> &marked, SlipSettings settings = {fixtures::kCompany, false})
     {
-        R_PlacilneListe job(store->path(), printtest::kYear, month, marked);
+        R_PlacilneListe job(store->path(), printtest::kYear, month, marked, settings);
         mz::report::BandWriter writer(job.info().page, job.info().margins);
         mz::report::RunControl control;
         job.layout(writer, control);
         EXPECT_TRUE(job.error().isEmpty()) << job.error().toStdString();
         return writer.finish();
     }
-    Document march()
+    Document march(SlipSettings settings = {fixtures::kCompany, false})
     {
-        return print(printtest::kMarch, {fixtures::kWorkerMonthly, fixtures::kWorkerInactive, fixtures::kWorkerHourly});
+        return print(printtest::kMarch, {fixtures::kWorkerMonthly, fixtures::kWorkerInactive, fixtures::kWorkerHourly},
+                     settings);
     }
 };
 
@@ -272,8 +272,7 @@ TEST_F(SlipPages, HolidayRunHidesLeavePointsNormAndDependants)
 
 TEST_F(SlipPages, NationalAverageHiddenOnEverySlipBySetting)
 {
-    GLO::NEIZPISIBOD = 1;
-    const Document doc = march();
+    const Document doc = march({fixtures::kCompany, true});
     ASSERT_EQ(doc.pageCount(), 3);
     for (const Page &p : doc.pages) {
         EXPECT_EQ(count(p, QStringLiteral("Povpr. pl. v RS:")), 0);
@@ -289,7 +288,7 @@ TEST_F(SlipPages, OnlyMarkedSlipsOfTheRunAndNothingWithoutMarks)
     EXPECT_EQ(count(doc.pages[0], QStringLiteral("marec 2012")), 1);
 
     EXPECT_TRUE(print(printtest::kMarch, {}).empty());
-    R_PlacilneListe none(store->path(), printtest::kYear, printtest::kMarch, {});
+    R_PlacilneListe none(store->path(), printtest::kYear, printtest::kMarch, {}, {fixtures::kCompany, false});
     const auto result = mz::report::runReport(none, {mz::report::Destination::Pdf, dir.filePath("prazno.pdf")});
     EXPECT_EQ(result.status, mz::report::RunResult::Status::Empty);
     EXPECT_EQ(result.notice, mz::report::Notice::Empty);
@@ -298,12 +297,10 @@ TEST_F(SlipPages, OnlyMarkedSlipsOfTheRunAndNothingWithoutMarks)
 
 TEST_F(SlipPages, MissingCompanyAndWorkerPrintBlank)
 {
-    GLO::SIFRAPODJETJE = 99;
     LISTA ghost = printtest::slip(payslipstest::kMissingWorker, "Neznani", printtest::kMarch);
     ghost.NETO = printtest::dec("10.00");
     store->add(ghost);
-    const Document doc = print(printtest::kMarch, {payslipstest::kMissingWorker});
-    GLO::SIFRAPODJETJE = fixtures::kCompany;
+    const Document doc = print(printtest::kMarch, {payslipstest::kMissingWorker}, {99, false});
     ASSERT_EQ(doc.pageCount(), 1);
     const Page &p = doc.pages[0];
     EXPECT_EQ(count(p, QStringLiteral("Kovinar d.o.o.")), 0);
@@ -323,7 +320,7 @@ TEST_F(PrintedMonth, PdfOfTheMarkedSlipsOnly)
     store->put(loan);
     run();
     const QSet<qint32> marked{fixtures::kWorkerLoan, fixtures::kWorkerMonthly};
-    R_PlacilneListe job(store->path(), payslipstest::kYear, payslipstest::kMonth, marked);
+    R_PlacilneListe job(store->path(), payslipstest::kYear, payslipstest::kMonth, marked, {fixtures::kCompany, false});
     // the save dialog proposes a name the clerk would choose, with the month
     EXPECT_EQ(mz::report::proposedFileName(job.info(), QStringLiteral("pdf")),
               QStringLiteral("Plačilne liste %1-%2.pdf").arg(payslipstest::kYear).arg(payslipstest::kMonth, 2, 10, QLatin1Char('0')));
@@ -370,7 +367,7 @@ TEST_F(PrintedMonth, EveryItemPrintsItsTextBesideItsCode)
          c.next(l);)
         all.insert(l.ID);
     ASSERT_GE(all.size(), 4);
-    R_PlacilneListe job(store->path(), payslipstest::kYear, payslipstest::kMonth, all);
+    R_PlacilneListe job(store->path(), payslipstest::kYear, payslipstest::kMonth, all, {fixtures::kCompany, false});
     mz::report::BandWriter writer(job.info().page, job.info().margins);
     mz::report::RunControl control;
     job.layout(writer, control);

@@ -1,5 +1,6 @@
 #include "payslips/print/ui/placilneliste.h"
 
+#include "data/globals/glo.h"
 #include "data/tables.h"
 #include "payslips/print/slipreport.h"
 #include "payslips/print/ui/views.h"
@@ -122,7 +123,9 @@ QPushButton *T_PlacilneListe::button(const QString &text) const { return list_ ?
 
 void T_PlacilneListe::printMarked()
 {
-    R_PlacilneListe report(ctx().store().path(), year_, month_, marks_.keys());
+    // The settings as they stand when the clerk prints: the slips are laid out on another thread.
+    const SlipSettings settings{GLO::SIFRAPODJETJE.get(), GLO::NEIZPISIBOD.get() == 1};
+    R_PlacilneListe report(ctx().store().path(), year_, month_, marks_.keys(), settings);
     runner()(report, this);
     marks_.refresh();
 }

@@ -1,5 +1,6 @@
 #include "payslips/print/ui/podpisnilist.h"
 
+#include "data/globals/glo.h"
 #include "data/tables.h"
 #include "payslips/print/signaturelist.h"
 #include "platform/report/ui/reportwindows.h"
@@ -38,7 +39,7 @@ bool R_Podpisni_List_Window::init()
     takeRequest();
     // The run is chosen by its year and month alone; the caller's PLACA row stays as it is.
     const PLACA &run = ctx().buf<PLACA>();
-    R_Podpisni_List report(ctx().store().path(), run.LETO, run.MESEC);
+    R_Podpisni_List report(ctx().store().path(), run.LETO, run.MESEC, GLO::SIFRAPODJETJE.get());
     QWidget *owner = parentWidget() ? parentWidget() : this;
     runner()(report, owner);
     finish(mz::RequestCompleted);
