@@ -8,6 +8,7 @@
 #include "platform/ui/message.h"
 
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -240,6 +241,17 @@ QLineEdit *BatchWindow::addNumberField(const QString &label, const QString &name
     edit->setAlignment(Qt::AlignRight);
     edit->setMaxLength(maxLength);
     setSelectsOnFocus(edit);
+    fieldsLayout()->addRow(label, edit);
+    return edit;
+}
+
+QDateEdit *BatchWindow::addDateField(const QString &label, const QString &name, const QString &tip)
+{
+    auto *edit = new QDateEdit(fieldsArea());
+    edit->setObjectName(name);
+    edit->setToolTip(tip);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setCalendarPopup(true);
     fieldsLayout()->addRow(label, edit);
     return edit;
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <memory>
 
+class QDateEdit;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,8 @@ public:
 
     // A right-aligned number entry on the window's fields ("&Leto:", "LETO", its tip).
     QLineEdit *addNumberField(const QString &label, const QString &name, const QString &tip, int maxLength);
+    // A date entry ("dd.MM.yyyy", with its calendar) on the window's fields.
+    QDateEdit *addDateField(const QString &label, const QString &name, const QString &tip);
     // The job the next OK runs: a callable over (Store &, JobControl &) returning its
     // result (or nothing); set it in beforeRun() to give it the inputs of that run.
     template <class F> void setJob(F job) { job_ = toJob(std::move(job)); }

@@ -7,24 +7,16 @@
 #include "taxreturns/rek1mgmt/builder.h"
 #include "taxreturns/rek1mgmt/managementreturn.h"
 
-
 namespace taxreturns::rek1mgmt::ui {
 
 namespace {
 
 const QString kCaption = QStringLiteral("Izdelava REK 1");
 
-// What the build hands back: the return built (number 0: no contract was left), or
-// why none could be (nothing was written).
-struct Built {
-    BuiltReturn built;
-    QString refusal;
-};
-
 } // namespace
 
 W_Izdelava_REK1::W_Izdelava_REK1(mz::Context &ctx, qint32 kind, QWidget *parent)
-    : data::ui::ReturnBuildWindow(QStringLiteral("W_Izdelava_REK1"), kCaption, ctx, quint8(kind), parent)
+    : taxreturns::ui::ReturnBuildWindow(QStringLiteral("W_Izdelava_REK1"), kCaption, kCaption, ctx, quint8(kind), parent)
 {
 }
 
@@ -51,35 +43,18 @@ bool W_Izdelava_REK1::beforeRun()
     }
     // The build reads the contracts afresh: the count may have changed meanwhile.
     const BuildInput in{period, LOC.DATUMIZPLACILA, GLO::SIFRAPODJETJE.get()};
-    setJob([in](mz::Store &store, mz::JobControl &) {
-        Built b;
-        try {
-            b.built = buildManagementReturn(store, in);
-        } catch (const BuildError &e) {
-            b.refusal = QString::fromStdString(e.what());
-        }
-        return b;
-    });
+    setBuild<BuildError>([in](mz::Store &store) { return buildManagementReturn(store, in).number; });
     return true;
 }
 
-void W_Izdelava_REK1::afterRun(const mz::JobResult &result)
+QString W_Izdelava_REK1::nothingFoundMessage() const
 {
-    if (endedWithoutValue(result))
-        return;
-    const Built &b = *result.valueAs<Built>();
-    if (!b.refusal.isEmpty()) {
-        mz::message(this, QStringLiteral(" Napaka!"), b.refusal, mz::MessageIcon::Error);
-        finish(mz::RequestCancelled);
-        return;
-    }
-    if (b.built.number == 0) {
-        mz::message(this, kCaption, nothingFoundText());
-        finish(mz::RequestCancelled);
-        return;
-    }
-    mz::message(this, kCaption, builtText());
-    finish(mz::RequestCompleted);
+    return rek1mgmt::nothingFoundText();
+}
+
+QString W_Izdelava_REK1::builtMessage() const
+{
+    return rek1mgmt::builtText();
 }
 
 } // namespace taxreturns::rek1mgmt::ui

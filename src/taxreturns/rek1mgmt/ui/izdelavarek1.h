@@ -4,18 +4,19 @@
 // reported. Only kind 5 builds; OK counts the contracts, asks (No preselected), and
 // builds as one batch job; the window then closes.
 
-#include "data/ui/returnbuild.h"
+#include "taxreturns/ui/returnbuild.h"
 
 namespace taxreturns::rek1mgmt::ui {
 
-class W_Izdelava_REK1 : public data::ui::ReturnBuildWindow {
+class W_Izdelava_REK1 : public taxreturns::ui::ReturnBuildWindow {
     Q_OBJECT
 public:
     W_Izdelava_REK1(mz::Context &ctx, qint32 kind, QWidget *parent = nullptr);
 
 protected:
     bool beforeRun() override;
-    void afterRun(const mz::JobResult &result) override;
+    QString nothingFoundMessage() const override;
+    QString builtMessage() const override;
 };
 
 } // namespace taxreturns::rek1mgmt::ui

@@ -7,11 +7,11 @@
 // Called by name, the kind is the caller's: the TIPPREJEMEK of its DRUGIPREJEMKI
 // buffer, which every other-income list holds at its own kind.
 
-#include "data/ui/returnbuild.h"
+#include "taxreturns/ui/returnbuild.h"
 
 namespace taxreturns::rek2::ui {
 
-class W_Izdelava_REK2 : public data::ui::ReturnBuildWindow {
+class W_Izdelava_REK2 : public taxreturns::ui::ReturnBuildWindow {
     Q_OBJECT
 public:
     W_Izdelava_REK2(mz::Context &ctx, quint8 kind, QWidget *parent = nullptr);
@@ -19,7 +19,8 @@ public:
 protected:
     bool init() override;
     bool beforeRun() override;
-    void afterRun(const mz::JobResult &result) override;
+    QString nothingFoundMessage() const override;
+    QString builtMessage() const override;
 };
 
 } // namespace taxreturns::rek2::ui

@@ -1,0 +1,74 @@
+#include "taxreturns/ui/returnbuild.h"
+
+#include "platform/ui/message.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace taxreturns::ui {
+
+ReturnBuildWindow::ReturnBuildWindow(const QString &procedure, const QString &title, const QString &caption,
+                                     mz::Context &ctx, quint8 kind, QWidget *parent)
+    : PeriodBatchWindow(procedure, ctx, parent), caption_(caption)
+{
+    LOC.REK2_TIP = kind;
+    setWindowTitle(title);
+    okButton()->setText(QStringLiteral("F2 &OK"));
+    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
+    progressBar()->hide();
+    progressLabel()->hide();
+
+    addPeriodFields(2);
+    kind_ = new QLabel(QString::number(kind), fieldsArea());
+    kind_->setObjectName(QStringLiteral("REK2_TIP"));
+    fieldsLayout()->insertRow(1, QStringLiteral("Tip dokumenta:"), kind_);
+    date_ = addDateField(QStringLiteral("&Datum izplačila:"), QStringLiteral("DATUMIZPLACILA"),
+                         QStringLiteral("Datum izplačila plače"));
+}
+
+bool ReturnBuildWindow::init()
+{
+    showWorkingPeriod(LOC.LETO, LOC.MESEC);
+    LOC.DATUMIZPLACILA = QDate::currentDate();
+    date_->setDate(LOC.DATUMIZPLACILA);
+    return true;
+}
+
+bool ReturnBuildWindow::takeFields(const std::function<QString(const data::Period &)> &refusal)
+{
+    const data::Period typed = typedPeriod().value_or(data::Period{});
+    LOC.LETO = typed.year;
+    LOC.MESEC = typed.month;
+    LOC.DATUMIZPLACILA = date_->date();
+    if (const QString why = refusal(typed); !why.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), why, mz::MessageIcon::Warning);
+        (typed.year < 1 ? yearEdit() : monthEdit())->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+void ReturnBuildWindow::afterRun(const mz::JobResult &result)
+{
+    if (endedWithoutValue(result))
+        return;
+    const Built &b = *result.valueAs<Built>();
+    if (!b.refusal.isEmpty()) {
+        mz::message(this, QStringLiteral(" Napaka!"), b.refusal, mz::MessageIcon::Error);
+        finish(mz::RequestCancelled);
+        return;
+    }
+    if (b.number == 0) {
+        mz::message(this, caption_, nothingFoundMessage());
+        finish(mz::RequestCancelled);
+        return;
+    }
+    mz::message(this, caption_, builtMessage());   // not the batch window's own
+    finish(mz::RequestCompleted);
+}
+
+} // namespace taxreturns::ui
