@@ -1,27 +1,20 @@
 #include "payments/ui/monthorders.h"
 
 #include "data/globals/glo.h"
+#include "payments/ui/orderwindow.h"
 #include "platform/store/store.h"
-#include "platform/ui/headerband.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace payments::ui {
 
 W_Priprava_Virman::W_Priprava_Virman(mz::Context &ctx, QWidget *parent)
     : data::ui::PeriodBatchWindow(QStringLiteral("W_Priprava_Virman"), ctx, parent)
 {
-    setWindowTitle(QStringLiteral("Priprava virmanov"));
-    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
-        outer->insertWidget(0, new mz::HeaderBand(QStringLiteral("Priprava virmanov"), this));
-    okButton()->setText(QStringLiteral("F2 &OK"));
-    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
+    dressOrderWindow(*this, QStringLiteral("Priprava virmanov"));
 
     addPeriodFields(2);
     netPayDate_ = addDateField(QStringLiteral("&Datum neto nakazil:"), QStringLiteral("DATUM1"),
@@ -30,17 +23,6 @@ W_Priprava_Virman::W_Priprava_Virman(mz::Context &ctx, QWidget *parent)
                                       QStringLiteral("Datum prispevkov"));
 
     connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = r.done; });
-}
-
-QDateEdit *W_Priprava_Virman::addDateField(const QString &label, const QString &name, const QString &tip)
-{
-    auto *edit = new QDateEdit(fieldsArea());
-    edit->setObjectName(name);
-    edit->setToolTip(tip);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setCalendarPopup(true);
-    fieldsLayout()->addRow(label, edit);
-    return edit;
 }
 
 bool W_Priprava_Virman::init()

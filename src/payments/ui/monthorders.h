@@ -37,8 +37,6 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    QDateEdit *addDateField(const QString &label, const QString &name, const QString &tip);
-
     Local LOC;
     QDateEdit *netPayDate_;
     QDateEdit *contributionsDate_;

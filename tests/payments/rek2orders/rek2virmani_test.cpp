@@ -1,6 +1,7 @@
 // The REK-2 payment-order window as T_REK2 calls it: by name, with the highlighted
 // return in the caller's REK2 buffer; its fields; a run ending with its message after
-// the commit; a second run asked about, No writing nothing.
+// the commit; a second run asked about, No writing nothing; a company account that
+// fails its check refused.
 
 #include "data/tables.h"
 #include "fixtures/company_database.h"
@@ -112,6 +113,34 @@ private slots:
         QVERIFY(w->isOpen());
         QCOMPARE(fixtures::contentDigest(*s), before);
         w->finish(RequestCancelled);
+        delete w;
+    }
+
+    // The company's own account fails its check: the warning says why, nothing is
+    // stored, and the window ends (the clerk mends the company's data first).
+    void aCompanyAccountThatFailsStoresNothing()
+    {
+        Store *s = nullptr;
+        const qint32 number = freshReturn(s);
+        PODJETJE c;
+        c.SIFRA = fixtures::kCompany;
+        QVERIFY(s->fetch(PODJETJE::KEY_SIFRA, c));
+        c.RACUN1 = fixtures::kBadAccount;
+        s->put(c);
+        Context ctx(*s);
+        MessageRecorder messages;
+        QPointer<W_REK2_Priprava_Virman> w = openByName(ctx, number);
+        QVERIFY(w);
+        const QByteArray before = fixtures::contentDigest(*s);
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+        QTest::keyClick(w->dateEdit(), Qt::Key_F2);
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].icon, MessageIcon::Warning);
+        QVERIFY2(messages.messages()[0].text.startsWith(QString::fromUtf8("Račun podjetja (plačnika) ni pravilen")),
+                 qPrintable(messages.messages()[0].text));
+        QVERIFY(w->hasEnded());
+        QCOMPARE(fixtures::contentDigest(*s), before);
         delete w;
     }
 };

@@ -3,26 +3,18 @@
 // REK-1 return in the caller's PLACA buffer (the return highlighted in T_REK1). OK
 // appends them as one batch job, says so and closes the window.
 
-#include "platform/ui/batch.h"
-
-class QDateEdit;
+#include "payments/ui/orderwindow.h"
 
 namespace payments::rek1orders::ui {
 
-class W_REK1_Priprava_Virman : public mz::BatchWindow {
+class W_REK1_Priprava_Virman : public payments::ui::ReturnOrdersWindow {
     Q_OBJECT
 public:
     explicit W_REK1_Priprava_Virman(mz::Context &ctx, QWidget *parent = nullptr);
 
-    QDateEdit *dateEdit() const { return date_; }
-
 protected:
-    bool init() override;
     bool beforeRun() override;
     void afterRun(const mz::JobResult &result) override;
-
-private:
-    QDateEdit *date_;
 };
 
 // Registers W_REK1_Priprava_Virman by name.

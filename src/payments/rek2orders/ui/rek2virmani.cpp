@@ -1,53 +1,20 @@
 #include "payments/rek2orders/ui/rek2virmani.h"
 
-#include "data/globals/glo.h"
 #include "data/tables.h"
 #include "payments/rek2orders/rek2orders.h"
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
-#include "platform/ui/headerband.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
 #include <QDateEdit>
-#include <QFormLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace payments::rek2orders::ui {
 
-namespace {
-
-// What the job hands back: the run's outcome, or why it stored nothing (the company's
-// own account fails its check).
-struct Prepared {
-    Rek2OrderResult run;
-    QString refusal;
-};
-
-} // namespace
-
 W_REK2_Priprava_Virman::W_REK2_Priprava_Virman(mz::Context &ctx, qint32 number, QWidget *parent)
-    : mz::BatchWindow(QStringLiteral("W_REK2_Priprava_Virman"), ctx, parent), number_(number)
+    : payments::ui::ReturnOrdersWindow(QStringLiteral("W_REK2_Priprava_Virman"), rek2OrdersCaption(), ctx, parent),
+      number_(number)
 {
-    setWindowTitle(rek2OrdersCaption());
-    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
-        outer->insertWidget(0, new mz::HeaderBand(rek2OrdersCaption(), this));
-    okButton()->setText(QStringLiteral("F2 &OK"));
-    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
-    progressBar()->setObjectName(QStringLiteral("STEVEC"));
-    progressBar()->setTextVisible(false);
-    progressLabel()->hide();
-
-    date_ = new QDateEdit(fieldsArea());
-    date_->setObjectName(QStringLiteral("DATUM"));
-    date_->setToolTip(QStringLiteral("Datum izplačila plače"));
-    date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date_->setCalendarPopup(true);
-    fieldsLayout()->addRow(QStringLiteral("&Datum nakazila:"), date_);
-
     connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
 }
 
@@ -55,21 +22,14 @@ bool W_REK2_Priprava_Virman::init()
 {
     LOC = Local();
     LOC.DATUM = QDate::currentDate();
-    date_->setDate(LOC.DATUM);
-    progressBar()->setRange(0, 1);
-    progressBar()->setValue(0);
-    return true;
+    return payments::ui::ReturnOrdersWindow::init();
 }
 
 bool W_REK2_Priprava_Virman::beforeRun()
 {
-    LOC.DATUM = date_->date();
-    Rek2OrderInput in;
+    LOC.DATUM = dateEdit()->date();
+    Rek2OrderInput in = orderInput<Rek2OrderInput>();
     in.number = number_;
-    in.paymentDate = LOC.DATUM;
-    in.today = QDate::currentDate();
-    in.user = GLO::IMEDELAVCA.get();
-    in.company = GLO::SIFRAPODJETJE.get();
     EarlierOrders earlier;
     try {
         earlier = earlierOrders(ctx().store(), rek2Source(number_));
@@ -86,38 +46,22 @@ bool W_REK2_Priprava_Virman::beforeRun()
     in.earlierOrders = earlier.count;
 
     // The bar counts the orders composed of those the return pays and ends full.
-    setJob([in](mz::Store &store, mz::JobControl &control) {
+    setPreparation([in](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
-        Prepared p;
-        try {
-            p.run = prepareRek2Orders(ctx, in, control);
-        } catch (const PayerAccountError &e) {
-            p.refusal = QString::fromUtf8(e.what());
-        }
-        return p;
+        return prepareRek2Orders(ctx, in, control);
     });
     return true;
 }
 
 void W_REK2_Priprava_Virman::afterRun(const mz::JobResult &result)
 {
-    if (result.outcome == mz::JobResult::Cancelled) {
-        mz::BatchWindow::afterRun(result);   // NALOGI is as it was
+    const Rek2OrderResult *run = preparedRun<Rek2OrderResult>(result);
+    if (!run)
         return;
-    }
-    if (result.outcome == mz::JobResult::Failed) {
-        mz::errors::reportStoreError(this, threadKey(), mz::StoreError(result.error.toStdString()));
-        return;
-    }
-    const Prepared &p = *result.valueAs<Prepared>();
-    if (!p.refusal.isEmpty()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), p.refusal, mz::MessageIcon::Warning);
-        return;
-    }
     const QString caption = rek2OrdersCaption();
-    switch (p.run.outcome) {
+    switch (run->outcome) {
     case Rek2OrderResult::Done:
-        mz::message(this, caption, rek2DoneText(p.run.totals), mz::MessageIcon::None);
+        mz::message(this, caption, rek2DoneText(run->totals), mz::MessageIcon::None);
         finish(mz::RequestCompleted);
         return;
     case Rek2OrderResult::NoReturn:

@@ -5,15 +5,11 @@
 // were prepared before (No preselected), appends them as one batch job, says how
 // many and how much after the commit and closes the window.
 
-#include "platform/ui/batch.h"
-
-#include <QDate>
-
-class QDateEdit;
+#include "payments/ui/orderwindow.h"
 
 namespace payments::rek2orders::ui {
 
-class W_REK2_Priprava_Virman : public mz::BatchWindow {
+class W_REK2_Priprava_Virman : public payments::ui::ReturnOrdersWindow {
     Q_OBJECT
 public:
     W_REK2_Priprava_Virman(mz::Context &ctx, qint32 number, QWidget *parent = nullptr);
@@ -25,8 +21,6 @@ public:
     const Local &local() const { return LOC; }
     qint32 number() const { return number_; }
 
-    QDateEdit *dateEdit() const { return date_; }
-
 protected:
     bool init() override;
     bool beforeRun() override;
@@ -35,7 +29,6 @@ protected:
 private:
     Local LOC;
     qint32 number_;
-    QDateEdit *date_;
 };
 
 // Registers W_REK2_Priprava_Virman by name.
