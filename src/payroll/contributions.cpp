@@ -2,41 +2,53 @@
 
 namespace payroll {
 
-mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &E, const mz::Decimal &Z,
-                               const mz::Decimal &U, const mz::Decimal &A)
+ContributionSide contributionSide(const PRISPEVKI &pri)
 {
-    const mz::Decimal r = pri.PROCENT;
-    auto charge = [&r](const mz::Decimal &base) { return base * r / 100; };
-    if (pri.TIP == QLatin1String("1")) {
+    if (pri.TIP == QLatin1String("1"))
+        return ContributionSide::Employer;
+    if (pri.TIP == QLatin1String("2"))
+        return ContributionSide::Employee;
+    return ContributionSide::None;
+}
+
+mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employerBase,
+                               const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
+                               const mz::Decimal &unpaidAbsence)
+{
+    const mz::Decimal rate = pri.PROCENT;
+    auto charge = [&rate](const mz::Decimal &base) { return base * rate / 100; };
+    const ContributionSide side = contributionSide(pri);
+    if (side == ContributionSide::Employer) {
         switch (pri.SIFRA) {
-        case 401: return charge(E) + charge(U) + charge(A);
-        case 402: return charge(E) + charge(A);
-        case 404: return charge(E) + charge(U);
-        default: return charge(E);
+        case 401: return charge(employerBase) + charge(unpaidDifference) + charge(unpaidAbsence);
+        case 402: return charge(employerBase) + charge(unpaidAbsence);
+        case 404: return charge(employerBase) + charge(unpaidDifference);
+        default: return charge(employerBase);
         }
     }
-    if (pri.TIP == QLatin1String("2")) {
+    if (side == ContributionSide::Employee) {
         if (chargesOnlyUnpaid(pri)) {
             mz::Decimal amount;
             if (pri.NEPLACANAODSOTNOST == 1)
-                amount += charge(A);
+                amount += charge(unpaidAbsence);
             if (pri.NEIZPLACANARAZLIKA == 1)
-                amount += charge(U);
+                amount += charge(unpaidDifference);
             return amount;
         }
         switch (pri.SIFRA) {
-        case 301: return charge(Z) + charge(A);
-        case 303: return charge(Z) + charge(U) + charge(A);
-        default: return charge(Z);
+        case 301: return charge(employeeBase) + charge(unpaidAbsence);
+        case 303: return charge(employeeBase) + charge(unpaidDifference) + charge(unpaidAbsence);
+        default: return charge(employeeBase);
         }
     }
     return {};
 }
 
-mz::Fixed<11, 2> workerContribution(const PRISPEVKI &pri, const mz::Decimal &E, const mz::Decimal &Z,
-                                    const mz::Decimal &U, const mz::Decimal &A)
+mz::Fixed<11, 2> workerContribution(const PRISPEVKI &pri, const mz::Decimal &employerBase,
+                                    const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
+                                    const mz::Decimal &unpaidAbsence)
 {
-    return contributionAmount(pri, E, Z, U, A);
+    return contributionAmount(pri, employerBase, employeeBase, unpaidDifference, unpaidAbsence);
 }
 
 } // namespace payroll

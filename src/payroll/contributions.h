@@ -9,11 +9,15 @@
 
 namespace payroll {
 
+// Who bears a contribution (its kind, PRI:TIP): the employer on top of the pay ("1"),
+// the employee, withheld from the pay ("2"); any other kind charges nothing.
+enum class ContributionSide { Employer, Employee, None };
+ContributionSide contributionSide(const PRISPEVKI &pri);
+
 // The worker's amount of one contribution, exact:
-// side "1" charges the employer's base E (code 401 E + U + A, 402 E + A, 404 E + U);
-// side "2" with a flag charges only unpaid absence A and/or the unpaid difference U;
-// side "2" without flags charges the employee's base Z (code 301 Z + A, 303 Z + U + A);
-// any other side charges nothing.
+// the employer's charge the employer's base E (code 401 E + U + A, 402 E + A, 404 E + U);
+// the employee's with a flag charge only unpaid absence A and/or the unpaid difference U;
+// the employee's without flags charge the employee's base Z (code 301 Z + A, 303 Z + U + A).
 mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
                                const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence);
 
@@ -22,7 +26,7 @@ mz::Fixed<11, 2> workerContribution(const PRISPEVKI &pri, const mz::Decimal &emp
                                     const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
                                     const mz::Decimal &unpaidAbsence);
 
-// Whether a side-"2" contribution is one of those charged only on unpaid absence or the
+// Whether an employee's contribution is one of those charged only on unpaid absence or the
 // unpaid difference (kept apart from the employee contributions withheld from the pay).
 inline bool chargesOnlyUnpaid(const PRISPEVKI &pri)
 {

@@ -1,6 +1,7 @@
 #include "payroll/payrun.h"
 
 #include "data/globals/glo.h"
+#include "payroll/contributions.h"
 #include "data/tables_payslips.h"
 
 #include <algorithm>
@@ -59,9 +60,7 @@ mz::Fixed<7, 3> employeeContributionPercent(mz::Store &store)
     mz::Decimal sum;
     PRISPEVKI pri;
     for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);) {
-        if (settingAsNumber(pri.TIP) != 2)
-            continue;
-        if (pri.NEIZPLACANARAZLIKA != 0 || pri.NEPLACANAODSOTNOST != 0)
+        if (contributionSide(pri) != ContributionSide::Employee || chargesOnlyUnpaid(pri))
             continue;
         sum += pri.PROCENT;
     }

@@ -3,6 +3,7 @@
 #include "payroll/engine/holiday_row.h"
 #include "payroll/engine/regular_row.h"
 #include "payroll/lookups.h"
+#include "payroll/payrun.h"
 #include "payroll/sheet.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
@@ -23,6 +24,11 @@ QString period(int year, int month)
     return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
 }
 QString workerName(const DELAVCI &w) { return mz::rightTrimmed(w.IME); }
+// The kinds of run whose rows the calculation works out.
+bool calculatesRows(const PLACA &header)
+{
+    return header.TIP == RegularRun || header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart;
+}
 } // namespace
 
 CalculationRun::CalculationRun(mz::Context &ctx, int year, int month) : ctx_(ctx), year_(year), month_(month) {}
@@ -36,23 +42,24 @@ void CalculationRun::say(const QString &text, const QString &caption, mz::JobNot
 bool CalculationRun::prepare(mz::JobControl &job)
 {
     job_ = &job;
-    PLACA &pla = ctx_.buf<PLACA>();
-    pla.LETO = year_;
-    pla.MESEC = quint8(month_);
-    if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
+    PLACA &header = ctx_.buf<PLACA>();
+    header.LETO = year_;
+    header.MESEC = quint8(month_);
+    if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, header)) {
         const int added = headerForm ? headerForm(year_, month_) : 0;
         if (added == 0) {
             say(QStringLiteral("Vnos podatkov o plači je bil prekinjen!"), QString(), mz::JobNotice::Plain);
         }
-        pla.LETO = year_;
-        pla.MESEC = quint8(month_);
-        if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
+        header.LETO = year_;
+        header.MESEC = quint8(month_);
+        if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, header)) {
             say(QStringLiteral(" Nisem našel skupnih podatkov o plači za: ") + period(year_, month_), kCannotCalculate,
                 mz::JobNotice::Error);
             return false;
         }
     }
-    if (pla.TIP == 1 && month_ <= 12) {
+    // A regular run of a calendar month taxes by the month's income-tax scale.
+    if (header.TIP == RegularRun && month_ <= 12) {
         const qint64 brackets = ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_));
         if (brackets == 0) {
             say(QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year_, month_), kCannotCalculate,
@@ -61,7 +68,7 @@ bool CalculationRun::prepare(mz::JobControl &job)
         }
     }
     // A regular month divides by its hours: without them nothing can be calculated.
-    if (pla.TIP == 1 && pla.STEVILOUR == 0) {
+    if (header.TIP == RegularRun && header.STEVILOUR == 0) {
         say(QStringLiteral(" Število ur v mesecu je 0 (skupni podatki o plači za: %1). Vnesite število ur!")
                 .arg(period(year_, month_)),
             kCannotCalculate, mz::JobNotice::Error);
@@ -92,14 +99,15 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
 void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting,
                                        const MonthRates &rates)
 {
-    const qint32 h = worker.URNADAN != 0 ? worker.URNADAN : hoursPerDaySetting;
-    if (h == 0) {
+    const qint32 hoursPerDay = worker.URNADAN != 0 ? worker.URNADAN : hoursPerDaySetting;
+    if (hoursPerDay == 0) {
         say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker)
                 + QStringLiteral(" nima vpisanega števila ur na dan, porabljenega dopusta ni mogoče izračunati!"),
             kPayroll, mz::JobNotice::Information);
         return;
     }
-    const Decimal used = Decimal(S_DOPUST_PORABLJEN(worker, rates.earlierLeaveHours.value(worker.ID))) + row.K010_URE / h;
+    const Decimal used =
+        Decimal(S_DOPUST_PORABLJEN(worker, rates.earlierLeaveHours.value(worker.ID))) + row.K010_URE / hoursPerDay;
     const quint8 usedBefore = worker.DOPUSTPORABLJEN, leftBefore = worker.DOPUSTNAVOLJO;
     // The counters hold whole days from 0 to 255.
     worker.DOPUSTPORABLJEN = quint8(std::clamp<qint64>(used.toInt(), 0, 255));
@@ -114,52 +122,52 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
 {
     job_ = &job;
     // The header as prepare() found it (the job may run in a Context of its own).
-    PLACA &pla = ctx_.buf<PLACA>();
-    pla.LETO = year_;
-    pla.MESEC = quint8(month_);
-    if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, pla)) {
+    PLACA &found = ctx_.buf<PLACA>();
+    found.LETO = year_;
+    found.MESEC = quint8(month_);
+    if (!ctx_.store().fetch(PLACA::KEY_LETOMESEC, found)) {
         say(QStringLiteral(" Nisem našel skupnih podatkov o plači za: ") + period(year_, month_), kCannotCalculate,
             mz::JobNotice::Error);
         return false;
     }
-    OBRACUN &obr = ctx_.buf<OBRACUN>();
-    DELAVCI &del = ctx_.buf<DELAVCI>();
+    OBRACUN &row = ctx_.buf<OBRACUN>();
+    DELAVCI &worker = ctx_.buf<DELAVCI>();
     const int total = int(ctx_.store().count(OBRACUN::table()));
     rows_ = 0;
     warnings_ = RunWarnings();
-    const PLACA header = pla;
+    const PLACA header = found;
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
-    for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(obr);) {
+    for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(row);) {
         ++rows_;
         job.progress(rows_, total, QStringLiteral("%1 / %2").arg(rows_).arg(total));
-        del.ID = obr.ID;
-        const bool workerFound = ctx_.store().fetch(DELAVCI::KEY_SIFRA, del);
-        employmentWarnings(del);
-        obr.DELOVNADOBALET = quint8(S_DELOVNADOBA(1, year_, month_, del.DELOVNADOBALET, del.DELOVNADOBAMESECEV,
-                                                  del.DELOVNADOBADNI, mz::dateFromDayNumber(del.DATUMPRIHODA),
-                                                  mz::dateFromDayNumber(del.DATUMODHODA)));
-        obr.DELOVNADOBAMESECEV = quint8(S_DELOVNADOBA(2, year_, month_, del.DELOVNADOBALET, del.DELOVNADOBAMESECEV,
-                                                      del.DELOVNADOBADNI, mz::dateFromDayNumber(del.DATUMPRIHODA),
-                                                      mz::dateFromDayNumber(del.DATUMODHODA)));
+        worker.ID = row.ID;
+        const bool workerFound = ctx_.store().fetch(DELAVCI::KEY_SIFRA, worker);
+        employmentWarnings(worker);
+        // The worker's service length in this month, in years and months.
+        const QDate hired = mz::dateFromDayNumber(worker.DATUMPRIHODA), left = mz::dateFromDayNumber(worker.DATUMODHODA);
+        row.DELOVNADOBALET = quint8(S_DELOVNADOBA(1, year_, month_, worker.DELOVNADOBALET, worker.DELOVNADOBAMESECEV,
+                                                  worker.DELOVNADOBADNI, hired, left));
+        row.DELOVNADOBAMESECEV = quint8(S_DELOVNADOBA(2, year_, month_, worker.DELOVNADOBALET,
+                                                      worker.DELOVNADOBAMESECEV, worker.DELOVNADOBADNI, hired, left));
         if (workerFound)
-            keepLeaveCounters(del, obr, settings.hoursPerDay, rates);
-        obr.PRISPEVKIIZPLACEREFUNDACIJA = 0;
-        if (header.TIP == 1) {
-            calculateRegularRow(ctx_, header, del, obr, settings, year_, month_, [this](const RowMessage &m) {
+            keepLeaveCounters(worker, row, settings.hoursPerDay, rates);
+        row.PRISPEVKIIZPLACEREFUNDACIJA = 0;
+        if (header.TIP == RegularRun) {
+            calculateRegularRow(ctx_, header, worker, row, settings, year_, month_, [this](const RowMessage &m) {
                 say(m.text, m.caption, mz::JobNotice::Plain);
             }, &rates);
-            ctx_.store().put(obr);
-            if (Decimal(obr.BOD).isZero() && hasPaidHours(obr))
-                warnings_.zeroGross << (workerFound ? workerName(del) : QStringLiteral("šifra %1").arg(obr.ID));
-        } else if (header.TIP == 2 || header.TIP == 3) {
-            if (calculateHolidayRow(ctx_, header, del, obr,
+            ctx_.store().put(row);
+            if (Decimal(row.BOD).isZero() && hasPaidHours(row))
+                warnings_.zeroGross << (workerFound ? workerName(worker) : QStringLiteral("šifra %1").arg(row.ID));
+        } else if (header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart) {
+            if (calculateHolidayRow(ctx_, header, worker, row,
                                     [this](const RowMessage &m) { say(m.text, m.caption, mz::JobNotice::Information); }))
-                ctx_.store().put(obr);
+                ctx_.store().put(row);
         }
         // Other kinds of run write no row; the leave counters above are kept all the same.
     }
     // The sheet now holds this month's results: a pay-slip run may take them.
-    if (header.TIP >= 1 && header.TIP <= 3) {
+    if (calculatesRows(header)) {
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
         warnings_.noContributions = !contributionsInForce(ctx_.store());
     }

@@ -1,7 +1,9 @@
 #include "payroll/engine/holiday_row.h"
 
+#include "payroll/contributions.h"
 #include "payroll/engine/pay_code_fields.h"
 #include "payroll/lookups.h"
+#include "payroll/payrun.h"
 #include "platform/core/text.h"
 
 namespace payroll {
@@ -21,23 +23,25 @@ bool slipOf(mz::Context &ctx, int year, int month, qint32 worker, LISTA &slip)
     return ctx.store().fetch(LISTA::KEY_LETOMESEC, slip);
 }
 
-// Employer and employee contributions on V, each term rounded before it is added.
-void contributions(mz::Context &ctx, const Decimal &v, bool skipFlagged, RowAmount &c1, RowAmount &c2)
+// Employer and employee contributions on the part of the allowance above the untaxed
+// amount, each term rounded before it is added. Every contribution not the employer's
+// is the employee's here.
+void contributions(mz::Context &ctx, const Decimal &base, bool skipFlagged, RowAmount &employer, RowAmount &employee)
 {
     PRISPEVKI &pri = ctx.buf<PRISPEVKI>();
     for (mz::Cursor c = ctx.store().read(PRISPEVKI::KEY_SIFRA); c.next(pri);) {
         if (skipFlagged && (pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1))
             continue;
-        const RowAmount term = v * pri.PROCENT / 100;
-        if (pri.TIP.trimmed().toInt() == 1)
-            c1 += term;
+        const RowAmount term = base * pri.PROCENT / 100;
+        if (contributionSide(pri) == ContributionSide::Employer)
+            employer += term;
         else
-            c2 += term;
+            employee += term;
     }
 }
 
-// Step 1 of both kinds and the pay-code amounts of the end: everything but the
-// allowance, its tax and the codes 051-055 and 091 is 0 in a holiday row.
+// A holiday row pays the allowance alone: what a regular run left in the row's
+// supplement, payroll tax, loans, allowances and deductions is cleared first.
 void clearForHoliday(OBRACUN &row)
 {
     row.K021 = 0;
@@ -49,6 +53,8 @@ void clearForHoliday(OBRACUN &row)
     row.ODBITKI = 0;
 }
 
+// The pay-code amounts of a holiday row: everything but the allowance (026), its tax
+// (196) and the codes 051-055 and 091 is 0.
 void writeCodes(OBRACUN &row, const Decimal &whole, const Decimal &tax)
 {
     static const int zeroed[] = {0,  1,  2,  3,  4,  6,  7,  8,  9,  10,  11,  12,  20,  21,  25,  28,  30,
@@ -62,14 +68,14 @@ void writeCodes(OBRACUN &row, const Decimal &whole, const Decimal &tax)
     row.STEVILOUR = 0;
 }
 
-void results(OBRACUN &row, const PLACA &header, const Decimal &gross, const RowAmount &c1, const RowAmount &c2,
-             const Decimal &tax)
+void results(OBRACUN &row, const PLACA &header, const Decimal &gross, const RowAmount &employer,
+             const RowAmount &employee, const Decimal &tax)
 {
-    const RowAmount net = gross - Decimal(c2) - tax;
+    const RowAmount net = gross - Decimal(employee) - tax;
     row.NETO = net;
     row.NAKAZILO = net;
-    row.PRISPEVKIIZPLACE = c2;
-    row.PRISPEVKINAPLACO = c1;
+    row.PRISPEVKIIZPLACE = employee;
+    row.PRISPEVKINAPLACO = employer;
     row.DOHODNINA = tax;
     row.ZNESEKOLAJSAVE = header.SPLOSNAOLAJSAVAZNESEK;
 }
@@ -79,11 +85,12 @@ QString period(int year, int month)
     return QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0'));
 }
 
-// The average rate T0 / Q x 100; a base of 0 cannot give one.
-bool averagePercent(const Decimal &t0, const Decimal &q, OBRACUN &row, const DELAVCI &worker,
+// The average income-tax rate: the tax on the base as a percent of it; a base of 0
+// cannot give one.
+bool averagePercent(const Decimal &taxOnBase, const Decimal &base, OBRACUN &row, const DELAVCI &worker,
                     const std::function<void(const RowMessage &)> &notify)
 {
-    if (q.isZero()) {
+    if (base.isZero()) {
         if (notify)
             notify({QStringLiteral(" OPOZORILO!   Delavec:") + mz::rightTrimmed(worker.IME)
                         + QStringLiteral(" nima osnove za povprečno stopnjo dohodnine zadnje plače: regresa ni mogoče "
@@ -91,7 +98,7 @@ bool averagePercent(const Decimal &t0, const Decimal &q, OBRACUN &row, const DEL
                     kCaption});
         return false;
     }
-    row.REGRESPROCENTDAVKA = t0 / q * 100;
+    row.REGRESPROCENTDAVKA = taxOnBase / base * 100;
     return true;
 }
 
@@ -102,12 +109,13 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
 {
     OBRACUN out = row; // written back only when the row can be calculated
     clearForHoliday(out);
-    RowAmount c1, c2;
+    RowAmount employer, employee;
     LISTA &slip = ctx.buf<LISTA>();
     const Decimal relief = worker.BREZSPLOSNEOLAJSAVE != 0 ? Decimal() : Decimal(header.SPLOSNAOLAJSAVAZNESEK);
 
-    if (header.TIP == 2) {
-        // The average rate of the last pay.
+    if (header.TIP == HolidayAllowanceRun) {
+        // The allowance is taxed at the average rate of the worker's last pay with a
+        // twelfth of the allowance added, after contributions and reliefs.
         const bool found = slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip);
         if (!slip.BOD.isZero()) {
             out.PLACAENABOD = slip.BOD;
@@ -124,23 +132,24 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
                         kCaption});
             return false;
         }
-        const Decimal q = Decimal(out.PLACAENABOD) - out.PLACAENAPRISPEVKI + Decimal(out.K026) / 12 - relief
+        const Decimal rateBase = Decimal(out.PLACAENABOD) - out.PLACAENAPRISPEVKI + Decimal(out.K026) / 12 - relief
             - worker.ZNESEKOLAJSAVEOTROK;
-        const RowAmount t0 = S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, q, worker.DOHODNINAPAVSAL);
-        if (found && !averagePercent(t0, q, out, worker, notify))
+        const RowAmount taxOnRateBase =
+            S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, rateBase, worker.DOHODNINAPAVSAL);
+        if (found && !averagePercent(taxOnRateBase, rateBase, out, worker, notify))
             return false;
         const Decimal whole = out.K026;
         out.BOD = whole;
-        const Decimal v = whole > header.REGRESBREZ ? whole - header.REGRESBREZ : Decimal();
-        contributions(ctx, v, false, c1, c2);
+        const Decimal contributionBase = whole > header.REGRESBREZ ? whole - header.REGRESBREZ : Decimal();
+        contributions(ctx, contributionBase, false, employer, employee);
         const RowAmount tax = whole * out.REGRESPROCENTDAVKA / 100;
-        results(out, header, whole, c1, c2, tax);
+        results(out, header, whole, employer, employee, tax);
         writeCodes(out, whole, tax);
         row = out;
         return true;
     }
 
-    // Kind 3: the second part. The part entered for this run is kept in its own field,
+    // The second part. The part entered for this run is kept in its own field,
     // since the row's 026 ends up holding the whole allowance.
     if (out.K026_VNOS.isZero() && !out.K026.isZero())
         out.K026_VNOS = out.K026;
@@ -156,8 +165,8 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
         }
     }
     const Decimal whole = Decimal(first) + secondPart;
-    const Decimal v = whole > header.REGRESBREZ ? whole - header.REGRESBREZ : Decimal();
-    contributions(ctx, v, true, c1, c2);
+    const Decimal contributionBase = whole > header.REGRESBREZ ? whole - header.REGRESBREZ : Decimal();
+    contributions(ctx, contributionBase, true, employer, employee);
     RowAmount lastGross, benefits;
     if (header.LETOPLACE != 0 && header.MESECPLACE != 0) {
         slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip);
@@ -177,14 +186,17 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
         }
     }
     out.BOD = secondPart;
-    Decimal q = Decimal(lastGross) + benefits - out.PLACAENAPRISPEVKI - relief - worker.ZNESEKOLAJSAVEOTROK;
-    q += (whole - Decimal(c2)) / 12;
-    const RowAmount t0 = S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, q);
-    if (!firstMissing && !averagePercent(t0, q, out, worker, notify))
+    // The tax of the whole allowance: the tax on the last pay with a twelfth of the
+    // allowance (after its contributions) added, and the other eleven twelfths at that
+    // base's average rate; less what the last pay and the first part were taxed already.
+    Decimal rateBase = Decimal(lastGross) + benefits - out.PLACAENAPRISPEVKI - relief - worker.ZNESEKOLAJSAVEOTROK;
+    rateBase += (whole - Decimal(employee)) / 12;
+    const RowAmount taxOnRateBase = S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, rateBase);
+    if (!firstMissing && !averagePercent(taxOnRateBase, rateBase, out, worker, notify))
         return false;
-    const RowAmount tax = Decimal(t0) + (whole - whole / 12) * out.REGRESPROCENTDAVKA / 100 - out.PLACAENADOHODNINA
-        - firstTax; // no floor: a first part taxed above the whole gives a negative tax
-    results(out, header, secondPart, c1, c2, tax);
+    const RowAmount tax = Decimal(taxOnRateBase) + (whole - whole / 12) * out.REGRESPROCENTDAVKA / 100
+        - out.PLACAENADOHODNINA - firstTax; // no floor: a first part taxed above the whole gives a negative tax
+    results(out, header, secondPart, employer, employee, tax);
     writeCodes(out, whole, tax);
     row = out;
     return true;

@@ -1,6 +1,5 @@
 #include "payroll/engine/regular_row.h"
 
-#include "data/globals/glo.h"
 #include "payroll/contributions.h"
 #include "payroll/engine/pay_code_fields.h"
 #include "payroll/lookups.h"
@@ -17,15 +16,17 @@ using mz::Fixed;
 
 namespace {
 
-// The working amounts of one row: a[c] computed in this run, with the row as it stood
-// before the run for e[c] and h[c].
+// The working amounts of one row. amount(code) is what this run works out for a pay
+// code; amountBefore(code) and hours(code) read the row as it stood before the run,
+// which holds what the clerk entered.
 class RegularRow {
 public:
     RegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row, const RunSettings &s,
                int year, int month, const std::function<void(const RowMessage &)> &notify, const MonthRates &rates,
                const Decimal *netModeGross = nullptr)
-        : ctx_(ctx), pla_(header), del_(worker), obr_(row), s_(s), year_(year), month_(month), notify_(notify),
-          rates_(rates), netModeGross_(netModeGross), before_(row), n_(header.STEVILOUR), vt_(s.calc.vrednostTocke)
+        : ctx_(ctx), header_(header), worker_(worker), row_(row), settings_(s), year_(year), month_(month),
+          notify_(notify), rates_(rates), netModeGross_(netModeGross), before_(row), monthHours_(header.STEVILOUR),
+          pointValue_(s.calc.vrednostTocke)
     {
     }
 
@@ -48,25 +49,25 @@ public:
     }
 
 private:
-    RowAmount &a(int code) { return a_[code]; }
-    Decimal e(int code) const { return before_.*amountField(code); }
-    Decimal h(int code) const { return before_.*hoursField(code); }
-    Decimal sumA(std::initializer_list<int> codes)
+    RowAmount &amount(int code) { return amounts_[code]; }
+    Decimal amountBefore(int code) const { return before_.*amountField(code); }
+    Decimal hours(int code) const { return before_.*hoursField(code); }
+    Decimal sumAmounts(std::initializer_list<int> codes)
     {
         Decimal sum;
         for (int c : codes)
-            sum += a(c);
+            sum += amount(c);
         return sum;
     }
-    Decimal sumH(std::initializer_list<int> codes) const
+    Decimal sumHours(std::initializer_list<int> codes) const
     {
         Decimal sum;
         for (int c : codes)
-            sum += h(c);
+            sum += hours(c);
         return sum;
     }
-    static Decimal pct(const Decimal &v) { return v / 100; }
-    QDate hired() const { return mz::dateFromDayNumber(del_.DATUMPRIHODA); }
+    static Decimal fraction(const Decimal &percent) { return percent / 100; }
+    QDate hired() const { return mz::dateFromDayNumber(worker_.DATUMPRIHODA); }
     // A look-up through the run's memo of `key`: `lookUp` runs on the first use only.
     template <class V, class F> static V memo(QHash<qint64, V> &kept, qint64 key, F lookUp)
     {
@@ -77,338 +78,372 @@ private:
     }
     Decimal seniorityLookup()
     {
-        const qint64 years = seniorityYears(year_, month_, del_.DELOVNADOBALET, del_.DELOVNADOBAMESECEV,
-                                            del_.DELOVNADOBADNI, hired());
+        const qint64 years = seniorityYears(year_, month_, worker_.DELOVNADOBALET, worker_.DELOVNADOBAMESECEV,
+                                            worker_.DELOVNADOBADNI, hired());
         return memo(rates_.seniorityByYears, years, [&] { return seniorityPercent(ctx_, years); });
     }
 
     // ------------------------------------------------------------------ gross pay
     void grossFromHours()
     {
-        const bool entered = s_.enteredAmounts();
-        const auto &calc = s_.calc;
+        const bool amountsEntered = settings_.enteredAmounts();
+        const auto &calc = settings_.calc;
 
-        // 1. Net mode prepares the gross, 001 and 033 from the entered net pay.
-        if (s_.netMode) {
-            const Decimal sn = seniorityLookup();
-            obr_.MINULODELOPROCENT = sn;
-            obr_.BOD = netModeGross_ ? *netModeGross_ : netModeFirstGuess(obr_, pla_);
-            obr_.K001 = obr_.BOD * (Decimal(100) - sn) / 100;
-            obr_.K033 = obr_.BOD * sn / 100;
-            before_.K001 = obr_.K001;
-            before_.K033 = obr_.K033;
-            if (obr_.VNOSNETO.isZero())
+        // In net mode the gross is the one tried for the entered net; it is split into
+        // regular work (001) and seniority (033), which the rules below then take as
+        // entered amounts.
+        if (settings_.netMode) {
+            const Decimal seniority = seniorityLookup();
+            row_.MINULODELOPROCENT = seniority;
+            row_.BOD = netModeGross_ ? *netModeGross_ : netModeFirstGuess(row_, header_);
+            row_.K001 = row_.BOD * (Decimal(100) - seniority) / 100;
+            row_.K033 = row_.BOD * seniority / 100;
+            before_.K001 = row_.K001;
+            before_.K033 = row_.K033;
+            if (row_.VNOSNETO.isZero())
                 message(QStringLiteral("Izračun ne bo možen ker je Neto znesek = 0"), QString());
         }
 
-        // 2. Hourly base, held with three places.
-        Fixed<13, 3> r;
-        if (calc.izracun == 1)
-            r = del_.TOCKE;
-        else if (calc.izracun == 2)
-            r = del_.KOLICNIK * pla_.IZHODISCNAPLACA / n_;
-        r_ = r;
+        // The worker's hourly rate, held with three places: the worker's points,
+        // or the worker's coefficient of the month's base pay spread over its hours.
+        Fixed<13, 3> rate;
+        if (settings_.payFromPoints())
+            rate = worker_.TOCKE;
+        else if (settings_.payFromBasePay())
+            rate = worker_.KOLICNIK * header_.IZHODISCNAPLACA / monthHours_;
+        hourlyRate_ = rate;
 
-        // 3. Benefits in kind.
-        b_ = obr_.K000;
+        benefitsInKind_ = row_.K000;
 
-        // 4. Hour amounts.
-        if (!entered) {
+        // Hours are paid at the hourly rate times the point value; waiting hours, the
+        // supplements and overtime at their percents of it, replacement work at the row's
+        // own points. Where amounts are entered, the entered amounts stand instead.
+        if (!amountsEntered) {
             for (int c : {1, 6, 10, 11, 12, 20})
-                a(c) = h(c) * r_ * vt_;
-            a(2) = h(2) * r_ * vt_ * pct(s_.waitingPercent);
-            a(3) = h(3) * obr_.TOCKENADOMESCANJE * vt_;
+                amount(c) = hours(c) * hourlyRate_ * pointValue_;
+            amount(2) = hours(2) * hourlyRate_ * pointValue_ * fraction(settings_.waitingPercent);
+            amount(3) = hours(3) * row_.TOCKENADOMESCANJE * pointValue_;
             const struct { int code; Decimal percent; } supplements[] = {
                 {4, calc.dodatek[3]}, {7, calc.dodatek[2]}, {8, calc.dodatek[1]}, {9, calc.dodatek[0]}};
             for (const auto &sp : supplements)
-                a(sp.code) = h(sp.code) * r_ * vt_ * pct(sp.percent);
+                amount(sp.code) = hours(sp.code) * hourlyRate_ * pointValue_ * fraction(sp.percent);
             for (int i = 0; i < 4; ++i)
-                a(40 + i) = h(40 + i) * r_ * vt_ * pct(calc.nadure[i]) * pct(obr_.NORMA);
+                amount(40 + i) =
+                    hours(40 + i) * hourlyRate_ * pointValue_ * fraction(calc.nadure[i]) * fraction(row_.NORMA);
             for (int c : {44, 45, 47})
-                a(c) = e(c);
+                amount(c) = amountBefore(c);
         } else {
             for (int c : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 20, 40, 41, 42, 43, 44, 45, 47})
-                a(c) = e(c);
+                amount(c) = amountBefore(c);
         }
 
-        // 5. Entered amounts of every mode.
-        if (del_.DODATEKVZNESKU == 1)
-            obr_.K021 = calc.koda021;
-        a(21) = obr_.K021;
-        a(25) = e(25);
-        a(26) = 0;
-        a(28) = e(28);
+        // Amounts entered in every mode; a worker paid a fixed supplement gets the
+        // settings' amount for 021.
+        if (worker_.DODATEKVZNESKU == 1)
+            row_.K021 = calc.koda021;
+        amount(21) = row_.K021;
+        amount(25) = amountBefore(25);
+        amount(26) = 0;
+        amount(28) = amountBefore(28);
         for (int c = 51; c <= 55; ++c)
-            a(c) = e(c);
+            amount(c) = amountBefore(c);
 
-        // 6. Sick pay 060-066.
-        const Decimal p[3] = {calc.bolniskaDo[0], calc.bolniskaDo[1], calc.bolniskaDo[2]};
-        const Decimal q[3] = {calc.bolniskaNad[0], calc.bolniskaNad[1], calc.bolniskaNad[2]};
-        RowAmount OBRACUN::*base[6] = {&OBRACUN::K060_OSNOVA, &OBRACUN::K061_OSNOVA, &OBRACUN::K062_OSNOVA,
-                                       &OBRACUN::K063_OSNOVA, &OBRACUN::K064_OSNOVA, &OBRACUN::K065_OSNOVA};
+        // Sick pay at the settings' percents: 060-062 within 30 days, 063-065 beyond. A
+        // code is paid from its base in the row spread over the month's hours; where the
+        // amounts come from hours, the base of 060-062 is first worked out from last
+        // month's hourly rate (069). 066 and 067 are entered.
+        const Decimal within30[3] = {calc.bolniskaDo[0], calc.bolniskaDo[1], calc.bolniskaDo[2]};
+        const Decimal beyond30[3] = {calc.bolniskaNad[0], calc.bolniskaNad[1], calc.bolniskaNad[2]};
+        RowAmount OBRACUN::*sickBase[6] = {&OBRACUN::K060_OSNOVA, &OBRACUN::K061_OSNOVA, &OBRACUN::K062_OSNOVA,
+                                           &OBRACUN::K063_OSNOVA, &OBRACUN::K064_OSNOVA, &OBRACUN::K065_OSNOVA};
         auto fromBase = [&](int i, const Decimal &percent) {
-            a(60 + i) = Decimal(obr_.*base[i]) / n_ * h(60 + i) * pct(percent);
+            amount(60 + i) = Decimal(row_.*sickBase[i]) / monthHours_ * hours(60 + i) * fraction(percent);
         };
-        if (entered) {
+        if (amountsEntered) {
             for (int i = 0; i < 3; ++i) {
-                fromBase(i, p[i]);
-                fromBase(3 + i, q[i]);
+                fromBase(i, within30[i]);
+                fromBase(3 + i, beyond30[i]);
             }
         } else {
-            if (calc.izracun == 1) {
+            if (settings_.payFromPoints()) {
                 for (int i = 0; i < 3; ++i) {
-                    a(60 + i) = obr_.K069 * h(60 + i) * pct(p[i]);
-                    obr_.*base[i] = obr_.K069 * h(60 + i);
+                    amount(60 + i) = row_.K069 * hours(60 + i) * fraction(within30[i]);
+                    row_.*sickBase[i] = row_.K069 * hours(60 + i);
                 }
-            } else if (calc.izracun == 2) {
+            } else if (settings_.payFromBasePay()) {
                 for (int i = 0; i < 3; ++i) {
-                    obr_.*base[i] = obr_.K069 * pct(p[i]);
-                    a(60 + i) = Decimal(obr_.*base[i]) / n_ * h(60 + i);
+                    row_.*sickBase[i] = row_.K069 * fraction(within30[i]);
+                    amount(60 + i) = Decimal(row_.*sickBase[i]) / monthHours_ * hours(60 + i);
                 }
             } else {
-                fromBase(0, p[0]);
-                fromBase(1, p[1]);
-                a(62) = (h(62) * r_ * vt_ * pct(obr_.NORMA) * (Decimal(1) + pct(obr_.MINULODELOPROCENT)) * pct(p[2]))
-                            .round(Decimal::parse("0.1"));
+                fromBase(0, within30[0]);
+                fromBase(1, within30[1]);
+                amount(62) = (hours(62) * hourlyRate_ * pointValue_ * fraction(row_.NORMA)
+                              * (Decimal(1) + fraction(row_.MINULODELOPROCENT)) * fraction(within30[2]))
+                                 .round(Decimal::parse("0.1"));
             }
             for (int i = 0; i < 3; ++i)
-                fromBase(3 + i, q[i]);
+                fromBase(3 + i, beyond30[i]);
         }
-        a(66) = e(66);
-        a(67) = e(67);
+        amount(66) = amountBefore(66);
+        amount(67) = amountBefore(67);
 
-        // 7. Personal assessment and quality.
-        if (obr_.OSEBNAOCEN <= Decimal())
-            obr_.OSEBNAOCEN = 100;
-        a(30) = (obr_.OSEBNAOCEN - 100) * sumA({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 25}) / 100;
-        if (obr_.NORMA <= Decimal())
-            obr_.NORMA = 100;
-        a(31) = (obr_.NORMA - 100) * a(1) / 100;
+        // The personal assessment (030) and the quality of work (031) pay the percent
+        // above 100 of the hour amounts or of regular work; a row without them is at 100.
+        if (row_.OSEBNAOCEN <= Decimal())
+            row_.OSEBNAOCEN = 100;
+        amount(30) = (row_.OSEBNAOCEN - 100) * sumAmounts({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 25}) / 100;
+        if (row_.NORMA <= Decimal())
+            row_.NORMA = 100;
+        amount(31) = (row_.NORMA - 100) * amount(1) / 100;
 
-        // 8. Seniority (033).
-        Decimal sBase = entered ? sumA({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 28, 30, 31})
-                                : sumA({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 25, 30});
-        if (s_.seniorityOnSickWithin30)
-            sBase += sumA({60, 61, 62});
-        if (s_.seniorityOnSickBeyond30)
-            sBase += sumA({63, 64, 65});
-        if (s_.seniorityOnOvertime)
-            sBase += sumA({40, 41, 42, 43});
-        obr_.MINULODELOPROCENT = seniorityLookup();
-        s_pct_ = obr_.MINULODELOPROCENT;
-        a(33) = sBase * pct(s_pct_);
+        // Seniority (033): the percent for the worker's years of service on the work
+        // paid, and on sick pay and overtime where the settings say so.
+        Decimal seniorityBase = amountsEntered ? sumAmounts({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 28, 30, 31})
+                                               : sumAmounts({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 25, 30});
+        if (settings_.seniorityOnSickWithin30)
+            seniorityBase += sumAmounts({60, 61, 62});
+        if (settings_.seniorityOnSickBeyond30)
+            seniorityBase += sumAmounts({63, 64, 65});
+        if (settings_.seniorityOnOvertime)
+            seniorityBase += sumAmounts({40, 41, 42, 43});
+        row_.MINULODELOPROCENT = seniorityLookup();
+        seniorityPercent_ = row_.MINULODELOPROCENT;
+        amount(33) = seniorityBase * fraction(seniorityPercent_);
 
-        // 9. Tenure (035).
+        // Tenure with this employer (035).
         const qint64 tenure = tenureYears(year_, month_, hired());
-        obr_.STALNOSTPROCENT = memo(rates_.tenureByYears, tenure, [&] { return tenurePercent(ctx_, tenure); });
-        t_pct_ = obr_.STALNOSTPROCENT;
-        if (entered)
-            a(35) = sumA({1, 6, 10, 11, 30}) * pct(t_pct_);
+        row_.STALNOSTPROCENT = memo(rates_.tenureByYears, tenure, [&] { return tenurePercent(ctx_, tenure); });
+        tenurePercent_ = row_.STALNOSTPROCENT;
+        if (amountsEntered)
+            amount(35) = sumAmounts({1, 6, 10, 11, 30}) * fraction(tenurePercent_);
         else
-            a(35) = sumH({1, 6, 10, 11}) * vt_ * t_pct_; // an amount per hour and point, not a percent
+            amount(35) = sumHours({1, 6, 10, 11}) * pointValue_ * tenurePercent_; // per hour and point, not a percent
 
-        // 10. Sick pay beyond the employer's period from the worker's own rate.
-        if (!entered && obr_.K067.isZero())
+        // Sick pay beyond 30 days without last year's average rate (067) is paid from the
+        // worker's own hourly rate.
+        if (!amountsEntered && row_.K067.isZero())
             for (int c : {63, 64, 65})
-                a(c) = S_URE_ZNESEK(h(c), r_, vt_, obr_.NORMA, s_pct_, t_pct_);
+                amount(c) =
+                    S_URE_ZNESEK(hours(c), hourlyRate_, pointValue_, row_.NORMA, seniorityPercent_, tenurePercent_);
 
-        // 11. Refund.
-        obr_.REFUNDACIJA = sumA({63, 64, 65, 66});
+        // Sick pay beyond 30 days and disability pay are refunded to the employer.
+        row_.REFUNDACIJA = sumAmounts({63, 64, 65, 66});
 
-        // 12. Minimum wage. The top-up is the month's minimum wage in proportion to the
+        // Minimum wage. The top-up (046) is the month's minimum wage in proportion to the
         // regular hours paid against the month's hours, less what those hours earned
         // (with the afternoon supplement and seniority on them, and the fixed and entered
         // supplements counted towards the minimum). Unpaid absence counts on neither side.
-        if (s_.calc.vnosBod == 0) {
-            Decimal un = pla_.MINIMALNAPLACA / n_ * sumH({61, 62, 63, 64, 65, 66})
-                - sumA({61, 62, 63, 64, 65, 66}) * (Decimal(1) + pct(s_pct_));
-            u_ = un < Decimal() ? Decimal() : un;
-            const Decimal due = n_.isZero() ? Decimal() : pla_.MINIMALNAPLACA * sumH({1, 2, 3, 6, 10, 11, 12}) / n_;
-            const Decimal paid = sumA({1, 2, 3, 4, 6, 10, 11, 12}) * (Decimal(1) + pct(s_pct_)) + sumA({21, 45, 47});
-            a(46) = due > paid ? due - paid : Decimal();
+        if (settings_.calc.vnosBod == 0) {
+            // The unpaid difference (091): sick pay short of the minimum wage for its hours.
+            const Decimal sickShortfall = header_.MINIMALNAPLACA / monthHours_ * sumHours({61, 62, 63, 64, 65, 66})
+                - sumAmounts({61, 62, 63, 64, 65, 66}) * (Decimal(1) + fraction(seniorityPercent_));
+            unpaidDifference_ = sickShortfall < Decimal() ? Decimal() : sickShortfall;
+            const Decimal due = monthHours_.isZero()
+                ? Decimal()
+                : header_.MINIMALNAPLACA * sumHours({1, 2, 3, 6, 10, 11, 12}) / monthHours_;
+            const Decimal paid = sumAmounts({1, 2, 3, 4, 6, 10, 11, 12}) * (Decimal(1) + fraction(seniorityPercent_))
+                + sumAmounts({21, 45, 47});
+            amount(46) = due > paid ? due - paid : Decimal();
         } else {
-            a(46) = e(46);
-            u_ = 0;
+            amount(46) = amountBefore(46);
+            unpaidDifference_ = 0;
         }
 
-        // 13. Gross.
-        const Decimal gs = sumA({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 21, 25, 26, 28, 30, 31, 33, 35, 40, 41, 42, 43,
-                                 44, 45, 46, 47, 60, 61, 62, 63, 64, 65, 66});
-        gs_ = gs;
-        g_ = gs + sumA({51, 52, 53, 54, 55});
+        // The gross: the pay codes of the wage, and the awards, severance and solidarity
+        // aid above the regulated amounts (051-055), which are taxed but bear no union dues.
+        const Decimal wageGross = sumAmounts({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 21, 25, 26, 28, 30, 31, 33, 35, 40,
+                                              41, 42, 43, 44, 45, 46, 47, 60, 61, 62, 63, 64, 65, 66});
+        wageGross_ = wageGross;
+        gross_ = wageGross + sumAmounts({51, 52, 53, 54, 55});
 
-        // 14.
-        if (g_ >= pla_.MINIMALNAPLACA)
-            u_ = 0;
+        // A gross that reaches the minimum wage leaves no unpaid difference.
+        if (gross_ >= header_.MINIMALNAPLACA)
+            unpaidDifference_ = 0;
 
-        // 15. Calculated gross.
-        const Decimal extras = sumA({21, 44, 45, 46, 47});
-        if (!obr_.URNAPOSTAVKA.isZero())
-            obr_.BOD_OBRACUN = obr_.URNAPOSTAVKA * n_ * (Decimal(1) + pct(s_pct_)) + extras;
+        // The calculated gross: the worker's hourly rate over the month's hours, or else
+        // the gross, with seniority on it, plus the supplements and top-ups in amounts;
+        // never below the minimum wage.
+        const Decimal extras = sumAmounts({21, 44, 45, 46, 47});
+        if (!row_.URNAPOSTAVKA.isZero())
+            row_.BOD_OBRACUN = row_.URNAPOSTAVKA * monthHours_ * (Decimal(1) + fraction(seniorityPercent_)) + extras;
         else
-            obr_.BOD_OBRACUN = (Decimal(1) + pct(s_pct_)) * g_ + extras;
-        if (obr_.BOD_OBRACUN < pla_.MINIMALNAPLACA)
-            obr_.BOD_OBRACUN = pla_.MINIMALNAPLACA;
+            row_.BOD_OBRACUN = (Decimal(1) + fraction(seniorityPercent_)) * gross_ + extras;
+        if (row_.BOD_OBRACUN < header_.MINIMALNAPLACA)
+            row_.BOD_OBRACUN = header_.MINIMALNAPLACA;
 
-        // 16.
-        obr_.BOD = g_;
-        absence_ = a(20);
+        row_.BOD = gross_;
+        unpaidAbsence_ = amount(20);
     }
 
     // ------------------------------------------------- contributions and taxes
     void contributionsAndTaxes()
     {
-        // Each contribution of the worker is rounded to the cent once, and C1 and C2 are
-        // the sums of those amounts: the pay slip prints the same lines, and its totals
-        // must add up to them.
-        const Decimal base = g_ + b_;   // employer's and employee's alike
-        RowAmount c1, c2;
+        // Each contribution of the worker is rounded to the cent once, and the employer's
+        // and the employee's contributions are the sums of those amounts: the pay slip
+        // prints the same lines, and its totals must add up to them. Contributions charged
+        // only on unpaid absence or the unpaid difference are kept apart.
+        const Decimal base = gross_ + benefitsInKind_;   // employer's and employee's alike
+        RowAmount employer, employee;
         PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
-        for (const PRISPEVKI &row : rates_.contributions) {
-            pri = row;
-            const RowAmount amount = workerContribution(pri, base, base, u_, absence_);
-            if (pri.TIP == QLatin1String("1")) {
-                c1 += amount;
-            } else if (pri.TIP == QLatin1String("2")) {
+        for (const PRISPEVKI &contribution : rates_.contributions) {
+            pri = contribution;
+            const RowAmount line = workerContribution(pri, base, base, unpaidDifference_, unpaidAbsence_);
+            const ContributionSide side = contributionSide(pri);
+            if (side == ContributionSide::Employer) {
+                employer += line;
+            } else if (side == ContributionSide::Employee) {
                 if (chargesOnlyUnpaid(pri)) {
                     const Decimal rate = pri.PROCENT;
                     if (pri.NEPLACANAODSOTNOST == 1)
-                        obr_.NEPLACANAODSOTNOSTPRISPEVKI = absence_ * rate / 100;
+                        row_.NEPLACANAODSOTNOSTPRISPEVKI = unpaidAbsence_ * rate / 100;
                     if (pri.NEIZPLACANARAZLIKA == 1)
-                        obr_.NEIZPLACANARAZLIKAPRISPEVKI = u_ * rate / 100;
+                        row_.NEIZPLACANARAZLIKAPRISPEVKI = unpaidDifference_ * rate / 100;
                     continue;
                 }
-                c2 += amount;
-                obr_.PRISPEVKIIZPLACEREFUNDACIJA += obr_.REFUNDACIJA * pri.PROCENT / 100;
+                employee += line;
+                row_.PRISPEVKIIZPLACEREFUNDACIJA += row_.REFUNDACIJA * pri.PROCENT / 100;
             }
         }
-        c1_ = c1;
-        c2_ = c2;
+        employerContributions_ = employer;
+        employeeContributions_ = employee;
 
-        // Payroll tax.
-        Decimal ptBase = g_ - sumA({63, 64, 65, 66, 51, 52, 53, 54, 55});
-        if (ptBase < Decimal())
-            ptBase = 0;
-        obr_.OSNOVADAVEKNAPLACE = ptBase;
-        const PayrollTax payrollTaxDue = payrollTax(rates_.payrollTaxBrackets, ptBase);
-        p_ = payrollTaxDue.amount;
-        obr_.DAVEKNAPLACE = p_;
-        obr_.SIFRADAVKANAPLACE = payrollTaxDue.bracket ? payrollTaxDue.bracket->ID : 0;
+        // Payroll tax on the gross less the refunded sick and disability pay and the
+        // awards above the regulated amounts.
+        Decimal payrollTaxBase = gross_ - sumAmounts({63, 64, 65, 66, 51, 52, 53, 54, 55});
+        if (payrollTaxBase < Decimal())
+            payrollTaxBase = 0;
+        row_.OSNOVADAVEKNAPLACE = payrollTaxBase;
+        const PayrollTax payrollTaxDue = payrollTax(rates_.payrollTaxBrackets, payrollTaxBase);
+        payrollTax_ = payrollTaxDue.amount;
+        row_.DAVEKNAPLACE = payrollTax_;
+        row_.SIFRADAVKANAPLACE = payrollTaxDue.bracket ? payrollTaxDue.bracket->ID : 0;
 
-        // Reliefs.
-        obr_.ZNESEKOLAJSAVEOTROK = del_.ZNESEKOLAJSAVEOTROK;
-        obr_.PROCENTOLAJSAVE = 0;
-        obr_.STEVILOOTROK = del_.STEVILOOTROK;
+        // Reliefs: the month's general relief, the worker's children's relief and the
+        // additional relief of the settings' band the gross falls in (the second band wins).
+        row_.ZNESEKOLAJSAVEOTROK = worker_.ZNESEKOLAJSAVEOTROK;
+        row_.PROCENTOLAJSAVE = 0;
+        row_.STEVILOOTROK = worker_.STEVILOOTROK;
         RowAmount extra;
-        if (!s_.noAdditionalRelief && del_.NEDODATNASPLOSNAOLAJSAVA == 0) {
-            if (s_.relief1.from <= g_ && g_ <= s_.relief1.to)
-                extra = s_.relief1.amount;
-            if (s_.relief2.from <= g_ && g_ <= s_.relief2.to)
-                extra = s_.relief2.amount;
+        if (!settings_.noAdditionalRelief && worker_.NEDODATNASPLOSNAOLAJSAVA == 0) {
+            if (settings_.relief1.from <= gross_ && gross_ <= settings_.relief1.to)
+                extra = settings_.relief1.amount;
+            if (settings_.relief2.from <= gross_ && gross_ <= settings_.relief2.to)
+                extra = settings_.relief2.amount;
         }
-        Decimal relief = pla_.SPLOSNAOLAJSAVAZNESEK + obr_.ZNESEKOLAJSAVEOTROK + extra;
-        obr_.ZNESEKDODATNEOLAJSAVE = extra;
+        Decimal relief = header_.SPLOSNAOLAJSAVAZNESEK + row_.ZNESEKOLAJSAVEOTROK + extra;
+        row_.ZNESEKDODATNEOLAJSAVE = extra;
         if (relief <= Decimal())
             relief = 0;
         relief_ = relief;
 
-        // Income-tax base and advance.
-        Decimal k = g_ + b_ - c2_;
-        if (del_.DOHODNINAPAVSAL == 0 && del_.BREZSPLOSNEOLAJSAVE == 0)
-            k -= relief_;
-        k_ = k <= Decimal() ? Decimal() : k;
-        const Decimal t = incomeTaxAdvance(rates_.incomeTaxBrackets, k_, del_.DOHODNINAPAVSAL);
-        t_ = t <= Decimal() ? Decimal() : t;
-        const Decimal noRefund = incomeTaxAdvance(rates_.incomeTaxBrackets, k_ - obr_.REFUNDACIJA);
-        obr_.DOHODNINA_BREZ_REFUNDACIJE = noRefund <= Decimal() ? Decimal() : noRefund;
-        obr_.BOD = Decimal(obr_.BOD); // already two places
+        // The income-tax base is the gross with benefits in kind less the employee's
+        // contributions and, unless the worker is taxed at a flat rate or without the
+        // general relief, the reliefs; the advance comes from the month's brackets.
+        Decimal taxBase = gross_ + benefitsInKind_ - employeeContributions_;
+        if (worker_.DOHODNINAPAVSAL == 0 && worker_.BREZSPLOSNEOLAJSAVE == 0)
+            taxBase -= relief_;
+        taxBase_ = taxBase <= Decimal() ? Decimal() : taxBase;
+        const Decimal tax = incomeTaxAdvance(rates_.incomeTaxBrackets, taxBase_, worker_.DOHODNINAPAVSAL);
+        incomeTax_ = tax <= Decimal() ? Decimal() : tax;
+        const Decimal noRefund = incomeTaxAdvance(rates_.incomeTaxBrackets, taxBase_ - row_.REFUNDACIJA);
+        row_.DOHODNINA_BREZ_REFUNDACIJE = noRefund <= Decimal() ? Decimal() : noRefund;
+        row_.BOD = Decimal(row_.BOD); // already two places
     }
 
     // ---------------------------------------- allowances, deductions and net
     void allowancesDeductionsAndNet()
     {
-        // 1. Commuting. An amount entered by hand is kept in its own field, so that a
+        // Commuting. An amount entered by hand is kept in its own field, so that a
         // second run starts from what the clerk typed, not from the first run's result.
-        if (del_.NACINPREVOZA == 1)
-            obr_.STEVILOPREVOZOVNADELO = 1;
-        else if (del_.NACINPREVOZA == 2)
-            obr_.STEVILOPREVOZOVNADELO = 0;
-        const Decimal commutingEntered = enteredInput(obr_.K070_VNOS, before_.K070, s_.commutingEntered);
-        a(70) = commuting(commutingEntered, del_.NACINPREVOZA, Decimal(int(obr_.STEVILOPREVOZOVNADELO)),
-                          del_.SIFRARELACIJE)
-            + Decimal(obr_.PREVOZNADELOKM) * rates_.mileage[1];
+        if (worker_.NACINPREVOZA == 1)
+            row_.STEVILOPREVOZOVNADELO = 1;
+        else if (worker_.NACINPREVOZA == 2)
+            row_.STEVILOPREVOZOVNADELO = 0;
+        const Decimal commutingEntered = enteredInput(row_.K070_VNOS, before_.K070, settings_.commutingEntered);
+        amount(70) = commuting(commutingEntered, worker_.NACINPREVOZA, Decimal(int(row_.STEVILOPREVOZOVNADELO)),
+                          worker_.SIFRARELACIJE)
+            + Decimal(row_.PREVOZNADELOKM) * rates_.mileage[1];
 
-        // 2. Meals (the entered amount is per meal).
-        const Decimal mealEntered = enteredInput(obr_.K071_VNOS, before_.K071, s_.mealsEntered);
-        a(71) = Decimal(int(obr_.STEVILOMALIC)) * (s_.mealsEntered ? Decimal(RowAmount(mealEntered)) : Decimal(rates_.mealAverage));
+        // Meals: the month's average per meal, or the amount entered per meal.
+        const Decimal mealEntered = enteredInput(row_.K071_VNOS, before_.K071, settings_.mealsEntered);
+        amount(71) = Decimal(int(row_.STEVILOMALIC))
+            * (settings_.mealsEntered ? Decimal(RowAmount(mealEntered)) : Decimal(rates_.mealAverage));
 
-        // 3. Per diems and mileage.
-        a(72) = Decimal(int(obr_.STEVILODNEVNIC)) * rates_.perDiem[0];
-        a(73) = Decimal(int(obr_.STEVILOPOLDNEVNIC)) * rates_.perDiem[1];
-        a(74) = Decimal(int(obr_.STEVILOZNIZANIHDNEVNIC)) * rates_.perDiem[2];
-        a(75) = Decimal(obr_.STEVILOKILOMETROV) * rates_.mileage[0];
-        a(76) = e(76);
+        // Per diems and mileage at the month's rates.
+        amount(72) = Decimal(int(row_.STEVILODNEVNIC)) * rates_.perDiem[0];
+        amount(73) = Decimal(int(row_.STEVILOPOLDNEVNIC)) * rates_.perDiem[1];
+        amount(74) = Decimal(int(row_.STEVILOZNIZANIHDNEVNIC)) * rates_.perDiem[2];
+        amount(75) = Decimal(row_.STEVILOKILOMETROV) * rates_.mileage[0];
+        amount(76) = amountBefore(76);
 
-        // 4. Entered allowances and deductions.
+        // Allowances and deductions entered by the clerk.
         for (int c = 80; c <= 86; ++c)
-            a(c) = e(c);
+            amount(c) = amountBefore(c);
 
-        // 5. Union dues and self-contributions.
-        const Decimal afterTax = g_ - Decimal(c2_) - Decimal(t_);
-        a(190) = gs_ * pct(memo(rates_.unionByCode, del_.SIFRASINDIKATA,
-                                [&] { return S_SINDIKAT_PROCENT(ctx_, del_.SIFRASINDIKATA); }));
-        const bool workerRead = del_.rowId != 0 && del_.ID == obr_.ID;
-        a(191) = afterTax * pct(workerRead ? memo(rates_.municipalityByCode, del_.SIFRAOBCINA,
-                                                  [&] { return S_OBCINA_PROCENT(ctx_, year_, month_, del_); })
-                                           : S_OBCINA_PROCENT(ctx_, year_, month_, obr_.ID));
-        a(192) = afterTax * pct(workerRead ? memo(rates_.communityById, del_.SIFRAKRAJEVNESKUPNOSTI,
-                                                  [&] { return S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, del_); })
-                                           : S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, obr_.ID));
+        // Union dues on the wage gross; the municipal and local-community
+        // self-contributions on the pay after contributions and tax.
+        const Decimal afterTax = gross_ - Decimal(employeeContributions_) - Decimal(incomeTax_);
+        amount(190) = wageGross_
+            * fraction(memo(rates_.unionByCode, worker_.SIFRASINDIKATA,
+                            [&] { return S_SINDIKAT_PROCENT(ctx_, worker_.SIFRASINDIKATA); }));
+        const bool workerRead = worker_.rowId != 0 && worker_.ID == row_.ID;
+        const Decimal municipalityPercent = workerRead
+            ? memo(rates_.municipalityByCode, worker_.SIFRAOBCINA,
+                   [&] { return S_OBCINA_PROCENT(ctx_, year_, month_, worker_); })
+            : S_OBCINA_PROCENT(ctx_, year_, month_, row_.ID);
+        const Decimal communityPercent = workerRead
+            ? memo(rates_.communityById, worker_.SIFRAKRAJEVNESKUPNOSTI,
+                   [&] { return S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, worker_); })
+            : S_KRAJEVNESKUPNOSTI_PROCENT(ctx_, year_, month_, row_.ID);
+        amount(191) = afterTax * fraction(municipalityPercent);
+        amount(192) = afterTax * fraction(communityPercent);
 
-        // 6.
+        // Other costs refunded and the supplementary insurance are entered; the child
+        // benefit (198) stays 0.
         for (int c : {301, 401, 402})
-            a(c) = e(c);
-        a(198) = 0;
+            amount(c) = amountBefore(c);
+        amount(198) = 0;
 
-        // 7. Other allowances.
-        obr_.OSTALIDODATKI = sumA({198, 70, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 85, 86, 301});
+        // Everything paid beside the net pay.
+        row_.OSTALIDODATKI = sumAmounts({198, 70, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 85, 86, 301});
 
-        // 8. Loans and deductions.
-        a(199) = rates_.loanInstalments.value(obr_.ID);
-        obr_.KREDIT = a(199);
-        a(200) = e(200);
-        obr_.ODBITKI = sumA({80, 190, 191, 192, 199, 200});
+        // The month's loan instalments and the other deductions.
+        amount(199) = rates_.loanInstalments.value(row_.ID);
+        row_.KREDIT = amount(199);
+        amount(200) = amountBefore(200);
+        row_.ODBITKI = sumAmounts({80, 190, 191, 192, 199, 200});
 
-        // 9. Net and payment.
-        const RowAmount net = RowAmount(g_) - c2_ - t_;
-        obr_.NETO = net;
-        obr_.NAKAZILO = net + obr_.OSTALIDODATKI - obr_.ODBITKI;
-        obr_.PRISPEVKIIZPLACE = c2_;
-        obr_.PRISPEVKINAPLACO = c1_;
-        obr_.DOHODNINA = t_;
-        obr_.ZNESEKOLAJSAVE = relief_;
-        obr_.NEIZPLACANARAZLIKA = u_;
-        obr_.NEPLACANAODSOTNOST = absence_;
+        // The net pay, and what is paid out: net plus allowances less deductions.
+        const RowAmount net = RowAmount(gross_) - employeeContributions_ - incomeTax_;
+        row_.NETO = net;
+        row_.NAKAZILO = net + row_.OSTALIDODATKI - row_.ODBITKI;
+        row_.PRISPEVKIIZPLACE = employeeContributions_;
+        row_.PRISPEVKINAPLACO = employerContributions_;
+        row_.DOHODNINA = incomeTax_;
+        row_.ZNESEKOLAJSAVE = relief_;
+        row_.NEIZPLACANARAZLIKA = unpaidDifference_;
+        row_.NEPLACANAODSOTNOST = unpaidAbsence_;
 
-        // 10. Pay-code amounts.
-        obr_.K000 = b_;
-        for (const auto &[code, amount] : a_)
-            if (RowAmount OBRACUN::*f = amountField(code))
-                obr_.*f = amount;
-        obr_.K091 = u_;
-        obr_.K195 = k_;
-        obr_.K196 = t_;
-        obr_.K197 = p_;
+        // Every amount worked out goes to its pay code's field.
+        row_.K000 = benefitsInKind_;
+        for (const auto &[code, value] : amounts_)
+            if (RowAmount OBRACUN::*field = amountField(code))
+                row_.*field = value;
+        row_.K091 = unpaidDifference_;
+        row_.K195 = taxBase_;
+        row_.K196 = incomeTax_;
+        row_.K197 = payrollTax_;
 
-        // 11. Hours.
-        obr_.STEVILOUR = sumH({1, 2, 3, 6, 10, 11, 12, 20, 60, 61, 62, 63, 64, 65, 66});
+        // The hours paid or absent, unpaid absence included.
+        row_.STEVILOUR = sumHours({1, 2, 3, 6, 10, 11, 12, 20, 60, 61, 62, 63, 64, 65, 66});
     }
 
     // The commuting amount, as S_PREVOZ_ZNESEK gives it, with the route's amount kept
     // for the run.
     Decimal commuting(const Decimal &entered, int commutingKind, const Decimal &trips, int route)
     {
-        if (GLO::VNOSPREVOZ.get() != 0)
+        if (settings_.commutingEntered)
             return RowAmount(entered);
         const Decimal result = memo(rates_.commutingByRoute, route,
                                     [&] { return commutingRouteAmount(ctx_, year_, month_, route); });
@@ -434,21 +469,21 @@ private:
     }
 
     mz::Context &ctx_;
-    const PLACA &pla_;
-    const DELAVCI &del_;
-    OBRACUN &obr_;
-    const RunSettings &s_;
+    const PLACA &header_;
+    const DELAVCI &worker_;
+    OBRACUN &row_;
+    const RunSettings &settings_;
     const int year_, month_;
     const std::function<void(const RowMessage &)> &notify_;
     const MonthRates &rates_;
     const Decimal *netModeGross_;   // the gross the net mode tries; none: its first guess
     OBRACUN before_;
-    const Decimal n_;
-    const Decimal vt_;
-    std::map<int, RowAmount> a_;
-    Decimal r_;
-    RowAmount b_, g_, gs_, u_, absence_, s_pct_, t_pct_;
-    RowAmount c1_, c2_, p_, relief_, k_, t_;
+    const Decimal monthHours_;
+    const Decimal pointValue_;
+    std::map<int, RowAmount> amounts_;
+    Decimal hourlyRate_;
+    RowAmount benefitsInKind_, gross_, wageGross_, unpaidDifference_, unpaidAbsence_, seniorityPercent_, tenurePercent_;
+    RowAmount employerContributions_, employeeContributions_, payrollTax_, relief_, taxBase_, incomeTax_;
 };
 
 } // namespace

@@ -23,6 +23,10 @@ struct RunSettings {
     Band relief1, relief2;
 
     bool enteredAmounts() const { return calc.vnosBod == 1; }
+    // How hours are paid: at the worker's points, or at the worker's coefficient of the
+    // month's base pay.
+    bool payFromPoints() const { return calc.izracun == 1; }
+    bool payFromBasePay() const { return calc.izracun == 2; }
 
     // The settings as a run starting now sees them.
     static RunSettings current(const QString &iniPath = {});

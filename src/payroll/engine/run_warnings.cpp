@@ -1,5 +1,6 @@
 #include "payroll/engine/run_warnings.h"
 
+#include "payroll/contributions.h"
 #include "payroll/engine/pay_code_fields.h"
 #include "payroll/paycodes.h"
 #include "platform/store/store.h"
@@ -35,7 +36,7 @@ bool contributionsInForce(mz::Store &store)
     PRISPEVKI pri;
     for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);) {
         // the sides the calculation charges
-        if ((pri.TIP == QLatin1String("1") || pri.TIP == QLatin1String("2")) && !pri.PROCENT.isZero())
+        if (contributionSide(pri) != ContributionSide::None && !pri.PROCENT.isZero())
             return true;
     }
     return false;
