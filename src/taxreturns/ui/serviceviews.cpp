@@ -9,7 +9,7 @@ using mz::list::Column;
 using mz::list::Format;
 using mz::list::Locator;
 using mz::list::Tab;
-using payroll::runs::ui::checkAdministrator;
+using payroll::runs::ui::AdministratorForm;
 using payroll::runs::ui::limitByteFields;
 
 namespace {
@@ -35,14 +35,6 @@ void addFields(mz::Form &form, std::initializer_list<Field> fields)
         form.addField(QString::fromUtf8(f.label), QString::fromLatin1(f.field), f.format)
             .editor()
             ->setToolTip(QString::fromUtf8(f.tip));
-}
-
-void titles(mz::Form &form, const QString &table)
-{
-    form.setRequestTitle(mz::InsertRecord, QStringLiteral("Adding a %1 Record").arg(table));
-    form.setRequestTitle(mz::ChangeRecord, QStringLiteral("Changing a %1 Record").arg(table));
-    form.setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
-    form.setButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
 }
 
 } // namespace
@@ -89,10 +81,10 @@ T_PregledSifrantDavekNaVudar::T_PregledSifrantDavekNaVudar(mz::Context &ctx)
 }
 
 F_SifrantDavekNaVudar::F_SifrantDavekNaVudar(mz::Context &ctx)
-    : mz::Form(QStringLiteral("F_SifrantDavekNaVudar"), ctx, ctx.buf<DAVEKNAPLACE>())
+    : AdministratorForm(QStringLiteral("F_SifrantDavekNaVudar"), ctx, ctx.buf<DAVEKNAPLACE>())
 {
     setWindowTitle(QStringLiteral("Update the DavekNaVudar File"));
-    titles(*this, QStringLiteral("DavekNaVudar"));
+    setTableTitles(QStringLiteral("DavekNaVudar"));
     addTab(QStringLiteral("General"));
     addFields(*this, {
                          {"Šifra davka:", "ID", "Šifra davka", FieldFormat::Auto},
@@ -105,8 +97,6 @@ F_SifrantDavekNaVudar::F_SifrantDavekNaVudar(mz::Context &ctx)
     limitByteFields(*this);
 }
 
-bool F_SifrantDavekNaVudar::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }
-
 T_PregledVudarZbir::T_PregledVudarZbir(mz::Context &ctx)
     : ListWindow(QStringLiteral("T_PregledVudarZbir"), ctx, runTotalsList(),
                  [](mz::Context &c) { return new F_PregledPlacaZbir(c); }, true)
@@ -114,10 +104,10 @@ T_PregledVudarZbir::T_PregledVudarZbir(mz::Context &ctx)
 }
 
 F_PregledPlacaZbir::F_PregledPlacaZbir(mz::Context &ctx)
-    : mz::Form(QStringLiteral("F_PregledPlacaZbir"), ctx, ctx.buf<PLACAZBIR>())
+    : AdministratorForm(QStringLiteral("F_PregledPlacaZbir"), ctx, ctx.buf<PLACAZBIR>())
 {
     setWindowTitle(QStringLiteral("Update the PlacaZbir File"));
-    titles(*this, QStringLiteral("PlacaZbir"));
+    setTableTitles(QStringLiteral("PlacaZbir"));
     addTab(QStringLiteral("General"));
     addFields(*this, {
                          {"Leto:", "LETO", "Leto plače", FieldFormat::Auto},
@@ -135,7 +125,5 @@ F_PregledPlacaZbir::F_PregledPlacaZbir(mz::Context &ctx)
     addFields(*this, {{"Stopnja obdavčitve:", "STOPNJA", "Stopnja obdavčitve", FieldFormat::Percent}});
     limitByteFields(*this);
 }
-
-bool F_PregledPlacaZbir::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }
 
 } // namespace taxreturns::ui

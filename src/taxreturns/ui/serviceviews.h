@@ -18,13 +18,10 @@ public:
     explicit T_PregledSifrantDavekNaVudar(mz::Context &ctx);
 };
 
-class F_SifrantDavekNaVudar : public mz::Form {
+class F_SifrantDavekNaVudar : public payroll::runs::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_SifrantDavekNaVudar(mz::Context &ctx);
-
-protected:
-    bool init() override;
 };
 
 class T_PregledVudarZbir : public payroll::runs::ui::ListWindow {
@@ -33,13 +30,10 @@ public:
     explicit T_PregledVudarZbir(mz::Context &ctx);
 };
 
-class F_PregledPlacaZbir : public mz::Form {
+class F_PregledPlacaZbir : public payroll::runs::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_PregledPlacaZbir(mz::Context &ctx);
-
-protected:
-    bool init() override;
 };
 
 } // namespace taxreturns::ui

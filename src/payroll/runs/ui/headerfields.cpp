@@ -1,6 +1,9 @@
 #include "payroll/runs/ui/headerfields.h"
 
+#include "data/globals/glo.h"
 #include "payroll/payrun.h"
+#include "platform/store/store.h"
+#include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 
 #include <QFormLayout>
@@ -139,6 +142,98 @@ void showRefusal(mz::Form &form, const QString &refusal, const QString &fieldNam
 {
     mz::message(&form, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
     form.field(fieldName).editor()->setFocus(Qt::OtherFocusReason);
+}
+
+RunHeaderForm::RunHeaderForm(const QString &procedure, mz::Context &ctx)
+    : mz::Form(procedure, ctx, ctx.buf<PLACA>())
+{
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos"));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled"));
+    setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 P&rekini"));
+}
+
+PLACA &RunHeaderForm::header() { return ctx().buf<PLACA>(); }
+
+void RunHeaderForm::addEntryTab(const QString &paymentKindLabel, const std::function<void()> &afterYear)
+{
+    using mz::FieldFormat;
+    auto add = [this](const char *label, const char *field, FieldFormat format = FieldFormat::Auto) -> mz::FormField & {
+        return addField(QString::fromUtf8(label), QString::fromLatin1(field), format);
+    };
+    // Fixed by the settings, the total hours are typed; otherwise they follow the days.
+    const bool totalHoursTyped = settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) == 1;
+
+    QWidget *entry = addTab(QStringLiteral("&1 Vnos"));
+    add("&Leto:", "LETO");
+    if (afterYear)
+        afterYear();
+    add("&Mesec:", "MESEC");
+    addField(QStringLiteral("Tip:"), QStringLiteral("TIP"), FieldFormat::Radio,
+             {{int(RegularRun), QStringLiteral("Redno izplačilo")},
+              {int(HolidayAllowanceRun), QStringLiteral("Regres")},
+              {int(HolidayAllowanceSecondPart), QStringLiteral("Drugi del regresa")},
+              {int(ManagementRun), QStringLiteral("Poslovodenje")}});
+    add("Število d&ni:", "STEVILODNI");
+    add("Število pr&aznikov:", "DNIPRAZNIKI");
+    add("Število delovni&h dni:", "DNIDELO").readOnly();
+    add("Število ur s&kupaj:", "STEVILOUR").readOnly(!totalHoursTyped);
+    add("Število ur p&raznikov:", "UREPRAZNIKI").readOnly();
+    add("Število ur &dela:", "UREDELO").readOnly();
+    add("Povprečni &BOD:", "POVPRECNIBOD");
+    add("&Izhodiščna plača:", "IZHODISCNAPLACA");
+    add("&Minimalna plača:", "MINIMALNAPLACA");
+    add("&Znesek splošne olajšave:", "SPLOSNAOLAJSAVAZNESEK");
+    add("&Splošna olajšava:", "SPLOSNAOLAJSAVA", FieldFormat::Percent);
+    add("Procent Prispevkov Iz BOD:", "PROCENTPRISPEVKOVIZBOD", FieldFormat::Percent).places(3);
+    addField(paymentKindLabel, QStringLiteral("VRSTAIZPLACILA"), FieldFormat::Radio,
+             {{QStringLiteral("R"), QStringLiteral("Redno izplačilo plače")},
+              {QStringLiteral("I"), QStringLiteral("Izredno izplačilo plače")}});
+    regres_ = addHolidayAllowanceGroup(*this, entry);
+}
+
+bool RunHeaderForm::init()
+{
+    stored_.reset();
+    if (ctx().GlobalRequest == mz::ChangeRecord)
+        stored_ = std::make_unique<PLACA>(header());
+    if (!mz::Form::init())
+        return false;
+    showHolidayAllowanceGroup();
+    return true;
+}
+
+void RunHeaderForm::fieldAccepted(mz::FormField &f)
+{
+    if (f.name() == QLatin1String("TIP"))
+        showHolidayAllowanceGroup();
+}
+
+void RunHeaderForm::recalculate() { applyHoursFromDays(header()); }
+
+void RunHeaderForm::showHolidayAllowanceGroup()
+{
+    const quint8 kind = header().TIP;
+    regres_->setVisible(kind == HolidayAllowanceRun || kind == HolidayAllowanceSecondPart);
+}
+
+bool RunHeaderForm::beforeSave()
+{
+    if (!takeDaysAndHours(*this, header()))
+        return false;
+    QString refusal;
+    QString focus = QStringLiteral("MESEC");
+    try {
+        refusal = saveRefusal(focus);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        showRefusal(*this, refusal, focus);
+        return false;
+    }
+    return true;
 }
 
 } // namespace payroll::runs::ui

@@ -1,10 +1,13 @@
 #pragma once
-// Parts of the pay-run header's forms that every form over PLACA shows alike: the
-// holiday-allowance group of the first tab and the labels of the REK-1 lines.
+// What every form over a PLACA row (a pay run's header, a management return) shows
+// and does alike: the first tab with its holiday-allowance group, the labels of the
+// REK-1 lines, the hours taken from the days, and the row's refusals before a save.
 
 #include "data/tables_payroll.h"
 #include "platform/ui/form.h"
 
+#include <functional>
+#include <memory>
 #include <span>
 
 class QGroupBox;
@@ -36,5 +39,41 @@ void showRefusal(mz::Form &form, const QString &refusal, const QString &fieldNam
 // Adds the eight holiday-allowance fields to `tab` (the form's current tab) inside a
 // group "Re&gres", and returns the group.
 QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab);
+
+class RunHeaderForm : public mz::Form {
+    Q_OBJECT
+public:
+    // The group "Re&gres" of the holiday-allowance fields, shown only for those runs.
+    QGroupBox *holidayAllowanceGroup() const { return regres_; }
+
+protected:
+    // The request titles and the buttons.
+    RunHeaderForm(const QString &procedure, mz::Context &ctx);
+
+    PLACA &header();
+    // The row as it was stored before a change; none for a new row.
+    const PLACA *storedRow() const { return stored_.get(); }
+
+    // Adds the tab "&1 Vnos": the period, the kind of run, days and hours, the month's
+    // amounts, the kind of payment (under `paymentKindLabel`) and the holiday-allowance
+    // group; `afterYear` adds the form's own fields after the year.
+    void addEntryTab(const QString &paymentKindLabel, const std::function<void()> &afterYear = {});
+
+    // Keeps the stored row for a change and shows the group for the row's kind.
+    bool init() override;
+    void fieldAccepted(mz::FormField &f) override;
+    void recalculate() override;
+    // The days and hours, then saveRefusal(): a refusal is shown on its field.
+    bool beforeSave() override;
+    // Why the row may not be stored as typed (empty when it may), with the field the
+    // cursor goes to in `focus` (the month unless set).
+    virtual QString saveRefusal(QString &focus) = 0;
+
+private:
+    void showHolidayAllowanceGroup();
+
+    QGroupBox *regres_ = nullptr;
+    std::unique_ptr<PLACA> stored_;
+};
 
 } // namespace payroll::runs::ui

@@ -24,6 +24,23 @@ bool checkAdministrator(QWidget *owner)
     return false;
 }
 
+bool AdministratorForm::init()
+{
+    if (!checkAdministrator(this)) {
+        takeRequest();
+        return false;
+    }
+    return mz::Form::init();
+}
+
+void AdministratorForm::setTableTitles(const QString &table)
+{
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Adding a %1 Record").arg(table));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Changing a %1 Record").arg(table));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
+    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
+}
+
 void limitByteFields(mz::Form &form)
 {
     const mz::TableDef &def = form.record().def();

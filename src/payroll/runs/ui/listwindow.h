@@ -1,6 +1,6 @@
 #pragma once
-// What the administrator's windows share: the refusal for anyone else, and the
-// one-byte fields of their forms.
+// What the administrator's windows share: the refusal for anyone else, their forms'
+// check and titles, and the one-byte fields of their forms.
 
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwindow.h"
@@ -15,6 +15,20 @@ bool checkAdministrator(QWidget *owner);
 // One-byte fields of `form` take only 0 to 255 as typed: a larger number would be
 // stored cut to its last byte.
 void limitByteFields(mz::Form &form);
+
+// An administrator's form over a table's raw rows: anyone else is told so and the
+// form does not open.
+class AdministratorForm : public mz::Form {
+    Q_OBJECT
+public:
+    using mz::Form::Form;
+
+protected:
+    bool init() override;
+    // "Adding a <table> Record", "Changing a <table> Record", "View Record", and the
+    // buttons "OK" and "Cancel".
+    void setTableTitles(const QString &table);
+};
 
 // The administrator's list windows of this folder, on the generic list window.
 class ListWindow : public mz::list::ListWindow {

@@ -178,12 +178,9 @@ T_Pregled_Obracun::T_Pregled_Obracun(mz::Context &ctx)
 }
 
 F_Pregled_Obracun::F_Pregled_Obracun(mz::Context &ctx)
-    : mz::Form(QStringLiteral("F_Pregled_Obracun"), ctx, ctx.buf<OBRACUN>())
+    : AdministratorForm(QStringLiteral("F_Pregled_Obracun"), ctx, ctx.buf<OBRACUN>())
 {
-    setRequestTitle(mz::InsertRecord, QStringLiteral("Adding a Obracun Record"));
-    setRequestTitle(mz::ChangeRecord, QStringLiteral("Changing a Obracun Record"));
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
-    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
+    setTableTitles(QStringLiteral("Obracun"));
 
     const QStringList &fields = obracunFormFields();
     for (int i = 0; i < fields.size(); ++i) {
@@ -206,8 +203,6 @@ F_Pregled_Obracun::F_Pregled_Obracun(mz::Context &ctx)
     limitByteFields(*this);
 }
 
-bool F_Pregled_Obracun::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }
-
 T_Pregled_Rekapitulacija::T_Pregled_Rekapitulacija(mz::Context &ctx)
     : ListWindow(QStringLiteral("T_Pregled_Rekapitulacija"), ctx, pregledRekapitulacijaList(),
                  [](mz::Context &c) { return new F_Pregled_Rekapitulacija(c); }, true)
@@ -215,12 +210,9 @@ T_Pregled_Rekapitulacija::T_Pregled_Rekapitulacija(mz::Context &ctx)
 }
 
 F_Pregled_Rekapitulacija::F_Pregled_Rekapitulacija(mz::Context &ctx)
-    : mz::Form(QStringLiteral("F_Pregled_Rekapitulacija"), ctx, ctx.buf<PLACAREKAPITULACIJA>())
+    : AdministratorForm(QStringLiteral("F_Pregled_Rekapitulacija"), ctx, ctx.buf<PLACAREKAPITULACIJA>())
 {
-    setRequestTitle(mz::InsertRecord, QStringLiteral("Adding a PlacaRekapitulacija Record"));
-    setRequestTitle(mz::ChangeRecord, QStringLiteral("Changing a PlacaRekapitulacija Record"));
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
-    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
+    setTableTitles(QStringLiteral("PlacaRekapitulacija"));
     addTab(QStringLiteral("General"));
     const struct { const char *label, *field, *tip; FieldFormat format; } items[] = {
         {"Leto:", "LETO", "Leto plače", FieldFormat::Auto},
@@ -240,7 +232,5 @@ F_Pregled_Rekapitulacija::F_Pregled_Rekapitulacija(mz::Context &ctx)
             ->setToolTip(QString::fromUtf8(i.tip));
     limitByteFields(*this);
 }
-
-bool F_Pregled_Rekapitulacija::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }
 
 } // namespace payroll::runs::ui

@@ -21,13 +21,10 @@ public:
     explicit T_Pregled_Obracun(mz::Context &ctx);
 };
 
-class F_Pregled_Obracun : public mz::Form {
+class F_Pregled_Obracun : public AdministratorForm {
     Q_OBJECT
 public:
     explicit F_Pregled_Obracun(mz::Context &ctx);
-
-protected:
-    bool init() override;
 };
 
 class T_Pregled_Rekapitulacija : public ListWindow {
@@ -36,13 +33,10 @@ public:
     explicit T_Pregled_Rekapitulacija(mz::Context &ctx);
 };
 
-class F_Pregled_Rekapitulacija : public mz::Form {
+class F_Pregled_Rekapitulacija : public AdministratorForm {
     Q_OBJECT
 public:
     explicit F_Pregled_Rekapitulacija(mz::Context &ctx);
-
-protected:
-    bool init() override;
 };
 
 } // namespace payroll::runs::ui

@@ -20,18 +20,6 @@ using mz::FieldFormat;
 using mz::list::Column;
 using mz::list::Format;
 
-namespace {
-
-PLACA &header(mz::Context &ctx) { return ctx.buf<PLACA>(); }
-
-bool totalHoursEditable() { return settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) == 1; }
-
-bool isHolidayAllowance(quint8 kind) { return kind == HolidayAllowanceRun || kind == HolidayAllowanceSecondPart; }
-
-const QStringList kRefreshFields{"STEVILODNI", "DNIPRAZNIKI", "DNIDELO", "STEVILOUR", "UREPRAZNIKI", "UREDELO"};
-
-} // namespace
-
 mz::list::ListDef seznamPlacList()
 {
     auto d = mz::list::ListDef::of<PLACA>(QStringLiteral("T_SeznamPlac"), QStringLiteral("Plače"));
@@ -71,42 +59,13 @@ T_SeznamPlac::T_SeznamPlac(mz::Context &ctx)
 {
 }
 
-F_SeznamPlac::F_SeznamPlac(mz::Context &ctx)
-    : mz::Form(QStringLiteral("F_SeznamPlac"), ctx, ctx.buf<PLACA>())
+F_SeznamPlac::F_SeznamPlac(mz::Context &ctx) : RunHeaderForm(QStringLiteral("F_SeznamPlac"), ctx)
 {
-    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos"));
-    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje"));
-    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled"));
-    setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 P&rekini"));
-
     auto add = [this](const QString &label, const char *field, FieldFormat format = FieldFormat::Auto) -> mz::FormField & {
         return addField(label, QString::fromLatin1(field), format);
     };
 
-    QWidget *entry = addTab(QStringLiteral("&1 Vnos"));
-    add(QStringLiteral("&Leto:"), "LETO");
-    add(QStringLiteral("&Mesec:"), "MESEC");
-    addField(QStringLiteral("Tip:"), QStringLiteral("TIP"), FieldFormat::Radio,
-             {{int(RegularRun), QStringLiteral("Redno izplačilo")},
-              {int(HolidayAllowanceRun), QStringLiteral("Regres")},
-              {int(HolidayAllowanceSecondPart), QStringLiteral("Drugi del regresa")},
-              {int(ManagementRun), QStringLiteral("Poslovodenje")}});
-    add(QStringLiteral("Število d&ni:"), "STEVILODNI");
-    add(QStringLiteral("Število pr&aznikov:"), "DNIPRAZNIKI");
-    add(QStringLiteral("Število delovni&h dni:"), "DNIDELO").readOnly();
-    add(QStringLiteral("Število ur s&kupaj:"), "STEVILOUR").readOnly(!totalHoursEditable());
-    add(QStringLiteral("Število ur p&raznikov:"), "UREPRAZNIKI").readOnly();
-    add(QStringLiteral("Število ur &dela:"), "UREDELO").readOnly();
-    add(QStringLiteral("Povprečni &BOD:"), "POVPRECNIBOD");
-    add(QStringLiteral("&Izhodiščna plača:"), "IZHODISCNAPLACA");
-    add(QStringLiteral("&Minimalna plača:"), "MINIMALNAPLACA");
-    add(QStringLiteral("&Znesek splošne olajšave:"), "SPLOSNAOLAJSAVAZNESEK");
-    add(QStringLiteral("&Splošna olajšava:"), "SPLOSNAOLAJSAVA", FieldFormat::Percent);
-    add(QStringLiteral("Procent Prispevkov Iz BOD:"), "PROCENTPRISPEVKOVIZBOD", FieldFormat::Percent).places(3);
-    addField(QStringLiteral("Vrsta izplačila:"), QStringLiteral("VRSTAIZPLACILA"), FieldFormat::Radio,
-             {{QStringLiteral("R"), QStringLiteral("Redno izplačilo plače")},
-              {QStringLiteral("I"), QStringLiteral("Izredno izplačilo plače")}});
-    regres_ = addHolidayAllowanceGroup(*this, entry);
+    addEntryTab(QStringLiteral("Vrsta izplačila:"));
 
     addTab(QStringLiteral("&2 Splošno"));
     add(QStringLiteral("Število izplačil:"), "STEVILOIZPLACIL");
@@ -161,14 +120,10 @@ F_SeznamPlac::F_SeznamPlac(mz::Context &ctx)
 
 bool F_SeznamPlac::init()
 {
-    PLACA &pla = header(ctx());
-    const int request = ctx().GlobalRequest;
-    if (request == mz::ChangeRecord)
-        stored_ = std::make_unique<PLACA>(pla);
-    if (request == mz::DeleteRecord) {
+    if (ctx().GlobalRequest == mz::DeleteRecord) {
         QString refusal;
         try {
-            refusal = headerDeletionRefusal(ctx().store(), pla);
+            refusal = headerDeletionRefusal(ctx().store(), header());
         } catch (const mz::StoreError &e) {
             takeRequest();
             mz::errors::reportStoreError(this, threadKey(), e);
@@ -183,49 +138,22 @@ bool F_SeznamPlac::init()
         }
         return mz::Form::init();   // asks, then deleteRow()
     }
-    if (!mz::Form::init())
-        return false;
-    showHolidayAllowanceGroup();
-    return true;
+    return RunHeaderForm::init();
 }
 
-void F_SeznamPlac::deleteRow() { data::deleteRunHeader(ctx().store(), header(ctx())); }
+void F_SeznamPlac::deleteRow() { data::deleteRunHeader(ctx().store(), header()); }
 
-void F_SeznamPlac::primeRecord() { primeListHeader(ctx().store(), header(ctx()), GLO::LETO.get(), GLO::MESEC.get()); }
+void F_SeznamPlac::primeRecord() { primeListHeader(ctx().store(), header(), GLO::LETO.get(), GLO::MESEC.get()); }
 
-void F_SeznamPlac::fieldAccepted(mz::FormField &f)
+QString F_SeznamPlac::saveRefusal(QString &focus)
 {
-    if (f.name() == QLatin1String("TIP"))
-        showHolidayAllowanceGroup();
-}
-
-void F_SeznamPlac::recalculate() { applyHoursFromDays(header(ctx())); }
-
-void F_SeznamPlac::showHolidayAllowanceGroup() { regres_->setVisible(isHolidayAllowance(header(ctx()).TIP)); }
-
-bool F_SeznamPlac::beforeSave()
-{
-    PLACA &pla = header(ctx());
-    if (!takeDaysAndHours(*this, pla))
-        return false;
     // A valid period of its own; a management return keeps the kind its contracts carry.
-    QString refusal;
-    QString focus = QStringLiteral("MESEC");
-    try {
-        refusal = headerRefusal(ctx().store(), pla, stored_.get());
-        if (refusal.isEmpty()) {
-            focus = QStringLiteral("TIP");
-            refusal = data::contractsKeepRunHeaderRefusal(ctx().store(), pla, stored_.get());
-        }
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        return false;
+    QString refusal = headerRefusal(ctx().store(), header(), storedRow());
+    if (refusal.isEmpty()) {
+        focus = QStringLiteral("TIP");
+        refusal = data::contractsKeepRunHeaderRefusal(ctx().store(), header(), storedRow());
     }
-    if (!refusal.isEmpty()) {
-        showRefusal(*this, refusal, focus);
-        return false;
-    }
-    return true;
+    return refusal;
 }
 
 } // namespace payroll::runs::ui

@@ -5,11 +5,8 @@
 // show keep their stored values through a change.
 
 #include "data/tables_payroll.h"
+#include "payroll/runs/ui/headerfields.h"
 #include "payroll/runs/ui/listwindow.h"
-
-#include <memory>
-
-class QGroupBox;
 
 namespace payroll::runs::ui {
 
@@ -22,28 +19,17 @@ public:
     explicit T_SeznamPlac(mz::Context &ctx);
 };
 
-class F_SeznamPlac : public mz::Form {
+class F_SeznamPlac : public RunHeaderForm {
     Q_OBJECT
 public:
     explicit F_SeznamPlac(mz::Context &ctx);
 
-    // The group "Re&gres" of the holiday-allowance fields.
-    QGroupBox *holidayAllowanceGroup() const { return regres_; }
-
 protected:
     bool init() override;
     void primeRecord() override;
-    void fieldAccepted(mz::FormField &f) override;
-    void recalculate() override;
-    bool beforeSave() override;
+    QString saveRefusal(QString &focus) override;
     // A management return goes with its contracts released, so they can be reported again.
     void deleteRow() override;
-
-private:
-    void showHolidayAllowanceGroup();
-
-    QGroupBox *regres_ = nullptr;
-    std::unique_ptr<PLACA> stored_;   // the stored row a change started from
 };
 
 } // namespace payroll::runs::ui

@@ -23,17 +23,6 @@ using mz::FieldFormat;
 using mz::list::Column;
 using mz::list::Format;
 
-namespace {
-
-bool totalHoursEditable() { return payroll::settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) == 1; }
-
-bool isHolidayAllowance(quint8 kind)
-{
-    return kind == payroll::HolidayAllowanceRun || kind == payroll::HolidayAllowanceSecondPart;
-}
-
-} // namespace
-
 mz::list::ListDef rek1List()
 {
     auto d = mz::list::ListDef::of<PLACA>(QStringLiteral("T_REK1"), QStringLiteral("REK 1"));
@@ -86,45 +75,16 @@ bool T_REK1::keyCommand(QWidget *w, QKeyEvent *e)
     return mz::list::ListWindow::keyCommand(w, e);
 }
 
-F_REK1::F_REK1(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK1"), ctx, ctx.buf<PLACA>())
+F_REK1::F_REK1(mz::Context &ctx) : payroll::runs::ui::RunHeaderForm(QStringLiteral("F_REK1"), ctx)
 {
-    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos"));
-    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje"));
-    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled"));
     setRequestTitle(mz::DeleteRecord, QStringLiteral("Update the Placa File"));
-    setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 P&rekini"));
 
     auto add = [this](const char *label, const char *field, FieldFormat format = FieldFormat::Auto) -> mz::FormField & {
         return addField(QString::fromUtf8(label), QString::fromLatin1(field), format);
     };
 
-    QWidget *entry = addTab(QStringLiteral("&1 Vnos"));
-    add("&Leto:", "LETO");
-    add("ID REK1:", "ID_REK");
-    add("&Mesec:", "MESEC");
-    addField(QStringLiteral("Tip:"), QStringLiteral("TIP"), FieldFormat::Radio,
-             {{int(payroll::RegularRun), QStringLiteral("Redno izplačilo")},
-              {int(payroll::HolidayAllowanceRun), QStringLiteral("Regres")},
-              {int(payroll::HolidayAllowanceSecondPart), QStringLiteral("Drugi del regresa")},
-              {int(payroll::ManagementRun), QStringLiteral("Poslovodenje")}})
-        .editor()
-        ->setToolTip(QStringLiteral("Tip plače ( 1- Redno, 2 - Regres, 3 - Doplačila )"));
-    add("Število d&ni:", "STEVILODNI");
-    add("Število pr&aznikov:", "DNIPRAZNIKI");
-    add("Število delovni&h dni:", "DNIDELO").readOnly();
-    add("Število ur s&kupaj:", "STEVILOUR").readOnly(!totalHoursEditable());
-    add("Število ur p&raznikov:", "UREPRAZNIKI").readOnly();
-    add("Število ur &dela:", "UREDELO").readOnly();
-    add("Povprečni &BOD:", "POVPRECNIBOD");
-    add("&Izhodiščna plača:", "IZHODISCNAPLACA");
-    add("&Minimalna plača:", "MINIMALNAPLACA");
-    add("&Znesek splošne olajšave:", "SPLOSNAOLAJSAVAZNESEK");
-    add("&Splošna olajšava:", "SPLOSNAOLAJSAVA", FieldFormat::Percent);
-    add("Procent Prispevkov Iz BOD:", "PROCENTPRISPEVKOVIZBOD", FieldFormat::Percent).places(3);
-    addField(QStringLiteral("&Vrsta izplačila"), QStringLiteral("VRSTAIZPLACILA"), FieldFormat::Radio,
-             {{QStringLiteral("R"), QStringLiteral("Redno izplačilo plače")},
-              {QStringLiteral("I"), QStringLiteral("Izredno izplačilo plače")}});
-    regres_ = payroll::runs::ui::addHolidayAllowanceGroup(*this, entry);
+    addEntryTab(QStringLiteral("&Vrsta izplačila"), [&] { add("ID REK1:", "ID_REK"); });
+    field(QStringLiteral("TIP")).editor()->setToolTip(QStringLiteral("Tip plače ( 1- Redno, 2 - Regres, 3 - Doplačila )"));
 
     addTab(QStringLiteral("&2 Splošno"));
     add("Število izplačil:", "STEVILOIZPLACIL");
@@ -161,57 +121,23 @@ F_REK1::F_REK1(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK1"), ctx, ctx.b
     tabs()->setUsesScrollButtons(false);
 }
 
-bool F_REK1::init()
+void F_REK1::deleteRow() { deleteReturn(ctx().store(), header()); }
+
+void F_REK1::primeRecord() { primeManagementReturn(ctx().store(), header(), GLO::LETO.get()); }
+
+QString F_REK1::saveRefusal(QString &focus)
 {
-    stored_.reset();
-    if (ctx().GlobalRequest == mz::ChangeRecord)
-        stored_ = std::make_unique<PLACA>(ctx().buf<PLACA>());
-    if (!mz::Form::init())
-        return false;
-    showHolidayAllowanceGroup();
-    return true;
-}
-
-void F_REK1::deleteRow() { deleteReturn(ctx().store(), ctx().buf<PLACA>()); }
-
-void F_REK1::primeRecord() { primeManagementReturn(ctx().store(), ctx().buf<PLACA>(), GLO::LETO.get()); }
-
-void F_REK1::fieldAccepted(mz::FormField &f)
-{
-    if (f.name() == QLatin1String("TIP"))
-        showHolidayAllowanceGroup();
-}
-
-void F_REK1::recalculate() { payroll::applyHoursFromDays(ctx().buf<PLACA>()); }
-
-void F_REK1::showHolidayAllowanceGroup() { regres_->setVisible(isHolidayAllowance(ctx().buf<PLACA>().TIP)); }
-
-bool F_REK1::beforeSave()
-{
-    if (!payroll::runs::ui::takeDaysAndHours(*this, ctx().buf<PLACA>()))
-        return false;
     // A valid period, and none that another run or return already has; a number of its
     // own, kept while contracts carry it.
-    QString refusal;
-    QString focus = QStringLiteral("MESEC");
-    try {
-        const PLACA &pla = ctx().buf<PLACA>();
-        refusal = payroll::runs::headerRefusal(ctx().store(), pla, stored_.get());
-        if (refusal.isEmpty()) {
-            focus = QStringLiteral("ID_REK");
-            refusal = data::contractsKeepRunHeaderRefusal(ctx().store(), pla, stored_.get());
-        }
-        if (refusal.isEmpty())
-            refusal = takenNumberRefusal(ctx().store(), pla, stored_.get());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        return false;
+    const PLACA &pla = header();
+    QString refusal = payroll::runs::headerRefusal(ctx().store(), pla, storedRow());
+    if (refusal.isEmpty()) {
+        focus = QStringLiteral("ID_REK");
+        refusal = data::contractsKeepRunHeaderRefusal(ctx().store(), pla, storedRow());
     }
-    if (!refusal.isEmpty()) {
-        payroll::runs::ui::showRefusal(*this, refusal, focus);
-        return false;
-    }
-    return true;
+    if (refusal.isEmpty())
+        refusal = takenNumberRefusal(ctx().store(), pla, storedRow());
+    return refusal;
 }
 
 } // namespace taxreturns::rek1mgmt::ui

@@ -6,12 +6,9 @@
 // one returns its contracts to the unreported ones.
 
 #include "data/tables_payroll.h"
-#include "platform/ui/form.h"
+#include "payroll/runs/ui/headerfields.h"
 #include "platform/ui/list/listwindow.h"
 
-#include <memory>
-
-class QGroupBox;
 class QPushButton;
 
 namespace taxreturns::rek1mgmt::ui {
@@ -37,27 +34,16 @@ private:
     QPushButton *file_ = nullptr;
 };
 
-class F_REK1 : public mz::Form {
+class F_REK1 : public payroll::runs::ui::RunHeaderForm {
     Q_OBJECT
 public:
     explicit F_REK1(mz::Context &ctx);
 
-    QGroupBox *holidayAllowanceGroup() const { return regres_; }
-
 protected:
-    bool init() override;
     void primeRecord() override;
-    void fieldAccepted(mz::FormField &f) override;
-    void recalculate() override;
-    bool beforeSave() override;
+    QString saveRefusal(QString &focus) override;
     // The return goes with its contracts released.
     void deleteRow() override;
-
-private:
-    void showHolidayAllowanceGroup();
-
-    QGroupBox *regres_ = nullptr;
-    std::unique_ptr<PLACA> stored_;   // the stored row a change started from
 };
 
 } // namespace taxreturns::rek1mgmt::ui

@@ -15,7 +15,7 @@ using mz::list::Column;
 using mz::list::Format;
 using mz::list::Locator;
 using mz::list::Tab;
-using payroll::runs::ui::checkAdministrator;
+using payroll::runs::ui::AdministratorForm;
 
 mz::list::ListDef rek2ServiceList()
 {
@@ -54,7 +54,8 @@ bool T_REK2_Pregled::init()
     return true;
 }
 
-F_REK2_Pregled::F_REK2_Pregled(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK2_Pregled"), ctx, ctx.buf<REK2>())
+F_REK2_Pregled::F_REK2_Pregled(mz::Context &ctx)
+    : AdministratorForm(QStringLiteral("F_REK2_Pregled"), ctx, ctx.buf<REK2>())
 {
     setWindowTitle(QStringLiteral("Form REK2"));
     setRequestTitle(mz::InsertRecord, QStringLiteral("Record Will Be Added"));
@@ -119,8 +120,6 @@ F_REK2_Pregled::F_REK2_Pregled(mz::Context &ctx) : mz::Form(QStringLiteral("F_RE
                    {"REK2_POSEBNIDAVEKOSNOVA"}},
                   LineTips::None);
 }
-
-bool F_REK2_Pregled::init() { return checkAdministrator(this) ? mz::Form::init() : (takeRequest(), false); }
 
 void F_REK2_Pregled::deleteRow() { deleteReturn(ctx().store(), ctx().buf<REK2>()); }
 

@@ -19,13 +19,12 @@ protected:
     bool init() override;
 };
 
-class F_REK2_Pregled : public mz::Form {
+class F_REK2_Pregled : public payroll::runs::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_REK2_Pregled(mz::Context &ctx);
 
 protected:
-    bool init() override;
     void deleteRow() override;
 };
 
