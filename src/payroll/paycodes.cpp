@@ -4,107 +4,185 @@
 
 #include <QHash>
 
+#include <array>
+
 namespace payroll {
 
 namespace {
 
+using mz::Decimal;
+
+enum Flag {
+    MonthHours = 1,   // PayCode::monthHours
+    GrossLine = 2,    // PayCode::grossLineHours
+    Bod = 4,          // PayCode::bodComputed
+    HolidayOnly = 8,  // PayCode::holidayRunsOnly
+};
+
 struct Row {
     const char *code;
+    AmountField amount;
+    HoursField hours;
+    AmountField base;
     const char *text;
     PayCodeRole role;
-    bool holidayOnly = false;
+    RecapGroup recap;
+    SlipItem slip;
+    SlipWhen when = SlipWhen::Amount;
+    int flags = 0;
+    HoursPricing pricing = HoursPricing::None;
+    int slot = 0;
+    PayCode::Quantity quantity = nullptr;
+    const char *total = nullptr;
 };
+
+// An item's quantity read from a field of the row.
+template <auto F>
+Decimal fromRow(const OBRACUN &obr, const DELAVCI &)
+{
+    return Decimal(obr.*F);
+}
+Decimal one(const OBRACUN &, const DELAVCI &) { return Decimal(1); }
+Decimal workersUnion(const OBRACUN &, const DELAVCI &del) { return Decimal(int(del.SIFRASINDIKATA)); }
+
+#define AMOUNT(c) #c, &OBRACUN::K##c, nullptr, nullptr
+#define HOURS(c) #c, &OBRACUN::K##c, &OBRACUN::K##c##_URE, nullptr
+#define SICK(c) #c, &OBRACUN::K##c, &OBRACUN::K##c##_URE, &OBRACUN::K##c##_OSNOVA
 
 QList<PayCode> buildCodes()
 {
     using R = PayCodeRole;
+    using G = RecapGroup;
+    using S = SlipItem;
+    using W = SlipWhen;
+    using P = HoursPricing;
+    constexpr int Worked = MonthHours | GrossLine | Bod;
+    // The supplement slots follow the settings' order: Sunday, holiday, night, afternoon.
     const Row rows[] = {
-        {"000", "Znesek bonitete", R::Input},
-        {"001", "Redno delo", R::Gross},
-        {"002", "Polovični delovni čas", R::Gross},
-        {"003", "Nadomeščanje", R::Gross},
-        {"004", "Popoldanski dodatek", R::Gross},
-        {"006", "Prazniki", R::Gross},
-        {"007", "Nočni dodatek", R::Gross},
-        {"008", "Praznični dodatek", R::Gross},
-        {"009", "Nedeljski dodatek", R::Gross},
-        {"010", "Letni dopust", R::Gross},
-        {"011", "Izredni dopust", R::Gross},
-        {"012", "Pavza", R::Gross},
-        {"020", "Neplačani izostanki", R::UnpaidAbsence},
-        {"021", "Dodatek v znesku", R::Gross},
-        {"025", "Pogodbeno delo", R::Gross},
-        {"026", "Regres", R::Gross, true},
-        {"028", "BOD popravki za nazaj", R::Gross},
-        {"030", "Osebna ocena", R::Gross},
-        {"031", "Kvaliteta", R::Gross},
-        {"033", "Minulo delo", R::Gross},
-        {"035", "Stalnost", R::Gross},
-        {"040", "Nadure", R::Gross},
-        {"041", "Nočni dodatek za nadure", R::Gross},
-        {"042", "Nedeljski dodatek za nadure", R::Gross},
-        {"043", "Praznični dodatek za nadure", R::Gross},
-        {"044", "Doplačilo", R::Gross},
-        {"045", "Premija", R::Gross},
-        {"046", "Razlika do minimalne plače", R::Gross},
-        {"047", "Dodatek v znesku", R::Gross},
-        {"051", "Nagrada za 10 let nad odredbo", R::Gross},
-        {"052", "Nagrada za 20 let nad odredbo", R::Gross},
-        {"053", "Nagrada za 30 let odredbo", R::Gross},
-        {"054", "Odpravnina ob upokojitvi nad uredbo", R::Gross},
-        {"055", "Solidarnostna pomoč nad uredbo", R::Gross},
-        {"060", "Bolniška do", R::Gross},
-        {"061", "Bolniška do", R::Gross},
-        {"062", "Bolniška do", R::Gross},
-        {"063", "Bolniška nad", R::Gross},
-        {"064", "Bolniška nad", R::Gross},
-        {"065", "Bolniška nad", R::Gross},
-        {"066", "Invalidnina", R::Gross},
-        {"067", "Povprečna urna postavka preteklega leta", R::Input},
-        {"069", "Urna postavka preteklega meseca", R::Input},
-        {"070", "Prevoz na delo", R::Other},
-        {"071", "Malica", R::Other},
-        {"072", "Dnevnica", R::Other},
-        {"073", "Polovična dnevnica", R::Other},
-        {"074", "Polovična dnevnica", R::Other},
-        {"075", "Kilometrina", R::Other},
-        {"076", "Dnevnice in kilometrina tujina", R::Other},
-        {"080", "Drugi odtegljaji", R::Deduction},
-        {"081", "Nagrada za 10 let", R::Other},
-        {"082", "Nagrada za 20 let", R::Other},
-        {"083", "Nagrada za 30 let", R::Other},
-        {"084", "Odpravnina ob upokojitvi", R::Other},
-        {"085", "Solidarnostna pomoč", R::Other},
-        {"086", "Drugi dodatki", R::Other},
-        {"091", "Neizplačana razlika bolniške do minimalne plače", R::Result},
-        {"190", "Članarina sindikata", R::Deduction},
-        {"191", "Občinski samoprispevek", R::Deduction},
-        {"192", "Krajevni samoprispevek", R::Deduction},
-        {"195", "Osnova za dohodnino", R::Result},
-        {"196", "Dohodnina", R::Result},
-        {"197", "Davek na izplačane plače", R::Result},
-        {"198", "Otroški dodatek", R::Other},
-        {"199", "Krediti", R::Deduction},
-        {"200", "Preživnine", R::Deduction},
-        {"301", "Povračilo drugih stroškov", R::Other},
-        {"401", "Dodatno pokojninsko zavarovanje", R::Input},
-        {"402", "Dodatno zdravstveno zavarovanje", R::Input},
+        {AMOUNT(000), "Znesek bonitete", R::Input, G::Benefit, S::Benefit},
+        {HOURS(001), "Redno delo", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
+        {HOURS(002), "Polovični delovni čas", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
+        {HOURS(003), "Nadomeščanje", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
+        {HOURS(004), "Popoldanski dodatek", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Supplement, 3},
+        {HOURS(006), "Prazniki", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
+        {HOURS(007), "Nočni dodatek", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Supplement, 2},
+        {HOURS(008), "Praznični dodatek", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Supplement, 1},
+        {HOURS(009), "Nedeljski dodatek", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Supplement, 0},
+        {HOURS(010), "Letni dopust", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
+        {HOURS(011), "Izredni dopust", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
+        {HOURS(012), "Pavza", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
+        {HOURS(020), "Neplačani izostanki", R::UnpaidAbsence, G::PayBeside, S::Split, W::Quantity, MonthHours | Bod,
+         P::Rate},
+        {AMOUNT(021), "Dodatek v znesku", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(025), "Pogodbeno delo", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(026), "Regres", R::Gross, G::GrossPay, S::GrossAsNet, W::Amount, HolidayOnly, P::None, 0, one},
+        {AMOUNT(028), "BOD popravki za nazaj", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(030), "Osebna ocena", R::Gross, G::GrossPay, S::Split, W::Amount, Bod, P::None, 0,
+         fromRow<&OBRACUN::OSEBNAOCEN>},
+        {AMOUNT(031), "Kvaliteta", R::Gross, G::GrossPay, S::Split, W::Amount, Bod, P::None, 0,
+         fromRow<&OBRACUN::NORMA>},
+        {AMOUNT(033), "Minulo delo", R::Gross, G::GrossPay, S::Split, W::Amount, Bod, P::None, 0,
+         fromRow<&OBRACUN::MINULODELOPROCENT>},
+        {AMOUNT(035), "Stalnost", R::Gross, G::GrossPay, S::Split, W::Amount, Bod, P::None, 0,
+         fromRow<&OBRACUN::STALNOSTPROCENT>},
+        {HOURS(040), "Nadure", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Overtime, 0},
+        {HOURS(041), "Nočni dodatek za nadure", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Overtime, 1},
+        {HOURS(042), "Nedeljski dodatek za nadure", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Overtime, 2},
+        {HOURS(043), "Praznični dodatek za nadure", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Overtime, 3},
+        {AMOUNT(044), "Doplačilo", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(045), "Premija", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(046), "Razlika do minimalne plače", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(047), "Dodatek v znesku", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(051), "Nagrada za 10 let nad odredbo", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(052), "Nagrada za 20 let nad odredbo", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(053), "Nagrada za 30 let odredbo", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(054), "Odpravnina ob upokojitvi nad uredbo", R::Gross, G::GrossPay, S::Split},
+        {AMOUNT(055), "Solidarnostna pomoč nad uredbo", R::Gross, G::GrossPay, S::Split},
+        {SICK(060), "Bolniška do", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickWithin, 0},
+        {SICK(061), "Bolniška do", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickWithin, 1},
+        {SICK(062), "Bolniška do", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickWithin, 2},
+        {SICK(063), "Bolniška nad", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickBeyond, 0},
+        {SICK(064), "Bolniška nad", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickBeyond, 1},
+        {SICK(065), "Bolniška nad", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickBeyond, 2},
+        {HOURS(066), "Invalidnina", R::Gross, G::GrossPay, S::Split, W::Quantity, MonthHours, P::Disability},
+        {AMOUNT(067), "Povprečna urna postavka preteklega leta", R::Input, G::GrossPay, S::None},
+        {AMOUNT(069), "Urna postavka preteklega meseca", R::Input, G::GrossPay, S::None},
+        {AMOUNT(070), "Prevoz na delo", R::Other, G::Allowance, S::Net, W::QuantityOrAmount, Bod, P::None, 0,
+         fromRow<&OBRACUN::STEVILOPREVOZOVNADELO>, "Prevoz na delo"},
+        {AMOUNT(071), "Malica", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+         fromRow<&OBRACUN::STEVILOMALIC>, "Malica"},
+        {AMOUNT(072), "Dnevnica", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+         fromRow<&OBRACUN::STEVILODNEVNIC>, "Dnevnice"},
+        {AMOUNT(073), "Polovična dnevnica", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+         fromRow<&OBRACUN::STEVILOPOLDNEVNIC>, "Polovične dnevnice"},
+        {AMOUNT(074), "Polovična dnevnica", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+         fromRow<&OBRACUN::STEVILOZNIZANIHDNEVNIC>, "Znižane dnevnice"},
+        {AMOUNT(075), "Kilometrina", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+         fromRow<&OBRACUN::STEVILOKILOMETROV>, "Kilometrina"},
+        {AMOUNT(076), "Dnevnice in kilometrina tujina", R::Other, G::Allowance, S::Net, W::Amount, 0, P::None, 0,
+         nullptr, "Dnevnica in kilometrina tujina"},
+        {AMOUNT(080), "Drugi odtegljaji", R::Deduction, G::Deduction, S::Net},
+        {AMOUNT(081), "Nagrada za 10 let", R::Other, G::Allowance, S::Net},
+        {AMOUNT(082), "Nagrada za 20 let", R::Other, G::Allowance, S::Net},
+        {AMOUNT(083), "Nagrada za 30 let", R::Other, G::Allowance, S::Net},
+        {AMOUNT(084), "Odpravnina ob upokojitvi", R::Other, G::Allowance, S::Net},
+        {AMOUNT(085), "Solidarnostna pomoč", R::Other, G::Allowance, S::Net},
+        {AMOUNT(086), "Drugi dodatki", R::Other, G::Allowance, S::Net},
+        {AMOUNT(091), "Neizplačana razlika bolniške do minimalne plače", R::Result, G::PayBeside, S::Split},
+        // The union's item carries the union's code as its quantity.
+        {AMOUNT(190), "Članarina sindikata", R::Deduction, G::Deduction, S::Net, W::Amount, 0, P::None, 0,
+         workersUnion},
+        {AMOUNT(191), "Občinski samoprispevek", R::Deduction, G::Deduction, S::Net},
+        {AMOUNT(192), "Krajevni samoprispevek", R::Deduction, G::Deduction, S::Net},
+        {AMOUNT(195), "Osnova za dohodnino", R::Result, G::TaxBase, S::Tax},
+        {AMOUNT(196), "Dohodnina", R::Result, G::IncomeTax, S::Tax},
+        {AMOUNT(197), "Davek na izplačane plače", R::Result, G::PayrollTax, S::Gross},
+        {AMOUNT(198), "Otroški dodatek", R::Other, G::Allowance, S::SecondAdvance},
+        {AMOUNT(199), "Krediti", R::Deduction, G::Deduction, S::None},
+        {AMOUNT(200), "Preživnine", R::Deduction, G::Deduction, S::Net},
+        {AMOUNT(301), "Povračilo drugih stroškov", R::Other, G::OtherCosts, S::Net},
+        {AMOUNT(401), "Dodatno pokojninsko zavarovanje", R::Input, G::CompulsoryPension, S::Net},
+        {AMOUNT(402), "Dodatno zdravstveno zavarovanje", R::Input, G::VoluntaryPension, S::Net},
     };
-    // The fields of each code are the calculation row's own: a code has hours or a
-    // monthly base exactly when the row has the field.
-    const mz::TableDef &obr = OBRACUN::table();
     QList<PayCode> out;
     for (const Row &r : rows) {
         PayCode c;
         c.code = QString::fromLatin1(r.code);
         c.text = QString::fromUtf8(r.text);
         c.role = r.role;
-        c.holidayRunsOnly = r.holidayOnly;
-        c.hasHours = obr.fieldIndex(c.amountField() + QStringLiteral("_URE")) >= 0;
-        c.hasBase = obr.fieldIndex(c.amountField() + QStringLiteral("_OSNOVA")) >= 0;
+        c.amount = r.amount;
+        c.hours = r.hours;
+        c.base = r.base;
+        c.pricing = r.pricing;
+        c.percentSlot = r.slot;
+        c.monthHours = r.flags & MonthHours;
+        c.grossLineHours = r.flags & GrossLine;
+        c.bodComputed = r.flags & Bod;
+        c.holidayRunsOnly = r.flags & HolidayOnly;
+        c.slip = r.slip;
+        c.slipWhen = r.when;
+        c.slipQuantity = r.quantity;
+        c.recap = r.recap;
+        c.totalName = r.total ? QString::fromUtf8(r.total) : QString();
         out.append(c);
     }
     return out;
+}
+
+#undef AMOUNT
+#undef HOURS
+#undef SICK
+
+// The code's entry by number (1 for "001"); codes run up to 402.
+const PayCode *byNumber(int code)
+{
+    static const std::array<const PayCode *, 403> index = [] {
+        std::array<const PayCode *, 403> out{};
+        for (const PayCode &c : payCodes())
+            out[size_t(c.code.toInt())] = &c;
+        return out;
+    }();
+    return code >= 0 && code < int(index.size()) ? index[size_t(code)] : nullptr;
 }
 
 } // namespace
@@ -129,11 +207,32 @@ PayCodeRole payCodeRole(QStringView code)
     return c ? c->role : PayCodeRole::Input;
 }
 
-const QList<QString> &hoursAccountedCodes()
+RecapGroup recapGroup(QStringView code)
 {
-    static const QList<QString> codes = {"001", "002", "003", "006", "010", "011", "012", "020",
-                                         "060", "061", "062", "063", "064", "065", "066"};
-    return codes;
+    if (const PayCode *c = findPayCode(code))
+        return c->recap;
+    auto in = [&code](const char *lo, const char *hi) {
+        return code >= QLatin1String(lo) && code <= QLatin1String(hi);
+    };
+    if (in("000", "069"))
+        return RecapGroup::GrossPay;
+    if (in("070", "079"))
+        return RecapGroup::Allowance;
+    if (in("190", "193"))
+        return RecapGroup::Deduction;
+    return RecapGroup::None;
+}
+
+AmountField amountField(int code)
+{
+    const PayCode *c = byNumber(code);
+    return c ? c->amount : nullptr;
+}
+
+HoursField hoursField(int code)
+{
+    const PayCode *c = byNumber(code);
+    return c ? c->hours : nullptr;
 }
 
 const QList<DefaultPayCodeText> &defaultPayCodeTexts()

@@ -1,9 +1,12 @@
 #pragma once
 // Pay codes: the three-character codes that name every kind of pay, supplement,
 // allowance, deduction and result. The code list KODEPLAC keeps each code's text;
-// the table below says what the calculation does with each code's amount, and which
-// fields of the calculation row OBRACUN belong to it (K001, K001_URE, K060_OSNOVA).
+// the table below is the one place that says, for each code, which fields of the
+// calculation row OBRACUN hold it (K001, K001_URE, K060_OSNOVA), what the calculation
+// and the preparation do with it, how the pay-slip run writes its item, and where the
+// item adds in the month's recapitulation. Every step of the month reads it.
 
+#include "data/tables.h"
 #include "platform/store/context.h"
 
 #include <QList>
@@ -11,6 +14,11 @@
 #include <QStringView>
 
 namespace payroll {
+
+using RowAmount = mz::Fixed<11, 2>;
+using RowHours = mz::Fixed<5, 1>;
+using AmountField = RowAmount OBRACUN::*;
+using HoursField = RowHours OBRACUN::*;
 
 // How a regular run treats a code's amount.
 enum class PayCodeRole : char {
@@ -23,17 +31,88 @@ enum class PayCodeRole : char {
                           // contributions on unpaid absence
 };
 
-struct PayCode {
-    QString code;         // "001"
-    QString text;         // what the worker form shows as the amount's tip
-    PayCodeRole role;
-    bool holidayRunsOnly; // 026: gross of the holiday-allowance runs, 0 in a regular run
-    bool hasHours;        // K..._URE
-    bool hasBase;         // K..._OSNOVA (sick pay)
-    QString amountField() const { return QStringLiteral("K") + code; }
-    QString hoursField() const { return hasHours ? amountField() + QStringLiteral("_URE") : QString(); }
-    QString baseField() const { return hasBase ? amountField() + QStringLiteral("_OSNOVA") : QString(); }
+// How the preparation prices a code's hours into a provisional amount.
+enum class HoursPricing : char {
+    None,         // no hours, or hours the preparation does not price
+    Rate,         // hours x the hourly rate
+    Supplement,   // hours x rate x the supplement percent of the code's slot
+    Overtime,     // hours x rate x the overtime percent of the code's slot
+    SickWithin,   // sick pay within the employer's period, from a monthly base
+    SickBeyond,   // sick pay beyond it (refunded), from a monthly base
+    Disability,   // hours x rate, priced only from a contract gross pay
 };
+
+// How the pay-slip run writes the code's item (POSTAVKELISTA).
+enum class SlipItem : char {
+    None,          // never an item of its own (loans are written by their own step)
+    Split,         // the gross, its net and contributions split by the employee percent
+    Benefit,       // benefits in kind: the gross and the contributions on it, no net
+    GrossAsNet,    // the holiday allowance: the gross paid whole as net
+    Net,           // paid or withheld beside the pay: the amount in the net column
+    Tax,           // the amount in the tax column
+    SecondAdvance, // a second income-tax advance item ("196"), the amount in the tax column
+    Gross,         // the payroll tax: the amount in the gross column
+};
+
+// Which value decides that the item is written at all.
+enum class SlipWhen : char {
+    Amount,            // a non-zero amount
+    Quantity,          // a non-zero quantity (hours or count), whatever the amount
+    QuantityOrAmount,  // either
+};
+
+// Where an item of the code adds in the month's recapitulation.
+enum class RecapGroup : char {
+    GrossPay,           // its own line, the gross and the "110" subtotal
+    Benefit,            // its own line and the contribution base beside the gross
+    PayBeside,          // its own line, outside the gross
+    Allowance,          // the allowances line and their total
+    Deduction,          // the deductions line and their total
+    IncomeTax,          // the income-tax line
+    PayrollTax,         // the payroll-tax total, no line
+    TaxBase,            // nothing
+    OtherCosts,         // a line of no class; the amount is the "other costs" total
+    CompulsoryPension,  // a line of no class; the compulsory supplementary pension total
+    VoluntaryPension,   // a line of no class; the voluntary supplementary pension total
+    None,               // a line of no class
+};
+
+struct PayCode {
+    using Quantity = mz::Decimal (*)(const OBRACUN &, const DELAVCI &);
+
+    QString code;           // "001"
+    QString text;           // what the worker form shows as the amount's tip
+    PayCodeRole role;
+    AmountField amount;     // OBR:K001
+    HoursField hours;       // OBR:K001_URE; null when the code has no hours
+    AmountField base;       // OBR:K060_OSNOVA (sick pay); null when none
+    HoursPricing pricing;
+    int percentSlot;        // the settings' percent of a supplement, overtime or sick code
+    bool monthHours;        // the hours count in the month's hours (OBR:STEVILOUR)
+    bool grossLineHours;    // the item's quantity adds into the recapitulation's "110"
+    bool bodComputed;       // with "Vnos BOD" 1 the form works the amount out, not the clerk
+    bool holidayRunsOnly;   // 026: gross of the holiday-allowance runs, 0 in a regular run
+    SlipItem slip;
+    SlipWhen slipWhen;
+    Quantity slipQuantity;  // the item's quantity; null: the hours, or 0 without hours
+    RecapGroup recap;
+    QString totalName;      // the month's total (PLACAZBIR) each slip adds the amount to; empty: none
+
+    bool hasHours() const { return hours != nullptr; }
+    bool hasBase() const { return base != nullptr; }
+    mz::Decimal quantityOf(const OBRACUN &obr, const DELAVCI &del) const
+    {
+        return slipQuantity ? slipQuantity(obr, del) : hours ? mz::Decimal(obr.*hours) : mz::Decimal();
+    }
+    // The field names, as the form and the record buffer know them.
+    QString amountName() const { return QStringLiteral("K") + code; }
+    QString hoursName() const { return hours ? amountName() + QStringLiteral("_URE") : QString(); }
+    QString baseName() const { return base ? amountName() + QStringLiteral("_OSNOVA") : QString(); }
+};
+
+// The income-tax advance: the run adds up its items, and the child allowance is
+// written as a second item of it.
+inline const QString kIncomeTaxAdvanceCode = QStringLiteral("196");
 
 // Every code of the calculation row, in code order.
 const QList<PayCode> &payCodes();
@@ -41,9 +120,15 @@ const QList<PayCode> &payCodes();
 const PayCode *findPayCode(QStringView code);
 // The code's role; a code the calculation does not know counts as Input.
 PayCodeRole payCodeRole(QStringView code);
-// The codes whose hours count in OBR:STEVILOUR (001, 002, 003, 006, 010, 011, 012,
-// 020, 060 to 066).
-const QList<QString> &hoursAccountedCodes();
+// Where an item of the code adds in the recapitulation. A code the table does not know
+// (an item typed by hand) adds as the block its number falls in: 000-069 pay,
+// 070-079 allowances, 190-193 deductions, any other nothing.
+RecapGroup recapGroup(QStringView code);
+
+// The amount and hours fields of code number `code` (1 for "001"), for the calculation's
+// arithmetic by number; null when the row has none.
+AmountField amountField(int code);
+HoursField hoursField(int code);
 
 // The rows of KODEPLAC that S_KODEPLAC_OPIS adds when they are missing.
 struct DefaultPayCodeText {

@@ -13,94 +13,41 @@ namespace payroll {
 namespace {
 
 using mz::Decimal;
-using Amount = mz::Fixed<11, 2>;
-using Hours = mz::Fixed<5, 1>;
-
-using AmountField = Amount OBRACUN::*;
-using HoursField = Hours OBRACUN::*;
-
-struct HourCode {
-    AmountField amount;
-    HoursField hours;
-};
-struct SickCode {
-    AmountField amount;
-    HoursField hours;
-    AmountField base;
-};
-
-// Paid as hours x rate.
-const HourCode kPlainHours[] = {
-    {&OBRACUN::K001, &OBRACUN::K001_URE}, {&OBRACUN::K002, &OBRACUN::K002_URE}, {&OBRACUN::K003, &OBRACUN::K003_URE},
-    {&OBRACUN::K006, &OBRACUN::K006_URE}, {&OBRACUN::K010, &OBRACUN::K010_URE}, {&OBRACUN::K011, &OBRACUN::K011_URE},
-    {&OBRACUN::K012, &OBRACUN::K012_URE}, {&OBRACUN::K020, &OBRACUN::K020_URE},
-};
-const HourCode kDisability = {&OBRACUN::K066, &OBRACUN::K066_URE};
-// Supplements: afternoon, night, holiday, Sunday (with the "Dodatek" percents).
-const HourCode kSupplements[] = {
-    {&OBRACUN::K004, &OBRACUN::K004_URE},
-    {&OBRACUN::K007, &OBRACUN::K007_URE},
-    {&OBRACUN::K008, &OBRACUN::K008_URE},
-    {&OBRACUN::K009, &OBRACUN::K009_URE},
-};
-// Overtime 040 to 043 (with the "Nadure" percents).
-const HourCode kOvertime[] = {
-    {&OBRACUN::K040, &OBRACUN::K040_URE},
-    {&OBRACUN::K041, &OBRACUN::K041_URE},
-    {&OBRACUN::K042, &OBRACUN::K042_URE},
-    {&OBRACUN::K043, &OBRACUN::K043_URE},
-};
-// Sick pay within the employer's period (060-062) and beyond it (063-065).
-const SickCode kSickWithin[] = {
-    {&OBRACUN::K060, &OBRACUN::K060_URE, &OBRACUN::K060_OSNOVA},
-    {&OBRACUN::K061, &OBRACUN::K061_URE, &OBRACUN::K061_OSNOVA},
-    {&OBRACUN::K062, &OBRACUN::K062_URE, &OBRACUN::K062_OSNOVA},
-};
-const SickCode kSickBeyond[] = {
-    {&OBRACUN::K063, &OBRACUN::K063_URE, &OBRACUN::K063_OSNOVA},
-    {&OBRACUN::K064, &OBRACUN::K064_URE, &OBRACUN::K064_OSNOVA},
-    {&OBRACUN::K065, &OBRACUN::K065_URE, &OBRACUN::K065_OSNOVA},
-};
-
-// The hours the sheet counts as accounted for (OBR:STEVILOUR).
-const HoursField kAccountedHours[] = {
-    &OBRACUN::K001_URE, &OBRACUN::K002_URE, &OBRACUN::K003_URE, &OBRACUN::K006_URE, &OBRACUN::K010_URE,
-    &OBRACUN::K011_URE, &OBRACUN::K012_URE, &OBRACUN::K020_URE, &OBRACUN::K060_URE, &OBRACUN::K061_URE,
-    &OBRACUN::K062_URE, &OBRACUN::K063_URE, &OBRACUN::K064_URE, &OBRACUN::K065_URE, &OBRACUN::K066_URE,
-};
-
-// Every hours field of the row.
-const HoursField kAllHours[] = {
-    &OBRACUN::K001_URE, &OBRACUN::K002_URE, &OBRACUN::K003_URE, &OBRACUN::K004_URE, &OBRACUN::K006_URE,
-    &OBRACUN::K007_URE, &OBRACUN::K008_URE, &OBRACUN::K009_URE, &OBRACUN::K010_URE, &OBRACUN::K011_URE,
-    &OBRACUN::K012_URE, &OBRACUN::K020_URE, &OBRACUN::K040_URE, &OBRACUN::K041_URE, &OBRACUN::K042_URE,
-    &OBRACUN::K043_URE, &OBRACUN::K060_URE, &OBRACUN::K061_URE, &OBRACUN::K062_URE, &OBRACUN::K063_URE,
-    &OBRACUN::K064_URE, &OBRACUN::K065_URE, &OBRACUN::K066_URE,
-};
 
 Decimal percent(const Decimal &p) { return p / Decimal(100); }
 
-// The "Dodatek" percents in the order of kSupplements (the settings keep them as
-// Sunday, holiday, night, afternoon).
-Decimal supplementPercent(const data::settings::CalculationSettings &s, int i)
+// Calls f for every code the preparation prices so.
+template <class F>
+void eachPriced(HoursPricing pricing, F f)
 {
-    static const int order[] = {3, 2, 1, 0};
-    return percent(s.dodatek[order[i]]);
+    for (const PayCode &c : payCodes())
+        if (c.pricing == pricing)
+            f(c);
 }
 
 void pricedByRate(OBRACUN &obr, const Decimal &rate, const data::settings::CalculationSettings &s)
 {
-    for (const HourCode &c : kPlainHours)
-        obr.*c.amount = rate * (obr.*c.hours);
-    for (int i = 0; i < 4; ++i)
-        obr.*kSupplements[i].amount = rate * (obr.*kSupplements[i].hours) * supplementPercent(s, i);
-    for (int i = 0; i < 4; ++i)
-        obr.*kOvertime[i].amount = rate * (obr.*kOvertime[i].hours) * percent(s.nadure[i]);
+    eachPriced(HoursPricing::Rate, [&](const PayCode &c) { obr.*c.amount = rate * (obr.*c.hours); });
+    eachPriced(HoursPricing::Supplement, [&](const PayCode &c) {
+        obr.*c.amount = rate * (obr.*c.hours) * percent(s.dodatek[c.percentSlot]);
+    });
+    eachPriced(HoursPricing::Overtime, [&](const PayCode &c) {
+        obr.*c.amount = rate * (obr.*c.hours) * percent(s.nadure[c.percentSlot]);
+    });
 }
 
-} // namespace
+void clearHours(OBRACUN &obr)
+{
+    for (const PayCode &c : payCodes())
+        if (c.hours)
+            obr.*c.hours = 0;
+}
 
-namespace {
+// Sick pay from the code's monthly base: base / the month's hours x hours x percent.
+void sickFromBase(OBRACUN &obr, const PayCode &c, const Decimal &monthHours, const Decimal &percentOfCode)
+{
+    obr.*c.amount = Decimal(obr.*c.base) / monthHours * (obr.*c.hours) * percent(percentOfCode);
+}
 
 QString periodText(int year, int month)
 {
@@ -122,8 +69,8 @@ const AmountField kEnteredAmounts[] = {&OBRACUN::K021, &OBRACUN::K026, &OBRACUN:
 // them as they stand); otherwise the calculation computes them anew.
 bool inputsChanged(const OBRACUN &before, const OBRACUN &after, bool amountsEntered)
 {
-    for (HoursField f : kAllHours)
-        if (before.*f != after.*f)
+    for (const PayCode &c : payCodes())
+        if (c.hours && before.*c.hours != after.*c.hours)
             return true;
     for (AmountField f : kEnteredAmounts)
         if (before.*f != after.*f)
@@ -134,20 +81,13 @@ bool inputsChanged(const OBRACUN &before, const OBRACUN &after, bool amountsEnte
         return true;
     if (!amountsEntered)
         return false;
-    auto differs = [&](const HourCode &c) { return before.*c.amount != after.*c.amount; };
-    for (const HourCode &c : kPlainHours)
-        if (differs(c))
+    // the provisional amounts and sick-pay bases the preparation priced
+    for (const PayCode &c : payCodes()) {
+        if (c.pricing == HoursPricing::None)
+            continue;
+        if (before.*c.amount != after.*c.amount || (c.base && before.*c.base != after.*c.base))
             return true;
-    for (const HourCode *group : {kSupplements, kOvertime})
-        for (int i = 0; i < 4; ++i)
-            if (differs(group[i]))
-                return true;
-    if (differs(kDisability))
-        return true;
-    for (const SickCode *group : {kSickWithin, kSickBeyond})
-        for (int i = 0; i < 3; ++i)
-            if (before.*group[i].amount != after.*group[i].amount || before.*group[i].base != after.*group[i].base)
-                return true;
+    }
     return false;
 }
 
@@ -164,15 +104,10 @@ QString names(const QStringList &all)
 
 bool holdsEnteredInputs(const OBRACUN &obr)
 {
-    for (HoursField f : kAllHours)
-        if (!(obr.*f).isZero())
-            return true;
-    const mz::RecordBuffer &buf = obr;
     for (const PayCode &c : payCodes()) {
-        if (c.role == PayCodeRole::Result)
-            continue;
-        const QVariant v = buf.value(c.amountField());
-        if (v.isValid() && !v.value<Decimal>().isZero())
+        if (c.hours && !(obr.*c.hours).isZero())
+            return true;
+        if (c.role != PayCodeRole::Result && !(obr.*c.amount).isZero())
             return true;
     }
     return false;
@@ -277,62 +212,53 @@ void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, cons
             // A contract gross pay: every hour at the contract's hourly share.
             const Decimal rate = Decimal(del.POGODBABTO) / H;
             pricedByRate(obr, rate, s);
-            obr.*kDisability.amount = rate * (obr.*kDisability.hours);
-            for (int i = 0; i < 3; ++i) {
-                const SickCode &c = kSickWithin[i];
+            eachPriced(HoursPricing::Disability, [&](const PayCode &c) { obr.*c.amount = rate * (obr.*c.hours); });
+            eachPriced(HoursPricing::SickWithin, [&](const PayCode &c) {
                 obr.*c.base = Decimal(del.POGODBABTO);
-                obr.*c.amount = Decimal(obr.*c.base) / H * (obr.*c.hours) * percent(s.bolniskaDo[i]);
-            }
-            for (int i = 0; i < 3; ++i) {
-                const SickCode &c = kSickBeyond[i];
+                sickFromBase(obr, c, H, s.bolniskaDo[c.percentSlot]);
+            });
+            eachPriced(HoursPricing::SickBeyond, [&](const PayCode &c) {
                 obr.*c.base = Decimal(obr.K067) * obr.K067_KOEFICIENT * H;
-                obr.*c.amount = Decimal(obr.*c.base) / H * (obr.*c.hours) * percent(s.bolniskaNad[i]);
-            }
+                sickFromBase(obr, c, H, s.bolniskaNad[c.percentSlot]);
+            });
         } else {
             if (s.vnosBod == 1) {
                 obr.URNAPOSTAVKA = Decimal(del.URNAPOSTAVKA);
                 const Decimal rate = obr.URNAPOSTAVKA;
                 pricedByRate(obr, rate, s);
-                for (int i = 0; i < 3; ++i) {
-                    const SickCode &c = kSickWithin[i];
+                eachPriced(HoursPricing::SickWithin, [&](const PayCode &c) {
                     obr.*c.base = rate * H;
-                    obr.*c.amount = Decimal(obr.*c.base) / H * (obr.*c.hours) * percent(s.bolniskaDo[i]);
-                }
+                    sickFromBase(obr, c, H, s.bolniskaDo[c.percentSlot]);
+                });
             } else if (s.izracun == 1) {
                 // sick pay from last month's hourly rate
-                for (int i = 0; i < 3; ++i) {
-                    const SickCode &c = kSickWithin[i];
-                    obr.*c.amount = Decimal(obr.K069) * (obr.*c.hours) * percent(s.bolniskaDo[i]);
+                eachPriced(HoursPricing::SickWithin, [&](const PayCode &c) {
+                    obr.*c.amount = Decimal(obr.K069) * (obr.*c.hours) * percent(s.bolniskaDo[c.percentSlot]);
                     obr.*c.base = Decimal(obr.K069) * (obr.*c.hours);
-                }
+                });
             }
-            for (int i = 0; i < 3; ++i) {
-                const SickCode &c = kSickBeyond[i];
+            eachPriced(HoursPricing::SickBeyond, [&](const PayCode &c) {
                 obr.*c.base = !Decimal(obr.K067).isZero() ? Decimal(obr.K067) * H * obr.K067_KOEFICIENT
                                                           : Decimal(obr.URNAPOSTAVKA) * H;
-                obr.*c.amount = Decimal(obr.*c.base) / H * (obr.*c.hours) * percent(s.bolniskaNad[i]);
-            }
+                sickFromBase(obr, c, H, s.bolniskaNad[c.percentSlot]);
+            });
         }
         if (del.DODATEKVZNESKU == 1 && Decimal(obr.K021).isZero())
             obr.K021 = s.koda021;
     }
     Decimal total;
-    for (HoursField f : kAccountedHours)
-        total += obr.*f;
+    for (const PayCode &c : payCodes())
+        if (c.monthHours)
+            total += obr.*c.hours;
     obr.STEVILOUR = total;
 }
 
 void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const data::settings::CalculationSettings &s,
                        bool netMode)
 {
-    // Last month's hours and the inputs that do not carry over.
-    for (HoursField f : {&OBRACUN::K002_URE, &OBRACUN::K003_URE, &OBRACUN::K004_URE, &OBRACUN::K007_URE,
-                         &OBRACUN::K008_URE, &OBRACUN::K009_URE, &OBRACUN::K010_URE, &OBRACUN::K011_URE,
-                         &OBRACUN::K012_URE, &OBRACUN::K020_URE, &OBRACUN::K040_URE, &OBRACUN::K041_URE,
-                         &OBRACUN::K042_URE, &OBRACUN::K043_URE, &OBRACUN::K060_URE, &OBRACUN::K061_URE,
-                         &OBRACUN::K062_URE, &OBRACUN::K063_URE, &OBRACUN::K064_URE, &OBRACUN::K065_URE,
-                         &OBRACUN::K066_URE})
-        obr.*f = 0;
+    // Last month's hours (the regular and holiday hours are set anew below) and the
+    // inputs that do not carry over.
+    clearHours(obr);
     obr.K047 = 0;
     obr.K047_NETO = 0;
     obr.K075 = 0;
@@ -381,8 +307,7 @@ void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla)
     obr.K001 = 0;
     obr.K006 = 0;
     obr.K010 = 0;
-    for (HoursField f : kAllHours)
-        obr.*f = 0;
+    clearHours(obr);
     obr.K195 = 0;
     obr.K196 = 0;
     obr.K197 = 0;

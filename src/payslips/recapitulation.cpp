@@ -1,6 +1,7 @@
 #include "payslips/recapitulation.h"
 
 #include "data/tables.h"
+#include "payroll/paycodes.h"
 
 #include <QHash>
 #include <deque>
@@ -12,37 +13,6 @@ namespace {
 using mz::Decimal;
 using Sum = mz::Fixed<11, 2>;
 using WideSum = mz::Fixed<15, 2>;   // the sums of the items "301", "401" and "402"
-
-// How an item's code adds into the recapitulation (codes compared as text).
-enum class ItemClass { Pay, Allowance, IncomeTax, PayrollTax, Deduction, TaxBase, Other };
-
-ItemClass classOf(const QString &code)
-{
-    auto in = [&code](const char *lo, const char *hi) {
-        return code >= QLatin1String(lo) && code <= QLatin1String(hi);
-    };
-    auto is = [&code](const char *c) { return code == QLatin1String(c); };
-    if (in("000", "069") || is("091"))
-        return ItemClass::Pay;
-    if (is("080") || in("190", "193") || is("199") || is("200"))
-        return ItemClass::Deduction;
-    if (in("070", "079") || in("081", "086") || is("198"))
-        return ItemClass::Allowance;
-    if (is("196"))
-        return ItemClass::IncomeTax;
-    if (is("197"))
-        return ItemClass::PayrollTax;
-    if (is("195"))
-        return ItemClass::TaxBase;
-    return ItemClass::Other;
-}
-
-// Pay codes whose quantity adds into the "110" subtotal's quantity.
-bool hoursInSubtotal(const QString &code)
-{
-    static const QStringList codes = {"001", "002", "003", "006", "010", "011", "012"};
-    return codes.contains(code) || (code >= QLatin1String("060") && code <= QLatin1String("065"));
-}
 
 // The month's lines, kept in the order they are added and written once at the end;
 // a look-up by code finds the first line added with that code, as a read of the
@@ -139,28 +109,31 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
         }
     }
 
-    // Pay-code lines from every item of the month.
+    // Pay-code lines from every item of the month, each added as the pay-code table says.
+    using payroll::RecapGroup;
     POSTAVKELISTA &pli = ctx.buf<POSTAVKELISTA>();
     KODEPLAC &kod = ctx.buf<KODEPLAC>();
     for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, mz::Where().eq("LETO", year).eq("MESEC", month));
          c.next(pli);) {
         const QString code = pli.KODA;
-        if (code == QLatin1String("401"))
+        const RecapGroup group = payroll::recapGroup(code);
+        if (group == RecapGroup::CompulsoryPension)
             O += pli.NETO;
-        else if (code == QLatin1String("402"))
+        else if (group == RecapGroup::VoluntaryPension)
             V += pli.NETO;
-        else if (code == QLatin1String("301"))
+        else if (group == RecapGroup::OtherCosts)
             R += pli.NETO;
 
-        const ItemClass cls = classOf(code);
         PLACAREKAPITULACIJA *line = lines.byCode(code);
-        if (!line && cls != ItemClass::TaxBase && cls != ItemClass::PayrollTax) {
+        if (!line && group != RecapGroup::TaxBase && group != RecapGroup::PayrollTax) {
             qint32 sort = 0;
-            switch (cls) {
-            case ItemClass::Pay: sort = code.toInt(); break;
-            case ItemClass::Allowance: sort = 700; break;
-            case ItemClass::IncomeTax: sort = 350; break;
-            case ItemClass::Deduction: sort = 800; break;
+            switch (group) {
+            case RecapGroup::GrossPay:
+            case RecapGroup::Benefit:
+            case RecapGroup::PayBeside: sort = code.toInt(); break;
+            case RecapGroup::Allowance: sort = 700; break;
+            case RecapGroup::IncomeTax: sort = 350; break;
+            case RecapGroup::Deduction: sort = 800; break;
             default: break;
             }
             kod.clear();
@@ -170,41 +143,46 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
             line = &lines.add(code, sort, kod.OPIS, 0);
         }
 
-        switch (cls) {
-        case ItemClass::Pay:
+        switch (group) {
+        case RecapGroup::GrossPay:
+        case RecapGroup::Benefit:
+        case RecapGroup::PayBeside:
             line->KOLICINA += pli.KOLICINA;
             line->ZNESEKPODJETJE += pli.BRUTO;
             line->ZNESEKZAPOSLENI += pli.NETO;
-            if (code == QLatin1String("000")) {
+            if (group == RecapGroup::Benefit) {
                 B += pli.BRUTO;
-            } else if (code != QLatin1String("020") && code != QLatin1String("091")) {
+            } else if (group == RecapGroup::GrossPay) {
                 G += pli.BRUTO;
                 gross.ZNESEKPODJETJE += pli.BRUTO;
                 gross.ZNESEKZAPOSLENI += pli.NETO;
-                if (hoursInSubtotal(code))
+                if (const payroll::PayCode *pc = payroll::findPayCode(code); pc && pc->grossLineHours)
                     gross.KOLICINA += pli.KOLICINA;
             }
             break;
-        case ItemClass::Allowance:
+        case RecapGroup::Allowance:
             line->KOLICINA += pli.KOLICINA;
             line->ZNESEKPODJETJE += pli.NETO;
             line->ZNESEKZAPOSLENI += pli.NETO;
             A += pli.NETO;
             break;
-        case ItemClass::IncomeTax:
+        case RecapGroup::IncomeTax:
             line->ZNESEKZAPOSLENI += pli.DOHODNINA;
             T += pli.DOHODNINA;
             break;
-        case ItemClass::PayrollTax:
+        case RecapGroup::PayrollTax:
             P += pli.BRUTO;
             break;
-        case ItemClass::Deduction:
+        case RecapGroup::Deduction:
             line->ZNESEKPODJETJE += pli.NETO;
             line->ZNESEKZAPOSLENI += pli.NETO;
             D += pli.NETO;
             break;
-        case ItemClass::TaxBase:
-        case ItemClass::Other:
+        case RecapGroup::TaxBase:
+        case RecapGroup::OtherCosts:
+        case RecapGroup::CompulsoryPension:
+        case RecapGroup::VoluntaryPension:
+        case RecapGroup::None:
             break;
         }
     }

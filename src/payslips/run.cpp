@@ -1,5 +1,6 @@
 #include "payslips/run.h"
 
+#include "payroll/paycodes.h"
 #include "payslips/contributions.h"
 #include "payslips/instalments.h"
 #include "payslips/recapitulation.h"
@@ -13,8 +14,6 @@ namespace payslips {
 namespace {
 
 using mz::Decimal;
-using Amount = mz::Fixed<11, 2> OBRACUN::*;
-using Hours = mz::Fixed<5, 1> OBRACUN::*;
 
 mz::Where monthWhere(qint32 year, qint32 month) { return data::Period{year, month}.rows(); }
 
@@ -276,13 +275,13 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del)
     const Decimal p = state_.employeePercent;
 
     // One item; columns not given stay 0.
-    auto item = [&](const char *code, const Decimal &quantity, const Decimal &gross, const Decimal &net,
+    auto item = [&](const QString &code, const Decimal &quantity, const Decimal &gross, const Decimal &net,
                     const Decimal &contributions, const Decimal &tax) {
         pli.clear();
         pli.LETO = state_.input.period.year;
         pli.MESEC = state_.input.period.storedMonth();
         pli.ID = obr.ID;
-        pli.KODA = QString::fromLatin1(code);
+        pli.KODA = code;
         pli.KOLICINA = quantity;
         pli.BRUTO = gross;
         pli.NETO = net;
@@ -290,133 +289,39 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del)
         pli.DOHODNINA = tax;
         pli.SIFRANOSILEC = del.STROSKOVNINOSILEC;
         store.add(pli);
-        if (pli.KODA == QLatin1String("196"))
+        if (pli.KODA == payroll::kIncomeTaxAdvanceCode)
             state_.taxAdvance += pli.DOHODNINA;
         addItemTotal(ctx_, state_.input.period.year, state_.input.period.month, pli, del);
     };
-    // A gross item whose net and contributions are split by p.
-    auto split = [&](const char *code, const Decimal &quantity, const Decimal &gross) {
-        const Split s = splitByPercent(gross, p);
-        item(code, quantity, gross, s.net, s.contributions, 0);
-    };
-    // An item paid or withheld beside the pay: the amount is the net column.
-    auto net = [&](const char *code, const Decimal &quantity, const Decimal &amount) {
-        item(code, quantity, 0, amount, 0, 0);
-    };
 
-    if (!obr.K000.isZero())
-        item("000", 0, obr.K000, 0, mz::Fixed<11, 2>(obr.K000 * p / 100), 0);
-
-    static const struct { const char *code; Amount amount; Hours hours; } withHours[] = {
-        {"001", &OBRACUN::K001, &OBRACUN::K001_URE}, {"002", &OBRACUN::K002, &OBRACUN::K002_URE},
-        {"003", &OBRACUN::K003, &OBRACUN::K003_URE}, {"004", &OBRACUN::K004, &OBRACUN::K004_URE},
-        {"006", &OBRACUN::K006, &OBRACUN::K006_URE}, {"007", &OBRACUN::K007, &OBRACUN::K007_URE},
-        {"008", &OBRACUN::K008, &OBRACUN::K008_URE}, {"009", &OBRACUN::K009, &OBRACUN::K009_URE},
-        {"010", &OBRACUN::K010, &OBRACUN::K010_URE}, {"011", &OBRACUN::K011, &OBRACUN::K011_URE},
-        {"012", &OBRACUN::K012, &OBRACUN::K012_URE}, {"020", &OBRACUN::K020, &OBRACUN::K020_URE},
-    };
-    for (const auto &c : withHours)
-        if (!(obr.*c.hours).isZero())
-            split(c.code, obr.*c.hours, obr.*c.amount);
-
-    static const struct { const char *code; Amount amount; } amountOnly1[] = {
-        {"021", &OBRACUN::K021}, {"025", &OBRACUN::K025}, {"028", &OBRACUN::K028}};
-    for (const auto &c : amountOnly1)
-        if (!(obr.*c.amount).isZero())
-            split(c.code, 0, obr.*c.amount);
-
-    if (!obr.K026.isZero())
-        item("026", 1, obr.K026, obr.K026, 0, 0);
-    if (!obr.K030.isZero())
-        split("030", obr.OSEBNAOCEN, obr.K030);
-    if (!obr.K031.isZero())
-        split("031", obr.NORMA, obr.K031);
-    if (!obr.K033.isZero())
-        split("033", obr.MINULODELOPROCENT, obr.K033);
-    if (!obr.K035.isZero())
-        split("035", obr.STALNOSTPROCENT, obr.K035);
-
-    static const struct { const char *code; Amount amount; Hours hours; } overtime[] = {
-        {"040", &OBRACUN::K040, &OBRACUN::K040_URE}, {"041", &OBRACUN::K041, &OBRACUN::K041_URE},
-        {"042", &OBRACUN::K042, &OBRACUN::K042_URE}, {"043", &OBRACUN::K043, &OBRACUN::K043_URE},
-    };
-    for (const auto &c : overtime)
-        if (!(obr.*c.hours).isZero())
-            split(c.code, obr.*c.hours, obr.*c.amount);
-
-    static const struct { const char *code; Amount amount; } amountOnly2[] = {
-        {"044", &OBRACUN::K044}, {"045", &OBRACUN::K045}, {"046", &OBRACUN::K046}, {"047", &OBRACUN::K047},
-        {"051", &OBRACUN::K051}, {"052", &OBRACUN::K052}, {"053", &OBRACUN::K053}, {"054", &OBRACUN::K054},
-        {"055", &OBRACUN::K055},
-    };
-    for (const auto &c : amountOnly2)
-        if (!(obr.*c.amount).isZero())
-            split(c.code, 0, obr.*c.amount);
-
-    static const struct { const char *code; Amount amount; Hours hours; } refunds[] = {
-        {"060", &OBRACUN::K060, &OBRACUN::K060_URE}, {"061", &OBRACUN::K061, &OBRACUN::K061_URE},
-        {"062", &OBRACUN::K062, &OBRACUN::K062_URE}, {"063", &OBRACUN::K063, &OBRACUN::K063_URE},
-        {"064", &OBRACUN::K064, &OBRACUN::K064_URE}, {"065", &OBRACUN::K065, &OBRACUN::K065_URE},
-        {"066", &OBRACUN::K066, &OBRACUN::K066_URE},
-    };
-    for (const auto &c : refunds)
-        if (!(obr.*c.hours).isZero())
-            split(c.code, obr.*c.hours, obr.*c.amount);
-
-    // Allowances: the count, and the amount in the net column.
-    if (obr.STEVILOPREVOZOVNADELO != 0 || !obr.K070.isZero())
-        net("070", int(obr.STEVILOPREVOZOVNADELO), obr.K070);
-    if (obr.STEVILOMALIC != 0)
-        net("071", int(obr.STEVILOMALIC), obr.K071);
-    if (obr.STEVILODNEVNIC != 0)
-        net("072", int(obr.STEVILODNEVNIC), obr.K072);
-    if (obr.STEVILOPOLDNEVNIC != 0)
-        net("073", int(obr.STEVILOPOLDNEVNIC), obr.K073);
-    if (obr.STEVILOZNIZANIHDNEVNIC != 0)
-        net("074", int(obr.STEVILOZNIZANIHDNEVNIC), obr.K074);
-    if (obr.STEVILOKILOMETROV != 0)
-        net("075", obr.STEVILOKILOMETROV, obr.K075);
-    if (!obr.K076.isZero())
-        net("076", 0, obr.K076);
-
-    static const struct { const char *code; Amount amount; } beside[] = {
-        {"080", &OBRACUN::K080}, {"081", &OBRACUN::K081}, {"082", &OBRACUN::K082}, {"083", &OBRACUN::K083},
-        {"084", &OBRACUN::K084}, {"085", &OBRACUN::K085}, {"086", &OBRACUN::K086},
-    };
-    for (const auto &c : beside)
-        if (!(obr.*c.amount).isZero())
-            net(c.code, 0, obr.*c.amount);
-
-    if (!obr.K091.isZero())
-        split("091", 0, obr.K091);
-
-    // Deductions; the union's item carries the union's code as its quantity.
-    if (!obr.K190.isZero())
-        net("190", int(del.SIFRASINDIKATA), obr.K190);
-    if (!obr.K191.isZero())
-        net("191", 0, obr.K191);
-    if (!obr.K192.isZero())
-        net("192", 0, obr.K192);
-
-    // Taxes: the income-tax base and advance in the tax column, the payroll tax as gross;
-    // the advance of OBR:K198 is a second "196" item.
-    if (!obr.K195.isZero())
-        item("195", 0, 0, 0, 0, obr.K195);
-    if (!obr.K196.isZero())
-        item("196", 0, 0, 0, 0, obr.K196);
-    if (!obr.K197.isZero())
-        item("197", 0, obr.K197, 0, 0, 0);
-    if (!obr.K198.isZero())
-        item("196", 0, 0, 0, 0, obr.K198);
-
-    if (!obr.K200.isZero())
-        net("200", 0, obr.K200);
-    if (!obr.K301.isZero())
-        net("301", 0, obr.K301);
-    if (!obr.K401.isZero())
-        net("401", 0, obr.K401);
-    if (!obr.K402.isZero())
-        net("402", 0, obr.K402);
+    // Every code in code order, written as the pay-code table says.
+    using payroll::SlipItem;
+    using payroll::SlipWhen;
+    for (const payroll::PayCode &c : payroll::payCodes()) {
+        if (c.slip == SlipItem::None)
+            continue;
+        const Decimal amount = obr.*c.amount;
+        const Decimal quantity = c.quantityOf(obr, del);
+        const bool written = c.slipWhen == SlipWhen::Amount     ? !amount.isZero()
+                             : c.slipWhen == SlipWhen::Quantity ? !quantity.isZero()
+                                                                : !quantity.isZero() || !amount.isZero();
+        if (!written)
+            continue;
+        switch (c.slip) {
+        case SlipItem::Split: {
+            const Split s = splitByPercent(amount, p);
+            item(c.code, quantity, amount, s.net, s.contributions, 0);
+            break;
+        }
+        case SlipItem::Benefit: item(c.code, quantity, amount, 0, mz::Fixed<11, 2>(amount * p / 100), 0); break;
+        case SlipItem::GrossAsNet: item(c.code, quantity, amount, amount, 0, 0); break;
+        case SlipItem::Net: item(c.code, quantity, 0, amount, 0, 0); break;
+        case SlipItem::Tax: item(c.code, quantity, 0, 0, 0, amount); break;
+        case SlipItem::SecondAdvance: item(payroll::kIncomeTaxAdvanceCode, quantity, 0, 0, 0, amount); break;
+        case SlipItem::Gross: item(c.code, quantity, amount, 0, 0, 0); break;
+        case SlipItem::None: break;
+        }
+    }
 }
 
 void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)

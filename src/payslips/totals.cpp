@@ -1,5 +1,7 @@
 #include "payslips/totals.h"
 
+#include "payroll/paycodes.h"
+
 namespace payslips {
 
 namespace {
@@ -92,22 +94,9 @@ void addSlipTotals(mz::Context &ctx, qint32 year, qint32 month, const OBRACUN &o
         addToTotal(store, year, month, QStringLiteral("900"), del.SIFRABANKE,
                    nameOf<BANKA, qint32>(ctx, BANKA::KSIFRA, &BANKA::SIFRA, del.SIFRABANKE), obr.NAKAZILO);
 
-    static const struct {
-        const char *code;
-        mz::Fixed<11, 2> OBRACUN::*amount;
-        const char *name;
-    } allowances[] = {
-        {"070", &OBRACUN::K070, "Prevoz na delo"},
-        {"071", &OBRACUN::K071, "Malica"},
-        {"072", &OBRACUN::K072, "Dnevnice"},
-        {"073", &OBRACUN::K073, "Polovične dnevnice"},
-        {"074", &OBRACUN::K074, "Znižane dnevnice"},
-        {"075", &OBRACUN::K075, "Kilometrina"},
-        {"076", &OBRACUN::K076, "Dnevnica in kilometrina tujina"},
-    };
-    for (const auto &a : allowances)
-        if (!(obr.*a.amount).isZero())
-            addToTotal(store, year, month, QString::fromLatin1(a.code), 0, QString::fromUtf8(a.name), obr.*a.amount);
+    for (const payroll::PayCode &c : payroll::payCodes())
+        if (!c.totalName.isEmpty() && !(obr.*c.amount).isZero())
+            addToTotal(store, year, month, c.code, 0, c.totalName, obr.*c.amount);
 }
 
 void addItemTotal(mz::Context &ctx, qint32 year, qint32 month, const POSTAVKELISTA &pli, const DELAVCI &del)

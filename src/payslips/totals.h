@@ -17,7 +17,7 @@ void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code
 
 // A slip's totals, right after the slip: the payroll tax "197" of the worker's bracket
 // (always, also of 0) with the bracket's bounds and rate, the payment "900" to the worker's bank and the allowances
-// "070" to "076".
+// the pay-code table names a total for ("070" to "076").
 void addSlipTotals(mz::Context &ctx, qint32 year, qint32 month, const OBRACUN &obr, const DELAVCI &del);
 
 // The totals that follow an item: "190" of the worker's union, "191" of the

@@ -5,6 +5,9 @@
 
 #include "payroll_fixture.h"
 
+#include <QRegularExpression>
+#include <map>
+
 using namespace payroll;
 using payrolltest::Company;
 
@@ -88,30 +91,94 @@ TEST(PayCodeRoles, RolesOfTheCalculation)
     EXPECT_FALSE(findPayCode(u"025")->holidayRunsOnly);
 }
 
-TEST(PayCodeRoles, EveryCodeNamesFieldsOfTheCalculationRow)
+// Each code's member pointers are the fields its name says (a pointer copied into the
+// wrong row would move one code's amount into another's), and every pay-code field of
+// the calculation row belongs to a code of the table.
+TEST(PayCodeTable, FieldsAreTheCalculationRowsOwn)
 {
-    const mz::TableDef &obr = OBRACUN::table();
-    int withHours = 0, withBase = 0;
+    OBRACUN obr;
+    const mz::RecordBuffer &buf = obr;
+    auto read = [&](const QString &name) { return buf.value(name).value<mz::Decimal>(); };
+    QStringList owned;
     QString previous;
     for (const PayCode &c : payCodes()) {
         SCOPED_TRACE(c.code.toStdString());
         EXPECT_GT(c.code, previous);   // in code order, each once
         previous = c.code;
-        EXPECT_GE(obr.fieldIndex(c.amountField()), 0);
-        if (c.hasHours) {
-            ++withHours;
-            EXPECT_GE(obr.fieldIndex(c.hoursField()), 0);
+        EXPECT_EQ(amountField(c.code.toInt()), c.amount);
+        EXPECT_EQ(hoursField(c.code.toInt()), c.hours);
+
+        obr.clear();
+        obr.*c.amount = mz::Decimal(c.code.toInt()) + mz::Decimal::parse("0.25");
+        EXPECT_EQ(read(c.amountName()), mz::Decimal(obr.*c.amount));
+        owned << c.amountName();
+        if (c.hours) {
+            obr.*c.hours = mz::Decimal::parse("7.5");
+            EXPECT_EQ(read(c.hoursName()), mz::Decimal::parse("7.5"));
+            owned << c.hoursName();
         }
-        if (c.hasBase)
-            ++withBase;
+        if (c.base) {
+            obr.*c.base = mz::Decimal::parse("1234.56");
+            EXPECT_EQ(read(c.baseName()), mz::Decimal::parse("1234.56"));
+            owned << c.baseName();
+        }
     }
-    // 001-004, 006-012, 020, 040-043, 060-066 have hours; 060-065 a monthly base
-    EXPECT_EQ(withHours, 23);
-    EXPECT_EQ(withBase, 6);
-    EXPECT_EQ(findPayCode(u"060")->baseField(), QStringLiteral("K060_OSNOVA"));
-    EXPECT_EQ(findPayCode(u"021")->hoursField(), QString());
-    for (const QString &code : hoursAccountedCodes())
-        EXPECT_TRUE(findPayCode(code) && findPayCode(code)->hasHours) << code.toStdString();
+    const QRegularExpression codeField(QStringLiteral("^K\\d{3}(_URE|_OSNOVA)?$"));
+    for (const mz::FieldDef &f : OBRACUN::table().fields) {
+        if (codeField.match(f.name).hasMatch()) {
+            EXPECT_TRUE(owned.contains(f.name)) << f.name.toStdString();
+        }
+    }
+    EXPECT_EQ(amountField(5), nullptr);
+    EXPECT_EQ(hoursField(21), nullptr);
+    EXPECT_EQ(amountField(999), nullptr);
+}
+
+// The columns that depend on one another: the month's hours are the hours priced at a
+// rate, as sick pay or as disability; each percent slot of the settings is used once;
+// an item written by its quantity has one.
+TEST(PayCodeTable, ColumnsAgree)
+{
+    std::map<HoursPricing, QList<int>> used;
+    for (const PayCode &c : payCodes()) {
+        SCOPED_TRACE(c.code.toStdString());
+        EXPECT_EQ(c.pricing != HoursPricing::None, c.hasHours() && c.code != QLatin1String("000"));
+        const bool counted = c.pricing == HoursPricing::Rate || c.pricing == HoursPricing::SickWithin
+                             || c.pricing == HoursPricing::SickBeyond || c.pricing == HoursPricing::Disability;
+        EXPECT_EQ(c.monthHours, counted);
+        if (c.grossLineHours) {
+            EXPECT_TRUE(c.monthHours);
+            EXPECT_EQ(c.role, PayCodeRole::Gross);
+        }
+        EXPECT_EQ(c.hasBase(), c.pricing == HoursPricing::SickWithin || c.pricing == HoursPricing::SickBeyond);
+        if (c.pricing != HoursPricing::None)
+            used[c.pricing] << c.percentSlot;
+        if (c.slipWhen != SlipWhen::Amount) {
+            EXPECT_TRUE(c.hasHours() || c.slipQuantity);
+        }
+    }
+    EXPECT_EQ(used[HoursPricing::Supplement], QList<int>({3, 2, 1, 0}));   // 004, 007, 008, 009
+    EXPECT_EQ(used[HoursPricing::Overtime], QList<int>({0, 1, 2, 3}));
+    EXPECT_EQ(used[HoursPricing::SickWithin], QList<int>({0, 1, 2}));
+    EXPECT_EQ(used[HoursPricing::SickBeyond], QList<int>({0, 1, 2}));
+    EXPECT_EQ(used[HoursPricing::Rate].size(), 8);
+    EXPECT_EQ(used[HoursPricing::Disability].size(), 1);
+}
+
+// A code typed by hand on an item adds as the block its number falls in.
+TEST(PayCodeTable, RecapitulationGroupOfCodesOutsideTheTable)
+{
+    const struct { const char *code; RecapGroup group; } cases[] = {
+        {"005", RecapGroup::GrossPay},   {"068", RecapGroup::GrossPay},  {"069", RecapGroup::GrossPay},
+        {"000", RecapGroup::Benefit},    {"020", RecapGroup::PayBeside}, {"091", RecapGroup::PayBeside},
+        {"077", RecapGroup::Allowance},  {"198", RecapGroup::Allowance}, {"087", RecapGroup::None},
+        {"193", RecapGroup::Deduction},  {"194", RecapGroup::None},      {"199", RecapGroup::Deduction},
+        {"301", RecapGroup::OtherCosts}, {"500", RecapGroup::None},      {"", RecapGroup::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(recapGroup(QString::fromLatin1(c.code)), c.group);
+    }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "payroll/engine/run_warnings.h"
 
 #include "payroll/contributions.h"
-#include "payroll/engine/pay_code_fields.h"
 #include "payroll/paycodes.h"
 #include "platform/store/store.h"
 
@@ -22,12 +21,9 @@ QString names(const QStringList &all)
 
 bool hasPaidHours(const OBRACUN &row)
 {
-    for (const PayCode &c : payCodes()) {
-        if (!c.hasHours || c.role != PayCodeRole::Gross)
-            continue;
-        if (RowHours OBRACUN::*h = hoursField(c.code.toInt()); h && !(row.*h).isZero())
+    for (const PayCode &c : payCodes())
+        if (c.hours && c.role == PayCodeRole::Gross && !(row.*c.hours).isZero())
             return true;
-    }
     return false;
 }
 

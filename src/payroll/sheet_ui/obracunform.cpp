@@ -40,23 +40,6 @@ const HoursCode kGeneral[] = {
     {"012", "Ure pavza:", &L::K012_DNI},            {"020", "Ure neplačani izostanek:", &L::K020_DNI},
 };
 
-// The amounts whose prompts are the pay codes' texts.
-const char *const kPromptCodes[] = {
-    "000", "001", "002", "003", "004", "006", "007", "008", "009", "010", "011", "012", "020", "021",
-    "025", "026", "028", "030", "031", "033", "035", "040", "041", "042", "043", "044", "045", "046",
-    "047", "051", "052", "053", "054", "055", "060", "061", "062", "063", "064", "065", "066", "067",
-    "069", "070", "071", "072", "073", "074", "075", "076", "080", "081", "082", "083", "084", "085",
-    "086", "091", "190", "191", "192", "195", "196", "197", "198", "199", "200", "301", "401", "402",
-};
-
-// With "Vnos BOD" 1 these amounts are worked out from the hours, not typed.
-const char *const kFromHours[] = {
-    "K001", "K002", "K003", "K004", "K006", "K007", "K008", "K009", "K010", "K011", "K012", "K020", "K030",
-    "K031", "K033", "K035", "K040", "K041", "K042", "K043", "K070", "K071", "K072", "K073", "K074", "K075",
-    "K060", "K061", "K062", "K063", "K064", "K065", "K060_OSNOVA", "K061_OSNOVA", "K062_OSNOVA",
-    "K063_OSNOVA", "K064_OSNOVA", "K065_OSNOVA",
-};
-
 // Accepting one of these runs the provisional amounts again.
 const char *const kRefreshing[] = {
     "K001_URE", "K002_URE", "K003_URE", "K004_URE", "K006_URE", "K007_URE", "K008_URE", "K009_URE", "K010_URE",
@@ -395,10 +378,9 @@ void F_ObracunVudar::build()
 
 void F_ObracunVudar::setPrompts()
 {
-    for (const char *k : kPromptCodes) {
-        const QString code = QString::fromLatin1(k);
-        const QString text = mz::rightTrimmed(S_KODEPLAC_OPIS(ctx(), code));
-        for (const QString &key : {code, code + QStringLiteral("#2")})
+    for (const PayCode &c : payCodes()) {
+        const QString text = mz::rightTrimmed(S_KODEPLAC_OPIS(ctx(), c.code));
+        for (const QString &key : {c.code, c.code + QStringLiteral("#2")})
             if (QLabel *l = prompts_.value(key))
                 l->setText(text);
     }
@@ -457,8 +439,13 @@ bool F_ObracunVudar::init()
 
     // 4. Amounts worked out from the hours.
     if (LOC.settings.vnosBod == 1)
-        for (const char *k : kFromHours)
-            disable(QString::fromLatin1(k));
+        for (const PayCode &c : payCodes()) {
+            if (!c.bodComputed)
+                continue;
+            disable(c.amountName());
+            if (c.base)
+                disable(c.baseName());
+        }
 
     // 7., 8. Commuting and meals entered by hand (before the provisional amounts, so
     // that the commuting kilometres follow the one trip).
