@@ -2,8 +2,11 @@
 
 #include "app/settings/ui/valpodjetje.h"
 #include "app/ui/glavnimenu.h"
+#include "app/ui/oprogramu.h"
 #include "app/upgrades/ui/nadgradnja.h"
 #include "codelists/ui/codelists.h"
+#include "common/netclose/ui/netzapriprogram_window.h"
+#include "common/ui/maintenancewindows.h"
 #include "common/ui/placilninalogi.h"
 #include "payments/listings/ui/itemwindows.h"
 #include "payments/rek1orders/ui/rek1virmani.h"
@@ -30,6 +33,9 @@ namespace app {
 void registerProcedures()
 {
     mz::keepReportWindowPositionsInSettings();
+    registerFrameProcedures();
+    common::registerNetCloseProcedures();
+    common::registerMaintenanceProcedures();
     codelists::registerProcedures();
     settings::ui::registerProcedures(); // after the code lists: its company form stands
     upgrades::ui::registerProcedures();

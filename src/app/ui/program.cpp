@@ -3,11 +3,8 @@
 #include "app/framestart.h"
 #include "app/startup.h"
 #include "app/ui/glavnimenu.h"
-#include "app/ui/oprogramu.h"
 #include "app/upgrades/keys.h"
-#include "common/netclose/ui/netzapriprogram_window.h"
 #include "common/ui/izbiramape.h"
-#include "common/ui/maintenancewindows.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/core/inifile.h"
@@ -50,9 +47,6 @@ void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique
         frame.kill();
         return;
     }
-    registerFrameProcedures();
-    common::registerNetCloseProcedures();
-    common::registerMaintenanceProcedures();
     frame.applyFontAtStart();
     frame.restorePlace();
     frame.show();

@@ -305,7 +305,7 @@ UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16
 {
     if (!u.periodEditable || first == Period{})
         first = u.firstPeriod;
-    if (first.month < 1 || first.month > 12 || first.year < 1 || first.year > 9999)
+    if (!first.isCalendarMonth())
         throw UpgradeRefused(invalidPeriodText().toStdString());
 
     int done = 0;

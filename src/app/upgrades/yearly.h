@@ -13,6 +13,7 @@
 // fails (or the run is stopped through its progress callback) the data and the version
 // stay as they were. The settings file is written last, before the commit.
 
+#include "data/period.h"
 #include "data/settings/catalogue.h"
 #include "platform/core/decimal.h"
 #include "platform/core/job.h"
@@ -41,6 +42,8 @@ struct Period {
     // month * 10000 + year, as DAV:MESECLETO holds it
     qint32 code() const { return month * 10000 + year; }
     Period next() const { return month == 12 ? Period{1, year + 1} : Period{month + 1, year}; }
+    // The only first period an upgrade takes: a month of the calendar.
+    bool isCalendarMonth() const { return data::Period{year, month}.isCalendarMonth(); }
     friend bool operator==(const Period &, const Period &) = default;
 };
 

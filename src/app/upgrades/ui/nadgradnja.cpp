@@ -72,12 +72,11 @@ bool W_Nadgradnja::takePeriod()
     if (!year_)
         return true;
     bool okYear = false, okMonth = false;
-    const int year = year_->text().trimmed().toInt(&okYear);
-    const int month = month_->text().trimmed().toInt(&okMonth);
-    if (!okYear || !okMonth || month < 1 || month > 12 || year < 1 || year > 9999)
+    const Period typed{month_->text().trimmed().toInt(&okMonth), year_->text().trimmed().toInt(&okYear)};
+    if (!okYear || !okMonth || !typed.isCalendarMonth())
         return false;
-    GLO::OMEJITEVLETO = qint16(year);
-    GLO::OMEJITEVMESEC = quint8(month);
+    GLO::OMEJITEVLETO = qint16(typed.year);
+    GLO::OMEJITEVMESEC = quint8(typed.month);
     return true;
 }
 

@@ -1,0 +1,39 @@
+// The one registration the program makes at start-up: every window the menu and the
+// toolbar start is registered by it, but for those the program does not have yet
+// (their menu items say so).
+
+#include "app/menu/menutable.h"
+#include "app/registry/registry.h"
+#include "platform/ui/procedures.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The windows of the areas not built yet. Building one takes it off this list.
+const QStringList kNotYetBuilt{
+    "T_AvtorskiHonorar", "T_Dohodnina", "T_DohodninaPostavke", "T_DopustPregled", "T_DrugiPrihPregled",
+    "T_IzplaciloDobicka", "T_KE_Delavci", "T_KE_DelovnaDovoljenja", "T_KE_DelovniCas", "T_KE_PogodbeZaposlitev",
+    "T_KE_StroskiDela", "T_Lista_Delavec", "T_M4_Pregled", "T_Najemnina", "T_Normiranci", "T_PlacaGK",
+    "T_PodjemnaPogodba", "T_PogodbaPoslovodenje", "T_SpPrispevkiRek", "T_VudarDelavecKoda", "T_VudarKoda",
+    "T_VudarSM", "T_VudarSN", "W_Dohodnina_Brisanje", "W_Dohodnina_DURS", "W_Dohodnina_Pripravi",
+    "W_KE_PripraviStroske", "W_KartonDelavcev", "W_M4_Pripravi", "W_Placa_Po_SM", "W_Placa_Po_SN",
+    "W_ZakljucekDopusta", "W_ZdruzeniKartonDelavcev"};
+
+} // namespace
+
+TEST(Registry, EveryWindowTheMenuStartsIsRegisteredAtStartUp)
+{
+    int argc = 1;
+    char name[] = "registry_test";
+    char *argv[] = {name, nullptr};
+    QApplication qapp(argc, argv);
+    app::registerProcedures();
+
+    QStringList missing;
+    for (const QString &procedure : app::menu::procedureNames())
+        if (!mz::procedures::has(procedure) && !kNotYetBuilt.contains(procedure))
+            missing << procedure;
+    EXPECT_TRUE(missing.isEmpty()) << "not registered at start-up: " << missing.join(u' ').toStdString();
+}
