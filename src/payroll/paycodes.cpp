@@ -148,6 +148,7 @@ QList<PayCode> buildCodes()
     for (const Row &r : rows) {
         PayCode c;
         c.code = QString::fromLatin1(r.code);
+        c.number = c.code.toInt();
         c.text = QString::fromUtf8(r.text);
         c.role = r.role;
         c.amount = r.amount;
@@ -179,7 +180,7 @@ const PayCode *byNumber(int code)
     static const std::array<const PayCode *, 403> index = [] {
         std::array<const PayCode *, 403> out{};
         for (const PayCode &c : payCodes())
-            out[size_t(c.code.toInt())] = &c;
+            out[size_t(c.number)] = &c;
         return out;
     }();
     return code >= 0 && code < int(index.size()) ? index[size_t(code)] : nullptr;

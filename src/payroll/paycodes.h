@@ -81,6 +81,7 @@ struct PayCode {
     using Quantity = mz::Decimal (*)(const OBRACUN &, const DELAVCI &);
 
     QString code;           // "001"
+    int number;             // 1
     QString text;           // what the worker form shows as the amount's tip
     PayCodeRole role;
     AmountField amount;     // OBR:K001

@@ -105,11 +105,11 @@ TEST(PayCodeTable, FieldsAreTheCalculationRowsOwn)
         SCOPED_TRACE(c.code.toStdString());
         EXPECT_GT(c.code, previous);   // in code order, each once
         previous = c.code;
-        EXPECT_EQ(amountField(c.code.toInt()), c.amount);
-        EXPECT_EQ(hoursField(c.code.toInt()), c.hours);
+        EXPECT_EQ(amountField(c.number), c.amount);
+        EXPECT_EQ(hoursField(c.number), c.hours);
 
         obr.clear();
-        obr.*c.amount = mz::Decimal(c.code.toInt()) + mz::Decimal::parse("0.25");
+        obr.*c.amount = mz::Decimal(c.number) + mz::Decimal::parse("0.25");
         EXPECT_EQ(read(c.amountName()), mz::Decimal(obr.*c.amount));
         owned << c.amountName();
         if (c.hours) {

@@ -1,8 +1,8 @@
 #include "payroll/engine/holiday_row.h"
 
 #include "payroll/contributions.h"
-#include "payroll/engine/pay_code_fields.h"
 #include "payroll/lookups.h"
+#include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "platform/core/text.h"
 
@@ -54,15 +54,13 @@ void clearForHoliday(OBRACUN &row)
 }
 
 // The pay-code amounts of a holiday row: everything but the allowance (026), its tax
-// (196) and the codes 051-055 and 091 is 0.
+// (196), last month's hourly rate (069) and the codes 051-055 and 091 is 0.
 void writeCodes(OBRACUN &row, const Decimal &whole, const Decimal &tax)
 {
-    static const int zeroed[] = {0,  1,  2,  3,  4,  6,  7,  8,  9,  10,  11,  12,  20,  21,  25,  28,  30,
-                                 31, 33, 35, 40, 41, 42, 43, 44, 45, 46,  47,  60,  61,  62,  63,  64,  65,
-                                 66, 67, 70, 71, 72, 73, 74, 75, 76, 80,  81,  82,  83,  84,  85,  86,  190,
-                                 191, 192, 195, 197, 198, 199, 200, 301, 401, 402};
-    for (int code : zeroed)
-        row.*amountField(code) = 0;
+    static const QList<int> kept = {51, 52, 53, 54, 55, 69, 91};
+    for (const PayCode &c : payCodes())
+        if (!kept.contains(c.number))
+            row.*c.amount = 0;
     row.K026 = whole;
     row.K196 = tax;
     row.STEVILOUR = 0;

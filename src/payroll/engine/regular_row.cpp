@@ -1,8 +1,8 @@
 #include "payroll/engine/regular_row.h"
 
 #include "payroll/contributions.h"
-#include "payroll/engine/pay_code_fields.h"
 #include "payroll/lookups.h"
+#include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
 
 #include <algorithm>
@@ -57,6 +57,15 @@ private:
         Decimal sum;
         for (int c : codes)
             sum += amount(c);
+        return sum;
+    }
+    // The amounts of every code of the role.
+    Decimal sumAmounts(PayCodeRole role)
+    {
+        Decimal sum;
+        for (const PayCode &c : payCodes())
+            if (c.role == role)
+                sum += amount(c.number);
         return sum;
     }
     Decimal sumHours(std::initializer_list<int> codes) const
@@ -252,10 +261,8 @@ private:
 
         // The gross: the pay codes of the wage, and the awards, severance and solidarity
         // aid above the regulated amounts (051-055), which are taxed but bear no union dues.
-        const Decimal wageGross = sumAmounts({1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 21, 25, 26, 28, 30, 31, 33, 35, 40,
-                                              41, 42, 43, 44, 45, 46, 47, 60, 61, 62, 63, 64, 65, 66});
-        wageGross_ = wageGross;
-        gross_ = wageGross + sumAmounts({51, 52, 53, 54, 55});
+        gross_ = sumAmounts(PayCodeRole::Gross);
+        wageGross_ = gross_ - sumAmounts({51, 52, 53, 54, 55});
 
         // A gross that reaches the minimum wage leaves no unpaid difference.
         if (gross_ >= header_.MINIMALNAPLACA)
@@ -406,13 +413,13 @@ private:
         amount(198) = 0;
 
         // Everything paid beside the net pay.
-        row_.OSTALIDODATKI = sumAmounts({198, 70, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 85, 86, 301});
+        row_.OSTALIDODATKI = sumAmounts(PayCodeRole::Other);
 
         // The month's loan instalments and the other deductions.
         amount(199) = rates_.loanInstalments.value(row_.ID);
         row_.KREDIT = amount(199);
         amount(200) = amountBefore(200);
-        row_.ODBITKI = sumAmounts({80, 190, 191, 192, 199, 200});
+        row_.ODBITKI = sumAmounts(PayCodeRole::Deduction);
 
         // The net pay, and what is paid out: net plus allowances less deductions.
         const RowAmount net = RowAmount(gross_) - employeeContributions_ - incomeTax_;
@@ -436,7 +443,11 @@ private:
         row_.K197 = payrollTax_;
 
         // The hours paid or absent, unpaid absence included.
-        row_.STEVILOUR = sumHours({1, 2, 3, 6, 10, 11, 12, 20, 60, 61, 62, 63, 64, 65, 66});
+        Decimal worked;
+        for (const PayCode &c : payCodes())
+            if (c.monthHours)
+                worked += before_.*c.hours;
+        row_.STEVILOUR = worked;
     }
 
     // The commuting amount, as S_PREVOZ_ZNESEK gives it, with the route's amount kept
