@@ -58,13 +58,13 @@ struct MonthCompany {
             PLACA h;
             h.LETO = 2012;
             h.MESEC = 6;
-            payroll::primeNewHeader(*store, h);
+            payroll::primeNewHeader(*store, h, payroll::HeaderSettings::current());
             h.TIP = 1;
             h.STEVILODNI = 21;
             h.DNIPRAZNIKI = 0;
             h.MINIMALNAPLACA = mz::Decimal::parse(QStringLiteral("763.06"));
             h.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::parse(QStringLiteral("270.07"));
-            payroll::applyHoursFromDays(h);
+            payroll::applyHoursFromDays(h, payroll::HeaderSettings::current());
             store->add(h);
             tx.commit();
         }

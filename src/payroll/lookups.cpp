@@ -1,6 +1,5 @@
 #include "payroll/lookups.h"
 
-#include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/core/daycount.h"
 
@@ -136,9 +135,9 @@ Amount S_DNEVNICA_POVPRECJE(mz::Context &ctx, int year, int month, int kind)
     });
 }
 
-Amount S_MALICA_POVPRECJE(mz::Context &ctx, int year, int month, const Decimal &entered)
+Amount S_MALICA_POVPRECJE(mz::Context &ctx, int year, int month, const Decimal &entered, bool mealsEntered)
 {
-    if (GLO::VNOSMALICA.get() != 0)
+    if (mealsEntered)
         return Amount(entered);
     return monthAverage<MALICA>(ctx, year, month, [](const MALICA &m) -> Decimal { return m.ZNESEK; });
 }
@@ -151,10 +150,10 @@ Amount S_KILOMETRINE_CENA(mz::Context &ctx, int year, int month, int kind)
     return kind == 1 ? Amount(kil.KILOMETRINA) : kind == 2 ? Amount(kil.KILOMETRINAPREVOZ) : Amount();
 }
 
-Amount S_PREVOZ_ZNESEK(mz::Context &ctx, int year, int month, const Decimal &entered, int commutingKind,
-                       const Decimal &trips, int route)
+Amount S_PREVOZ_ZNESEK(mz::Context &ctx, int year, int month, const Decimal &entered, bool commutingEntered,
+                       int commutingKind, const Decimal &trips, int route)
 {
-    if (GLO::VNOSPREVOZ.get() != 0)
+    if (commutingEntered)
         return Amount(entered);
     const Decimal result = commutingRouteAmount(ctx, year, month, route);
     return Amount(commutingKind == 1 ? result : result * trips);
@@ -329,7 +328,7 @@ qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMon
     }
 }
 
-Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker)
+Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker, qint32 generalHoursPerDay)
 {
     DELAVCI &del = ctx.buf<DELAVCI>();
     del.ID = worker;
@@ -339,7 +338,7 @@ Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker)
     const Where items = Where().eq("LETO", year).eq("ID", worker).eq("KODA", "010").ne("MESEC", month);
     for (mz::Cursor c = ctx.store().read(POSTAVKELISTA::KEY_LETO_ID_KODA, items); c.next(pli);)
         hours << pli.KOLICINA;
-    return S_DOPUST_PORABLJEN(del, hours);
+    return S_DOPUST_PORABLJEN(del, hours, generalHoursPerDay);
 }
 
 QHash<qint32, QList<Decimal>> earlierLeaveHoursByWorker(mz::Store &store, int year, int month)
@@ -352,9 +351,9 @@ QHash<qint32, QList<Decimal>> earlierLeaveHoursByWorker(mz::Store &store, int ye
     return hours;
 }
 
-Amount S_DOPUST_PORABLJEN(const DELAVCI &worker, const QList<Decimal> &earlierHours)
+Amount S_DOPUST_PORABLJEN(const DELAVCI &worker, const QList<Decimal> &earlierHours, qint32 generalHoursPerDay)
 {
-    const qint32 hoursPerDay = worker.URNADAN != 0 ? worker.URNADAN : qint32(GLO::URNADAN.get());
+    const qint32 hoursPerDay = workerHoursPerDay(worker.URNADAN, generalHoursPerDay);
     if (hoursPerDay == 0)
         return Amount();
     Decimal days;

@@ -41,14 +41,16 @@ PayrollTax payrollTax(const QList<DAVEKNAPLACE> &brackets, const mz::Decimal &ba
 QList<DAVEKNAPLACE> payrollTaxBrackets(mz::Store &store);
 // Average daily per diem of the month (kind 1 full, 2 half, 3 reduced).
 Amount S_DNEVNICA_POVPRECJE(mz::Context &ctx, int year, int month, int kind);
-// Average meal allowance of the month, or the entered amount when meals are entered.
-Amount S_MALICA_POVPRECJE(mz::Context &ctx, int year, int month, const mz::Decimal &entered);
+// Average meal allowance of the month, or the entered amount when meals are entered
+// (the setting "Vnos malice").
+Amount S_MALICA_POVPRECJE(mz::Context &ctx, int year, int month, const mz::Decimal &entered, bool mealsEntered);
 // Rate per km in force on the month's last day (kind 1 business travel, 2 commuting).
 Amount S_KILOMETRINE_CENA(mz::Context &ctx, int year, int month, int kind);
 // Commuting amount of a route: per km or by ticket; a monthly kind (1) is not
-// multiplied by the trips.
-Amount S_PREVOZ_ZNESEK(mz::Context &ctx, int year, int month, const mz::Decimal &entered, int commutingKind,
-                       const mz::Decimal &trips, int route);
+// multiplied by the trips. The entered amount when commuting is entered (the setting
+// "Vnos prevoza").
+Amount S_PREVOZ_ZNESEK(mz::Context &ctx, int year, int month, const mz::Decimal &entered, bool commutingEntered,
+                       int commutingKind, const mz::Decimal &trips, int route);
 // A route's amount for one trip (for the month with a monthly ticket), before the
 // trips; it depends on the route and the month alone.
 mz::Decimal commutingRouteAmount(mz::Context &ctx, int year, int month, int route);
@@ -75,12 +77,16 @@ QHash<qint32, Amount> loanInstalmentsByWorker(mz::Store &store);
 // end and a period it runs to `today` (none: the clock's date).
 qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMonths, int priorDays,
                      const QDate &start, const QDate &end, const QDate &today = QDate());
-// Leave days taken in the year's other months (pay code "010" of the pay slips).
-Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker);
+// A worker's hours per day: the worker's own, or the general figure of the settings
+// when the worker has none (0 when neither is set).
+inline qint32 workerHoursPerDay(qint32 workersOwn, qint32 general) { return workersOwn != 0 ? workersOwn : general; }
+// Leave days taken in the year's other months (pay code "010" of the pay slips), at the
+// worker's hours per day.
+Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker, qint32 generalHoursPerDay);
 // Hours of pay code "010" on every worker's pay slips of the year's other months, read
 // in one pass; and the leave days they make for a worker already read.
 QHash<qint32, QList<mz::Decimal>> earlierLeaveHoursByWorker(mz::Store &store, int year, int month);
-Amount S_DOPUST_PORABLJEN(const DELAVCI &worker, const QList<mz::Decimal> &earlierHours);
+Amount S_DOPUST_PORABLJEN(const DELAVCI &worker, const QList<mz::Decimal> &earlierHours, qint32 generalHoursPerDay);
 // hours x base x point value x norm / 100 x (1 + seniority / 100) x (1 + tenure / 100).
 Amount S_URE_ZNESEK(const mz::Decimal &hours, const mz::Decimal &hourlyBase, const mz::Decimal &pointValue,
                     const mz::Decimal &norm, const mz::Decimal &seniority, const mz::Decimal &tenure);

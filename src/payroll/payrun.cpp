@@ -43,10 +43,19 @@ HeaderHours hoursFromDays(int days, int holidays, int enteredTotal, int hoursPer
     return h;
 }
 
-bool applyHoursFromDays(PLACA &pla)
+HeaderSettings HeaderSettings::current()
 {
-    const bool fixed = settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) != 0;
-    const HeaderHours h = hoursFromDays(pla.STEVILODNI, pla.DNIPRAZNIKI, pla.STEVILOUR, GLO::URNADAN.get(), fixed);
+    HeaderSettings s;
+    s.hoursPerDay = GLO::URNADAN.get();
+    s.fixedTotalHours = settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) != 0;
+    s.generalRelief = GLO::SPLOSNAOLAJSAVA.get();
+    return s;
+}
+
+bool applyHoursFromDays(PLACA &pla, const HeaderSettings &settings)
+{
+    const HeaderHours h = hoursFromDays(pla.STEVILODNI, pla.DNIPRAZNIKI, pla.STEVILOUR, settings.hoursPerDay,
+                                        settings.fixedTotalHours);
     auto byte = [](int v) { return quint8(std::clamp(v, 0, 255)); };
     pla.STEVILOUR = byte(h.totalHours);
     pla.DNIDELO = byte(h.workingDays);
@@ -67,9 +76,9 @@ mz::Fixed<7, 3> employeeContributionPercent(mz::Store &store)
     return sum;
 }
 
-void primeNewHeader(mz::Store &store, PLACA &pla)
+void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings)
 {
-    const int hoursPerDay = GLO::URNADAN.get();
+    const int hoursPerDay = settings.hoursPerDay;
     auto byte = [](int v) { return quint8(std::clamp(v, 0, 255)); };
     pla.TIP = RegularRun;
     pla.VRSTAIZPLACILA = "R";
@@ -79,7 +88,7 @@ void primeNewHeader(mz::Store &store, PLACA &pla)
     pla.STEVILOUR = byte(22 * hoursPerDay);
     pla.UREPRAZNIKI = 0;
     pla.UREDELO = byte(22 * hoursPerDay);
-    pla.SPLOSNAOLAJSAVA = GLO::SPLOSNAOLAJSAVA.get();
+    pla.SPLOSNAOLAJSAVA = settings.generalRelief;
     pla.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::fromUnits(25835, 2);
     pla.PROCENTDOHODNINE = 17;
     pla.PROCENTREGRESA = 70;

@@ -3,6 +3,7 @@
 // days, and the sum of the employee contribution rates.
 
 #include "data/tables_payroll.h"
+#include "platform/core/decimal.h"
 #include "platform/store/context.h"
 
 #include <QString>
@@ -31,16 +32,26 @@ struct HeaderHours {
 // per day, working hours = total - holiday hours.
 HeaderHours hoursFromDays(int days, int holidays, int enteredTotal, int hoursPerDay, bool fixedTotal);
 
-// Applies the rule with GLO:URNADAN and "Fiksno stevilo ur" to the header's fields.
-// A value outside 0 to 255 is stored as the nearest bound and the answer is false.
-bool applyHoursFromDays(PLACA &pla);
+// The program settings a pay-run header follows, taken by the window or job that fills
+// the header when it starts.
+struct HeaderSettings {
+    int hoursPerDay = 0;            // "Ur na dan"
+    bool fixedTotalHours = false;   // "Fiksno stevilo ur": the month's hours are entered by hand
+    mz::Fixed<5, 2> generalRelief;  // the general relief a new header starts with
+    // The settings of the moment.
+    static HeaderSettings current();
+};
+
+// Applies the rule with the settings' hours per day and fixed hours to the header's
+// fields. A value outside 0 to 255 is stored as the nearest bound and the answer is false.
+bool applyHoursFromDays(PLACA &pla, const HeaderSettings &settings);
 
 // The sum of the rates of the contributions withheld from the pay (side 2), those
 // charged only on the difference to the minimum wage or on unpaid absence left out.
 mz::Fixed<7, 3> employeeContributionPercent(mz::Store &store);
 
 // The defaults of a header the header form adds: everything but year and month.
-void primeNewHeader(mz::Store &store, PLACA &pla);
+void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings);
 
 // Reads the header of year and month into the Context's PLA buffer; false (buffer
 // cleared, year and month set) when there is none.

@@ -37,13 +37,13 @@ protected:
         PLACA h;
         h.LETO = 2012;
         h.MESEC = quint8(month);
-        payroll::primeNewHeader(*store, h);
+        payroll::primeNewHeader(*store, h, payroll::HeaderSettings::current());
         h.TIP = 1;
         h.STEVILODNI = 21;
         h.DNIPRAZNIKI = 0;
         h.MINIMALNAPLACA = Decimal::parse("763.06");
         h.SPLOSNAOLAJSAVAZNESEK = Decimal::parse("270.07");
-        payroll::applyHoursFromDays(h);
+        payroll::applyHoursFromDays(h, payroll::HeaderSettings::current());
         store->add(h);
     }
     void prepareAndCalculate(int month)

@@ -108,11 +108,10 @@ TEST_F(Lookups, MonthAveragesFollowTheRateInForceEachDay)
     m.DATUM = QDate(2012, 6, 16);
     m.ZNESEK = d("6");
     add(m);
-    EXPECT_EQ(Decimal(S_MALICA_POVPRECJE(*ctx, 2012, 6, d("9.99"))), d("5.50"));
-    EXPECT_EQ(Decimal(S_MALICA_POVPRECJE(*ctx, 2012, 7, {})), d("6.00"));
-    EXPECT_EQ(Decimal(S_MALICA_POVPRECJE(*ctx, 2011, 12, {})), d("0.00")); // before any rate
-    GLO::VNOSMALICA = 1;
-    EXPECT_EQ(Decimal(S_MALICA_POVPRECJE(*ctx, 2012, 6, d("9.99"))), d("9.99"));
+    EXPECT_EQ(Decimal(S_MALICA_POVPRECJE(*ctx, 2012, 6, d("9.99"), false)), d("5.50"));
+    EXPECT_EQ(Decimal(S_MALICA_POVPRECJE(*ctx, 2012, 7, {}, false)), d("6.00"));
+    EXPECT_EQ(Decimal(S_MALICA_POVPRECJE(*ctx, 2011, 12, {}, false)), d("0.00")); // before any rate
+    EXPECT_EQ(Decimal(S_MALICA_POVPRECJE(*ctx, 2012, 6, d("9.99"), true)), d("9.99")); // meals entered
 
     DNEVNICA p;
     p.DATUM = QDate(2012, 2, 1);
@@ -165,13 +164,13 @@ TEST_F(Lookups, CommutingPerKilometreAndByTicket)
         {6, 1, "20", 2, "2.00"},  {6, 0, "20", 9, "0.00"},   // unknown route: by ticket, none found
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Decimal(S_PREVOZ_ZNESEK(*ctx, 2012, c.month, d("5"), c.kind, d(c.trips), c.route)), d(c.amount))
+        EXPECT_EQ(Decimal(S_PREVOZ_ZNESEK(*ctx, 2012, c.month, d("5"), false, c.kind, d(c.trips), c.route)),
+                  d(c.amount))
             << "month " << c.month << " route " << c.route << " kind " << c.kind;
     EXPECT_EQ(Decimal(S_KILOMETRINE_CENA(*ctx, 2012, 12, 1)), d("0.40"));
     EXPECT_EQ(Decimal(S_KILOMETRINE_CENA(*ctx, 2012, 11, 2)), d("0.18"));
     EXPECT_EQ(Decimal(S_KILOMETRINE_CENA(*ctx, 2012, 11, 3)), d("0"));
-    GLO::VNOSPREVOZ = 1;
-    EXPECT_EQ(Decimal(S_PREVOZ_ZNESEK(*ctx, 2012, 6, d("55.5"), 0, d("20"), 1)), d("55.50"));
+    EXPECT_EQ(Decimal(S_PREVOZ_ZNESEK(*ctx, 2012, 6, d("55.5"), true, 0, d("20"), 1)), d("55.50")); // entered
 }
 
 TEST_F(Lookups, SeniorityAndTenurePercents)
@@ -266,7 +265,7 @@ TEST_F(Lookups, LoanInstalmentsAndLeaveTakenInOtherMonths)
     EXPECT_EQ(Decimal(S_KREDIT_OBROKI(*ctx, 102)), d("0"));
 
     DELAVCI w;
-    w.ID = 100; // URNADAN 0: the program's hours per day
+    w.ID = 100; // URNADAN 0: the general hours per day
     add(w);
     const struct { int month; const char *code; const char *hours; } items[] = {
         {3, "010", "16"}, {5, "010", "8"}, {4, "001", "160"}};
@@ -279,9 +278,11 @@ TEST_F(Lookups, LoanInstalmentsAndLeaveTakenInOtherMonths)
         p.KOLICINA = d(i.hours);
         add(p);
     }
-    EXPECT_EQ(Decimal(S_DOPUST_PORABLJEN(*ctx, 2012, 5, 100)), d("2.00"));
-    EXPECT_EQ(Decimal(S_DOPUST_PORABLJEN(*ctx, 2012, 6, 100)), d("3.00"));
-    EXPECT_EQ(Decimal(S_DOPUST_PORABLJEN(*ctx, 2013, 6, 100)), d("0"));
+    EXPECT_EQ(Decimal(S_DOPUST_PORABLJEN(*ctx, 2012, 5, 100, 8)), d("2.00"));
+    EXPECT_EQ(Decimal(S_DOPUST_PORABLJEN(*ctx, 2012, 6, 100, 8)), d("3.00"));
+    EXPECT_EQ(Decimal(S_DOPUST_PORABLJEN(*ctx, 2012, 6, 100, 4)), d("6.00"));  // the general figure divides
+    EXPECT_EQ(Decimal(S_DOPUST_PORABLJEN(*ctx, 2012, 6, 100, 0)), d("0"));     // none set: no division by 0
+    EXPECT_EQ(Decimal(S_DOPUST_PORABLJEN(*ctx, 2013, 6, 100, 8)), d("0"));
 }
 
 TEST(ServiceLength, YearsMonthsDaysAndTotal)

@@ -40,22 +40,22 @@ TEST(HoursFromDays, TotalsFollowTheDaysUnlessEnteredByHand)
 
 TEST(HoursFromDays, ValuesOutsideAByteAreCaughtNotWrapped)
 {
-    GLO::URNADAN = 9;
-    GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
+    HeaderSettings settings;
+    settings.hoursPerDay = 9;
     PLACA pla;
     pla.STEVILODNI = 31;   // 279 hours
-    EXPECT_FALSE(applyHoursFromDays(pla));
+    EXPECT_FALSE(applyHoursFromDays(pla, settings));
     EXPECT_EQ(pla.STEVILOUR, 255);
 
-    GLO::URNADAN = 8;
+    settings.hoursPerDay = 8;
     pla.STEVILODNI = 2;
     pla.DNIPRAZNIKI = 3;   // more holidays than days
-    EXPECT_FALSE(applyHoursFromDays(pla));
+    EXPECT_FALSE(applyHoursFromDays(pla, settings));
     EXPECT_EQ(pla.DNIDELO, 0);
 
     pla.STEVILODNI = 21;
     pla.DNIPRAZNIKI = 1;
-    EXPECT_TRUE(applyHoursFromDays(pla));
+    EXPECT_TRUE(applyHoursFromDays(pla, settings));
     EXPECT_EQ(pla.STEVILOUR, 168);
     EXPECT_EQ(pla.UREPRAZNIKI, 8);
     EXPECT_EQ(pla.DNIDELO, 20);
@@ -70,13 +70,14 @@ TEST(HoursFromDays, FixedHoursSettingReadAsANumber)
     for (const auto &c : cases)
         EXPECT_EQ(settingAsNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 
+    // The settings taken for a header read the text setting the same way.
     GLO::URNADAN = 8;
     GLO::FIKSNOSTEVILOUR = QStringLiteral(" 1");
     PLACA pla;
     pla.STEVILODNI = 21;
     pla.DNIPRAZNIKI = 1;
     pla.STEVILOUR = 170;
-    EXPECT_TRUE(applyHoursFromDays(pla));
+    EXPECT_TRUE(applyHoursFromDays(pla, HeaderSettings::current()));
     EXPECT_EQ(pla.STEVILOUR, 170);
     EXPECT_EQ(pla.UREDELO, 162);
     GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
@@ -91,7 +92,7 @@ TEST_F(NewHeader, DefaultsOfTheHeaderForm)
     PLACA pla;
     pla.LETO = 2012;
     pla.MESEC = 3;
-    primeNewHeader(*store, pla);
+    primeNewHeader(*store, pla, HeaderSettings::current());
     EXPECT_EQ(pla.LETO, 2012);
     EXPECT_EQ(pla.MESEC, 3);
     EXPECT_EQ(pla.TIP, 1);

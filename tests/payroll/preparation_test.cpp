@@ -59,11 +59,11 @@ protected:
         header.clear();
         header.LETO = year;
         header.MESEC = quint8(month);
-        primeNewHeader(*store, header);
+        primeNewHeader(*store, header, HeaderSettings::current());
         header.TIP = kind;
         header.STEVILODNI = 21;
         header.DNIPRAZNIKI = 1;
-        applyHoursFromDays(header);
+        applyHoursFromDays(header, HeaderSettings::current());
         store->add(header);
         return header;
     }
@@ -269,7 +269,7 @@ TEST_F(Preparation, MissingHeaderIsAskedFor)
         PLACA &pla = c.buf<PLACA>();
         EXPECT_EQ(pla.LETO, year);
         EXPECT_EQ(pla.MESEC, month);
-        primeNewHeader(c.store(), pla);
+        primeNewHeader(c.store(), pla, HeaderSettings::current());
         c.store().add(pla);
         return true;
     };

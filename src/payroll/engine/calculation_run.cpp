@@ -99,7 +99,7 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
 void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting,
                                        const MonthRates &rates)
 {
-    const qint32 hoursPerDay = worker.URNADAN != 0 ? worker.URNADAN : hoursPerDaySetting;
+    const qint32 hoursPerDay = workerHoursPerDay(worker.URNADAN, hoursPerDaySetting);
     if (hoursPerDay == 0) {
         say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker)
                 + QStringLiteral(" nima vpisanega števila ur na dan, porabljenega dopusta ni mogoče izračunati!"),
@@ -107,7 +107,8 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
         return;
     }
     const Decimal used =
-        Decimal(S_DOPUST_PORABLJEN(worker, rates.earlierLeaveHours.value(worker.ID))) + row.K010_URE / hoursPerDay;
+        Decimal(S_DOPUST_PORABLJEN(worker, rates.earlierLeaveHours.value(worker.ID), hoursPerDaySetting))
+        + row.K010_URE / hoursPerDay;
     const quint8 usedBefore = worker.DOPUSTPORABLJEN, leftBefore = worker.DOPUSTNAVOLJO;
     // The counters hold whole days from 0 to 255.
     worker.DOPUSTPORABLJEN = quint8(std::clamp<qint64>(used.toInt(), 0, 255));

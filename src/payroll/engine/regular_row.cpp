@@ -502,7 +502,7 @@ private:
 MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
 {
     MonthRates r;
-    r.mealAverage = S_MALICA_POVPRECJE(ctx, year, month, Decimal());
+    r.mealAverage = S_MALICA_POVPRECJE(ctx, year, month, Decimal(), false); // the row takes an entered amount itself
     for (int kind = 1; kind <= 3; ++kind)
         r.perDiem[kind - 1] = S_DNEVNICA_POVPRECJE(ctx, year, month, kind);
     for (int kind = 1; kind <= 2; ++kind)

@@ -28,7 +28,8 @@ struct RunSettings {
     bool payFromPoints() const { return calc.izracun == 1; }
     bool payFromBasePay() const { return calc.izracun == 2; }
 
-    // The settings as a run starting now sees them.
+    // The settings as a run starting now sees them: the window takes this snapshot when
+    // the job starts, and the calculation reads no setting but through it.
     static RunSettings current(const QString &iniPath = {});
 };
 

@@ -1,20 +1,19 @@
 #include "payroll/runs/header.h"
 
-#include "data/globals/glo.h"
 #include "data/period.h"
 #include "payroll/payrun.h"
 #include "data/runheader.h"
 
 namespace payroll::runs {
 
-void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month)
+void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month, const HeaderSettings &settings)
 {
     pla.clear();
     pla.LETO = year;
     pla.MESEC = quint8(month);
     pla.TIP = RegularRun;
     pla.VRSTAIZPLACILA = "R";
-    pla.SPLOSNAOLAJSAVA = GLO::SPLOSNAOLAJSAVA.get();
+    pla.SPLOSNAOLAJSAVA = settings.generalRelief;
     pla.SPLOSNAOLAJSAVAZNESEK = (year == 2006 && month == 12) ? mz::Decimal::fromUnits(5591520, 2)
                                                               : mz::Decimal::fromUnits(26904, 2);
     pla.PROCENTDOHODNINE = 16;

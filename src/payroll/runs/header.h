@@ -2,6 +2,7 @@
 // The pay-run header as the pay-run list's form adds and changes it.
 
 #include "data/tables_payroll.h"
+#include "payroll/payrun.h"
 #include "platform/store/store.h"
 
 namespace payroll::runs {
@@ -10,7 +11,7 @@ namespace payroll::runs {
 // regular run paid as a regular payout, the general relief (55915.20 for December
 // 2006, else 269.04), the holiday-allowance percents and amount, REK-1 item 011a and
 // the employee contribution percent. Days and hours start at 0.
-void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month);
+void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month, const HeaderSettings &settings);
 
 // Why a header may not be stored as it stands; empty when it may. `original` is the
 // stored row a change started from (null for a new header). Checks a valid period, no

@@ -545,7 +545,7 @@ void F_ObracunVudar::formDaysAndBenefits()
         {&L::K011_DNI, &obr.K011_URE}, {&L::K012_DNI, &obr.K012_URE}, {&L::K020_DNI, &obr.K020_URE},
     };
     for (const auto &[member, hours] : days)
-        LOC.*member = daysOf(*hours, perDay);
+        LOC.*member = daysOf(*hours, perDay, GLO::URNADAN.get());
 }
 
 void F_ObracunVudar::updateShown()

@@ -1,6 +1,6 @@
 #include "payroll/sheet_ui/sheet_logic.h"
 
-#include "data/globals/glo.h"
+#include "payroll/lookups.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
 #include "payroll/sheet.h"
@@ -138,9 +138,9 @@ void markSheetChanged(mz::Store &store)
         recordSheetPeriod(store, p.year, p.month, SheetState::Prepared);
 }
 
-Days daysOf(const Decimal &hours, qint32 workerHoursPerDay)
+Days daysOf(const Decimal &hours, qint32 workersOwnHoursPerDay, qint32 generalHoursPerDay)
 {
-    const qint32 perDay = workerHoursPerDay != 0 ? workerHoursPerDay : GLO::URNADAN.get();
+    const qint32 perDay = workerHoursPerDay(workersOwnHoursPerDay, generalHoursPerDay);
     if (perDay == 0)
         return Days();
     return hours / Decimal(perDay);

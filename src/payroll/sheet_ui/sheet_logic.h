@@ -50,9 +50,9 @@ void markSheetChanged(mz::Store &store);
 
 using Days = mz::Fixed<3, 1>;
 
-// Days of `hours`: divided by the worker's hours per day, or by the general figure
-// (GLO:URNADAN) when the worker has none; 0 when neither is set.
-Days daysOf(const mz::Decimal &hours, qint32 workerHoursPerDay);
+// Days of `hours`: divided by the worker's hours per day, or by the general figure of
+// the settings when the worker has none; 0 when neither is set.
+Days daysOf(const mz::Decimal &hours, qint32 workersOwnHoursPerDay, qint32 generalHoursPerDay);
 
 // The form's provisional amounts: those of the month preparation, except that the
 // amount of "Koda 021" is given only in a regular run, the commuting kilometres follow

@@ -99,7 +99,7 @@ void W_Placa_Podatki::primeRecord()
     PLACA &pla = header(ctx());
     pla.LETO = year_;
     pla.MESEC = quint8(month_);
-    primeNewHeader(ctx().store(), pla);
+    primeNewHeader(ctx().store(), pla, HeaderSettings::current());
 }
 
 void W_Placa_Podatki::fieldAccepted(mz::FormField &f)
@@ -110,12 +110,12 @@ void W_Placa_Podatki::fieldAccepted(mz::FormField &f)
     }
 }
 
-void W_Placa_Podatki::recalculate() { applyHoursFromDays(header(ctx())); }
+void W_Placa_Podatki::recalculate() { applyHoursFromDays(header(ctx()), HeaderSettings::current()); }
 
 bool W_Placa_Podatki::beforeSave()
 {
     PLACA &pla = header(ctx());
-    if (!applyHoursFromDays(pla)) {
+    if (!applyHoursFromDays(pla, HeaderSettings::current())) {
         refresh();
         mz::message(this, QStringLiteral(" Opozorilo!"), outOfRangeText(), mz::MessageIcon::Warning);
         field(QStringLiteral("STEVILODNI")).editor()->setFocus(Qt::OtherFocusReason);

@@ -1,7 +1,6 @@
 // The pay-run header of the pay-run list: a new header's defaults, and the headers
 // that may not be stored or deleted as they stand.
 
-#include "data/globals/glo.h"
 #include "fixtures/company_folder.h"
 #include "data/period.h"
 #include "payroll/payrun.h"
@@ -14,10 +13,6 @@ namespace {
 
 class ListHeader : public fixtures::CompanyTest {
 protected:
-    void SetUp() override
-    {
-        GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(100);
-    }
     PLACA stored(qint32 year, qint32 month)
     {
         PLACA p;
@@ -35,10 +30,12 @@ TEST_F(ListHeader, NewHeaderDefaults)
     const struct { qint32 year, month; const char *relief; } cases[] = {
         {2006, 12, "55915.20"}, {2006, 11, "269.04"}, {2007, 12, "269.04"}, {2012, 3, "269.04"},
     };
+    payroll::HeaderSettings settings;
+    settings.generalRelief = 100;
     for (const auto &c : cases) {
         PLACA p;
         p.ZNESEKREGRESA = 5;   // whatever the buffer held goes
-        primeListHeader(*store, p, c.year, c.month);
+        primeListHeader(*store, p, c.year, c.month, settings);
         EXPECT_EQ(mz::Decimal(p.SPLOSNAOLAJSAVAZNESEK), mz::Decimal::parse(c.relief)) << c.year << "/" << c.month;
         EXPECT_EQ(p.LETO, c.year);
         EXPECT_EQ(int(p.MESEC), c.month);

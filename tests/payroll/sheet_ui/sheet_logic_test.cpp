@@ -152,11 +152,8 @@ TEST(WorkerFormTest, DaysPerCode)
         {"10", 6, 8, "1.7"},    // 1.666.. to one place
         {"12", 0, 0, "0"},      // neither: no division by zero
     };
-    for (const Case &c : cases) {
-        GLO::URNADAN = c.general;
-        EXPECT_EQ(Decimal(daysOf(dec(c.hours), c.worker)), dec(c.days)) << c.hours << " / " << c.worker;
-    }
-    GLO::URNADAN = 8;
+    for (const Case &c : cases)
+        EXPECT_EQ(Decimal(daysOf(dec(c.hours), c.worker, c.general)), dec(c.days)) << c.hours << " / " << c.worker;
 }
 
 TEST(WorkerFormTest, UredbaLimits)

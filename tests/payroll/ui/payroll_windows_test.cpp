@@ -241,10 +241,10 @@ void PayrollWindowsTest::preparationWindowRunsTheJob()
     PLACA h;
     h.LETO = 2012;
     h.MESEC = 3;
-    payroll::primeNewHeader(data.store(), h);
+    payroll::primeNewHeader(data.store(), h, payroll::HeaderSettings::current());
     h.STEVILODNI = 21;
     h.DNIPRAZNIKI = 1;
-    payroll::applyHoursFromDays(h);
+    payroll::applyHoursFromDays(h, payroll::HeaderSettings::current());
     data.store().add(h);
     GLO::LETO = 2012;
     GLO::MESEC = 3;
@@ -303,10 +303,10 @@ void PayrollWindowsTest::preparationAsksBeforeReplacingEnteredHours()
     PLACA h;
     h.LETO = 2012;
     h.MESEC = 3;
-    payroll::primeNewHeader(data.store(), h);
+    payroll::primeNewHeader(data.store(), h, payroll::HeaderSettings::current());
     h.STEVILODNI = 21;
     h.DNIPRAZNIKI = 1;
-    payroll::applyHoursFromDays(h);
+    payroll::applyHoursFromDays(h, payroll::HeaderSettings::current());
     data.store().add(h);
     {
         Context prep(data.store());

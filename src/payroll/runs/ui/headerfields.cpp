@@ -127,7 +127,7 @@ QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab)
 
 bool takeDaysAndHours(mz::Form &form, PLACA &pla)
 {
-    if (applyHoursFromDays(pla))
+    if (applyHoursFromDays(pla, HeaderSettings::current()))
         return true;
     form.refresh();
     mz::message(&form, QStringLiteral(" Opozorilo!"),
@@ -209,7 +209,7 @@ void RunHeaderForm::fieldAccepted(mz::FormField &f)
         showHolidayAllowanceGroup();
 }
 
-void RunHeaderForm::recalculate() { applyHoursFromDays(header()); }
+void RunHeaderForm::recalculate() { applyHoursFromDays(header(), HeaderSettings::current()); }
 
 void RunHeaderForm::showHolidayAllowanceGroup()
 {

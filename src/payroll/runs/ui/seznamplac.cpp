@@ -143,7 +143,10 @@ bool F_SeznamPlac::init()
 
 void F_SeznamPlac::deleteRow() { data::deleteRunHeader(ctx().store(), header()); }
 
-void F_SeznamPlac::primeRecord() { primeListHeader(ctx().store(), header(), GLO::LETO.get(), GLO::MESEC.get()); }
+void F_SeznamPlac::primeRecord()
+{
+    primeListHeader(ctx().store(), header(), GLO::LETO.get(), GLO::MESEC.get(), HeaderSettings::current());
+}
 
 QString F_SeznamPlac::saveRefusal(QString &focus)
 {
