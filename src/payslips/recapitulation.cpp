@@ -12,7 +12,7 @@ namespace {
 
 using mz::Decimal;
 using Sum = mz::Fixed<11, 2>;
-using WideSum = mz::Fixed<15, 2>;   // the sums of the items "301", "401" and "402"
+using WideSum = mz::Fixed<15, 2>;   // the sums of the other costs and the supplementary pension
 
 // The month's lines, kept in the order they are added and written once at the end;
 // a look-up by code finds the first line added with that code, as a read of the

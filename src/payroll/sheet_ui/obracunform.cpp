@@ -538,14 +538,8 @@ void F_ObracunVudar::formDaysAndBenefits()
     OBRACUN &obr = static_cast<OBRACUN &>(record());
     sumBenefits(obr);
     const qint32 perDay = ctx().buf<DELAVCI>().URNADAN;
-    const std::pair<Days Local::*, const mz::Fixed<5, 1> *> days[] = {
-        {&L::K001_DNI, &obr.K001_URE}, {&L::K002_DNI, &obr.K002_URE}, {&L::K003_DNI, &obr.K003_URE},
-        {&L::K004_DNI, &obr.K004_URE}, {&L::K006_DNI, &obr.K006_URE}, {&L::K007_DNI, &obr.K007_URE},
-        {&L::K008_DNI, &obr.K008_URE}, {&L::K009_DNI, &obr.K009_URE}, {&L::K010_DNI, &obr.K010_URE},
-        {&L::K011_DNI, &obr.K011_URE}, {&L::K012_DNI, &obr.K012_URE}, {&L::K020_DNI, &obr.K020_URE},
-    };
-    for (const auto &[member, hours] : days)
-        LOC.*member = daysOf(*hours, perDay, GLO::URNADAN.get());
+    for (const HoursCode &h : kGeneral)
+        LOC.*h.days = daysOf(obr.*findPayCode(QString::fromLatin1(h.code))->hours, perDay, GLO::URNADAN.get());
 }
 
 void F_ObracunVudar::updateShown()

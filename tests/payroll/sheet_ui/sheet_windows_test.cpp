@@ -415,11 +415,20 @@ void SheetWindowsTest::amountsFollowTheHoursAndDays()
 
     QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerHourly);
     QVERIFY(f);
-    QVERIFY(!edit(*f, "K001")->isEnabled());
-    QVERIFY(!edit(*f, "K060_OSNOVA")->isEnabled());
-    QVERIFY(edit(*f, "K001_URE")->isEnabled());
+    // the amounts worked out from hours, percents and counts are not typed; the
+    // disability pay, the amounts without a rule and every hours field are
+    const struct { const char *field; bool typed; } fields[] = {
+        {"K001", false},     {"K009", false}, {"K020", false}, {"K035", false}, {"K043", false},
+        {"K060_OSNOVA", false}, {"K065", false}, {"K075", false}, {"K001_URE", true}, {"K066", true},
+        {"K066_URE", true},  {"K021", true},  {"K076", true},  {"K080", true},  {"K044", true},
+    };
+    for (const auto &c : fields)
+        QVERIFY2(edit(*f, c.field)->isEnabled() == c.typed, c.field);
     // prompts are the pay codes' texts
     QVERIFY(f->amountPrompt("010")->text().startsWith("010 "));
+    QVERIFY(f->amountPrompt("402")->text().startsWith("402 "));
+    const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/obracun_vudar_bod.png");
+    QVERIFY(f->grab().save(png));
     // the hourly rate 8,50 prices the hours as they are typed
     type(*f, "K001_URE", "100");
     QCOMPARE(shown(*f, "K001"), QString("850,00"));
