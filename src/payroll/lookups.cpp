@@ -317,13 +317,14 @@ qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMon
     // A missing start date counts from day 0 of the day count, as the stored numbers do.
     const qint64 days = std::max<qint64>(0, qint64(mz::dayNumber(end)) - mz::dayNumber(start));
     const qint64 total = days + priorDays + 30 * qint64(priorMonths) + 365 * qint64(priorYears);
-    const qint64 y = total / 365;
-    const qint64 m = (total - 365 * y) / 30;
-    const qint64 d = total - 365 * y - 30 * m;
+    // A year counts 365 days and a month 30.
+    const qint64 years = total / 365;
+    const qint64 months = (total - 365 * years) / 30;
+    const qint64 restDays = total - 365 * years - 30 * months;
     switch (kind) {
-    case 1: return qint32(y);
-    case 2: return qint32(m);
-    case 3: return qint32(d);
+    case ServiceYears: return qint32(years);
+    case ServiceMonths: return qint32(months);
+    case ServiceDays: return qint32(restDays);
     default: return qint32(total);
     }
 }

@@ -75,6 +75,7 @@ Amount S_KREDIT_OBROKI(mz::Context &ctx, qint32 worker);
 QHash<qint32, Amount> loanInstalmentsByWorker(mz::Store &store);
 // Service length: kind 1 years, 2 months, 3 days, other the total days. Without an
 // end and a period it runs to `today` (none: the clock's date).
+enum ServiceLengthPart : int { ServiceYears = 1, ServiceMonths = 2, ServiceDays = 3 };
 qint32 S_DELOVNADOBA(int kind, int year, int month, int priorYears, int priorMonths, int priorDays,
                      const QDate &start, const QDate &end, const QDate &today = QDate());
 // A worker's hours per day: the worker's own, or the general figure of the settings

@@ -146,9 +146,9 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
         employmentWarnings(worker);
         // The worker's service length in this month, in years and months.
         const QDate hired = mz::dateFromDayNumber(worker.DATUMPRIHODA), left = mz::dateFromDayNumber(worker.DATUMODHODA);
-        row.DELOVNADOBALET = quint8(S_DELOVNADOBA(1, year_, month_, worker.DELOVNADOBALET, worker.DELOVNADOBAMESECEV,
-                                                  worker.DELOVNADOBADNI, hired, left));
-        row.DELOVNADOBAMESECEV = quint8(S_DELOVNADOBA(2, year_, month_, worker.DELOVNADOBALET,
+        row.DELOVNADOBALET = quint8(S_DELOVNADOBA(ServiceYears, year_, month_, worker.DELOVNADOBALET,
+                                                  worker.DELOVNADOBAMESECEV, worker.DELOVNADOBADNI, hired, left));
+        row.DELOVNADOBAMESECEV = quint8(S_DELOVNADOBA(ServiceMonths, year_, month_, worker.DELOVNADOBALET,
                                                       worker.DELOVNADOBAMESECEV, worker.DELOVNADOBADNI, hired, left));
         if (workerFound)
             keepLeaveCounters(worker, row, settings.hoursPerDay, rates);

@@ -534,8 +534,8 @@ Decimal netModeGross(const std::function<Decimal(const Decimal &)> &netOf, const
 {
     const Decimal cent = Decimal::parse("0.01");
     std::map<Decimal, Decimal> nets;   // gross -> its net, for every gross tried
-    auto netAt = [&](const Decimal &g) -> std::pair<Decimal, Decimal> {
-        const Decimal gross = g < Decimal() ? Decimal() : Decimal(RowAmount(g));
+    auto netAt = [&](const Decimal &tried) -> std::pair<Decimal, Decimal> {
+        const Decimal gross = tried < Decimal() ? Decimal() : Decimal(RowAmount(tried));
         auto it = nets.find(gross);
         if (it == nets.end())
             it = nets.emplace(gross, netOf(gross)).first;
@@ -543,24 +543,24 @@ Decimal netModeGross(const std::function<Decimal(const Decimal &)> &netOf, const
     };
 
     // Secant steps from the first guess.
-    Decimal x, fx;
-    std::tie(x, fx) = netAt(firstGuess);
-    Decimal slope = Decimal::parse("0.6");
-    for (int i = 0; i < 12 && fx != target; ++i) {
-        Decimal next, fn;
-        std::tie(next, fn) = netAt(x + (target - fx) / slope);
-        if (next == x)
-            std::tie(next, fn) = netAt(fx < target ? x + cent : x - cent);
-        if (next == x)
+    Decimal gross, net;
+    std::tie(gross, net) = netAt(firstGuess);
+    Decimal slope = Decimal::parse("0.6");   // net per unit of gross, as last seen
+    for (int i = 0; i < 12 && net != target; ++i) {
+        Decimal nextGross, nextNet;
+        std::tie(nextGross, nextNet) = netAt(gross + (target - net) / slope);
+        if (nextGross == gross)
+            std::tie(nextGross, nextNet) = netAt(net < target ? gross + cent : gross - cent);
+        if (nextGross == gross)
             break;
-        const Decimal s = (fn - fx) / (next - x);
-        if (s > Decimal::parse("0.05") && s <= Decimal(1))
-            slope = s;
-        x = next;
-        fx = fn;
+        const Decimal seen = (nextNet - net) / (nextGross - gross);
+        if (seen > Decimal::parse("0.05") && seen <= Decimal(1))
+            slope = seen;
+        gross = nextGross;
+        net = nextNet;
     }
-    if (fx == target)
-        return x;
+    if (net == target)
+        return gross;
 
     // The smallest gross tried whose net reaches the target; widen the search upwards
     // while there is none.
@@ -585,10 +585,10 @@ Decimal netModeGross(const std::function<Decimal(const Decimal &)> &netOf, const
         Decimal mid = Decimal((below + reaches) / 2).round(cent);
         if (mid <= below)
             mid = below + cent;
-        const auto [g, net] = netAt(mid);
-        if (net == target)
-            return g;
-        (net < target ? below : reaches) = g;
+        const auto [midGross, midNet] = netAt(mid);
+        if (midNet == target)
+            return midGross;
+        (midNet < target ? below : reaches) = midGross;
     }
     return reaches;
 }

@@ -225,9 +225,7 @@ TEST_F(RegularRowTest, EnteredMealAndCommutingDoNotGrowOnASecondRun)
 {
     settings.calc.vnosBod = 1;
     settings.mealsEntered = true;
-    settings.commutingEntered = true;
-    GLO::VNOSMALICA = 1;
-    GLO::VNOSPREVOZ = 1;
+    settings.commutingEntered = true;   // the run's settings alone: the globals stay off
     row.K001 = d("1000");
     row.STEVILOMALIC = 3;
     row.K071 = d("6.50");          // typed in the row: per meal
