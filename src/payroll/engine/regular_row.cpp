@@ -21,12 +21,13 @@ namespace {
 // which holds what the clerk entered.
 class RegularRow {
 public:
-    RegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row, const RunSettings &s,
-               int year, int month, const std::function<void(const RowMessage &)> &notify, const MonthRates &rates,
+    RegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
+               const RunSettings &settings, int year, int month,
+               const std::function<void(const RowMessage &)> &notify, const MonthRates &rates,
                const Decimal *netModeGross = nullptr)
-        : ctx_(ctx), header_(header), worker_(worker), row_(row), settings_(s), year_(year), month_(month),
+        : ctx_(ctx), header_(header), worker_(worker), row_(row), settings_(settings), year_(year), month_(month),
           notify_(notify), rates_(rates), netModeGross_(netModeGross), before_(row), monthHours_(header.STEVILOUR),
-          pointValue_(s.calc.vrednostTocke)
+          pointValue_(settings.calc.vrednostTocke)
     {
     }
 
@@ -501,20 +502,20 @@ private:
 
 MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
 {
-    MonthRates r;
-    r.mealAverage = S_MALICA_POVPRECJE(ctx, year, month, Decimal(), false); // the row takes an entered amount itself
+    MonthRates rates;
+    rates.mealAverage = S_MALICA_POVPRECJE(ctx, year, month, Decimal(), false); // an entered amount: the row's
     for (int kind = 1; kind <= 3; ++kind)
-        r.perDiem[kind - 1] = S_DNEVNICA_POVPRECJE(ctx, year, month, kind);
+        rates.perDiem[kind - 1] = S_DNEVNICA_POVPRECJE(ctx, year, month, kind);
     for (int kind = 1; kind <= 2; ++kind)
-        r.mileage[kind - 1] = S_KILOMETRINE_CENA(ctx, year, month, kind);
+        rates.mileage[kind - 1] = S_KILOMETRINE_CENA(ctx, year, month, kind);
     PRISPEVKI pri;
     for (mz::Cursor c = ctx.store().read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
-        r.contributions << pri;
-    r.loanInstalments = loanInstalmentsByWorker(ctx.store());
-    r.earlierLeaveHours = earlierLeaveHoursByWorker(ctx.store(), year, month);
-    r.incomeTaxBrackets = payroll::incomeTaxBrackets(ctx.store(), year, month);
-    r.payrollTaxBrackets = payroll::payrollTaxBrackets(ctx.store());
-    return r;
+        rates.contributions << pri;
+    rates.loanInstalments = loanInstalmentsByWorker(ctx.store());
+    rates.earlierLeaveHours = earlierLeaveHoursByWorker(ctx.store(), year, month);
+    rates.incomeTaxBrackets = payroll::incomeTaxBrackets(ctx.store(), year, month);
+    rates.payrollTaxBrackets = payroll::payrollTaxBrackets(ctx.store());
+    return rates;
 }
 
 namespace {
@@ -599,20 +600,20 @@ void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
                          const RunSettings &settings, int year, int month,
                          const std::function<void(const RowMessage &)> &notify, const MonthRates *rates)
 {
-    const MonthRates own = rates ? MonthRates() : MonthRates::lookUp(ctx, year, month);
-    const MonthRates &r = rates ? *rates : own;
+    const MonthRates ownRates = rates ? MonthRates() : MonthRates::lookUp(ctx, year, month);
+    const MonthRates &monthRates = rates ? *rates : ownRates;
     if (!settings.netMode || row.VNOSNETO <= Decimal()) {
-        RegularRow(ctx, header, worker, row, settings, year, month, notify, r).run();
+        RegularRow(ctx, header, worker, row, settings, year, month, notify, monthRates).run();
         return;
     }
     const std::function<void(const RowMessage &)> silent;
     auto netOf = [&](const Decimal &gross) {
         OBRACUN trial = row;
-        RegularRow(ctx, header, worker, trial, settings, year, month, silent, r, &gross).run();
+        RegularRow(ctx, header, worker, trial, settings, year, month, silent, monthRates, &gross).run();
         return Decimal(trial.NETO);
     };
     const Decimal gross = netModeGross(netOf, row.VNOSNETO, RegularRow::netModeFirstGuess(row, header));
-    RegularRow(ctx, header, worker, row, settings, year, month, notify, r, &gross).run();
+    RegularRow(ctx, header, worker, row, settings, year, month, notify, monthRates, &gross).run();
 }
 
 } // namespace payroll
