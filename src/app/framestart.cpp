@@ -5,6 +5,7 @@
 #include "data/globals/glo.h"
 #include "data/settings/catalogue.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "platform/store/database.h"
 #include "platform/store/presence.h"
 
@@ -137,8 +138,7 @@ int FrameStart::run()
     GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(11);
     step(QStringLiteral("working period"));
     const WorkingPeriod p = workingPeriodFor(hooks_.today ? hooks_.today() : QDate::currentDate());
-    GLO::MESEC = p.month;
-    GLO::LETO = p.year;
+    data::setWorkingPeriod({p.year, p.month});
     step(QStringLiteral("settings"));
     loadStartUpSettings(GLO::IMEINI.get());
 

@@ -355,9 +355,6 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
         return result;
     }
 
-    GLO::LETO = year;
-    GLO::MESEC = month;
-
     // The month's header, asked for when missing.
     if (!fetchHeader(ctx, year, month)) {
         if (!questions.addHeader(ctx, year, month) || !fetchHeader(ctx, year, month)) {

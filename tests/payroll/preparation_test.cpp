@@ -2,6 +2,7 @@
 // status, the regular month's hours, commuting and meals, the provisional amounts,
 // the holiday-allowance run, the missing header and the header without hours.
 
+#include "data/workingperiod.h"
 #include "payroll/preparation.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
@@ -197,9 +198,9 @@ TEST_F(Preparation, RegularMonthOfTheCompany)
     EXPECT_EQ(Decimal(loan.K001), dec("1142.86"));   // 1200 / 168 x 160
     EXPECT_EQ(Decimal(loan.STEVILOUR), dec("168"));
 
-    // the working period, the counter, the message, the sheet's period
-    EXPECT_EQ(GLO::LETO.get(), 2012);
-    EXPECT_EQ(GLO::MESEC.get(), 3);
+    // the counter, the message, the sheet's period; the working period is left to the
+    // window that asked for the month
+    EXPECT_NE(data::workingPeriod(), (data::Period{2012, 3}));
     ASSERT_FALSE(events.steps().isEmpty());
     EXPECT_EQ(events.steps().size(), 6);
     EXPECT_EQ(events.steps().last(), qMakePair(qint64(6), qint64(6)));
@@ -260,8 +261,7 @@ TEST_F(Preparation, MissingHeaderIsAskedFor)
     EXPECT_EQ(events.notices()[0].caption, QString());
     EXPECT_EQ(sheet(), before);
     EXPECT_EQ(sheetPeriod(*store).state, SheetState::Unknown);
-    EXPECT_EQ(GLO::LETO.get(), 2012);
-    EXPECT_EQ(GLO::MESEC.get(), 4);
+    EXPECT_NE(data::workingPeriod(), (data::Period{2012, 4}));
 
     // the header form adds the row from the buffer it was given
     events = Recorder();

@@ -5,6 +5,7 @@
 #include "common/netclose/netzapriprogram.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "platform/core/inifile.h"
 #include "platform/netclose/netclose.h"
 #include "platform/selfupdate/updater.h"
@@ -116,6 +117,7 @@ GlavniMenu::GlavniMenu(mz::signin::UserStore &users, qint32 handle, QWidget *par
     buildMenu();
     buildToolBar();
     buildStatusBar();
+    connect(&data::workingPeriodSignal(), &data::WorkingPeriodSignal::changed, this, &GlavniMenu::showWorkingPeriod);
     setProcedureNames(menu::procedureNames());
     // a window is named by the menu item (else the toolbar button's tip) that opens it
     for (const menu::MenuEntry &e : menu::menuTable())
@@ -198,10 +200,9 @@ void GlavniMenu::buildToolBar()
             box->setValue(isYear ? GLO::LETO.get() : GLO::MESEC.get());
             // a change here is at once the whole program's working period
             connect(box, &QSpinBox::valueChanged, this, [isYear](int v) {
-                if (isYear)
-                    GLO::LETO = v;
-                else
-                    GLO::MESEC = v;
+                data::Period p = data::workingPeriod();
+                (isYear ? p.year : p.month) = v;
+                data::setWorkingPeriod(p);
             });
             grid->addWidget(box, isYear ? 0 : 1, 1);
             (isYear ? year_ : month_) = box;
@@ -247,11 +248,16 @@ void GlavniMenu::tick()
     const QDateTime now = QDateTime::currentDateTime();
     dateZone_->setText(dateZoneText(now.date()));
     timeZone_->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
-    // the working period set elsewhere (the month preparation, the calculation)
-    if (!year_->hasFocus() && year_->value() != GLO::LETO.get())
-        year_->setValue(GLO::LETO.get());
-    if (!month_->hasFocus() && month_->value() != GLO::MESEC.get())
-        month_->setValue(GLO::MESEC.get());
+}
+
+void GlavniMenu::showWorkingPeriod(const data::Period &period)
+{
+    // set elsewhere (the month preparation, the calculation); the box keeps what the
+    // clerk is typing into it
+    if (year_ && !year_->hasFocus() && year_->value() != period.year)
+        year_->setValue(period.year);
+    if (month_ && !month_->hasFocus() && month_->value() != period.month)
+        month_->setValue(period.month);
 }
 
 void GlavniMenu::showEvent(QShowEvent *event)

@@ -13,6 +13,7 @@
 // update threads asked to stop, in that order, once.
 
 #include "app/menu/menutable.h"
+#include "data/period.h"
 #include "platform/ui/frame.h"
 
 #include <QFont>
@@ -130,6 +131,7 @@ private:
     void buildStatusBar();
     void windowOpening();
     void tick();
+    void showWorkingPeriod(const data::Period &period);
     void run(menu::Action action, const QString &procedure);
     void chooseFont();
     void switchFont();

@@ -1,7 +1,7 @@
 #include "payroll/ui/novaplaca.h"
 
-#include "data/globals/glo.h"
 #include "data/period.h"
+#include "data/workingperiod.h"
 #include "payroll/payrun.h"
 #include "payroll/ui/placapodatki.h"
 #include "platform/ui/message.h"
@@ -153,8 +153,7 @@ bool W_Nova_Placa::beforeRun()
         return false;
     }
 
-    GLO::LETO = LOC.LETO;
-    GLO::MESEC = LOC.MESEC;
+    data::setWorkingPeriod({LOC.LETO, LOC.MESEC});
 
     // The header, added through its form on this window's thread when missing.
     bool found = false;

@@ -4,6 +4,7 @@
 #include "common/netclose/netzapriprogram.h"
 #include "common/netclose/ui/netzapriprogram_window.h"
 #include "data/globals/glo.h"
+#include "data/workingperiod.h"
 #include "fixtures/company_fixture.h"
 #include "platform/core/inifile.h"
 #include "platform/netclose/netclose.h"
@@ -284,8 +285,8 @@ private slots:
         frame.monthBox()->setValue(13);     // further runs of a year are months above 12
         QCOMPARE(GLO::LETO.get(), 2011);
         QCOMPARE(GLO::MESEC.get(), 13);
-        GLO::MESEC = 2;                      // the month preparation sets it
-        QTRY_COMPARE(frame.monthBox()->text(), QStringLiteral("02"));
+        data::setWorkingPeriod({2011, 2});   // as the month preparation sets it
+        QCOMPARE(frame.monthBox()->text(), QStringLiteral("02"));   // at once, not at the clock's next tick
         frame.yearBox()->setValue(999);
         QCOMPARE(frame.yearBox()->text(), QStringLiteral("0999"));
     }

@@ -1,7 +1,7 @@
 #include "payroll/engine/ui/obracunvudar.h"
 
-#include "data/globals/glo.h"
 #include "data/period.h"
+#include "data/workingperiod.h"
 #include "payroll/ui/placapodatki.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -48,8 +48,7 @@ bool W_Obracun_Vudar::beforeRun()
         return false;
     LOC.LETO = asked->year;
     LOC.MESEC = asked->month;
-    GLO::LETO = LOC.LETO;
-    GLO::MESEC = LOC.MESEC;
+    data::setWorkingPeriod(*asked);
     // The header (with its form) and the scale are checked here, on the window's thread.
     CalculationRun check(ctx(), LOC.LETO, LOC.MESEC);
     check.headerForm = [this](int year, int month) { return W_Placa_Podatki::call(*this, year, month); };
