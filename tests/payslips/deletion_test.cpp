@@ -4,14 +4,14 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/recorded_job.h"
 #include "payslips/deletion.h"
-#include "payroll/runs/runs_fixture.h"
+#include "fixtures/run_rows.h"
 
 #include <QSqlQuery>
 
 using namespace payslips;
-using runstest::kNoRows;
-using runstest::kWholeRun;
-using runstest::rowsOf;
+using fixtures::kNoRows;
+using fixtures::kWholeRun;
+using fixtures::rowsOf;
 
 namespace {
 
@@ -22,8 +22,8 @@ protected:
         // The run deleted and its neighbours: the months before and after, the same
         // month of another year, and a further run of the year.
         for (auto [y, m] : neighbours)
-            runstest::addRun(*store, y, m);
-        runstest::addRun(*store, 2012, 3);
+            fixtures::addRun(*store, y, m);
+        fixtures::addRun(*store, 2012, 3);
     }
 
     void expectNeighboursWhole()
@@ -74,15 +74,15 @@ TEST_F(RunDeletion, LeavesTheCalculationRowsAndLoansAlone)
 TEST_F(RunDeletion, RunWithoutSlipsOrWithNothingAtAll)
 {
     // a header entered but never built into slips, with lines of other builders
-    runstest::addHeader(*store, 2013, 1);
-    runstest::addDerivedRows(*store, 2013, 1, false);
+    fixtures::addHeader(*store, 2013, 1);
+    fixtures::addDerivedRows(*store, 2013, 1, false);
     EXPECT_FALSE(data::runHasSlips(*store, {2013, 1}));
     EXPECT_TRUE(runHasDerivedRows(*store, {2013, 1}));
     deleteRun(*store, {2013, 1});
     EXPECT_EQ(rowsOf(*store, 2013, 1), kNoRows);
 
     // a header alone has nothing derived
-    runstest::addHeader(*store, 2013, 2);
+    fixtures::addHeader(*store, 2013, 2);
     EXPECT_FALSE(runHasDerivedRows(*store, {2013, 2}));
 
     // a month with nothing deletes nothing and does not fail

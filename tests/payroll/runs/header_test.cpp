@@ -5,7 +5,7 @@
 #include "data/period.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
-#include "runs_fixture.h"
+#include "fixtures/run_rows.h"
 
 using namespace payroll::runs;
 
@@ -54,9 +54,9 @@ TEST_F(ListHeader, NewHeaderDefaults)
 
 TEST_F(ListHeader, WhichHeadersAreRefused)
 {
-    runstest::addRun(*store, 2012, 3);        // with pay slips
-    runstest::addHeader(*store, 2012, 4);     // header only
-    runstest::addHeader(*store, 2012, 5);
+    fixtures::addRun(*store, 2012, 3);        // with pay slips
+    fixtures::addHeader(*store, 2012, 4);     // header only
+    fixtures::addHeader(*store, 2012, 5);
     const PLACA withSlips = stored(2012, 3);
     const PLACA alone = stored(2012, 4);
 

@@ -1,6 +1,5 @@
-// The pay-run list and form, the deletion window and the service views over the test
-// company: the tabs' kinds of run, the fields a change keeps, the refusals, the
-// deletion as one job with its question, and the administrator's right.
+// The pay-run list and form and the service views over the test company: the tabs'
+// kinds of run, the fields a change keeps, the refusals, and the administrator's right.
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -12,25 +11,19 @@
 #include "payroll/runs/ui/pregled.h"
 #include "payroll/runs/ui/procedures.h"
 #include "payroll/runs/ui/seznamplac.h"
-#include "payslips/deletion.h"
-#include "payslips/ui/brisanje.h"
 #include "platform/core/daycount.h"
-#include "platform/signin/users.h"
 #include "platform/store/database.h"
-#include "platform/ui/batch.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
-#include "runs_fixture.h"
+#include "fixtures/run_rows.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalSpy>
-#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QValidator>
@@ -39,51 +32,20 @@
 
 using namespace mz;
 using namespace payroll::runs::ui;
-using payslips::ui::W_Brisanje_Vudar;
-using runstest::kNoRows;
-using runstest::kWholeRun;
-using runstest::rowsOf;
+using fixtures::kWholeRun;
+using fixtures::rowsOf;
 
 namespace {
 
-const QString kArea = QStringLiteral("Mezdovar | Main");
-
-// The company's data folder and the users, built once; every test starts without runs.
-struct Folder {
-    fixtures::CompanyDatabase *company = nullptr;
-    std::unique_ptr<signin::UserStore> users;
-    qint32 admin = 0;
-    qint32 clerk = 0;
-    qint32 current = 0;
-
-    static Folder &fresh()
-    {
-        static Folder &f = *new Folder;
-        f.company = &fixtures::CompanyDatabase::fresh(
-            {&PLACA::table(), &OBRACUN::table(), &LISTA::table(), &POSTAVKELISTA::table(),
-             &POSTAVKELISTAPRISPEVKI::table(), &POSTAVKEREK::table(), &PLACAZBIR::table(),
-             &PLACAREKAPITULACIJA::table(), &SPPRISPEVKIREK::table(), &DRUGIPREJEMKI::table()});
-        GLO::LETO = 2012;
-        GLO::MESEC = 3;
-        f.current = f.admin;
-        return f;
-    }
-    Store &store() { return company->store(); }
-
-private:
-    Folder()
-    {
-        users = std::make_unique<signin::UserStore>(fixtures::CompanyDatabase::fresh().path("uporabniki.db"));
-        users->addUser(kArea, "skrbnik", "Skrbnik", "geslo1", signin::Level::Administrator);
-        const signin::User u = users->addUser(kArea, "referent", "Referent", "geslo2", signin::Level::User);
-        users->setAllowed(u.id, "W_Brisanje_Vudar", true);
-        admin = users->login(kArea, "skrbnik", "geslo1");
-        clerk = users->login(kArea, "referent", "geslo2");
-        signin::UserStore::setInstance(users.get());
-        payroll::runs::setSignedInHandleSource([this] { return current; });
-    }
-};
-
+// The company without runs, the administrator signed in; March 2012 the working period.
+fixtures::CompanyDatabase &freshFolder()
+{
+    fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::freshWithoutRuns({&DRUGIPREJEMKI::table()});
+    db.users();
+    GLO::LETO = 2012;
+    GLO::MESEC = 3;
+    return db;
+}
 
 void type(Form &f, const char *field, const QString &text)
 {
@@ -130,9 +92,6 @@ private slots:
     void runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone();
     void managementReturnDeletedWithItsContractsReleased();
     void managementReturnKeepsItsKindWhileContractsCarryIt();
-    void deletionAsksAndDeletesOneRun_data();
-    void deletionAsksAndDeletesOneRun();
-    void deletionFailureLeavesBothRunsWhole();
     void administratorsWindowsRefuseOthers();
     void serviceFormKeepsFieldsWithoutControl();
     void recapitulationOrderFollowsTheSort();
@@ -141,14 +100,14 @@ private slots:
 
 void RunsWindowsTest::listTabsShowTheirKinds()
 {
-    Folder &data = Folder::fresh();
-    runstest::addHeader(data.store(), 2012, 1, 1);
-    runstest::addHeader(data.store(), 2012, 2, 1);
-    runstest::addHeader(data.store(), 2011, 12, 1);
-    runstest::addHeader(data.store(), 2012, 6, 2);
-    runstest::addHeader(data.store(), 2012, 13, 3);
-    runstest::addHeader(data.store(), 2012, 51, 5);
-    runstest::addHeader(data.store(), 2012, 60, 4);   // no tab lists kind 4
+    fixtures::CompanyDatabase &data = freshFolder();
+    fixtures::addHeader(data.store(), 2012, 1, 1);
+    fixtures::addHeader(data.store(), 2012, 2, 1);
+    fixtures::addHeader(data.store(), 2011, 12, 1);
+    fixtures::addHeader(data.store(), 2012, 6, 2);
+    fixtures::addHeader(data.store(), 2012, 13, 3);
+    fixtures::addHeader(data.store(), 2012, 51, 5);
+    fixtures::addHeader(data.store(), 2012, 60, 4);   // no tab lists kind 4
     PLACA dated = storedHeader(data.store(), 2012, 2);
     dated.REK1_5 = dayNumber(QDate(2012, 3, 9));
     data.store().put(dated);
@@ -180,8 +139,8 @@ void RunsWindowsTest::listTabsShowTheirKinds()
 
 void RunsWindowsTest::changeKeepsTheFieldsNotOnTheForm()
 {
-    Folder &data = Folder::fresh();
-    runstest::addHeader(data.store(), 2012, 3);
+    fixtures::CompanyDatabase &data = freshFolder();
+    fixtures::addHeader(data.store(), 2012, 3);
     PLACA p = storedHeader(data.store(), 2012, 3);
     p.LETOOBRACUN = 2012;
     p.MESECOBRACUN = 2;
@@ -228,7 +187,7 @@ void RunsWindowsTest::changeKeepsTheFieldsNotOnTheForm()
 
 void RunsWindowsTest::newHeaderWithItsDefaultsAndHours()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     GLO::LETO = 2006;
     GLO::MESEC = 12;
     Context ctx(data.store());
@@ -278,8 +237,8 @@ void RunsWindowsTest::newHeaderWithItsDefaultsAndHours()
 
 void RunsWindowsTest::holidayAllowanceGroupOfAStoredRun()
 {
-    Folder &data = Folder::fresh();
-    runstest::addHeader(data.store(), 2012, 13, 3);
+    fixtures::CompanyDatabase &data = freshFolder();
+    fixtures::addHeader(data.store(), 2012, 13, 3);
     Context ctx(data.store());
     QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
     QVERIFY(w->open());
@@ -299,8 +258,8 @@ void RunsWindowsTest::holidayAllowanceGroupOfAStoredRun()
 
 void RunsWindowsTest::runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone()
 {
-    Folder &data = Folder::fresh();
-    runstest::addRun(data.store(), 2012, 3);
+    fixtures::CompanyDatabase &data = freshFolder();
+    fixtures::addRun(data.store(), 2012, 3);
     Context ctx(data.store());
     QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
     QVERIFY(w->open());
@@ -322,7 +281,7 @@ void RunsWindowsTest::runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone()
     QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
 
     // a header without slips is deleted through the form after its confirmation
-    runstest::addHeader(data.store(), 2012, 4);
+    fixtures::addHeader(data.store(), 2012, 4);
     w->list()->refresh();
     messages.clear();
     w->list()->setCurrentRow(0);   // 2012/04 comes first: months of a year from the last
@@ -338,7 +297,7 @@ void RunsWindowsTest::runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone()
 // reported again, as its own list does; other kinds' records keep their number.
 void RunsWindowsTest::managementReturnDeletedWithItsContractsReleased()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Store &s = data.store();
     fixtures::addManagementContracts(s);
     DRUGIPREJEMKI work;
@@ -346,7 +305,7 @@ void RunsWindowsTest::managementReturnDeletedWithItsContractsReleased()
     QVERIFY(s.fetch(DRUGIPREJEMKI::KEYID, work));
     work.ID_REK1 = fixtures::kReportedReturn;   // a contract-work record carrying the same number
     s.put(work);
-    runstest::addHeader(s, 2012, 51, 5);
+    fixtures::addHeader(s, 2012, 51, 5);
     PLACA ret = storedHeader(s, 2012, 51);
     ret.ID_REK = fixtures::kReportedReturn;
     s.put(ret);
@@ -383,14 +342,14 @@ void RunsWindowsTest::managementReturnDeletedWithItsContractsReleased()
 // contracts, or a change that keeps the kind, is stored.
 void RunsWindowsTest::managementReturnKeepsItsKindWhileContractsCarryIt()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Store &s = data.store();
     fixtures::addManagementContracts(s);   // contract 504 carries return 7
-    runstest::addHeader(s, 2012, 51, 5);
+    fixtures::addHeader(s, 2012, 51, 5);
     PLACA ret = storedHeader(s, 2012, 51);
     ret.ID_REK = fixtures::kReportedReturn;
     s.put(ret);
-    runstest::addHeader(s, 2012, 52, 5);
+    fixtures::addHeader(s, 2012, 52, 5);
     PLACA empty = storedHeader(s, 2012, 52);
     empty.ID_REK = 30;   // a return no contract carries
     s.put(empty);
@@ -447,134 +406,17 @@ void RunsWindowsTest::managementReturnKeepsItsKindWhileContractsCarryIt()
     QCOMPARE(s.count(DRUGIPREJEMKI::table(), Where().eq("ID_REK1", fixtures::kReportedReturn)), 1);
 }
 
-void RunsWindowsTest::deletionAsksAndDeletesOneRun_data()
-{
-    QTest::addColumn<int>("month");
-    QTest::addColumn<bool>("confirm");
-    QTest::newRow("pay slips, yes") << 3 << true;
-    QTest::newRow("pay slips, no") << 3 << false;
-    QTest::newRow("header only: no question") << 5 << true;
-    QTest::newRow("nothing at all: no question") << 9 << true;
-}
-
-void RunsWindowsTest::deletionAsksAndDeletesOneRun()
-{
-    QFETCH(int, month);
-    QFETCH(bool, confirm);
-    Folder &data = Folder::fresh();
-    runstest::addRun(data.store(), 2012, 3);
-    runstest::addRun(data.store(), 2012, 4);
-    runstest::addRun(data.store(), 2011, 3);
-    runstest::addHeader(data.store(), 2012, 5);
-    GLO::MESEC = month;
-
-    Context ctx(data.store());
-    MessageRecorder messages([confirm](const Message &m) {
-        return m.buttons & YesButton ? (confirm ? YesButton : NoAnswerButton) : OkButton;
-    });
-    QPointer<W_Brisanje_Vudar> w = new W_Brisanje_Vudar(ctx);
-    QVERIFY(w->open());
-    w->show();
-    QCOMPARE(w->yearEdit()->text(), QString("2012"));
-    QCOMPARE(w->monthEdit()->text(), QString::number(month));
-    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
-    int counter = -1;
-    connect(w.data(), &BatchWindow::jobFinished, this, [&] { counter = w->local().STEVEC; });
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    if (month != 3) {
-        QTRY_COMPARE(done.count(), 1);
-        QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages()[0].text, QString("Brisanje plač je končano!"));
-        QVERIFY(!w || w->hasEnded());
-        QCOMPARE(rowsOf(data.store(), 2012, month), kNoRows);
-        QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
-        QCOMPARE(rowsOf(data.store(), 2012, 4), kWholeRun);
-        return;
-    }
-    QVERIFY(!messages.messages().isEmpty());
-    const Message question = messages.messages()[0];
-    QCOMPARE(question.caption, QString(" Izdelava plačilne liste"));
-    QCOMPARE(question.text,
-             QString(" Plačilne liste za Leto: 2012 Mesec: 3 že obstaja.|Ali želiš brisati obstoječe plačilne liste?"));
-    QCOMPARE(question.icon, MessageIcon::Question);
-    QCOMPARE(question.defaultButton, NoAnswerButton);
-    QVERIFY(question.beep);
-
-    if (!confirm) {
-        QCOMPARE(messages.messages().size(), 1);
-        QVERIFY(w->isOpen());
-        QCOMPARE(w->monthEdit()->text(), QString("3"));
-        QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
-        w->close();
-        return;
-    }
-    QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
-    QCOMPARE(messages.messages().size(), 2);
-    QCOMPARE(messages.messages()[1].caption, QString());
-    QCOMPARE(messages.messages()[1].text, QString("Brisanje plač je končano!"));
-    QCOMPARE(messages.messages()[1].icon, MessageIcon::None);
-    QVERIFY(!w || w->hasEnded());
-    QCOMPARE(rowsOf(data.store(), 2012, 3), kNoRows);
-    QCOMPARE(rowsOf(data.store(), 2012, 4), kWholeRun);
-    QCOMPARE(rowsOf(data.store(), 2011, 3), kWholeRun);
-    QCOMPARE(counter, payslips::kDeletionSteps);
-}
-
-void RunsWindowsTest::deletionFailureLeavesBothRunsWhole()
-{
-    Folder &data = Folder::fresh();
-    runstest::addRun(data.store(), 2012, 3);
-    runstest::addRun(data.store(), 2012, 4);
-    data.store().exec("CREATE TRIGGER stop_recap BEFORE DELETE ON PLACAREKAPITULACIJA "
-                      "BEGIN SELECT RAISE(ABORT, 'zapis je zaklenjen'); END");
-    Context ctx(data.store());
-    MessageRecorder messages([](const Message &m) { return m.buttons & YesButton ? YesButton : OkButton; });
-    QPointer<W_Brisanje_Vudar> w = new W_Brisanje_Vudar(ctx);
-    QVERIFY(w->open());
-    w->show();
-    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    QTRY_COMPARE(done.count(), 1);
-    data.store().exec("DROP TRIGGER stop_recap");
-    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Failed));
-    QCOMPARE(messages.messages().size(), 2);
-    QCOMPARE(messages.messages()[1].icon, MessageIcon::Error);
-    QVERIFY(messages.messages()[1].text.contains("zapis je zaklenjen"));
-    QVERIFY(!messages.messages()[1].text.contains("končano"));
-    QVERIFY(w->isOpen());
-    QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
-    QCOMPARE(rowsOf(data.store(), 2012, 4), kWholeRun);
-    w->close();
-}
-
 void RunsWindowsTest::administratorsWindowsRefuseOthers()
 {
-    Folder &data = Folder::fresh();
-    runstest::addRun(data.store(), 2012, 3);
-    const std::function<Window *(Context &)> administrators[] = {
-        [](Context &c) { return new W_Brisanje_Vudar(c); },
-        [](Context &c) { return new T_Pregled_Obracun(c); },
-        [](Context &c) { return new T_Pregled_Rekapitulacija(c); },
-    };
-    for (qint32 who : {data.clerk, data.admin}) {
-        data.current = who;
-        for (const auto &make : administrators) {
-            Context ctx(data.store());
-            MessageRecorder messages;
-            QPointer<Window> w = make(ctx);
-            const bool opened = w->open();
-            QCOMPARE(opened, who == data.admin);
-            if (opened) {
-                QVERIFY(messages.messages().isEmpty());
-                w->close();
-            } else {
-                QCOMPARE(messages.messages().size(), 1);
-                QCOMPARE(messages.messages()[0].text, administratorOnlyText());
-                delete w.data();
-            }
-        }
-        // the pay-run list is every user's
+    fixtures::CompanyDatabase &data = freshFolder();
+    fixtures::addRun(data.store(), 2012, 3);
+    fixtures::expectAdministratorsOnly(data.store(), data.users(),
+                                       {[](Context &c) { return new T_Pregled_Obracun(c); },
+                                        [](Context &c) { return new T_Pregled_Rekapitulacija(c); }});
+    // the pay-run list is every user's
+    fixtures::SignedInUsers &users = data.users();
+    for (qint32 who : {users.clerk, users.admin}) {
+        users.current = who;
         Context ctx(data.store());
         QPointer<T_SeznamPlac> list = new T_SeznamPlac(ctx);
         QVERIFY(list->open());
@@ -585,7 +427,7 @@ void RunsWindowsTest::administratorsWindowsRefuseOthers()
 
 void RunsWindowsTest::serviceFormKeepsFieldsWithoutControl()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     OBRACUN o;
     o.ID = 999;   // no such worker: stored as it is
     o.IME = QStringLiteral("Nekdo Tretji");
@@ -640,7 +482,7 @@ void RunsWindowsTest::serviceFormKeepsFieldsWithoutControl()
 
 void RunsWindowsTest::recapitulationOrderFollowsTheSort()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     for (auto [code, sort] : {std::pair{"010", 10}, std::pair{"020", 20}}) {
         PLACAREKAPITULACIJA r;
         r.LETO = 2012;

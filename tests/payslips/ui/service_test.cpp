@@ -347,7 +347,7 @@ TEST_F(Service, FunctionKeysOfTheForms)
 
 TEST_F(Service, OnlyForAnAdministrator)
 {
-    signedIn = clerk;
+    users->current = users->clerk;
     MessageRecorder messages;
     for (auto *w : std::initializer_list<Window *>{new T_Vudar(*ctx), new T_PlacaPostavke(*ctx), new T_Postavke_Rek(*ctx),
                                                    new T_Postavke_Lista_Prispevki(*ctx)}) {

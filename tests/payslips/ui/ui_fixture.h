@@ -3,10 +3,9 @@
 // calculated June 2012 run into slips, a signed-in administrator (and a clerk), and
 // helpers to open a window and to act on the one a button opens.
 
-#include "payroll/runs/access.h"
+#include "fixtures/signed_in_users.h"
 #include "payroll/runs/ui/listwindow.h"
 #include "payslips/payslip_fixture.h"
-#include "platform/signin/users.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
@@ -37,23 +36,14 @@ protected:
         Month::SetUp();
         mz::setSettingsPath(dir.filePath("Mezdovar.INI"));
         run();
-        users = std::make_unique<mz::signin::UserStore>(dir.filePath("uporabniki.db"));
-        const QString area = QStringLiteral("Mezdovar | Main");
-        users->addUser(area, "skrbnik", "Skrbnik", "geslo1", mz::signin::Level::Administrator);
-        users->addUser(area, "referent", "Referent", "geslo2", mz::signin::Level::User);
-        admin = users->login(area, "skrbnik", "geslo1");
-        clerk = users->login(area, "referent", "geslo2");
-        mz::signin::UserStore::setInstance(users.get());
-        signedIn = admin;
-        payroll::runs::setSignedInHandleSource([this] { return signedIn; });
+        users = std::make_unique<fixtures::SignedInUsers>(dir.filePath("uporabniki.db"));
     }
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
             delete w;
         windowContexts.clear();
-        payroll::runs::setSignedInHandleSource({});
-        mz::signin::UserStore::setInstance(nullptr);
+        users.reset();
         Month::TearDown();
     }
 
@@ -94,8 +84,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<mz::Context>> windowContexts;
-    std::unique_ptr<mz::signin::UserStore> users;
-    qint32 admin = 0, clerk = 0, signedIn = 0;
+    std::unique_ptr<fixtures::SignedInUsers> users;
 };
 
 } // namespace payslipstest

@@ -390,21 +390,10 @@ void Rek2WindowsTest::buttonsActOnTheHighlightedReturn()
 void Rek2WindowsTest::administratorsRawView()
 {
     Rek2Folder data;
-    data.current = data.clerk;
-    for (const std::function<Window *(Context &)> &make :
-         {std::function<Window *(Context &)>([](Context &c) { return new T_REK2_Pregled(c); }),
-          std::function<Window *(Context &)>([](Context &c) { return new F_REK2_Pregled(c); })}) {
-        Context ctx(data.store());
-        ctx.GlobalRequest = ChangeRecord;
-        MessageRecorder messages;
-        QPointer<Window> w = make(ctx);
-        QVERIFY(!w->open());
-        QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages()[0].text, payroll::runs::ui::administratorOnlyText());
-        delete w.data();
-    }
-
-    data.current = data.admin;
+    fixtures::expectAdministratorsOnly(data.store(), *data.users,
+                                       {[](Context &c) { return new T_REK2_Pregled(c); },
+                                        [](Context &c) { return new F_REK2_Pregled(c); }},
+                                       ChangeRecord);
     for (quint8 kind : {4, 6}) {
         REK2 r;
         r.ID_REK2 = 10 + kind;

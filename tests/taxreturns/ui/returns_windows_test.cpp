@@ -229,23 +229,12 @@ void ReturnsWindowsTest::editedTotalShowsInTheNextReturn()
 void ReturnsWindowsTest::administratorsOnly()
 {
     Folder data;
-    const std::function<Window *(Context &)> windows[] = {
-        [](Context &c) { return new T_PregledSifrantDavekNaVudar(c); },
-        [](Context &c) { return new T_PregledVudarZbir(c); },
-        [](Context &c) { return new F_SifrantDavekNaVudar(c); },
-        [](Context &c) { return new F_PregledPlacaZbir(c); },
-    };
-    data.current = data.clerk;
-    for (const auto &make : windows) {
-        Context ctx(data.store());
-        ctx.GlobalRequest = InsertRecord;
-        MessageRecorder messages;
-        QPointer<Window> w = make(ctx);
-        QVERIFY(!w->open());
-        QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages()[0].text, payroll::runs::ui::administratorOnlyText());
-        delete w.data();
-    }
+    fixtures::expectAdministratorsOnly(data.store(), *data.users,
+                                       {[](Context &c) { return new T_PregledSifrantDavekNaVudar(c); },
+                                        [](Context &c) { return new T_PregledVudarZbir(c); },
+                                        [](Context &c) { return new F_SifrantDavekNaVudar(c); },
+                                        [](Context &c) { return new F_PregledPlacaZbir(c); }},
+                                       InsertRecord);
     QCOMPARE(data.store().count(DAVEKNAPLACE::table()), qint64(0));
 }
 
