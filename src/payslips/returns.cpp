@@ -1,5 +1,6 @@
 #include "payslips/returns.h"
 
+#include "payroll/payrun.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
@@ -153,7 +154,7 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
         pla.REK1_44S = qint16(std::min(t.count402, 32767));
     };
 
-    if (pla.TIP == 1) {
+    if (pla.TIP == payroll::RegularRun) {
         common();
         const Decimal paid = t.gross + t.sickPayDifference + t.unpaidAbsence;
         pla.REK1_010 = QStringLiteral("1001 Plača in nadomestilo plače");
@@ -215,7 +216,7 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
             pla.ZNESEKKVOTEINVALIDI =
                 Decimal(in.quota.minimumPayShare) / 100 * pla.MINIMALNAPLACA * pla.KVOTAOBRACUN;
         }
-    } else if (pla.TIP == 2 || pla.TIP == 3) {
+    } else if (pla.TIP == payroll::HolidayAllowanceRun || pla.TIP == payroll::HolidayAllowanceSecondPart) {
         common();
         pla.REK1_010 = QStringLiteral("1090 Regres za letni dopust");
         pla.REK1_113 = t.gross;

@@ -51,7 +51,7 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
                                    "obračunu (iz pogodbene bruto plače ali urne postavke delavca), točke se ne "
                                    "upoštevajo. Delavcu vpišite urno postavko ali pogodbeno plačo ali v "
                                    "nastavitvah izključite \"Vnos plače v BOD\".");
-        else if (s.calc.izracun == 2)
+        else if (s.payFromBasePay())
             text += QStringLiteral("|Izračun plače iz izhodiščne plače: preverite količnik delavca in izhodiščno "
                                    "plačo meseca.");
         else
