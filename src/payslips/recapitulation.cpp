@@ -190,9 +190,9 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
     // Total lines.
     const Sum N = G - E - T;
     const Sum K = N + A - (D - R);
-    auto total = [&lines](const char *code, qint32 sort, const QString &text, quint8 kind, const Decimal &company,
+    auto total = [&lines](const QString &code, qint32 sort, const QString &text, quint8 kind, const Decimal &company,
                           const Decimal &employees) {
-        PLACAREKAPITULACIJA &l = lines.add(QString::fromLatin1(code), sort, text, kind);
+        PLACAREKAPITULACIJA &l = lines.add(code, sort, text, kind);
         l.ZNESEKPODJETJE = company;
         l.ZNESEKZAPOSLENI = employees;
     };
@@ -202,7 +202,7 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
     if (!N.isZero())
         total("360", 360, QStringLiteral("Čista plača"), 1, zero, N);
     if (!P.isZero())
-        total("197", 500, QStringLiteral("Davek na plače"), 0, P, zero);
+        total(payroll::kPayrollTaxCode, 500, QStringLiteral("Davek na plače"), 0, P, zero);
     if (!(G + F + P).isZero())
         total("600", 600, QStringLiteral("Bruto plače skupaj"), 1, G + F + P, zero);
     if (!A.isZero())

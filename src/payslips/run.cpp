@@ -427,7 +427,7 @@ void PayslipRun::soleProprietorSummary()
 
     mz::Fixed<13, 2> payrollTax;
     PLACAZBIR plz;
-    for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, monthWhere(year, month).eq("KODA", "197"));
+    for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, monthWhere(year, month).eq("KODA", payroll::kPayrollTaxCode));
          c.next(plz);)
         payrollTax += plz.ZNESEK;
     if (!payrollTax.isZero())

@@ -31,7 +31,7 @@ namespace {
 void addTotal(mz::Store &store, qint32 year, qint32 month, const QString &code, qint32 recipient,
               const QString &name, const Decimal &amount, const Decimal &base, const DAVEKNAPLACE *bracket)
 {
-    const bool withBase = code == QLatin1String("197");
+    const bool withBase = code == payroll::kPayrollTaxCode;
     PLACAZBIR plz;
     plz.LETO = year;
     plz.MESEC = quint8(month);
@@ -86,7 +86,7 @@ void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code
 void addSlipTotals(mz::Context &ctx, qint32 year, qint32 month, const OBRACUN &obr, const DELAVCI &del)
 {
     mz::Store &store = ctx.store();
-    addTotal(store, year, month, QStringLiteral("197"), obr.SIFRADAVKANAPLACE,
+    addTotal(store, year, month, payroll::kPayrollTaxCode, obr.SIFRADAVKANAPLACE,
              QStringLiteral("Davek na izplačane plače"), obr.K197, obr.OSNOVADAVEKNAPLACE,
              &chosenBracket(ctx, obr.SIFRADAVKANAPLACE));
 
@@ -102,14 +102,14 @@ void addSlipTotals(mz::Context &ctx, qint32 year, qint32 month, const OBRACUN &o
 void addItemTotal(mz::Context &ctx, qint32 year, qint32 month, const POSTAVKELISTA &pli, const DELAVCI &del)
 {
     mz::Store &store = ctx.store();
-    if (pli.KODA == QLatin1String("190"))
+    if (pli.KODA == payroll::kUnionDuesCode)
         addToTotal(store, year, month, pli.KODA, del.SIFRASINDIKATA,
                    nameOf<SINDIKAT, qint16>(ctx, SINDIKAT::KEY_SIFRA, &SINDIKAT::SIFRA, qint16(del.SIFRASINDIKATA)),
                    pli.NETO);
-    else if (pli.KODA == QLatin1String("191"))
+    else if (pli.KODA == payroll::kMunicipalLevyCode)
         addToTotal(store, year, month, pli.KODA, del.SIFRAOBCINA,
                    nameOf<OBCINA, qint16>(ctx, OBCINA::KEY_SIFRA, &OBCINA::SIFRA, del.SIFRAOBCINA), pli.NETO);
-    else if (pli.KODA == QLatin1String("192"))
+    else if (pli.KODA == payroll::kLocalCommunityLevyCode)
         addToTotal(store, year, month, pli.KODA, del.SIFRAKRAJEVNESKUPNOSTI,
                    nameOf<KRAJEVNESKUPNOSTI, qint32>(ctx, KRAJEVNESKUPNOSTI::KEY_SIFRA, &KRAJEVNESKUPNOSTI::ID,
                                                      del.SIFRAKRAJEVNESKUPNOSTI),
