@@ -159,6 +159,15 @@ bool printedContribution(const SlipContribution &c, const char *side, bool speci
 
 QString itemsText(const SlipItem &i) { return i.text; }
 
+// The slips of the run whose workers are in `marked`.
+mz::Where markedSlips(int year, int month, const QSet<qint32> &marked)
+{
+    QVariantList ids;
+    for (qint32 id : marked)
+        ids << id;
+    return mz::Where().eq("LETO", year).eq("MESEC", month).in("ID", ids);
+}
+
 } // namespace
 
 QString fontFamily() { return QStringLiteral("Liberation Sans"); }
@@ -261,62 +270,85 @@ Company readCompany(mz::Store &store, qint16 company)
                    mz::rightTrimmed(cfg.DAVCNASTEVILKA), mz::rightTrimmed(cfg.MATICNAST)};
 }
 
-Slip readSlip(mz::Store &store, const LISTA &lis)
+const SlipReader::CodeText *SlipReader::codeText(const QString &code)
+{
+    auto it = codes_.find(code);
+    if (it == codes_.end()) {
+        KODEPLAC kod;
+        kod.KODA = code;
+        std::optional<CodeText> found;
+        if (store_.fetch(KODEPLAC::KEY_KODA, kod))
+            found = CodeText{mz::rightTrimmed(kod.OPIS), mz::rightTrimmed(kod.ENOTAMERE)};
+        it = codes_.insert(code, found);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+const SlipReader::ContributionName *SlipReader::contributionName(qint16 code)
+{
+    auto it = contributions_.find(code);
+    if (it == contributions_.end()) {
+        PRISPEVKI pri;
+        pri.SIFRA = code;
+        std::optional<ContributionName> found;
+        if (store_.fetch(PRISPEVKI::KEY_SIFRA, pri))
+            found = ContributionName{mz::rightTrimmed(pri.NAZIV),
+                                     pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1};
+        it = contributions_.insert(code, found);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+QString SlipReader::postOffice(const QString &code)
+{
+    auto it = posts_.find(code);
+    if (it == posts_.end()) {
+        POSTA pos;
+        pos.SIFRA = code;
+        it = posts_.insert(code, store_.fetch(POSTA::KSIFRA, pos) ? mz::rightTrimmed(pos.NAZIV) : QString());
+    }
+    return *it;
+}
+
+Slip SlipReader::read(const LISTA &lis)
 {
     Slip s;
     s.lis = lis;
     s.del.ID = lis.ID;
-    store.fetch(DELAVCI::KEY_SIFRA, s.del);
-    if (!mz::rightTrimmed(s.del.POSTA).isEmpty()) {
-        POSTA pos;
-        pos.SIFRA = s.del.POSTA;
-        if (store.fetch(POSTA::KSIFRA, pos))
-            s.postaNaziv = mz::rightTrimmed(pos.NAZIV);
+    store_.fetch(DELAVCI::KEY_SIFRA, s.del);
+    if (!mz::rightTrimmed(s.del.POSTA).isEmpty())
+        s.postaNaziv = postOffice(s.del.POSTA);
+    const int run = lis.LETO * 100 + lis.MESEC;
+    auto header = runs_.find(run);
+    if (header == runs_.end()) {
+        PLACA pla;
+        pla.LETO = lis.LETO;
+        pla.MESEC = lis.MESEC;
+        store_.fetch(PLACA::KEY_LETOMESEC, pla);
+        header = runs_.insert(run, pla);
     }
-    s.pla.LETO = lis.LETO;
-    s.pla.MESEC = lis.MESEC;
-    store.fetch(PLACA::KEY_LETOMESEC, s.pla);
+    s.pla = *header;
 
     const mz::Where mine = mz::Where().eq("LETO", lis.LETO).eq("MESEC", lis.MESEC).eq("ID", lis.ID);
     POSTAVKELISTA pli;
-    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, mine); c.next(pli);) {
+    for (mz::Cursor c = store_.read(POSTAVKELISTA::KEY_LETOMESEC, mine); c.next(pli);) {
         SlipItem item{pli, {}, {}};
-        KODEPLAC kod;
-        kod.KODA = pli.KODA;
-        if (store.fetch(KODEPLAC::KEY_KODA, kod)) {
-            item.text = mz::rightTrimmed(kod.OPIS);
-            item.unit = mz::rightTrimmed(kod.ENOTAMERE);
+        if (const CodeText *t = codeText(pli.KODA)) {
+            item.text = t->text;
+            item.unit = t->unit;
         }
         s.items.push_back(std::move(item));
     }
     POSTAVKELISTAPRISPEVKI plp;
-    for (mz::Cursor c = store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, mine); c.next(plp);) {
+    for (mz::Cursor c = store_.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, mine); c.next(plp);) {
         SlipContribution line{plp, {}, false};
-        PRISPEVKI pri;
-        pri.SIFRA = plp.SIFRA;
-        if (store.fetch(PRISPEVKI::KEY_SIFRA, pri)) {
-            line.name = mz::rightTrimmed(pri.NAZIV);
-            line.special = pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1;
+        if (const ContributionName *n = contributionName(plp.SIFRA)) {
+            line.name = n->name;
+            line.special = n->special;
         }
         s.contributions.push_back(std::move(line));
     }
     return s;
-}
-
-std::vector<LISTA> markedSlips(mz::Store &store, int year, int month, const QSet<qint32> &marked)
-{
-    std::vector<LISTA> out;
-    if (marked.isEmpty())
-        return out;
-    QVariantList ids;
-    for (qint32 id : marked)
-        ids << id;
-    LISTA lis;
-    for (mz::Cursor c = store.read(LISTA::KEY_LETOMESECABC,
-                                   mz::Where().eq("LETO", year).eq("MESEC", month).in("ID", ids));
-         c.next(lis);)
-        out.push_back(lis);
-    return out;
 }
 
 mz::report::ReportInfo reportInfo()
@@ -519,14 +551,21 @@ void R_PlacilneListe::layout(BandWriter &writer, mz::report::RunControl &control
         mz::Store store(path_);
         const Company company = readCompany(store, settings_.company);
         const bool hideAverage = settings_.hideAverage;
-        const std::vector<LISTA> slips = markedSlips(store, year_, month_, marked_);
+        if (marked_.isEmpty())
+            return;
+        // Slip by slip in the order of the names, each laid out as it is read: a month of
+        // many slips is never held whole.
+        const mz::Where which = markedSlips(year_, month_, marked_);
+        const qint64 total = store.count(LISTA::table(), which);
         qint64 done = 0;
-        control.progress(0, qint64(slips.size()));
-        for (const LISTA &lis : slips) {
+        control.progress(0, total);
+        SlipReader reader(store);
+        LISTA lis;
+        for (mz::Cursor c = store.read(LISTA::KEY_LETOMESECABC, which); c.next(lis);) {
             if (control.cancelled())
                 return;
-            printSlip(writer, company, readSlip(store, lis), hideAverage);
-            control.progress(++done, qint64(slips.size()));
+            printSlip(writer, company, reader.read(lis), hideAverage);
+            control.progress(++done, total);
         }
     } catch (const mz::StoreError &e) {
         error_ = QString::fromStdString(e.what());

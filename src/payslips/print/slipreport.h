@@ -12,10 +12,12 @@
 #include "platform/report/job.h"
 #include "platform/report/textfit.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace mz {
@@ -94,10 +96,33 @@ QString periodText(int year, int month);
 
 // The company record `company`; blank when it is missing.
 Company readCompany(mz::Store &store, qint16 company);
-// The slip's worker, post office, run, items and contribution lines.
-Slip readSlip(mz::Store &store, const LISTA &lis);
-// The slips of the run whose workers are in `marked`, in the order of their names.
-std::vector<LISTA> markedSlips(mz::Store &store, int year, int month, const QSet<qint32> &marked);
+// Reads the slips of one report: each slip's worker, post office, run, items and
+// contribution lines. The code texts, contribution names, runs and post offices the
+// slips share are fetched once each and kept while the report runs.
+class SlipReader {
+public:
+    explicit SlipReader(mz::Store &store) : store_(store) {}
+    Slip read(const LISTA &lis);
+
+private:
+    struct CodeText {
+        QString text;
+        QString unit;
+    };
+    struct ContributionName {
+        QString name;
+        bool special = false;
+    };
+    const CodeText *codeText(const QString &code);
+    const ContributionName *contributionName(qint16 code);
+    QString postOffice(const QString &code);
+
+    mz::Store &store_;
+    QHash<QString, std::optional<CodeText>> codes_;
+    QHash<qint16, std::optional<ContributionName>> contributions_;
+    QHash<QString, QString> posts_;
+    QHash<int, PLACA> runs_;   // by year * 100 + month
+};
 
 // The report's name, progress text, title and page: A4, 10 mm from the left and the
 // top, 190 mm wide, the body ending at the (empty) page footer 270 mm down.

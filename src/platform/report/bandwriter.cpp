@@ -5,7 +5,22 @@ namespace mz::report {
 namespace {
 // Private-use characters: never part of a record's text.
 const QString kPageCountToken = QStringLiteral(u"\uE000#\uE001");
+
+bool showsPageCount(const Page &page)
+{
+    for (const Item &item : page.items)
+        if (const auto *t = std::get_if<TextItem>(&item); t && t->text.contains(kPageCountToken))
+            return true;
+    return false;
 }
+
+void putPageCount(Page &page, const QString &count)
+{
+    for (Item &item : page.items)
+        if (auto *t = std::get_if<TextItem>(&item); t && t->text.contains(kPageCountToken))
+            t->text.replace(kPageCountToken, count);
+}
+} // namespace
 
 Band::Band(Page &page, QPointF origin, double width, double height, int pageNumber)
     : page_(page), origin_(origin), width_(width), height_(height), pageNumber_(pageNumber)
@@ -73,12 +88,13 @@ void BandWriter::openPage()
     Page page;
     page.size = setup_.size;
     doc_.pages.push_back(std::move(page));
+    ++pages_;
     pageOpen_ = true;
     bodyUsed_ = false;
     y_ = margins_.top;
     if (header_.draw) {
         Band band(doc_.pages.back(), {margins_.left, y_}, setup_.size.width() - margins_.left - margins_.right,
-                  header_.height, doc_.pageCount());
+                  header_.height, pages_);
         header_.draw(band);
     }
     y_ += header_.height;
@@ -88,11 +104,24 @@ void BandWriter::closePage()
 {
     if (footer_.draw) {
         Band band(doc_.pages.back(), {margins_.left, bodyBottom()},
-                  setup_.size.width() - margins_.left - margins_.right, footer_.height, doc_.pageCount());
+                  setup_.size.width() - margins_.left - margins_.right, footer_.height, pages_);
         footer_.draw(band);
     }
     pageOpen_ = false;
     ++completed_;
+    if (sink_ && !holding_ && !showsPageCount(doc_.pages.back())) {
+        sink_->page(doc_.pages.back());
+        doc_.pages.pop_back();
+    } else if (sink_) {
+        holding_ = true;
+    }
+}
+
+void BandWriter::flushPages()
+{
+    for (const Page &page : doc_.pages)
+        sink_->page(page);
+    doc_.pages.clear();
 }
 
 void BandWriter::print(const BandDef &band)
@@ -105,7 +134,7 @@ void BandWriter::print(const BandDef &band)
     // A band taller than a whole page still goes on its own page, cut at the footer.
     if (band.draw) {
         Band b(doc_.pages.back(), {margins_.left, y_}, setup_.size.width() - margins_.left - margins_.right,
-               band.height, doc_.pageCount());
+               band.height, pages_);
         band.draw(b);
     }
     y_ += band.height;
@@ -123,14 +152,16 @@ Document BandWriter::finish()
     if (pageOpen_)
         closePage();
     breakPending_ = false;
-    const QString count = QString::number(doc_.pageCount());
+    const QString count = QString::number(pages_);
     for (Page &page : doc_.pages)
-        for (Item &item : page.items)
-            if (auto *t = std::get_if<TextItem>(&item); t && t->text.contains(kPageCountToken))
-                t->text.replace(kPageCountToken, count);
+        putPageCount(page, count);
+    if (sink_)
+        flushPages();
     Document out = std::move(doc_);
     doc_ = Document{out.title, {}};
     completed_ = 0;
+    pages_ = 0;
+    holding_ = false;
     return out;
 }
 

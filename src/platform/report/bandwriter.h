@@ -68,6 +68,14 @@ struct Margins {
     double bottom = 10.0;
 };
 
+// Takes the pages as the writer closes them, in order, so that a long report is written
+// as it is laid out instead of being held whole in memory.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    virtual void page(const Page &page) = 0;
+};
+
 class BandWriter {
 public:
     explicit BandWriter(PageSetup setup = PageSetup::a4(), Margins margins = {});
@@ -80,8 +88,14 @@ public:
     void print(const BandDef &band);
     // The next band starts a new page (nothing happens on a page still empty).
     void breakPage();
-    // Closes the last page and puts the page count into the texts that ask for it.
+    // Closes the last page and puts the page count into the texts that ask for it. With
+    // a page sink the pages have gone to the sink and the document holds none.
     Document finish();
+
+    // From here each closed page goes to `sink` and leaves the writer; nothing (null)
+    // keeps the pages for finish(). A page that shows the page count waits, with
+    // those after it, until finish() knows the count.
+    void setPageSink(PageSink *sink) { sink_ = sink; }
 
     // Pages closed so far; the page being filled is not counted.
     int completedPages() const { return completed_; }
@@ -89,10 +103,13 @@ public:
     bool started() const { return pageOpen_ || completed_ > 0; }
     // Room left above the page footer on the current page, in millimetres.
     double remaining() const;
+    // Pages begun so far, the one being filled included.
+    int pageCount() const { return pages_; }
 
 private:
     void openPage();
     void closePage();
+    void flushPages();
     double bodyBottom() const;
 
     PageSetup setup_;
@@ -105,6 +122,9 @@ private:
     bool breakPending_ = false;
     double y_ = 0;
     int completed_ = 0;
+    int pages_ = 0;
+    PageSink *sink_ = nullptr;
+    bool holding_ = false;   // a page waits for the page count
 };
 
 } // namespace mz::report

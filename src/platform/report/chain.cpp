@@ -5,6 +5,7 @@
 #include "platform/report/htmlwriter.h"
 #include "platform/report/pdfwriter.h"
 #include "platform/report/windowpositions.h"
+#include "platform/core/safefile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -45,14 +46,20 @@ namespace {
 
 using Status = RunResult::Status;
 
-// Reads the records and lays them out, on a worker thread while the caller's
-// event loop keeps the progress window alive.
-void layOut(ReportJob &job, BandWriter &writer, std::stop_source &stop, ProgressView *progress)
+// Reads the records and lays them out (with `then` after it), on a worker thread while
+// the caller's event loop keeps the progress window alive.
+void layOut(ReportJob &job, BandWriter &writer, std::stop_source &stop, ProgressView *progress,
+            const std::function<void()> &then = {})
 {
+    auto work = [&](RunControl &control) {
+        job.layout(writer, control);
+        if (then)
+            then();
+    };
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {
         RunControl control(stop.get_token(), [progress](int p) { if (progress) progress->setPercent(p); });
-        job.layout(writer, control);
+        work(control);
         return;
     }
     QObject guard;
@@ -62,7 +69,7 @@ void layOut(ReportJob &job, BandWriter &writer, std::stop_source &stop, Progress
             QMetaObject::invokeMethod(&guard, [progress, p] { progress->setPercent(p); }, Qt::QueuedConnection);
     });
     std::jthread worker([&] {
-        job.layout(writer, control);
+        work(control);
         QMetaObject::invokeMethod(&guard, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec();
@@ -173,24 +180,67 @@ RunResult runReport(ReportJob &job, const DestinationChoice &choice, const Chain
 
     if (services.progress)
         services.progress->open(info, [stop]() mutable { stop.request_stop(); });
-    layOut(job, writer, stop, services.progress);
+    RunResult result;
+    Document doc;
+    int laidOut = 0;
+    int completed = 0;
+    if (choice.destination == Destination::Pdf && !choice.path.isEmpty()) {
+        // A PDF is written as its pages are laid out, under a temporary name that replaces
+        // the file only when the report is complete and on the disk.
+        result.path = choice.path;
+        QString error;
+        bool began = false;
+        const bool written = replaceFileSafely(choice.path, [&](const QString &temporary, QString *why) {
+            began = true;
+            PdfStream pdf(temporary, PdfInfo::forReport(info.name));
+            writer.setPageSink(&pdf);
+            bool ended = false;
+            layOut(job, writer, stop, services.progress, [&] {
+                laidOut = writer.pageCount();
+                completed = writer.completedPages();
+                if (stop.stop_requested() || laidOut == 0)
+                    return;
+                writer.finish();
+                ended = pdf.end(why);
+            });
+            writer.setPageSink(nullptr);
+            return ended;
+        }, &error);
+        if (!began) {
+            // No temporary file beside the target (a folder gone, no rights): nothing was laid out.
+            if (services.progress)
+                services.progress->close();
+            result.status = Status::Failed;
+            result.error = error;
+            return result;
+        }
+        if (!written && !stop.stop_requested() && laidOut > 0) {
+            result.status = Status::Failed;
+            result.error = error;
+        }
+        result.pages = laidOut;
+    } else {
+        layOut(job, writer, stop, services.progress, [&] {
+            laidOut = writer.pageCount();
+            completed = writer.completedPages();
+        });
+    }
     if (services.progress)
         services.progress->close();
 
-    RunResult result;
     if (stop.stop_requested()) {
         // Pages already printed are thrown away; a run stopped before its
         // first page was finished counts as empty.
+        result = RunResult{};
         result.status = Status::Cancelled;
-        result.notice = writer.completedPages() > 0 ? Notice::Cancelled : Notice::Empty;
-    } else {
-        Document doc = writer.finish();
-        if (doc.empty()) {
-            result.status = Status::Empty;
-            result.notice = Notice::Empty;
-        } else {
-            result = output(job, doc, info, choice, services);
-        }
+        result.notice = completed > 0 ? Notice::Cancelled : Notice::Empty;
+    } else if (laidOut == 0) {
+        result = RunResult{};
+        result.status = Status::Empty;
+        result.notice = Notice::Empty;
+    } else if (choice.destination != Destination::Pdf || choice.path.isEmpty()) {
+        doc = writer.finish();
+        result = output(job, doc, info, choice, services);
     }
     if (result.notice != Notice::None && services.notify)
         services.notify(noticeCaption(), noticeText(result.notice));

@@ -1,8 +1,9 @@
 #include "platform/report/render.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
+
+#include <optional>
 
 namespace mz::report {
 
@@ -39,6 +40,7 @@ void renderPage(QPainter &painter, const Page &page, double dpmm, bool withGuide
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     FontSpec lastFont;
     bool haveFont = false;
+    std::optional<bool> lastGuide;
     for (const Item &item : page.items) {
         if (const auto *t = std::get_if<TextItem>(&item)) {
             if (t->guide && !withGuides)
@@ -48,27 +50,25 @@ void renderPage(QPainter &painter, const Page &page, double dpmm, bool withGuide
                 lastFont = t->font;
                 haveFont = true;
             }
-            painter.setPen(t->guide ? guideColour : QColor(Qt::black));
-            const QRectF box = r(t->box);
-            // Clip only the texts that would run out of their box.
-            const bool overflow =
-                t->clip && QFontMetricsF(painter.font(), painter.device()).horizontalAdvance(t->text) > box.width();
-            if (overflow) {
-                painter.save();
-                painter.setClipRect(box, Qt::IntersectClip);
+            if (lastGuide != t->guide) {
+                painter.setPen(t->guide ? guideColour : QColor(Qt::black));
+                lastGuide = t->guide;
             }
-            painter.drawText(box, int(t->alignment) | Qt::TextSingleLine, t->text);
-            if (overflow)
-                painter.restore();
+            // The painter lays the text out to draw it and cuts it at the box only when it
+            // runs past: nothing is measured twice. A text free to run past says so.
+            const int flags = int(t->alignment) | Qt::TextSingleLine | (t->clip ? 0 : int(Qt::TextDontClip));
+            painter.drawText(r(t->box), flags, t->text);
         } else if (const auto *l = std::get_if<LineItem>(&item)) {
             if (l->guide && !withGuides)
                 continue;
             painter.setPen(pen(l->width, l->guide));
+            lastGuide.reset();
             painter.drawLine(QPointF(l->from * dpmm), QPointF(l->to * dpmm));
         } else if (const auto *b = std::get_if<BoxItem>(&item)) {
             if (b->guide && !withGuides)
                 continue;
             painter.setPen(pen(b->width, b->guide));
+            lastGuide.reset();
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r(b->rect));
         } else if (const auto *f = std::get_if<FillItem>(&item)) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace mz::report {
 
@@ -29,7 +31,39 @@ const QImage &measuringDevice()
     return image;
 }
 
-bool fits(const QString &text, const FontSpec &font, double width) { return textWidth(text, font) <= width; }
+// The width of the font's widest glyph, in millimetres; kept per thread for the few
+// fonts a report uses.
+double widestGlyph(const FontSpec &font)
+{
+    thread_local std::vector<std::pair<FontSpec, double>> known;
+    for (const auto &[f, w] : known)
+        if (f == font)
+            return w;
+    const QFontMetricsF fm(toQFont(font), &measuringDevice());
+    const double w = fm.maxWidth() / kDotsPerInch * 25.4 * kAllowance;
+    if (known.size() >= 32)
+        known.clear();
+    known.emplace_back(font, w);
+    return w;
+}
+
+// A text whose every letter could be the font's widest and still fit needs no measuring
+// (most do). Only Latin letters, which every report font carries: a letter the font
+// lacks comes from another font and may be wider.
+bool fitsUnmeasured(const QString &text, const FontSpec &font, double width)
+{
+    if (text.size() * widestGlyph(font) > width)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x0250)
+            return false;
+    return true;
+}
+
+bool fits(const QString &text, const FontSpec &font, double width)
+{
+    return fitsUnmeasured(text, font, width) || textWidth(text, font) <= width;
+}
 
 // The two lines of `text` at `font`, when some break makes both fit.
 std::optional<QStringList> twoLines(const QString &text, const FontSpec &font, double width)

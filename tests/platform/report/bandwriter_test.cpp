@@ -183,3 +183,56 @@ TEST(BandWriter, LandscapePageAndItemsInMillimetres)
     EXPECT_EQ(std::get<BoxItem>(doc.pages[0].items[1]).rect, QRectF(10, 10, 277, 20));
     EXPECT_EQ(std::get<LineItem>(doc.pages[0].items[2]).to, QPointF(287, 16));
 }
+
+// With a page sink each page leaves the writer as soon as it is closed, the same page it
+// would have kept; a page showing the page count waits, with those after it, until the
+// count is known.
+TEST(BandWriter, PagesGoToTheSinkAsTheyCloseUnlessTheyShowThePageCount)
+{
+    struct Sink : PageSink {
+        std::vector<Page> pages;
+        void page(const Page &p) override { pages.push_back(p); }
+    };
+    for (const bool pageOfPages : {false, true}) {
+        SCOPED_TRACE(pageOfPages ? "page N of M" : "page N");
+        auto layOut = [pageOfPages](Report<Row> &r) {
+            r.pageHeader(20, [](Band &b, const Row &) { b.text(0, 0, 190, 8, QStringLiteral("Glava")); });
+            r.detail(10, [](Band &b, const Row &x) { b.text(0, 0, 100, 10, x.name); });
+            r.pageFooter(10, [pageOfPages](Band &b, const Row &) {
+                b.text(0, 0, 60, 5, pageOfPages ? QStringLiteral("Stran %1 od %2").arg(b.pageNumber()).arg(Band::pageCount())
+                                                : QStringLiteral("Stran %1").arg(b.pageNumber()));
+            });
+        };
+        Report<Row> kept({"R_Test", "Izpis", "Test"}, fromVector(rows(60)));
+        layOut(kept);
+        const Document whole = run(kept);
+        ASSERT_EQ(whole.pageCount(), 3);
+
+        // The sink's count of pages when each row is read.
+        Sink sink;
+        std::vector<std::size_t> sentWhenRead;
+        auto all = rows(60);
+        Report<Row> streamed({"R_Test", "Izpis", "Test"},
+                             {[&, i = std::size_t(0)](std::stop_token) mutable -> std::optional<Row> {
+                                  if (i >= all.size())
+                                      return std::nullopt;
+                                  sentWhenRead.push_back(sink.pages.size());
+                                  return all[i++];
+                              },
+                              60});
+        layOut(streamed);
+        BandWriter writer(streamed.info().page, streamed.info().margins);
+        writer.setPageSink(&sink);
+        RunControl control;
+        streamed.layout(writer, control);
+        EXPECT_EQ(writer.pageCount(), 3);
+        EXPECT_EQ(sentWhenRead[26], pageOfPages ? 0u : 1u);   // row 27: the first page is closed
+        EXPECT_EQ(sentWhenRead[50], pageOfPages ? 0u : 2u);
+        EXPECT_TRUE(writer.finish().empty());
+        ASSERT_EQ(sink.pages.size(), 3u);
+        for (std::size_t p = 0; p < 3; ++p)
+            EXPECT_EQ(sink.pages[p].texts(), whole.pages[p].texts()) << p;
+        EXPECT_EQ(sink.pages[2].findContaining("Stran").front()->text,
+                  pageOfPages ? QStringLiteral("Stran 3 od 3") : QStringLiteral("Stran 3"));
+    }
+}

@@ -2,9 +2,11 @@
 #include "sample.h"
 
 #include "platform/report/chain.h"
+#include "platform/report/pdfwriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace mz::report;
 using namespace mz::report::test;
@@ -207,6 +211,43 @@ TEST(ReportChain, RunsFromCodeWithoutAnyWindow)
     const RunResult bad = runReport(g.report, DestinationChoice{Destination::Pdf, dir.filePath("ni/izpis.pdf")});
     EXPECT_EQ(bad.status, Status::Failed);
     EXPECT_FALSE(bad.error.isEmpty());
+}
+
+// A PDF is written page by page as the pages are laid out: the file is the one written
+// from the whole document, and a disk that refuses it half-way leaves the old file as it
+// was and nothing beside it.
+TEST(ReportChain, PdfWrittenAsLaidOutIsTheWholeDocumentsAndSafeOnAFullDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("izpis.pdf");
+    Fixture f(50, 0);
+    const RunResult r = runReport(f.report, DestinationChoice{Destination::Pdf, path});
+    ASSERT_EQ(r.status, Status::Done) << r.error.toStdString();
+    EXPECT_EQ(r.pages, 3);
+    Fixture g(50, 0);
+    BandWriter writer(g.report.info().page, g.report.info().margins);
+    RunControl control;
+    g.report.layout(writer, control);
+    const QRegularExpression date(QStringLiteral("\\(D:[^)]*\\)"));
+    EXPECT_EQ(QString::fromLatin1(contents(path)).replace(date, "(D:)"),
+              QString::fromLatin1(pdfBytes(writer.finish(), PdfInfo::forReport("R_PlacilneListe"))).replace(date, "(D:)"));
+
+    // The disk takes no more than a few hundred bytes per file.
+    const QByteArray before = contents(path);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 512;
+    Fixture h(50, 0);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const RunResult full = runReport(h.report, DestinationChoice{Destination::Pdf, path});
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(full.status, Status::Failed);
+    EXPECT_TRUE(full.error.contains(QDir::toNativeSeparators(path))) << full.error.toStdString();
+    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"izpis.pdf"});
 }
 
 // A saved copy is proposed under the report's file name, else its title, never the

@@ -1,0 +1,307 @@
+// Every pay slip of a generated, calculated month (1,000 and 10,000 workers) printed to
+// PDF as the clerk prints them: the pay-slip report read and laid out by the report
+// chain into a PDF file. Beside it the limit: a plain QPdfWriter loop drawing the same
+// page content (texts, rules, boxes, shading) at the same places, from the pages laid
+// out beforehand and held in memory, with nothing measured or clipped.
+//
+// Each size runs in a process of its own (the benchmark starts itself again with
+// --slips=N), so what one size leaves on the heap does not count in the next. Inside
+// it the month is generated, calculated and its slips made; the store is closed and the
+// freed heap handed back; then the peak is reset through /proc/self/clear_refs and the
+// print's peak is VmHWM read after it. Printed per size: the program's and the plain
+// loop's milliseconds, their ratio, the pages, the process's peak resident memory during
+// the print and how much it grew above the resident size the print started from, and
+// of the program's time the part that reads and lays out the slips without drawing. The
+// program and the plain loop take turns three times (SLIPS_PDF_ROUNDS) and each keeps its
+// best time: the machine is shared, and a figure taken while another job ran says little.
+
+#include "month_company.h"
+#include "month_probe.h"
+#include "payroll/engine/calculation_run.h"
+#include "payslips/print/slipreport.h"
+#include "payslips/run.h"
+#include "platform/report/chain.h"
+#include "platform/report/render.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <variant>
+
+namespace {
+
+using namespace mz::report;
+
+constexpr int kYear = 2012;
+constexpr int kMonth = 6;
+
+// What the plain loop draws: the pages' items in device units and in the page's order,
+// fonts by index.
+struct PlainItem {
+    enum Kind { Text, Line, Box, Fill } kind;
+    QRectF rect; // a text's box, a box, a fill; a line from its top-left to its bottom-right
+    QString text;
+    int font = 0;
+    int flags = 0;
+    double pen = 0;
+    QColor colour;
+};
+using PlainPage = std::vector<PlainItem>;
+
+struct PlainDocument {
+    std::vector<QFont> fonts;
+    std::vector<PlainPage> pages;
+    qint64 texts = 0;
+};
+
+constexpr double kDotsPerMm = 600 / 25.4;
+
+PlainDocument plainOf(const Document &doc)
+{
+    PlainDocument out;
+    std::vector<FontSpec> specs;
+    auto fontIndex = [&](const FontSpec &f) {
+        for (std::size_t i = 0; i < specs.size(); ++i)
+            if (specs[i] == f)
+                return int(i);
+        specs.push_back(f);
+        out.fonts.push_back(toQFont(f));
+        return int(specs.size() - 1);
+    };
+    auto r = [](const QRectF &mm) {
+        return QRectF(mm.x() * kDotsPerMm, mm.y() * kDotsPerMm, mm.width() * kDotsPerMm, mm.height() * kDotsPerMm);
+    };
+    const QColor guide(175, 175, 175);
+    for (const Page &page : doc.pages) {
+        PlainPage p;
+        p.reserve(page.items.size());
+        for (const Item &item : page.items) {
+            if (const auto *t = std::get_if<TextItem>(&item)) {
+                p.push_back({PlainItem::Text, r(t->box), t->text, fontIndex(t->font),
+                             int(t->alignment) | Qt::TextSingleLine, 0, t->guide ? guide : QColor(Qt::black)});
+                ++out.texts;
+            } else if (const auto *l = std::get_if<LineItem>(&item)) {
+                p.push_back({PlainItem::Line, QRectF(l->from * kDotsPerMm, l->to * kDotsPerMm), {}, 0, 0,
+                             l->width * kDotsPerMm, l->guide ? guide : QColor(Qt::black)});
+            } else if (const auto *b = std::get_if<BoxItem>(&item)) {
+                p.push_back({PlainItem::Box, r(b->rect), {}, 0, 0, b->width * kDotsPerMm,
+                             b->guide ? guide : QColor(Qt::black)});
+            } else if (const auto *f = std::get_if<FillItem>(&item)) {
+                p.push_back({PlainItem::Fill, r(f->rect), {}, 0, 0, 0, f->color});
+            }
+        }
+        out.pages.push_back(std::move(p));
+    }
+    return out;
+}
+
+// The limit: QPdfWriter straight into a file, every item drawn as it stands.
+void drawPlain(const PlainDocument &doc, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QPdfWriter writer(&file);
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                     QPageLayout::Millimeter));
+    QPainter painter(&writer);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    bool first = true;
+    for (const PlainPage &page : doc.pages) {
+        if (!first)
+            writer.newPage();
+        first = false;
+        for (const PlainItem &i : page) {
+            switch (i.kind) {
+            case PlainItem::Text:
+                painter.setFont(doc.fonts[std::size_t(i.font)]);
+                painter.setPen(i.colour);
+                painter.drawText(i.rect, i.flags, i.text);
+                break;
+            case PlainItem::Line:
+                painter.setPen(QPen(i.colour, i.pen));
+                painter.drawLine(i.rect.topLeft(), i.rect.bottomRight());
+                break;
+            case PlainItem::Box:
+                painter.setPen(QPen(i.colour, i.pen));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(i.rect);
+                break;
+            case PlainItem::Fill:
+                painter.fillRect(i.rect, i.colour);
+                break;
+            }
+        }
+    }
+    painter.end();
+}
+
+// One size in this process: prints "RESULT" and the figures on a line of its own.
+int runSize(int slips, int rounds)
+{
+    bench::MonthCompany company(slips);
+    if (!payroll::CalculationRun(*company.ctx, kYear, kMonth).run()) {
+        std::fprintf(stderr, "the calculation did not run\n");
+        return 1;
+    }
+    payslips::RunInput in;
+    in.period.year = kYear;
+    in.period.month = kMonth;
+    in.paymentDate = QDate(kYear, kMonth + 1, 5);
+    in.company = fixtures::kCompany;
+    {
+        mz::Transaction tx(*company.store);
+        payslips::PayslipRun run(*company.ctx, in);
+        if (run.run() != payslips::PayslipRun::Done) {
+            std::fprintf(stderr, "the pay-slip run did not finish\n");
+            return 1;
+        }
+        tx.commit();
+    }
+    QSet<qint32> workers;
+    LISTA lis;
+    for (mz::Cursor c = company.store->read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", kYear).eq("MESEC", kMonth));
+         c.next(lis);)
+        workers.insert(lis.ID);
+    const QString db = company.dbPath();
+    company.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    company.ctx.reset();
+    company.store.reset();
+    malloc_trim(0);
+
+    const QString programPdf = company.dir.filePath(QStringLiteral("placilne_liste.pdf"));
+    QElapsedTimer timer;
+    RunResult result;
+    auto printSlips = [&] {
+        timer.restart();
+        payslips::print::R_PlacilneListe job(db, kYear, kMonth, workers, {fixtures::kCompany, false});
+        result = runReport(job, {Destination::Pdf, programPdf});
+        if (result.status != RunResult::Status::Done || !job.error().isEmpty()) {
+            std::fprintf(stderr, "the slips were not printed: %s %s\n", qPrintable(result.error),
+                         qPrintable(job.error()));
+            std::exit(1);
+        }
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    // The peak of the first print, before the plain loop's pages are held in memory.
+    const long rssBefore = probe::statusKiB("VmRSS:");
+    probe::resetPeak();
+    double programMs = printSlips();
+    const long peak = probe::statusKiB("VmHWM:");
+
+    // Of the program's time: reading and laying out the slips alone, the pages dropped.
+    double layoutMs = 0;
+    {
+        struct Drop : PageSink {
+            void page(const Page &) override {}
+        } drop;
+        payslips::print::R_PlacilneListe again(db, kYear, kMonth, workers, {fixtures::kCompany, false});
+        BandWriter writer(again.info().page, again.info().margins);
+        writer.setPageSink(&drop);
+        RunControl control;
+        timer.restart();
+        again.layout(writer, control);
+        writer.finish();
+        layoutMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    // The same pages laid out again, kept in memory for the plain loop.
+    PlainDocument plain;
+    {
+        payslips::print::R_PlacilneListe again(db, kYear, kMonth, workers, {fixtures::kCompany, false});
+        BandWriter writer(again.info().page, again.info().margins);
+        RunControl control;
+        again.layout(writer, control);
+        plain = plainOf(writer.finish());
+    }
+    if (int(plain.pages.size()) != result.pages) {
+        std::fprintf(stderr, "the plain loop has %d pages, the program %d\n", int(plain.pages.size()), result.pages);
+        return 1;
+    }
+    const QString plainPdf = company.dir.filePath(QStringLiteral("plain.pdf"));
+    auto drawPlainLoop = [&] {
+        timer.restart();
+        drawPlain(plain, plainPdf);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    // The machine is shared: the two take turns and each keeps its best of `rounds`.
+    double plainMs = drawPlainLoop();
+    for (int round = 1; round < rounds; ++round) {
+        programMs = std::min(programMs, printSlips());
+        plainMs = std::min(plainMs, drawPlainLoop());
+    }
+
+    std::printf("RESULT %d %d %lld %.1f %.1f %ld %ld %lld %lld %.1f\n", slips, result.pages, plain.texts, programMs,
+                plainMs, peak, peak - rssBefore, QFile(programPdf).size() / 1024, QFile(plainPdf).size() / 1024,
+                layoutMs);
+    std::fflush(stdout);
+    return 0;
+}
+
+QString g_self;
+
+void SlipsToPdf(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(g_self, {QStringLiteral("--slips=%1").arg(state.range(0))});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+            state.SkipWithError("the size's process failed");
+            return;
+        }
+        QStringList f;
+        for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n'))
+            if (line.startsWith(QStringLiteral("RESULT ")))
+                f = line.split(u' ');
+        if (f.size() != 11) {
+            state.SkipWithError("no figures from the size's process");
+            return;
+        }
+        const double programMs = f[4].toDouble(), plainMs = f[5].toDouble();
+        state.SetIterationTime(programMs / 1000);
+        state.counters["pages"] = f[2].toDouble();
+        state.counters["texts"] = f[3].toDouble();
+        state.counters["program_ms"] = programMs;
+        state.counters["plain_ms"] = plainMs;
+        state.counters["ratio"] = programMs / plainMs;
+        state.counters["peak_MB"] = f[6].toDouble() / 1024;
+        state.counters["peak_growth_MB"] = f[7].toDouble() / 1024;
+        state.counters["pdf_MB"] = f[8].toDouble() / 1024;
+        state.counters["plain_pdf_MB"] = f[9].toDouble() / 1024;
+        state.counters["read_layout_ms"] = f[10].toDouble();
+    }
+}
+
+} // namespace
+
+BENCHMARK(SlipsToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (const QByteArray a(argv[i]); a.startsWith("--slips="))
+            return runSize(a.mid(8).toInt(), qEnvironmentVariableIntValue("SLIPS_PDF_ROUNDS") > 0
+                                                 ? qEnvironmentVariableIntValue("SLIPS_PDF_ROUNDS")
+                                                 : 3);
+    g_self = QCoreApplication::applicationFilePath();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
