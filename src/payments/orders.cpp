@@ -2,6 +2,7 @@
 
 #include "codelists/account.h"
 #include "codelists/purpose.h"
+#include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
 #include <QSqlQuery>
@@ -121,6 +122,25 @@ EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source)
         out.lastEntered = mz::field::dateFromSql(q.value(2));
     }
     return out;
+}
+
+QString returnPreparedBeforeText(const QString &document, const EarlierOrders &earlier)
+{
+    const QString when = earlier.firstEntered == earlier.lastEntered
+                             ? mz::dateDisplay(earlier.firstEntered)
+                             : QStringLiteral("%1 do %2").arg(mz::dateDisplay(earlier.firstEntered),
+                                                              mz::dateDisplay(earlier.lastEntered));
+    return QStringLiteral("Plačilni nalogi za %1 so že pripravljeni (%2, vnos %3).|"
+                          "Ponovna priprava bi vse naloge obrazca pripravila še enkrat.|"
+                          "Ali jih želite pripraviti še enkrat?")
+        .arg(document,
+             earlier.count == 1 ? QStringLiteral("1 nalog") : QStringLiteral("%1 nalogov").arg(earlier.count), when);
+}
+
+QString returnPreparedMeanwhileText(const QString &document)
+{
+    return QStringLiteral("Plačilne naloge za %1 je medtem pripravil drug uporabnik.|Nič ni bilo pripravljeno.")
+        .arg(document);
 }
 
 OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), input_(input)

@@ -62,6 +62,12 @@ struct EarlierOrders {
 };
 EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source);
 
+// The question before a return's orders are prepared again (that pays the return
+// twice), and the message when another user prepared them between the question and
+// the run. `document` names the return: "REK 2 številka 7".
+QString returnPreparedBeforeText(const QString &document, const EarlierOrders &earlier);
+QString returnPreparedMeanwhileText(const QString &document);
+
 // The run's values, taken when the run starts.
 struct RunInput {
     OrderSource source;

@@ -6,14 +6,21 @@ namespace {
 constexpr quint8 kManagementKind = 5;
 }
 
-RunTotals prepareManagementOrders(mz::Store &store, const PLACA &ret, const Rek1OrderInput &in,
-                                  const std::function<void()> &step)
+OrderSource rek1Source(qint32 number) { return OrderSource{SourceKind::ManagementRek1, 0, 0, number}; }
+
+Rek1OrderResult prepareManagementOrders(mz::Store &store, const PLACA &ret, const Rek1OrderInput &in,
+                                        const std::function<void()> &step)
 {
     mz::Transaction tx(store);
+    Rek1OrderResult result;
+    if (earlierOrders(store, rek1Source(ret.ID_REK)).count != in.earlierOrders) {
+        result.outcome = Rek1OrderResult::PreparedMeanwhile;
+        return result;
+    }
     // The run's own buffers: the caller's (the list's highlighted row) stay as they are.
     mz::Context work(store);
     RunInput run;
-    run.source = OrderSource{SourceKind::ManagementRek1, 0, 0, ret.ID_REK};
+    run.source = rek1Source(ret.ID_REK);
     // The tax advance and the pension contribution name the return's year and
     // pseudo-month; each net payment names its contract's own period.
     run.year = ret.LETO;
@@ -60,8 +67,11 @@ RunTotals prepareManagementOrders(mz::Store &store, const PLACA &ret, const Rek1
         }
     }
     tx.commit();
-    return writer.totals();
+    result.totals = writer.totals();
+    return result;
 }
+
+QString rek1Document(qint32 number) { return QStringLiteral("REK 1 številka %1").arg(number); }
 
 QString doneText() { return QStringLiteral("Priprava plačilnih nalogov je končana!"); }
 

@@ -115,25 +115,7 @@ Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &in)
 
 QString rek2OrdersCaption() { return QStringLiteral("REK2 Priprava virmanov"); }
 
-QString rek2PreparedBeforeText(qint32 number, const EarlierOrders &earlier)
-{
-    const QString when = earlier.firstEntered == earlier.lastEntered
-                             ? mz::dateDisplay(earlier.firstEntered)
-                             : QStringLiteral("%1 do %2").arg(mz::dateDisplay(earlier.firstEntered),
-                                                              mz::dateDisplay(earlier.lastEntered));
-    return QStringLiteral("Plačilni nalogi za REK 2 številka %1 so že pripravljeni (%2, vnos %3).|"
-                          "Ponovna priprava bi vse naloge obrazca pripravila še enkrat.|"
-                          "Ali jih želite pripraviti še enkrat?")
-        .arg(number)
-        .arg(earlier.count == 1 ? QStringLiteral("1 nalog") : QStringLiteral("%1 nalogov").arg(earlier.count), when);
-}
-
-QString rek2PreparedMeanwhileText(qint32 number)
-{
-    return QStringLiteral("Plačilne naloge za REK 2 številka %1 je medtem pripravil drug uporabnik.|"
-                          "Nič ni bilo pripravljeno.")
-        .arg(number);
-}
+QString rek2Document(qint32 number) { return QStringLiteral("REK 2 številka %1").arg(number); }
 
 QString rek2MissingText(qint32 number)
 {

@@ -52,8 +52,7 @@ Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &input)
 
 // The texts of the run.
 QString rek2OrdersCaption();                                           // "REK2 Priprava virmanov"
-QString rek2PreparedBeforeText(qint32 number, const EarlierOrders &earlier);
-QString rek2PreparedMeanwhileText(qint32 number);
+QString rek2Document(qint32 number);                                   // "REK 2 številka 7"
 QString rek2MissingText(qint32 number);
 QString rek2DoneText(const RunTotals &totals);                       // "Priprava virmanov je končana!" ...
 

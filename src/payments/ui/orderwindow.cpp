@@ -1,5 +1,6 @@
 #include "payments/ui/orderwindow.h"
 
+#include "platform/ui/errors.h"
 #include "platform/ui/headerband.h"
 #include "platform/ui/message.h"
 
@@ -22,7 +23,7 @@ void dressOrderWindow(mz::BatchWindow &window, const QString &title)
 
 ReturnOrdersWindow::ReturnOrdersWindow(const QString &procedure, const QString &title, mz::Context &ctx,
                                        QWidget *parent)
-    : mz::BatchWindow(procedure, ctx, parent)
+    : mz::BatchWindow(procedure, ctx, parent), title_(title)
 {
     dressOrderWindow(*this, title);
     progressBar()->setObjectName(QStringLiteral("STEVEC"));
@@ -43,6 +44,22 @@ bool ReturnOrdersWindow::init()
 QDate ReturnOrdersWindow::paymentDate() const
 {
     return date_->date();
+}
+
+bool ReturnOrdersWindow::confirmPreparingAgain(const OrderSource &source, const QString &document, qint64 &earlier)
+{
+    EarlierOrders found;
+    try {
+        found = earlierOrders(ctx().store(), source);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    earlier = found.count;
+    return found.count == 0
+           || mz::message(this, title_, returnPreparedBeforeText(document, found), mz::MessageIcon::Question,
+                          mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true)
+                  == mz::YesButton;
 }
 
 void ReturnOrdersWindow::showRefusal(const QString &refusal)

@@ -41,6 +41,12 @@ protected:
         return in;
     }
 
+    // A return whose orders were prepared already is prepared again only when the clerk
+    // says so (a second run pays it twice): the question, No preselected. False when the
+    // clerk says No or the store fails; `earlier` gets the count of the orders found,
+    // which the run checks again before it writes.
+    bool confirmPreparingAgain(const OrderSource &source, const QString &document, qint64 &earlier);
+
     // The preparation the next OK runs: a callable over (Store &, JobControl &) given its
     // inputs by value and returning its run's result; a refusal of the company's account
     // is handed back with it.
@@ -81,6 +87,7 @@ private:
     void showRefusal(const QString &refusal);
 
     QDateEdit *date_;
+    QString title_;
 };
 
 } // namespace payments::ui

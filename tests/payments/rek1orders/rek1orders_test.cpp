@@ -55,7 +55,7 @@ TEST_F(ManagementOrdersTest, TaxAdvanceNetPaymentsAndPensionInOrder)
 {
     markContracts(*store);
     int steps = 0;
-    const RunTotals totals = prepareManagementOrders(*store, managementReturn(), kInput, [&] { ++steps; });
+    const RunTotals totals = prepareManagementOrders(*store, managementReturn(), kInput, [&] { ++steps; }).totals;
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(totals.stored, 4);
     EXPECT_TRUE(totals.refused.isEmpty());
@@ -86,8 +86,15 @@ TEST_F(ManagementOrdersTest, TaxAdvanceNetPaymentsAndPensionInOrder)
     EXPECT_EQ(QString(stored[1].NAMEN).trimmed(), QStringLiteral("Poslovodenje 2012-06"));
     EXPECT_EQ(QString(stored[1].KATEGORIJANAMENA).trimmed(), QStringLiteral("SALA"));
 
-    // Preparing again appends a further set, numbered on.
-    prepareManagementOrders(*store, managementReturn(), kInput);
+    // Preparing again, once the clerk was told of the four, appends a further set,
+    // numbered on; a run told of another count (another user prepared meanwhile) writes
+    // nothing.
+    const QByteArray before = fixtures::contentDigest(*store);
+    EXPECT_EQ(prepareManagementOrders(*store, managementReturn(), kInput).outcome, Rek1OrderResult::PreparedMeanwhile);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+    Rek1OrderInput again = kInput;
+    again.earlierOrders = 4;
+    EXPECT_EQ(prepareManagementOrders(*store, managementReturn(), again).outcome, Rek1OrderResult::Done);
     EXPECT_EQ(orders(*store).size(), 8);
     EXPECT_EQ(orders(*store).last().STEVILKA, 8);
 }
@@ -107,7 +114,7 @@ TEST_F(ManagementOrdersTest, RowsGivingNoOrder)
          }()},
     };
     for (const auto &c : cases) {
-        const RunTotals totals = prepareManagementOrders(*store, c.row, kInput);
+        const RunTotals totals = prepareManagementOrders(*store, c.row, kInput).totals;
         EXPECT_EQ(totals.stored, 0) << c.name;
         EXPECT_TRUE(orders(*store).isEmpty()) << c.name;
     }

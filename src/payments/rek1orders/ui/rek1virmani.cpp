@@ -15,7 +15,10 @@ W_REK1_Priprava_Virman::W_REK1_Priprava_Virman(mz::Context &ctx, QWidget *parent
 bool W_REK1_Priprava_Virman::beforeRun()
 {
     const PLACA ret = ctx().buf<PLACA>();
-    const Rek1OrderInput in = orderInput<Rek1OrderInput>();
+    number_ = ret.ID_REK;
+    Rek1OrderInput in = orderInput<Rek1OrderInput>();
+    if (!confirmPreparingAgain(rek1Source(ret.ID_REK), rek1Document(ret.ID_REK), in.earlierOrders))
+        return false;
     // The bar counts the orders as they are composed and stays full.
     setPreparation([ret, in](mz::Store &store, mz::JobControl &control) {
         qint64 steps = 0;
@@ -29,15 +32,21 @@ bool W_REK1_Priprava_Virman::beforeRun()
 
 void W_REK1_Priprava_Virman::afterRun(const mz::JobResult &result)
 {
-    const RunTotals *totals = preparedRun<RunTotals>(result);
-    if (!totals)
+    const Rek1OrderResult *run = preparedRun<Rek1OrderResult>(result);
+    if (!run)
         return;
+    // Another user prepared the return between the question and the job: nothing was written.
+    if (run->outcome == Rek1OrderResult::PreparedMeanwhile) {
+        mz::message(this, QString(), returnPreparedMeanwhileText(rek1Document(number_)),
+                    mz::MessageIcon::Warning);
+        return;
+    }
     QString text = rek1orders::doneText();
     // An order the writer would not store (its recipient's account is blank or wrong)
     // is named, so that it is not taken for paid.
-    if (!totals->refused.isEmpty()) {
+    if (!run->totals.refused.isEmpty()) {
         text += QStringLiteral("||Niso pripravljeni (napačen račun prejemnika):");
-        for (const RefusedOrder &r : totals->refused)
+        for (const RefusedOrder &r : run->totals.refused)
             text += QStringLiteral("|%1: %2 (%3)").arg(r.recipient, r.amount.toString(2), r.reason);
     }
     mz::message(this, QString(), text);

@@ -1,7 +1,8 @@
 #pragma once
 // W_REK1_Priprava_Virman ("REK1 Priprava UPN"): the payment orders of the management
 // REK-1 return in the caller's PLACA buffer (the return highlighted in T_REK1). OK
-// appends them as one batch job, says so and closes the window.
+// appends them as one batch job, says so and closes the window; a return prepared
+// before is prepared again only when the clerk says so.
 
 #include "payments/ui/orderwindow.h"
 
@@ -15,6 +16,9 @@ public:
 protected:
     bool beforeRun() override;
     void afterRun(const mz::JobResult &result) override;
+
+private:
+    qint32 number_ = 0;   // the return's number when OK was pressed
 };
 
 // Registers W_REK1_Priprava_Virman by name.

@@ -3,7 +3,6 @@
 #include "data/tables.h"
 #include "payments/rek2orders/rek2orders.h"
 #include "platform/store/store.h"
-#include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
@@ -30,20 +29,8 @@ bool W_REK2_Priprava_Virman::beforeRun()
     LOC.DATUM = dateEdit()->date();
     Rek2OrderInput in = orderInput<Rek2OrderInput>();
     in.number = number_;
-    EarlierOrders earlier;
-    try {
-        earlier = earlierOrders(ctx().store(), rek2Source(number_));
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    if (!confirmPreparingAgain(rek2Source(number_), rek2Document(number_), in.earlierOrders))
         return false;
-    }
-    // A second preparation would pay the whole return again: only when the clerk says so.
-    if (earlier.count > 0
-        && mz::message(this, rek2OrdersCaption(), rek2PreparedBeforeText(number_, earlier), mz::MessageIcon::Question,
-                       mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true)
-               != mz::YesButton)
-        return false;
-    in.earlierOrders = earlier.count;
 
     // The bar counts the orders composed of those the return pays and ends full.
     setPreparation([in](mz::Store &store, mz::JobControl &control) {
@@ -70,7 +57,7 @@ void W_REK2_Priprava_Virman::afterRun(const mz::JobResult &result)
         return;
     // Another user prepared the return between the question and the job: nothing was written.
     case Rek2OrderResult::PreparedMeanwhile:
-        mz::message(this, caption, rek2PreparedMeanwhileText(number_), mz::MessageIcon::Warning);
+        mz::message(this, caption, returnPreparedMeanwhileText(rek2Document(number_)), mz::MessageIcon::Warning);
         return;
     }
 }
