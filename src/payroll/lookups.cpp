@@ -1,6 +1,7 @@
 #include "payroll/lookups.h"
 
 #include "data/tables.h"
+#include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
 
 namespace payroll {
@@ -336,7 +337,7 @@ Amount S_DOPUST_PORABLJEN(mz::Context &ctx, int year, int month, qint32 worker, 
     ctx.store().fetch(DELAVCI::KEY_SIFRA, del);
     POSTAVKELISTA &pli = ctx.buf<POSTAVKELISTA>();
     QList<Decimal> hours;
-    const Where items = Where().eq("LETO", year).eq("ID", worker).eq("KODA", "010").ne("MESEC", month);
+    const Where items = Where().eq("LETO", year).eq("ID", worker).eq("KODA", kAnnualLeaveCode).ne("MESEC", month);
     for (mz::Cursor c = ctx.store().read(POSTAVKELISTA::KEY_LETO_ID_KODA, items); c.next(pli);)
         hours << pli.KOLICINA;
     return S_DOPUST_PORABLJEN(del, hours, generalHoursPerDay);
@@ -346,7 +347,7 @@ QHash<qint32, QList<Decimal>> earlierLeaveHoursByWorker(mz::Store &store, int ye
 {
     QHash<qint32, QList<Decimal>> hours;
     POSTAVKELISTA pli;
-    const Where items = Where().eq("LETO", year).eq("KODA", "010").ne("MESEC", month);
+    const Where items = Where().eq("LETO", year).eq("KODA", kAnnualLeaveCode).ne("MESEC", month);
     for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETO_ID_KODA, items); c.next(pli);)
         hours[pli.ID] << pli.KOLICINA;
     return hours;

@@ -114,12 +114,15 @@ struct PayCode {
 // Codes a step of the month treats on their own. The income-tax advance: the run adds
 // up its items, and the child allowance is written as a second item of it. The payroll
 // tax: its total keeps a base and the bracket. The union dues and the two local levies:
-// their totals are kept per recipient. Loans: written by their own step.
+// their totals are kept per recipient. Loans: written by their own step. Annual leave:
+// its hours on the year's slips give the leave days taken.
 inline const QString kIncomeTaxAdvanceCode = QStringLiteral("196");
 inline const QString kPayrollTaxCode = QStringLiteral("197");
 inline const QString kUnionDuesCode = QStringLiteral("190");
 inline const QString kMunicipalLevyCode = QStringLiteral("191");
 inline const QString kLocalCommunityLevyCode = QStringLiteral("192");
+inline const QString kLoanCode = QStringLiteral("199");
+inline const QString kAnnualLeaveCode = QStringLiteral("010");
 
 // Every code of the calculation row, in code order.
 const QList<PayCode> &payCodes();

@@ -1,5 +1,6 @@
 #include "payslips/instalments.h"
 
+#include "payroll/paycodes.h"
 #include "payslips/loans.h"
 #include "payslips/totals.h"
 
@@ -52,13 +53,13 @@ void takeInstalments(mz::Context &ctx, qint32 year, qint32 month, bool testRun, 
         pli.LETO = year;
         pli.MESEC = quint8(month);
         pli.ID = obr.ID;
-        pli.KODA = QStringLiteral("199");
+        pli.KODA = payroll::kLoanCode;
         pli.NETO = k.OBROK1;
         pli.IDKREDITORJA = k.IDKREDITORJA;
         pli.PARTIJAKREDITA = k.PARTIJAKREDITA;
         pli.PREOSTALIHOBROKOVKREDITA = qint16(std::clamp<qint32>(testRun ? before : before - 1, 0, 32767));
         store.add(pli);
-        addToTotal(store, year, month, QStringLiteral("199"), pli.IDKREDITORJA, pli.PARTIJAKREDITA, pli.NETO);
+        addToTotal(store, year, month, payroll::kLoanCode, pli.IDKREDITORJA, pli.PARTIJAKREDITA, pli.NETO);
 
         if (testRun)
             continue;
