@@ -270,33 +270,40 @@ Company readCompany(mz::Store &store, qint16 company)
                    mz::rightTrimmed(cfg.DAVCNASTEVILKA), mz::rightTrimmed(cfg.MATICNAST)};
 }
 
+namespace {
+
+// The value kept for `key`, fetched by `fetch` the first time; null when there is none.
+template <class Key, class Value, class Fetch>
+const Value *kept(QHash<Key, std::optional<Value>> &cache, const Key &key, Fetch fetch)
+{
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, fetch());
+    return it->has_value() ? &**it : nullptr;
+}
+
+} // namespace
+
 const SlipReader::CodeText *SlipReader::codeText(const QString &code)
 {
-    auto it = codes_.find(code);
-    if (it == codes_.end()) {
+    return kept(codes_, code, [&]() -> std::optional<CodeText> {
         KODEPLAC kod;
         kod.KODA = code;
-        std::optional<CodeText> found;
-        if (store_.fetch(KODEPLAC::KEY_KODA, kod))
-            found = CodeText{mz::rightTrimmed(kod.OPIS), mz::rightTrimmed(kod.ENOTAMERE)};
-        it = codes_.insert(code, found);
-    }
-    return it->has_value() ? &**it : nullptr;
+        if (!store_.fetch(KODEPLAC::KEY_KODA, kod))
+            return std::nullopt;
+        return CodeText{mz::rightTrimmed(kod.OPIS), mz::rightTrimmed(kod.ENOTAMERE)};
+    });
 }
 
 const SlipReader::ContributionName *SlipReader::contributionName(qint16 code)
 {
-    auto it = contributions_.find(code);
-    if (it == contributions_.end()) {
+    return kept(contributions_, code, [&]() -> std::optional<ContributionName> {
         PRISPEVKI pri;
         pri.SIFRA = code;
-        std::optional<ContributionName> found;
-        if (store_.fetch(PRISPEVKI::KEY_SIFRA, pri))
-            found = ContributionName{mz::rightTrimmed(pri.NAZIV),
-                                     pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1};
-        it = contributions_.insert(code, found);
-    }
-    return it->has_value() ? &**it : nullptr;
+        if (!store_.fetch(PRISPEVKI::KEY_SIFRA, pri))
+            return std::nullopt;
+        return ContributionName{mz::rightTrimmed(pri.NAZIV), pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1};
+    });
 }
 
 QString SlipReader::postOffice(const QString &code)

@@ -6,13 +6,12 @@
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/signaturelist.h"
 #include "platform/report/chain.h"
+#include "platform/report/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <csignal>
-#include <sys/resource.h>
 
 using mz::report::Destination;
 using mz::report::Document;
@@ -185,17 +184,8 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
         mz::report::ChainServices services;
         services.notify = [&](const QString &caption, const QString &text) { notices << caption + "|" + text; };
         services.openDocument = [&](const QString &p) { opened << p; };
-        rlimit old{};
-        if (c.full) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            getrlimit(RLIMIT_FSIZE, &old);
-            rlimit small = old;
-            small.rlim_cur = 300;
-            setrlimit(RLIMIT_FSIZE, &small);
-        }
-        const auto result = mz::report::runReport(r, {Destination::Document, path, c.target}, services);
-        if (c.full)
-            setrlimit(RLIMIT_FSIZE, &old);
+        auto run = [&] { return mz::report::runReport(r, {Destination::Document, path, c.target}, services); };
+        const auto result = c.full ? mz::report::test::onAFullDisk(300, run) : run();
         EXPECT_EQ(result.status, mz::report::RunResult::Status::Failed);
         ASSERT_FALSE(notices.isEmpty());
         EXPECT_TRUE(notices.first().contains(c.message)) << notices.first().toStdString();

@@ -1,3 +1,4 @@
+#include "fulldisk.h"
 #include "qtenv.h"
 #include "sample.h"
 
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace mz::report;
 using namespace mz::report::test;
@@ -234,15 +233,9 @@ TEST(ReportChain, PdfWrittenAsLaidOutIsTheWholeDocumentsAndSafeOnAFullDisk)
 
     // The disk takes no more than a few hundred bytes per file.
     const QByteArray before = contents(path);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 512;
     Fixture h(50, 0);
-    setrlimit(RLIMIT_FSIZE, &small);
-    const RunResult full = runReport(h.report, DestinationChoice{Destination::Pdf, path});
-    setrlimit(RLIMIT_FSIZE, &old);
+    const RunResult full =
+        onAFullDisk(512, [&] { return runReport(h.report, DestinationChoice{Destination::Pdf, path}); });
     EXPECT_EQ(full.status, Status::Failed);
     EXPECT_TRUE(full.error.contains(QDir::toNativeSeparators(path))) << full.error.toStdString();
     EXPECT_EQ(contents(path), before);

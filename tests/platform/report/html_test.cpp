@@ -1,3 +1,4 @@
+#include "fulldisk.h"
 #include "qtenv.h"
 #include "sample.h"
 
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace mz::report;
 using namespace mz::report::test;
@@ -85,15 +84,8 @@ TEST(HtmlWriter, ReplacesAnEarlierOutputOnlyWhenComplete)
 
     // The disk takes only small files: the new output fails half-way and the earlier one stays whole.
     const QString before = read(path);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     QString error;
-    const bool written = writeHtml(sample(50), path, {}, &error);
-    setrlimit(RLIMIT_FSIZE, &old);
+    const bool written = onAFullDisk(4096, [&] { return writeHtml(sample(50), path, {}, &error); });
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());

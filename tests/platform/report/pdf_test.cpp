@@ -1,3 +1,4 @@
+#include "fulldisk.h"
 #include "qtenv.h"
 #include "sample.h"
 
@@ -11,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace mz::report;
 using namespace mz::report::test;
@@ -86,15 +85,9 @@ TEST(PdfWriter, ExistingFileSurvivesAFailedWrite)
         f.write("prejsnji izpis");
     }
     // The disk takes no more than a few hundred bytes per file: the new file fails half-way.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &small);
     QString error;
-    const bool written = writePdf(sampleDocument(3), path, PdfInfo::forReport("R_Test"), &error);
-    setrlimit(RLIMIT_FSIZE, &old);
+    const bool written =
+        onAFullDisk(512, [&] { return writePdf(sampleDocument(3), path, PdfInfo::forReport("R_Test"), &error); });
 
     EXPECT_FALSE(written);
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString(); // the clerk's message
