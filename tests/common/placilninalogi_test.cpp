@@ -144,13 +144,8 @@ T_PLACILNINALOG *openList(mz::Context &ctx)
 {
     ctx.GlobalRequest = 0;
     auto *w = new T_PLACILNINALOG(ctx);
-    if (!w->open()) {
-        delete w;
-        return nullptr;
-    }
     w->resize(1100, 420);
-    w->show();
-    return w;
+    return fixtures::openShown(w);
 }
 
 void typeDate(QLineEdit *entry, const QString &text)

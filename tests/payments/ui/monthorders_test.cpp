@@ -7,8 +7,6 @@
 #include "data/tables.h"
 #include "fixtures/company_database.h"
 #include "payments/ui/monthorders.h"
-#include "payroll/sheet.h"
-#include "payslips/run.h"
 #include "platform/store/database.h"
 #include "platform/ui/headerband.h"
 #include "platform/ui/message.h"
@@ -39,17 +37,7 @@ struct Folder {
     static Folder &fresh()
     {
         static Folder f;
-        f.company = &fixtures::CompanyDatabase::freshCalculatedMonth(kYear, kMonth, {&NALOGI::table()});
-        Store &s = f.store();
-        Transaction tx(s);
-        Context ctx(s);
-        payslips::RunInput in;
-        in.period = {kYear, kMonth};
-        in.paymentDate = QDate(2012, 7, 5);
-        in.company = fixtures::kCompany;
-        if (payslips::PayslipRun(ctx, in).run() != payslips::PayslipRun::Done)
-            qFatal("the fixture month's pay slips were not made");
-        tx.commit();
+        f.company = &fixtures::CompanyDatabase::freshMonthWithSlips(kYear, kMonth, {&NALOGI::table()});
         return f;
     }
     Store &store() { return company->store(); }

@@ -28,17 +28,11 @@ using payroll::ui::W_Obracun_Vudar;
 
 namespace {
 
-// The company's data folder; every test starts without a header and sheet rows.
-struct Folder {
-    fixtures::CompanyDatabase *company = nullptr;
-    static Folder &fresh()
-    {
-        static Folder f;
-        f.company = &fixtures::CompanyDatabase::fresh({&PLACA::table(), &OBRACUN::table()});
-        return f;
-    }
-    Store &store() { return company->store(); }
-};
+// The company's data folder without a header and sheet rows.
+fixtures::CompanyDatabase &freshFolder()
+{
+    return fixtures::CompanyDatabase::fresh({&PLACA::table(), &OBRACUN::table()});
+}
 
 void addRow(Store &s, qint32 worker)
 {
@@ -62,14 +56,10 @@ private slots:
 
 void ObracunVudarTest::calculatesTheMonthAsOneJob()
 {
-    Folder &data = Folder::fresh();
-    PLACA h;
-    h.LETO = 2012;
-    h.MESEC = 6;
-    h.TIP = 1;
-    h.STEVILOUR = 168;
+    fixtures::CompanyDatabase &data = freshFolder();
+    PLACA h = fixtures::addSheetHeader(data.store(), 2012, 6);
     h.SPLOSNAOLAJSAVAZNESEK = 270;
-    data.store().add(h);
+    data.store().put(h);
     addRow(data.store(), fixtures::kWorkerMonthly);
     addRow(data.store(), fixtures::kWorkerLoan);
     IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1"); // the entered gross counts
@@ -102,13 +92,8 @@ void ObracunVudarTest::calculatesTheMonthAsOneJob()
 // the worker (the box as a picture beside the test).
 void ObracunVudarTest::theEndMessageNamesWorkersWithoutAGross()
 {
-    Folder &data = Folder::fresh();
-    PLACA h;
-    h.LETO = 2012;
-    h.MESEC = 6;
-    h.TIP = 1;
-    h.STEVILOUR = 168;
-    data.store().add(h);
+    fixtures::CompanyDatabase &data = freshFolder();
+    fixtures::addSheetHeader(data.store(), 2012, 6);
     addRow(data.store(), fixtures::kWorkerMonthly);
     OBRACUN points;
     points.ID = fixtures::kWorkerLoan;
@@ -144,7 +129,7 @@ void ObracunVudarTest::theEndMessageNamesWorkersWithoutAGross()
 
 void ObracunVudarTest::aCancelledHeaderFormTouchesNothing()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     addRow(data.store(), fixtures::kWorkerMonthly);
     Context ctx(data.store());
     MessageRecorder messages;

@@ -108,18 +108,7 @@ void PayslipWindowTest::refusesAMonthWithoutHeaderOrCalculation()
 
 void PayslipWindowTest::slipsThereAnsweredNoChangeNothing()
 {
-    Folder &data = Folder::fresh();
-    {
-        Transaction tx(data.store());
-        Context ctx(data.store());
-        payslips::RunInput in;
-        in.period.year = kYear;
-        in.period.month = kMonth;
-        in.paymentDate = QDate(2012, 7, 5);
-        in.company = fixtures::kCompany;
-        QCOMPARE(payslips::PayslipRun(ctx, in).run(), payslips::PayslipRun::Done);
-        tx.commit();
-    }
+    Folder data{&fixtures::CompanyDatabase::freshMonthWithSlips(kYear, kMonth)};
     QCOMPARE(data.slips(), qint64(4));
 
     Context ctx(data.store());

@@ -2,6 +2,7 @@
 // a further run of the year (month 13): counts and sums against the stored slips, the
 // order of each tab, the worker look-up and the slip view.
 
+#include "fixtures/windows.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/ui/views.h"
 #include "payslips/ui/izdelavavudar.h"
@@ -144,16 +145,7 @@ protected:
     static Where run(int month) { return Where().eq("LETO", 2012).eq("MESEC", month); }
     using Month::run;
 
-    template <class W> W *open()
-    {
-        auto *w = new W(*ctx);
-        if (!w->open()) {
-            delete w;
-            return nullptr;
-        }
-        w->show();
-        return w;
-    }
+    template <class W> W *open() { return fixtures::openShown(new W(*ctx)); }
     static QStringList totals(list::ListWidget *l)
     {
         QStringList out;

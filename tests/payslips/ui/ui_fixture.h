@@ -4,6 +4,7 @@
 // helpers to open a window and to act on the one a button opens.
 
 #include "fixtures/signed_in_users.h"
+#include "fixtures/windows.h"
 #include "payroll/runs/ui/listwindow.h"
 #include "payslips/payslip_fixture.h"
 #include "platform/ui/procedures.h"
@@ -53,13 +54,7 @@ protected:
         windowContexts.push_back(std::make_unique<mz::Context>(*store));
         mz::Context &own = *windowContexts.back();
         own.GlobalRequest = request;
-        auto *w = new W(own);
-        if (!w->open()) {
-            delete w;
-            return nullptr;
-        }
-        w->show();
-        return w;
+        return fixtures::openShown(new W(own));
     }
     // The open window of type W (the one a button has just opened).
     template <class W> static W *shown()

@@ -92,13 +92,7 @@ void removeFakes()
 
 T_Izpis_Placilnih_List *openHub(Context &ctx)
 {
-    auto *w = new T_Izpis_Placilnih_List(ctx);
-    if (!w->open()) {
-        delete w;
-        return nullptr;
-    }
-    w->show();
-    return w;
+    return fixtures::openShown(new T_Izpis_Placilnih_List(ctx));
 }
 
 // Highlights the run of `month` on the current tab.

@@ -3,6 +3,7 @@
 // writes nothing.
 
 #include "fixtures/company_folder.h"
+#include "fixtures/windows.h"
 #include "taxreturns/efiling/test_return.h"
 
 #include "platform/store/store.h"
@@ -69,13 +70,7 @@ ExportWindowSpec spec(bool closes, bool rowThere = true)
 
 QPointer<ExportWindow> openWindow(DataFolder &f, const ExportWindowSpec &s)
 {
-    auto *w = new ExportWindow(s, *f.ctx);
-    if (!w->open()) {
-        delete w;
-        return nullptr;
-    }
-    w->show();
-    return w;
+    return fixtures::openShown(new ExportWindow(s, *f.ctx));
 }
 
 mz::xml::XmlViewer *openViewer()
