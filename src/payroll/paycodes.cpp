@@ -196,10 +196,16 @@ const QList<PayCode> &payCodes()
 
 const PayCode *findPayCode(QStringView code)
 {
-    for (const PayCode &c : payCodes())
-        if (c.code == code)
-            return &c;
-    return nullptr;
+    // Every code is three digits: its number finds it without a search.
+    if (code.size() != 3)
+        return nullptr;
+    int number = 0;
+    for (QChar ch : code) {
+        if (ch < u'0' || ch > u'9')
+            return nullptr;
+        number = number * 10 + (ch.unicode() - u'0');
+    }
+    return byNumber(number);
 }
 
 PayCodeRole payCodeRole(QStringView code)

@@ -86,7 +86,8 @@ TEST(PayCodeRoles, RolesOfTheCalculation)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(payCodeRole(QString::fromLatin1(c.code)), c.role);
     }
-    EXPECT_EQ(findPayCode(u"900"), nullptr);
+    for (const char16_t *unknown : {u"900", u"005", u"1", u"01 ", u"0a1", u""})
+        EXPECT_EQ(findPayCode(unknown), nullptr);
     EXPECT_TRUE(findPayCode(u"026")->holidayRunsOnly);
     EXPECT_FALSE(findPayCode(u"025")->holidayRunsOnly);
 }
@@ -105,6 +106,7 @@ TEST(PayCodeTable, FieldsAreTheCalculationRowsOwn)
         SCOPED_TRACE(c.code.toStdString());
         EXPECT_GT(c.code, previous);   // in code order, each once
         previous = c.code;
+        EXPECT_EQ(findPayCode(c.code), &c);
         EXPECT_EQ(amountField(c.number), c.amount);
         EXPECT_EQ(hoursField(c.number), c.hours);
 
