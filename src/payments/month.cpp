@@ -1,5 +1,6 @@
 #include "payments/month.h"
 
+#include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
@@ -15,9 +16,7 @@ using mz::Where;
 
 Where totalsOf(const data::Period &period, const QString &code) { return period.rows().eq("KODA", code); }
 const QString kNetPayCode = QStringLiteral("900");
-const QString kMunicipalCode = QStringLiteral("191");
-const QString kLocalCommunityCode = QStringLiteral("192");
-const QString kLoanCode = QStringLiteral("199");
+using payroll::kLoanCode;
 
 // One order of the contributions and the tax advance: the lines of one account, or a
 // line that is paid apart.
@@ -87,8 +86,8 @@ public:
         contributionsAndTaxAdvance();
         disabilityQuota();
         netPay();
-        selfContributions<OBCINA>(kMunicipalCode, OrderKind::Municipality);
-        selfContributions<KRAJEVNESKUPNOSTI>(kLocalCommunityCode, OrderKind::LocalCommunity);
+        selfContributions<OBCINA>(payroll::kMunicipalLevyCode, OrderKind::Municipality);
+        selfContributions<KRAJEVNESKUPNOSTI>(payroll::kLocalCommunityLevyCode, OrderKind::LocalCommunity);
         loans();
 
         done_ = total_;   // the bar ends full
@@ -291,8 +290,8 @@ qint64 monthSourceRows(mz::Store &store, const data::Period &period, const Month
         rows += (pla.REK1_20 > Decimal(0) ? 1 : 0) + (pla.ZNESEKKVOTEINVALIDI > Decimal(0) ? 1 : 0);
     rows += settings.netPayByBank ? store.count(PLACAZBIR::table(), totalsOf(period, kNetPayCode))
                                   : store.count(LISTA::table(), Where(month).ne("NAKAZILO", 0));
-    rows += store.count(PLACAZBIR::table(), totalsOf(period, kMunicipalCode).ne("ZNESEK", 0));
-    rows += store.count(PLACAZBIR::table(), totalsOf(period, kLocalCommunityCode).ne("ZNESEK", 0));
+    rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kMunicipalLevyCode).ne("ZNESEK", 0));
+    rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kLocalCommunityLevyCode).ne("ZNESEK", 0));
     rows += settings.loansByCreditor
                 ? store.count(PLACAZBIR::table(), totalsOf(period, kLoanCode))
                 : store.count(POSTAVKELISTA::table(), Where(month).eq("KODA", kLoanCode).ne("NETO", 0));
