@@ -159,14 +159,6 @@ bool printedContribution(const SlipContribution &c, const char *side, bool speci
 
 QString itemsText(const SlipItem &i) { return i.text; }
 
-// The slips of the run whose workers are in `marked`.
-mz::Where markedSlips(int year, int month, const QSet<qint32> &marked)
-{
-    QVariantList ids;
-    for (qint32 id : marked)
-        ids << id;
-    return mz::Where().eq("LETO", year).eq("MESEC", month).in("ID", ids);
-}
 
 } // namespace
 
@@ -560,18 +552,20 @@ void R_PlacilneListe::layout(BandWriter &writer, mz::report::RunControl &control
         const bool hideAverage = settings_.hideAverage;
         if (marked_.isEmpty())
             return;
-        // Slip by slip in the order of the names, each laid out as it is read: a month of
-        // many slips is never held whole.
-        const mz::Where which = markedSlips(year_, month_, marked_);
-        const qint64 total = store.count(LISTA::table(), which);
+        // The run's slips in the order of the names, the marked ones laid out as they are
+        // read: a month of many slips is never held whole, nor is its list of marks sent
+        // to the database.
+        const mz::Where run = mz::Where().eq("LETO", year_).eq("MESEC", month_);
+        const qint64 total = store.count(LISTA::table(), run);
         qint64 done = 0;
         control.progress(0, total);
         SlipReader reader(store);
         LISTA lis;
-        for (mz::Cursor c = store.read(LISTA::KEY_LETOMESECABC, which); c.next(lis);) {
+        for (mz::Cursor c = store.read(LISTA::KEY_LETOMESECABC, run); c.next(lis);) {
             if (control.cancelled())
                 return;
-            printSlip(writer, company, reader.read(lis), hideAverage);
+            if (marked_.contains(lis.ID))
+                printSlip(writer, company, reader.read(lis), hideAverage);
             control.progress(++done, total);
         }
     } catch (const mz::StoreError &e) {
