@@ -113,10 +113,10 @@ bool holdsEnteredInputs(const OBRACUN &obr)
     return false;
 }
 
-EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month)
+PreparationSettings PreparationSettings::current()
 {
-    const data::settings::CalculationSettings s = data::settings::readCalculationSettings(data::settings::SettingReader::Preparation);
-    return enteredInputsAtRisk(ctx, year, month, s, GLO::NETOIZRACUN.get() != 0);
+    return {data::settings::readCalculationSettings(data::settings::SettingReader::Preparation),
+            GLO::NETOIZRACUN.get() != 0};
 }
 
 EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const data::settings::CalculationSettings &s,
@@ -337,8 +337,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month)
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationQuestions &questions,
                                mz::JobControl &job)
 {
-    const data::settings::CalculationSettings s = data::settings::readCalculationSettings(data::settings::SettingReader::Preparation);
-    return prepareMonth(ctx, year, month, questions, job, s, GLO::NETOIZRACUN.get() != 0);
+    const PreparationSettings s = PreparationSettings::current();
+    return prepareMonth(ctx, year, month, questions, job, s.calc, s.netMode);
 }
 
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationQuestions &questions,

@@ -36,11 +36,18 @@ struct EnteredInputs {
 // calculation: what is lost when the row is deleted.
 bool holdsEnteredInputs(const OBRACUN &row);
 
+// The settings a preparation works with, taken once when it starts: "Vnos BOD",
+// "Izracun", the percents and "Koda 021" of the settings file, and whether gross pay is
+// found from the entered net (GLO:NETOIZRACUN).
+struct PreparationSettings {
+    data::settings::CalculationSettings calc;
+    bool netMode = false;
+    static PreparationSettings current();
+};
+
 // What preparing year and month would do to entered inputs (nothing is changed).
 EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const data::settings::CalculationSettings &settings,
                                   bool netMode);
-// The same with the settings the preparation reads.
-EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month);
 // The question put to the clerk before those inputs are replaced; "|" starts a line.
 QString replaceInputsQuestion(const EnteredInputs &inputs, int year, int month);
 QString inputsKeptText();   // the preparation stopped before it changed anything
@@ -75,11 +82,10 @@ QString preparationDoneCaption();  // " Priprava plače!"
 QString preparationDoneText();     // " Priprava za izračun plače je končana."
 QString zeroHoursText(int year, int month);
 
-// Prepares year and month: asks before it replaces entered inputs (see EnteredInputs),
-// sets the working period (GLO:LETO, GLO:MESEC), reads the
-// settings the preparation uses ("Vnos BOD", "Izracun", the percents, "Koda 021")
-// from the settings file and GLO:NETOIZRACUN, and records the sheet's period as
-// prepared. `job` is told the rows of the sheet done of its rows, stops the
+// Prepares year and month with the settings as they stand now
+// (PreparationSettings::current()): asks before it replaces entered inputs (see
+// EnteredInputs) and records the sheet's period as prepared; the working period is
+// the caller's to set. `job` is told the rows of the sheet done of its rows, stops the
 // preparation when cancelled (mz::JobCancelled) and gets the notices for the clerk
 // (the end, a stop and why). Store errors are thrown (mz::StoreError); the caller's
 // transaction keeps the sheet whole.

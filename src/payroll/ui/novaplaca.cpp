@@ -140,9 +140,11 @@ bool W_Nova_Placa::beforeRun()
         return false;
     // Entered hours and amounts are replaced only when the clerk says so; "No" leaves
     // everything as it was, the window open for another month.
+    // One snapshot of the settings for the question and the job.
+    const PreparationSettings settings = PreparationSettings::current();
     bool replace = false;
     try {
-        const EnteredInputs risk = enteredInputsAtRisk(ctx(), LOC.LETO, LOC.MESEC);
+        const EnteredInputs risk = enteredInputsAtRisk(ctx(), LOC.LETO, LOC.MESEC, settings.calc, settings.netMode);
         if (risk.any()) {
             if (!mz::ask(this, QStringLiteral(" Nova plača!"), replaceInputsQuestion(risk, LOC.LETO, LOC.MESEC), true))
                 return false;
@@ -172,10 +174,10 @@ bool W_Nova_Placa::beforeRun()
 
     // The preparation of the period taken now, in the job's own Context.
     const int year = LOC.LETO, month = LOC.MESEC;
-    setJob([year, month, replace](mz::Store &store, mz::JobControl &control) {
+    setJob([year, month, replace, settings](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
         AnsweredBeforeTheJob answers(replace);
-        return prepareMonth(ctx, year, month, answers, control);
+        return prepareMonth(ctx, year, month, answers, control, settings.calc, settings.netMode);
     });
     return true;
 }
