@@ -13,17 +13,11 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace payslipstest;
 using payments::MonthOrderResult;
 using payments::MonthOrderSettings;
 
 namespace {
-
-const QDate kToday(2012, 7, 2);
-const QDate kNetPay(2012, 7, 5);
-const QDate kContributions(2012, 7, 16);
 
 class MonthOrders : public Month {
 protected:
@@ -76,9 +70,9 @@ protected:
     {
         payments::MonthOrderInput in;
         in.period = {kYear, kMonth};
-        in.netPayDate = kNetPay;
-        in.contributionsDate = kContributions;
-        in.today = kToday;
+        in.netPayDate = fixtures::kNetPayDate;
+        in.contributionsDate = fixtures::kContributionsDate;
+        in.today = fixtures::kOrdersEntered;
         in.user = QStringLiteral("Marija");
         in.company = fixtures::kCompany;
         in.settings = settings;
@@ -94,14 +88,7 @@ protected:
     }
     MonthOrderResult prepare(MonthOrderSettings settings = {}) { return prepare(input(settings)); }
 
-    QList<NALOGI> stored()
-    {
-        QList<NALOGI> out;
-        NALOGI n;
-        for (mz::Cursor c = store->read(NALOGI::KSTEVILKA); c.next(n);)
-            out << n;
-        return out;
-    }
+    QList<NALOGI> stored() { return fixtures::storedOrders(*store); }
     // number description | recipient | account | reference | amount | date (the
     // description tells the kind: "Plače" is net pay, to a bank or to a worker)
     QStringList orders()
@@ -114,13 +101,7 @@ protected:
                             n.DATUMPLACILA.toString(QStringLiteral("d.M.")));
         return out;
     }
-    QList<qint32> numbers()
-    {
-        QList<qint32> out;
-        for (const NALOGI &n : stored())
-            out << n.STEVILKA;
-        return out;
-    }
+    QList<qint32> numbers() { return fixtures::orderNumbers(*store); }
     void forgetOrders() { store->exec(QStringLiteral("DELETE FROM NALOGI")); }
 
     // A sum of stored units straight from a table, as an amount.
@@ -460,7 +441,7 @@ TEST_F(MonthOrders, AMonthThatMustNotBePreparedWritesNothing)
     const payments::EarlierOrders earlier =
         payments::earlierOrders(*store, {payments::SourceKind::MonthPay, kYear, kMonth, 0});
     EXPECT_EQ(earlier.count, first.size());
-    EXPECT_EQ(earlier.firstEntered, kToday);
+    EXPECT_EQ(earlier.firstEntered, fixtures::kOrdersEntered);
 
     // Told of none, while the month has its orders.
     EXPECT_EQ(prepare().outcome, MonthOrderResult::PreparedMeanwhile);

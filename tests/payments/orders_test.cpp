@@ -12,18 +12,12 @@
 #include <memory>
 #include <thread>
 
-// Texts read in a failure's report.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using payments::OrderKind;
 using payments::OrderWriter;
 using fixtures::dec;
 
 namespace {
 
-const QDate kToday(2012, 7, 2);
-const QDate kNetPay(2012, 7, 5);
-const QDate kContributions(2012, 7, 16);
 const QDate kReturnDate(2012, 7, 20);
 
 class Orders : public fixtures::CompanyTest {
@@ -34,9 +28,9 @@ protected:
         in.source = {payments::SourceKind::MonthPay, 2012, 6, 0};
         in.year = 2012;
         in.month = 6;
-        in.today = kToday;
-        in.netPayDate = kNetPay;
-        in.contributionsDate = kContributions;
+        in.today = fixtures::kOrdersEntered;
+        in.netPayDate = fixtures::kNetPayDate;
+        in.contributionsDate = fixtures::kContributionsDate;
         in.paymentDate = kReturnDate;
         in.incomeKind = 3;
         in.user = QStringLiteral("Marija Kovač, računovodstvo plač");
@@ -61,21 +55,8 @@ protected:
         store->fetch(POSTA::KSIFRA, pos);
     }
 
-    QList<NALOGI> stored()
-    {
-        QList<NALOGI> out;
-        NALOGI n;
-        for (mz::Cursor c = store->read(NALOGI::KSTEVILKA); c.next(n);)
-            out << n;
-        return out;
-    }
-    QList<qint32> numbers()
-    {
-        QList<qint32> out;
-        for (const NALOGI &n : stored())
-            out << n.STEVILKA;
-        return out;
-    }
+    QList<NALOGI> stored() { return fixtures::storedOrders(*store); }
+    QList<qint32> numbers() { return fixtures::orderNumbers(*store); }
 
 };
 
@@ -185,7 +166,7 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
         EXPECT_EQ(varying(n).toStdString(), cases[i].expected);
         // What every order carries the same.
         EXPECT_EQ(n.STEVILKA, i + 1);
-        EXPECT_EQ(n.DATUMVNOSA, kToday);
+        EXPECT_EQ(n.DATUMVNOSA, fixtures::kOrdersEntered);
         EXPECT_EQ(n.ROKPLACILA, n.DATUMPLACILA);
         EXPECT_EQ(n.ZNESEK, dec("1234.56"));
         EXPECT_EQ(QString(n.UPORABNIK), "Marija Kovač, računo");
@@ -234,7 +215,7 @@ TEST_F(Orders, NumbersFollowTheHighestStoredAndSkipOrdersNotStored)
     EXPECT_EQ(numbers(), QList<qint32>({1, 4, 5}));
     const payments::EarlierOrders earlier = payments::earlierOrders(*store, input().source);
     EXPECT_EQ(earlier.count, 3);
-    EXPECT_EQ(earlier.firstEntered, kToday);
+    EXPECT_EQ(earlier.firstEntered, fixtures::kOrdersEntered);
     EXPECT_EQ(payments::earlierOrders(*store, {payments::SourceKind::MonthPay, 2012, 7, 0}).count, 0);
 }
 

@@ -36,15 +36,6 @@ void markContracts(mz::Store &store)
                 fixtures::kContractWork});
 }
 
-QList<NALOGI> orders(mz::Store &store)
-{
-    QList<NALOGI> out;
-    NALOGI n;
-    for (mz::Cursor c = store.read(NALOGI::KSTEVILKA); c.next(n);)
-        out << n;
-    return out;
-}
-
 const Rek1OrderInput kInput{QDate(2012, 7, 12), QDate(2012, 7, 11), QStringLiteral("Referent"), fixtures::kCompany};
 
 } // namespace
@@ -60,7 +51,7 @@ TEST_F(ManagementOrdersTest, TaxAdvanceNetPaymentsAndPensionInOrder)
     EXPECT_EQ(totals.stored, 4);
     EXPECT_TRUE(totals.refused.isEmpty());
 
-    const QList<NALOGI> stored = orders(*store);
+    const QList<NALOGI> stored = fixtures::storedOrders(*store);
     ASSERT_EQ(stored.size(), 4);
     const struct { const char *amount, *recipient, *comment, *model, *code; } expected[] = {
         {"612.53", "Davčna uprava RS", "Dohodnina 2012-51", "19", "INTX"},
@@ -95,8 +86,8 @@ TEST_F(ManagementOrdersTest, TaxAdvanceNetPaymentsAndPensionInOrder)
     Rek1OrderInput again = kInput;
     again.earlierOrders = 4;
     EXPECT_EQ(prepareManagementOrders(*store, managementReturn(), again).outcome, Rek1OrderResult::Done);
-    EXPECT_EQ(orders(*store).size(), 8);
-    EXPECT_EQ(orders(*store).last().STEVILKA, 8);
+    EXPECT_EQ(fixtures::storedOrders(*store).size(), 8);
+    EXPECT_EQ(fixtures::storedOrders(*store).last().STEVILKA, 8);
 }
 
 TEST_F(ManagementOrdersTest, RowsGivingNoOrder)
@@ -116,6 +107,6 @@ TEST_F(ManagementOrdersTest, RowsGivingNoOrder)
     for (const auto &c : cases) {
         const RunTotals totals = prepareManagementOrders(*store, c.row, kInput).totals;
         EXPECT_EQ(totals.stored, 0) << c.name;
-        EXPECT_TRUE(orders(*store).isEmpty()) << c.name;
+        EXPECT_TRUE(fixtures::storedOrders(*store).isEmpty()) << c.name;
     }
 }

@@ -12,8 +12,6 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace payments;
 using namespace payments::rek2orders;
 using fixtures::dec;
@@ -31,15 +29,6 @@ Rek2OrderInput input(qint32 number)
     in.user = QStringLiteral("Referent");
     in.company = fixtures::kCompany;
     return in;
-}
-
-QList<NALOGI> orders(mz::Store &store)
-{
-    QList<NALOGI> out;
-    NALOGI n;
-    for (mz::Cursor c = store.read(NALOGI::KSTEVILKA); c.next(n);)
-        out << n;
-    return out;
 }
 
 QString account(mz::Store &store, qint32 settingsRow)
@@ -156,7 +145,7 @@ TEST(Rek2Orders, EachKindPaysItsLeviesThenItsRecordsInOrder)
             refused << r.number;
         EXPECT_EQ(refused, c.refused);
 
-        const QList<NALOGI> stored = orders(store);
+        const QList<NALOGI> stored = fixtures::storedOrders(store);
         ASSERT_EQ(stored.size(), c.stored.size());
         mz::Decimal total;
         for (int i = 0; i < stored.size(); ++i) {
@@ -209,7 +198,7 @@ TEST_F(Rek2OrdersRun, AReturnGoneOrPaidMeanwhileWritesNothing)
     Rek2OrderInput again = input(number);
     again.earlierOrders = earlier.count;
     EXPECT_EQ(prepare(*ctx, again).totals.stored, 3);
-    EXPECT_EQ(orders(*store).last().STEVILKA, 6);
+    EXPECT_EQ(fixtures::storedOrders(*store).last().STEVILKA, 6);
 }
 
 TEST_F(Rek2OrdersRun, AsAJobItCountsEveryOrderAndACancelWritesNothing)
@@ -245,7 +234,7 @@ TEST_F(Rek2OrdersRun, AsAJobItCountsEveryOrderAndACancelWritesNothing)
     ASSERT_EQ(r.outcome, mz::JobResult::Done);
     EXPECT_EQ(whole.lastTotal, 4 + records);
     EXPECT_EQ(whole.done(), 4 + records);
-    EXPECT_EQ(r.valueAs<Rek2OrderResult>()->totals.stored, qint64(orders(*store).size()));
+    EXPECT_EQ(r.valueAs<Rek2OrderResult>()->totals.stored, qint64(fixtures::storedOrders(*store).size()));
 }
 
 TEST(Rek2OrdersPeriod, LineElevenGivesTheLeviesPeriod)

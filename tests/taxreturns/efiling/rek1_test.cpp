@@ -6,55 +6,22 @@
 
 #include "taxreturns/efiling/frame.h"
 #include "taxreturns/efiling/rek1.h"
+#include "taxreturns/efiling/written_file.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace taxreturns::efiling;
 using namespace rek1test;
+using namespace efilingtest;
 
 namespace {
 
-struct Yes : ExportEvents {
-    bool confirmReplace(const QString &) override { return true; }
-};
+const QString kFile = QStringLiteral("REK1.XML");
 
-ExportResult exportRun(Company &co, quint8 month, const QString &file = QStringLiteral("REK1.XML"))
+ExportResult exportRun(Company &co, quint8 month, const QString &file = kFile)
 {
     Rek1File ret(kYear, month);
-    Yes clerk;
-    return exportReturn(*co.store, ret, co.dir.filePath(file), Namespaces{}, clerk);
-}
-
-QString written(Company &co, const QString &file = QStringLiteral("REK1.XML"))
-{
-    QFile f(co.dir.filePath(file));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QString golden(const char *name)
-{
-    QFile f(QStringLiteral(GOLDEN_DIR "/%1").arg(QLatin1String(name)));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<no golden file>");
-}
-
-// Element name → its texts, in document order, from the file read back.
-QMultiMap<QString, QString> parsed(const QString &xml)
-{
-    QMultiMap<QString, QString> out;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            const QString name = r.qualifiedName().toString();
-            r.readNext();
-            if (r.isCharacters())
-                out.insert(name, r.text().toString());
-        }
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return out;
+    return exportInto(co, ret, file);
 }
 
 } // namespace
@@ -71,7 +38,7 @@ TEST(Rek1File, GoldenFilesOfTheThreeKindsOfRun)
         const ExportResult r = exportRun(co, c.month);
         ASSERT_EQ(r.outcome, ExportResult::Written) << r.notice.text.toStdString();
         EXPECT_EQ(r.notice.text, exportedText("REK1", co.dir.filePath("REK1.XML")));
-        const QString xml = written(co);
+        const QString xml = written(co, kFile);
         QFile::remove(QLatin1String(c.golden));
         QFile::copy(co.dir.filePath("REK1.XML"), QLatin1String(c.golden));   // beside the test, to compare
         EXPECT_EQ(xml.toStdString(), golden(c.golden).toStdString());
@@ -105,7 +72,7 @@ TEST(Rek1File, MonthYearStartByKindOfRun)
             p.MESECOBRACUN = c.paidMonth;
         });
         ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
-        const auto e = parsed(written(co));
+        const auto e = parsed(written(co, kFile));
         if (c.want)
             EXPECT_EQ(e.values("F11_MonthYearStart"), QStringList{c.want});
         else
@@ -117,7 +84,7 @@ TEST(Rek1File, FormLinesAndPayrollTaxAsTheirFieldsAndRowsSay)
 {
     Company co;
     ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
-    auto e = parsed(written(co));
+    auto e = parsed(written(co, kFile));
     EXPECT_FALSE(e.contains("F401Z"));                         // 0: left out
     EXPECT_EQ(e.value("F402Z"), "12.34");
     EXPECT_EQ(e.value("F406Z"), "0.00");                        // written as 0.00
@@ -131,7 +98,7 @@ TEST(Rek1File, FormLinesAndPayrollTaxAsTheirFieldsAndRowsSay)
 
     // Holiday run: no contribution lines, no brackets.
     ASSERT_EQ(exportRun(co, kHolidayMonth).outcome, ExportResult::Written);
-    e = parsed(written(co));
+    e = parsed(written(co, kFile));
     for (const char *sum : {"F507O", "F507Z", "F607O", "F607Z"})
         EXPECT_EQ(e.value(sum), "          0.00") << sum;
     EXPECT_FALSE(e.contains("R1_UpperLimitIncl"));
@@ -140,7 +107,7 @@ TEST(Rek1File, FormLinesAndPayrollTaxAsTheirFieldsAndRowsSay)
     // A disabled workers' company says so in the taxpayer block.
     co.changeRun(kJuly, [](PLACA &p) { p.REK1_004 = "DA"; });
     ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
-    EXPECT_EQ(parsed(written(co)).value("edp:invalidskoPodjetje"), "true");
+    EXPECT_EQ(parsed(written(co, kFile)).value("edp:invalidskoPodjetje"), "true");
 }
 
 TEST(Rek1File, RefusedBeforeAnythingIsWritten)
@@ -189,7 +156,7 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
         EXPECT_EQ(r.outcome, ExportResult::Refused);
         EXPECT_EQ(r.notice.caption, "XML datoteka!");
         EXPECT_EQ(r.notice.text, notExportedText("REK1", c.reason));
-        EXPECT_EQ(written(co), "last month");
+        EXPECT_EQ(written(co, kFile), "last month");
     }
 }
 
@@ -198,7 +165,7 @@ TEST(Rek1File, ManagementReturnWithoutContractsHasAnEmptyAnalyticalSection)
     Company co;
     co.changeRun(kManagementMonth, [](PLACA &p) { p.ID_REK = 99; });
     ASSERT_EQ(exportRun(co, kManagementMonth).outcome, ExportResult::Written);
-    const QString xml = written(co);
+    const QString xml = written(co, kFile);
     EXPECT_TRUE(xml.contains(QStringLiteral("PODO-Common-1.xsd\"/>\n"))) << xml.toStdString();
     EXPECT_FALSE(xml.contains(QStringLiteral("podo:AnalyticalDataItem")));
 }

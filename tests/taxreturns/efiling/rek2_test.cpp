@@ -5,12 +5,12 @@
 
 #include "taxreturns/efiling/frame.h"
 #include "taxreturns/efiling/rek2.h"
+#include "taxreturns/efiling/written_file.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using namespace taxreturns::efiling;
+using namespace efilingtest;
 using rek1test::dec;
 
 namespace {
@@ -78,43 +78,12 @@ struct Company : rek1test::Company {
     }
 };
 
-struct Yes : ExportEvents {
-    bool confirmReplace(const QString &) override { return true; }
-};
+const QString kFile = QStringLiteral("REK2.XML");
 
 ExportResult exportReturn(Company &co, qint32 number)
 {
     Rek2File ret(number);
-    Yes clerk;
-    return exportReturn(*co.store, ret, co.dir.filePath("REK2.XML"), Namespaces{}, clerk);
-}
-
-QString written(Company &co)
-{
-    QFile f(co.dir.filePath("REK2.XML"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-QString golden(const QString &name)
-{
-    QFile f(QStringLiteral(GOLDEN_DIR "/%1").arg(name));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<no golden file>");
-}
-
-QMultiMap<QString, QString> parsed(const QString &xml)
-{
-    QMultiMap<QString, QString> out;
-    QXmlStreamReader r(xml);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            const QString name = r.qualifiedName().toString();
-            r.readNext();
-            out.insert(name, r.isCharacters() ? r.text().toString() : QString());
-        }
-    }
-    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
-    return out;
+    return exportInto(co, ret, kFile);
 }
 
 } // namespace
@@ -130,7 +99,7 @@ TEST(Rek2File, GoldenFilesOfFourKinds)
         const QString name = QStringLiteral("rek2_kind%1.xml").arg(kind);
         QFile::remove(name);
         QFile::copy(co.dir.filePath("REK2.XML"), name);   // beside the test, to compare
-        const QString xml = written(co);
+        const QString xml = written(co, kFile);
         EXPECT_EQ(xml.toStdString(), golden(name).toStdString());
         EXPECT_FALSE(parsed(xml).isEmpty());
     }
@@ -140,7 +109,7 @@ TEST(Rek2File, ElementsThatTurnOnTheKindAndOneField)
 {
     Company co;
     ASSERT_EQ(exportReturn(co, 11).outcome, ExportResult::Written);
-    auto e = parsed(written(co));
+    auto e = parsed(written(co, kFile));
     EXPECT_FALSE(e.contains("OPDDP"));
     EXPECT_EQ(e.value("A051"), "4100");
     EXPECT_EQ(e.value("F11_MonthYearStart"), "07.2012   ");
@@ -149,13 +118,13 @@ TEST(Rek2File, ElementsThatTurnOnTheKindAndOneField)
     EXPECT_EQ(e.values("AnalyticalDataItem").size(), 1);
 
     ASSERT_EQ(exportReturn(co, 13).outcome, ExportResult::Written);
-    e = parsed(written(co));
+    e = parsed(written(co, kFile));
     EXPECT_TRUE(e.contains("OPDDP"));
     EXPECT_EQ(e.values("AnalyticalDataItem").size(), 1);        // the kind-1 record with its number is not reported
     EXPECT_EQ(e.value("podo:A061"), "P04");
 
     ASSERT_EQ(exportReturn(co, 14).outcome, ExportResult::Written);
-    e = parsed(written(co));
+    e = parsed(written(co, kFile));
     EXPECT_FALSE(e.contains("IncomeTax"));
     EXPECT_EQ(e.value("A091O"), "        250.00");
 
@@ -171,7 +140,7 @@ TEST(Rek2File, ElementsThatTurnOnTheKindAndOneField)
     c.VRSTAZAVEZANCA = "po";
     co.store->put(c);
     ASSERT_EQ(exportReturn(co, 16).outcome, ExportResult::Written);
-    e = parsed(written(co));
+    e = parsed(written(co, kFile));
     EXPECT_EQ(e.value("F12_PaymentDate"), "2012-07-20");
     EXPECT_EQ(e.value("F12a_TaxPaymentDate"), "2012-07-31");
     EXPECT_EQ(e.value("edp:taxpayerType"), "po");
@@ -187,7 +156,7 @@ TEST(Rek2File, EmptyReturnsRefusalsAndMissingReturn)
     empty.TIPPREJEMEK = 1;
     co.store->add(empty);
     ASSERT_EQ(exportReturn(co, 20).outcome, ExportResult::Written);
-    EXPECT_TRUE(written(co).contains(QStringLiteral("PODO-Common-1.xsd\"/>\n")));
+    EXPECT_TRUE(written(co, kFile).contains(QStringLiteral("PODO-Common-1.xsd\"/>\n")));
     EXPECT_EQ(exportReturn(co, 99).outcome, ExportResult::NotFound);
 
     REK2 zero;
@@ -199,10 +168,10 @@ TEST(Rek2File, EmptyReturnsRefusalsAndMissingReturn)
     EXPECT_EQ(r.notice.text, notExportedText("REK2", QString::fromUtf8("Obračun REK-2 nima številke")));
 
     co.changeWorker(fixtures::kWorkerFlatRate, [](DELAVCI &d) { d.SIFRADRZAVA = 0; });
-    const QString before = written(co);
+    const QString before = written(co, kFile);
     r = exportReturn(co, 16);
     EXPECT_EQ(r.outcome, ExportResult::Refused);
     EXPECT_EQ(r.notice.text,
               notExportedText("REK2", QString::fromUtf8("Prejemnik: Horvat Peter nima vpisane šifre države")));
-    EXPECT_EQ(written(co), before);
+    EXPECT_EQ(written(co, kFile), before);
 }

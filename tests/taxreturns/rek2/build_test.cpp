@@ -11,8 +11,6 @@
 
 #include <map>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 using namespace taxreturns::rek2;
 using fixtures::dec;
 using mz::Decimal;
@@ -173,7 +171,6 @@ TEST(Rek2BuildKinds, EachKindSumsItsUnreportedRecordsIntoANewReturnAndMarksThem)
         EXPECT_EQ(store.count(REK2::table()), 2);   // the earlier return and this one
     }
 }
-
 
 TEST_F(Rek2Build, SecondBuildOfAKindFindsNothingAndChangesNothing)
 {
