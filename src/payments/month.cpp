@@ -316,6 +316,16 @@ QString noPaySlipsText(const data::Period &period)
     return QStringLiteral(" Plačilne liste za Leto: %1 Mesec: %2 še ni.").arg(period.year).arg(period.month);
 }
 
+QString monthUnreadableText(const data::Period &period, const QString &detail)
+{
+    return QStringLiteral("Plačilnih nalogov ni mogoče pripraviti: podatkov o plačah za Leto: %1 Mesec: %2 ni bilo "
+                          "mogoče prebrati. Nalogi niso bili zapisani. Delo ponovite; če napaka ostane, se obrnite "
+                          "na skrbnika.||Podrobnosti: %3")
+        .arg(period.year)
+        .arg(period.month)
+        .arg(detail);
+}
+
 QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier)
 {
     const QString when = earlier.firstEntered == earlier.lastEntered

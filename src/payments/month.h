@@ -62,6 +62,9 @@ MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &inp
 // The run's texts ("|" a line break).
 QString monthOrdersCaption();                                       // " Izdelava virmanov"
 QString noPaySlipsText(const data::Period &period);
+// The month's slips or earlier orders could not be read before the run (nothing was
+// written); `detail` is the store's own account, for whoever looks into it.
+QString monthUnreadableText(const data::Period &period, const QString &detail);
 QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier);
 QString preparedMeanwhileText(const data::Period &period);
 QString monthOrdersDoneText(const RunTotals &totals);               // "Priprava plačilnih nalogov je končana!" ...

@@ -54,7 +54,8 @@ bool W_Priprava_Virman::beforeRun()
         }
         earlier = earlierOrders(ctx().store(), OrderSource{SourceKind::MonthPay, period.year, period.month, 0});
     } catch (const mz::StoreError &e) {
-        mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
+        mz::message(this, monthOrdersCaption(), monthUnreadableText(period, QString::fromUtf8(e.what())),
+                    mz::MessageIcon::Error);
         return false;
     }
     if (earlier.count > 0
