@@ -1,8 +1,8 @@
 // The month's payment-order window over the test company: the fields it opens with
-// (and its picture), a month without pay slips (the notice, nothing written), a run
-// that ends with the message, the count and the total after the commit, and a second
-// preparation of the month that asks first ("Ne" writes nothing), and orders that
-// cannot be read told in the clerk's words.
+// (and its picture), a month it cannot prepare (mistyped, without pay slips, its
+// orders unreadable: told so, nothing written), a run that ends with the message, the
+// count and the total after the commit, and a second preparation of the month that
+// asks first ("Ne" writes nothing).
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -52,10 +52,9 @@ class MonthOrdersWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void opensWithTheWorkingPeriodAndToday();
-    void aMonthWithoutSlipsGetsTheNoticeAndNothingIsWritten();
+    void aMonthItCannotPrepareIsToldAndNothingIsWritten();
     void aRunEndsWithTheMessageAndTheCountAfterTheCommit();
     void aSecondPreparationAsksAndNoWritesNothing();
-    void unreadableOrdersAreToldInTheClerksWords();
     void registeredByName();
 };
 
@@ -102,7 +101,7 @@ void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndToday()
     w->finish(RequestCancelled);
 }
 
-void MonthOrdersWindowTest::aMonthWithoutSlipsGetsTheNoticeAndNothingIsWritten()
+void MonthOrdersWindowTest::aMonthItCannotPrepareIsToldAndNothingIsWritten()
 {
     Folder &data = Folder::fresh();
     Context ctx(data.store());
@@ -124,6 +123,24 @@ void MonthOrdersWindowTest::aMonthWithoutSlipsGetsTheNoticeAndNothingIsWritten()
     QCOMPARE(notice.caption, QString(" Izdelava virmanov"));
     QCOMPARE(notice.text, QString(" Plačilne liste za Leto: 2012 Mesec: 7 še ni."));
     QCOMPARE(notice.buttons, int(OkButton));
+
+    // June's earlier orders cannot be read (their table is gone from an older data
+    // folder): told in words what could not be done and that nothing was written, the
+    // store's own text only as the detail.
+    w->monthEdit()->setText("6");
+    data.store().exec(QStringLiteral("ALTER TABLE NALOGI RENAME TO NALOGI_SKRITI"));
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    data.store().exec(QStringLiteral("ALTER TABLE NALOGI_SKRITI RENAME TO NALOGI"));
+    QCOMPARE(messages.messages().size(), 3);
+    const Message &unreadable = messages.messages()[2];
+    QCOMPARE(unreadable.caption, QString(" Izdelava virmanov"));
+    QCOMPARE(unreadable.icon, MessageIcon::Error);
+    QVERIFY2(unreadable.text.startsWith(QString::fromUtf8("Plačilnih nalogov ni mogoče pripraviti: podatkov o plačah "
+                                                          "za Leto: 2012 Mesec: 6 ni bilo mogoče prebrati. Nalogi "
+                                                          "niso bili zapisani.")),
+             qPrintable(unreadable.text));
+    QVERIFY2(unreadable.text.section(QStringLiteral("||"), 1).startsWith(QStringLiteral("Podrobnosti: ")),
+             qPrintable(unreadable.text));
 
     QCOMPARE(done.count(), 0);
     QVERIFY(w->isOpen());
@@ -212,34 +229,6 @@ void MonthOrdersWindowTest::aSecondPreparationAsksAndNoWritesNothing()
     QCOMPARE(done.count(), 0);
     QVERIFY(w->isOpen());
     QCOMPARE(data.orders(), first);
-    w->finish(RequestCancelled);
-}
-
-// The month's earlier orders cannot be read (their table is gone from an older data
-// folder): the clerk is told in words what could not be done and that nothing was
-// written, the store's own text only as the detail; the window stays open.
-void MonthOrdersWindowTest::unreadableOrdersAreToldInTheClerksWords()
-{
-    Folder &data = Folder::fresh();
-    Context ctx(data.store());
-    MessageRecorder messages;
-    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
-    QVERIFY(w->open());
-    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
-    data.store().exec(QStringLiteral("ALTER TABLE NALOGI RENAME TO NALOGI_SKRITI"));
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    data.store().exec(QStringLiteral("ALTER TABLE NALOGI_SKRITI RENAME TO NALOGI"));
-    QCOMPARE(messages.messages().size(), 1);
-    const Message &m = messages.messages()[0];
-    QCOMPARE(m.caption, QString(" Izdelava virmanov"));
-    QCOMPARE(m.icon, MessageIcon::Error);
-    QVERIFY2(m.text.startsWith(QString::fromUtf8("Plačilnih nalogov ni mogoče pripraviti: podatkov o plačah za Leto: "
-                                                 "2012 Mesec: 6 ni bilo mogoče prebrati. Nalogi niso bili zapisani")),
-             qPrintable(m.text));
-    QVERIFY2(m.text.section(QStringLiteral("||"), 1).startsWith(QStringLiteral("Podrobnosti: ")), qPrintable(m.text));
-    QCOMPARE(done.count(), 0);
-    QVERIFY(w->isOpen());
-    QCOMPARE(data.orders(), qint64(0));
     w->finish(RequestCancelled);
 }
 
