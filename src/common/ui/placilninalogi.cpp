@@ -2,7 +2,6 @@
 
 #include "common/upnreport.h"
 #include "data/tables.h"
-#include "platform/core/daycount.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
@@ -12,9 +11,7 @@
 #include "platform/ui/settings.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -74,35 +71,19 @@ T_PLACILNINALOG::T_PLACILNINALOG(mz::Context &ctx)
     setWindowTitle(QStringLiteral("Plačilni nalogi"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto *dates = new QHBoxLayout;
-    from_ = new QLineEdit(this);
-    to_ = new QLineEdit(this);
-    for (QLineEdit *e : {from_, to_}) {
-        e->setMaxLength(10);
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
-    }
-    from_->setToolTip(QStringLiteral("Prvi datum plačila, ki ga seznam kaže (prazno: od začetka)"));
-    to_->setToolTip(QStringLiteral("Zadnji datum plačila, ki ga seznam kaže (prazno: do konca)"));
-    auto *fromLabel = new QLabel(QStringLiteral("Datum plačila &od:"), this);
-    fromLabel->setBuddy(from_);
-    auto *toLabel = new QLabel(QStringLiteral("&do:"), this);
-    toLabel->setBuddy(to_);
-    dates->addWidget(fromLabel);
-    dates->addWidget(from_);
-    dates->addSpacing(8);
-    dates->addWidget(toLabel);
-    dates->addWidget(to_);
-    dates->addStretch(1);
-    layout->addLayout(dates);
+    dates_ = new mz::DateRange(QStringLiteral("Datum plačila &od:"), QStringLiteral("&do:"), this);
+    dates_->fromEntry()->setToolTip(QStringLiteral("Prvi datum plačila, ki ga seznam kaže (prazno: od začetka)"));
+    dates_->toEntry()->setToolTip(QStringLiteral("Zadnji datum plačila, ki ga seznam kaže (prazno: do konca)"));
+    layout->addWidget(dates_);
 }
 
 mz::Where T_PLACILNINALOG::range() const
 {
     mz::Where w;
-    if (from_date_.isValid())
-        w.ge("DATUMPLACILA", from_date_);
-    if (to_date_.isValid())
-        w.le("DATUMPLACILA", to_date_);
+    if (dates_->from().isValid())
+        w.ge("DATUMPLACILA", dates_->from());
+    if (dates_->to().isValid())
+        w.le("DATUMPLACILA", dates_->to());
     return w;
 }
 
@@ -153,23 +134,12 @@ bool T_PLACILNINALOG::init()
     list_->addButton(QStringLiteral("F9 &Natisni"), [this] { printMarked(); });
     marks_.addButtons();
     connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
-    connect(from_, &QLineEdit::editingFinished, this, [this] { dateAccepted(from_, from_date_); });
-    connect(to_, &QLineEdit::editingFinished, this, [this] { dateAccepted(to_, to_date_); });
+    connect(dates_, &mz::DateRange::changed, this, &T_PLACILNINALOG::rangeChanged);
     return true;
 }
 
-void T_PLACILNINALOG::dateAccepted(QLineEdit *entry, QDate &date)
+void T_PLACILNINALOG::rangeChanged()
 {
-    const QString text = entry->text().trimmed();
-    const QDate typed = text.isEmpty() ? QDate() : QDate::fromString(text, QStringLiteral("d.M.yyyy"));
-    if (!text.isEmpty() && !typed.isValid()) {
-        entry->setText(mz::dateDisplay(date));   // not a date: the entry keeps its date
-        return;
-    }
-    entry->setText(mz::dateDisplay(typed));
-    if (typed == date)
-        return;
-    date = typed;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     list_->refresh();
     list_->setCurrentRow(list_->model().rowCount() > 0 ? 0 : -1);

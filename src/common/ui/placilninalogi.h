@@ -8,6 +8,7 @@
 // The marks belong to this window, not to the stored orders, so two clerks marking at
 // the same time never see or clear each other's marks.
 
+#include "platform/ui/daterange.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list/rowmarks.h"
 
@@ -34,8 +35,8 @@ public:
     explicit T_PLACILNINALOG(mz::Context &ctx);
 
     mz::list::ListWidget *list() const { return list_; }
-    QLineEdit *fromEntry() const { return from_; }
-    QLineEdit *toEntry() const { return to_; }
+    QLineEdit *fromEntry() const { return dates_->fromEntry(); }
+    QLineEdit *toEntry() const { return dates_->toEntry(); }
     QPushButton *button(const QString &text) const;
     // The orders' numbers marked; "Označi vse" marks every order in the date range.
     const QSet<qint32> &marks() const { return marks_.keys(); }
@@ -56,14 +57,11 @@ protected:
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
-    void dateAccepted(QLineEdit *entry, QDate &date);
     mz::Where range() const;
+    void rangeChanged();
 
-    QDate from_date_;
-    QDate to_date_;
     mz::list::RowMarks marks_;
-    QLineEdit *from_ = nullptr;
-    QLineEdit *to_ = nullptr;
+    mz::DateRange *dates_ = nullptr;
     mz::list::ListWidget *list_ = nullptr;
 };
 

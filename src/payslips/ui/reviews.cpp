@@ -2,8 +2,6 @@
 
 #include "data/tables.h"
 #include "payslips/print/ui/views.h"
-#include "platform/core/daycount.h"
-#include "platform/core/typeddate.h"
 #include "platform/core/text.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
@@ -193,25 +191,8 @@ T_VudarPregled::T_VudarPregled(mz::Context &ctx) : mz::Window(QStringLiteral("T_
     setWindowTitle(QStringLiteral("Pregled plačilnih list za delavca"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto *dates = new QHBoxLayout;
-    from_ = new QLineEdit(this);
-    to_ = new QLineEdit(this);
-    for (QLineEdit *e : {from_, to_}) {
-        e->setMaxLength(10);
-        mz::Window::setSelectsOnFocus(e);
-        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 12);
-    }
-    auto *fromLabel = new QLabel(QStringLiteral("&Od Datuma:"), this);
-    fromLabel->setBuddy(from_);
-    auto *toLabel = new QLabel(QStringLiteral("&Do Datuma:"), this);
-    toLabel->setBuddy(to_);
-    dates->addWidget(fromLabel);
-    dates->addWidget(from_);
-    dates->addSpacing(12);
-    dates->addWidget(toLabel);
-    dates->addWidget(to_);
-    dates->addStretch(1);
-    layout->addLayout(dates);
+    dates_ = new mz::DateRange(QStringLiteral("&Od Datuma:"), QStringLiteral("&Do Datuma:"), this);
+    layout->addWidget(dates_);
 
     workerRow_ = new QWidget(this);
     auto *row = new QHBoxLayout(workerRow_);
@@ -241,8 +222,7 @@ bool T_VudarPregled::init()
     LOC.ODDATUM = QDate(today.year(), 1, 1);
     LOC.DODATUM = today;
     LOC.ID = 0;
-    from_->setText(mz::dateDisplay(LOC.ODDATUM));
-    to_->setText(mz::dateDisplay(LOC.DODATUM));
+    dates_->setRange(LOC.ODDATUM, LOC.DODATUM);
     showWorker();
 
     auto d = slipList(QStringLiteral("T_VudarPregled"), windowTitle());
@@ -272,29 +252,17 @@ bool T_VudarPregled::init()
         return false;
     workerRow_->setVisible(false);
     connect(list_->tabBar(), &QTabBar::currentChanged, this, [this](int tab) { workerRow_->setVisible(tab == 1); });
-    connect(from_, &QLineEdit::editingFinished, this, [this] { dateAccepted(from_, LOC.ODDATUM); });
-    connect(to_, &QLineEdit::editingFinished, this, [this] { dateAccepted(to_, LOC.DODATUM); });
+    connect(dates_, &mz::DateRange::changed, this, [this] {
+        LOC.ODDATUM = dates_->from();
+        LOC.DODATUM = dates_->to();
+        reset();
+    });
     connect(worker_, &QLineEdit::editingFinished, this, [this] {
         if (isOpen() && !inLookup_)
             workerAccepted();
     });
     connect(lookup_, &QToolButton::clicked, this, &T_VudarPregled::lookUpWorker);
     return true;
-}
-
-void T_VudarPregled::dateAccepted(QLineEdit *entry, QDate &date)
-{
-    const QString text = entry->text().trimmed();
-    const QDate typed = text.isEmpty() ? QDate() : mz::parseTypedDate(text);
-    if (!text.isEmpty() && !typed.isValid()) {
-        entry->setText(mz::dateDisplay(date));   // not a date: the entry keeps its date
-        return;
-    }
-    entry->setText(mz::dateDisplay(typed));
-    if (typed == date)
-        return;
-    date = typed;
-    reset();
 }
 
 void T_VudarPregled::reset()

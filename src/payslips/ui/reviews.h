@@ -8,6 +8,7 @@
 // slip the list holds, not only those on the screen; "&Vpogled" shows the highlighted
 // slip, "Pošlji ..." hands the list on.
 
+#include "platform/ui/daterange.h"
 #include "platform/ui/window.h"
 
 #include <QDate>
@@ -62,8 +63,8 @@ public:
     } LOC;
 
     mz::list::ListWidget *list() const { return list_; }
-    QLineEdit *fromEntry() const { return from_; }
-    QLineEdit *toEntry() const { return to_; }
+    QLineEdit *fromEntry() const { return dates_->fromEntry(); }
+    QLineEdit *toEntry() const { return dates_->toEntry(); }
     QLineEdit *workerEntry() const { return worker_; }
     QToolButton *workerLookupButton() const { return lookup_; }
     QLabel *workerName() const { return name_; }
@@ -78,13 +79,11 @@ protected:
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
-    void dateAccepted(QLineEdit *entry, QDate &date);
     bool openWorkerList();
     void showWorker();
     void reset();
 
-    QLineEdit *from_ = nullptr;
-    QLineEdit *to_ = nullptr;
+    mz::DateRange *dates_ = nullptr;
     QWidget *workerRow_ = nullptr;
     QLineEdit *worker_ = nullptr;
     QToolButton *lookup_ = nullptr;

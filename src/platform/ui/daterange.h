@@ -1,0 +1,39 @@
+#pragma once
+// The range of dates above a list: "from" and "to" entries with their labels on one
+// row. A date is typed as a clerk types it ("1.7.2012", "01072012"; see
+// parseTypedDate) and shown back in full; a blank entry leaves its end of the range
+// open; a text that is no date gives the entry back the date it had. `changed` tells
+// the window that the range is another.
+
+#include <QDate>
+#include <QWidget>
+
+class QLineEdit;
+
+namespace mz {
+
+class DateRange : public QWidget {
+    Q_OBJECT
+public:
+    DateRange(const QString &fromLabel, const QString &toLabel, QWidget *parent = nullptr);
+
+    QLineEdit *fromEntry() const { return from_; }
+    QLineEdit *toEntry() const { return to_; }
+    QDate from() const { return fromDate_; }
+    QDate to() const { return toDate_; }
+    // Shows the range without telling of a change.
+    void setRange(const QDate &from, const QDate &to);
+
+signals:
+    void changed();
+
+private:
+    void accept(QLineEdit *entry, QDate &date);
+
+    QLineEdit *from_;
+    QLineEdit *to_;
+    QDate fromDate_;
+    QDate toDate_;
+};
+
+} // namespace mz
