@@ -1,5 +1,6 @@
 #include "payments/rek2orders/rek2orders.h"
 
+#include "data/period.h"
 #include "platform/core/daycount.h"
 
 namespace payments::rek2orders {
@@ -39,7 +40,7 @@ std::pair<qint32, qint32> rek2Period(const QString &line011)
     bool okMonth = false, okYear = false;
     const qint32 month = parts.size() == 2 ? parts[0].trimmed().toInt(&okMonth) : 0;
     const qint32 year = parts.size() == 2 ? parts[1].trimmed().toInt(&okYear) : 0;
-    if (!okMonth || !okYear || month < 1 || month > 12 || year < 1)
+    if (!okMonth || !okYear || !data::Period{year, month}.isCalendarMonth())
         return {0, 0};
     return {year, month};
 }
