@@ -28,6 +28,7 @@ struct Row {
     PayCodeRole role;
     RecapGroup recap;
     SlipItem slip;
+    SlipSection section;
     SlipWhen when = SlipWhen::Amount;
     int flags = 0;
     HoursPricing pricing = HoursPricing::None;
@@ -56,93 +57,102 @@ QList<PayCode> buildCodes()
     using S = SlipItem;
     using W = SlipWhen;
     using P = HoursPricing;
+    using L = SlipSection;
     constexpr int Worked = MonthHours | GrossLine | Bod;
     // The supplement slots follow the settings' order: Sunday, holiday, night, afternoon.
     const Row rows[] = {
-        {AMOUNT(000), "Znesek bonitete", R::Input, G::Benefit, S::Benefit},
-        {HOURS(001), "Redno delo", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
-        {HOURS(002), "Polovični delovni čas", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
-        {HOURS(003), "Nadomeščanje", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
-        {HOURS(004), "Popoldanski dodatek", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Supplement, 3},
-        {HOURS(006), "Prazniki", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
-        {HOURS(007), "Nočni dodatek", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Supplement, 2},
-        {HOURS(008), "Praznični dodatek", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Supplement, 1},
-        {HOURS(009), "Nedeljski dodatek", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Supplement, 0},
-        {HOURS(010), "Letni dopust", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
-        {HOURS(011), "Izredni dopust", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
-        {HOURS(012), "Pavza", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::Rate},
-        {HOURS(020), "Neplačani izostanki", R::UnpaidAbsence, G::PayBeside, S::Split, W::Quantity, MonthHours | Bod,
-         P::Rate},
-        {AMOUNT(021), "Dodatek v znesku", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(025), "Pogodbeno delo", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(026), "Regres", R::Gross, G::GrossPay, S::GrossAsNet, W::Amount, HolidayOnly, P::None, 0, one},
-        {AMOUNT(028), "BOD popravki za nazaj", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(030), "Osebna ocena", R::Gross, G::GrossPay, S::Split, W::Amount, Bod, P::None, 0,
+        {AMOUNT(000), "Znesek bonitete", R::Input, G::Benefit, S::Benefit, L::Benefit},
+        {HOURS(001), "Redno delo", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
+        {HOURS(002), "Polovični delovni čas", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
+        {HOURS(003), "Nadomeščanje", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
+        {HOURS(004), "Popoldanski dodatek", R::Gross, G::GrossPay, S::Split, L::Gross,
+         W::Quantity, Bod, P::Supplement, 3},
+        {HOURS(006), "Prazniki", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
+        {HOURS(007), "Nočni dodatek", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Bod, P::Supplement, 2},
+        {HOURS(008), "Praznični dodatek", R::Gross, G::GrossPay, S::Split, L::Gross,
+         W::Quantity, Bod, P::Supplement, 1},
+        {HOURS(009), "Nedeljski dodatek", R::Gross, G::GrossPay, S::Split, L::Gross,
+         W::Quantity, Bod, P::Supplement, 0},
+        {HOURS(010), "Letni dopust", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
+        {HOURS(011), "Izredni dopust", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
+        {HOURS(012), "Pavza", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
+        {HOURS(020), "Neplačani izostanki", R::UnpaidAbsence, G::PayBeside, S::Split, L::PaidBeside,
+         W::Quantity, MonthHours | Bod, P::Rate},
+        {AMOUNT(021), "Dodatek v znesku", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(025), "Pogodbeno delo", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(026), "Regres", R::Gross, G::GrossPay, S::GrossAsNet, L::Gross,
+         W::Amount, HolidayOnly, P::None, 0, one},
+        {AMOUNT(028), "BOD popravki za nazaj", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(030), "Osebna ocena", R::Gross, G::GrossPay, S::Split, L::Gross, W::Amount, Bod, P::None, 0,
          fromRow<&OBRACUN::OSEBNAOCEN>},
-        {AMOUNT(031), "Kvaliteta", R::Gross, G::GrossPay, S::Split, W::Amount, Bod, P::None, 0,
+        {AMOUNT(031), "Kvaliteta", R::Gross, G::GrossPay, S::Split, L::Gross, W::Amount, Bod, P::None, 0,
          fromRow<&OBRACUN::NORMA>},
-        {AMOUNT(033), "Minulo delo", R::Gross, G::GrossPay, S::Split, W::Amount, Bod, P::None, 0,
+        {AMOUNT(033), "Minulo delo", R::Gross, G::GrossPay, S::Split, L::Gross, W::Amount, Bod, P::None, 0,
          fromRow<&OBRACUN::MINULODELOPROCENT>},
-        {AMOUNT(035), "Stalnost", R::Gross, G::GrossPay, S::Split, W::Amount, Bod, P::None, 0,
+        {AMOUNT(035), "Stalnost", R::Gross, G::GrossPay, S::Split, L::Gross, W::Amount, Bod, P::None, 0,
          fromRow<&OBRACUN::STALNOSTPROCENT>},
-        {HOURS(040), "Nadure", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Overtime, 0},
-        {HOURS(041), "Nočni dodatek za nadure", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Overtime, 1},
-        {HOURS(042), "Nedeljski dodatek za nadure", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Overtime, 2},
-        {HOURS(043), "Praznični dodatek za nadure", R::Gross, G::GrossPay, S::Split, W::Quantity, Bod, P::Overtime, 3},
-        {AMOUNT(044), "Doplačilo", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(045), "Premija", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(046), "Razlika do minimalne plače", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(047), "Dodatek v znesku", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(051), "Nagrada za 10 let nad odredbo", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(052), "Nagrada za 20 let nad odredbo", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(053), "Nagrada za 30 let odredbo", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(054), "Odpravnina ob upokojitvi nad uredbo", R::Gross, G::GrossPay, S::Split},
-        {AMOUNT(055), "Solidarnostna pomoč nad uredbo", R::Gross, G::GrossPay, S::Split},
-        {SICK(060), "Bolniška do", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickWithin, 0},
-        {SICK(061), "Bolniška do", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickWithin, 1},
-        {SICK(062), "Bolniška do", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickWithin, 2},
-        {SICK(063), "Bolniška nad", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickBeyond, 0},
-        {SICK(064), "Bolniška nad", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickBeyond, 1},
-        {SICK(065), "Bolniška nad", R::Gross, G::GrossPay, S::Split, W::Quantity, Worked, P::SickBeyond, 2},
-        {HOURS(066), "Invalidnina", R::Gross, G::GrossPay, S::Split, W::Quantity, MonthHours, P::Disability},
-        {AMOUNT(067), "Povprečna urna postavka preteklega leta", R::Input, G::GrossPay, S::None},
-        {AMOUNT(069), "Urna postavka preteklega meseca", R::Input, G::GrossPay, S::None},
-        {AMOUNT(070), "Prevoz na delo", R::Other, G::Allowance, S::Net, W::QuantityOrAmount, Bod, P::None, 0,
-         fromRow<&OBRACUN::STEVILOPREVOZOVNADELO>, "Prevoz na delo"},
-        {AMOUNT(071), "Malica", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+        {HOURS(040), "Nadure", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Bod, P::Overtime, 0},
+        {HOURS(041), "Nočni dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross,
+         W::Quantity, Bod, P::Overtime, 1},
+        {HOURS(042), "Nedeljski dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross,
+         W::Quantity, Bod, P::Overtime, 2},
+        {HOURS(043), "Praznični dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross,
+         W::Quantity, Bod, P::Overtime, 3},
+        {AMOUNT(044), "Doplačilo", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(045), "Premija", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(046), "Razlika do minimalne plače", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(047), "Dodatek v znesku", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(051), "Nagrada za 10 let nad odredbo", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(052), "Nagrada za 20 let nad odredbo", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(053), "Nagrada za 30 let odredbo", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(054), "Odpravnina ob upokojitvi nad uredbo", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {AMOUNT(055), "Solidarnostna pomoč nad uredbo", R::Gross, G::GrossPay, S::Split, L::Gross},
+        {SICK(060), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickWithin, 0},
+        {SICK(061), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickWithin, 1},
+        {SICK(062), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickWithin, 2},
+        {SICK(063), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickBeyond, 0},
+        {SICK(064), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickBeyond, 1},
+        {SICK(065), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickBeyond, 2},
+        {HOURS(066), "Invalidnina", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, MonthHours, P::Disability},
+        {AMOUNT(067), "Povprečna urna postavka preteklega leta", R::Input, G::GrossPay, S::None, L::Gross},
+        {AMOUNT(069), "Urna postavka preteklega meseca", R::Input, G::GrossPay, S::None, L::Gross},
+        {AMOUNT(070), "Prevoz na delo", R::Other, G::Allowance, S::Net, L::Allowance,
+         W::QuantityOrAmount, Bod, P::None, 0, fromRow<&OBRACUN::STEVILOPREVOZOVNADELO>, "Prevoz na delo"},
+        {AMOUNT(071), "Malica", R::Other, G::Allowance, S::Net, L::Allowance, W::Quantity, Bod, P::None, 0,
          fromRow<&OBRACUN::STEVILOMALIC>, "Malica"},
-        {AMOUNT(072), "Dnevnica", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+        {AMOUNT(072), "Dnevnica", R::Other, G::Allowance, S::Net, L::Allowance, W::Quantity, Bod, P::None, 0,
          fromRow<&OBRACUN::STEVILODNEVNIC>, "Dnevnice"},
-        {AMOUNT(073), "Polovična dnevnica", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+        {AMOUNT(073), "Polovična dnevnica", R::Other, G::Allowance, S::Net, L::Allowance, W::Quantity, Bod, P::None, 0,
          fromRow<&OBRACUN::STEVILOPOLDNEVNIC>, "Polovične dnevnice"},
-        {AMOUNT(074), "Polovična dnevnica", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+        {AMOUNT(074), "Polovična dnevnica", R::Other, G::Allowance, S::Net, L::Allowance, W::Quantity, Bod, P::None, 0,
          fromRow<&OBRACUN::STEVILOZNIZANIHDNEVNIC>, "Znižane dnevnice"},
-        {AMOUNT(075), "Kilometrina", R::Other, G::Allowance, S::Net, W::Quantity, Bod, P::None, 0,
+        {AMOUNT(075), "Kilometrina", R::Other, G::Allowance, S::Net, L::Allowance, W::Quantity, Bod, P::None, 0,
          fromRow<&OBRACUN::STEVILOKILOMETROV>, "Kilometrina"},
-        {AMOUNT(076), "Dnevnice in kilometrina tujina", R::Other, G::Allowance, S::Net, W::Amount, 0, P::None, 0,
-         nullptr, "Dnevnica in kilometrina tujina"},
-        {AMOUNT(080), "Drugi odtegljaji", R::Deduction, G::Deduction, S::Net},
-        {AMOUNT(081), "Nagrada za 10 let", R::Other, G::Allowance, S::Net},
-        {AMOUNT(082), "Nagrada za 20 let", R::Other, G::Allowance, S::Net},
-        {AMOUNT(083), "Nagrada za 30 let", R::Other, G::Allowance, S::Net},
-        {AMOUNT(084), "Odpravnina ob upokojitvi", R::Other, G::Allowance, S::Net},
-        {AMOUNT(085), "Solidarnostna pomoč", R::Other, G::Allowance, S::Net},
-        {AMOUNT(086), "Drugi dodatki", R::Other, G::Allowance, S::Net},
-        {AMOUNT(091), "Neizplačana razlika bolniške do minimalne plače", R::Result, G::PayBeside, S::Split},
+        {AMOUNT(076), "Dnevnice in kilometrina tujina", R::Other, G::Allowance, S::Net, L::Allowance,
+         W::Amount, 0, P::None, 0, nullptr, "Dnevnica in kilometrina tujina"},
+        {AMOUNT(080), "Drugi odtegljaji", R::Deduction, G::Deduction, S::Net, L::Deduction},
+        {AMOUNT(081), "Nagrada za 10 let", R::Other, G::Allowance, S::Net, L::Allowance},
+        {AMOUNT(082), "Nagrada za 20 let", R::Other, G::Allowance, S::Net, L::Allowance},
+        {AMOUNT(083), "Nagrada za 30 let", R::Other, G::Allowance, S::Net, L::Allowance},
+        {AMOUNT(084), "Odpravnina ob upokojitvi", R::Other, G::Allowance, S::Net, L::Allowance},
+        {AMOUNT(085), "Solidarnostna pomoč", R::Other, G::Allowance, S::Net, L::Allowance},
+        {AMOUNT(086), "Drugi dodatki", R::Other, G::Allowance, S::Net, L::Allowance},
+        {AMOUNT(091), "Neizplačana razlika bolniške do minimalne plače", R::Result, G::PayBeside, S::Split,
+         L::PaidBeside},
         // The union's item carries the union's code as its quantity.
-        {AMOUNT(190), "Članarina sindikata", R::Deduction, G::Deduction, S::Net, W::Amount, 0, P::None, 0,
+        {AMOUNT(190), "Članarina sindikata", R::Deduction, G::Deduction, S::Net, L::Deduction, W::Amount, 0, P::None, 0,
          workersUnion},
-        {AMOUNT(191), "Občinski samoprispevek", R::Deduction, G::Deduction, S::Net},
-        {AMOUNT(192), "Krajevni samoprispevek", R::Deduction, G::Deduction, S::Net},
-        {AMOUNT(195), "Osnova za dohodnino", R::Result, G::TaxBase, S::Tax},
-        {AMOUNT(196), "Dohodnina", R::Result, G::IncomeTax, S::Tax},
-        {AMOUNT(197), "Davek na izplačane plače", R::Result, G::PayrollTax, S::Gross},
-        {AMOUNT(198), "Otroški dodatek", R::Other, G::Allowance, S::SecondAdvance},
-        {AMOUNT(199), "Krediti", R::Deduction, G::Deduction, S::None},
-        {AMOUNT(200), "Preživnine", R::Deduction, G::Deduction, S::Net},
-        {AMOUNT(301), "Povračilo drugih stroškov", R::Other, G::OtherCosts, S::Net},
-        {AMOUNT(401), "Dodatno pokojninsko zavarovanje", R::Input, G::CompulsoryPension, S::Net},
-        {AMOUNT(402), "Dodatno zdravstveno zavarovanje", R::Input, G::VoluntaryPension, S::Net},
+        {AMOUNT(191), "Občinski samoprispevek", R::Deduction, G::Deduction, S::Net, L::Deduction},
+        {AMOUNT(192), "Krajevni samoprispevek", R::Deduction, G::Deduction, S::Net, L::Deduction},
+        {AMOUNT(195), "Osnova za dohodnino", R::Result, G::TaxBase, S::Tax, L::None},
+        {AMOUNT(196), "Dohodnina", R::Result, G::IncomeTax, S::Tax, L::None},
+        {AMOUNT(197), "Davek na izplačane plače", R::Result, G::PayrollTax, S::Gross, L::None},
+        {AMOUNT(198), "Otroški dodatek", R::Other, G::Allowance, S::SecondAdvance, L::Allowance},
+        {AMOUNT(199), "Krediti", R::Deduction, G::Deduction, S::None, L::Loan},
+        {AMOUNT(200), "Preživnine", R::Deduction, G::Deduction, S::Net, L::Deduction},
+        {AMOUNT(301), "Povračilo drugih stroškov", R::Other, G::OtherCosts, S::Net, L::Allowance},
+        {AMOUNT(401), "Dodatno pokojninsko zavarovanje", R::Input, G::CompulsoryPension, S::Net, L::Pension},
+        {AMOUNT(402), "Dodatno zdravstveno zavarovanje", R::Input, G::VoluntaryPension, S::Net, L::Pension},
     };
     QList<PayCode> out;
     for (const Row &r : rows) {
@@ -161,6 +171,7 @@ QList<PayCode> buildCodes()
         c.bodComputed = r.flags & Bod;
         c.holidayRunsOnly = r.flags & HolidayOnly;
         c.slip = r.slip;
+        c.section = r.section;
         c.slipWhen = r.when;
         c.slipQuantity = r.quantity;
         c.recap = r.recap;
@@ -228,6 +239,13 @@ RecapGroup recapGroup(QStringView code)
     if (in("190", "193"))
         return RecapGroup::Deduction;
     return RecapGroup::None;
+}
+
+SlipSection slipSection(QStringView code)
+{
+    if (const PayCode *c = findPayCode(code))
+        return c->section;
+    return code == u"193" ? SlipSection::Allowance : SlipSection::Gross;
 }
 
 AmountField amountField(int code)

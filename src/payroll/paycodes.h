@@ -77,6 +77,21 @@ enum class RecapGroup : char {
     None,               // a line of no class
 };
 
+// Where the printed pay slip lists an item of the code, and which of the slip's totals
+// the item adds to.
+enum class SlipSection : char {
+    Gross,       // among the gross items; in "1. Bruto plača:" and the contribution base
+    Benefit,     // among the gross items, and again under the benefits in kind; in the
+                 // contribution base, not in "1. Bruto plača:"
+    PaidBeside,  // among the gross items; in neither the gross nor the contribution base
+    Allowance,   // under the allowances and deductions, raising their total
+    Deduction,   // under the allowances and deductions, lowering their total
+    Loan,        // under the net pay, taken from the pay for payout
+    Pension,     // under the additional pension insurance, in the company's gross
+    None,        // not listed: the slip prints the tax base, the income tax and the
+                 // payroll tax from the slip's own figures
+};
+
 struct PayCode {
     using Quantity = mz::Decimal (*)(const OBRACUN &, const DELAVCI &);
 
@@ -89,7 +104,8 @@ struct PayCode {
     AmountField base;       // OBR:K060_OSNOVA (sick pay); null when none
     HoursPricing pricing;
     int percentSlot;        // the settings' percent of a supplement, overtime or sick code
-    bool monthHours;        // the hours count in the month's hours (OBR:STEVILOUR)
+    bool monthHours;        // the hours count in the month's hours (OBR:STEVILOUR) and in
+                            // the printed slip's hours beside "1. Bruto plača:"
     bool grossLineHours;    // the item's quantity adds into the recapitulation's "110"
     bool bodComputed;       // with "Vnos BOD" 1 the form works the amount out, not the clerk
     bool holidayRunsOnly;   // 026: gross of the holiday-allowance runs, 0 in a regular run
@@ -97,6 +113,7 @@ struct PayCode {
     SlipWhen slipWhen;
     Quantity slipQuantity;  // the item's quantity; null: the hours, or 0 without hours
     RecapGroup recap;
+    SlipSection section;    // where the printed slip lists the item
     QString totalName;      // the month's total (PLACAZBIR) each slip adds the amount to; empty: none
 
     bool hasHours() const { return hours != nullptr; }
@@ -134,6 +151,11 @@ PayCodeRole payCodeRole(QStringView code);
 // (an item typed by hand) adds as the block its number falls in: 000-069 pay,
 // 070-079 allowances, 190-193 deductions, any other nothing.
 RecapGroup recapGroup(QStringView code);
+
+// Where the printed slip lists an item of the code. A code the table does not know (an
+// item typed by hand) is listed among the gross items, except 193, which the slip adds
+// to the allowances.
+SlipSection slipSection(QStringView code);
 
 // The amount and hours fields of code number `code` (1 for "001"), for the calculation's
 // arithmetic by number; null when the row has none.

@@ -183,4 +183,35 @@ TEST(PayCodeTable, RecapitulationGroupOfCodesOutsideTheTable)
     }
 }
 
+// Where the printed slip lists an item: an allowance paid beside the net with the
+// allowances, a deduction with the deductions, but the loans, the benefit in kind, the
+// pay outside the gross, the taxes and the pension insurance each in a place of its own,
+// and a code typed by hand among the gross items, except 193 with the allowances.
+TEST(PayCodeTable, WhereThePrintedSlipListsEachCode)
+{
+    const struct { const char *code; SlipSection section; } cases[] = {
+        {"000", SlipSection::Benefit},   {"001", SlipSection::Gross},      {"020", SlipSection::PaidBeside},
+        {"066", SlipSection::Gross},     {"067", SlipSection::Gross},      {"091", SlipSection::PaidBeside},
+        {"071", SlipSection::Allowance}, {"198", SlipSection::Allowance},  {"301", SlipSection::Allowance},
+        {"080", SlipSection::Deduction}, {"192", SlipSection::Deduction},  {"200", SlipSection::Deduction},
+        {"199", SlipSection::Loan},      {"195", SlipSection::None},       {"196", SlipSection::None},
+        {"197", SlipSection::None},      {"401", SlipSection::Pension},    {"402", SlipSection::Pension},
+        // typed by hand
+        {"005", SlipSection::Gross},     {"077", SlipSection::Gross},      {"193", SlipSection::Allowance},
+        {"194", SlipSection::Gross},     {"500", SlipSection::Gross},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(slipSection(QString::fromLatin1(c.code)), c.section);
+    }
+    for (const PayCode &c : payCodes()) {
+        SCOPED_TRACE(c.code.toStdString());
+        EXPECT_EQ(c.section == SlipSection::Allowance, c.role == PayCodeRole::Other);
+        if (c.role == PayCodeRole::Deduction)
+            EXPECT_TRUE(c.section == SlipSection::Deduction || c.code == kLoanCode);
+        if (c.role == PayCodeRole::Gross)
+            EXPECT_EQ(c.section, SlipSection::Gross);
+    }
+}
+
 } // namespace

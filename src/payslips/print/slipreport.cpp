@@ -1,5 +1,6 @@
 #include "payslips/print/slipreport.h"
 
+#include "payroll/paycodes.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/textfit.h"
@@ -18,17 +19,22 @@ using mz::report::FontSpec;
 
 namespace {
 
-const QStringList kHourCodes{"001", "002", "003", "006", "010", "011", "012", "020",
-                             "060", "061", "062", "063", "064", "065", "066"};
-const QStringList kAdded{"070", "071", "072", "073", "074", "075", "076", "081",
-                         "082", "083", "084", "085", "086", "193", "198", "301"};
-const QStringList kDeducted{"080", "190", "191", "192", "200"};
-const QStringList kNeverGross{"195", "196", "197", "401", "402"};
-
 const QColor kShade(225, 225, 225);
 const QColor kBoxShade(238, 238, 238);
 
+using payroll::SlipSection;
+
 QString code(const POSTAVKELISTA &p) { return mz::rightTrimmed(p.KODA); }
+SlipSection section(const SlipItem &i) { return payroll::slipSection(code(i.row)); }
+bool amongGrossItems(SlipSection s)
+{
+    return s == SlipSection::Gross || s == SlipSection::Benefit || s == SlipSection::PaidBeside;
+}
+bool inMonthHours(const SlipItem &i)
+{
+    const payroll::PayCode *c = payroll::findPayCode(code(i.row));
+    return c && c->monthHours;
+}
 
 // Texts and numbers as the slip prints them.
 QString amount(const Decimal &d) { return d.toDisplay(2); }
@@ -180,18 +186,6 @@ WorkerNameLayout workerNameLayout(const QString &name)
     return out;
 }
 
-bool isLoan(const QString &c)
-{
-    bool ok = false;
-    return c.trimmed().toInt(&ok) == 199 && ok;
-}
-bool isAddedAllowance(const QString &c) { return kAdded.contains(mz::rightTrimmed(c)); }
-bool isDeduction(const QString &c) { return kDeducted.contains(mz::rightTrimmed(c)); }
-bool isGrossItem(const QString &c)
-{
-    return !isAddedAllowance(c) && !isDeduction(c) && !isLoan(c) && !kNeverGross.contains(mz::rightTrimmed(c));
-}
-
 QString periodText(int year, int month)
 {
     return QStringLiteral("%1/%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char(' '));
@@ -201,14 +195,14 @@ SlipTotals slipTotals(const Slip &s)
 {
     SlipTotals t;
     for (const SlipItem &i : s.items) {
-        const QString c = code(i.row);
-        if (!isGrossItem(c))
+        const SlipSection listed = section(i);
+        if (!amongGrossItems(listed))
             continue;
-        if (kHourCodes.contains(c))
+        if (inMonthHours(i))
             t.hours += i.row.KOLICINA;
-        if (c != QLatin1String("000") && c != QLatin1String("020") && c != QLatin1String("091"))
+        if (listed == SlipSection::Gross)
             t.grossNoBenefits += i.row.BRUTO;
-        if (c != QLatin1String("020") && c != QLatin1String("091"))
+        if (listed != SlipSection::PaidBeside)
             t.contributionBase += i.row.BRUTO;
     }
     for (const SlipContribution &c : s.contributions) {
@@ -223,28 +217,28 @@ SlipTotals slipTotals(const Slip &s)
     t.relief = s.del.BREZSPLOSNEOLAJSAVE == 1 ? Decimal() : Decimal(s.pla.SPLOSNAOLAJSAVAZNESEK);
     t.netAfterLoans = s.lis.NETO;
     for (const SlipItem &i : s.items)
-        if (isLoan(code(i.row)) && !i.row.NETO.isZero())
+        if (section(i) == SlipSection::Loan && !i.row.NETO.isZero())
             t.netAfterLoans -= i.row.NETO;
     t.employerGross = s.lis.DAVEKNAPLACE + t.employerAmount + t.grossNoBenefits;
     for (const SlipItem &i : s.items) {
-        const QString c = code(i.row);
-        if (i.row.NETO.isZero() || isLoan(c))
+        if (i.row.NETO.isZero())
             continue;
-        if (isAddedAllowance(c)) {
+        const SlipSection listed = section(i);
+        if (listed == SlipSection::Allowance) {
             t.allowancesNet += i.row.NETO;
             t.companyAllowances += i.row.NETO;
-        } else if (isDeduction(c)) {
+        } else if (listed == SlipSection::Deduction) {
             t.allowancesNet -= i.row.NETO;
         }
     }
     t.companyTotal = t.employerGross + t.companyAllowances;
     t.payoutTotal = t.allowancesNet + t.netAfterLoans;
     for (const SlipItem &i : s.items)
-        if (code(i.row) == QLatin1String("000"))
+        if (section(i) == SlipSection::Benefit)
             t.benefits += i.row.BRUTO;
     t.companyGross = t.employerGross + t.companyAllowances + t.benefits;
     for (const SlipItem &i : s.items)
-        if (code(i.row) == QLatin1String("401") || code(i.row) == QLatin1String("402"))
+        if (section(i) == SlipSection::Pension)
             t.companyGross += i.row.NETO;
     return t;
 }
@@ -369,7 +363,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
 
     // 1. Gross items.
     for (const SlipItem &i : s.items) {
-        if (!isGrossItem(code(i.row)))
+        if (!amongGrossItems(section(i)))
             continue;
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, code(i.row), font(), 8);
@@ -430,7 +424,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
     });
     // 9. Loan instalments.
     for (const SlipItem &i : s.items) {
-        if (!isLoan(code(i.row)) || i.row.NETO.isZero())
+        if (section(i) != SlipSection::Loan || i.row.NETO.isZero())
             continue;
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, code(i.row), font(), 8);
@@ -471,9 +465,10 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
         });
     // 13. Allowances and deductions; 14. their total.
     for (const SlipItem &i : s.items) {
-        const QString c = code(i.row);
-        if (i.row.NETO.isZero() || isLoan(c) || !(isAddedAllowance(c) || isDeduction(c)))
+        const SlipSection listed = section(i);
+        if (i.row.NETO.isZero() || (listed != SlipSection::Allowance && listed != SlipSection::Deduction))
             continue;
+        const QString c = code(i.row);
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, c, font(), 8);
             d.label(12, 0, i.text, font(), 70);
@@ -493,7 +488,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
     });
     // 15. Benefits in kind; 16. their total.
     for (const SlipItem &i : s.items) {
-        if (code(i.row) != QLatin1String("000"))
+        if (section(i) != SlipSection::Benefit)
             continue;
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, i.text, font(), 110);
@@ -508,9 +503,9 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
     });
     // 17. Additional pension insurance.
     for (const SlipItem &i : s.items) {
-        const QString c = code(i.row);
-        if (c != QLatin1String("401") && c != QLatin1String("402"))
+        if (section(i) != SlipSection::Pension)
             continue;
+        const QString c = code(i.row);
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, c, font(), 8);
             d.label(12, 0, i.text, font(), 94);

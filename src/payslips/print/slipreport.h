@@ -85,12 +85,6 @@ struct SlipTotals {
 };
 SlipTotals slipTotals(const Slip &slip);
 
-// Which section of the slip an item's code belongs to.
-bool isGrossItem(const QString &code);        // printed among the gross items
-bool isAddedAllowance(const QString &code);   // raises "4. Skupaj dodatki in odbitki"
-bool isDeduction(const QString &code);        // lowers it
-bool isLoan(const QString &code);             // code 199, compared as a number
-
 // The run on the head: "2012/ 3", "2012/11".
 QString periodText(int year, int month);
 

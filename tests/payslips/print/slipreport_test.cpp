@@ -82,6 +82,42 @@ TEST(SlipPeriod, YearSlashAndTheMonthInTwoPositions)
         EXPECT_EQ(periodText(c.year, c.month), QString::fromLatin1(c.text)) << c.year << "/" << c.month;
 }
 
+// Each item adds to the slip's totals by the section it prints in: the benefit to the
+// contribution base only, 020 and 091 to neither the gross nor the base, an unknown
+// code to the gross, 193 to the allowances, the loans to the payout, the pension
+// insurance to the company's gross, the tax items to nothing.
+TEST(SlipTotals, EachItemAddsWhereItPrints)
+{
+    Slip s;
+    s.lis.NETO = printtest::dec("1000.00");
+    s.lis.DAVEKNAPLACE = printtest::dec("10.00");
+    const struct { const char *code, *qty, *gross, *net; } items[] = {
+        {"001", "160", "1000.00", "0"}, {"000", "0", "200.00", "0"},  {"020", "8", "80.00", "0"},
+        {"091", "0", "30.00", "0"},     {"077", "2", "10.00", "0"},   {"193", "0", "0", "5.00"},
+        {"071", "20", "0", "82.00"},    {"192", "0", "0", "12.50"},   {"199", "0", "0", "100.00"},
+        {"401", "0", "0", "20.00"},     {"195", "0", "900.00", "0"}, {"197", "0", "50.00", "0"},
+    };
+    for (const auto &i : items) {
+        SlipItem item;
+        item.row.KODA = i.code;
+        item.row.KOLICINA = printtest::dec(i.qty);
+        item.row.BRUTO = printtest::dec(i.gross);
+        item.row.NETO = printtest::dec(i.net);
+        s.items.push_back(item);
+    }
+    const SlipTotals t = slipTotals(s);
+    EXPECT_EQ(mz::Decimal(t.hours), printtest::dec("168"));   // 001 and 020, not the unknown code
+    EXPECT_EQ(mz::Decimal(t.grossNoBenefits), printtest::dec("1010.00"));
+    EXPECT_EQ(mz::Decimal(t.contributionBase), printtest::dec("1210.00"));
+    EXPECT_EQ(mz::Decimal(t.netAfterLoans), printtest::dec("900.00"));
+    EXPECT_EQ(mz::Decimal(t.companyAllowances), printtest::dec("87.00"));
+    EXPECT_EQ(mz::Decimal(t.allowancesNet), printtest::dec("74.50"));
+    EXPECT_EQ(mz::Decimal(t.employerGross), printtest::dec("1020.00"));
+    EXPECT_EQ(mz::Decimal(t.payoutTotal), printtest::dec("974.50"));
+    EXPECT_EQ(mz::Decimal(t.benefits), printtest::dec("200.00"));
+    EXPECT_EQ(mz::Decimal(t.companyGross), printtest::dec("1327.00"));   // 1020 + 87 + 200 + 20
+}
+
 TEST_F(SlipPages, EachMarkedSlipOnAPageOfItsOwnInNameOrder)
 {
     const Document doc = march();
