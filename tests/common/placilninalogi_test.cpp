@@ -122,15 +122,6 @@ Printed *capture(const QString &pdf = {})
     return &printed;
 }
 
-QStringList column(mz::list::ListModel &m, int c)
-{
-    m.fetchAll();
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.data(m.index(r, c)).toString().trimmed();
-    return out;
-}
-
 QList<int> markColumn(mz::list::ListModel &m)
 {
     m.fetchAll();
@@ -207,18 +198,18 @@ void PaymentOrderWindowsTest::listByNumberAndByPaymentDate()
     QPointer<T_PLACILNINALOG> w = openList(ctx);
     QVERIFY(w);
     mz::list::ListModel &m = w->list()->model();
-    QCOMPARE(column(m, 1), (QStringList{"1", "2", "3"}));
-    QCOMPARE(column(m, 3), (QStringList{"16.07.2012", "05.07.2012", "16.07.2012"}));
-    QCOMPARE(column(m, 5), (QStringList{kHealth, kWorker, kLoan}));
-    QCOMPARE(column(m, 6), (QStringList{"SI56 0110 0888 2000 003", "SI56 0201 0000 0000 257", "SI56 0600 0000 0000 202"}));
-    QCOMPARE(column(m, 7), (QStringList{"SI19 12345678-45004", "SI00 2012-06", "SI00 2012"}));
-    QCOMPARE(column(m, 8), (QStringList{"GOVT", "SALA", "LOAR"}));
-    QCOMPARE(column(m, 9), (QStringList{"1.234,56", "987,65", "150,00"}));
-    QCOMPARE(column(m, 10), (QStringList{"Marija Kovač", "Marija Kovač", "Marija Kovač"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"1", "2", "3"}));
+    QCOMPARE(fixtures::listColumn(m, 3), (QStringList{"16.07.2012", "05.07.2012", "16.07.2012"}));
+    QCOMPARE(fixtures::listColumn(m, 5), (QStringList{kHealth, kWorker, kLoan}));
+    QCOMPARE(fixtures::listColumn(m, 6), (QStringList{"SI56 0110 0888 2000 003", "SI56 0201 0000 0000 257", "SI56 0600 0000 0000 202"}));
+    QCOMPARE(fixtures::listColumn(m, 7), (QStringList{"SI19 12345678-45004", "SI00 2012-06", "SI00 2012"}));
+    QCOMPARE(fixtures::listColumn(m, 8), (QStringList{"GOVT", "SALA", "LOAR"}));
+    QCOMPARE(fixtures::listColumn(m, 9), (QStringList{"1.234,56", "987,65", "150,00"}));
+    QCOMPARE(fixtures::listColumn(m, 10), (QStringList{"Marija Kovač", "Marija Kovač", "Marija Kovač"}));
 
     // By payment date: the net pay of the 5th first, the two of the 16th by number.
     w->list()->tabBar()->setCurrentIndex(1);
-    QCOMPARE(column(m, 1), (QStringList{"2", "1", "3"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"2", "1", "3"}));
     delete w;
 }
 
@@ -231,22 +222,22 @@ void PaymentOrderWindowsTest::dateRangeLimitsTheListAndTheMarks()
     mz::list::ListModel &m = w->list()->model();
 
     typeDate(w->fromEntry(), QStringLiteral("10.7.2012"));
-    QCOMPARE(column(m, 1), (QStringList{"1", "3"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"1", "3"}));
     // Not a date: the entry keeps the date it had and the list stays.
     typeDate(w->fromEntry(), QStringLiteral("32.7.2012"));
     QCOMPARE(w->fromEntry()->text(), QStringLiteral("10.07.2012"));
-    QCOMPARE(column(m, 1), (QStringList{"1", "3"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"1", "3"}));
 
     typeDate(w->fromEntry(), QStringLiteral("1.7.2012"));
     typeDate(w->toEntry(), QStringLiteral("9.7.2012"));
-    QCOMPARE(column(m, 1), (QStringList{"2"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"2"}));
     // "Označi vse" marks what the range holds, not the orders outside it.
     QTest::mouseClick(w->button(QStringLiteral("Označi vse")), Qt::LeftButton);
     QCOMPARE(w->marks(), (QSet<qint32>{2}));
 
     // A blank entry opens its end of the range again.
     typeDate(w->toEntry(), QString());
-    QCOMPARE(column(m, 1), (QStringList{"1", "2", "3"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"1", "2", "3"}));
     QCOMPARE(markColumn(m), (QList<int>{0, 1, 0}));
     delete w;
 }

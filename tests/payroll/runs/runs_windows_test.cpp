@@ -47,37 +47,12 @@ fixtures::CompanyDatabase &freshFolder()
     return db;
 }
 
-void type(Form &f, const char *field, const QString &text)
-{
-    qobject_cast<QLineEdit *>(f.field(field).editor())->setText(text);
-    QVERIFY(f.acceptField(f.field(field)));
-}
-
 // Runs `request` on `row` of the list with `act` done on the form once it shows.
 template <class F>
 int runForm(ListWindow &w, int request, int row, std::function<void(F &)> act)
 {
     w.list()->setCurrentRow(row);
     return fixtures::onWindow<F>([&] { return w.list()->runRequest(request); }, act);
-}
-
-PLACA storedHeader(Store &s, int year, int month)
-{
-    PLACA p;
-    p.LETO = year;
-    p.MESEC = quint8(month);
-    if (!s.fetch(PLACA::KEY_LETOMESEC, p))
-        p.LETO = 0;
-    return p;
-}
-
-QStringList column(list::ListModel &m, int c)
-{
-    m.fetchAll();
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.data(m.index(r, c)).toString().trimmed();
-    return out;
 }
 
 } // namespace
@@ -108,7 +83,7 @@ void RunsWindowsTest::listTabsShowTheirKinds()
     fixtures::addHeader(data.store(), 2012, 13, 3);
     fixtures::addHeader(data.store(), 2012, 51, 5);
     fixtures::addHeader(data.store(), 2012, 60, 4);   // no tab lists kind 4
-    PLACA dated = storedHeader(data.store(), 2012, 2);
+    PLACA dated = fixtures::storedHeader(data.store(), 2012, 2);
     dated.REK1_5 = dayNumber(QDate(2012, 3, 9));
     data.store().put(dated);
 
@@ -125,15 +100,15 @@ void RunsWindowsTest::listTabsShowTheirKinds()
     };
     for (const auto &t : tabs) {
         m.setTab(t.tab);
-        QCOMPARE(column(m, 0), t.kinds);
+        QCOMPARE(fixtures::listColumn(m, 0), t.kinds);
         QStringList periods;
-        const QStringList years = column(m, 1), months = column(m, 2);
+        const QStringList years = fixtures::listColumn(m, 1), months = fixtures::listColumn(m, 2);
         for (int i = 0; i < years.size(); ++i)
             periods << years[i] + "/" + months[i];
         QCOMPARE(periods, t.periods);
     }
     m.setTab(0);
-    QCOMPARE(column(m, 4), (QStringList{"", "09.03.2012", ""}));
+    QCOMPARE(fixtures::listColumn(m, 4), (QStringList{"", "09.03.2012", ""}));
     w->close();
 }
 
@@ -141,7 +116,7 @@ void RunsWindowsTest::changeKeepsTheFieldsNotOnTheForm()
 {
     fixtures::CompanyDatabase &data = freshFolder();
     fixtures::addHeader(data.store(), 2012, 3);
-    PLACA p = storedHeader(data.store(), 2012, 3);
+    PLACA p = fixtures::storedHeader(data.store(), 2012, 3);
     p.LETOOBRACUN = 2012;
     p.MESECOBRACUN = 2;
     p.REK1_013A = 5;
@@ -162,13 +137,13 @@ void RunsWindowsTest::changeKeepsTheFieldsNotOnTheForm()
     MessageRecorder messages;
     const int response = runForm<F_SeznamPlac>(*w, ChangeRecord, 0, [](F_SeznamPlac &f) {
         QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
-        type(f, "POVPRECNIBOD", "1500,00");
-        type(f, "REK1_3", "Popravljen naziv");
+        fixtures::typeAccepted(f, "POVPRECNIBOD", "1500,00");
+        fixtures::typeAccepted(f, "REK1_3", "Popravljen naziv");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
     QCOMPARE(response, int(RequestCompleted));
     QVERIFY(messages.messages().isEmpty());
-    const PLACA after = storedHeader(data.store(), 2012, 3);
+    const PLACA after = fixtures::storedHeader(data.store(), 2012, 3);
     QCOMPARE(Decimal(after.POVPRECNIBOD), Decimal(1500));
     QCOMPARE(QString(after.REK1_3), QString("Popravljen naziv"));
     QCOMPARE(after.LETOOBRACUN, 2012);
@@ -205,15 +180,15 @@ void RunsWindowsTest::newHeaderWithItsDefaultsAndHours()
             int pos = 3;
             QCOMPARE(v->validate(text, pos), QValidator::Invalid);
         }
-        type(f, "STEVILODNI", "21");
-        type(f, "DNIPRAZNIKI", "1");
+        fixtures::typeAccepted(f, "STEVILODNI", "21");
+        fixtures::typeAccepted(f, "DNIPRAZNIKI", "1");
         // the hours follow the days at once
         QCOMPARE(qobject_cast<QLineEdit *>(f.field("STEVILOUR").editor())->text(), QString("168"));
         QCOMPARE(qobject_cast<QLineEdit *>(f.field("UREDELO").editor())->text(), QString("160"));
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
     QCOMPARE(response, int(RequestCompleted));
-    const PLACA p = storedHeader(data.store(), 2006, 12);
+    const PLACA p = fixtures::storedHeader(data.store(), 2006, 12);
     QCOMPARE(p.LETO, 2006);
     QCOMPARE(Decimal(p.SPLOSNAOLAJSAVAZNESEK), Decimal::parse("55915.20"));
     QCOMPARE(int(p.DNIDELO), 20);
@@ -252,7 +227,7 @@ void RunsWindowsTest::holidayAllowanceGroupOfAStoredRun()
         QVERIFY(!f.holidayAllowanceGroup()->isHidden());
         f.cancel();
     });
-    QCOMPARE(int(storedHeader(data.store(), 2012, 13).TIP), 3);
+    QCOMPARE(int(fixtures::storedHeader(data.store(), 2012, 13).TIP), 3);
     w->close();
 }
 
@@ -265,7 +240,7 @@ void RunsWindowsTest::runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone()
     QVERIFY(w->open());
     MessageRecorder messages([](const Message &) { return YesButton; });
     runForm<F_SeznamPlac>(*w, ChangeRecord, 0, [](F_SeznamPlac &f) {
-        type(f, "MESEC", "7");
+        fixtures::typeAccepted(f, "MESEC", "7");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
         QVERIFY(f.isOpen());
         f.cancel();
@@ -288,7 +263,7 @@ void RunsWindowsTest::runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone()
     QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCompleted));
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.messages()[0].text, Form::deleteQuestion());
-    QCOMPARE(storedHeader(data.store(), 2012, 4).LETO, 0);
+    QCOMPARE(fixtures::storedHeader(data.store(), 2012, 4).LETO, 0);
     QCOMPARE(rowsOf(data.store(), 2012, 3), kWholeRun);
     w->close();
 }
@@ -306,7 +281,7 @@ void RunsWindowsTest::managementReturnDeletedWithItsContractsReleased()
     work.ID_REK1 = fixtures::kReportedReturn;   // a contract-work record carrying the same number
     s.put(work);
     fixtures::addHeader(s, 2012, 51, 5);
-    PLACA ret = storedHeader(s, 2012, 51);
+    PLACA ret = fixtures::storedHeader(s, 2012, 51);
     ret.ID_REK = fixtures::kReportedReturn;
     s.put(ret);
     const auto markOf = [&](qint32 id) {
@@ -323,7 +298,7 @@ void RunsWindowsTest::managementReturnDeletedWithItsContractsReleased()
     MessageRecorder messages([&](const Message &) { return answer ? YesButton : NoAnswerButton; });
     w->list()->setCurrentRow(0);
     QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCancelled));
-    QCOMPARE(storedHeader(s, 2012, 51).ID_REK, fixtures::kReportedReturn);
+    QCOMPARE(fixtures::storedHeader(s, 2012, 51).ID_REK, fixtures::kReportedReturn);
     QCOMPARE(markOf(fixtures::kManagementReported), fixtures::kReportedReturn);
 
     answer = true;
@@ -331,7 +306,7 @@ void RunsWindowsTest::managementReturnDeletedWithItsContractsReleased()
     QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCompleted));
     QCOMPARE(messages.messages().size(), 2);
     QCOMPARE(messages.messages()[1].text, Form::deleteQuestion());
-    QCOMPARE(storedHeader(s, 2012, 51).LETO, 0);
+    QCOMPARE(fixtures::storedHeader(s, 2012, 51).LETO, 0);
     QCOMPARE(markOf(fixtures::kManagementReported), 0);
     QCOMPARE(markOf(fixtures::kContractWork), fixtures::kReportedReturn);
     w->close();
@@ -346,11 +321,11 @@ void RunsWindowsTest::managementReturnKeepsItsKindWhileContractsCarryIt()
     Store &s = data.store();
     fixtures::addManagementContracts(s);   // contract 504 carries return 7
     fixtures::addHeader(s, 2012, 51, 5);
-    PLACA ret = storedHeader(s, 2012, 51);
+    PLACA ret = fixtures::storedHeader(s, 2012, 51);
     ret.ID_REK = fixtures::kReportedReturn;
     s.put(ret);
     fixtures::addHeader(s, 2012, 52, 5);
-    PLACA empty = storedHeader(s, 2012, 52);
+    PLACA empty = fixtures::storedHeader(s, 2012, 52);
     empty.ID_REK = 30;   // a return no contract carries
     s.put(empty);
 
@@ -369,7 +344,7 @@ void RunsWindowsTest::managementReturnKeepsItsKindWhileContractsCarryIt()
         QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
         QVERIFY(w->open());
         w->list()->model().setTab(2);
-        const QStringList months = column(w->list()->model(), 2);
+        const QStringList months = fixtures::listColumn(w->list()->model(), 2);
         MessageRecorder messages;
         const int response = runForm<F_SeznamPlac>(*w, ChangeRecord, months.indexOf(QString::number(c.month)),
                                                    [&](F_SeznamPlac &f) {
@@ -377,12 +352,12 @@ void RunsWindowsTest::managementReturnKeepsItsKindWhileContractsCarryIt()
                 for (QRadioButton *b : f.field("TIP").editor()->findChildren<QRadioButton *>())
                     if (b->text() == QString::fromUtf8(c.kind))
                         b->click();
-            type(f, "STEVILODNI", QStringLiteral("20"));
+            fixtures::typeAccepted(f, "STEVILODNI", QStringLiteral("20"));
             f.save();
             if (f.isOpen())
                 f.cancel();
         });
-        const PLACA after = storedHeader(s, 2012, c.month);
+        const PLACA after = fixtures::storedHeader(s, 2012, c.month);
         if (c.refusal) {
             QCOMPARE(response, int(RequestCancelled));
             QCOMPARE(messages.messages().size(), 1);
@@ -459,8 +434,8 @@ void RunsWindowsTest::serviceFormKeepsFieldsWithoutControl()
         QCOMPARE(f.tabs()->tabText(13), QString("General (cont. 13)"));
         QCOMPARE(f.fields()[40]->name(), QString("TOCKENADOMESCANJE"));   // "General (cont. 4)" starts here
         QCOMPARE(f.fields().last()->name(), QString("REGRESPROCENTDAVKA"));
-        type(f, "NETO", "1234,56");
-        type(f, "K001_URE", "160,5");
+        fixtures::typeAccepted(f, "NETO", "1234,56");
+        fixtures::typeAccepted(f, "K001_URE", "160,5");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
     QCOMPARE(response, int(RequestCompleted));
@@ -497,14 +472,14 @@ void RunsWindowsTest::recapitulationOrderFollowsTheSort()
     QVERIFY(w->open());
     list::ListModel &m = w->list()->model();
     runForm<F_Pregled_Rekapitulacija>(*w, ChangeRecord, 0, [](F_Pregled_Rekapitulacija &f) {
-        type(f, "SORT", "30");
+        fixtures::typeAccepted(f, "SORT", "30");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
     m.setTab(0);
-    QCOMPARE(column(m, 3), (QStringList{"010", "020"}));
+    QCOMPARE(fixtures::listColumn(m, 3), (QStringList{"010", "020"}));
     m.setTab(1);
-    QCOMPARE(column(m, 3), (QStringList{"020", "010"}));
-    QCOMPARE(column(m, 2), (QStringList{"020", "030"}));
+    QCOMPARE(fixtures::listColumn(m, 3), (QStringList{"020", "010"}));
+    QCOMPARE(fixtures::listColumn(m, 2), (QStringList{"020", "030"}));
     PLACAREKAPITULACIJA r;
     QVERIFY(data.store().fetchFirst(r, Where().eq("KODA", "010")));
     QCOMPARE(int(r.SESTEVEK), 1);

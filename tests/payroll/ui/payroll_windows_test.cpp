@@ -5,6 +5,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_database.h"
+#include "fixtures/run_rows.h"
 #include "fixtures/windows.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
@@ -50,11 +51,6 @@ struct Folder {
 
 QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
 
-void type(Form &f, const char *field, const QString &text)
-{
-    edit(f, field)->setText(text);
-    f.acceptField(f.field(field));
-}
 
 void chooseKind(Form &f, int index)
 {
@@ -66,16 +62,6 @@ void chooseKind(Form &f, int index)
 int callHeaderForm(Window &caller, int year, int month, std::function<void(W_Placa_Podatki &)> act)
 {
     return fixtures::onWindow<W_Placa_Podatki>([&] { return W_Placa_Podatki::call(caller, year, month); }, act);
-}
-
-PLACA storedHeader(Store &s, int year, int month)
-{
-    PLACA p;
-    p.LETO = year;
-    p.MESEC = quint8(month);
-    if (!s.fetch(PLACA::KEY_LETOMESEC, p))
-        p.LETO = 0;
-    return p;
 }
 
 } // namespace
@@ -107,8 +93,8 @@ void PayrollWindowsTest::headerFromDays()
         QCOMPARE(edit(f, "MESEC")->text(), QString("3"));
         QCOMPARE(edit(f, "STEVILOUR")->text(), QString("176"));
         QVERIFY(edit(f, "STEVILOUR")->isReadOnly());
-        type(f, "STEVILODNI", "21");
-        type(f, "DNIPRAZNIKI", "1");
+        fixtures::typeInto(f, "STEVILODNI", "21");
+        fixtures::typeInto(f, "DNIPRAZNIKI", "1");
         QCOMPARE(edit(f, "STEVILOUR")->text(), QString("168"));
         QCOMPARE(edit(f, "UREPRAZNIKI")->text(), QString("8"));
         QCOMPARE(edit(f, "DNIDELO")->text(), QString("20"));
@@ -117,7 +103,7 @@ void PayrollWindowsTest::headerFromDays()
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
     QCOMPARE(result, 1);
-    const PLACA p = storedHeader(data.store(), 2012, 3);
+    const PLACA p = fixtures::storedHeader(data.store(), 2012, 3);
     QCOMPARE(p.LETO, 2012);
     QCOMPARE(int(p.STEVILOUR), 168);
     QCOMPARE(int(p.UREPRAZNIKI), 8);
@@ -138,7 +124,7 @@ void PayrollWindowsTest::zeroHoursKeepsTheFormOpen()
     caller.open();
     MessageRecorder messages;
     const int result = callHeaderForm(caller, 2012, 3, [&](W_Placa_Podatki &f) {
-        type(f, "STEVILODNI", "0");
+        fixtures::typeInto(f, "STEVILODNI", "0");
         QCOMPARE(edit(f, "STEVILOUR")->text(), QString("0"));
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
         QVERIFY(f.isOpen());
@@ -168,19 +154,19 @@ void PayrollWindowsTest::duplicatePeriodIsRefused()
     caller.open();
     MessageRecorder messages;
     const int result = callHeaderForm(caller, 2012, 3, [&](W_Placa_Podatki &f) {
-        type(f, "MESEC", "2");   // the month fields can still be clicked into
+        fixtures::typeInto(f, "MESEC", "2");   // the month fields can still be clicked into
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
         QVERIFY(f.isOpen());
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages()[0].text, W_Placa_Podatki::duplicateText(2012, 2));
         // a month of its own is added
-        type(f, "MESEC", "4");
+        fixtures::typeInto(f, "MESEC", "4");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
     QCOMPARE(result, 1);
     QCOMPARE(data.headers(), qint64(2));
-    QCOMPARE(int(storedHeader(data.store(), 2012, 2).STEVILOUR), 160);   // untouched
-    QCOMPARE(storedHeader(data.store(), 2012, 4).LETO, 2012);
+    QCOMPARE(int(fixtures::storedHeader(data.store(), 2012, 2).STEVILOUR), 160);   // untouched
+    QCOMPARE(fixtures::storedHeader(data.store(), 2012, 4).LETO, 2012);
 }
 
 void PayrollWindowsTest::totalHoursByHand()
@@ -193,24 +179,24 @@ void PayrollWindowsTest::totalHoursByHand()
     MessageRecorder messages;
     const int result = callHeaderForm(caller, 2012, 3, [&](W_Placa_Podatki &f) {
         QVERIFY(!edit(f, "STEVILOUR")->isReadOnly());
-        type(f, "STEVILOUR", "150");
-        type(f, "STEVILODNI", "21");
-        type(f, "DNIPRAZNIKI", "1");
+        fixtures::typeInto(f, "STEVILOUR", "150");
+        fixtures::typeInto(f, "STEVILODNI", "21");
+        fixtures::typeInto(f, "DNIPRAZNIKI", "1");
         QCOMPARE(edit(f, "STEVILOUR")->text(), QString("150"));
         QCOMPARE(edit(f, "UREDELO")->text(), QString("142"));
         // more holidays than days cannot be stored in the header's fields
-        type(f, "DNIPRAZNIKI", "25");
+        fixtures::typeInto(f, "DNIPRAZNIKI", "25");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
         QVERIFY(f.isOpen());
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages()[0].text, W_Placa_Podatki::outOfRangeText());
-        type(f, "DNIPRAZNIKI", "1");
+        fixtures::typeInto(f, "DNIPRAZNIKI", "1");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
     GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
     QCOMPARE(result, 1);
-    QCOMPARE(int(storedHeader(data.store(), 2012, 3).STEVILOUR), 150);
-    QCOMPARE(int(storedHeader(data.store(), 2012, 3).UREDELO), 142);
+    QCOMPARE(int(fixtures::storedHeader(data.store(), 2012, 3).STEVILOUR), 150);
+    QCOMPARE(int(fixtures::storedHeader(data.store(), 2012, 3).UREDELO), 142);
 }
 
 void PayrollWindowsTest::holidayAllowanceGroupFollowsTheKind()
@@ -227,10 +213,10 @@ void PayrollWindowsTest::holidayAllowanceGroupFollowsTheKind()
         QVERIFY(f.holidayAllowanceGroup()->isHidden());
         chooseKind(f, 2);   // "Drugi del regresa"
         QVERIFY(!f.holidayAllowanceGroup()->isHidden());
-        type(f, "ZNESEKREGRESA", "700,00");
+        fixtures::typeInto(f, "ZNESEKREGRESA", "700,00");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
-    const PLACA p = storedHeader(data.store(), 2012, 13);
+    const PLACA p = fixtures::storedHeader(data.store(), 2012, 13);
     QCOMPARE(int(p.TIP), 3);
     QCOMPARE(Decimal(p.ZNESEKREGRESA), Decimal::parse("700"));
 }

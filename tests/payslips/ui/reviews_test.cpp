@@ -153,15 +153,7 @@ protected:
             out << l->totalLabel(i)->text();
         return out;
     }
-    static QStringList column(list::ListWidget *l, int c)
-    {
-        list::ListModel &m = l->model();
-        m.fetchAll();
-        QStringList out;
-        for (int r = 0; r < m.rowCount(); ++r)
-            out << m.data(m.index(r, c)).toString().trimmed();
-        return out;
-    }
+    static QStringList column(list::ListWidget *l, int c) { return fixtures::listColumn(l->model(), c); }
     static void type(QAbstractSpinBox *box, int value)
     {
         box->setFocus();

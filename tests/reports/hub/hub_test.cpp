@@ -47,15 +47,6 @@ struct TestCompany : fixtures::CompanyFolder {
     }
 };
 
-QStringList column(list::ListModel &m, int c)
-{
-    m.fetchAll();
-    QStringList out;
-    for (int r = 0; r < m.rowCount(); ++r)
-        out << m.data(m.index(r, c)).toString().trimmed();
-    return out;
-}
-
 // Stands in for a procedure: notes its name and the run in the buffer, and ends.
 struct Call {
     QString procedure;
@@ -98,7 +89,7 @@ T_Izpis_Placilnih_List *openHub(Context &ctx)
 // Highlights the run of `month` on the current tab.
 void choose(T_Izpis_Placilnih_List &w, int month)
 {
-    const QStringList months = column(w.list()->model(), 1);
+    const QStringList months = fixtures::listColumn(w.list()->model(), 1);
     w.list()->setCurrentRow(int(months.indexOf(QString::number(month))));
 }
 
@@ -130,13 +121,13 @@ void HubTest::tabsListTheRunsByKind()
     QVERIFY(!w->list()->requestButton(SelectRecord)->isVisible());   // opened by the menu
     QCOMPARE(m.tab(), 0);
     // months of a year from the last, as the key orders them
-    QCOMPARE(column(m, 1), (QStringList{"3", "1"}));
-    QCOMPARE(column(m, 0), (QStringList{"2012", "2012"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"3", "1"}));
+    QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"2012", "2012"}));
     QVERIFY(w->list()->sendButton()->isEnabled());
     w->list()->tabBar()->setCurrentIndex(1);
-    QCOMPARE(column(m, 1), (QStringList{"14", "13"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"14", "13"}));
     w->list()->tabBar()->setCurrentIndex(2);
-    QCOMPARE(column(m, 1), QStringList{});
+    QCOMPARE(fixtures::listColumn(m, 1), QStringList{});
     QVERIFY(!w->list()->sendButton()->isEnabled());
 
     PLACA management;
@@ -145,7 +136,7 @@ void HubTest::tabsListTheRunsByKind()
     management.TIP = 5;
     co.store->add(management);
     w->list()->refresh();
-    QCOMPARE(column(m, 1), QStringList{"51"});
+    QCOMPARE(fixtures::listColumn(m, 1), QStringList{"51"});
     QVERIFY(w->list()->sendButton()->isEnabled());
     delete w;
 }
@@ -229,7 +220,7 @@ void HubTest::payslipListOpensToSelectOnTheChosenRun()
         [&] { QTest::mouseClick(w->button(QStringLiteral("Plačilne liste")), Qt::LeftButton); },
         [](T_PlacilneListe &list) {
             QVERIFY(list.list()->requestButton(SelectRecord)->isVisible());
-            QCOMPARE(column(list.list()->model(), 4), (QStringList{"Kovač Marija", "Krajnc Marko", "Novak Janez"}));
+            QCOMPARE(fixtures::listColumn(list.list()->model(), 4), (QStringList{"Kovač Marija", "Krajnc Marko", "Novak Janez"}));
             QTest::keyClick(list.list()->view(), Qt::Key_F10);
         });
     QVERIFY(w->isOpen());
@@ -248,7 +239,7 @@ void HubTest::viewShowsTheRunsSlips()
         [&] { QTest::mouseClick(w->list()->requestButton(ChangeRecord), Qt::LeftButton); },
         [](F_P021_Pregled &view) {
             QCOMPARE(view.windowTitle(), QStringLiteral("Vpogled celotnih podatkov plače"));
-            QCOMPARE(column(view.slips()->model(), 1), QStringList{"Novak Janez"});
+            QCOMPARE(fixtures::listColumn(view.slips()->model(), 1), QStringList{"Novak Janez"});
             view.complete();
         });
     delete w;

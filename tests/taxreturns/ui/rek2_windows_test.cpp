@@ -73,12 +73,6 @@ QList<qint32> listedNumbers(list::ListModel &m)
     return out;
 }
 
-void type(Form &f, const char *field, const QString &text)
-{
-    qobject_cast<QLineEdit *>(f.field(field).editor())->setText(text);
-    QVERIFY(f.acceptField(f.field(field)));
-}
-
 QString shown(Form &f, const char *field)
 {
     QWidget *e = f.field(field).editor();
@@ -245,8 +239,8 @@ void Rek2WindowsTest::formUnderEachRequest()
                  QCOMPARE(f.okButton()->toolTip(), QString("Accept data and close the window"));
                  QCOMPARE(f.field("REK2_012B").editor()->toolTip(), QString("012b Zaporedna številka delnega plačila"));
                  QCOMPARE(f.field("REK2_205R").editor()->toolTip(), QString("TRR in sklic za plačilo davkov"));
-                 type(f, "REK2_010", "1504-Dohodek za opravljeno avtorsko delo");
-                 type(f, "REK2_101", "1.000,00");
+                 fixtures::typeAccepted(f, "REK2_010", "1504-Dohodek za opravljeno avtorsko delo");
+                 fixtures::typeAccepted(f, "REK2_101", "1.000,00");
                  QTest::mouseClick(f.okButton(), Qt::LeftButton);
                  QVERIFY(f.isOpen());
                  QCOMPARE(messages.messages().size(), 1);
@@ -255,9 +249,9 @@ void Rek2WindowsTest::formUnderEachRequest()
                  QCOMPARE(kind->count(), 5);
                  kind->setCurrentIndex(kind->findData(2));
                  QVERIFY(f.acceptField(f.field("TIPPREJEMEK")));
-                 type(f, "REK2_012", "15.7.2012");
-                 type(f, "REK2_201_STOPNJA", "25");
-                 type(f, "REK2_222_STOPNJA", "3,65");
+                 fixtures::typeAccepted(f, "REK2_012", "15.7.2012");
+                 fixtures::typeAccepted(f, "REK2_201_STOPNJA", "25");
+                 fixtures::typeAccepted(f, "REK2_222_STOPNJA", "3,65");
                  QCOMPARE(shown(f, "REK2_201_STOPNJA"), QString("25,00%"));
                  for (int t = 0; t < f.tabs()->count(); ++t) {
                      f.tabs()->setCurrentIndex(t);
@@ -282,8 +276,8 @@ void Rek2WindowsTest::formUnderEachRequest()
                  QVERIFY(!editable(f, "ID_REK2"));
                  QVERIFY(!editable(f, "TIPPREJEMEK"));
                  QVERIFY(editable(f, "REK2_101"));
-                 type(f, "REK2_101", "2.500,00");
-                 type(f, "REK2_205R", "SI56 0110 0888 8000 035 19 12345678-42005");
+                 fixtures::typeAccepted(f, "REK2_101", "2.500,00");
+                 fixtures::typeAccepted(f, "REK2_205R", "SI56 0110 0888 8000 035 19 12345678-42005");
                  auto *averaging = qobject_cast<QComboBox *>(f.field("REK2_010A").editor());
                  averaging->setCurrentIndex(averaging->findText("DA"));
                  QVERIFY(f.acceptField(f.field("REK2_010A")));
@@ -421,7 +415,7 @@ void Rek2WindowsTest::administratorsRawView()
                      QCOMPARE(choices.size(), 3);
                      for (QRadioButton *b : choices)
                          QVERIFY(!b->isChecked());
-                     type(f, "REK2_101", "50,00");
+                     fixtures::typeAccepted(f, "REK2_101", "50,00");
                      if (row == 3)
                          grab(f, "F_REK2_Pregled");
                      QTest::mouseClick(f.okButton(), Qt::LeftButton);
