@@ -2,14 +2,16 @@
 
 namespace payroll {
 
-ContributionSide contributionSide(const PRISPEVKI &pri)
+ContributionSide contributionSide(QStringView kind)
 {
-    if (pri.TIP == QLatin1String("1"))
+    if (kind == u"1")
         return ContributionSide::Employer;
-    if (pri.TIP == QLatin1String("2"))
+    if (kind == u"2")
         return ContributionSide::Employee;
     return ContributionSide::None;
 }
+
+ContributionSide contributionSide(const PRISPEVKI &pri) { return contributionSide(QStringView(pri.TIP)); }
 
 mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employerBase,
                                const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,

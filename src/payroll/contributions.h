@@ -13,6 +13,8 @@ namespace payroll {
 // the employee, withheld from the pay ("2"); any other kind charges nothing.
 enum class ContributionSide { Employer, Employee, None };
 ContributionSide contributionSide(const PRISPEVKI &pri);
+// The same for the kind a slip's or a return's contribution line keeps.
+ContributionSide contributionSide(QStringView kind);
 
 // The worker's amount of one contribution, exact:
 // the employer's charge the employer's base E (code 401 E + U + A, 402 E + A, 404 E + U);

@@ -1,6 +1,7 @@
 #include "payslips/recapitulation.h"
 
 #include "data/tables.h"
+#include "payroll/contributions.h"
 #include "payroll/paycodes.h"
 
 #include <QHash>
@@ -87,9 +88,10 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
     for (mz::Cursor c = store.readFrom(POSTAVKEREK::KEY_LETOMESECTIPID, from,
                                        mz::Where().eq("LETO", year).eq("MESEC", month));
          c.next(por);) {
-        const bool employerSide = por.TIP == QLatin1String("1");
-        if (!employerSide && por.TIP != QLatin1String("2"))
+        const payroll::ContributionSide side = payroll::contributionSide(por.TIP);
+        if (side == payroll::ContributionSide::None)
             continue;
+        const bool employerSide = side == payroll::ContributionSide::Employer;
         const bool special = !employerSide && (por.SIFRA == 305 || por.SIFRA == 306);
         PLACAREKAPITULACIJA &l = lines.add(QString::number(por.SIFRA), por.SIFRA + (special ? 10 : 0), por.NAZIV, 0);
         l.STOPNJA = por.PROCENT;

@@ -159,7 +159,7 @@ void PayslipRun::updateHeader()
     // The employee contribution percent, summed with two places like the run's amounts.
     mz::Fixed<11, 2> percent;
     for (const PRISPEVKI &pri : std::as_const(contributions_))
-        if (pri.TIP == QLatin1String("2") && pri.NEIZPLACANARAZLIKA == 0 && pri.NEPLACANAODSOTNOST == 0)
+        if (payroll::contributionSide(pri) == payroll::ContributionSide::Employee && !payroll::chargesOnlyUnpaid(pri))
             percent += pri.PROCENT;
 
     mz::Store &store = ctx_.store();

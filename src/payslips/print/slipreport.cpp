@@ -1,6 +1,8 @@
 #include "payslips/print/slipreport.h"
 
+#include "payroll/contributions.h"
 #include "payroll/paycodes.h"
+#include "payroll/payrun.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/textfit.h"
@@ -22,6 +24,7 @@ namespace {
 const QColor kShade(225, 225, 225);
 const QColor kBoxShade(238, 238, 238);
 
+using payroll::ContributionSide;
 using payroll::SlipSection;
 
 QString code(const POSTAVKELISTA &p) { return mz::rightTrimmed(p.KODA); }
@@ -81,7 +84,7 @@ void band(BandWriter &w, double height, const std::function<void(Drawer &)> &dra
 
 void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
 {
-    const bool regular = s.pla.TIP == 1;
+    const bool regular = s.pla.TIP == payroll::RegularRun;
     const bool showPoints = regular && !s.lis.TOCKE.isZero();
     band(w, 60, [&](Drawer &d) {
         const FontSpec big = font(12, true);
@@ -158,9 +161,9 @@ void contributionLine(BandWriter &w, const SlipContribution &c)
     });
 }
 
-bool printedContribution(const SlipContribution &c, const char *side, bool special)
+bool printedContribution(const SlipContribution &c, ContributionSide side, bool special)
 {
-    return mz::rightTrimmed(c.row.TIP) == QLatin1String(side) && !c.row.ZNESEK.isZero() && c.special == special;
+    return payroll::contributionSide(c.row.TIP) == side && !c.row.ZNESEK.isZero() && c.special == special;
 }
 
 QString itemsText(const SlipItem &i) { return i.text; }
@@ -206,10 +209,10 @@ SlipTotals slipTotals(const Slip &s)
             t.contributionBase += i.row.BRUTO;
     }
     for (const SlipContribution &c : s.contributions) {
-        if (printedContribution(c, "2", false)) {
+        if (printedContribution(c, ContributionSide::Employee, false)) {
             t.employeeRate += c.row.PROCENT;
             t.employeeAmount += c.row.ZNESEK;
-        } else if (printedContribution(c, "1", false)) {
+        } else if (printedContribution(c, ContributionSide::Employer, false)) {
             t.employerRate += c.row.PROCENT;
             t.employerAmount += c.row.ZNESEK;
         }
@@ -383,7 +386,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
     });
     // 3. Employee contributions; 4. their total; 5. those on a special base.
     for (const SlipContribution &c : s.contributions)
-        if (printedContribution(c, "2", false))
+        if (printedContribution(c, ContributionSide::Employee, false))
             contributionLine(w, c);
     if (!t.employeeAmount.isZero())
         band(w, 6, [&](Drawer &d) {
@@ -395,10 +398,10 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
             d.rule(5.5, 4);
         });
     for (const SlipContribution &c : s.contributions)
-        if (printedContribution(c, "2", true))
+        if (printedContribution(c, ContributionSide::Employee, true))
             contributionLine(w, c);
     // 6. Dependants relief; 7. additional relief.
-    if (s.pla.TIP == 1 && !s.lis.ZNESEKOLAJSAVEOTROK.isZero())
+    if (s.pla.TIP == payroll::RegularRun && !s.lis.ZNESEKOLAJSAVEOTROK.isZero())
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, QStringLiteral("Olajšava - število otrok"), font(), 37);
             d.label(41, 0, QString::number(s.lis.STEVILOOTROK), font(), 10);
@@ -446,7 +449,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
     });
     // 11. Employer contributions; 12. their total and the employer's gross.
     for (const SlipContribution &c : s.contributions)
-        if (printedContribution(c, "1", false))
+        if (printedContribution(c, ContributionSide::Employer, false))
             band(w, kLine, [&](Drawer &d) {
                 d.label(4, 0, threeDigits(c.row.SIFRA), font(), 8);
                 d.label(12, 0, c.name, font(), 76);
