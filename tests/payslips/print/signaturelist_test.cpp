@@ -3,10 +3,10 @@
 // Word and Excel documents read back, and what a failed document leaves behind.
 
 #include "data/globals/glo.h"
+#include "fixtures/fulldisk.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/signaturelist.h"
 #include "platform/report/chain.h"
-#include "platform/report/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,7 +185,7 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
         services.notify = [&](const QString &caption, const QString &text) { notices << caption + "|" + text; };
         services.openDocument = [&](const QString &p) { opened << p; };
         auto run = [&] { return mz::report::runReport(r, {Destination::Document, path, c.target}, services); };
-        const auto result = c.full ? mz::report::test::onAFullDisk(300, run) : run();
+        const auto result = c.full ? fixtures::onAFullDisk(300, run) : run();
         EXPECT_EQ(result.status, mz::report::RunResult::Status::Failed);
         ASSERT_FALSE(notices.isEmpty());
         EXPECT_TRUE(notices.first().contains(c.message)) << notices.first().toStdString();

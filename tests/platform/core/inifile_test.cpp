@@ -1,6 +1,7 @@
 #include "platform/core/inifile.h"
 
 #include "platform/core/codepage.h"
+#include "fixtures/fulldisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -276,20 +275,14 @@ TEST_F(IniFileTest, FullDiskKeepsTheOldFile)
 {
     const QByteArray old = "[Splosno]\nUr na dan=7\nIzracun NETO=1\n";
     put(old);
-    struct rlimit saved {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString message;
-    try {
-        IniFile(path()).write(QStringLiteral("Okno"), QStringLiteral("Postavitev"), QString(8000, u'x'));
-    } catch (const mz::IniFileError &e) {
-        message = QString::fromUtf8(e.what());
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    fixtures::onAFullDisk(4096, [&] {
+        try {
+            IniFile(path()).write(QStringLiteral("Okno"), QStringLiteral("Postavitev"), QString(8000, u'x'));
+        } catch (const mz::IniFileError &e) {
+            message = QString::fromUtf8(e.what());
+        }
+    });
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path()))) << message.toStdString();
     EXPECT_EQ(contents(), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mezdovar.ini"});

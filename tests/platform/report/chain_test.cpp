@@ -1,7 +1,7 @@
-#include "fulldisk.h"
 #include "qtenv.h"
 #include "sample.h"
 
+#include "fixtures/fulldisk.h"
 #include "platform/report/chain.h"
 #include "platform/report/pdfwriter.h"
 
@@ -235,7 +235,7 @@ TEST(ReportChain, PdfWrittenAsLaidOutIsTheWholeDocumentsAndSafeOnAFullDisk)
     const QByteArray before = contents(path);
     Fixture h(50, 0);
     const RunResult full =
-        onAFullDisk(512, [&] { return runReport(h.report, DestinationChoice{Destination::Pdf, path}); });
+        fixtures::onAFullDisk(512, [&] { return runReport(h.report, DestinationChoice{Destination::Pdf, path}); });
     EXPECT_EQ(full.status, Status::Failed);
     EXPECT_TRUE(full.error.contains(QDir::toNativeSeparators(path))) << full.error.toStdString();
     EXPECT_EQ(contents(path), before);

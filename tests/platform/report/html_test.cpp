@@ -1,7 +1,7 @@
-#include "fulldisk.h"
 #include "qtenv.h"
 #include "sample.h"
 
+#include "fixtures/fulldisk.h"
 #include "platform/report/htmlwriter.h"
 
 #include <QDir>
@@ -85,7 +85,7 @@ TEST(HtmlWriter, ReplacesAnEarlierOutputOnlyWhenComplete)
     // The disk takes only small files: the new output fails half-way and the earlier one stays whole.
     const QString before = read(path);
     QString error;
-    const bool written = onAFullDisk(4096, [&] { return writeHtml(sample(50), path, {}, &error); });
+    const bool written = fixtures::onAFullDisk(4096, [&] { return writeHtml(sample(50), path, {}, &error); });
 
     EXPECT_FALSE(written);
     EXPECT_FALSE(error.isEmpty());

@@ -1,7 +1,7 @@
-#include "fulldisk.h"
 #include "qtenv.h"
 #include "sample.h"
 
+#include "fixtures/fulldisk.h"
 #include "platform/report/pdfwriter.h"
 
 #include <QDir>
@@ -87,7 +87,7 @@ TEST(PdfWriter, ExistingFileSurvivesAFailedWrite)
     // The disk takes no more than a few hundred bytes per file: the new file fails half-way.
     QString error;
     const bool written =
-        onAFullDisk(512, [&] { return writePdf(sampleDocument(3), path, PdfInfo::forReport("R_Test"), &error); });
+        fixtures::onAFullDisk(512, [&] { return writePdf(sampleDocument(3), path, PdfInfo::forReport("R_Test"), &error); });
 
     EXPECT_FALSE(written);
     EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString(); // the clerk's message

@@ -1,6 +1,7 @@
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/sheet.h"
 
+#include "fixtures/fulldisk.h"
 #include "list_fixture.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace mz::list::test {
 namespace {
@@ -98,16 +97,10 @@ TEST(ListSheet, AFullDiskKeepsTheOldExport)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("prejsnji izvoz");
         old.close();
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit small = saved;
-        small.rlim_cur = 2048;
-        setrlimit(RLIMIT_FSIZE, &small);
         QString error;
         const bool csv = QString(name).endsWith(".csv");
-        const bool written = csv ? writeCsv(big, path, &error) : writeXlsx(big, path, &error);
-        setrlimit(RLIMIT_FSIZE, &saved);
+        const bool written = fixtures::onAFullDisk(
+            2048, [&] { return csv ? writeCsv(big, path, &error) : writeXlsx(big, path, &error); });
         EXPECT_FALSE(written) << name;
         EXPECT_TRUE(error.contains(QDir::toNativeSeparators(path))) << error.toStdString();
         QFile f(path);
