@@ -3,8 +3,9 @@
 // allowance, deduction and result. The code list KODEPLAC keeps each code's text;
 // the table below is the one place that says, for each code, which fields of the
 // calculation row OBRACUN hold it (K001, K001_URE, K060_OSNOVA), what the calculation
-// and the preparation do with it, how the pay-slip run writes its item, and where the
-// item adds in the month's recapitulation. Every step of the month reads it.
+// and the preparation do with it, how the pay-slip run writes its item, where the
+// printed slip lists the item and where it adds in the month's recapitulation. Every
+// step of the month reads it.
 
 #include "data/tables.h"
 #include "platform/store/context.h"
