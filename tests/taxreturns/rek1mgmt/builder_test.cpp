@@ -15,22 +15,6 @@ using fixtures::dec;
 
 namespace {
 
-// Every row of every table, as stored.
-QStringList dump(mz::Store &store)
-{
-    QStringList out;
-    for (const mz::TableDef *t : data::allTables()) {
-        QSqlQuery q = store.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t->name));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            out << t->name + QLatin1Char(':') + cells.join(u'|');
-        }
-    }
-    return out;
-}
-
 QString text(const mz::RecordBuffer &r, const char *field)
 {
     const QVariant v = r.value(QString::fromLatin1(field));
@@ -139,9 +123,9 @@ TEST_F(ManagementBuilderTest, BuiltRowHoldsTheContractsSums)
     EXPECT_EQ(markOf(*store, fixtures::kContractWork), 0);
 
     // Nothing is left to report: a second build adds nothing.
-    const QStringList before = dump(*store);
+    const QStringList before = fixtures::contentRows(*store);
     EXPECT_EQ(buildManagementReturn(*store, kJune).number, 0);
-    EXPECT_EQ(dump(*store), before);
+    EXPECT_EQ(fixtures::contentRows(*store), before);
 }
 
 TEST_F(ManagementBuilderTest, MayMonthIsRightAlignedInItem011)
@@ -216,19 +200,19 @@ TEST_F(ManagementBuilderTest, QuestionCountsOnlyUnreportedManagementContractsAnd
 TEST_F(ManagementBuilderTest, FailedBuildChangesNothing)
 {
     fixtures::addManagementContracts(*store);
-    const QStringList before = dump(*store);
+    const QStringList before = fixtures::contentRows(*store);
 
     store->exec(QStringLiteral("CREATE TRIGGER refuse_return BEFORE INSERT ON PLACA "
                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_THROW(buildManagementReturn(*store, kJune), mz::StoreError);
     store->exec(QStringLiteral("DROP TRIGGER refuse_return"));
-    EXPECT_EQ(dump(*store), before);
+    EXPECT_EQ(fixtures::contentRows(*store), before);
 
     // The year's months are used up.
     addRun(*store, 2012, kLastPseudoMonth, 5, 1);
-    const QStringList full = dump(*store);
+    const QStringList full = fixtures::contentRows(*store);
     EXPECT_THROW(buildManagementReturn(*store, kJune), BuildError);
-    EXPECT_EQ(dump(*store), full);
+    EXPECT_EQ(fixtures::contentRows(*store), full);
 }
 
 // A return reports the calendar month its contracts were paid for: line 011 and the
@@ -236,7 +220,7 @@ TEST_F(ManagementBuilderTest, FailedBuildChangesNothing)
 TEST_F(ManagementBuilderTest, PeriodOutsideTheCalendarIsRefused)
 {
     fixtures::addManagementContracts(*store);
-    const QStringList before = dump(*store);
+    const QStringList before = fixtures::contentRows(*store);
     const struct {
         data::Period period;
         bool built;
@@ -255,7 +239,7 @@ TEST_F(ManagementBuilderTest, PeriodOutsideTheCalendarIsRefused)
         } catch (const BuildError &e) {
             EXPECT_EQ(QString::fromStdString(e.what()), data::calendarMonthRefusal(c.period));
         }
-        EXPECT_EQ(dump(*store), before);
+        EXPECT_EQ(fixtures::contentRows(*store), before);
     }
     const BuiltReturn built =
         buildManagementReturn(*store, BuildInput{data::Period{2012, 12}, QDate(2013, 1, 10), fixtures::kCompany});
@@ -267,14 +251,14 @@ TEST_F(ManagementBuilderTest, SumWiderThanItsLineIsRefused)
     // 101 nets of 9.999.999,99 need twelve digits; line 015 holds eleven.
     for (int i = 1; i <= 101; ++i)
         addContract(*store, i, 2012, 6, "9999999.99");
-    const QStringList before = dump(*store);
+    const QStringList before = fixtures::contentRows(*store);
     try {
         buildManagementReturn(*store, kJune);
         ADD_FAILURE() << "an overflowing sum was stored";
     } catch (const BuildError &e) {
         EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("015"))) << e.what();
     }
-    EXPECT_EQ(dump(*store), before);
+    EXPECT_EQ(fixtures::contentRows(*store), before);
 }
 
 // Deleting a return gives its contracts back to be reported again.

@@ -42,21 +42,6 @@ fixtures::CompanyDatabase &freshCompany()
     return fixtures::CompanyDatabase::fresh({&PLACA::table(), &DRUGIPREJEMKI::table(), &NALOGI::table()});
 }
 
-QStringList dump(Store &store)
-{
-    QStringList out;
-    for (const TableDef *t : data::allTables()) {
-        QSqlQuery q = store.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(t->name));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            out << t->name + QLatin1Char(':') + cells.join(u'|');
-        }
-    }
-    return out;
-}
-
 void grab(QWidget &w, const QString &name)
 {
     w.grab().save(QStringLiteral(MZ_PRINT_OUTPUT_DIR "/") + name + QStringLiteral(".png"));
@@ -155,7 +140,7 @@ void Rek1WindowsTest::builderAnswers()
         auto &db = freshCompany();
         if (c.contracts)
             fixtures::addManagementContracts(db.store());
-        const QStringList before = dump(db.store());
+        const QStringList before = fixtures::contentRows(db.store());
         MessageRecorder rec([&](const Message &m) { return c.answer == NoButton ? effectiveDefault(m) : c.answer; });
         Context ctx(db.store());
         QPointer<W_Izdelava_REK1> w = new W_Izdelava_REK1(ctx, c.kind);
@@ -186,7 +171,7 @@ void Rek1WindowsTest::builderAnswers()
             QCOMPARE(int(p.MESEC), 51);
             QCOMPARE(p.REK1_013, 3);
         } else {
-            QVERIFY2(dump(db.store()) == before, c.name);
+            QVERIFY2(fixtures::contentRows(db.store()) == before, c.name);
         }
     }
 }
@@ -197,7 +182,7 @@ void Rek1WindowsTest::builderRefusesAMonthOutsideTheCalendar()
 {
     auto &db = freshCompany();
     fixtures::addManagementContracts(db.store());
-    const QStringList before = dump(db.store());
+    const QStringList before = fixtures::contentRows(db.store());
     Context ctx(db.store());
     QPointer<W_Izdelava_REK1> w = new W_Izdelava_REK1(ctx, 5);
     QVERIFY(w->open());
@@ -219,7 +204,7 @@ void Rek1WindowsTest::builderRefusesAMonthOutsideTheCalendar()
             QCOMPARE(rec.messages().first().text,
                      QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 12."));
             QCOMPARE(rec.messages().first().icon, MessageIcon::Warning);
-            QVERIFY2(dump(db.store()) == before, qPrintable(name));
+            QVERIFY2(fixtures::contentRows(db.store()) == before, qPrintable(name));
         } else {
             QTRY_VERIFY(!w);
             QCOMPARE(rec.messages().size(), 2);   // the question, answered No, and its message
