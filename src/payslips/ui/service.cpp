@@ -229,7 +229,7 @@ T_Postavke_Lista_Prispevki::T_Postavke_Lista_Prispevki(mz::Context &ctx)
 // ---- forms --------------------------------------------------------------------------
 
 ServiceForm::ServiceForm(const QString &procedure, mz::Context &ctx, mz::RecordBuffer &record, Keys keys)
-    : mz::Form(procedure, ctx, record), keys_(keys)
+    : AdministratorForm(procedure, ctx, record), keys_(keys)
 {
     setEnterMovesToNextField(false);
 }
@@ -240,15 +240,6 @@ void ServiceForm::setTitles(const QString &own, const QString &view, const QStri
     setRequestTitle(mz::ViewRecord, view);
     setRequestTitle(mz::InsertRecord, insert);
     setRequestTitle(mz::ChangeRecord, change);
-}
-
-bool ServiceForm::init()
-{
-    if (!payroll::runs::ui::checkAdministrator(this)) {
-        takeRequest();
-        return false;
-    }
-    return mz::Form::init();
 }
 
 bool ServiceForm::keyCommand(QWidget *w, QKeyEvent *e)

@@ -10,6 +10,7 @@
 // A tab limited to a parent row (a run, a slip) shows its children once a parent is
 // picked with the tab's button; deleting a slip deletes its items and lines with it.
 
+#include "payroll/runs/ui/listwindow.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwindow.h"
 
@@ -67,7 +68,7 @@ public:
 
 // The forms: titles by request, their own button texts and the function keys each
 // binds (F2 completes, F10 cancels, only where bound).
-class ServiceForm : public mz::Form {
+class ServiceForm : public payroll::runs::ui::AdministratorForm {
     Q_OBJECT
 public:
     struct Keys {
@@ -77,7 +78,6 @@ public:
     ServiceForm(const QString &procedure, mz::Context &ctx, mz::RecordBuffer &record, Keys keys);
 
 protected:
-    bool init() override;
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
     void setTitles(const QString &own, const QString &view, const QString &insert, const QString &change);
 
