@@ -2,6 +2,7 @@
 // a further run of the year (month 13): counts and sums against the stored slips, the
 // order of each tab, the worker look-up and the slip view.
 
+#include "fixtures/qt_application.h"
 #include "fixtures/windows.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/ui/views.h"
@@ -28,19 +29,7 @@ using payslips::ui::T_VudarZaMesec;
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "payslips_reviews_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
-    }
-};
-::testing::Environment *const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+::testing::Environment *const qtEnvironment = fixtures::addQtApplication<QApplication>("payslips_reviews_tests");
 
 constexpr int kFurtherRun = 13;
 const QDate kJunePaid(2012, 7, 5);

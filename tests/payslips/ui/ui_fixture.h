@@ -3,6 +3,7 @@
 // calculated June 2012 run into slips, a signed-in administrator (and a clerk), and
 // helpers to open a window and to act on the one a button opens.
 
+#include "fixtures/qt_application.h"
 #include "fixtures/signed_in_users.h"
 #include "fixtures/windows.h"
 #include "payroll/runs/ui/listwindow.h"
@@ -16,19 +17,8 @@
 
 namespace payslipstest {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "payslips_windows_tests";
-        static char *argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
-    }
-};
-inline ::testing::Environment *const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+inline ::testing::Environment *const qtEnvironment =
+    fixtures::addQtApplication<QApplication>("payslips_windows_tests");
 
 class Windows : public Month {
 protected:

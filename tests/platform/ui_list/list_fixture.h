@@ -3,6 +3,7 @@
 
 #include "platform/store/context.h"
 #include "platform/store/record.h"
+#include "fixtures/qt_application.h"
 #include "platform/ui/list/listdef.h"
 
 #include <QApplication>
@@ -33,26 +34,8 @@ MZ_TABLE(TST_PAY, TPY)
 
 namespace mz::list::test {
 
-// One QApplication for the executable (windows need it); offscreen.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "ui_list_tests";
-            static char *argv[] = {name, nullptr};
-            app_ = new QApplication(argc, argv);
-        }
-    }
-    void TearDown() override { delete app_; app_ = nullptr; }
-
-private:
-    QApplication *app_ = nullptr;
-};
-
-inline ::testing::Environment *const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+// One QApplication for the executable (windows need it).
+inline ::testing::Environment *const qtEnvironment = fixtures::addQtApplication<QApplication>("ui_list_tests");
 
 class ListTest : public ::testing::Test {
 protected:
