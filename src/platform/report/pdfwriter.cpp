@@ -182,7 +182,6 @@ void PdfStream::page(const Page &page)
         pdf_ = std::make_unique<PdfPages>(output_.get(), info_, page.size);
     }
     pdf_->add(page);
-    ++pages_;
 }
 
 bool PdfStream::end(QString *why)

@@ -44,14 +44,12 @@ public:
     // Ends the document and names the report in it; false with the reason when the
     // file was not written whole.
     bool end(QString *why);
-    int pages() const { return pages_; }
 
 private:
     QFile file_;
     PdfInfo info_;
     std::unique_ptr<CheckedOutput> output_;
     std::unique_ptr<PdfPages> pdf_;
-    int pages_ = 0;
 };
 
 } // namespace mz::report
