@@ -328,17 +328,13 @@ QString monthUnreadableText(const data::Period &period, const QString &detail)
 
 QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier)
 {
-    const QString when = earlier.firstEntered == earlier.lastEntered
-                             ? mz::dateDisplay(earlier.firstEntered)
-                             : QStringLiteral("od %1 do %2").arg(mz::dateDisplay(earlier.firstEntered),
-                                                                 mz::dateDisplay(earlier.lastEntered));
     return QStringLiteral("Plačilni nalogi za Leto: %1 Mesec: %2 so že pripravljeni (nalogov: %3, vneseni %4).|"
                           "Ponovna priprava bi vse naloge meseca pripravila še enkrat.|"
                           "Ali jih želite pripraviti še enkrat?")
         .arg(period.year)
         .arg(period.month)
         .arg(earlier.count)
-        .arg(when);
+        .arg(enteredDatesText(earlier));
 }
 
 QString preparedMeanwhileText(const data::Period &period)

@@ -124,17 +124,22 @@ EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source)
     return out;
 }
 
+QString enteredDatesText(const EarlierOrders &earlier)
+{
+    return earlier.firstEntered == earlier.lastEntered
+               ? mz::dateDisplay(earlier.firstEntered)
+               : QStringLiteral("od %1 do %2").arg(mz::dateDisplay(earlier.firstEntered),
+                                                   mz::dateDisplay(earlier.lastEntered));
+}
+
 QString returnPreparedBeforeText(const QString &document, const EarlierOrders &earlier)
 {
-    const QString when = earlier.firstEntered == earlier.lastEntered
-                             ? mz::dateDisplay(earlier.firstEntered)
-                             : QStringLiteral("%1 do %2").arg(mz::dateDisplay(earlier.firstEntered),
-                                                              mz::dateDisplay(earlier.lastEntered));
     return QStringLiteral("Plačilni nalogi za %1 so že pripravljeni (%2, vnos %3).|"
                           "Ponovna priprava bi vse naloge obrazca pripravila še enkrat.|"
                           "Ali jih želite pripraviti še enkrat?")
         .arg(document,
-             earlier.count == 1 ? QStringLiteral("1 nalog") : QStringLiteral("%1 nalogov").arg(earlier.count), when);
+             earlier.count == 1 ? QStringLiteral("1 nalog") : QStringLiteral("%1 nalogov").arg(earlier.count),
+             enteredDatesText(earlier));
 }
 
 QString returnPreparedMeanwhileText(const QString &document)

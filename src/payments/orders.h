@@ -61,6 +61,8 @@ struct EarlierOrders {
     QDate lastEntered;
 };
 EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source);
+// When they were entered, as the questions name it: one date, or "od 01.07.2012 do 05.07.2012".
+QString enteredDatesText(const EarlierOrders &earlier);
 
 // The question before a return's orders are prepared again (that pays the return
 // twice), and the message when another user prepared them between the question and
