@@ -313,36 +313,29 @@ QString monthOrdersCaption() { return QStringLiteral(" Izdelava virmanov"); }
 
 QString noPaySlipsText(const data::Period &period)
 {
-    return QStringLiteral(" Plačilne liste za Leto: %1 Mesec: %2 še ni.").arg(period.year).arg(period.month);
+    return QStringLiteral(" Plačilne liste za %1 še ni.").arg(period.text());
 }
 
 QString monthUnreadableText(const data::Period &period, const QString &detail)
 {
-    return QStringLiteral("Plačilnih nalogov ni mogoče pripraviti: podatkov o plačah za Leto: %1 Mesec: %2 ni bilo "
+    return QStringLiteral("Plačilnih nalogov ni mogoče pripraviti: podatkov o plačah za %1 ni bilo "
                           "mogoče prebrati. Nalogi niso bili zapisani. Delo ponovite; če napaka ostane, se obrnite "
-                          "na skrbnika.||Podrobnosti: %3")
-        .arg(period.year)
-        .arg(period.month)
-        .arg(detail);
+                          "na skrbnika.||Podrobnosti: %2")
+        .arg(period.text(), detail);
 }
 
 QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier)
 {
-    return QStringLiteral("Plačilni nalogi za Leto: %1 Mesec: %2 so že pripravljeni (nalogov: %3, vneseni %4).|"
+    return QStringLiteral("Plačilni nalogi za %1 so že pripravljeni (nalogov: %2, vneseni %3).|"
                           "Ponovna priprava bi vse naloge meseca pripravila še enkrat.|"
                           "Ali jih želite pripraviti še enkrat?")
-        .arg(period.year)
-        .arg(period.month)
-        .arg(earlier.count)
-        .arg(enteredDatesText(earlier));
+        .arg(period.text(), QString::number(earlier.count), enteredDatesText(earlier));
 }
 
 QString preparedMeanwhileText(const data::Period &period)
 {
-    return QStringLiteral("Plačilne naloge za Leto: %1 Mesec: %2 je medtem pripravil drug uporabnik.|"
-                          "Nič ni bilo pripravljeno.")
-        .arg(period.year)
-        .arg(period.month);
+    return QStringLiteral("Plačilne naloge za %1 je medtem pripravil drug uporabnik.|Nič ni bilo pripravljeno.")
+        .arg(period.text());
 }
 
 QString monthOrdersDoneText(const RunTotals &totals)
