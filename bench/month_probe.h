@@ -7,7 +7,8 @@
 // the store keeps. The probe then works on the copy in one transaction with prepared
 // statements and the program's PRAGMAs: it reads what the run reads (the month's
 // header, code lists and rates once, loans and earlier items in one query each, every
-// calculation row with its worker by key) and writes exactly those rows. Afterwards
+// calculation row with its worker by key) and writes exactly those rows: a changed row
+// with the columns the run changed in its table, an added row whole. Afterwards
 // every table of the copy must equal the program's, row for row.
 
 #include "platform/store/collation.h"
@@ -115,7 +116,12 @@ struct TableChanges {
     std::vector<std::string> columns;
     std::vector<qint64> deleted;
     std::vector<Row> changed, added;
+    // The columns any changed row changed (indexes into `columns`); the changed rows
+    // hold the cells of these columns only, as a write-back of what the run changed.
+    std::vector<int> changedColumns;
 };
+
+inline bool operator==(const Cell &a, const Cell &b) { return a.text == b.text && a.i == b.i && a.t == b.t; }
 
 inline std::vector<Row> rowsOf(Db &db, const std::string &sql)
 {
@@ -161,6 +167,21 @@ inline std::vector<TableChanges> changesOf(const QString &program, const QString
         for (const Row &r : rowsOf(db, "SELECT ROW_ID FROM " + gone + " ORDER BY 1"))
             c.deleted.push_back(r.rowId);
         c.changed = rowsOf(db, "SELECT * FROM " + diff + " WHERE ROW_ID IN (SELECT ROW_ID FROM b." + q + ") ORDER BY ROW_ID");
+        const std::vector<Row> was = rowsOf(db, "SELECT * FROM b." + q + " WHERE ROW_ID IN (SELECT ROW_ID FROM " + diff
+                                                    + ") ORDER BY ROW_ID");
+        std::vector<bool> differs(c.columns.size());
+        for (size_t r = 0; r < c.changed.size(); ++r)
+            for (size_t i = 0; i < differs.size(); ++i)
+                differs[i] = differs[i] || !(c.changed[r].cells[i] == was[r].cells[i]);
+        for (size_t i = 0; i < differs.size(); ++i)
+            if (differs[i])
+                c.changedColumns.push_back(int(i));
+        for (Row &r : c.changed) {
+            std::vector<Cell> kept;
+            for (int i : c.changedColumns)
+                kept.push_back(std::move(r.cells[size_t(i)]));
+            r.cells = std::move(kept);
+        }
         c.added = rowsOf(db, "SELECT * FROM " + diff + " WHERE ROW_ID NOT IN (SELECT ROW_ID FROM b." + q + ") ORDER BY ROW_ID");
         out.push_back(std::move(c));
     }
@@ -252,8 +273,9 @@ inline double run(const QString &path, const Reads &reads, const std::vector<Tab
         for (const std::string &c : t.columns) {
             cols += ",\"" + c + '"';
             marks += ",?";
-            sets += std::string(sets.empty() ? "" : ",") + '"' + c + "\"=?";
         }
+        for (int c : t.changedColumns)
+            sets += std::string(sets.empty() ? "" : ",") + '"' + t.columns[size_t(c)] + "\"=?";
         sqlite3_stmt *del = db.prepare("DELETE FROM " + q + " WHERE ROW_ID = ?");
         for (qint64 id : t.deleted) {
             sqlite3_bind_int64(del, 1, id);
@@ -261,10 +283,10 @@ inline double run(const QString &path, const Reads &reads, const std::vector<Tab
             sqlite3_reset(del);
         }
         sqlite3_finalize(del);
-        sqlite3_stmt *upd = db.prepare("UPDATE " + q + " SET " + sets + " WHERE ROW_ID = ?");
+        sqlite3_stmt *upd = t.changed.empty() ? nullptr : db.prepare("UPDATE " + q + " SET " + sets + " WHERE ROW_ID = ?");
         for (const Row &r : t.changed) {
             bindRow(upd, r, 1);
-            sqlite3_bind_int64(upd, int(t.columns.size()) + 1, r.rowId);
+            sqlite3_bind_int64(upd, int(t.changedColumns.size()) + 1, r.rowId);
             check(sqlite3_step(upd), db.db, "update");
             sqlite3_reset(upd);
         }

@@ -7,6 +7,7 @@
 #include "payroll/sheet.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
+#include "platform/store/changedcolumns.h"
 
 #include <algorithm>
 
@@ -138,7 +139,11 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     warnings_ = RunWarnings();
     const PLACA header = found;
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
+    // Each row is written back with the columns the run changes, not all of them.
+    mz::ChangedColumnsWriter writer(ctx_.store());
+    OBRACUN before;
     for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(row);) {
+        before = row;
         ++rows_;
         job.progress(rows_, total, QStringLiteral("%1 / %2").arg(rows_).arg(total));
         worker.ID = row.ID;
@@ -157,13 +162,13 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             calculateRegularRow(ctx_, header, worker, row, settings, year_, month_, [this](const RowMessage &m) {
                 say(m.text, m.caption, mz::JobNotice::Plain);
             }, &rates);
-            ctx_.store().put(row);
+            writer.put(row, before);
             if (Decimal(row.BOD).isZero() && hasPaidHours(row))
                 warnings_.zeroGross << (workerFound ? workerName(worker) : QStringLiteral("šifra %1").arg(row.ID));
         } else if (header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart) {
             if (calculateHolidayRow(ctx_, header, worker, row,
                                     [this](const RowMessage &m) { say(m.text, m.caption, mz::JobNotice::Information); }))
-                ctx_.store().put(row);
+                writer.put(row, before);
         }
         // Other kinds of run write no row; the leave counters above are kept all the same.
     }

@@ -1,5 +1,6 @@
 #include "test_tables.h"
 
+#include "platform/store/changedcolumns.h"
 #include "platform/store/context.h"
 #include "platform/store/database.h"
 #include "platform/store/store.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <tuple>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -150,6 +152,63 @@ TEST_F(StoreTest, PutAndRemoveWorkOnTheRowRead)
     EXPECT_EQ(store->count(TST_PERSON::table()), 0);
     TST_PERSON never;
     EXPECT_THROW(store->put(never), StoreError);
+}
+
+// A batch job's write-back carries the columns the job changed (those of earlier rows
+// too), never a column it left: a value another hand wrote there since the read stays.
+TEST_F(StoreTest, TheChangedColumnsWriterWritesTheColumnsTheJobChanged)
+{
+    for (int sifra = 1; sifra <= 3; ++sifra) {
+        TST_PERSON p = person(2026, 3, sifra, "Novak");
+        p.PLACA = Decimal::parse("100");
+        store->add(p);
+    }
+    ChangedColumnsWriter writer(*store);
+    TST_PERSON row, before;
+    std::vector<TST_PERSON> rows;
+    for (Cursor c = store->read(TST_PERSON::KEY_LETOMESECSIFRA); c.next(row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), 3u);
+    // Another hand renames every worker after the job read them.
+    store->exec("UPDATE TST_PERSON SET PRIIMEK = 'Kovač'");
+
+    before = rows[0];
+    writer.put(rows[0], before); // nothing changed: nothing written
+    EXPECT_TRUE(writer.fields().empty());
+    before = rows[1];
+    rows[1].PLACA = Decimal::parse("150.25");
+    writer.put(rows[1], before);
+    before = rows[2];
+    rows[2].KOLICNIK = Decimal::parse("1.5");
+    writer.put(rows[2], before); // PLACA (as read) and KOLICNIK written
+
+    const std::vector<int> placaKolicnik{4, 5};
+    EXPECT_EQ(writer.fields(), placaKolicnik);
+    TST_PERSON r;
+    std::vector<std::tuple<QString, QString, QString>> stored;
+    for (Cursor c = store->read(TST_PERSON::KEY_LETOMESECSIFRA); c.next(r);)
+        stored.emplace_back(QString(r.PRIIMEK), Decimal(r.PLACA).toString(), Decimal(r.KOLICNIK).toString());
+    const std::vector<std::tuple<QString, QString, QString>> expected{
+        {"Kovač", "100", "0"}, {"Kovač", "150.25", "0"}, {"Kovač", "100", "1.5"}};
+    EXPECT_EQ(stored, expected);
+
+    // Too wide for its field: the error names it and nothing is written.
+    before = rows[0];
+    rows[0].PLACA = Decimal::parse("1000000000");
+    try {
+        writer.put(rows[0], before);
+        ADD_FAILURE() << "written";
+    } catch (const StoreError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("PLACA")) << e.what();
+    }
+    // A row deleted meanwhile is said to be gone.
+    store->exec("DELETE FROM TST_PERSON WHERE SIFRA = 2");
+    before = rows[1];
+    rows[1].PLACA = Decimal::parse("1");
+    EXPECT_THROW(writer.put(rows[1], before), StoreError);
+    TST_PERSON first = person(2026, 3, 1, {});
+    ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, first));
+    EXPECT_EQ(first.PLACA, Decimal::parse("100"));
 }
 
 TEST_F(StoreTest, DescendingKeyFindsTheRateInForce)
