@@ -39,7 +39,8 @@ bool findLoan(mz::Store &store, const KREDITPREMIK &krp, KREDIT &k)
 
 } // namespace
 
-void takeInstalments(mz::Context &ctx, qint32 year, qint32 month, bool testRun, const OBRACUN &obr)
+void takeInstalments(mz::Context &ctx, qint32 year, qint32 month, bool testRun, const OBRACUN &obr,
+                     MonthTotals &totals)
 {
     mz::Store &store = ctx.store();
     POSTAVKELISTA &pli = ctx.buf<POSTAVKELISTA>();
@@ -59,7 +60,7 @@ void takeInstalments(mz::Context &ctx, qint32 year, qint32 month, bool testRun, 
         pli.PARTIJAKREDITA = k.PARTIJAKREDITA;
         pli.PREOSTALIHOBROKOVKREDITA = qint16(std::clamp<qint32>(testRun ? before : before - 1, 0, 32767));
         store.add(pli);
-        addToTotal(store, year, month, payroll::kLoanCode, pli.IDKREDITORJA, pli.PARTIJAKREDITA, pli.NETO);
+        totals.add(payroll::kLoanCode, pli.IDKREDITORJA, pli.PARTIJAKREDITA, pli.NETO);
 
         if (testRun)
             continue;

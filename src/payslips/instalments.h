@@ -11,13 +11,15 @@
 // takes an instalment twice and a deleted month gives its instalments back.
 
 #include "data/tables.h"
+#include "payslips/totals.h"
 #include "platform/store/context.h"
 
 namespace payslips {
 
-// The worker's instalments: items "199", totals "199" and, in a real run, the loans'
-// advances with their records.
-void takeInstalments(mz::Context &ctx, qint32 year, qint32 month, bool testRun, const OBRACUN &obr);
+// The worker's instalments: items "199", the run's totals "199" and, in a real run,
+// the loans' advances with their records.
+void takeInstalments(mz::Context &ctx, qint32 year, qint32 month, bool testRun, const OBRACUN &obr,
+                     MonthTotals &totals);
 
 // Puts the loans back as they were before the run of (year, month) advanced them and
 // forgets the month's records. A loan deleted since is passed over. Each advance is

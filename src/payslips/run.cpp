@@ -193,6 +193,7 @@ void PayslipRun::mainPass()
     qint64 done = 0;
     OBRACUN &obr = ctx_.buf<OBRACUN>();
     DELAVCI &del = ctx_.buf<DELAVCI>();
+    MonthTotals totals(store, state_.input.period.year, state_.input.period.month);
     for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
         ++done;
         job_->progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
@@ -210,13 +211,14 @@ void PayslipRun::mainPass()
         const data::Period &period = state_.input.period;
         addWorkerToTotals(totals_, state_.kind, obr, del, state_.header.MINIMALNAPLACA);
         addSlip(obr, del);
-        addSlipTotals(ctx_, period.year, period.month, obr, del);
-        addItems(obr, del);
+        totals.addSlip(obr, del);
+        addItems(obr, del, totals);
         // Loans are repaid from the regular pay only.
         if (state_.kind == 1 && !obr.K199.isZero())
-            takeInstalments(ctx_, period.year, period.month, state_.input.testRun, obr);
+            takeInstalments(ctx_, period.year, period.month, state_.input.testRun, obr, totals);
         addContributionLines(obr, del);
     }
+    totals.write();
 }
 
 void PayslipRun::addSlip(const OBRACUN &obr, const DELAVCI &del)
@@ -268,7 +270,7 @@ void PayslipRun::addSlip(const OBRACUN &obr, const DELAVCI &del)
     ++state_.slips;
 }
 
-void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del)
+void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &totals)
 {
     mz::Store &store = ctx_.store();
     POSTAVKELISTA &pli = ctx_.buf<POSTAVKELISTA>();
@@ -291,7 +293,7 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del)
         store.add(pli);
         if (pli.KODA == payroll::kIncomeTaxAdvanceCode)
             state_.taxAdvance += pli.DOHODNINA;
-        addItemTotal(ctx_, state_.input.period.year, state_.input.period.month, pli, del);
+        totals.addItem(pli, del);
     };
 
     // Every code in code order, written as the pay-code table says.

@@ -21,6 +21,7 @@
 #include "data/tables.h"
 #include "payroll/sheet.h"
 #include "payslips/returns.h"
+#include "payslips/totals.h"
 #include "platform/core/job.h"
 #include "platform/store/context.h"
 
@@ -102,7 +103,7 @@ private:
     void updateHeader();
     void mainPass();
     void addSlip(const OBRACUN &obr, const DELAVCI &del);
-    void addItems(const OBRACUN &obr, const DELAVCI &del);
+    void addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &totals);
     void addContributionLines(const OBRACUN &obr, const DELAVCI &del);
     void writeRek1Lines();
     void writeReturnsFields();

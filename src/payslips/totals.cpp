@@ -8,71 +8,32 @@ namespace {
 
 using mz::Decimal;
 
-// The name of a code-list row fetched by its key; blank when it is missing.
-template <class T, class Code>
-QString nameOf(mz::Context &ctx, const mz::KeyRef &key, Code T::*field, Code code)
+bool keepsBase(const QString &code) { return code == payroll::kPayrollTaxCode; }
+
+// A new total of one amount.
+PLACAZBIR newTotal(qint32 year, quint8 month, const QString &code, qint32 recipient, const QString &name,
+                   const Decimal &amount, const Decimal &base)
 {
-    T &rec = ctx.buf<T>();
-    rec.clear();
-    rec.*field = code;
-    if (!ctx.store().fetch(key, rec)) {
-        rec.clear();
-        return QString();
-    }
-    return rec.NAZIV;
-}
-
-} // namespace
-
-namespace {
-
-// A total as addToTotal keeps it; a payroll-tax total added here takes the bounds and
-// rate of its bracket as they stand now, so the return and the REK-1 file report them.
-void addTotal(mz::Store &store, qint32 year, qint32 month, const QString &code, qint32 recipient,
-              const QString &name, const Decimal &amount, const Decimal &base, const DAVEKNAPLACE *bracket)
-{
-    const bool withBase = code == payroll::kPayrollTaxCode;
     PLACAZBIR plz;
     plz.LETO = year;
-    plz.MESEC = quint8(month);
-    plz.KODA = code;
-    plz.SIFRA = recipient;
-    if (store.fetch(PLACAZBIR::KEY_LETOMESECKODASIFRA, plz)) {
-        plz.ZNESEK += amount;
-        plz.KOLICINA += 1;
-        if (withBase)
-            plz.OSNOVA += base;
-        store.put(plz);
-        return;
-    }
-    plz.clear();
-    plz.LETO = year;
-    plz.MESEC = quint8(month);
+    plz.MESEC = month;
     plz.KODA = code;
     plz.SIFRA = recipient;
     plz.NAZIV = name;
     plz.ZNESEK = amount;
     plz.KOLICINA = 1;
-    if (withBase)
+    if (keepsBase(code))
         plz.OSNOVA = base;
-    if (bracket) {
-        plz.ZACETNAPLACA = bracket->ZACETNAPLACA;
-        plz.KONCNAPLACA = bracket->KONCNAPLACA;
-        plz.STOPNJA = bracket->STOPNJA;
-    }
-    store.add(plz);
+    return plz;
 }
 
-// The bracket the calculation chose, in the context's DAVEKNAPLACE buffer; a number
-// naming no bracket (a base in none) leaves it cleared, so its total shows 0.
-const DAVEKNAPLACE &chosenBracket(mz::Context &ctx, quint8 number)
+// One more amount in a total.
+void accumulate(PLACAZBIR &plz, const Decimal &amount, const Decimal &base)
 {
-    DAVEKNAPLACE &dpl = ctx.buf<DAVEKNAPLACE>();
-    dpl.clear();
-    dpl.ID = number;
-    if (!ctx.store().fetch(DAVEKNAPLACE::KEY_ISKANJE, dpl))
-        dpl.clear();
-    return dpl;
+    plz.ZNESEK += amount;
+    plz.KOLICINA += 1;
+    if (keepsBase(plz.KODA))
+        plz.OSNOVA += base;
 }
 
 } // namespace
@@ -80,40 +41,115 @@ const DAVEKNAPLACE &chosenBracket(mz::Context &ctx, quint8 number)
 void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code, qint32 recipient,
                 const QString &name, const Decimal &amount, const Decimal &base)
 {
-    addTotal(store, year, month, code, recipient, name, amount, base, nullptr);
+    PLACAZBIR plz;
+    plz.LETO = year;
+    plz.MESEC = quint8(month);
+    plz.KODA = code;
+    plz.SIFRA = recipient;
+    if (store.fetch(PLACAZBIR::KEY_LETOMESECKODASIFRA, plz)) {
+        accumulate(plz, amount, base);
+        store.put(plz);
+        return;
+    }
+    plz = newTotal(year, quint8(month), code, recipient, name, amount, base);
+    store.add(plz);
 }
 
-void addSlipTotals(mz::Context &ctx, qint32 year, qint32 month, const OBRACUN &obr, const DELAVCI &del)
+MonthTotals::MonthTotals(mz::Store &store, qint32 year, qint32 month)
+    : store_(store), year_(year), month_(quint8(month))
 {
-    mz::Store &store = ctx.store();
-    addTotal(store, year, month, payroll::kPayrollTaxCode, obr.SIFRADAVKANAPLACE,
-             QStringLiteral("Davek na izplačane plače"), obr.K197, obr.OSNOVADAVEKNAPLACE,
-             &chosenBracket(ctx, obr.SIFRADAVKANAPLACE));
+}
 
-    if (!obr.NAKAZILO.isZero())
-        addToTotal(store, year, month, QStringLiteral("900"), del.SIFRABANKE,
-                   nameOf<BANKA, qint32>(ctx, BANKA::KSIFRA, &BANKA::SIFRA, del.SIFRABANKE), obr.NAKAZILO);
+PLACAZBIR &MonthTotals::total(const QString &code, qint32 recipient, const QString &name,
+                              const DAVEKNAPLACE *bracket)
+{
+    auto [it, added] = index_.try_emplace({code, recipient}, int(rows_.size()));
+    if (!added)
+        return rows_[it->second];
+    PLACAZBIR &plz = rows_.emplace_back(newTotal(year_, month_, code, recipient, name, 0, 0));
+    plz.KOLICINA = 0;
+    // A payroll-tax total takes the bounds and rate of its bracket as they stand now,
+    // so the return and the REK-1 file report them.
+    if (bracket) {
+        plz.ZACETNAPLACA = bracket->ZACETNAPLACA;
+        plz.KONCNAPLACA = bracket->KONCNAPLACA;
+        plz.STOPNJA = bracket->STOPNJA;
+    }
+    return plz;
+}
+
+void MonthTotals::add(const QString &code, qint32 recipient, const QString &name, const Decimal &amount,
+                      const Decimal &base)
+{
+    accumulate(total(code, recipient, name, nullptr), amount, base);
+}
+
+// The name of a code-list row by its key, read once per run; blank when it is missing.
+template <class T, class Code>
+const QString &MonthTotals::nameOf(QHash<qint64, QString> &kept, const mz::KeyRef &key, Code T::*field, Code code)
+{
+    auto it = kept.find(qint64(code));
+    if (it == kept.end()) {
+        T rec;
+        rec.*field = code;
+        it = kept.insert(qint64(code), store_.fetch(key, rec) ? QString(rec.NAZIV) : QString());
+    }
+    return *it;
+}
+
+void MonthTotals::addSlip(const OBRACUN &obr, const DELAVCI &del)
+{
+    // The bracket the calculation chose; a number naming no bracket (a base in none)
+    // leaves its total's bounds and rate at 0.
+    const qint32 bracketNumber = obr.SIFRADAVKANAPLACE;
+    if (!index_.count({payroll::kPayrollTaxCode, bracketNumber})) {
+        auto it = brackets_.find(bracketNumber);
+        if (it == brackets_.end()) {
+            DAVEKNAPLACE dpl;
+            dpl.ID = obr.SIFRADAVKANAPLACE;
+            if (!store_.fetch(DAVEKNAPLACE::KEY_ISKANJE, dpl))
+                dpl.clear();
+            it = brackets_.insert(bracketNumber, dpl);
+        }
+        total(payroll::kPayrollTaxCode, bracketNumber, QStringLiteral("Davek na izplačane plače"), &*it);
+    }
+    add(payroll::kPayrollTaxCode, bracketNumber, {}, obr.K197, obr.OSNOVADAVEKNAPLACE);
+
+    if (!obr.NAKAZILO.isZero()) {
+        const QString code = QStringLiteral("900");
+        const QString &name = index_.count({code, del.SIFRABANKE})
+                                  ? QString()
+                                  : nameOf<BANKA, qint32>(banks_, BANKA::KSIFRA, &BANKA::SIFRA, del.SIFRABANKE);
+        add(code, del.SIFRABANKE, name, obr.NAKAZILO);
+    }
 
     for (const payroll::PayCode &c : payroll::payCodes())
         if (!c.totalName.isEmpty() && !(obr.*c.amount).isZero())
-            addToTotal(store, year, month, c.code, 0, c.totalName, obr.*c.amount);
+            add(c.code, 0, c.totalName, obr.*c.amount);
 }
 
-void addItemTotal(mz::Context &ctx, qint32 year, qint32 month, const POSTAVKELISTA &pli, const DELAVCI &del)
+void MonthTotals::addItem(const POSTAVKELISTA &pli, const DELAVCI &del)
 {
-    mz::Store &store = ctx.store();
     if (pli.KODA == payroll::kUnionDuesCode)
-        addToTotal(store, year, month, pli.KODA, del.SIFRASINDIKATA,
-                   nameOf<SINDIKAT, qint16>(ctx, SINDIKAT::KEY_SIFRA, &SINDIKAT::SIFRA, qint16(del.SIFRASINDIKATA)),
-                   pli.NETO);
+        add(pli.KODA, del.SIFRASINDIKATA,
+            nameOf<SINDIKAT, qint16>(unions_, SINDIKAT::KEY_SIFRA, &SINDIKAT::SIFRA, qint16(del.SIFRASINDIKATA)),
+            pli.NETO);
     else if (pli.KODA == payroll::kMunicipalLevyCode)
-        addToTotal(store, year, month, pli.KODA, del.SIFRAOBCINA,
-                   nameOf<OBCINA, qint16>(ctx, OBCINA::KEY_SIFRA, &OBCINA::SIFRA, del.SIFRAOBCINA), pli.NETO);
+        add(pli.KODA, del.SIFRAOBCINA,
+            nameOf<OBCINA, qint16>(municipalities_, OBCINA::KEY_SIFRA, &OBCINA::SIFRA, del.SIFRAOBCINA), pli.NETO);
     else if (pli.KODA == payroll::kLocalCommunityLevyCode)
-        addToTotal(store, year, month, pli.KODA, del.SIFRAKRAJEVNESKUPNOSTI,
-                   nameOf<KRAJEVNESKUPNOSTI, qint32>(ctx, KRAJEVNESKUPNOSTI::KEY_SIFRA, &KRAJEVNESKUPNOSTI::ID,
-                                                     del.SIFRAKRAJEVNESKUPNOSTI),
-                   pli.NETO);
+        add(pli.KODA, del.SIFRAKRAJEVNESKUPNOSTI,
+            nameOf<KRAJEVNESKUPNOSTI, qint32>(communities_, KRAJEVNESKUPNOSTI::KEY_SIFRA, &KRAJEVNESKUPNOSTI::ID,
+                                              del.SIFRAKRAJEVNESKUPNOSTI),
+            pli.NETO);
+}
+
+void MonthTotals::write()
+{
+    for (PLACAZBIR &plz : rows_)
+        store_.add(plz);
+    rows_.clear();
+    index_.clear();
 }
 
 } // namespace payslips
