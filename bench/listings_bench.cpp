@@ -24,6 +24,7 @@
 
 namespace {
 
+using namespace data::listing;
 using namespace payments::listings;
 
 constexpr int kWorkers = 10000;

@@ -1,6 +1,8 @@
 # Checks that the modules under src/ include one another in one direction only:
 # app -> subsystems -> data -> platform, and among the subsystems only those
-# listed before them (payments and the returns never the print hub). Run as
+# listed before them. The subsystems that list and print a period's rows (reports,
+# annual, otherincome, ledger, personnel) stand side by side after the returns: each
+# may include the subsystems up to taxreturns, never one another. Run as
 #   cmake -DSRC=<folder holding the modules> -P module_order.cmake
 # It names every file and include that breaks the order and fails if there is one.
 
@@ -17,11 +19,14 @@ set(allowed_codelists  data platform)
 set(allowed_common     codelists data platform)
 set(allowed_payroll    common codelists data platform)
 set(allowed_payslips   payroll common codelists data platform)
-set(allowed_reports    payslips payroll common codelists data platform)
 set(allowed_payments   payslips payroll common codelists data platform)
 set(allowed_taxreturns payments payslips payroll common codelists data platform)
-set(allowed_app        taxreturns payments reports payslips payroll common codelists data platform)
-set(modules platform data codelists common payroll payslips reports payments taxreturns app)
+set(side_by_side reports annual otherincome ledger personnel)
+foreach(module IN LISTS side_by_side)
+  set(allowed_${module} taxreturns payments payslips payroll common codelists data platform)
+endforeach()
+set(allowed_app ${side_by_side} taxreturns payments payslips payroll common codelists data platform)
+set(modules platform data codelists common payroll payslips payments taxreturns ${side_by_side} app)
 
 file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.h" "${SRC}/*.hpp" "${SRC}/*.cpp")
 list(SORT sources)

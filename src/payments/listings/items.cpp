@@ -4,6 +4,8 @@
 
 namespace payments::listings {
 
+using namespace data::listing;
+
 using mz::report::Band;
 
 const QList<ItemListing> &itemListings()

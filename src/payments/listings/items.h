@@ -7,8 +7,8 @@
 // (code 0) and no worker name.
 
 #include "data/tables.h"
-#include "payments/listings/printing.h"
-#include "payments/listings/selection.h"
+#include "data/listing/printing.h"
+#include "data/listing/selection.h"
 
 #include <QHash>
 #include <QList>
@@ -46,9 +46,9 @@ const ItemListing *findItemListing(const QString &browse);
 
 // The items a listing selects: its pay code, the period and, in a recipient listing,
 // the recipient. Every value is bound.
-mz::Where itemFilter(const ItemListing &listing, const Selection &selection);
+mz::Where itemFilter(const ItemListing &listing, const data::listing::Selection &selection);
 // The same without the recipient, which a reader that joins the rows itself tests.
-mz::Where itemPeriodFilter(const ItemListing &listing, const Selection &selection);
+mz::Where itemPeriodFilter(const ItemListing &listing, const data::listing::Selection &selection);
 
 struct ItemRow {
     int year = 0;
@@ -65,7 +65,7 @@ struct ItemRow {
 // joined to them. Throws mz::StoreError.
 class ItemReader {
 public:
-    ItemReader(mz::Store &store, const ItemListing &listing, const Selection &selection);
+    ItemReader(mz::Store &store, const ItemListing &listing, const data::listing::Selection &selection);
     std::optional<ItemRow> next();
     qint64 count();
 
@@ -86,11 +86,11 @@ private:
     QHash<qint16, QString> creditors_;
 };
 
-std::vector<ItemRow> readItems(mz::Store &store, const ItemListing &listing, const Selection &selection);
+std::vector<ItemRow> readItems(mz::Store &store, const ItemListing &listing, const data::listing::Selection &selection);
 
 // R_P020_ZaSindikat, R_P020_ZaKS, R_P020_ZaObcino, R_Krediti_Za_Placo over the
 // database at `databasePath`, for a copy of the selection.
-std::unique_ptr<ListingReport> itemReport(const ItemListing &listing, const QString &databasePath,
-                                          const Selection &selection);
+std::unique_ptr<data::listing::ListingReport> itemReport(const ItemListing &listing, const QString &databasePath,
+                                                         const data::listing::Selection &selection);
 
 } // namespace payments::listings

@@ -6,6 +6,8 @@
 
 namespace payments::listings {
 
+using namespace data::listing;
+
 using mz::report::Band;
 
 const QList<TotalsListing> &totalsListings()

@@ -5,8 +5,8 @@
 // names the recipient from its own table; a total whose recipient has no row is listed
 // with an empty name.
 
-#include "payments/listings/printing.h"
-#include "payments/listings/selection.h"
+#include "data/listing/printing.h"
+#include "data/listing/selection.h"
 #include "payments/listings/transfers.h"
 
 #include <QHash>
@@ -36,7 +36,7 @@ struct TotalsListing {
 const QList<TotalsListing> &totalsListings();
 const TotalsListing *findTotalsListing(const QString &browse);
 
-mz::Where totalsFilter(const TotalsListing &listing, const Selection &selection);
+mz::Where totalsFilter(const TotalsListing &listing, const data::listing::Selection &selection);
 
 struct TotalRow {
     int year = 0;
@@ -53,7 +53,7 @@ struct TotalRow {
 // The selected totals by year, month, code and recipient code. Throws mz::StoreError.
 class TotalsReader {
 public:
-    TotalsReader(mz::Store &store, const TotalsListing &listing, const Selection &selection);
+    TotalsReader(mz::Store &store, const TotalsListing &listing, const data::listing::Selection &selection);
     std::optional<TotalRow> next();
     qint64 count();
 
@@ -65,9 +65,10 @@ private:
     QHash<qint64, QStringList> recipients_;
 };
 
-std::vector<TotalRow> readTotals(mz::Store &store, const TotalsListing &listing, const Selection &selection);
+std::vector<TotalRow> readTotals(mz::Store &store, const TotalsListing &listing,
+                                 const data::listing::Selection &selection);
 
-std::unique_ptr<ListingReport> totalsReport(const TotalsListing &listing, const QString &databasePath,
-                                            const Selection &selection);
+std::unique_ptr<data::listing::ListingReport> totalsReport(const TotalsListing &listing, const QString &databasePath,
+                                                           const data::listing::Selection &selection);
 
 } // namespace payments::listings

@@ -12,8 +12,8 @@
 //
 // The bank lists take the bank stored on the slip, the one that got the money.
 
-#include "payments/listings/printing.h"
-#include "payments/listings/selection.h"
+#include "data/listing/printing.h"
+#include "data/listing/selection.h"
 
 #include <QDate>
 #include <QHash>
@@ -63,11 +63,11 @@ struct TransferRow {
 // the selection's recipient. Throws mz::StoreError.
 class TransferReader {
 public:
-    TransferReader(mz::Store &store, TransferKind kind, const Selection &selection, bool oneRecipient);
+    TransferReader(mz::Store &store, TransferKind kind, const data::listing::Selection &selection, bool oneRecipient);
     std::optional<TransferRow> next();
     qint64 count();
 
-    static mz::Where filter(TransferKind kind, const Selection &selection, bool oneRecipient);
+    static mz::Where filter(TransferKind kind, const data::listing::Selection &selection, bool oneRecipient);
 
 private:
     const TransferRecipient &recipient(qint64 code);
@@ -81,13 +81,13 @@ private:
     QHash<qint64, TransferRecipient> recipients_;
 };
 
-std::vector<TransferRow> readTransfers(mz::Store &store, TransferKind kind, const Selection &selection,
+std::vector<TransferRow> readTransfers(mz::Store &store, TransferKind kind, const data::listing::Selection &selection,
                                        bool oneRecipient);
 
 // What every letterhead of a list shows besides the recipient.
 struct TransferHead {
     CompanyHead company;
-    Selection selection;
+    data::listing::Selection selection;
     QDate printed;
     QDate valueDate;      // banks: the payout date of the from-month's run; none without a run
     bool wholePeriod = false;   // the heading names the whole period, not the from-month alone
@@ -105,11 +105,13 @@ void addTransferLines(mz::report::Layout<TransferRow> &layout, TransferKind kind
 void drawTransferTotal(mz::report::Band &b, TransferKind kind, const mz::Decimal &sum, bool allRecipients);
 
 // R_Krediti_Za_Kreditorja, R_NakazilaZaBanko: one recipient.
-std::unique_ptr<ListingReport> transferReport(TransferKind kind, const QString &databasePath,
-                                              const Selection &selection, QDate today = QDate::currentDate());
+std::unique_ptr<data::listing::ListingReport> transferReport(TransferKind kind, const QString &databasePath,
+                                                             const data::listing::Selection &selection,
+                                                             QDate today = QDate::currentDate());
 
 // R_Krediti_Za_Kreditorja_Vsi, R_NakazilaZaBankoVse: every recipient, one section each.
-std::unique_ptr<ListingReport> allTransfersReport(TransferKind kind, const QString &databasePath,
-                                                  const Selection &selection, QDate today = QDate::currentDate());
+std::unique_ptr<data::listing::ListingReport> allTransfersReport(TransferKind kind, const QString &databasePath,
+                                                                 const data::listing::Selection &selection,
+                                                                 QDate today = QDate::currentDate());
 
 } // namespace payments::listings

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace data::listing;
 using namespace payments::listings;
 using namespace listingtest;
 

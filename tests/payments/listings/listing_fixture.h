@@ -5,8 +5,8 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
-#include "payments/listings/printing.h"
-#include "payments/listings/selection.h"
+#include "data/listing/printing.h"
+#include "data/listing/selection.h"
 #include "platform/report/bandwriter.h"
 #include "platform/store/store.h"
 
@@ -22,9 +22,9 @@ namespace listingtest {
 inline mz::Decimal dec(const char *s) { return mz::Decimal::parse(QString::fromLatin1(s)); }
 
 // The runs from (fy, fm) to (ty, tm), for one recipient or (0) all of them.
-inline payments::listings::Selection period(int fy, int fm, int ty, int tm, qint32 recipient = 0)
+inline data::listing::Selection period(int fy, int fm, int ty, int tm, qint32 recipient = 0)
 {
-    payments::listings::Selection s;
+    data::listing::Selection s;
     s.fromYear = fy;
     s.fromMonth = fm;
     s.toYear = ty;
@@ -34,7 +34,7 @@ inline payments::listings::Selection period(int fy, int fm, int ty, int tm, qint
 }
 
 // The listing's pages as laid out, without a printer or a file; a listing that fails fails the test.
-inline mz::report::Document layOut(payments::listings::ListingReport &job)
+inline mz::report::Document layOut(data::listing::ListingReport &job)
 {
     mz::report::BandWriter writer(job.info().page, job.info().margins);
     mz::report::RunControl control;

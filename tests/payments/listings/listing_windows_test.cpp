@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using namespace data::listing;
+using namespace data::listing::ui;
 using namespace payments::listings;
 using namespace payments::listings::ui;
 using namespace listingtest;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace data::listing;
 using namespace payments::listings;
 using namespace listingtest;
 

@@ -6,6 +6,9 @@
 
 namespace payments::listings::ui {
 
+using namespace data::listing;
+using namespace data::listing::ui;
+
 using mz::list::Column;
 using mz::list::Format;
 using mz::list::Join;

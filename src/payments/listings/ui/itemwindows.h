@@ -4,11 +4,11 @@
 // every listing window of this folder.
 
 #include "payments/listings/items.h"
-#include "payments/listings/ui/listingwindow.h"
+#include "data/listing/ui/listingwindow.h"
 
 namespace payments::listings::ui {
 
-ListingSpec itemListingSpec(const ItemListing &listing);
+data::listing::ui::ListingSpec itemListingSpec(const ItemListing &listing);
 
 // Registers every listing window by its procedure name.
 void registerProcedures();

@@ -4,10 +4,10 @@
 // the transfer lists of every creditor or bank for the period they show.
 
 #include "payments/listings/totals.h"
-#include "payments/listings/ui/listingwindow.h"
+#include "data/listing/ui/listingwindow.h"
 
 namespace payments::listings::ui {
 
-ListingSpec totalsListingSpec(const TotalsListing &listing);
+data::listing::ui::ListingSpec totalsListingSpec(const TotalsListing &listing);
 
 } // namespace payments::listings::ui

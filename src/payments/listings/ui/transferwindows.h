@@ -4,11 +4,11 @@
 // (T_NakazilaZaBanko, with their total under the list).
 
 #include "payments/listings/transfers.h"
-#include "payments/listings/ui/listingwindow.h"
+#include "data/listing/ui/listingwindow.h"
 
 namespace payments::listings::ui {
 
-ListingSpec creditorTransferSpec();
-ListingSpec bankTransferSpec();
+data::listing::ui::ListingSpec creditorTransferSpec();
+data::listing::ui::ListingSpec bankTransferSpec();
 
 } // namespace payments::listings::ui

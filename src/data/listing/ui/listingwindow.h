@@ -5,8 +5,8 @@
 // (F9, and F8 where there is one), "Pošlji ..." and F10. A listing is only its
 // ListingSpec: its list, prompts, look-up and reports.
 
-#include "payments/listings/printing.h"
-#include "payments/listings/selection.h"
+#include "data/listing/printing.h"
+#include "data/listing/selection.h"
 #include "platform/store/context.h"
 #include "platform/ui/list/listdef.h"
 #include "platform/ui/window.h"
@@ -25,7 +25,7 @@ namespace mz::list {
 class ListWidget;
 }
 
-namespace payments::listings::ui {
+namespace data::listing::ui {
 
 // The recipient of a one-recipient listing and its code list.
 struct RecipientLookup {
@@ -144,4 +144,4 @@ private:
     bool inLookup_ = false;
 };
 
-} // namespace payments::listings::ui
+} // namespace data::listing::ui

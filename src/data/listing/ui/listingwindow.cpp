@@ -1,4 +1,4 @@
-#include "payments/listings/ui/listingwindow.h"
+#include "data/listing/ui/listingwindow.h"
 
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/errors.h"
@@ -20,7 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace payments::listings::ui {
+namespace data::listing::ui {
 
 namespace {
 
@@ -277,4 +277,4 @@ bool ListingWindow::keyCommand(QWidget *w, QKeyEvent *e)
     return mz::Window::keyCommand(w, e);
 }
 
-} // namespace payments::listings::ui
+} // namespace data::listing::ui

@@ -1,8 +1,8 @@
-#include "payments/listings/selection.h"
+#include "data/listing/selection.h"
 
 #include "data/globals/glo.h"
 
-namespace payments::listings {
+namespace data::listing {
 
 Selection Selection::current()
 {
@@ -62,4 +62,4 @@ void openOnMonth(const QDate &today)
     GLO::MesecDoIzbor = quint8(today.month());
 }
 
-} // namespace payments::listings
+} // namespace data::listing

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace payments::listings {
+namespace data::listing {
 
 // Arial and Times New Roman of the printed forms: their metric twins.
 mz::report::FontSpec sans(double size = 9, bool bold = false);
@@ -81,4 +81,4 @@ private:
     Open open_;
 };
 
-} // namespace payments::listings
+} // namespace data::listing

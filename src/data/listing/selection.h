@@ -11,7 +11,7 @@
 #include <QList>
 #include <QString>
 
-namespace payments::listings {
+namespace data::listing {
 
 struct Selection {
     int fromYear = 0;
@@ -56,4 +56,4 @@ const Listing *listingOfBrowse(const QList<Listing> &listings, const QString &br
 // Opening a listing: both bounds to the month of `today`; the recipient is kept.
 void openOnMonth(const QDate &today = QDate::currentDate());
 
-} // namespace payments::listings
+} // namespace data::listing

@@ -1,6 +1,6 @@
-#include "payments/listings/printing.h"
+#include "data/listing/printing.h"
 
-namespace payments::listings {
+namespace data::listing {
 
 mz::report::FontSpec sans(double size, bool bold)
 {
@@ -26,4 +26,4 @@ QString workerCodeText(qint64 code)
     return digits.left(3) + QLatin1Char(' ') + digits.mid(3);
 }
 
-} // namespace payments::listings
+} // namespace data::listing

@@ -1,0 +1,5 @@
+#include "ledger/costs/costlisting.h"
+#include "data/listing/selection.h"
+#include "taxreturns/print/returnprint.h"
+#include "payslips/recapitulation.h"
+#include "reports/monthly/review.h"
