@@ -1,11 +1,13 @@
-// The REK-1 file of a pay run of 10,000 workers (three items and four contribution
-// lines on each slip), beside a probe that reads the same rows through SQLite's C API
-// in one transaction (the run, its REK-1 lines and brackets, the non-residents' check,
-// then the slips, workers, items and contribution lines in worker order). The ratio
-// of the two is printed as the counter "ratio".
+// The REK-1 file of a pay run of 1,000, 10,000 and 50,000 workers (three items and four
+// contribution lines on each slip), beside a probe that reads the same rows through
+// SQLite's C API and writes the same bytes with fprintf (probeMs below; the files are
+// compared byte for byte). The two take turns three times and each keeps its best;
+// printed: both times, their ratio, the file's size and how much the process's peak
+// memory grew during the program's first export.
 
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "month_probe.h"
 #include "platform/store/collation.h"
 #include "platform/store/store.h"
 #include "taxreturns/efiling/frame.h"
@@ -15,6 +17,14 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -97,22 +107,78 @@ struct Yes : taxreturns::efiling::ExportEvents {
     bool confirmReplace(const QString &) override { return true; }
 };
 
-// Reads every column of every row the statement gives.
+// The limit: the same file written by a plain fprintf writer. The probe reads what
+// the export reads in one transaction through SQLite's C API (the run, its REK-1
+// lines and brackets, the non-residents' check, then the slips with their workers,
+// items and contribution lines merged in worker order) and writes each slip's item
+// with fprintf into a temporary file beside the target, synced and renamed over it.
+// The part before the first item and after the last (the envelope, the form's lines,
+// the brackets: a few kilobytes whatever the month's size) is the program's, copied.
+struct Frame {
+    QByteArray head, tail, indent;
+};
+
+Frame frameOf(const QByteArray &file)
+{
+    const QByteArray open = "<podo:AnalyticalDataItem>", close = "</podo:AnalyticalDataItem>\n";
+    const qsizetype first = file.indexOf(open), last = file.lastIndexOf(close);
+    const qsizetype lineStart = file.lastIndexOf('\n', first) + 1;
+    return {file.left(lineStart), file.mid(last + close.size()), file.mid(lineStart, first - lineStart)};
+}
+
 qint64 drain(sqlite3_stmt *st)
 {
     qint64 n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    while (sqlite3_step(st) == SQLITE_ROW)
         for (int c = 0, cols = sqlite3_column_count(st); c < cols; ++c)
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
-                n += sqlite3_column_bytes(st, c);
-            else
-                n += sqlite3_column_int64(st, c);
-    }
+            n += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : sqlite3_column_int64(st, c);
     sqlite3_reset(st);
     return n;
 }
 
-double probeMs(const QString &dbPath)
+// An amount of `places` stored places as the file gives it: two places, half away
+// from zero, right-justified to 14.
+void amount14(FILE *f, qint64 units, int places)
+{
+    for (; places > 2; --places)
+        units = units >= 0 ? (units + 5) / 10 : (units - 5) / 10;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lld.%02lld", units < 0 ? "-" : "", std::llabs(units) / 100,
+                  std::llabs(units) % 100);
+    std::fprintf(f, "%14s", text);
+}
+
+void escaped(FILE *f, const char *s, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        switch (s[i]) {
+        case '<': std::fputs("&lt;", f); break;
+        case '>': std::fputs("&gt;", f); break;
+        case '&': std::fputs("&amp;", f); break;
+        case '"': std::fputs("&quot;", f); break;
+        default: std::fputc(s[i], f);
+        }
+    }
+}
+
+// The stored text of a column, blanks at its end left off.
+std::string_view trimmed(sqlite3_stmt *st, int c)
+{
+    std::string_view v(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), size_t(sqlite3_column_bytes(st, c)));
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return v;
+}
+
+int column(sqlite3_stmt *st, const char *name)
+{
+    for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+        if (qstrcmp(sqlite3_column_name(st, c), name) == 0)
+            return c;
+    throw std::runtime_error(name);
+}
+
+double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
 {
     QElapsedTimer t;
     t.start();
@@ -121,7 +187,8 @@ double probeMs(const QString &dbPath)
     mz::registerSlovenianCollation(db);   // the text columns' order
     auto prepare = [&](const char *sql) {
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
         return st;
     };
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -130,17 +197,164 @@ double probeMs(const QString &dbPath)
     sqlite3_stmt *brackets = prepare("SELECT * FROM PLACAZBIR WHERE LETO=2012 AND MESEC=7 AND KODA='197' ORDER BY SIFRA");
     sqlite3_stmt *check = prepare("SELECT d.IME FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO=2012 AND "
                                   "l.MESEC=7 AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 ORDER BY l.ID");
-    sqlite3_stmt *slips = prepare("SELECT * FROM LISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID");
-    sqlite3_stmt *workers = prepare("SELECT * FROM DELAVCI ORDER BY ID");
-    sqlite3_stmt *items = prepare("SELECT * FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID, KODA");
-    sqlite3_stmt *lines = prepare("SELECT * FROM POSTAVKELISTAPRISPEVKI WHERE LETO=2012 AND MESEC=7 ORDER BY ID, SIFRA");
+    sqlite3_stmt *slips = prepare("SELECT ID, BOD, DOHODNINA FROM LISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID");
+    sqlite3_stmt *workers = prepare("SELECT ID, DAVCNA, IDENTIFIKACIJSKASTEVILKA, IME, BREZSPLOSNEOLAJSAVE, SIFRADRZAVA "
+                                    "FROM DELAVCI ORDER BY ID");
+    sqlite3_stmt *items = prepare("SELECT ID, KODA, BRUTO FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID, KODA");
+    sqlite3_stmt *lines = prepare("SELECT ID, TIP, SIFRA, PROCENT, ZNESEK FROM POSTAVKELISTAPRISPEVKI "
+                                  "WHERE LETO=2012 AND MESEC=7 ORDER BY ID, SIFRA");
+    sqlite3_step(run);
+    const qint64 kind = sqlite3_column_int64(run, column(run, "TIP"));
     qint64 sink = drain(run) + drain(brackets) * 2 + drain(check);
     for (const char *side : {"2", "1"}) {
         sqlite3_bind_text(rek, 1, side, 1, SQLITE_STATIC);
         sink += drain(rek);
     }
-    for (sqlite3_stmt *st : {slips, workers, items, lines})
-        sink += drain(st);
+
+    const QByteArray temporary = (target + QStringLiteral(".probe")).toLocal8Bit();
+    FILE *f = std::fopen(temporary.constData(), "wb");
+    std::fwrite(frame.head.constData(), 1, size_t(frame.head.size()), f);
+    const std::string in1 = frame.indent.toStdString(), in2 = in1 + "  ", in3 = in2 + "  ";
+    auto element = [&](const std::string &indent, const char *name, const char *value) {
+        std::fprintf(f, "%s<%s>%s</%s>\n", indent.c_str(), name, value, name);
+    };
+    auto amountElement = [&](const std::string &indent, const char *name, qint64 units, int places) {
+        std::fprintf(f, "%s<%s>", indent.c_str(), name);
+        amount14(f, units, places);
+        std::fprintf(f, "</%s>\n", name);
+    };
+    auto income = [&](const char *type, qint64 cents) {
+        std::fprintf(f, "%s<podo:IncomeTax>\n", in2.c_str());
+        element(in3, "podo:A051", type);
+        amountElement(in3, "podo:A052", cents, 2);
+        std::fprintf(f, "%s</podo:IncomeTax>\n", in2.c_str());
+    };
+    auto base = [&](const char *type, qint64 cents) {
+        std::fprintf(f, "%s<podo:Contributions>\n", in2.c_str());
+        element(in3, "podo:A061", type);
+        amountElement(in3, "podo:A062", cents, 2);
+        std::fprintf(f, "%s</podo:Contributions>\n", in2.c_str());
+    };
+    struct Line {
+        char side;
+        qint64 code, rate, amount;
+    };
+    struct Pass {
+        char side;
+        qint64 code;
+        const char *rate, *calculated, *paid;
+    };
+    static const Pass employee[] = {
+        {'2', 302, "podo:A071S", "podo:A071O", "podo:A071P"}, {'2', 301, "podo:A072S", "podo:A072O", "podo:A072P"},
+        {'2', 304, "podo:A073S", "podo:A073O", "podo:A073P"}, {'2', 303, "podo:A074S", "podo:A074O", "podo:A074P"}};
+    static const Pass employer[] = {
+        {'1', 402, "podo:A081S1", "podo:A081O", "podo:A081P"}, {'1', 401, "podo:A082S1", "podo:A082O", "podo:A082P"},
+        {'1', 404, "podo:A083S", "podo:A083O", "podo:A083P"},  {'1', 403, "podo:A084S", "podo:A084O", "podo:A084P"},
+        {'1', 405, "podo:A085S", "podo:A085O", "podo:A085P"}};
+    std::vector<Line> workerLines;
+    auto passes = [&](const auto &list) {
+        qint64 sum = 0;
+        for (const Pass &p : list)
+            for (const Line &l : workerLines)
+                if (l.side == p.side && l.code == p.code) {
+                    amountElement(in2, p.rate, l.rate, 3);
+                    amountElement(in2, p.calculated, l.amount, 2);
+                    amountElement(in2, p.paid, l.amount, 2);
+                    sum += l.amount;
+                }
+        return sum;
+    };
+
+    bool worker = sqlite3_step(workers) == SQLITE_ROW, item = sqlite3_step(items) == SQLITE_ROW,
+         line = sqlite3_step(lines) == SQLITE_ROW;
+    while (sqlite3_step(slips) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(slips, 0);
+        while (worker && sqlite3_column_int64(workers, 0) < id)
+            worker = sqlite3_step(workers) == SQLITE_ROW;
+        const bool found = worker && sqlite3_column_int64(workers, 0) == id;
+        std::fprintf(f, "%s<podo:AnalyticalDataItem>\n", in1.c_str());
+        // The recipient: tax number, identification, name with the first word last, residence.
+        char tax[9];
+        std::snprintf(tax, sizeof tax, "%-8.8s", found ? reinterpret_cast<const char *>(sqlite3_column_text(workers, 1)) : "");
+        std::fprintf(f, "%s<podo:A001>", in2.c_str());
+        escaped(f, tax, 8);
+        std::fprintf(f, "</podo:A001>\n");
+        if (found && !trimmed(workers, 2).empty()) {
+            char ident[21];
+            std::snprintf(ident, sizeof ident, "%-20.20s", reinterpret_cast<const char *>(sqlite3_column_text(workers, 2)));
+            std::fprintf(f, "%s<podo:A002>", in2.c_str());
+            escaped(f, ident, 20);
+            std::fprintf(f, "</podo:A002>\n");
+        }
+        {
+            const std::string_view name = found ? trimmed(workers, 3) : std::string_view();
+            const size_t space = name.find(' ');
+            const std::string_view first = name.substr(0, space), rest =
+                space == std::string_view::npos ? std::string_view() : name.substr(space + 1, 20);
+            char text[64];
+            int n = std::snprintf(text, sizeof text, "%-20.*s %.*s", int(rest.size()), rest.data(), int(first.size()),
+                                  first.data());
+            while (n > 0 && text[n - 1] == ' ')
+                --n;
+            for (int i = 0; i < n; ++i)
+                text[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
+            std::fprintf(f, "%s<podo:A003>", in2.c_str());
+            escaped(f, text, n);
+            std::fprintf(f, "</podo:A003>\n");
+        }
+        if (!found || sqlite3_column_int64(workers, 4) == 0) {
+            element(in2, "podo:A004", "R");
+        } else {
+            element(in2, "podo:A004", "N");
+            char country[16];
+            std::snprintf(country, sizeof country, "%03lld", sqlite3_column_int64(workers, 5));
+            element(in2, "podo:A004a", country);
+        }
+        for (const char *e : {"podo:A005", "podo:A011", "podo:A012", "podo:A013", "podo:A014", "podo:A015", "podo:A016"})
+            element(in2, e, "false");
+        // Incomes and bases from the slip's items.
+        qint64 benefits = 0, holiday = 0;
+        while (item && sqlite3_column_int64(items, 0) < id)
+            item = sqlite3_step(items) == SQLITE_ROW;
+        for (; item && sqlite3_column_int64(items, 0) == id; item = sqlite3_step(items) == SQLITE_ROW) {
+            const std::string_view code = trimmed(items, 1);
+            if (code == "000") {
+                income("1102", sqlite3_column_int64(items, 2));
+                benefits += sqlite3_column_int64(items, 2);
+            } else if (code == "026") {
+                income("1103", sqlite3_column_int64(items, 2));
+                holiday += sqlite3_column_int64(items, 2);
+            }
+        }
+        const qint64 payBase = sqlite3_column_int64(slips, 1) - holiday;
+        if (payBase > 0)
+            income("1101", payBase);
+        if (kind == 1 && payBase + holiday > 0)
+            base("P01", payBase + holiday);
+        if (benefits > 0)
+            base("P04", benefits);
+        // The contribution lines in nine passes, each side's sum after its passes.
+        workerLines.clear();
+        while (line && sqlite3_column_int64(lines, 0) < id)
+            line = sqlite3_step(lines) == SQLITE_ROW;
+        for (; line && sqlite3_column_int64(lines, 0) == id; line = sqlite3_step(lines) == SQLITE_ROW)
+            workerLines.push_back({trimmed(lines, 1).empty() ? ' ' : trimmed(lines, 1)[0], sqlite3_column_int64(lines, 2),
+                                   sqlite3_column_int64(lines, 3), sqlite3_column_int64(lines, 4)});
+        const qint64 employees = passes(employee);
+        amountElement(in2, "podo:A075O", employees, 2);
+        amountElement(in2, "podo:A075P", employees, 2);
+        const qint64 employers = passes(employer);
+        amountElement(in2, "podo:A086O", employers, 2);
+        amountElement(in2, "podo:A086P", employers, 2);
+        amountElement(in2, "podo:A091O", sqlite3_column_int64(slips, 2), 2);
+        amountElement(in2, "podo:A091P", sqlite3_column_int64(slips, 2), 2);
+        std::fprintf(f, "%s</podo:AnalyticalDataItem>\n", in1.c_str());
+    }
+    std::fwrite(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
+    std::fflush(f);
+    ::fsync(fileno(f));
+    std::fclose(f);
+    std::rename(temporary.constData(), target.toLocal8Bit().constData());
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     for (sqlite3_stmt *st : {run, rek, brackets, check, slips, workers, items, lines})
         sqlite3_finalize(st);
@@ -152,26 +366,47 @@ double probeMs(const QString &dbPath)
 void Rek1FileOfARun(benchmark::State &state)
 {
     Company company(int(state.range(0)));
-    const QString path = company.dir.filePath("REK1.XML");
-    double programMs = 0;
-    for (auto _ : state) {
+    const QString path = company.dir.filePath("REK1.XML"), probePath = company.dir.filePath("PROBE.XML");
+    auto program = [&] {
         QElapsedTimer t;
         t.start();
         taxreturns::efiling::Rek1File ret(2012, 7);
         Yes clerk;
         const auto r = taxreturns::efiling::exportReturn(*company.store, ret, path, {}, clerk);
-        programMs = double(t.nsecsElapsed()) / 1e6;
         if (r.outcome != taxreturns::efiling::ExportResult::Written)
             state.SkipWithError("export failed");
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    // The peak memory growth of the first export.
+    const long rssBefore = probe::statusKiB("VmRSS:");
+    probe::resetPeak();
+    double programMs = program();
+    const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
+    QFile written(path);
+    written.open(QIODevice::ReadOnly);
+    const QByteArray programFile = written.readAll();
+    written.close();
+    const Frame frame = frameOf(programFile);
+    // The machine is shared: the two take turns and each keeps its best.
+    double probeBest = probeMs(company.store->path(), probePath, frame);
+    for (int round = 1; round < 3; ++round) {
+        programMs = std::min(programMs, program());
+        probeBest = std::min(probeBest, probeMs(company.store->path(), probePath, frame));
     }
-    const double probe = probeMs(company.store->path());
+    for (auto _ : state)
+        state.SetIterationTime(programMs / 1000);
+    QFile probeFile(probePath);
+    probeFile.open(QIODevice::ReadOnly);
+    if (probeFile.readAll() != programFile)
+        state.SkipWithError("the probe's file differs from the program's");
     state.counters["program_ms"] = programMs;
-    state.counters["probe_ms"] = probe;
-    state.counters["ratio"] = programMs / probe;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["probe_ms"] = probeBest;
+    state.counters["ratio"] = programMs / probeBest;
+    state.counters["file_MB"] = double(programFile.size()) / (1 << 20);
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
 }
 
 } // namespace
 
-BENCHMARK(Rek1FileOfARun)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Rek1FileOfARun)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

@@ -3,7 +3,8 @@
 // - the union-dues listing: the list's first page and the report's total through the
 //   program, beside the same rows read and summed by one SQLite statement;
 // - the transfer lists of every bank for one month written to PDF, beside the same
-//   rows read by one SQLite statement.
+//   rows read by one SQLite statement and the same pages drawn by a plain QPdfWriter
+//   loop (each keeps its best of three turns).
 // Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
 
 #include "data/globals/glo.h"
@@ -15,6 +16,7 @@
 #include "platform/store/collation.h"
 #include "platform/store/context.h"
 #include "platform/ui/list/listmodel.h"
+#include "plain_pdf.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -174,11 +176,16 @@ void UnionListingOfAYear(benchmark::State &state)
 }
 
 // Every bank's transfer list of June to PDF.
-double allBanksToPdf(int *pages)
+Selection june()
 {
     Selection s = year();
     s.fromMonth = s.toMonth = 6;
-    auto job = allTransfersReport(TransferKind::Banks, company().store->path(), s);
+    return s;
+}
+
+double allBanksToPdf(int *pages)
+{
+    auto job = allTransfersReport(TransferKind::Banks, company().store->path(), june());
     QElapsedTimer t;
     t.start();
     const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, company().dir.filePath("banke.pdf")});
@@ -186,7 +193,10 @@ double allBanksToPdf(int *pages)
     return t.nsecsElapsed() / 1e6;
 }
 
-double allBanksProbe(int *rows)
+// The limit: the rows the lists show read by one statement through SQLite's C API, and
+// the same pages drawn by a plain QPdfWriter loop (bench/plain_pdf.h) from the pages
+// laid out beforehand and held in memory.
+double allBanksProbe(const bench::PlainDocument &pages, int *rows)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -209,6 +219,7 @@ double allBanksProbe(int *rows)
     }
     sqlite3_finalize(st);
     *rows = n;
+    bench::drawPlain(pages, company().dir.filePath("banke_plain.pdf"));
     const double ms = t.nsecsElapsed() / 1e6;
     sqlite3_close(db);
     return ms;
@@ -217,10 +228,24 @@ double allBanksProbe(int *rows)
 void AllBanksOfAMonthToPdf(benchmark::State &state)
 {
     company();
+    bench::PlainDocument plain;
+    {
+        auto job = allTransfersReport(TransferKind::Banks, company().store->path(), june());
+        mz::report::BandWriter writer(job->info().page, job->info().margins);
+        mz::report::RunControl control;
+        job->layout(writer, control);
+        plain = bench::plainOf(writer.finish());
+    }
     for (auto _ : state) {
         int pages = 0, rows = 0;
-        const double ours = allBanksToPdf(&pages);
-        const double limit = allBanksProbe(&rows);
+        // The machine is shared: the two take turns three times and each keeps its best.
+        double ours = allBanksToPdf(&pages), limit = allBanksProbe(plain, &rows);
+        for (int round = 1; round < 3; ++round) {
+            ours = std::min(ours, allBanksToPdf(&pages));
+            limit = std::min(limit, allBanksProbe(plain, &rows));
+        }
+        if (pages != int(plain.pages.size()))
+            state.SkipWithError("the plain loop drew another number of pages");
         state.counters["pages"] = pages;
         state.counters["probe_rows"] = rows;
         state.counters["program_ms"] = ours;

@@ -81,15 +81,8 @@ struct MonthCompany {
         tx.commit();
     }
     QString dbPath() const { return dir.filePath(QStringLiteral("data.db")); }
+    // Where the month before a run is kept for the probe.
     QString copyPath() const { return dir.filePath(QStringLiteral("probe.db")); }
-    // The store's file as it stands, copied for the probe.
-    void copyForProbe()
-    {
-        store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        QFile::remove(copyPath());
-        if (!QFile::copy(dbPath(), copyPath()))
-            throw std::runtime_error("the database was not copied");
-    }
 };
 
 } // namespace bench

@@ -12,13 +12,18 @@
 // every table of the copy must equal the program's, row for row.
 
 #include "platform/store/collation.h"
+#include "platform/store/store.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -315,21 +320,66 @@ inline qint64 rowsWritten(const std::vector<TableChanges> &changes)
     return n;
 }
 
-// Runs the probe over what the program changed in `program` (its state before the run
-// copied to `before`), checks the two files end equal and records the program's time
-// beside the probe's: both times, their ratio, the rows written, the peak memory growth.
-inline void recordBeside(benchmark::State &state, const QString &program, const QString &before, const Reads &reads,
-                         double programMs, long peakGrowthKiB)
+// The store's database put back as the file `from` holds it, through SQLite's backup
+// on the store's own connection (its statements stay usable).
+inline void restore(mz::Store &store, const QString &from)
 {
-    const auto changes = changesOf(program, before);
-    const double probeMs = run(before, reads, changes);
-    if (!differingTables(program, before).empty())
+    const QVariant handle = store.database().driver()->handle();
+    sqlite3 *dst = *static_cast<sqlite3 *const *>(handle.data());
+    sqlite3 *src = nullptr;
+    check(sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr), src, "open");
+    sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
+    sqlite3_backup_step(b, -1);
+    check(sqlite3_backup_finish(b), dst, "restore");
+    sqlite3_close(src);
+}
+
+// The program's run (`run`, on the store whose file is `program`) and the probe take
+// turns `rounds` times, each from the month as it stood before the run (kept in
+// `before`), and each keeps its best time: the machine is shared. The probe writes
+// what the first run changed; afterwards its tables must equal the program's. Records
+// both times, their ratio, the rows written and how much the peak memory grew during
+// the program's first run.
+inline void measureInTurns(benchmark::State &state, mz::Store &store, const QString &program, const QString &before,
+                           const Reads &reads, const std::function<void()> &runProgram, int rounds = 3)
+{
+    store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QFile::remove(before);
+    if (!QFile::copy(program, before))
+        throw std::runtime_error("the database was not copied");
+    const QString probeCopy = before + QStringLiteral(".probe");
+    double programMs = 0, probeMs = 0;
+    long peakGrowth = 0;
+    std::vector<TableChanges> changes;
+    for (int round = 0; round < rounds; ++round) {
+        if (round > 0)
+            restore(store, before);
+        const long rssBefore = statusKiB("VmRSS:");
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        runProgram();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (round == 0) {
+            peakGrowth = statusKiB("VmHWM:") - rssBefore;
+            store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            changes = changesOf(program, before);
+        }
+        QFile::remove(probeCopy);
+        if (!QFile::copy(before, probeCopy))
+            throw std::runtime_error("the database was not copied");
+        const double limit = run(probeCopy, reads, changes);
+        programMs = round == 0 ? ms : std::min(programMs, ms);
+        probeMs = round == 0 ? limit : std::min(probeMs, limit);
+    }
+    if (!differingTables(program, probeCopy).empty())
         state.SkipWithError("the probe's rows differ from the program's");
+    state.SetIterationTime(programMs / 1000);
     state.counters["program_ms"] = programMs;
     state.counters["probe_ms"] = probeMs;
     state.counters["ratio"] = programMs / probeMs;
     state.counters["rows_written"] = double(rowsWritten(changes));
-    state.counters["peak_growth_KiB"] = double(peakGrowthKiB);
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
 }
 
 } // namespace probe

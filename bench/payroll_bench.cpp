@@ -1,15 +1,14 @@
 // The month's calculation of a generated company (1,000, 10,000 and 50,000 workers)
 // through the program, beside the limit probe doing the same database work through
-// SQLite's C API (bench/month_probe.h), measured in turn in one run. Prints the
-// program's and the probe's milliseconds, their ratio, the rows written and how much
-// the process's peak memory grew while the program ran. The reported time is the
-// program's.
+// SQLite's C API (bench/month_probe.h), the two taking turns three times in one run
+// from the same month and keeping their best. Prints the program's and the probe's
+// milliseconds, their ratio, the rows written and how much the process's peak memory
+// grew while the program first ran. The reported time is the program's.
 
 #include "month_company.h"
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
 
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,21 +39,12 @@ const probe::Reads kCalculationReads{{
 void CalculateMonth(benchmark::State &state)
 {
     bench::MonthCompany company(int(state.range(0)));
-    for (auto _ : state) {
-        company.copyForProbe();
-        const long rssBefore = probe::statusKiB("VmRSS:");
-        probe::resetPeak();
-        QElapsedTimer timer;
-        timer.start();
-        payroll::CalculationRun run(*company.ctx, 2012, 6);
-        if (!run.run())
-            state.SkipWithError("the calculation did not run");
-        const double programMs = double(timer.nsecsElapsed()) / 1e6;
-        const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
-        state.SetIterationTime(programMs / 1000);
-
-        probe::recordBeside(state, company.dbPath(), company.copyPath(), kCalculationReads, programMs, peakGrowth);
-    }
+    for (auto _ : state)
+        probe::measureInTurns(state, *company.store, company.dbPath(), company.copyPath(), kCalculationReads, [&] {
+            payroll::CalculationRun run(*company.ctx, 2012, 6);
+            if (!run.run())
+                state.SkipWithError("the calculation did not run");
+        });
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 // The pay-slip run of a generated, calculated month (1,000, 10,000 and 50,000 workers)
 // as the program runs it (totals, loan instalments and returns fields included),
 // beside the limit probe doing the same database work through SQLite's C API
-// (bench/month_probe.h), measured in turn in one run. Prints the program's and the
-// probe's milliseconds, their ratio, the rows written and how much the process's peak
-// memory grew while the program ran. The reported time is the program's.
+// (bench/month_probe.h), the two taking turns three times in one run from the same
+// month and keeping their best. Prints the program's and the probe's milliseconds,
+// their ratio, the rows written and how much the process's peak memory grew while the
+// program first ran. The reported time is the program's.
 
 #include "month_company.h"
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
 #include "payslips/run.h"
 
-#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,25 +40,14 @@ void PayslipRun(benchmark::State &state)
     in.period.month = 6;
     in.paymentDate = QDate(2012, 7, 5);
     in.company = fixtures::kCompany;
-    for (auto _ : state) {
-        company.copyForProbe();
-        const long rssBefore = probe::statusKiB("VmRSS:");
-        probe::resetPeak();
-        QElapsedTimer timer;
-        timer.start();
-        {
+    for (auto _ : state)
+        probe::measureInTurns(state, *company.store, company.dbPath(), company.copyPath(), kPayslipReads, [&] {
             mz::Transaction tx(*company.store);
             payslips::PayslipRun run(*company.ctx, in);
             if (run.run() != payslips::PayslipRun::Done)
                 state.SkipWithError("the pay-slip run did not finish");
             tx.commit();
-        }
-        const double programMs = double(timer.nsecsElapsed()) / 1e6;
-        const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
-        state.SetIterationTime(programMs / 1000);
-
-        probe::recordBeside(state, company.dbPath(), company.copyPath(), kPayslipReads, programMs, peakGrowth);
-    }
+        });
 }
 
 } // namespace

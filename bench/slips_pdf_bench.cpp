@@ -2,7 +2,8 @@
 // PDF as the clerk prints them: the pay-slip report read and laid out by the report
 // chain into a PDF file. Beside it the limit: a plain QPdfWriter loop drawing the same
 // page content (texts, rules, boxes, shading) at the same places, from the pages laid
-// out beforehand and held in memory, with nothing measured or clipped.
+// out beforehand and held in memory, with nothing measured or clipped and the painter's
+// font and pen changed only when the next item needs another.
 //
 // Each size runs in a process of its own (the benchmark starts itself again with
 // --slips=N), so what one size leaves on the heap does not count in the next. Inside
@@ -17,6 +18,7 @@
 
 #include "month_company.h"
 #include "month_probe.h"
+#include "plain_pdf.h"
 #include "payroll/engine/calculation_run.h"
 #include "payslips/print/slipreport.h"
 #include "payslips/run.h"
@@ -43,112 +45,12 @@
 namespace {
 
 using namespace mz::report;
+using bench::PlainDocument;
+using bench::drawPlain;
+using bench::plainOf;
 
 constexpr int kYear = 2012;
 constexpr int kMonth = 6;
-
-// What the plain loop draws: the pages' items in device units and in the page's order,
-// fonts by index.
-struct PlainItem {
-    enum Kind { Text, Line, Box, Fill } kind;
-    QRectF rect; // a text's box, a box, a fill; a line from its top-left to its bottom-right
-    QString text;
-    int font = 0;
-    int flags = 0;
-    double pen = 0;
-    QColor colour;
-};
-using PlainPage = std::vector<PlainItem>;
-
-struct PlainDocument {
-    std::vector<QFont> fonts;
-    std::vector<PlainPage> pages;
-    qint64 texts = 0;
-};
-
-constexpr double kDotsPerMm = 600 / 25.4;
-
-PlainDocument plainOf(const Document &doc)
-{
-    PlainDocument out;
-    std::vector<FontSpec> specs;
-    auto fontIndex = [&](const FontSpec &f) {
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            if (specs[i] == f)
-                return int(i);
-        specs.push_back(f);
-        out.fonts.push_back(toQFont(f));
-        return int(specs.size() - 1);
-    };
-    auto r = [](const QRectF &mm) {
-        return QRectF(mm.x() * kDotsPerMm, mm.y() * kDotsPerMm, mm.width() * kDotsPerMm, mm.height() * kDotsPerMm);
-    };
-    const QColor guide(175, 175, 175);
-    for (const Page &page : doc.pages) {
-        PlainPage p;
-        p.reserve(page.items.size());
-        for (const Item &item : page.items) {
-            if (const auto *t = std::get_if<TextItem>(&item)) {
-                p.push_back({PlainItem::Text, r(t->box), t->text, fontIndex(t->font),
-                             int(t->alignment) | Qt::TextSingleLine, 0, t->guide ? guide : QColor(Qt::black)});
-                ++out.texts;
-            } else if (const auto *l = std::get_if<LineItem>(&item)) {
-                p.push_back({PlainItem::Line, QRectF(l->from * kDotsPerMm, l->to * kDotsPerMm), {}, 0, 0,
-                             l->width * kDotsPerMm, l->guide ? guide : QColor(Qt::black)});
-            } else if (const auto *b = std::get_if<BoxItem>(&item)) {
-                p.push_back({PlainItem::Box, r(b->rect), {}, 0, 0, b->width * kDotsPerMm,
-                             b->guide ? guide : QColor(Qt::black)});
-            } else if (const auto *f = std::get_if<FillItem>(&item)) {
-                p.push_back({PlainItem::Fill, r(f->rect), {}, 0, 0, 0, f->color});
-            }
-        }
-        out.pages.push_back(std::move(p));
-    }
-    return out;
-}
-
-// The limit: QPdfWriter straight into a file, every item drawn as it stands.
-void drawPlain(const PlainDocument &doc, const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QPdfWriter writer(&file);
-    writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                     QPageLayout::Millimeter));
-    QPainter painter(&writer);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    bool first = true;
-    for (const PlainPage &page : doc.pages) {
-        if (!first)
-            writer.newPage();
-        first = false;
-        for (const PlainItem &i : page) {
-            switch (i.kind) {
-            case PlainItem::Text:
-                painter.setFont(doc.fonts[std::size_t(i.font)]);
-                painter.setPen(i.colour);
-                painter.drawText(i.rect, i.flags, i.text);
-                break;
-            case PlainItem::Line:
-                painter.setPen(QPen(i.colour, i.pen));
-                painter.drawLine(i.rect.topLeft(), i.rect.bottomRight());
-                break;
-            case PlainItem::Box:
-                painter.setPen(QPen(i.colour, i.pen));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawRect(i.rect);
-                break;
-            case PlainItem::Fill:
-                painter.fillRect(i.rect, i.colour);
-                break;
-            }
-        }
-    }
-    painter.end();
-}
 
 // One size in this process: prints "RESULT" and the figures on a line of its own.
 int runSize(int slips, int rounds)

@@ -6,6 +6,8 @@
 #include "platform/core/daycount.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <map>
 #include <tuple>
 
@@ -50,7 +52,12 @@ public:
     }
 
 private:
-    RowAmount &amount(int code) { return amounts_[code]; }
+    // A code's amount; every code named here, read or set, goes to its field at the end.
+    RowAmount &amount(int code)
+    {
+        named_.set(size_t(code));
+        return amounts_[size_t(code)];
+    }
     Decimal amountBefore(int code) const { return before_.*amountField(code); }
     Decimal hours(int code) const { return before_.*hoursField(code); }
     Decimal sumAmounts(std::initializer_list<int> codes)
@@ -435,9 +442,10 @@ private:
 
         // Every amount worked out goes to its pay code's field.
         row_.K000 = benefitsInKind_;
-        for (const auto &[code, value] : amounts_)
-            if (RowAmount OBRACUN::*field = amountField(code))
-                row_.*field = value;
+        for (size_t code = 0; code < amounts_.size(); ++code)
+            if (named_[code])
+                if (RowAmount OBRACUN::*field = amountField(int(code)))
+                    row_.*field = amounts_[code];
         row_.K091 = unpaidDifference_;
         row_.K195 = taxBase_;
         row_.K196 = incomeTax_;
@@ -492,7 +500,8 @@ private:
     OBRACUN before_;
     const Decimal monthHours_;
     const Decimal pointValue_;
-    std::map<int, RowAmount> amounts_;
+    std::array<RowAmount, 1000> amounts_{};   // by the code's number
+    std::bitset<1000> named_;
     Decimal hourlyRate_;
     RowAmount benefitsInKind_, gross_, wageGross_, unpaidDifference_, unpaidAbsence_, seniorityPercent_, tenurePercent_;
     RowAmount employerContributions_, employeeContributions_, payrollTax_, relief_, taxBase_, incomeTax_;
