@@ -1,47 +1,31 @@
 #include "platform/core/safefile.h"
 
+#include "platform/core/datafolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace mz {
 
 namespace {
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 // A rename is on the disk only once its folder is.
 void syncFolder(const QString &folder)
 {
-#ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
-#else
-    Q_UNUSED(folder);
-#endif
-}
-
-bool syncFile(int fd)
-{
-#ifdef Q_OS_UNIX
-    return fd < 0 || ::fsync(fd) == 0;
-#else
-    Q_UNUSED(fd);
-    return true;
-#endif
 }
 
 void set(QString *error, const QString &text)
@@ -50,7 +34,83 @@ void set(QString *error, const QString &text)
         *error = text;
 }
 
+// The process's umask, read without changing it where the system tells it.
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask);
+            }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// The mode the file at `target` is to have: an existing file's own, else a new one's.
+mode_t modeFor(const QString &target, FileAccess access)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        return st.st_mode & 07777;
+    if (access == FileAccess::Private)
+        return mode_t(privateFileMode(QFileInfo(target).absolutePath()));
+    return 0666 & ~currentUmask();
+}
+
+// Moves the finished temporary file over the target, with the target's mode.
+bool putInPlace(const QString &tempName, const QString &path, FileAccess access, QString *why)
+{
+    const QFileInfo target(path);
+    const QByteArray temp = QFile::encodeName(tempName);
+    if (::chmod(temp.constData(), modeFor(path, access)) != 0 || std::rename(temp.constData(),
+                                                                      QFile::encodeName(target.absoluteFilePath()).constData())
+                                                             != 0) {
+        *why = systemErrorText();
+        return false;
+    }
+    syncFolder(target.absolutePath());
+    return true;
+}
+
 } // namespace
+
+int privateFileMode(const QString &folder)
+{
+    struct stat st {};
+    const bool groupWrites = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & S_IWGRP);
+    return groupWrites ? 0660 : 0600;
+}
+
+QString systemErrorText()
+{
+    switch (errno) {
+    case ENOSPC: return QStringLiteral("na disku ni več prostora");
+    case EDQUOT: return QStringLiteral("dovoljeni prostor na disku je porabljen");
+    case EFBIG: return QStringLiteral("datoteka je prevelika");
+    case ENOENT: return QStringLiteral("mape ni");
+    case ENOTDIR: return QStringLiteral("del poti ni mapa");
+    case EISDIR: return QStringLiteral("to je mapa");
+    case EACCES:
+    case EPERM: return QStringLiteral("ni dovoljenja za pisanje");
+    case EROFS: return QStringLiteral("disk je le za branje");
+    case EIO: return QStringLiteral("napaka pri pisanju na disk");
+    case ENAMETOOLONG: return QStringLiteral("ime je predolgo");
+    case EXDEV: return QStringLiteral("datoteke ni mogoče premakniti na drug disk");
+    default: return QString::fromLocal8Bit(std::strerror(errno));
+    }
+}
+
+QString writeRefusal(const QString &path)
+{
+    const QString db = datafolders::databaseBehind(path);
+    return db.isEmpty() ? QString() : fileWriteError(path, datafolders::databaseFileReason(db));
+}
 
 QString fileWriteError(const QString &path, const QString &why)
 {
@@ -58,77 +118,144 @@ QString fileWriteError(const QString &path, const QString &why)
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error)
+SafeFile::SafeFile(const QString &path, FileAccess access) : path_(path), access_(access) {}
+
+SafeFile::~SafeFile() { discard(); }
+
+QString SafeFile::temporaryPath() const { return isOpen() ? QFile::decodeName(temp_) : QString(); }
+
+bool SafeFile::open(QString *error)
 {
-#ifdef Q_OS_UNIX
+    discard();
+    failure_.clear();
+    if (const QString refused = writeRefusal(path_); !refused.isEmpty()) {
+        set(error, refused);
+        return false;
+    }
+    const QFileInfo target(path_);
+#ifdef O_TMPFILE
+    // A file without a name: a kill before commit leaves nothing in the folder.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        fd_ = ::open(QFile::encodeName(target.absolutePath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            temp_ = "/proc/self/fd/" + QByteArray::number(fd_);
+            return true;
+        }
+    }
+#endif
+    unnamed_ = false;
+    temp_ = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()) + ".XXXXXX";
+    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        set(error, fileWriteError(path_, systemErrorText()));
+        temp_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool SafeFile::write(const char *data, qint64 size)
+{
+    if (fd_ < 0 || !failure_.isEmpty()) {
+        if (failure_.isEmpty())
+            failure_ = QStringLiteral("datoteka ni odprta");
+        return false;
+    }
     // Written by hand, every call's result checked: a buffered or library writer may
     // report a write cut short by a full disk as whole and put the torn file in place.
-    const QFileInfo target(path);
-    QByteArray name = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()) + ".XXXXXX";
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) {
-        set(error, fileWriteError(path, systemError()));
-        return false;
-    }
-    const QString tempName = QFile::decodeName(name);
-    auto fail = [&](const QString &why) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(name.constData());
-        set(error, fileWriteError(path, why));
-        return false;
-    };
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, data, size_t(size));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return fail(n < 0 ? systemError() : QStringLiteral("zapis ni uspel"));
+        if (n <= 0) {
+            failure_ = n < 0 ? systemErrorText() : QStringLiteral("zapis ni uspel");
+            return false;
+        }
         data += n;
-        left -= n;
+        size -= n;
     }
-    if (::fsync(fd) != 0)
-        return fail(systemError());
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0)
-        return fail(systemError());
-    const QFileDevice::Permissions perms = target.exists()
-        ? QFile::permissions(path)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(tempName, perms);
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0)
-        return fail(systemError());
-    syncFolder(target.absolutePath());
     return true;
-#else
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit()) {
-        set(error, fileWriteError(path, f.errorString()));
-        f.cancelWriting();
+}
+
+bool SafeFile::commit(QString *error)
+{
+    if (fd_ < 0) {
+        set(error, fileWriteError(path_, failure_.isEmpty() ? QStringLiteral("datoteka ni odprta") : failure_));
         return false;
     }
+    QString why = failure_;
+    if (why.isEmpty() && ::fsync(fd_) != 0)
+        why = systemErrorText();
+    if (unnamed_) {
+        // The whole file gets a hidden name beside the target, only to be renamed over it.
+        const QByteArray from = temp_;
+        temp_.clear();
+        const QFileInfo target(path_);
+        for (int attempt = 0; why.isEmpty() && temp_.isEmpty() && attempt < 100; ++attempt) {
+            const QByteArray name = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName())
+                + '.' + QByteArray::number(QRandomGenerator::global()->generate() % 0xFFFFFF, 16);
+            if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                temp_ = name;
+            else if (errno != EEXIST)
+                why = systemErrorText();
+        }
+        if (why.isEmpty() && temp_.isEmpty())
+            why = QStringLiteral("začasne datoteke ni mogoče poimenovati");
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (why.isEmpty() && closed != 0)
+        why = systemErrorText();
+    if (why.isEmpty())
+        putInPlace(QFile::decodeName(temp_), path_, access_, &why);
+    if (!why.isEmpty()) {
+        if (!temp_.isEmpty())
+            ::unlink(temp_.constData());
+        temp_.clear();
+        set(error, fileWriteError(path_, why));
+        return false;
+    }
+    temp_.clear();
     return true;
-#endif
+}
+
+void SafeFile::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        if (!unnamed_)
+            ::unlink(temp_.constData());
+    }
+    temp_.clear();
+}
+
+bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
+{
+    SafeFile f(path, access);
+    if (!f.open(error))
+        return false;
+    f.write(bytes);
+    return f.commit(error);
 }
 
 bool replaceFileSafely(const QString &path, const std::function<bool(const QString &tempPath, QString *error)> &write,
-                       QString *error)
+                       QString *error, FileAccess access)
 {
-    const QFileInfo target(path);
-    QString tempName;
-    {
-        QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-        tmp.setAutoRemove(false);
-        if (!tmp.open()) {
-            set(error, fileWriteError(path, tmp.errorString()));
-            return false;
-        }
-        tempName = tmp.fileName();
+    if (const QString refused = writeRefusal(path); !refused.isEmpty()) {
+        set(error, refused);
+        return false;
     }
+    const QFileInfo target(path);
+    QByteArray name = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()) + ".XXXXXX";
+    const int made = ::mkostemp(name.data(), O_CLOEXEC);
+    if (made < 0) {
+        set(error, fileWriteError(path, systemErrorText()));
+        return false;
+    }
+    ::close(made);
+    const QString tempName = QFile::decodeName(name);
     auto fail = [&](const QString &why) {
         QFile::remove(tempName);
         set(error, fileWriteError(path, why));
@@ -138,21 +265,17 @@ bool replaceFileSafely(const QString &path, const std::function<bool(const QStri
     if (!write(tempName, &why))
         return fail(why.isEmpty() ? QStringLiteral("zapis ni uspel") : why);
     {
-        QFile check(tempName);
-        if (!check.open(QIODevice::ReadWrite))
-            return fail(check.errorString());
-        if (!syncFile(check.handle()))
-            return fail(systemError());
+        const int fd = ::open(QFile::encodeName(tempName).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return fail(systemErrorText());
+        const bool synced = ::fsync(fd) == 0;
+        const QString syncWhy = synced ? QString() : systemErrorText();
+        ::close(fd);
+        if (!synced)
+            return fail(syncWhy);
     }
-    // the new file gets the old one's permissions, else the usual ones
-    const QFileDevice::Permissions perms = target.exists()
-        ? QFile::permissions(path)
-        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(tempName, perms);
-    if (std::rename(QFile::encodeName(tempName).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
-        != 0)
-        return fail(systemError());
-    syncFolder(target.absolutePath());
+    if (!putInPlace(tempName, path, access, &why))
+        return fail(why);
     return true;
 }
 

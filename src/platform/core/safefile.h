@@ -3,6 +3,15 @@
 // checked to have reached the disk (every byte written, flushed and synced) and only
 // then put in place of the old one. A full disk, a quota or a lost share leaves the old
 // file as it was and gives a message naming the file.
+//
+// A path that names a file of a database the process has open (the database, its -wal,
+// -shm or -journal, also through a link) is refused: writing it would destroy the data
+// or drop SQLite's locks.
+//
+// A file replaced keeps its own mode. A new one gets what the user's umask gives, or,
+// for a file holding the whole payroll (the database, an archive), is the owner's
+// alone - shared with the owner's group only when the folder it is in lets the group
+// write there (a folder set up for several clerks).
 
 #include <QByteArray>
 #include <QString>
@@ -10,17 +19,70 @@
 
 namespace mz {
 
+enum class FileAccess {
+    Umask,     // reports, exports, settings
+    Private,   // 0600, or 0660 in a group-writable folder
+};
+
+// The mode of a new private file in `folder`.
+int privateFileMode(const QString &folder);
+
+// A file written in pieces and put in place whole. open() makes the temporary file
+// beside the target; write() appends to it, every call's result checked (a failure is
+// kept and reported by commit()); commit() syncs it and moves it over the target. A
+// writer discarded or destroyed before commit leaves the target as it was and no
+// temporary file.
+class SafeFile {
+public:
+    explicit SafeFile(const QString &path, FileAccess access = FileAccess::Umask);
+    ~SafeFile();
+    SafeFile(const SafeFile &) = delete;
+    SafeFile &operator=(const SafeFile &) = delete;
+
+    // False with `error` (Slovenian, naming the file) when no temporary file can be made.
+    bool open(QString *error);
+    // False once anything failed; the rest is then not written.
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Puts the file in place; false with `error` when it could not be written whole.
+    bool commit(QString *error);
+    void discard();
+
+    bool isOpen() const { return fd_ >= 0; }
+    QString path() const { return path_; }
+    // Where the file being written can be read (empty when not open). Where the file
+    // system allows, the temporary file has no name until commit() - a kill on the way
+    // leaves nothing behind - and this is its /proc/self/fd path.
+    QString temporaryPath() const;
+
+private:
+    QString path_;
+    FileAccess access_;
+    QByteArray temp_;
+    int fd_ = -1;
+    bool unnamed_ = false;
+    QString failure_;
+};
+
 // Writes `bytes` to `path`; false with `error` (Slovenian, naming the file) when the
 // file could not be written whole, the old file untouched.
-bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error);
+bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error,
+                     FileAccess access = FileAccess::Umask);
 
 // For files a library writes by name: `write(tempPath, error)` writes the new content to
 // a temporary file beside `path`; it is then synced and moved over `path`. The
 // temporary file is removed when anything fails.
 bool replaceFileSafely(const QString &path, const std::function<bool(const QString &tempPath, QString *error)> &write,
-                       QString *error);
+                       QString *error, FileAccess access = FileAccess::Umask);
+
+// The message refusing a path that names a file of the program's open data; empty when
+// the path may be written.
+QString writeRefusal(const QString &path);
 
 // The message for a file that could not be written.
 QString fileWriteError(const QString &path, const QString &why);
+
+// The last system call's failure in Slovenian (the system's own text for a rare one).
+QString systemErrorText();
 
 } // namespace mz

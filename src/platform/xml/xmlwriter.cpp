@@ -1,18 +1,19 @@
 #include "platform/xml/xmlwriter.h"
 
+#include "platform/core/safefile.h"
 #include "platform/xml/schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QList>
 #include <QPair>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace mz::xml {
 
 struct XmlWriter::State {
-    QString path;
-    QSaveFile file;
+    explicit State(const QString &path) : file(path) {}
+    mz::SafeFile file;
     QByteArray document;
     QXmlStreamWriter xml{&document};
     QStringList open;                       // names of the open elements, outermost first
@@ -43,16 +44,15 @@ int XmlWriter::createXmlFile(const QString &path, const QString &version, const 
     if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
         return fail(kEncodingRefused, QStringLiteral("Kodni nabor %1 ni podprt, datoteke so v UTF-8").arg(encoding));
     if (path.trimmed().isEmpty())
-        return fail(int(QFileDevice::OpenError), QStringLiteral("Ime datoteke ni vpisano"));
+        return fail(kFileFailed, QStringLiteral("Ime datoteke ni vpisano"));
     if (QFileInfo(path).isDir())
-        return fail(int(QFileDevice::OpenError), QStringLiteral("%1 je mapa").arg(path));
-    auto s = std::make_unique<State>();
-    s->path = path;
-    s->file.setFileName(path);
-    // The temporary file is made now, so that a folder that cannot be written is
-    // reported before anything is built.
-    if (!s->file.open(QIODevice::WriteOnly))
-        return fail(int(s->file.error()) ? int(s->file.error()) : int(QFileDevice::OpenError), s->file.errorString());
+        return fail(kFileFailed, QStringLiteral("%1 je mapa").arg(QDir::toNativeSeparators(path)));
+    auto s = std::make_unique<State>(path);
+    // The temporary file is made now, so that a folder that cannot be written (or a
+    // path that names the program's own data) is reported before anything is built.
+    QString error;
+    if (!s->file.open(&error))
+        return fail(kFileFailed, error);
     s->xml.setAutoFormatting(true);
     s->xml.setAutoFormattingIndent(2);
     s->xml.writeStartDocument(version);
@@ -163,22 +163,19 @@ int XmlWriter::closeXmlFile(int)
                                            .arg(QFileInfo(check.schema).fileName(), first));
         }
     }
-    QSaveFile &f = s_->file;
-    if (f.write(s_->document) != s_->document.size() || !f.commit()) {
-        const int code = int(f.error()) ? int(f.error()) : int(QFileDevice::WriteError);
-        const QString text = f.errorString();
-        discard();
-        return fail(code, text);
-    }
+    mz::SafeFile &f = s_->file;
+    f.write(s_->document);
+    QString error;
+    const bool written = f.commit(&error);
     s_.reset();
+    if (!written)
+        return fail(kFileFailed, error);
     return 0;
 }
 
 void XmlWriter::discard()
 {
-    if (s_ && s_->file.isOpen())
-        s_->file.cancelWriting();
-    s_.reset();   // QSaveFile removes its temporary file when not committed
+    s_.reset();   // the safe file removes its temporary file when not committed
 }
 
 } // namespace mz::xml

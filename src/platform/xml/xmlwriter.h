@@ -9,10 +9,11 @@
 // "xmlns:podo"); values and attributes are always escaped.
 //
 // The document is UTF-8, declared so; each text is encoded once; line ends are LF and
-// a value's own blanks are kept. The file appears whole or not at all: the document is
-// built in memory beside a temporary file in the target's folder, and only a complete
-// document that passes its schema (when one is given) is written there, synced and
-// renamed over the target. A writer destroyed or discarded before that leaves the
+// a value's own blanks are kept. The file appears whole or not at all, through the safe
+// writer (platform/core/safefile.h): the document is built in memory beside a temporary
+// file in the target's folder, and only a complete document that passes its schema
+// (when one is given) is written there, every write checked, synced and renamed over
+// the target. A writer destroyed or discarded before that leaves the
 // target as it was and no temporary file.
 
 #include <QByteArray>
@@ -39,7 +40,8 @@ public:
 
     // Starts the document for the file at `path`: 0 when the temporary file beside it
     // could be created, else an error code with errorCode()/errorText(). Only UTF-8 is
-    // written; another encoding is refused.
+    // written; another encoding is refused. A path naming a file of the program's open
+    // data is refused (see safefile.h).
     int createXmlFile(const QString &path, const QString &version = QStringLiteral("1.0"),
                       const QString &encoding = QStringLiteral("UTF-8"));
     // The writers name the code page their texts came from; the texts reach the writer
@@ -71,10 +73,11 @@ public:
     QString errorText() const { return errorText_; }
     QStringList schemaErrors() const { return schemaErrors_; }
 
-    // Error codes of the writer's own (a file error carries its file error number).
+    // Error codes; errorText() is the clerk's message (Slovenian, naming the file).
     static constexpr int kEncodingRefused = 101;
     static constexpr int kSchemaFailed = 102;
     static constexpr int kNotOpen = 103;
+    static constexpr int kFileFailed = 104;   // no name, a folder, not written whole
 
 private:
     struct State;

@@ -1,12 +1,15 @@
 #include "taxreturns/efiling/frame.h"
 
+#include "platform/core/safefile.h"
 #include "platform/core/text.h"
+#include "platform/store/readtransaction.h"
 #include "platform/store/store.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/valueforms.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <optional>
 
 namespace taxreturns::efiling {
 
@@ -79,9 +82,11 @@ ExportResult stopped(ExportResult::Outcome outcome, const Notice &n)
     return r;
 }
 
-ExportResult writerFailed(const x::XmlWriter &xml)
+// The file could not be made or written: what the writer says, the old file kept.
+ExportResult writeFailed(const QString &label, const QString &why)
 {
-    return stopped(ExportResult::Failed, plain(QStringLiteral("%1 - %2").arg(xml.errorCode()).arg(xml.errorText())));
+    return stopped(ExportResult::Failed,
+                   {kCaption, QStringLiteral("%1|ni izvožen.||%2").arg(headOf(label), why), Notice::Warning});
 }
 
 } // namespace
@@ -119,36 +124,53 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
                           ExportEvents &events)
 {
     const QString target = mz::rightTrimmed(path);
-    x::XmlWriter xml;
-    try {
-        // One consistent picture of the tables; nothing is written into them.
-        mz::Transaction reading(store);
 
+    // A path that names the program's own data is refused before anything else.
+    if (const QString refused = mz::writeRefusal(target); !refused.isEmpty())
+        return writeFailed(ret.label(), refused);
+
+    // The company record, the return's row and every check, read in one consistent
+    // picture of the tables that holds up no other copy's writer. The clerk is asked
+    // about an existing file between two such readings, never inside one, so that a
+    // question left open holds nothing of the database.
+    PODJETJE cfg;
+    auto read = [&]() -> std::optional<ExportResult> {
         // The company record; without one the export goes on with blank company data.
-        PODJETJE cfg;
+        cfg.clear();
         cfg.SIFRA = kCompanyCode;
         if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
             cfg.clear();
-
-        // The return's row.
         if (!ret.readRow(store))
             return stopped(ExportResult::NotFound, plain(QStringLiteral("Nisem našel podatkov za pripravo datoteke")));
-
-        const QString taxNumber = taxNumberDigits(cfg.DAVCNASTEVILKA);
-
-        // Every check before anything is created.
         if (Notice n = ret.check(store, cfg); !n.text.isEmpty())
             return stopped(ExportResult::Refused, n);
+        return std::nullopt;
+    };
 
-        // The old file: something that cannot be replaced, or the clerk keeps it.
+    x::XmlWriter xml;
+    try {
         const QFileInfo existing(target);
-        if (existing.exists() && !existing.isFile())
-            return stopped(ExportResult::Failed, plain(QStringLiteral("Napaka pri odstranjevanju stare datoteke")));
-        if (existing.exists() && !events.confirmReplace(target))
-            return stopped(ExportResult::Declined, {});
+        if (existing.exists()) {
+            {
+                mz::ReadTransaction reading(store);
+                if (std::optional<ExportResult> stop = read())
+                    return *stop;
+            }
+            if (!existing.isFile())
+                return stopped(ExportResult::Failed, plain(QStringLiteral("Napaka pri odstranjevanju stare datoteke")));
+            if (!events.confirmReplace(target))
+                return stopped(ExportResult::Declined, {});
+        }
+
+        // One consistent picture of the tables for the whole file; nothing is written
+        // into them.
+        mz::ReadTransaction reading(store);
+        if (std::optional<ExportResult> stop = read())
+            return *stop;
+        const QString taxNumber = taxNumberDigits(cfg.DAVCNASTEVILKA);
 
         if (xml.createXmlFile(target, QStringLiteral("1.0"), QStringLiteral("UTF-8")) != 0)
-            return writerFailed(xml);
+            return writeFailed(ret.label(), xml.errorText());
         xml.setEncoding(QStringLiteral("windows-1250"));
         // The schema of the file's namespace, when the program ships it.
         const QString xsd = x::shippedSchema(ret.returnNamespace(ns));
@@ -163,7 +185,7 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
         // Closes what is still open, down to "Envelope", and puts the file in place.
         if (xml.closeXmlFile(1) != 0) {
             if (xml.errorCode() != x::XmlWriter::kSchemaFailed)
-                return writerFailed(xml);
+                return writeFailed(ret.label(), xml.errorText());
             const QString reason = QStringLiteral("Datoteka ne ustreza shemi %1").arg(QFileInfo(xsd).fileName());
             ExportResult r = stopped(ExportResult::Failed,
                                      {kCaption, notExportedText(ret.label(), reason) + xml.schemaErrors().join(QLatin1Char('|')),

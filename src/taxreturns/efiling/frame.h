@@ -1,10 +1,12 @@
 #pragma once
 // The frame every monthly return's e-filing file is written through.
 //
-// An export, in order: read the company record; read the return's row (none: "Nisem
-// našel podatkov za pripravo datoteke"); form the taxpayer's tax number; run every
-// check of the return before anything is created; ask before an existing file is
-// replaced; create the document; write the envelope (header with the taxpayer block,
+// An export, in order: refuse a path that names the program's open data (the database,
+// its -wal, -shm or -journal, also through a link); read the company record; read the
+// return's row (none: "Nisem našel podatkov za pripravo datoteke"); run every check of
+// the return before anything is created; ask before an existing file is replaced (and
+// then read the company, the row and the checks again, as they are after the question);
+// form the taxpayer's tax number; create the document; write the envelope (header with the taxpayer block,
 // empty signatures, body with an empty body content, "REK", the return element); the
 // common head of the return element; the return's own body; close everything and put
 // the file in place, checked against the schema of its namespace when the program
@@ -12,8 +14,9 @@
 // it as it was and no temporary file.
 //
 // A return gives the frame its row, its checks and its body through ReturnFile. The
-// export reads the tables in one transaction (one consistent picture of the month)
-// and writes nothing into them.
+// file is written from one read transaction (one consistent picture of the month,
+// begun after the question, holding up no other copy's writer); nothing is held while
+// the clerk is asked, and nothing is written into the tables.
 
 #include "data/tables.h"
 #include "platform/xml/xmlwriter.h"

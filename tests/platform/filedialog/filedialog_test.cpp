@@ -1,6 +1,7 @@
 // File dialogs beside a live database: a dialog shown on the data folder and cancelled
 // must leave every lock of the process on the database and its journal in place, so
 // that another copy writing and ending meanwhile cannot take the journal away.
+#include "fixtures/locks.h"
 #include "platform/core/datafolders.h"
 #include "platform/store/store.h"
 #include "platform/ui/filedialog.h"
@@ -14,29 +15,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// The process's record locks on `file`, as /proc/locks lists them.
-int locksOn(const QString &file)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return -1;
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pid = " " + QByteArray::number(::getpid()) + " ";
-    const QByteArray inode = ":" + QByteArray::number(qulonglong(st.st_ino)) + " ";
-    int n = 0;
-    // A line with "->" is a request still waiting for a lock, not a lock held.
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.contains(pid) && line.contains(inode) && !line.contains("->"))
-            ++n;
-    return n;
-}
+using fixtures::locksOn;
 
 QList<qint64> rows(mz::Store &s)
 {

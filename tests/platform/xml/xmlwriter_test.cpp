@@ -1,6 +1,7 @@
 // The XML writer: the bytes it writes, the file appearing whole or not at all, the
 // schema check, and calls made out of order.
 
+#include "fixtures/files.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/xmlwriter.h"
 
@@ -14,24 +15,10 @@ using mz::xml::XmlWriterError;
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using fixtures::entries;
+using fixtures::readAll;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// Every entry of the folder: a temporary file left behind shows up here.
-QStringList entries(const QTemporaryDir &dir)
-{
-    return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
+void writeFile(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(fixtures::writeFile(path, bytes)); }
 
 // A small document through every operation.
 void writeSample(XmlWriter &w)
@@ -91,7 +78,7 @@ TEST(XmlWriter, WritesUtf8OnceEscapedWithBlanksKeptAndLfLineEnds)
     EXPECT_EQ(bytes, QByteArray(kSample));
     EXPECT_TRUE(bytes.contains("\xC4\x8D\xC5\xA1\xC5\xBE"));   // č š ž, each two bytes, once
     EXPECT_FALSE(bytes.contains('\r'));
-    EXPECT_EQ(entries(dir), QStringList{"out.xml"});
+    EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
 }
 
 TEST(XmlWriter, TheOldFileStaysUntilTheNewOneIsComplete)
@@ -109,7 +96,7 @@ TEST(XmlWriter, TheOldFileStaysUntilTheNewOneIsComplete)
         EXPECT_EQ(readAll(path), QByteArray("old contents"));
     }
     EXPECT_EQ(readAll(path), QByteArray("old contents"));
-    EXPECT_EQ(entries(dir), QStringList{"REK1.XML"});
+    EXPECT_EQ(entries(dir.path()), QStringList{"REK1.XML"});
 
     XmlWriter w;
     ASSERT_EQ(w.createXmlFile(path), 0);
@@ -117,7 +104,7 @@ TEST(XmlWriter, TheOldFileStaysUntilTheNewOneIsComplete)
     w.addParent();
     w.discard();
     EXPECT_EQ(readAll(path), QByteArray("old contents"));
-    EXPECT_EQ(entries(dir), QStringList{"REK1.XML"});
+    EXPECT_EQ(entries(dir.path()), QStringList{"REK1.XML"});
 
     // Complete: replaced, still one file.
     ASSERT_EQ(w.createXmlFile(path), 0);
@@ -125,7 +112,7 @@ TEST(XmlWriter, TheOldFileStaysUntilTheNewOneIsComplete)
     w.addParent();
     ASSERT_EQ(w.closeXmlFile(), 0);
     EXPECT_EQ(readAll(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Envelope/>\n"));
-    EXPECT_EQ(entries(dir), QStringList{"REK1.XML"});
+    EXPECT_EQ(entries(dir.path()), QStringList{"REK1.XML"});
 }
 
 TEST(XmlWriter, AFileThatCannotBeMadeIsAnErrorWithCodeAndText)
@@ -147,7 +134,7 @@ TEST(XmlWriter, AFileThatCannotBeMadeIsAnErrorWithCodeAndText)
         EXPECT_FALSE(w.isOpen());
         EXPECT_THROW(w.addElement("A", "1"), XmlWriterError);
     }
-    EXPECT_EQ(entries(dir), QStringList{"plain"});
+    EXPECT_EQ(entries(dir.path()), QStringList{"plain"});
 
     XmlWriter w;
     EXPECT_EQ(w.createXmlFile(dir.filePath("a.xml"), "1.0", "windows-1250"), XmlWriter::kEncodingRefused);
@@ -204,7 +191,7 @@ TEST(XmlWriter, TheSchemaDecidesWhetherTheFileIsPutInPlace)
     EXPECT_TRUE(bad.schemaErrors().first().startsWith("vrstica 4:")) << bad.schemaErrors().first().toStdString();
     EXPECT_TRUE(bad.schemaErrors().first().contains("Extra"));
     EXPECT_EQ(readAll(path), QByteArray("old"));
-    EXPECT_EQ(entries(dir), (QStringList{"out.xml", "rek.xsd"}));
+    EXPECT_EQ(entries(dir.path()), (QStringList{"out.xml", "rek.xsd"}));
 }
 
 TEST(XmlSchema, ShippedSchemasAreFoundByTheNamespacesLastPart)

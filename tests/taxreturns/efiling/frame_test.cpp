@@ -3,6 +3,8 @@
 // number's digits and the namespaces from the settings file.
 
 #include "fixtures/company_folder.h"
+#include "fixtures/files.h"
+#include "fixtures/fulldisk.h"
 #include "taxreturns/efiling/test_return.h"
 
 #include "platform/core/inifile.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace taxreturns::efiling;
@@ -36,30 +39,35 @@ struct Company : fixtures::CompanyFolder {
 struct Answer : ExportEvents {
     bool replace = true;
     int asked = 0;
+    std::function<void()> whileAsked;
     bool confirmReplace(const QString &) override
     {
         ++asked;
+        if (whileAsked)
+            whileAsked();
         return replace;
     }
 };
 
-QByteArray readAll(const QString &path)
+// The file's identity: a file replaced by another has a new one.
+ino_t inodeOf(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+PODJETJE companyIn(mz::Store &store)
 {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    PODJETJE c;
+    c.SIFRA = fixtures::kCompany;
+    EXPECT_TRUE(store.fetch(PODJETJE::KEY_SIFRA, c));
+    return c;
 }
 
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
+using fixtures::entries;
+using fixtures::readAll;
+
+void writeFile(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(fixtures::writeFile(path, bytes)); }
 
 const char kGolden[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -171,7 +179,104 @@ TEST(EfilingFrame, FailuresLeaveTheOldFileAndNoTemporaryFile)
     }
 }
 
-TEST(EfilingFrame, AFolderThatCannotBeWrittenIsAFailureWithCodeAndText)
+TEST(EfilingFrame, AFullDiskKeepsTheOldFileAndSaysSo)
+{
+    for (const rlim_t limit : {rlim_t(0), rlim_t(600)}) {   // the document is about 1,300 bytes
+        SCOPED_TRACE(limit);
+        Company co;
+        QTemporaryDir out;
+        const QString path = out.filePath("REK1.XML");
+        writeFile(path, "the return sent last month");
+        TestReturn ret;
+        Answer clerk;
+        const ExportResult r =
+            fixtures::onAFullDisk(limit, [&] { return exportReturn(*co.store, ret, path, Namespaces{}, clerk); });
+        EXPECT_EQ(r.outcome, ExportResult::Failed);
+        EXPECT_EQ(r.notice.caption, QStringLiteral("XML datoteka!"));
+        EXPECT_EQ(r.notice.kind, Notice::Warning);
+        EXPECT_EQ(r.notice.text, QStringLiteral("Podatki REK1 (REK1)|ni izvožen.||Datoteke %1 ni mogoče zapisati: "
+                                                "datoteka je prevelika. Prejšnja vsebina datoteke je ostala nespremenjena.")
+                                     .arg(path));
+        EXPECT_EQ(readAll(path), QByteArray("the return sent last month"));
+        EXPECT_EQ(entries(out.path()), QStringList{"REK1.XML"});
+    }
+}
+
+TEST(EfilingFrame, TheProgramsOwnDataIsNeverATarget)
+{
+    Company co;
+    const QString db = co.store->path();
+    co.change([](PODJETJE &c) { c.NAZIV = "Written since the last checkpoint"; });
+    ASSERT_TRUE(QFile::exists(db + "-wal"));
+    ASSERT_TRUE(QFile::exists(db + "-shm"));
+    ASSERT_EQ(::link(QFile::encodeName(db).constData(), QFile::encodeName(co.dir.filePath("hard.xml")).constData()), 0);
+    ASSERT_TRUE(QFile::link(db, co.dir.filePath("soft.xml")));
+    const ino_t inodes[] = {inodeOf(db), inodeOf(db + "-wal"), inodeOf(db + "-shm")};
+
+    for (const QString &path : {db, db + "-wal", db + "-shm", co.dir.filePath("hard.xml"), co.dir.filePath("soft.xml")}) {
+        SCOPED_TRACE(path.toStdString());
+        TestReturn ret;
+        Answer clerk;
+        const ExportResult r = exportReturn(*co.store, ret, path, Namespaces{}, clerk);
+        EXPECT_EQ(r.outcome, ExportResult::Failed);
+        EXPECT_EQ(r.notice.text, QStringLiteral("Podatki REK1 (REK1)|ni izvožen.||Datoteke %1 ni mogoče zapisati: je del "
+                                                "podatkov programa (%2), ki so v uporabi. Prejšnja vsebina datoteke je "
+                                                "ostala nespremenjena.")
+                                     .arg(path, QFileInfo(db).canonicalFilePath()));
+        EXPECT_EQ(clerk.asked, 0);
+        EXPECT_EQ(ret.bodyCalls, 0);
+    }
+    EXPECT_EQ(inodeOf(db), inodes[0]);
+    EXPECT_EQ(inodeOf(db + "-wal"), inodes[1]);
+    EXPECT_EQ(inodeOf(db + "-shm"), inodes[2]);
+    mz::Store again(db);
+    EXPECT_EQ(companyIn(again).NAZIV, QStringLiteral("Written since the last checkpoint"));
+}
+
+TEST(EfilingFrame, OtherCopiesWriteWhileTheExportAsksAndReads)
+{
+    Company co;
+    const QString path = co.dir.filePath("REK1.XML");
+    writeFile(path, "old");
+    mz::Store other(co.store->path(), 300);   // another copy, giving up after 0.3 s
+
+    // The clerk leaves the question open while the other copy saves; the other copy
+    // saves again while the body is written, and the export keeps the picture it began with.
+    TestReturn ret;
+    Answer clerk;
+    clerk.whileAsked = [&] {
+        PODJETJE c = companyIn(other);
+        c.TELEFON = "02 000 00 00";
+        other.put(c);
+    };
+    QString nameRead;
+    ret.duringBody = [&](ExportContext &c) {
+        PODJETJE mine = companyIn(other);
+        mine.NAZIV = "Renamed meanwhile";
+        other.put(mine);
+        nameRead = companyIn(c.store).NAZIV;
+    };
+    const ExportResult r = exportReturn(*co.store, ret, path, Namespaces{}, clerk);
+    ASSERT_EQ(r.outcome, ExportResult::Written) << r.notice.text.toStdString();
+    EXPECT_EQ(clerk.asked, 1);
+    EXPECT_TRUE(readAll(path).contains("<edp:taxpayer>"));
+    EXPECT_TRUE(readAll(path).contains("02 000 00 00"));          // saved before the picture began
+    EXPECT_NE(nameRead, QStringLiteral("Renamed meanwhile"));     // saved after it
+    EXPECT_EQ(companyIn(*co.store).NAZIV, QStringLiteral("Renamed meanwhile"));
+
+    // Another copy in the middle of a long job: the export reads past it.
+    other.begin();
+    PODJETJE held = companyIn(other);
+    held.NAZIV = "uncommitted";
+    other.put(held);
+    TestReturn again;
+    const ExportResult r2 = exportReturn(*co.store, again, path, Namespaces{}, clerk);
+    other.rollback();
+    EXPECT_EQ(r2.outcome, ExportResult::Written) << r2.notice.text.toStdString();
+    EXPECT_FALSE(readAll(path).contains("UNCOMMITTED"));
+}
+
+TEST(EfilingFrame, AFolderThatCannotBeWrittenIsAFailureNamingTheFile)
 {
     Company co;
     QTemporaryDir out;
@@ -182,8 +287,10 @@ TEST(EfilingFrame, AFolderThatCannotBeWrittenIsAFailureWithCodeAndText)
         Answer clerk;
         const ExportResult r = exportReturn(*co.store, ret, path, Namespaces{}, clerk);
         EXPECT_EQ(r.outcome, ExportResult::Failed);
-        EXPECT_TRUE(r.notice.caption.isEmpty());
-        EXPECT_TRUE(r.notice.text.contains(QLatin1String(" - "))) << r.notice.text.toStdString();
+        EXPECT_EQ(r.notice.caption, QStringLiteral("XML datoteka!"));
+        EXPECT_EQ(r.notice.text, QStringLiteral("Podatki REK1 (REK1)|ni izvožen.||Datoteke %1 ni mogoče zapisati: %2. "
+                                                "Prejšnja vsebina datoteke je ostala nespremenjena.")
+                                     .arg(path, path.contains("missing") ? "mape ni" : "del poti ni mapa"));
         EXPECT_EQ(ret.bodyCalls, 0);
     }
     // A folder the clerk may read but not write (not enforceable for the superuser).

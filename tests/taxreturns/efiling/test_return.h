@@ -4,6 +4,7 @@
 
 #include "taxreturns/efiling/frame.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace efilingtest {
@@ -14,6 +15,8 @@ public:
     bool throwHalfway = false;
     QString bodyElement = QStringLiteral("Body");
     int bodyCalls = 0;
+    // Runs as the body is written, the frame's read transaction open.
+    std::function<void(taxreturns::efiling::ExportContext &)> duringBody;
 
     QString label() const override { return QStringLiteral("REK1"); }
     QString returnElement() const override { return QStringLiteral("REK_1"); }
@@ -28,6 +31,8 @@ public:
     void writeBody(taxreturns::efiling::ExportContext &c) override
     {
         ++bodyCalls;
+        if (duringBody)
+            duringBody(c);
         c.xml.addElement(bodyElement, QStringLiteral("1"));
         if (throwHalfway)
             throw std::runtime_error("body failed halfway");

@@ -1,5 +1,6 @@
 #include "platform/xml/ui/xmlviewer.h"
 
+#include "platform/core/datafolders.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
@@ -28,6 +29,14 @@ XmlViewer::XmlViewer(const QString &path, QWidget *parent)
 bool XmlViewer::init()
 {
     const QString shown = QDir::toNativeSeparators(path_);
+    // Nothing but SQLite may open the program's open data: reading it here would drop
+    // the database's locks.
+    if (const QString db = mz::datafolders::databaseBehind(path_); !db.isEmpty()) {
+        mz::message(this, QStringLiteral("XML datoteka!"),
+                    QStringLiteral("Datoteke %1 ni mogoče pregledati: %2.").arg(shown, mz::datafolders::databaseFileReason(db)),
+                    mz::MessageIcon::Warning);
+        return false;
+    }
     QFile f(path_);
     if (!QFileInfo(path_).isFile()) {
         mz::message(this, QStringLiteral("XML datoteka!"), QStringLiteral("Datoteke %1 ni.").arg(shown),
