@@ -151,13 +151,21 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
         return {caption, notExportedText(label(), QStringLiteral("Obračun poslovodnih prejemkov nima številke REK-1")),
                 kind};
     const QStringList missing = nonResidentsWithoutCountry(store, run_);
-    if (!missing.isEmpty()) {
-        QStringList lines;
-        for (const QString &worker : missing)
-            lines << QStringLiteral("Delavec: %1 nima vpisane šifre države").arg(worker);
-        return {caption, notExportedText(label(), lines.join(QStringLiteral(".|"))), kind};
-    }
+    if (!missing.isEmpty())
+        return {caption, notExportedText(label(), withoutCountryReason(missing)), kind};
     return {};
+}
+
+QString withoutCountryReason(const QStringList &workers)
+{
+    // A company of many foreign workers would give a box taller than the screen.
+    constexpr qsizetype kListed = 20;
+    QStringList lines;
+    for (const QString &worker : workers.first(std::min(kListed, workers.size())))
+        lines << QStringLiteral("Delavec: %1 nima vpisane šifre države").arg(worker);
+    if (workers.size() > kListed)
+        lines << QStringLiteral("... in še %1").arg(workers.size() - kListed);
+    return lines.join(QStringLiteral(".|"));
 }
 
 void Rek1File::writeBody(ExportContext &c)

@@ -48,4 +48,8 @@ QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxN
 // 20 characters after the first blank, a blank, and the first word.
 QString nameFirstWordLast(const QString &name);
 
+// Why the file is refused for workers (names as stored) without a country code: one
+// line each for the first 20, then how many more.
+QString withoutCountryReason(const QStringList &workers);
+
 } // namespace taxreturns::efiling

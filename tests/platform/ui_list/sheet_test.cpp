@@ -45,6 +45,32 @@ TEST(ListSheet, CsvHasBomSemicolonsCrLfAndQuotesOnlyWhereNeeded)
               "\"Rekel je \"\"da\"\"\";;\r\n");
 }
 
+TEST(ListSheet, CsvTextsThatASpreadsheetWouldRunAsFormulasGetAnApostrophe)
+{
+    struct Case {
+        const char *text;
+        const char *field;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\";\"klik\")", "\"'=HYPERLINK(\"\"http://x\"\";\"\"klik\"\")\""},
+        {"+386 1 234", "'+386 1 234"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\x1b[1m", "'\x1b[1m"},
+        {"Novak = Ana", "Novak = Ana"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        Sheet s;
+        s.headings << "Ime" << "Znesek";
+        s.formats << Format::text() << Format::amount();
+        s.texts << QStringList{QString::fromUtf8(c.text), "-1.234,56"};
+        EXPECT_EQ(QString::fromUtf8(csvBytes(s).mid(3)),
+                  QStringLiteral("Ime;Znesek\r\n%1;-1.234,56\r\n").arg(QString::fromUtf8(c.field)))
+            << c.text;
+    }
+}
+
 TEST(ListSheet, ClipboardIsTabSeparatedWithHeadings)
 {
     Sheet s = smallSheet();

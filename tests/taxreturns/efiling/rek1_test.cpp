@@ -160,6 +160,20 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
     }
 }
 
+TEST(Rek1File, WorkersWithoutACountryAreListedUpToTwentyAndCounted)
+{
+    QStringList many;
+    for (int i = 1; i <= 770; ++i)
+        many << QStringLiteral("Delavec %1").arg(i);
+    const QString text = withoutCountryReason(many);
+    const QStringList lines = text.split(QStringLiteral(".|"));
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines.first(), QStringLiteral("Delavec: Delavec 1 nima vpisane šifre države"));
+    EXPECT_EQ(lines[19], QStringLiteral("Delavec: Delavec 20 nima vpisane šifre države"));
+    EXPECT_EQ(lines.last(), QStringLiteral("... in še 750"));
+    EXPECT_EQ(withoutCountryReason(many.first(20)).split(QStringLiteral(".|")).size(), 20);
+}
+
 TEST(Rek1File, ManagementReturnWithoutContractsHasAnEmptyAnalyticalSection)
 {
     Company co;

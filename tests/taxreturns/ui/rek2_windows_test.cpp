@@ -139,6 +139,7 @@ private slots:
     }
     void listShowsEveryReturnByNumber();
     void formUnderEachRequest();
+    void aNegativeNumberTypedIsRefusedNamingItsField();
     void deleteGivesTheRecordsBackOrChangesNothing();
     void buttonsActOnTheHighlightedReturn();
     void administratorsRawView();
@@ -301,6 +302,41 @@ void Rek2WindowsTest::formUnderEachRequest()
              }),
              int(RequestCancelled));
     QCOMPARE(data.row(fixtures::kRek2ContractWork).REK2_101, Decimal(1500));
+    w->close();
+}
+
+void Rek2WindowsTest::aNegativeNumberTypedIsRefusedNamingItsField()
+{
+    Rek2Folder data;
+    // A value the program stored itself is not refused again.
+    REK2 stored = data.row(fixtures::kRek2Rent);
+    stored.REK2_POSEBNIDAVEKOSNOVA = Decimal(-10);
+    data.store().put(stored);
+    Context ctx(data.store());
+    QPointer<T_REK2> w = new T_REK2(ctx);
+    QVERIFY(w->open());
+    const struct {
+        const char *field, *typed, *label;
+    } cases[] = {{"REK2_101", "-1.000,00", "101"}, {"REK2_201_STOPNJA", "-25", "201"}, {"REK2_221", "-0,01", "221"}};
+    for (const auto &c : cases) {
+        MessageRecorder messages;
+        QCOMPARE(runForm<F_REK2>(*w, ChangeRecord, 0, [&](F_REK2 &f) {
+                     fixtures::typeAccepted(f, c.field, c.typed);
+                     QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                     QVERIFY(f.isOpen());
+                     QCOMPARE(messages.messages().size(), 1);
+                     const QString text = messages.messages()[0].text;
+                     QVERIFY2(text.startsWith(QStringLiteral("Vrednost v polju »%1").arg(c.label))
+                                  && text.endsWith(QStringLiteral("« ne sme biti negativna.")),
+                              qPrintable(text));
+                              fixtures::typeAccepted(f, c.field, "0");
+                     QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                 }),
+                 int(RequestCompleted));
+    }
+    const REK2 after = data.row(fixtures::kRek2Rent);
+    QCOMPARE(after.REK2_101, Decimal(0));
+    QCOMPARE(after.REK2_POSEBNIDAVEKOSNOVA, Decimal(-10));
     w->close();
 }
 

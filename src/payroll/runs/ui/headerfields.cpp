@@ -4,6 +4,7 @@
 #include "payroll/payrun.h"
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/formchecks.h"
 #include "platform/ui/message.h"
 
 #include <QFormLayout>
@@ -221,10 +222,12 @@ bool RunHeaderForm::beforeSave()
 {
     if (!takeDaysAndHours(*this, header()))
         return false;
-    QString refusal;
     QString focus = QStringLiteral("MESEC");
+    // A negative amount would be stored and then paid as nothing.
+    QString refusal = mz::negativeNumberRefusal(*this, storedRow(), &focus);
     try {
-        refusal = saveRefusal(focus);
+        if (refusal.isEmpty())
+            refusal = saveRefusal(focus);
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;

@@ -63,7 +63,8 @@ protected:
     bool init() override;
     void fieldAccepted(mz::FormField &f) override;
     void recalculate() override;
-    // The days and hours, then saveRefusal(): a refusal is shown on its field.
+    // The days and hours, no negative number typed, then saveRefusal(): a refusal is
+    // shown on its field.
     bool beforeSave() override;
     // Why the row may not be stored as typed (empty when it may), with the field the
     // cursor goes to in `focus` (the month unless set).

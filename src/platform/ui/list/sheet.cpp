@@ -21,8 +21,20 @@ QString cellForClipboard(QString s)
     return s;
 }
 
-QString csvField(const QString &s)
+// A spreadsheet takes a cell that begins with one of these as a formula (or, for a
+// control character, may): such a text goes out with an apostrophe before it.
+bool readAsFormula(const QString &s)
 {
+    if (s.isEmpty())
+        return false;
+    const QChar c = s.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+QString csvField(QString s, bool number)
+{
+    if (!number && readAsFormula(s))
+        s.prepend(u'\'');
     if (!s.contains(u';') && !s.contains(u'"') && !s.contains(u'\r') && !s.contains(u'\n'))
         return s;
     QString q = s;
@@ -73,15 +85,15 @@ QString clipboardText(const Sheet &sheet)
 QByteArray csvBytes(const Sheet &sheet)
 {
     QString out;
-    auto line = [&](const QStringList &cells) {
+    auto line = [&](const QStringList &cells, bool heading) {
         QStringList fields;
-        for (const QString &c : cells)
-            fields << csvField(c);
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            fields << csvField(cells[i], !heading && i < sheet.formats.size() && sheet.formats[i].isNumeric());
         out += fields.join(u';') + QStringLiteral("\r\n");
     };
-    line(sheet.headings);
+    line(sheet.headings, true);
     for (const QStringList &row : sheet.texts)
-        line(row);
+        line(row, false);
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 

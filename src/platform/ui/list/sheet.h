@@ -24,7 +24,9 @@ QString clipboardText(const Sheet &sheet);
 
 // CSV for a spreadsheet that reads decimal commas: UTF-8 with a byte-order mark, ';'
 // between fields, CR LF line ends, a field quoted (quotes doubled) when it holds ';',
-// '"', CR or LF. Headings first, cells as shown.
+// '"', CR or LF. Headings first, cells as shown. A text cell that a spreadsheet would
+// take for a formula (it begins with '=', '+', '-', '@' or a control character) gets an
+// apostrophe before it; numbers (a negative amount too) go out as they are.
 QByteArray csvBytes(const Sheet &sheet);
 
 // The file is written under a temporary name in the same folder and renamed over

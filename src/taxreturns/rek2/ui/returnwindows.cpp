@@ -2,6 +2,7 @@
 
 #include "data/tables.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/formchecks.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
@@ -170,6 +171,9 @@ bool F_REK2::init()
     // The kind is chosen for a return added by hand; a return's kind never changes, as
     // its records are of that kind.
     field(QStringLiteral("TIPPREJEMEK")).readOnly(ctx().GlobalRequest != mz::InsertRecord);
+    before_.reset();
+    if (ctx().GlobalRequest == mz::ChangeRecord)
+        before_ = std::make_unique<REK2>(ctx().buf<REK2>());
     return mz::Form::init();
 }
 
@@ -182,6 +186,13 @@ void F_REK2::primeRecord()
 
 bool F_REK2::beforeSave()
 {
+    // A negative amount would be stored and then paid as nothing.
+    QString at;
+    if (const QString refusal = mz::negativeNumberRefusal(*this, before_.get(), &at); !refusal.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
+        field(at).editor()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     if (request() != mz::InsertRecord)
         return true;
     REK2 &r = ctx().buf<REK2>();

@@ -6,13 +6,17 @@
 // the list's REK2 buffer, where they read it; the list waits for each, then re-reads
 // its rows and takes the focus back.
 //
-// F_REK2 stores what is typed and recomputes nothing. A return added by hand takes the
+// F_REK2 stores what is typed (a negative number typed is refused, naming its field)
+// and recomputes nothing. A return added by hand takes the
 // next free number and a kind chosen from the five; a return corrected keeps both.
 // Deleting a return gives its records of other income back to the next return.
 
+#include "data/tables.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list/listdef.h"
 #include "platform/ui/list/listwindow.h"
+
+#include <memory>
 
 class QPushButton;
 
@@ -43,6 +47,9 @@ protected:
     void primeRecord() override;
     bool beforeSave() override;
     void deleteRow() override;
+
+private:
+    std::unique_ptr<REK2> before_;   // the row as read, for a change
 };
 
 } // namespace taxreturns::rek2::ui

@@ -1,0 +1,31 @@
+#include "platform/ui/formchecks.h"
+
+#include "platform/core/decimal.h"
+#include "platform/ui/form.h"
+
+namespace mz {
+
+QString negativeNumberRefusal(const Form &form, const RecordBuffer *before, QString *field)
+{
+    const RecordBuffer &row = form.record();
+    for (FormField *f : form.fields()) {
+        const FieldType type = row.def().fields[f->index()].type;
+        const QVariant v = row.value(f->index());
+        bool negative = false, typed = true;
+        if (type == FieldType::Decimal) {
+            negative = v.value<Decimal>() < Decimal(0);
+            typed = !before || before->value(f->index()).value<Decimal>() != v.value<Decimal>();
+        } else if (type == FieldType::Short || type == FieldType::Long) {
+            negative = f->format() != FieldFormat::DayNumber && v.toLongLong() < 0;
+            typed = !before || before->value(f->index()).toLongLong() != v.toLongLong();
+        }
+        if (!negative || !typed)
+            continue;
+        if (field)
+            *field = f->name();
+        return QStringLiteral("Vrednost v polju »%1« ne sme biti negativna.").arg(f->label());
+    }
+    return {};
+}
+
+} // namespace mz
