@@ -82,10 +82,16 @@ void FrameStart::openDataDatabase()
 {
     const QString path = QDir::current().filePath(databaseFileName());
     mz::Database *current = mz::Database::instance();
-    if (current && QFileInfo(current->path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+    if (current && QFileInfo(current->path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
+        // Started in its data folder: the database opened at start is the folder's, and
+        // this copy works on the folder like any other.
+        mz::presence::join(QFileInfo(path).absolutePath());
         return;
+    }
     if (!dataArea_ && !QFileInfo::exists(path))
         return;   // after a cancel nothing is created
+    if (hooks_.beforeOpening)
+        hooks_.beforeOpening(path);
     upgrades::makeKeysUnique(path);
     dataDb_ = std::make_unique<mz::Database>(path, data::allTables());
     mz::Database::setInstance(dataDb_.get());

@@ -71,6 +71,8 @@ public:
         std::function<qint32()> signInWindow;     // 0: given up
         std::function<quint8()> chooseDataArea;   // IZBIRAMAPE
         std::function<QDate()> today;
+        // Before a chosen folder's database is opened (work cut off there is finished).
+        std::function<void(const QString &databasePath)> beforeOpening;
     };
 
     explicit FrameStart(Hooks hooks);

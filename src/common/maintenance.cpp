@@ -1,5 +1,6 @@
 #include "common/maintenance.h"
 
+#include "data/tables.h"
 #include "platform/core/safefile.h"
 #include "platform/store/collation.h"
 #include "platform/store/presence.h"
@@ -11,8 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace common {
 
@@ -20,6 +23,24 @@ namespace {
 
 const QString kFormat = QStringLiteral("Mezdovar-arhiv 1");
 const QString kDatabaseEntry = QStringLiteral("mezdovar.db");
+// A restore is staged in the data folder before anything there changes: the archive's
+// database and settings files, then the journal naming the settings, written last. A
+// journal found at start means the restore was cut off after it was staged whole: it
+// is finished then. A staging folder without one is only removed.
+const QString kRestoreFolder = QStringLiteral(".mezdovar-obnova");
+const QString kRestoreJournal = QStringLiteral("dnevnik");
+
+std::function<void(RestoreStep)> &restoreHook()
+{
+    static std::function<void(RestoreStep)> hook;
+    return hook;
+}
+
+void reached(RestoreStep step)
+{
+    if (restoreHook())
+        restoreHook()(step);
+}
 
 [[noreturn]] void fail(const QString &text) { throw MaintenanceError(text.toStdString()); }
 
@@ -115,14 +136,57 @@ QStringList integrityProblems(const Connection &c)
     return out;
 }
 
+// The bytes of the database `db` holds, as a database file (marked for a rollback
+// journal, so that the bytes open as a plain file wherever they go).
+QByteArray serialized(sqlite3 *db, const QString &what)
+{
+    sqlite3_int64 size = 0;
+    unsigned char *data = sqlite3_serialize(db, "main", &size, 0);
+    if (!data)
+        fail(QStringLiteral("%1 ni uspelo: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db))));
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    sqlite3_free(data);
+    if (bytes.size() >= 100 && bytes.startsWith(QByteArray("SQLite format 3", 16))) {
+        bytes[18] = 1;
+        bytes[19] = 1;
+    }
+    return bytes;
+}
+
+// A database of `bytes` in memory, read through SQLite without a file; false when the
+// bytes are no database.
+bool load(const Connection &c, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
+    auto *data = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
+    if (!data)
+        return false;
+    std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+    return sqlite3_deserialize(c.handle(), "main", data, bytes.size(), bytes.size(),
+                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE)
+        == SQLITE_OK;
+}
+
+// The database at `path` as of one moment (SQLite's online backup, while other copies
+// may go on writing), as the bytes of a database file; no file is made on the way.
+QByteArray snapshotOf(const QString &path)
+{
+    Connection live(path, SQLITE_OPEN_READONLY);
+    Connection copy(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    backup(live.handle(), copy.handle(), QStringLiteral("Kopiranje podatkov"));
+    return serialized(copy.handle(), QStringLiteral("Kopiranje podatkov"));
+}
+
 struct Extracted {
     ArchiveInfo info;
-    QString databaseFile;                       // the archive's database, in `temp`
+    QByteArray database;                        // the archive's database file
     QList<QPair<QString, QByteArray>> settings; // name, bytes
 };
 
-// Reads and checks an archive; its database goes to a file in `temp`.
-Extracted extract(const QString &archivePath, const QTemporaryDir &temp)
+// Reads and checks an archive: its own format and checksum, a sound database that
+// holds this program's tables.
+Extracted extract(const QString &archivePath)
 {
     if (!QFileInfo(archivePath).isFile())
         fail(QStringLiteral("Arhiva %1 ni.").arg(native(archivePath)));
@@ -141,13 +205,12 @@ Extracted extract(const QString &archivePath, const QTemporaryDir &temp)
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(a.handle(), "SELECT IME, VSEBINA FROM DATOTEKE", -1, &st, nullptr) != SQLITE_OK)
         fail(notArchive);
-    QByteArray database;
     bool haveDatabase = false;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         const QByteArray bytes(static_cast<const char *>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
         if (name == kDatabaseEntry) {
-            database = bytes;
+            out.database = bytes;
             haveDatabase = true;
         } else if (archivedSettingsFiles().contains(name)) { // nothing but known names is ever written back
             out.settings.append({name, bytes});
@@ -156,19 +219,75 @@ Extracted extract(const QString &archivePath, const QTemporaryDir &temp)
     }
     sqlite3_finalize(st);
     if (!haveDatabase
-        || QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex()
+        || QCryptographicHash::hash(out.database, QCryptographicHash::Sha256).toHex()
                != meta.value(QStringLiteral("podatki-sha256")).toLatin1())
         fail(notArchive);
-    out.info.databaseBytes = database.size();
-    out.databaseFile = temp.filePath(kDatabaseEntry);
-    QString error;
-    if (!mz::writeFileSafely(out.databaseFile, database, &error))
-        fail(error);
-    Connection check(out.databaseFile, SQLITE_OPEN_READONLY);
-    const QStringList problems = integrityProblems(check);
-    if (!problems.isEmpty() || check.rows(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).value(0).value(0) == "0")
+    out.info.databaseBytes = out.database.size();
+    Connection check(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!load(check, out.database) || !integrityProblems(check).isEmpty())
         fail(notArchive);
+    // a sound database of another program is not this program's data
+    QStringList tables;
+    for (const QStringList &row : check.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        tables << row.value(0);
+    for (const mz::TableDef *t : {&PODJETJE::table(), &DELAVCI::table(), &PLACA::table()})
+        if (!tables.contains(t->name, Qt::CaseInsensitive))
+            fail(notArchive);
     return out;
+}
+
+QDir restoreStage(const QString &folder) { return QDir(QDir(folder).filePath(kRestoreFolder)); }
+
+// Writes the archive's database and settings files into the staging folder, then the
+// journal: until it is there, nothing of the folder has changed.
+void stageRestore(const QString &folder, const Extracted &archive)
+{
+    QDir stage = restoreStage(folder);
+    stage.removeRecursively();
+    if (!QDir(folder).mkdir(kRestoreFolder))
+        fail(QStringLiteral("V mapo %1 ni mogoče pisati.").arg(native(folder)));
+    const int files = mz::privateFileMode(folder);   // the folder: the same, with the right to enter it
+    ::chmod(QFile::encodeName(stage.path()).constData(), mode_t(files | ((files & 0444) >> 2)));
+    QString error;
+    if (!mz::writeFileSafely(stage.filePath(kDatabaseEntry), archive.database, &error, mz::FileAccess::Private))
+        fail(error);
+    QStringList names;
+    for (const auto &[name, bytes] : archive.settings) {
+        if (!mz::writeFileSafely(stage.filePath(name), bytes, &error, mz::FileAccess::Private))
+            fail(error);
+        names << name;
+    }
+    reached(RestoreStep::DatabaseStaged);
+    if (!mz::writeFileSafely(stage.filePath(kRestoreJournal), names.join(u'\n').toUtf8(), &error,
+                             mz::FileAccess::Private))
+        fail(error);
+    reached(RestoreStep::Staged);
+}
+
+// Puts a whole staged restore in place: the database through SQLite, then the settings
+// files; the staging folder goes last. Run again after a cut-off, it ends the same way.
+void applyRestore(const QString &folder, const QString &databasePath)
+{
+    const QDir stage = restoreStage(folder);
+    {
+        Connection from(stage.filePath(kDatabaseEntry), SQLITE_OPEN_READONLY);
+        Connection live(databasePath, SQLITE_OPEN_READWRITE);
+        backup(from.handle(), live.handle(), QStringLiteral("Obnova podatkov iz arhiva"));
+    }
+    reached(RestoreStep::DatabaseRestored);
+    const QStringList names =
+        QString::fromUtf8(readAll(stage.filePath(kRestoreJournal))).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        if (!archivedSettingsFiles().contains(name))
+            continue;
+        QString error;
+        if (!mz::writeFileSafely(QDir(folder).filePath(name), readAll(stage.filePath(name)), &error))
+            fail(QStringLiteral("%1|Podatki so obnovljeni, nastavitve še ne: obnova se dokonča ob naslednjem zagonu "
+                                "programa.")
+                     .arg(error));
+    }
+    reached(RestoreStep::SettingsRestored);
+    QDir(stage).removeRecursively();
 }
 
 } // namespace
@@ -241,81 +360,60 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
         fail(QStringLiteral("Datoteke s podatki %1 ni.").arg(native(databasePath)));
     if (!QFileInfo(targetFolder).isDir())
         fail(QStringLiteral("Mape %1 ni.").arg(native(targetFolder)));
-    QTemporaryDir temp(QDir(targetFolder).filePath(QStringLiteral(".mezdovar-arhiv-XXXXXX")));
-    if (!temp.isValid())
-        fail(QStringLiteral("V mapo %1 ni mogoče pisati.").arg(native(targetFolder)));
 
-    // the database as of one moment, through SQLite
-    const QString copy = temp.filePath(kDatabaseEntry);
-    {
-        Connection live(databasePath, SQLITE_OPEN_READONLY);
-        Connection to(copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        backup(live.handle(), to.handle(), QStringLiteral("Kopiranje podatkov"));
-        to.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    }
-    const QByteArray database = readAll(copy);
-
+    // The archive is put together in memory and written whole through the safe writer:
+    // a kill on the way leaves no copy of the payroll behind.
+    const QByteArray database = snapshotOf(databasePath);
     const QDateTime now = QDateTime::currentDateTime();
+    const QString dataFolder = QFileInfo(databasePath).absolutePath();
+    Connection a(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!a.exec(QStringLiteral("CREATE TABLE ARHIV (KLJUC TEXT PRIMARY KEY, VREDNOST TEXT); "
+                               "CREATE TABLE DATOTEKE (IME TEXT PRIMARY KEY, VSEBINA BLOB)")))
+        fail(QStringLiteral("Arhiva ni mogoče narediti: %1").arg(a.error()));
+    auto put = [&](const char *sql, const QString &k, const QByteArray &v, bool blob) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(a.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        const QByteArray key = k.toUtf8();
+        sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        if (blob)
+            sqlite3_bind_blob64(st, 2, v.constData(), sqlite3_uint64(v.size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_text(st, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        const bool done = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_finalize(st);
+        return done;
+    };
+    const char *meta = "INSERT INTO ARHIV VALUES (?, ?)";
+    const char *file = "INSERT INTO DATOTEKE VALUES (?, ?)";
+    bool ok = put(meta, QStringLiteral("oblika"), kFormat.toUtf8(), false)
+        && put(meta, QStringLiteral("ustvarjen"), now.toString(QStringLiteral("dd.MM.yyyy HH:mm")).toUtf8(), false)
+        && put(meta, QStringLiteral("mapa"), QDir::toNativeSeparators(dataFolder).toUtf8(), false)
+        && put(meta, QStringLiteral("podatki-sha256"),
+               QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex(), false)
+        && put(file, kDatabaseEntry, database, true);
+    for (const QString &name : archivedSettingsFiles()) {
+        const QString p = QDir(dataFolder).filePath(name);
+        if (ok && QFileInfo(p).isFile())
+            ok = put(file, name, readAll(p), true);
+    }
+    if (!ok)
+        fail(QStringLiteral("Arhiva ni mogoče narediti: %1").arg(a.error()));
+    const QByteArray archive = serialized(a.handle(), QStringLiteral("Arhiva ni mogoče narediti"));
+
     QString path = QDir(targetFolder).filePath(
         QStringLiteral("Mezdovar-arhiv-%1.mzarhiv").arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(targetFolder).filePath(QStringLiteral("Mezdovar-arhiv-%1-%2.mzarhiv")
                                                .arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))
                                                .arg(n));
-    const QString dataFolder = QFileInfo(databasePath).absolutePath();
     QString error;
-    const bool ok = mz::replaceFileSafely(path, [&](const QString &tempPath, QString *why) {
-        QFile::remove(tempPath); // SQLite makes the file itself
-        Connection a(tempPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (!a.exec(QStringLiteral("PRAGMA journal_mode = DELETE; BEGIN; "
-                                   "CREATE TABLE ARHIV (KLJUC TEXT PRIMARY KEY, VREDNOST TEXT); "
-                                   "CREATE TABLE DATOTEKE (IME TEXT PRIMARY KEY, VSEBINA BLOB)"))) {
-            *why = a.error();
-            return false;
-        }
-        auto put = [&](const char *sql, const QString &k, const QByteArray &v, bool blob) {
-            sqlite3_stmt *st = nullptr;
-            if (sqlite3_prepare_v2(a.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
-                return false;
-            const QByteArray key = k.toUtf8();
-            sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-            if (blob)
-                sqlite3_bind_blob64(st, 2, v.constData(), sqlite3_uint64(v.size()), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_text(st, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-            const bool done = sqlite3_step(st) == SQLITE_DONE;
-            sqlite3_finalize(st);
-            return done;
-        };
-        const char *meta = "INSERT INTO ARHIV VALUES (?, ?)";
-        const char *file = "INSERT INTO DATOTEKE VALUES (?, ?)";
-        bool ok = put(meta, QStringLiteral("oblika"), kFormat.toUtf8(), false)
-            && put(meta, QStringLiteral("ustvarjen"), now.toString(QStringLiteral("dd.MM.yyyy HH:mm")).toUtf8(), false)
-            && put(meta, QStringLiteral("mapa"), QDir::toNativeSeparators(dataFolder).toUtf8(), false)
-            && put(meta, QStringLiteral("podatki-sha256"),
-                   QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex(), false)
-            && put(file, kDatabaseEntry, database, true);
-        for (const QString &name : archivedSettingsFiles()) {
-            const QString p = QDir(dataFolder).filePath(name);
-            if (ok && QFileInfo(p).isFile())
-                ok = put(file, name, readAll(p), true);
-        }
-        if (!ok || !a.exec(QStringLiteral("COMMIT"))) {
-            *why = a.error();
-            return false;
-        }
-        return true;
-    }, &error);
-    if (!ok)
+    if (!mz::writeFileSafely(path, archive, &error, mz::FileAccess::Private))
         fail(error);
     return path;
 }
 
-ArchiveInfo checkArchive(const QString &archivePath)
-{
-    QTemporaryDir temp;
-    return extract(archivePath, temp).info;
-}
+ArchiveInfo checkArchive(const QString &archivePath) { return extract(archivePath).info; }
 
 QString restoreDataFolder(const QString &archivePath, const QString &databasePath)
 {
@@ -323,24 +421,47 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
     const auto alone = mz::presence::tryAlone(folder);
     if (!alone)
         refuseWhileOthersWork(folder, QStringLiteral("Obnova iz arhiva"));
-    QTemporaryDir temp;
-    const Extracted archive = extract(archivePath, temp);
+    const Extracted archive = extract(archivePath);
+    reached(RestoreStep::Checked);
 
     // the current data first, as an archive of its own beside the one restored
     const QString kept = archiveDataFolder(databasePath, QFileInfo(archivePath).absolutePath());
+    reached(RestoreStep::CurrentArchived);
 
-    {
-        Connection from(archive.databaseFile, SQLITE_OPEN_READONLY);
-        Connection live(databasePath, SQLITE_OPEN_READWRITE);
-        backup(from.handle(), live.handle(), QStringLiteral("Obnova podatkov iz arhiva"));
-    }
-    for (const auto &[name, bytes] : archive.settings) {
-        QString error;
-        if (!mz::writeFileSafely(QDir(folder).filePath(name), bytes, &error))
-            fail(QStringLiteral("%1|Podatki so obnovljeni, nastavitve ne; trenutni podatki so shranjeni v arhivu %2.")
-                     .arg(error, native(kept)));
+    stageRestore(folder, archive);
+    try {
+        applyRestore(folder, databasePath);
+    } catch (const MaintenanceError &e) {
+        fail(QStringLiteral("%1|Trenutni podatki so shranjeni v arhivu %2.").arg(QString::fromUtf8(e.what()), native(kept)));
     }
     return kept;
 }
+
+QString finishCutOffRestore(const QString &databasePath)
+{
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    const QDir stage = restoreStage(folder);
+    if (!stage.exists())
+        return {};
+    const auto alone = mz::presence::tryAlone(folder);
+    if (!alone)
+        return {};   // the copy working there now finished it, or a later start will
+    if (!QFileInfo::exists(stage.filePath(kRestoreJournal))) {
+        QDir(stage).removeRecursively();
+        return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena, preden je kar koli spremenila: podatki "
+                              "in nastavitve so ostali nespremenjeni.")
+            .arg(native(folder));
+    }
+    try {
+        applyRestore(folder, databasePath);
+    } catch (const MaintenanceError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena; zdaj je dokončana: podatki in nastavitve "
+                          "so obnovljeni iz arhiva.")
+        .arg(native(folder));
+}
+
+void setRestoreStepHook(std::function<void(RestoreStep)> hook) { restoreHook() = std::move(hook); }
 
 } // namespace common

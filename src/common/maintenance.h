@@ -6,7 +6,7 @@
 // consistent copy with SQLite's online backup while other copies may keep working, and
 // a restore writes the archive's pages into the live database the same way - never by
 // copying or replacing the file itself, which would break the locks of every copy that
-// has it open. Repair and restore need the folder alone: they are refused while another
+// has it open. Archives are the owner's alone (see platform/core/safefile.h). Repair and restore need the folder alone: they are refused while another
 // copy of the program works on it.
 
 #include "platform/store/tabledef.h"
@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace common {
@@ -50,7 +51,17 @@ struct ArchiveInfo {
 ArchiveInfo checkArchive(const QString &archivePath);
 
 // Checks the archive, archives the current data beside it (returned path), then puts the
-// archive's database and settings files in place of the folder's.
+// archive's database and settings files in place of the folder's: both or, should the
+// program be cut off on the way, neither until the next start finishes it.
 QString restoreDataFolder(const QString &archivePath, const QString &databasePath);
+
+// At start, before the folder's database is used: a restore cut off (a kill, a power
+// cut) is finished when it was staged whole, else its staging is removed. What was done,
+// for the clerk ("" when there was nothing to do).
+QString finishCutOffRestore(const QString &databasePath);
+
+// Tests: called at each step of a restore.
+enum class RestoreStep { Checked, CurrentArchived, DatabaseStaged, Staged, DatabaseRestored, SettingsRestored };
+void setRestoreStepHook(std::function<void(RestoreStep)> hook);
 
 } // namespace common

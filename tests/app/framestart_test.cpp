@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace app;
 using namespace data::settings;
@@ -225,6 +228,38 @@ TEST_F(FrameStartRun, AChosenDataAreaGetsItsDatabaseSettingsPathAndCompanyDefaul
     EXPECT_EQ(QString(c.SKLIC4), "99996");
     // reading the settings wrote no settings file
     EXPECT_FALSE(QFile::exists(GLO::IMEINI.get()));
+}
+
+// Whether another copy could have `folder` alone (repair, restore): it opens the marker
+// itself and asks for it exclusively, as a second process would.
+bool anotherCopyCouldHaveItAlone(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(".mezdovar-v-uporabi")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;
+    const bool alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return alone;
+}
+
+TEST_F(FrameStartRun, ACopyStartedInItsDataFolderGuardsTheFolder)
+{
+    // As scripts/run starts it: the start folder is the data folder, its database
+    // opened at start, and the data area chosen is the same folder.
+    mz::Database startDb(QDir(start).filePath(databaseFileName()), {&PODJETJE::table()});
+    mz::Database::setInstance(&startDb);
+    ASSERT_TRUE(anotherCopyCouldHaveItAlone(start));
+    FrameStart f({.silentSignIn = [] { return 1; },
+                  .countUsers = [] { return 1; },
+                  .firstUserWindow = {},
+                  .signInWindow = {},
+                  .chooseDataArea = [] { return quint8(1); },
+                  .today = [] { return QDate(2012, 3, 31); }});
+    EXPECT_EQ(f.run(), FrameStart::Opened);
+    EXPECT_FALSE(f.takeDataDatabase());   // the database opened at start serves
+    EXPECT_EQ(mz::Database::instance(), &startDb);
+    EXPECT_FALSE(anotherCopyCouldHaveItAlone(start));
 }
 
 TEST_F(FrameStartRun, ACancelledDataAreaCreatesNoDatabase)

@@ -1,12 +1,14 @@
 // The data folder's care: archive and restore of the fixture company give identical
 // rows and settings (and keep the data restored over as an archive), a damaged archive
 // is refused before anything changes, repair rebuilds a lost index, and both are
-// refused while another copy works on the folder. Both windows are opened offscreen.
+// refused while another copy works on the folder. Both windows are opened offscreen,
+// and only for an administrator.
 
 #include "common/maintenance.h"
 #include "common/ui/maintenancewindows.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "fixtures/signed_in_users.h"
 #include "platform/store/database.h"
 #include "platform/store/presence.h"
 #include "platform/ui/message.h"
@@ -114,16 +116,23 @@ private slots:
         QTest::addColumn<int>("damage");
         QTest::newRow("not an archive") << 0;
         QTest::newRow("database bytes changed") << 1;
+        QTest::newRow("a sound archive of another program's database") << 2;
     }
 
     void damagedArchiveIsRefusedBeforeAnythingChanges()
     {
         QFETCH(int, damage);
-        const QString archive = archiveDataFolder(dbPath(), archiveDir.path());
+        QTemporaryDir foreign;
+        if (damage == 2) {
+            mz::Store other(foreign.filePath(QStringLiteral("mezdovar.db")));
+            other.exec(QStringLiteral("CREATE TABLE T (X INTEGER)"));
+        }
+        const QString archive =
+            archiveDataFolder(damage == 2 ? foreign.filePath(QStringLiteral("mezdovar.db")) : dbPath(), archiveDir.path());
         QByteArray bytes = fileBytes(archive);
         if (damage == 0) {
             bytes = "PK\x03\x04 to ni arhiv";
-        } else {
+        } else if (damage == 1) {
             // a byte deep inside the stored database's pages
             const qsizetype at = bytes.indexOf("SQLite format 3", 200) + 5000;
             QVERIFY(at > 5000);
@@ -166,6 +175,76 @@ private slots:
         QVERIFY(n.next());
         QCOMPARE(n.value(0).toInt(), 1);
         grab(w, QStringLiteral("obnova_baze.png"));
+    }
+
+    void onlyAnAdministratorOpensEither()
+    {
+        QTemporaryDir config;
+        fixtures::SignedInUsers users(config.filePath(QStringLiteral("uporabniki.db")));
+        fixtures::expectAdministratorsOnly(db->store(), users,
+                                           {[](mz::Context &) { return new ObnovaBazeWindow; },
+                                            [](mz::Context &) { return new ArhiviranjeWindow; }});
+    }
+
+    // Cut off (a kill, a power cut) at any step, a restore leaves the data and settings
+    // either as they were or as restored, together, once the next start has run; and no
+    // copy of the payroll is left hidden in the data folder or beside the archive.
+    void aRestoreCutOffAtAnyStepEndsWholeAtTheNextStart_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("archive checked") << int(RestoreStep::Checked) << false;
+        QTest::newRow("current data archived") << int(RestoreStep::CurrentArchived) << false;
+        QTest::newRow("database staged") << int(RestoreStep::DatabaseStaged) << false;
+        QTest::newRow("staged whole") << int(RestoreStep::Staged) << true;
+        QTest::newRow("database restored") << int(RestoreStep::DatabaseRestored) << true;
+        QTest::newRow("settings restored") << int(RestoreStep::SettingsRestored) << true;
+    }
+
+    void aRestoreCutOffAtAnyStepEndsWholeAtTheNextStart()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, restored);
+        putFile(ini(), "[Splosno]\nUr na dan=7\n");
+        const QByteArray archived = digest(db->store());
+        QTemporaryDir beside;
+        const QString archive = archiveDataFolder(dbPath(), beside.path());
+        db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        putFile(ini(), "[Splosno]\nUr na dan=8\n");
+        const QByteArray current = digest(db->store());
+        QVERIFY(current != archived);
+
+        struct Killed {};
+        setRestoreStepHook([step](RestoreStep s) {
+            if (int(s) == step)
+                throw Killed{};
+        });
+        bool cut = false;
+        try {
+            restoreDataFolder(archive, dbPath());
+        } catch (const Killed &) {
+            cut = true;
+        }
+        setRestoreStepHook({});
+        QVERIFY(cut);
+
+        // the next start
+        const QString what = finishCutOffRestore(dbPath());
+        QVERIFY2(what.isEmpty() == (step < int(RestoreStep::DatabaseStaged)), qPrintable(what));
+        QCOMPARE(digest(db->store()), restored ? archived : current);
+        QCOMPARE(fileBytes(ini()), QByteArray(restored ? "[Splosno]\nUr na dan=7\n" : "[Splosno]\nUr na dan=8\n"));
+        QCOMPARE(QDir(dataDir.path()).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral(".mezdovar-v-uporabi")});
+        for (const QString &name : QDir(beside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            QVERIFY2(name.startsWith(QStringLiteral("Mezdovar-arhiv-")) && name.endsWith(QStringLiteral(".mzarhiv")),
+                     qPrintable(name));
+        QCOMPARE(finishCutOffRestore(dbPath()), QString());   // nothing left to do
+        {
+            mz::Store fresh(dbPath());
+            QCOMPARE(fresh.exec(QStringLiteral("PRAGMA integrity_check")).next(), true);
+        }
+        // the folder as it was for the tests that follow
+        restoreDataFolder(archive, dbPath());
     }
 
     void refusedWhileAnotherCopyWorksOnTheFolder()

@@ -13,7 +13,7 @@
 #include "payments/rek2orders/ui/rek2virmani.h"
 #include "payments/ui/monthorders.h"
 #include "payroll/engine/ui/obracunvudar.h"
-#include "payroll/runs/access.h"
+#include "platform/signin/access.h"
 #include "payroll/runs/ui/procedures.h"
 #include "payroll/sheet_ui/obracunlist.h"
 #include "payroll/ui/novaplaca.h"
@@ -56,7 +56,7 @@ void registerProcedures()
     common::ui::registerPaymentOrderProcedures();
     taxreturns::rek2::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
-    payroll::runs::setSignedInHandleSource([] {
+    mz::signin::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *frame = qobject_cast<GlavniMenu *>(w))
                 return frame->handle();

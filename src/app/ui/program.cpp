@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "app/ui/glavnimenu.h"
 #include "app/upgrades/keys.h"
+#include "common/maintenance.h"
 #include "common/ui/izbiramape.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -21,6 +22,17 @@
 
 namespace app {
 
+namespace {
+// A restore from an archive cut off in the folder is finished (or its staging removed)
+// before anything of the program uses the database; the clerk is told what was done.
+void finishCutOffWork(const QString &databasePath)
+{
+    const QString what = common::finishCutOffRestore(databasePath);
+    if (!what.isEmpty())
+        mz::message(nullptr, QStringLiteral("Obnova iz arhiva"), what, mz::MessageIcon::Information);
+}
+} // namespace
+
 void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique_ptr<mz::Database> &dataDb)
 {
     const QString area = signInArea();
@@ -32,6 +44,7 @@ void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique
     hooks.firstUserWindow = [&] { mz::signin::signInFirstUser(users, area); };
     hooks.signInWindow = [&] { return mz::signin::signInSplashLogin(users, area); };
     hooks.chooseDataArea = [] { return common::IZBIRAMAPE(GLO::REGISTRAPP.get(), 0); };
+    hooks.beforeOpening = finishCutOffWork;
 
     FrameStart start(std::move(hooks));
     const int level = start.run();
@@ -100,6 +113,7 @@ void runProgram(QApplication &qapp)
 
     s.openStartDatabase = [&] {
         const QString path = QDir(startFolder).filePath(databaseFileName());
+        finishCutOffWork(path);
         upgrades::makeKeysUnique(path);
         startDb = std::make_unique<mz::Database>(path, data::allTables());
         mz::Database::setInstance(startDb.get());

@@ -1,6 +1,7 @@
 #include "common/ui/maintenancewindows.h"
 
 #include "common/maintenance.h"
+#include "platform/signin/ui/signinwindows.h"
 #include "platform/store/database.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/message.h"
@@ -62,6 +63,8 @@ ObnovaBazeWindow::ObnovaBazeWindow(QWidget *parent) : mz::Window(QStringLiteral(
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
+bool ObnovaBazeWindow::init() { return mz::signin::checkAdministrator(this); }
+
 void ObnovaBazeWindow::repair()
 {
     mz::Database *db = mz::Database::instance();
@@ -113,6 +116,8 @@ ArhiviranjeWindow::ArhiviranjeWindow(QWidget *parent) : mz::Window(QStringLitera
     });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
+
+bool ArhiviranjeWindow::init() { return mz::signin::checkAdministrator(this); }
 
 void ArhiviranjeWindow::say(const QString &line) { report_->appendPlainText(line); }
 

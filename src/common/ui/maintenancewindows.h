@@ -2,7 +2,8 @@
 // The data folder's care from the menu: "Obnova baze" (RUNTIMEFILEMANAGER) checks,
 // re-indexes and compacts the database with a report; "Arhiviranje" (W_ARHIVIRANJE)
 // archives the database and the folder's settings files into one dated file in a folder
-// the clerk chooses, and restores from such a file after checking it.
+// the clerk chooses, and restores from such a file after checking it. Both are an
+// administrator's: anyone else is told so and the window does not open.
 
 #include "platform/ui/window.h"
 
@@ -19,6 +20,9 @@ public:
     void repair();
     QString report() const;
 
+protected:
+    bool init() override;
+
 private:
     QPlainTextEdit *report_;
 };
@@ -31,6 +35,9 @@ public:
     void archiveTo(const QString &folder);
     void restoreFrom(const QString &archive);
     QString report() const;
+
+protected:
+    bool init() override;
 
 private:
     void say(const QString &line);

@@ -16,6 +16,8 @@
 #include <QVersionNumber>
 
 #include <sodium.h>
+#include <cerrno>
+#include <signal.h>
 #include <stdexcept>
 
 namespace mz::selfupdate {
@@ -329,12 +331,27 @@ bool syncedCopy(const QString &path, const QByteArray &data, QFileDevice::Permis
 
 void setInstallStepHook(std::function<void(int placed)> hook) { stepHook() = std::move(hook); }
 
+// The staging and set-aside folders of an installation cut off before its journal was
+// written (nothing had moved yet): those of a process that has ended go.
+static void removeOrphanedStaging(const QDir &root)
+{
+    const QStringList names = root.entryList({QStringLiteral(".nadgradnja-*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        bool ok = false;
+        const qint64 pid = name.section(u'-', -1).toLongLong(&ok);
+        if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(root.filePath(name)).removeRecursively();
+    }
+}
+
 bool recover(const QString &folder, QString *what)
 {
     const QDir root(folder);
     QFile journal(root.filePath(kJournal));
-    if (!journal.exists())
+    if (!journal.exists()) {
+        removeOrphanedStaging(root);
         return true;
+    }
     if (!journal.open(QIODevice::ReadOnly)) {
         if (what)
             *what = QStringLiteral("Dnevnika nadgradnje %1 ni mogoče prebrati.").arg(journal.fileName());

@@ -1,11 +1,11 @@
-#include "payroll/runs/access.h"
+#include "platform/signin/access.h"
 
 #include "platform/signin/users.h"
 #include "platform/store/store.h"
 
 #include <mutex>
 
-namespace payroll::runs {
+namespace mz::signin {
 
 namespace {
 std::mutex &sourceMutex()
@@ -33,18 +33,18 @@ bool signedInIsAdministrator()
         std::lock_guard lock(sourceMutex());
         s = source();
     }
-    mz::signin::UserStore *users = mz::signin::UserStore::instance();
+    UserStore *users = UserStore::instance();
     if (!s || !users)
         return false;
     const qint32 handle = s();
     if (handle <= 0)
         return false;
     try {
-        const std::optional<mz::signin::User> u = users->signedIn(handle);
+        const std::optional<User> u = users->signedIn(handle);
         return u && u->isAdministrator();
     } catch (const mz::StoreError &) {
         return false;   // the users' store failed: no administrator's right on trust
     }
 }
 
-} // namespace payroll::runs
+} // namespace mz::signin

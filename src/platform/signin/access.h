@@ -1,7 +1,8 @@
 #pragma once
 // Who works in this copy of the program, as far as the administrator's windows need
-// to know: deleting a pay run and editing derived rows directly are an
-// administrator's right, whatever rights an administrator gave the user otherwise.
+// to know: deleting a pay run, editing derived rows directly, archiving and restoring
+// the data folder and repairing its database are an administrator's right, whatever
+// rights an administrator gave the user otherwise.
 //
 // The frame knows the signed-in user's handle (and replaces it on a change of user);
 // start-up hands a way to read it here once. The level is asked of the sign-in kit
@@ -10,7 +11,7 @@
 #include <QtGlobal>
 #include <functional>
 
-namespace payroll::runs {
+namespace mz::signin {
 
 // How the signed-in user's handle is read (the frame's handle). Empty: nobody.
 void setSignedInHandleSource(std::function<qint32()> source);
@@ -19,4 +20,4 @@ void setSignedInHandleSource(std::function<qint32()> source);
 // handle is no longer valid or no user store is open.
 bool signedInIsAdministrator();
 
-} // namespace payroll::runs
+} // namespace mz::signin

@@ -2,6 +2,7 @@
 
 #include "platform/store/collation.h"
 #include "platform/core/datafolders.h"
+#include "platform/core/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,6 +15,9 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace mz {
 
@@ -174,11 +178,31 @@ struct Store::Cache {
 // ---------------------------------------------------------------------------------------
 // Opening
 
+namespace {
+// A new database holds the whole payroll: it is made before SQLite opens it, the
+// owner's alone (or a shared folder's group's too); SQLite gives its -wal and -shm the
+// same mode.
+void createPrivately(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || path.startsWith(u':') || file.exists() || !file.absoluteDir().exists())
+        return;
+    const int mode = privateFileMode(file.absolutePath());
+    const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          mode);
+    if (fd < 0)
+        return;   // SQLite says what is wrong
+    ::fchmod(fd, mode_t(mode));
+    ::close(fd);
+}
+} // namespace
+
 Store::Store(const QString &path, int busyTimeoutMs)
     : path_(path), connectionName_(QStringLiteral("mz-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
       cache_(std::make_unique<Cache>())
 {
     datafolders::enter(path);
+    createPrivately(path);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     db_.setDatabaseName(path);
     if (!db_.open()) {

@@ -6,7 +6,7 @@
 #include "fixtures/company_database.h"
 #include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
-#include "payroll/runs/access.h"
+#include "platform/signin/access.h"
 #include "payroll/runs/header.h"
 #include "payroll/runs/ui/pregled.h"
 #include "payroll/runs/ui/procedures.h"
@@ -65,6 +65,7 @@ private slots:
     void newHeaderWithItsDefaultsAndHours();
     void holidayAllowanceGroupOfAStoredRun();
     void runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone();
+    void aNegativeAmountTypedIsRefusedNamingItsField();
     void managementReturnDeletedWithItsContractsReleased();
     void managementReturnKeepsItsKindWhileContractsCarryIt();
     void administratorsWindowsRefuseOthers();
@@ -228,6 +229,44 @@ void RunsWindowsTest::holidayAllowanceGroupOfAStoredRun()
         f.cancel();
     });
     QCOMPARE(int(fixtures::storedHeader(data.store(), 2012, 13).TIP), 3);
+    w->close();
+}
+
+void RunsWindowsTest::aNegativeAmountTypedIsRefusedNamingItsField()
+{
+    fixtures::CompanyDatabase &data = freshFolder();
+    fixtures::addHeader(data.store(), 2012, 3);
+    PLACA p = fixtures::storedHeader(data.store(), 2012, 3);
+    p.REK1_19 = Decimal(-7);   // stored so by the program: not refused again
+    data.store().put(p);
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    const struct {
+        const char *field, *typed, *label;
+    } cases[] = {{"REK1_20", "-5,00", "REK1 20"}, {"ZNESEKKVOTEINVALIDI", "-5,00", "Znesek kvote invalidi"}};
+    for (const auto &c : cases) {
+        MessageRecorder messages;
+        runForm<F_SeznamPlac>(*w, ChangeRecord, 0, [&](F_SeznamPlac &f) {
+            fixtures::typeAccepted(f, c.field, c.typed);
+            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+            QVERIFY(f.isOpen());
+            QCOMPARE(messages.messages().size(), 1);
+            QCOMPARE(messages.messages()[0].text,
+                     QStringLiteral("Vrednost v polju »%1« ne sme biti negativna.").arg(c.label));
+            f.cancel();
+        });
+        QCOMPARE(fixtures::storedHeader(data.store(), 2012, 3).REK1_20, Decimal(0));
+        QCOMPARE(fixtures::storedHeader(data.store(), 2012, 3).ZNESEKKVOTEINVALIDI, Decimal(0));
+    }
+    // A change elsewhere stores the row with the program's own negative value.
+    QCOMPARE(runForm<F_SeznamPlac>(*w, ChangeRecord, 0, [&](F_SeznamPlac &f) {
+                 fixtures::typeAccepted(f, "REK1_20", "5,00");
+                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
+             }),
+             int(RequestCompleted));
+    QCOMPARE(fixtures::storedHeader(data.store(), 2012, 3).REK1_20, Decimal(5));
+    QCOMPARE(fixtures::storedHeader(data.store(), 2012, 3).REK1_19, Decimal(-7));
     w->close();
 }
 

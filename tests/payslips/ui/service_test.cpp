@@ -5,6 +5,7 @@
 #include "payslips/slipedit.h"
 #include "payslips/ui/select.h"
 #include "payslips/ui/service.h"
+#include "platform/signin/ui/signinwindows.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
@@ -356,7 +357,7 @@ TEST_F(Service, OnlyForAnAdministrator)
     }
     EXPECT_EQ(messages.messages().size(), 4);
     for (const Message &m : messages.messages())
-        EXPECT_EQ(m.text, payroll::runs::ui::administratorOnlyText());
+        EXPECT_EQ(m.text, mz::signin::adminOnlyText());
 }
 
 TEST_F(Service, ServiceMenuItemsOpenTheirLists)

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <sodium.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace mz::selfupdate;
 
@@ -226,6 +228,31 @@ private slots:
         QVERIFY(recover(target, &what)); // nothing left to do
         QVERIFY(install(*parsePackage(buildPackage("12.505", kFiles), &error), target, &error));
         QCOMPARE(snapshot(target).value("share/sl.txt"), QByteArray("nova besedila"));
+    }
+
+    // Cut off before its journal was written, an installation leaves only its staging
+    // folder: the next start removes it, but never one of a copy still installing.
+    void aStagingFolderLeftByAKilledInstallationGoesAtTheNextStart()
+    {
+        const auto before = snapshot(target);
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        ::waitpid(ended, nullptr, 0);
+        const QString orphan = target + QStringLiteral("/.nadgradnja-12.505-%1").arg(ended);
+        const QString running = target + QStringLiteral("/.nadgradnja-12.505-%1").arg(::getpid());
+        for (const QString &folder : {orphan, running}) {
+            QVERIFY(QDir().mkpath(folder + "/lib"));
+            QFile f(folder + "/lib/x.so");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QString what;
+        QVERIFY(recover(target, &what));
+        QVERIFY(what.isEmpty());
+        QVERIFY(!QFileInfo::exists(orphan));
+        QVERIFY(QFileInfo::exists(running));
+        QDir(running).removeRecursively();
+        QCOMPARE(snapshot(target), before);
     }
 
     // A package's paths may not leave the folder, also through a link inside it.

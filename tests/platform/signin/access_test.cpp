@@ -1,15 +1,13 @@
 // The administrator's right of the deletion and the service views: asked of the
 // sign-in kit for the user signed in now.
 
-#include "payroll/runs/access.h"
+#include "platform/signin/access.h"
 #include "platform/signin/users.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace mz::signin;
-using payroll::runs::setSignedInHandleSource;
-using payroll::runs::signedInIsAdministrator;
 
 TEST(SignedInUser, OnlyAnAdministratorSignedInNowCounts)
 {

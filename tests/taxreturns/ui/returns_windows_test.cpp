@@ -6,7 +6,7 @@
 #include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
 #include "returns_folder.h"
-#include "payroll/runs/access.h"
+#include "platform/signin/access.h"
 #include "platform/report/bandwriter.h"
 #include "platform/signin/users.h"
 #include "platform/store/database.h"

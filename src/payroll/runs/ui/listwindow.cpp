@@ -1,7 +1,5 @@
 #include "payroll/runs/ui/listwindow.h"
 
-#include "payroll/runs/access.h"
-#include "platform/signin/ui/signinwindows.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -13,16 +11,6 @@
 #include <QVBoxLayout>
 
 namespace payroll::runs::ui {
-
-QString administratorOnlyText() { return mz::signin::adminOnlyText(); }
-
-bool checkAdministrator(QWidget *owner)
-{
-    if (signedInIsAdministrator())
-        return true;
-    mz::message(owner, QStringLiteral(" Opozorilo!"), administratorOnlyText(), mz::MessageIcon::Warning);
-    return false;
-}
 
 bool AdministratorForm::init()
 {

@@ -2,15 +2,14 @@
 // What the administrator's windows share: the refusal for anyone else, their forms'
 // check and titles, and the one-byte fields of their forms.
 
+#include "platform/signin/ui/signinwindows.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwindow.h"
 
 namespace payroll::runs::ui {
 
-// The message for a user who may not open an administrator's window.
-QString administratorOnlyText();
 // Tells `owner`'s user so and answers false unless he is an administrator.
-bool checkAdministrator(QWidget *owner);
+using mz::signin::checkAdministrator;
 
 // One-byte fields of `form` take only 0 to 255 as typed: a larger number would be
 // stored cut to its last byte.

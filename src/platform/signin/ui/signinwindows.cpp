@@ -1,4 +1,5 @@
 #include "platform/signin/ui/signinwindows.h"
+#include "platform/signin/access.h"
 
 #include "platform/ui/message.h"
 
@@ -77,6 +78,14 @@ std::optional<User> administrator(UserStore &users, qint32 handle, QWidget *pare
 } // namespace
 
 QString adminOnlyText() { return QStringLiteral("To okno lahko odpre samo skrbnik programa."); }
+
+bool checkAdministrator(QWidget *owner)
+{
+    if (signedInIsAdministrator())
+        return true;
+    mz::message(owner, QStringLiteral(" Opozorilo!"), adminOnlyText(), mz::MessageIcon::Warning);
+    return false;
+}
 
 // ---------------------------------------------------------------------------------
 

@@ -133,5 +133,8 @@ qint32 changeLogin(UserStore &users, qint32 handle, const QString &area, QWidget
 
 // The message for a user who may not open an administrator's window.
 QString adminOnlyText();
+// Tells `owner`'s user so and answers false unless the user signed in now is an
+// administrator (access.h).
+bool checkAdministrator(QWidget *owner);
 
 } // namespace mz::signin
