@@ -1,6 +1,7 @@
 #include "app/framestart.h"
 
 #include "app/upgrades/keys.h"
+#include "app/upgrades/newfolder.h"
 #include "app/upgrades/repairs.h"
 #include "data/globals/glo.h"
 #include "data/settings/catalogue.h"
@@ -157,6 +158,8 @@ int FrameStart::run()
             fillCompanyDefaults(ctx);
             step(QStringLiteral("one-time repairs"));
             runOneTimeRepairs(ctx);
+            step(QStringLiteral("law of a new folder"));
+            upgrades::installNewFolderLaw(ctx.store(), GLO::SIFRAPODJETJE.get(), GLO::IMEINI.get());
         } catch (const std::exception &) {
             // as with the company list: the frame opens all the same
         }

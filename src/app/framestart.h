@@ -13,6 +13,8 @@
 //    7  GLO::IMEINI, the relief percent 11, the working period, the start-up settings
 //    8  the company defaults, written only into blank fields of company row 1
 //    9  the one-time repairs of the company row
+//   10  a new data folder's law: the income-tax scales, reliefs, contributions and
+//       countries of the latest year the program knows (upgrades/newfolder.h)
 //
 // The windows and the clock are hooks, so the order and the results can be tested.
 

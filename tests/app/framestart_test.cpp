@@ -191,11 +191,15 @@ TEST_F(FrameStartRun, ASilentSignInOpensNoWindow)
 TEST_F(FrameStartRun, AChosenDataAreaGetsItsDatabaseSettingsPathAndCompanyDefaults)
 {
     {
-        mz::Database db(QDir(data).filePath(databaseFileName()), {&PODJETJE::table()});
+        mz::Database db(QDir(data).filePath(databaseFileName()), {&PODJETJE::table(), &DAVCNALESTVICA::table()});
         PODJETJE c;
         c.SIFRA = 1;
         c.MODEL = "1";
         db.store().add(c);
+        DAVCNALESTVICA bracket;   // a folder in use: it keeps its own law
+        bracket.MESECLETO = 12012;
+        bracket.ID = 1;
+        db.store().add(bracket);
     }
     FrameStart f({.silentSignIn = [] { return 0; },
                   .countUsers = [] { return 1; },
@@ -209,7 +213,7 @@ TEST_F(FrameStartRun, AChosenDataAreaGetsItsDatabaseSettingsPathAndCompanyDefaul
     EXPECT_EQ(f.steps(),
               (QStringList{"sign-in", "sign-in window", "versions", "company list", "PATHEXEPROGRAM", "data area",
                            "IMEINI", "SPLOSNAOLAJSAVA", "working period", "settings", "company defaults",
-                           "one-time repairs"}));
+                           "one-time repairs", "law of a new folder"}));
     EXPECT_EQ(GLO::VERZIJAPLACE.get(), "12.504");
     EXPECT_EQ(GLO::VERZIJADATUMPLACE.get(), "16.07.2012");
     EXPECT_EQ(GLO::PATHEXEPROGRAM.get(), start);

@@ -178,6 +178,8 @@ QList<YearlyUpgrade> buildMembers()
     return members;
 }
 
+} // namespace
+
 // The income-tax brackets of twelve periods from `first`: the old ones deleted, the
 // member's three added; answers the period after the twelfth.
 Period writeIncomeTax(mz::Store &store, const YearlyUpgrade &u, Period first)
@@ -201,6 +203,48 @@ Period writeIncomeTax(mz::Store &store, const YearlyUpgrade &u, Period first)
     }
     return p;
 }
+
+QList<DAVCNALESTVICA> bracketsReplaced(mz::Store &store, const YearlyUpgrade &u, Period first)
+{
+    if (!u.periodEditable || first == Period{})
+        first = u.firstPeriod;
+    QList<DAVCNALESTVICA> replaced;
+    Period p = first;
+    for (int i = 0; i < 12; ++i, p = p.next()) {
+        DAVCNALESTVICA row;
+        for (mz::Cursor c = store.read(DAVCNALESTVICA::KEY_ISKANJE, mz::Where().eq(QStringLiteral("MESECLETO"), p.code()));
+             c.next(row);) {
+            const int b = row.ID - 1;
+            const bool same = b >= 0 && b < int(u.incomeTax.size()) && mz::Decimal(row.ZACETNAOSNOVA) == u.incomeTax[b].from
+                && mz::Decimal(row.KONCNAOSNOVA) == u.incomeTax[b].to && mz::Decimal(row.STOPNJA) == u.incomeTax[b].rate;
+            if (!same)
+                replaced << row;
+        }
+    }
+    return replaced;
+}
+
+static QString periodText(qint32 code)
+{
+    return QStringLiteral("%1.%2").arg(code / 10000, 2, 10, QLatin1Char('0')).arg(code % 10000);
+}
+
+QString replacedBracketsQuestion(const YearlyUpgrade &u, const QList<DAVCNALESTVICA> &rows)
+{
+    QStringList periods;
+    for (const DAVCNALESTVICA &r : rows) {
+        const QString text = periodText(r.MESECLETO);
+        if (!periods.contains(text))
+            periods << text;
+    }
+    return QStringLiteral("%1 bo zamenjala davčno lestvico, ki je drugačna od lestvice nadgradnje, za obdobja: %2 "
+                          "(razredov: %3).|Lestvica je v Šifranti › Plače › Dohodnina › Davčna lestvica (Dohodnina).||"
+                          "Ali jo res zamenjam?")
+        .arg(u.title, periods.join(QStringLiteral(", ")))
+        .arg(rows.size());
+}
+
+namespace {
 
 void writePayrollTax(mz::Store &store, const std::array<Bracket, 4> &rows)
 {
@@ -357,17 +401,29 @@ UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16
         writeAdditionalRelief(*u.additionalRelief, path);   // last: a failure here still undoes the rest
     tx.commit();
 
-    if (u.additionalRelief) {
-        const AdditionalRelief &r = *u.additionalRelief;
-        GLO::ZNESEKDODATNEOLAJSAVE1 = r.amount1;
-        GLO::ZNESEKDODATNEOLAJSAVE2 = r.amount2;
-        GLO::ODDODATNAOLAJSAVA1 = r.from1;
-        GLO::DODODATNAOLAJSAVA1 = r.to1;
-        GLO::ODDODATNAOLAJSAVA2 = r.from2;
-        GLO::DODODATNAOLAJSAVA2 = r.to2;
-        loadReliefSettings(u.reliefReader, path);
-    }
+    takeAdditionalRelief(u, path);
     return outcome;
+}
+
+void writeAdditionalRelief(const YearlyUpgrade &u, const QString &iniPath)
+{
+    if (u.additionalRelief)
+        writeAdditionalRelief(*u.additionalRelief,
+                              iniPath.isEmpty() ? settingsFilePath(SettingsFile::Program) : iniPath);
+}
+
+void takeAdditionalRelief(const YearlyUpgrade &u, const QString &iniPath)
+{
+    if (!u.additionalRelief)
+        return;
+    const AdditionalRelief &r = *u.additionalRelief;
+    GLO::ZNESEKDODATNEOLAJSAVE1 = r.amount1;
+    GLO::ZNESEKDODATNEOLAJSAVE2 = r.amount2;
+    GLO::ODDODATNAOLAJSAVA1 = r.from1;
+    GLO::DODODATNAOLAJSAVA1 = r.to1;
+    GLO::ODDODATNAOLAJSAVA2 = r.from2;
+    GLO::DODODATNAOLAJSAVA2 = r.to2;
+    loadReliefSettings(u.reliefReader, iniPath.isEmpty() ? settingsFilePath(SettingsFile::Program) : iniPath);
 }
 
 } // namespace app::upgrades

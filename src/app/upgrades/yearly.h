@@ -15,6 +15,7 @@
 
 #include "data/period.h"
 #include "data/settings/catalogue.h"
+#include "data/tables.h"
 #include "platform/core/decimal.h"
 #include "platform/core/job.h"
 #include "platform/store/store.h"
@@ -105,6 +106,19 @@ UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16
                                 const QString &iniPath, mz::JobControl &job);
 UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16 company, Period first,
                                 const QString &iniPath = {});
+
+// The income-tax brackets of twelve periods from `first`: the old ones deleted, the
+// member's three added; answers the period after the twelfth. (Part of every run.)
+Period writeIncomeTax(mz::Store &store, const YearlyUpgrade &u, Period first);
+// The brackets a run from `first` would replace that differ from the member's own (the
+// ones a clerk typed, or another year's), in period order; none: nothing to ask.
+QList<DAVCNALESTVICA> bracketsReplaced(mz::Store &store, const YearlyUpgrade &u, Period first);
+// The question before those brackets are replaced: names the periods ("1.2012").
+QString replacedBracketsQuestion(const YearlyUpgrade &u, const QList<DAVCNALESTVICA> &rows);
+// The member's additional general relief into the settings file (empty path:
+// Mezdovar.INI); and, once the data are committed, into the globals and the readers.
+void writeAdditionalRelief(const YearlyUpgrade &u, const QString &iniPath);
+void takeAdditionalRelief(const YearlyUpgrade &u, const QString &iniPath);
 
 // The messages of a refused run.
 QString alreadyDoneText(const YearlyUpgrade &u, qint32 version);

@@ -63,8 +63,10 @@ bool CalculationRun::prepare(mz::JobControl &job)
     if (header.TIP == RegularRun && month_ <= 12) {
         const qint64 brackets = ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_));
         if (brackets == 0) {
-            say(QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year_, month_), kCannotCalculate,
-                mz::JobNotice::Error);
+            say(QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year_, month_)
+                    + QStringLiteral(".|Vnesite jo v Šifranti › Plače › Dohodnina › Davčna lestvica (Dohodnina) ali "
+                                     "zaženite Nadgradnja plače za to leto (Razno › Nadgradnja podatkov)."),
+                kCannotCalculate, mz::JobNotice::Error);
             return false;
         }
     }
@@ -142,6 +144,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     // Each row is written back with the columns the run changes, not all of them.
     mz::ChangedColumnsWriter writer(ctx_.store());
     OBRACUN before;
+    const EmptyTables emptyTables = EmptyTables::of(ctx_.store());
     for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(row);) {
         before = row;
         ++rows_;
@@ -165,6 +168,8 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             writer.put(row, before);
             if (Decimal(row.BOD).isZero() && hasPaidHours(row))
                 warnings_.zeroGross << (workerFound ? workerName(worker) : QStringLiteral("šifra %1").arg(row.ID));
+            if (workerFound)
+                addDataWarnings(warnings_, workerName(worker), worker, row, settings, rates, emptyTables, year_, month_);
         } else if (header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart) {
             if (calculateHolidayRow(ctx_, header, worker, row,
                                     [this](const RowMessage &m) { say(m.text, m.caption, mz::JobNotice::Information); }))

@@ -1,7 +1,10 @@
 #include "payroll/engine/run_warnings.h"
 
 #include "payroll/contributions.h"
+#include "payroll/engine/regular_row.h"
+#include "payroll/lookups.h"
 #include "payroll/paycodes.h"
+#include "platform/core/daycount.h"
 #include "platform/store/store.h"
 
 namespace payroll {
@@ -38,6 +41,47 @@ bool contributionsInForce(mz::Store &store)
     return false;
 }
 
+EmptyTables EmptyTables::of(mz::Store &store)
+{
+    return {store.count(MINULODELO::table()) == 0, store.count(STALNOST::table()) == 0};
+}
+
+namespace {
+QString children(int n)
+{
+    const char *word = n == 1 ? "otrok" : n == 2 ? "otroka" : n <= 4 ? "otroci" : "otrok";
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(word));
+}
+} // namespace
+
+void addDataWarnings(RunWarnings &w, const QString &name, const DELAVCI &worker, const OBRACUN &row,
+                     const RunSettings &settings, const MonthRates &rates, const EmptyTables &empty, int year,
+                     int month)
+{
+    // The reliefs count only for a worker taxed on the scale and resident.
+    const bool reliefs = worker.DOHODNINAPAVSAL == 0 && worker.BREZSPLOSNEOLAJSAVE == 0;
+    if (reliefs && worker.STEVILOOTROK > 0 && mz::Decimal(worker.ZNESEKOLAJSAVEOTROK).isZero())
+        w.childrenWithoutRelief << QStringLiteral("%1 (%2)").arg(name, children(worker.STEVILOOTROK));
+    if (reliefs && mz::Decimal(worker.PROCENTOLAJSAVE) != mz::Decimal(100))
+        w.reliefPercent << QStringLiteral("%1 (%2 %)").arg(name, mz::Decimal(worker.PROCENTOLAJSAVE).toDisplay(2));
+
+    if (!settings.mealsEntered && row.STEVILOMALIC > 0 && mz::Decimal(rates.mealAverage).isZero())
+        w.mealsWithoutRate << name;
+    if (!settings.commutingEntered && row.STEVILOPREVOZOVNADELO > 0 && mz::Decimal(row.K070).isZero())
+        w.commutingAtZero << name;
+    if ((row.STEVILOKILOMETROV > 0 && mz::Decimal(rates.mileage[0]).isZero())
+        || (mz::Decimal(row.PREVOZNADELOKM) > mz::Decimal() && mz::Decimal(rates.mileage[1]).isZero()))
+        w.kilometresWithoutRate << name;
+
+    const QDate hired = mz::dateFromDayNumber(worker.DATUMPRIHODA);
+    if (empty.seniority
+        && seniorityYears(year, month, worker.DELOVNADOBALET, worker.DELOVNADOBAMESECEV, worker.DELOVNADOBADNI, hired)
+               >= 1)
+        w.seniorityWithoutTable << name;
+    if (empty.tenure && tenureYears(year, month, hired) >= 1)
+        w.tenureWithoutTable << name;
+}
+
 QString endOfRunText(const RunWarnings &w, const RunSettings &s)
 {
     QString text = QStringLiteral(" Obračun plač je končan! ");
@@ -61,6 +105,38 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
     if (w.noContributions)
         text += QStringLiteral("||OPOZORILO! V šifrantu prispevkov ni nobenega prispevka s stopnjo: obračun in "
                                "plačilne liste so brez prispevkov. Vpišite prispevke in ponovite obračun.");
+    // What is missing from the data: each the workers it touched and where it is mended.
+    const struct {
+        const QStringList &workers;
+        const char *text;
+    } missing[] = {
+        {w.childrenWithoutRelief,
+         "Delavci z vpisanimi otroki nimajo olajšave za vzdrževane člane, zato jim olajšava za otroke ni upoštevana: "
+         "%1.|Znesek vpišite v Šifranti › Plače › Delavci, zavihek »Davki in olajšave«, polje »Olajšava za "
+         "vzdrževane člane«, ali zaženite Razno › Nadgradnja podatkov › Nadgradnja plače za to leto, ki ga vpiše "
+         "vsem delavcem po številu otrok."},
+        {w.reliefPercent,
+         "»Odstotek splošne olajšave« ni 100 %, obračun pa vsakemu delavcu upošteva celotno splošno olajšavo meseca: "
+         "%1.|Odstotek na obračun ne vpliva. Delavcu, ki mu olajšava ne pripada, v Šifranti › Plače › Delavci, "
+         "zavihek »Davki in olajšave«, označite »Nerezident (brez olajšav)«; sicer mu vpišite 100 %."},
+        {w.mealsWithoutRate,
+         "Za ta mesec ni zneska malice, zato je malica 0: %1.|Znesek vpišite v Šifranti › Plače › Malica."},
+        {w.commutingAtZero,
+         "Prevoz na delo je 0, čeprav so vpisani prevozi: %1.|Delavcu v Šifranti › Plače › Delavci, zavihek "
+         "»Prevoz in prehrana«, izberite relacijo (ceno relacije vpišite v Šifranti › Plače › Relacije) ali "
+         "»Način prevoza« »brez prevoza«."},
+        {w.kilometresWithoutRate,
+         "Za ta mesec ni cene kilometra, zato je kilometrina 0: %1.|Ceno vpišite v Šifranti › Plače › Kilometrina."},
+        {w.seniorityWithoutTable,
+         "Šifrant »Minulo delo« je prazen, zato delavci z delovno dobo nimajo dodatka za minulo delo: %1.|Odstotke "
+         "po letih delovne dobe vpišite v Šifranti › Plače › Minulo delo."},
+        {w.tenureWithoutTable,
+         "Šifrant »Stalnost« je prazen, zato delavci z leti v podjetju nimajo dodatka za stalnost: %1.|Če ga "
+         "plačujete, odstotke po letih vpišite v Šifranti › Plače › Stalnost; če ga ne, vpišite tam 0 let z 0 %."},
+    };
+    for (const auto &m : missing)
+        if (!m.workers.isEmpty())
+            text += QStringLiteral("||OPOZORILO! ") + QString::fromUtf8(m.text).arg(names(m.workers));
     return text;
 }
 

@@ -3,7 +3,11 @@
 // results that can't be right. A worker with paid hours and a gross of 0 (with the
 // default settings, entered amounts and points, every worker without an hourly rate
 // or a contract gross ends so), and a month calculated without a single contribution
-// in the contribution list (the slips then carry none).
+// in the contribution list (the slips then carry none). And what is missing from the
+// data, each naming its workers and where it is mended: children without the relief
+// for them, a general relief percent the calculation does not apply, meals, commuting
+// or kilometres paid at 0 for want of a rate, and years of service or with the company
+// without a seniority or tenure table.
 
 #include "data/tables.h"
 #include "payroll/engine/run_settings.h"
@@ -20,8 +24,32 @@ namespace payroll {
 struct RunWarnings {
     QStringList zeroGross;            // names of the workers with paid hours and a gross of 0
     bool noContributions = false;     // no contribution charges the pay
-    bool any() const { return !zeroGross.isEmpty() || noContributions; }
+    // Each a list of workers ("Novak Janez (2 otroka)" where a figure helps):
+    QStringList childrenWithoutRelief;   // children, no relief amount, and reliefs due
+    QStringList reliefPercent;           // a general relief percent other than 100
+    QStringList mealsWithoutRate;        // meals, no meal amount for the month
+    QStringList commutingAtZero;         // trips to work, commuting 0
+    QStringList kilometresWithoutRate;   // kilometres, no rate per kilometre
+    QStringList seniorityWithoutTable;   // years of service, the seniority table empty
+    QStringList tenureWithoutTable;      // years with the company, the tenure table empty
+    bool any() const
+    {
+        return !zeroGross.isEmpty() || noContributions || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
+            || !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty()
+            || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty();
+    }
 };
+
+struct MonthRates;
+// The data warnings of one calculated regular row of `worker` (see RunWarnings), added
+// to `w`; `name` is how the worker is named. The two tables' emptiness is the run's.
+struct EmptyTables {
+    bool seniority = false, tenure = false;
+    static EmptyTables of(mz::Store &store);
+};
+void addDataWarnings(RunWarnings &w, const QString &name, const DELAVCI &worker, const OBRACUN &row,
+                     const RunSettings &settings, const MonthRates &rates, const EmptyTables &empty, int year,
+                     int month);
 
 // Whether the row holds hours of a code that is paid as part of the gross (unpaid
 // absence, 020, is not).

@@ -7,6 +7,8 @@
 #include "platform/core/inifile.h"
 
 #include <QFile>
+#include <functional>
+#include <map>
 
 using namespace payroll;
 using namespace payroll_test;
@@ -77,7 +79,9 @@ TEST_F(CalculationRunTest, WithoutAHeaderOrAScaleNoRowIsTouched)
     PLACA h = header;
     h.LETO = 2013;
     store->add(h);
-    EXPECT_EQ(run(2013, 6), QStringList{" Nisem našel lestvice dohodnine za: 2013-06"});
+    EXPECT_EQ(run(2013, 6), QStringList{" Nisem našel lestvice dohodnine za: 2013-06.|Vnesite jo v Šifranti › Plače › "
+                                        "Dohodnina › Davčna lestvica (Dohodnina) ali zaženite Nadgradnja plače za "
+                                        "to leto (Razno › Nadgradnja podatkov)."});
     h.MESEC = 13;
     store->add(h);
     EXPECT_TRUE(run(2013, 13).last().startsWith(QStringLiteral(" Obračun plač je končan! ")));
@@ -336,6 +340,99 @@ TEST_F(CalculationRunTest, AMonthWithoutContributionsSaysSoAtItsEnd)
     store->removeWhere(PRISPEVKI::table(), {});
     texts = run(2012, 6);
     EXPECT_TRUE(texts.last().contains(warning));
+}
+
+// What is missing from the data is named at the end of the run, with the workers it
+// touched and where it is mended; the fixture company, with every table filled, hears
+// nothing. Each case takes one piece away (or sets one worker so).
+TEST_F(CalculationRunTest, MissingDataIsNamedWithItsWorkersAndWhereItIsMended)
+{
+    addHeader(6);
+    mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1");
+    auto worker = [&](qint32 id, const std::function<void(DELAVCI &)> &change) {
+        DELAVCI w;
+        w.ID = id;
+        store->fetch(DELAVCI::KEY_SIFRA, w);
+        change(w);
+        store->put(w);
+    };
+    using Lists = std::map<std::string, QStringList>;
+    auto lists = [](const RunWarnings &w) {
+        return Lists{{"children", w.childrenWithoutRelief}, {"percent", w.reliefPercent},
+                     {"meals", w.mealsWithoutRate},         {"commuting", w.commutingAtZero},
+                     {"km", w.kilometresWithoutRate},       {"seniority", w.seniorityWithoutTable},
+                     {"tenure", w.tenureWithoutTable}};
+    };
+    const QString monthly = QStringLiteral("Novak Janez"), hourly = QStringLiteral("Kovač Marija");
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        const char *list;
+        QStringList named;
+        const char *mended;   // where the message sends the clerk
+        const char *alsoList = nullptr;
+        QStringList alsoNamed = {};
+    } cases[] = {
+        {"all in place", [] {}, nullptr, {}, nullptr},
+        {"children without relief", [&] { worker(fixtures::kWorkerHourly, [](DELAVCI &w) { w.ZNESEKOLAJSAVEOTROK = 0; }); },
+         "children", {hourly + " (2 otroka)"}, "»Olajšava za vzdrževane člane«"},
+        {"children of a non-resident", [&] {
+             worker(fixtures::kWorkerHourly, [](DELAVCI &w) { w.ZNESEKOLAJSAVEOTROK = 0; w.BREZSPLOSNEOLAJSAVE = 1; });
+         }, nullptr, {}, nullptr},
+        {"relief percent 0", [&] { worker(fixtures::kWorkerMonthly, [](DELAVCI &w) { w.PROCENTOLAJSAVE = 0; }); },
+         "percent", {monthly + " (0,00 %)"}, "»Nerezident (brez olajšav)«"},
+        {"no meal amount", [&] { store->removeWhere(MALICA::table(), {}); }, "meals", {monthly, hourly},
+         "Šifranti › Plače › Malica"},
+        {"no meal amount, meals entered", [&] { store->removeWhere(MALICA::table(), {}); GLO::VNOSMALICA = 1; },
+         nullptr, {}, nullptr},
+        {"no ticket price", [&] { store->removeWhere(RELACIJESTROSKI::table(), {}); }, "commuting", {monthly},
+         "Šifranti › Plače › Relacije"},
+        // the route paid per km then pays 0 as well
+        {"no rate per km", [&] { store->removeWhere(KILOMETRINE::table(), {}); }, "km", {monthly},
+         "Šifranti › Plače › Kilometrina", "commuting", {hourly}},
+        {"no seniority table", [&] { store->removeWhere(MINULODELO::table(), {}); }, "seniority", {monthly, hourly},
+         "Šifranti › Plače › Minulo delo"},
+        {"no tenure table", [&] { store->removeWhere(STALNOST::table(), {}); }, "tenure", {monthly, hourly},
+         "Šifranti › Plače › Stalnost"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*store);   // each case from the fixture as it was
+        GLO::VNOSMALICA = 0;
+        c.change();
+        store->removeWhere(OBRACUN::table(), {});
+        for (qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly}) {
+            addRow(id, "168");
+            OBRACUN r = row(id);
+            r.STEVILOMALIC = 21;
+            r.STEVILOPREVOZOVNADELO = 21;
+            r.K001 = d(id == fixtures::kWorkerMonthly ? "1500.00" : "1428.00");
+            if (id == fixtures::kWorkerMonthly)
+                r.STEVILOKILOMETROV = 100;
+            store->put(r);
+        }
+        CalculationRun r(*ctx, 2012, 6);
+        fixtures::RecordedJob job;
+        ASSERT_TRUE(r.run(job));
+        Lists expected = lists(RunWarnings());
+        if (c.list)
+            expected[c.list] = c.named;
+        if (c.alsoList)
+            expected[c.alsoList] = c.alsoNamed;
+        EXPECT_EQ(lists(r.warnings()), expected);
+        const mz::JobNotice &end = job.notices().last();
+        if (!c.list) {
+            EXPECT_EQ(end.text, QStringLiteral(" Obračun plač je končan! "));
+            EXPECT_EQ(end.kind, mz::JobNotice::Information);
+        } else {
+            EXPECT_EQ(end.kind, mz::JobNotice::Warning);
+            EXPECT_TRUE(end.text.contains(QStringLiteral("OPOZORILO! ")));
+            for (const QString &name : c.named)
+                EXPECT_TRUE(end.text.contains(name)) << end.text.toStdString();
+            EXPECT_TRUE(end.text.contains(QString::fromUtf8(c.mended))) << end.text.toStdString();
+        }
+    }
+    GLO::VNOSMALICA = 0;
 }
 
 } // namespace
