@@ -217,18 +217,20 @@ QList<CodeList> build()
                .bounds("DOMESECA", 0, 12);
     all << CodeList::of<DAVCNALESTVICA>("T_DOHODNINALESTVICA", QStringLiteral("Davčna lestvica (dohodnina)"))
                .tab(QStringLiteral("Po obdobju"), DAVCNALESTVICA::KEY_ISKANJE)
-               .column(QStringLiteral("Mesec in leto"), "MESECLETO")
+               .computedColumn(QStringLiteral("Obdobje"), [](mz::Context &c) {
+                   const qint32 code = c.buf<DAVCNALESTVICA>().MESECLETO;
+                   return QVariant(QStringLiteral("%1.%2").arg(code / 10000, 2, 10, QLatin1Char('0')).arg(code % 10000));
+               })
                .column(QStringLiteral("Razred"), "ID")
                .column(QStringLiteral("Od osnove"), "ZACETNAOSNOVA")
                .column(QStringLiteral("Do osnove"), "KONCNAOSNOVA")
                .column(QStringLiteral("Stopnja"), "STOPNJA", Format::percent())
-               .field(QStringLiteral("Mesec in leto (mesec × 10000 + leto)"), "MESECLETO")
+               .monthYear(QStringLiteral("Leto"), QStringLiteral("Mesec"), "MESECLETO")
                .field(QStringLiteral("Razred"), "ID")
                .field(QStringLiteral("Od osnove"), "ZACETNAOSNOVA")
                .field(QStringLiteral("Do osnove"), "KONCNAOSNOVA")
                .field(QStringLiteral("Stopnja"), "STOPNJA", FieldFormat::Percent)
-               .require("MESECLETO")
-               .bounds("MESECLETO", 11900, 129999);
+               .require("MESECLETO");
     all << simple<DOHODNINASEZNAM>("T_DOHODNINASEZNAM", QStringLiteral("Seznam dohodnine"), DOHODNINASEZNAM::KEY_SIFRA)
                .bounds("SIFRA", 1, 2147483647);
     all << CodeList::of<PRISPEVKI>("T_PRISPEVKI", QStringLiteral("Seznam prispevkov"))

@@ -113,6 +113,20 @@ CodeList &CodeList::dayDate(const QString &label, const QString &field)
     return *this;
 }
 
+CodeList &CodeList::monthYear(const QString &yearLabel, const QString &monthLabel, const QString &field)
+{
+    this->field(yearLabel, field);
+    items.last().kind = FormItem::MonthYear;
+    items.last().monthLabel = monthLabel;
+    return *this;
+}
+
+CodeList &CodeList::computedColumn(const QString &heading, mz::list::RowValue value, mz::list::Format format)
+{
+    columns.append(mz::list::Column::computed(heading, std::move(value), std::move(format)));
+    return *this;
+}
+
 CodeList &CodeList::account(const QString &label, const QString &field)
 {
     this->field(label, field, FieldFormat::Text);
@@ -205,24 +219,28 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
     setRequestTitle(mz::InsertRecord, desc.caption + QStringLiteral(" - vnos"));
     setRequestTitle(mz::ChangeRecord, desc.caption + QStringLiteral(" - spreminjanje"));
     setRequestTitle(mz::ViewRecord, desc.caption + QStringLiteral(" - pregled"));
-    QWidget *page = nullptr;
     for (const FormItem &i : desc.items) {
         switch (i.kind) {
         case FormItem::TabStart:
-            page = addTab(i.label);
+            addTab(i.label);
             break;
+        case FormItem::MonthYear: {
+            const QString name = record.def().field(i.field).name;
+            year_ = addEditor(i.label, name + QStringLiteral("_LETO"), 4);
+            month_ = addEditor(i.monthLabel, name + QStringLiteral("_MESEC"), 2);
+            monthYearField_ = record.def().fieldIndex(i.field);
+            for (QLineEdit *edit : {year_, month_}) {
+                edit->setAlignment(Qt::AlignRight);   // as the numbers below them
+                connect(edit, &QLineEdit::editingFinished, this, [this] {
+                    if (isOpen())
+                        takeMonthYear(true);
+                });
+            }
+            break;
+        }
         case FormItem::DayDate: {
-            if (!page && !fields().isEmpty())
-                page = fields().last()->editor()->parentWidget()->parentWidget();
-            auto *layout = page ? qobject_cast<QFormLayout *>(page->layout()) : nullptr;
-            if (!layout)
-                throw std::logic_error("CodeListForm: a date field needs a field or a tab before it");
-            auto *edit = new QLineEdit(page);
-            edit->setObjectName(record.def().field(i.field).name);
-            edit->setMaxLength(10);
+            auto *edit = addEditor(i.label, record.def().field(i.field).name, 10);
             edit->setPlaceholderText(QStringLiteral("dd.mm.llll"));
-            setSelectsOnFocus(edit);
-            layout->addRow(i.label, edit);
             days_.append({edit, record.def().fieldIndex(i.field)});
             connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
                 if (isOpen())
@@ -240,6 +258,18 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
         }
         }
     }
+}
+
+// An editor of the form's own among its fields, on the page of the fields so far.
+QLineEdit *CodeListForm::addEditor(const QString &label, const QString &name, int length)
+{
+    QFormLayout *layout = currentFieldLayout();
+    auto *edit = new QLineEdit(layout->parentWidget());
+    edit->setObjectName(name);
+    edit->setMaxLength(length);
+    setSelectsOnFocus(edit);
+    layout->addRow(label, edit);
+    return edit;
 }
 
 QLineEdit *CodeListForm::dayEditor(const QString &field) const
@@ -298,6 +328,10 @@ bool CodeListForm::init()
     for (const auto &d : days_)
         if (request() == mz::ViewRecord)
             d.first->setReadOnly(true);
+    if (year_ && request() == mz::ViewRecord) {
+        year_->setReadOnly(true);
+        month_->setReadOnly(true);
+    }
     lastGood_ = record().clone();
     return true;
 }
@@ -327,6 +361,44 @@ void CodeListForm::showDays()
 {
     for (const auto &d : days_)
         d.first->setText(mz::dateDisplay(mz::dateFromDayNumber(record().value(d.second).toInt())));
+    if (year_) {
+        const qint64 code = record().value(monthYearField_).toLongLong();
+        year_->setText(code ? QString::number(code % 10000) : QString());
+        month_->setText(code ? QString::number(code / 10000) : QString());
+    }
+}
+
+// The month and year typed, into their one field; both blank leave it 0 (a required
+// field then says so). False (with a message unless quiet) when either is not valid.
+bool CodeListForm::takeMonthYear(bool quiet)
+{
+    if (!year_)
+        return true;
+    const QString yearText = year_->text().trimmed(), monthText = month_->text().trimmed();
+    if (yearText.isEmpty() && monthText.isEmpty()) {
+        record().setValue(monthYearField_, 0);
+        return true;
+    }
+    bool yearOk = false, monthOk = false;
+    const int year = yearText.toInt(&yearOk), month = monthText.toInt(&monthOk);
+    QLineEdit *wrong = nullptr;
+    QString problem;
+    if (!yearOk || year < 1900 || year > 9999) {
+        wrong = year_;
+        problem = QStringLiteral("Leto »%1« ni pravilno: vpišite ga s štirimi številkami, od 1900 do 9999.").arg(yearText);
+    } else if (!monthOk || month < 1 || month > 12) {
+        wrong = month_;
+        problem = QStringLiteral("Mesec »%1« ni pravilen: vpišite število od 1 do 12.").arg(monthText);
+    }
+    if (wrong) {
+        if (!quiet) {
+            mz::message(this, kWarning, problem, mz::MessageIcon::Warning);
+            wrong->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+    }
+    record().setValue(monthYearField_, month * 10000 + year);
+    return true;
 }
 
 bool CodeListForm::takeDay(QLineEdit *edit, bool quiet)
@@ -473,6 +545,8 @@ bool CodeListForm::beforeSave()
     for (const auto &d : days_)
         if (!takeDay(d.first, false))
             return false;
+    if (!takeMonthYear(false))
+        return false;
     try {
         for (mz::FormField *f : fields())
             if (!checkTexts(*f, false))
@@ -494,6 +568,8 @@ bool CodeListForm::beforeSave()
                 f->editor()->setFocus(Qt::OtherFocusReason);
         if (QLineEdit *e = dayEditor(name))
             e->setFocus(Qt::OtherFocusReason);
+        if (year_ && index == monthYearField_)
+            year_->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;

@@ -34,7 +34,7 @@ namespace codelists {
 
 // One item of a form: a field, or the start of a tab.
 struct FormItem {
-    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber } kind = Field;
+    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear } kind = Field;
     QString label;                  // the field's label, or the tab's title
     QString field;
     mz::FieldFormat format = mz::FieldFormat::Auto;
@@ -46,6 +46,7 @@ struct FormItem {
     std::optional<mz::KeyRef> lookupKey;
     QString lookupName;
     QString birthDateField;         // an EMŠO's: the day-number field its date is offered to
+    QString monthLabel;             // a month and year's: the month's label (`label` the year's)
 };
 
 // A table whose rows name a code of this list: the code is not deleted while used.
@@ -82,6 +83,12 @@ public:
     CodeList &readOnly(const QString &label, const QString &field, mz::FieldFormat format = mz::FieldFormat::Auto);
     // A date kept as a day number in a whole-number field.
     CodeList &dayDate(const QString &label, const QString &field);
+    // A year and a month typed in two fields and kept as month × 10000 + year in one
+    // whole-number field (the income-tax scale's period).
+    CodeList &monthYear(const QString &yearLabel, const QString &monthLabel, const QString &field);
+    // A column worked out from the row in the context's buffer.
+    CodeList &computedColumn(const QString &heading, mz::list::RowValue value,
+                             mz::list::Format format = mz::list::Format::text());
     // A bank account: checked, and kept in the IBAN's electronic form.
     CodeList &account(const QString &label, const QString &field);
     // A purpose code / category of payment orders: checked against their code lists.
@@ -175,6 +182,9 @@ public:
     const CodeList &description() const { return desc_; }
     // The editor of a date kept as a day number.
     QLineEdit *dayEditor(const QString &field) const;
+    // The editors of the month and year (none without one).
+    QLineEdit *yearEditor() const { return year_; }
+    QLineEdit *monthEditor() const { return month_; }
 
 protected:
     bool init() override;
@@ -187,12 +197,16 @@ private:
     std::optional<Bounds> boundsOf(const QString &field) const;
     bool takeDay(QLineEdit *edit, bool quiet);
     void showDays();
+    bool takeMonthYear(bool quiet);
+    QLineEdit *addEditor(const QString &label, const QString &name, int length);
     bool checkTexts(mz::FormField &f, bool quiet);
     void offerBirthDate(const FormItem &emso, const QString &value);
     QString referenceOf();
 
     const CodeList &desc_;
     QList<std::pair<QLineEdit *, int>> days_;   // editor, field index
+    QLineEdit *year_ = nullptr, *month_ = nullptr;   // of the one month and year
+    int monthYearField_ = -1;
     std::unique_ptr<mz::RecordBuffer> lastGood_;
     std::unique_ptr<mz::RecordBuffer> opened_;   // the row as the form opened
     bool fitRefused_ = false;

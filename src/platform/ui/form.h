@@ -133,6 +133,8 @@ public:
                               const QList<ChoiceItem> &choices = {});
     FormField &field(const QString &fieldName);
     QList<FormField *> fields() const;
+    // The layout the fields added next go into (an editor of a form's own beside them).
+    QFormLayout *currentFieldLayout() const { return currentLayout_; }
 
     // A view-only form (refuses insert and delete).
     void setViewOnly(bool on) { viewOnly_ = on; }

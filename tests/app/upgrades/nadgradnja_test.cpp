@@ -132,6 +132,59 @@ private slots:
         delete again;
     }
 
+    // Brackets that differ from the member's (typed by the clerk) are named before they
+    // go; "Ne" leaves them and the window open, "Da" runs the upgrade.
+    void bracketsTheClerkTypedAreReplacedOnlyAfterAQuestionThatNamesThem()
+    {
+        setVersion(9);
+        store().removeWhere(DAVCNALESTVICA::table(), {});
+        for (qint32 code : {12012, 22012}) {
+            DAVCNALESTVICA typed;
+            typed.clear();
+            typed.MESECLETO = code;
+            typed.ID = 1;
+            typed.KONCNAOSNOVA = Decimal::parse("653.38");
+            typed.STOPNJA = Decimal::parse("16");
+            store().add(typed);
+            typed.ID = 2;
+            typed.ZACETNAOSNOVA = Decimal::parse("653.38");   // a cent below the law's
+            typed.KONCNAOSNOVA = Decimal::parse("1306.75");
+            typed.STOPNJA = Decimal::parse("27");
+            store().add(typed);
+        }
+        const QList<DAVCNALESTVICA> replaced = bracketsReplaced(store(), yearlyUpgrade(2012), {12, 2011});
+        QCOMPARE(replaced.size(), 2);   // bracket 1 is the law's own
+        QVERIFY(replaced[0].MESECLETO == 12012 && replaced[0].ID == 2);
+
+        for (const MessageButton answer : {NoAnswerButton, YesButton}) {
+            Context ctx(store());
+            MessageRecorder messages([answer](const Message &m) {
+                return m.buttons & YesButton ? answer : effectiveDefault(m);
+            });
+            QPointer<W_Nadgradnja> w = new W_Nadgradnja2012(ctx);
+            QVERIFY(w->open());
+            w->show();
+            QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+            QTest::mouseClick(w->okButton(), Qt::LeftButton);
+            QVERIFY(!messages.messages().isEmpty());
+            const QString question = messages.messages()[0].text;
+            QVERIFY2(question.contains("01.2012, 02.2012") && question.contains("Davčna lestvica"), qPrintable(question));
+            if (answer == NoAnswerButton) {
+                QCOMPARE(messages.messages().size(), 1);
+                QCOMPARE(done.count(), 0);
+                QVERIFY(w->isVisible());
+                QCOMPARE(store().count(DAVCNALESTVICA::table()), qint64(4));
+                QCOMPARE(version(), 9);
+                delete w;
+            } else {
+                QTRY_COMPARE(done.count(), 1);
+                QCOMPARE(store().count(DAVCNALESTVICA::table()), qint64(36));
+                QVERIFY(bracketsReplaced(store(), yearlyUpgrade(2012), {12, 2011}).isEmpty());
+                QCOMPARE(version(), 10);
+            }
+        }
+    }
+
     void aRefusedRunSaysWhyAndLeavesOkDisabled()
     {
         setVersion(4);

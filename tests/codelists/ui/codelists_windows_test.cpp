@@ -5,6 +5,7 @@
 #include "data/tables.h"
 #include "codelists/ui/codelists.h"
 #include "fixtures/company_fixture.h"
+#include "fixtures/windows.h"
 #include "platform/core/daycount.h"
 #include "platform/store/database.h"
 #include "platform/ui/frame.h"
@@ -112,6 +113,10 @@ void fillSample(CodeListForm &form, const QString &text)
     for (const FormItem &i : d.items)
         if (i.kind == FormItem::DayDate)
             form.dayEditor(i.field)->setText("1.1.2012");
+    if (form.yearEditor()) {
+        form.yearEditor()->setText("2012");
+        form.monthEditor()->setText("1");
+    }
 }
 
 } // namespace
@@ -131,6 +136,7 @@ private slots:
     void aCodeInUseIsNotDeleted();
     void purposeCodesStartFilledAndAreChecked();
     void workerIdentifiersAreCheckedWhereTyped();
+    void theScaleIsTypedByYearAndMonthAndListedByPeriod();
 
 private:
     Store &store() { return db->store(); }
@@ -498,6 +504,63 @@ void CodeListWindowsTest::workerIdentifiersAreCheckedWhereTyped()
     QVERIFY(store().fetchFirst(before, Where().lt("ID", code), &DELAVCI::table().keys.first(), Direction::Backward));
     QCOMPARE(code, qint32(before.ID) + 1);
     list->finish(RequestCompleted);
+}
+
+// The income-tax scale's period is typed as a year and a month and kept as the key of
+// its brackets (month x 10000 + year); the list shows it as "11.2012". A month or year
+// that is none is refused with a message naming the field.
+void CodeListWindowsTest::theScaleIsTypedByYearAndMonthAndListedByPeriod()
+{
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_DOHODNINALESTVICA"));
+    QVERIFY(list);
+    const struct { const char *year, *month; const char *refused; } wrong[] = {
+        {"2012", "13", "Mesec »13«"}, {"12", "11", "Leto »12«"}, {"2012", "", "Mesec »«"}, {"", "", "Leto"},
+    };
+    for (const auto &w : wrong) {
+        messages->clear();
+        QCOMPARE(run(*list, InsertRecord, [&](CodeListForm &f) {
+                     f.yearEditor()->setText(w.year);
+                     f.monthEditor()->setText(w.month);
+                     f.save();
+                     QVERIFY(f.isVisible());
+                     f.close();
+                 }),
+                 int(RequestCancelled));
+        QVERIFY2(!messages->messages().isEmpty() && messages->messages()[0].text.contains(QString::fromUtf8(w.refused)),
+                 w.refused);
+    }
+    QCOMPARE(store().count(DAVCNALESTVICA::table()), qint64(0));
+
+    QCOMPARE(run(*list, InsertRecord, [](CodeListForm &f) {
+                 QCOMPARE(f.yearEditor()->objectName(), QString("MESECLETO_LETO"));
+                 f.yearEditor()->setText("2012");
+                 f.monthEditor()->setText("11");
+                 edit(f.field("ID"))->setText("2");
+                 edit(f.field("ZACETNAOSNOVA"))->setText("653,39");
+                 edit(f.field("KONCNAOSNOVA"))->setText("1.306,75");
+                 edit(f.field("STOPNJA"))->setText("27");
+                 f.resize(f.sizeHint());
+                 f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_DOHODNINALESTVICA-form.png"));
+                 f.save();
+             }),
+             int(RequestCompleted));
+    DAVCNALESTVICA row;
+    QVERIFY(store().fetchFirst(row, {}));
+    QCOMPARE(row.MESECLETO, 112012);
+    list->list()->refresh();
+    QCOMPARE(fixtures::listColumn(list->list()->model(), 0), QStringList{"11.2012"});
+    list->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_DOHODNINALESTVICA.png"));
+
+    // Changed: the form shows the period as it is kept.
+    QCOMPARE(run(*list, ChangeRecord, [](CodeListForm &f) {
+                 QCOMPARE(f.yearEditor()->text(), QString("2012"));
+                 QCOMPARE(f.monthEditor()->text(), QString("11"));
+                 f.monthEditor()->setText("1");
+                 f.save();
+             }),
+             int(RequestCompleted));
+    QVERIFY(store().fetchFirst(row, {}));
+    QCOMPARE(row.MESECLETO, 12012);
 }
 
 QTEST_MAIN(CodeListWindowsTest)

@@ -92,6 +92,16 @@ bool W_Nadgradnja::beforeRun()
     LOC.STEVEC = 0;
     const Period first = member_.periodEditable ? Period{GLO::OMEJITEVMESEC.get(), GLO::OMEJITEVLETO.get()}
                                                 : member_.firstPeriod;
+    // Brackets typed by the clerk (or left by another year) are replaced only when he says so.
+    try {
+        const QList<DAVCNALESTVICA> replaced = bracketsReplaced(ctx().store(), member_, first);
+        if (!replaced.isEmpty()
+            && !mz::ask(this, member_.title, replacedBracketsQuestion(member_, replaced)))
+            return false;
+    } catch (const mz::StoreError &e) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), QString::fromUtf8(e.what()), mz::MessageIcon::Warning);
+        return false;
+    }
     const qint16 company = GLO::SIFRAPODJETJE.get();
     const QString iniPath = settingsFilePath(SettingsFile::Program);
     const YearlyUpgrade *u = &member_;
