@@ -21,6 +21,7 @@
 #include "payslips/ui/izdelavavudar.h"
 #include "platform/ui/reportpositions.h"
 #include "reports/hub/izpisplacilnihlist.h"
+#include "reports/runprints/ui/procedures.h"
 #include "taxreturns/efiling/ui/procedures.h"
 #include "taxreturns/rek1mgmt/ui/procedures.h"
 #include "taxreturns/rek2/ui/procedures.h"
@@ -46,6 +47,7 @@ void registerProcedures()
     payroll::runs::ui::registerProcedures();
     payslips::print::ui::registerProcedures();
     reports::hub::registerProcedures();
+    reports::runprints::ui::registerProcedures();
     payments::listings::ui::registerProcedures();
     payments::ui::registerProcedures();
     taxreturns::efiling::ui::registerProcedures();

@@ -31,7 +31,15 @@ struct ReportInfo {
     QString progressTitle = QStringLiteral("Napredovanje..."); // the progress window's caption
     QString cancelText = QStringLiteral("Prekini");            // its cancel button
     QString printer; // the printer the print dialog starts on; blank: the system's default
+    QString printJobName; // the document's name in the printer's queue; blank: the report's name
+    QString dialogTitle = QStringLiteral("Izberi Tiskalnik"); // the destination choice's caption
 };
+
+// The name the printer's queue shows for the report.
+inline QString printJobName(const ReportInfo &info)
+{
+    return info.printJobName.trimmed().isEmpty() ? info.name : info.printJobName;
+}
 
 // The file name a PDF or HTML copy of the report is proposed under: its file name, else
 // its title, else its name, without the characters a file name cannot hold.

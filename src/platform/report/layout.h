@@ -71,7 +71,13 @@ public:
     Layout &pageHeader(double height, Draw draw) { pageHeader_ = {height, std::move(draw)}; return *this; }
     Layout &pageFooter(double height, Draw draw) { pageFooter_ = {height, std::move(draw)}; return *this; }
     // Detail bands print in the order they were added, once per record.
-    Layout &detail(double height, Draw draw) { details_.push_back({height, std::move(draw)}); return *this; }
+    Layout &detail(double height, Draw draw) { details_.push_back({height, std::move(draw), {}}); return *this; }
+    // A detail band printed only for the records `when` accepts (a rule under a total).
+    Layout &detailIf(std::function<bool(const Rec &)> when, double height, Draw draw)
+    {
+        details_.push_back({height, std::move(draw), std::move(when)});
+        return *this;
+    }
     // Groups nest in the order they are added: the first is the outermost.
     Group &group(Key key)
     {
@@ -121,7 +127,8 @@ public:
                 print(g.header_.height, g.header_.draw, rec);
         }
         for (const auto &d : details_)
-            print(d.height, d.draw, rec);
+            if (!d.when || d.when(rec))
+                print(d.height, d.draw, rec);
         for (auto &t : totals_)
             t.add(rec);
         prev_ = rec;
@@ -175,7 +182,12 @@ private:
     struct Part { double height = 0; Draw draw; };
     Part pageHeader_;
     Part pageFooter_;
-    std::vector<Part> details_;
+    struct Detail {
+        double height = 0;
+        Draw draw;
+        std::function<bool(const Rec &)> when;
+    };
+    std::vector<Detail> details_;
     std::deque<Group> groups_;
     std::vector<Slot> totals_;
     std::vector<std::shared_ptr<void>> keep_;

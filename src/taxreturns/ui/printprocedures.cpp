@@ -4,11 +4,10 @@
 #include "data/tables.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
 #include "taxreturns/print/payrolltax.h"
 #include "taxreturns/print/rek1.h"
 #include "taxreturns/print/rek2.h"
-
-#include <memory>
 
 namespace taxreturns::ui {
 
@@ -22,51 +21,57 @@ ReportRunner &runner()
     return r;
 }
 
-QString procedureName(PrintedReturn kind)
-{
-    switch (kind) {
-    case PrintedReturn::Rek1: return QStringLiteral("R_Rek_1");
-    case PrintedReturn::Rek1Before2006: return QStringLiteral("R_Rek_1_2006");
-    case PrintedReturn::Rek2: return QStringLiteral("R_Rek_2");
-    case PrintedReturn::PayrollTax: break;
-    }
-    return QStringLiteral("R_Davek_Na_Vudar");
-}
-
 } // namespace
+
+void registerRunReport(const QString &name, RunReportMaker make)
+{
+    mz::procedures::add(name, [name, make](mz::Context &c) {
+        return new ReportProcedure(
+            name, [make](mz::Context &caller, const QString &path) { return make(caller.buf<PLACA>(), path); }, c);
+    });
+}
 
 void setReportRunner(ReportRunner r) { runner() = r ? std::move(r) : runThroughChain; }
 
-ReturnPrint::ReturnPrint(PrintedReturn kind, mz::Context &ctx) : mz::Window(procedureName(kind), ctx), kind_(kind) {}
-
-bool ReturnPrint::init()
+ReportProcedure::ReportProcedure(const QString &name, RowReportMaker make, mz::Context &ctx)
+    : mz::Window(name, ctx), make_(std::move(make))
 {
-    const QString path = ctx().store().path();
-    const qint16 company = GLO::SIFRAPODJETJE.get();
+}
+
+bool ReportProcedure::init()
+{
     QWidget *parent = parentWidget() ? parentWidget()->window() : nullptr;
-    QString error;
-    if (kind_ == PrintedReturn::Rek2) {
-        print::R_Rek_2 report(path, ctx().buf<REK2>().ID_REK2, company);
-        runner()(report, parent);
-        error = report.error();
-    } else if (kind_ == PrintedReturn::PayrollTax) {
-        const PLACA &run = ctx().buf<PLACA>();
-        print::R_Davek_Na_Vudar report(path, run.LETO, run.MESEC, company);
-        runner()(report, parent);
-        error = report.error();
-    } else {
-        const PLACA &run = ctx().buf<PLACA>();
-        print::R_Rek_1 report(path, run.LETO, run.MESEC, company,
-                              kind_ == PrintedReturn::Rek1 ? print::Rek1Layout::Current
-                                                           : print::Rek1Layout::Before2006);
-        runner()(report, parent);
-        error = report.error();
-    }
-    if (!error.isEmpty())
+    RowReport report = make_(ctx(), ctx().store().path());
+    runner()(*report.job, parent);
+    if (const QString error = report.error(); !error.isEmpty())
         mz::message(parent, QStringLiteral(" Napaka!"), QStringLiteral("Podatkov za izpis ni bilo mogoče prebrati.|%1").arg(error),
                     mz::MessageIcon::Error);
     // Nothing to show: the report has run.
     return false;
+}
+
+void registerReturnPrints()
+{
+    using print::Rek1Layout;
+    for (const auto &entry : {std::pair{QStringLiteral("R_Rek_1"), Rek1Layout::Current},
+                              std::pair{QStringLiteral("R_Rek_1_2006"), Rek1Layout::Before2006}}) {
+        const Rek1Layout layout = entry.second;
+        registerRunReport(entry.first, [layout](const PLACA &run, const QString &path) {
+            return RowReport::of(std::make_unique<print::R_Rek_1>(path, run.LETO, run.MESEC, GLO::SIFRAPODJETJE.get(), layout));
+        });
+    }
+    registerRunReport(QStringLiteral("R_Davek_Na_Vudar"), [](const PLACA &run, const QString &path) {
+        return RowReport::of(std::make_unique<print::R_Davek_Na_Vudar>(path, run.LETO, run.MESEC, GLO::SIFRAPODJETJE.get()));
+    });
+    mz::procedures::add(QStringLiteral("R_Rek_2"), [](mz::Context &c) {
+        return new ReportProcedure(
+            QStringLiteral("R_Rek_2"),
+            [](mz::Context &caller, const QString &path) {
+                return RowReport::of(
+                    std::make_unique<print::R_Rek_2>(path, caller.buf<REK2>().ID_REK2, GLO::SIFRAPODJETJE.get()));
+            },
+            c);
+    });
 }
 
 } // namespace taxreturns::ui

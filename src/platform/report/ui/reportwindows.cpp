@@ -66,7 +66,7 @@ DestinationDialog::DestinationDialog(const ReportInfo &info, QWidget *parent)
 DestinationDialog::DestinationDialog(const ReportInfo &info, const QList<DestinationOption> &options, QWidget *parent)
     : QDialog(parent), options_(options)
 {
-    setWindowTitle(QStringLiteral("Izberi Tiskalnik"));
+    setWindowTitle(info.dialogTitle);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(info.title, this));
     group_ = new QButtonGroup(this);
@@ -125,7 +125,7 @@ std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info, co
         break;
     case Destination::Printer: {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer_->setDocName(info.name);
+        printer_->setDocName(printJobName(info));
         if (!info.printer.trimmed().isEmpty() && !QPrinterInfo::printerInfo(info.printer.trimmed()).isNull())
             printer_->setPrinterName(info.printer.trimmed());
         QPrintDialog print(printer_.get(), parent_);

@@ -59,6 +59,9 @@ struct Column {
     Format format;
     RowColour background;
     RowColour foreground;
+    // The cell's colours while its row is the highlighted one; the list's own when invalid.
+    RowColour selectedBackground;
+    RowColour selectedForeground;
 
     static Column of(const QString &heading, const QString &buffer, const QString &field,
                         Format format = Format::text())
@@ -80,6 +83,8 @@ struct Column {
     }
     Column &withBackground(RowColour fn) { background = std::move(fn); return *this; }
     Column &withForeground(RowColour fn) { foreground = std::move(fn); return *this; }
+    Column &withSelectedBackground(RowColour fn) { selectedBackground = std::move(fn); return *this; }
+    Column &withSelectedForeground(RowColour fn) { selectedForeground = std::move(fn); return *this; }
 };
 
 enum class Locator {

@@ -353,6 +353,8 @@ ListModel::Cells ListModel::cells(const RecordBuffer &row)
             out.texts << col.format.display(v);
         out.background << (col.background ? col.background(work_) : rowBg);
         out.foreground << (col.foreground ? col.foreground(work_) : rowFg);
+        out.selectedBackground << (col.selectedBackground ? col.selectedBackground(work_) : QColor());
+        out.selectedForeground << (col.selectedForeground ? col.selectedForeground(work_) : QColor());
     }
     return out;
 }
@@ -410,6 +412,14 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
     }
     case Qt::ForegroundRole: {
         const QColor c = cachedCells(index.row()).foreground[index.column()];
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case SelectedBackgroundRole: {
+        const QColor c = cachedCells(index.row()).selectedBackground[index.column()];
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case SelectedForegroundRole: {
+        const QColor c = cachedCells(index.row()).selectedForeground[index.column()];
         return c.isValid() ? QVariant(c) : QVariant();
     }
     default:

@@ -22,7 +22,11 @@ public:
     static constexpr int kFetchSize = 100;    // rows read per fetch
     static constexpr int kPageRows = 50;      // rows formed together for display
     static constexpr int kCachedPages = 40;
-    enum Roles { ValueRole = Qt::UserRole + 1 };
+    enum Roles {
+        ValueRole = Qt::UserRole + 1,
+        SelectedBackgroundRole,   // a cell's colours while its row is highlighted
+        SelectedForegroundRole,
+    };
 
     // `ctx`: the Context the list works in (its own window's, or the caller's for a
     // look-up); its buffer `def.buffer` receives the highlighted row for requests and
@@ -101,7 +105,7 @@ private:
     struct Cells {
         QStringList texts;
         QVariantList values;
-        QList<QColor> background, foreground;
+        QList<QColor> background, foreground, selectedBackground, selectedForeground;
     };
 
     Where currentWhere();

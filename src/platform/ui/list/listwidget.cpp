@@ -26,7 +26,8 @@ namespace mz::list {
 
 namespace {
 
-// A cell coloured by a rule keeps its colour when its row is selected.
+// A cell coloured by a rule keeps its colour when its row is selected, or takes the
+// rule's colours for a selected row where the column gives them.
 class RuleColourDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -35,8 +36,19 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (index.data(Qt::BackgroundRole).isValid())
+        if (!(option->state & QStyle::State_Selected))
+            return;
+        const QVariant selectedBg = index.data(ListModel::SelectedBackgroundRole);
+        const QVariant selectedFg = index.data(ListModel::SelectedForegroundRole);
+        if (selectedBg.isValid() || selectedFg.isValid()) {
             option->state &= ~QStyle::State_Selected;
+            if (selectedBg.isValid())
+                option->backgroundBrush = selectedBg.value<QColor>();
+            if (selectedFg.isValid())
+                option->palette.setColor(QPalette::Text, selectedFg.value<QColor>());
+        } else if (index.data(Qt::BackgroundRole).isValid()) {
+            option->state &= ~QStyle::State_Selected;
+        }
     }
 };
 
