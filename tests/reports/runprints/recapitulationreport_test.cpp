@@ -47,7 +47,7 @@ QStringList trace(const Document &d)
                 l && l->from.y() > bodyTop && qAbs(l->to.x() - l->from.x() - 190) < 0.01) {
                 out << QStringLiteral("—");
             } else if (const auto *t = std::get_if<mz::report::TextItem>(&p.items[i]);
-                       t && t->box.top() > bodyTop && qAbs(t->box.left() - 12) < 0.01) {
+                       t && t->box.top() > bodyTop - 0.01 && qAbs(t->box.left() - 12) < 0.01) {
                 // the line's text follows its code
                 const auto *name = std::get_if<mz::report::TextItem>(&p.items[i + 1]);
                 out << t->text + (name && name->font.bold ? QStringLiteral("*") : QString());

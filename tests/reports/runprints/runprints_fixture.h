@@ -4,16 +4,20 @@
 
 #include "data/listing/printing.h"
 #include "fixtures/company_folder.h"
+#include "fixtures/qt_application.h"
 #include "payslips/run.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
-#include "platform/store/transaction.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QProcess>
 
 namespace runprintstest {
+
+// Fonts and the PDF writer need an application.
+inline ::testing::Environment *const qtEnvironment = fixtures::addQtApplication<QGuiApplication>("reports_runprints_tests");
 
 constexpr qint32 kYear = 2012;
 constexpr qint32 kMonth = 6;

@@ -112,7 +112,6 @@ bool T_Rekapitulacija_Vudar::init()
     layout()->addWidget(list_);
     list_->addButton(QStringLiteral("F9 &Tiskaj"), [this] { print(); });
     connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
-    resize(760, 520);
     return true;
 }
 
