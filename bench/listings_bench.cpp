@@ -185,7 +185,7 @@ Selection june()
 
 double allBanksToPdf(int *pages)
 {
-    auto job = allTransfersReport(TransferKind::Banks, company().store->path(), june());
+    auto job = allTransfersReport(TransferKind::Banks, company().store->path(), june(), fixtures::kCompany);
     QElapsedTimer t;
     t.start();
     const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, company().dir.filePath("banke.pdf")});
@@ -230,7 +230,7 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
     company();
     bench::PlainDocument plain;
     {
-        auto job = allTransfersReport(TransferKind::Banks, company().store->path(), june());
+        auto job = allTransfersReport(TransferKind::Banks, company().store->path(), june(), fixtures::kCompany);
         mz::report::BandWriter writer(job->info().page, job->info().margins);
         mz::report::RunControl control;
         job->layout(writer, control);

@@ -1,11 +1,8 @@
 #include "common/upnform.h"
 
-#include "data/globals/glo.h"
 #include "platform/core/inifile.h"
 #include "platform/core/text.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -185,14 +182,6 @@ void drawOrder(Band &band, const NALOGI &order, const Margins &margins)
                   f.place.alignment);
     }
 }
-
-QString programIniPath()
-{
-    const QString ini = GLO::IMEINI.get();
-    return ini.isEmpty() ? QDir::current().filePath(QStringLiteral("Mezdovar.INI")) : ini;
-}
-
-QString upnIniPath() { return QFileInfo(programIniPath()).dir().filePath(QStringLiteral("UPN.ini")); }
 
 Margins readMargins(const QString &path)
 {

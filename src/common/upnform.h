@@ -86,13 +86,12 @@ void drawOrder(mz::report::Band &band, const NALOGI &order, const Margins &margi
 
 // --- where the settings are ---
 
-// UPN.ini and Mezdovar.INI of the data folder (beside the program's settings file).
-QString upnIniPath();
-QString programIniPath();
-// The margins of UPN.ini; absent keys are 25 and 15.
-Margins readMargins(const QString &path = upnIniPath());
+// The caller names the files (data::settings::settingsFilePath: the data folder's, where
+// the settings window writes them).
+// The margins of UPN.ini at `path`; absent keys are 25 and 15.
+Margins readMargins(const QString &path);
 // The payment-order printer chosen in the settings window ("PRN_Device" of
-// "Virman15"); blank when none.
-QString paymentOrderPrinter(const QString &path = programIniPath());
+// "Virman15" in Mezdovar.INI at `path`); blank when none.
+QString paymentOrderPrinter(const QString &path);
 
 } // namespace common::upn

@@ -6,6 +6,7 @@
 #include "app/settings/printer.h"
 #include "app/settings/programsettings.h"
 #include "common/upnform.h"
+#include "data/settings/catalogue.h"
 #include "data/globals/glo.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/render.h"
@@ -189,11 +190,13 @@ void UpnFormTest::settingsAreReadWhereTheSettingsWindowWritesThem()
     QTemporaryDir dir;
     const QString previous = GLO::IMEINI.get();
     GLO::IMEINI = dir.filePath(QStringLiteral("Mezdovar.INI"));
+    const QString upnIni = data::settings::settingsFilePath(data::settings::SettingsFile::Upn);
+    const QString programIni = data::settings::settingsFilePath(data::settings::SettingsFile::Program);
 
     // Nothing written: the margins' defaults, no payment-order printer.
-    QCOMPARE(readMargins().top, 25);
-    QCOMPARE(readMargins().left, 15);
-    QCOMPARE(paymentOrderPrinter(), QString());
+    QCOMPARE(readMargins(upnIni).top, 25);
+    QCOMPARE(readMargins(upnIni).left, 15);
+    QCOMPARE(paymentOrderPrinter(programIni), QString());
 
     app::settings::ProgramSettings s;
     s.load();
@@ -202,9 +205,9 @@ void UpnFormTest::settingsAreReadWhereTheSettingsWindowWritesThem()
     s.save();
     app::settings::writePaymentOrderPrinter({QStringLiteral("Virmani HP"), QStringLiteral("lp2"), 1, 0});
 
-    QCOMPARE(readMargins().top, 31);
-    QCOMPARE(readMargins().left, 7);
-    QCOMPARE(paymentOrderPrinter(), QStringLiteral("Virmani HP"));
+    QCOMPARE(readMargins(upnIni).top, 31);
+    QCOMPARE(readMargins(upnIni).left, 7);
+    QCOMPARE(paymentOrderPrinter(programIni), QStringLiteral("Virmani HP"));
     GLO::IMEINI = previous;
 }
 

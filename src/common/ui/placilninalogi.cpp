@@ -1,6 +1,7 @@
 #include "common/ui/placilninalogi.h"
 
 #include "common/upnreport.h"
+#include "data/settings/catalogue.h"
 #include "data/tables.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/errors.h"
@@ -163,7 +164,10 @@ void T_PLACILNINALOG::printMarked()
         }
         numbers << n.STEVILKA;
     }
-    upn::R_PlacilniNalogi report(ctx().store().path(), numbers, upn::readMargins(), upn::paymentOrderPrinter());
+    using data::settings::SettingsFile;
+    using data::settings::settingsFilePath;
+    upn::R_PlacilniNalogi report(ctx().store().path(), numbers, upn::readMargins(settingsFilePath(SettingsFile::Upn)),
+                                 upn::paymentOrderPrinter(settingsFilePath(SettingsFile::Program)));
     runner()(report, this);
     marks_.refresh();
 }

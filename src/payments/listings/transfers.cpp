@@ -2,7 +2,6 @@
 
 #include "data/tables.h"
 #include "platform/core/daycount.h"
-#include "data/globals/glo.h"
 
 namespace payments::listings {
 
@@ -10,10 +9,10 @@ using namespace data::listing;
 
 using mz::report::Band;
 
-CompanyHead readCompanyHead(mz::Store &store)
+CompanyHead readCompanyHead(mz::Store &store, qint16 company)
 {
     PODJETJE cfg;
-    cfg.SIFRA = GLO::SIFRAPODJETJE;
+    cfg.SIFRA = company;
     CompanyHead h;
     if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
         return h;   // no company: the head prints blank
@@ -235,10 +234,10 @@ void drawLetterhead(Band &b, TransferKind kind, const TransferHead &head, const 
 namespace {
 
 // Reads what the letterheads show besides the recipient, once, on the reading thread.
-TransferHead readHead(mz::Store &store, TransferKind kind, const Selection &s, const QDate &today)
+TransferHead readHead(mz::Store &store, TransferKind kind, const Selection &s, qint16 company, const QDate &today)
 {
     TransferHead h;
-    h.company = readCompanyHead(store);
+    h.company = readCompanyHead(store, company);
     h.selection = s;
     h.printed = today;
     h.wholePeriod = kind == TransferKind::Loans;
@@ -297,7 +296,7 @@ void drawTransferTotal(Band &b, TransferKind kind, const mz::Decimal &sum, bool 
 }
 
 std::unique_ptr<ListingReport> transferReport(TransferKind kind, const QString &databasePath,
-                                              const Selection &selection, QDate today)
+                                              const Selection &selection, qint16 company, QDate today)
 {
     const bool loans = kind == TransferKind::Loans;
     auto head = std::make_shared<TransferHead>();
@@ -307,8 +306,8 @@ std::unique_ptr<ListingReport> transferReport(TransferKind kind, const QString &
                       : transferInfo(QStringLiteral("R_NakazilaZaBanko"), QStringLiteral("Nakazila za banko"),
                                      QStringLiteral("Nakazila za banko"), 10);
     auto report = std::make_unique<StoreReport<TransferRow>>(
-        info, databasePath, [kind, s, today, head](mz::Store &store) {
-            *head = readHead(store, kind, s, today);
+        info, databasePath, [kind, s, company, today, head](mz::Store &store) {
+            *head = readHead(store, kind, s, company, today);
             auto reader = std::make_shared<TransferReader>(store, kind, s, true);
             const qint64 n = reader->count();
             return mz::report::RecordSource<TransferRow>{[reader](std::stop_token) { return reader->next(); }, n};
@@ -321,7 +320,7 @@ std::unique_ptr<ListingReport> transferReport(TransferKind kind, const QString &
 }
 
 std::unique_ptr<ListingReport> allTransfersReport(TransferKind kind, const QString &databasePath,
-                                                  const Selection &selection, QDate today)
+                                                  const Selection &selection, qint16 company, QDate today)
 {
     const bool loans = kind == TransferKind::Loans;
     auto head = std::make_shared<TransferHead>();
@@ -332,8 +331,8 @@ std::unique_ptr<ListingReport> allTransfersReport(TransferKind kind, const QStri
                                      QStringLiteral("Nakazila za banko"), 9);
     info.margins.bottom = 297 - 260;   // no page footer: the lines run down to 260 mm
     auto report = std::make_unique<StoreReport<TransferRow>>(
-        info, databasePath, [kind, s, today, head](mz::Store &store) {
-            *head = readHead(store, kind, s, today);
+        info, databasePath, [kind, s, company, today, head](mz::Store &store) {
+            *head = readHead(store, kind, s, company, today);
             auto reader = std::make_shared<TransferReader>(store, kind, s, false);
             const qint64 n = reader->count();
             return mz::report::RecordSource<TransferRow>{[reader](std::stop_token) { return reader->next(); }, n};

@@ -26,7 +26,8 @@ namespace payments::listings {
 
 enum class TransferKind { Loans, Banks };
 
-// The company's part of the letterhead, read once when a list starts.
+// The company's part of the letterhead: the company record `company` (PODJETJE's key),
+// read once when a list starts.
 struct CompanyHead {
     QString name;
     QString street;
@@ -34,7 +35,7 @@ struct CompanyHead {
     QString place;       // the post office's name
     QString account;     // CFG:RACUN1
 };
-CompanyHead readCompanyHead(mz::Store &store);
+CompanyHead readCompanyHead(mz::Store &store, qint16 company);
 
 // The recipient's block of a letterhead; blank when its row is missing.
 struct TransferRecipient {
@@ -104,14 +105,15 @@ void drawLetterhead(mz::report::Band &b, TransferKind kind, const TransferHead &
 void addTransferLines(mz::report::Layout<TransferRow> &layout, TransferKind kind);
 void drawTransferTotal(mz::report::Band &b, TransferKind kind, const mz::Decimal &sum, bool allRecipients);
 
-// R_Krediti_Za_Kreditorja, R_NakazilaZaBanko: one recipient.
+// R_Krediti_Za_Kreditorja, R_NakazilaZaBanko: one recipient. The letterhead names the
+// company record `company`.
 std::unique_ptr<data::listing::ListingReport> transferReport(TransferKind kind, const QString &databasePath,
-                                                             const data::listing::Selection &selection,
+                                                             const data::listing::Selection &selection, qint16 company,
                                                              QDate today = QDate::currentDate());
 
 // R_Krediti_Za_Kreditorja_Vsi, R_NakazilaZaBankoVse: every recipient, one section each.
 std::unique_ptr<data::listing::ListingReport> allTransfersReport(TransferKind kind, const QString &databasePath,
-                                                                 const data::listing::Selection &selection,
+                                                                 const data::listing::Selection &selection, qint16 company,
                                                                  QDate today = QDate::currentDate());
 
 } // namespace payments::listings

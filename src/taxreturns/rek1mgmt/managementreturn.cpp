@@ -1,6 +1,5 @@
 #include "taxreturns/rek1mgmt/managementreturn.h"
 
-#include "data/globals/glo.h"
 #include "data/runheader.h"
 #include "payroll/payrun.h"
 #include "payments/orders.h"
@@ -39,7 +38,7 @@ int nextPseudoMonth(mz::Store &store, qint32 year)
     return next > kLastPseudoMonth ? 0 : next;
 }
 
-void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year)
+void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year, const payroll::HeaderSettings &settings)
 {
     pla.clear();
     pla.LETO = year;
@@ -47,7 +46,7 @@ void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year)
     pla.TIP = kManagementKind;
     pla.VRSTAIZPLACILA = "I";
     pla.ID_REK = nextReturnNumber(store);
-    pla.SPLOSNAOLAJSAVA = GLO::SPLOSNAOLAJSAVA.get();
+    pla.SPLOSNAOLAJSAVA = settings.generalRelief;
     // The December 2006 relief was in tolars; a pseudo-month is never December.
     pla.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::fromUnits(24663, 2);
     pla.PROCENTDOHODNINE = 16;

@@ -6,6 +6,7 @@
 
 #include "data/runheader.h"
 #include "data/tables.h"
+#include "payroll/payrun.h"
 #include "platform/store/store.h"
 
 namespace taxreturns::rek1mgmt {
@@ -25,8 +26,9 @@ int nextPseudoMonth(mz::Store &store, qint32 year);
 
 // A new return as the returns' form adds it: a management return of `year` under the
 // next number and pseudo-month, paid as an extraordinary payout, with the form's
-// defaults of the reliefs, percents and REK-1 item 011a.
-void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year);
+// defaults of the reliefs, percents and REK-1 item 011a; the general relief percent is
+// the one a new pay run starts with (`settings`).
+void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year, const payroll::HeaderSettings &settings);
 
 // Deletes the stored return `pla` was read from and, in the same transaction, returns
 // the contracts it reported to the unreported ones (none while another row still

@@ -108,7 +108,8 @@ TEST(AllTransferLists, OneSectionPerRecipientRunEachFromANewPage)
             co.item(2012, m, fixtures::kWorkerLoan, "199", "10.00", fixtures::kCreditor, "A");
         co.item(2012, m, fixtures::kWorkerLoan, "199", "7.00", kSecondCreditor, "B");
     }
-    auto job = allTransfersReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 4), QDate(2012, 5, 2));
+    auto job = allTransfersReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 4),
+                                  fixtures::kCompany, QDate(2012, 5, 2));
     const auto doc = layOut(*job);
     ASSERT_EQ(doc.pageCount(), 4);
     const QStringList names{"Hranilnica Lon d.d.", "Banka Koper d.d.", "Hranilnica Lon d.d.", "Banka Koper d.d."};
@@ -127,7 +128,8 @@ TEST(AllTransferLists, OneSectionPerRecipientRunEachFromANewPage)
 
     // one creditor over both months: one section
     co.store->removeWhere(POSTAVKELISTA::table(), mz::Where().eq("IDKREDITORJA", kSecondCreditor));
-    auto one = allTransfersReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 4), QDate(2012, 5, 2));
+    auto one = allTransfersReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 4),
+                                  fixtures::kCompany, QDate(2012, 5, 2));
     const auto single = layOut(*one);
     ASSERT_EQ(single.pageCount(), 1);
     EXPECT_EQ(lineRightOf(single.pages[0], single.pages[0].find(QStringLiteral("Skupaj:"))[0]), QStringLiteral("100,00"));
@@ -140,7 +142,8 @@ TEST(AllTransferLists, ABankWithoutARowFormsASectionWithABlankBlock)
     co.slip(2012, 3, fixtures::kWorkerHourly, "200.00", 77);
     co.slip(2012, 3, fixtures::kWorkerLoan, "300.00", kSecondBank);
     co.slip(2012, 4, fixtures::kWorkerLoan, "999.00", kSecondBank);
-    auto job = allTransfersReport(TransferKind::Banks, co.path(), period(2012, 3, 2012, 5), QDate(2012, 5, 2));
+    auto job = allTransfersReport(TransferKind::Banks, co.path(), period(2012, 3, 2012, 5),
+                                  fixtures::kCompany, QDate(2012, 5, 2));
     const auto doc = layOut(*job);
     ASSERT_EQ(doc.pageCount(), 3);
     EXPECT_EQ(doc.pages[0].find(QStringLiteral("Nova banka d.d.")).size(), 1u);
@@ -167,10 +170,12 @@ TEST(ListingReports, EachReportOfTheFamilyToPdf)
         cases << Case{l.report, [&co, l] { return totalsReport(l, co.path(), period(2012, 3, 2012, 3)); },
                       {l.title, "123,45", "Skupaj:", "Izpis za obdobje od meseca in leta:"}};
     cases << Case{QStringLiteral("R_Krediti_Za_Kreditorja_Vsi"),
-                  [&co] { return allTransfersReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 3)); },
+                  [&co] { return allTransfersReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 3),
+                                                    fixtures::kCompany); },
                   {"Kovinar d.o.o.", "Hranilnica Lon d.d.", "SI56 0600 0000 0000 202", "Zupan Ana", "70,00"}};
     cases << Case{QStringLiteral("R_NakazilaZaBankoVse"),
-                  [&co] { return allTransfersReport(TransferKind::Banks, co.path(), period(2012, 3, 2012, 3)); },
+                  [&co] { return allTransfersReport(TransferKind::Banks, co.path(), period(2012, 3, 2012, 3),
+                                                    fixtures::kCompany); },
                   {"Kovinar d.o.o.", "Nova banka d.d.", "TRR Delavca", "SI56020100000000451", "1.234,56"}};
     for (const Case &c : cases) {
         auto job = c.make();

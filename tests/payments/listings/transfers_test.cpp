@@ -53,7 +53,8 @@ TEST(CreditorList, ARangeOfMonthsIsListedWholeAndItsHeadingSaysSo)
         lines << QStringLiteral("%1 %2 %3").arg(r.month).arg(r.account, r.amount.toDisplay(2));
     EXPECT_EQ(lines, QStringList({"3 P-1 100,00", "4 P-1 100,00", "4 P-2 30,00", "5 P-1 100,00"}));
 
-    auto job = transferReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 5, fixtures::kCreditor), kPrinted);
+    auto job = transferReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 5, fixtures::kCreditor),
+                              fixtures::kCompany, kPrinted);
     const auto doc = layOut(*job);
     ASSERT_EQ(doc.pageCount(), 1);
     const auto &p = doc.pages[0];
@@ -66,13 +67,34 @@ TEST(CreditorList, ARangeOfMonthsIsListedWholeAndItsHeadingSaysSo)
     EXPECT_EQ(p.find(QStringLiteral(" 1000")).size(), 1u);   // the postal code in five places
 }
 
+TEST(CreditorList, TheLetterheadNamesTheCompanyTheListIsFor)
+{
+    Company co;
+    PODJETJE other;
+    other.SIFRA = 2;
+    other.NAZIV = "Livarna Ravne d.o.o.";
+    other.RACUN1 = "SI56 0310 0100 0000 123";
+    co.store->add(other);
+    co.slip(2012, 3, fixtures::kWorkerLoan);
+    co.item(2012, 3, fixtures::kWorkerLoan, "199", "100.00", fixtures::kCreditor);
+
+    // The process's company is the fixture's; the list is for the other one.
+    auto job = transferReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 3, fixtures::kCreditor), 2,
+                              kPrinted);
+    const auto p = layOut(*job).pages.at(0);
+    EXPECT_EQ(p.find(QStringLiteral("Livarna Ravne d.o.o.")).size(), 1u);
+    EXPECT_EQ(p.find(QStringLiteral("SI56 0310 0100 0000 123")).size(), 1u);
+    EXPECT_TRUE(p.find(QStringLiteral("Kovinar d.o.o.")).empty());
+}
+
 TEST(CreditorList, OnTwoPagesEachFootShowsTheRunningTotal)
 {
     Company co;
     co.slip(2012, 3, fixtures::kWorkerLoan);
     for (int i = 1; i <= 40; ++i)
         co.item(2012, 3, fixtures::kWorkerLoan, "199", QByteArray::number(i).append(".00").constData(), fixtures::kCreditor);
-    auto job = transferReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 3, fixtures::kCreditor), kPrinted);
+    auto job = transferReport(TransferKind::Loans, co.path(), period(2012, 3, 2012, 3, fixtures::kCreditor),
+                              fixtures::kCompany, kPrinted);
     const auto doc = layOut(*job);
     ASSERT_EQ(doc.pageCount(), 2);   // 33 lines of 5 mm between 94 and 260 mm
     EXPECT_EQ(textRightOf(doc.pages[0], QStringLiteral("Skupaj:")), QStringLiteral("561,00"));
@@ -124,7 +146,7 @@ TEST(BankList, TheSlipsBankTheValueDateAndBlankAmounts)
         EXPECT_EQ(workers, c.workers) << c.name;
         if (workers.isEmpty())
             continue;
-        auto job = transferReport(TransferKind::Banks, co.path(), c.selection, kPrinted);
+        auto job = transferReport(TransferKind::Banks, co.path(), c.selection, fixtures::kCompany, kPrinted);
         const auto doc = layOut(*job);
         ASSERT_EQ(doc.pageCount(), 1) << c.name;
         const auto &p = doc.pages[0];
@@ -136,7 +158,8 @@ TEST(BankList, TheSlipsBankTheValueDateAndBlankAmounts)
         EXPECT_EQ(p.find(QStringLiteral("Seznam izplačil za:")).size(), 1u);
     }
     // a payout of 0 keeps its number and prints blank
-    auto job = transferReport(TransferKind::Banks, co.path(), period(2012, 3, 2012, 3, fixtures::kBank), kPrinted);
+    auto job = transferReport(TransferKind::Banks, co.path(), period(2012, 3, 2012, 3, fixtures::kBank),
+                              fixtures::kCompany, kPrinted);
     const auto p = layOut(*job).pages[0];
     EXPECT_EQ(textRightOf(p, QStringLiteral("002")), QStringLiteral("000 002 Kovač Marija SI56020100000000257"));
     EXPECT_EQ(textRightOf(p, QStringLiteral("001")), QStringLiteral("000 001 Novak Janez SI56020100000000160 1.000,00"));
@@ -163,7 +186,7 @@ TEST(TransferLists, EachListToPdf)
           "SI56 0201 0000 1234 567", "000 004", "1.234,56"}},
     };
     for (const Case &c : cases) {
-        auto job = transferReport(c.kind, co.path(), period(2012, 3, 2012, 3, c.code), kPrinted);
+        auto job = transferReport(c.kind, co.path(), period(2012, 3, 2012, 3, c.code), fixtures::kCompany, kPrinted);
         const QString pdf = co.dir.filePath(c.name + QStringLiteral(".pdf"));
         const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, pdf});
         ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << c.name.toStdString();

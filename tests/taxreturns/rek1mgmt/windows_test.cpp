@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -356,6 +357,8 @@ void Rek1WindowsTest::insertIsPrimedAsManagementReturn()
     auto &db = freshCompany();
     buildJune(db.store());   // number 8, month 51
     GLO::LETO = 2012;
+    const auto keepRelief = qScopeGuard([old = GLO::SPLOSNAOLAJSAVA.get()] { GLO::SPLOSNAOLAJSAVA = old; });
+    GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(13);   // the relief a new run starts with
     Context ctx(db.store());
     QPointer<T_REK1> w = new T_REK1(ctx);
     QVERIFY(w->open());
@@ -369,6 +372,7 @@ void Rek1WindowsTest::insertIsPrimedAsManagementReturn()
             const PLACA &p = ctx.buf<PLACA>();
             QCOMPARE(int(p.TIP), 5);
             QCOMPARE(QString(p.VRSTAIZPLACILA), QStringLiteral("I"));
+            QCOMPARE(mz::Decimal(p.SPLOSNAOLAJSAVA), mz::Decimal(13));
             QVERIFY(!f.holidayAllowanceGroup()->isVisibleTo(&f));
             for (int t = 0; t < f.tabs()->count(); ++t) {
                 f.tabs()->setCurrentIndex(t);

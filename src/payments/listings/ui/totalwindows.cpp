@@ -1,5 +1,6 @@
 #include "payments/listings/ui/totalwindows.h"
 
+#include "data/globals/glo.h"
 #include "data/tables.h"
 
 namespace payments::listings::ui {
@@ -61,7 +62,7 @@ ListingSpec totalsListingSpec(const TotalsListing &listing)
         const TransferKind kind = *l.transfers;
         ReportButton f8{kind == TransferKind::Loans ? QStringLiteral("F8 Izpis seznama") : QStringLiteral("F8 Izpis nakazil"),
                         Qt::Key_F8, [kind](const QString &path, const Selection &sel) {
-                            return allTransfersReport(kind, path, sel);
+                            return allTransfersReport(kind, path, sel, GLO::SIFRAPODJETJE.get());
                         }};
         if (kind == TransferKind::Banks)
             f8.rangeNotice = QStringLiteral("Seznam nakazil za banke velja za en mesec:|izpisan bo le začetni mesec obdobja.");

@@ -1,5 +1,6 @@
 #include "payments/listings/ui/transferwindows.h"
 
+#include "data/globals/glo.h"
 #include "data/tables.h"
 
 namespace payments::listings::ui {
@@ -42,7 +43,7 @@ ListingSpec creditorTransferSpec()
         return d;
     };
     s.reports << ReportButton{QStringLiteral("F9 Iz&pis"), Qt::Key_F9, [](const QString &path, const Selection &sel) {
-                                  return transferReport(TransferKind::Loans, path, sel);
+                                  return transferReport(TransferKind::Loans, path, sel, GLO::SIFRAPODJETJE.get());
                               }};
     s.closeText = QStringLiteral("F10 &Zapri ");
     return s;
@@ -77,7 +78,7 @@ ListingSpec bankTransferSpec()
     };
     s.hiddenColumns = {4, 5, 6, 7};
     s.reports << ReportButton{QStringLiteral("F9 Iz&pis"), Qt::Key_F9, [](const QString &path, const Selection &sel) {
-                                  return transferReport(TransferKind::Banks, path, sel);
+                                  return transferReport(TransferKind::Banks, path, sel, GLO::SIFRAPODJETJE.get());
                               }};
     return s;
 }

@@ -123,7 +123,10 @@ F_REK1::F_REK1(mz::Context &ctx) : payroll::runs::ui::RunHeaderForm(QStringLiter
 
 void F_REK1::deleteRow() { deleteReturn(ctx().store(), header()); }
 
-void F_REK1::primeRecord() { primeManagementReturn(ctx().store(), header(), GLO::LETO.get()); }
+void F_REK1::primeRecord()
+{
+    primeManagementReturn(ctx().store(), header(), GLO::LETO.get(), payroll::HeaderSettings::current());
+}
 
 QString F_REK1::saveRefusal(QString &focus)
 {
