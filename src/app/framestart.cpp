@@ -147,6 +147,7 @@ int FrameStart::run()
     const WorkingPeriod p = workingPeriodFor(hooks_.today ? hooks_.today() : QDate::currentDate());
     data::setWorkingPeriod({p.year, p.month});
     step(QStringLiteral("settings"));
+    upgrades::repairReliefSettings(GLO::IMEINI.get());   // before the settings are read
     loadStartUpSettings(GLO::IMEINI.get());
 
     step(QStringLiteral("company defaults"));

@@ -276,24 +276,16 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
     POSTAVKELISTA &pli = ctx_.buf<POSTAVKELISTA>();
     const Decimal p = state_.employeePercent;
 
-    // One item; columns not given stay 0.
+    // The slip's items in code order, written once the gross items' split is known.
+    struct Pending {
+        QString code;
+        Decimal quantity, gross, net, contributions, tax;
+        bool grossSplit = false;   // an item of the gross pay split into net and contributions
+    };
+    std::vector<Pending> pending;
     auto item = [&](const QString &code, const Decimal &quantity, const Decimal &gross, const Decimal &net,
                     const Decimal &contributions, const Decimal &tax) {
-        pli.clear();
-        pli.LETO = state_.input.period.year;
-        pli.MESEC = state_.input.period.storedMonth();
-        pli.ID = obr.ID;
-        pli.KODA = code;
-        pli.KOLICINA = quantity;
-        pli.BRUTO = gross;
-        pli.NETO = net;
-        pli.PRISPEVKI = contributions;
-        pli.DOHODNINA = tax;
-        pli.SIFRANOSILEC = del.STROSKOVNINOSILEC;
-        store.add(pli);
-        if (pli.KODA == payroll::kIncomeTaxAdvanceCode)
-            state_.taxAdvance += pli.DOHODNINA;
-        totals.addItem(pli, del);
+        pending.push_back({code, quantity, gross, net, contributions, tax});
     };
 
     // Every code in code order, written as the pay-code table says.
@@ -313,6 +305,7 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         case SlipItem::Split: {
             const Split s = splitByPercent(amount, p);
             item(c.code, quantity, amount, s.net, s.contributions, 0);
+            pending.back().grossSplit = c.recap == payroll::RecapGroup::GrossPay;
             break;
         }
         case SlipItem::Benefit: item(c.code, quantity, amount, 0, mz::Fixed<11, 2>(amount * p / 100), 0); break;
@@ -324,16 +317,70 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         case SlipItem::None: break;
         }
     }
+
+    // The gross items of a regular run carry the slip's employee contributions withheld
+    // from the pay (those on benefits in kind included): each its share by the percent,
+    // the largest item the rest, so that their net columns add up to the gross less the
+    // slip's contributions (and the recapitulation's gross line less its tax to the net).
+    // Items that are not the row's gross (a row changed by hand) keep their shares.
+    Pending *largest = nullptr;
+    Decimal split, itemsGross;
+    for (Pending &i : pending)
+        if (i.grossSplit) {
+            split += i.contributions;
+            itemsGross += i.gross;
+            if (!largest || i.gross.abs() > largest->gross.abs())
+                largest = &i;
+        }
+    if (largest && state_.kind == 1 && itemsGross == Decimal(obr.BOD)) {
+        largest->contributions += employeeContributionsWithheld(obr) - split;
+        for (Pending &i : pending)
+            if (i.grossSplit)
+                i.net = i.gross - i.contributions;
+    }
+
+    for (const Pending &i : pending) {
+        pli.clear();
+        pli.LETO = state_.input.period.year;
+        pli.MESEC = state_.input.period.storedMonth();
+        pli.ID = obr.ID;
+        pli.KODA = i.code;
+        pli.KOLICINA = i.quantity;
+        pli.BRUTO = i.gross;
+        pli.NETO = i.net;
+        pli.PRISPEVKI = i.contributions;
+        pli.DOHODNINA = i.tax;
+        pli.SIFRANOSILEC = del.STROSKOVNINOSILEC;
+        store.add(pli);
+        if (pli.KODA == payroll::kIncomeTaxAdvanceCode)
+            state_.taxAdvance += pli.DOHODNINA;
+        totals.addItem(pli, del);
+    }
+}
+
+Decimal PayslipRun::contributionBase(const OBRACUN &obr) const
+{
+    const Decimal gross = obr.BOD;
+    if (state_.kind == 1)
+        return gross + obr.K000;
+    if (state_.kind == 2)
+        return gross > state_.header.REGRESBREZ ? gross - state_.header.REGRESBREZ : Decimal();
+    return Decimal();
+}
+
+Decimal PayslipRun::employeeContributionsWithheld(const OBRACUN &obr) const
+{
+    const Decimal base = contributionBase(obr);
+    Decimal sum;
+    for (const PRISPEVKI &pri : std::as_const(contributions_))
+        if (payroll::contributionSide(pri) == payroll::ContributionSide::Employee && !payroll::chargesOnlyUnpaid(pri))
+            sum += payroll::workerContribution(pri, base, base, obr.NEIZPLACANARAZLIKA, obr.NEPLACANAODSOTNOST);
+    return sum;
 }
 
 void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
 {
-    const LISTA &lis = ctx_.buf<LISTA>();
-    Decimal base;
-    if (state_.kind == 1)
-        base = lis.BOD + obr.K000;
-    else if (state_.kind == 2)
-        base = lis.BOD > state_.header.REGRESBREZ ? lis.BOD - state_.header.REGRESBREZ : Decimal();
+    const Decimal base = contributionBase(obr);
     const Decimal U = obr.NEIZPLACANARAZLIKA;
     const Decimal A = obr.NEPLACANAODSOTNOST;
 

@@ -105,6 +105,12 @@ private:
     void addSlip(const OBRACUN &obr, const DELAVCI &del);
     void addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &totals);
     void addContributionLines(const OBRACUN &obr, const DELAVCI &del);
+    // The base of the worker's contributions in this kind of run (regular: the gross with
+    // benefits in kind; holiday allowance: the part above the free amount; else none).
+    mz::Decimal contributionBase(const OBRACUN &obr) const;
+    // The sum of the worker's employee contributions withheld from the pay (those charged
+    // only on unpaid absence or the unpaid difference apart), each rounded as its line.
+    mz::Decimal employeeContributionsWithheld(const OBRACUN &obr) const;
     void writeRek1Lines();
     void writeReturnsFields();
     void soleProprietorSummary();

@@ -6,11 +6,13 @@
 #include "data/tables.h"
 #include "fixtures/company_folder.h"
 #include "payroll/engine/calculation_run.h"
+#include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
 #include "payroll/sheet.h"
 #include "payslips/deletion.h"
 #include "payslips/instalments.h"
+#include "payslips/print/slipreport.h"
 #include "payslips/run.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +201,140 @@ TEST_F(WholeMonth, ContributionTotalsOfAThousandSlipsAreTheSumsOfTheirLines)
     ASSERT_EQ(paySlips(6), payslips::PayslipRun::Done);
     EXPECT_EQ(rowsOf(LISTA::table(), 6), 1000 + fixtures::kActiveWorkers);
     expectContributionTotalsAddUp(6);
+}
+
+// A generated month of 500 workers (children, flat-rate workers, workers without the
+// general relief, loans, benefits in kind) from the preparation to the pay slips, with
+// the 2012 general and additional reliefs: every printed slip total is the sum of the
+// lines printed above it, the reliefs printed are those applied, the recapitulation's
+// gross and net lines are the sums over the slips, and the REK-1 lines the sums of the
+// slips' contribution lines.
+TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
+{
+    fixtures::addGeneratedWorkers(*store, 500);
+    {
+        mz::Transaction tx(*store);
+        for (qint32 i = 0; i < 500; i += 23) {   // a loan for every 23rd worker
+            KREDIT k;
+            k.DELAVEC = fixtures::kFirstGeneratedWorker + i;
+            k.IDKREDITORJA = fixtures::kCreditor;
+            k.PARTIJAKREDITA = QStringLiteral("KR-%1").arg(k.DELAVEC);
+            k.STEVILOOBROKOV1 = 10;
+            k.OBROK1 = Decimal::fromUnits(5000 + i * 37, 2);
+            k.STEVILOOBROKOV = 10;
+            k.ZNESEKKREDITA = Decimal(k.OBROK1) * 10;
+            k.STEVILOPREOSTALIH = 10;
+            k.ZNESEKPREOSTALIH = k.ZNESEKKREDITA;
+            store->add(k);
+        }
+        tx.commit();
+    }
+    GLO::NEDODATNASPLOSNAOLAJSAVA = 0;
+    GLO::ODDODATNAOLAJSAVA1 = Decimal::parse("0");
+    GLO::DODODATNAOLAJSAVA1 = Decimal::parse("885.17");
+    GLO::ZNESEKDODATNEOLAJSAVE1 = Decimal::parse("262.07");
+    GLO::ODDODATNAOLAJSAVA2 = Decimal::parse("885.17");
+    GLO::DODODATNAOLAJSAVA2 = Decimal::parse("1024.02");
+    GLO::ZNESEKDODATNEOLAJSAVE2 = Decimal::parse("90.90");
+    addHeader(6);
+    {
+        PLACA h;
+        h.LETO = 2012;
+        h.MESEC = 6;
+        ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, h));
+        h.SPLOSNAOLAJSAVAZNESEK = Decimal::parse("269.04");
+        store->put(h);
+    }
+    ASSERT_EQ(payroll::prepareMonth(*ctx, 2012, 6).outcome, payroll::PreparationResult::Done);
+    {
+        mz::Transaction tx(*store);
+        OBRACUN row;
+        for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(row);) {
+            if (row.ID % 31 == 7)
+                row.K000 = Decimal::fromUnits(1500 + (row.ID * 733) % 9000, 2);
+            store->put(row);
+        }
+        tx.commit();
+    }
+    ASSERT_TRUE(payroll::CalculationRun(*ctx, 2012, 6).run());
+    ASSERT_EQ(paySlips(6), payslips::PayslipRun::Done);
+    ASSERT_EQ(rowsOf(LISTA::table(), 6), 500 + fixtures::kActiveWorkers);
+
+    const mz::Where run = mz::Where().eq("LETO", 2012).eq("MESEC", 6);
+    payslips::print::SlipReader reader(*store);
+    Decimal gross, grossLessContributions, net, tax;
+    int withChildren = 0, withAdditional = 0, withoutReliefs = 0, withLoans = 0, withBenefits = 0;
+    LISTA lis;
+    std::vector<LISTA> slips;
+    for (mz::Cursor c = store->read(LISTA::KEY_LETOMESEC, run); c.next(lis);)
+        slips.push_back(lis);
+    for (const LISTA &slipRow : slips) {
+        const payslips::print::Slip slip = reader.read(slipRow);
+        const payslips::print::SlipTotals t = payslips::print::slipTotals(slip);
+        SCOPED_TRACE(slipRow.ID);
+        // "1. Bruto plača" is the gross, "Skupaj prispevki iz BOD" the contributions.
+        EXPECT_EQ(Decimal(t.grossNoBenefits), Decimal(slipRow.BOD));
+        EXPECT_EQ(Decimal(t.employeeAmount), Decimal(slipRow.PRISPEVKIIZPLACE));
+        // "Osnova za davek": the gross with benefits less the contributions and the reliefs printed.
+        Decimal base = Decimal(t.grossNoBenefits) + t.benefits - t.employeeAmount - t.childrenRelief
+            - t.additionalRelief - t.relief;
+        if (base < Decimal())
+            base = Decimal();
+        EXPECT_EQ(Decimal(slipRow.OSNOVADOHODNINA), base);
+        // "2. Čista plača": the gross less the contributions and the tax printed.
+        EXPECT_EQ(Decimal(slipRow.NETO), Decimal(t.grossNoBenefits) - t.employeeAmount - slipRow.DOHODNINA);
+        // The payout: the net less the loans, with the allowances less the deductions.
+        EXPECT_EQ(Decimal(t.payoutTotal), Decimal(slipRow.NAKAZILO));
+        // A worker taxed at a flat rate or without the general relief has none printed.
+        if (slip.del.DOHODNINAPAVSAL == 1 || slip.del.BREZSPLOSNEOLAJSAVE == 1) {
+            ++withoutReliefs;
+            EXPECT_TRUE(Decimal(t.childrenRelief + t.additionalRelief + t.relief).isZero());
+        } else {
+            EXPECT_EQ(Decimal(t.relief), Decimal::parse("269.04"));
+        }
+        withChildren += !t.childrenRelief.isZero();
+        withAdditional += !t.additionalRelief.isZero();
+        withBenefits += !t.benefits.isZero();
+        withLoans += Decimal(t.netAfterLoans) != Decimal(slipRow.NETO);
+        // The gross items' net and contribution columns add up to each item's gross and,
+        // over the slip, to the gross less the slip's contributions.
+        Decimal itemsNet;
+        for (const payslips::print::SlipItem &i : slip.items) {
+            if (payroll::recapGroup(i.row.KODA) != payroll::RecapGroup::GrossPay)
+                continue;
+            EXPECT_EQ(Decimal(i.row.NETO) + i.row.PRISPEVKI, Decimal(i.row.BRUTO)) << i.row.KODA.toStdString();
+            itemsNet += i.row.NETO;
+        }
+        EXPECT_EQ(itemsNet, Decimal(slipRow.BOD) - slipRow.PRISPEVKIIZPLACE);
+        gross += slipRow.BOD;
+        grossLessContributions += Decimal(slipRow.BOD) - slipRow.PRISPEVKIIZPLACE;
+        net += slipRow.NETO;
+        tax += slipRow.DOHODNINA;
+    }
+    // The month has every kind the property is about.
+    EXPECT_GT(withChildren, 50);
+    EXPECT_GT(withAdditional, 20);
+    EXPECT_GT(withoutReliefs, 50);
+    EXPECT_GT(withLoans, 10);
+    EXPECT_GT(withBenefits, 10);
+
+    // The recapitulation's gross line (both columns), tax and net are the slips' sums.
+    std::map<QString, PLACAREKAPITULACIJA> recap;
+    PLACAREKAPITULACIJA pr;
+    for (mz::Cursor c = store->read(PLACAREKAPITULACIJA::KEY_LETOMESECSORT, run); c.next(pr);)
+        recap.try_emplace(pr.KODA.trimmed(), pr);
+    ASSERT_TRUE(recap.count("110") && recap.count("196") && recap.count("360"));
+    EXPECT_EQ(Decimal(recap["110"].ZNESEKPODJETJE), gross);
+    EXPECT_EQ(Decimal(recap["110"].ZNESEKZAPOSLENI), grossLessContributions);
+    EXPECT_EQ(Decimal(recap["196"].ZNESEKZAPOSLENI), tax);
+    EXPECT_EQ(Decimal(recap["360"].ZNESEKZAPOSLENI), net);
+    EXPECT_EQ(Decimal(recap["110"].ZNESEKZAPOSLENI) - recap["196"].ZNESEKZAPOSLENI,
+              Decimal(recap["360"].ZNESEKZAPOSLENI));
+
+    // Contribution lines: each slip's totals, the REK-1 lines and the recapitulation's.
+    expectContributionTotalsAddUp(6);
+    // The REK-1 file's calculated contributions (F50kO/F60kO), the month's orders, the
+    // XML items and the check digits of every reference are checked where those are made.
 }
 
 } // namespace

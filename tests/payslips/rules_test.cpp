@@ -248,7 +248,9 @@ TEST_F(OneWorker, RatesWithThreeDecimals)
         r.K001 = dec("1500.00");
     });
     EXPECT_EQ(header().PROCENTPRISPEVKOVIZBOD, dec("22.120"));
-    EXPECT_EQ(got, QStringList{"001 q160.00 b1500.00 n1168.20 p331.80 d0.00"});
+    // The item carries the slip's contributions, 95.48 + 232.58 + 2.10 + 1.50 = 331.66,
+    // not 22.12 % of its gross (331.80), so that its net is the gross less them.
+    EXPECT_EQ(got, QStringList{"001 q160.00 b1500.00 n1168.34 p331.66 d0.00"});
     // The worker's amounts keep the three-decimal rate: 95.475 -> 95.48, 232.575 -> 232.58.
     EXPECT_TRUE(slipLines().contains("1 2/301 6.365 95.48"));
     EXPECT_TRUE(slipLines().contains("1 2/302 15.505 232.58"));

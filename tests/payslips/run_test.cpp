@@ -55,7 +55,8 @@ TEST_F(PayslipRunTest, GoldenMonth)
     EXPECT_EQ(first.DOPUST, 20);
     EXPECT_EQ(first.STATUS, 0);
 
-    // p = 6.36 + 15.50 + 0.14 + 0.10 = 22.10
+    // p = 6.36 + 15.50 + 0.14 + 0.10 = 22.10; the flat-rate worker's 001 carries the
+    // slip's contributions (on the benefit and the unpaid absence too): 150.15.
     EXPECT_EQ(items(), QStringList({
                            "1 001 q160.00 b1400.00 n1090.60 p309.40 d0.00",
                            "1 010 q8.00 b100.00 n77.90 p22.10 d0.00",
@@ -73,7 +74,7 @@ TEST_F(PayslipRunTest, GoldenMonth)
                            "2 196 q0.00 b0.00 n0.00 p0.00 d10.00",
                            "2 197 q0.00 b5.00 n0.00 p0.00 d0.00",
                            "3 000 q0.00 b50.00 n0.00 p11.05 d0.00",
-                           "3 001 q80.00 b600.00 n467.40 p132.60 d0.00",
+                           "3 001 q80.00 b600.00 n449.85 p150.15 d0.00",
                            "3 020 q8.00 b0.00 n0.00 p0.00 d0.00",
                            "3 070 q3.00 b0.00 n0.00 p0.00 d0.00",
                            "3 196 q0.00 b0.00 n0.00 p0.00 d150.00",
@@ -120,10 +121,10 @@ TEST_F(PayslipRunTest, GoldenMonth)
 
     EXPECT_EQ(recapitulation(), QStringList({
                                     "0 000 Znesek bonitete k0.00 s0.00 c50.00 e0.00 /0",
-                                    "1 001 Redno delo k576.00 s0.00 c4628.00 e3605.21 /0",
+                                    "1 001 Redno delo k576.00 s0.00 c4628.00 e3587.66 /0",
                                     "10 010 Letni dopust k8.00 s0.00 c100.00 e77.90 /0",
                                     "20 020 Neplačani izostanki k8.00 s0.00 c0.00 e0.00 /0",
-                                    "110 110 Bruto plača k584.00 s0.00 c4728.00 e3683.11 /1",
+                                    "110 110 Bruto plača k584.00 s0.00 c4728.00 e3665.56 /1",
                                     "290 290 Osnova za prispevke k0.00 s0.00 c0.00 e4778.00 /3",
                                     "301 301 Zdravstveno zavarovanje k0.00 s6.36 c0.00 e310.24 /0",
                                     "302 302 Pokojninsko in invalidsko zavarovanje k0.00 s15.50 c0.00 e740.59 /0",

@@ -2,6 +2,7 @@
 
 #include "data/tables.h"
 #include "payroll/paycodes.h"
+#include "platform/core/inifile.h"
 
 #include <QDebug>
 
@@ -86,6 +87,23 @@ void addIncomeTypes(mz::Store &store)
 }
 
 } // namespace
+
+bool repairReliefSettings(const QString &iniPath)
+{
+    const QString section = QStringLiteral("Olajsava"), amount = QStringLiteral("DodatnaSplosnaZnesek 1");
+    try {
+        mz::IniFile ini(iniPath);
+        if (!ini.hasKey(section, amount)
+            || ini.readDecimal(section, amount) != mz::Decimal::parse(QStringLiteral("262.06"))
+            || ini.readDecimal(section, QStringLiteral("DodatnaSplosnaDo 1")) != mz::Decimal::parse(QStringLiteral("885.17")))
+            return false;
+        ini.write(section, amount, mz::Decimal::parse(QStringLiteral("262.07")));
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Popravek dodatne splošne olajšave ni uspel:" << e.what();
+        return false;
+    }
+}
 
 QString repairFailedText(qint32 version, const QString &reason)
 {

@@ -34,6 +34,13 @@ struct RepairResult {
 // written afterwards. Never throws: a failure is answered in RepairResult::error.
 RepairResult runOneTimeRepairs(mz::Context &ctx);
 
+// The settings file's own repair: the 2012 upgrade once wrote the additional general
+// relief of band 1 as 262.06 (3,144.79 / 12 cut to the cent, not rounded). A file whose
+// band 1 is that 2012 band (up to 885.17) at 262.06 gets 262.07; any other value, a
+// clerk's own included, stays. Answers whether it wrote; never throws (a file that
+// cannot be written stays as it is and is tried again at the next start).
+bool repairReliefSettings(const QString &iniPath);
+
 // The message for a step that failed: names the step and the store's reason.
 QString repairFailedText(qint32 version, const QString &reason);
 

@@ -91,7 +91,11 @@ const ChildrenRow kChildren[] = {
     {2012,  {"0", "198.51", "414.32", "774.25", "1278.31", "1926.50", "2718.81"}},
 };
 
-// Additional general relief written to "Olajsava".
+// Additional general relief written to "Olajsava": the monthly twelfths of the year's
+// amounts and income bounds, each rounded to the cent (2012: 3,144.79 / 12 = 262.0658
+// gives 262.07; up to 10,622.06 / 12 = 885.17; band 2 1,090.85 / 12 = 90.90 above that
+// up to 12,288.26 / 12 = 1,024.02). Band 2 starts at band 1's top, which itself stays
+// in band 1 (the calculation's rule for bands that meet).
 struct AdditionalReliefRow {
     int year;
     const char *amount1, *amount2, *from1, *to1, *from2, *to2;
@@ -101,7 +105,7 @@ const AdditionalReliefRow kAdditionalRelief[] = {
     // year  Znesek 1  Znesek 2  Od 1  Do 1      Od 2      Do 2
     {2010,   "174.58", "87.29",  "0",  "724.52", "724.52", "838.00",  SettingReader::StartUp},
     {2011,   "255.18", "88.51",  "0",  "861.90", "861.90", "997.10",  SettingReader::Upgrade2011},
-    {2012,   "262.06", "90.90",  "0",  "885.17", "885.17", "1024.02", SettingReader::Upgrade2012},
+    {2012,   "262.07", "90.90",  "0",  "885.17", "885.17", "1024.02", SettingReader::Upgrade2012},
 };
 
 QStringList linesOf(int year)

@@ -163,7 +163,7 @@ QList<Setting> buildCatalogue()
                        {{R::SettingsWindow, window}, {R::Upgrade2011, u2011}, {R::Upgrade2012, u2012}});
     };
     c << with(byteKey("Olajsava", "NeDodatnaSplosnaOlajsava", "0"), GLO::NEDODATNASPLOSNAOLAJSAVA)
-      << with(relief("DodatnaSplosnaZnesek 1", "174.58", "171.83", "255.18", "262.06"), GLO::ZNESEKDODATNEOLAJSAVE1)
+      << with(relief("DodatnaSplosnaZnesek 1", "174.58", "171.83", "255.18", "262.07"), GLO::ZNESEKDODATNEOLAJSAVE1)
       << with(relief("DodatnaSplosnaZnesek 2", "87.29", "85.92", "88.51", "90.90"), GLO::ZNESEKDODATNEOLAJSAVE2)
       << with(relief("DodatnaSplosnaOd 1", "0", "0", "0", "0"), GLO::ODDODATNAOLAJSAVA1)
       << with(relief("DodatnaSplosnaDo 1", "724.52", "713.11", "861.90", "885.17"), GLO::DODODATNAOLAJSAVA1)

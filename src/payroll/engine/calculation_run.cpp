@@ -125,6 +125,10 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
 bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
 {
     job_ = &job;
+    if (const QString refusal = settingsRefusal(settings); !refusal.isEmpty()) {
+        say(refusal, kCannotCalculate, mz::JobNotice::Error);
+        return false;
+    }
     // The header as prepare() found it (the job may run in a Context of its own).
     PLACA &found = ctx_.buf<PLACA>();
     found.LETO = year_;
@@ -166,10 +170,14 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
                 say(m.text, m.caption, mz::JobNotice::Plain);
             }, &rates);
             writer.put(row, before);
+            const QString name = workerFound ? workerName(worker) : QStringLiteral("šifra %1").arg(row.ID);
             if (Decimal(row.BOD).isZero() && hasPaidHours(row))
-                warnings_.zeroGross << (workerFound ? workerName(worker) : QStringLiteral("šifra %1").arg(row.ID));
+                warnings_.zeroGross << name;
             if (workerFound)
                 addDataWarnings(warnings_, workerName(worker), worker, row, settings, rates, emptyTables, year_, month_);
+            if (settings.netMode && row.VNOSNETO > Decimal() && Decimal(row.NETO) != Decimal(row.VNOSNETO))
+                warnings_.netNotReached << QStringLiteral("%1 (%2 namesto %3)")
+                                               .arg(name, Decimal(row.NETO).toDisplay(), Decimal(row.VNOSNETO).toDisplay());
         } else if (header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart) {
             if (calculateHolidayRow(ctx_, header, worker, row,
                                     [this](const RowMessage &m) { say(m.text, m.caption, mz::JobNotice::Information); }))
@@ -188,10 +196,16 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
 
 bool CalculationRun::run(mz::JobControl &job, const QString &iniPath)
 {
+    const RunSettings settings = RunSettings::current(iniPath);
+    if (const QString refusal = settingsRefusal(settings); !refusal.isEmpty()) {
+        job_ = &job;
+        say(refusal, kCannotCalculate, mz::JobNotice::Error);
+        return false;
+    }
     if (!prepare(job))
         return false;
     mz::Transaction tx(ctx_.store());
-    if (!calculate(RunSettings::current(iniPath), job))
+    if (!calculate(settings, job))
         return false;
     tx.commit();
     return true;

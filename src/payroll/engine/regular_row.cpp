@@ -335,29 +335,27 @@ private:
         row_.SIFRADAVKANAPLACE = payrollTaxDue.bracket ? payrollTaxDue.bracket->ID : 0;
 
         // Reliefs: the month's general relief, the worker's children's relief and the
-        // additional relief of the settings' band the gross falls in (the second band wins).
-        row_.ZNESEKOLAJSAVEOTROK = worker_.ZNESEKOLAJSAVEOTROK;
+        // additional relief of the settings' band the gross falls in. A worker taxed at a
+        // flat rate or without the general relief gets none of them, and the row keeps
+        // only the reliefs applied (the slip prints what the row holds).
         row_.PROCENTOLAJSAVE = 0;
         row_.STEVILOOTROK = worker_.STEVILOOTROK;
+        const bool reliefsApply = worker_.DOHODNINAPAVSAL == 0 && worker_.BREZSPLOSNEOLAJSAVE == 0;
         RowAmount extra;
-        if (!settings_.noAdditionalRelief && worker_.NEDODATNASPLOSNAOLAJSAVA == 0) {
-            if (settings_.relief1.from <= gross_ && gross_ <= settings_.relief1.to)
-                extra = settings_.relief1.amount;
-            if (settings_.relief2.from <= gross_ && gross_ <= settings_.relief2.to)
-                extra = settings_.relief2.amount;
-        }
-        Decimal relief = header_.SPLOSNAOLAJSAVAZNESEK + row_.ZNESEKOLAJSAVEOTROK + extra;
+        if (reliefsApply && !settings_.noAdditionalRelief && worker_.NEDODATNASPLOSNAOLAJSAVA == 0)
+            extra = additionalRelief(settings_, gross_);
+        row_.ZNESEKOLAJSAVEOTROK = reliefsApply ? Decimal(worker_.ZNESEKOLAJSAVEOTROK) : Decimal();
         row_.ZNESEKDODATNEOLAJSAVE = extra;
+        Decimal relief =
+            reliefsApply ? header_.SPLOSNAOLAJSAVAZNESEK + row_.ZNESEKOLAJSAVEOTROK + extra : Decimal();
         if (relief <= Decimal())
             relief = 0;
         relief_ = relief;
 
         // The income-tax base is the gross with benefits in kind less the employee's
-        // contributions and, unless the worker is taxed at a flat rate or without the
-        // general relief, the reliefs; the advance comes from the month's brackets.
-        Decimal taxBase = gross_ + benefitsInKind_ - employeeContributions_;
-        if (worker_.DOHODNINAPAVSAL == 0 && worker_.BREZSPLOSNEOLAJSAVE == 0)
-            taxBase -= relief_;
+        // contributions and the reliefs applied; the advance comes from the month's
+        // brackets.
+        Decimal taxBase = gross_ + benefitsInKind_ - employeeContributions_ - relief_;
         taxBase_ = taxBase <= Decimal() ? Decimal() : taxBase;
         const Decimal tax = incomeTaxAdvance(rates_.incomeTaxBrackets, taxBase_, worker_.DOHODNINAPAVSAL);
         incomeTax_ = tax <= Decimal() ? Decimal() : tax;
@@ -508,6 +506,18 @@ private:
 };
 
 } // namespace
+
+Decimal additionalRelief(const RunSettings &settings, const Decimal &gross)
+{
+    const RunSettings::Band &b1 = settings.relief1, &b2 = settings.relief2;
+    const bool inFirst = b1.from <= gross && gross <= b1.to;
+    // The second band begins above the first band's top where it starts at that top
+    // ("up to 10,622.06" and "above 10,622.06"): the top itself is the first band's.
+    const bool inSecond = b2.from <= gross && gross <= b2.to && !(inFirst && gross == b1.to && b2.from == b1.to);
+    if (inSecond)
+        return b2.amount;
+    return inFirst ? Decimal(b1.amount) : Decimal();
+}
 
 MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
 {

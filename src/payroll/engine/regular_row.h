@@ -39,6 +39,11 @@ struct MonthRates {
     static MonthRates lookUp(mz::Context &ctx, int year, int month);
 };
 
+// The additional general relief of the settings' band `gross` falls in; 0 outside both.
+// Where the bands overlap the second wins, but not at the first band's top where the
+// second band starts there: that gross is the first band's.
+mz::Decimal additionalRelief(const RunSettings &settings, const mz::Decimal &gross);
+
 // Calculates `row` for `worker` in the month of `header`. Look-ups read their tables
 // through `ctx`. `notify` receives messages about the row (the calculation goes on).
 void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,

@@ -82,6 +82,16 @@ void addDataWarnings(RunWarnings &w, const QString &name, const DELAVCI &worker,
         w.tenureWithoutTable << name;
 }
 
+QString settingsRefusal(const RunSettings &s)
+{
+    if (!s.netMode || s.enteredAmounts())
+        return {};
+    return QStringLiteral(" Vključen je \"Neto vnos plače\", \"Vnos plače v BOD\" pa ni: zneski se računajo iz ur, "
+                          "zato bruto plača ni odvisna od vpisanega neto zneska in ga ne more doseči.|"
+                          "V nastavitvah vključite \"Vnos plače v BOD\" ali izključite \"Neto vnos plače\". "
+                          "Obračun ni bil narejen, podatki so ostali nespremenjeni.");
+}
+
 QString endOfRunText(const RunWarnings &w, const RunSettings &s)
 {
     QString text = QStringLiteral(" Obračun plač je končan! ");
@@ -102,6 +112,10 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
             text += QStringLiteral("|Izračun plače s točkami: preverite točke delavca in vrednost točke v "
                                    "nastavitvah.");
     }
+    if (!w.netNotReached.isEmpty())
+        text += QStringLiteral("||OPOZORILO! Vpisanega neto zneska ni mogoče doseči na cent (zaokrožitve dodatkov "
+                               "se seštejejo), izračunan je najbližji višji neto: ")
+              + names(w.netNotReached) + QLatin1Char('.');
     if (w.noContributions)
         text += QStringLiteral("||OPOZORILO! V šifrantu prispevkov ni nobenega prispevka s stopnjo: obračun in "
                                "plačilne liste so brez prispevkov. Vpišite prispevke in ponovite obračun.");

@@ -32,11 +32,14 @@ struct RunWarnings {
     QStringList kilometresWithoutRate;   // kilometres, no rate per kilometre
     QStringList seniorityWithoutTable;   // years of service, the seniority table empty
     QStringList tenureWithoutTable;      // years with the company, the tenure table empty
+    // Net mode: the workers whose entered net no gross gives to the cent, each with the
+    // net reached, "Ime (1.500,01 namesto 1.500,00)".
+    QStringList netNotReached;
     bool any() const
     {
         return !zeroGross.isEmpty() || noContributions || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
             || !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty()
-            || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty();
+            || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty();
     }
 };
 
@@ -50,6 +53,11 @@ struct EmptyTables {
 void addDataWarnings(RunWarnings &w, const QString &name, const DELAVCI &worker, const OBRACUN &row,
                      const RunSettings &settings, const MonthRates &rates, const EmptyTables &empty, int year,
                      int month);
+
+// Why a run with these settings must not start, or empty: the net mode works only where
+// the amounts are entered ("Vnos plače v BOD"), since where they follow from the hours
+// the gross does not depend on the entered net.
+QString settingsRefusal(const RunSettings &settings);
 
 // Whether the row holds hours of a code that is paid as part of the gross (unpaid
 // absence, 020, is not).

@@ -217,7 +217,13 @@ SlipTotals slipTotals(const Slip &s)
             t.employerAmount += c.row.ZNESEK;
         }
     }
-    t.relief = s.del.BREZSPLOSNEOLAJSAVE == 1 ? Decimal() : Decimal(s.pla.SPLOSNAOLAJSAVAZNESEK);
+    const bool reliefsApply = s.del.BREZSPLOSNEOLAJSAVE == 0 && s.del.DOHODNINAPAVSAL == 0;
+    if (reliefsApply) {
+        if (s.pla.TIP == payroll::RegularRun)
+            t.childrenRelief = s.lis.ZNESEKOLAJSAVEOTROK;
+        t.additionalRelief = s.lis.ZNESEKDODATNEOLAJSAVE;
+        t.relief = s.pla.SPLOSNAOLAJSAVAZNESEK;
+    }
     t.netAfterLoans = s.lis.NETO;
     for (const SlipItem &i : s.items)
         if (section(i) == SlipSection::Loan && !i.row.NETO.isZero())
@@ -401,17 +407,17 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
         if (printedContribution(c, ContributionSide::Employee, true))
             contributionLine(w, c);
     // 6. Dependants relief; 7. additional relief.
-    if (s.pla.TIP == payroll::RegularRun && !s.lis.ZNESEKOLAJSAVEOTROK.isZero())
+    if (!t.childrenRelief.isZero())
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, QStringLiteral("Olajšava - število otrok"), font(), 37);
             d.label(41, 0, QString::number(s.lis.STEVILOOTROK), font(), 10);
             d.label(51, 0, s.lis.PROCENTOLAJSAVE.toDisplay(2) + QStringLiteral(" %"), font(), 30);
-            d.value(157, 0, amount(s.lis.ZNESEKOLAJSAVEOTROK));
+            d.value(157, 0, amount(t.childrenRelief));
         });
-    if (!s.lis.ZNESEKDODATNEOLAJSAVE.isZero())
+    if (!t.additionalRelief.isZero())
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, QStringLiteral("Dodatna olajšava"), font(), 80);
-            d.value(157, 0, amount(s.lis.ZNESEKDODATNEOLAJSAVE));
+            d.value(157, 0, amount(t.additionalRelief));
         });
     // 8. Tax and net pay.
     band(w, 22, [&](Drawer &d) {

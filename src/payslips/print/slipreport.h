@@ -81,6 +81,12 @@ struct SlipTotals {
     mz::Fixed<13, 2> benefits;          // ZNESEK6
     mz::Fixed<13, 2> companyGross;      // ZNESEK7
     mz::Fixed<11, 2> netAfterLoans;
+    // The reliefs printed, those the calculation applied (none for a worker taxed at a
+    // flat rate or without the general relief): the dependants relief (regular runs),
+    // the additional relief and the run's general relief. The printed tax base is the
+    // gross with benefits less the employee contributions and these three.
+    mz::Fixed<11, 2> childrenRelief;
+    mz::Fixed<11, 2> additionalRelief;
     mz::Fixed<9, 2> relief;             // PLA:SPLOSNAOLAJSAVAZNESEK as printed
 };
 SlipTotals slipTotals(const Slip &slip);

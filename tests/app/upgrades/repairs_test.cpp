@@ -1,5 +1,6 @@
 #include "app/upgrades/repairs.h"
 #include "payroll/paycodes.h"
+#include "platform/core/inifile.h"
 #include "upgrade_store.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,34 @@ TEST_F(Repairs, ANewFolderHasEveryPayCodeWithItsText)
     // The worker form's labels now find every code.
     for (const payroll::PayCode &c : payroll::payCodes())
         EXPECT_FALSE(payroll::S_KODEPLAC_OPIS(ctx, c.code).contains(QStringLiteral("Ni kode"))) << c.code.toStdString();
+}
+
+// The 2012 band written as 262.06 becomes 262.07; every other file is left as it is.
+TEST(ReliefSettingsRepair, The2012BandCutToTheCentIsRoundedAndNothingElseChanges)
+{
+    const struct { const char *amount, *top, *after; bool written; } cases[] = {
+        {"262.06", "885.17", "262.07", true},    // the 2012 upgrade's cut twelfth
+        {"262.07", "885.17", "262.07", false},   // already right
+        {"262.06", "900.00", "262.06", false},   // a clerk's own band
+        {"255.18", "861.90", "255.18", false},   // 2011
+        {nullptr, nullptr, nullptr, false},      // no relief in the file
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount ? c.amount : "none");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Mezdovar.INI");
+        if (c.amount) {
+            mz::IniFile ini(path);
+            ini.write("Olajsava", "DodatnaSplosnaZnesek 1", c.amount);
+            ini.write("Olajsava", "DodatnaSplosnaDo 1", c.top);
+        }
+        EXPECT_EQ(repairReliefSettings(path), c.written);
+        if (c.amount) {
+            EXPECT_EQ(mz::IniFile(path).readString("Olajsava", "DodatnaSplosnaZnesek 1"), c.after);
+            EXPECT_EQ(mz::IniFile(path).readString("Olajsava", "DodatnaSplosnaDo 1"), c.top);
+        }
+        EXPECT_FALSE(repairReliefSettings(path));   // once only
+    }
 }
 
 } // namespace

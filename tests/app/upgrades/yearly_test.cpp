@@ -5,6 +5,7 @@
 #include "upgrade_store.h"
 
 #include <QDir>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace app::upgrades;
@@ -271,6 +272,37 @@ TEST_F(Yearly, TheAdditionalReliefGoesToTheSettingsFileAndItsGlobalsAtOnce)
     EXPECT_EQ(mz::Decimal(GLO::ODDODATNAOLAJSAVA2.get()), dec("861.90"));
     EXPECT_EQ(mz::Decimal(GLO::DODODATNAOLAJSAVA2.get()), dec("997.10"));
     EXPECT_EQ(GLO::NEDODATNASPLOSNAOLAJSAVA.get(), 1);   // re-read from the file
+}
+
+// Each year's band amounts and bounds are the twelfths of the published yearly figures,
+// rounded to the cent: 2010 2,094.99 up to 8,694.22 and 1,047.50 up to 10,055.96; 2012
+// 3,144.79 up to 10,622.06 and 1,090.85 up to 12,288.26 (2011 as the upgrade had it).
+TEST(YearlyReliefs, EachYearsBandsAreTheTwelfthsOfThePublishedFigures)
+{
+    const struct { int year; const char *amount1, *amount2, *to1, *from2, *to2; } cases[] = {
+        {2010, "174.58", "87.29", "724.52", "724.52", "838.00"},
+        {2011, "255.18", "88.51", "861.90", "861.90", "997.10"},
+        {2012, "262.07", "90.90", "885.17", "885.17", "1024.02"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        const YearlyUpgrade &u = yearlyUpgrade(c.year);
+        ASSERT_TRUE(u.additionalRelief);
+        EXPECT_EQ(u.additionalRelief->amount1, dec(c.amount1));
+        EXPECT_EQ(u.additionalRelief->amount2, dec(c.amount2));
+        EXPECT_EQ(u.additionalRelief->from1, dec("0"));
+        EXPECT_EQ(u.additionalRelief->to1, dec(c.to1));
+        EXPECT_EQ(u.additionalRelief->from2, dec(c.from2));
+        EXPECT_EQ(u.additionalRelief->to2, dec(c.to2));
+        // The settings read after the upgrade default to the same figures.
+        const SettingReader reader = u.reliefReader;
+        for (const Setting &s : settingsCatalogue())
+            if (s.key == QLatin1String("DodatnaSplosnaZnesek 1"))
+                EXPECT_EQ(dec(s.defaultFor(reader).toLatin1().constData()), dec(c.amount1));
+    }
+    for (const auto &[year, amount, month] : {std::tuple{2010, "2094.99", "174.58"}, std::tuple{2012, "3144.79", "262.07"},
+                                               std::tuple{2012, "10622.06", "885.17"}})
+        EXPECT_EQ((dec(amount) / 12).round(dec("0.01")), dec(month)) << year << " " << amount;
 }
 
 TEST_F(Yearly, AFailureMidwayLeavesTheDataAndTheVersionAsBefore)

@@ -5,6 +5,7 @@
 #include "payroll/sheet.h"
 #include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
+#include "platform/core/text.h"
 
 #include <QFile>
 #include <functional>
@@ -436,3 +437,85 @@ TEST_F(CalculationRunTest, MissingDataIsNamedWithItsWorkersAndWhereItIsMended)
 }
 
 } // namespace
+
+// Net mode over the kinds of worker of the fixture company (plain, with seniority and
+// tenure, with children, at a flat rate). With the amounts entered every row's net is the
+// entered net to the cent, or the worker is named in the end message with the net
+// reached; with the amounts computed from the hours the gross does not follow the net,
+// so the run is refused, naming both settings, before anything is written.
+TEST_F(CalculationRunTest, NetModeReachesTheEnteredNetOrIsRefused)
+{
+    addHeader(6);
+    const qint32 workers[] = {fixtures::kWorkerMonthly, fixtures::kWorkerLoan, fixtures::kWorkerHourly,
+                              fixtures::kWorkerFlatRate};
+    RunSettings settings = RunSettings::current();
+    settings.netMode = true;
+    settings.noAdditionalRelief = false;
+    settings.relief1 = {d("0"), d("885.17"), d("262.07")};
+    settings.relief2 = {d("885.17"), d("1024.02"), d("90.90")};
+    int named = 0;
+    // 700.00: seniority 3 % and tenure 2 % round up together past it for kWorkerLoan.
+    for (const char *net : {"777.77", "1500.00", "650.00", "700.00"}) {
+        SCOPED_TRACE(net);
+        store->removeWhere(OBRACUN::table(), {});
+        for (qint32 id : workers) {
+            addRow(id, "168");
+            OBRACUN r = row(id);
+            r.VNOSNETO = d(net);
+            store->put(r);
+        }
+
+        settings.calc.vnosBod = 0;
+        const QByteArray before = fixtures::contentDigest(*store);
+        {
+            CalculationRun refused(*ctx, 2012, 6);
+            fixtures::RecordedJob job;
+            ASSERT_TRUE(refused.prepare(job));
+            mz::Transaction tx(*store);
+            EXPECT_FALSE(refused.calculate(settings, job));
+            tx.commit();
+            ASSERT_EQ(job.notices().size(), 1);
+            EXPECT_EQ(job.notices().first().kind, mz::JobNotice::Error);
+            EXPECT_TRUE(job.notices().first().text.contains(QStringLiteral("\"Neto vnos plače\"")));
+            EXPECT_TRUE(job.notices().first().text.contains(QStringLiteral("\"Vnos plače v BOD\"")));
+        }
+        EXPECT_EQ(fixtures::contentDigest(*store), before);
+
+        settings.calc.vnosBod = 1;
+        CalculationRun run(*ctx, 2012, 6);
+        fixtures::RecordedJob job;
+        ASSERT_TRUE(run.prepare(job));
+        ASSERT_TRUE(run.calculate(settings, job));
+        const QString end = job.notices().last().text;
+        for (qint32 id : workers) {
+            const OBRACUN r = row(id);
+            DELAVCI w;
+            w.ID = id;
+            ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, w));
+            EXPECT_EQ(Decimal(r.BOD) - r.PRISPEVKIIZPLACE - r.DOHODNINA, Decimal(r.NETO)) << id;
+            const QString entry = QStringLiteral("%1 (%2 namesto %3)")
+                                      .arg(mz::rightTrimmed(w.IME), Decimal(r.NETO).toDisplay(), d(net).toDisplay());
+            if (Decimal(r.NETO) == d(net)) {
+                EXPECT_FALSE(run.warnings().netNotReached.contains(entry)) << id;
+                continue;
+            }
+            ++named;
+            EXPECT_GT(Decimal(r.NETO), d(net)) << id;
+            EXPECT_LE(Decimal(r.NETO) - d(net), d("0.05")) << id;
+            EXPECT_TRUE(run.warnings().netNotReached.contains(entry)) << entry.toStdString();
+            EXPECT_TRUE(end.contains(entry)) << end.toStdString();
+            EXPECT_EQ(job.notices().last().kind, mz::JobNotice::Warning);
+        }
+    }
+    EXPECT_GE(named, 1);
+
+    // The whole run with the settings file's own settings is refused the same way.
+    GLO::NETOIZRACUN = 1;
+    mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "0");
+    const QByteArray before = fixtures::contentDigest(*store);
+    const QStringList refused = run(2012, 6);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().contains(QStringLiteral("\"Neto vnos plače\"")));
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+    GLO::NETOIZRACUN = 0;
+}

@@ -164,21 +164,48 @@ TEST_F(RegularRowTest, FlatRateAdvanceAndNoReliefForNonResidents)
     // the 2012 scale (the published table's 198.13).
     EXPECT_EQ(Decimal(row.DOHODNINA_BREZ_REFUNDACIJE), d("198.13"));
 
+    // The reliefs not applied are not kept: the slip prints what the row holds.
+    EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVEOTROK), d("0"));
+    EXPECT_EQ(Decimal(row.ZNESEKDODATNEOLAJSAVE), d("0"));
+    EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVE), d("0"));
+
     worker.DOHODNINAPAVSAL = 0;
     worker.BREZSPLOSNEOLAJSAVE = 1; // no relief at all, children's included
+    settings.noAdditionalRelief = false;
+    worker.NEDODATNASPLOSNAOLAJSAVA = 0;
+    settings.relief2 = {d("0"), d("2000.00"), d("90.90")};
     calculate();
     EXPECT_EQ(Decimal(row.K195), d("1000.00"));
+    EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVEOTROK), d("0"));
+    EXPECT_EQ(Decimal(row.ZNESEKDODATNEOLAJSAVE), d("0"));
+    EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVE), d("0"));
+
+    worker.BREZSPLOSNEOLAJSAVE = 0; // every relief applies
+    calculate();
+    EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVEOTROK), d("200.00"));
+    EXPECT_EQ(Decimal(row.ZNESEKDODATNEOLAJSAVE), d("90.90"));
+    EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVE), d("560.97"));   // 270.07 + 200 + 90.90
+    EXPECT_EQ(Decimal(row.K195), d("439.03"));
 }
 
-TEST_F(RegularRowTest, AdditionalReliefBandsIncludeTheirBounds)
+// The 2012 bands ("up to 10,622.06" a year, and "above 10,622.06 up to 12,288.26"):
+// each band includes its top, and the gross at band 1's top, where band 2 starts, is
+// band 1's. The tax on the 2012 scale with the 2012 general relief of 269.04.
+TEST_F(RegularRowTest, AdditionalReliefBandEdgesOf2012)
 {
     settings.calc.vnosBod = 1;
     settings.noAdditionalRelief = false;
     worker.NEDODATNASPLOSNAOLAJSAVA = 0;
-    settings.relief1 = {d("0"), d("885.17"), d("262.06")};
+    header.SPLOSNAOLAJSAVAZNESEK = d("269.04");
+    settings.relief1 = {d("0"), d("885.17"), d("262.07")};
     settings.relief2 = {d("885.17"), d("1024.02"), d("90.90")};
-    const struct { const char *gross, *extra; } cases[] = {
-        {"800.00", "262.06"}, {"885.17", "90.90"}, /* both bands: band 2 */ {"1024.02", "90.90"}, {"1024.03", "0.00"}};
+    const struct { const char *gross, *extra, *base, *tax; } cases[] = {
+        {"885.16", "262.07", "158.42", "25.35"},
+        {"885.17", "262.07", "158.43", "25.35"},   // band 1's top: band 1, not 52.74 of tax
+        {"885.18", "90.90", "329.61", "52.74"},
+        {"1024.02", "90.90", "437.78", "70.04"},
+        {"1024.03", "0.00", "528.69", "84.59"},
+    };
     for (const auto &c : cases) {
         OBRACUN r;
         r.ID = 900;
@@ -186,8 +213,17 @@ TEST_F(RegularRowTest, AdditionalReliefBandsIncludeTheirBounds)
         row = r;
         calculate();
         EXPECT_EQ(Decimal(row.ZNESEKDODATNEOLAJSAVE), d(c.extra)) << c.gross;
-        EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVE), d("270.07") + d(c.extra)) << c.gross;
+        EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVE), d("269.04") + d(c.extra)) << c.gross;
+        EXPECT_EQ(Decimal(row.K195), d(c.base)) << c.gross;
+        EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax)) << c.gross;
+        EXPECT_EQ(additionalRelief(settings, d(c.gross)), d(c.extra)) << c.gross;
     }
+    // Bands that overlap without meeting at a top: the second wins inside both.
+    settings.relief1 = {d("0"), d("900.00"), d("100.00")};
+    settings.relief2 = {d("800.00"), d("1000.00"), d("50.00")};
+    EXPECT_EQ(additionalRelief(settings, d("850.00")), d("50.00"));
+    EXPECT_EQ(additionalRelief(settings, d("900.00")), d("50.00"));
+    EXPECT_EQ(additionalRelief(settings, d("799.99")), d("100.00"));
 }
 
 TEST_F(RegularRowTest, AllowancesAndDeductions)
@@ -318,7 +354,7 @@ protected:
         settings.netMode = true;
         settings.calc.vnosBod = 1;
         settings.noAdditionalRelief = false;
-        settings.relief1 = {d("0"), d("885.17"), d("262.06")};
+        settings.relief1 = {d("0"), d("885.17"), d("262.07")};
         settings.relief2 = {d("885.17"), d("1024.02"), d("90.90")};
     }
     RunSettings settings;

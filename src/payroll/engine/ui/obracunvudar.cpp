@@ -49,6 +49,13 @@ bool W_Obracun_Vudar::beforeRun()
     LOC.LETO = asked->year;
     LOC.MESEC = asked->month;
     data::setWorkingPeriod(*asked);
+    // Settings under which no run can give what the clerk asked for stop it before anything is written.
+    const RunSettings settings = RunSettings::current();
+    if (const QString refusal = settingsRefusal(settings); !refusal.isEmpty()) {
+        mz::message(this, QStringLiteral(" Izračun ni možen!"), refusal, mz::MessageIcon::Error, mz::OkButton,
+                    mz::NoButton, true);
+        return false;
+    }
     // The header (with its form) and the scale are checked here, on the window's thread.
     CalculationRun check(ctx(), LOC.LETO, LOC.MESEC);
     check.headerForm = [this](int year, int month) { return W_Placa_Podatki::call(*this, year, month); };
@@ -68,7 +75,6 @@ bool W_Obracun_Vudar::beforeRun()
     // the settings read as the run starts; the run's messages come back as its notices
     // (a cancel rolls the whole run back).
     const int year = LOC.LETO, month = LOC.MESEC;
-    const RunSettings settings = RunSettings::current();
     setJob([year, month, settings](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
         CalculationRun run(ctx, year, month);
