@@ -1,5 +1,6 @@
 #include "payments/month.h"
 
+#include "data/storedorders.h"
 #include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
@@ -82,6 +83,10 @@ public:
         runIn.user = in_.user;
         runIn.company = in_.company;
         writer_.emplace(ctx_, runIn);
+        // The month's earlier orders give way to the new set, in the same transaction:
+        // a run that fails or is cancelled leaves them. The new orders are numbered after
+        // the highest number read above, so a printed order's number is never reused.
+        result.replaced = data::removeOrders(store_, source);
 
         contributionsAndTaxAdvance();
         disabilityQuota();
@@ -94,6 +99,7 @@ public:
         step(0);
         result.totals = writer_->totals();
         result.totals.refused = missing_ + result.totals.refused;
+        result.unpaid = unpaidDeductions();
         return result;
     }
 
@@ -178,6 +184,7 @@ private:
         r.recipient = recipient;
         r.amount = plz.ZNESEK;
         r.reason = reason;
+        r.key = plz.SIFRA;
         missing_.append(r);
     }
 
@@ -261,6 +268,24 @@ private:
         }
     }
 
+    // The month's deductions that no order pays, by code, in code order.
+    QList<UnpaidDeduction> unpaidDeductions()
+    {
+        QList<UnpaidDeduction> out;
+        for (const payroll::PayCode &code : payroll::payCodes()) {
+            if (code.role != payroll::PayCodeRole::Deduction || paidByOrders(code.code))
+                continue;
+            UnpaidDeduction d{code.code, code.text, {}};
+            POSTAVKELISTA pli;
+            for (mz::Cursor c = store_.read(POSTAVKELISTA::KEY_LETOMESEC, in_.period.rows().eq("KODA", code.code));
+                 c.next(pli);)
+                d.amount += pli.NETO;
+            if (!d.amount.isZero())
+                out.append(d);
+        }
+        return out;
+    }
+
     mz::Context &ctx_;
     mz::Store &store_;
     MonthOrderInput in_;
@@ -327,8 +352,9 @@ QString monthUnreadableText(const data::Period &period, const QString &detail)
 QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier)
 {
     return QStringLiteral("Plačilni nalogi za %1 so že pripravljeni (nalogov: %2, vneseni %3).|"
-                          "Ponovna priprava bi vse naloge meseca pripravila še enkrat.|"
-                          "Ali jih želite pripraviti še enkrat?")
+                          "Ponovna priprava jih izbriše in pripravi nove s svojimi številkami; že natisnjene "
+                          "naloge zavrzite.|"
+                          "Ali jih želite pripraviti na novo?")
         .arg(period.text(), QString::number(earlier.count), enteredDatesText(earlier));
 }
 
@@ -338,9 +364,31 @@ QString preparedMeanwhileText(const data::Period &period)
         .arg(period.text());
 }
 
-QString monthOrdersDoneText(const RunTotals &totals)
+bool paidByOrders(const QString &code)
 {
-    return QStringLiteral("Priprava plačilnih nalogov je končana!|") + runTotalsText(totals);
+    return code == payroll::kMunicipalLevyCode || code == payroll::kLocalCommunityLevyCode || code == kLoanCode;
+}
+
+QString unpaidDeductionPlace(const QString &code)
+{
+    if (code == payroll::kUnionDuesCode)
+        return QStringLiteral("nakažite jih sindikatom po seznamu Plače › Pregledi › Članarina sindikatov");
+    return QStringLiteral("nakažite jih prejemnikom sami");
+}
+
+QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction> &unpaid, qint64 replaced)
+{
+    QString text = QStringLiteral("Priprava plačilnih nalogov je končana!|");
+    if (replaced > 0)
+        text += QStringLiteral("Prej pripravljeni nalogi meseca (%1) so nadomeščeni z novimi.|").arg(replaced);
+    text += runTotalsText(totals);
+    if (!unpaid.isEmpty()) {
+        text += QStringLiteral("||Odtegljajev nalogi ne plačajo:");
+        for (const UnpaidDeduction &d : unpaid)
+            text += QStringLiteral("|%1 %2, %3 EUR: %4.")
+                        .arg(d.code, d.text, d.amount.toDisplay(2), unpaidDeductionPlace(d.code));
+    }
+    return text;
 }
 
 } // namespace payments

@@ -35,6 +35,14 @@ struct MonthOrderInput {
     qint64 earlierOrders = 0;
 };
 
+// A deduction of the month's slips that no order pays (union dues, other deductions):
+// the closing message names it with where it is paid.
+struct UnpaidDeduction {
+    QString code;        // "190"
+    QString text;        // "Članarina sindikata"
+    mz::Decimal amount;  // the month's sum of its items
+};
+
 struct MonthOrderResult {
     enum Outcome {
         Done,
@@ -45,6 +53,8 @@ struct MonthOrderResult {
     // What was stored; `refused` holds the orders refused for their account and, first,
     // the totals of a bank or creditor that has no row (number 0: never composed).
     RunTotals totals;
+    qint64 replaced = 0;             // the month's earlier orders removed for the new set
+    QList<UnpaidDeduction> unpaid;
 };
 
 // Whether the month has pay slips.
@@ -67,6 +77,11 @@ QString noPaySlipsText(const data::Period &period);
 QString monthUnreadableText(const data::Period &period, const QString &detail);
 QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier);
 QString preparedMeanwhileText(const data::Period &period);
-QString monthOrdersDoneText(const RunTotals &totals);               // "Priprava plačilnih nalogov je končana!" ...
+// "Priprava plačilnih nalogov je končana!", the orders replaced, what was stored and
+// refused, and the deductions no order pays with where they are paid.
+QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction> &unpaid = {}, qint64 replaced = 0);
+// Whether the run pays a deduction code by orders of its own (191, 192, 199).
+bool paidByOrders(const QString &code);
+QString unpaidDeductionPlace(const QString &code);
 
 } // namespace payments

@@ -99,37 +99,72 @@ QString runTotalsText(const RunTotals &totals)
         constexpr int kListed = 20;
         text += QStringLiteral("||Niso pripravljeni (%1):").arg(totals.refused.size());
         for (const RefusedOrder &r : totals.refused.first(std::min<qsizetype>(kListed, totals.refused.size())))
-            text += QStringLiteral("|%1, %2 EUR: %3")
-                        .arg(r.recipient.isEmpty() ? QStringLiteral("(brez imena)") : r.recipient,
-                             r.amount.toDisplay(2), r.reason);
+            text += QLatin1Char('|') + refusedOrderText(r);
         if (totals.refused.size() > kListed)
             text += QStringLiteral("|... in še %1.").arg(totals.refused.size() - kListed);
     }
     return text;
 }
 
-EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source)
+namespace {
+
+// What an order of the kind pays, as the refusals name it.
+QString kindText(OrderKind kind)
 {
-    EarlierOrders out;
-    const bool month = source.kind == SourceKind::MonthPay;
-    QSqlQuery q = store.exec(QStringLiteral("SELECT COUNT(*), MIN(DATUMVNOSA), MAX(DATUMVNOSA) FROM NALOGI "
-                                            "WHERE IZVOR = ? AND IZVORLETO = ? AND IZVORMESEC = ? AND IZVORID = ?"),
-                             {int(source.kind), month ? source.year : 0, month ? source.month : 0,
-                              month ? 0 : source.number});
-    if (q.next()) {
-        out.count = q.value(0).toLongLong();
-        out.firstEntered = mz::field::dateFromSql(q.value(1));
-        out.lastEntered = mz::field::dateFromSql(q.value(2));
+    switch (kind) {
+    case OrderKind::Contribution: return QStringLiteral("Prispevki");
+    case OrderKind::TaxAdvance:
+    case OrderKind::Rek2TaxAdvance:
+    case OrderKind::Rek1TaxAdvance: return QStringLiteral("Akontacija dohodnine");
+    case OrderKind::LocalCommunity: return QStringLiteral("Krajevni samoprispevek");
+    case OrderKind::Municipality: return QStringLiteral("Občinski samoprispevek");
+    case OrderKind::NetPayBank: return QStringLiteral("Neto plače banki");
+    case OrderKind::NetPayWorker: return QStringLiteral("Neto plača");
+    case OrderKind::Supplements: return QStringLiteral("Dodatki plače");
+    case OrderKind::DisabilityQuota: return QStringLiteral("Kvota invalidi");
+    case OrderKind::LoanCreditor:
+    case OrderKind::LoanItem: return QStringLiteral("Kredit");
+    case OrderKind::Rek2DividendTax:
+    case OrderKind::Rek2SpecialTax: return QStringLiteral("Posebni davek");
+    case OrderKind::Rek2Pension: return QStringLiteral("PIZ prispevek");
+    case OrderKind::Rek2Health: return QStringLiteral("ZZ prispevek");
+    case OrderKind::Rek1Pension: return QStringLiteral("Prispevek ZPIZ");
+    case OrderKind::Rek2NetPayment:
+    case OrderKind::Rek1NetPayment: return QStringLiteral("Izplačilo");
     }
-    return out;
+    return {};
 }
 
-QString enteredDatesText(const EarlierOrders &earlier)
+// Where the recipient's account of the kind is kept.
+QString accountPlace(OrderKind kind, qint32 key)
 {
-    return earlier.firstEntered == earlier.lastEntered
-               ? mz::dateDisplay(earlier.firstEntered)
-               : QStringLiteral("od %1 do %2").arg(mz::dateDisplay(earlier.firstEntered),
-                                                   mz::dateDisplay(earlier.lastEntered));
+    const auto row = [key](const char *list) {
+        return QStringLiteral("v %1, šifra %2").arg(QString::fromUtf8(list)).arg(key);
+    };
+    switch (kind) {
+    case OrderKind::Contribution: return row("Šifranti › Plače › Seznam prispevkov");
+    case OrderKind::LocalCommunity: return row("Šifranti › Plače › Krajevne skupnosti");
+    case OrderKind::Municipality: return row("Šifranti › Plače › Občine");
+    case OrderKind::NetPayBank: return row("Šifranti › Skupni › Banka › Banke");
+    case OrderKind::NetPayWorker:
+    case OrderKind::Supplements:
+    case OrderKind::Rek2NetPayment:
+    case OrderKind::Rek1NetPayment: return row("Šifranti › Plače › Delavci");
+    case OrderKind::LoanCreditor:
+    case OrderKind::LoanItem: return row("Šifranti › Plače › Kreditorji");
+    default:
+        return QStringLiteral("v Šifranti › Plače › Nastavitve virmanov, vrstica %1").arg(key);
+    }
+}
+
+} // namespace
+
+QString refusedOrderText(const RefusedOrder &r)
+{
+    QString what = kindText(r.kind);
+    if (!r.recipient.isEmpty())
+        what += QStringLiteral(" (%1)").arg(r.recipient);
+    return QStringLiteral("%1, %2 EUR: %3: %4").arg(what, r.amount.toDisplay(2), accountPlace(r.kind, r.key), r.reason);
 }
 
 QString returnPreparedBeforeText(const QString &document, const EarlierOrders &earlier)
@@ -357,6 +392,23 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     return nal;
 }
 
+qint32 OrderWriter::recipientKey(OrderKind kind) const
+{
+    switch (kind) {
+    case OrderKind::Contribution: return ctx_.buf<PRISPEVKI>().SIFRA;
+    case OrderKind::LocalCommunity: return ctx_.buf<KRAJEVNESKUPNOSTI>().ID;
+    case OrderKind::Municipality: return ctx_.buf<OBCINA>().SIFRA;
+    case OrderKind::NetPayBank: return ctx_.buf<BANKA>().SIFRA;
+    case OrderKind::NetPayWorker:
+    case OrderKind::Supplements:
+    case OrderKind::Rek2NetPayment:
+    case OrderKind::Rek1NetPayment: return ctx_.buf<DELAVCI>().ID;
+    case OrderKind::LoanCreditor:
+    case OrderKind::LoanItem: return ctx_.buf<KREDITORJI>().ID;
+    default: return settingsRowOf(kind, input_.incomeKind);
+    }
+}
+
 qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount)
 {
     const qint32 number = ++counter_;
@@ -367,7 +419,7 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount)
     const codelists::AccountCheck check = codelists::checkAccount(nal.PREJEMNIKRACUN);
     if (!check.valid) {
         totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,
-                                            rightTrimmed(nal.PREJEMNIKRACUN), check.message});
+                                            rightTrimmed(nal.PREJEMNIKRACUN), check.message, recipientKey(kind)});
         return number;
     }
     ctx_.store().add(nal);

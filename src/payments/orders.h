@@ -10,6 +10,7 @@
 // users preparing at the same time never number two orders alike, and a failed or
 // cancelled run leaves NALOGI as it was.
 
+#include "data/storedorders.h"
 #include "data/tables.h"
 #include "platform/store/context.h"
 
@@ -44,25 +45,12 @@ enum class OrderKind : int {
     Rek1Pension = 19,          // settings row 17
 };
 
-// What a run pays; every order it stores records it, so that a second preparation
-// of the same month or return can be noticed before it pays everything twice.
-enum class SourceKind : quint8 { MonthPay = 1, Rek2 = 2, ManagementRek1 = 3 };
-struct OrderSource {
-    SourceKind kind = SourceKind::MonthPay;
-    qint32 year = 0;      // the month paid (MonthPay)
-    qint32 month = 0;
-    qint32 number = 0;    // REK2:ID_REK2 or PLA:ID_REK (the returns)
-};
-
-// Orders stored earlier for a source.
-struct EarlierOrders {
-    qint64 count = 0;
-    QDate firstEntered;   // NAL:DATUMVNOSA of the first of them
-    QDate lastEntered;
-};
-EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source);
-// When they were entered, as the questions name it: one date, or "od 01.07.2012 do 05.07.2012".
-QString enteredDatesText(const EarlierOrders &earlier);
+// What a run pays and the orders stored earlier for it (data/storedorders.h).
+using data::EarlierOrders;
+using data::OrderSource;
+using data::SourceKind;
+using data::earlierOrders;
+using data::enteredDatesText;
 
 // The question before a return's orders are prepared again (that pays the return
 // twice), and the message when another user prepared them between the question and
@@ -92,7 +80,12 @@ struct RefusedOrder {
     mz::Decimal amount;
     QString account;      // as the recipient's row holds it
     QString reason;       // the check's message (Slovenian)
+    qint32 key = 0;       // the recipient's row: its code (settings row, contribution, bank, worker ...)
 };
+
+// What a refused order pays and where the clerk mends its account: "Akontacija
+// dohodnine, 434,44 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ..."
+QString refusedOrderText(const RefusedOrder &refused);
 
 // What a run actually stored.
 struct RunTotals {
@@ -143,6 +136,9 @@ public:
     const PODJETJE &company() const { return company_; }
 
 private:
+    // The code of the row the kind's recipient was read from (RefusedOrder::key).
+    qint32 recipientKey(OrderKind kind) const;
+
     mz::Context &ctx_;
     RunInput input_;
     PODJETJE company_;

@@ -356,10 +356,14 @@ TEST_F(MonthOrders, ATotalWhoseRecipientHasNoRowIsReported)
     const struct Case {
         MonthOrderSettings settings;
         const char *code;
-        const char *recipient, *reason;
+        const char *recipient, *reason, *line;
     } cases[] = {
-        {{true, false, false}, "900", "Banka 7", "Banke s šifro 7 ni med bankami."},
-        {{false, false, true}, "199", "Kreditor 7", "Kreditorja s šifro 7 ni med kreditorji."},
+        {{true, false, false}, "900", "Banka 7", "Banke s šifro 7 ni med bankami.",
+         "Neto plače banki (Banka 7), 55,00 EUR: v Šifranti › Skupni › Banka › Banke, šifra 7: "
+         "Banke s šifro 7 ni med bankami."},
+        {{false, false, true}, "199", "Kreditor 7", "Kreditorja s šifro 7 ni med kreditorji.",
+         "Kredit (Kreditor 7), 55,00 EUR: v Šifranti › Plače › Kreditorji, šifra 7: "
+         "Kreditorja s šifro 7 ni med kreditorji."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -386,8 +390,7 @@ TEST_F(MonthOrders, ATotalWhoseRecipientHasNoRowIsReported)
         EXPECT_EQ(missing.amount, dec("55.00"));
         EXPECT_EQ(missing.reason, QString::fromUtf8(c.reason));
         EXPECT_TRUE(payments::monthOrdersDoneText(r.totals)
-                        .endsWith(QStringLiteral("||Niso pripravljeni (1):|%1, 55,00 EUR: %2")
-                                      .arg(QString::fromUtf8(c.recipient), QString::fromUtf8(c.reason))));
+                        .endsWith(QStringLiteral("||Niso pripravljeni (1):|") + QString::fromUtf8(c.line)));
     }
 }
 
@@ -423,7 +426,10 @@ TEST_F(MonthOrders, AnOrderToABadAccountIsRefusedAndCounted)
         const QString text = payments::monthOrdersDoneText(r.totals);
         EXPECT_TRUE(text.startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj ")
                                         .arg(r.totals.stored)));
-        EXPECT_TRUE(text.contains(QStringLiteral("Niso pripravljeni (1):|Posojilnica Bled, 25,00 EUR: ") + bad.reason));
+        EXPECT_TRUE(text.contains(QStringLiteral("Niso pripravljeni (1):|Kredit (Posojilnica Bled), 25,00 EUR: "
+                                                 "v Šifranti › Plače › Kreditorji, šifra %1: ")
+                                      .arg(fixtures::kCreditorBadAccount)
+                                  + bad.reason));
     }
 }
 
@@ -447,12 +453,109 @@ TEST_F(MonthOrders, AMonthThatMustNotBePreparedWritesNothing)
     EXPECT_EQ(prepare().outcome, MonthOrderResult::PreparedMeanwhile);
     EXPECT_EQ(orders(), first);
 
-    // Told of them and answered Yes: a second set, numbered on.
+    // Told of them and answered Yes: the new set replaces the first, numbered on, so that
+    // no number of a printed order comes back on another.
     payments::MonthOrderInput again = input();
     again.earlierOrders = earlier.count;
+    const MonthOrderResult second = prepare(again);
+    ASSERT_EQ(second.outcome, MonthOrderResult::Done);
+    EXPECT_EQ(second.replaced, first.size());
+    EXPECT_EQ(second.totals.stored, first.size());
+    EXPECT_EQ(numbers().first(), qint32(first.size() + 1));
+    const auto withoutNumbers = [](QStringList list) {
+        for (QString &s : list)
+            s = s.section(QLatin1Char(' '), 1);
+        return list;
+    };
+    EXPECT_EQ(withoutNumbers(orders()), withoutNumbers(first));
+    EXPECT_TRUE(payments::monthOrdersDoneText(second.totals, second.unpaid, second.replaced)
+                    .startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Prej pripravljeni nalogi "
+                                               "meseca (%1) so nadomeščeni z novimi.|Pripravljenih nalogov: %1,")
+                                    .arg(first.size())));
+
+    // Another month's orders and a return's stay.
+    store->exec(QStringLiteral("UPDATE NALOGI SET IZVORMESEC = 5 WHERE STEVILKA = ?"), {numbers().first()});
+    store->exec(QStringLiteral("UPDATE NALOGI SET IZVOR = 2, IZVORLETO = 0, IZVORMESEC = 0, IZVORID = 7 "
+                               "WHERE STEVILKA = ?"),
+                {numbers()[1]});
+    again.earlierOrders = first.size() - 2;
     ASSERT_EQ(prepare(again).outcome, MonthOrderResult::Done);
-    EXPECT_EQ(stored().size(), 2 * first.size());
-    EXPECT_EQ(numbers().last(), qint32(2 * first.size()));   // no number of the first set used twice
+    EXPECT_EQ(stored().size(), first.size() + 2);
+}
+
+// The closing message names the deductions the month's orders do not pay, with where
+// they are paid: here the union dues of the fixture's monthly worker.
+TEST_F(MonthOrders, DeductionsNoOrderPaysAreNamed)
+{
+    const MonthOrderResult r = prepare();
+    ASSERT_EQ(r.unpaid.size(), 1);
+    EXPECT_EQ(r.unpaid[0].code, QStringLiteral("190"));
+    EXPECT_EQ(r.unpaid[0].amount, dec("15.00"));
+    EXPECT_TRUE(payments::monthOrdersDoneText(r.totals, r.unpaid)
+                    .endsWith(QStringLiteral("||Odtegljajev nalogi ne plačajo:|190 Članarina sindikata, 15,00 EUR: "
+                                             "nakažite jih sindikatom po seznamu Plače › Pregledi › Članarina "
+                                             "sindikatov.")));
+    // The deductions the run pays by orders of their own are never named.
+    for (const char *code : {"191", "192", "199"})
+        EXPECT_TRUE(payments::paidByOrders(QString::fromLatin1(code)));
+    EXPECT_FALSE(payments::paidByOrders(QStringLiteral("200")));
+}
+
+// A refused order says what it pays and where its recipient's account is kept, for
+// every kind of order.
+TEST(MonthOrdersText, ARefusedOrderNamesItsKindAndWhereItsAccountIsSet)
+{
+    using payments::OrderKind;
+    const struct Case {
+        OrderKind kind;
+        const char *recipient;
+        qint32 key;
+        const char *text;
+    } cases[] = {
+        {OrderKind::TaxAdvance, "", 2,
+         "Akontacija dohodnine, 434,44 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 2: Ni računa."},
+        {OrderKind::Contribution, "ZZZS", 401,
+         "Prispevki (ZZZS), 434,44 EUR: v Šifranti › Plače › Seznam prispevkov, šifra 401: Ni računa."},
+        {OrderKind::DisabilityQuota, "", 12,
+         "Kvota invalidi, 434,44 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 12: Ni računa."},
+        {OrderKind::NetPayWorker, "Ana Šuštar", 3,
+         "Neto plača (Ana Šuštar), 434,44 EUR: v Šifranti › Plače › Delavci, šifra 3: Ni računa."},
+        {OrderKind::Supplements, "Ana Šuštar", 3,
+         "Dodatki plače (Ana Šuštar), 434,44 EUR: v Šifranti › Plače › Delavci, šifra 3: Ni računa."},
+        {OrderKind::Municipality, "Občina Kranj", 52,
+         "Občinski samoprispevek (Občina Kranj), 434,44 EUR: v Šifranti › Plače › Občine, šifra 52: Ni računa."},
+        {OrderKind::LocalCommunity, "KS Center", 4,
+         "Krajevni samoprispevek (KS Center), 434,44 EUR: v Šifranti › Plače › Krajevne skupnosti, šifra 4: "
+         "Ni računa."},
+        {OrderKind::Rek2Pension, "", 10,
+         "PIZ prispevek, 434,44 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 10: Ni računa."},
+        {OrderKind::Rek1NetPayment, "Janez Novak", 8,
+         "Izplačilo (Janez Novak), 434,44 EUR: v Šifranti › Plače › Delavci, šifra 8: Ni računa."},
+    };
+    for (const Case &c : cases) {
+        payments::RefusedOrder r{5, c.kind, QString::fromUtf8(c.recipient), dec("434.44"), {}, QStringLiteral("Ni računa."),
+                                 c.key};
+        EXPECT_EQ(payments::refusedOrderText(r), QString::fromUtf8(c.text));
+    }
+}
+
+// The month's income-tax advance refused for its settings row without an account: the
+// message names the row, not "(brez imena)".
+TEST_F(MonthOrders, TheTaxAdvanceRefusedNamesItsSettingsRow)
+{
+    VIRMANINASTAVITEV v;
+    v.ID = 2;
+    ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+    v.TRANSRACUN.clear();
+    v.NAZIV.clear();
+    store->put(v);
+    const MonthOrderResult r = prepare();
+    ASSERT_EQ(r.totals.refused.size(), 1);
+    EXPECT_EQ(r.totals.refused[0].kind, payments::OrderKind::TaxAdvance);
+    EXPECT_EQ(r.totals.refused[0].key, 2);
+    EXPECT_TRUE(payments::runTotalsText(r.totals).contains(
+        QStringLiteral("|Akontacija dohodnine, 430,00 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ")))
+        << payments::runTotalsText(r.totals).toStdString();
 }
 
 // A run that is cancelled or fails leaves NALOGI as it was: here with the orders of an
@@ -503,13 +606,14 @@ TEST(MonthOrdersText, TheClosingMessageNamesTwentyRefusedOrdersAndCountsTheRest)
     totals.total = dec("1234.50");
     for (int i = 1; i <= 23; ++i)
         totals.refused << payments::RefusedOrder{i, payments::OrderKind::NetPayWorker, QStringLiteral("Delavec %1").arg(i),
-                                                 dec("10.00"), {}, QStringLiteral("Račun ni vpisan.")};
+                                                 dec("10.00"), {}, QStringLiteral("Račun ni vpisan."), i};
     const QStringList lines = payments::monthOrdersDoneText(totals).split(QLatin1Char('|'));
     ASSERT_EQ(lines.size(), 2 + 2 + 20 + 1);
     EXPECT_EQ(lines[0], QStringLiteral("Priprava plačilnih nalogov je končana!"));
     EXPECT_EQ(lines[1], QStringLiteral("Pripravljenih nalogov: 3, skupaj 1.234,50 EUR."));
     EXPECT_EQ(lines[3], QStringLiteral("Niso pripravljeni (23):"));
-    EXPECT_EQ(lines[23], QStringLiteral("Delavec 20, 10,00 EUR: Račun ni vpisan."));
+    EXPECT_EQ(lines[23], QStringLiteral("Neto plača (Delavec 20), 10,00 EUR: v Šifranti › Plače › Delavci, šifra 20: "
+                                        "Račun ni vpisan."));
     EXPECT_EQ(lines[24], QStringLiteral("... in še 3."));
 }
 

@@ -142,11 +142,11 @@ QList<MenuEntry> buildMenu()
     start(-118, -92, "Nastavitve &Virmanov", "T_VIRMANIVZORCI");
     start(-119, -92, "Nastavitve knjiženja v &GK in knjiženje ", "T_PlacaGK");
 
-    menu(-121, 0, "&Razno", "Create and Arrange windows");
+    menu(-121, 0, "&Razno", "Okna in njihova razporeditev");
     menu(-122, -121, "&Uredi");
-    act(-123, -122, "&Izreži", Action::Cut, "Remove item to Windows Clipboard");
-    act(-124, -122, "&Kopiraj", Action::Copy, "Copy item to Windows Clipboard");
-    act(-125, -122, "&Prilepi", Action::Paste, "Paste contents of Windows Clipboard");
+    act(-123, -122, "&Izreži", Action::Cut, "Izreži izbrano v odložišče");
+    act(-124, -122, "&Kopiraj", Action::Copy, "Kopiraj izbrano v odložišče");
+    act(-125, -122, "&Prilepi", Action::Paste, "Prilepi vsebino odložišča");
     act(-126, -121, "&Razporedi okna", Action::Cascade, "Razporedi okna");
     act(-127, -121, "Razporedi &ikone", Action::ArrangeIcons, "Razporedi ikone");
     start(-128, -121, "&O programu", "W_O_Programu_Vudar");
@@ -181,10 +181,10 @@ QList<MenuEntry> buildMenu()
     start(-159, -148, "REK2", "T_REK2_Pregled");
     start(-160, -148, "Drugi prihodki", "T_DrugiPrihPregled");
 
-    menu(-161, 0, "&Pomoč", "Windows Help");
-    act(-162, -161, "&Vsebina", Action::HelpContents, "View the contents of the help file");
-    act(-163, -161, "&Išči pomoč...", Action::HelpSearch, "Search for help on a subject");
-    act(-164, -161, "&Kako uporabiti pomoč", Action::HelpHowTo, "How to use Windows Help");
+    menu(-161, 0, "&Pomoč", "Pomoč za program");
+    act(-162, -161, "&Vsebina", Action::HelpContents, "Vsebina pomoči");
+    act(-163, -161, "&Išči pomoč...", Action::HelpSearch, "Iskanje pomoči o temi");
+    act(-164, -161, "&Kako uporabiti pomoč", Action::HelpHowTo, "Kako uporabljati pomoč");
     return t;
 }
 
@@ -246,6 +246,34 @@ QString messageFor(int control)
 {
     const MenuEntry *e = findMenuEntry(control);
     return e ? e->message : QString();
+}
+
+namespace {
+
+QString withoutKeyMarks(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text.simplified();
+}
+
+} // namespace
+
+QString procedureText(const QString &procedure)
+{
+    for (const MenuEntry &e : menuTable()) {
+        if (e.procedure.compare(procedure, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringList path{withoutKeyMarks(e.text)};
+        for (const MenuEntry *p = findMenuEntry(e.parent); p; p = findMenuEntry(p->parent))
+            path.prepend(withoutKeyMarks(p->text));
+        return path.join(QStringLiteral(" › "));
+    }
+    for (const ToolEntry &e : toolbarTable())
+        if (e.procedure.compare(procedure, Qt::CaseInsensitive) == 0 && !e.tip.isEmpty())
+            return QStringLiteral("Orodna vrstica › ") + QString(e.tip).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return procedure;
 }
 
 QStringList procedureNames()

@@ -75,5 +75,9 @@ QString messageFor(int control);
 // Every procedure the menu and the toolbar start, each once, in the order of the
 // tables (the list of the access-rights window).
 QStringList procedureNames();
+// The text a clerk knows a procedure by: its menu item's path without the keys'
+// marks ("Plače › Pregledi › Banke › Seznam nakazil za banko"), the toolbar button's
+// tip for a procedure only the toolbar starts; the name itself when neither starts it.
+QString procedureText(const QString &procedure);
 
 } // namespace app::menu

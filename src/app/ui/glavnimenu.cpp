@@ -6,6 +6,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
+#include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
 #include "platform/netclose/netclose.h"
 #include "platform/selfupdate/updater.h"
@@ -102,9 +103,8 @@ QString versionZoneText(const QString &version, const QString &date)
 
 QString dateZoneText(const QDate &date)
 {
-    static const char *const days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    return QString::fromLatin1(days[date.dayOfWeek() % 7]) + QStringLiteral(", ")
-        + QLocale::system().toString(date, QLocale::ShortFormat);
+    static const char *const days[] = {"nedelja", "ponedeljek", "torek", "sreda", "četrtek", "petek", "sobota"};
+    return QString::fromUtf8(days[date.dayOfWeek() % 7]) + QStringLiteral(", ") + mz::dateDisplay(date);
 }
 
 GlavniMenu::GlavniMenu(mz::signin::UserStore &users, qint32 handle, QWidget *parent)
@@ -499,7 +499,13 @@ void GlavniMenu::switchFont()
 }
 
 void GlavniMenu::showUsers() { mz::signin::browseOperators(users_, handle_, this); }
-void GlavniMenu::showAccess() { mz::signin::setAllAccess(users_, handle_, procedureNames_, this); }
+void GlavniMenu::showAccess()
+{
+    QList<mz::signin::ProcedureChoice> choices;
+    for (const QString &p : procedureNames_)
+        choices.append({p, menu::procedureText(p)});
+    mz::signin::setAllAccess(users_, handle_, choices, this);
+}
 void GlavniMenu::changePassword() { mz::signin::changePassword(users_, handle_, this); }
 void GlavniMenu::changeUser() { handle_ = mz::signin::changeLogin(users_, handle_, signInArea(), this); }
 

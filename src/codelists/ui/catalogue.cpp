@@ -267,7 +267,8 @@ QList<CodeList> build()
                .field(QStringLiteral("Sklic UPN (ločen nalog)"), "UPNSKLIC")
                .field(QStringLiteral("Sklic UPN (skupni nalog)"), "UPNSKLIC2")
                .require("SIFRA")
-               .bounds("SIFRA", 1, 32767);
+               .bounds("SIFRA", 1, 32767)
+               .nextFreeCode("SIFRA");
     all << CodeList::of<DAVEKNAPLACE>("VALDAVEKNAPLACE", QStringLiteral("Davek na plače"))
                .tab(QStringLiteral("Po razredu"), DAVEKNAPLACE::KEY_ISKANJE)
                .column(QStringLiteral("Razred"), "ID")

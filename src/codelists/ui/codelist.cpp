@@ -198,6 +198,22 @@ mz::list::ListDef CodeList::listDef() const
     d.buffer = prefix;
     d.make = make;
     d.columns = columns;
+    // A field the form offers as a choice shows the choice's text, not its stored value
+    // (a contribution's "Vrsta" reads "iz plače (delavec)", not "2").
+    for (mz::list::Column &c : d.columns) {
+        const FormItem *i = c.field.isEmpty() ? nullptr : item(c.field);
+        if (!i || i->choices.isEmpty())
+            continue;
+        c = mz::list::Column::computed(
+            c.heading, [buffer = c.buffer, field = c.field, choices = i->choices](mz::Context &ctx) -> QVariant {
+                const mz::RecordBuffer *b = ctx.findBuffer(buffer);
+                const QVariant v = b ? b->value(field) : QVariant();
+                for (const mz::ChoiceItem &choice : choices)
+                    if (choice.value.toString().trimmed() == v.toString().trimmed())
+                        return choice.label;
+                return v;
+            });
+    }
     for (int i = 0; i < tabs.size(); ++i)
         d.tabs << mz::list::Tab{tabs[i].first, tabs[i].second, ranges[i],
                                 i == 0 ? mz::list::Locator::Entry : mz::list::Locator::Step};

@@ -1,12 +1,12 @@
 #include "payments/ui/monthorders.h"
 
 #include "data/globals/glo.h"
+#include "data/runheader.h"
 #include "payments/ui/orderwindow.h"
 #include "platform/store/store.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
-#include <QDateEdit>
 #include <QLineEdit>
 
 namespace payments::ui {
@@ -23,16 +23,38 @@ W_Priprava_Virman::W_Priprava_Virman(mz::Context &ctx, QWidget *parent)
                                       QStringLiteral("Datum prispevkov"));
 
     connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = r.done; });
+    // Another month typed: its own payment date.
+    for (QLineEdit *e : {yearEdit(), monthEdit()})
+        connect(e, &QLineEdit::editingFinished, this, &W_Priprava_Virman::proposeDates);
 }
 
 bool W_Priprava_Virman::init()
 {
     LOC = Local();
     showWorkingPeriod(LOC.LETO, LOC.MESEC);
-    LOC.DATUM1 = LOC.DATUM2 = QDate::currentDate();
-    netPayDate_->setDate(LOC.DATUM1);
-    contributionsDate_->setDate(LOC.DATUM2);
+    proposed_ = {};
+    proposeDates();
     return true;
+}
+
+void W_Priprava_Virman::proposeDates()
+{
+    const data::Period period = typedPeriod().value_or(data::Period{});
+    if (period.year == proposed_.year && period.month == proposed_.month)
+        return;   // the dates typed for this month stay
+    proposed_ = period;
+    QDate date = QDate::currentDate();
+    if (period.isValid()) {
+        try {
+            if (const QDate paid = data::paidMonth(ctx().store(), period).paymentDate; paid.isValid())
+                date = paid;
+        } catch (const mz::StoreError &) {
+            // today, as without a run
+        }
+    }
+    LOC.DATUM1 = LOC.DATUM2 = date;
+    netPayDate_->setDate(date);
+    contributionsDate_->setDate(date);
 }
 
 bool W_Priprava_Virman::beforeRun()
@@ -41,8 +63,14 @@ bool W_Priprava_Virman::beforeRun()
     if (!asked)
         return false;
     const data::Period period = *asked;
-    LOC.DATUM1 = netPayDate_->date();
-    LOC.DATUM2 = contributionsDate_->date();
+    const std::optional<QDate> netPay = typedDate(netPayDate_);
+    if (!netPay)
+        return false;
+    const std::optional<QDate> contributions = typedDate(contributionsDate_);
+    if (!contributions)
+        return false;
+    LOC.DATUM1 = *netPay;
+    LOC.DATUM2 = *contributions;
 
     EarlierOrders earlier;
     try {
@@ -94,8 +122,9 @@ void W_Priprava_Virman::afterRun(const mz::JobResult &result)
     const data::Period period{LOC.LETO, LOC.MESEC};
     switch (run.outcome) {
     case MonthOrderResult::Done:
-        mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run.totals),
-                    run.totals.refused.isEmpty() ? mz::MessageIcon::Information : mz::MessageIcon::Warning,
+        mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run.totals, run.unpaid, run.replaced),
+                    run.totals.refused.isEmpty() && run.unpaid.isEmpty() ? mz::MessageIcon::Information
+                                                                         : mz::MessageIcon::Warning,
                     mz::OkButton, mz::NoButton, true);
         finish(mz::RequestCompleted);
         return;

@@ -1,15 +1,17 @@
 #pragma once
 // W_Priprava_Virman ("Priprava virmanov"): the clerk gives the year and month and the
-// two payment dates; OK checks that the month has pay slips (else a notice and the
-// window stays open), asks before the month's orders are prepared a second time, and
-// runs the preparation as one batch job on a worker thread, the progress bar counting
-// the source rows. The closing message, with the count, the total and the orders not
-// prepared, comes after the job's transaction is committed; the window then closes.
+// two payment dates, proposed as the month's payment date (today when it has none) and
+// typed as every date is. OK checks that the month has pay slips (else a notice and the
+// window stays open), asks before the month's orders are prepared again (the new set
+// replaces them; printed ones are named), and runs the preparation as one batch job on
+// a worker thread, the progress bar counting the source rows. The closing message, with
+// the count, the total, the orders not prepared and the deductions no order pays, comes
+// after the job's transaction is committed; the window then closes.
 
 #include "data/ui/periodbatch.h"
 #include "payments/month.h"
+#include "platform/ui/datefield.h"
 
-class QDateEdit;
 class QLineEdit;
 
 namespace payments::ui {
@@ -28,8 +30,8 @@ public:
     };
     const Local &local() const { return LOC; }
 
-    QDateEdit *netPayDateEdit() const { return netPayDate_; }
-    QDateEdit *contributionsDateEdit() const { return contributionsDate_; }
+    mz::DateField *netPayDateEdit() const { return netPayDate_; }
+    mz::DateField *contributionsDateEdit() const { return contributionsDate_; }
 
 protected:
     bool init() override;
@@ -38,8 +40,12 @@ protected:
 
 private:
     Local LOC;
-    QDateEdit *netPayDate_;
-    QDateEdit *contributionsDate_;
+    // The dates proposed for the period shown: the run's payment date, else today.
+    void proposeDates();
+
+    mz::DateField *netPayDate_;
+    mz::DateField *contributionsDate_;
+    data::Period proposed_;   // the month the dates were proposed for
 };
 
 // Registers the payment orders' windows by name (W_Priprava_Virman).

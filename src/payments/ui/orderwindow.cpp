@@ -4,7 +4,6 @@
 #include "platform/ui/headerband.h"
 #include "platform/ui/message.h"
 
-#include <QDateEdit>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>

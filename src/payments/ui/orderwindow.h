@@ -8,10 +8,9 @@
 #include "data/globals/glo.h"
 #include "payments/orders.h"
 #include "platform/ui/batch.h"
+#include "platform/ui/datefield.h"
 
 #include <QDate>
-
-class QDateEdit;
 
 namespace payments::ui {
 
@@ -21,13 +20,16 @@ void dressOrderWindow(mz::BatchWindow &window, const QString &title);
 class ReturnOrdersWindow : public mz::BatchWindow {
     Q_OBJECT
 public:
-    QDateEdit *dateEdit() const { return date_; }
+    mz::DateField *dateEdit() const { return date_; }
 
 protected:
     ReturnOrdersWindow(const QString &procedure, const QString &title, mz::Context &ctx, QWidget *parent = nullptr);
 
     // Today, and an empty bar.
     bool init() override;
+
+    // Whether the date field holds a date; when not, the clerk is told and it has the focus.
+    bool dateTyped() { return typedDate(date_).has_value(); }
 
     // The inputs every return's run takes, as they stand at OK: the date typed, today,
     // the signed-in user and the company.
@@ -86,7 +88,7 @@ private:
     QDate paymentDate() const;
     void showRefusal(const QString &refusal);
 
-    QDateEdit *date_;
+    mz::DateField *date_;
     QString title_;
 };
 

@@ -266,7 +266,7 @@ void F_ObracunVudar::build()
     row = 3;
     for (int i = 0; i < 4; ++i) {
         const QString k = QStringLiteral("04%1").arg(i);
-        put(QStringLiteral("K%1 Ure:").arg(k), QStringLiteral("K%1_URE").arg(k), row, 0);
+        put(QStringLiteral("Ure (%1):").arg(k), QStringLiteral("K%1_URE").arg(k), row, 0);
         code(k, row++, 1);
     }
     col = 0;

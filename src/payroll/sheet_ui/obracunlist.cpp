@@ -1,6 +1,8 @@
 #include "payroll/sheet_ui/obracunlist.h"
 
 #include "data/globals/glo.h"
+#include "data/ui/paidmonth.h"
+#include "payroll/sheet.h"
 #include "payroll/sheet_ui/obracunform.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listwidget.h"
@@ -99,6 +101,9 @@ bool T_ObracunVudar::init()
 
     list::ListDef d = listDef();
     d.form = [this](mz::Context &c, int request) {
+        // A row of a month whose slips are made is changed only when the clerk says so.
+        if (request != mz::ViewRecord && !confirmSheetChange())
+            return int(mz::RequestCancelled);
         auto *form = new F_ObracunVudar(c);
         return mz::runForCaller(form, this);
     };
@@ -117,6 +122,19 @@ bool T_ObracunVudar::init()
     showPeriod();
     list_->view()->setFocus();
     return true;
+}
+
+bool T_ObracunVudar::confirmSheetChange()
+{
+    data::Period period{GLO::LETO.get(), GLO::MESEC.get()};
+    try {
+        // The sheet holds the month it was last prepared or calculated for.
+        if (const SheetPeriod sheet = sheetPeriod(ctx().store()); sheet.year > 0)
+            period = data::Period{sheet.year, sheet.month};
+    } catch (const mz::StoreError &) {
+        // the working period, then
+    }
+    return data::ui::confirmPaidMonthChange(this, ctx().store(), period, QStringLiteral("spremeniti podatke delavca"));
 }
 
 void T_ObracunVudar::takeTotals()

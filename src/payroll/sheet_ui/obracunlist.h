@@ -48,6 +48,9 @@ protected:
 
 private:
     void runAndRefresh(const QString &procedure);
+    // Before a row is added, changed or deleted: the question when the sheet's month
+    // has pay slips; false when the clerk says No.
+    bool confirmSheetChange();
     void takeTotals();
     void showPeriod();
 

@@ -1,6 +1,7 @@
 #include "payroll/ui/novaplaca.h"
 
 #include "data/period.h"
+#include "data/ui/paidmonth.h"
 #include "data/workingperiod.h"
 #include "payroll/payrun.h"
 #include "payroll/ui/placapodatki.h"
@@ -136,7 +137,12 @@ void W_Nova_Placa::showHeader()
 
 bool W_Nova_Placa::beforeRun()
 {
-    if (!askedPeriod(LOC.LETO, LOC.MESEC))
+    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
+    if (!asked)
+        return false;
+    // A month whose slips are made is prepared again only when the clerk says so.
+    if (!data::ui::confirmPaidMonthChange(this, ctx().store(), *asked,
+                                          QStringLiteral("podatke za obračun pripraviti na novo")))
         return false;
     // Entered hours and amounts are replaced only when the clerk says so; "No" leaves
     // everything as it was, the window open for another month.

@@ -36,10 +36,8 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
 
     QFormLayout *form = fieldsLayout();
     addPeriodFields(3);
-    date_ = new mz::DateField(fieldsArea());
-    date_->setObjectName(QStringLiteral("DATUMIZPLACILA"));
-    date_->setToolTip(QStringLiteral("Datum izplačila plače"));
-    form->addRow(QStringLiteral("&Datum izplačila:"), date_);
+    date_ = addDateField(QStringLiteral("&Datum izplačila:"), QStringLiteral("DATUMIZPLACILA"),
+                         QStringLiteral("Datum izplačila plače"));
     period_ = new QLineEdit(fieldsArea());
     period_->setObjectName(QStringLiteral("OBDOBJE"));
     period_->setToolTip(QStringLiteral("Obdobje plačilne liste"));
@@ -72,13 +70,8 @@ bool W_Izdelava_Vudar::beforeRun()
     LOC.DATUMIZPLACILA = date_->date();
     LOC.OBDOBJE = period_->text();
     LOC.TESTNIOBRACUN = testRun_->isChecked() ? 1 : 0;
-    if (!LOC.DATUMIZPLACILA.isValid()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"),
-                    QStringLiteral("V polju »Datum izplačila« ni pravilen datum.|Vpišite ga kot 10.12.2012."),
-                    mz::MessageIcon::Warning);
-        date_->setFocus(Qt::OtherFocusReason);
+    if (!typedDate(date_))
         return false;
-    }
 
     MonthCheck check;
     try {

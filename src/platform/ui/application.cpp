@@ -36,6 +36,29 @@ public:
 private:
     const QTranslator *catalogue_;
 };
+// The toolkit's texts a clerk meets that the distribution's catalogue leaves in English
+// (the print dialog's PDF printer); asked before the catalogue.
+class MissingTermsTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        struct Term {
+            const char *context, *source, *text;
+        };
+        static const Term terms[] = {
+            {"QPrintDialog", "Write PDF file", "Zapis datoteke PDF"},
+            {"QPrintDialog", "Print to File (PDF)", "Natisni v datoteko (PDF)"},
+            {"QPrintDialog", "Local file", "Datoteka na disku"},
+        };
+        for (const Term &t : terms)
+            if (qstrcmp(context, t.context) == 0 && qstrcmp(source, t.source) == 0)
+                return QString::fromUtf8(t.text);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 bool installSlovenianQtTranslation()
@@ -51,10 +74,12 @@ bool installSlovenianQtTranslation()
             loadedTranslation() = t->filePath();
             if (t->translate("QPlatformTheme", "Cancel").isEmpty())
                 QCoreApplication::installTranslator(new StandardButtonTranslator(t, qApp));
+            QCoreApplication::installTranslator(new MissingTermsTranslator(qApp));
             return true;
         }
         delete t;
     }
+    QCoreApplication::installTranslator(new MissingTermsTranslator(qApp));
     qWarning("Slovenskega prevoda Qt ni v %s", qPrintable(QDir::toNativeSeparators(folder)));
     return false;
 }

@@ -4,11 +4,11 @@
 #include <QLineEdit>
 
 #include "platform/store/database.h"
+#include "platform/ui/datefield.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -245,15 +245,31 @@ QLineEdit *BatchWindow::addNumberField(const QString &label, const QString &name
     return edit;
 }
 
-QDateEdit *BatchWindow::addDateField(const QString &label, const QString &name, const QString &tip)
+DateField *BatchWindow::addDateField(const QString &label, const QString &name, const QString &tip)
 {
-    auto *edit = new QDateEdit(fieldsArea());
+    auto *edit = new DateField(fieldsArea());
     edit->setObjectName(name);
     edit->setToolTip(tip);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setCalendarPopup(true);
     fieldsLayout()->addRow(label, edit);
     return edit;
+}
+
+std::optional<QDate> BatchWindow::typedDate(DateField *field)
+{
+    const QDate d = field->date();
+    if (d.isValid())
+        return d;
+    QString label;
+    if (auto *l = qobject_cast<QLabel *>(fieldsLayout()->labelForField(field)))
+        label = l->text();
+    label.remove(QLatin1Char('&'));
+    if (label.endsWith(QLatin1Char(':')))
+        label.chop(1);
+    message(this, QStringLiteral(" Opozorilo!"),
+            QStringLiteral("V polju »%1« ni pravilen datum.|Vpišite ga kot 10.12.2012.").arg(label.trimmed()),
+            MessageIcon::Warning);
+    field->setFocus(Qt::OtherFocusReason);
+    return std::nullopt;
 }
 
 } // namespace mz

@@ -13,10 +13,11 @@
 #include "platform/store/jobrun.h"
 #include "platform/ui/window.h"
 
+#include <QDate>
 #include <QString>
 #include <memory>
+#include <optional>
 
-class QDateEdit;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,8 @@ class QPushButton;
 class QThread;
 
 namespace mz {
+
+class DateField;
 
 class BatchWindow : public Window {
     Q_OBJECT
@@ -43,8 +46,13 @@ public:
 
     // A right-aligned number entry on the window's fields ("&Leto:", "LETO", its tip).
     QLineEdit *addNumberField(const QString &label, const QString &name, const QString &tip, int maxLength);
-    // A date entry ("dd.MM.yyyy", with its calendar) on the window's fields.
-    QDateEdit *addDateField(const QString &label, const QString &name, const QString &tip);
+    // A date entry on the window's fields, typed as the clerk types dates ("10.12.2012"
+    // or "10122012") or picked from its calendar.
+    DateField *addDateField(const QString &label, const QString &name, const QString &tip);
+    // The date typed in `field`; when it is not a date, a warning naming the field's
+    // label ("V polju »Datum izplačila« ni pravilen datum.") puts the focus back on it
+    // and nothing is returned.
+    std::optional<QDate> typedDate(DateField *field);
     // The job the next OK runs: a callable over (Store &, JobControl &) returning its
     // result (or nothing); set it in beforeRun() to give it the inputs of that run.
     template <class F> void setJob(F job) { job_ = toJob(std::move(job)); }

@@ -895,8 +895,15 @@ bool Form::keyCommand(QWidget *w, QKeyEvent *e)
             save();
             return true;
         }
-        if (e->key() == Qt::Key_F10 || e->key() == Qt::Key_Escape) {
+        if (e->key() == Qt::Key_F10) {
             cancel();
+            return true;
+        }
+        // Esc is pressed by mistake too easily to drop typed changes unasked: it asks as
+        // the window's close button does.
+        if (e->key() == Qt::Key_Escape) {
+            if (mayClose())
+                cancel();
             return true;
         }
         if (auto it = tabKeys_.find(e->key()); it != tabKeys_.end() && tabs_) {

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QChildEvent>
 #include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -227,6 +228,17 @@ bool Window::keyCommand(QWidget *w, QKeyEvent *e)
     if (enter && enterMoves_ && isFieldWidget(w)) {
         if (leaveField(w))
             focusNextField(w);
+        return true;
+    }
+    // Ctrl+F4 closes the window as its close button does (a changed form asks first).
+    if (e->key() == Qt::Key_F4 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        QWidget *closing = this;
+        for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<QMdiSubWindow *>(p)) {
+                closing = p;
+                break;
+            }
+        closing->close();
         return true;
     }
     return false;

@@ -2,7 +2,6 @@
 
 #include "platform/ui/message.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,7 +48,7 @@ bool ReturnBuildWindow::takeFields(const std::function<QString(const data::Perio
         (typed.year < 1 ? yearEdit() : monthEdit())->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return true;
+    return typedDate(date_).has_value();
 }
 
 void ReturnBuildWindow::afterRun(const mz::JobResult &result)

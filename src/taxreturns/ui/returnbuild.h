@@ -7,11 +7,11 @@
 // for both.
 
 #include "data/ui/periodbatch.h"
+#include "platform/ui/datefield.h"
 
 #include <QDate>
 #include <functional>
 
-class QDateEdit;
 class QLabel;
 
 namespace taxreturns::ui {
@@ -28,7 +28,7 @@ public:
     const Local &local() const { return LOC; }
 
     QLabel *kindLabel() const { return kind_; }
-    QDateEdit *dateEdit() const { return date_; }
+    mz::DateField *dateEdit() const { return date_; }
 
 protected:
     // `caption` heads the window's questions and messages.
@@ -74,7 +74,7 @@ private:
 
     QString caption_;
     QLabel *kind_;
-    QDateEdit *date_;
+    mz::DateField *date_;
 };
 
 } // namespace taxreturns::ui

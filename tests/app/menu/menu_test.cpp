@@ -9,6 +9,7 @@
 #include "platform/core/inifile.h"
 #include "platform/netclose/netclose.h"
 #include "platform/selfupdate/updater.h"
+#include "platform/signin/ui/signinwindows.h"
 #include "platform/signin/users.h"
 #include "platform/store/store.h"
 #include "platform/ui/message.h"
@@ -17,9 +18,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -114,6 +117,19 @@ private slots:
         const QStringList names = app::menu::procedureNames();
         QVERIFY(names.contains("T_ObracunVudar") && names.contains("NET_ZAPRIPROGRAM") && names.contains("VALDELAVEC"));
         QCOMPARE(names.count("T_ObracunVudar"), 1);
+
+        // The access window names each procedure by the menu item a clerk knows it by.
+        QCOMPARE(app::menu::procedureText("T_NakazilaZaBanko"),
+                 QStringLiteral("Plače › Pregledi › Banke › Seznam nakazil za banko"));
+        QCOMPARE(app::menu::procedureText("NET_ZAPRIPROGRAM"), QStringLiteral("Datoteka › Odjavi Uporabnike"));
+        for (const QString &p : names) {
+            const QString text = app::menu::procedureText(p);
+            QVERIFY2(text != p && !text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('_')), qPrintable(text));
+        }
+        // No English in the status bar's hints.
+        for (const auto &e : app::menu::menuTable())
+            for (const char *word : {"Windows", "Clipboard", "help", "Create"})
+                QVERIFY2(!e.message.contains(QLatin1String(word)), qPrintable(e.message));
     }
 
     // Every control number of the menu and the toolbar does what its row says.
@@ -262,8 +278,8 @@ private slots:
                  QStringLiteral("Mizarstvo Novak d.o.o. in partnerji, pro"));   // 40 characters
         QCOMPARE(frame.toolBar()->findChild<QLabel *>("control-177")->text(), QStringLiteral("Ana Novak"));
 
-        QVERIFY(app::dateZoneText(QDate(2012, 7, 15)).startsWith("Sunday, "));
-        QVERIFY(app::dateZoneText(QDate(2012, 7, 21)).startsWith("Saturday, "));
+        QCOMPARE(app::dateZoneText(QDate(2012, 7, 15)), QStringLiteral("nedelja, 15.07.2012"));
+        QCOMPARE(app::dateZoneText(QDate(2012, 7, 21)), QStringLiteral("sobota, 21.07.2012"));
     }
 
     void aMissingCompanyRowGivesABlankName()
@@ -368,6 +384,35 @@ private slots:
         QVERIFY(copy.readAllStandardOutput().contains("closed"));
         QVERIFY(frame.windows().isEmpty());   // nothing stays open
         common::NetZapriProgramWindow::setSocketFolder({});
+    }
+
+    // "Dostop uporabnikov" lists what the clerk knows from the menu, and keeps the
+    // procedures' names as the rights.
+    void theAccessWindowNamesTheMenuItems()
+    {
+        users->addUser(kArea, "bojan", "Bojan Kos", "b", Level::User);
+        const std::optional<mz::signin::User> admin = users->signedIn(handle);
+        QVERIFY(admin);
+        QList<mz::signin::ProcedureChoice> choices;
+        for (const QString &p : app::menu::procedureNames())
+            choices.append({p, app::menu::procedureText(p)});
+        mz::signin::AccessWindow w(*users, *admin, choices);
+        auto *user = w.findChild<QComboBox *>("user");
+        auto *rights = w.findChild<QListWidget *>("rights");
+        QVERIFY(user && rights);
+        user->setCurrentIndex(user->findText("bojan", Qt::MatchStartsWith));
+        QCOMPARE(rights->count(), choices.size());
+        QCOMPARE(rights->item(0)->text(), app::menu::procedureText(choices[0].procedure));
+        const auto sheet = rights->findItems(QStringLiteral("Plače › Obračun"), Qt::MatchExactly);
+        QCOMPARE(sheet.size(), 1);
+        sheet[0]->setCheckState(Qt::Checked);
+        w.accept();
+        for (const User &u : users->users(kArea))
+            if (u.login == "bojan")
+                QCOMPARE(users->allowedProcedures(u.id), QStringList{"T_OBRACUNVUDAR"});
+        w.show();
+        QCoreApplication::processEvents();
+        w.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/Dostop_uporabnikov.png"));
     }
 
     void aUserWithoutTheRightMayNotCloseTheOthers()

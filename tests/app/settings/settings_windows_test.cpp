@@ -361,6 +361,9 @@ private slots:
             {"DAVCNASTEVILKA", "12345679", nullptr, "12345679"},
             {"MATICNAST", "123456", "Matična številka", nullptr},
             {"MATICNAST", "1234567000", nullptr, "1234567000"},
+            // the payer's account of every order, checked as the workers' are
+            {"RACUN1", "SI56 1910 0000 0123 439", "IBAN", nullptr},
+            {"RACUN1", "SI56 0201 0001 2345 641", nullptr, "SI56020100012345641"},
         };
         for (const auto &c : cases) {
             mz::MessageRecorder messages;

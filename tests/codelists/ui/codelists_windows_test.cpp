@@ -137,6 +137,7 @@ private slots:
     void purposeCodesStartFilledAndAreChecked();
     void workerIdentifiersAreCheckedWhereTyped();
     void theScaleIsTypedByYearAndMonthAndListedByPeriod();
+    void contributionsShowTheirKindAndProposeTheNextCode();
 
 private:
     Store &store() { return db->store(); }
@@ -561,6 +562,45 @@ void CodeListWindowsTest::theScaleIsTypedByYearAndMonthAndListedByPeriod()
              int(RequestCompleted));
     QVERIFY(store().fetchFirst(row, {}));
     QCOMPARE(row.MESECLETO, 12012);
+}
+
+// The list shows a contribution's kind as its text; a new one proposes the code after the
+// highest; no column shows its values cut, also in a list first opened empty.
+void CodeListWindowsTest::contributionsShowTheirKindAndProposeTheNextCode()
+{
+    auto *empty = qobject_cast<CodeListWindow *>(frame->startProcedure("T_PRISPEVKI"));
+    QVERIFY(empty);
+    empty->finish(RequestCompleted);   // its widths kept while it had no rows
+
+    fixtures::buildCompany(store());
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_PRISPEVKI"));
+    QVERIFY(list);
+    mz::list::ListModel &m = list->list()->model();
+    m.fetchAll();
+    QVERIFY(m.rowCount() > 0);
+    for (int r = 0; r < m.rowCount(); ++r) {
+        const QString kind = m.data(m.index(r, 2)).toString();   // "Vrsta"
+        QVERIFY2(kind == "na plačo (delodajalec)" || kind == "iz plače (delavec)", qPrintable(kind));
+    }
+    QTableView *view = list->list()->view();
+    const QFontMetrics fm(view->font());
+    for (int c = 0; c + 1 < m.columnCount(); ++c)
+        for (int r = 0; r < m.rowCount(); ++r)
+            QVERIFY2(fm.horizontalAdvance(m.data(m.index(r, c)).toString()) <= view->columnWidth(c),
+                     qPrintable(m.data(m.index(r, c)).toString()));
+    list->show();
+    QCoreApplication::processEvents();
+    list->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_PRISPEVKI.png"));
+
+    PRISPEVKI highest;
+    QVERIFY(store().fetchFirst(highest, {}, &PRISPEVKI::KEY_SIFRA.def(), Direction::Backward));
+    qint32 proposed = 0;
+    run(*list, InsertRecord, [&](CodeListForm &form) {
+        proposed = form.record().value("SIFRA").toInt();
+        form.cancel();
+    });
+    QCOMPARE(proposed, qint32(highest.SIFRA) + 1);
+    list->finish(RequestCompleted);
 }
 
 QTEST_MAIN(CodeListWindowsTest)

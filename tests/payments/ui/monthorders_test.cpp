@@ -1,8 +1,9 @@
 // The month's payment-order window over the test company: the fields it opens with
 // (and its picture), a month it cannot prepare (mistyped, without pay slips, its
 // orders unreadable: told so, nothing written), a run that ends with the message, the
-// count and the total after the commit, and a second preparation of the month that
-// asks first ("Ne" writes nothing).
+// count and the total after the commit, a second preparation of the month that asks
+// first ("Ne" writes nothing), and the dates: proposed as the month's payment date,
+// typed as a clerk types them.
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -13,15 +14,17 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
-#include <QDateEdit>
+#include <QApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 using namespace mz;
@@ -51,14 +54,16 @@ struct Folder {
 class MonthOrdersWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void opensWithTheWorkingPeriodAndToday();
+    void opensWithTheWorkingPeriodAndItsPaymentDate();
+    void typedDatesAreTakenAsTypedAndAWrongOneIsRefused();
     void aMonthItCannotPrepareIsToldAndNothingIsWritten();
     void aRunEndsWithTheMessageAndTheCountAfterTheCommit();
     void aSecondPreparationAsksAndNoWritesNothing();
+    void theClosingMessageNamesTheRefusedOrder();
     void registeredByName();
 };
 
-void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndToday()
+void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndItsPaymentDate()
 {
     Folder &data = Folder::fresh();
     Context ctx(data.store());
@@ -71,8 +76,9 @@ void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndToday()
     QCOMPARE(band->text(), QString("Priprava virmanov"));
     QCOMPARE(w->yearEdit()->text(), QString("2012"));
     QCOMPARE(w->monthEdit()->text(), QString("6"));
-    QCOMPARE(w->netPayDateEdit()->date(), QDate::currentDate());
-    QCOMPARE(w->contributionsDateEdit()->date(), QDate::currentDate());
+    // The month's slips were paid on the fixture's net-pay date.
+    QCOMPARE(w->netPayDateEdit()->date(), fixtures::kNetPayDate);
+    QCOMPARE(w->contributionsDateEdit()->date(), fixtures::kNetPayDate);
     QCOMPARE(w->okButton()->text(), QString("F2 &OK"));
     QCOMPARE(w->cancelButton()->text(), QString("F10 &Prekini"));
 
@@ -94,11 +100,58 @@ void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndToday()
     }
     QCOMPARE(w->yearEdit()->maxLength(), 4);
     QCOMPARE(w->monthEdit()->maxLength(), 2);
-    QCOMPARE(w->netPayDateEdit()->displayFormat(), QString("dd.MM.yyyy"));
+    QCOMPARE(w->netPayDateEdit()->text(), fixtures::kNetPayDate.toString("dd.MM.yyyy"));
+
+    // A month without a run: today.
+    w->monthEdit()->setText("7");
+    emit w->monthEdit()->editingFinished();
+    QCOMPARE(w->netPayDateEdit()->date(), QDate::currentDate());
+    w->monthEdit()->setText("6");
+    emit w->monthEdit()->editingFinished();
+    QCOMPARE(w->contributionsDateEdit()->date(), fixtures::kNetPayDate);
 
     QCoreApplication::processEvents();
     w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/W_Priprava_Virman.png"));
     w->finish(RequestCancelled);
+}
+
+// Select all and type "10.12.2012" (or "10122012"): the date is the one typed, not the
+// day that was shown; a date that is none is refused with the field's name.
+void MonthOrdersWindowTest::typedDatesAreTakenAsTypedAndAWrongOneIsRefused()
+{
+    Folder &data = Folder::fresh();
+    Context ctx(data.store());
+    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const auto typeOver = [](QLineEdit *e, const char *text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(text));
+    };
+    typeOver(w->netPayDateEdit(), "10.12.2012");
+    typeOver(w->contributionsDateEdit(), "17122012");
+    QCOMPARE(w->netPayDateEdit()->date(), QDate(2012, 12, 10));
+    QCOMPARE(w->contributionsDateEdit()->date(), QDate(2012, 12, 17));
+
+    MessageRecorder messages;
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    typeOver(w->contributionsDateEdit(), "31.11.2012");
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].text,
+             QString::fromUtf8("V polju »Datum nakazil prispevkov« ni pravilen datum.|Vpišite ga kot 10.12.2012."));
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(data.orders(), qint64(0));
+
+    typeOver(w->contributionsDateEdit(), "17.12.2012");
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    NALOGI n;
+    for (Cursor c = data.store().read(NALOGI::KSTEVILKA); c.next(n);)
+        QCOMPARE(n.DATUMPLACILA,
+                 n.OPIS.startsWith(QStringLiteral("Plače")) ? QDate(2012, 12, 10) : QDate(2012, 12, 17));
 }
 
 void MonthOrdersWindowTest::aMonthItCannotPrepareIsToldAndNothingIsWritten()
@@ -225,11 +278,54 @@ void MonthOrdersWindowTest::aSecondPreparationAsksAndNoWritesNothing()
     const Message &question = messages.messages()[0];
     QCOMPARE(question.caption, QString(" Izdelava virmanov"));
     QVERIFY(question.text.contains(QStringLiteral("nalogov: %1, vneseni %2").arg(first).arg(QDate::currentDate().toString("dd.MM.yyyy"))));
+    QVERIFY(question.text.contains(QStringLiteral("Ponovna priprava jih izbriše in pripravi nove")));
     QCOMPARE(question.defaultButton, NoAnswerButton);
     QCOMPARE(done.count(), 0);
     QVERIFY(w->isOpen());
     QCOMPARE(data.orders(), first);
     w->finish(RequestCancelled);
+}
+
+// The income-tax order refused for a settings row without an account: the closing
+// message (a real box, its picture kept) names it and where it is mended.
+void MonthOrdersWindowTest::theClosingMessageNamesTheRefusedOrder()
+{
+    Folder &data = Folder::fresh();
+    VIRMANINASTAVITEV v;
+    v.ID = 2;
+    QVERIFY(data.store().fetch(VIRMANINASTAVITEV::KEY_ID, v));
+    v.TRANSRACUN.clear();
+    data.store().put(v);
+    PLACA pla;
+    pla.LETO = kYear;
+    pla.MESEC = kMonth;
+    QVERIFY(data.store().fetch(PLACA::KEY_LETOMESEC, pla));
+    pla.REK1_20 = Decimal(430);   // the month's income-tax advance
+    data.store().put(pla);
+
+    Context ctx(data.store());
+    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QString shown;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                poll.stop();
+                shown = box->text();
+                box->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/Priprava_virmanov_konec.png"));
+                box->defaultButton()->click();
+            }
+    });
+    poll.start();
+    QSignalSpy finished(w.data(), &Window::finished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY2(shown.contains(QStringLiteral("\nAkontacija dohodnine")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ")), qPrintable(shown));
+    QVERIFY(!shown.contains(QStringLiteral("(brez imena)")));
 }
 
 void MonthOrdersWindowTest::registeredByName()

@@ -86,7 +86,7 @@ private slots:
         mz::MessageRecorder rec;
         // would wait for the window if it opened; refused, it returns at once
         browseOperators(*users, hb);
-        setAllAccess(*users, hb, {"T_ObracunVudar"});
+        setAllAccess(*users, hb, {{"T_ObracunVudar", "Plače › Obračun"}});
         QCOMPARE(rec.messages().size(), 2);
         QCOMPARE(rec.messages()[0].text, adminOnlyText());
     }

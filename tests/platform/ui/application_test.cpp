@@ -42,6 +42,8 @@ private slots:
         QCOMPARE(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(),
                  QStringLiteral("Prekliči"));
         QVERIFY(QCoreApplication::translate("QFileDialog", "Look in:") != QStringLiteral("Look in:"));
+        // the print dialog's PDF printer, which the catalogue leaves in English
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Write PDF file"), QStringLiteral("Zapis datoteke PDF"));
     }
 };
 

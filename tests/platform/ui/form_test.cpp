@@ -81,7 +81,6 @@ private slots:
     void functionKeysSwitchTabs();
     void ctrlHRecallsTheLastSavedRow();
     void typingReplacesWhatTheFieldShows();
-    void escapeCancels();
     void closingAChangedFormAsks();
 };
 
@@ -598,40 +597,18 @@ void FormTest::typingReplacesWhatTheFieldShows()
     }
 }
 
-void FormTest::escapeCancels()
-{
-    DataFolder &data = DataFolder::fresh();
-    data.addWorker(5, "Novak");
-    Context ctx(data.store());
-    MessageRecorder messages;
-    UI_WORKER &w = ctx.buf<UI_WORKER>();
-    w.SIFRA = 5;
-    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
-    ctx.GlobalRequest = ChangeRecord;
-    auto *form = new WorkerForm(ctx);
-    QVERIFY(form->open());
-    form->show();
-    edit(*form, "PRIIMEK")->setText("Kranjc");
-    QTest::keyClick(edit(*form, "PRIIMEK"), Qt::Key_Escape);
-    QVERIFY(form->hasEnded());
-    QCOMPARE(form->response(), int(RequestCancelled));
-    QVERIFY(messages.messages().isEmpty());            // as "Prekliči": no question
-    QCOMPARE(QString(w.PRIIMEK).trimmed(), QString("Novak"));
-    QCOMPARE(data.workerName(5), QString("Novak"));
-    delete form;
-}
-
 void FormTest::closingAChangedFormAsks()
 {
-    // Closing the window (not "Prekliči") with a changed field asks whether to save it:
-    // "Da" stores, "Ne" keeps nothing, "Prekliči" goes back to the form. A form nothing
-    // was typed into closes without a question.
+    // Closing the window or pressing Esc (not "Prekliči") with a changed field asks
+    // whether to save it: "Da" stores, "Ne" keeps nothing, "Prekliči" goes back to the
+    // form. A form nothing was typed into closes without a question.
     const struct { const char *typed; MessageButton answer; bool asked, closed; const char *stored; } cases[] = {
         {"Kranjc", YesButton, true, true, "Kranjc"},
         {"Kranjc", NoAnswerButton, true, true, "Novak"},
         {"Kranjc", CancelButton, true, false, "Novak"},
         {nullptr, YesButton, false, true, "Novak"},
     };
+    for (const bool escape : {false, true})
     for (const auto &c : cases) {
         DataFolder &data = DataFolder::fresh();
         data.addWorker(5, "Novak");
@@ -646,7 +623,10 @@ void FormTest::closingAChangedFormAsks()
         form->show();
         if (c.typed)
             edit(*form, "PRIIMEK")->setText(c.typed);   // not yet taken: still counts
-        form->close();
+        if (escape)
+            QTest::keyClick(edit(*form, "PRIIMEK"), Qt::Key_Escape);
+        else
+            form->close();
         QCOMPARE(messages.messages().size(), c.asked ? 1 : 0);
         if (c.asked)
             QCOMPARE(messages.messages()[0].text, QString("Ali želite shraniti spremembe?"));

@@ -61,6 +61,21 @@ QMessageBox *openMessageBox()
     return nullptr;
 }
 
+// Worker 5's surname in a form of its own Context, changing the row, opened in `frame`.
+Form *openNameForm(Frame &frame, Store &store)
+{
+    auto ctx = std::make_unique<Context>(store);
+    UI_WORKER &row = ctx->buf<UI_WORKER>();
+    row.SIFRA = 5;
+    if (!store.fetch(UI_WORKER::KEY_SIFRA, row))
+        return nullptr;
+    ctx->GlobalRequest = ChangeRecord;
+    auto *form = new Form("F_UiWorkerName", *ctx, row);
+    form->addField("Priimek", "PRIIMEK");
+    form->adoptContext(std::move(ctx));
+    return qobject_cast<Form *>(frame.addWindow(form));
+}
+
 } // namespace
 
 class FrameTest : public QObject {
@@ -83,6 +98,7 @@ private slots:
     void endingTheProgramAsksAboutAChangedForm_data();
     void endingTheProgramAsksAboutAChangedForm();
     void frameKeepsItsPlace();
+    void ctrlF4ClosesTheActiveWindow();
 };
 
 void FrameTest::copiesOfAProcedureHaveTheirOwnContext()
@@ -327,15 +343,8 @@ void FrameTest::endingTheProgramAsksAboutAChangedForm()
     data.addWorker(5, "Novak");
     Frame frame;
     frame.show();
-    auto ctx = std::make_unique<Context>(data.store());
-    UI_WORKER &row = ctx->buf<UI_WORKER>();
-    row.SIFRA = 5;
-    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, row));
-    ctx->GlobalRequest = ChangeRecord;
-    auto *form = new Form("F_UiWorkerName", *ctx, row);
-    form->addField("Priimek", "PRIIMEK");
-    form->adoptContext(std::move(ctx));
-    QPointer<Window> w = frame.addWindow(form);
+    Form *form = openNameForm(frame, data.store());
+    QPointer<Window> w = form;
     QVERIFY(w);
     qobject_cast<QLineEdit *>(form->field("PRIIMEK").editor())->setText("Kranjc");
     MessageRecorder messages([&](const Message &m) {
@@ -367,6 +376,33 @@ void FrameTest::frameKeepsItsPlace()
     Frame next;
     next.restorePlace();
     QCOMPARE(next.geometry(), QRect(30, 20, 520, 380));
+}
+
+// Ctrl+F4 closes the active window as its close button does: a changed form asks first.
+void FrameTest::ctrlF4ClosesTheActiveWindow()
+{
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    Frame frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QPointer<Window> entry = frame.startProcedure("T_UiEntry");
+    QVERIFY(entry);
+    QVERIFY(entry->findChild<QLineEdit *>());
+    QTest::keyClick(entry->findChild<QLineEdit *>(), Qt::Key_F4, Qt::ControlModifier);
+    QTRY_VERIFY(!entry);
+
+    Form *form = openNameForm(frame, data.store());
+    QPointer<Window> w = form;
+    QVERIFY(w);
+    auto *edit = qobject_cast<QLineEdit *>(form->field("PRIIMEK").editor());
+    edit->setText("Kranjc");
+    MessageRecorder stay([](const Message &) { return CancelButton; });
+    QTest::keyClick(edit, Qt::Key_F4, Qt::ControlModifier);
+    QCOMPARE(stay.messages().size(), 1);
+    QCOMPARE(stay.messages()[0].text, QString("Ali želite shraniti spremembe?"));
+    QVERIFY(w && w->isOpen());
+    form->cancel();
 }
 
 QTEST_MAIN(FrameTest)

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(w->kindLabel()->text(), QString("2"));
         QCOMPARE(w->monthEdit()->text(), QString("6"));
         QCOMPARE(w->dateEdit()->date(), QDate::currentDate());
-        QCOMPARE(w->dateEdit()->displayFormat(), QString("dd.MM.yyyy"));
+        QCOMPARE(w->dateEdit()->text(), QDate::currentDate().toString("dd.MM.yyyy"));
         QCOMPARE(w->yearEdit()->toolTip(), QString("Leto obračuna"));
         QCOMPARE(w->monthEdit()->toolTip(), QString("Mesec obračuna"));
         QCOMPARE(w->dateEdit()->toolTip(), QString::fromUtf8("Datum izplačila plače"));

@@ -3,6 +3,7 @@
 #include "app/settings/company.h"
 #include "app/settings/ui/nastavitve.h"
 #include "app/settings/ui/nastavitvesp.h"
+#include "codelists/account.h"
 #include "codelists/identifiers.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -44,7 +45,16 @@ VALPODJETJE::VALPODJETJE(mz::Context &ctx, QWidget *parent)
               {QStringLiteral("FOD"), QStringLiteral("FOD")}, {QStringLiteral("SP"), QStringLiteral("SP")}});
 
     addTab(QStringLiteral("&2 Računi in sklici"), Qt::Key_F6);
-    addField(QStringLiteral("Transakcijski &račun:"), QStringLiteral("RACUN1"));
+    // The payer's account of every payment order: checked as the workers' accounts are.
+    addField(QStringLiteral("Transakcijski &račun:"), QStringLiteral("RACUN1")).check([](QString &value) {
+        if (value.trimmed().isEmpty())
+            return QString();
+        const codelists::AccountCheck c = codelists::checkAccount(value);
+        if (!c.valid)
+            return c.message;
+        value = c.account;
+        return QString();
+    });
     addField(QStringLiteral("Račun 2:"), QStringLiteral("RACUN2"));
     addField(QStringLiteral("Račun 3:"), QStringLiteral("RACUN3"));
     addField(QStringLiteral("Račun 4:"), QStringLiteral("RACUN4"));

@@ -80,19 +80,25 @@ bool ListingWindow::init()
         b->setValue(value);
         return b;
     };
+    // A prompt with its key mark ("&Leto:") moves the focus to its field.
+    auto prompt = [this](const QString &text, QWidget *field) {
+        auto *l = new QLabel(text, this);
+        l->setBuddy(field);
+        return l;
+    };
     const QStringList &p = spec_.periodPrompts;
     fromYear_ = yearBox(s.fromYear);
     fromMonth_ = monthBox(s.fromMonth);
-    grid->addWidget(new QLabel(p.value(0), this), 0, 0);
+    grid->addWidget(prompt(p.value(0), fromYear_), 0, 0);
     grid->addWidget(fromYear_, 0, 1);
-    grid->addWidget(new QLabel(p.value(1), this), 0, 2);
+    grid->addWidget(prompt(p.value(1), fromMonth_), 0, 2);
     grid->addWidget(fromMonth_, 0, 3);
     if (!spec_.oneMonth) {
         toYear_ = yearBox(s.toYear);
         toMonth_ = monthBox(s.toMonth);
-        grid->addWidget(new QLabel(p.value(2), this), 1, 0);
+        grid->addWidget(prompt(p.value(2), toYear_), 1, 0);
         grid->addWidget(toYear_, 1, 1);
-        grid->addWidget(new QLabel(p.value(3), this), 1, 2);
+        grid->addWidget(prompt(p.value(3), toMonth_), 1, 2);
         grid->addWidget(toMonth_, 1, 3);
     }
     if (const auto &r = spec_.recipient) {
@@ -109,7 +115,7 @@ bool ListingWindow::init()
         codeRow->addWidget(code_);
         codeRow->addWidget(lookup_);
         codeRow->addWidget(name_, 1);
-        grid->addWidget(new QLabel(r->prompt, this), row, col);
+        grid->addWidget(prompt(r->prompt, code_), row, col);
         grid->addLayout(codeRow, row, col + 1, 1, 3);
         showCode(s.recipient);
         connect(code_, &QLineEdit::editingFinished, this, [this] {

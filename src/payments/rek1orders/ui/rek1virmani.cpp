@@ -14,6 +14,8 @@ W_REK1_Priprava_Virman::W_REK1_Priprava_Virman(mz::Context &ctx, QWidget *parent
 
 bool W_REK1_Priprava_Virman::beforeRun()
 {
+    if (!dateTyped())
+        return false;
     const PLACA ret = ctx().buf<PLACA>();
     number_ = ret.ID_REK;
     Rek1OrderInput in = orderInput<Rek1OrderInput>();

@@ -6,7 +6,6 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
-#include <QDateEdit>
 
 namespace payments::rek2orders::ui {
 
@@ -26,6 +25,8 @@ bool W_REK2_Priprava_Virman::init()
 
 bool W_REK2_Priprava_Virman::beforeRun()
 {
+    if (!dateTyped())
+        return false;
     LOC.DATUM = dateEdit()->date();
     Rek2OrderInput in = orderInput<Rek2OrderInput>();
     in.number = number_;

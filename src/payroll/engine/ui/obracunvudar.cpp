@@ -1,6 +1,7 @@
 #include "payroll/engine/ui/obracunvudar.h"
 
 #include "data/period.h"
+#include "data/ui/paidmonth.h"
 #include "data/workingperiod.h"
 #include "payroll/ui/placapodatki.h"
 #include "platform/ui/message.h"
@@ -48,6 +49,9 @@ bool W_Obracun_Vudar::beforeRun()
         return false;
     LOC.LETO = asked->year;
     LOC.MESEC = asked->month;
+    // A month whose slips are made is calculated again only when the clerk says so.
+    if (!data::ui::confirmPaidMonthChange(this, ctx().store(), *asked, QStringLiteral("izračunati plačo znova")))
+        return false;
     data::setWorkingPeriod(*asked);
     // Settings under which no run can give what the clerk asked for stop it before anything is written.
     const RunSettings settings = RunSettings::current();

@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace mz::report::ui {
 
 namespace {
@@ -83,6 +85,9 @@ DestinationDialog::DestinationDialog(const ReportInfo &info, const QList<Destina
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Wide enough for the window manager to show the whole title beside its buttons
+    // (a narrow dialog showed "Izberi … kalnik").
+    setMinimumWidth(std::max(sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) * 3 / 2 + 160));
 }
 
 DestinationOption DestinationDialog::option() const { return options_.value(group_->checkedId()); }

@@ -341,18 +341,19 @@ std::optional<User> UsersWindow::selected()
 
 // ---------------------------------------------------------------------------------
 
-AccessWindow::AccessWindow(UserStore &users, const User &admin, const QStringList &procedures, QWidget *parent)
+AccessWindow::AccessWindow(UserStore &users, const User &admin, const QList<ProcedureChoice> &procedures,
+                           QWidget *parent)
     : QDialog(parent), users_(users), procedures_(procedures)
 {
     setWindowTitle(QStringLiteral("Dostop uporabnikov"));
-    resize(420, 420);
+    resize(560, 520);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     user_ = new QComboBox(this);
     user_->setObjectName(QStringLiteral("user"));
     form->addRow(QStringLiteral("&Uporabnik:"), user_);
     layout->addLayout(form);
-    auto *note = new QLabel(QStringLiteral("Skrbnik sme vse; drugim uporabnikom označite postopke, ki jih smejo zagnati."),
+    auto *note = new QLabel(QStringLiteral("Skrbnik sme vse; drugim uporabnikom označite okna, ki jih smejo odpreti."),
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);
@@ -376,9 +377,10 @@ void AccessWindow::showUser(int index)
         return;
     const User &u = list_[index];
     const QStringList allowed = users_.allowedProcedures(u.id);
-    for (const QString &p : procedures_) {
-        auto *item = new QListWidgetItem(p, rights_);
-        const bool on = u.isAdministrator() || allowed.contains(p.trimmed().toUpper());
+    for (const ProcedureChoice &p : procedures_) {
+        auto *item = new QListWidgetItem(p.text.isEmpty() ? p.procedure : p.text, rights_);
+        item->setData(Qt::UserRole, p.procedure);
+        const bool on = u.isAdministrator() || allowed.contains(p.procedure.trimmed().toUpper());
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
         if (u.isAdministrator())
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
@@ -391,7 +393,7 @@ void AccessWindow::accept()
     if (index >= 0 && index < list_.size() && !list_[index].isAdministrator()) {
         try {
             for (int i = 0; i < rights_->count(); ++i)
-                users_.setAllowed(list_[index].id, rights_->item(i)->text(),
+                users_.setAllowed(list_[index].id, rights_->item(i)->data(Qt::UserRole).toString(),
                                   rights_->item(i)->checkState() == Qt::Checked);
         } catch (const std::exception &e) {
             warn(this, QString::fromUtf8(e.what()));
@@ -468,7 +470,7 @@ void browseOperators(UserStore &users, qint32 handle, QWidget *parent)
     }
 }
 
-void setAllAccess(UserStore &users, qint32 handle, const QStringList &procedures, QWidget *parent)
+void setAllAccess(UserStore &users, qint32 handle, const QList<ProcedureChoice> &procedures, QWidget *parent)
 {
     if (std::optional<User> admin = administrator(users, handle, parent)) {
         AccessWindow w(users, *admin, procedures, parent);

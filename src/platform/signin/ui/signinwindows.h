@@ -88,18 +88,26 @@ private:
     QTableWidget *table_;
 };
 
-// Which procedures a user may start: one check box per procedure.
+// A procedure the access window offers: its name, which the rights keep, and the
+// text the clerk knows it by (the menu item's path, "Plače › Obračun").
+struct ProcedureChoice {
+    QString procedure;
+    QString text;
+};
+
+// Which procedures a user may start: one check box per procedure, named by its text.
 class AccessWindow : public QDialog {
     Q_OBJECT
 public:
-    AccessWindow(UserStore &users, const User &admin, const QStringList &procedures, QWidget *parent = nullptr);
+    AccessWindow(UserStore &users, const User &admin, const QList<ProcedureChoice> &procedures,
+                 QWidget *parent = nullptr);
     void accept() override;
     void showUser(int index);
 
 private:
     UserStore &users_;
     QList<User> list_;
-    QStringList procedures_;
+    QList<ProcedureChoice> procedures_;
     QComboBox *user_;
     QListWidget *rights_;
 };
@@ -124,7 +132,8 @@ void signInFirstUser(UserStore &users, const QString &area, QWidget *parent = nu
 qint32 signInSplashLogin(UserStore &users, const QString &area, QWidget *parent = nullptr);
 // "Uporabniki" and "Dostop uporabnikov": for administrators only; others are told so.
 void browseOperators(UserStore &users, qint32 handle, QWidget *parent = nullptr);
-void setAllAccess(UserStore &users, qint32 handle, const QStringList &procedures, QWidget *parent = nullptr);
+void setAllAccess(UserStore &users, qint32 handle, const QList<ProcedureChoice> &procedures,
+                  QWidget *parent = nullptr);
 // "Spremeni geslo".
 void changePassword(UserStore &users, qint32 handle, QWidget *parent = nullptr);
 // "Zamenjaj uporabnika": another user signs in in place of the current one. The new

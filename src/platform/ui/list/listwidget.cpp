@@ -52,6 +52,26 @@ protected:
     }
 };
 
+// Each column as wide as its heading and the values of the first rows, up to the limit;
+// `growOnly` widens a column its values would not fit and narrows none.
+void fitSections(QTableView *view, ListModel &model, bool growOnly)
+{
+    QHeaderView *h = view->horizontalHeader();
+    const QFontMetrics cells(view->font());
+    const QFontMetrics heads(h->font());
+    const int limit = cells.averageCharWidth() * ListWidget::kMaxColumnChars;
+    const int rows = std::min(model.rowCount(), ListWidget::kRowsMeasured);
+    for (int c = 0; c < model.columnCount(); ++c) {
+        // the heading with room for the sort mark, and every value shown so far
+        int w = heads.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString()) + 24;
+        for (int r = 0; r < rows; ++r)
+            w = std::max(w, cells.horizontalAdvance(model.index(r, c).data().toString()) + 12);
+        w = std::min(w, limit);
+        if (!growOnly || h->sectionSize(c) < w)
+            h->resizeSection(c, w);
+    }
+}
+
 } // namespace
 
 ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString &settingsPath)
@@ -153,6 +173,9 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     }
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &ListWidget::updateState);
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &ListWidget::updateState);
+    // Rows that arrive later widen a column they would not fit (a list opened empty).
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { fitSections(view_, *model_, true); });
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, [this] { fitSections(view_, *model_, true); });
     connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, &ListWidget::updateState);
     connect(model_.get(), &ListModel::totalsChanged, this, &ListWidget::updateTotals);
 
@@ -160,6 +183,7 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     guarded([&] { row = model_->open(); });
     fitColumns();
     restoreLayout();   // the clerk's own widths win
+    fitSections(view_, *model_, true);  // ... but no value is shown cut (a list kept while it was empty)
     if (QPushButton *b = requestButtons_.value(SelectRecord))
         b->setVisible(model_->openedRequest() == SelectRecord);
     tabChanged(0);
@@ -433,21 +457,7 @@ bool ListWidget::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ListWidget::fitColumns()
-{
-    QHeaderView *h = view_->horizontalHeader();
-    const QFontMetrics cells(view_->font());
-    const QFontMetrics heads(h->font());
-    const int limit = cells.averageCharWidth() * kMaxColumnChars;
-    const int rows = std::min(model_->rowCount(), kRowsMeasured);
-    for (int c = 0; c < model_->columnCount(); ++c) {
-        // the heading with room for the sort mark, and every value shown so far
-        int w = heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 24;
-        for (int r = 0; r < rows; ++r)
-            w = std::max(w, cells.horizontalAdvance(model_->index(r, c).data().toString()) + 12);
-        h->resizeSection(c, std::min(w, limit));
-    }
-}
+void ListWidget::fitColumns() { fitSections(view_, *model_, false); }
 
 QSize ListWidget::sizeHint() const
 {
