@@ -151,6 +151,14 @@ QString defaultPurposeCode(OrderKind kind)
     return QStringLiteral("OTHR");
 }
 
+QString afterTaxNumber(const QString &taxNumber, const QString &reference)
+{
+    const QString ref = reference.trimmed();
+    if (ref.isEmpty() || (!taxNumber.isEmpty() && ref.startsWith(taxNumber)))
+        return ref;
+    return taxNumber + QLatin1Char('-') + ref;
+}
+
 QString taxNumberDigits(const QString &taxNumber)
 {
     QString out;
@@ -286,7 +294,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     }
     const auto upnSettings = [&](Recipient &r) {
         r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
-                      tax + QLatin1Char('-') + rightTrimmed(settings.UPNSKLIC)};
+                      afterTaxNumber(tax, settings.UPNSKLIC)};
     };
     const auto worker = [&](Recipient &r, const QString &model, const QString &reference) {
         const DELAVCI &del = ctx_.buf<DELAVCI>();
@@ -310,7 +318,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     case OrderKind::Contribution: {
         const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
         r = Recipient{pri.PREJEMNIKNAZIV, pri.PREJEMNIKULICA, pri.PREJEMNIKKRAJ, pri.TRANSRACUN, 34, pri.UPNMODEL,
-                      tax + QLatin1Char('-') + rightTrimmed(pri.LOCENNALOG == 1 ? pri.UPNSKLIC : pri.UPNSKLIC2)};
+                      afterTaxNumber(tax, pri.LOCENNALOG == 1 ? pri.UPNSKLIC : pri.UPNSKLIC2)};
         const QString name = contributionName(pri);
         const QString upnPurpose = rightTrimmed(pri.UPNNAMEN);
         p = Purpose{isGroup ? grouped : name + QLatin1Char(' ') + rateText(pri.PROCENT),
@@ -323,8 +331,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     }
     case OrderKind::TaxAdvance:
         r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
-                      tax + QLatin1Char('-')
-                          + rightTrimmed(settings.LOCENNALOG == 1 ? settings.UPNSKLIC : settings.UPNSKLIC2)};
+                      afterTaxNumber(tax, settings.LOCENNALOG == 1 ? settings.UPNSKLIC : settings.UPNSKLIC2)};
         p = Purpose{isGroup ? grouped : taxAdvanceName(), isGroup ? groupPurpose : QString(settings.NAMEN),
                     QStringLiteral("Plača: ") + period, settings.KODANAMENA, settings.KATEGORIJANAMENA, true,
                     input_.contributionsDate};
@@ -375,8 +382,8 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     case OrderKind::DisabilityQuota:
         r = Recipient{settings.PREJEMNIK, settings.PREJEMNIKULICA, settings.PREJEMNIKKRAJ, settings.TRANSRACUN, 35,
                       settings.MODELSKLICA,
-                      tax + QLatin1Char('-') + rightTrimmed(settings.SKLIC) + QLatin1Char('-')
-                          + two(input_.year % 100) + two(input_.month)};
+                      afterTaxNumber(tax, rightTrimmed(settings.SKLIC) + QLatin1Char('-') + two(input_.year % 100)
+                                              + two(input_.month))};
         p = Purpose{QStringLiteral("Kvota invalidi"), settings.NAMEN, QStringLiteral("Kvota invalidi: ") + period,
                     settings.KODANAMENA, settings.KATEGORIJANAMENA, true, input_.contributionsDate};
         break;
@@ -467,8 +474,14 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     nal.PREJEMNIKRACUN = account;
     nal.PREJEMNIKBIC = bic;
     nal.PREJEMNIKSKLICDRZAVA = "SI";
-    nal.PREJEMNIKMODEL = r.model;
-    nal.PREJEMNIKSKLIC = r.reference;
+    // Every reference carries its model: without one, "99" when there is no reference
+    // and "00" (no check digit) when there is.
+    const QString reference = r.reference.trimmed();
+    QString model = r.model.trimmed();
+    if (model.isEmpty())
+        model = reference.isEmpty() ? QStringLiteral("99") : QStringLiteral("00");
+    nal.PREJEMNIKMODEL = model;
+    nal.PREJEMNIKSKLIC = reference;
     nal.VRSTANALOGA = "UPN";
     nal.IZVOR = quint8(input_.source.kind);
     const bool month = input_.source.kind == SourceKind::MonthPay;

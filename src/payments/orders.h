@@ -133,6 +133,11 @@ QString groupText(const QStringList &names, qint32 year, qint32 month, int width
 QString defaultPurposeCode(OrderKind kind);
 // The company's tax number as references carry it: its digits only.
 QString taxNumberDigits(const QString &taxNumber);
+// A reference kept after the company's tax number, as the order carries it: the tax
+// number, "-" and the reference ("50223054-40002"); once only, when the reference
+// already begins with it; blank when the reference is.
+QString afterTaxNumber(const QString &taxNumber, const QString &reference);
+
 // The settings row (VIRN:ID) a kind takes its recipient from; 0 for kinds that take
 // theirs from another table. Kind 15 needs the REK-2's income kind (1, 2, 3 or 6).
 qint32 settingsRowOf(OrderKind kind, quint8 incomeKind = 0);

@@ -434,3 +434,36 @@ TEST_F(Orders, EveryOrderNamesAPurposeAndACode)
     for (const auto &c : codes)
         EXPECT_EQ(payments::defaultPurposeCode(c.kind), c.code) << int(c.kind);
 }
+
+// The walk's case: a settings reference that already begins with the tax number is not
+// prefixed again; an order without a model carries 00 with a reference, 99 without.
+TEST_F(Orders, ReferencesCarryTheirModelAndTheTaxNumberOnce)
+{
+    VIRMANINASTAVITEV v;
+    v.ID = 2;
+    ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+    v.UPNSKLIC2 = "12345678-40010";
+    store->put(v);
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    NALOGI n = writer.compose(OrderKind::TaxAdvance, dec("1.00"), 1);
+    EXPECT_EQ(QString(n.PREJEMNIKMODEL), "19");
+    EXPECT_EQ(QString(n.PREJEMNIKSKLIC), "12345678-40010");
+
+    loadWorker(fixtures::kWorkerHourly);
+    ctx->buf<DELAVCI>().MODELSKLICA = "";
+    n = writer.compose(OrderKind::NetPayWorker, dec("1.00"), 2);
+    EXPECT_EQ(QString(n.PREJEMNIKMODEL), "00");
+    EXPECT_EQ(QString(n.PREJEMNIKSKLIC), "2012-06");
+
+    load<BANKA>(BANKA::KSIFRA, [](BANKA &b) { b.SIFRA = fixtures::kBank; });
+    ctx->buf<BANKA>().SKLICSEZNAM1 = "";
+    ctx->buf<BANKA>().SKLICSEZNAM2 = "";
+    n = writer.compose(OrderKind::NetPayBank, dec("1.00"), 3);
+    EXPECT_EQ(QString(n.PREJEMNIKMODEL), "99");
+    EXPECT_EQ(QString(n.PREJEMNIKSKLIC), "");
+
+    EXPECT_EQ(payments::afterTaxNumber("50223054", " 40002 "), "50223054-40002");
+    EXPECT_EQ(payments::afterTaxNumber("50223054", "50223054-40002"), "50223054-40002");
+    EXPECT_EQ(payments::afterTaxNumber("50223054", ""), "");
+}

@@ -19,8 +19,7 @@ const QString kCode = QStringLiteral("Šifra");
 // What the payment orders add to a reference and a purpose, as the forms' tips say it.
 const QString kAfterTaxNumberTip =
     QStringLiteral("Sklic za davčno številko: program pred njim zapiše davčno številko podjetja in vezaj "
-                   "(»50223054-« in sklic), razen če se sklic že začne z njo. Sklic mora ustrezati modelu, "
-                   "pri modelu 19 tudi kontrolnim številkam, sicer nalog ni pripravljen.");
+                   "(»50223054-« in sklic), razen če se sklic že začne z njo.");
 const QString kModelTip =
     QStringLiteral("Model sklica na nalogu UPN (19 za davke in prispevke). Program ga zapiše pred sklic "
                    "(»SI19 50223054-40002«).");
