@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace common::upn {
 
@@ -39,6 +40,11 @@ QString reference(const QString &country, const QString &model, const QString &r
     return tail.isEmpty() ? head : head + QLatin1Char(' ') + tail;
 }
 
+QString referenceModel(const QString &country, const QString &model)
+{
+    return model.trimmed().isEmpty() ? QString() : country.trimmed() + model.trimmed();
+}
+
 QString amount(const mz::Decimal &value) { return value.toDisplay(2); }
 
 QString date(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
@@ -54,65 +60,73 @@ FontSpec captionFont() { return FontSpec{QStringLiteral("DejaVu Sans"), 5.5, fal
 
 const QList<Frame> &frames()
 {
-    // The receipt (0 to 60 mm) and the order (60 to 210 mm); every field lies in one
-    // of these frames, the texts left of the amounts in theirs ("EUR").
+    // The boxes of the printed form. The receipt (0 to 60 mm) holds five; the order's
+    // payer part (above 55 mm) the QR code's square, the payer's IBAN, reference, name
+    // and the amount, payment date, purpose and due date; the recipient's part below,
+    // the IBAN, reference and name beside the payer's signature.
     static const QList<Frame> f{
-        {QStringLiteral("Ime plačnika"), {1.5, 7.5, 57, 12}},
-        {QStringLiteral("Namen in rok plačila"), {1.5, 23, 57, 8.2}},
-        {QStringLiteral("Znesek"), {1.5, 35, 57, 5.5}},
-        {QStringLiteral("IBAN prejemnika"), {1.5, 44, 57, 5}},
-        {QStringLiteral("Referenca prejemnika"), {1.5, 52.5, 57, 5}},
-        {QStringLiteral("Ime prejemnika"), {1.5, 61, 57, 12}},
-        {QStringLiteral("IBAN plačnika"), {97.5, 6, 76, 5.5}},
-        {QStringLiteral("Referenca plačnika"), {97.5, 14.5, 76, 5.5}},
-        {QStringLiteral("Ime, ulica in kraj plačnika"), {97.5, 23, 76, 13}},
-        {QStringLiteral("Znesek"), {97.5, 40, 52, 6}},
-        {QStringLiteral("Datum plačila"), {152.5, 40, 23, 6}},
-        {QStringLiteral("Nujno"), {178.5, 40, 6, 6}},
-        {QStringLiteral("Koda namena"), {61.5, 50, 11, 6}},
-        {QStringLiteral("Namen plačila"), {76.5, 50, 92, 6}},
-        {QStringLiteral("Rok plačila"), {169.5, 50, 23, 6}},
-        {QStringLiteral("IBAN prejemnika"), {61.5, 60, 92, 6}},
-        {QStringLiteral("BIC banke prejemnika"), {156.5, 60, 26, 6}},
-        {QStringLiteral("Referenca prejemnika"), {61.5, 70, 92, 6}},
-        {QStringLiteral("Ime, ulica in kraj prejemnika"), {61.5, 80, 76, 13}},
+        {QStringLiteral("Ime plačnika"), {4, 6, 52.5, 13.5}},
+        {QStringLiteral("Namen in rok plačila"), {4, 22.5, 52.5, 9}},
+        {QStringLiteral("Znesek"), {16.5, 34.5, 40, 5}},
+        {QStringLiteral("IBAN in referenca prejemnika"), {4, 42.5, 52.5, 13.5}},
+        {QStringLiteral("Ime prejemnika"), {4, 59, 52.5, 13.5}},
+        {QStringLiteral("Koda QR"), {63.5, 6, 40, 39.5}},
+        {QStringLiteral("IBAN plačnika"), {106.5, 6, 71.25, 5}},
+        {QStringLiteral("Polog"), {185.2, 6.5, 4, 4}},
+        {QStringLiteral("Dvig"), {196.5, 6.5, 4, 4}},
+        {QStringLiteral("Referenca plačnika"), {106.5, 14, 15, 5}},
+        {QString(), {123.5, 14, 82.5, 5}},
+        {QStringLiteral("Ime, ulica in kraj plačnika"), {106.5, 22, 99.5, 15}},
+        {QStringLiteral("Znesek"), {114.25, 40.5, 41.25, 5}},
+        {QStringLiteral("Datum plačila"), {161.2, 40.5, 30, 5}},
+        {QStringLiteral("Nujno"), {196.7, 41, 4, 4}},
+        {QStringLiteral("Koda namena"), {63.5, 49, 15, 5}},
+        {QStringLiteral("Namen plačila"), {80.5, 49, 93.75, 5}},
+        {QStringLiteral("Rok plačila"), {176.2, 49, 29.76, 5}},
+        {QStringLiteral("IBAN prejemnika"), {63.5, 58, 127.5, 5}},
+        {QStringLiteral("Referenca prejemnika"), {63.5, 66, 15, 5}},
+        {QString(), {80.5, 66, 82.5, 5}},
+        {QStringLiteral("Ime, ulica in kraj prejemnika"), {63.5, 74, 99.5, 15}},
+        {QStringLiteral("Podpis plačnika"), {166, 66, 40, 23}},
     };
     return f;
 }
 
 const QList<FieldPlace> &fieldPlaces()
 {
-    // Lengths: names, streets and places 33 characters, the purpose 42, the purpose
-    // code 4, a BIC 11, dates 10; an IBAN of 34 characters in groups and a reference
-    // of the stored 36 after "SI19 " print whole on the order, the receipt takes 33.
+    // Each field half a millimetre inside its box. Lengths: names, streets and places
+    // 33 characters, the purpose 42, the purpose code 4, dates 10, a Slovenian IBAN in
+    // groups 23 and any IBAN 42, a reference 22 after its model; the receipt's lines
+    // take 33 and its reference the model too.
     static const QList<FieldPlace> p{
-        {Field::ReceiptPayerName, {2, 7.7, 56, 3.8}, 33, true, kLeft},
-        {Field::ReceiptPayerStreet, {2, 11.6, 56, 3.8}, 33, true, kLeft},
-        {Field::ReceiptPayerPlace, {2, 15.5, 56, 3.8}, 33, true, kLeft},
-        {Field::ReceiptPurpose, {2, 23.2, 56, 3.8}, 33, true, kLeft},
-        {Field::ReceiptDueDate, {2, 27, 56, 3.8}, 10, true, kLeft},
-        {Field::ReceiptAmount, {10, 35.25, 48, 5}, 20, true, kRight},
-        {Field::ReceiptRecipientIban, {2, 44.25, 56, 4.5}, 33, true, kLeft},
-        {Field::ReceiptReference, {2, 52.75, 56, 4.5}, 33, true, kLeft},
-        {Field::ReceiptRecipientName, {2, 61.2, 56, 3.8}, 33, true, kLeft},
-        {Field::ReceiptRecipientStreet, {2, 65.1, 56, 3.8}, 33, true, kLeft},
-        {Field::ReceiptRecipientPlace, {2, 69, 56, 3.8}, 33, true, kLeft},
-        {Field::PayerIban, {98, 6.25, 75, 5}, 35, false, kLeft},
-        {Field::PayerReference, {98, 14.75, 75, 5}, 35, false, kLeft},
-        {Field::PayerName, {98, 23.2, 75, 4.2}, 33, false, kLeft},
-        {Field::PayerStreet, {98, 27.4, 75, 4.2}, 33, false, kLeft},
-        {Field::PayerPlace, {98, 31.6, 75, 4.2}, 33, false, kLeft},
-        {Field::Amount, {106, 40.25, 43, 5.5}, 20, false, kRight},
-        {Field::PaymentDate, {153, 40.25, 22, 5.5}, 10, false, kLeft},
-        {Field::PurposeCode, {62, 50.25, 10, 5.5}, 4, false, kLeft},
-        {Field::Purpose, {77, 50.25, 91, 5.5}, 42, false, kLeft},
-        {Field::DueDate, {170, 50.25, 22, 5.5}, 10, false, kLeft},
-        {Field::RecipientIban, {62, 60.25, 91, 5.5}, 42, false, kLeft},
-        {Field::Bic, {157, 60.25, 25, 5.5}, 11, false, kLeft},
-        {Field::RecipientReference, {62, 70.25, 91, 5.5}, 42, false, kLeft},
-        {Field::RecipientName, {62, 80.2, 75, 4.2}, 33, false, kLeft},
-        {Field::RecipientStreet, {62, 84.4, 75, 4.2}, 33, false, kLeft},
-        {Field::RecipientPlace, {62, 88.6, 75, 4.2}, 33, false, kLeft},
+        {Field::ReceiptPayerName, {4.5, 6, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptPayerStreet, {4.5, 10.5, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptPayerPlace, {4.5, 15, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptPurpose, {4.5, 22.5, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptDueDate, {4.5, 27, 51.5, 4.5}, 10, true, kLeft},
+        {Field::ReceiptAmount, {17, 34.5, 39, 5}, 15, true, kRight},
+        {Field::ReceiptRecipientIban, {4.5, 42.5, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptReference, {4.5, 51.5, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptRecipientName, {4.5, 59, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptRecipientStreet, {4.5, 63.5, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptRecipientPlace, {4.5, 68, 51.5, 4.5}, 33, true, kLeft},
+        {Field::PayerIban, {107, 6, 70.25, 5}, 23, false, kLeft},
+        {Field::PayerModel, {107, 14, 14, 5}, 4, false, kLeft},
+        {Field::PayerReference, {124, 14, 81.5, 5}, 22, false, kLeft},
+        {Field::PayerName, {107, 22, 98.5, 5}, 33, false, kLeft},
+        {Field::PayerStreet, {107, 27, 98.5, 5}, 33, false, kLeft},
+        {Field::PayerPlace, {107, 32, 98.5, 5}, 33, false, kLeft},
+        {Field::Amount, {114.75, 40.5, 40.25, 5}, 15, false, kRight},
+        {Field::PaymentDate, {161.7, 40.5, 29, 5}, 10, false, kLeft},
+        {Field::PurposeCode, {64, 49, 14, 5}, 4, false, kLeft},
+        {Field::Purpose, {81, 49, 92.75, 5}, 42, false, kLeft},
+        {Field::DueDate, {176.7, 49, 28.76, 5}, 10, false, kLeft},
+        {Field::RecipientIban, {64, 58, 126.5, 5}, 42, false, kLeft},
+        {Field::RecipientModel, {64, 66, 14, 5}, 4, false, kLeft},
+        {Field::RecipientReference, {81, 66, 81.5, 5}, 22, false, kLeft},
+        {Field::RecipientName, {64, 74, 98.5, 5}, 33, false, kLeft},
+        {Field::RecipientStreet, {64, 79, 98.5, 5}, 33, false, kLeft},
+        {Field::RecipientPlace, {64, 84, 98.5, 5}, 33, false, kLeft},
     };
     return p;
 }
@@ -120,14 +134,13 @@ const QList<FieldPlace> &fieldPlaces()
 FontSpec fieldFont(bool receipt)
 {
     // Liberation Mono has the metrics of Courier New: 10 pt is 12 characters an inch.
-    return FontSpec{QStringLiteral("Liberation Mono"), receipt ? 8.0 : 10.0, true, false};
+    return FontSpec{QStringLiteral("Liberation Mono"), receipt ? 7.0 : 10.0, true, false};
 }
 
 QList<FilledField> fill(const NALOGI &n)
 {
     const QString amountText = amount(n.ZNESEK);
     const QString recipientIban = ibanInGroups(n.PREJEMNIKRACUN);
-    const QString recipientReference = reference(n.PREJEMNIKSKLICDRZAVA, n.PREJEMNIKMODEL, n.PREJEMNIKSKLIC);
     auto textOf = [&](Field f) -> QString {
         switch (f) {
         case Field::ReceiptPayerName: case Field::PayerName: return n.PLACNIKNAZIV;
@@ -137,15 +150,18 @@ QList<FilledField> fill(const NALOGI &n)
         case Field::ReceiptDueDate: case Field::DueDate: return date(n.ROKPLACILA);
         case Field::ReceiptAmount: case Field::Amount: return amountText;
         case Field::ReceiptRecipientIban: case Field::RecipientIban: return recipientIban;
-        case Field::ReceiptReference: case Field::RecipientReference: return recipientReference;
+        case Field::ReceiptReference:
+            return reference(n.PREJEMNIKSKLICDRZAVA, n.PREJEMNIKMODEL, n.PREJEMNIKSKLIC);
+        case Field::RecipientModel: return referenceModel(n.PREJEMNIKSKLICDRZAVA, n.PREJEMNIKMODEL);
+        case Field::RecipientReference: return QString(n.PREJEMNIKSKLIC).trimmed();
         case Field::ReceiptRecipientName: case Field::RecipientName: return n.PREJEMNIKNAZIV;
         case Field::ReceiptRecipientStreet: case Field::RecipientStreet: return n.PREJEMNIKULICA;
         case Field::ReceiptRecipientPlace: case Field::RecipientPlace: return n.PREJEMNIKKRAJ;
         case Field::PayerIban: return ibanInGroups(n.PLACNIKRACUN);
-        case Field::PayerReference: return reference(n.PLACNIKSKLICDRZAVA, n.PLACNIKMODEL, n.PLACNIKSKLIC);
+        case Field::PayerModel: return referenceModel(n.PLACNIKSKLICDRZAVA, n.PLACNIKMODEL);
+        case Field::PayerReference: return QString(n.PLACNIKSKLIC).trimmed();
         case Field::PaymentDate: return date(n.DATUMPLACILA);
         case Field::PurposeCode: return QString(n.KODANAMENA).trimmed();
-        case Field::Bic: return QString(n.PREJEMNIKBIC).trimmed();
         }
         return {};
     };
@@ -161,17 +177,19 @@ void drawOrder(Band &band, const NALOGI &order, const Margins &margins)
     band.setGuides(true);
     band.box(x0, y0, kFormWidth, kFormHeight, 0.3);
     band.line(x0 + 60, y0, x0 + 60, y0 + kFormHeight, 0.3);
+    band.line(x0 + 60, y0 + 55, x0 + kFormWidth, y0 + 55, 0.15);
     const FontSpec title{QStringLiteral("DejaVu Sans"), 8, true, false};
-    band.text(x0 + 2, y0 + 1, 40, 4, QStringLiteral("POTRDILO"), title);
-    band.text(x0 + 62, y0 + 1, 40, 4, QStringLiteral("UPN"), title);
+    band.text(x0 + 32, y0 + 0.5, 24, 3.5, QStringLiteral("POTRDILO"), title);
+    band.text(x0 + 193, y0 + 58.5, 14, 4, QStringLiteral("UPN QR"), title);
     for (const Frame &f : frames()) {
         band.box(x0 + f.rect.x(), y0 + f.rect.y(), f.rect.width(), f.rect.height(), 0.15);
-        band.text(x0 + f.rect.x(), y0 + f.rect.y() - 2.6, std::max(f.rect.width(), 14.0), 2.5, f.caption,
-                  captionFont(), Qt::AlignLeft | Qt::AlignBottom);
+        if (!f.caption.isEmpty())
+            band.text(x0 + f.rect.x(), y0 + f.rect.y() - 2.6, std::max(f.rect.width(), 30.0), 2.5, f.caption,
+                      captionFont(), Qt::AlignLeft | Qt::AlignBottom);
     }
     // The currency before both amounts.
-    band.text(x0 + 2, y0 + 35.25, 8, 5, QStringLiteral("EUR"), captionFont());
-    band.text(x0 + 98, y0 + 40.25, 8, 5.5, QStringLiteral("EUR"), captionFont());
+    band.text(x0 + 7.5, y0 + 34.5, 8, 5, QStringLiteral("EUR"), captionFont());
+    band.text(x0 + 106.15, y0 + 40.5, 8, 5, QStringLiteral("EUR"), captionFont());
     band.setGuides(false);
 
     for (const FilledField &f : fill(order)) {
@@ -183,13 +201,29 @@ void drawOrder(Band &band, const NALOGI &order, const Margins &margins)
     }
 }
 
+MarginRange acceptedMargins()
+{
+    QRectF all;
+    for (const FieldPlace &p : fieldPlaces())
+        all = all.united(p.box);
+    const QSizeF paper = mz::report::PageSetup::a4().size;
+    return MarginRange{int(std::ceil(-all.top())), int(std::floor(paper.height() - all.bottom())),
+                       int(std::ceil(-all.left())), int(std::floor(paper.width() - all.right()))};
+}
+
+Margins withinPaper(const Margins &m)
+{
+    const MarginRange r = acceptedMargins();
+    return Margins{std::clamp(m.top, r.minTop, r.maxTop), std::clamp(m.left, r.minLeft, r.maxLeft)};
+}
+
 Margins readMargins(const QString &path)
 {
     const mz::IniFile ini(path);
     auto shortValue = [&](const char *key, int def) {
         return int(std::clamp<qint64>(ini.readInt(QStringLiteral("UPN"), QString::fromLatin1(key), def), -32768, 32767));
     };
-    return Margins{shortValue("ZgornjiOdmik", 25), shortValue("LeviOdmik", 15)};
+    return withinPaper(Margins{shortValue("ZgornjiOdmik", Margins{}.top), shortValue("LeviOdmik", Margins{}.left)});
 }
 
 QString paymentOrderPrinter(const QString &path)

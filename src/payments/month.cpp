@@ -27,6 +27,7 @@ struct Group {
     QString account;           // without trailing blanks
     bool taxAdvance = false;   // opened by the tax advance: written as its order
     Decimal amount;
+    QStringList pays;          // what the group pays, as its order names it
 };
 
 // The contribution groups in the order they were opened. A line paid apart opens a
@@ -34,15 +35,18 @@ struct Group {
 // account or opens one.
 class Groups {
 public:
-    void add(const QString &account, const Decimal &amount, qint16 contribution, bool taxAdvance, bool separate)
+    void add(const QString &account, const Decimal &amount, qint16 contribution, bool taxAdvance, bool separate,
+             const QString &name)
     {
         if (!separate)
             for (Group &g : list_)
                 if (!g.separate && g.account == account) {
                     g.amount += amount;
+                    if (!g.pays.contains(name))
+                        g.pays << name;
                     return;
                 }
-        list_.append(Group{separate, contribution, account, taxAdvance, amount});
+        list_.append(Group{separate, contribution, account, taxAdvance, amount, {name}});
     }
     const QList<Group> &list() const { return list_; }
 
@@ -143,7 +147,8 @@ private:
             step();
             load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = por.SIFRA; });
             const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
-            groups.add(mz::rightTrimmed(pri.TRANSRACUN), por.ZNESEKPLACILO, por.SIFRA, false, pri.LOCENNALOG == 1);
+            groups.add(mz::rightTrimmed(pri.TRANSRACUN), por.ZNESEKPLACILO, por.SIFRA, false, pri.LOCENNALOG == 1,
+                       contributionName(pri));
         }
 
         const PLACA pla = payRun();
@@ -153,16 +158,17 @@ private:
             virn.ID = settingsRowOf(OrderKind::TaxAdvance);
             if (!store_.fetch(VIRMANINASTAVITEV::KEY_ID, virn))
                 virn.clear();
-            groups.add(mz::rightTrimmed(virn.TRANSRACUN), pla.REK1_20, 0, true, virn.LOCENNALOG == 1);
+            groups.add(mz::rightTrimmed(virn.TRANSRACUN), pla.REK1_20, 0, true, virn.LOCENNALOG == 1, taxAdvanceName());
         }
 
-        // Each order carries the data of the line that opened its group.
+        // Each order carries the data of the line that opened its group and names every
+        // contribution the group pays.
         for (const Group &g : groups.list()) {
             if (g.taxAdvance) {
-                writer_->write(OrderKind::TaxAdvance, g.amount);
+                writer_->write(OrderKind::TaxAdvance, g.amount, g.pays);
             } else {
                 load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = g.contribution; });
-                writer_->write(OrderKind::Contribution, g.amount);
+                writer_->write(OrderKind::Contribution, g.amount, g.pays);
             }
         }
     }

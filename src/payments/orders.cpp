@@ -17,8 +17,14 @@ using mz::rightTrimmed;
 
 QString two(qint32 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-// Kind 1's rate: eight positions, right-aligned, three decimals, then "%".
-QString rateText(const mz::Decimal &rate) { return QStringLiteral("%1%").arg(rate.toString(3), 8); }
+// Kind 1's rate: three decimals with a decimal comma, then "%" ("8,850 %").
+QString rateText(const mz::Decimal &rate) { return rate.toDisplay(3) + QStringLiteral(" %"); }
+
+QStringList words(const QString &text) { return text.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// NAL:OPIS holds 50 characters; the form prints 42 of a purpose.
+constexpr int kDescriptionWidth = 50;
+constexpr int kFormPurposeWidth = 42;
 
 // The worker's place: the postal code as stored in its eight characters, a blank and
 // the post office's name.
@@ -48,6 +54,109 @@ struct Purpose {
 QString periodText(qint32 year, qint32 month)
 {
     return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(two(month));
+}
+
+QString monthText(qint32 year, qint32 month)
+{
+    return QStringLiteral("%1/%2").arg(two(month)).arg(year, 4, 10, QLatin1Char('0'));
+}
+
+QString contributionName(const PRISPEVKI &pri)
+{
+    const QString name = rightTrimmed(pri.NAMEN);
+    if (!name.isEmpty())
+        return name;
+    const QString side = QString(pri.TIP) == QLatin1String("1")   ? QStringLiteral(" delodajalec")
+                         : QString(pri.TIP) == QLatin1String("2") ? QStringLiteral(" delavec")
+                                                                   : QString();
+    return rightTrimmed(pri.NAZIV) + side;
+}
+
+QString taxAdvanceName() { return QStringLiteral("Akontacija dohodnine"); }
+
+QString groupText(const QStringList &names, qint32 year, qint32 month, int width)
+{
+    // The names in clusters by their first word, in the order they came; each cluster
+    // says the words its names begin with once and joins the rest with "in".
+    QList<QList<QStringList>> clusters;
+    for (const QString &name : names) {
+        const QStringList w = words(name);
+        if (w.isEmpty())
+            continue;
+        auto it = std::find_if(clusters.begin(), clusters.end(),
+                               [&](const QList<QStringList> &c) { return c.first().first() == w.first(); });
+        if (it == clusters.end())
+            clusters.append({w});
+        else if (!it->contains(w))
+            it->append(w);
+    }
+    QStringList parts;
+    for (const QList<QStringList> &c : clusters) {
+        qsizetype common = c.first().size();
+        for (const QStringList &w : c) {
+            qsizetype i = 0;
+            while (i < common && i < w.size() && w[i] == c.first()[i])
+                ++i;
+            common = i;
+        }
+        // Every name keeps a word of its own after the common ones.
+        for (const QStringList &w : c)
+            common = std::min(common, w.size() - 1);
+        if (c.size() == 1 || common == 0) {
+            for (const QStringList &w : c)
+                parts << w.join(QLatin1Char(' '));
+            continue;
+        }
+        QStringList rests;
+        for (const QStringList &w : c)
+            rests << w.mid(common).join(QLatin1Char(' '));
+        parts << c.first().mid(0, common).join(QLatin1Char(' ')) + QLatin1Char(' ') + rests.join(QStringLiteral(" in "));
+    }
+    // Too long for its field: the names lose their last words, the month stays.
+    const QString when = monthText(year, month);
+    QStringList kept = words(parts.join(QStringLiteral(", ")));
+    while (!kept.isEmpty() && kept.join(QLatin1Char(' ')).size() + 1 + when.size() > width)
+        kept.removeLast();
+    while (!kept.isEmpty() && kept.last() == QLatin1String("in"))
+        kept.removeLast();
+    if (!kept.isEmpty() && kept.last().endsWith(QLatin1Char(',')))
+        kept.last().chop(1);
+    kept << when;
+    return kept.join(QLatin1Char(' '));
+}
+
+QString defaultPurposeCode(OrderKind kind)
+{
+    switch (kind) {
+    case OrderKind::Contribution:
+    case OrderKind::Rek2Pension:
+    case OrderKind::Rek2Health:
+    case OrderKind::Rek1Pension: return QStringLiteral("LBRI");
+    case OrderKind::TaxAdvance:
+    case OrderKind::Rek2DividendTax:
+    case OrderKind::Rek2SpecialTax:
+    case OrderKind::Rek2TaxAdvance:
+    case OrderKind::Rek1TaxAdvance: return QStringLiteral("TAXS");
+    case OrderKind::NetPayBank:
+    case OrderKind::NetPayWorker:
+    case OrderKind::Rek1NetPayment: return QStringLiteral("SALA");
+    case OrderKind::Supplements: return QStringLiteral("ALLW");
+    case OrderKind::LoanCreditor:
+    case OrderKind::LoanItem: return QStringLiteral("LOAR");
+    case OrderKind::LocalCommunity:
+    case OrderKind::Municipality:
+    case OrderKind::DisabilityQuota:
+    case OrderKind::Rek2NetPayment: return QStringLiteral("OTHR");
+    }
+    return QStringLiteral("OTHR");
+}
+
+QString afterTaxNumber(const QString &taxNumber, const QString &reference)
+{
+    const QString ref = reference.trimmed();
+    if (ref.isEmpty() || (!taxNumber.isEmpty() && ref.startsWith(taxNumber)))
+        return ref;
+    return taxNumber + QLatin1Char('-') + ref;
 }
 
 QString taxNumberDigits(const QString &taxNumber)
@@ -207,7 +316,7 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
     payerAccount_ = account;
 }
 
-NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number)
+NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor)
 {
     mz::Store &store = ctx_.store();
     const QString period = periodText(input_.year, input_.month);
@@ -220,7 +329,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     }
     const auto upnSettings = [&](Recipient &r) {
         r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
-                      tax + QLatin1Char('-') + rightTrimmed(settings.UPNSKLIC)};
+                      afterTaxNumber(tax, settings.UPNSKLIC)};
     };
     const auto worker = [&](Recipient &r, const QString &model, const QString &reference) {
         const DELAVCI &del = ctx_.buf<DELAVCI>();
@@ -231,24 +340,36 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     const DRUGIPREJEMKI &record = ctx_.buf<DRUGIPREJEMKI>();
     const QString recordPeriod = periodText(record.LETO, record.MESEC);
 
+    // An order paying a whole contribution group names everything it pays: in its
+    // description, and in its purpose as far as the form's 42 characters go.
+    const bool isGroup = paysFor.size() > 1;
+    const QString grouped = isGroup ? groupText(paysFor, input_.year, input_.month, kDescriptionWidth) : QString();
+    const QString groupPurpose = isGroup ? groupText(paysFor, input_.year, input_.month, kFormPurposeWidth) : QString();
+    const QString purposeMonth = monthText(input_.year, input_.month);
+
     Recipient r;
     Purpose p;
     switch (kind) {
     case OrderKind::Contribution: {
         const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
         r = Recipient{pri.PREJEMNIKNAZIV, pri.PREJEMNIKULICA, pri.PREJEMNIKKRAJ, pri.TRANSRACUN, 34, pri.UPNMODEL,
-                      tax + QLatin1Char('-') + rightTrimmed(pri.LOCENNALOG == 1 ? pri.UPNSKLIC : pri.UPNSKLIC2)};
-        p = Purpose{rightTrimmed(pri.NAMEN) + QLatin1Char(' ') + rateText(pri.PROCENT), pri.UPNNAMEN,
+                      afterTaxNumber(tax, pri.LOCENNALOG == 1 ? pri.UPNSKLIC : pri.UPNSKLIC2)};
+        const QString name = contributionName(pri);
+        const QString upnPurpose = rightTrimmed(pri.UPNNAMEN);
+        p = Purpose{isGroup ? grouped : name + QLatin1Char(' ') + rateText(pri.PROCENT),
+                    isGroup                  ? groupPurpose
+                    : !upnPurpose.isEmpty() ? upnPurpose
+                                            : name + QLatin1Char(' ') + purposeMonth,
                     QStringLiteral("Plača: ") + period, pri.KODANAMENA, pri.KATEGORIJANAMENA, true,
                     input_.contributionsDate};
         break;
     }
     case OrderKind::TaxAdvance:
         r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
-                      tax + QLatin1Char('-')
-                          + rightTrimmed(settings.LOCENNALOG == 1 ? settings.UPNSKLIC : settings.UPNSKLIC2)};
-        p = Purpose{QStringLiteral("Akontacija dohodnine"), settings.NAMEN, QStringLiteral("Plača: ") + period,
-                    settings.KODANAMENA, settings.KATEGORIJANAMENA, true, input_.contributionsDate};
+                      afterTaxNumber(tax, settings.LOCENNALOG == 1 ? settings.UPNSKLIC : settings.UPNSKLIC2)};
+        p = Purpose{isGroup ? grouped : taxAdvanceName(), isGroup ? groupPurpose : QString(settings.NAMEN),
+                    QStringLiteral("Plača: ") + period, settings.KODANAMENA, settings.KATEGORIJANAMENA, true,
+                    input_.contributionsDate};
         break;
     case OrderKind::LocalCommunity: {
         const KRAJEVNESKUPNOSTI &krs = ctx_.buf<KRAJEVNESKUPNOSTI>();
@@ -296,8 +417,8 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     case OrderKind::DisabilityQuota:
         r = Recipient{settings.PREJEMNIK, settings.PREJEMNIKULICA, settings.PREJEMNIKKRAJ, settings.TRANSRACUN, 35,
                       settings.MODELSKLICA,
-                      tax + QLatin1Char('-') + rightTrimmed(settings.SKLIC) + QLatin1Char('-')
-                          + two(input_.year % 100) + two(input_.month)};
+                      afterTaxNumber(tax, rightTrimmed(settings.SKLIC) + QLatin1Char('-') + two(input_.year % 100)
+                                              + two(input_.month))};
         p = Purpose{QStringLiteral("Kvota invalidi"), settings.NAMEN, QStringLiteral("Kvota invalidi: ") + period,
                     settings.KODANAMENA, settings.KATEGORIJANAMENA, true, input_.contributionsDate};
         break;
@@ -352,6 +473,13 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     }
     }
 
+    // Every order names a purpose and its code: a settings row or contribution that has
+    // none gets its description and the month, and the kind's usual code.
+    if (rightTrimmed(p.purposeText).isEmpty())
+        p.purposeText = p.description + QLatin1Char(' ') + purposeMonth;
+    if (rightTrimmed(p.code).isEmpty())
+        p.code = defaultPurposeCode(kind);
+
     NALOGI nal;
     nal.STEVILKA = number;
     nal.DATUMVNOSA = input_.today;
@@ -381,8 +509,14 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     nal.PREJEMNIKRACUN = account;
     nal.PREJEMNIKBIC = bic;
     nal.PREJEMNIKSKLICDRZAVA = "SI";
-    nal.PREJEMNIKMODEL = r.model;
-    nal.PREJEMNIKSKLIC = r.reference;
+    // Every reference carries its model: without one, "99" when there is no reference
+    // and "00" (no check digit) when there is.
+    const QString reference = r.reference.trimmed();
+    QString model = r.model.trimmed();
+    if (model.isEmpty())
+        model = reference.isEmpty() ? QStringLiteral("99") : QStringLiteral("00");
+    nal.PREJEMNIKMODEL = model;
+    nal.PREJEMNIKSKLIC = reference;
     nal.VRSTANALOGA = "UPN";
     nal.IZVOR = quint8(input_.source.kind);
     const bool month = input_.source.kind == SourceKind::MonthPay;
@@ -409,13 +543,13 @@ qint32 OrderWriter::recipientKey(OrderKind kind) const
     }
 }
 
-qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount)
+qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const QStringList &paysFor)
 {
     const qint32 number = ++counter_;
     if (amount <= mz::Decimal(0))
         return number;
 
-    NALOGI nal = compose(kind, amount, number);
+    NALOGI nal = compose(kind, amount, number, paysFor);
     const codelists::AccountCheck check = codelists::checkAccount(nal.PREJEMNIKRACUN);
     if (!check.valid) {
         totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace payments {
@@ -106,8 +107,30 @@ public:
 
 // The period of an order's texts and references: "2012-05".
 QString periodText(qint32 year, qint32 month);
+// The month as a purpose names it: "05/2012".
+QString monthText(qint32 year, qint32 month);
+
+// What a contribution is called in the texts of its order: its short text ("PIZ
+// delavec"), else its name and side ("Zdravstveno zavarovanje delodajalec").
+QString contributionName(const PRISPEVKI &pri);
+// The income-tax advance when it is paid with contributions.
+QString taxAdvanceName();
+// What one order paying several levies names: the names, those with a common beginning
+// said once ("PIZ delavec" and "PIZ delodajalec" give "PIZ delavec in delodajalec"),
+// the others after a comma, then the month ("PIZ delavec in delodajalec 11/2012"); in
+// `width` characters, the names losing their last words where they do not fit.
+QString groupText(const QStringList &names, qint32 year, qint32 month, int width = 63);
+// The purpose code of an order whose source has none: what a payroll pays with each
+// kind (LBRI contributions, TAXS taxes, SALA pay, ALLW supplements, LOAR loans, OTHR
+// the rest).
+QString defaultPurposeCode(OrderKind kind);
 // The company's tax number as references carry it: its digits only.
 QString taxNumberDigits(const QString &taxNumber);
+// A reference kept after the company's tax number, as the order carries it: the tax
+// number, "-" and the reference ("50223054-40002"); once only, when the reference
+// already begins with it; blank when the reference is.
+QString afterTaxNumber(const QString &taxNumber, const QString &reference);
+
 // The settings row (VIRN:ID) a kind takes its recipient from; 0 for kinds that take
 // theirs from another table. Kind 15 needs the REK-2's income kind (1, 2, 3 or 6).
 qint32 settingsRowOf(OrderKind kind, quint8 incomeKind = 0);
@@ -123,13 +146,16 @@ public:
 
     // Writes one order of `kind` with `amount`, composed from the source rows in the
     // Context's buffers (the table of each kind names them; a settings row the writer
-    // fetches itself). The run's number advances for every order composed; the order is
-    // stored only when the amount is above zero and the recipient's account passes.
+    // fetches itself). `paysFor` names what an order of kind 1 or 2 pays when it pays
+    // more than its own line (a contribution group: the contributions and the tax
+    // advance, by contributionName() and taxAdvanceName()); its description and purpose
+    // then name them all. The run's number advances for every order composed; the order
+    // is stored only when the amount is above zero and the recipient's account passes.
     // Returns the number given. A failing append throws mz::StoreError.
-    qint32 write(OrderKind kind, const mz::Decimal &amount);
+    qint32 write(OrderKind kind, const mz::Decimal &amount, const QStringList &paysFor = {});
 
     // The order `write` would store, without numbering or storing it.
-    NALOGI compose(OrderKind kind, const mz::Decimal &amount, qint32 number);
+    NALOGI compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor = {});
 
     qint32 lastNumber() const { return counter_; }
     const RunTotals &totals() const { return totals_; }

@@ -295,7 +295,7 @@ void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
 void PaymentOrderWindowsTest::pdfOfTwoMarkedOrdersAtTheMargins()
 {
     Company co;
-    co.setMargins(30, 10);
+    co.setMargins(30, 3);
     mz::Context ctx(*co.store);
     const QString pdf = co.path(QStringLiteral("nalogi.pdf"));
     Printed *printed = capture(pdf);
@@ -312,7 +312,7 @@ void PaymentOrderWindowsTest::pdfOfTwoMarkedOrdersAtTheMargins()
 
     const QString bbox = tool("pdftotext", {"-bbox", pdf, "-"});
     // Page 1 is Kovač Marija's net pay, page 2 the loan; each text at its field's
-    // place on the form, moved 10 mm right and 30 mm down.
+    // place on the form, moved 3 mm right and 30 mm down.
     const struct {
         int page;
         const char *word;
@@ -320,16 +320,16 @@ void PaymentOrderWindowsTest::pdfOfTwoMarkedOrdersAtTheMargins()
         double top, bottom;
         bool rightAligned;
     } words[] = {
-        {1, "Kovinar", 98, 173, 23.2, 27.4, false},            // the payer's name on the order
-        {1, "987,65", 106, 149, 40.25, 45.75, true},            // the amount, right-aligned
-        {1, "05.07.2012", 153, 175, 40.25, 45.75, false},       // the payment date
-        {1, "SALA", 62, 72, 50.25, 55.75, false},               // the purpose code
-        {1, "SI56", 62, 153, 60.25, 65.75, false},              // the recipient's IBAN
-        {2, "LOAR", 62, 72, 50.25, 55.75, false},
-        {2, "150,00", 10, 58, 35.25, 40.25, true},              // the receipt's amount
+        {1, "Kovinar", 107, 205.5, 22, 27, false},              // the payer's name on the order
+        {1, "987,65", 114.75, 155, 40.5, 45.5, true},           // the amount, right-aligned
+        {1, "05.07.2012", 161.7, 190.7, 40.5, 45.5, false},     // the payment date
+        {1, "SALA", 64, 78, 49, 54, false},                     // the purpose code
+        {1, "SI56", 64, 190.5, 58, 63, false},                  // the recipient's IBAN
+        {2, "LOAR", 64, 78, 49, 54, false},
+        {2, "150,00", 17, 56, 34.5, 39.5, true},                // the receipt's amount
     };
     for (const auto &w : words) {
-        const QRectF field(QPointF(10 + w.left, 30 + w.top), QPointF(10 + w.right, 30 + w.bottom));
+        const QRectF field(QPointF(3 + w.left, 30 + w.top), QPointF(3 + w.right, 30 + w.bottom));
         bool placed = false;
         for (const QRectF &box : wordBoxes(bbox, w.page, QString::fromUtf8(w.word))) {
             const double edge = w.rightAligned ? box.right() - field.right() : box.left() - field.left();
@@ -406,7 +406,7 @@ void PaymentOrderWindowsTest::previewAndPdfShowTheFormThePrinterOnlyTheFields()
         QPainter p(&image);
         mz::report::renderPage(p, doc.pages[0], 4.0);
     }
-    const QColor separator = image.pixelColor(4 * (15 + 60), 4 * (25 + 45));   // the receipt's edge
+    const QColor separator = image.pixelColor(4 * 60, 4 * (25 + 45));   // the receipt's edge
     QVERIFY(separator != QColor(Qt::white));
     QVERIFY(separator.lightness() > 100);
 }

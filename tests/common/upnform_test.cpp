@@ -1,13 +1,15 @@
 // The UPN form as the program fills it: the texts in the form's formats, every field
-// inside its frame and long enough for its length, the margins moving every field
-// together, long texts cut, and the margins and printer read where the settings
-// window writes them.
+// inside its frame and long enough for its length, the frames where the banks' form
+// has its boxes, the margins moving every field together and kept to those that leave
+// every field on the paper, long texts cut, and the margins and printer read where the
+// settings window writes them.
 
 #include "app/settings/printer.h"
 #include "app/settings/programsettings.h"
 #include "common/upnform.h"
 #include "data/settings/catalogue.h"
 #include "data/globals/glo.h"
+#include "platform/core/inifile.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/render.h"
 
@@ -83,6 +85,8 @@ private slots:
     void texts_data();
     void texts();
     void everyFieldLiesInItsFrameAndHoldsItsLength();
+    void framesLieWhereThePrintedFormHasItsBoxes();
+    void acceptedMarginsKeepEveryFieldOnThePaper();
     void marginsMoveEveryFieldByExactlyThatMuch();
     void longTextsAreCutToTheirField();
     void settingsAreReadWhereTheSettingsWindowWritesThem();
@@ -101,6 +105,8 @@ void UpnFormTest::texts_data()
     QTest::newRow("reference SI19") << reference("SI", "19", "12345678-45004  ") << "SI19 12345678-45004";
     QTest::newRow("model 99 alone") << reference("SI", "99", "") << "SI99";
     QTest::newRow("no model: reference alone") << reference("", "", "2012-06") << "2012-06";
+    QTest::newRow("the model's box") << referenceModel("SI", "19 ") << "SI19";
+    QTest::newRow("the model's box without a model") << referenceModel("SI", "") << "";
     QTest::newRow("amount grouped") << amount(mz::Decimal::parse("1234.56")) << "1.234,56";
     QTest::newRow("amount in millions") << amount(mz::Decimal::parse("1234567.8")) << "1.234.567,80";
     QTest::newRow("amount below one") << amount(mz::Decimal::parse("0.5")) << "0,50";
@@ -137,28 +143,88 @@ void UpnFormTest::everyFieldLiesInItsFrameAndHoldsItsLength()
             const QRectF common = p.box.intersected(places[j].box);
             QVERIFY2(common.width() * common.height() < 1e-9, qPrintable(which));   // fields may touch
         }
-        // At the usual margins every field is on the A4 paper.
-        QVERIFY2(QRectF(0, 0, 210, 297).contains(p.box.translated(Margins{}.left, Margins{}.top)), qPrintable(which));
     }
+}
+
+void UpnFormTest::framesLieWhereThePrintedFormHasItsBoxes()
+{
+    // Boxes of the banks' UPN QR form (left, top, width, height in mm from its corner).
+    const struct {
+        const char *caption;
+        QRectF box;
+    } boxes[] = {
+        {"Ime plačnika", {4, 6, 52.5, 13.5}},
+        {"Namen in rok plačila", {4, 22.5, 52.5, 9}},
+        {"IBAN in referenca prejemnika", {4, 42.5, 52.5, 13.5}},
+        {"IBAN plačnika", {106.5, 6, 71.25, 5}},
+        {"Referenca plačnika", {106.5, 14, 15, 5}},
+        {"Ime, ulica in kraj plačnika", {106.5, 22, 99.5, 15}},
+        {"Datum plačila", {161.2, 40.5, 30, 5}},
+        {"Koda namena", {63.5, 49, 15, 5}},
+        {"Namen plačila", {80.5, 49, 93.75, 5}},
+        {"Rok plačila", {176.2, 49, 29.76, 5}},
+        {"IBAN prejemnika", {63.5, 58, 127.5, 5}},
+        {"Referenca prejemnika", {63.5, 66, 15, 5}},
+        {"Ime, ulica in kraj prejemnika", {63.5, 74, 99.5, 15}},
+    };
+    for (const auto &b : boxes) {
+        int found = 0;
+        for (const Frame &f : frames())
+            if (f.caption == QString::fromUtf8(b.caption)) {
+                ++found;
+                QCOMPARE(f.rect, b.box);
+            }
+        QVERIFY2(found == 1, b.caption);
+    }
+    // The receipt is the left 60 mm: its fields stay left of it, the order's right of it.
+    for (const FieldPlace &p : fieldPlaces())
+        QVERIFY(p.receipt ? p.box.right() < 60 : p.box.left() > 60);
+}
+
+void UpnFormTest::acceptedMarginsKeepEveryFieldOnThePaper()
+{
+    const MarginRange r = acceptedMargins();
+    QCOMPARE(r.minLeft, -4);
+    QCOMPARE(r.maxLeft, 4);
+    QCOMPARE(r.minTop, -6);
+    QCOMPARE(r.maxTop, 208);
+    const QRectF paper(0, 0, 210, 297);
+    const auto allOnPaper = [&](const Margins &m) {
+        for (const FieldPlace &p : fieldPlaces())
+            if (!paper.contains(p.box.translated(m.left, m.top)))
+                return false;
+        return true;
+    };
+    for (const Margins &m : {Margins{}, Margins{r.minTop, r.minLeft}, Margins{r.maxTop, r.maxLeft},
+                             Margins{r.minTop, r.maxLeft}, Margins{r.maxTop, r.minLeft}})
+        QVERIFY2(allOnPaper(m), qPrintable(QStringLiteral("%1 %2").arg(m.top).arg(m.left)));
+    // A millimetre further puts a field off the paper.
+    for (const Margins &m : {Margins{r.minTop - 1, 0}, Margins{r.maxTop + 1, 0}, Margins{25, r.minLeft - 1},
+                             Margins{25, r.maxLeft + 1}})
+        QVERIFY(!allOnPaper(m));
+    QCOMPARE(withinPaper(Margins{300, 15}).top, 208);
+    QCOMPARE(withinPaper(Margins{300, 15}).left, 4);
+    QCOMPARE(withinPaper(Margins{-20, -9}).top, -6);
+    QCOMPARE(withinPaper(Margins{-20, -9}).left, -4);
 }
 
 void UpnFormTest::marginsMoveEveryFieldByExactlyThatMuch()
 {
     const NALOGI n = sampleOrder();
-    const auto usual = fieldTexts(drawn(n, Margins{25, 15}));
+    const auto usual = fieldTexts(drawn(n, Margins{25, 0}));
     const auto moved = fieldTexts(drawn(n, Margins{31, 4}));
     QCOMPARE(usual.size(), moved.size());
     QVERIFY(usual.size() >= 25);
     for (size_t i = 0; i < usual.size(); ++i) {
         QCOMPARE(moved[i].text, usual[i].text);
-        QCOMPARE(moved[i].box, usual[i].box.translated(-11, 6));
+        QCOMPARE(moved[i].box, usual[i].box.translated(4, 6));
     }
     // The guides move with the fields.
     const auto page = drawn(n, Margins{31, 4});
     const auto caption = page.find(QStringLiteral("Ime, ulica in kraj plačnika"));
     QCOMPARE(caption.size(), size_t(1));
     QVERIFY(caption[0]->guide);
-    QCOMPARE(caption[0]->box.x(), 4 + 97.5);
+    QCOMPARE(caption[0]->box.x(), 4 + 106.5);
 }
 
 void UpnFormTest::longTextsAreCutToTheirField()
@@ -180,7 +246,11 @@ void UpnFormTest::longTextsAreCutToTheirField()
         QCOMPARE(t.font.family, QStringLiteral("Liberation Mono"));
     }
     QCOMPARE(page.find(QStringLiteral("1.234,56")).size(), size_t(2));
-    QCOMPARE(page.find(QStringLiteral("SI19 12345678-45004")).size(), size_t(2));
+    // The reference whole on the receipt, in the model's box and beside it on the order.
+    QCOMPARE(page.find(QStringLiteral("SI19 12345678-45004")).size(), size_t(1));
+    QCOMPARE(page.find(QStringLiteral("SI19")).size(), size_t(1));
+    QCOMPARE(page.find(QStringLiteral("12345678-45004")).size(), size_t(1));
+    QCOMPARE(page.find(QStringLiteral("SI99")).size(), size_t(1));   // the payer's model, no reference
     QCOMPARE(page.find(QStringLiteral("SI56 0110 0888 2000 003")).size(), size_t(2));
     QCOMPARE(page.find(QStringLiteral("16.07.2012")).size(), size_t(3));   // payment date, due date twice
 }
@@ -195,19 +265,24 @@ void UpnFormTest::settingsAreReadWhereTheSettingsWindowWritesThem()
 
     // Nothing written: the margins' defaults, no payment-order printer.
     QCOMPARE(readMargins(upnIni).top, 25);
-    QCOMPARE(readMargins(upnIni).left, 15);
+    QCOMPARE(readMargins(upnIni).left, 0);
     QCOMPARE(paymentOrderPrinter(programIni), QString());
 
     app::settings::ProgramSettings s;
     s.load();
     s.setNumber(QStringLiteral("UPN"), QStringLiteral("ZgornjiOdmik"), 31);
-    s.setNumber(QStringLiteral("UPN"), QStringLiteral("LeviOdmik"), 7);
+    s.setNumber(QStringLiteral("UPN"), QStringLiteral("LeviOdmik"), 3);
     s.save();
     app::settings::writePaymentOrderPrinter({QStringLiteral("Virmani HP"), QStringLiteral("lp2"), 1, 0});
 
     QCOMPARE(readMargins(upnIni).top, 31);
-    QCOMPARE(readMargins(upnIni).left, 7);
+    QCOMPARE(readMargins(upnIni).left, 3);
     QCOMPARE(paymentOrderPrinter(programIni), QStringLiteral("Virmani HP"));
+
+    // A margin the window did not check (the old default 15) is taken at the largest
+    // that keeps the fields on the paper.
+    mz::IniFile(upnIni).write(QStringLiteral("UPN"), QStringLiteral("LeviOdmik"), QStringLiteral("15"));
+    QCOMPARE(readMargins(upnIni).left, acceptedMargins().maxLeft);
     GLO::IMEINI = previous;
 }
 

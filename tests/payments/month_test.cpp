@@ -117,7 +117,9 @@ protected:
 QString kindOf(const NALOGI &n)
 {
     static const QList<std::pair<QString, QString>> prefixes = {
-        {"Prispevki", "contributions"}, {"Akontacija", "contributions"}, {"KS prispevek", "192"},
+        {"ZZ", "contributions"},        {"PIZ", "contributions"},        {"Zaposlovanje", "contributions"},
+        {"Starševsko", "contributions"}, {"Poškodbe", "contributions"}, {"Akontacija", "contributions"},
+        {"KS prispevek", "192"},
         {"Občinski", "191"},            {"Plače", "net"},                {"Dodatki", "supplements"},
         {"Kvota", "quota"},             {"Kredit", "199"}};
     for (const auto &[prefix, kind] : prefixes)
@@ -136,10 +138,10 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
 {
     // The contributions, the income-tax advance and the quota come first whatever the settings.
     const QStringList contributions = {
-        "1 Prispevki za socialno varnost    6.560% | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-        "2 Prispevki za socialno varnost    8.850% | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-        "3 Prispevki za socialno varnost    0.060% | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-        "4 Prispevki za socialno varnost    0.100% | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
+        "1 ZZ delodajalec in delavec, Poškodbe 06/2012 | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
+        "2 PIZ delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
+        "3 Zaposlovanje delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
+        "4 Starševsko delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
         "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
         "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7."};
     // Paid by bank, the supplements go with the net pay whatever their setting says.
@@ -274,29 +276,29 @@ TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
         std::function<void()> change;
         QStringList expected;   // the orders of this step: number description | reference | amount
     } cases[] = {
-        {"each account one order with the texts of its first line", [] {},
-         {"1 Prispevki za socialno varnost    6.560% | 12345678-45004 | 655.57",
-          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
-          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
-          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56",
+        {"each account one order naming what it pays", [] {},
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 12345678-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56",
           "5 Akontacija dohodnine | 12345678-40010 | 430.00"}},
         {"a line paid apart, then a later line of its account", [&] { apart(fixtures::kEmployerHealth); },
-         {"1 Prispevki za socialno varnost    6.560% | 12345678-4401 | 320.00",
-          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
-          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
-          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56",
-          "5 Prispevki za socialno varnost    0.530% | 12345678-45004 | 335.57",
+         {"1 ZZ delodajalec 6,560 % | 12345678-4401 | 320.00",
+          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56",
+          "5 Poškodbe, ZZ delavec 06/2012 | 12345678-45004 | 335.57",
           "6 Akontacija dohodnine | 12345678-40010 | 430.00"}},
         {"the advance joins the group of its account", [&] { taxAdvance(kHealthAccount, 0); },
-         {"1 Prispevki za socialno varnost    6.560% | 12345678-45004 | 1085.57",
-          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
-          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
-          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56"}},
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 12345678-45004 | 1085.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56"}},
         {"the advance paid apart on a group's account", [&] { taxAdvance(kHealthAccount, 1); },
-         {"1 Prispevki za socialno varnost    6.560% | 12345678-45004 | 655.57",
-          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
-          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
-          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56",
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 12345678-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56",
           "5 Akontacija dohodnine | 12345678-40002 | 430.00"}},
         {"no advance in the month",
          [this] {
@@ -304,10 +306,10 @@ TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
              pla.REK1_20 = 0;
              store->put(pla);
          },
-         {"1 Prispevki za socialno varnost    6.560% | 12345678-45004 | 655.57",
-          "2 Prispevki za socialno varnost    8.850% | 12345678-45101 | 1172.30",
-          "3 Prispevki za socialno varnost    0.060% | 12345678-45209 | 9.70",
-          "4 Prispevki za socialno varnost    0.100% | 12345678-45306 | 9.56"}},
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 12345678-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56"}},
     };
     // Each case starts from the fixture's rows.
     PRISPEVKI health;

@@ -86,7 +86,7 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
         {OrderKind::Contribution,
          [&] { load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerHealth; }); },
          "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008882000003 | 19 | 12345678-45004 | "
-         "Prispevki za socialno varnost    6.560% | Prispevek za zdravstveno zavarovanje | Plača: 2012-06 | GOVT | "
+         "ZZ delodajalec 6,560 % | Prispevek za zdravstveno zavarovanje | Plača: 2012-06 | GOVT | "
          "TAXS | 16.7."},
         {OrderKind::TaxAdvance, [] {},
          "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008881000030 | 19 | 12345678-40010 | "
@@ -337,7 +337,7 @@ TEST_F(Orders, TextsAreCutToTheirFields)
     mz::Transaction tx(*store);
     OrderWriter writer(*ctx, input());
     const NALOGI contribution = writer.compose(OrderKind::Contribution, dec("1.00"), 1);
-    EXPECT_EQ(QString(contribution.OPIS).toStdString(), "Prispevek za pokojninsko in invalidsko zavar   15.");
+    EXPECT_EQ(QString(contribution.OPIS).toStdString(), "Prispevek za pokojninsko in invalidsko zavar 15,50");
     EXPECT_EQ(QString(contribution.OPIS).size(), 50);
     EXPECT_EQ(QString(contribution.PREJEMNIKSKLIC), "12345678-4302");
     const NALOGI net = writer.compose(OrderKind::NetPayWorker, dec("1.00"), 2);
@@ -361,3 +361,109 @@ TEST_F(Orders, ReferencesTakeTheTaxNumbersDigitsOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GroupText, NamesWithACommonBeginningAreSaidOnceAndTheMonthStays)
+{
+    const struct {
+        QStringList names;
+        int width;
+        const char *expected;
+    } cases[] = {
+        {{"PIZ delavec", "PIZ delodajalec"}, 63, "PIZ delavec in delodajalec 11/2012"},
+        {{"ZZ delodajalec", "Poškodbe", "ZZ delavec"}, 63, "ZZ delodajalec in delavec, Poškodbe 11/2012"},
+        // Names and sides without a short text: the common words once.
+        {{"Pokojninsko in invalidsko zavarovanje delodajalec", "Pokojninsko in invalidsko zavarovanje delavec"},
+         80, "Pokojninsko in invalidsko zavarovanje delodajalec in delavec 11/2012"},
+        {{"Zaposlovanje", "Akontacija dohodnine"}, 63, "Zaposlovanje, Akontacija dohodnine 11/2012"},
+        {{"PIZ delavec", "PIZ delavec"}, 63, "PIZ delavec 11/2012"},
+        // Too long: the names lose their last words, never the month.
+        {{"ZZ delodajalec", "Poškodbe", "ZZ delavec", "Akontacija dohodnine"}, 50,
+         "ZZ delodajalec in delavec, Poškodbe 11/2012"},
+        {{"ZZ delodajalec", "Poškodbe", "ZZ delavec"}, 42, "ZZ delodajalec in delavec 11/2012"},
+    };
+    for (const auto &c : cases) {
+        const QString text = payments::groupText(c.names, 2012, 11, c.width);
+        EXPECT_EQ(text.toStdString(), c.expected);
+        EXPECT_LE(text.size(), c.width);
+    }
+}
+
+} // namespace
+
+// An order paying a contribution group names all it pays; a contribution or settings
+// row without a purpose or a code gets its description and month and the kind's code.
+TEST_F(Orders, EveryOrderNamesAPurposeAndACode)
+{
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerPension; });
+    NALOGI n = writer.compose(OrderKind::Contribution, dec("1.00"), 1, {"PIZ delodajalec", "PIZ delavec"});
+    EXPECT_EQ(QString(n.OPIS), "PIZ delodajalec in delavec 06/2012");
+    EXPECT_EQ(QString(n.NAMEN), "PIZ delodajalec in delavec 06/2012");
+
+    // The contribution as a clerk left it: no purpose on the form, no code.
+    PRISPEVKI &pri = ctx->buf<PRISPEVKI>();
+    pri.UPNNAMEN = "";
+    pri.KODANAMENA = "";
+    n = writer.compose(OrderKind::Contribution, dec("1.00"), 2);
+    EXPECT_EQ(QString(n.OPIS), "PIZ delodajalec 8,850 %");
+    EXPECT_EQ(QString(n.NAMEN), "PIZ delodajalec 06/2012");
+    EXPECT_EQ(QString(n.KODANAMENA), "LBRI");
+    pri.NAMEN = "";
+    n = writer.compose(OrderKind::Contribution, dec("1.00"), 3);
+    EXPECT_EQ(QString(n.NAMEN), "Pokojninsko in invalidsko zavarovanje delodajalec 06/2012");
+
+    // A settings row without purpose and code.
+    VIRMANINASTAVITEV v;
+    v.ID = 12;
+    ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+    v.NAMEN = "";
+    v.KODANAMENA = "";
+    store->put(v);
+    n = writer.compose(OrderKind::DisabilityQuota, dec("1.00"), 4);
+    EXPECT_EQ(QString(n.NAMEN), "Kvota invalidi 06/2012");
+    EXPECT_EQ(QString(n.KODANAMENA), "OTHR");
+
+    const struct { OrderKind kind; const char *code; } codes[] = {
+        {OrderKind::Contribution, "LBRI"}, {OrderKind::TaxAdvance, "TAXS"},     {OrderKind::NetPayWorker, "SALA"},
+        {OrderKind::Supplements, "ALLW"},  {OrderKind::LoanItem, "LOAR"},       {OrderKind::Rek2Health, "LBRI"},
+        {OrderKind::Rek1NetPayment, "SALA"}, {OrderKind::Municipality, "OTHR"},
+    };
+    for (const auto &c : codes)
+        EXPECT_EQ(payments::defaultPurposeCode(c.kind), c.code) << int(c.kind);
+}
+
+// The walk's case: a settings reference that already begins with the tax number is not
+// prefixed again; an order without a model carries 00 with a reference, 99 without.
+TEST_F(Orders, ReferencesCarryTheirModelAndTheTaxNumberOnce)
+{
+    VIRMANINASTAVITEV v;
+    v.ID = 2;
+    ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+    v.UPNSKLIC2 = "12345678-40010";
+    store->put(v);
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    NALOGI n = writer.compose(OrderKind::TaxAdvance, dec("1.00"), 1);
+    EXPECT_EQ(QString(n.PREJEMNIKMODEL), "19");
+    EXPECT_EQ(QString(n.PREJEMNIKSKLIC), "12345678-40010");
+
+    loadWorker(fixtures::kWorkerHourly);
+    ctx->buf<DELAVCI>().MODELSKLICA = "";
+    n = writer.compose(OrderKind::NetPayWorker, dec("1.00"), 2);
+    EXPECT_EQ(QString(n.PREJEMNIKMODEL), "00");
+    EXPECT_EQ(QString(n.PREJEMNIKSKLIC), "2012-06");
+
+    load<BANKA>(BANKA::KSIFRA, [](BANKA &b) { b.SIFRA = fixtures::kBank; });
+    ctx->buf<BANKA>().SKLICSEZNAM1 = "";
+    ctx->buf<BANKA>().SKLICSEZNAM2 = "";
+    n = writer.compose(OrderKind::NetPayBank, dec("1.00"), 3);
+    EXPECT_EQ(QString(n.PREJEMNIKMODEL), "99");
+    EXPECT_EQ(QString(n.PREJEMNIKSKLIC), "");
+
+    EXPECT_EQ(payments::afterTaxNumber("50223054", " 40002 "), "50223054-40002");
+    EXPECT_EQ(payments::afterTaxNumber("50223054", "50223054-40002"), "50223054-40002");
+    EXPECT_EQ(payments::afterTaxNumber("50223054", ""), "");
+}

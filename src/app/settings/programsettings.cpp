@@ -1,5 +1,6 @@
 #include "app/settings/programsettings.h"
 
+#include "common/upnform.h"
 #include "platform/core/inifile.h"
 
 #include <limits>
@@ -158,6 +159,14 @@ QList<SettingField> buildFields()
         f.check = t->check;
         f.min = t->min;
         f.max = t->max;
+        if (s->file == SettingsFile::Upn) {
+            // The payment-order margins: no field of the form past the paper's edge.
+            const common::upn::MarginRange r = common::upn::acceptedMargins();
+            const bool top = s->key == QLatin1String("ZgornjiOdmik");
+            f.check = Check::Range;
+            f.min = top ? r.minTop : r.minLeft;
+            f.max = top ? r.maxTop : r.maxLeft;
+        }
         out << f;
     }
     return out;
@@ -255,8 +264,12 @@ std::optional<SettingProblem> ProgramSettings::check() const
         } else if (f.check == Check::NotNegative) {
             min = std::max<qint64>(min, 0);
         }
-        if (n < min || n > max)
-            return SettingProblem{&f, QStringLiteral("Vrednost polja %1 mora biti od %2 do %3.").arg(quoted(f)).arg(min).arg(max)};
+        if (n < min || n > max) {
+            QString text = QStringLiteral("Vrednost polja %1 mora biti od %2 do %3.").arg(quoted(f)).arg(min).arg(max);
+            if (f.setting->file == SettingsFile::Upn)
+                text += QStringLiteral(" Pri večjem odmiku bi polja plačilnega naloga segla čez rob lista A4.");
+            return SettingProblem{&f, text};
+        }
     }
     return std::nullopt;
 }

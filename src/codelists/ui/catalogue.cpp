@@ -15,6 +15,21 @@ using mz::FieldFormat;
 using mz::list::Format;
 
 const QString kCode = QStringLiteral("Šifra");
+
+// What the payment orders add to a reference and a purpose, as the forms' tips say it.
+const QString kAfterTaxNumberTip =
+    QStringLiteral("Sklic za davčno številko: program pred njim zapiše davčno številko podjetja in vezaj "
+                   "(»50223054-« in sklic), razen če se sklic že začne z njo.");
+const QString kModelTip =
+    QStringLiteral("Model sklica na nalogu UPN (19 za davke in prispevke). Program ga zapiše pred sklic "
+                   "(»SI19 50223054-40002«).");
+const QString kContributionText =
+    QStringLiteral("Kratko ime prispevka v opisu naloga (»PIZ delavec«); program doda stopnjo. Na skupnem "
+                   "nalogu (več prispevkov na isti račun) našteje vse prispevke in mesec "
+                   "(»PIZ delavec in delodajalec 11/2012«). Če imena ni, vzame naziv in stran.");
+const QString kContributionPurpose =
+    QStringLiteral("Namen plačila na nalogu UPN. Če ga ni, program zapiše kratko ime in mesec; skupni nalog "
+                   "namesto njega našteje vse prispevke, ki jih plačuje, in mesec.");
 const QString kName = QStringLiteral("Naziv");
 
 // A list of a code and its name: by code, and by name when the table has such a key.
@@ -259,13 +274,19 @@ QList<CodeList> build()
                .field(QStringLiteral("Model sklica"), "MODULSKLICA")
                .field(QStringLiteral("Sklic"), "SKLIC")
                .field(QStringLiteral("Namen"), "NAMEN")
+               .tip(kContributionText)
                .yesNo(QStringLiteral("Ločen nalog"), "LOCENNALOG")
                .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
+               .tip(QStringLiteral("Koda namena na nalogu UPN. Če je ni, program zapiše LBRI."))
                .category(QStringLiteral("Kategorija namena"), "KATEGORIJANAMENA")
                .field(QStringLiteral("Namen na UPN"), "UPNNAMEN")
+               .tip(kContributionPurpose)
                .field(QStringLiteral("Model sklica UPN"), "UPNMODEL")
+               .tip(kModelTip)
                .field(QStringLiteral("Sklic UPN (ločen nalog)"), "UPNSKLIC")
+               .tip(kAfterTaxNumberTip)
                .field(QStringLiteral("Sklic UPN (skupni nalog)"), "UPNSKLIC2")
+               .tip(kAfterTaxNumberTip + QStringLiteral(" Velja, ko se prispevek plača skupaj z drugimi na isti račun."))
                .require("SIFRA")
                .bounds("SIFRA", 1, 32767)
                .nextFreeCode("SIFRA");
@@ -458,18 +479,31 @@ QList<CodeList> build()
                .field(QStringLiteral("Kraj"), "KRAJ")
                .account(QStringLiteral("Račun (IBAN)"), "TRANSRACUN")
                .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
+               .tip(QStringLiteral("Koda namena na nalogu UPN. Če je ni, program zapiše kodo vrste naloga "
+                                   "(TAXS za davke, LBRI za prispevke, OTHR za kvoto)."))
                .category(QStringLiteral("Kategorija namena"), "KATEGORIJANAMENA")
                .field(QStringLiteral("Namen"), "NAMEN")
+               .tip(QStringLiteral("Namen plačila na nalogu UPN. Če ga ni, program zapiše opis naloga in mesec "
+                                   "(»Akontacija dohodnine 11/2012«); ko se akontacija plača skupaj s prispevki na "
+                                   "isti račun, nalog našteje vse, kar plačuje."))
                .field(QStringLiteral("Model sklica"), "UPNMODEL")
+               .tip(kModelTip)
                .yesNo(QStringLiteral("Ločen nalog"), "LOCENNALOG")
                .field(QStringLiteral("Sklic (ločen nalog)"), "UPNSKLIC")
+               .tip(kAfterTaxNumberTip)
                .field(QStringLiteral("Sklic (skupni nalog)"), "UPNSKLIC2")
+               .tip(kAfterTaxNumberTip + QStringLiteral(" Pri akontaciji dohodnine od plač velja, ko se plača skupaj "
+                                                        "s prispevki na isti račun."))
                .formTab(QStringLiteral("Kratki naslov"))
                .field(QStringLiteral("Prejemnik"), "PREJEMNIK")
                .field(QStringLiteral("Ulica"), "PREJEMNIKULICA")
                .field(QStringLiteral("Kraj"), "PREJEMNIKKRAJ")
                .field(QStringLiteral("Model sklica"), "MODELSKLICA")
+               .tip(QStringLiteral("Model sklica naloga za kvoto invalidov (vrstica 12) in plačil na obrazcih REK."))
                .field(QStringLiteral("Sklic"), "SKLIC")
+               .tip(QStringLiteral("Pri kvoti invalidov (vrstica 12) program zapiše davčno številko podjetja, vezaj, "
+                                   "ta sklic, vezaj ter leto in mesec (»50223054-50806-1211«); sklic je brez "
+                                   "davčne številke."))
                .require("ID")
                .bounds("ID", 1, 2147483647);
 

@@ -266,6 +266,8 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
         }
         default: {
             mz::FormField &f = addField(i.label, i.field, i.format, i.choices);
+            if (!i.tip.isEmpty())
+                f.editor()->setToolTip(i.tip);
             if (i.readOnly)
                 f.readOnly();
             if (i.lookupKey)

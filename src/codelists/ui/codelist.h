@@ -47,6 +47,7 @@ struct FormItem {
     QString lookupName;
     QString birthDateField;         // an EMŠO's: the day-number field its date is offered to
     QString monthLabel;             // a month and year's: the month's label (`label` the year's)
+    QString tip;                    // what the field's tip says
 };
 
 // A table whose rows name a code of this list: the code is not deleted while used.
@@ -98,6 +99,12 @@ public:
     CodeList &emso(const QString &label, const QString &field, const QString &birthDateField = {});
     // A person's tax number (8 digits with their check digit), checked.
     CodeList &taxNumber(const QString &label, const QString &field);
+    // The tip of the item added last (what the program does with the value).
+    CodeList &tip(const QString &text)
+    {
+        items.last().tip = text;
+        return *this;
+    }
     // A new row proposes the code after the highest one kept (the first key's field).
     CodeList &nextFreeCode(const QString &field)
     {

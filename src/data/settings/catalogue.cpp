@@ -171,7 +171,7 @@ QList<Setting> buildCatalogue()
       << with(relief("DodatnaSplosnaDo 2", "838.00", "824.80", "997.10", "1024.02"), GLO::DODODATNAOLAJSAVA2);
     // UPN.ini: margins of printed payment orders, in millimetres
     c << of(byteKey("UPN", "ZgornjiOdmik", "25"), F::Upn, T::Short)
-      << of(byteKey("UPN", "LeviOdmik", "15"), F::Upn, T::Short);
+      << of(byteKey("UPN", "LeviOdmik", "0"), F::Upn, T::Short);
     // Moznost.ini: the sole proprietor's data, in the order the window writes them
     const struct { const char *key; SettingType type; int size; } moznost[] = {
         {"OPI", T::Text, 50}, {"ONA", T::Text, 70}, {"OMO", T::Text, 20}, {"DAI", T::Short, 0},

@@ -68,7 +68,7 @@ TEST_F(ProgramSettingsFiles, OpeningWithoutFilesShowsTheWindowsDefaultsAndLeaves
         {"Splosno", "Fiksno stevilo ur", "0"},
         {"Splosno", "Ur na dan", "8"},
         {"UPN", "ZgornjiOdmik", "25"},
-        {"UPN", "LeviOdmik", "15"},
+        {"UPN", "LeviOdmik", "0"},   // the form is as wide as the paper
     };
     for (const auto &c : cases)
         EXPECT_EQ(s.text(q(c.section), q(c.key)), q(c.value)) << c.key;
@@ -169,7 +169,7 @@ TEST_F(ProgramSettingsFiles, StoredValuesAndKeysWithTrailingBlanksComeBackUnderT
         f.write("Kvota", "Znizano stevilo   ", "45.5");
         f.write("Splosno", "Fiksno stevilo ur", "1");
         f.write("Splosno", "Izracun", "2");
-        IniFile(upn).write("UPN", "LeviOdmik", "9");
+        IniFile(upn).write("UPN", "LeviOdmik", "3");
     }
     ProgramSettings s;
     s.load();
@@ -177,7 +177,7 @@ TEST_F(ProgramSettingsFiles, StoredValuesAndKeysWithTrailingBlanksComeBackUnderT
     EXPECT_EQ(s.number("Kvota", "Minimalno stevilo "), 30);
     EXPECT_EQ(s.decimal("Kvota", "Znizano stevilo   "), d("45.5"));
     EXPECT_EQ(s.text("Splosno", "Fiksno stevilo ur"), q("1"));
-    EXPECT_EQ(s.number("UPN", "LeviOdmik"), 9);
+    EXPECT_EQ(s.number("UPN", "LeviOdmik"), 3);
     s.save();
     const IniFile f(ini);
     EXPECT_EQ(f.readString("Kvota", "Minimalno stevilo "), q("30"));
@@ -185,7 +185,7 @@ TEST_F(ProgramSettingsFiles, StoredValuesAndKeysWithTrailingBlanksComeBackUnderT
     EXPECT_EQ(f.keys("Kvota").size(), 6);
     EXPECT_EQ(f.readString("Splosno", "Izracun"), q("2"));
     EXPECT_EQ(GLO::KVOTA_STEVILOMINIMALNO.get(), 30);
-    EXPECT_EQ(IniFile(upn).readString("UPN", "LeviOdmik"), q("9"));
+    EXPECT_EQ(IniFile(upn).readString("UPN", "LeviOdmik"), q("3"));
 }
 
 TEST_F(ProgramSettingsFiles, AValueThatWouldBreakACalculationIsRefusedNamingItsField)
@@ -202,6 +202,11 @@ TEST_F(ProgramSettingsFiles, AValueThatWouldBreakACalculationIsRefusedNamingItsF
         {"Spolosno", "Koda 021", "10000000", "Dodatek za 021"},   // DECIMAL(9,2) in the window
         {"Nadure", "Nadure", "1000", "Nadure"},                    // DECIMAL(5,2)
         {"UPN", "LeviOdmik", "40000", "UPN izpis odmik levo"},
+        // A margin that would put a field of the payment order past the paper's edge.
+        {"UPN", "LeviOdmik", "5", "UPN izpis odmik levo"},
+        {"UPN", "LeviOdmik", "-5", "UPN izpis odmik levo"},
+        {"UPN", "ZgornjiOdmik", "209", "UPN izpis odmik zgoraj"},
+        {"UPN", "ZgornjiOdmik", "-7", "UPN izpis odmik zgoraj"},
     };
     for (const auto &c : bad) {
         ProgramSettings s;
@@ -217,6 +222,8 @@ TEST_F(ProgramSettingsFiles, AValueThatWouldBreakACalculationIsRefusedNamingItsF
     const struct { const char *section, *key, *value; } good[] = {
         {"Splosno", "Ur na dan", "1"}, {"Splosno", "Ur na dan", "24"}, {"Nadure", "Nadure", "0"},
         {"Olajsava", "DodatnaSplosnaOd 1", "-5"}, {"Spolosno", "Koda 021", "9999999.99"},
+        {"UPN", "LeviOdmik", "4"}, {"UPN", "LeviOdmik", "-4"}, {"UPN", "ZgornjiOdmik", "208"},
+        {"UPN", "ZgornjiOdmik", "-6"},
     };
     for (const auto &c : good) {
         ProgramSettings s;

@@ -234,6 +234,40 @@ private slots:
         QCOMPARE(IniFile(ini).readString("Nadure", "Nadure"), QStringLiteral("50"));
     }
 
+    // The old left margin of 15 mm would put the payment order's right column past the
+    // A4 paper's edge: refused on its tab, saved once it is within the paper.
+    void aPaymentOrderMarginOffThePaperIsRefused()
+    {
+        mz::MessageRecorder messages;
+        auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(w);
+        auto *left = qobject_cast<QLineEdit *>(w->control("UPN", "LeviOdmik"));
+        QVERIFY(left);
+        QCOMPARE(left->text(), QStringLiteral("0"));
+        w->tabs()->setCurrentIndex(8);
+        left->selectAll();
+        QTest::keyClicks(left, "15");
+        left->setModified(true);
+        QSignalSpy ended(w.get(), &mz::Window::finished);
+        w->okButton()->click();
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(messages.messages().size(), 1);
+        const QString text = messages.messages().first().text;
+        QVERIFY2(text.contains("\"UPN izpis odmik levo\"") && text.contains("od -4 do 4")
+                     && text.contains("čez rob lista A4"),
+                 qPrintable(text));
+        QCOMPARE(w->tabs()->currentIndex(), 8);
+        QVERIFY(!QFile::exists(upn));
+        QVERIFY(w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/nastavitve_upn.png")));
+
+        left->selectAll();
+        QTest::keyClicks(left, "4");
+        left->setModified(true);
+        w->okButton()->click();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(IniFile(upn).readString("UPN", "LeviOdmik"), QStringLiteral("4"));
+    }
+
     void thePrinterButtonWritesTheChosenPrinterOnlyWhenConfirmed()
     {
         auto w = openWindow<W_Nastavitev_Programa_Vudar>();
