@@ -332,6 +332,9 @@ inline void restore(mz::Store &store, const QString &from)
     sqlite3_backup_step(b, -1);
     check(sqlite3_backup_finish(b), dst, "restore");
     sqlite3_close(src);
+    // The pages put back are in the write-ahead log: written to the file now, not by
+    // the checkpoint at the end of the run measured next.
+    check(sqlite3_exec(dst, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), dst, "checkpoint");
 }
 
 // The program's run (`run`, on the store whose file is `program`) and the probe take

@@ -12,11 +12,24 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <variant>
 #include <vector>
 
 namespace bench {
+
+// The heap kept by the process rather than handed back to the system whenever its top
+// is free, and large blocks taken from it rather than mapped each time: the PDF writer
+// frees its page buffer at every page, and a loop that allocates nothing between pages
+// (the plain loop) would pay a trim and a regrowth of the heap per page. Set once at
+// the start, for the program and the plain loop alike.
+inline void keepHeap()
+{
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
 
 using namespace mz::report;
 

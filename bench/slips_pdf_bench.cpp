@@ -55,6 +55,7 @@ constexpr int kMonth = 6;
 // One size in this process: prints "RESULT" and the figures on a line of its own.
 int runSize(int slips, int rounds)
 {
+    bench::keepHeap();
     bench::MonthCompany company(slips);
     if (!payroll::CalculationRun(*company.ctx, kYear, kMonth).run()) {
         std::fprintf(stderr, "the calculation did not run\n");

@@ -42,8 +42,11 @@ mz::Where Selection::fromMonthOnly(const QString &year, const QString &month) co
 
 mz::Where Selection::itemsOfCode(const QString &payCode) const
 {
+    // The code is compared as a value, not looked up in the code's index: the items are
+    // read in the order of the period's key, and a page continues on it from the last
+    // item read instead of sorting every item of the code again.
     mz::Where w;
-    w.eq(QStringLiteral("KODA"), payCode);
+    w.expr(QStringLiteral("+{KODA} = ?"), {payCode});
     w.andAlso(period());
     return w;
 }

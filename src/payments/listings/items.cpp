@@ -2,6 +2,8 @@
 
 #include <QSqlQuery>
 
+#include <tuple>
+
 namespace payments::listings {
 
 using namespace data::listing;
@@ -62,7 +64,8 @@ mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
 // ---- reading ------------------------------------------------------------------------
 
 ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selection &selection)
-    : store_(store), listing_(listing), where_(itemPeriodFilter(listing, selection)), recipient_(selection.recipient)
+    : store_(store), listing_(listing), where_(itemPeriodFilter(listing, selection)), period_(selection.period()),
+      recipient_(selection.recipient)
 {
 }
 
@@ -71,20 +74,25 @@ qint64 ItemReader::count() { return store_.count(POSTAVKELISTA::table(), where_)
 
 const DELAVCI *ItemReader::worker(const POSTAVKELISTA &item)
 {
-    // Slips are few per worker and period; the worker is the same for all of them.
-    LISTA lis;
-    lis.LETO = item.LETO;
-    lis.MESEC = item.MESEC;
-    lis.ID = item.ID;
-    if (!store_.fetch(LISTA::KEY_LETOMESEC, lis))
+    // The slips of the period are read alongside the items, in the same order of year,
+    // month and worker: an item's slip is the next one not before it.
+    const auto key = [](const auto &r) { return std::tuple(qint32(r.LETO), qint32(r.MESEC), qint32(r.ID)); };
+    if (!slips_) {
+        slips_.emplace(store_.read(LISTA::KEY_LETOMESEC, period_));
+        haveSlip_ = slips_->next(slip_);
+    }
+    while (haveSlip_ && key(slip_) < key(item))
+        haveSlip_ = slips_->next(slip_);
+    if (!haveSlip_ || key(slip_) != key(item))
         return nullptr;
-    auto it = workers_.find(lis.ID);
+    // Slips are few per worker and period; the worker is the same for all of them.
+    auto it = workers_.find(slip_.ID);
     if (it == workers_.end()) {
         auto del = std::make_shared<DELAVCI>();
-        del->ID = lis.ID;
+        del->ID = slip_.ID;
         if (!store_.fetch(DELAVCI::KEY_SIFRA, *del))
             del.reset();
-        it = workers_.insert(lis.ID, del);
+        it = workers_.insert(slip_.ID, del);
     }
     return it->get();
 }
@@ -146,7 +154,12 @@ std::optional<ItemRow> ItemReader::join(const POSTAVKELISTA &pli)
     if (const auto &r = listing_.recipient) {
         qint64 code = 0;
         if (del) {
-            const qint64 named = del->value(del->def().fieldIndex(r->workerField)).toLongLong();
+            // The worker's recipient field, read once per worker.
+            auto it = recipientOfWorker_.constFind(del->ID);
+            if (it == recipientOfWorker_.constEnd())
+                it = recipientOfWorker_.insert(del->ID,
+                                               del->value(del->def().fieldIndex(r->workerField)).toLongLong());
+            const qint64 named = *it;
             if (const auto name = recipientName(named)) {
                 code = named;
                 row.recipientName = *name;

@@ -78,10 +78,13 @@ private:
 
     mz::Store &store_;
     const ItemListing listing_;
-    mz::Where where_;
-    std::optional<mz::Cursor> cursor_;
+    mz::Where where_, period_;
+    std::optional<mz::Cursor> cursor_, slips_;   // the items, and their slips alongside
+    LISTA slip_;
+    bool haveSlip_ = false;
     QHash<qint32, std::shared_ptr<DELAVCI>> workers_;
     QHash<qint64, std::optional<QString>> recipients_;
+    QHash<qint32, qint64> recipientOfWorker_;
     qint32 recipient_ = 0;
     QHash<qint16, QString> creditors_;
 };

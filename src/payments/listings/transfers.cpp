@@ -48,8 +48,7 @@ mz::Where TransferReader::filter(TransferKind kind, const Selection &selection, 
 {
     mz::Where w;
     if (kind == TransferKind::Loans) {
-        w.eq(QStringLiteral("KODA"), QStringLiteral("199"));
-        w.andAlso(selection.period());
+        w = selection.itemsOfCode(QStringLiteral("199"));
         if (oneRecipient)
             w.eq(QStringLiteral("IDKREDITORJA"), selection.recipient);
     } else {
