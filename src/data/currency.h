@@ -17,4 +17,8 @@ inline mz::Decimal tolarsToEuros(const mz::Decimal &tolars) { return tolars / to
 // the returns print in euros: the December run of 2006 and any further run of 2006.
 inline bool runPrintedInEurosFromTolars(int year, int month) { return year == 2006 && month >= 12; }
 
+// Whether the pay runs of this year were stored in tolars: every run of 2006 and before.
+// Reviews and yearly gatherings convert each such amount to euros before adding it.
+inline bool runStoredInTolars(int year) { return year <= 2006; }
+
 } // namespace data
