@@ -50,15 +50,6 @@ QString periodText(qint32 year, qint32 month)
     return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(two(month));
 }
 
-QString taxNumberDigits(const QString &taxNumber)
-{
-    QString out;
-    for (QChar c : taxNumber)
-        if (c.unicode() >= '0' && c.unicode() <= '9')
-            out.append(c);
-    return out;
-}
-
 qint32 settingsRowOf(OrderKind kind, quint8 incomeKind)
 {
     switch (kind) {

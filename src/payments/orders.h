@@ -10,6 +10,7 @@
 // users preparing at the same time never number two orders alike, and a failed or
 // cancelled run leaves NALOGI as it was.
 
+#include "codelists/identifiers.h"
 #include "data/tables.h"
 #include "platform/store/context.h"
 
@@ -114,7 +115,7 @@ public:
 // The period of an order's texts and references: "2012-05".
 QString periodText(qint32 year, qint32 month);
 // The company's tax number as references carry it: its digits only.
-QString taxNumberDigits(const QString &taxNumber);
+using codelists::taxNumberDigits;
 // The settings row (VIRN:ID) a kind takes its recipient from; 0 for kinds that take
 // theirs from another table. Kind 15 needs the REK-2's income kind (1, 2, 3 or 6).
 qint32 settingsRowOf(OrderKind kind, quint8 incomeKind = 0);

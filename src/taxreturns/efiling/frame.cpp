@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/frame.h"
 
+#include "codelists/identifiers.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
 #include "platform/xml/schema.h"
@@ -86,15 +87,6 @@ ExportResult writerFailed(const x::XmlWriter &xml)
 
 } // namespace
 
-QString taxNumberDigits(const QString &stored)
-{
-    QString digits;
-    for (QChar c : mz::rightTrimmed(stored))
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits.size() < 20)
-            digits.append(c);
-    return digits;
-}
-
 QString exportedText(const QString &label, const QString &path)
 {
     return QStringLiteral("%1|je uspešno izvožen v datoteko:||%2.|").arg(headOf(label), mz::rightTrimmed(path));
@@ -134,7 +126,7 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
         if (!ret.readRow(store))
             return stopped(ExportResult::NotFound, plain(QStringLiteral("Nisem našel podatkov za pripravo datoteke")));
 
-        const QString taxNumber = taxNumberDigits(cfg.DAVCNASTEVILKA);
+        const QString taxNumber = codelists::taxNumberDigits(cfg.DAVCNASTEVILKA);
 
         // Every check before anything is created.
         if (Notice n = ret.check(store, cfg); !n.text.isEmpty())

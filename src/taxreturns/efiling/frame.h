@@ -94,9 +94,6 @@ struct ExportResult {
 ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path, const Namespaces &ns,
                           ExportEvents &events);
 
-// The digits of the company's tax number, in their order (at most 20).
-QString taxNumberDigits(const QString &stored);
-
 // The REK-1 taxpayer-type check: exactly "PO", "FO", "FOD" or "SP" (trailing blanks
 // ignored, letters as stored); the notice that stops the export otherwise.
 Notice checkTaxpayerType(const PODJETJE &company, const QString &label);

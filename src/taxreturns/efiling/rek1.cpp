@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/rek1.h"
 
+#include "codelists/reference.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
@@ -100,10 +101,7 @@ void writeContributionGroup(ExportContext &c, const PLACA &run, const char *side
 
 QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxNumber)
 {
-    return QStringLiteral("%1 %2 %3-%4")
-        .arg(mz::rightTrimmed(pri.TRANSRACUN), mz::rightTrimmed(pri.MODULSKLICA), mz::rightTrimmed(companyTaxNumber),
-             mz::rightTrimmed(pri.SKLIC))
-        .left(50);
+    return codelists::paymentText(pri.TRANSRACUN, pri.MODULSKLICA, codelists::taxReference(companyTaxNumber, pri.SKLIC));
 }
 
 QString nameFirstWordLast(const QString &name)
