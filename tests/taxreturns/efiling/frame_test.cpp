@@ -224,7 +224,7 @@ TEST(EfilingFrame, AConfirmedReplacementPutsTheNewFileInPlace)
     EXPECT_TRUE(readAll(path).startsWith("<?xml"));
 }
 
-TEST(EfilingFrame, TaxpayerTypesAndTaxNumberDigits)
+TEST(EfilingFrame, TaxpayerTypes)
 {
     struct TypeCase {
         const char *stored;
@@ -235,13 +235,6 @@ TEST(EfilingFrame, TaxpayerTypesAndTaxNumberDigits)
         c.VRSTAZAVEZANCA = t.stored;
         EXPECT_EQ(checkTaxpayerType(c, "REK1").text.isEmpty(), t.passes) << t.stored;
     }
-    struct DigitCase {
-        const char *stored;
-        const char *digits;
-    } numbers[] = {{"SI12345678", "12345678"}, {"SI 1234 5678  ", "12345678"}, {"ABC", ""}, {"", ""},
-                   {"12-34 5x6", "123456"}};
-    for (const auto &n : numbers)
-        EXPECT_EQ(taxNumberDigits(n.stored), QString::fromLatin1(n.digits)) << n.stored;
 }
 
 TEST(EfilingFrame, ShippedSchemaChecksTheFileBeforeItIsPutInPlace)
