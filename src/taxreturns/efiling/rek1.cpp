@@ -229,9 +229,9 @@ void Rek1File::writeEmployerContributions(ExportContext &c)
     c.xml.addElement(QStringLiteral("F606T"), QStringLiteral("prispevek za soc.varnost"));
     c.xml.addElement(QStringLiteral("F606S"), x::amount14(pri.PROCENT));
     c.xml.addElement(QStringLiteral("F606R"), x::text(contributionPaymentText(pri, c.company.DAVCNASTEVILKA), 50));
-    c.xml.addElement(QStringLiteral("F606O"), x::amount14(Decimal(0)));
+    c.xml.addElement(QStringLiteral("F606O"), x::amount14(run_.REK1_606));   // calculated as paid
     c.xml.addElement(QStringLiteral("F606Z"), x::amount14(run_.REK1_606));
-    c.xml.addElement(QStringLiteral("F607O"), x::amount14(Decimal(0)));
+    c.xml.addElement(QStringLiteral("F607O"), x::amount14(run_.REK1_606));
     c.xml.addElement(QStringLiteral("F607Z"), x::amount14(run_.REK1_606));
 }
 
