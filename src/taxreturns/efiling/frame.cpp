@@ -38,7 +38,7 @@ void writeEnvelope(x::XmlWriter &xml, ReturnFile &ret, const PODJETJE &cfg, cons
     xml.createParent(QStringLiteral("edp:taxpayer"));
     xml.addParent();
     xml.addElement(QStringLiteral("edp:taxNumber"), x::clipped(taxNumber));
-    xml.addElement(QStringLiteral("edp:taxpayerType"), x::clipped(cfg.VRSTAZAVEZANCA));
+    xml.addElement(QStringLiteral("edp:taxpayerType"), headerTaxpayerType(cfg.VRSTAZAVEZANCA));
     xml.addElement(QStringLiteral("edp:name"), x::upperUtf8(cfg.NAZIV));
     xml.addElement(QStringLiteral("edp:address1"), x::upperUtf8(cfg.NASLOVULICA));
     xml.addElement(QStringLiteral("edp:city"), x::upperUtf8(cfg.NASELJE));
@@ -95,6 +95,12 @@ QString exportedText(const QString &label, const QString &path)
 QString notExportedText(const QString &label, const QString &reason)
 {
     return QStringLiteral("%1|ni uspešno izvožen v datoteko:||%2.|").arg(headOf(label), reason);
+}
+
+QString headerTaxpayerType(const QString &stored)
+{
+    const QString type = x::clipped(stored);
+    return type == QLatin1String("FOD") ? QStringLiteral("SP") : type;
 }
 
 Notice checkTaxpayerType(const PODJETJE &company, const QString &label)

@@ -43,6 +43,8 @@ const FormLine kLines400[] = {
 
 QString name(const char *s) { return QString::fromLatin1(s); }
 
+// The payroll-tax brackets of the run; totals without a bracket (number 0, the months
+// without payroll tax) are none.
 QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
 {
     QList<PLACAZBIR> rows;
@@ -50,7 +52,8 @@ QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
     auto cur = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA,
                           mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC).eq("KODA", kPayrollTaxCode));
     while (cur.next(plz))
-        rows.append(plz);
+        if (plz.SIFRA != 0)
+            rows.append(plz);
     return rows;
 }
 
@@ -238,6 +241,8 @@ void Rek1File::writeEmployerContributions(ExportContext &c)
 void Rek1File::writePayrollTax(ExportContext &c)
 {
     const QList<PLACAZBIR> brackets = payrollTaxRows(c.store, run_);   // at most four: checked before
+    if (brackets.isEmpty())
+        return;   // a month without payroll tax
     c.xml.createParent(QStringLiteral("ODIP"));
     c.xml.addParent();
     c.xml.addElement(QStringLiteral("Year"), x::number(run_.LETOOBRACUN));

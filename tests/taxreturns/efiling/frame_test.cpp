@@ -226,14 +226,18 @@ TEST(EfilingFrame, AConfirmedReplacementPutsTheNewFileInPlace)
 
 TEST(EfilingFrame, TaxpayerTypes)
 {
+    // The check keeps the four stored types; the header knows FO, PO and SP only.
     struct TypeCase {
         const char *stored;
         bool passes;
-    } types[] = {{"PO", true}, {"FO", true}, {"FOD", true}, {"SP", true}, {"po", false}, {"", false}, {"XX", false}};
+        const char *header;
+    } types[] = {{"PO", true, "PO"}, {"FO", true, "FO"}, {"FOD", true, "SP"}, {"SP", true, "SP"},
+                 {"FOD ", true, "SP"}, {"po", false, "po"}, {"", false, ""}, {"XX", false, "XX"}};
     for (const auto &t : types) {
         PODJETJE c;
         c.VRSTAZAVEZANCA = t.stored;
         EXPECT_EQ(checkTaxpayerType(c, "REK1").text.isEmpty(), t.passes) << t.stored;
+        EXPECT_EQ(headerTaxpayerType(c.VRSTAZAVEZANCA), QString::fromLatin1(t.header)) << t.stored;
     }
 }
 
