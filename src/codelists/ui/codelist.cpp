@@ -444,7 +444,8 @@ void CodeListForm::recalculate()
             continue;
         const FormItem *i = desc_.item(f->name());
         const mz::FieldDef &fd = record().def().fields[f->index()];
-        const QString problem = fitError(fd, i ? i->label : f->name(), edit->text(), boundsOf(f->name()));
+        const QString problem = fitError(fd, i ? i->label : f->name(), edit->text(), boundsOf(f->name()),
+                                         f->format() == mz::FieldFormat::Percent);
         if (problem.isEmpty())
             continue;
         fitRefused_ = true;
