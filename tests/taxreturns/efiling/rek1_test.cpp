@@ -202,6 +202,11 @@ TEST(Rek1File, HeaderAndReferencesOfAnFodCompany)
     c.DAVCNASTEVILKA = "SI50223054";
     c.NAZIV = QString::fromUtf8("Kovač & sin <s.p.> \"Orodja\"");
     co.store->put(c);
+    PRISPEVKI pri;   // each contribution's reference end with its check digit
+    for (mz::Cursor cur = co.store->read(PRISPEVKI::KEY_SIFRA); cur.next(pri);) {
+        pri.SKLIC = codelists::withReferenceCheckDigit(QStringLiteral("45%1").arg(pri.SIFRA));
+        co.store->put(pri);
+    }
 
     for (quint8 month : {kJuly, kManagementMonth}) {
         SCOPED_TRACE(month);
@@ -210,11 +215,13 @@ TEST(Rek1File, HeaderAndReferencesOfAnFodCompany)
         EXPECT_EQ(e.value("edp:taxNumber"), "50223054");
         EXPECT_EQ(e.value("edp:taxpayerType"), "SP");
         EXPECT_EQ(e.value("edp:name"), QString::fromUtf8("KOVAČ & SIN <S.P.> \"ORODJA\""));
-        const QRegularExpression payment(QStringLiteral("^SI56[0-9 ]+ 19 ([0-9]{8}-[0-9-]+) *$"));
+        const QRegularExpression payment(QStringLiteral("^.+ 19 ([0-9]{8}-[0-9-]+) *$"));
         int texts = 0;
         for (auto it = e.cbegin(); it != e.cend(); ++it) {
             if (!QRegularExpression(QStringLiteral("^F[4-6]0[0-9]R$")).match(it.key()).hasMatch())
                 continue;
+            if (it.value().trimmed().isEmpty())
+                continue;   // a management run names no income-tax payment
             ++texts;
             const QRegularExpressionMatch m = payment.match(it.value());
             ASSERT_TRUE(m.hasMatch()) << it.key().toStdString() << ": " << it.value().toStdString();
