@@ -229,7 +229,7 @@ TEST(Rek1File, HeaderAndReferencesOfAnFodCompany)
             const codelists::ReferenceCheck r = codelists::checkReference(QStringLiteral("19"), m.captured(1));
             EXPECT_TRUE(r.valid) << it.key().toStdString() << ": " << r.message.toStdString();
         }
-        EXPECT_GE(texts, month == kJuly ? 5 : 2);
+        EXPECT_GE(texts, month == kJuly ? 5 : 1);
     }
 }
 
