@@ -90,6 +90,15 @@ IdentifierCheck checkTaxNumber(const QString &text, bool allowVatPrefix, const Q
     return {true, t, {}};
 }
 
+QString taxNumberDigits(const QString &stored)
+{
+    QString digits;
+    for (QChar c : stored)
+        if (c >= u'0' && c <= u'9' && digits.size() < 20)
+            digits.append(c);
+    return digits;
+}
+
 IdentifierCheck checkRegistrationNumber(const QString &text, const QString &label)
 {
     const QString t = withoutBlanks(text);

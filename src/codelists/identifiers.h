@@ -28,6 +28,10 @@ QDate birthDateFromEmso(const QString &emso);
 
 IdentifierCheck checkTaxNumber(const QString &text, bool allowVatPrefix,
                                const QString &label = QStringLiteral("Davčna številka"));
+// The digits of a tax number as stored ("SI50223054" gives "50223054"), in their order
+// and at most 20: the form references and returns carry it in.
+QString taxNumberDigits(const QString &stored);
+
 IdentifierCheck checkRegistrationNumber(const QString &text,
                                         const QString &label = QStringLiteral("Matična številka"));
 

@@ -18,7 +18,8 @@ std::optional<Bounds> typeBounds(const mz::FieldDef &f)
     }
 }
 
-QString fitError(const mz::FieldDef &f, const QString &label, const QString &typed, std::optional<Bounds> bounds)
+QString fitError(const mz::FieldDef &f, const QString &label, const QString &typed, std::optional<Bounds> bounds,
+                 bool rate)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
@@ -48,7 +49,8 @@ QString fitError(const mz::FieldDef &f, const QString &label, const QString &typ
         QString t = text;
         t.remove(QLatin1Char('%'));
         mz::Decimal d;
-        if (!mz::Decimal::tryParseDisplay(t.trimmed(), &d))
+        const bool read = rate ? mz::Decimal::tryParseDisplay(t.trimmed(), &d) : mz::Decimal::tryParseTyped(t.trimmed(), &d);
+        if (!read)
             return {};
         mz::Decimal limit = 1;
         for (int i = 0; i < f.size - f.places; ++i)

@@ -22,8 +22,10 @@ std::optional<Bounds> typeBounds(const mz::FieldDef &f);
 
 // The message (Slovenian) for `typed`, the text of a value of field `f` labelled
 // `label`, when it does not fit; empty when it fits or is no number at all (the form
-// refuses that on its own). `bounds` narrows a whole number's range.
+// refuses that on its own). `bounds` narrows a whole number's range. A decimal is read
+// as the form reads it: an amount as a clerk types it ("1.500" is fifteen hundred), a
+// `rate` with its single '.' as the point.
 QString fitError(const mz::FieldDef &f, const QString &label, const QString &typed,
-                 std::optional<Bounds> bounds = std::nullopt);
+                 std::optional<Bounds> bounds = std::nullopt, bool rate = false);
 
 } // namespace codelists

@@ -1,5 +1,8 @@
 #include "codelists/reference.h"
 
+#include "codelists/identifiers.h"
+#include "platform/core/text.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -134,6 +137,16 @@ ReferenceCheck checkReferenceAfterTaxNumber(const QString &model, const QString 
     if (kept.isEmpty())
         return {true, kept, {}};
     return checkParts(model, kept, label, 1, 8);
+}
+
+QString taxReference(const QString &taxNumber, const QString &end)
+{
+    return taxNumberDigits(taxNumber) + u'-' + mz::rightTrimmed(end);
+}
+
+QString paymentText(const QString &account, const QString &model, const QString &reference)
+{
+    return mz::cutText(mz::rightTrimmed(account) + u' ' + mz::rightTrimmed(model) + u' ' + reference, 50);
 }
 
 } // namespace codelists

@@ -41,4 +41,12 @@ ReferenceCheck checkReference(const QString &model, const QString &reference,
 ReferenceCheck checkReferenceAfterTaxNumber(const QString &model, const QString &end,
                                             const QString &label = QStringLiteral("Sklic"));
 
+// The reference of a levy: the company's tax number as digits, a hyphen and the end a
+// settings row or contribution keeps ("SI50223054" and "40002" give "50223054-40002").
+QString taxReference(const QString &taxNumber, const QString &end);
+
+// The payment text the returns print and file: account, model and reference, each
+// without its trailing blanks, cut to 50 characters.
+QString paymentText(const QString &account, const QString &model, const QString &reference);
+
 } // namespace codelists

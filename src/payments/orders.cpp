@@ -159,15 +159,6 @@ QString afterTaxNumber(const QString &taxNumber, const QString &reference)
     return taxNumber + QLatin1Char('-') + ref;
 }
 
-QString taxNumberDigits(const QString &taxNumber)
-{
-    QString out;
-    for (QChar c : taxNumber)
-        if (c.unicode() >= '0' && c.unicode() <= '9')
-            out.append(c);
-    return out;
-}
-
 qint32 settingsRowOf(OrderKind kind, quint8 incomeKind)
 {
     switch (kind) {

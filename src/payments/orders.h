@@ -10,6 +10,7 @@
 // users preparing at the same time never number two orders alike, and a failed or
 // cancelled run leaves NALOGI as it was.
 
+#include "codelists/identifiers.h"
 #include "data/storedorders.h"
 #include "data/tables.h"
 #include "platform/store/context.h"
@@ -125,7 +126,7 @@ QString groupText(const QStringList &names, qint32 year, qint32 month, int width
 // the rest).
 QString defaultPurposeCode(OrderKind kind);
 // The company's tax number as references carry it: its digits only.
-QString taxNumberDigits(const QString &taxNumber);
+using codelists::taxNumberDigits;
 // A reference kept after the company's tax number, as the order carries it: the tax
 // number, "-" and the reference ("50223054-40002"); once only, when the reference
 // already begins with it; blank when the reference is.

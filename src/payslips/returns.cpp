@@ -1,5 +1,6 @@
 #include "payslips/returns.h"
 
+#include "codelists/reference.h"
 #include "payroll/payrun.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
@@ -108,9 +109,8 @@ void addWorkerToTotals(RunTotals &t, quint8 kind, const OBRACUN &obr, const DELA
 
 QString incomeTaxReference(const VIRMANINASTAVITEV &virn, const PODJETJE &company)
 {
-    return mz::cutText(mz::rightTrimmed(virn.TRANSRACUN) + u' ' + mz::rightTrimmed(virn.MODELSKLICA) + u' '
-                           + mz::rightTrimmed(company.DAVCNASTEVILKA) + u'-' + mz::rightTrimmed(virn.SKLIC),
-                       50);
+    return codelists::paymentText(virn.TRANSRACUN, virn.MODELSKLICA,
+                                  codelists::taxReference(company.DAVCNASTEVILKA, virn.SKLIC));
 }
 
 QString rek1Address(const PODJETJE &company, const QString &postOffice)

@@ -78,7 +78,7 @@ struct ReturnsInput {
 // worker) is 0.
 void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in);
 
-// The REK-1 reference of the income-tax advance: account, model, tax number and
+// The REK-1 reference of the income-tax advance: account, model, the tax number's digits and
 // reference of the payment-order settings row 2, cut to 50 characters.
 QString incomeTaxReference(const VIRMANINASTAVITEV &virn, const PODJETJE &company);
 

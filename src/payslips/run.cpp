@@ -402,7 +402,7 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
         store.add(plp);
 
         // The run's REK-1 line of the contribution: rate, name and account as the first
-        // worker found them, the amount the sum of the workers' lines.
+        // worker found them; calculated and paid both the sum of the workers' lines.
         auto [it, added] = rek1_.try_emplace({QString(pri.TIP), pri.SIFRA});
         POSTAVKEREK &por = it->second;
         if (added) {
@@ -410,11 +410,13 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
             por.MESEC = state_.input.period.storedMonth();
             por.SIFRA = pri.SIFRA;
             por.TIP = pri.TIP;
+            por.ZNESEKOBRAC = amount;
             por.ZNESEKPLACILO = amount;
             por.PROCENT = pri.PROCENT;
             por.TRANSRACUN = pri.TRANSRACUN;
             por.NAZIV = pri.NAZIV;
         } else {
+            por.ZNESEKOBRAC += amount;
             por.ZNESEKPLACILO += amount;
         }
     }

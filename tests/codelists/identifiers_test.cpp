@@ -83,6 +83,17 @@ TEST(Identifiers, TaxNumbers)
                     .message.startsWith(QStringLiteral("Davčna številka podjetja »22222228«")));
 }
 
+TEST(Identifiers, TaxNumberDigits)
+{
+    struct DigitCase {
+        const char *stored;
+        const char *digits;
+    } numbers[] = {{"SI50223054", "50223054"}, {"SI 5022 3054  ", "50223054"}, {"ABC", ""}, {"", ""},
+                   {"12-34 5x6", "123456"}, {"123456789012345678901234", "12345678901234567890"}};
+    for (const auto &n : numbers)
+        EXPECT_EQ(taxNumberDigits(n.stored), QString::fromLatin1(n.digits)) << n.stored;
+}
+
 TEST(Identifiers, RegistrationNumber)
 {
     EXPECT_TRUE(checkRegistrationNumber("1234567").valid);

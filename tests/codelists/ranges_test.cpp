@@ -15,6 +15,7 @@ struct Case {
     const char *typed;
     std::optional<Bounds> bounds;
     bool fits;
+    bool rate = false;
 };
 
 class FitTest : public ::testing::TestWithParam<Case> {};
@@ -22,7 +23,7 @@ class FitTest : public ::testing::TestWithParam<Case> {};
 TEST_P(FitTest, ValuesOutsideTheFieldAreRefused)
 {
     const Case &c = GetParam();
-    const QString msg = fitError(c.field, "Šifra", QString::fromUtf8(c.typed), c.bounds);
+    const QString msg = fitError(c.field, "Šifra", QString::fromUtf8(c.typed), c.bounds, c.rate);
     EXPECT_EQ(msg.isEmpty(), c.fits) << c.typed << " " << msg.toStdString();
     if (!c.fits) {
         EXPECT_TRUE(msg.contains(QString::fromUtf8(c.typed).trimmed())) << msg.toStdString();
@@ -51,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{kShort, "255", Bounds{1, 255}, true},
                       Case{kDec52, "999,99", {}, true}, Case{kDec52, "1.000,00", {}, false},
                       Case{kDec52, "-999,99", {}, true}, Case{kDec52, "999,995", {}, false},   // rounds up to 1000
+                      // an amount as a clerk types it; a rate keeps its point
+                      Case{kDec52, "1.500", {}, false}, Case{kDec52, "1.024", {}, false},
+                      Case{kDec52, "999.99", {}, true}, Case{kDec52, "12.5", {}, true},
+                      Case{kDec52, "1.500", {}, true, true}, Case{kDec52, "6.360", {}, true, true},
                       Case{kText, "123456789", {}, true}));
 
 } // namespace

@@ -14,6 +14,8 @@
 #include "payslips/instalments.h"
 #include "payslips/print/slipreport.h"
 #include "payslips/run.h"
+#include "taxreturns/efiling/rek1.h"
+#include "taxreturns/efiling/written_file.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -112,6 +114,7 @@ protected:
         for (mz::Cursor c = store->read(POSTAVKEREK::KEY_LETOMESECTIPID, run); c.next(por); ++rek1) {
             const Decimal sum = codeLines[{por.TIP, por.SIFRA}];
             EXPECT_EQ(Decimal(por.ZNESEKPLACILO), sum) << "REK-1 line " << por.TIP.toStdString() << "/" << por.SIFRA;
+            EXPECT_EQ(Decimal(por.ZNESEKOBRAC), sum) << "REK-1 line " << por.TIP.toStdString() << "/" << por.SIFRA;
             const PLACAREKAPITULACIJA *l = recap[QString::number(por.SIFRA)];
             ASSERT_NE(l, nullptr) << por.SIFRA;
             EXPECT_EQ(Decimal(por.TIP == QLatin1String("1") ? l->ZNESEKPODJETJE : l->ZNESEKZAPOSLENI), sum)
@@ -177,6 +180,35 @@ TEST_F(WholeMonth, ContributionTotalsAreTheSumsOfTheirLines)
     prepareAndCalculate(6);
     ASSERT_EQ(paySlips(6), payslips::PayslipRun::Done);
     expectContributionTotalsAddUp(6);
+
+    // The month's REK-1 file declares as calculated (and as paid) what the slips' lines hold.
+    std::map<qint16, Decimal> byCode;
+    Decimal employer, employee;
+    POSTAVKELISTAPRISPEVKI plp;
+    for (mz::Cursor c = store->read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, mz::Where().eq("LETO", 2012).eq("MESEC", 6));
+         c.next(plp);) {
+        byCode[plp.SIFRA] += plp.ZNESEK;
+        (plp.TIP == QLatin1String("1") ? employer : employee) += plp.ZNESEK;
+    }
+    taxreturns::efiling::Rek1File file(2012, 6);
+    ASSERT_EQ(efilingtest::exportInto(*this, file, "REK1.XML").outcome, taxreturns::efiling::ExportResult::Written);
+    const auto e = efilingtest::parsed(efilingtest::written(*this, "REK1.XML"));
+    const auto amount = [&](const QString &element) { return Decimal::parse(e.value(element).trimmed()); };
+    int lines = 0;
+    for (const auto &[code, sum] : byCode) {
+        const QString group = QStringLiteral("F%1%2").arg(code / 100 == 3 ? 50 : 60).arg(code % 100);
+        if (code % 100 > 6)
+            continue;
+        ++lines;
+        EXPECT_EQ(amount(group + "O"), sum) << group.toStdString();
+        EXPECT_EQ(amount(group + "Z"), sum) << group.toStdString();
+    }
+    EXPECT_EQ(lines, 9);
+    EXPECT_GT(employee, Decimal(0));
+    EXPECT_EQ(amount("F507O"), employee);
+    EXPECT_EQ(amount("F507Z"), employee);
+    EXPECT_EQ(amount("F607O"), employer);
+    EXPECT_EQ(amount("F607Z"), employer);
 }
 
 TEST_F(WholeMonth, ContributionTotalsOfAThousandSlipsAreTheSumsOfTheirLines)

@@ -270,7 +270,7 @@ TEST_F(OneWorker, EachWorkersLineIsRoundedBeforeTheRunsLine)
     ASSERT_EQ(run(), PayslipRun::Done);
     EXPECT_TRUE(slipLines().contains("1 2/306 1.000 10.00"));
     EXPECT_TRUE(slipLines().contains("2 2/306 1.000 10.00"));
-    EXPECT_TRUE(rek1Lines().contains("2/306 1.000 20.00 0.00 "));
+    EXPECT_TRUE(rek1Lines().contains("2/306 1.000 20.00 20.00 "));
     // No income tax and no payroll tax: no group-5 row.
     EXPECT_TRUE(summary().filter(QRegularExpression("^5 ")).isEmpty());
 }

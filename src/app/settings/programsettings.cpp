@@ -99,6 +99,31 @@ const FieldText kFieldTexts[] = {
     {"UPN", "LeviOdmik", "UPN izpis odmik levo:"},
 };
 
+// The fields that hold money. The window's other decimals are rates, shares, factors
+// and the point value (seven places), where "1.5" and "1.500" are one and a half.
+const char *const kAmounts[][2] = {
+    {"Spolosno", "Koda 021"},
+    {"Uredba", "Nagrada 10 let"},
+    {"Uredba", "Nagrada 20 let"},
+    {"Uredba", "Nagrada 30 let"},
+    {"Uredba", "Solidarnost"},
+    {"Prejemki", "Podjemne nesrece znesek"},
+    {"Olajsava", "DodatnaSplosnaZnesek 1"},
+    {"Olajsava", "DodatnaSplosnaZnesek 2"},
+    {"Olajsava", "DodatnaSplosnaOd 1"},
+    {"Olajsava", "DodatnaSplosnaDo 1"},
+    {"Olajsava", "DodatnaSplosnaOd 2"},
+    {"Olajsava", "DodatnaSplosnaDo 2"},
+};
+
+bool isAmount(const Setting &s)
+{
+    for (const auto &a : kAmounts)
+        if (s.section == QLatin1String(a[0]) && s.key == QLatin1String(a[1]))
+            return true;
+    return false;
+}
+
 // The whole numbers a field of the window holds: "Ur na dan" and the flags and codes
 // are BYTE fields there.
 void typeRange(const SettingField &f, qint64 *min, qint64 *max)
@@ -167,6 +192,7 @@ QList<SettingField> buildFields()
             f.min = top ? r.minTop : r.minLeft;
             f.max = top ? r.maxTop : r.maxLeft;
         }
+        f.amount = f.isDecimal() && isAmount(*s);
         out << f;
     }
     return out;
@@ -317,7 +343,7 @@ std::optional<QString> parseFieldInput(const SettingField &f, const QString &inp
         Decimal d;
         if (t.isEmpty())
             return Decimal().toString(f.places);
-        if (!Decimal::tryParseDisplay(t, &d)) {
+        if (!(f.amount ? Decimal::tryParseTyped(t, &d) : Decimal::tryParseDisplay(t, &d))) {
             if (problem)
                 *problem = QStringLiteral("V polje %1 vpišite število.").arg(quoted(f));
             return std::nullopt;

@@ -30,6 +30,8 @@ struct SettingField {
     int places = 0;
     Check check = Check::None;
     qint64 min = 0, max = 0;
+    bool amount = false;    // money, typed as amounts are ("1.500" is 1,500.00); else a
+                            // rate, share or factor, whose single '.' is its point
 
     // The label without its '&' and closing ':' ("Ur za delovni dan").
     QString name() const;

@@ -3,6 +3,7 @@
 #include "codelists/account.h"
 #include "codelists/identifiers.h"
 #include "codelists/purpose.h"
+#include "codelists/reference.h"
 #include "platform/core/daycount.h"
 #include "platform/core/typeddate.h"
 #include "platform/store/store.h"
@@ -146,6 +147,16 @@ CodeList &CodeList::taxNumber(const QString &label, const QString &field)
 {
     this->field(label, field, FieldFormat::Text);
     items.last().kind = FormItem::TaxNumber;
+    return *this;
+}
+
+CodeList &CodeList::reference(const QString &label, const QString &field, const QString &modelField,
+                              bool afterTaxNumber)
+{
+    this->field(label, field, FieldFormat::Text);
+    items.last().kind = FormItem::Reference;
+    items.last().modelField = modelField;
+    items.last().afterTaxNumber = afterTaxNumber;
     return *this;
 }
 
@@ -464,6 +475,16 @@ bool CodeListForm::checkTexts(mz::FormField &f, bool quiet)
     } else if ((i->kind == FormItem::Emso || i->kind == FormItem::TaxNumber) && opened_
                && value.trimmed() == opened_->value(f.index()).toString().trimmed()) {
         return true;   // kept from before: only what the clerk types is checked
+    } else if (i->kind == FormItem::Reference) {
+        const int modelIndex = record().def().fieldIndex(i->modelField);
+        const QString model = record().value(modelIndex).toString().trimmed();
+        if (opened_ && value.trimmed() == opened_->value(f.index()).toString().trimmed()
+            && model == opened_->value(modelIndex).toString().trimmed())
+            return true;   // reference and model kept from before
+        const ReferenceCheck c = i->afterTaxNumber ? checkReferenceAfterTaxNumber(model, value, i->label)
+                                                   : checkReference(model, value, i->label);
+        problem = c.message;
+        normal = c.reference;
     } else if (i->kind == FormItem::Emso) {
         const IdentifierCheck c = checkEmso(value, i->label);
         problem = c.message;
@@ -534,7 +555,8 @@ void CodeListForm::recalculate()
             continue;
         const FormItem *i = desc_.item(f->name());
         const mz::FieldDef &fd = record().def().fields[f->index()];
-        const QString problem = fitError(fd, i ? i->label : f->name(), edit->text(), boundsOf(f->name()));
+        const QString problem = fitError(fd, i ? i->label : f->name(), edit->text(), boundsOf(f->name()),
+                                         f->format() == mz::FieldFormat::Percent);
         if (problem.isEmpty())
             continue;
         fitRefused_ = true;

@@ -13,7 +13,8 @@
 // answers 1, closing answers 2. The form checks what the description asks: a value
 // that does not fit its field (or the code bounds of the list) is refused, required
 // fields must be filled, accounts pass the account check, purpose codes the purpose
-// check, and a code still in use elsewhere is not deleted.
+// check, payment references the check of their model, and a code still in use
+// elsewhere is not deleted.
 
 #include "codelists/ranges.h"
 #include "platform/ui/form.h"
@@ -34,7 +35,7 @@ namespace codelists {
 
 // One item of a form: a field, or the start of a tab.
 struct FormItem {
-    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear } kind = Field;
+    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear, Reference } kind = Field;
     QString label;                  // the field's label, or the tab's title
     QString field;
     mz::FieldFormat format = mz::FieldFormat::Auto;
@@ -48,6 +49,8 @@ struct FormItem {
     QString birthDateField;         // an EMŠO's: the day-number field its date is offered to
     QString monthLabel;             // a month and year's: the month's label (`label` the year's)
     QString tip;                    // what the field's tip says
+    QString modelField;             // a reference's: the field of its model
+    bool afterTaxNumber = false;    // a reference's: the end that follows the company's tax number
 };
 
 // A table whose rows name a code of this list: the code is not deleted while used.
@@ -105,6 +108,10 @@ public:
         items.last().tip = text;
         return *this;
     }
+    // A payment reference, checked against the model in `modelField`: the whole
+    // reference, or the end the orders put after the company's tax number.
+    CodeList &reference(const QString &label, const QString &field, const QString &modelField,
+                        bool afterTaxNumber = false);
     // A new row proposes the code after the highest one kept (the first key's field).
     CodeList &nextFreeCode(const QString &field)
     {

@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/frame.h"
 
+#include "codelists/identifiers.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
 #include "platform/store/readtransaction.h"
@@ -40,7 +41,7 @@ void writeEnvelope(x::XmlWriter &xml, ReturnFile &ret, const PODJETJE &cfg, cons
     xml.createParent(QStringLiteral("edp:taxpayer"));
     xml.addParent();
     xml.addElement(QStringLiteral("edp:taxNumber"), x::clipped(taxNumber));
-    xml.addElement(QStringLiteral("edp:taxpayerType"), x::clipped(cfg.VRSTAZAVEZANCA));
+    xml.addElement(QStringLiteral("edp:taxpayerType"), headerTaxpayerType(cfg.VRSTAZAVEZANCA));
     xml.addElement(QStringLiteral("edp:name"), x::upperUtf8(cfg.NAZIV));
     xml.addElement(QStringLiteral("edp:address1"), x::upperUtf8(cfg.NASLOVULICA));
     xml.addElement(QStringLiteral("edp:city"), x::upperUtf8(cfg.NASELJE));
@@ -91,15 +92,6 @@ ExportResult writeFailed(const QString &label, const QString &why)
 
 } // namespace
 
-QString taxNumberDigits(const QString &stored)
-{
-    QString digits;
-    for (QChar c : mz::rightTrimmed(stored))
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits.size() < 20)
-            digits.append(c);
-    return digits;
-}
-
 QString exportedText(const QString &label, const QString &path)
 {
     return QStringLiteral("%1|je uspešno izvožen v datoteko:||%2.|").arg(headOf(label), mz::rightTrimmed(path));
@@ -108,6 +100,12 @@ QString exportedText(const QString &label, const QString &path)
 QString notExportedText(const QString &label, const QString &reason)
 {
     return QStringLiteral("%1|ni uspešno izvožen v datoteko:||%2.|").arg(headOf(label), reason);
+}
+
+QString headerTaxpayerType(const QString &stored)
+{
+    const QString type = x::clipped(stored);
+    return type == QLatin1String("FOD") ? QStringLiteral("SP") : type;
 }
 
 Notice checkTaxpayerType(const PODJETJE &company, const QString &label)
@@ -167,7 +165,7 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
         mz::ReadTransaction reading(store);
         if (std::optional<ExportResult> stop = read())
             return *stop;
-        const QString taxNumber = taxNumberDigits(cfg.DAVCNASTEVILKA);
+        const QString taxNumber = codelists::taxNumberDigits(cfg.DAVCNASTEVILKA);
 
         if (xml.createXmlFile(target, QStringLiteral("1.0"), QStringLiteral("UTF-8")) != 0)
             return writeFailed(ret.label(), xml.errorText());

@@ -97,8 +97,9 @@ struct ExportResult {
 ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path, const Namespaces &ns,
                           ExportEvents &events);
 
-// The digits of the company's tax number, in their order (at most 20).
-QString taxNumberDigits(const QString &stored);
+// The taxpayer type the header carries: as stored, but a natural person with an
+// activity ("FOD") files as a sole proprietor ("SP"): the header knows FO, PO and SP only.
+QString headerTaxpayerType(const QString &stored);
 
 // The REK-1 taxpayer-type check: exactly "PO", "FO", "FOD" or "SP" (trailing blanks
 // ignored, letters as stored); the notice that stops the export otherwise.

@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/rek1.h"
 
+#include "codelists/reference.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
@@ -42,6 +43,8 @@ const FormLine kLines400[] = {
 
 QString name(const char *s) { return QString::fromLatin1(s); }
 
+// The payroll-tax brackets of the run; totals without a bracket (number 0, the months
+// without payroll tax) are none.
 QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
 {
     QList<PLACAZBIR> rows;
@@ -49,7 +52,8 @@ QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
     auto cur = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA,
                           mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC).eq("KODA", kPayrollTaxCode));
     while (cur.next(plz))
-        rows.append(plz);
+        if (plz.SIFRA != 0)
+            rows.append(plz);
     return rows;
 }
 
@@ -100,10 +104,7 @@ void writeContributionGroup(ExportContext &c, const PLACA &run, const char *side
 
 QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxNumber)
 {
-    return QStringLiteral("%1 %2 %3-%4")
-        .arg(mz::rightTrimmed(pri.TRANSRACUN), mz::rightTrimmed(pri.MODULSKLICA), mz::rightTrimmed(companyTaxNumber),
-             mz::rightTrimmed(pri.SKLIC))
-        .left(50);
+    return codelists::paymentText(pri.TRANSRACUN, pri.MODULSKLICA, codelists::taxReference(companyTaxNumber, pri.SKLIC));
 }
 
 QString nameFirstWordLast(const QString &name)
@@ -239,15 +240,17 @@ void Rek1File::writeEmployerContributions(ExportContext &c)
     c.xml.addElement(QStringLiteral("F606T"), QStringLiteral("prispevek za soc.varnost"));
     c.xml.addElement(QStringLiteral("F606S"), x::amount14(pri.PROCENT));
     c.xml.addElement(QStringLiteral("F606R"), x::text(contributionPaymentText(pri, c.company.DAVCNASTEVILKA), 50));
-    c.xml.addElement(QStringLiteral("F606O"), x::amount14(Decimal(0)));
+    c.xml.addElement(QStringLiteral("F606O"), x::amount14(run_.REK1_606));   // calculated as paid
     c.xml.addElement(QStringLiteral("F606Z"), x::amount14(run_.REK1_606));
-    c.xml.addElement(QStringLiteral("F607O"), x::amount14(Decimal(0)));
+    c.xml.addElement(QStringLiteral("F607O"), x::amount14(run_.REK1_606));
     c.xml.addElement(QStringLiteral("F607Z"), x::amount14(run_.REK1_606));
 }
 
 void Rek1File::writePayrollTax(ExportContext &c)
 {
     const QList<PLACAZBIR> brackets = payrollTaxRows(c.store, run_);   // at most four: checked before
+    if (brackets.isEmpty())
+        return;   // a month without payroll tax
     c.xml.createParent(QStringLiteral("ODIP"));
     c.xml.addParent();
     c.xml.addElement(QStringLiteral("Year"), x::number(run_.LETOOBRACUN));

@@ -41,7 +41,7 @@ private:
 };
 
 // The payment text of a contribution: its account, model and reference around the
-// company's tax number, cut at 50 characters.
+// company's tax number as digits, cut at 50 characters.
 QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxNumber);
 
 // The name with its first word moved to the end, as the analytical item gives it: the

@@ -1,7 +1,8 @@
 #include "taxreturns/rek2/build.h"
 
-#include "taxreturns/rek2/returns.h"
+#include "codelists/reference.h"
 #include "platform/core/text.h"
+#include "taxreturns/rek2/returns.h"
 
 #include <QHash>
 #include <QSet>
@@ -81,9 +82,7 @@ QString paymentText(mz::Store &store, qint32 settingsRow, const QString &taxNumb
     VIRMANINASTAVITEV row;
     row.ID = settingsRow;
     store.fetch(VIRMANINASTAVITEV::KEY_ID, row);   // a missing row reads blank
-    return mz::cutText(rightTrimmed(row.TRANSRACUN) + QLatin1Char(' ') + rightTrimmed(row.MODELSKLICA)
-                           + QLatin1Char(' ') + rightTrimmed(taxNumber) + QLatin1Char('-') + rightTrimmed(row.SKLIC),
-                       50);
+    return codelists::paymentText(row.TRANSRACUN, row.MODELSKLICA, codelists::taxReference(taxNumber, row.SKLIC));
 }
 
 UnreportedCount countUnreported(mz::Store &store, quint8 kind)

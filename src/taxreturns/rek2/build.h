@@ -29,8 +29,8 @@ inline constexpr qint32 kPensionSettingsRow = 10;
 inline constexpr qint32 kHealthSettingsRow = 11;
 
 // The account and reference a return prints for paying one of its amounts: the
-// settings row's account, its model, the company's tax number, "-" and the row's
-// reference, cut to 50 characters. A missing row gives "  <tax number>-".
+// settings row's account, its model, the company's tax number's digits, "-" and the row's
+// reference, cut to 50 characters. A missing row gives "  <tax number's digits>-".
 QString paymentText(mz::Store &store, qint32 settingsRow, const QString &taxNumber);
 
 // The rates of income outside employment in force when a return is built (the

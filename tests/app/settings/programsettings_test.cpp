@@ -261,6 +261,42 @@ TEST(SettingFieldInput, TypedValuesTakeTheFieldsPlacesOrAreRefused)
     EXPECT_EQ(displayFieldValue(euro, "239.640"), q("239,640"));
 }
 
+// Amounts are read as a clerk types them ("1.500" is fifteen hundred); rates, shares
+// and factors keep a single '.' as their point.
+TEST(SettingFieldInput, AmountsAsTypedRatesWithTheirPoint)
+{
+    struct Case {
+        const char *section, *key, *typed, *kept;   // kept: nullptr when refused
+    };
+    const Case cases[] = {
+        {"Uredba", "Nagrada 10 let", "1.500", "1500.00"},
+        {"Uredba", "Nagrada 10 let", "1.500,25", "1500.25"},
+        {"Uredba", "Nagrada 10 let", "12.5", "12.50"},
+        {"Uredba", "Nagrada 10 let", "1500", "1500.00"},
+        {"Uredba", "Nagrada 10 let", "1,5", "1.50"},
+        {"Uredba", "Nagrada 10 let", "1.50.0", nullptr},
+        {"Uredba", "Solidarnost", "2.000.000", "2000000.00"},
+        {"Olajsava", "DodatnaSplosnaDo 2", "1.024", "1024.00"},
+        {"Olajsava", "DodatnaSplosnaDo 2", "1.024,02", "1024.02"},
+        {"Olajsava", "DodatnaSplosnaZnesek 1", "262.07", "262.07"},
+        {"Prejemki", "Podjemne nesrece znesek", "4.37", "4.37"},
+        {"Spolosno", "Koda 021", "1.234,56", "1234.56"},
+        {"Splosno", "Faktor neto bruto", "1.500", "1.50000"},       // a factor
+        {"Nadure", "Nadure", "1.500", "1.50"},                      // a rate
+        {"EURO", "Tecaj EURO", "239.640", "239.640"},
+        {"Splosno", "VrednostTocke", "0.1234567", "0.1234567"},    // the point value
+    };
+    for (const Case &c : cases) {
+        const SettingField &f = ProgramSettings::field(c.section, c.key);
+        QString problem;
+        const std::optional<QString> v = parseFieldInput(f, QString::fromUtf8(c.typed), &problem);
+        if (c.kept)
+            EXPECT_EQ(v, std::optional<QString>(QString::fromLatin1(c.kept))) << c.key << " " << c.typed;
+        else
+            EXPECT_TRUE(!v && problem.contains(QStringLiteral("vpišite število"))) << c.key << " " << c.typed;
+    }
+}
+
 TEST(SettingsWindowKeys, SeventyKeysOfEverySectionButThePrinter)
 {
     const QList<const Setting *> keys = settingsWindowKeys();

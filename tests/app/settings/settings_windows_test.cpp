@@ -266,6 +266,37 @@ private slots:
         w->okButton()->click();
         QCOMPARE(ended.count(), 1);
         QCOMPARE(IniFile(upn).readString("UPN", "LeviOdmik"), QStringLiteral("4"));
+}
+
+    // Amounts are read as a clerk types them ("1.500" is fifteen hundred); a factor
+    // keeps its point. The window shows what it took.
+    void typedAmountsAreReadAsAClerkTypesThem()
+    {
+        auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(w);
+        const struct {
+            const char *section, *key, *typed, *shown, *stored;
+        } cases[] = {
+            {"Uredba", "Nagrada 10 let", "1.500", "1.500,00", "1500"},
+            {"Olajsava", "DodatnaSplosnaDo 2", "1.024,02", "1.024,02", "1024.02"},
+            {"Olajsava", "DodatnaSplosnaZnesek 1", "262.07", "262,07", "262.07"},
+            {"Splosno", "Faktor neto bruto", "1.500", "1,50000", "1.5"},
+        };
+        for (const auto &c : cases) {
+            auto *e = qobject_cast<QLineEdit *>(w->control(c.section, c.key));
+            QVERIFY(e);
+            e->setText(QString::fromUtf8(c.typed));
+            e->setModified(true);
+        }
+        QSignalSpy ended(w.get(), &mz::Window::finished);
+        w->okButton()->click();
+        QCOMPARE(ended.count(), 1);
+        const IniFile f(ini);
+        for (const auto &c : cases) {
+            QCOMPARE(f.readString(c.section, c.key), QString::fromLatin1(c.stored));
+            auto again = openWindow<W_Nastavitev_Programa_Vudar>();
+            QCOMPARE(qobject_cast<QLineEdit *>(again->control(c.section, c.key))->text(), QString::fromUtf8(c.shown));
+        }
     }
 
     void thePrinterButtonWritesTheChosenPrinterOnlyWhenConfirmed()

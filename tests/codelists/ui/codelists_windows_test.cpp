@@ -96,6 +96,8 @@ void fillSample(CodeListForm &form, const QString &text)
             e->setText("0101980500129");
         } else if (item && item->kind == FormItem::TaxNumber) {
             e->setText("12345679");
+        } else if (item && item->kind == FormItem::Reference) {
+            e->setText("");   // checked against its model on its own
         } else if (f->format() == FieldFormat::Whole) {
             qint64 v = 7;   // no code of the fixture's
             for (const auto &b : d.fieldBounds)
@@ -138,6 +140,7 @@ private slots:
     void workerIdentifiersAreCheckedWhereTyped();
     void theScaleIsTypedByYearAndMonthAndListedByPeriod();
     void contributionsShowTheirKindAndProposeTheNextCode();
+    void referencesAreCheckedWhereTyped();
 
 private:
     Store &store() { return db->store(); }
@@ -601,6 +604,66 @@ void CodeListWindowsTest::contributionsShowTheirKindAndProposeTheNextCode()
     });
     QCOMPARE(proposed, qint32(highest.SIFRA) + 1);
     list->finish(RequestCompleted);
+}
+
+// A reference is checked against its model where it is typed; the message names the field.
+void CodeListWindowsTest::referencesAreCheckedWhereTyped()
+{
+    fixtures::buildCompany(store());
+    struct Typed {
+        const char *model, *text;
+        const char *named;   // the start of the message; nullptr when taken
+    };
+    const struct {
+        const char *procedure, *modelField, *field;
+        QList<Typed> typed;
+        const char *kept;
+    } lists[] = {
+        {"VALKREDITOR", "MODELSKLICA", "SKLIC",
+         {{"19", "50223054-40003", "Sklic: kontrolna številka dela sklica »40003«"},
+          {"19", "SI50223054-40002", "Sklic: sklic »SI50223054-40002« ima lahko le številke"},
+          {"12", "2012-04", "Sklic: sklic modela 12"},
+          {"12", "2012049", nullptr},
+          {"19", "5022 3054-40002", nullptr}},
+         "50223054-40002"},
+        {"T_PRISPEVKI", "UPNMODEL", "UPNSKLIC2",
+         {{"19", "45005", "Sklic UPN (skupni nalog): kontrolna številka dela sklica »45005« se ne ujema (pravilna je 4)"},
+          {"12", "45004", "Sklic UPN (skupni nalog): model 12"},
+          {"19", "45004", nullptr}},
+         "45004"},
+        {"T_VIRMANIVZORCI", "UPNMODEL", "UPNSKLIC",
+         {{"19", "40003", "Sklic (ločen nalog): kontrolna številka"},
+          {"19", "40002-1205-1", "Sklic (ločen nalog): sklic »40002-1205-1« ima lahko za davčno številko"},
+          {"19", "40002", nullptr}},
+         "40002"},
+    };
+    for (const auto &l : lists) {
+        auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(l.procedure));
+        QVERIFY(list);
+        list->list()->setCurrentRow(0);
+        const int response = run(*list, ChangeRecord, [&](CodeListForm &form) {
+            for (const Typed &t : l.typed) {
+                messages->clear();
+                edit(form.field(l.modelField))->setText(QString::fromLatin1(t.model));
+                form.acceptField(form.field(l.modelField));
+                edit(form.field(l.field))->setText(QString::fromUtf8(t.text));
+                form.acceptField(form.field(l.field));
+                if (!t.named) {
+                    QVERIFY2(messages->messages().isEmpty(), t.text);
+                    continue;
+                }
+                QCOMPARE(messages->messages().size(), 1);
+                QVERIFY2(messages->messages()[0].text.startsWith(QString::fromUtf8(t.named)),
+                         qPrintable(messages->messages()[0].text));
+            }
+            form.save();
+        });
+        QCOMPARE(response, int(RequestCompleted));
+        auto row = list->description().make();
+        QVERIFY(store().fetchFirst(*row, {}));
+        QCOMPARE(row->value(l.field).toString().trimmed(), QString::fromUtf8(l.kept));
+        list->finish(RequestCompleted);
+    }
 }
 
 QTEST_MAIN(CodeListWindowsTest)

@@ -29,7 +29,8 @@ MZ_TABLE(TST_WORKER, TWK)
 #define TST_PAY_KEYS(K)                 \
     K(KEY_ID, UNIQUE, "ID")             \
     K(KEY_IME, DUP, "IME")              \
-    K(KEY_KODAID, UNIQUE, "KODA", "ID")
+    K(KEY_KODAID, UNIQUE, "KODA", "ID") \
+    K(KEY_BOD, DUP, "BOD")
 MZ_TABLE(TST_PAY, TPY)
 
 namespace mz::list::test {

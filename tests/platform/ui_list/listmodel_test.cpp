@@ -170,6 +170,29 @@ TEST_F(ListModelTest, StepLocatorOnANumericKeyAndTabsChangeTheOrder)
     EXPECT_EQ(text(c, c.locate("17"), 0), "000 017");
 }
 
+// An amount is located as a clerk types it: "1.500" is fifteen hundred.
+TEST_F(ListModelTest, LocatorReadsAmountsAsTyped)
+{
+    fill(30);   // gross 100.25, 200.25 ... 3000.25
+    ListDef d = payList();
+    d.tabs = {Tab{"Po bruto", TST_PAY::KEY_BOD, {}, Locator::Entry}};
+    ListModel m(d, *ctx);
+    m.open();
+    struct { QString typed; QString name; } cases[] = {
+        {"1.500", "Ime 015"},
+        {"1.500,25", "Ime 015"},
+        {"1.500,26", "Ime 016"},
+        {"1500.3", "Ime 016"},
+        {"2.5", "Ime 001"},
+        {"1.024", "Ime 011"},
+    };
+    for (const auto &c : cases) {
+        const int row = m.locate(c.typed);
+        ASSERT_GE(row, 0) << c.typed.toStdString();
+        EXPECT_EQ(nameAt(m, row), c.name) << c.typed.toStdString();
+    }
+}
+
 TEST_F(ListModelTest, AHundredThousandRowsOpenWithOnlyTheFirstPageRead)
 {
     {

@@ -331,24 +331,21 @@ TEST(EfilingFrame, AConfirmedReplacementPutsTheNewFileInPlace)
     EXPECT_TRUE(readAll(path).startsWith("<?xml"));
 }
 
-TEST(EfilingFrame, TaxpayerTypesAndTaxNumberDigits)
+TEST(EfilingFrame, TaxpayerTypes)
 {
+    // The check keeps the four stored types; the header knows FO, PO and SP only.
     struct TypeCase {
         const char *stored;
         bool passes;
-    } types[] = {{"PO", true}, {"FO", true}, {"FOD", true}, {"SP", true}, {"po", false}, {"", false}, {"XX", false}};
+        const char *header;
+    } types[] = {{"PO", true, "PO"}, {"FO", true, "FO"}, {"FOD", true, "SP"}, {"SP", true, "SP"},
+                 {"FOD ", true, "SP"}, {"po", false, "po"}, {"", false, ""}, {"XX", false, "XX"}};
     for (const auto &t : types) {
         PODJETJE c;
         c.VRSTAZAVEZANCA = t.stored;
         EXPECT_EQ(checkTaxpayerType(c, "REK1").text.isEmpty(), t.passes) << t.stored;
+        EXPECT_EQ(headerTaxpayerType(c.VRSTAZAVEZANCA), QString::fromLatin1(t.header)) << t.stored;
     }
-    struct DigitCase {
-        const char *stored;
-        const char *digits;
-    } numbers[] = {{"SI12345678", "12345678"}, {"SI 1234 5678  ", "12345678"}, {"ABC", ""}, {"", ""},
-                   {"12-34 5x6", "123456"}};
-    for (const auto &n : numbers)
-        EXPECT_EQ(taxNumberDigits(n.stored), QString::fromLatin1(n.digits)) << n.stored;
 }
 
 TEST(EfilingFrame, ShippedSchemaChecksTheFileBeforeItIsPutInPlace)

@@ -33,7 +33,7 @@ struct Company : fixtures::CompanyFolder {
         management.PROCENT = dec("8.850");
         management.TRANSRACUN = "01100-8880000002";
         management.MODULSKLICA = "19";
-        management.SKLIC = "12345678-406";
+        management.SKLIC = "45110";
         s.add(management);
 
         changeWorker(fixtures::kWorkerHourly, [](DELAVCI &d) { d.IDENTIFIKACIJSKASTEVILKA = "AT-998877"; });
@@ -153,7 +153,7 @@ struct Company : fixtures::CompanyFolder {
         p.REK1_301 = dec("3258.00");
         p.REK1_401 = dec("0");
         p.REK1_402 = dec("12.34");
-        p.REK1_406R = "SI56 0110 0888 0000 123 19 12345678-40002";
+        p.REK1_406R = "SI56 0110 0888 0000 123 19 50223054-40002";
         p.REK1_406 = dec("0");
         p.REK1_801_STEVILO = 2;
         p.REK1_801 = dec("123.4");

@@ -4,9 +4,13 @@
 
 #include "taxreturns/efiling/rek1_fixture.h"
 
+#include "codelists/reference.h"
+
 #include "taxreturns/efiling/frame.h"
 #include "taxreturns/efiling/rek1.h"
 #include "taxreturns/efiling/written_file.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -95,14 +99,29 @@ TEST(Rek1File, FormLinesAndPayrollTaxAsTheirFieldsAndRowsSay)
     EXPECT_EQ(e.value("F1S"), "          0.00");
     EXPECT_FALSE(e.contains("F1D"));
     EXPECT_EQ(e.value("TotalN"), "3");
+    EXPECT_EQ(e.value("TotalP"), "       3728.00");
 
-    // Holiday run: no contribution lines, no brackets.
-    ASSERT_EQ(exportRun(co, kHolidayMonth).outcome, ExportResult::Written);
+    // Holiday run: no contribution lines, no brackets, no payroll-tax section; nor
+    // when the run's totals without a bracket (number 0) hold the whole pay.
+    for (bool unbracketed : {false, true}) {
+        SCOPED_TRACE(unbracketed);
+        if (unbracketed) {
+            co.addBracket(kHolidayMonth, 0, "0.00", "1", "950.00", "0.00", "0");
+            co.addBracket(kJuly, 0, "0.00", "3", "3728.00", "0.00", "0");
+        }
+        ASSERT_EQ(exportRun(co, kHolidayMonth).outcome, ExportResult::Written);
+        e = parsed(written(co, kFile));
+        for (const char *sum : {"F507O", "F507Z", "F607O", "F607Z"})
+            EXPECT_EQ(e.value(sum), "          0.00") << sum;
+        for (const char *element : {"ODIP", "Year", "R1_UpperLimitIncl", "F1S", "TotalN"})
+            EXPECT_FALSE(e.contains(element)) << element;
+    }
+    // Beside brackets, the totals without one count for nothing.
+    ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
     e = parsed(written(co, kFile));
-    for (const char *sum : {"F507O", "F507Z", "F607O", "F607Z"})
-        EXPECT_EQ(e.value(sum), "          0.00") << sum;
-    EXPECT_FALSE(e.contains("R1_UpperLimitIncl"));
-    EXPECT_EQ(e.value("TotalN"), "0");
+    EXPECT_EQ(e.values("F1S"), QStringList{"          0.00"});
+    EXPECT_EQ(e.value("TotalN"), "3");
+    EXPECT_EQ(e.value("TotalP"), "       3728.00");
 
     // A disabled workers' company says so in the taxpayer block.
     co.changeRun(kJuly, [](PLACA &p) { p.REK1_004 = "DA"; });
@@ -184,6 +203,50 @@ TEST(Rek1File, ManagementReturnWithoutContractsHasAnEmptyAnalyticalSection)
     EXPECT_FALSE(xml.contains(QStringLiteral("podo:AnalyticalDataItem")));
 }
 
+// A natural person with an activity, its tax number stored as on its invoices and a name
+// that XML must escape: the header holds what the published header's types accept, and
+// every payment text a model-19 reference of the tax number's eight digits.
+TEST(Rek1File, HeaderAndReferencesOfAnFodCompany)
+{
+    Company co;
+    PODJETJE c;
+    c.SIFRA = fixtures::kCompany;
+    co.store->fetch(PODJETJE::KEY_SIFRA, c);
+    c.VRSTAZAVEZANCA = "FOD";
+    c.DAVCNASTEVILKA = "SI50223054";
+    c.NAZIV = QString::fromUtf8("Kovač & sin <s.p.> \"Orodja\"");
+    co.store->put(c);
+    PRISPEVKI pri;   // each contribution's reference end with its check digit
+    for (mz::Cursor cur = co.store->read(PRISPEVKI::KEY_SIFRA); cur.next(pri);) {
+        pri.SKLIC = codelists::withReferenceCheckDigit(QStringLiteral("45%1").arg(pri.SIFRA));
+        co.store->put(pri);
+    }
+
+    for (quint8 month : {kJuly, kManagementMonth}) {
+        SCOPED_TRACE(month);
+        ASSERT_EQ(exportRun(co, month).outcome, ExportResult::Written);
+        const auto e = parsed(written(co, kFile));
+        EXPECT_EQ(e.value("edp:taxNumber"), "50223054");
+        EXPECT_EQ(e.value("edp:taxpayerType"), "SP");
+        EXPECT_EQ(e.value("edp:name"), QString::fromUtf8("KOVAČ & SIN <S.P.> \"ORODJA\""));
+        const QRegularExpression payment(QStringLiteral("^.+ 19 ([0-9]{8}-[0-9-]+) *$"));
+        int texts = 0;
+        for (auto it = e.cbegin(); it != e.cend(); ++it) {
+            if (!QRegularExpression(QStringLiteral("^F[4-6]0[0-9]R$")).match(it.key()).hasMatch())
+                continue;
+            if (it.value().trimmed().isEmpty())
+                continue;   // a management run names no income-tax payment
+            ++texts;
+            const QRegularExpressionMatch m = payment.match(it.value());
+            ASSERT_TRUE(m.hasMatch()) << it.key().toStdString() << ": " << it.value().toStdString();
+            EXPECT_TRUE(m.captured(1).startsWith(QStringLiteral("50223054-"))) << it.value().toStdString();
+            const codelists::ReferenceCheck r = codelists::checkReference(QStringLiteral("19"), m.captured(1));
+            EXPECT_TRUE(r.valid) << it.key().toStdString() << ": " << r.message.toStdString();
+        }
+        EXPECT_GE(texts, month == kJuly ? 5 : 1);
+    }
+}
+
 TEST(Rek1File, MissingRunAndPaymentTexts)
 {
     Company co;
@@ -192,11 +255,11 @@ TEST(Rek1File, MissingRunAndPaymentTexts)
     PRISPEVKI pri;
     pri.TRANSRACUN = "SI56 0110 0888 0000 123";
     pri.MODULSKLICA = "19";
-    pri.SKLIC = "12345678-40002";
-    EXPECT_EQ(contributionPaymentText(pri, "12345678  "), "SI56 0110 0888 0000 123 19 12345678-12345678-40002");
+    pri.SKLIC = "40002";
+    EXPECT_EQ(contributionPaymentText(pri, "SI 50223054  "), "SI56 0110 0888 0000 123 19 50223054-40002");
     pri.TRANSRACUN = "SI56 0110 0888 0000 1234 5678 9012 3456";   // cut at 50
-    EXPECT_EQ(contributionPaymentText(pri, "12345678").size(), 50);
-    EXPECT_EQ(contributionPaymentText(PRISPEVKI{}, "12345678"), "  12345678-");   // no such contribution
+    EXPECT_EQ(contributionPaymentText(pri, "50223054").size(), 50);
+    EXPECT_EQ(contributionPaymentText(PRISPEVKI{}, "50223054"), "  50223054-");   // no such contribution
 }
 
 TEST(Rek1File, NameWithItsFirstWordLast)

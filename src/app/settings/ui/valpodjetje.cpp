@@ -42,7 +42,10 @@ VALPODJETJE::VALPODJETJE(mz::Context &ctx, QWidget *parent)
     addField(QStringLiteral("Odgovorna oseba:"), QStringLiteral("ODGOVORNAOSEBA"));
     addField(QStringLiteral("Vrsta zavezanca:"), QStringLiteral("VRSTAZAVEZANCA"), mz::FieldFormat::Choice,
              {{QStringLiteral("PO"), QStringLiteral("PO")}, {QStringLiteral("FO"), QStringLiteral("FO")},
-              {QStringLiteral("FOD"), QStringLiteral("FOD")}, {QStringLiteral("SP"), QStringLiteral("SP")}});
+              {QStringLiteral("FOD"), QStringLiteral("FOD")}, {QStringLiteral("SP"), QStringLiteral("SP")}})
+        .editor()
+        ->setToolTip(QStringLiteral("PO pravna oseba, FO fizična oseba, FOD fizična oseba z dejavnostjo, "
+                                    "SP samostojni podjetnik. FOD se v datotekah za eDavke oddaja kot SP."));
 
     addTab(QStringLiteral("&2 Računi in sklici"), Qt::Key_F6);
     // The payer's account of every payment order: checked as the workers' accounts are.

@@ -265,8 +265,8 @@ int ListModel::locate(const QString &text)
         if (!v.toDate().isValid())
             return 0;
     } else if (f.type == FieldType::Decimal) {
-        Decimal d;
-        if (!Decimal::tryParseDisplay(text.trimmed(), &d))
+        Decimal d;   // an amount as a clerk types it: "1.500" is fifteen hundred
+        if (!Decimal::tryParseTyped(text.trimmed(), &d))
             return 0;
         v = QVariant::fromValue(d);
     } else {
