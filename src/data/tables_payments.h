@@ -36,7 +36,8 @@
     F(IZVOR, BYTE)                  /* what the order pays: 1 a month's pay, 2 a REK-2, 3 a management REK-1 */ \
     F(IZVORLETO, LONG)              /* the month paid (IZVOR 1) */ \
     F(IZVORMESEC, LONG) \
-    F(IZVORID, LONG)                /* the return's number (IZVOR 2 and 3) */
+    F(IZVORID, LONG)                /* the return's number (IZVOR 2 and 3) */ \
+    F(DATUMTISKA, DATE)             /* the day the order was last printed on the UPN form; blank until then */
 // Two users preparing orders at once must never store one number twice.
 #define NALOGI_KEYS(K) \
     K(KSTEVILKA, UNIQUE, "STEVILKA") \

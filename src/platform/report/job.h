@@ -33,6 +33,11 @@ struct ReportInfo {
     QString printer; // the printer the print dialog starts on; blank: the system's default
     QString printJobName; // the document's name in the printer's queue; blank: the report's name
     QString dialogTitle = QStringLiteral("Izberi Tiskalnik"); // the destination choice's caption
+    // Told, on the caller's thread, which pages went to a printer (from 1, both ends
+    // included): the printer destination's whole document, or a range printed from the
+    // preview. Reports whose pages are documents in their own right (payment orders)
+    // record that they were printed.
+    std::function<void(int fromPage, int toPage)> onPrinted;
 };
 
 // The name the printer's queue shows for the report.

@@ -6,6 +6,8 @@
 #include "platform/report/ui/printing.h"
 #include "platform/ui/filedialog.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -127,7 +129,8 @@ void PreviewWindow::print()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = current_;
     }
-    printDocument(doc_, printer, from, to);
+    if (printDocument(doc_, printer, from, to) && info_.onPrinted)
+        info_.onPrinted(std::max(1, from), to <= 0 ? doc_.pageCount() : std::min(to, doc_.pageCount()));
 }
 
 void PreviewWindow::saveAsPdf()

@@ -165,6 +165,8 @@ bool WindowOutput::output(const Document &doc, const ReportInfo &info, Destinati
             return false;
         const bool ok = printDocument(doc, *printer_);
         printer_.reset();
+        if (ok && info.onPrinted)
+            info.onPrinted(1, doc.pageCount());
         return ok;
     }
     PreviewWindow preview(doc, info, parent_);
