@@ -20,6 +20,7 @@
 #include "payslips/print/ui/procedures.h"
 #include "payslips/ui/izdelavavudar.h"
 #include "platform/ui/reportpositions.h"
+#include "reports/forms/ui/procedures.h"
 #include "reports/hub/izpisplacilnihlist.h"
 #include "reports/runprints/ui/procedures.h"
 #include "taxreturns/efiling/ui/procedures.h"
@@ -48,6 +49,7 @@ void registerProcedures()
     payslips::print::ui::registerProcedures();
     reports::hub::registerProcedures();
     reports::runprints::ui::registerProcedures();
+    reports::forms::ui::registerProcedures();
     payments::listings::ui::registerProcedures();
     payments::ui::registerProcedures();
     taxreturns::efiling::ui::registerProcedures();

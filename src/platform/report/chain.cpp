@@ -198,8 +198,12 @@ RunResult runReport(ReportJob &job, const DestinationChoice &choice, const Chain
             layOut(job, writer, stop, services.progress, [&] {
                 laidOut = writer.pageCount();
                 completed = writer.completedPages();
-                if (stop.stop_requested() || laidOut == 0)
+                if (stop.stop_requested() || laidOut == 0) {
+                    // The pages painted so far are let go here, on the thread that painted
+                    // them: their fonts do not outlive it. The file is thrown away.
+                    pdf.end(nullptr);
                     return;
+                }
                 writer.finish();
                 ended = pdf.end(why);
             });

@@ -17,7 +17,9 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
+#include "reports/forms/ui/procedures.h"
 #include "reports/hub/izpisplacilnihlist.h"
+#include "taxreturns/ui/printprocedures.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -105,6 +107,7 @@ private slots:
     void viewShowsTheRunsSlips();
     void procedureNotBuiltYetGivesANoticeAndTheHubStays();
     void signatureListOfTheChosenRunOffersItsSixDestinations();
+    void statisticalFormsPrintTheChosenRun();
     void registeredByName();
 };
 
@@ -301,6 +304,52 @@ void HubTest::signatureListOfTheChosenRunOffersItsSixDestinations()
     QCOMPARE(messages.messages().size(), 0);
     QVERIFY(w->isOpen());
     procedures::remove(QStringLiteral("R_Podpisni_List"));
+    delete w;
+}
+
+void HubTest::statisticalFormsPrintTheChosenRun()
+{
+    TestCompany co;
+    for (auto [month, line] : {std::pair{printtest::kMarch, "1234.56"}, std::pair{printtest::kHoliday, "2345.67"}}) {
+        PLACA run;
+        run.LETO = printtest::kYear;
+        run.MESEC = quint8(month);
+        QVERIFY(co.store->fetch(PLACA::KEY_LETOMESEC, run));
+        run.OBR_PL1 = Decimal::parse(QString::fromLatin1(line));
+        run.AOP03 = run.OBR_PL1;
+        co.store->put(run);
+    }
+    Context ctx(*co.store);
+    removeFakes();
+    reports::forms::ui::registerProcedures();
+    struct Printed {
+        QString name;
+        QStringList texts;
+    };
+    QList<Printed> printed;
+    taxreturns::ui::setReportRunner([&](report::ReportJob &job, QWidget *) {
+        report::BandWriter writer(job.info().page, job.info().margins);
+        report::RunControl control;
+        job.layout(writer, control);
+        const report::Document d = writer.finish();
+        printed << Printed{job.info().name, d.empty() ? QStringList() : d.pages[0].texts()};
+    });
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    choose(*w, printtest::kMarch);
+    QTest::mouseClick(w->button(QStringLiteral("Obrazec PL")), Qt::LeftButton);
+    w->list()->tabBar()->setCurrentIndex(1);
+    choose(*w, printtest::kHoliday);
+    QTest::mouseClick(w->button(QStringLiteral("Obrazec 3")), Qt::LeftButton);
+    taxreturns::ui::setReportRunner({});
+    QCOMPARE(printed.size(), 2);
+    QCOMPARE(printed[0].name, QStringLiteral("R_Obrazec_PL"));
+    QVERIFY(printed[0].texts.contains(QStringLiteral("1.234,56")));
+    QCOMPARE(printed[1].name, QStringLiteral("R_Obrezec_3"));
+    QVERIFY(printed[1].texts.contains(QStringLiteral("2.345,67")));
+    QVERIFY(!printed[1].texts.contains(QStringLiteral("1.234,56")));
+    QVERIFY(w->isOpen());
+    procedures::remove(QStringLiteral("R_Obrazec_PL"));
+    procedures::remove(QStringLiteral("R_Obrezec_3"));
     delete w;
 }
 
