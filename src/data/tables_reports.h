@@ -20,7 +20,7 @@
     K(KEY_LETOMESECSORT, DUP, "LETO", "MESEC", "SORT")
 MZ_TABLE(PLACAREKAPITULACIJA, PLAR)
 
-// Scratch table of the worker card: one row per worker and line code.
+// Scratch table of the worker cards: one row per build, worker and line code.
 #define KARTONDELAVCA_FIELDS(F) \
     F(ID_DELAVEC, LONG) \
     F(KODA, STRING(3))            /* pay code, "998"/"999" summaries, or a category "001"-"022" */ \
@@ -72,7 +72,8 @@ MZ_TABLE(PLACAREKAPITULACIJA, PLAR)
     F(KOLICINA_13, DECIMAL(9,2)) \
     F(KOLICINA_14, DECIMAL(9,2)) \
     F(KOLICINA_15, DECIMAL(9,2)) \
-    F(KOLICINA_16, DECIMAL(9,2))
+    F(KOLICINA_16, DECIMAL(9,2)) \
+    F(GRADNJA, LONG)              /* the build whose card this row belongs to: each build reads and deletes only its own */
 #define KARTONDELAVCA_KEYS(K) \
-    K(KEY_ID_KODA, UNIQUE, "ID_DELAVEC", "KODA")
+    K(KEY_ID_KODA, UNIQUE, "GRADNJA", "ID_DELAVEC", "KODA")
 MZ_TABLE(KARTONDELAVCA, KAR)

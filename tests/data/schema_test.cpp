@@ -138,6 +138,7 @@ TEST(DataSchema, FieldsStandWhereTheRecordsHaveThem)
         {KARTONDELAVCA::table(), 3, "BOD_1", "DECIMAL(11,2)"},
         {KARTONDELAVCA::table(), 34, "NETO_16", "DECIMAL(11,2)"},
         {KARTONDELAVCA::table(), 50, "KOLICINA_16", "DECIMAL(9,2)"},
+        {KARTONDELAVCA::table(), 51, "GRADNJA", "LONG"},
         {REK2::table(), 5, "REK2_012", "DATE"},
         {REK2::table(), 41, "REK2_POSEBNIDAVEKOSNOVA", "DECIMAL(9,2)"},
         {DRUGIPREJEMKI::table(), 23, "BONITETAZNESEK_1", "DECIMAL(9,2)"},
@@ -164,7 +165,7 @@ TEST(DataSchema, FieldsStandWhereTheRecordsHaveThem)
         EXPECT_EQ(c.table.fields[c.index].typeName().toStdString(), c.type);
     }
     const struct { const mz::TableDef &table; int fields; } sizes[] = {
-        {PLACA::table(), 183}, {OBRACUN::table(), 164}, {KARTONDELAVCA::table(), 51}, {DELAVCI::table(), 63},
+        {PLACA::table(), 183}, {OBRACUN::table(), 164}, {KARTONDELAVCA::table(), 52}, {DELAVCI::table(), 63},
         {REK2::table(), 42}, {STROSKIDELA::table(), 33}, {LISTA::table(), 41}, {DRUGIPREJEMKI::table(), 33},
     };
     for (const auto &s : sizes)
