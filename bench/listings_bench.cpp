@@ -1,5 +1,5 @@
-// Over a year of 10,000 workers' slips and items (12 runs, a union item and a municipal
-// item on every slip):
+// Over the year of 10,000 workers (year_company.h: 12 runs, a union item and a municipal
+// item on every slip among its items):
 // - the union-dues listing: the list's first page and the report's total through the
 //   program, beside the same rows read and summed by one SQLite statement;
 // - the transfer lists of every bank for one month written to PDF, beside the same
@@ -17,6 +17,7 @@
 #include "platform/store/context.h"
 #include "platform/ui/list/listmodel.h"
 #include "plain_pdf.h"
+#include "year_company.h"
 
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -29,57 +30,12 @@ namespace {
 using namespace data::listing;
 using namespace payments::listings;
 
-constexpr int kWorkers = 10000;
-constexpr int kYear = 2012;
+constexpr int kYear = bench::kYear;
 
-struct Company {
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
-    Company()
-    {
-        GLO::SIFRAPODJETJE = fixtures::kCompany;
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        fixtures::buildCompany(*store);
-        mz::Transaction tx(*store);
-        DELAVCI d;
-        for (int i = 100; i < 100 + kWorkers; ++i) {
-            d.clear();
-            d.ID = i;
-            d.IME = QStringLiteral("Delavec %1").arg(i);
-            d.SIFRASINDIKATA = quint8(fixtures::kUnion);
-            d.SIFRAOBCINA = fixtures::kMunicipality;
-            store->add(d);
-        }
-        LISTA l;
-        POSTAVKELISTA p;
-        for (int m = 1; m <= 12; ++m)
-            for (int i = 100; i < 100 + kWorkers; ++i) {
-                l.clear();
-                l.LETO = kYear;
-                l.MESEC = quint8(m);
-                l.ID = i;
-                l.SIFRABANKE = qint16(1 + i % 2);
-                l.NAKAZILO = mz::Decimal::fromUnits(100000 + i, 2);
-                store->add(l);
-                for (const char *code : {"190", "191"}) {
-                    p.clear();
-                    p.LETO = kYear;
-                    p.MESEC = quint8(m);
-                    p.ID = i;
-                    p.KODA = code;
-                    p.NETO = mz::Decimal::fromUnits(1000 + i % 97, 2);
-                    store->add(p);
-                }
-            }
-        tx.commit();
-    }
-};
-
-Company &company()
+bench::YearCompany &company()
 {
-    static Company c;
-    return c;
+    GLO::SIFRAPODJETJE = fixtures::kCompany;
+    return bench::yearCompany();
 }
 
 Selection year()

@@ -1,5 +1,5 @@
-// The pay-slip review by payment date (T_VudarPregled, first tab) over a year of
-// 10,000 workers (120,000 slips): the dates accepted, the first page of the list read
+// The pay-slip review by payment date (T_VudarPregled, first tab) over the year of
+// 10,000 workers (year_company.h, 120,000 slips): the dates accepted, the first page of the list read
 // and shown and the count and sums under it computed. Beside it, the limit: SQLite's
 // C API reading the same first page and summing the same rows. The ratio is printed.
 
@@ -10,6 +10,8 @@
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/settings.h"
 
+#include "year_company.h"
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -19,56 +21,21 @@
 
 namespace {
 
-constexpr int kWorkers = 10000;
-constexpr int kMonths = 12;
+constexpr int kWorkers = bench::kYearWorkers;
+constexpr int kMonths = bench::kYearMonths;
 
-struct Year {
-    QTemporaryDir dir;
-    std::unique_ptr<mz::Store> store;
-    Year()
-    {
-        mz::setSettingsPath(dir.filePath("Mezdovar.INI"));
-        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
-        store->ensureSchema(data::allTables());
-        mz::Transaction tx(*store);
-        DELAVCI w;
-        LISTA l;
-        for (int id = 1; id <= kWorkers; ++id) {
-            w.clear();
-            w.ID = id;
-            w.IME = QStringLiteral("Priimek %1 Ime").arg(id, 5, 10, QChar('0'));
-            store->add(w);
-        }
-        for (int m = 1; m <= kMonths; ++m)
-            for (int id = 1; id <= kWorkers; ++id) {
-                l.clear();
-                l.LETO = 2012;
-                l.MESEC = quint8(m);
-                l.ID = id;
-                l.IME = QStringLiteral("Priimek %1 Ime").arg(id, 5, 10, QChar('0'));
-                l.BOD = mz::Decimal::fromUnits(150000 + id, 2);
-                l.NETO = mz::Decimal::fromUnits(100000 + id, 2);
-                l.NAKAZILO = l.NETO;
-                l.PRISPEVKIIZPLACE = mz::Decimal::fromUnits(33000 + id, 2);
-                l.PRISPEVKINAPLACO = mz::Decimal::fromUnits(24000 + id, 2);
-                l.DATUMNAKAZILA = QDate(2012, m, 5).addMonths(1);
-                store->add(l);
-            }
-        tx.commit();
-    }
-};
-
-Year &year()
+bench::YearCompany &year()
 {
-    static Year y;
-    return y;
+    static bool settings = (mz::setSettingsPath(bench::yearCompany().dir.filePath("Mezdovar.INI")), true);
+    (void)settings;
+    return bench::yearCompany();
 }
 
 double programSeconds = 0, probeSeconds = 0;
 
 void ReviewByPaymentDate(benchmark::State &state)
 {
-    Year &y = year();
+    bench::YearCompany &y = year();
     for (auto _ : state) {
         mz::Context ctx(*y.store);
         auto *w = new payslips::ui::T_VudarPregled(ctx);
@@ -96,7 +63,7 @@ BENCHMARK(ReviewByPaymentDate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SqliteSameWork(benchmark::State &state)
 {
-    Year &y = year();
+    bench::YearCompany &y = year();
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     const int from = mz::dayNumber(QDate(2012, 1, 1)), to = mz::dayNumber(QDate(2013, 12, 31));

@@ -1,5 +1,6 @@
 #include "app/registry/registry.h"
 
+#include "annual/incometax/ui/procedures.h"
 #include "app/settings/ui/valpodjetje.h"
 #include "app/ui/glavnimenu.h"
 #include "app/ui/oprogramu.h"
@@ -59,6 +60,7 @@ void registerProcedures()
     payments::rek2orders::ui::registerProcedures();
     common::ui::registerPaymentOrderProcedures();
     taxreturns::rek2::ui::registerProcedures();
+    annual::incometax::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     mz::signin::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -1,5 +1,6 @@
 #include "app/upgrades/repairs.h"
 
+#include "data/incomecodes.h"
 #include "data/tables.h"
 #include "payroll/paycodes.h"
 #include "platform/core/inifile.h"
@@ -24,16 +25,6 @@ const struct { const char *code; const char *text; } kPayCodes[] = {
     {"085", "Solidarnostna pomoč"},
     {"021", "Dodatek v znesku"},
     {"086", "Drugi dodatki"},
-};
-
-// Income types of the annual income-tax return, added in this order when missing.
-const struct { qint32 code; const char *text; } kIncomeTypes[] = {
-    {1101, "Plače, nadomestilo plače in povračila stroškov v zvezi z delom"},
-    {1102, "Bonitete"},
-    {1103, "Regres za letni dopust"},
-    {1104, "Ljubilejne nagrade, odpravnine ob upokojitvi in solidarnostne pomoči"},
-    {1109, "Drugi dohodki iz delovnega razmerja"},
-    {1230, "Preostali dohodki iz drugega pogodbenega razmerja"},
 };
 
 void copyWorkerNames(mz::Store &store)
@@ -71,20 +62,8 @@ void addPayCodes(mz::Store &store)
     payroll::addMissingPayCodes(store);
 }
 
-void addIncomeTypes(mz::Store &store)
-{
-    PREJEMEK pre;
-    for (const auto &row : kIncomeTypes) {
-        pre.clear();
-        pre.SIFRA = row.code;
-        if (store.fetch(PREJEMEK::KEY_SIFRA, pre))
-            continue;
-        pre.clear();
-        pre.SIFRA = row.code;
-        pre.OPIS = QString::fromUtf8(row.text);
-        store.add(pre);
-    }
-}
+// The income types of the annual income-tax return the upgrade adds, when missing.
+void addIncomeTypes(mz::Store &store) { data::addMissingIncomeCodes(store, data::kAddedByUpgrade); }
 
 } // namespace
 

@@ -1,0 +1,100 @@
+#pragma once
+// The year of 10,000 workers the yearly benchmarks share, built once per benchmark
+// program in a temporary folder: the fixture company, workers 100 to 10,099 (each in
+// the union and the municipality, with a tax office) and the twelve regular runs of
+// 2012, a slip for every worker in each (paid on the 5th of the next month) with its
+// items: the gross ("001"), union dues ("190"), a municipal self-contribution ("191")
+// and the income tax ("196").
+
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "platform/store/store.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace bench {
+
+constexpr int kYearWorkers = 10000;
+constexpr int kYearMonths = 12;
+constexpr qint32 kYear = 2012;
+constexpr qint32 kFirstYearWorker = 100;
+
+struct YearCompany {
+    QTemporaryDir dir;
+    std::unique_ptr<mz::Store> store;
+
+    YearCompany()
+    {
+        store = std::make_unique<mz::Store>(dir.filePath("data.db"));
+        store->ensureSchema(data::allTables());
+        fixtures::buildCompany(*store);
+        mz::Transaction tx(*store);
+        DELAVCI d;
+        for (int i = kFirstYearWorker; i < kFirstYearWorker + kYearWorkers; ++i) {
+            d.clear();
+            d.ID = i;
+            d.IME = name(i);
+            d.SIFRASINDIKATA = quint8(fixtures::kUnion);
+            d.SIFRAOBCINA = fixtures::kMunicipality;
+            d.ID_DAVCNAIZPOSTAVA = qint16(1 + i % 30);
+            store->add(d);
+        }
+        PLACA run;
+        LISTA l;
+        POSTAVKELISTA p;
+        for (int m = 1; m <= kYearMonths; ++m) {
+            run.clear();
+            run.LETO = kYear;
+            run.MESEC = quint8(m);
+            run.TIP = 1;
+            store->add(run);
+            for (int i = kFirstYearWorker; i < kFirstYearWorker + kYearWorkers; ++i) {
+                l.clear();
+                l.LETO = kYear;
+                l.MESEC = quint8(m);
+                l.ID = i;
+                l.IME = name(i);
+                l.SIFRABANKE = qint16(1 + i % 2);
+                l.BOD = mz::Decimal::fromUnits(150000 + i, 2);
+                l.NETO = mz::Decimal::fromUnits(100000 + i, 2);
+                l.NAKAZILO = l.NETO;
+                l.PRISPEVKIIZPLACE = mz::Decimal::fromUnits(33000 + i, 2);
+                l.PRISPEVKINAPLACO = mz::Decimal::fromUnits(24000 + i, 2);
+                l.DOHODNINA = mz::Decimal::fromUnits(15000 + i, 2);
+                l.DATUMNAKAZILA = QDate(kYear, m, 5).addMonths(1);
+                store->add(l);
+                const struct {
+                    const char *code;
+                    mz::Decimal bruto, neto;
+                } items[] = {{"001", l.BOD, {}},
+                             {"190", {}, mz::Decimal::fromUnits(1000 + i % 97, 2)},
+                             {"191", {}, mz::Decimal::fromUnits(1000 + i % 97, 2)},
+                             {"196", {}, {}}};
+                for (const auto &item : items) {
+                    p.clear();
+                    p.LETO = kYear;
+                    p.MESEC = quint8(m);
+                    p.ID = i;
+                    p.KODA = item.code;
+                    p.BRUTO = item.bruto;
+                    p.NETO = item.neto;
+                    store->add(p);
+                }
+            }
+        }
+        tx.commit();
+    }
+
+    static QString name(int worker) { return QStringLiteral("Priimek %1 Ime").arg(worker, 5, 10, QChar('0')); }
+};
+
+// The one year of the benchmark program.
+inline YearCompany &yearCompany()
+{
+    static YearCompany y;
+    return y;
+}
+
+} // namespace bench

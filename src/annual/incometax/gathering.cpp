@@ -1,0 +1,232 @@
+#include "annual/incometax/gathering.h"
+
+#include "data/currency.h"
+#include "data/incomecodes.h"
+#include "data/tables.h"
+#include "platform/store/store.h"
+
+#include <QCryptographicHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVarLengthArray>
+
+namespace annual::incometax {
+
+int conversionFlag(qint32 runYear, qint32 taxYear)
+{
+    // A year up to 2006 is kept in tolars, as its runs were stored.
+    return data::runStoredInTolars(runYear) && !data::runStoredInTolars(taxYear) ? 1 : 0;
+}
+
+mz::Decimal S_SITEUR_PRETVORI(int flag, const mz::Decimal &amount)
+{
+    return flag == 1 ? data::tolarsToEuros(amount).roundPlaces(2) : amount;
+}
+
+SlipGatherer::SlipGatherer(mz::Store &store, IncomeAdder &adder) : store_(store), adder_(adder) {}
+
+qint32 SlipGatherer::runIncomeCode(qint32 year, quint8 month)
+{
+    const qint32 key = year * 256 + month;
+    const auto found = runCodes_.constFind(key);
+    if (found != runCodes_.constEnd())
+        return *found;
+    PLACA run;
+    run.LETO = year;
+    run.MESEC = month;
+    store_.fetch(PLACA::KEY_LETOMESEC, run);   // a missing run: 1101
+    const qint32 code = run.TIP == 2 || run.TIP == 3 ? data::kHolidayAllowanceIncome : data::kSalaryIncome;
+    runCodes_.insert(key, code);
+    return code;
+}
+
+bool SlipGatherer::selfContributionCreditor(qint16 creditor)
+{
+    const auto found = creditors_.constFind(creditor);
+    if (found != creditors_.constEnd())
+        return *found;
+    KREDITORJI k;
+    k.ID = creditor;
+    store_.fetch(KREDITORJI::KEY_ID, k);
+    const bool self = k.SAMOPRISPEVEK == 1;
+    creditors_.insert(creditor, self);
+    return self;
+}
+
+void SlipGatherer::gather(const LISTA &slip, qint32 taxYear)
+{
+    const int flag = conversionFlag(slip.LETO, taxYear);
+    auto converted = [flag](const mz::Decimal &a) { return S_SITEUR_PRETVORI(flag, a); };
+    const qint32 runCode = runIncomeCode(slip.LETO, slip.MESEC);
+
+    // The slip's amounts by income code, in the order the codes are met, so that each
+    // total and item is read and written once per slip; every amount is converted on
+    // its own before it is added, as if added one by one.
+    struct Part {
+        qint32 code;
+        IncomeAmounts amounts;
+    };
+    QVarLengthArray<Part, 2> parts;
+    auto partOf = [&parts](qint32 code) -> IncomeAmounts & {
+        for (Part &p : parts)
+            if (p.code == code)
+                return p.amounts;
+        parts.append(Part{code, {}});
+        return parts.back().amounts;
+    };
+
+    bool runCodeSeen = false, taxAdded = false;
+    POSTAVKELISTA item;
+    mz::Cursor items = store_.read(POSTAVKELISTA::KEY_LETOMESEC,
+                                   mz::Where().eq("LETO", slip.LETO).eq("MESEC", slip.MESEC).eq("ID", slip.ID));
+    while (items.next(item)) {
+        const QString code = QString(item.KODA);
+        if (code == QLatin1String("000")) {
+            partOf(data::kBenefitsIncome).BRUTO += converted(item.BRUTO);
+            continue;
+        }
+        runCodeSeen = true;
+        IncomeAmounts &a = partOf(runCode);
+        if (code == QLatin1String("196")) {
+            // The slip's whole income tax, once however many "196" items it has.
+            if (!taxAdded)
+                a.AKONTACIJA += converted(slip.DOHODNINA);
+            taxAdded = true;
+        } else if (code == QLatin1String("191") || code == QLatin1String("192")
+                   || (code == QLatin1String("199") && selfContributionCreditor(item.IDKREDITORJA))) {
+            a.SAMOPRISPEVKI += converted(item.NETO);
+        } else if (code == QLatin1String("190")) {
+            a.SINDIKATCLANARINA += converted(item.NETO);
+        }
+    }
+    if (runCodeSeen) {
+        IncomeAmounts &a = partOf(runCode);
+        a.BRUTO += converted(slip.BOD);
+        a.PRISPEVKI += converted(slip.PRISPEVKIIZPLACE);
+    }
+    for (const Part &p : parts)
+        adder_.add(IncomeItemKey{taxYear, slip.MESEC, slip.ID, p.code}, slip.DATUMNAKAZILA, p.amounts);
+}
+
+void S_DOHODNINA_IZLISTE(mz::Store &store, qint32 worker, qint32 year, quint8 month, qint32 taxYear)
+{
+    LISTA slip;
+    slip.LETO = year;
+    slip.MESEC = month;
+    slip.ID = worker;
+    if (!store.fetch(LISTA::KEY_LETOMESEC, slip)) {
+        // A missing slip reads as empty: its items (if any) still count.
+        slip.LETO = year;
+        slip.MESEC = month;
+        slip.ID = worker;
+    }
+    IncomeAdder adder(store, payerTaxNumber(store));
+    SlipGatherer(store, adder).gather(slip, taxYear);
+}
+
+QByteArray yearDigest(mz::Store &store, qint32 taxYear)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const char *table : {"DOHODNINA", "DOHODNINAPOSTAVKA"}) {
+        QSqlQuery q = store.exec(QStringLiteral("SELECT * FROM %1 WHERE LETO = ? ORDER BY ROW_ID").arg(QLatin1String(table)),
+                                 {taxYear});
+        const int columns = q.record().count();
+        while (q.next())
+            for (int c = 0; c < columns; ++c)
+                h.addData(q.value(c).toString().toUtf8() + '\x1f');
+        h.addData(QByteArray(table) + '\x1e');
+    }
+    return h.result();
+}
+
+bool yearHasRows(mz::Store &store, qint32 taxYear)
+{
+    return store.count(DOHODNINA::table(), mz::Where().eq("LETO", taxYear)) > 0;
+}
+
+namespace {
+
+// One pass over the other income of `kind` paid in the range.
+qint64 gatherOtherIncome(mz::Store &store, IncomeAdder &adder, const GatheringInput &in, int kind,
+                         mz::JobControl &control)
+{
+    const qint32 code = data::otherIncomeCode(kind);
+    const mz::Where range = mz::Where().between("DATUM", in.from, in.to).eq("TIPPREJEMEK", kind);
+    const qint64 total = store.count(DRUGIPREJEMKI::table(), range);
+    qint64 done = 0;
+    control.progress(0, total);
+    DRUGIPREJEMKI r;
+    mz::Cursor c = store.read(DRUGIPREJEMKI::KEYDATUM, range);
+    while (c.next(r)) {
+        IncomeAmounts a;
+        a.BRUTO = r.DOHODEK;
+        a.STROSKI = r.NORMIRANISTROSKI;
+        a.AKONTACIJA = r.DAVEKSPLOSNO;
+        if (kind == 5)
+            a.PRISPEVKI = r.POSLOVODENJE_406_ZNESEK;
+        // The rows take the window's tax year, whatever the record's own year.
+        adder.add(IncomeItemKey{in.taxYear, r.MESEC, r.SDELAVEC, code}, r.DATUM, a);
+        control.progress(++done, total);
+    }
+    return done;
+}
+
+} // namespace
+
+GatheringResult gatherIncome(mz::Store &store, const GatheringInput &in, mz::JobControl &control)
+{
+    GatheringResult result;
+    // Another user gathered or changed the year since the clerk was asked: the clerk's
+    // answer no longer fits what is there.
+    if (yearDigest(store, in.taxYear) != in.digestAsked) {
+        result.outcome = GatheringResult::ChangedMeanwhile;
+        return result;
+    }
+    if (in.replaceYear) {
+        store.removeWhere(DOHODNINA::table(), mz::Where().eq("LETO", in.taxYear));
+        store.removeWhere(DOHODNINAPOSTAVKA::table(), mz::Where().eq("LETO", in.taxYear));
+    }
+    data::addMissingIncomeCodes(store, data::kAddedByGathering);
+
+    IncomeAdder adder(store, payerTaxNumber(store));
+    if (in.slips) {
+        const mz::Where range = mz::Where().between("DATUMNAKAZILA", in.from, in.to);
+        const qint64 total = store.count(LISTA::table(), range);
+        control.progress(0, total);
+        SlipGatherer slips(store, adder);
+        LISTA slip;
+        mz::Cursor c = store.read(LISTA::KEY_DATUMNAKAZILA, range);
+        while (c.next(slip)) {
+            slips.gather(slip, in.taxYear);
+            control.progress(++result.slips, total);
+        }
+    }
+    // Author's fees, contract work, rent, management contracts, in this order.
+    const std::pair<bool, int> kinds[] = {{in.authorsFees, 2}, {in.contractWork, 3}, {in.rent, 1}, {in.management, 5}};
+    for (const auto &[chosen, kind] : kinds)
+        if (chosen)
+            result.otherIncome += gatherOtherIncome(store, adder, in, kind, control);
+    return result;
+}
+
+QString gatheringCaption() { return QStringLiteral("Priprava dohodnine"); }
+
+QString yearExistsQuestion(qint32 taxYear)
+{
+    return QStringLiteral("Dohodnina za Leto: %1 že obstaja!|Ali brišem že pripravljeno dohodnino in ponovno "
+                          "pripravim podatke?")
+        .arg(taxYear);
+}
+
+QString dataCaption() { return QStringLiteral(" Priprava podatkov"); }
+QString nothingGatheredText() { return QStringLiteral(" Pripravil nisem nič novih podatkov!"); }
+QString gatheringDoneText() { return QStringLiteral(" Priprava podatkov za dohodnino je končana!"); }
+
+QString changedMeanwhileText(qint32 taxYear)
+{
+    return QStringLiteral("Dohodnino za leto %1 je medtem pripravil ali spremenil drug uporabnik.|"
+                          "Nič ni bilo pripravljeno.")
+        .arg(taxYear);
+}
+
+} // namespace annual::incometax

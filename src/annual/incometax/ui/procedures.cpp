@@ -1,0 +1,14 @@
+#include "annual/incometax/ui/procedures.h"
+
+#include "annual/incometax/ui/pripravi.h"
+#include "platform/ui/procedures.h"
+
+namespace annual::incometax::ui {
+
+void registerProcedures()
+{
+    mz::procedures::add(QStringLiteral("W_Dohodnina_Pripravi"),
+                        [](mz::Context &c) { return new W_Dohodnina_Pripravi(c); });
+}
+
+} // namespace annual::incometax::ui

@@ -1,0 +1,337 @@
+// Gathering a year's income into the annual income-tax tables: one pay slip by income
+// code (benefits, union dues, self-contributions, the tax once, holiday-allowance
+// runs, tolars), then the whole job over the fixture year: the date range, runs of
+// one month merging, other income by kind, and the cases that must leave both tables
+// exactly as they were.
+
+#include "annual/incometax/gathering.h"
+#include "data/incomecodes.h"
+#include "data/tables.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/incometax.h"
+#include "fixtures/recorded_job.h"
+#include "platform/store/jobrun.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace annual::incometax;
+using fixtures::dec;
+
+namespace {
+
+// Every total of `taxYear` as "worker/code gross|costs|advance|contributions|self|dues",
+// in key order (foreign advance left out: nothing gathers it).
+QStringList totals(mz::Store &store, qint32 taxYear)
+{
+    QStringList out;
+    DOHODNINA d;
+    mz::Cursor c = store.read(DOHODNINA::K_LETODELAVECPREJEMEK, mz::Where().eq("LETO", taxYear));
+    while (c.next(d))
+        out << QStringLiteral("%1/%2 %3|%4|%5|%6|%7|%8")
+                   .arg(d.ID_DELAVEC)
+                   .arg(d.ID_PREJEMEK)
+                   .arg(d.BRUTO.toString(2), d.STROSKI.toString(2), d.AKONTACIJA.toString(2),
+                        d.PRISPEVKI.toString(2), d.SAMOPRISPEVKI.toString(2), d.SINDIKATCLANARINA.toString(2));
+    return out;
+}
+
+// Every item of `taxYear` as "month/worker/code date gross".
+QStringList items(mz::Store &store, qint32 taxYear)
+{
+    QStringList out;
+    DOHODNINAPOSTAVKA p;
+    mz::Cursor c = store.read(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, mz::Where().eq("LETO", taxYear));
+    while (c.next(p))
+        out << QStringLiteral("%1/%2/%3 %4 %5")
+                   .arg(p.MESEC)
+                   .arg(p.ID_DELAVEC)
+                   .arg(p.ID_PREJEMEK)
+                   .arg(QDate(p.DATUM).toString("dd.MM.yyyy"), p.BRUTO.toString(2));
+    return out;
+}
+
+void addRun(mz::Store &store, qint32 year, qint32 month, quint8 kind)
+{
+    PLACA p;
+    p.LETO = year;
+    p.MESEC = quint8(month);
+    p.TIP = kind;
+    store.add(p);
+}
+
+class SlipGathering : public fixtures::CompanyTest {
+protected:
+    void SetUp() override
+    {
+        KREDITORJI k;
+        k.ID = fixtures::kCreditor2;
+        ASSERT_TRUE(store->fetch(KREDITORJI::KEY_ID, k));
+        k.SAMOPRISPEVEK = 1;
+        store->put(k);
+    }
+};
+
+struct SlipCase {
+    const char *name;
+    qint32 year, month;
+    int runKind;                    // 0: no run header
+    qint32 taxYear;
+    QList<fixtures::SlipItem> items;
+    const char *gross, *contributions, *tax;
+    QStringList expected;           // totals() of the tax year
+};
+
+const mz::Decimal z;
+
+TEST_F(SlipGathering, EachItemGoesToItsIncomeCodeAndTheSlipOnceAfterItsItems)
+{
+    const QList<fixtures::SlipItem> everyKind = {
+        {"001", dec("1000.00"), z},
+        {"000", dec("30.00"), z},
+        {"190", z, dec("12.34")},
+        {"191", z, dec("3.00")},
+        {"192", z, dec("2.00")},
+        {"196", z, z},
+        {"196", z, z},                                  // typed twice: the tax still counts once
+        {"199", z, dec("40.00"), fixtures::kCreditor2}, // a creditor taking self-contributions
+        {"199", z, dec("60.00"), fixtures::kCreditor},  // an ordinary loan
+        {"000", dec("5.00"), z},
+    };
+    const SlipCase cases[] = {
+        {"every kind of item", 2012, 6, 1, 2012, everyKind, "1000.00", "221.00", "100.00",
+         {"1/1101 1000.00|0.00|100.00|221.00|45.00|12.34", "1/1102 35.00|0.00|0.00|0.00|0.00|0.00"}},
+        {"holiday allowance", 2012, 7, 2, 2012, {{"001", dec("700.00"), z}, {"196", z, z}}, "700.00", "154.70", "20.00",
+         {"1/1103 700.00|0.00|20.00|154.70|0.00|0.00"}},
+        {"its second part", 2012, 8, 3, 2012, {{"001", dec("70.00"), z}}, "70.00", "15.47", "0",
+         {"1/1103 70.00|0.00|0.00|15.47|0.00|0.00"}},
+        {"a run of no kind", 2012, 6, 0, 2012, {{"001", dec("500.00"), z}}, "500.00", "110.50", "0",
+         {"1/1101 500.00|0.00|0.00|110.50|0.00|0.00"}},
+        {"benefits in kind only", 2012, 6, 1, 2012, {{"000", dec("30.00"), z}}, "30.00", "6.63", "0",
+         {"1/1102 30.00|0.00|0.00|0.00|0.00|0.00"}},
+        {"no items", 2012, 6, 1, 2012, {}, "500.00", "110.50", "0", {}},
+        {"an item that adds nothing makes its rows", 2012, 6, 1, 2012, {{"090", z, z}}, "0", "0", "0",
+         {"1/1101 0.00|0.00|0.00|0.00|0.00|0.00"}},
+        // 239,640.00 tolars are 1,000.00 euros; each amount is rounded on its own
+        {"December 2006 into 2007", 2006, 12, 1, 2007,
+         {{"001", dec("239640.00"), z}, {"000", dec("1198.20"), z}, {"190", z, dec("599.10")}, {"191", z, dec("1.00")},
+          {"191", z, dec("1.00")}, {"196", z, z}},
+         "239640.00", "53000.00", "11982.00",
+         {"1/1101 1000.00|0.00|50.00|221.17|0.00|2.50", "1/1102 5.00|0.00|0.00|0.00|0.00|0.00"}},
+        {"December 2006 into 2006", 2006, 12, 1, 2006, {{"001", dec("239640.00"), z}}, "239640.00", "53000.00", "0",
+         {"1/1101 239640.00|0.00|0.00|53000.00|0.00|0.00"}},
+        {"a further run of 2006 into 2007", 2006, 13, 1, 2007, {{"001", dec("23964.00"), z}}, "23964.00", "0", "0",
+         {"1/1101 100.00|0.00|0.00|0.00|0.00|0.00"}},
+        {"January 2007 into 2007", 2007, 1, 1, 2007, {{"001", dec("1000.00"), z}}, "1000.00", "0", "0",
+         {"1/1101 1000.00|0.00|0.00|0.00|0.00|0.00"}},
+    };
+    for (const SlipCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        mz::Transaction tx(*store);
+        if (c.runKind)
+            addRun(*store, c.year, c.month, quint8(c.runKind));
+        fixtures::addPaidSlip(*store, {c.year, c.month, fixtures::kWorkerMonthly, QDate(c.year, 12, 28), dec(c.gross),
+                                       dec(c.contributions), dec(c.tax), c.items});
+        S_DOHODNINA_IZLISTE(*store, fixtures::kWorkerMonthly, c.year, quint8(c.month), c.taxYear);
+        EXPECT_EQ(totals(*store, c.taxYear), c.expected);
+        EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+        // rolled back as the transaction goes
+    }
+}
+
+TEST_F(SlipGathering, ANewTotalTakesThePayerAndTheWorkersTaxOffice)
+{
+    PODJETJE company;
+    company.SIFRA = fixtures::kCompany;
+    ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, company));
+    company.DAVCNASTEVILKA = QStringLiteral("SI12345678901234567");
+    store->put(company);
+    DELAVCI w = worker(fixtures::kWorkerMonthly);
+    w.ID_DAVCNAIZPOSTAVA = 17;
+    store->put(w);
+    fixtures::addPaidSlip(*store, {2012, 6, fixtures::kWorkerMonthly, QDate(2012, 7, 5), dec("10.00"), z, z,
+                                   {{"001", dec("10.00"), z}}});
+    // the same worker's slip of a missing worker number: office 0
+    fixtures::addPaidSlip(*store, {2012, 6, 999, QDate(2012, 7, 5), dec("10.00"), z, z, {{"001", dec("10.00"), z}}});
+    S_DOHODNINA_IZLISTE(*store, fixtures::kWorkerMonthly, 2012, 6, 2012);
+    S_DOHODNINA_IZLISTE(*store, 999, 2012, 6, 2012);
+    QSqlQuery q = store->exec("SELECT ID_DELAVEC, DAVCNASTEVILKA, ID_DAVCNAIZPOSTAVA FROM DOHODNINA ORDER BY ID_DELAVEC");
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
+    EXPECT_EQ(rows, QStringList({"1 SI1234567890123 17", "999 SI1234567890123 0"}));
+}
+
+// The fixture year with its other income, gathered with every box checked.
+class YearGathering : public fixtures::CompanyTest {
+protected:
+    void SetUp() override
+    {
+        fixtures::addIncomeTaxYear(*store);
+        fixtures::addOtherIncome(*store);
+        fixtures::addManagementContracts(*store);
+    }
+
+    GatheringInput everything(qint32 taxYear = fixtures::kIncomeTaxYear)
+    {
+        GatheringInput in;
+        in.taxYear = taxYear;
+        in.from = QDate(taxYear, 1, 1);
+        in.to = QDate(taxYear, 12, 31);
+        in.slips = in.authorsFees = in.contractWork = in.rent = in.management = true;
+        in.replaceYear = yearHasRows(*store, taxYear);
+        in.digestAsked = yearDigest(*store, taxYear);
+        return in;
+    }
+
+    mz::JobResult run(const GatheringInput &in, mz::JobControl &control)
+    {
+        return mz::runJob(*store, [in](mz::Store &s, mz::JobControl &c) { return gatherIncome(s, in, c); }, control);
+    }
+    mz::JobResult run(const GatheringInput &in)
+    {
+        fixtures::RecordedJob control;
+        return run(in, control);
+    }
+};
+
+TEST_F(YearGathering, EverySourceOfTheYearByWorkerAndIncomeCode)
+{
+    fixtures::RecordedJob control;
+    const mz::JobResult r = run(everything(), control);
+    ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+    const GatheringResult *g = r.valueAs<GatheringResult>();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->outcome, GatheringResult::Gathered);
+    EXPECT_EQ(g->slips, 8);   // the slip paid in 2013 stays out
+    EXPECT_EQ(g->otherIncome, 14);
+
+    EXPECT_EQ(totals(*store, 2012),
+              QStringList({
+                  // slips of 2011/12, 2012/1, 6 and 12; rent; contract work; management (two records)
+                  "1/1101 5500.00|0.00|550.00|1215.50|5.00|34.68",
+                  "1/1103 700.00|0.00|0.00|154.70|0.00|0.00",
+                  "1/1108 3000.00|0.00|725.00|88.50|0.00|0.00",
+                  "1/1230 500.00|50.00|112.50|0.00|0.00|0.00",
+                  "1/4100 1000.00|400.00|150.00|0.00|0.00|0.00",
+                  "2/1101 1000.00|0.00|50.00|221.00|0.00|0.00",
+                  "2/1102 50.00|0.00|0.00|0.00|0.00|0.00",
+                  "2/1230 600.00|0.00|150.00|0.00|0.00|0.00",
+                  "2/4100 433.33|173.33|65.00|0.00|0.00|0.00",
+                  "3/1108 550.00|0.00|130.00|26.55|0.00|0.00",
+                  "3/4200 1000.50|100.05|225.11|0.00|0.00|0.00",
+                  "4/1101 800.00|0.00|30.00|176.80|40.00|0.00",
+                  "4/1230 1300.00|130.00|292.50|0.00|0.00|0.00",
+                  "6/4200 1000.00|100.00|225.00|0.00|0.00|0.00",
+              }));
+    EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+
+    // December 2011 paid in January and December 2012 share month 12, the first date kept.
+    EXPECT_TRUE(items(*store, 2012).contains("12/1/1101 05.01.2012 2500.00"));
+    EXPECT_TRUE(items(*store, 2012).contains("13/2/1101 28.12.2012 100.00"));
+    // Two management records of one month: one item, the earlier date.
+    EXPECT_TRUE(items(*store, 2012).contains("6/1/1108 25.06.2012 3000.00"));
+    // Profit payouts (4) and flat-rate earners (6) have no income code.
+    EXPECT_EQ(store->count(DOHODNINA::table(), mz::Where().eq("ID_DELAVEC", fixtures::kWorkerHourly)
+                                                   .eq("ID_PREJEMEK", 0)),
+              0);
+
+    QStringList codes;
+    QSqlQuery q = store->exec("SELECT SIFRA FROM PREJEMEK ORDER BY SIFRA");
+    while (q.next())
+        codes << q.value(0).toString();
+    for (const char *c : {"1101", "1102", "1103", "1230", "4100", "4200"})
+        EXPECT_TRUE(codes.contains(c)) << c;
+    EXPECT_FALSE(codes.contains("1108"));
+    EXPECT_EQ(control.steps.last(), std::make_pair(qint64(4), qint64(4)));   // management: the last pass
+}
+
+TEST_F(YearGathering, BothPaymentDatesAreIncludedWhateverTheRunsYear)
+{
+    const struct {
+        QDate from, to;
+        qint64 slips;
+    } cases[] = {
+        {QDate(2012, 1, 5), QDate(2012, 12, 28), 8},   // the first and the last payment day
+        {QDate(2012, 1, 6), QDate(2012, 12, 27), 5},
+        {QDate(2013, 1, 1), QDate(2013, 12, 31), 1},   // December 2012 paid in 2013
+    };
+    for (const auto &c : cases) {
+        GatheringInput in = everything();
+        in.authorsFees = in.contractWork = in.rent = in.management = false;
+        in.from = c.from;
+        in.to = c.to;
+        mz::Transaction tx(*store);
+        const mz::JobResult r = run(in);
+        ASSERT_EQ(r.outcome, mz::JobResult::Done);
+        EXPECT_EQ(r.valueAs<GatheringResult>()->slips, c.slips) << c.from.toString().toStdString();
+        EXPECT_EQ(store->count(DOHODNINA::table(), mz::Where().ne("LETO", 2012)), 0);
+        // rolled back as the transaction goes
+    }
+}
+
+TEST_F(YearGathering, UncheckedBoxesGatherNothingButTheIncomeCodes)
+{
+    GatheringInput in = everything();
+    in.slips = in.authorsFees = in.contractWork = in.rent = in.management = false;
+    ASSERT_EQ(run(in).outcome, mz::JobResult::Done);
+    EXPECT_EQ(store->count(DOHODNINA::table()), 0);
+    EXPECT_EQ(store->count(DOHODNINAPOSTAVKA::table()), 0);
+    EXPECT_EQ(store->count(PREJEMEK::table(), mz::Where().in("SIFRA", {1101, 1102, 1103, 1230, 4100, 4200})), 6);
+}
+
+TEST_F(YearGathering, GatheringAgainReplacesTheYearAndLeavesOtherYears)
+{
+    ASSERT_EQ(run(everything()).outcome, mz::JobResult::Done);
+    const QStringList first = totals(*store, 2012);
+    // another year's total, and a change by hand that a new gathering undoes
+    DOHODNINA other;
+    other.LETO = 2011;
+    other.ID_DELAVEC = 1;
+    other.ID_PREJEMEK = 1104;
+    other.BRUTO = dec("99.00");
+    store->add(other);
+    store->exec("UPDATE DOHODNINA SET BRUTO = BRUTO + 1 WHERE LETO = 2012");
+
+    GatheringInput again = everything();
+    EXPECT_TRUE(again.replaceYear);
+    ASSERT_EQ(run(again).outcome, mz::JobResult::Done);
+    EXPECT_EQ(totals(*store, 2012), first);
+    EXPECT_EQ(totals(*store, 2011), QStringList({"1/1104 99.00|0.00|0.00|0.00|0.00|0.00"}));
+}
+
+TEST_F(YearGathering, ACancelAFailureOrAnOvertakenGatheringLeavesBothTablesAsTheyWere)
+{
+    ASSERT_EQ(run(everything()).outcome, mz::JobResult::Done);
+    store->exec("UPDATE DOHODNINA SET BRUTO = BRUTO + 1 WHERE LETO = 2012");
+    const GatheringInput asked = everything();
+    const QByteArray before = fixtures::contentDigest(*store);
+
+    fixtures::RecordedJob cancelled(3);   // "Prekini" at the third slip
+    EXPECT_EQ(run(asked, cancelled).outcome, mz::JobResult::Cancelled);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+
+    store->exec("CREATE TRIGGER stop_june BEFORE INSERT ON DOHODNINAPOSTAVKA WHEN NEW.MESEC = 6 "
+                "BEGIN SELECT RAISE(ABORT, 'zapis je zaklenjen'); END");
+    const mz::JobResult failed = run(asked);
+    store->exec("DROP TRIGGER stop_june");
+    EXPECT_EQ(failed.outcome, mz::JobResult::Failed);
+    EXPECT_TRUE(failed.error.contains("zapis je zaklenjen")) << failed.error.toStdString();
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+
+    // Another user changes the year after the clerk was asked: nothing is written.
+    store->exec("UPDATE DOHODNINAPOSTAVKA SET BRUTO = BRUTO + 1 WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DOHODNINAPOSTAVKA)");
+    const QByteArray changed = fixtures::contentDigest(*store);
+    const mz::JobResult overtaken = run(asked);
+    ASSERT_EQ(overtaken.outcome, mz::JobResult::Done);
+    EXPECT_EQ(overtaken.valueAs<GatheringResult>()->outcome, GatheringResult::ChangedMeanwhile);
+    EXPECT_EQ(fixtures::contentDigest(*store), changed);
+
+    // A year empty when asked and gathered meanwhile is overtaken too.
+    GatheringInput empty = everything(2013);
+    ASSERT_FALSE(empty.replaceYear);
+    ASSERT_EQ(run(everything(2013)).outcome, mz::JobResult::Done);
+    EXPECT_EQ(run(empty).valueAs<GatheringResult>()->outcome, GatheringResult::ChangedMeanwhile);
+}
+
+} // namespace
