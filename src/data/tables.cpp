@@ -55,6 +55,8 @@ QList<const mz::TableDef *> allTables()
         &PLACAKNJIZENJESM::table(),
         &TEMELNICA::table(),
         &TEMELNICAPOSTAVKA::table(),
+        &PLACAKNJIZENJEPRIPRAVA::table(),
+        &PLACAKNJIZENJEPRENOS::table(),
         &TEMP::table(),
         &STROSKOVNINOSILEC::table(),
         &STROSKOVNOMESTO::table(),

@@ -44,7 +44,7 @@ MZ_TABLE(PLACAKNJIZENJESM, PLASM)
     F(DATUMKNJIZENJA2, DATE) \
     F(DATUMPREJEMA, DATE)
 #define TEMELNICA_KEYS(K) \
-    K(KEY_TEMELNICA, DUP, "TEMELNICA")
+    K(KEY_TEMELNICA, UNIQUE, "TEMELNICA")
 MZ_TABLE(TEMELNICA, TEM)
 
 // A voucher line of the general ledger.
@@ -67,8 +67,39 @@ MZ_TABLE(TEMELNICA, TEM)
     F(SIFRAMESTA, SHORT) \
     F(DATUMVPISA, DATE) \
     F(DATUMVPISA2, DATE)
-#define TEMELNICAPOSTAVKA_KEYS(K)
+#define TEMELNICAPOSTAVKA_KEYS(K) \
+    K(KEY_ID, UNIQUE, "ID")
 MZ_TABLE(TEMELNICAPOSTAVKA, TEP)
+
+// Each preparation of the posting amounts: which pay run and posting type the posting
+// lines now hold, who prepared them and when. The highest ID is the last one.
+#define PLACAKNJIZENJEPRIPRAVA_FIELDS(F) \
+    F(ID, LONG) \
+    F(LETO, LONG) \
+    F(MESEC, BYTE) \
+    F(TIP, BYTE) \
+    F(UPORABNIK, STRING(20)) \
+    F(DATUM, DATE) \
+    F(CAS, LONG)                   /* seconds after midnight */
+#define PLACAKNJIZENJEPRIPRAVA_KEYS(K) \
+    K(KEY_ID, UNIQUE, "ID")
+MZ_TABLE(PLACAKNJIZENJEPRIPRAVA, PLAKPR)
+
+// Each journal voucher written from a preparation.
+#define PLACAKNJIZENJEPRENOS_FIELDS(F) \
+    F(ID, LONG) \
+    F(PRIPRAVA, LONG)              /* PLAKPR:ID of the preparation transferred */ \
+    F(LETO, LONG) \
+    F(MESEC, BYTE) \
+    F(TIP, BYTE) \
+    F(TEMELNICA, LONG)             /* the voucher's number */ \
+    F(UPORABNIK, STRING(20)) \
+    F(DATUM, DATE) \
+    F(CAS, LONG)                   /* seconds after midnight */
+#define PLACAKNJIZENJEPRENOS_KEYS(K) \
+    K(KEY_ID, UNIQUE, "ID") \
+    K(KEY_PRIPRAVA, DUP, "PRIPRAVA", "ID")
+MZ_TABLE(PLACAKNJIZENJEPRENOS, PLAKPN)
 
 // Work table of the pay by cost carrier and cost place, kept apart by run id.
 #define TEMP_FIELDS(F) \
