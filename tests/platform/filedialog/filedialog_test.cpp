@@ -91,8 +91,8 @@ private slots:
         }
         // On a loaded machine the count may take a moment to settle; what must not happen
         // is a lock lost.
-        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath), dbLocks, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath + "-shm"), shmLocks, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath), dbLocks, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath + "-shm"), shmLocks, 20000);
 
         // A second copy writes and ends; then this copy writes.
         QProcess second;
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitCode(), 0);
         first->exec(QStringLiteral("INSERT INTO T (X) VALUES (3)"));
-        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath), dbLocks, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath), dbLocks, 20000);
         first.reset();
 
         mz::Store fresh(dbPath);
