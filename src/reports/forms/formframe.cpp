@@ -97,7 +97,7 @@ void label(Band &b, double x, double y, const QString &text, const mz::report::F
     mz::report::FontSpec f = font;
     while (f.pointSize > 7 && mz::report::textWidth(text, f) > right - x - 1)
         f.pointSize -= 0.5;
-    put(b, x, y, text, f);
+    put(b, x, y, text, f, 4);
 }
 
 void drawLines(Band &b, const QList<FormLine> &lines, const LineColumns &c, const PLACA &run, const LineValue &value)
@@ -106,9 +106,10 @@ void drawLines(Band &b, const QList<FormLine> &lines, const LineColumns &c, cons
         const bool heading = !line.field;
         if (!line.number.isEmpty())
             put(b, c.number, line.numberRow, line.number, c.textFont, 4);
+        // A text ends before the rule left of the AOP codes.
         for (int i = 0; i < line.texts.size(); ++i)
-            put(b, i == 0 ? c.text : c.moreText, line.texts[i].y, line.texts[i].text,
-                heading || line.boldText ? c.headingFont : c.textFont, 4);
+            label(b, i == 0 ? c.text : c.moreText, line.texts[i].y, line.texts[i].text,
+                  heading || line.boldText ? c.headingFont : c.textFont, c.aop - 4);
         if (heading)
             continue;
         put(b, c.aop, line.aopRow, line.aop, c.aopFont, 4);

@@ -27,6 +27,15 @@ protected:
         return p;
     }
 
+    // The company's name with č, š and ž, to see them come back from a PDF.
+    void nameWithDiacritics()
+    {
+        PODJETJE cfg;
+        ASSERT_TRUE(store->fetchFirst(cfg, mz::Where()));
+        cfg.NAZIV = QStringLiteral("Kovinarstvo Čebašek Žužemberk d.o.o.");
+        store->put(cfg);
+    }
+
     mz::report::Document print(Maker make, int year, int month, QDate today = QDate(2013, 1, 10))
     {
         auto report = make(store->path(), reports::forms::FormRun{year, month, fixtures::kCompany, today});

@@ -116,10 +116,7 @@ TEST_F(FormPages, Obrazec3AllZeroLeavesTheValueCellsEmpty)
 
 TEST_F(FormPages, BothFormsAsPdf)
 {
-    PODJETJE cfg;
-    ASSERT_TRUE(store->fetchFirst(cfg, mz::Where()));
-    cfg.NAZIV = QStringLiteral("Kovinarstvo Čebašek Žužemberk d.o.o.");
-    store->put(cfg);
+    nameWithDiacritics();
     addRun(2012, 6, [](PLACA &p) {
         p.OBR_PL1 = fixtures::dec("4521.30");
         p.OBR_PL2 = fixtures::dec("512.40");

@@ -316,7 +316,7 @@ void HubTest::statisticalFormsPrintTheChosenRun()
         run.MESEC = quint8(month);
         QVERIFY(co.store->fetch(PLACA::KEY_LETOMESEC, run));
         run.OBR_PL1 = Decimal::parse(QString::fromLatin1(line));
-        run.AOP03 = run.OBR_PL1;
+        run.AOP02 = run.AOP03 = run.AOP001 = run.OBR_PL1;
         co.store->put(run);
     }
     Context ctx(*co.store);
@@ -335,21 +335,31 @@ void HubTest::statisticalFormsPrintTheChosenRun()
         printed << Printed{job.info().name, d.empty() ? QStringList() : d.pages[0].texts()};
     });
     QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
-    choose(*w, printtest::kMarch);
-    QTest::mouseClick(w->button(QStringLiteral("Obrazec PL")), Qt::LeftButton);
-    w->list()->tabBar()->setCurrentIndex(1);
-    choose(*w, printtest::kHoliday);
-    QTest::mouseClick(w->button(QStringLiteral("Obrazec 3")), Qt::LeftButton);
+    MessageRecorder messages;
+    const struct {
+        int tab, month;
+        const char *button, *procedure, *value;
+    } forms[] = {
+        {0, printtest::kMarch, "Obrazec PL", "R_Obrazec_PL", "1.234,56"},
+        {0, printtest::kMarch, "Obrazec 1", "R_Obrezec_1", "1.235"},
+        {0, printtest::kMarch, "Obrazec 1 - Z", "R_Obrezec_1_Z", "1.235"},
+        {0, printtest::kMarch, "Obrazec 1 - ZAP/M", "R_Obrezec_1_ZAP_M", "1.235"},
+        {1, printtest::kHoliday, "Obrazec 3", "R_Obrezec_3", "2.345,67"},
+    };
+    for (const auto &f : forms) {
+        w->list()->tabBar()->setCurrentIndex(f.tab);
+        choose(*w, f.month);
+        printed.clear();
+        QTest::mouseClick(w->button(QString::fromUtf8(f.button)), Qt::LeftButton);
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed[0].name, QString::fromUtf8(f.procedure));
+        QVERIFY2(printed[0].texts.contains(QString::fromUtf8(f.value)), f.button);
+    }
     taxreturns::ui::setReportRunner({});
-    QCOMPARE(printed.size(), 2);
-    QCOMPARE(printed[0].name, QStringLiteral("R_Obrazec_PL"));
-    QVERIFY(printed[0].texts.contains(QStringLiteral("1.234,56")));
-    QCOMPARE(printed[1].name, QStringLiteral("R_Obrezec_3"));
-    QVERIFY(printed[1].texts.contains(QStringLiteral("2.345,67")));
-    QVERIFY(!printed[1].texts.contains(QStringLiteral("1.234,56")));
+    QCOMPARE(messages.messages().size(), 0);
     QVERIFY(w->isOpen());
-    procedures::remove(QStringLiteral("R_Obrazec_PL"));
-    procedures::remove(QStringLiteral("R_Obrezec_3"));
+    for (const auto &f : forms)
+        procedures::remove(QString::fromUtf8(f.procedure));
     delete w;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/forms/ui/procedures.h"
 
 #include "data/globals/glo.h"
+#include "reports/forms/obrazec1.h"
 #include "reports/forms/obrazec3.h"
 #include "reports/forms/obrazecpl.h"
 #include "taxreturns/ui/printprocedures.h"
@@ -27,6 +28,9 @@ void registerProcedures()
 {
     registerForm(QStringLiteral("R_Obrazec_PL"), obrazecPlReport);
     registerForm(QStringLiteral("R_Obrezec_3"), obrazec3Report);
+    registerForm(QStringLiteral("R_Obrezec_1"), obrazec1Report);
+    registerForm(QStringLiteral("R_Obrezec_1_Z"), obrazec1ZReport);
+    registerForm(QStringLiteral("R_Obrezec_1_ZAP_M"), obrazec1ZapMReport);
 }
 
 } // namespace reports::forms::ui
