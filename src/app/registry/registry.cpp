@@ -9,6 +9,7 @@
 #include "common/netclose/ui/netzapriprogram_window.h"
 #include "common/ui/maintenancewindows.h"
 #include "common/ui/placilninalogi.h"
+#include "ledger/ui/procedures.h"
 #include "payments/listings/ui/itemwindows.h"
 #include "payments/rek1orders/ui/rek1virmani.h"
 #include "payments/rek2orders/ui/rek2virmani.h"
@@ -61,6 +62,7 @@ void registerProcedures()
     common::ui::registerPaymentOrderProcedures();
     taxreturns::rek2::ui::registerProcedures();
     annual::incometax::ui::registerProcedures();
+    ledger::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     mz::signin::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -1,0 +1,54 @@
+#pragma once
+// The posting lines of the pay (PLACAKNJIZENJE): for each posting type, which pay
+// amount goes to which ledger account and side, and whether it is split by cost
+// place (PLACAKNJIZENJESM). Type and code identify a line.
+
+#include "data/tables.h"
+
+#include <QList>
+#include <QString>
+
+namespace mz {
+class Store;
+}
+
+namespace ledger {
+
+// Posting types: the tabs of the posting window and the radio buttons of its form.
+enum PostingType : quint8 { RegularPay = 1, HolidayAllowance = 2, Supplementary = 3 };
+// Sides of a posting line.
+enum PostingSide : quint8 { Debit = 1, Credit = 2 };
+
+struct DefaultLine {
+    const char *code;
+    const char *text;
+    const char *account;
+    PostingSide side;
+};
+
+// The default lines of `type` in the order they are added: 29 of the regular pay, 3 of
+// the holiday allowance, none of the supplementary payment.
+QList<DefaultLine> defaultLines(int type);
+
+// Adds the default lines of `type` that the table lacks (no line of that type and
+// code), not split, without amounts, in one transaction; a line already there is left
+// as it is. Returns how many were added. Throws mz::StoreError (nothing added then).
+int addDefaultLines(mz::Store &store, int type);
+
+// The message shown when the default lines are in place.
+QString defaultLinesDoneText();
+
+// Whether a line other than the row `exceptRowId` (0: none) has `type` and `code`.
+bool lineExists(mz::Store &store, int type, const QString &code, qint64 exceptRowId = 0);
+
+// The line of `type` and `code`; false (buffer cleared) when there is none.
+bool findLine(mz::Store &store, int type, const QString &code, PLACAKNJIZENJE &line);
+
+// Deletes the line the buffer was read from with its split rows, in one transaction.
+void deleteLine(mz::Store &store, PLACAKNJIZENJE &line);
+
+// The text of a line's side as the posting window shows it: "Debet" for debit, else
+// "Kredit".
+QString sideText(int side);
+
+} // namespace ledger

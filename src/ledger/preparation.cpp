@@ -1,0 +1,289 @@
+#include "ledger/preparation.h"
+
+#include "data/numbering.h"
+#include "data/tables.h"
+#include "ledger/postinglines.h"
+#include "platform/core/job.h"
+#include "platform/store/store.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <map>
+
+namespace ledger {
+
+namespace {
+
+using Step = PreparationStep;
+constexpr bool C = false, E = true;   // the company's column, the employees'
+
+const Step kRegularPay[] = {
+    {"110", C, "110", false, "110"},
+    {"110", C, "111", false, nullptr},
+    {"110", C, "112", false, nullptr},
+    {"301", E, "311", false, nullptr},
+    {"302", E, "312", false, nullptr},
+    {"303", E, "313", false, nullptr},
+    {"304", E, "314", false, nullptr},
+    {"196", E, "196", false, nullptr},
+    {"410", C, "410", false, "410"},
+    {"401", C, "411", false, nullptr},
+    {"402", C, "412", false, nullptr},
+    {"403", C, "413", false, nullptr},
+    {"404", C, "414", false, nullptr},
+    {"405", C, "415", false, nullptr},
+    {"197", C, "197", false, nullptr},
+    {"197", C, "410", false, nullptr},
+    {"710", C, "710", false, nullptr},
+    {"070", C, "770", false, "770"},
+    {"071", C, "771", false, "771"},
+    {"072", C, "772", false, nullptr},
+    {"073", C, "772", false, nullptr},
+    {"074", C, "772", false, "772"},
+    {"075", C, "775", false, "775"},
+    {"076", C, "776", false, "776"},
+    {"081", C, "781", false, nullptr},
+    {"082", C, "781", false, nullptr},
+    {"083", C, "781", false, nullptr},
+    {"084", C, "781", false, nullptr},
+    {"085", C, "781", false, nullptr},
+    {"086", C, "781", false, nullptr},
+    {"087", C, "781", false, nullptr},
+    {"088", C, "781", false, nullptr},
+    {"089", C, "781", false, "781"},
+    {"199", C, "199", false, nullptr, Step::KeepsLoanSum},
+    {"060", C, "060", false, "060"},
+    {"061", C, "060", false, nullptr},
+    {"062", C, "060", false, nullptr},
+    {"060", C, "110", true, nullptr},
+    {"061", C, "110", true, nullptr},
+    {"062", C, "110", true, nullptr},
+    {"063", C, "063", false, nullptr},
+    {"064", C, "063", false, nullptr},
+    {"065", C, "063", false, nullptr},
+    {"917", C, "917", false, nullptr},
+    {"917", C, "918", false, nullptr},
+    {"360", E, "360", false, nullptr, Step::LessLoanSum},
+};
+
+const Step kHolidayAllowance[] = {
+    {"110", C, "110", false, "110"},
+    {"360", E, "360", false, nullptr},
+    {"196", E, "196", false, nullptr},
+};
+
+struct SplitLine {
+    int type;
+    const char *code;
+    SplitPass pass;
+};
+
+const SplitLine kSplits[] = {
+    {1, "110", {SplitPass::Gross, nullptr, false}},
+    {1, "110", {SplitPass::ItemGross, "060", true}},
+    {1, "110", {SplitPass::ItemGross, "061", true}},
+    {1, "110", {SplitPass::ItemGross, "062", true}},
+    {1, "410", {SplitPass::EmployerAndPayrollTax, nullptr, false}},
+    {1, "770", {SplitPass::ItemNet, "070", false}},
+    {1, "771", {SplitPass::ItemNet, "071", false}},
+    {1, "772", {SplitPass::ItemNet, "072", false}},
+    {1, "772", {SplitPass::ItemNet, "073", false}},
+    {1, "772", {SplitPass::ItemNet, "074", false}},
+    {1, "775", {SplitPass::ItemNet, "075", false}},
+    {1, "776", {SplitPass::ItemNet, "076", false}},
+    {1, "781", {SplitPass::ItemNet, "081", false}},
+    {1, "781", {SplitPass::ItemNet, "082", false}},
+    {1, "781", {SplitPass::ItemNet, "083", false}},
+    {1, "781", {SplitPass::ItemNet, "084", false}},
+    {1, "781", {SplitPass::ItemNet, "085", false}},
+    {1, "781", {SplitPass::ItemNet, "086", false}},
+    {1, "781", {SplitPass::ItemNet, "087", false}},
+    {1, "781", {SplitPass::ItemNet, "088", false}},
+    {1, "781", {SplitPass::ItemNet, "089", false}},
+    {1, "060", {SplitPass::ItemGross, "060", false}},
+    {1, "060", {SplitPass::ItemGross, "061", false}},
+    {1, "060", {SplitPass::ItemGross, "062", false}},
+    {2, "110", {SplitPass::Gross, nullptr, false}},
+};
+
+// The recapitulation of the month by code: (company, employees).
+using Recapitulation = QHash<QString, std::pair<mz::Decimal, mz::Decimal>>;
+
+Recapitulation readRecapitulation(mz::Store &store, data::Period period)
+{
+    Recapitulation out;
+    PLACAREKAPITULACIJA r;
+    for (mz::Cursor c = store.read(PLACAREKAPITULACIJA::KEY_LETOMESECKODA, period.rows()); c.next(r);) {
+        const QString code = QString(r.KODA).trimmed();
+        if (!out.contains(code))   // the first line of a code, as a fetch by the key finds it
+            out.insert(code, {mz::Decimal(r.ZNESEKPODJETJE), mz::Decimal(r.ZNESEKZAPOSLENI)});
+    }
+    return out;
+}
+
+// The worker's current cost place; 0 for a worker who is missing.
+qint16 costPlace(mz::Store &store, QHash<qint32, qint16> &known, qint32 worker)
+{
+    auto it = known.find(worker);
+    if (it != known.end())
+        return *it;
+    DELAVCI w;
+    w.ID = worker;
+    const qint16 place = store.fetch(DELAVCI::KEY_SIFRA, w) ? w.SIFRAMESTA : qint16(0);
+    known.insert(worker, place);
+    return place;
+}
+
+} // namespace
+
+QList<PreparationStep> preparationSteps(int type)
+{
+    switch (type) {
+    case RegularPay:
+        return QList<Step>(std::begin(kRegularPay), std::end(kRegularPay));
+    case HolidayAllowance:
+        return QList<Step>(std::begin(kHolidayAllowance), std::end(kHolidayAllowance));
+    default:
+        return {};
+    }
+}
+
+QList<SplitPass> splitPasses(int type, const QString &code)
+{
+    QList<SplitPass> out;
+    for (const SplitLine &s : kSplits)
+        if (s.type == type && code == QLatin1String(s.code))
+            out << s.pass;
+    return out;
+}
+
+void S_PLACAKNJIZENJESM_NAPOLNI(mz::Store &store, const QString &code, data::Period period, int type, int flag)
+{
+    if (flag == 0)
+        return;
+    const QList<SplitPass> passes = splitPasses(type, code);
+    if (passes.isEmpty())
+        return;
+    // The amounts by cost place, summed over the slips, then added to the split rows.
+    std::map<qint16, mz::Decimal> byPlace;
+    QHash<qint32, qint16> places;
+    LISTA slip;
+    POSTAVKELISTA item;
+    for (mz::Cursor c = store.read(LISTA::KEY_LETOMESEC, period.rows()); c.next(slip);) {
+        const qint16 place = costPlace(store, places, slip.ID);
+        for (const SplitPass &p : passes) {
+            mz::Decimal amount;
+            switch (p.source) {
+            case SplitPass::Gross:
+                amount = mz::Decimal(slip.BOD);
+                break;
+            case SplitPass::EmployerAndPayrollTax:
+                amount = mz::Decimal(slip.PRISPEVKINAPLACO) + mz::Decimal(slip.DAVEKNAPLACE);
+                break;
+            case SplitPass::ItemGross:
+            case SplitPass::ItemNet:
+                item.clear();
+                item.LETO = slip.LETO;
+                item.MESEC = slip.MESEC;
+                item.ID = slip.ID;
+                item.KODA = QString::fromLatin1(p.item);
+                if (!store.fetch(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, item))
+                    continue;   // the worker has no such item: this pass passes the slip by
+                amount = mz::Decimal(p.source == SplitPass::ItemGross ? item.BRUTO : item.NETO);
+                break;
+            }
+            mz::Decimal &sum = byPlace[place];
+            sum = p.subtract ? sum - amount : sum + amount;
+        }
+    }
+    for (const auto &[place, amount] : byPlace) {
+        PLACAKNJIZENJESM row;
+        row.TIP = quint8(type);
+        row.KODA = code;
+        row.SIFRAMESTA = place;
+        if (store.fetch(PLACAKNJIZENJESM::KEY_TIP_KODA, row)) {
+            row.ZNESEK = mz::Decimal(row.ZNESEK) + amount;
+            store.put(row);
+        } else {
+            row.TIP = quint8(type);
+            row.KODA = code;
+            row.SIFRAMESTA = place;
+            row.ZNESEK = amount;
+            store.add(row);
+        }
+    }
+}
+
+PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, const PreparationInput &in)
+{
+    const Recapitulation recap = readRecapitulation(store, in.period);
+    if (recap.isEmpty() && (in.type == RegularPay || in.type == HolidayAllowance))
+        return {PreparationResult::NoRecapitulation, 0};
+
+    const QList<Step> steps = preparationSteps(in.type);
+    control.progress(0, steps.size() + 1);
+    // Every amount of every line, every split row.
+    store.exec(QStringLiteral("UPDATE PLACAKNJIZENJE SET DEBET = 0, KREDIT = 0 WHERE DEBET <> 0 OR KREDIT <> 0"));
+    store.removeWhere(PLACAKNJIZENJESM::table(), {});
+
+    mz::Decimal loanSum;
+    int done = 1;
+    for (const Step &s : steps) {
+        control.progress(done++, steps.size() + 1);
+        const auto found = recap.value(QString::fromLatin1(s.recapitulation));
+        mz::Decimal amount = s.employees ? found.second : found.first;
+        PLACAKNJIZENJE line;
+        const bool exists = findLine(store, in.type, QString::fromLatin1(s.line), line);
+        if (s.loan == Step::KeepsLoanSum)
+            loanSum = exists ? amount : mz::Decimal();
+        if (s.loan == Step::LessLoanSum)
+            amount = amount - loanSum;
+        if (exists) {
+            if (s.subtract)
+                amount = -amount;
+            if (line.DEBET_KREDIT == Debit)
+                line.DEBET = mz::Decimal(line.DEBET) + amount;
+            else if (line.DEBET_KREDIT == Credit)
+                line.KREDIT = mz::Decimal(line.KREDIT) + amount;
+            store.put(line);
+        }
+        if (s.split)
+            S_PLACAKNJIZENJESM_NAPOLNI(store, QString::fromLatin1(s.split), in.period, in.type, exists ? line.SM : 0);
+    }
+
+    PLACAKNJIZENJEPRIPRAVA record;
+    QSqlQuery last = store.exec(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM PLACAKNJIZENJEPRIPRAVA"));
+    record.ID = last.next() ? last.value(0).toInt() + 1 : 1;
+    record.LETO = in.period.year;
+    record.MESEC = in.period.storedMonth();
+    record.TIP = quint8(in.type);
+    record.UPORABNIK = in.user;
+    record.DATUM = in.when.date();
+    record.CAS = in.when.time().msecsSinceStartOfDay() / 1000;
+    store.add(record);
+    control.progress(steps.size() + 1, steps.size() + 1);
+    return {PreparationResult::Prepared, record.ID};
+}
+
+bool lastPreparation(mz::Store &store, PreparationRecord &out)
+{
+    PLACAKNJIZENJEPRIPRAVA r;
+    if (!store.fetchFirst(r, {}, &PLACAKNJIZENJEPRIPRAVA::KEY_ID.def(), mz::Direction::Backward))
+        return false;
+    out.id = r.ID;
+    out.period = {r.LETO, r.MESEC};
+    out.type = r.TIP;
+    return true;
+}
+
+QString preparationDoneText() { return QStringLiteral(" Priprava podatkov za knjiženje v GK končana! "); }
+
+QString noRecapitulationText(data::Period period)
+{
+    return QStringLiteral("Za obračun %1/%2 ni rekapitulacije.|Najprej izdelajte plačilne liste meseca, "
+                          "podatki za knjiženje niso spremenjeni.")
+        .arg(period.month)
+        .arg(period.year);
+}
+
+} // namespace ledger

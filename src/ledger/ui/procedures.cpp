@@ -1,0 +1,14 @@
+#include "ledger/ui/procedures.h"
+
+#include "ledger/ui/placagk.h"
+#include "ledger/ui/pripravi.h"
+
+namespace ledger::ui {
+
+void registerProcedures()
+{
+    registerPostingWindows();
+    registerPreparationWindows();
+}
+
+} // namespace ledger::ui

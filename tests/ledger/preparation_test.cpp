@@ -1,0 +1,325 @@
+// The preparation of a month's posting amounts over recapitulation lines written for the
+// case (the company's and the employees' columns), and the split by cost place over pay
+// slips written straight into the store; then the fixture's June after its real
+// pay-slip run, whose split rows add up to their lines.
+
+#include "fixtures/company_folder.h"
+#include "fixtures/recorded_job.h"
+#include "ledger/postinglines.h"
+#include "ledger/preparation.h"
+#include "payslips/run.h"
+#include "platform/store/jobrun.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace ledger;
+using fixtures::dec;
+using mz::Decimal;
+
+namespace {
+
+constexpr data::Period kJune{2012, 6};
+
+class Preparation : public fixtures::CompanyTest {
+protected:
+    Preparation()
+    {
+        addDefaultLines(*store, RegularPay);
+        addDefaultLines(*store, HolidayAllowance);
+    }
+    void recap(const char *code, const char *company, const char *employees = "0", data::Period p = kJune)
+    {
+        PLACAREKAPITULACIJA r;
+        r.LETO = p.year;
+        r.MESEC = p.storedMonth();
+        r.KODA = code;
+        r.ZNESEKPODJETJE = dec(company);
+        r.ZNESEKZAPOSLENI = dec(employees);
+        store->add(r);
+    }
+    PreparationResult prepare(int type, data::Period p = kJune)
+    {
+        mz::JobControl control;
+        PreparationInput in{p, type, "Ana", QDateTime(QDate(2012, 7, 3), QTime(10, 30, 15))};
+        const mz::JobResult r = mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); },
+                                           control);
+        EXPECT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+        const PreparationResult *out = r.valueAs<PreparationResult>();
+        return out ? *out : PreparationResult{};
+    }
+    // "debit/credit" of line (type, code).
+    QString amounts(int type, const char *code)
+    {
+        PLACAKNJIZENJE l;
+        if (!findLine(*store, type, code, l))
+            return "<none>";
+        return Decimal(l.DEBET).toString(2) + "/" + Decimal(l.KREDIT).toString(2);
+    }
+    // Every split row as "type code place amount".
+    QStringList splitRows()
+    {
+        QStringList out;
+        PLACAKNJIZENJESM r;
+        for (mz::Cursor c = store->read(PLACAKNJIZENJESM::KEY_TIP_KODA); c.next(r);)
+            out << QStringLiteral("%1 %2 %3 %4").arg(r.TIP).arg(QString(r.KODA)).arg(r.SIFRAMESTA)
+                       .arg(Decimal(r.ZNESEK).toString(2));
+        return out;
+    }
+    void split(int type, const char *code)
+    {
+        PLACAKNJIZENJE l;
+        ASSERT_TRUE(findLine(*store, type, code, l));
+        l.SM = 1;
+        store->put(l);
+    }
+    void slip(qint32 worker, const char *gross, const char *employer = "0", const char *payrollTax = "0",
+              data::Period p = kJune)
+    {
+        LISTA s;
+        s.LETO = p.year;
+        s.MESEC = p.storedMonth();
+        s.ID = worker;
+        s.BOD = dec(gross);
+        s.PRISPEVKINAPLACO = dec(employer);
+        s.DAVEKNAPLACE = dec(payrollTax);
+        store->add(s);
+    }
+    void item(qint32 worker, const char *code, const char *gross, const char *net, data::Period p = kJune)
+    {
+        POSTAVKELISTA i;
+        i.LETO = p.year;
+        i.MESEC = p.storedMonth();
+        i.ID = worker;
+        i.KODA = code;
+        i.BRUTO = dec(gross);
+        i.NETO = dec(net);
+        store->add(i);
+    }
+    void placeWorker(qint32 worker, qint16 place)
+    {
+        DELAVCI w = this->worker(worker);
+        w.SIFRAMESTA = place;
+        store->put(w);
+    }
+};
+
+TEST_F(Preparation, TheRecapitulationBecomesTheLinesAmounts)
+{
+    const struct {
+        const char *what;
+        QList<std::tuple<const char *, const char *, const char *>> recapitulation;   // code, company, employees
+        QList<std::pair<const char *, const char *>> lines;                           // code, "debit/credit"
+    } cases[] = {
+        {"sick pay comes off the gross",
+         {{"110", "1000.00", "0"}, {"060", "100.00", "0"}, {"061", "50.00", "0"}},
+         {{"110", "850.00/0.00"}, {"060", "150.00/0.00"}, {"111", "0.00/1000.00"}, {"112", "1000.00/0.00"},
+          {"061", "0.00/0.00"}}},
+        {"the payroll tax goes with the employer's contributions",
+         {{"197", "30.00", "0"}, {"410", "200.00", "0"}},
+         {{"410", "230.00/0.00"}, {"197", "0.00/30.00"}}},
+        {"the loan instalments come off the net pay",
+         {{"199", "80.00", "0"}, {"360", "0", "700.00"}},
+         {{"360", "0.00/620.00"}, {"199", "0.00/80.00"}}},
+        {"the allowances 081 to 089 into 781", {{"084", "40.00", "0"}, {"081", "2.50", "0"}}, {{"781", "42.50/0.00"}}},
+        {"the employees' column where a step reads it",
+         {{"301", "999.00", "11.00"}, {"196", "999.00", "22.00"}, {"917", "33.00", "999.00"}},
+         {{"311", "0.00/11.00"}, {"196", "0.00/22.00"}, {"917", "33.00/0.00"}, {"918", "0.00/33.00"}}},
+        {"sick pay over 30 days refunded", {{"063", "10.00", "0"}, {"065", "5.00", "0"}}, {{"063", "0.00/15.00"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store->removeWhere(PLACAREKAPITULACIJA::table(), {});
+        for (const auto &[code, company, employees] : c.recapitulation)
+            recap(code, company, employees);
+        EXPECT_EQ(prepare(RegularPay).outcome, PreparationResult::Prepared);
+        for (const auto &[code, expected] : c.lines)
+            EXPECT_EQ(amounts(RegularPay, code), QString(expected)) << code;
+    }
+}
+
+TEST_F(Preparation, TheLoanStaysInTheNetPayWithoutItsLineAndASideSwitchedCollectsOnCredit)
+{
+    recap("199", "80.00");
+    recap("360", "0", "700.00");
+    recap("110", "1000.00");
+    PLACAKNJIZENJE loan;
+    ASSERT_TRUE(findLine(*store, RegularPay, "199", loan));
+    deleteLine(*store, loan);
+    PLACAKNJIZENJE gross;
+    ASSERT_TRUE(findLine(*store, RegularPay, "110", gross));
+    gross.DEBET_KREDIT = Credit;
+    store->put(gross);
+    PLACAKNJIZENJE odd;
+    ASSERT_TRUE(findLine(*store, RegularPay, "112", odd));
+    odd.DEBET_KREDIT = 3;   // no side: takes nothing
+    store->put(odd);
+    prepare(RegularPay);
+    EXPECT_EQ(amounts(RegularPay, "360"), "0.00/700.00");
+    EXPECT_EQ(amounts(RegularPay, "110"), "0.00/1000.00");
+    EXPECT_EQ(amounts(RegularPay, "112"), "0.00/0.00");
+}
+
+TEST_F(Preparation, OnePreparationReplacesEveryAmountOfEveryType)
+{
+    recap("110", "1000.00");
+    recap("360", "0", "700.00");
+    recap("196", "0", "150.00");
+    prepare(RegularPay);
+    const QByteArray once = fixtures::contentDigest(*store);
+    prepare(RegularPay);
+    // The same amounts again, not doubled (only the record of the preparation is new).
+    EXPECT_EQ(amounts(RegularPay, "110"), "1000.00/0.00");
+    EXPECT_EQ(amounts(RegularPay, "360"), "0.00/700.00");
+    EXPECT_NE(fixtures::contentDigest(*store), once);
+    EXPECT_EQ(store->count(PLACAKNJIZENJEPRIPRAVA::table()), 2);
+
+    prepare(HolidayAllowance);
+    EXPECT_EQ(amounts(HolidayAllowance, "110"), "1000.00/0.00");
+    EXPECT_EQ(amounts(HolidayAllowance, "360"), "0.00/700.00");
+    EXPECT_EQ(amounts(HolidayAllowance, "196"), "0.00/150.00");
+    EXPECT_EQ(amounts(RegularPay, "110"), "0.00/0.00");
+    EXPECT_EQ(amounts(RegularPay, "360"), "0.00/0.00");
+
+    // Type 3 only clears, even a month without its recapitulation.
+    split(HolidayAllowance, "110");
+    slip(fixtures::kWorkerMonthly, "1000.00");
+    prepare(HolidayAllowance);
+    ASSERT_FALSE(splitRows().isEmpty());
+    EXPECT_EQ(prepare(Supplementary, {2012, 9}).outcome, PreparationResult::Prepared);
+    QSqlQuery nonZero = store->exec("SELECT COUNT(*) FROM PLACAKNJIZENJE WHERE DEBET <> 0 OR KREDIT <> 0");
+    ASSERT_TRUE(nonZero.next());
+    EXPECT_EQ(nonZero.value(0).toInt(), 0);
+    EXPECT_TRUE(splitRows().isEmpty());
+
+    // The record names the last preparation.
+    PreparationRecord last;
+    ASSERT_TRUE(lastPreparation(*store, last));
+    EXPECT_EQ(last.period, (data::Period{2012, 9}));
+    EXPECT_EQ(last.type, 3);
+    PLACAKNJIZENJEPRIPRAVA r;
+    r.ID = last.id;
+    ASSERT_TRUE(store->fetch(PLACAKNJIZENJEPRIPRAVA::KEY_ID, r));
+    EXPECT_EQ(QString(r.UPORABNIK), QString("Ana"));
+    EXPECT_EQ(r.DATUM, QDate(2012, 7, 3));
+    EXPECT_EQ(r.CAS, 10 * 3600 + 30 * 60 + 15);
+}
+
+TEST_F(Preparation, AMonthWithoutItsRecapitulationIsRefusedAndChangesNothing)
+{
+    recap("110", "1000.00");
+    prepare(RegularPay);
+    recap("110", "500.00", "0", {2012, 7});
+    const QByteArray before = fixtures::contentDigest(*store);
+    EXPECT_EQ(prepare(RegularPay, {2012, 8}).outcome, PreparationResult::NoRecapitulation);
+    EXPECT_EQ(prepare(HolidayAllowance, {2011, 6}).outcome, PreparationResult::NoRecapitulation);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+    EXPECT_TRUE(noRecapitulationText({2012, 8}).contains("8/2012"));
+}
+
+TEST_F(Preparation, FlaggedLinesAreSplitByTheWorkersCurrentCostPlace)
+{
+    placeWorker(fixtures::kWorkerMonthly, 5);
+    placeWorker(fixtures::kWorkerHourly, 5);
+    placeWorker(fixtures::kWorkerFlatRate, 0);
+    slip(fixtures::kWorkerMonthly, "1000.00", "161.00", "9.00");
+    slip(fixtures::kWorkerHourly, "500.00", "80.50");
+    item(fixtures::kWorkerHourly, "060", "100.00", "60.00");
+    slip(fixtures::kWorkerFlatRate, "300.00");   // no cost place
+    slip(77, "200.00");                          // a worker no longer there
+    item(fixtures::kWorkerMonthly, "081", "25.00", "20.00");
+    item(fixtures::kWorkerMonthly, "084", "45.00", "40.00");
+    item(fixtures::kWorkerMonthly, "072", "9.00", "7.00");
+    item(fixtures::kWorkerHourly, "074", "3.00", "3.00");
+    // Other months and other runs never count.
+    slip(fixtures::kWorkerMonthly, "9999.00", "0", "0", {2012, 7});
+    item(fixtures::kWorkerMonthly, "081", "99.00", "99.00", {2012, 5});
+    recap("110", "2000.00");
+    for (const char *code : {"110", "410", "781", "772", "060"})
+        split(RegularPay, code);
+    // Moved after the pay run: split on the new place.
+    placeWorker(fixtures::kWorkerHourly, 7);
+    placeWorker(fixtures::kWorkerHourly, 5);
+    prepare(RegularPay);
+    EXPECT_EQ(splitRows(), (QStringList{"1 060 5 100.00", "1 110 0 500.00", "1 110 5 1400.00", "1 410 0 0.00",
+                                        "1 410 5 250.50", "1 772 5 10.00", "1 781 5 60.00"}));
+
+    placeWorker(fixtures::kWorkerMonthly, 7);
+    prepare(RegularPay);
+    EXPECT_TRUE(splitRows().contains("1 110 7 1000.00"));
+    EXPECT_TRUE(splitRows().contains("1 110 5 400.00"));
+
+    // Unflagged: no rows, even for a code with passes; type 2 splits only 110.
+    store->exec("UPDATE PLACAKNJIZENJE SET SM = 0");
+    prepare(RegularPay);
+    EXPECT_TRUE(splitRows().isEmpty());
+    store->exec("UPDATE PLACAKNJIZENJE SET SM = 1");
+    prepare(HolidayAllowance);
+    EXPECT_EQ(splitRows(), (QStringList{"2 110 0 500.00", "2 110 5 500.00", "2 110 7 1000.00"}));
+}
+
+TEST(SplitPasses, EachLineHasItsPassesAndNoOtherHasAny)
+{
+    const struct {
+        int type;
+        const char *code;
+        int passes;
+    } cases[] = {{1, "110", 4}, {1, "410", 1}, {1, "770", 1}, {1, "771", 1}, {1, "772", 3}, {1, "775", 1},
+                 {1, "776", 1}, {1, "781", 9}, {1, "060", 3}, {1, "360", 0}, {1, "199", 0}, {2, "110", 1},
+                 {2, "360", 0}, {3, "110", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(splitPasses(c.type, c.code).size(), c.passes) << c.type << " " << c.code;
+    EXPECT_EQ(preparationSteps(1).size(), 46);
+    EXPECT_EQ(preparationSteps(2).size(), 3);
+    EXPECT_TRUE(preparationSteps(3).isEmpty());
+}
+
+// The fixture's June through its real pay-slip run, every line that has passes split.
+class PreparedJune : public fixtures::CompanyTest {
+protected:
+    PreparedJune()
+    {
+        fixtures::addCalculatedSheet(*store, 2012, 6);
+        mz::Transaction tx(*store);
+        payslips::RunInput in;
+        in.period = kJune;
+        in.paymentDate = fixtures::kNetPayDate;
+        in.company = fixtures::kCompany;
+        EXPECT_EQ(payslips::PayslipRun(*ctx, in).run(), payslips::PayslipRun::Done);
+        tx.commit();
+        addDefaultLines(*store, RegularPay);
+        store->exec("UPDATE PLACAKNJIZENJE SET SM = 1");
+    }
+};
+
+TEST_F(PreparedJune, EachSplitLinesRowsAddUpToTheLine)
+{
+    mz::JobControl control;
+    PreparationInput in{kJune, RegularPay, "Ana", QDateTime::currentDateTime()};
+    ASSERT_EQ(mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control)
+                  .outcome,
+              mz::JobResult::Done);
+    std::map<QString, Decimal> sums;
+    PLACAKNJIZENJESM r;
+    for (mz::Cursor c = store->read(PLACAKNJIZENJESM::KEY_TIP_KODA); c.next(r);)
+        sums[QString(r.KODA)] += Decimal(r.ZNESEK);
+    ASSERT_FALSE(sums.empty());
+    // Line 410 holds the recapitulation's employer contributions, which the run sums from
+    // its REK-1 lines; its split sums the slips' own (PRISPEVKINAPLACO, copied from the
+    // sheet, which this fixture records as calculated without computing it), so it is
+    // checked against the slips.
+    QSqlQuery slips = store->exec("SELECT SUM(PRISPEVKINAPLACO + DAVEKNAPLACE) FROM LISTA WHERE LETO = 2012 AND MESEC = 6");
+    ASSERT_TRUE(slips.next());
+    EXPECT_EQ(sums["410"], Decimal::fromUnits(slips.value(0).toLongLong(), 2));
+    sums.erase("410");
+    for (const auto &[code, sum] : sums) {
+        PLACAKNJIZENJE l;
+        ASSERT_TRUE(findLine(*store, RegularPay, code, l));
+        EXPECT_EQ(sum, Decimal(l.DEBET) + Decimal(l.KREDIT)) << code.toStdString();
+    }
+    EXPECT_TRUE(sums.count("110"));
+}
+
+} // namespace
