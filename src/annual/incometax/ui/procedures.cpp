@@ -1,5 +1,6 @@
 #include "annual/incometax/ui/procedures.h"
 
+#include "annual/incometax/ui/brisanje.h"
 #include "annual/incometax/ui/durs.h"
 #include "annual/incometax/ui/pripravi.h"
 #include "platform/ui/procedures.h"
@@ -10,6 +11,8 @@ void registerProcedures()
 {
     mz::procedures::add(QStringLiteral("W_Dohodnina_Pripravi"),
                         [](mz::Context &c) { return new W_Dohodnina_Pripravi(c); });
+    mz::procedures::add(QStringLiteral("W_Dohodnina_Brisanje"),
+                        [](mz::Context &c) { return new W_Dohodnina_Brisanje(c); });
     mz::procedures::add(QStringLiteral("W_Dohodnina_DURS"), [](mz::Context &c) { return new W_Dohodnina_DURS(c); });
 }
 
