@@ -5,7 +5,7 @@
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
-#include "taxreturns/efiling/frame.h"
+#include "codelists/identifiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ QByteArray ascii(const QString &text, int width)
 // The last two digits of the year, as its four-position form gives them.
 QByteArray yearField(qint32 year) { return QByteArray::number(year).rightJustified(4, ' ').mid(2, 2); }
 
-QByteArray payerField(const QString &stored) { return ascii(taxreturns::efiling::taxNumberDigits(stored), 8); }
+QByteArray payerField(const QString &stored) { return ascii(codelists::taxNumberDigits(stored), 8); }
 
 QString leftTrimmed(const QString &s)
 {
