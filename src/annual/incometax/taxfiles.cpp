@@ -1,0 +1,288 @@
+#include "annual/incometax/taxfiles.h"
+
+#include "data/tables.h"
+#include "platform/core/codepage.h"
+#include "platform/core/safefile.h"
+#include "platform/core/text.h"
+#include "platform/store/store.h"
+#include "codelists/identifiers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <algorithm>
+
+namespace annual::incometax {
+
+QString virFileName() { return QStringLiteral("VIR.DAT"); }
+QString virvdcFileName() { return QStringLiteral("VIRVDC.DAT"); }
+
+namespace {
+
+constexpr int kVirWidth = 145;
+constexpr int kVirvdcWidth = 119;
+
+// `bytes` cut or blank-padded on the right to `width`.
+QByteArray fixed(QByteArray bytes, int width)
+{
+    if (bytes.size() > width)
+        bytes.truncate(width);
+    return bytes.leftJustified(width, ' ');
+}
+
+// A text outside the names: its ASCII characters, any other as "?".
+QByteArray ascii(const QString &text, int width)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        out.append(c.unicode() < 128 ? char(c.unicode()) : '?');
+    return fixed(out, width);
+}
+
+// The last two digits of the year, as its four-position form gives them.
+QByteArray yearField(qint32 year) { return QByteArray::number(year).rightJustified(4, ' ').mid(2, 2); }
+
+QByteArray payerField(const QString &stored) { return ascii(codelists::taxNumberDigits(stored), 8); }
+
+QString leftTrimmed(const QString &s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    return s.mid(i);
+}
+
+// A name part in code page 1250; a character it lacks stops the build, naming whose
+// name it is.
+QByteArray namePart(const QString &text, const QString &whose, const QString &fileName)
+{
+    try {
+        return fixed(mz::toCp1250(text), 20);
+    } catch (const mz::CodePageError &e) {
+        const char32_t character = e.character();
+        throw TaxFileError(QStringLiteral("Ime %1 ima znak »%2«, ki ga datoteka %3 ne more zapisati (kodna stran "
+                                          "1250).|Datoteka %3 ni bila pripravljena.")
+                               .arg(whose, QString::fromUcs4(&character, 1),
+                                    fileName)
+                               .toStdString());
+    }
+}
+
+DELAVCI workerOf(mz::Store &store, qint32 id)
+{
+    DELAVCI w;
+    w.ID = id;
+    store.fetch(DELAVCI::KEY_SIFRA, w);   // a missing worker: blanks and zeros
+    return w;
+}
+
+QString workerWho(const DELAVCI &w) { return QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(w.IME)).arg(w.ID); }
+
+struct CodeTotal {
+    qint32 code;
+    mz::Decimal gross, costs, advance, advanceAbroad, contributions;
+};
+
+} // namespace
+
+NameParts splitName(const QString &name)
+{
+    const qsizetype blank = name.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {mz::rightTrimmed(name.left(20)), QString()};
+    return {mz::rightTrimmed(name.mid(blank + 1, 20)), mz::rightTrimmed(name.left(blank))};
+}
+
+QByteArray amountField(const mz::Decimal &amount)
+{
+    const int64_t hundredths = amount.toUnits(2);
+    if (hundredths < 0) {
+        const QByteArray digits = QByteArray::number(-hundredths);
+        if (digits.size() > 11)
+            throw TaxFileError(QStringLiteral("Znesek %1 je prevelik za datoteko.").arg(amount.toDisplay()).toStdString());
+        return digits.rightJustified(11, '0') + '-';
+    }
+    const QByteArray digits = QByteArray::number(hundredths);
+    if (digits.size() > 12)
+        throw TaxFileError(QStringLiteral("Znesek %1 je prevelik za datoteko.").arg(amount.toDisplay()).toStdString());
+    return digits.rightJustified(12, '0');
+}
+
+TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
+{
+    TaxFile file;
+    const mz::Where ofYear = mz::Where().eq("LETO", year);
+    const qint64 total = store.count(DOHODNINA::table(), ofYear);
+    if (progress)
+        progress(0, total);
+    QList<CodeTotal> totals;   // in the order the codes are first met
+    QByteArray payer;
+    const QByteArray yy = yearField(year);
+    auto number = [&file] { return QByteArray::number(++file.lines).rightJustified(7, '0'); };
+
+    DOHODNINA d;
+    mz::Cursor rows = store.read(DOHODNINA::K_LETODELAVECPREJEMEK, ofYear);
+    while (rows.next(d)) {
+        payer = payerField(d.DAVCNASTEVILKA);
+        const DELAVCI w = workerOf(store, d.ID_DELAVEC);
+        const NameParts name = splitName(w.IME);
+        QByteArray line;
+        line.reserve(kVirWidth + 2);
+        line += yy;
+        line += payer;
+        line += number();
+        line += ascii(leftTrimmed(w.DAVCNA), 8);
+        line += namePart(name.firstName, workerWho(w), virFileName());
+        line += namePart(name.surname, workerWho(w), virFileName());
+        line += ascii(QString::number(d.ID_PREJEMEK), 4);
+        line += amountField(d.BRUTO);
+        line += amountField(d.STROSKI);
+        line += amountField(d.PRISPEVKI);
+        line += amountField(d.AKONTACIJA);
+        line += w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R';
+        line += ' ';
+        line += amountField(d.AKONTACIJATUJINA);
+        line += QByteArray(14, ' ');
+        file.bytes += line + "\r\n";
+
+        auto t = std::find_if(totals.begin(), totals.end(), [&](const CodeTotal &c) { return c.code == d.ID_PREJEMEK; });
+        if (t == totals.end()) {
+            totals.append(CodeTotal{d.ID_PREJEMEK, {}, {}, {}, {}, {}});
+            t = totals.end() - 1;
+        }
+        t->gross += d.BRUTO;
+        t->costs += d.STROSKI;
+        t->advance += d.AKONTACIJA;
+        t->advanceAbroad += d.AKONTACIJATUJINA;
+        t->contributions += d.PRISPEVKI;
+        if (progress)
+            progress(file.lines, total);
+    }
+    for (const CodeTotal &t : totals) {
+        // Foreign tax alone brings no total line.
+        if (t.gross.isZero() && t.costs.isZero() && t.advance.isZero() && t.contributions.isZero())
+            continue;
+        QByteArray line;
+        line += yy;
+        line += payer.isEmpty() ? QByteArray(8, ' ') : payer;
+        line += number();
+        line += QByteArray(48, ' ');
+        line += ascii(QString::number(t.code), 4);
+        line += amountField(t.gross);
+        line += amountField(t.costs);
+        line += amountField(t.contributions);
+        line += amountField(t.advance);
+        line += "  ";
+        line += amountField(t.advanceAbroad);
+        line += QByteArray(14, ' ');
+        file.bytes += line + "\r\n";
+    }
+    return file;
+}
+
+TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
+{
+    TaxFile file;
+    PODJETJE company;
+    company.SIFRA = 1;
+    store.fetch(PODJETJE::KEY_SIFRA, company);
+    const QByteArray payer = payerField(company.DAVCNASTEVILKA);
+    const QByteArray yy = yearField(year);
+    const qint64 total = store.count(VZDRZEVANICLANI::table());
+    if (progress)
+        progress(0, total);
+    auto month = [](int m) { return QByteArray::number(m).rightJustified(2, '0').right(2); };
+
+    VZDRZEVANICLANI v;
+    mz::Cursor rows = store.read(VZDRZEVANICLANI::KEY_ID_CLAN);
+    while (rows.next(v)) {
+        if (v.ODMESECA == 0 || v.DOMESECA == 0)
+            continue;   // no months of support: no line, no number
+        const DELAVCI w = workerOf(store, v.ID_DELAVEC);
+        const NameParts name = splitName(w.IME);
+        const QString dependant = QStringLiteral("vzdrževanega člana %1 %2 (%3)")
+                                      .arg(mz::rightTrimmed(v.IME), mz::rightTrimmed(v.PRIIMEK))
+                                      .arg(v.ID_CLAN);
+        QByteArray line;
+        line.reserve(kVirvdcWidth + 2);
+        line += yy;
+        line += payer;
+        line += QByteArray::number(++file.lines).rightJustified(7, '0');
+        line += ascii(leftTrimmed(w.DAVCNA), 8);
+        line += namePart(name.firstName, workerWho(w), virvdcFileName());
+        line += namePart(name.surname, workerWho(w), virvdcFileName());
+        line += ascii(leftTrimmed(v.DAVCNASTEVILKA), 8);
+        line += namePart(mz::rightTrimmed(v.IME), dependant, virvdcFileName());
+        line += namePart(mz::rightTrimmed(v.PRIIMEK), dependant, virvdcFileName());
+        line += month(v.ODMESECA);
+        line += month(v.DOMESECA);
+        line += ascii(QString(v.OZNAKA), 2);
+        file.bytes += line + "\r\n";
+        if (progress)
+            progress(file.lines, total);
+    }
+    return file;
+}
+
+QString fileCaption(const QString &fileName) { return QStringLiteral(" Datoteka %1").arg(fileName); }
+
+QString fileWrittenText(const QString &fileName, qint64 lines)
+{
+    return QStringLiteral(" Datoteka %1 je pripravljena! Pripravljenih je :%2")
+        .arg(fileName)
+        .arg(lines, 3, 10, QLatin1Char('0'));
+}
+
+CopyOutcome copyTaxFile(const QString &source, const QString &folder, QString *error)
+{
+    QFile in(source);
+    if (!in.exists())
+        return CopyOutcome::SourceMissing;
+    const QFileInfo dir(folder);
+    if (folder.isEmpty() || !dir.isDir())
+        return CopyOutcome::FolderMissing;
+    if (!dir.isWritable())
+        return CopyOutcome::NotWritable;
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return CopyOutcome::Failed;
+    }
+    const QByteArray bytes = in.readAll();
+    in.close();
+    const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+    QString why;
+    if (!mz::writeFileSafely(target, bytes, &why)) {
+        if (error)
+            *error = why;
+        return CopyOutcome::Failed;
+    }
+    return CopyOutcome::Copied;
+}
+
+QString copyCaption(const QString &fileName) { return QStringLiteral(" Kopiranje datoteke %1").arg(fileName); }
+
+QString copyOutcomeText(const QString &fileName, CopyOutcome outcome, const QString &error)
+{
+    switch (outcome) {
+    case CopyOutcome::Copied:
+        return QStringLiteral(" Kopiranje datoteke %1 na disketo je končano!").arg(fileName);
+    case CopyOutcome::SourceMissing:
+        return QStringLiteral(" Datoteke %1 ni - kopiranje ni uspelo!").arg(fileName);
+    case CopyOutcome::FolderMissing:
+        return QStringLiteral(" Poti do datoteka %1 ni - kopiranje ni uspelo!").arg(fileName);
+    case CopyOutcome::NotWritable:
+        return QStringLiteral(" Datoteka %1 je v uporabi - kopiranje ni uspelo!").arg(fileName);
+    case CopyOutcome::Failed:
+        break;
+    }
+    return QStringLiteral(" Kopiranje datoteke %1 ni uspelo!|%2").arg(fileName, error);
+}
+
+QString deletionCaption(const QString &fileName) { return QStringLiteral(" Brisanje %1").arg(fileName); }
+QString deletionDoneText() { return QStringLiteral(" Brisanje končano!"); }
+QString deletionFailedText() { return QStringLiteral(" Brisanje ni uspelo!"); }
+
+} // namespace annual::incometax

@@ -1,0 +1,75 @@
+#pragma once
+// The income-tax files for the tax authority, written from a year's gathered totals:
+// VIR.DAT, a 145-byte line per worker and income code and then a total line per code
+// (in the order the codes were first met, only when gross, costs, advance or
+// contributions is not zero), and VIRVDC.DAT, a 119-byte line per dependant. Every line
+// ends in CR LF; names are in code page 1250, everything else ASCII. Texts are cut or
+// blank-padded on the right to their byte widths; amounts are hundredths in twelve
+// positions with leading zeros, a negative one with "-" last.
+
+#include "platform/core/decimal.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace mz {
+class Store;
+}
+
+namespace annual::incometax {
+
+QString virFileName();      // "VIR.DAT"
+QString virvdcFileName();   // "VIRVDC.DAT"
+
+// A file that cannot be built (a name the code page lacks, an amount too wide); what()
+// is the clerk's message.
+class TaxFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A worker's name as the files split it: the surname is the name up to its first
+// blank, the first name the twenty characters after it; trailing blanks removed. A
+// name without a blank gives its first twenty characters as the first name.
+struct NameParts {
+    QString firstName, surname;
+};
+NameParts splitName(const QString &name);
+
+// The amount field: hundredths in twelve positions, leading zeros, "-" last when
+// negative (12.34 -> "000000001234", -12.34 -> "00000001234-").
+QByteArray amountField(const mz::Decimal &amount);
+
+struct TaxFile {
+    QByteArray bytes;
+    qint64 lines = 0;
+};
+// `done` of `total` lines, as a build goes.
+using TaxFileProgress = std::function<void(qint64 done, qint64 total)>;
+
+// VIR.DAT of `year` from its DOHODNINA rows. Throws TaxFileError, mz::StoreError.
+TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress = {});
+// VIRVDC.DAT: every dependant supported in some month (both months given). Throws
+// TaxFileError, mz::StoreError.
+TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &progress = {});
+
+// The message of a file written: " Datoteka VIR.DAT je pripravljena! Pripravljenih je :"
+// and the count of lines, every digit, at least three.
+QString fileCaption(const QString &fileName);   // " Datoteka VIR.DAT"
+QString fileWrittenText(const QString &fileName, qint64 lines);
+
+// Copying a file to a folder the clerk chose (the diskette of old): the file of that
+// name there is replaced whole.
+enum class CopyOutcome { Copied, SourceMissing, FolderMissing, NotWritable, Failed };
+CopyOutcome copyTaxFile(const QString &source, const QString &folder, QString *error);
+QString copyCaption(const QString &fileName);   // " Kopiranje datoteke VIR.DAT"
+// The message of an outcome; a failure of no quoted kind carries its `error`.
+QString copyOutcomeText(const QString &fileName, CopyOutcome outcome, const QString &error);
+
+QString deletionCaption(const QString &fileName);   // " Brisanje VIR.DAT"
+QString deletionDoneText();
+QString deletionFailedText();
+
+} // namespace annual::incometax

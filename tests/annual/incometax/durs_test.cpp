@@ -1,0 +1,199 @@
+// The tax-file window over the test company: a build writes VIR.DAT whole with its
+// message, a failed write (a full disk, a folder that cannot be written, a name the
+// code page lacks) keeps the old file, "Briši" empties it, and a copy goes to the
+// folder the clerk picks, replacing a file of that name, or says why it did not.
+
+#include "annual/incometax/taxfiles.h"
+#include "annual/incometax/ui/durs.h"
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "fixtures/company_database.h"
+#include "fixtures/fulldisk.h"
+#include "fixtures/incometax.h"
+#include "platform/ui/message.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mz;
+using annual::incometax::ui::W_Dohodnina_DURS;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TaxFileWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void buildWritesTheYearTypedAndBrisiEmptiesTheFile();
+    void aFailedBuildKeepsTheOldFile_data();
+    void aFailedBuildKeepsTheOldFile();
+    void copiesGoToTheFolderPickedOrSayWhyNot();
+
+private:
+    W_Dohodnina_DURS *open();
+    fixtures::CompanyDatabase *data_ = nullptr;
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Context> ctx_;
+    QPointer<W_Dohodnina_DURS> w_;
+};
+
+void TaxFileWindowTest::init()
+{
+    data_ = &fixtures::CompanyDatabase::freshWithoutRuns({&DOHODNINA::table(), &VZDRZEVANICLANI::table()});
+    fixtures::addTaxFileYear(data_->store());
+    GLO::LETO = 2012;
+    folder_ = std::make_unique<QTemporaryDir>();
+    ctx_ = std::make_unique<Context>(data_->store());
+}
+
+void TaxFileWindowTest::cleanup()
+{
+    W_Dohodnina_DURS::setFolderQuestion({});
+    delete w_.data();
+    ctx_.reset();
+}
+
+W_Dohodnina_DURS *TaxFileWindowTest::open()
+{
+    w_ = new W_Dohodnina_DURS(*ctx_);
+    w_->setFolder(folder_->path());
+    if (!w_->open())
+        return nullptr;
+    w_->show();
+    return w_;
+}
+
+void TaxFileWindowTest::buildWritesTheYearTypedAndBrisiEmptiesTheFile()
+{
+    W_Dohodnina_DURS *w = open();
+    QVERIFY(w);
+    QCOMPARE(w->yearBox()->value(), 2012);
+    QCOMPARE(w->yearBox()->minimum(), 1900);
+    QCOMPARE(w->yearBox()->maximum(), 3000);
+    w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/W_Dohodnina_DURS.png"));
+
+    MessageRecorder messages;
+    // typed, not yet accepted
+    w->yearBox()->setFocus();
+    w->yearBox()->selectAll();
+    QTest::keyClicks(w->yearBox(), "2011");
+    QTest::mouseClick(w->button("Pripravi datoteko ( VIR.DAT )"), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].caption, QString(" Datoteka VIR.DAT"));
+    QCOMPARE(messages.messages()[0].text, QString(" Datoteka VIR.DAT je pripravljena! Pripravljenih je :007"));
+    QCOMPARE(messages.messages()[0].icon, MessageIcon::Question);
+    const QString vir = folder_->filePath("VIR.DAT");
+    QCOMPARE(readFile(vir), annual::incometax::buildVirFile(data_->store(), 2011).bytes);
+    QCOMPARE(w->local().STEVEC, 7);
+
+    QTest::mouseClick(w->button("Pripravi datoteko ( VIRVDC.DAT )"), Qt::LeftButton);
+    QCOMPARE(messages.messages()[1].text, QString(" Datoteka VIRVDC.DAT je pripravljena! Pripravljenih je :002"));
+    QCOMPARE(readFile(folder_->filePath("VIRVDC.DAT")).size(), 2 * 121);
+
+    QTest::mouseClick(w->button("Briši datoteko ( VIR.DAT )"), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), 3);
+    QCOMPARE(messages.messages()[2].caption, QString(" Brisanje VIR.DAT"));
+    QCOMPARE(messages.messages()[2].text, QString(" Brisanje končano!"));
+    QCOMPARE(messages.messages()[2].icon, MessageIcon::Information);
+    QVERIFY(QFile::exists(vir));
+    QCOMPARE(readFile(vir), QByteArray());
+}
+
+void TaxFileWindowTest::aFailedBuildKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a full disk") << "disk";
+    QTest::newRow("a folder that cannot be written") << "folder";
+    QTest::newRow("a name the code page lacks") << "name";
+}
+
+void TaxFileWindowTest::aFailedBuildKeepsTheOldFile()
+{
+    QFETCH(QString, how);
+    W_Dohodnina_DURS *w = open();
+    QVERIFY(w);
+    w->yearBox()->setValue(2011);
+    const QString vir = folder_->filePath("VIR.DAT");
+    writeFile(vir, "the old file\r\n");
+    if (how == "name") {
+        data_->store().exec("UPDATE DELAVCI SET IME = 'Жуков Иван' WHERE ID = 1");
+    }
+    MessageRecorder messages;
+    QPushButton *build = w->button("Pripravi datoteko ( VIR.DAT )");
+    if (how == "disk") {
+        fixtures::onAFullDisk(300, [&] { QTest::mouseClick(build, Qt::LeftButton); });
+    } else if (how == "folder") {
+        if (::geteuid() == 0)
+            QSKIP("the file rights do not hold for root");
+        QVERIFY(::chmod(QFile::encodeName(folder_->path()).constData(), 0500) == 0);
+        QTest::mouseClick(build, Qt::LeftButton);
+        ::chmod(QFile::encodeName(folder_->path()).constData(), 0700);
+    } else {
+        QTest::mouseClick(build, Qt::LeftButton);
+    }
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].icon, MessageIcon::Error);
+    QVERIFY2(!messages.messages()[0].text.contains("pripravljena!"), qPrintable(messages.messages()[0].text));
+    if (how == "name")
+        QVERIFY(messages.messages()[0].text.contains("Жуков Иван"));
+    QCOMPARE(readFile(vir), QByteArray("the old file\r\n"));
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList({"VIR.DAT"}));
+}
+
+void TaxFileWindowTest::copiesGoToTheFolderPickedOrSayWhyNot()
+{
+    W_Dohodnina_DURS *w = open();
+    QVERIFY(w);
+    QTemporaryDir target;
+    QString picked = target.path();
+    W_Dohodnina_DURS::setFolderQuestion([&picked](QWidget *) { return picked; });
+    MessageRecorder messages;
+
+    // Before the file was ever written.
+    QTest::mouseClick(w->button("Prenos dohodnine ( VIR.DAT ) na disketo A:"), Qt::LeftButton);
+    QCOMPARE(messages.messages().last().caption, QString(" Kopiranje datoteke VIR.DAT"));
+    QCOMPARE(messages.messages().last().text, QString(" Datoteke VIR.DAT ni - kopiranje ni uspelo!"));
+
+    writeFile(folder_->filePath("VIRVDC.DAT"), "new\r\n");
+    writeFile(target.filePath("VIRVDC.DAT"), "an older copy\r\n");
+    QTest::mouseClick(w->button("Prenos dohodnine ( VIRVDC.DAT ) na disketo B:"), Qt::LeftButton);
+    QCOMPARE(messages.messages().last().text, QString(" Kopiranje datoteke VIRVDC.DAT na disketo je končano!"));
+    QCOMPARE(messages.messages().last().icon, MessageIcon::Question);
+    QCOMPARE(readFile(target.filePath("VIRVDC.DAT")), QByteArray("new\r\n"));
+
+    picked = target.filePath("nowhere");
+    QTest::mouseClick(w->button("Prenos dohodnine ( VIRVDC.DAT ) na disketo A:"), Qt::LeftButton);
+    QCOMPARE(messages.messages().last().text, QString(" Poti do datoteka VIRVDC.DAT ni - kopiranje ni uspelo!"));
+
+    const int before = messages.messages().size();
+    picked.clear();   // the clerk cancelled the folder's choice
+    QTest::mouseClick(w->button("Prenos dohodnine ( VIRVDC.DAT ) na disketo A:"), Qt::LeftButton);
+    QCOMPARE(messages.messages().size(), before);
+}
+
+QTEST_MAIN(TaxFileWindowTest)
+#include "durs_test.moc"

@@ -1,0 +1,167 @@
+// The income-tax files over the fixture tax year: both files byte for byte against
+// their golden copies, VIR.DAT read back by position against the totals, and the rules
+// that decide single fields (the name split, amounts, the order and presence of total
+// lines, a name the code page lacks).
+
+#include "annual/incometax/taxfiles.h"
+#include "data/tables.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/incometax.h"
+#include "platform/core/codepage.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace annual::incometax;
+using fixtures::dec;
+
+namespace {
+
+QByteArray golden(const char *name)
+{
+    QFile f(QStringLiteral(GOLDEN_DIR "/%1").arg(QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+// The lines of a file without their CR LF; every line must end in CR LF and be `width` long.
+QList<QByteArray> linesOf(const QByteArray &bytes, int width)
+{
+    QList<QByteArray> out;
+    for (qsizetype at = 0; at < bytes.size(); at += width + 2) {
+        const QByteArray line = bytes.mid(at, width + 2);
+        EXPECT_EQ(line.size(), width + 2);
+        EXPECT_TRUE(line.endsWith("\r\n")) << line.toStdString();
+        out << line.left(width);
+    }
+    return out;
+}
+
+mz::Decimal amountOf(const QByteArray &field)
+{
+    const bool negative = field.endsWith('-');
+    const qint64 hundredths = (negative ? field.left(11) : field).toLongLong();
+    return mz::Decimal::fromUnits(negative ? -hundredths : hundredths, 2);
+}
+
+class TaxFiles : public fixtures::CompanyTest {
+protected:
+    void SetUp() override { fixtures::addTaxFileYear(*store); }
+};
+
+TEST_F(TaxFiles, BothFilesAreWrittenByteForByte)
+{
+    const TaxFile vir = buildVirFile(*store, fixtures::kTaxFileYear);
+    EXPECT_EQ(vir.lines, 7);   // four worker lines, three totals (1104 has foreign tax only)
+    EXPECT_EQ(vir.bytes, golden("VIR.DAT"));
+    const TaxFile vdc = buildVirvdcFile(*store, fixtures::kTaxFileYear);
+    EXPECT_EQ(vdc.lines, 2);   // the dependant without a first month is left out
+    EXPECT_EQ(vdc.bytes, golden("VIRVDC.DAT"));
+    linesOf(vdc.bytes, 119);
+}
+
+TEST_F(TaxFiles, EveryWorkerLineReadsBackAsItsTotal)
+{
+    const QList<QByteArray> lines = linesOf(buildVirFile(*store, fixtures::kTaxFileYear).bytes, 145);
+    DOHODNINA d;
+    mz::Cursor c = store->read(DOHODNINA::K_LETODELAVECPREJEMEK, mz::Where().eq("LETO", fixtures::kTaxFileYear));
+    int n = 0;
+    while (c.next(d)) {
+        ASSERT_LT(n, lines.size());
+        const QByteArray &l = lines[n++];
+        SCOPED_TRACE(l.toStdString());
+        EXPECT_EQ(l.mid(0, 2), "11");
+        EXPECT_EQ(l.mid(2, 8), "12345678");   // "SI12345678" as its digits
+        EXPECT_EQ(l.mid(10, 7).toInt(), n);
+        EXPECT_EQ(l.mid(65, 4).trimmed().toInt(), d.ID_PREJEMEK);
+        EXPECT_EQ(amountOf(l.mid(69, 12)), mz::Decimal(d.BRUTO));
+        EXPECT_EQ(amountOf(l.mid(81, 12)), mz::Decimal(d.STROSKI));
+        EXPECT_EQ(amountOf(l.mid(93, 12)), mz::Decimal(d.PRISPEVKI));
+        EXPECT_EQ(amountOf(l.mid(105, 12)), mz::Decimal(d.AKONTACIJA));
+        EXPECT_EQ(amountOf(l.mid(119, 12)), mz::Decimal(d.AKONTACIJATUJINA));
+        const DELAVCI w = worker(d.ID_DELAVEC == fixtures::kMissingWorker ? fixtures::kWorkerMonthly : d.ID_DELAVEC);
+        if (d.ID_DELAVEC == fixtures::kMissingWorker) {
+            EXPECT_EQ(l.mid(17, 48), QByteArray(48, ' '));   // no worker: blanks, resident
+            EXPECT_EQ(l.at(117), 'R');
+        } else {
+            EXPECT_EQ(l.mid(17, 8), QString(w.DAVCNA).toLatin1());
+            EXPECT_EQ(l.at(117), w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R');
+        }
+    }
+    // Then the totals, numbered on: 1101, 1102 and 1230, not 1104.
+    ASSERT_EQ(lines.size(), n + 3);
+    QStringList totals;
+    for (int i = n; i < lines.size(); ++i)
+        totals << QString::fromLatin1(lines[i].mid(10, 7) + " " + lines[i].mid(65, 4) + " " + lines[i].mid(69, 12));
+    EXPECT_EQ(totals, QStringList({"0000005 1101 000000001234", "0000006 1102 000000005000",
+                                   "0000007 1230 000000010000"}));
+}
+
+TEST_F(TaxFiles, TotalsComeInTheOrderTheirCodesAreFirstMet)
+{
+    store->exec("DELETE FROM DOHODNINA");
+    DOHODNINA d;
+    for (auto [worker, code] : {std::pair{3, 1102}, std::pair{4, 1101}, std::pair{4, 1102}}) {
+        d.clear();
+        d.LETO = 2012;
+        d.ID_DELAVEC = worker;
+        d.ID_PREJEMEK = code;
+        d.BRUTO = dec("1.00");
+        store->add(d);
+    }
+    const QList<QByteArray> lines = linesOf(buildVirFile(*store, 2012).bytes, 145);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[3].mid(65, 4) + lines[3].mid(69, 12), "1102000000000200");
+    EXPECT_EQ(lines[4].mid(65, 4) + lines[4].mid(69, 12), "1101000000000100");
+}
+
+TEST_F(TaxFiles, AnEmptyYearGivesAnEmptyFileAndTheCountInThreeDigits)
+{
+    const TaxFile vir = buildVirFile(*store, 1999);
+    EXPECT_TRUE(vir.bytes.isEmpty());
+    EXPECT_EQ(fileWrittenText(virFileName(), vir.lines), " Datoteka VIR.DAT je pripravljena! Pripravljenih je :000");
+    EXPECT_EQ(fileWrittenText(virFileName(), 1234), " Datoteka VIR.DAT je pripravljena! Pripravljenih je :1234");
+}
+
+TEST_F(TaxFiles, ANameTheCodePageLacksStopsTheBuildNamingTheWorker)
+{
+    DELAVCI w = worker(fixtures::kWorkerMonthly);
+    w.IME = QStringLiteral("Жуков Иван");
+    store->put(w);
+    try {
+        buildVirFile(*store, fixtures::kTaxFileYear);
+        FAIL() << "built";
+    } catch (const TaxFileError &e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains("Жуков Иван (1)")) << e.what();
+    }
+}
+
+TEST(TaxFileFields, TheNameSplitsAtItsFirstBlank)
+{
+    const struct {
+        const char *name, *firstName, *surname;
+    } cases[] = {
+        {"Novak", "Novak", ""},
+        {"Novak Ana", "Ana", "Novak"},
+        {"Novak Ana Marija", "Ana Marija", "Novak"},
+        {"Novak Ana-Marija Terezija Kristina", "Ana-Marija Terezija", "Novak"},   // cut at 20
+        {"Brezpresledkovpriimekinime", "Brezpresledkovpriime", ""},
+    };
+    for (const auto &c : cases) {
+        const NameParts p = splitName(QString::fromUtf8(c.name));
+        EXPECT_EQ(p.firstName, QString::fromUtf8(c.firstName)) << c.name;
+        EXPECT_EQ(p.surname, QString::fromUtf8(c.surname)) << c.name;
+    }
+}
+
+TEST(TaxFileFields, AmountsAreHundredthsWithTheSignLast)
+{
+    EXPECT_EQ(amountField(dec("12.34")), "000000001234");
+    EXPECT_EQ(amountField(dec("-12.34")), "00000001234-");
+    EXPECT_EQ(amountField(dec("0")), "000000000000");
+    EXPECT_EQ(amountField(dec("9999999999.99")), "999999999999");
+    EXPECT_THROW(amountField(dec("10000000000.00")), TaxFileError);
+    EXPECT_THROW(amountField(dec("-1000000000.00")), TaxFileError);
+}
+
+} // namespace
