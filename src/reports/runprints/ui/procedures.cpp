@@ -3,12 +3,15 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/ui/procedures.h"
+#include "reports/runprints/contributionsreport.h"
 #include "reports/runprints/quotareport.h"
 #include "reports/runprints/recapitulationreport.h"
+#include "reports/runprints/ui/prispevkisp.h"
 #include "reports/runprints/ui/rekapitulacija.h"
 #include "taxreturns/ui/printprocedures.h"
 
 #include <QDate>
+#include <QDateTime>
 
 namespace reports::runprints::ui {
 
@@ -33,6 +36,12 @@ void registerProcedures()
         const QuotaStatementInput in{run.LETO, run.MESEC, GLO::KVOTA_DELEZMINIMALNEPLACE.get(), QDate::currentDate()};
         return RowReport::of(quotaReport(path, in));
     });
+    taxreturns::ui::registerRunReport(QStringLiteral("R_SpPrispevkiRek"), [](const PLACA &run, const QString &path) {
+        const ContributionsInput in{run.LETO, run.MESEC, GLO::SIFRAPODJETJE.get(), QDateTime::currentDateTime()};
+        return RowReport::of(contributionsReport(path, in));
+    });
+    mz::procedures::add(QStringLiteral("T_SpPrispevkiRek"), [](mz::Context &c) { return new T_SpPrispevkiRek(c); });
+    mz::procedures::add(QStringLiteral("F_SpPrispevkiRek"), [](mz::Context &c) { return new F_SpPrispevkiRek(c); });
 }
 
 } // namespace reports::runprints::ui

@@ -1,0 +1,81 @@
+#include "reports/runprints/ui/prispevkisp.h"
+
+#include "data/tables.h"
+#include "platform/ui/list/listwidget.h"
+
+#include <QPushButton>
+#include <QTableView>
+
+namespace reports::runprints::ui {
+
+using mz::FieldFormat;
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::Locator;
+using mz::list::Tab;
+
+mz::list::ListDef contributionsList()
+{
+    auto d = mz::list::ListDef::of<SPPRISPEVKIREK>(QStringLiteral("T_SpPrispevkiRek"),
+                                                   QStringLiteral("Browse the SpPrispevkiRek file"));
+    d.columns << Column::of(QStringLiteral("Leto"), "SPP", "LETO", Format::whole(false, true))
+              << Column::of(QStringLiteral("Mesec"), "SPP", "MESEC", Format::whole(false, true))
+              << Column::of(QStringLiteral("Skupina"), "SPP", "SKUPINA", Format::whole())
+              << Column::of(QStringLiteral("Naziv"), "SPP", "NAZIV")
+              << Column::of(QStringLiteral("Procent"), "SPP", "PROCENT", Format::percent(3))
+              << Column::of(QStringLiteral("Znesek"), "SPP", "ZNESEK", Format::amount(2));
+    d.tabs << Tab{QStringLiteral("&1) Key_LetoMesecSkupina"), SPPRISPEVKIREK::KEY_LETOMESECSKUPINA, {}, Locator::Step};
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")},
+                 {mz::ViewRecord, QStringLiteral("&View")},
+                 {mz::InsertRecord, QStringLiteral("&Insert")},
+                 {mz::ChangeRecord, QStringLiteral("&Change")},
+                 {mz::DeleteRecord, QStringLiteral("&Delete")}};
+    d.closeText = QStringLiteral("&Close");
+    return d;
+}
+
+T_SpPrispevkiRek::T_SpPrispevkiRek(mz::Context &ctx)
+    : ListWindow(QStringLiteral("T_SpPrispevkiRek"), ctx, contributionsList(),
+                 [](mz::Context &c) { return new F_SpPrispevkiRek(c); }, true)
+{
+}
+
+bool T_SpPrispevkiRek::init()
+{
+    if (!ListWindow::init())
+        return false;
+    list()->view()->setToolTip(QStringLiteral("Browsing the SpPrispevkiRek file"));
+    return true;
+}
+
+F_SpPrispevkiRek::F_SpPrispevkiRek(mz::Context &ctx)
+    : AdministratorForm(QStringLiteral("F_SpPrispevkiRek"), ctx, ctx.buf<SPPRISPEVKIREK>())
+{
+    setWindowTitle(QStringLiteral("Record Will Be Changed"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Record Will Be Added"));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Record Will Be Changed"));
+    setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Cancel"));
+    okButton()->setToolTip(QStringLiteral("Accept data and close the window"));
+    cancelButton()->setToolTip(QStringLiteral("Cancel operation"));
+    addTab(QStringLiteral("&1) General"));
+    const struct {
+        const char *label, *field, *tip;
+        FieldFormat format;
+    } fields[] = {
+        {"Leto:", "LETO", "Leto plače", FieldFormat::Whole},
+        {"Mesec:", "MESEC", "Mesec plače", FieldFormat::Whole},
+        {"Tip obračuna", "SKUPINA", "", FieldFormat::Whole},
+        {"Naziv prispevka:", "NAZIV", "Naziv prispevka", FieldFormat::Text},
+        {"Procent:", "PROCENT", "Procent zneska", FieldFormat::Percent},
+        {"Znesek:", "ZNESEK", "Znesek", FieldFormat::Amount},
+    };
+    for (const auto &f : fields) {
+        mz::FormField &field = addField(QString::fromUtf8(f.label), QString::fromLatin1(f.field), f.format);
+        field.editor()->setToolTip(QString::fromUtf8(f.tip));
+    }
+    field(QStringLiteral("PROCENT")).places(3);
+    limitByteFields(*this);
+}
+
+} // namespace reports::runprints::ui
