@@ -76,7 +76,7 @@ const char kGolden[] =
     "xmlns:podo=\"http://edavki.durs.si/Documents/Schemas/PODO-Common-1.xsd\">\n"
     "  <edp:Header>\n"
     "    <edp:taxpayer>\n"
-    "      <edp:taxNumber>12345678</edp:taxNumber>\n"
+    "      <edp:taxNumber>50223054</edp:taxNumber>\n"
     "      <edp:taxpayerType>PO</edp:taxpayerType>\n"
     "      <edp:name>A &amp; B &lt;ČŠŽ&gt; D.O.O.</edp:name>\n"
     "      <edp:address1>TRŽAŠKA CESTA 12</edp:address1>\n"
