@@ -386,7 +386,8 @@ TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
         contributions += plp.ZNESEK;
     }
     taxreturns::efiling::Rek1File file(2012, 6);
-    ASSERT_EQ(efilingtest::exportInto(*this, file, "REK1.XML").outcome, taxreturns::efiling::ExportResult::Written);
+    const taxreturns::efiling::ExportResult exported = efilingtest::exportInto(*this, file, "REK1.XML");
+    ASSERT_EQ(exported.outcome, taxreturns::efiling::ExportResult::Written) << exported.notice.text.toStdString();
     const QString xml = efilingtest::written(*this, "REK1.XML");
     const auto e = efilingtest::parsed(xml);
     const auto amount = [&](const QString &element) { return Decimal::parse(e.value(element).trimmed()); };
@@ -478,7 +479,7 @@ TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
             toContributions += nal.ZNESEK;
         else if (account == compact("SI56 0110 0888 1000 030"))
             toTax += nal.ZNESEK;
-        else if (QString(nal.OPIS).startsWith(QLatin1String("Plače")))
+        else if (QString(nal.OPIS).startsWith(QStringLiteral("Plače")))
             toBanks += nal.ZNESEK;
         const codelists::ReferenceCheck ref = codelists::checkReference(nal.PREJEMNIKMODEL, nal.PREJEMNIKSKLIC);
         EXPECT_TRUE(ref.valid) << ref.message.toStdString();
