@@ -109,7 +109,7 @@ TEST(EfilingFrame, EnvelopeAndHeadByteForByte)
     Company co;
     co.change([](PODJETJE &c) {
         c.NAZIV = QString::fromUtf8("A & B <čšž> d.o.o.");
-        c.DAVCNASTEVILKA = "SI 1234 5678";
+        c.DAVCNASTEVILKA = "SI 5022 3054";
     });
     const QString path = co.dir.filePath("REK1.XML");
     TestReturn ret;
