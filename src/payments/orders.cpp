@@ -2,6 +2,7 @@
 
 #include "codelists/account.h"
 #include "codelists/purpose.h"
+#include "codelists/reference.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
@@ -24,6 +25,30 @@ QStringList words(const QString &text) { return text.split(QLatin1Char(' '), Qt:
 
 // NAL:OPIS holds 50 characters; the form prints 42 of a purpose.
 constexpr int kDescriptionWidth = 50;
+
+// The worker's field of the model of their net pay; the reference is the month's.
+const QString kWorkerModel = QStringLiteral("Model sklica (delavec, zavihek Prejemniki in račun)");
+
+// The kinds whose reference the program opens with the company's tax number.
+bool opensWithTaxNumber(OrderKind kind)
+{
+    switch (kind) {
+    case OrderKind::Contribution:
+    case OrderKind::TaxAdvance:
+    case OrderKind::DisabilityQuota:
+    case OrderKind::Rek2DividendTax:
+    case OrderKind::Rek2SpecialTax:
+    case OrderKind::Rek2Pension:
+    case OrderKind::Rek2Health:
+    case OrderKind::Rek2TaxAdvance:
+    case OrderKind::Rek1TaxAdvance:
+    case OrderKind::Rek1Pension: return true;
+    default: return false;
+    }
+}
+
+// A check's message without its advice line: a refusal is one line of the run's list.
+QString firstLine(const QString &message) { return message.section(QLatin1Char('|'), 0, 0); }
 constexpr int kFormPurposeWidth = 42;
 
 // The worker's place: the postal code as stored in its eight characters, a blank and
@@ -264,7 +289,8 @@ QString refusedOrderText(const RefusedOrder &r)
     QString what = kindText(r.kind);
     if (!r.recipient.isEmpty())
         what += QStringLiteral(" (%1)").arg(r.recipient);
-    return QStringLiteral("%1, %2 EUR: %3: %4").arg(what, r.amount.toDisplay(2), accountPlace(r.kind, r.key), r.reason);
+    return QStringLiteral("%1, %2 EUR: %3: %4")
+        .arg(what, r.amount.toDisplay(2), r.place.isEmpty() ? accountPlace(r.kind, r.key) : r.place, r.reason);
 }
 
 QString preparedBeforeText(const QString &paid, const EarlierOrders &earlier)
@@ -313,6 +339,15 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
 
 NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor)
 {
+    return build(kind, amount, number, paysFor, nullptr);
+}
+
+NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor,
+                          QString *referenceFields)
+{
+    // The labels of the fields a clerk mends the model and reference in, as the forms
+    // name them.
+    QString fields;
     mz::Store &store = ctx_.store();
     const QString period = periodText(input_.year, input_.month);
     const QString tax = taxNumberDigits(company_.DAVCNASTEVILKA);
@@ -325,6 +360,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     const auto upnSettings = [&](Recipient &r) {
         r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
                       afterTaxNumber(tax, settings.UPNSKLIC)};
+        fields = QStringLiteral("Model sklica in Sklic (ločen nalog)");
     };
     const auto worker = [&](Recipient &r, const QString &model, const QString &reference) {
         const DELAVCI &del = ctx_.buf<DELAVCI>();
@@ -349,6 +385,8 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
         const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
         r = Recipient{pri.PREJEMNIKNAZIV, pri.PREJEMNIKULICA, pri.PREJEMNIKKRAJ, pri.TRANSRACUN, 34, pri.UPNMODEL,
                       afterTaxNumber(tax, pri.LOCENNALOG == 1 ? pri.UPNSKLIC : pri.UPNSKLIC2)};
+        fields = pri.LOCENNALOG == 1 ? QStringLiteral("Model sklica UPN in Sklic UPN (ločen nalog)")
+                                     : QStringLiteral("Model sklica UPN in Sklic UPN (skupni nalog)");
         const QString name = contributionName(pri);
         const QString upnPurpose = rightTrimmed(pri.UPNNAMEN);
         p = Purpose{isGroup ? grouped : name + QLatin1Char(' ') + rateText(pri.PROCENT),
@@ -362,6 +400,8 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     case OrderKind::TaxAdvance:
         r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
                       afterTaxNumber(tax, settings.LOCENNALOG == 1 ? settings.UPNSKLIC : settings.UPNSKLIC2)};
+        fields = settings.LOCENNALOG == 1 ? QStringLiteral("Model sklica in Sklic (ločen nalog)")
+                                          : QStringLiteral("Model sklica in Sklic (skupni nalog)");
         p = Purpose{isGroup ? grouped : taxAdvanceName(), isGroup ? groupPurpose : QString(settings.NAMEN),
                     QStringLiteral("Plača: ") + period, settings.KODANAMENA, settings.KATEGORIJANAMENA, true,
                     input_.contributionsDate};
@@ -369,6 +409,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     case OrderKind::LocalCommunity: {
         const KRAJEVNESKUPNOSTI &krs = ctx_.buf<KRAJEVNESKUPNOSTI>();
         r = Recipient{krs.NAZIV, krs.ULICA, krs.KRAJ, krs.TRANSRACUN, 35, krs.MODELSKLICA, krs.SKLIC};
+        fields = QStringLiteral("Model sklica in Sklic");
         same(p, QStringLiteral("KS prispevek: ") + period);
         p.code = krs.KODANAMENA;
         p.category = QString(krs.KODANAMENA).left(4);
@@ -379,6 +420,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     case OrderKind::Municipality: {
         const OBCINA &obc = ctx_.buf<OBCINA>();
         r = Recipient{obc.PREJEMNIK, obc.ULICA, obc.KRAJ, obc.TRANSRACUN, 35, obc.MODELSKLICA, obc.SKLIC};
+        fields = QStringLiteral("Model sklica in Sklic");
         same(p, QStringLiteral("Občinski prispevek: ") + period);
         p.code = obc.KODANAMENA;
         p.category = QString(obc.KODANAMENA).left(4);
@@ -391,8 +433,10 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
         if (kind == OrderKind::NetPayBank) {
             const BANKA &ban = ctx_.buf<BANKA>();
             r = Recipient{ban.NAZIV, ban.NASLOV, ban.POSTA, ban.RACUN, 30, ban.SKLICSEZNAM1, ban.SKLICSEZNAM2};
+            fields = QStringLiteral("Model sklica in Sklic");
         } else {
             worker(r, ctx_.buf<DELAVCI>().MODELSKLICA, period);
+            fields = kWorkerModel;
         }
         same(p, QStringLiteral("Plače: ") + period);
         p.comment = QStringLiteral("Plača: ") + period;
@@ -403,6 +447,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
         break;
     case OrderKind::Supplements:
         worker(r, ctx_.buf<DELAVCI>().MODELSKLICA, period);
+        fields = kWorkerModel;
         same(p, QStringLiteral("Dodatki plače za ") + period);
         p.code = company_.KODANAMENADODATKI;
         p.category = company_.KATEGORIJANAMENADODATKI;
@@ -414,6 +459,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
                       settings.MODELSKLICA,
                       afterTaxNumber(tax, rightTrimmed(settings.SKLIC) + QLatin1Char('-') + two(input_.year % 100)
                                               + two(input_.month))};
+        fields = QStringLiteral("Model sklica in Sklic (zavihek Kratki naslov)");
         p = Purpose{QStringLiteral("Kvota invalidi"), settings.NAMEN, QStringLiteral("Kvota invalidi: ") + period,
                     settings.KODANAMENA, settings.KATEGORIJANAMENA, true, input_.contributionsDate};
         break;
@@ -421,6 +467,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     case OrderKind::LoanItem: {
         const KREDITORJI &kre = ctx_.buf<KREDITORJI>();
         r = Recipient{kre.NAZIV, kre.ULICA, kre.KRAJ, kre.TRANSRACUN, 35, kre.MODELSKLICA, kre.SKLIC};
+        fields = QStringLiteral("Model sklica in Sklic");
         same(p, QStringLiteral("Kredit: ") + period);
         p.code = kre.KODANAMENA;
         p.category = kre.KATEGORIJANAMENA;
@@ -459,6 +506,7 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     case OrderKind::Rek1NetPayment: {
         const bool rek2 = kind == OrderKind::Rek2NetPayment;
         worker(r, rek2 ? ctx_.buf<DELAVCI>().MODELSKLICA : QStringLiteral("00"), recordPeriod);
+        fields = kWorkerModel;
         // The record's text is 100 characters: the comment takes no more of it.
         same(p, mz::cutText((rek2 ? rek2Label(record.TIPPREJEMEK) : QStringLiteral("Poslovodenje ")) + recordPeriod,
                             100));
@@ -518,6 +566,8 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     nal.IZVORLETO = month ? input_.source.year : 0;
     nal.IZVORMESEC = month ? input_.source.month : 0;
     nal.IZVORID = month ? 0 : input_.source.number;
+    if (referenceFields)
+        *referenceFields = fields;
     return nal;
 }
 
@@ -544,13 +594,33 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const QStri
     if (amount <= mz::Decimal(0))
         return number;
 
-    NALOGI nal = compose(kind, amount, number, paysFor);
-    const codelists::AccountCheck check = codelists::checkAccount(nal.PREJEMNIKRACUN);
-    if (!check.valid) {
+    QString fields;
+    NALOGI nal = build(kind, amount, number, paysFor, &fields);
+    const auto refuse = [&](const QString &reason, const QString &place = {}) {
         totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,
-                                            rightTrimmed(nal.PREJEMNIKRACUN), check.message, recipientKey(kind)});
+                                            rightTrimmed(nal.PREJEMNIKRACUN), reason, recipientKey(kind), place});
         return number;
+    };
+    const codelists::AccountCheck check = codelists::checkAccount(nal.PREJEMNIKRACUN);
+    if (!check.valid)
+        return refuse(check.message);
+
+    // A bank takes no order whose reference fails its model. A levy's model-19 reference
+    // opens with the company's tax number: when that is what fails, the clerk mends it
+    // in the company's data, not in the recipient's row.
+    const QString model = rightTrimmed(nal.PREJEMNIKMODEL);
+    const QString tax = taxNumberDigits(company_.DAVCNASTEVILKA);
+    if (model == QLatin1String("19") && opensWithTaxNumber(kind)) {
+        const codelists::IdentifierCheck company =
+            codelists::checkTaxNumber(tax, false, QStringLiteral("Davčna številka podjetja"));
+        if (!company.valid || tax.isEmpty())
+            return refuse((tax.isEmpty() ? QStringLiteral("Davčna številka podjetja ni vpisana.") : firstLine(company.message))
+                              + QStringLiteral(" Z njo se začne sklic modela 19."),
+                          QStringLiteral("v Šifranti › Skupni › Podjetje"));
     }
+    const codelists::ReferenceCheck reference = codelists::checkReference(model, nal.PREJEMNIKSKLIC, fields);
+    if (!reference.valid)
+        return refuse(firstLine(reference.message));
     ctx_.store().add(nal);
     ctx_.buf<NALOGI>() = nal;
     ++totals_.stored;

@@ -78,7 +78,8 @@ struct RunInput {
     qint16 company = 1;           // the company record's key
 };
 
-// An order not stored because its recipient's account is blank or fails the check.
+// An order not stored because its recipient's account is blank or fails the check, or
+// its reference fails its model.
 struct RefusedOrder {
     qint32 number = 0;
     OrderKind kind = OrderKind::Contribution;
@@ -87,10 +88,11 @@ struct RefusedOrder {
     QString account;      // as the recipient's row holds it
     QString reason;       // the check's message (Slovenian)
     qint32 key = 0;       // the recipient's row: its code (settings row, contribution, bank, worker ...)
+    QString place;        // where to mend it when that is not the recipient's row ("v Šifranti › ...")
 };
 
-// What a refused order pays and where the clerk mends its account: "Akontacija
-// dohodnine, 434,44 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ..."
+// What a refused order pays and where the clerk mends its account or reference:
+// "Akontacija dohodnine, 434,44 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ..."
 QString refusedOrderText(const RefusedOrder &refused);
 
 // What a run actually stored.
@@ -155,8 +157,10 @@ public:
     // more than its own line (a contribution group: the contributions and the tax
     // advance, by contributionName() and taxAdvanceName()); its description and purpose
     // then name them all. The run's number advances for every order composed; the order
-    // is stored only when the amount is above zero and the recipient's account passes.
-    // Returns the number given. A failing append throws mz::StoreError.
+    // is stored only when the amount is above zero, the recipient's account passes and
+    // the reference passes its model (codelists::checkReference; a levy's model 19
+    // begins with the company's tax number, which must pass its own check). Returns the
+    // number given. A failing append throws mz::StoreError.
     qint32 write(OrderKind kind, const mz::Decimal &amount, const QStringList &paysFor = {});
 
     // The order `write` would store, without numbering or storing it.
@@ -167,6 +171,9 @@ public:
     const PODJETJE &company() const { return company_; }
 
 private:
+    // The order, and the labels of the fields its model and reference come from.
+    NALOGI build(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor,
+                 QString *referenceFields);
     // The code of the row the kind's recipient was read from (RefusedOrder::key).
     qint32 recipientKey(OrderKind kind) const;
 

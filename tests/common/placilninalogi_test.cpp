@@ -211,7 +211,7 @@ void PaymentOrderWindowsTest::listByNumberAndByPaymentDate()
     QCOMPARE(fixtures::listColumn(m, 3), (QStringList{"16.07.2012", "05.07.2012", "16.07.2012"}));
     QCOMPARE(fixtures::listColumn(m, 6), (QStringList{kHealth, kWorker, kLoan}));
     QCOMPARE(fixtures::listColumn(m, 7), (QStringList{"SI56 0110 0888 2000 003", "SI56 0201 0000 0000 257", "SI56 0600 0000 0000 202"}));
-    QCOMPARE(fixtures::listColumn(m, 8), (QStringList{"SI19 12345678-45004", "SI00 2012-06", "SI00 2012"}));
+    QCOMPARE(fixtures::listColumn(m, 8), (QStringList{"SI19 50223054-45004", "SI00 2012-06", "SI00 2012"}));
     QCOMPARE(fixtures::listColumn(m, 9), (QStringList{"GOVT", "SALA", "LOAR"}));
     QCOMPARE(fixtures::listColumn(m, 10), (QStringList{"1.234,56", "987,65", "150,00"}));
     QCOMPARE(fixtures::listColumn(m, 11), (QStringList{"Marija Kovač", "Marija Kovač", "Marija Kovač"}));
@@ -361,7 +361,7 @@ void PaymentOrderWindowsTest::pdfOfThreeOrdersReadsBack()
     const struct {
         const char *recipient, *iban, *reference, *amount, *code, *date;
     } expected[] = {
-        {kHealth, "SI56 0110 0888 2000 003", "SI19 12345678-45004", "1.234,56", "GOVT", "16.07.2012"},
+        {kHealth, "SI56 0110 0888 2000 003", "SI19 50223054-45004", "1.234,56", "GOVT", "16.07.2012"},
         {kWorker, "SI56 0201 0000 0000 257", "SI00 2012-06", "987,65", "SALA", "05.07.2012"},
         {kLoan, "SI56 0600 0000 0000 202", "SI00 2012", "150,00", "LOAR", "16.07.2012"},
     };
@@ -403,7 +403,7 @@ void PaymentOrderWindowsTest::previewAndPdfShowTheFormThePrinterOnlyTheFields()
         QVERIFY(mz::report::ui::printDocument(doc, printer));
     }
     const QString onPaper = tool("pdftotext", {"-layout", printed, "-"});
-    for (const char *t : {"1.234,56", "Davčna uprava RS", "SI19 12345678-45004"})
+    for (const char *t : {"1.234,56", "Davčna uprava RS", "SI19 50223054-45004"})
         QVERIFY2(onPaper.contains(QString::fromUtf8(t)), t);
     for (const char *t : {"POTRDILO", "IBAN prejemnika", "Namen plačila", "EUR"})
         QVERIFY2(!onPaper.contains(QString::fromUtf8(t)), t);

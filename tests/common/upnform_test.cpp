@@ -45,7 +45,7 @@ NALOGI sampleOrder()
     n.PREJEMNIKRACUN = QStringLiteral("SI56011008882000003");
     n.PREJEMNIKSKLICDRZAVA = QStringLiteral("SI");
     n.PREJEMNIKMODEL = QStringLiteral("19");
-    n.PREJEMNIKSKLIC = QStringLiteral("12345678-45004");
+    n.PREJEMNIKSKLIC = QStringLiteral("50223054-45004");
     n.PREJEMNIKBIC = QStringLiteral("BSLJSI2X");
     return n;
 }
@@ -102,7 +102,7 @@ void UpnFormTest::texts_data()
                                         << "MT84 MALT 0110 0001 2345 MTLC AST0 01S";
     QTest::newRow("old account as stored") << ibanInGroups("02010-0012345641  ") << "02010-0012345641";
     QTest::newRow("blank account") << ibanInGroups("") << "";
-    QTest::newRow("reference SI19") << reference("SI", "19", "12345678-45004  ") << "SI19 12345678-45004";
+    QTest::newRow("reference SI19") << reference("SI", "19", "50223054-45004  ") << "SI19 50223054-45004";
     QTest::newRow("model 99 alone") << reference("SI", "99", "") << "SI99";
     QTest::newRow("no model: reference alone") << reference("", "", "2012-06") << "2012-06";
     QTest::newRow("the model's box") << referenceModel("SI", "19 ") << "SI19";
@@ -247,9 +247,9 @@ void UpnFormTest::longTextsAreCutToTheirField()
     }
     QCOMPARE(page.find(QStringLiteral("1.234,56")).size(), size_t(2));
     // The reference whole on the receipt, in the model's box and beside it on the order.
-    QCOMPARE(page.find(QStringLiteral("SI19 12345678-45004")).size(), size_t(1));
+    QCOMPARE(page.find(QStringLiteral("SI19 50223054-45004")).size(), size_t(1));
     QCOMPARE(page.find(QStringLiteral("SI19")).size(), size_t(1));
-    QCOMPARE(page.find(QStringLiteral("12345678-45004")).size(), size_t(1));
+    QCOMPARE(page.find(QStringLiteral("50223054-45004")).size(), size_t(1));
     QCOMPARE(page.find(QStringLiteral("SI99")).size(), size_t(1));   // the payer's model, no reference
     QCOMPARE(page.find(QStringLiteral("SI56 0110 0888 2000 003")).size(), size_t(2));
     QCOMPARE(page.find(QStringLiteral("16.07.2012")).size(), size_t(3));   // payment date, due date twice

@@ -2,9 +2,13 @@
 // goes: the header, the preparation, the calculation, the pay slips, and the deletion
 // of the run again.
 
+#include "codelists/account.h"
+#include "codelists/identifiers.h"
+#include "codelists/reference.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_folder.h"
+#include "payments/month.h"
 #include "payroll/engine/calculation_run.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
@@ -17,6 +21,8 @@
 #include "taxreturns/efiling/rek1.h"
 #include "taxreturns/efiling/written_file.h"
 
+#include <QSet>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -365,8 +371,124 @@ TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
 
     // Contribution lines: each slip's totals, the REK-1 lines and the recapitulation's.
     expectContributionTotalsAddUp(6);
-    // The REK-1 file's calculated contributions (F50kO/F60kO), the month's orders, the
-    // XML items and the check digits of every reference are checked where those are made.
+
+    // The REK-1 file: each contribution line declares as calculated and as paid the sum
+    // of the slips' lines of its code; each worker's item the slip's contributions and
+    // tax; every tax number and payment reference in it passes its check.
+    std::map<qint16, Decimal> byCode;
+    std::map<qint32, std::pair<Decimal, Decimal>> bySlip;   // employee, employer
+    Decimal contributions;
+    POSTAVKELISTAPRISPEVKI plp;
+    for (mz::Cursor c = store->read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, run); c.next(plp);) {
+        byCode[plp.SIFRA] += plp.ZNESEK;
+        auto &[employee, employer] = bySlip[plp.ID];
+        (plp.TIP == QLatin1String("1") ? employer : employee) += plp.ZNESEK;
+        contributions += plp.ZNESEK;
+    }
+    taxreturns::efiling::Rek1File file(2012, 6);
+    const taxreturns::efiling::ExportResult exported = efilingtest::exportInto(*this, file, "REK1.XML");
+    ASSERT_EQ(exported.outcome, taxreturns::efiling::ExportResult::Written) << exported.notice.text.toStdString();
+    const QString xml = efilingtest::written(*this, "REK1.XML");
+    const auto e = efilingtest::parsed(xml);
+    const auto amount = [&](const QString &element) { return Decimal::parse(e.value(element).trimmed()); };
+    for (const auto &[code, sum] : byCode) {
+        if (code % 100 > 6)
+            continue;
+        const QString line = QStringLiteral("F%1%2").arg(code / 100 == 3 ? 50 : 60).arg(code % 100);
+        EXPECT_EQ(amount(line + "O"), sum) << line.toStdString();
+        EXPECT_EQ(amount(line + "Z"), sum) << line.toStdString();
+    }
+    for (auto it = e.constBegin(); it != e.constEnd(); ++it) {
+        if (it.key().endsWith(QLatin1Char('R')) && it.key().startsWith(QLatin1Char('F'))) {
+            // "SI56 0110 0888 2000 003 19 50223054-45004": account, model, reference
+            const QStringList words = it.value().simplified().split(QLatin1Char(' '));
+            ASSERT_GE(words.size(), 3) << it.value().toStdString();
+            const codelists::ReferenceCheck ref = codelists::checkReference(words[words.size() - 2], words.last());
+            EXPECT_TRUE(ref.valid) << it.key().toStdString() << ": " << ref.message.toStdString();
+        }
+    }
+    // The workers' items in document order: the tax number opens each.
+    struct Item { QString taxNumber; Decimal employee, employer, tax; };
+    QList<Item> items;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = r.qualifiedName().toString();
+        if (name == QLatin1String("podo:A001"))
+            items.append({r.readElementText(), {}, {}, {}});
+        else if (!items.isEmpty() && name == QLatin1String("podo:A075O"))
+            items.last().employee = Decimal::parse(r.readElementText().trimmed());
+        else if (!items.isEmpty() && name == QLatin1String("podo:A086O"))
+            items.last().employer = Decimal::parse(r.readElementText().trimmed());
+        else if (!items.isEmpty() && name == QLatin1String("podo:A091O"))
+            items.last().tax = Decimal::parse(r.readElementText().trimmed());
+    }
+    ASSERT_EQ(items.size(), qsizetype(slips.size()));
+    std::map<QString, const LISTA *> slipOf;
+    std::map<QString, qint32> workerOf;
+    DELAVCI del;
+    for (mz::Cursor c = store->read(DELAVCI::KEY_SIFRA); c.next(del);)
+        workerOf[QString(del.DAVCNA).trimmed()] = del.ID;
+    for (const LISTA &l : slips)
+        for (const auto &[number, id] : workerOf)
+            if (id == l.ID)
+                slipOf[number] = &l;
+    for (const Item &i : items) {
+        SCOPED_TRACE(i.taxNumber.toStdString());
+        EXPECT_TRUE(codelists::checkTaxNumber(i.taxNumber, false).valid);
+        ASSERT_TRUE(slipOf.count(i.taxNumber));
+        const LISTA &l = *slipOf[i.taxNumber];
+        EXPECT_EQ(i.employee, bySlip[l.ID].first);
+        EXPECT_EQ(i.employer, bySlip[l.ID].second);
+        EXPECT_EQ(i.tax, Decimal(l.DOHODNINA));
+    }
+
+    // The month's orders: the contribution accounts get the slips' contributions, the
+    // income-tax account their tax, the banks their payouts; every reference passes
+    // its model and holds the tax number once.
+    payments::MonthOrderInput in;
+    in.period = {2012, 6};
+    in.netPayDate = QDate(2012, 7, 5);
+    in.contributionsDate = QDate(2012, 7, 16);
+    in.today = QDate(2012, 7, 4);
+    in.company = fixtures::kCompany;
+    in.settings.netPayByBank = true;
+    payments::MonthOrderResult orders;
+    {
+        mz::Transaction tx(*store);
+        orders = payments::prepareMonthOrders(*ctx, in);
+        tx.commit();
+    }
+    ASSERT_EQ(orders.outcome, payments::MonthOrderResult::Done);
+    for (const payments::RefusedOrder &refused : orders.totals.refused)   // only a bad account may refuse one
+        EXPECT_FALSE(codelists::checkAccount(refused.account).valid) << refused.reason.toStdString();
+    const auto compact = [](const QString &account) { return QString(account).remove(QLatin1Char(' ')); };
+    const QSet<QString> contributionAccounts = {compact("SI56 0110 0888 2000 003"), compact("SI56 0110 0888 3000 073"),
+                                                compact("SI56 0110 0888 4000 046"), compact("SI56 0110 0888 5000 019")};
+    Decimal toContributions, toTax, toBanks, payouts;
+    for (const LISTA &l : slips)
+        payouts += l.NAKAZILO;
+    NALOGI nal;
+    int orderCount = 0;
+    for (mz::Cursor c = store->read(NALOGI::KSTEVILKA); c.next(nal);) {
+        ++orderCount;
+        SCOPED_TRACE(QString(nal.OPIS).toStdString());
+        const QString account = compact(nal.PREJEMNIKRACUN);
+        if (contributionAccounts.contains(account))
+            toContributions += nal.ZNESEK;
+        else if (account == compact("SI56 0110 0888 1000 030"))
+            toTax += nal.ZNESEK;
+        else if (QString(nal.OPIS).startsWith(QStringLiteral("Plače")))
+            toBanks += nal.ZNESEK;
+        const codelists::ReferenceCheck ref = codelists::checkReference(nal.PREJEMNIKMODEL, nal.PREJEMNIKSKLIC);
+        EXPECT_TRUE(ref.valid) << ref.message.toStdString();
+        EXPECT_LE(QString(nal.PREJEMNIKSKLIC).count(fixtures::kCompanyTaxNumber), 1);
+    }
+    EXPECT_GT(orderCount, 6);
+    EXPECT_EQ(toContributions, contributions);
+    EXPECT_EQ(toTax, tax);
+    EXPECT_EQ(toBanks, payouts);
 }
 
 } // namespace

@@ -138,12 +138,12 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
 {
     // The contributions, the income-tax advance and the quota come first whatever the settings.
     const QStringList contributions = {
-        "1 ZZ delodajalec in delavec, Poškodbe 06/2012 | Davčna uprava RS | SI56011008882000003 | 12345678-45004 | 655.57 | 16.7.",
-        "2 PIZ delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008883000073 | 12345678-45101 | 1172.30 | 16.7.",
-        "3 Zaposlovanje delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008884000046 | 12345678-45209 | 9.70 | 16.7.",
-        "4 Starševsko delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008885000019 | 12345678-45306 | 9.56 | 16.7.",
-        "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 12345678-40010 | 430.00 | 16.7.",
-        "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 12345678-50806-1206 | 123.45 | 16.7."};
+        "1 ZZ delodajalec in delavec, Poškodbe 06/2012 | Davčna uprava RS | SI56011008882000003 | 50223054-45004 | 655.57 | 16.7.",
+        "2 PIZ delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008883000073 | 50223054-45101 | 1172.30 | 16.7.",
+        "3 Zaposlovanje delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008884000046 | 50223054-45209 | 9.70 | 16.7.",
+        "4 Starševsko delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008885000019 | 50223054-45306 | 9.56 | 16.7.",
+        "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 50223054-40010 | 430.00 | 16.7.",
+        "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 50223054-50806-1206 | 123.45 | 16.7."};
     // Paid by bank, the supplements go with the net pay whatever their setting says.
     const QStringList byBankLoansByItem = {
         "7 Plače: 2012-06 | Nova banka d.d. | SI56020100000090079 | 900-1 | 3252.55 | 5.7.",
@@ -151,7 +151,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
         "9 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
         "10 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
         "11 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 40.00 | 16.7.",
-        "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7.",
+        "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7.",
         "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."};
     const QStringList byBankLoansByCreditor = {
         "7 Plače: 2012-06 | Nova banka d.d. | SI56020100000090079 | 900-1 | 3252.55 | 5.7.",
@@ -159,7 +159,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
         "9 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
         "10 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
         "11 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
-        "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7."};
+        "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7."};
     const struct Case {
         bool byBank, supplementsApart, byCreditor;
         QStringList expected;   // after the contributions, the tax advance and the quota
@@ -172,7 +172,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "11 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
           "12 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
           "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 40.00 | 16.7.",
-          "14 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7.",
+          "14 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7.",
           "15 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."}},
         {false, false, true,
          {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1130.00 | 5.7.",
@@ -182,7 +182,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "11 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
           "12 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
           "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
-          "14 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7."}},
+          "14 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7."}},
         {false, true, false,
          {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1006.00 | 5.7.",
           "8 Dodatki plače za 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 124.00 | 5.7.",
@@ -193,7 +193,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "15 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
           "16 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
           "17 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 40.00 | 16.7.",
-          "18 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7.",
+          "18 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7.",
           "19 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."}},
         {false, true, true,
          {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1006.00 | 5.7.",
@@ -205,7 +205,7 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "15 Občinski prispevek: 2012-06 | MOL | SI56012610000000389 | 191-2012 | 15.00 | 16.7.",
           "16 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
           "17 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
-          "18 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012-04 | 60.00 | 16.7."}},
+          "18 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7."}},
         {true, false, false, byBankLoansByItem},
         {true, false, true, byBankLoansByCreditor},
         {true, true, false, byBankLoansByItem},
@@ -277,39 +277,39 @@ TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
         QStringList expected;   // the orders of this step: number description | reference | amount
     } cases[] = {
         {"each account one order naming what it pays", [] {},
-         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 12345678-45004 | 655.57",
-          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
-          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
-          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56",
-          "5 Akontacija dohodnine | 12345678-40010 | 430.00"}},
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56",
+          "5 Akontacija dohodnine | 50223054-40010 | 430.00"}},
         {"a line paid apart, then a later line of its account", [&] { apart(fixtures::kEmployerHealth); },
-         {"1 ZZ delodajalec 6,560 % | 12345678-4401 | 320.00",
-          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
-          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
-          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56",
-          "5 Poškodbe, ZZ delavec 06/2012 | 12345678-45004 | 335.57",
-          "6 Akontacija dohodnine | 12345678-40010 | 430.00"}},
+         {"1 ZZ delodajalec 6,560 % | 50223054-44016 | 320.00",
+          "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56",
+          "5 Poškodbe, ZZ delavec 06/2012 | 50223054-45004 | 335.57",
+          "6 Akontacija dohodnine | 50223054-40010 | 430.00"}},
         {"the advance joins the group of its account", [&] { taxAdvance(kHealthAccount, 0); },
-         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 12345678-45004 | 1085.57",
-          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
-          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
-          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56"}},
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 1085.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56"}},
         {"the advance paid apart on a group's account", [&] { taxAdvance(kHealthAccount, 1); },
-         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 12345678-45004 | 655.57",
-          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
-          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
-          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56",
-          "5 Akontacija dohodnine | 12345678-40002 | 430.00"}},
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56",
+          "5 Akontacija dohodnine | 50223054-40002 | 430.00"}},
         {"no advance in the month",
          [this] {
              PLACA pla = header();
              pla.REK1_20 = 0;
              store->put(pla);
          },
-         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 12345678-45004 | 655.57",
-          "2 PIZ delodajalec in delavec 06/2012 | 12345678-45101 | 1172.30",
-          "3 Zaposlovanje delodajalec in delavec 06/2012 | 12345678-45209 | 9.70",
-          "4 Starševsko delodajalec in delavec 06/2012 | 12345678-45306 | 9.56"}},
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56"}},
     };
     // Each case starts from the fixture's rows.
     PRISPEVKI health;

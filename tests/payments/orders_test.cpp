@@ -2,6 +2,7 @@
 // fixture's rows, the numbering of a run and of two runs at once, refused accounts,
 // a failing append, and the texts cut to their fields.
 
+#include "codelists/reference.h"
 #include "fixtures/company_folder.h"
 #include "payments/orders.h"
 #include "platform/store/store.h"
@@ -85,11 +86,11 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
     } cases[] = {
         {OrderKind::Contribution,
          [&] { load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerHealth; }); },
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008882000003 | 19 | 12345678-45004 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008882000003 | 19 | 50223054-45004 | "
          "ZZ delodajalec 6,560 % | Prispevek za zdravstveno zavarovanje | Plača: 2012-06 | GOVT | "
          "TAXS | 16.7."},
         {OrderKind::TaxAdvance, [] {},
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008881000030 | 19 | 12345678-40010 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008881000030 | 19 | 50223054-40010 | "
          "Akontacija dohodnine | Akontacija dohodnine iz plač | Plača: 2012-06 | INTX | TAXS | 16.7."},
         {OrderKind::LocalCommunity,
          [&] { load<KRAJEVNESKUPNOSTI>(KRAJEVNESKUPNOSTI::KEY_SIFRA, [](auto &k) { k.ID = fixtures::kLocalCommunity; }); },
@@ -109,42 +110,42 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
          "Kovač Marija | Celovška cesta 1 | 1000     Ljubljana | SI56020100000000257 | 00 | 2012-06 | "
          "Dodatki plače za 2012-06 | Dodatki plače za 2012-06 | Dodatki plače za 2012-06 | ALLW | SALA | 5.7."},
         {OrderKind::DisabilityQuota, [] {},
-         "Sklad za invalide | Dunajska cesta 21 | 1000 Ljubljana | SI56011008887000062 | 19 | 12345678-50806-1206 | "
+         "Sklad za invalide | Dunajska cesta 21 | 1000 Ljubljana | SI56011008887000062 | 19 | 50223054-50806-1206 | "
          "Kvota invalidi | Prispevek za spodbujanje zaposlovanja invalidov | Kvota invalidi: 2012-06 | OTHR | GOVT | 16.7."},
         {OrderKind::LoanCreditor,
          [&] { load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor2; }); },
-         "Banka Koper d.d. | Pristaniška ulica 14 | 6000 Koper | SI56101000000000092 | 12 | 2012-04 | "
+         "Banka Koper d.d. | Pristaniška ulica 14 | 6000 Koper | SI56101000000000092 | 12 | 2012049 | "
          "Kredit: 2012-06 | Kredit: 2012-06 | Kredit: 2012-06 | LOAR | LOAN | 16.7."},
         {OrderKind::LoanItem,
          [&] { load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor; }); },
          "Hranilnica Lon d.d. | Bleiweisova 5 | 4000 Kranj | SI56060000000000202 | 00 | 2012 | "
          "Kredit: 2012-06 | Kredit: 2012-06 | Kredit: 2012-06 | LOAR | LOAN | 16.7."},
         {OrderKind::Rek2DividendTax, [] {},
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008889000008 | 19 | 12345678-42102 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008889000008 | 19 | 50223054-42102 | "
          "Posebni davek | Davek od dobička | Davek 2012-06 | TAXS | TAXS | 20.7."},
         {OrderKind::Rek2SpecialTax, [] {},
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008888000035 | 19 | 12345678-40401 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008888000035 | 19 | 50223054-40401 | "
          "Posebni davek | Posebni davek na podjemne pogodbe | Davek 2012-06 | TAXS | TAXS | 20.7."},
         {OrderKind::Rek2Pension, [] {},
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008883000073 | 19 | 12345678-45005 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008883000073 | 19 | 50223054-45004 | "
          "PIZ prispevek | Prispevek za PIZ od podjemnih pogodb | PIZ prispevek 2012-06 | GOVT | TAXS | 20.7."},
         {OrderKind::Rek2Health, [] {},
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008882000003 | 19 | 12345678-45013 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008882000003 | 19 | 50223054-45012 | "
          "ZZ prispevek | Prispevek za ZZ od podjemnih pogodb | ZZ prispevek 2012-06 | GOVT | TAXS | 20.7."},
         {OrderKind::Rek2TaxAdvance, [] {},
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008888000035 | 19 | 12345678-40207 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008888000035 | 19 | 50223054-40207 | "
          "Akontacija dohodnine | Akontacija dohodnine od podjemnih pogodb | Dohodnina 2012-06 | INTX | TAXS | 20.7."},
         {OrderKind::Rek2NetPayment, [&] { loadWorker(fixtures::kWorkerHourly); },
          "Kovač Marija | Celovška cesta 1 | 1000     Ljubljana | SI56020100000000257 | 00 | 2012-05 | "
          "Podjemna 2012-05 | Podjemna 2012-05 | Podjemna 2012-05 | OTHR | OTHR | 20.7."},
         {OrderKind::Rek1TaxAdvance, [] {},
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008881000030 | 19 | 12345678-40002 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008881000030 | 19 | 50223054-40002 | "
          "Akontacija dohodnine | Akontacija dohodnine iz plač | Dohodnina 2012-06 | INTX | TAXS | 20.7."},
         {OrderKind::Rek1NetPayment, [&] { loadWorker(fixtures::kWorkerFlatRate); },
          "Horvat Peter | Celovška cesta 1 | 1000     Ljubljana | SI56020100000000354 | 00 | 2012-05 | "
          "Poslovodenje 2012-05 | Poslovodenje 2012-05 | Poslovodenje 2012-05 | SALA | SALA | 20.7."},
         {OrderKind::Rek1Pension, [] {},
-         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008883100080 | 19 | 12345678-45111 | "
+         "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008883100080 | 19 | 50223054-45110 | "
          "Prispevek ZPIZ | Prispevek za PIZ od poslovodenja | Prispevek ZPIZ 2012-06 | GOVT | TAXS | 20.7."},
     };
     ASSERT_EQ(std::size(cases), 19u);
@@ -173,7 +174,7 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
         EXPECT_EQ(QString(n.PLACNIKNAZIV), "Kovinar d.o.o.");
         EXPECT_EQ(QString(n.PLACNIKULICA), "Tržaška cesta 12");
         EXPECT_EQ(QString(n.PLACNIKKRAJ), "1000 Ljubljana");
-        EXPECT_EQ(QString(n.PLACNIKDAVCNA), "12345678");
+        EXPECT_EQ(QString(n.PLACNIKDAVCNA), "50223054");
         EXPECT_EQ(QString(n.PLACNIKRACUN), "SI56020100012345641");
         EXPECT_EQ(QString(n.PLACNIKSKLICDRZAVA), "SI");
         EXPECT_EQ(QString(n.PLACNIKMODEL), "99");
@@ -184,6 +185,10 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
         EXPECT_EQ(n.IZVOR, quint8(payments::SourceKind::MonthPay));
         EXPECT_EQ(n.IZVORLETO, 2012);
         EXPECT_EQ(n.IZVORMESEC, 6);
+        // Every reference passes its model's check digits and holds the tax number once.
+        const codelists::ReferenceCheck ref = codelists::checkReference(n.PREJEMNIKMODEL, n.PREJEMNIKSKLIC);
+        EXPECT_TRUE(ref.valid) << ref.message.toStdString();
+        EXPECT_LE(QString(n.PREJEMNIKSKLIC).count(fixtures::kCompanyTaxNumber), 1);
     }
     EXPECT_EQ(writer.totals().stored, 19);
     EXPECT_EQ(writer.totals().total, dec("1234.56") * 19);
@@ -280,6 +285,122 @@ TEST_F(Orders, ARecipientAccountThatFailsIsNotStoredAndSaysWhy)
     EXPECT_EQ(writer.totals().total, dec("25.00"));
 }
 
+// An order whose reference fails its model is not stored, like one whose account fails:
+// the refusal names the fields to mend and where they are kept, per kind and model.
+TEST_F(Orders, AReferenceThatFailsItsModelRefusesTheOrderSayingWhereToMendIt)
+{
+    const auto settingsRow = [&](qint32 id, const std::function<void(VIRMANINASTAVITEV &)> &edit) {
+        VIRMANINASTAVITEV v;
+        v.ID = id;
+        ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+        edit(v);
+        store->put(v);
+    };
+    const struct Case {
+        OrderKind kind;
+        std::function<void()> source;
+        const char *refusal;
+    } cases[] = {
+        {OrderKind::Contribution,
+         [&] {
+             load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerHealth; });
+             ctx->buf<PRISPEVKI>().UPNSKLIC2 = "45005";
+         },
+         "Prispevki (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Seznam prispevkov, šifra 401: "
+         "Model sklica UPN in Sklic UPN (skupni nalog): kontrolna številka dela sklica »45005« se ne ujema "
+         "(pravilna je 4)."},
+        {OrderKind::TaxAdvance,
+         [&] { settingsRow(2, [](VIRMANINASTAVITEV &v) { v.UPNMODEL = "12"; }); },
+         "Akontacija dohodnine (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, "
+         "vrstica 2: Model sklica in Sklic (skupni nalog): sklic modela 12 (»50223054-40010«) je en sam del brez "
+         "vezajev, zadnja številka je kontrolna."},
+        {OrderKind::DisabilityQuota,
+         [&] { settingsRow(12, [](VIRMANINASTAVITEV &v) { v.SKLIC = "50807"; }); },
+         "Kvota invalidi (Sklad za invalide), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 12: "
+         "Model sklica in Sklic (zavihek Kratki naslov): kontrolna številka dela sklica »50807« se ne ujema "
+         "(pravilna je 6)."},
+        {OrderKind::NetPayBank,
+         [&] {
+             load<BANKA>(BANKA::KSIFRA, [](BANKA &b) { b.SIFRA = fixtures::kBank2; });
+             ctx->buf<BANKA>().SKLICSEZNAM1 = "12";
+         },
+         "Neto plače banki (Banka Celje d.d.), 1.234,56 EUR: v Šifranti › Skupni › Banka › Banke, šifra 2: "
+         "Model sklica in Sklic: kontrolna številka dela sklica »5555« se ne ujema (pravilna je 0)."},
+        {OrderKind::NetPayWorker,
+         [&] {
+             loadWorker(fixtures::kWorkerHourly);
+             ctx->buf<DELAVCI>().MODELSKLICA = "99";
+         },
+         "Neto plača (Kovač Marija), 1.234,56 EUR: v Šifranti › Plače › Delavci, šifra 2: Model sklica (delavec, "
+         "zavihek Prejemniki in račun): pri modelu 99 sklica ni; izbrišite sklic ali izberite drug model."},
+        {OrderKind::Municipality,
+         [&] {
+             load<OBCINA>(OBCINA::KEY_SIFRA, [](OBCINA &o) { o.SIFRA = fixtures::kMunicipality; });
+             ctx->buf<OBCINA>().MODELSKLICA = "19";
+         },
+         "Občinski samoprispevek (MOL), 1.234,56 EUR: v Šifranti › Plače › Občine, šifra 1: Model sklica in Sklic: "
+         "kontrolna številka dela sklica »2012« se ne ujema (pravilna je 1)."},
+        {OrderKind::LocalCommunity,
+         [&] {
+             load<KRAJEVNESKUPNOSTI>(KRAJEVNESKUPNOSTI::KEY_SIFRA, [](auto &k) { k.ID = fixtures::kLocalCommunity; });
+             ctx->buf<KRAJEVNESKUPNOSTI>().MODELSKLICA = "1";
+         },
+         "Krajevni samoprispevek (KS Šiška), 1.234,56 EUR: v Šifranti › Plače › Krajevne skupnosti, šifra 1: "
+         "Model sklica in Sklic: model sklica »1« ni pravilen: imeti mora dve številki (npr. 00, 12, 19)."},
+        {OrderKind::LoanCreditor,
+         [&] {
+             load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor2; });
+             ctx->buf<KREDITORJI>().SKLIC = "2012-04";
+         },
+         "Kredit (Banka Koper d.d.), 1.234,56 EUR: v Šifranti › Plače › Kreditorji, šifra 2: Model sklica in Sklic: "
+         "sklic modela 12 (»2012-04«) je en sam del brez vezajev, zadnja številka je kontrolna."},
+        {OrderKind::LoanItem,
+         [&] {
+             load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor; });
+             ctx->buf<KREDITORJI>().SKLIC = "2012/6";
+         },
+         "Kredit (Hranilnica Lon d.d.), 1.234,56 EUR: v Šifranti › Plače › Kreditorji, šifra 1: Model sklica in "
+         "Sklic: sklic »2012/6« ima lahko le številke in vezaje."},
+        {OrderKind::Rek2Pension,
+         [&] { settingsRow(10, [](VIRMANINASTAVITEV &v) { v.UPNSKLIC = "45005"; }); },
+         "PIZ prispevek (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 10: "
+         "Model sklica in Sklic (ločen nalog): kontrolna številka dela sklica »45005« se ne ujema (pravilna je 4)."},
+    };
+    {
+        mz::Transaction tx(*store);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(int(c.kind));
+            c.source();
+            OrderWriter writer(*ctx, input());
+            writer.write(c.kind, dec("1234.56"));
+            ASSERT_EQ(writer.totals().refused.size(), 1);
+            EXPECT_EQ(payments::refusedOrderText(writer.totals().refused[0]).toStdString(), c.refusal);
+            EXPECT_EQ(writer.totals().stored, 0);
+        }
+        tx.commit();
+    }
+    EXPECT_TRUE(stored().isEmpty());
+
+    // The company's own tax number opens every levy's model-19 reference: when it fails,
+    // the clerk mends the company's data.
+    PODJETJE company;
+    company.SIFRA = fixtures::kCompany;
+    ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, company));
+    company.DAVCNASTEVILKA = "12345678";
+    store->put(company);
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployeePension; });
+    writer.write(OrderKind::Contribution, dec("10.00"));
+    loadWorker(fixtures::kWorkerHourly);
+    writer.write(OrderKind::NetPayWorker, dec("20.00"));   // no tax number in its reference: stored
+    ASSERT_EQ(writer.totals().refused.size(), 1);
+    EXPECT_EQ(payments::refusedOrderText(writer.totals().refused[0]).toStdString(),
+              "Prispevki (Davčna uprava RS), 10,00 EUR: v Šifranti › Skupni › Podjetje: Davčna številka podjetja "
+              "»12345678« ni pravilna: kontrolna številka se ne ujema. Z njo se začne sklic modela 19.");
+    EXPECT_EQ(writer.totals().stored, 1);
+}
+
 TEST_F(Orders, ACompanyAccountThatFailsStopsTheRunBeforeAnyOrder)
 {
     for (const char *account : {fixtures::kBadAccount, ""}) {
@@ -339,7 +460,7 @@ TEST_F(Orders, TextsAreCutToTheirFields)
     const NALOGI contribution = writer.compose(OrderKind::Contribution, dec("1.00"), 1);
     EXPECT_EQ(QString(contribution.OPIS).toStdString(), "Prispevek za pokojninsko in invalidsko zavar 15,50");
     EXPECT_EQ(QString(contribution.OPIS).size(), 50);
-    EXPECT_EQ(QString(contribution.PREJEMNIKSKLIC), "12345678-4302");
+    EXPECT_EQ(QString(contribution.PREJEMNIKSKLIC), "50223054-43028");
     const NALOGI net = writer.compose(OrderKind::NetPayWorker, dec("1.00"), 2);
     EXPECT_EQ(mz::rightTrimmed(net.PREJEMNIKKRAJ), "9999");
     EXPECT_EQ(QString(net.PREJEMNIKKRAJ).left(9), "9999     ");
@@ -350,14 +471,14 @@ TEST_F(Orders, ReferencesTakeTheTaxNumbersDigitsOnly)
     PODJETJE c;
     c.SIFRA = fixtures::kCompany;
     ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, c));
-    c.DAVCNASTEVILKA = "SI 12345678";
+    c.DAVCNASTEVILKA = "SI 50223054";
     store->put(c);
 
     mz::Transaction tx(*store);
     OrderWriter writer(*ctx, input());
     const NALOGI tax = writer.compose(OrderKind::TaxAdvance, dec("1.00"), 1);
-    EXPECT_EQ(QString(tax.PREJEMNIKSKLIC), "12345678-40010");
-    EXPECT_EQ(QString(tax.PLACNIKDAVCNA), "SI 12345678");
+    EXPECT_EQ(QString(tax.PREJEMNIKSKLIC), "50223054-40010");
+    EXPECT_EQ(QString(tax.PLACNIKDAVCNA), "SI 50223054");
 }
 
 } // namespace
@@ -442,13 +563,13 @@ TEST_F(Orders, ReferencesCarryTheirModelAndTheTaxNumberOnce)
     VIRMANINASTAVITEV v;
     v.ID = 2;
     ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
-    v.UPNSKLIC2 = "12345678-40010";
+    v.UPNSKLIC2 = "50223054-40010";
     store->put(v);
     mz::Transaction tx(*store);
     OrderWriter writer(*ctx, input());
     NALOGI n = writer.compose(OrderKind::TaxAdvance, dec("1.00"), 1);
     EXPECT_EQ(QString(n.PREJEMNIKMODEL), "19");
-    EXPECT_EQ(QString(n.PREJEMNIKSKLIC), "12345678-40010");
+    EXPECT_EQ(QString(n.PREJEMNIKSKLIC), "50223054-40010");
 
     loadWorker(fixtures::kWorkerHourly);
     ctx->buf<DELAVCI>().MODELSKLICA = "";

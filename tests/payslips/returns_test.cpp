@@ -206,7 +206,7 @@ protected:
 TEST_F(HeaderOfTheRun, TheReturnsNameTheCompanyTheRunWasGiven)
 {
     const struct { qint16 given, global; const char *name, *taxNumber; } cases[] = {
-        {fixtures::kCompany, 99, "Kovinar d.o.o.", "12345678"},
+        {fixtures::kCompany, 99, "Kovinar d.o.o.", "50223054"},
         {99, fixtures::kCompany, "", ""},
     };
     for (const auto &c : cases) {
@@ -269,7 +269,7 @@ TEST_F(HeaderOfTheRun, ARegularRunFillsTheReturnsAndCountsTheDisabled)
 
     EXPECT_EQ(h.REK1_001, QString("Kovinar d.o.o."));
     EXPECT_EQ(h.REK1_002, QString("Tržaška cesta 12, 1000     Ljubljana"));
-    EXPECT_EQ(h.REK1_003, QString("12345678"));
+    EXPECT_EQ(h.REK1_003, QString("50223054"));
     EXPECT_EQ(h.REK1_011, QString("2012- 6"));
     EXPECT_EQ(h.REK1_012, QDate(2012, 7, 5));
     EXPECT_EQ(h.REK1_013, 5);
@@ -286,7 +286,7 @@ TEST_F(HeaderOfTheRun, ARegularRunFillsTheReturnsAndCountsTheDisabled)
     EXPECT_EQ(h.REK1_401, dec("270.00"));    // tax of the main employer
     EXPECT_EQ(h.REK1_403, dec("150.00"));    // worker 3's other employer
     EXPECT_EQ(h.REK1_406, dec("430.00"));    // with worker 2's second advance
-    EXPECT_EQ(h.REK1_406R, QString("SI56 0110 0100 0000 456 19 12345678-40002"));
+    EXPECT_EQ(h.REK1_406R, QString("SI56 0110 0100 0000 456 19 50223054-40002"));
     EXPECT_EQ(h.REK1_801, dec("20.00"));
     EXPECT_EQ(h.REK1_801_STEVILO, 1);
     EXPECT_EQ(h.OBR_PL1, dec("4728.00"));

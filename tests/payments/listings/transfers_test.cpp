@@ -179,7 +179,7 @@ TEST(TransferLists, EachListToPdf)
     };
     const QList<Case> cases{
         {TransferKind::Loans, kSecondCreditor, QStringLiteral("R_Krediti_Za_Kreditorja"),
-         {"Kovinar d.o.o.", "Tržaška cesta 12", "SI56 0201 0001 2345 641", "Banka Koper d.d.", "SI56 1010 0000 0000 092", "2012-04",
+         {"Kovinar d.o.o.", "Tržaška cesta 12", "SI56 0201 0001 2345 641", "Banka Koper d.d.", "SI56 1010 0000 0000 092", "2012049",
           "Zupan Ana", "Q-1", "70,00"}},
         {TransferKind::Banks, kSecondBank, QStringLiteral("R_NakazilaZaBanko"),
          {"Kovinar d.o.o.", "Banka Celje d.d.", "Vodnikova 2", "SI56 0600 0000 0090 024", "5555",

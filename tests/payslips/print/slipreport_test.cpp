@@ -218,7 +218,7 @@ TEST_F(SlipPages, RegularSlipWithLoansAllowancesAndBenefits)
     const Expected lines[] = {
         {"OBRAČUN PLAČE", {"marec 2012", "2012/ 3"}},
         {"1000", {"Ljubljana"}},
-        {"Davčna št.:", {"12345678"}},
+        {"Davčna št.:", {"50223054"}},
         {"Matična št.:", {"1234567000"}},
         {"Povpr. pl. v RS:", {"1.520,25"}},
         {"Norma:", {"100,00"}},

@@ -76,7 +76,7 @@ const char kGolden[] =
     "xmlns:podo=\"http://edavki.durs.si/Documents/Schemas/PODO-Common-1.xsd\">\n"
     "  <edp:Header>\n"
     "    <edp:taxpayer>\n"
-    "      <edp:taxNumber>12345678</edp:taxNumber>\n"
+    "      <edp:taxNumber>50223054</edp:taxNumber>\n"
     "      <edp:taxpayerType>PO</edp:taxpayerType>\n"
     "      <edp:name>A &amp; B &lt;ČŠŽ&gt; D.O.O.</edp:name>\n"
     "      <edp:address1>TRŽAŠKA CESTA 12</edp:address1>\n"
@@ -109,7 +109,7 @@ TEST(EfilingFrame, EnvelopeAndHeadByteForByte)
     Company co;
     co.change([](PODJETJE &c) {
         c.NAZIV = QString::fromUtf8("A & B <čšž> d.o.o.");
-        c.DAVCNASTEVILKA = "SI 1234 5678";
+        c.DAVCNASTEVILKA = "SI 5022 3054";
     });
     const QString path = co.dir.filePath("REK1.XML");
     TestReturn ret;

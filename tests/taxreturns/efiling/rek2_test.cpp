@@ -48,7 +48,7 @@ struct Company : rek1test::Company {
         r.REK2_201 = dec("12.30");
         r.REK2_201_STOPNJA = dec("8.85");
         r.REK2_205 = dec("180.00");
-        r.REK2_205R = "SI56 0110 0100 0000 123 11 12345678-4100";
+        r.REK2_205R = "SI56 0110 0100 0000 123 11 50223054-4100";
         r.REK2_221_STOPNJA = dec("2.00");
         r.REK2_222_STOPNJA = dec("6.36");
         if (kind == 3) {

@@ -74,7 +74,7 @@ TEST_F(Rek2Pages, FormLinesInTheirPlacesAndColumns)
     const struct { double y; const char *label; QStringList values; QList<double> columns; } lines[] = {
         {14, "001 Firma:", {"Kovinar d.o.o."}, {50}},
         {18, "002 Naslov:", {"Tržaška cesta 12, 1000     Ljubljana"}, {50}},
-        {22, "003 Davčna številka:", {"12345678"}, {50}},
+        {22, "003 Davčna številka:", {"50223054"}, {50}},
         {56, "013 Število oseb - rezidentov:", {"2"}, {166}},
         {60, "014 Število oseb - nerezidentvo:", {"0"}, {166}},
         {70, "011 Izplačilo:", {"06.2012", "015b Število zavarovancev PIZ:", "2"}, {34, 113, 166}},
@@ -88,10 +88,10 @@ TEST_F(Rek2Pages, FormLinesInTheirPlacesAndColumns)
         {142, "201  - po splošni stopnji", {"25,00%", "337,50"}, {145, 166}},
         {146, "202  - odbitek davka plačanega v tujini", {"0,00"}, {166}},
         {154, "204  - po nižji stopnji ( 260. člen ZdavP-2 )", {"0,00%", "0,00"}, {145, 166}},
-        {158, "205  ZA PLAČILO:", {"SI56 0110 0888 8000 035 19 12345678-40207", "337,50"}, {76, 166}},
-        {172, "221  Pokojninsko in invalidsko zavarovanje", {"SI56 0110 0888 3000 073 19 12345678-45005", "6,00%", "90,00"},
+        {158, "205  ZA PLAČILO:", {"SI56 0110 0888 8000 035 19 50223054-40207", "337,50"}, {76, 166}},
+        {172, "221  Pokojninsko in invalidsko zavarovanje", {"SI56 0110 0888 3000 073 19 50223054-45004", "6,00%", "90,00"},
          {76, 145, 166}},
-        {176, "222  Zdarvstveno zavarovanje", {"SI56 0110 0888 2000 003 19 12345678-45013", "3,65€", "7,30"},
+        {176, "222  Zdarvstveno zavarovanje", {"SI56 0110 0888 2000 003 19 50223054-45012", "3,65€", "7,30"},
          {76, 145, 166}},
     };
     for (const auto &l : lines) {

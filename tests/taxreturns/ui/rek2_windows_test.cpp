@@ -278,7 +278,7 @@ void Rek2WindowsTest::formUnderEachRequest()
                  QVERIFY(!editable(f, "TIPPREJEMEK"));
                  QVERIFY(editable(f, "REK2_101"));
                  fixtures::typeAccepted(f, "REK2_101", "2.500,00");
-                 fixtures::typeAccepted(f, "REK2_205R", "SI56 0110 0888 8000 035 19 12345678-42005");
+                 fixtures::typeAccepted(f, "REK2_205R", "SI56 0110 0888 8000 035 19 50223054-42005");
                  auto *averaging = qobject_cast<QComboBox *>(f.field("REK2_010A").editor());
                  averaging->setCurrentIndex(averaging->findText("DA"));
                  QVERIFY(f.acceptField(f.field("REK2_010A")));
@@ -289,7 +289,7 @@ void Rek2WindowsTest::formUnderEachRequest()
     QCOMPARE(int(changed.TIPPREJEMEK), 1);
     QCOMPARE(changed.REK2_101, Decimal(2500));
     QCOMPARE(changed.REK2_107, Decimal(1200));   // not taken again from the records
-    QCOMPARE(changed.REK2_205R, QString("SI56 0110 0888 8000 035 19 12345678-42005"));
+    QCOMPARE(changed.REK2_205R, QString("SI56 0110 0888 8000 035 19 50223054-42005"));
     QCOMPARE(changed.REK2_010A, QString("DA"));
 
     // Pregled: every entry read-only; OK only closes.
@@ -431,7 +431,7 @@ void Rek2WindowsTest::administratorsRawView()
         r.REK2_010A = QStringLiteral("DA");
         r.REK2_012A = QDate(2012, 7, 31);
         r.REK2_012B = 2;
-        r.REK2_205R = QStringLiteral("SI56 0110 0888 9000 008 19 12345678-42102");
+        r.REK2_205R = QStringLiteral("SI56 0110 0888 9000 008 19 50223054-42102");
         data.store().add(r);
     }
     Context ctx(data.store());
@@ -466,7 +466,7 @@ void Rek2WindowsTest::administratorsRawView()
         QCOMPARE(r.REK2_010A, QString("DA"));
         QCOMPARE(r.REK2_012A, QDate(2012, 7, 31));
         QCOMPARE(int(r.REK2_012B), 2);
-        QCOMPARE(r.REK2_205R, QString("SI56 0110 0888 9000 008 19 12345678-42102"));
+        QCOMPARE(r.REK2_205R, QString("SI56 0110 0888 9000 008 19 50223054-42102"));
     }
     // A rent return shows its choice; the view is read-only.
     runForm<F_REK2_Pregled>(*w, ViewRecord, 0, [&](F_REK2_Pregled &f) {
