@@ -2,7 +2,8 @@
 // The stored payment orders printed on the UPN form, one form on each page, in the
 // order of their numbers. The list window hands over the numbers; the report reads the
 // orders through a connection of its own on the thread that lays the pages out and
-// writes nothing. The form lies at the margins of UPN.ini; the print dialog starts on
+// writes nothing; the orders whose pages go to a printer are handed to the caller, who
+// records them as printed. The form lies at the margins of UPN.ini; the print dialog starts on
 // the payment-order printer chosen in the settings window, when there is one.
 
 #include "common/upnform.h"
@@ -10,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace common::upn {
 
@@ -23,10 +25,17 @@ public:
     // Why the orders could not be read; blank when they were.
     QString error() const { return error_; }
 
+    // The orders laid out on the pages from `fromPage` to `toPage` (from 1).
+    QList<qint32> ordersOnPages(int fromPage, int toPage) const;
+    // Told, on the caller's thread, the orders whose pages went to a printer (the print
+    // destination, or pages printed from the preview).
+    void setOnPrinted(std::function<void(const QList<qint32> &numbers)> onPrinted);
+
 private:
     mz::report::ReportInfo info_;
     QString path_;
     QList<qint32> numbers_;
+    QList<qint32> pages_;   // the order on each page laid out
     Margins margins_;
     QString error_;
 };

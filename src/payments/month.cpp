@@ -357,11 +357,7 @@ QString monthUnreadableText(const data::Period &period, const QString &detail)
 
 QString preparedBeforeText(const data::Period &period, const EarlierOrders &earlier)
 {
-    return QStringLiteral("Plačilni nalogi za %1 so že pripravljeni (nalogov: %2, vneseni %3).|"
-                          "Ponovna priprava jih izbriše in pripravi nove s svojimi številkami; že natisnjene "
-                          "naloge zavrzite.|"
-                          "Ali jih želite pripraviti na novo?")
-        .arg(period.text(), QString::number(earlier.count), enteredDatesText(earlier));
+    return preparedBeforeText(period.text(), earlier);
 }
 
 QString preparedMeanwhileText(const data::Period &period)
@@ -386,7 +382,7 @@ QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction
 {
     QString text = QStringLiteral("Priprava plačilnih nalogov je končana!|");
     if (replaced > 0)
-        text += QStringLiteral("Prej pripravljeni nalogi meseca (%1) so nadomeščeni z novimi.|").arg(replaced);
+        text += replacedOrdersText(replaced) + u'|';
     text += runTotalsText(totals);
     if (!unpaid.isEmpty()) {
         text += QStringLiteral("||Odtegljajev nalogi ne plačajo:");

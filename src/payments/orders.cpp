@@ -293,14 +293,18 @@ QString refusedOrderText(const RefusedOrder &r)
         .arg(what, r.amount.toDisplay(2), r.place.isEmpty() ? accountPlace(r.kind, r.key) : r.place, r.reason);
 }
 
-QString returnPreparedBeforeText(const QString &document, const EarlierOrders &earlier)
+QString preparedBeforeText(const QString &paid, const EarlierOrders &earlier)
 {
-    return QStringLiteral("Plačilni nalogi za %1 so že pripravljeni (%2, vnos %3).|"
-                          "Ponovna priprava bi vse naloge obrazca pripravila še enkrat.|"
-                          "Ali jih želite pripraviti še enkrat?")
-        .arg(document,
-             earlier.count == 1 ? QStringLiteral("1 nalog") : QStringLiteral("%1 nalogov").arg(earlier.count),
-             enteredDatesText(earlier));
+    return QStringLiteral("Plačilni nalogi za %1 so že pripravljeni (nalogov: %2, vneseni %3).|"
+                          "Ponovna priprava jih izbriše in pripravi nove s svojimi številkami.|%4|"
+                          "Ali jih želite pripraviti na novo?")
+        .arg(paid, QString::number(earlier.count), enteredDatesText(earlier), data::printedOrdersText(earlier));
+}
+
+QString replacedOrdersText(qint64 replaced)
+{
+    return replaced > 0 ? QStringLiteral("Prej pripravljeni nalogi (%1) so nadomeščeni z novimi.").arg(replaced)
+                        : QString();
 }
 
 QString returnPreparedMeanwhileText(const QString &document)

@@ -54,10 +54,14 @@ using data::SourceKind;
 using data::earlierOrders;
 using data::enteredDatesText;
 
-// The question before a return's orders are prepared again (that pays the return
-// twice), and the message when another user prepared them between the question and
-// the run. `document` names the return: "REK 2 številka 7".
-QString returnPreparedBeforeText(const QString &document, const EarlierOrders &earlier);
+// The question before a month's or a return's orders are prepared again: the new set
+// replaces the earlier one, and the orders already printed are named. `paid` names what
+// the orders pay: "11/2012", "REK 2 številka 7".
+QString preparedBeforeText(const QString &paid, const EarlierOrders &earlier);
+// The closing message's line when a run replaced earlier orders; blank when it did not.
+QString replacedOrdersText(qint64 replaced);
+// The message when another user prepared a return's orders between the question and
+// the run. `document` names the return.
 QString returnPreparedMeanwhileText(const QString &document);
 
 // The run's values, taken when the run starts.

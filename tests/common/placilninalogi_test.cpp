@@ -13,8 +13,10 @@
 #include "platform/report/pdfwriter.h"
 #include "platform/report/render.h"
 #include "platform/report/ui/printing.h"
+#include "platform/core/daycount.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
@@ -24,6 +26,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
@@ -94,6 +97,9 @@ struct Printed {
     int runs = 0;
     QString printer;   // the printer the print dialog would start on
     QString pdf;   // when set, the report goes through the chain into this file
+    // When set, these pages (from 1) reach a printer after the layout, as from the print
+    // destination or the preview.
+    std::optional<std::pair<int, int>> toPrinter;
 };
 
 Printed *capture(const QString &pdf = {})
@@ -114,6 +120,8 @@ Printed *capture(const QString &pdf = {})
         report.layout(writer, control);
         const mz::report::Document doc = writer.finish();
         printed.pages = doc.pageCount();
+        if (printed.toPrinter && report.info().onPrinted)
+            report.info().onPrinted(printed.toPrinter->first, printed.toPrinter->second);
         for (const auto &page : doc.pages)
             for (const char *name : {kHealth, kWorker, kLoan})
                 if (!page.find(QString::fromUtf8(name)).empty())
@@ -187,6 +195,7 @@ private slots:
     void pdfOfTwoMarkedOrdersAtTheMargins();
     void pdfOfThreeOrdersReadsBack();
     void previewAndPdfShowTheFormThePrinterOnlyTheFields();
+    void pagesThatReachAPrinterMarkTheirOrdersPrinted();
     void viewShowsEveryFieldAndWritesNothing();
     void registeredByName();
 };
@@ -200,12 +209,12 @@ void PaymentOrderWindowsTest::listByNumberAndByPaymentDate()
     mz::list::ListModel &m = w->list()->model();
     QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"1", "2", "3"}));
     QCOMPARE(fixtures::listColumn(m, 3), (QStringList{"16.07.2012", "05.07.2012", "16.07.2012"}));
-    QCOMPARE(fixtures::listColumn(m, 5), (QStringList{kHealth, kWorker, kLoan}));
-    QCOMPARE(fixtures::listColumn(m, 6), (QStringList{"SI56 0110 0888 2000 003", "SI56 0201 0000 0000 257", "SI56 0600 0000 0000 202"}));
-    QCOMPARE(fixtures::listColumn(m, 7), (QStringList{"SI19 50223054-45004", "SI00 2012-06", "SI00 2012"}));
-    QCOMPARE(fixtures::listColumn(m, 8), (QStringList{"GOVT", "SALA", "LOAR"}));
-    QCOMPARE(fixtures::listColumn(m, 9), (QStringList{"1.234,56", "987,65", "150,00"}));
-    QCOMPARE(fixtures::listColumn(m, 10), (QStringList{"Marija Kovač", "Marija Kovač", "Marija Kovač"}));
+    QCOMPARE(fixtures::listColumn(m, 6), (QStringList{kHealth, kWorker, kLoan}));
+    QCOMPARE(fixtures::listColumn(m, 7), (QStringList{"SI56 0110 0888 2000 003", "SI56 0201 0000 0000 257", "SI56 0600 0000 0000 202"}));
+    QCOMPARE(fixtures::listColumn(m, 8), (QStringList{"SI19 50223054-45004", "SI00 2012-06", "SI00 2012"}));
+    QCOMPARE(fixtures::listColumn(m, 9), (QStringList{"GOVT", "SALA", "LOAR"}));
+    QCOMPARE(fixtures::listColumn(m, 10), (QStringList{"1.234,56", "987,65", "150,00"}));
+    QCOMPARE(fixtures::listColumn(m, 11), (QStringList{"Marija Kovač", "Marija Kovač", "Marija Kovač"}));
 
     // By payment date: the net pay of the 5th first, the two of the 16th by number.
     w->list()->tabBar()->setCurrentIndex(1);
@@ -411,6 +420,55 @@ void PaymentOrderWindowsTest::previewAndPdfShowTheFormThePrinterOnlyTheFields()
     QVERIFY(separator.lightness() > 100);
 }
 
+// The day an order was printed: its pages must have reached a printer (a preview or a
+// PDF prints nothing); a range printed from the preview marks the orders on its pages.
+void PaymentOrderWindowsTest::pagesThatReachAPrinterMarkTheirOrdersPrinted()
+{
+    Company co;
+    mz::Context ctx(*co.store);
+    Printed *printed = capture();
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    const auto printedDays = [&] {
+        QMap<qint32, QDate> out;
+        QSqlQuery q = co.store->exec(QStringLiteral("SELECT STEVILKA, DATUMTISKA FROM NALOGI"));
+        while (q.next())
+            out.insert(q.value(0).toInt(), mz::field::dateFromSql(q.value(1)));
+        return out;
+    };
+    const QDate today = QDate::currentDate();
+    w->markAll();
+
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    QCOMPARE(printed->pages, 3);
+    QCOMPARE(printedDays(), (QMap<qint32, QDate>{{1, {}}, {2, {}}, {3, {}}}));
+
+    // The second order gone before printing: page 2 holds the third.
+    co.store->exec(QStringLiteral("DELETE FROM NALOGI WHERE STEVILKA = 2"));
+    printed->toPrinter = std::pair(2, 2);
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    QCOMPARE(printed->pages, 2);
+    QCOMPARE(printedDays(), (QMap<qint32, QDate>{{1, {}}, {3, today}}));
+    QCOMPARE(fixtures::listColumn(w->list()->model(), 4), (QStringList{QString(), mz::dateDisplay(today)}));
+
+    // A mark that cannot be written is said; the pages are printed all the same.
+    co.store->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON NALOGI "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    printed->toPrinter = std::pair(1, 2);
+    {
+        mz::MessageRecorder rec;
+        QTest::keyClick(w->list()->view(), Qt::Key_F9);
+        QCOMPARE(rec.messages().size(), 1);
+        QVERIFY2(rec.messages().first().text.contains(QStringLiteral("disk full")),
+                 qPrintable(rec.messages().first().text));
+    }
+    QCOMPARE(printedDays(), (QMap<qint32, QDate>{{1, {}}, {3, today}}));
+    co.store->exec(QStringLiteral("DROP TRIGGER refuse"));
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    QCOMPARE(printedDays(), (QMap<qint32, QDate>{{1, today}, {3, today}}));
+    delete w;
+}
+
 void PaymentOrderWindowsTest::viewShowsEveryFieldAndWritesNothing()
 {
     Company co;
@@ -424,7 +482,7 @@ void PaymentOrderWindowsTest::viewShowsEveryFieldAndWritesNothing()
     QCOMPARE(view->text(), QStringLiteral("&Vpogled"));
     fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(view, Qt::LeftButton); },
                                         [&](F_PLACILNINALOG &f) {
-                                            QCOMPARE(f.fields().size(), 32);
+                                            QCOMPARE(f.fields().size(), 33);
                                             for (mz::FormField *field : f.fields())
                                                 QVERIFY(field->isReadOnly());
                                             QCOMPARE(f.field(QStringLiteral("PREJEMNIKNAZIV")).editor()->property("text").toString(),

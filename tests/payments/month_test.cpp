@@ -472,7 +472,7 @@ TEST_F(MonthOrders, AMonthThatMustNotBePreparedWritesNothing)
     EXPECT_EQ(withoutNumbers(orders()), withoutNumbers(first));
     EXPECT_TRUE(payments::monthOrdersDoneText(second.totals, second.unpaid, second.replaced)
                     .startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Prej pripravljeni nalogi "
-                                               "meseca (%1) so nadomeščeni z novimi.|Pripravljenih nalogov: %1,")
+                                               "(%1) so nadomeščeni z novimi.|Pripravljenih nalogov: %1,")
                                     .arg(first.size())));
 
     // Another month's orders and a return's stay.
@@ -483,6 +483,61 @@ TEST_F(MonthOrders, AMonthThatMustNotBePreparedWritesNothing)
     again.earlierOrders = first.size() - 2;
     ASSERT_EQ(prepare(again).outcome, MonthOrderResult::Done);
     EXPECT_EQ(stored().size(), first.size() + 2);
+}
+
+// Orders printed on the UPN form are named, by number, in the question before the month
+// is prepared again; the new set that replaces them starts unprinted.
+TEST_F(MonthOrders, ThePrintedOrdersAreNamedBeforeTheMonthIsPreparedAgain)
+{
+    ASSERT_EQ(prepare().outcome, MonthOrderResult::Done);
+    const QList<NALOGI> first = stored();
+    ASSERT_GE(first.size(), 3);
+    const payments::OrderSource month{payments::SourceKind::MonthPay, kYear, kMonth, 0};
+    EXPECT_EQ(payments::earlierOrders(*store, month).printed.size(), 0);
+    EXPECT_TRUE(payments::preparedBeforeText(data::Period{kYear, kMonth}, payments::earlierOrders(*store, month))
+                    .contains(QStringLiteral("|Natisnjen ni še noben.|")));
+
+    // The third, then the first and a number no longer stored; the first printed twice
+    // keeps its later day. Another month's printed order is not this month's.
+    const QDate printedOn(2012, 12, 10);
+    EXPECT_EQ(data::markOrdersPrinted(*store, {first[2].STEVILKA}, printedOn.addDays(-1)), 1);
+    EXPECT_EQ(data::markOrdersPrinted(*store, {first[0].STEVILKA, first[2].STEVILKA, 999}, printedOn), 2);
+    store->exec(QStringLiteral("UPDATE NALOGI SET IZVORMESEC = 5, DATUMTISKA = 1 WHERE STEVILKA = ?"),
+                {first[1].STEVILKA});
+
+    const payments::EarlierOrders earlier = payments::earlierOrders(*store, month);
+    EXPECT_EQ(earlier.count, first.size() - 1);
+    ASSERT_EQ(earlier.printed.size(), 2);
+    const auto line = [&](const NALOGI &n) {
+        return QStringLiteral("št. %1 %2, %3 EUR, natisnjen 10.12.2012")
+            .arg(QString::number(n.STEVILKA), QString(n.OPIS).trimmed(), n.ZNESEK.toDisplay(2));
+    };
+    EXPECT_EQ(earlier.printed[0].number, first[0].STEVILKA);
+    EXPECT_EQ(earlier.printed[1].printed, printedOn);
+    const QString question = payments::preparedBeforeText(data::Period{kYear, kMonth}, earlier);
+    EXPECT_EQ(question, QStringLiteral("Plačilni nalogi za %1 so že pripravljeni (nalogov: %2, vneseni 02.07.2012).|"
+                                       "Ponovna priprava jih izbriše in pripravi nove s svojimi številkami.|"
+                                       "Že natisnjeni (te zavrzite):|%3|%4|"
+                                       "Ali jih želite pripraviti na novo?")
+                            .arg(data::Period{kYear, kMonth}.text(), QString::number(first.size() - 1),
+                                 line(first[0]), line(first[2])));
+
+    payments::MonthOrderInput again = input();
+    again.earlierOrders = earlier.count;
+    ASSERT_EQ(prepare(again).outcome, MonthOrderResult::Done);
+    EXPECT_TRUE(payments::earlierOrders(*store, month).printed.isEmpty());
+}
+
+// Beyond ten printed orders the question names the first ten and counts the rest.
+TEST(MonthOrdersText, ManyPrintedOrdersAreCounted)
+{
+    payments::EarlierOrders earlier;
+    for (int i = 1; i <= 13; ++i)
+        earlier.printed << data::PrintedOrder{i, QStringLiteral("Plače"), dec("1.00"), QDate(2012, 12, 10)};
+    const QStringList lines = data::printedOrdersText(earlier).split(u'|');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[10], QStringLiteral("št. 10 Plače, 1,00 EUR, natisnjen 10.12.2012"));
+    EXPECT_EQ(lines[11], QStringLiteral("in še natisnjenih: 3"));
 }
 
 // The closing message names the deductions the month's orders do not pay, with where

@@ -2,6 +2,7 @@
 
 #include "common/upnreport.h"
 #include "data/settings/catalogue.h"
+#include "data/storedorders.h"
 #include "data/tables.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/errors.h"
@@ -103,6 +104,7 @@ bool T_PLACILNINALOG::init()
               << Column::of(QStringLiteral("Številka"), "NAL", "STEVILKA", Format::whole())
               << Column::of(QStringLiteral("Vnos"), "NAL", "DATUMVNOSA", Format::date())
               << Column::of(QStringLiteral("Plačilo"), "NAL", "DATUMPLACILA", Format::date())
+              << Column::of(QStringLiteral("Natisnjen"), "NAL", "DATUMTISKA", Format::date())
               << Column::of(QStringLiteral("Opis"), "NAL", "OPIS")
               << Column::of(QStringLiteral("Prejemnik"), "NAL", "PREJEMNIKNAZIV")
               << Column::computed(QStringLiteral("IBAN prejemnika"), iban)
@@ -168,6 +170,15 @@ void T_PLACILNINALOG::printMarked()
     using data::settings::settingsFilePath;
     upn::R_PlacilniNalogi report(ctx().store().path(), numbers, upn::readMargins(settingsFilePath(SettingsFile::Upn)),
                                  upn::paymentOrderPrinter(settingsFilePath(SettingsFile::Program)));
+    // Printed on paper, an order is one the bank may get: preparing its source again
+    // names it.
+    report.setOnPrinted([this](const QList<qint32> &printed) {
+        try {
+            data::markOrdersPrinted(ctx().store(), printed, QDate::currentDate());
+        } catch (const mz::StoreError &e) {
+            mz::errors::reportStoreError(this, threadKey(), e);
+        }
+    });
     runner()(report, this);
     marks_.refresh();
 }
@@ -203,6 +214,7 @@ F_PLACILNINALOG::F_PLACILNINALOG(mz::Context &ctx)
          {"Datum vnosa:", "DATUMVNOSA", FieldFormat::Date},
          {"Datum plačila:", "DATUMPLACILA", FieldFormat::Date},
          {"Rok plačila:", "ROKPLACILA", FieldFormat::Date},
+         {"Natisnjen:", "DATUMTISKA", FieldFormat::Date},
          {"Znesek:", "ZNESEK", FieldFormat::Amount},
          {"Opis:", "OPIS", FieldFormat::Text},
          {"Koda namena:", "KODANAMENA", FieldFormat::Text},

@@ -28,8 +28,14 @@ mz::Where Selection::period(const QString &year, const QString &month) const
 {
     // The year range lets the store use its (year, month, ...) keys; the months bind
     // only in the first and the last year of the range.
+    // A period within one year holds the year to one value: a reader's next page then
+    // continues on the months and keys after the last row read, not from the year's
+    // first row again.
     mz::Where w;
-    w.between(year, fromYear, toYear);
+    if (fromYear == toYear)
+        w.eq(year, fromYear);
+    else
+        w.between(year, fromYear, toYear);
     w.expr(QStringLiteral("({%1} > ? OR {%2} >= ?) AND ({%1} < ? OR {%2} <= ?)").arg(year, month),
            {fromYear, fromMonth, toYear, toMonth});
     return w;

@@ -3,6 +3,8 @@
 #include "data/tables.h"
 #include "platform/core/daycount.h"
 
+#include <QSqlQuery>
+
 namespace payments::listings {
 
 using namespace data::listing;
@@ -99,13 +101,25 @@ const TransferRecipient &TransferReader::recipient(qint64 code)
 
 QString TransferReader::workerName(qint32 id, QString *account)
 {
-    DELAVCI d;
-    d.ID = id;
-    if (!store_.fetch(DELAVCI::KEY_SIFRA, d))
+    if (!workers_) {
+        workers_.emplace();
+        const mz::TableDef &rows = kind_ == TransferKind::Loans ? POSTAVKELISTA::table() : LISTA::table();
+        QVariantList binds;
+        const QString inRows = where_.sql(rows, binds);
+        QSqlQuery q = store_.exec(QStringLiteral("SELECT \"ID\", \"IME\", \"TRANSAKCIJSKIRACUN\" FROM \"DELAVCI\" "
+                                                 "WHERE \"ID\" IN (SELECT \"ID\" FROM \"%1\" WHERE %2)")
+                                      .arg(rows.name, inRows),
+                                  binds);
+        while (q.next())
+            workers_->insert(q.value(0).toInt(),
+                             Worker{q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
+    }
+    const auto it = workers_->constFind(id);
+    if (it == workers_->constEnd())
         return {};
     if (account)
-        *account = QString(d.TRANSAKCIJSKIRACUN).trimmed();
-    return QString(d.IME).trimmed();
+        *account = it->account;
+    return it->name;
 }
 
 std::optional<TransferRow> TransferReader::next()

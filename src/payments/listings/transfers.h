@@ -80,6 +80,12 @@ private:
     mz::Where where_;
     std::optional<mz::Cursor> cursor_;
     QHash<qint64, TransferRecipient> recipients_;
+    // The name and account of every worker the listing's rows name, read in one
+    // statement at the first row.
+    struct Worker {
+        QString name, account;
+    };
+    std::optional<QHash<qint32, Worker>> workers_;
 };
 
 std::vector<TransferRow> readTransfers(mz::Store &store, TransferKind kind, const data::listing::Selection &selection,

@@ -30,6 +30,9 @@ Rek1OrderResult prepareManagementOrders(mz::Store &store, const PLACA &ret, cons
     run.user = in.user;
     run.company = in.company;
     OrderWriter writer(work, run);
+    // The earlier set gives way in the same transaction; the new orders are numbered
+    // after the highest number the writer read, so a printed number never comes back.
+    result.replaced = data::removeOrders(store, run.source);
     const auto advance = [&] {
         if (step)
             step();
@@ -73,6 +76,10 @@ Rek1OrderResult prepareManagementOrders(mz::Store &store, const PLACA &ret, cons
 
 QString rek1Document(qint32 number) { return QStringLiteral("REK 1 številka %1").arg(number); }
 
-QString doneText() { return QStringLiteral("Priprava plačilnih nalogov je končana!"); }
+QString doneText(qint64 replaced)
+{
+    const QString text = QStringLiteral("Priprava plačilnih nalogov je končana!");
+    return replaced > 0 ? text + u'|' + replacedOrdersText(replaced) : text;
+}
 
 } // namespace payments::rek1orders

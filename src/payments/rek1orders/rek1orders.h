@@ -2,7 +2,8 @@
 // The payment orders of a management REK-1 return (a PLACA row of kind 5): the
 // income-tax advance, one net payment per management contract the return reports,
 // and the pension contribution, numbered in that order. A row of another kind gets
-// no order. Preparing a return again appends a further set, once the clerk has said so.
+// no order. Preparing a return again replaces its earlier orders, once the clerk has
+// said so.
 
 #include "payments/orders.h"
 
@@ -28,18 +29,19 @@ struct Rek1OrderResult {
     };
     Outcome outcome = Done;
     RunTotals totals;
+    qint64 replaced = 0;   // the return's earlier orders removed
 };
 
 // The return's orders as a source: what earlierOrders() is asked about.
 OrderSource rek1Source(qint32 number);
 
-// Appends the orders of `ret` in one transaction (nested in the caller's, if any);
+// Replaces the orders of `ret` in one transaction (nested in the caller's, if any);
 // `step` is called before each order is composed (the window's progress). Throws
 // PayerAccountError (nothing stored) or mz::StoreError (nothing stored).
 Rek1OrderResult prepareManagementOrders(mz::Store &store, const PLACA &ret, const Rek1OrderInput &in,
                                         const std::function<void()> &step = {});
 
 QString rek1Document(qint32 number);   // "REK 1 številka 8"
-QString doneText();
+QString doneText(qint64 replaced = 0);
 
 } // namespace payments::rek1orders

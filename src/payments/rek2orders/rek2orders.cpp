@@ -81,6 +81,8 @@ Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &in, mz
     run.user = in.user;
     run.company = in.company;
     OrderWriter writer(ctx, run);
+    // The earlier set gives way in the same transaction (numbered on, as the month's).
+    result.replaced = data::removeOrders(store, run.source);
 
     const QList<Levy> levies = leviesOf(rek);
     const qint64 total = levies.size() + records.size();
@@ -123,9 +125,12 @@ QString rek2MissingText(qint32 number)
     return QStringLiteral("Obrazca REK 2 številka %1 ni več.|Nič ni bilo pripravljeno.").arg(number);
 }
 
-QString rek2DoneText(const RunTotals &totals)
+QString rek2DoneText(const RunTotals &totals, qint64 replaced)
 {
-    return QStringLiteral("Priprava virmanov je končana!|") + runTotalsText(totals);
+    QString text = QStringLiteral("Priprava virmanov je končana!|");
+    if (replaced > 0)
+        text += replacedOrdersText(replaced) + u'|';
+    return text + runTotalsText(totals);
 }
 
 } // namespace payments::rek2orders

@@ -1,7 +1,8 @@
 #pragma once
 // The payment orders of a REK-2 return (W_REK2_Priprava_Virman's work without its
 // window): in one run, inside the caller's transaction, the return's taxes and
-// contributions, then one net payment per record the return reports.
+// contributions, then one net payment per record the return reports; the return's
+// earlier orders are removed in the same run.
 //
 //   rent (1), author's fees (2), flat-rate earners (6): income-tax advance, net payments
 //   contract work (3): income-tax advance, special tax, pension, health, net payments
@@ -34,6 +35,7 @@ struct Rek2OrderResult {
     };
     Outcome outcome = Done;
     RunTotals totals;
+    qint64 replaced = 0;   // the return's earlier orders removed
 };
 
 // The return's orders as a source: what earlierOrders() is asked about.
@@ -54,6 +56,6 @@ Rek2OrderResult prepareRek2Orders(mz::Context &ctx, const Rek2OrderInput &input)
 QString rek2OrdersCaption();                                           // "REK2 Priprava virmanov"
 QString rek2Document(qint32 number);                                   // "REK 2 številka 7"
 QString rek2MissingText(qint32 number);
-QString rek2DoneText(const RunTotals &totals);                       // "Priprava virmanov je končana!" ...
+QString rek2DoneText(const RunTotals &totals, qint64 replaced = 0);  // "Priprava virmanov je končana!" ...
 
 } // namespace payments::rek2orders

@@ -56,7 +56,7 @@ bool ReturnOrdersWindow::confirmPreparingAgain(const OrderSource &source, const 
     }
     earlier = found.count;
     return found.count == 0
-           || mz::message(this, title_, returnPreparedBeforeText(document, found), mz::MessageIcon::Question,
+           || mz::message(this, title_, preparedBeforeText(document, found), mz::MessageIcon::Question,
                           mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true)
                   == mz::YesButton;
 }

@@ -44,7 +44,8 @@ protected:
     }
 
     // A return whose orders were prepared already is prepared again only when the clerk
-    // says so (a second run pays it twice): the question, No preselected. False when the
+    // says so (the new set replaces the earlier one, printed or not): the question naming
+    // the printed orders, No preselected. False when the
     // clerk says No or the store fails; `earlier` gets the count of the orders found,
     // which the run checks again before it writes.
     bool confirmPreparingAgain(const OrderSource &source, const QString &document, qint64 &earlier);

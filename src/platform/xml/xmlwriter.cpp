@@ -4,18 +4,57 @@
 #include "platform/xml/schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QList>
 #include <QPair>
 #include <QXmlStreamWriter>
 
 namespace mz::xml {
 
+namespace {
+
+// The stream writer's many small pieces gathered and handed to the safe file a chunk at
+// a time: the document goes to the disk as it is built and is never held whole. A write
+// that fails is kept by the safe file, which reports it when the file is put in place.
+class FileSink : public QIODevice {
+public:
+    explicit FileSink(mz::SafeFile &file) : file_(file)
+    {
+        chunk_.reserve(kChunk);
+        open(QIODevice::WriteOnly);
+    }
+    void flushChunk()
+    {
+        if (!chunk_.isEmpty())
+            file_.write(chunk_);
+        chunk_.clear();
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        chunk_.append(data, size);
+        if (chunk_.size() >= kChunk)
+            flushChunk();
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kChunk = 256 * 1024;
+    mz::SafeFile &file_;
+    QByteArray chunk_;
+};
+
+} // namespace
+
 struct XmlWriter::State {
     explicit State(const QString &path) : file(path) {}
     mz::SafeFile file;
-    QByteArray document;
-    QXmlStreamWriter xml{&document};
+    FileSink sink{file};
+    QXmlStreamWriter xml{&sink};
     QStringList open;                       // names of the open elements, outermost first
     bool pending = false;                   // an element begun, not yet completed
     QString pendingName;
@@ -153,8 +192,13 @@ int XmlWriter::closeXmlFile(int)
     while (!s_->open.isEmpty())
         closeParent();
     s_->xml.writeEndDocument();
+    s_->sink.flushChunk();
+    mz::SafeFile &f = s_->file;
     if (!s_->schema.isEmpty()) {
-        const SchemaCheck check = checkAgainstSchema(s_->document, s_->schema);
+        // The check reads the document back from the file written so far.
+        QFile written(f.temporaryPath());
+        const QByteArray document = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+        const SchemaCheck check = checkAgainstSchema(document, s_->schema);
         if (!check.ok()) {
             schemaErrors_ = check.errors;
             const QString first = check.errors.value(0);
@@ -163,8 +207,6 @@ int XmlWriter::closeXmlFile(int)
                                            .arg(QFileInfo(check.schema).fileName(), first));
         }
     }
-    mz::SafeFile &f = s_->file;
-    f.write(s_->document);
     QString error;
     const bool written = f.commit(&error);
     s_.reset();

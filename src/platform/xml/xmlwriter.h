@@ -10,11 +10,11 @@
 //
 // The document is UTF-8, declared so; each text is encoded once; line ends are LF and
 // a value's own blanks are kept. The file appears whole or not at all, through the safe
-// writer (platform/core/safefile.h): the document is built in memory beside a temporary
-// file in the target's folder, and only a complete document that passes its schema
-// (when one is given) is written there, every write checked, synced and renamed over
-// the target. A writer destroyed or discarded before that leaves the
-// target as it was and no temporary file.
+// writer (platform/core/safefile.h): the document is written as it is built, in chunks,
+// into a temporary file in the target's folder (its memory does not grow with the
+// document), and only a complete document that passes its schema (when one is given) is
+// synced and renamed over the target, every write checked. A writer destroyed or
+// discarded before that leaves the target as it was and no temporary file.
 
 #include <QByteArray>
 #include <QString>

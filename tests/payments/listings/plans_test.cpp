@@ -101,6 +101,10 @@ TEST(ListingPlans, NoPageOfAnyListingSortsTheRowsAgain)
 
     const auto plans = log.pagePlans();
     EXPECT_GE(plans.size(), 4u);
-    for (const auto &[sql, plan] : plans)
+    for (const auto &[sql, plan] : plans) {
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+        // Within one year the year is one value: a page seeks to the row after the last
+        // one read, not to the start of a range of years and on from there.
+        EXPECT_EQ(plan.find("LETO>? AND LETO<?"), std::string::npos) << sql << "\n" << plan;
+    }
 }

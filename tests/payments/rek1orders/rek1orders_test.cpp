@@ -77,7 +77,7 @@ TEST_F(ManagementOrdersTest, TaxAdvanceNetPaymentsAndPensionInOrder)
     EXPECT_EQ(QString(stored[1].NAMEN).trimmed(), QStringLiteral("Poslovodenje 2012-06"));
     EXPECT_EQ(QString(stored[1].KATEGORIJANAMENA).trimmed(), QStringLiteral("SALA"));
 
-    // Preparing again, once the clerk was told of the four, appends a further set,
+    // Preparing again, once the clerk was told of the four, replaces them with a set
     // numbered on; a run told of another count (another user prepared meanwhile) writes
     // nothing.
     const QByteArray before = fixtures::contentDigest(*store);
@@ -85,9 +85,13 @@ TEST_F(ManagementOrdersTest, TaxAdvanceNetPaymentsAndPensionInOrder)
     EXPECT_EQ(fixtures::contentDigest(*store), before);
     Rek1OrderInput again = kInput;
     again.earlierOrders = 4;
-    EXPECT_EQ(prepareManagementOrders(*store, managementReturn(), again).outcome, Rek1OrderResult::Done);
-    EXPECT_EQ(fixtures::storedOrders(*store).size(), 8);
-    EXPECT_EQ(fixtures::storedOrders(*store).last().STEVILKA, 8);
+    const Rek1OrderResult second = prepareManagementOrders(*store, managementReturn(), again);
+    EXPECT_EQ(second.outcome, Rek1OrderResult::Done);
+    EXPECT_EQ(second.replaced, 4);
+    EXPECT_EQ(fixtures::orderNumbers(*store), QList<qint32>({5, 6, 7, 8}));
+    EXPECT_EQ(doneText(second.replaced),
+              QStringLiteral("Priprava plačilnih nalogov je končana!|Prej pripravljeni nalogi (4) so nadomeščeni z "
+                             "novimi."));
 }
 
 TEST_F(ManagementOrdersTest, RowsGivingNoOrder)

@@ -194,11 +194,22 @@ TEST_F(Rek2OrdersRun, AReturnGoneOrPaidMeanwhileWritesNothing)
     EXPECT_EQ(prepare(*ctx, input(number)).outcome, Rek2OrderResult::PreparedMeanwhile);
     EXPECT_EQ(fixtures::contentDigest(*store), paid);
 
-    // Told of them and answering Yes, the clerk gets a second set, numbered on.
+    // Told of them and answering Yes, the clerk gets a new set in their place, numbered
+    // on; another return's orders stay.
+    const qint32 other = buildReturn(*store, 2);
+    const qint64 otherOrders = prepare(*ctx, input(other)).totals.stored;
+    ASSERT_GT(otherOrders, 0);
     Rek2OrderInput again = input(number);
     again.earlierOrders = earlier.count;
-    EXPECT_EQ(prepare(*ctx, again).totals.stored, 3);
-    EXPECT_EQ(fixtures::storedOrders(*store).last().STEVILKA, 6);
+    const Rek2OrderResult second = prepare(*ctx, again);
+    EXPECT_EQ(second.totals.stored, 3);
+    EXPECT_EQ(second.replaced, 3);
+    EXPECT_EQ(earlierOrders(*store, rek2Source(number)).count, 3);
+    EXPECT_EQ(earlierOrders(*store, rek2Source(other)).count, otherOrders);
+    EXPECT_EQ(fixtures::storedOrders(*store).last().STEVILKA, 3 + otherOrders + 3);
+    EXPECT_TRUE(rek2DoneText(second.totals, second.replaced)
+                    .startsWith(QStringLiteral("Priprava virmanov je končana!|Prej pripravljeni nalogi (3) so "
+                                               "nadomeščeni z novimi.|")));
 }
 
 TEST_F(Rek2OrdersRun, AsAJobItCountsEveryOrderAndACancelWritesNothing)

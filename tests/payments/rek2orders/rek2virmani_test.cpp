@@ -109,7 +109,8 @@ private slots:
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages()[0].icon, MessageIcon::Question);
         QCOMPARE(messages.messages()[0].defaultButton, NoAnswerButton);
-        QVERIFY(messages.messages()[0].text.contains("3 nalogov"));
+        QVERIFY(messages.messages()[0].text.contains(QString::fromUtf8("(nalogov: 3, ")));
+        QVERIFY(messages.messages()[0].text.contains(QString::fromUtf8("Natisnjen ni še noben.")));
         QVERIFY(w->isOpen());
         QCOMPARE(fixtures::contentDigest(*s), before);
         w->finish(RequestCancelled);

@@ -517,8 +517,8 @@ void Rek1WindowsTest::ordersWindowPreparesTheHighlightedReturn()
     QVERIFY(db.store().fetchFirst(n, Where().eq("STEVILKA", 1)));
     QCOMPARE(n.DATUMPLACILA, QDate(2012, 7, 12));
 
-    // A second preparation would pay the return twice: asked, No by default, nothing
-    // written and the window left open.
+    // A second preparation replaces the orders: asked, No by default, nothing written
+    // and the window left open.
     rec.clear();
     const QByteArray before = fixtures::contentDigest(db.store());
     fixtures::onWindow<payments::rek1orders::ui::W_REK1_Priprava_Virman>(
@@ -529,7 +529,7 @@ void Rek1WindowsTest::ordersWindowPreparesTheHighlightedReturn()
             QCOMPARE(rec.messages().first().icon, MessageIcon::Question);
             QCOMPARE(rec.messages().first().defaultButton, NoAnswerButton);
             QVERIFY2(rec.messages().first().text.startsWith(
-                         QStringLiteral("Plačilni nalogi za REK 1 številka 8 so že pripravljeni (4 nalogov")),
+                         QStringLiteral("Plačilni nalogi za REK 1 številka 8 so že pripravljeni (nalogov: 4")),
                      qPrintable(rec.messages().first().text));
             QVERIFY(v.isOpen());
             QTest::keyClick(v.dateEdit(), Qt::Key_F10);

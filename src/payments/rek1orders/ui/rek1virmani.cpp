@@ -43,7 +43,7 @@ void W_REK1_Priprava_Virman::afterRun(const mz::JobResult &result)
                     mz::MessageIcon::Warning);
         return;
     }
-    QString text = rek1orders::doneText();
+    QString text = rek1orders::doneText(run->replaced);
     // An order the writer would not store (its recipient's account is blank or wrong)
     // is named, so that it is not taken for paid.
     if (!run->totals.refused.isEmpty()) {

@@ -1,8 +1,8 @@
 #pragma once
 // W_REK1_Priprava_Virman ("REK1 Priprava UPN"): the payment orders of the management
 // REK-1 return in the caller's PLACA buffer (the return highlighted in T_REK1). OK
-// appends them as one batch job, says so and closes the window; a return prepared
-// before is prepared again only when the clerk says so.
+// prepares them as one batch job, says so and closes the window; a return prepared
+// before is prepared again, its earlier orders replaced, only when the clerk says so.
 
 #include "payments/ui/orderwindow.h"
 

@@ -49,7 +49,7 @@ void W_REK2_Priprava_Virman::afterRun(const mz::JobResult &result)
     const QString caption = rek2OrdersCaption();
     switch (run->outcome) {
     case Rek2OrderResult::Done:
-        mz::message(this, caption, rek2DoneText(run->totals), mz::MessageIcon::None);
+        mz::message(this, caption, rek2DoneText(run->totals, run->replaced), mz::MessageIcon::None);
         finish(mz::RequestCompleted);
         return;
     case Rek2OrderResult::NoReturn:

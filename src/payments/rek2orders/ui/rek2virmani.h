@@ -2,8 +2,8 @@
 // W_REK2_Priprava_Virman ("REK2 Priprava virmanov"): the payment orders of the REK-2
 // return in the caller's REK2 buffer (the return highlighted in T_REK2, which leaves
 // it there before calling the window by name). OK asks first when the return's orders
-// were prepared before (No preselected), appends them as one batch job, says how
-// many and how much after the commit and closes the window.
+// were prepared before (No preselected), prepares them as one batch job in place of
+// the earlier ones, says how many and how much after the commit and closes the window.
 
 #include "payments/ui/orderwindow.h"
 
