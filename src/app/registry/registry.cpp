@@ -10,6 +10,7 @@
 #include "common/ui/maintenancewindows.h"
 #include "common/ui/placilninalogi.h"
 #include "ledger/ui/procedures.h"
+#include "otherincome/ui/procedures.h"
 #include "payments/listings/ui/itemwindows.h"
 #include "payments/rek1orders/ui/rek1virmani.h"
 #include "payments/rek2orders/ui/rek2virmani.h"
@@ -63,6 +64,7 @@ void registerProcedures()
     taxreturns::rek2::ui::registerProcedures();
     annual::incometax::ui::registerProcedures();
     ledger::ui::registerProcedures();
+    otherincome::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     mz::signin::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

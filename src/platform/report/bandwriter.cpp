@@ -36,19 +36,19 @@ QRectF Band::place(double x, double y, double w, double h) const
 
 void Band::text(double x, double y, double w, double h, const QString &text, Qt::Alignment alignment)
 {
-    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, true, guides_});
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, true, guides_, colour_});
 }
 
 void Band::text(double x, double y, double w, double h, const QString &text, const FontSpec &font,
                 Qt::Alignment alignment)
 {
-    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font, alignment, true, guides_});
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font, alignment, true, guides_, colour_});
 }
 
 void Band::textUnclipped(double x, double y, double w, double h, const QString &text,
                          Qt::Alignment alignment)
 {
-    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, false, guides_});
+    page_.items.emplace_back(TextItem{place(x, y, w, h), text, font_, alignment, false, guides_, colour_});
 }
 
 void Band::line(double x1, double y1, double x2, double y2, double width)

@@ -25,6 +25,8 @@ public:
     // The following texts, lines and boxes are guides (a pre-printed form's boxes and
     // captions): faint in the preview and in files, left out on a printer.
     void setGuides(bool on) { guides_ = on; }
+    // The colour of the following texts (black when not set: an invalid colour).
+    void setTextColour(const QColor &colour) { colour_ = colour; }
 
     void text(double x, double y, double w, double h, const QString &text,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
@@ -54,6 +56,7 @@ private:
     int pageNumber_;
     FontSpec font_;
     bool guides_ = false;
+    QColor colour_;
 };
 
 struct BandDef {

@@ -58,7 +58,9 @@ QString textStyle(const TextItem &t)
              num(t.font.pointSize), t.font.bold ? QStringLiteral("bold") : QStringLiteral("normal"),
              t.font.italic ? QStringLiteral("italic") : QStringLiteral("normal"), justify)
         .arg(align, t.clip ? QStringLiteral("hidden") : QStringLiteral("visible"))
-        + (t.guide ? QStringLiteral(";color:#afafaf") : QString());
+        + (t.guide                 ? QStringLiteral(";color:#afafaf")
+           : t.colour.isValid()    ? QStringLiteral(";color:") + t.colour.name()
+                                   : QString());
 }
 
 // One page as HTML; its images are written into `imagesDir` (unless empty) and linked through `imagePrefix`.

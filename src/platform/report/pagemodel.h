@@ -38,6 +38,7 @@ struct TextItem {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool clip = true;
     bool guide = false;
+    QColor colour;   // the text's colour; black when not set
 };
 
 struct LineItem {

@@ -40,7 +40,7 @@ void renderPage(QPainter &painter, const Page &page, double dpmm, bool withGuide
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     FontSpec lastFont;
     bool haveFont = false;
-    std::optional<bool> lastGuide;
+    std::optional<QColor> lastColour;
     for (const Item &item : page.items) {
         if (const auto *t = std::get_if<TextItem>(&item)) {
             if (t->guide && !withGuides)
@@ -50,9 +50,10 @@ void renderPage(QPainter &painter, const Page &page, double dpmm, bool withGuide
                 lastFont = t->font;
                 haveFont = true;
             }
-            if (lastGuide != t->guide) {
-                painter.setPen(t->guide ? guideColour : QColor(Qt::black));
-                lastGuide = t->guide;
+            const QColor colour = t->guide ? guideColour : t->colour.isValid() ? t->colour : QColor(Qt::black);
+            if (lastColour != colour) {
+                painter.setPen(colour);
+                lastColour = colour;
             }
             // The painter lays the text out to draw it and cuts it at the box only when it
             // runs past: nothing is measured twice. A text free to run past says so.
@@ -62,13 +63,13 @@ void renderPage(QPainter &painter, const Page &page, double dpmm, bool withGuide
             if (l->guide && !withGuides)
                 continue;
             painter.setPen(pen(l->width, l->guide));
-            lastGuide.reset();
+            lastColour.reset();
             painter.drawLine(QPointF(l->from * dpmm), QPointF(l->to * dpmm));
         } else if (const auto *b = std::get_if<BoxItem>(&item)) {
             if (b->guide && !withGuides)
                 continue;
             painter.setPen(pen(b->width, b->guide));
-            lastGuide.reset();
+            lastColour.reset();
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r(b->rect));
         } else if (const auto *f = std::get_if<FillItem>(&item)) {

@@ -11,6 +11,7 @@
 #include "platform/ui/procedures.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -81,6 +82,16 @@ FormField &FormField::readOnly(bool on)
     return *this;
 }
 
+FormField &FormField::setVisible(bool on)
+{
+    visible_ = on;
+    if (layout_ && row_)
+        layout_->setRowVisible(row_, on);
+    else if (editor_)
+        editor_->setVisible(on);
+    return *this;
+}
+
 FormField &FormField::skip(bool on)
 {
     skip_ = on;
@@ -97,6 +108,14 @@ FormField &FormField::check(Check check)
 FormField &FormField::places(int p)
 {
     places_ = p;
+    return *this;
+}
+
+FormField &FormField::grouped(int width, int group, QChar separator)
+{
+    groupWidth_ = width;
+    groupSize_ = group;
+    groupSeparator_ = separator;
     return *this;
 }
 
@@ -133,7 +152,18 @@ FormField &FormField::lookup(const QString &codeList, RecordBuffer &table, const
 QString FormField::display(const QVariant &v) const
 {
     switch (format_) {
-    case FieldFormat::Whole: return QString::number(v.toLongLong());
+    case FieldFormat::Whole: {
+        if (groupWidth_ <= 0 || groupSize_ <= 0 || v.toLongLong() < 0)
+            return QString::number(v.toLongLong());
+        const QString digits = QStringLiteral("%1").arg(v.toLongLong(), groupWidth_, 10, QLatin1Char('0'));
+        QString out;
+        for (int i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % groupSize_ == 0)
+                out += groupSeparator_;
+            out += digits[i];
+        }
+        return out;
+    }
     case FieldFormat::Amount: return v.value<Decimal>().toDisplay(places_);
     case FieldFormat::Percent: return v.value<Decimal>().toDisplay(places_) + QLatin1Char('%');
     case FieldFormat::Date: {
@@ -286,6 +316,15 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
         f->editor_ = box;
         break;
     }
+    case FieldFormat::Check: {
+        auto *box = new QCheckBox(label, row);
+        connect(box, &QCheckBox::clicked, this, [this, fp] {
+            if (isOpen())
+                acceptField(*fp);
+        });
+        f->editor_ = box;
+        break;
+    }
     default: {
         auto *edit = new QLineEdit(row);
         if (f->maxLength_ > 0)
@@ -308,8 +347,14 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
     }
     f->editor_->setObjectName(fd.name);
     rowLayout->addWidget(f->editor_);
-    if (!beside)
-        currentLayout_->addRow(label, row);
+    if (!beside) {
+        if (f->format_ == FieldFormat::Check)
+            currentLayout_->addRow(QString(), row);
+        else
+            currentLayout_->addRow(label, row);
+        f->row_ = row;
+        f->layout_ = currentLayout_;
+    }
     fields_.push_back(std::move(f));
     return *fields_.back();
 }
@@ -427,6 +472,10 @@ void Form::removeRecord()
     }
     try {
         deleteRow();
+    } catch (const SaveRefused &e) {
+        message(this, QStringLiteral(" Opozorilo!"), e.text(), MessageIcon::Warning);
+        finish(RequestCancelled);
+        return;
     } catch (const StoreError &e) {
         errors::reportStoreError(this, threadKey(), e);
         finish(RequestCancelled);
@@ -456,6 +505,8 @@ void Form::showEditor(FormField &f)
         const auto buttons = f.editor_->findChildren<QRadioButton *>();
         for (int i = 0; i < f.choices_.size() && i < buttons.size(); ++i)
             buttons[i]->setChecked(sameChoice(f.choices_[i].value, v));
+    } else if (auto *box = qobject_cast<QCheckBox *>(f.editor_)) {
+        box->setChecked(v.toLongLong() != 0);
     }
 }
 
@@ -506,6 +557,10 @@ bool Form::parseInto(FormField &f, QVariant *out)
         *out = record_.value(f.index_);
         return true;
     }
+    if (auto *box = qobject_cast<QCheckBox *>(f.editor_)) {
+        *out = box->isChecked() ? 1 : 0;
+        return true;
+    }
     auto *edit = qobject_cast<QLineEdit *>(f.editor_);
     const QString text = edit ? edit->text().trimmed() : QString();
     switch (f.format_) {
@@ -516,6 +571,8 @@ bool Form::parseInto(FormField &f, QVariant *out)
         }
         QString digits = text;
         digits.remove(QLatin1Char('.'));
+        if (f.groupWidth_ > 0)
+            digits.remove(f.groupSeparator_);
         bool ok = false;
         const qlonglong n = digits.toLongLong(&ok);
         *out = n;
@@ -617,6 +674,7 @@ bool Form::openLookup(FormField &f, const QVariant &seed)
     if (response != RequestCompleted) {
         showEditor(f);
         f.editor_->setFocus(Qt::OtherFocusReason);
+        lookupCancelled(f);
         return false;
     }
     record_.setValue(f.index_, f.lookupTable_->value(f.lookupCodeField_));
@@ -737,10 +795,7 @@ void Form::storeWithRetry()
         try {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             struct Restore { ~Restore() { QGuiApplication::restoreOverrideCursor(); } } restore;
-            if (request() == InsertRecord)
-                ctx().store().add(record_);
-            else
-                ctx().store().put(record_);
+            writeRecord();
             return;
         } catch (const StoreBusyError &e) {
             const MessageButton answer = message(this, QStringLiteral(" Opozorilo!"),
@@ -750,6 +805,29 @@ void Form::storeWithRetry()
                 throw;
         }
     }
+}
+
+void Form::writeRecord()
+{
+    if (request() == InsertRecord) {
+        ctx().store().add(record_);
+        return;
+    }
+    if (!writeBackChangedOnly_) {
+        ctx().store().put(record_);
+        return;
+    }
+    Transaction tx(ctx().store());
+    std::unique_ptr<RecordBuffer> fresh = record_.clone();
+    if (!ctx().store().fetchRow(*fresh, record_.rowId))
+        throw StoreError("Zapisa ni več: med urejanjem ga je nekdo izbrisal.");
+    const QVariantList now = record_.sqlValues();
+    const QVariantList read = fresh->sqlValues();
+    fresh->setSqlValues([&](int i) { return now.value(i) != shown_.value(i) ? now.value(i) : read.value(i); });
+    ctx().store().put(*fresh);
+    tx.commit();
+    const QVariantList written = fresh->sqlValues();
+    record_.setSqlValues([&](int i) { return written.value(i); });
 }
 
 void Form::save()
@@ -779,6 +857,11 @@ void Form::save()
         storeWithRetry();
     } catch (const StoreBusyError &) {
         return; // the clerk gave up waiting; the form keeps the input
+    } catch (const SaveRefused &e) {
+        message(this, QStringLiteral(" Opozorilo!"), e.text(), MessageIcon::Warning);
+        if (e.endsForm())
+            finish(RequestCancelled);
+        return;
     } catch (const DuplicateKeyError &e) {
         message(this, QStringLiteral(" Opozorilo!"),
                 QStringLiteral("Zapis s tem ključem že obstaja.|%1").arg(QString::fromUtf8(e.what())),

@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <stdexcept>
 
 class QFormLayout;
 class QLabel;
@@ -42,6 +43,7 @@ enum class FieldFormat {
     DayNumber,  // a whole-number field holding a day number, shown and typed as a date
     Choice,     // a combo box of (value, label)
     Radio,      // radio buttons of (value, label)
+    Check,      // a check box: 1 ticked, 0 not; its label is the box's text
 };
 
 struct ChoiceItem {
@@ -50,6 +52,20 @@ struct ChoiceItem {
 };
 
 class Form;
+
+// Thrown by a form's writeRecord() to refuse the save with a message for the clerk;
+// nothing is written. With `endsForm` the form then ends as cancelled.
+class SaveRefused : public std::runtime_error {
+public:
+    explicit SaveRefused(const QString &text, bool endsForm = false)
+        : std::runtime_error(text.toStdString()), text_(text), endsForm_(endsForm) {}
+    QString text() const { return text_; }
+    bool endsForm() const { return endsForm_; }
+
+private:
+    QString text_;
+    bool endsForm_;
+};
 
 class FormField {
 public:
@@ -66,10 +82,16 @@ public:
 
     FormField &readOnly(bool on = true);
     bool isReadOnly() const { return readOnly_; }
+    // Shows or hides the field with its prompt (its value stays in the row).
+    FormField &setVisible(bool on);
+    bool isVisible() const { return visible_; }
     // Tab and Enter pass the field by.
     FormField &skip(bool on = true);
     // places shown for amounts and per cents (default: the field's own)
     FormField &places(int p);
+    // A whole number shown in `width` digits with leading zeros, in groups of `group`
+    // joined by `separator` ("000 012"); typed with or without them.
+    FormField &grouped(int width, int group, QChar separator);
     // Code-list look-up: a code typed that names no row in `table` (found by `key`,
     // whose first component is the code) opens procedure `codeList` for a choice;
     // so does the "..." button. `nameField` of the found row shows beside the field.
@@ -94,9 +116,15 @@ private:
     int index_ = -1;
     FieldFormat format_ = FieldFormat::Auto;
     int places_ = 2;
+    int groupWidth_ = 0;
+    int groupSize_ = 0;
+    QChar groupSeparator_;
     int maxLength_ = 0;
     QList<ChoiceItem> choices_;
     QWidget *editor_ = nullptr;
+    QWidget *row_ = nullptr;            // the row holding the editor (and its look-up)
+    QFormLayout *layout_ = nullptr;     // the layout holding the row with its prompt
+    bool visible_ = true;
     QToolButton *lookupButton_ = nullptr;
     QLabel *nameLabel_ = nullptr;
     bool readOnly_ = false;
@@ -138,6 +166,10 @@ public:
 
     // A view-only form (refuses insert and delete).
     void setViewOnly(bool on) { viewOnly_ = on; }
+    // A change writes back only the fields changed on the form, laid onto the row read
+    // afresh in the same transaction: what others wrote into the row's other fields
+    // meanwhile is kept.
+    void setWriteBackChangedOnly(bool on) { writeBackChangedOnly_ = on; }
     // Values a new row takes (the keys of the parent row a list shows the children of),
     // set after the form's own defaults.
     void setInsertValues(QList<std::pair<QString, QVariant>> values) { insertValues_ = std::move(values); }
@@ -176,10 +208,16 @@ protected:
     // The form's own logic.
     virtual void primeRecord() {}                       // defaults of a new row
     virtual void fieldAccepted(FormField &f) {}         // after a field's value was taken
+    virtual void lookupCancelled(FormField &f) {}       // a look-up closed without a choice
     virtual void recalculate() {}                       // at every refresh and before saving
     virtual bool beforeSave() { return true; }          // may refuse (with a message)
     virtual void afterSave() {}
-    // Deletes the row (request 3, once confirmed): the row the buffer was read from.
+    // Writes the row: adds it (insert) or writes it back (change). A form that must do
+    // more in the same transaction (take its number, check the stored row) overrides it,
+    // and may throw SaveRefused.
+    virtual void writeRecord();
+    // Deletes the row (request 3, once confirmed): the row the buffer was read from;
+    // may refuse by throwing SaveRefused.
     // A form whose row other rows point to also sets them free, in one transaction.
     // A StoreError leaves the form answering "cancelled" with the error shown.
     virtual void deleteRow();
@@ -222,6 +260,7 @@ private:
     QPushButton *cancel_;
     QList<std::pair<QString, QVariant>> insertValues_;
     bool viewOnly_ = false;
+    bool writeBackChangedOnly_ = false;
     bool besidePrevious_ = false;
     bool inLookup_ = false;
     bool saving_ = false;

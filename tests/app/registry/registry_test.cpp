@@ -13,10 +13,10 @@ namespace {
 
 // The windows of the areas not built yet. Building one takes it off this list.
 const QStringList kNotYetBuilt{
-    "T_AvtorskiHonorar", "T_Dohodnina", "T_DohodninaPostavke", "T_DopustPregled", "T_DrugiPrihPregled",
-    "T_IzplaciloDobicka", "T_KE_Delavci", "T_KE_DelovnaDovoljenja", "T_KE_DelovniCas", "T_KE_PogodbeZaposlitev",
-    "T_KE_StroskiDela", "T_Lista_Delavec", "T_M4_Pregled", "T_Najemnina", "T_Normiranci",
-    "T_PodjemnaPogodba", "T_PogodbaPoslovodenje", "T_VudarDelavecKoda", "T_VudarKoda",
+    "T_Dohodnina", "T_DohodninaPostavke", "T_DopustPregled",
+    "T_KE_Delavci", "T_KE_DelovnaDovoljenja", "T_KE_DelovniCas", "T_KE_PogodbeZaposlitev",
+    "T_KE_StroskiDela", "T_Lista_Delavec", "T_M4_Pregled",
+    "T_VudarDelavecKoda", "T_VudarKoda",
     "T_VudarSM", "T_VudarSN",
     "W_KE_PripraviStroske", "W_KartonDelavcev", "W_M4_Pripravi", "W_Placa_Po_SM", "W_Placa_Po_SN",
     "W_ZakljucekDopusta", "W_ZdruzeniKartonDelavcev"};

@@ -2,6 +2,7 @@
 
 #include "data/globals/glo.h"
 #include "data/period.h"
+#include "data/settings/otherincome.h"
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -11,22 +12,23 @@ namespace taxreturns::rek2::ui {
 
 namespace {
 
-// The rates of the settings file's "Prejemki" as they stand now.
+// The rates of the settings file's "Prejemki", from one snapshot of them.
 Rek2Rates ratesInForce()
 {
+    const data::settings::OtherIncomeSettings s = data::settings::otherIncomeSettings();
     Rek2Rates r;
-    r.rentCosts = GLO::NAJEMNINANORMIRANISTROSKIPROCENT.get();
-    r.rentTax = GLO::NAJEMNINADAVEKSPLOSNOPROCENT.get();
-    r.authorCosts = GLO::AHNORMIRANISTROSKIPROCENT.get();
-    r.authorTax = GLO::AHDAVEKSPLOSNOPROCENT.get();
-    r.contractCosts = GLO::PODJNORMIRANISTROSKIPROCENT.get();
-    r.contractTax = GLO::PODJDAVEKSPLOSNOPROCENT.get();
-    r.contractPension = GLO::PODJPRISPEVEKNESRECE.get();
-    r.contractHealthAmount = GLO::PODJZNESEKPRISPEVEKNESRECE.get();
-    r.contractSpecialTax = GLO::PODJPOSEBNIDAVEK.get();
-    r.dividendTax = GLO::DAVEKDIVIDENDE.get();
-    r.flatRateCosts = GLO::NORMIRANCINORMIRANISTROSKIPROCENT.get();
-    r.flatRateTax = GLO::NORMIRANCIDAVEKSPLOSNOPROCENT.get();
+    r.rentCosts = s.rentCosts;
+    r.rentTax = s.rentTax;
+    r.authorCosts = s.authorCosts;
+    r.authorTax = s.authorTax;
+    r.contractCosts = s.contractCosts;
+    r.contractTax = s.contractTax;
+    r.contractPension = s.contractAccident;
+    r.contractHealthAmount = s.contractHealthAmount;
+    r.contractSpecialTax = s.contractSpecialTax;
+    r.dividendTax = s.profitTax;
+    r.flatRateCosts = s.flatRateCosts;
+    r.flatRateTax = s.flatRateTax;
     return r;
 }
 
