@@ -183,6 +183,7 @@ void PrispevkiSpTest::insertChangeAndDeleteThroughTheForm()
                                            fixtures::typeAccepted(f, "ZNESEK", "120,40");
                                            // a group beyond one byte is not typed
                                            QVERIFY(!fixtures::typeInto(f, "SKUPINA", "256"));
+                                           fixtures::typeAccepted(f, "SKUPINA", "5");
                                            grab(f, "F_SpPrispevkiRek");
                                            QTest::mouseClick(f.okButton(), Qt::LeftButton);
                                        }),
