@@ -69,6 +69,7 @@ QList<const mz::TableDef *> allTables()
         &DELOVNODOVOLJENJE::table(),
         &DELOVNICAS::table(),
         &STROSKIDELA::table(),
+        &ZAKLJUCEKDOPUSTA::table(),
         &PARTNER::table(),
         &NAMEN::table(),
         &IZDATKI::table(),

@@ -150,7 +150,7 @@ TEST(DataSchema, FieldsStandWhereTheRecordsHaveThem)
         {DELAVCI::table(), 51, "INVALIDDVOJNO", "BYTE"},
         {DELAVCI::table(), 62, "LETNISKLADUR", "LONG"},
         {STROSKIDELA::table(), 1, "MESEC", "LONG"},
-        {STROSKIDELA::table(), 32, "ZA_ZAPOSLOVANJE", "DECIMAL(7,2)"},
+        {STROSKIDELA::table(), 32, "ZA_ZAPOSLOVANJE", "DECIMAL(11,2)"},
         {PODJETJE::table(), 3, "NASLOVPOSTA", "STRING(50)"},
         {PODJETJE::table(), 17, "VRSTAZAVEZANCA", "STRING(3)"},
         {PODJETJE::table(), 25, "SKLIC4", "STRING(10)"},
