@@ -35,7 +35,8 @@ namespace {
 
 fixtures::CompanyDatabase &monthWithSlips()
 {
-    auto &db = fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6);
+    // The folder is kept from test to test: the rows these windows write go first.
+    auto &db = fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6, {&STROSKIDELA::table(), &ZAKLJUCEKDOPUSTA::table()});
     db.users();
     personnel::ui::registerProcedures();
     return db;
@@ -178,7 +179,7 @@ void PersonnelWindowsTest::listFormAndReport()
     QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"12", "06"}));
     QVERIFY(!fixtures::listColumn(m, 3).first().isEmpty());
     QCOMPARE(fixtures::buttonRow(w),
-             (QStringList{"&Pregled", "&Vnos", "&Spremeni", "&Brisanje", "F10 &Zapri", "F9 &Izpis"}));
+             (QStringList{"&Vnos", "&Spremeni", "&Brisanje", "&Pregled", "F9 &Izpis", "F10 &Zapri"}));
     grab(*w, "T_KE_StroskiDela");
 
     fixtures::onWindow<F_KE_StroskiDela>([&] { return w->list()->runRequest(InsertRecord); },
