@@ -16,6 +16,7 @@
 #include "payments/rek2orders/ui/rek2virmani.h"
 #include "payments/ui/monthorders.h"
 #include "payroll/engine/ui/obracunvudar.h"
+#include "personnel/ui/procedures.h"
 #include "platform/signin/access.h"
 #include "payroll/runs/ui/procedures.h"
 #include "payroll/sheet_ui/obracunlist.h"
@@ -65,6 +66,7 @@ void registerProcedures()
     annual::incometax::ui::registerProcedures();
     ledger::ui::registerProcedures();
     otherincome::ui::registerProcedures();
+    personnel::ui::registerProcedures();
     // The administrator's windows ask who is signed in: the main frame's user.
     mz::signin::setSignedInHandleSource([] {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -18,6 +18,28 @@ std::function<qint32()> &source()
     static std::function<qint32()> s;
     return s;
 }
+
+// The signed-in user; nothing when nobody is or the users' store failed.
+std::optional<User> signedInUser()
+{
+    std::function<qint32()> s;
+    {
+        std::lock_guard lock(sourceMutex());
+        s = source();
+    }
+    UserStore *users = UserStore::instance();
+    if (!s || !users)
+        return std::nullopt;
+    const qint32 handle = s();
+    if (handle <= 0)
+        return std::nullopt;
+    try {
+        return users->signedIn(handle);
+    } catch (const mz::StoreError &) {
+        return std::nullopt;   // the users' store failed: no administrator's right on trust
+    }
+}
+
 } // namespace
 
 void setSignedInHandleSource(std::function<qint32()> s)
@@ -28,23 +50,14 @@ void setSignedInHandleSource(std::function<qint32()> s)
 
 bool signedInIsAdministrator()
 {
-    std::function<qint32()> s;
-    {
-        std::lock_guard lock(sourceMutex());
-        s = source();
-    }
-    UserStore *users = UserStore::instance();
-    if (!s || !users)
-        return false;
-    const qint32 handle = s();
-    if (handle <= 0)
-        return false;
-    try {
-        const std::optional<User> u = users->signedIn(handle);
-        return u && u->isAdministrator();
-    } catch (const mz::StoreError &) {
-        return false;   // the users' store failed: no administrator's right on trust
-    }
+    const std::optional<User> u = signedInUser();
+    return u && u->isAdministrator();
+}
+
+QString signedInName()
+{
+    const std::optional<User> u = signedInUser();
+    return u ? u->displayName() : QString();
 }
 
 } // namespace mz::signin

@@ -8,6 +8,7 @@
 // start-up hands a way to read it here once. The level is asked of the sign-in kit
 // (UserStore::instance()) afresh every time, so a change of level counts at once.
 
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -19,5 +20,9 @@ void setSignedInHandleSource(std::function<qint32()> source);
 // Whether the signed-in user is an administrator; false when nobody is signed in, the
 // handle is no longer valid or no user store is open.
 bool signedInIsAdministrator();
+
+// The signed-in user's name as shown (UserStore's displayName()); blank when nobody is
+// signed in or the user store cannot say.
+QString signedInName();
 
 } // namespace mz::signin

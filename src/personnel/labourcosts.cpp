@@ -1,0 +1,158 @@
+#include "personnel/labourcosts.h"
+
+namespace personnel {
+
+using mz::Decimal;
+
+const QList<PayCodeField> &payCodeFields()
+{
+    static const QList<PayCodeField> fields{
+        {&STROSKIDELA::BOD,
+         {"001", "002", "003", "004", "006", "007", "008", "009", "010", "011", "012", "020", "021",
+          "025", "028", "030", "031", "033", "035", "041", "042", "043", "044", "045", "046"}},
+        {&STROSKIDELA::BODNADURE, {"040"}},
+        {&STROSKIDELA::BODOSEBNAUSPESNOST, {"030", "031"}},
+        {&STROSKIDELA::STROSKIZDELOM, {"070", "071", "072", "073", "074", "075", "076"}},
+        {&STROSKIDELA::REGRES, {"026"}},
+        {&STROSKIDELA::LJUBILEJNANAGRADA, {"081", "082", "083"}},
+        {&STROSKIDELA::SOLIDARNOSTNAPOMOC, {"085"}},
+        {&STROSKIDELA::ODPRAVNINA, {"084"}},
+        {&STROSKIDELA::OSTALISTROSKIDELA, {"301"}},
+    };
+    return fields;
+}
+
+const QList<ContributionField> &contributionFields()
+{
+    static const QList<ContributionField> fields{
+        {&STROSKIDELA::DE_POKOJINA, 402},    {&STROSKIDELA::DE_ZDRAVSTVO, 401},
+        {&STROSKIDELA::DE_STARSEVSTVO, 404}, {&STROSKIDELA::DE_ZAPOSLOVANJE, 403},
+        {&STROSKIDELA::ZA_POKOJINA, 302},    {&STROSKIDELA::ZA_ZDRAVSTVO, 301},
+        {&STROSKIDELA::ZA_STARSEVSTVO, 304}, {&STROSKIDELA::ZA_ZAPOSLOVANJE, 303},
+    };
+    return fields;
+}
+
+Decimal contributionAmount(mz::Store &store, qint32 year, qint32 month, qint32 worker, qint16 code)
+{
+    POSTAVKELISTAPRISPEVKI line;
+    line.clear();
+    line.LETO = year;
+    line.MESEC = quint8(month);
+    line.ID = worker;
+    line.SIFRA = code;
+    if (!store.fetch(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, line))
+        return Decimal();
+    return line.ZNESEK;
+}
+
+namespace {
+
+bool rowExists(mz::Store &store, qint32 year, qint32 month, qint32 worker)
+{
+    STROSKIDELA existing;
+    existing.clear();
+    existing.LETO = year;
+    existing.MESEC = month;
+    existing.SDELAVEC = worker;
+    return store.fetch(STROSKIDELA::KEY_LETOMESECDELAVEC, existing);
+}
+
+// The row of `slip`: its items summed by the table of pay codes, its contribution lines
+// by theirs.
+STROSKIDELA rowOfSlip(mz::Store &store, const LISTA &slip)
+{
+    DELAVCI who;
+    who.clear();
+    who.ID = slip.ID;
+    if (!store.fetch(DELAVCI::KEY_SIFRA, who))
+        who.clear();
+    const mz::Where ofSlip = mz::Where().eq("LETO", slip.LETO).eq("MESEC", int(slip.MESEC)).eq("ID", slip.ID);
+
+    const QList<PayCodeField> &fields = payCodeFields();
+    QList<Decimal> sums(fields.size());
+    POSTAVKELISTA item;
+    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, ofSlip); c.next(item);) {
+        const QString code = item.KODA.trimmed();
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].codes.contains(code))
+                sums[i] = sums[i] + Decimal(item.BRUTO);
+    }
+
+    STROSKIDELA row;
+    row.clear();
+    row.LETO = slip.LETO;
+    row.MESEC = slip.MESEC;
+    row.SDELAVEC = slip.ID;
+    row.TRR = who.TRANSAKCIJSKIRACUN;
+    for (int i = 0; i < fields.size(); ++i)
+        row.*(fields[i].field) = sums[i];
+    row.BODDELODAJALEC = Decimal(row.BOD) + Decimal(row.BODNADURE);
+    row.PLACA = Decimal(slip.NETO);
+    // Each contribution as S_PRISPEVEK_ZNESEK reads it, the slip's lines read once.
+    POSTAVKELISTAPRISPEVKI line;
+    for (mz::Cursor c = store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, ofSlip); c.next(line);)
+        for (const ContributionField &f : contributionFields())
+            if (f.code == line.SIFRA)
+                row.*(f.field) = Decimal(line.ZNESEK);
+    return row;
+}
+
+} // namespace
+
+std::optional<STROSKIDELA> labourCostOfSlip(mz::Store &store, qint32 worker, qint32 year, qint32 month)
+{
+    LISTA slip;
+    slip.clear();
+    slip.LETO = year;
+    slip.MESEC = quint8(month);
+    slip.ID = worker;
+    if (month < 1 || month > 255 || !store.fetch(LISTA::KEY_LETOMESEC, slip))
+        return std::nullopt;
+    return rowOfSlip(store, slip);
+}
+
+bool addLabourCost(mz::Store &store, qint32 worker, qint32 year, qint32 month)
+{
+    std::optional<STROSKIDELA> row = labourCostOfSlip(store, worker, year, month);
+    if (!row || rowExists(store, year, month, worker))
+        return false;
+    store.add(*row);
+    return true;
+}
+
+mz::Where CostRange::rows() const
+{
+    return mz::Where().eq("LETO", year).between("MESEC", fromMonth, toMonth);
+}
+
+bool labourCostsExist(mz::Store &store, const CostRange &range)
+{
+    return store.count(STROSKIDELA::table(), range.rows()) > 0;
+}
+
+PreparationResult prepareLabourCosts(mz::Store &store, const CostRange &range, bool replace, mz::JobControl &control)
+{
+    PreparationResult result;
+    if (replace) {
+        result.deleted = store.count(STROSKIDELA::table(), range.rows());
+        store.removeWhere(STROSKIDELA::table(), range.rows());
+    }
+    const mz::Where slips = range.rows();
+    result.slips = store.count(LISTA::table(), slips);
+    control.progress(0, result.slips);
+    LISTA slip;
+    qint64 done = 0;
+    for (mz::Cursor c = store.read(LISTA::KEY_LETOMESEC, slips); c.next(slip);) {
+        // Without replacing, a row already there stays as it is.
+        if (replace || !rowExists(store, slip.LETO, slip.MESEC, slip.ID)) {
+            STROSKIDELA row = rowOfSlip(store, slip);
+            store.add(row);
+            ++result.added;
+        }
+        control.progress(++done, result.slips);
+    }
+    return result;
+}
+
+} // namespace personnel

@@ -1,0 +1,85 @@
+#include "personnel/leave.h"
+
+#include "data/tables.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace personnel {
+
+namespace {
+
+int held(int days) { return std::clamp(days, 0, 255); }
+
+LeaveCounters countersOf(const DELAVCI &w)
+{
+    return {w.DOPUST, w.DOPUSTIZRABLJEN, w.DOPUSTPORABLJEN, w.DOPUSTNAVOLJO, w.DOPUSTPRENOS};
+}
+
+} // namespace
+
+LeaveCounters closedLeave(const LeaveCounters &before)
+{
+    LeaveCounters after = before;
+    after.carryOver = held(before.entitlement - before.taken - before.used + before.carryOver);
+    after.taken = 0;
+    after.used = 0;
+    after.available = held(before.entitlement + after.carryOver);
+    return after;
+}
+
+std::optional<LeaveClosing> leaveClosingOf(mz::Store &store, qint32 year)
+{
+    ZAKLJUCEKDOPUSTA row;
+    row.clear();
+    row.LETO = year;
+    if (!store.fetch(ZAKLJUCEKDOPUSTA::KEY_LETO, row))
+        return std::nullopt;
+    return LeaveClosing{row.LETO, row.UPORABNIK.trimmed(), QDateTime(row.DATUM, QTime(0, 0).addSecs(row.CAS))};
+}
+
+QString leaveClosedText(const LeaveClosing &closing)
+{
+    const QString who = closing.user.isEmpty() ? QStringLiteral("neznan uporabnik") : closing.user;
+    return QStringLiteral("Dopust za leto %1 je že zaključil %2, %3 ob %4.")
+        .arg(closing.year)
+        .arg(who, closing.at.date().toString(QStringLiteral("dd.MM.yyyy")),
+             closing.at.time().toString(QStringLiteral("hh:mm")));
+}
+
+qint64 closeLeave(mz::Store &store, const LeaveClosing &closing, mz::JobControl &control)
+{
+    if (const std::optional<LeaveClosing> before = leaveClosingOf(store, closing.year))
+        throw std::runtime_error(leaveClosedText(*before).toStdString());
+    const mz::Where active = mz::Where().eq("STATUS", 1);
+    const qint64 total = store.count(DELAVCI::table(), active);
+    control.progress(0, total);
+    qint64 done = 0;
+    DELAVCI w;
+    for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA, active); c.next(w);) {
+        const LeaveCounters after = closedLeave(countersOf(w));
+        w.DOPUSTIZRABLJEN = quint8(after.taken);
+        w.DOPUSTPORABLJEN = quint8(after.used);
+        w.DOPUSTNAVOLJO = quint8(after.available);
+        w.DOPUSTPRENOS = quint8(after.carryOver);
+        store.put(w);
+        control.progress(++done, total);
+    }
+    ZAKLJUCEKDOPUSTA row;
+    row.clear();
+    row.LETO = closing.year;
+    row.UPORABNIK = closing.user;
+    row.DATUM = closing.at.date();
+    row.CAS = closing.at.time().msecsSinceStartOfDay() / 1000;
+    store.add(row);
+    return done;
+}
+
+std::optional<qint64> leaveDays(const mz::Decimal &hours, qint32 hoursPerDay)
+{
+    if (hoursPerDay <= 0)
+        return std::nullopt;
+    return (hours / mz::Decimal(hoursPerDay)).toInt();
+}
+
+} // namespace personnel

@@ -1,0 +1,237 @@
+#include "personnel/ui/stroskidela.h"
+
+#include "data/globals/glo.h"
+#include "data/period.h"
+#include "data/tables.h"
+#include "data/workingperiod.h"
+#include "personnel/labourcosts.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace personnel::ui {
+
+using mz::FieldFormat;
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::Join;
+using mz::list::Locator;
+using mz::list::Tab;
+
+QString labourCostsExistText(qint32 year)
+{
+    return QStringLiteral("Stroški dela za Leto: %1 že obstaja!|"
+                          "Ali ponovim pripravo podatkov? (Brišem stare podatke za to obdobje)")
+        .arg(year);
+}
+
+// ---------------------------------------------------------------------------------------
+// W_KE_PripraviStroske
+
+W_KE_PripraviStroske::W_KE_PripraviStroske(mz::Context &ctx, QWidget *parent)
+    : mz::BatchWindow(QStringLiteral("W_KE_PripraviStroske"), ctx, parent)
+{
+    setWindowTitle(QStringLiteral("Priprava - Karovska evidenca Stroški dela"));
+    okButton()->setText(QStringLiteral("F2 OK"));
+    cancelButton()->setText(QStringLiteral("F10 Prekini"));
+    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
+    from_ = addNumberField(QStringLiteral("&Od meseca:"), QStringLiteral("ODMESEC"), QStringLiteral("Od meseca"), 3);
+    to_ = addNumberField(QStringLiteral("&Do meseca:"), QStringLiteral("DOMESEC"), QStringLiteral("Do meseca"), 3);
+}
+
+bool W_KE_PripraviStroske::init()
+{
+    takeRequest();
+    year_->setText(QString::number(data::workingPeriod().year));
+    from_->setText(QStringLiteral("1"));
+    to_->setText(QStringLiteral("12"));
+    progressBar()->setValue(0);
+    return true;
+}
+
+bool W_KE_PripraviStroske::beforeRun()
+{
+    bool okYear = false, okFrom = false, okTo = false;
+    const CostRange range{year_->text().trimmed().toInt(&okYear), from_->text().trimmed().toInt(&okFrom),
+                          to_->text().trimmed().toInt(&okTo)};
+    if (!okYear || !okFrom || !okTo || !data::Period{range.year, range.fromMonth}.isValid() ||
+        !data::Period{range.year, range.toMonth}.isValid()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
+        year_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    progressBar()->setValue(0);
+    // Rows of the range already there: replace them, or keep them and add the missing.
+    bool exist = false;
+    try {
+        exist = labourCostsExist(ctx().store(), range);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    const bool replace =
+        exist && mz::ask(this, QStringLiteral("Priprava Stroškov dela"), labourCostsExistText(range.year), true);
+    setJob([range, replace](mz::Store &store, mz::JobControl &control) {
+        return prepareLabourCosts(store, range, replace, control);
+    });
+    return true;
+}
+
+void W_KE_PripraviStroske::afterRun(const mz::JobResult &result)
+{
+    if (endedWithoutValue(result))
+        return;
+    mz::message(this, QStringLiteral(" Priprava stroškov dela"), QStringLiteral(" Priprava Stroškov dela končana!"),
+                mz::MessageIcon::Warning, mz::OkButton, mz::NoButton, true);
+    finish(mz::RequestCompleted);
+}
+
+// ---------------------------------------------------------------------------------------
+// T_KE_StroskiDela
+
+mz::list::ListDef labourCostList()
+{
+    auto d = mz::list::ListDef::of<STROSKIDELA>(QStringLiteral("T_KE_StroskiDela"), QStringLiteral("Stroški dela"));
+    d.joins << Join::of<DELAVCI>(DELAVCI::KEY_SIFRA, {{"ID", "SDELAVEC"}});
+    const Format amount = Format::amount(2);
+    d.columns << Column::of(QStringLiteral("Leto"), "DSTR", "LETO", Format::digits(4))
+              << Column::of(QStringLiteral("Me"), "DSTR", "MESEC", Format::digits(2))
+              << Column::of(QStringLiteral("Delavec"), "DSTR", "SDELAVEC", Format::picture(QStringLiteral("p### ###p")))
+              << Column::of(QStringLiteral("Ime in priimek"), "DEL", "IME")
+              << Column::of(QStringLiteral("BOD"), "DSTR", "BOD", amount)
+              << Column::of(QStringLiteral("BOD krajsi"), "DSTR", "BODKRAJSI", amount)
+              << Column::of(QStringLiteral("BOD nadure"), "DSTR", "BODNADURE", amount)
+              << Column::of(QStringLiteral("BOD delod."), "DSTR", "BODDELODAJALEC", amount)
+              << Column::of(QStringLiteral("BOD zaostala"), "DSTR", "BODZAOSTALA", amount)
+              << Column::of(QStringLiteral("Transakcijski Racun"), "DSTR", "TRR");
+    d.tabs << Tab{QStringLiteral("&1) Leto, Mesec, Delavec"), STROSKIDELA::KEY_LETOMESECDELAVEC, {}, Locator::Step}
+           << Tab{QStringLiteral("&2) Delavec, Leto, Mesec"), STROSKIDELA::KEY_DELAVECLETOMESEC, {}, Locator::Step};
+    d.buttons = {{mz::ViewRecord, QStringLiteral("&Pregled")},
+                 {mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Brisanje")}};
+    d.closeText = QStringLiteral("F10 &Zapri");
+    return d;
+}
+
+T_KE_StroskiDela::T_KE_StroskiDela(mz::Context &ctx)
+    : mz::list::ListWindow(QStringLiteral("T_KE_StroskiDela"), ctx, labourCostList(),
+                           [](mz::Context &c) { return new F_KE_StroskiDela(c); })
+{
+    setCloseKey(Qt::Key_F10);
+}
+
+bool T_KE_StroskiDela::init()
+{
+    if (!mz::list::ListWindow::init())
+        return false;
+    list()->addButton(QStringLiteral("F9 &Izpis"), [this] { print(); });
+    return true;
+}
+
+void T_KE_StroskiDela::print()
+{
+    // The report prints the working year, whatever row is highlighted.
+    ctx().GlobalRequest = 0;
+    mz::callProcedure(QStringLiteral("R_KE_StroskiDela"), *this);
+    list()->refresh();
+    list()->view()->setFocus(Qt::OtherFocusReason);
+}
+
+bool T_KE_StroskiDela::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && e->key() == Qt::Key_F9 && list()) {
+        print();
+        return true;
+    }
+    return mz::list::ListWindow::keyCommand(w, e);
+}
+
+// ---------------------------------------------------------------------------------------
+// F_KE_StroskiDela
+
+F_KE_StroskiDela::F_KE_StroskiDela(mz::Context &ctx)
+    : mz::Form(QStringLiteral("F_KE_StroskiDela"), ctx, ctx.buf<STROSKIDELA>())
+{
+    setWindowTitle(QStringLiteral("Stroški dela"));
+    setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
+    const struct {
+        const char *label, *field;
+    } first[] = {
+        {"&Transakcijski račun", "TRR"},
+        {"BOD:", "BOD"},
+        {"BOD krajsi:", "BODKRAJSI"},
+        {"BOD nadure:", "BODNADURE"},
+        {"BOD delodajalec:", "BODDELODAJALEC"},
+        {"BOD zaostala:", "BODZAOSTALA"},
+        {"BOD osebna uspesnost:", "BODOSEBNAUSPESNOST"},
+        {"BOD uspešnost poslovanja", "BODUSPESNOSTPOSLOVANJA"},
+        {"Placa:", "PLACA"},
+        {"Zaostalo Izplacilo:", "ZAOSTALOIZPLACILO"},
+        {"Nadomestilo Vudar:", "NADOMESTILOPLACE"},
+        {"Izredno Izplacilo:", "IZREDNOIZPLACILO"},
+        {"Stroskiz Delom:", "STROSKIZDELOM"},
+        {"Regres:", "REGRES"},
+    };
+    addTab(QStringLiteral("&1) Spološno"));
+    addField(QStringLiteral("Leto:"), QStringLiteral("LETO"), FieldFormat::Whole);
+    addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"), FieldFormat::Whole);
+    addField(QStringLiteral("Šifra delavca:"), QStringLiteral("SDELAVEC"), FieldFormat::Whole)
+        .lookup(QStringLiteral("VALDELAVEC"), ctx.buf<DELAVCI>(), DELAVCI::KEY_SIFRA, QStringLiteral("IME"));
+    for (const auto &f : first)
+        addField(QString::fromUtf8(f.label), QString::fromLatin1(f.field));
+
+    addTab(QStringLiteral("&2) Spološno"));
+    auto heading = [this](const char *text) {
+        auto *label = new QLabel(QString::fromUtf8(text), this);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        currentFieldLayout()->addRow(label);
+    };
+    const struct {
+        const char *heading, *label, *field;
+    } second[] = {
+        {nullptr, "Ljubilejna Nagrada:", "LJUBILEJNANAGRADA"},
+        {nullptr, "Dodatek Socialna Varnost:", "DODATEKSOCIALNAVARNOST"},
+        {nullptr, "Prostovoljno Pokojninsko Zavarovanje:", "PROSTOVOLJNOPOKOJNINSKOZAVAROVANJE"},
+        {nullptr, "Solidarnostna Pomoc:", "SOLIDARNOSTNAPOMOC"},
+        {nullptr, "Odpravnina:", "ODPRAVNINA"},
+        {nullptr, "Izobrazevanje Delavca:", "IZOBRAZEVANJEDELAVCA"},
+        {nullptr, "Davek Na Vudar:", "DAVEKNAPLACE"},
+        {nullptr, "Ostali Stroski Dela:", "OSTALISTROSKIDELA"},
+        {"Prispevki v breme delodajalca", "DE Pokojina:", "DE_POKOJINA"},
+        {nullptr, "DE Zdravstvo:", "DE_ZDRAVSTVO"},
+        {nullptr, "DE Starsevstvo:", "DE_STARSEVSTVO"},
+        {nullptr, "DE Zaposlovanje:", "DE_ZAPOSLOVANJE"},
+        {"Prispevki v breme zavarovanca", "ZA Pokojina:", "ZA_POKOJINA"},
+        {nullptr, "ZA Zdravstvo:", "ZA_ZDRAVSTVO"},
+        {nullptr, "ZA Starsevstvo:", "ZA_STARSEVSTVO"},
+        {nullptr, "ZA Zaposlovanje:", "ZA_ZAPOSLOVANJE"},
+    };
+    for (const auto &f : second) {
+        if (f.heading)
+            heading(f.heading);
+        addField(QString::fromUtf8(f.label), QString::fromLatin1(f.field));
+    }
+}
+
+void F_KE_StroskiDela::primeRecord()
+{
+    // The working period as it is when the row is added.
+    const data::Period p = data::workingPeriod();
+    STROSKIDELA &row = ctx().buf<STROSKIDELA>();
+    row.LETO = p.year;
+    row.MESEC = p.month;
+}
+
+} // namespace personnel::ui

@@ -1,0 +1,62 @@
+#pragma once
+// Labour costs by hand and in bulk: W_KE_PripraviStroske builds a year's range of rows
+// from the pay slips (personnel::prepareLabourCosts, one transaction), T_KE_StroskiDela
+// lists every row and prints the working year, F_KE_StroskiDela enters, corrects, shows
+// or deletes one row as typed, nothing calculated.
+
+#include "platform/ui/batch.h"
+#include "platform/ui/form.h"
+#include "platform/ui/list/listwindow.h"
+
+class QLineEdit;
+
+namespace personnel::ui {
+
+// "Stroški dela za Leto: 2012 že obstaja!|Ali ponovim pripravo podatkov? ..."
+QString labourCostsExistText(qint32 year);
+
+class W_KE_PripraviStroske : public mz::BatchWindow {
+    Q_OBJECT
+public:
+    explicit W_KE_PripraviStroske(mz::Context &ctx, QWidget *parent = nullptr);
+
+    QLineEdit *yearEdit() const { return year_; }
+    QLineEdit *fromEdit() const { return from_; }
+    QLineEdit *toEdit() const { return to_; }
+
+protected:
+    bool init() override;
+    bool beforeRun() override;
+    void afterRun(const mz::JobResult &result) override;
+
+private:
+    QLineEdit *year_;
+    QLineEdit *from_;
+    QLineEdit *to_;
+};
+
+mz::list::ListDef labourCostList();
+
+class T_KE_StroskiDela : public mz::list::ListWindow {
+    Q_OBJECT
+public:
+    explicit T_KE_StroskiDela(mz::Context &ctx);
+
+protected:
+    bool init() override;
+    bool keyCommand(QWidget *w, QKeyEvent *e) override;
+
+private:
+    void print();
+};
+
+class F_KE_StroskiDela : public mz::Form {
+    Q_OBJECT
+public:
+    explicit F_KE_StroskiDela(mz::Context &ctx);
+
+protected:
+    void primeRecord() override;
+};
+
+} // namespace personnel::ui

@@ -1,0 +1,276 @@
+// The personnel windows over the fixture company: the labour-cost preparation (its
+// question with No the default, a month that is none refused), the list and form
+// (the working period primed, the report printed for the working year) and the leave
+// closing (asked first, a year closed once).
+
+#include "data/globals/glo.h"
+#include "data/tables.h"
+#include "data/workingperiod.h"
+#include "fixtures/company_database.h"
+#include "fixtures/windows.h"
+#include "personnel/leave.h"
+#include "personnel/ui/procedures.h"
+#include "personnel/ui/stroskidela.h"
+#include "personnel/ui/zakljucekdopusta.h"
+#include "platform/report/bandwriter.h"
+#include "platform/signin/access.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "taxreturns/ui/printprocedures.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+using namespace mz;
+using namespace personnel::ui;
+
+namespace {
+
+fixtures::CompanyDatabase &monthWithSlips()
+{
+    // The folder is kept from test to test: the rows these windows write go first.
+    auto &db = fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6, {&STROSKIDELA::table(), &ZAKLJUCEKDOPUSTA::table()});
+    db.users();
+    personnel::ui::registerProcedures();
+    return db;
+}
+
+void grab(QWidget &w, const char *name)
+{
+    w.grab().save(QStringLiteral(MZ_PRINT_OUTPUT_DIR "/") + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// Answers every question with `yes`, every notice with OK.
+MessageHook answering(bool yes)
+{
+    return [yes](const Message &m) { return m.buttons & YesButton ? (yes ? YesButton : NoAnswerButton) : OkButton; };
+}
+
+qint64 costRows(Store &s) { return s.count(STROSKIDELA::table()); }
+
+} // namespace
+
+class PersonnelWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void preparationAsksBeforeReplacing_data();
+    void preparationAsksBeforeReplacing();
+    void preparationRefusesAMonthThatIsNone();
+    void listFormAndReport();
+    void leaveClosingAsksAndClosesOnce();
+};
+
+void PersonnelWindowsTest::preparationAsksBeforeReplacing_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the rows") << false;
+    QTest::newRow("Yes builds them anew") << true;
+}
+
+void PersonnelWindowsTest::preparationAsksBeforeReplacing()
+{
+    QFETCH(bool, yes);
+    auto &db = monthWithSlips();
+    GLO::LETO = 2012;
+    const qint64 slips = db.store().count(LISTA::table(), Where().eq("LETO", 2012));
+    QVERIFY(slips > 0);
+    Context ctx(db.store());
+    // The first run: nothing there, no question.
+    {
+        MessageRecorder messages(answering(yes));
+        QPointer<W_KE_PripraviStroske> w = fixtures::openShown(new W_KE_PripraviStroske(ctx));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Priprava - Karovska evidenca Stroški dela"));
+        QCOMPARE(w->yearEdit()->text(), QStringLiteral("2012"));
+        QCOMPARE(w->fromEdit()->text(), QStringLiteral("1"));
+        QCOMPARE(w->toEdit()->text(), QStringLiteral("12"));
+        QCOMPARE(w->yearEdit()->toolTip(), QStringLiteral("Leto obračuna"));
+        QCOMPARE(w->okButton()->text(), QStringLiteral("F2 OK"));
+        QCOMPARE(w->cancelButton()->text(), QStringLiteral("F10 Prekini"));
+        grab(*w, "W_KE_PripraviStroske");
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].caption, QStringLiteral(" Priprava stroškov dela"));
+        QCOMPARE(messages.messages()[0].text, QStringLiteral(" Priprava Stroškov dela končana!"));
+        QVERIFY(!w || w->hasEnded());
+    }
+    QCOMPARE(costRows(db.store()), slips);
+    // A row changed by hand: No keeps it, Yes builds it anew.
+    STROSKIDELA r;
+    QVERIFY(db.store().fetchFirst(r, Where()));
+    r.BOD = Decimal(1);
+    db.store().put(r);
+    {
+        MessageRecorder messages(answering(yes));
+        QPointer<W_KE_PripraviStroske> w = fixtures::openShown(new W_KE_PripraviStroske(ctx));
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(messages.messages().size(), 2);
+        const Message &q = messages.messages()[0];
+        QCOMPARE(q.caption, QStringLiteral("Priprava Stroškov dela"));
+        QCOMPARE(q.text, QStringLiteral("Stroški dela za Leto: 2012 že obstaja!|"
+                                        "Ali ponovim pripravo podatkov? (Brišem stare podatke za to obdobje)"));
+        QCOMPARE(q.defaultButton, NoAnswerButton);
+        QCOMPARE(q.icon, MessageIcon::Question);
+    }
+    QCOMPARE(costRows(db.store()), slips);
+    STROSKIDELA after = r;
+    QVERIFY(db.store().fetch(STROSKIDELA::KEY_LETOMESECDELAVEC, after));
+    QCOMPARE(after.BOD == Decimal(1), !yes);
+}
+
+void PersonnelWindowsTest::preparationRefusesAMonthThatIsNone()
+{
+    auto &db = monthWithSlips();
+    const QByteArray before = fixtures::contentDigest(db.store());
+    Context ctx(db.store());
+    for (const auto &[from, to] : {std::pair{"0", "12"}, std::pair{"1", "256"}, std::pair{"x", "12"}}) {
+        MessageRecorder messages;
+        QPointer<W_KE_PripraviStroske> w = fixtures::openShown(new W_KE_PripraviStroske(ctx));
+        w->fromEdit()->setText(QString::fromLatin1(from));
+        w->toEdit()->setText(QString::fromLatin1(to));
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].icon, MessageIcon::Warning);
+        QCOMPARE(done.count(), 0);
+        QVERIFY(w->isOpen());
+        w->close();
+    }
+    QCOMPARE(fixtures::contentDigest(db.store()), before);
+}
+
+void PersonnelWindowsTest::listFormAndReport()
+{
+    auto &db = monthWithSlips();
+    for (const auto &[year, month] : {std::pair{2011, 12}, std::pair{2012, 6}}) {
+        STROSKIDELA r;
+        r.clear();
+        r.LETO = year;
+        r.MESEC = month;
+        r.SDELAVEC = fixtures::kWorkerMonthly;
+        r.BOD = Decimal(1000 + month);
+        r.TRR = QStringLiteral("SI56 1111");
+        db.store().add(r);
+    }
+    // January with the working period still December of the year before.
+    data::setWorkingPeriod({2011, 12});
+    Context ctx(db.store());
+    QPointer<T_KE_StroskiDela> w = fixtures::openShown(new T_KE_StroskiDela(ctx));
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Stroški dela"));
+    list::ListModel &m = w->list()->model();
+    QStringList headings;
+    for (int c = 0; c < m.columnCount(); ++c)
+        headings << m.headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headings, (QStringList{"Leto", "Me", "Delavec", "Ime in priimek", "BOD", "BOD krajsi", "BOD nadure",
+                                    "BOD delod.", "BOD zaostala", "Transakcijski Racun"}));
+    QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"2011", "2012"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"12", "06"}));
+    QVERIFY(!fixtures::listColumn(m, 3).first().isEmpty());
+    QCOMPARE(fixtures::buttonRow(w),
+             (QStringList{"&Vnos", "&Spremeni", "&Brisanje", "&Pregled", "F9 &Izpis", "F10 &Zapri"}));
+    grab(*w, "T_KE_StroskiDela");
+
+    fixtures::onWindow<F_KE_StroskiDela>([&] { return w->list()->runRequest(InsertRecord); },
+                                         [](F_KE_StroskiDela &f) {
+                                             QCOMPARE(f.windowTitle(), QStringLiteral("Vnos"));
+                                             auto text = [&](const char *field) {
+                                                 return qobject_cast<QLineEdit *>(f.field(field).editor())->text();
+                                             };
+                                             QCOMPARE(text("LETO"), QStringLiteral("2011"));
+                                             QCOMPARE(text("MESEC"), QStringLiteral("12"));
+                                             QCOMPARE(f.tabs()->tabText(0), QStringLiteral("&1) Spološno"));
+                                             QCOMPARE(f.tabs()->tabText(1), QStringLiteral("&2) Spološno"));
+                                             QCOMPARE(f.okButton()->text(), QStringLiteral("F2 &OK"));
+                                             grab(f, "F_KE_StroskiDela_1");
+                                             f.tabs()->setCurrentIndex(1);
+                                             grab(f, "F_KE_StroskiDela_2");
+                                             f.cancel();
+                                         });
+
+    // F9 prints the working year, whatever row is highlighted.
+    QStringList printed;
+    report::ReportInfo info;
+    taxreturns::ui::setReportRunner([&](report::ReportJob &job, QWidget *) {
+        report::BandWriter writer(job.info().page, job.info().margins);
+        report::RunControl control;
+        job.layout(writer, control);
+        info = job.info();
+        for (const report::Page &p : writer.finish().pages)
+            printed << p.texts();
+    });
+    w->list()->setCurrentRow(1);
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    taxreturns::ui::setReportRunner({});
+    QCOMPARE(info.name, QStringLiteral("R_KE_StroskiDela"));
+    QCOMPARE(info.title, QStringLiteral("Evidenca stroškov dela"));
+    QVERIFY(info.page.landscape());
+    QVERIFY(printed.contains(QStringLiteral("1.012,00")));
+    QVERIFY(!printed.contains(QStringLiteral("1.006,00")));
+    w->close();
+    data::setWorkingPeriod({2012, 6});
+}
+
+void PersonnelWindowsTest::leaveClosingAsksAndClosesOnce()
+{
+    auto &db = monthWithSlips();
+    data::setWorkingPeriod({2012, 6});
+    Context ctx(db.store());
+    const QByteArray before = fixtures::contentDigest(db.store());
+    QList<Message> m;
+    // Opens the window, presses its button with every question answered `yes`, and
+    // keeps the messages in `m`.
+    auto press = [&](bool yes) {
+        MessageRecorder messages(answering(yes));
+        QPointer<W_ZakljucekDopusta> w = fixtures::openShown(new W_ZakljucekDopusta(ctx));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Zaključek dopusta"));
+        QCOMPARE(w->yearBox()->value(), 2012);
+        QCOMPARE(w->okButton()->text(), QStringLiteral("Zaključi dopust za leto "));
+        QCOMPARE(w->cancelButton()->text(), QStringLiteral("F10 Zapri"));
+        grab(*w, "W_ZakljucekDopusta");
+        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        if (yes && messages.messages().size() == 1 && (messages.messages()[0].buttons & YesButton))
+            QTRY_COMPARE(done.count(), 1);
+        if (w)
+            w->close();
+        m = messages.messages();
+    };
+    // No to the question: nothing written.
+    press(false);
+    QCOMPARE(m.size(), 1);
+    QCOMPARE(m[0].caption, QStringLiteral("Zaključek dopusta"));
+    QVERIFY(m[0].text.contains(QStringLiteral("2012")));
+    QCOMPARE(m[0].defaultButton, NoAnswerButton);
+    QCOMPARE(fixtures::contentDigest(db.store()), before);
+    // Yes: closed, and the notice after the commit.
+    press(true);
+    QCOMPARE(m.size(), 2);
+    QCOMPARE(m[1].caption, QStringLiteral(" Dopust!"));
+    QCOMPARE(m[1].text, QStringLiteral(" Zaključek dopusta je končan! "));
+    const auto closing = personnel::leaveClosingOf(db.store(), 2012);
+    QVERIFY(closing.has_value());
+    QCOMPARE(closing->user, mz::signin::signedInName());
+    QVERIFY(!closing->user.isEmpty());
+    // Again: refused before any question, naming who closed it.
+    const QByteArray closed = fixtures::contentDigest(db.store());
+    press(true);
+    QCOMPARE(m.size(), 1);
+    QCOMPARE(m[0].text, personnel::leaveClosedText(*closing));
+    QCOMPARE(fixtures::contentDigest(db.store()), closed);
+}
+
+QTEST_MAIN(PersonnelWindowsTest)
+#include "windows_test.moc"
