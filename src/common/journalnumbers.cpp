@@ -1,6 +1,7 @@
 #include "common/journalnumbers.h"
 
 #include "data/numbering.h"
+#include "platform/core/text.h"
 #include "platform/store/store.h"
 
 #include <QSqlQuery>
@@ -17,7 +18,8 @@ qint32 highest(mz::Store &store, const QString &sql, const QVariantList &binds =
 
 qint32 S_TEMELNICA_STEVILKA(mz::Store &store, const QString &symbol)
 {
-    const QString trimmed = symbol.trimmed();
+    // As the header stores it: five characters at most, no trailing blanks.
+    const QString trimmed = mz::rightTrimmed(mz::cutText(symbol, 5));
     const qint32 inUse = highest(
         store, QStringLiteral("SELECT COALESCE(MAX(STEVILKADOKUMENTA), 0) FROM TEMELNICA WHERE SIFRASIMBOL = ?"), {trimmed});
     return data::takeNextNumber(store, QStringLiteral("TEM:") + trimmed, inUse);

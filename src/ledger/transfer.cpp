@@ -57,6 +57,17 @@ QString repeatQuestion(qint32 voucher)
 
 TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const TransferInput &in)
 {
+    // Another user may have prepared or transferred since the window asked.
+    if (const QString refusal = transferRefusal(store, in.period); !refusal.isEmpty())
+        return {TransferResult::Refused, 0, 0, refusal};
+    if (const qint32 written = voucherOfLastPreparation(store); written != in.repeating)
+        return {TransferResult::Refused, 0, 0,
+                written == 0 ? QStringLiteral("Pripravljeni podatki so se medtem spremenili.|Nič ni zapisano, "
+                                              "prenos ponovite.")
+                             : QStringLiteral("Ti pripravljeni podatki so medtem že zapisani v temelnico %1.|Nič "
+                                              "ni zapisano.")
+                                   .arg(written)};
+
     // The voucher's lines, in the posting window's order.
     QList<Candidate> candidates;
     mz::Decimal debit, credit;
@@ -98,7 +109,7 @@ TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const Tra
     h.DATUMPREJEMA = in.receiptDate;
     store.add(h);
 
-    TransferResult result{h.TEMELNICA_, 0};
+    TransferResult result{TransferResult::Written, h.TEMELNICA_, 0, {}};
     int done = 0;
     for (const Candidate &c : candidates) {
         control.progress(++done, candidates.size() + 1);

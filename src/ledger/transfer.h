@@ -27,6 +27,8 @@ struct TransferInput {
     QString mark;              // "Oznaka dokumenta", 25 characters
     QString user;
     QDateTime when;            // today and now
+    qint32 repeating = 0;      // the voucher already written from this preparation that the
+                               // clerk agreed to write again; 0 for the first transfer
 };
 
 // Why the transfer of `period` cannot go ahead ("" when it can): nothing prepared yet,
@@ -39,13 +41,20 @@ qint32 voucherOfLastPreparation(mz::Store &store);
 QString repeatQuestion(qint32 voucher);
 
 struct TransferResult {
+    enum Outcome {
+        Written,
+        Refused,               // nothing written: `refusal` says why
+    } outcome = Written;
     qint32 voucher = 0;        // TEM:TEMELNICA
     int lines = 0;             // voucher lines written
+    QString refusal;
 };
 
 // Writes the voucher: the header with the sums of every posting line of every type, a
 // line per posting line (per split row of a split line) whose amounts are not both 0,
-// and the record. Run it with mz::runJob (one transaction). Throws mz::StoreError.
+// and the record. The window's checks are made again inside the transaction, so a
+// preparation or a transfer by another user since then refuses it with nothing
+// written. Run it with mz::runJob (one transaction). Throws mz::StoreError.
 TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const TransferInput &in);
 
 QString transferDoneText();
