@@ -18,7 +18,7 @@ const QStringList kNotYetBuilt{
     "T_Lista_Delavec", "T_M4_Pregled",
     "T_VudarDelavecKoda", "T_VudarKoda",
     "T_VudarSM", "T_VudarSN",
-    "W_KartonDelavcev", "W_M4_Pripravi", "W_Placa_Po_SM", "W_Placa_Po_SN",
+    "W_KartonDelavcev", "W_Placa_Po_SM", "W_Placa_Po_SN",
     "W_ZdruzeniKartonDelavcev"};
 
 } // namespace
