@@ -4,9 +4,41 @@
 
 namespace mz::xml {
 
-QString amount(const Decimal &v) { return v.roundPlaces(2).toString(2); }
+namespace {
 
-QString amount14(const Decimal &v) { return amount(v).rightJustified(14, QLatin1Char(' ')); }
+// Two places, half away from zero, right-justified to `width`: written from the value's
+// cents straight into the text. A value whose cents do not fit 64 bits takes the long
+// way through its text.
+QString amountText(const Decimal &v, int width)
+{
+    int64_t units;
+    try {
+        units = v.toUnits(2);
+    } catch (const DecimalOverflow &) {
+        return v.roundPlaces(2).toString(2).rightJustified(width, QLatin1Char(' '));
+    }
+    char16_t text[32];
+    char16_t *end = text + 32, *p = end;
+    uint64_t u = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
+    for (int digit = 0; digit < 2; ++digit, u /= 10)
+        *--p = char16_t(u'0' + u % 10);
+    *--p = u'.';
+    do {
+        *--p = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (units < 0)
+        *--p = u'-';
+    while (end - p < width)
+        *--p = u' ';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
+
+} // namespace
+
+QString amount(const Decimal &v) { return amountText(v, 0); }
+
+QString amount14(const Decimal &v) { return amountText(v, 14); }
 
 QString count5(qint64 v) { return QString::number(v).rightJustified(5, QLatin1Char(' ')); }
 

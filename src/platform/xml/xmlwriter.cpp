@@ -11,6 +11,9 @@
 #include <QPair>
 #include <QXmlStreamWriter>
 
+#include <cstring>
+#include <memory>
+
 namespace mz::xml {
 
 namespace {
@@ -20,32 +23,40 @@ namespace {
 // that fails is kept by the safe file, which reports it when the file is put in place.
 class FileSink : public QIODevice {
 public:
-    explicit FileSink(mz::SafeFile &file) : file_(file)
+    explicit FileSink(mz::SafeFile &file) : file_(file), chunk_(new char[kChunk])
     {
-        chunk_.reserve(kChunk);
-        open(QIODevice::WriteOnly);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
     void flushChunk()
     {
-        if (!chunk_.isEmpty())
-            file_.write(chunk_);
-        chunk_.clear();
+        if (used_ > 0)
+            file_.write(chunk_.get(), used_);
+        used_ = 0;
     }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
+    // The pieces are copied into one buffer allocated once; a piece larger than the
+    // buffer goes straight to the file after what is gathered.
     qint64 writeData(const char *data, qint64 size) override
     {
-        chunk_.append(data, size);
-        if (chunk_.size() >= kChunk)
+        if (used_ + size > kChunk) {
             flushChunk();
+            if (size >= kChunk) {
+                file_.write(data, size);
+                return size;
+            }
+        }
+        std::memcpy(chunk_.get() + used_, data, size_t(size));
+        used_ += size;
         return size;
     }
 
 private:
-    static constexpr qsizetype kChunk = 256 * 1024;
+    static constexpr qint64 kChunk = 256 * 1024;
     mz::SafeFile &file_;
-    QByteArray chunk_;
+    std::unique_ptr<char[]> chunk_;
+    qint64 used_ = 0;
 };
 
 } // namespace

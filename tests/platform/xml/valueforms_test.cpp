@@ -26,6 +26,11 @@ TEST(ValueForms, EachFormAsTheFilesWantIt)
         {x::amount14(dec("-12.3")), "        -12.30"},
         {x::amount14(dec("0")), "          0.00"},
         {x::amount14(dec("123456789012.34")), "123456789012.34"},   // wider than 14: not cut
+        {x::amount(dec("-0.004")), "0.00"},             // rounds to nothing: no sign
+        {x::amount(dec("-0.005")), "-0.01"},
+        {x::amount14(dec("92233720368547758.07")), "92233720368547758.07"},   // the most cents 64 bits hold
+        {x::amount14(dec("-92233720368547758.08")), "-92233720368547758.08"},
+        {x::amount(dec("12345678901234567890.125")), "12345678901234567890.13"},   // beyond: the long way
         {x::count5(3), "    3"},
         {x::signed5(-3), "   -3"},
         {x::count5(0), "    0"},

@@ -81,6 +81,31 @@ TEST(XmlWriter, WritesUtf8OnceEscapedWithBlanksKeptAndLfLineEnds)
     EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
 }
 
+TEST(XmlWriter, ADocumentOfManyBufferfulsArrivesWholeAndInOrder)
+{
+    // Small pieces across several 256 KiB buffers, and one text longer than a buffer
+    // arriving when a buffer is part full.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.xml");
+    const QString longText(300 * 1024, QLatin1Char('x'));
+    XmlWriter w;
+    ASSERT_EQ(w.createXmlFile(path), 0);
+    w.createParent("Envelope");
+    w.addParent();
+    QByteArray want = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Envelope>\n";
+    for (int i = 0; i < 20000; ++i) {
+        if (i == 7000) {
+            w.addElement("Long", longText);
+            want += "  <Long>" + longText.toLatin1() + "</Long>\n";
+        }
+        w.addElement("A", QString::number(i));
+        want += "  <A>" + QByteArray::number(i) + "</A>\n";
+    }
+    want += "</Envelope>\n";
+    ASSERT_EQ(w.closeXmlFile(), 0) << w.errorText().toStdString();
+    EXPECT_EQ(readAll(path), want);
+}
+
 TEST(XmlWriter, TheOldFileStaysUntilTheNewOneIsComplete)
 {
     QTemporaryDir dir;
