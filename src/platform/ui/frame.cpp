@@ -69,6 +69,27 @@ Window *Frame::startProcedure(const QString &name)
     return addWindow(w);
 }
 
+Window *startOwnWindow(const QString &name, QWidget *caller, Store &store)
+{
+    for (QWidget *p = caller; p; p = p->parentWidget())
+        if (auto *frame = qobject_cast<Frame *>(p))
+            return frame->startProcedure(name);
+    Window *w = nullptr;
+    if (procedures::has(name)) {
+        auto ctx = std::make_unique<Context>(store);
+        w = procedures::create(name, *ctx);
+        if (w)
+            w->adoptContext(std::move(ctx));
+    }
+    if (!w)
+        w = new NotAvailableWindow(name);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    if (!w->open())
+        return nullptr;
+    w->show();
+    return w;
+}
+
 Window *Frame::addWindow(Window *w)
 {
     QMdiSubWindow *sub = area_->addSubWindow(w);

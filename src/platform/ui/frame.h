@@ -73,6 +73,12 @@ public:
     explicit NotAvailableWindow(const QString &name, QWidget *parent = nullptr);
 };
 
+// Starts procedure `name` as a window of its own beside `caller`, which stays open: a
+// child window of the caller's frame (its start check asked), else, for a caller shown
+// without a frame, a top-level window with a new Context on `store`. Null when it did
+// not open.
+Window *startOwnWindow(const QString &name, QWidget *caller, Store &store);
+
 // The session manager may always end the program: answer yes, ask nothing, save
 // nothing (no window's place either). Called once by the frame; safe to call again.
 void installSessionHandlers();

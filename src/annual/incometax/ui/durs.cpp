@@ -8,7 +8,6 @@
 #include "platform/ui/filedialog.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message.h"
-#include "platform/ui/procedures.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -30,14 +29,6 @@ W_Dohodnina_DURS::FolderQuestion &folderQuestion()
 {
     static W_Dohodnina_DURS::FolderQuestion ask = askFolder;
     return ask;
-}
-
-mz::Frame *frameOf(QWidget *w)
-{
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *f = qobject_cast<mz::Frame *>(p))
-            return f;
-    return nullptr;
 }
 
 } // namespace
@@ -196,23 +187,7 @@ void W_Dohodnina_DURS::copy(const QString &fileName)
 
 void W_Dohodnina_DURS::startOwnWindow(const QString &procedure)
 {
-    // A window of its own beside this one, which stays open.
-    if (mz::Frame *frame = frameOf(this)) {
-        frame->startProcedure(procedure);
-        return;
-    }
-    mz::Window *w = nullptr;
-    if (mz::procedures::has(procedure)) {
-        auto own = std::make_unique<mz::Context>(ctx().store());
-        w = mz::procedures::create(procedure, *own);
-        if (w)
-            w->adoptContext(std::move(own));
-    }
-    if (!w)
-        w = new mz::NotAvailableWindow(procedure);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (w->open())
-        w->show();
+    mz::startOwnWindow(procedure, this, ctx().store());
 }
 
 } // namespace annual::incometax::ui
