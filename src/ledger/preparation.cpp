@@ -7,8 +7,11 @@
 #include "platform/store/store.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QSqlQuery>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace ledger {
 
@@ -157,42 +160,87 @@ QList<SplitPass> splitPasses(int type, const QString &code)
     return out;
 }
 
-void S_PLACAKNJIZENJESM_NAPOLNI(mz::Store &store, const QString &code, data::Period period, int type, int flag)
+namespace {
+
+// The month's pay slips as the splits read them, read once for every line split: per
+// slip its worker's current cost place, the amounts the passes take and the items of
+// the codes they name (the first of a code, as a fetch by the key finds it).
+struct MonthSlips {
+    struct Slip {
+        qint16 place = 0;
+        mz::Decimal gross, employerAndPayrollTax;
+        struct Item {
+            int code;   // index into `codes`
+            mz::Decimal gross, net;
+        };
+        std::vector<Item> items;   // a few per slip: a flat list is the smallest
+        const Item *find(int code) const
+        {
+            for (const Item &i : items)
+                if (i.code == code)
+                    return &i;
+            return nullptr;
+        }
+    };
+    QStringList codes;   // the item codes the passes name
+    std::vector<Slip> slips;
+};
+
+MonthSlips readMonthSlips(mz::Store &store, data::Period period)
 {
-    if (flag == 0)
-        return;
-    const QList<SplitPass> passes = splitPasses(type, code);
-    if (passes.isEmpty())
-        return;
-    // The amounts by cost place, summed over the slips, then added to the split rows.
-    std::map<qint16, mz::Decimal> byPlace;
+    MonthSlips out;
+    for (const SplitLine &s : kSplits)
+        if (s.pass.item && !out.codes.contains(QLatin1String(s.pass.item)))
+            out.codes << QString::fromLatin1(s.pass.item);
+    QHash<qint32, size_t> byWorker;
     QHash<qint32, qint16> places;
     LISTA slip;
-    POSTAVKELISTA item;
     for (mz::Cursor c = store.read(LISTA::KEY_LETOMESEC, period.rows()); c.next(slip);) {
-        const qint16 place = costPlace(store, places, slip.ID);
+        MonthSlips::Slip s;
+        s.place = costPlace(store, places, slip.ID);
+        s.gross = mz::Decimal(slip.BOD);
+        s.employerAndPayrollTax = mz::Decimal(slip.PRISPEVKINAPLACO) + mz::Decimal(slip.DAVEKNAPLACE);
+        byWorker.insert(slip.ID, out.slips.size());
+        out.slips.push_back(std::move(s));
+    }
+    POSTAVKELISTA item;
+    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, period.rows()); c.next(item);) {
+        const int code = int(out.codes.indexOf(QString(item.KODA).trimmed()));
+        const auto slipOf = byWorker.constFind(item.ID);
+        if (slipOf == byWorker.constEnd() || code < 0)
+            continue;
+        MonthSlips::Slip &slip = out.slips[*slipOf];
+        if (!slip.find(code))
+            slip.items.push_back({code, mz::Decimal(item.BRUTO), mz::Decimal(item.NETO)});
+    }
+    return out;
+}
+
+void addSplitRows(mz::Store &store, const QString &code, int type, const QList<SplitPass> &passes,
+                  const MonthSlips &month)
+{
+    // The amounts by cost place, summed over the slips, then added to the split rows.
+    std::map<qint16, mz::Decimal> byPlace;
+    for (const MonthSlips::Slip &slip : month.slips) {
         for (const SplitPass &p : passes) {
             mz::Decimal amount;
             switch (p.source) {
             case SplitPass::Gross:
-                amount = mz::Decimal(slip.BOD);
+                amount = slip.gross;
                 break;
             case SplitPass::EmployerAndPayrollTax:
-                amount = mz::Decimal(slip.PRISPEVKINAPLACO) + mz::Decimal(slip.DAVEKNAPLACE);
+                amount = slip.employerAndPayrollTax;
                 break;
             case SplitPass::ItemGross:
-            case SplitPass::ItemNet:
-                item.clear();
-                item.LETO = slip.LETO;
-                item.MESEC = slip.MESEC;
-                item.ID = slip.ID;
-                item.KODA = QString::fromLatin1(p.item);
-                if (!store.fetch(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, item))
+            case SplitPass::ItemNet: {
+                const MonthSlips::Slip::Item *it = slip.find(int(month.codes.indexOf(QLatin1String(p.item))));
+                if (!it)
                     continue;   // the worker has no such item: this pass passes the slip by
-                amount = mz::Decimal(p.source == SplitPass::ItemGross ? item.BRUTO : item.NETO);
+                amount = p.source == SplitPass::ItemGross ? it->gross : it->net;
                 break;
             }
-            mz::Decimal &sum = byPlace[place];
+            }
+            mz::Decimal &sum = byPlace[slip.place];
             sum = p.subtract ? sum - amount : sum + amount;
         }
     }
@@ -214,6 +262,28 @@ void S_PLACAKNJIZENJESM_NAPOLNI(mz::Store &store, const QString &code, data::Per
     }
 }
 
+// The split of one line, the month's slips read on first need.
+void split(mz::Store &store, const QString &code, data::Period period, int type, int flag,
+           std::optional<MonthSlips> &month)
+{
+    if (flag == 0)
+        return;
+    const QList<SplitPass> passes = splitPasses(type, code);
+    if (passes.isEmpty())
+        return;
+    if (!month)
+        month = readMonthSlips(store, period);
+    addSplitRows(store, code, type, passes, *month);
+}
+
+} // namespace
+
+void S_PLACAKNJIZENJESM_NAPOLNI(mz::Store &store, const QString &code, data::Period period, int type, int flag)
+{
+    std::optional<MonthSlips> month;
+    split(store, code, period, type, flag, month);
+}
+
 PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, const PreparationInput &in)
 {
     const Recapitulation recap = readRecapitulation(store, in.period);
@@ -227,6 +297,7 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
     store.removeWhere(PLACAKNJIZENJESM::table(), {});
 
     mz::Decimal loanSum;
+    std::optional<MonthSlips> month;   // read once, for every line split
     int done = 1;
     for (const Step &s : steps) {
         control.progress(done++, steps.size() + 1);
@@ -248,7 +319,7 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
             store.put(line);
         }
         if (s.split)
-            S_PLACAKNJIZENJESM_NAPOLNI(store, QString::fromLatin1(s.split), in.period, in.type, exists ? line.SM : 0);
+            split(store, QString::fromLatin1(s.split), in.period, in.type, exists ? line.SM : 0, month);
     }
 
     PLACAKNJIZENJEPRIPRAVA record;
