@@ -1,0 +1,131 @@
+// Over the year of 10,000 workers (year_company.h: 120,000 slips, none of the workers on
+// a cost carrier, so carrier 0 selects every slip):
+// - the pay slips of one cost carrier printed for the year: the pages laid out and
+//   handed to a sink that drops them (no PDF), each slip with its six allowance reads,
+//   beside one SQLite statement reading the same slips with their workers and items.
+// Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
+
+#include "data/globals/glo.h"
+#include "fixtures/company_fixture.h"
+#include "ledger/costs/costreports.h"
+#include "platform/report/bandwriter.h"
+#include "platform/store/collation.h"
+#include "year_company.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+using namespace ledger::costs;
+
+constexpr int kYear = bench::kYear;
+
+bench::YearCompany &company()
+{
+    GLO::SIFRAPODJETJE = fixtures::kCompany;
+    return bench::yearCompany();
+}
+
+data::listing::Selection year()
+{
+    data::listing::Selection s;
+    s.fromYear = s.toYear = kYear;
+    s.fromMonth = 1;
+    s.toMonth = 12;
+    s.recipient = 0;
+    return s;
+}
+
+struct DroppedPages : mz::report::PageSink {
+    int pages = 0;
+    void page(const mz::report::Page &) override { ++pages; }
+};
+
+double program(int *pages)
+{
+    auto job = costSlipReport(CostDimension::Carrier, company().store->path(), year(), fixtures::kCompany);
+    QElapsedTimer t;
+    t.start();
+    mz::report::BandWriter writer(job->info().page, job->info().margins);
+    DroppedPages sink;
+    writer.setPageSink(&sink);
+    mz::report::RunControl control;
+    job->layout(writer, control);
+    writer.finish();
+    *pages = sink.pages;
+    if (!job->error().isEmpty())
+        fprintf(stderr, "program: %s\n", qPrintable(job->error()));
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The limit: the slips of the year whose worker is on carrier 0, with the worker's name
+// and the six items' net amounts, in key order.
+double probe(int *rows)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    mz::registerSlovenianCollation(db);
+    const char *sql =
+        "SELECT l.LETO, l.MESEC, l.ID, d.IME, l.BOD, l.NETO, l.PRISPEVKIIZPLACE, l.PRISPEVKINAPLACO, "
+        "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '071'), "
+        "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '070'), "
+        "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '075'), "
+        "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '072'), "
+        "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '073'), "
+        "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '074') "
+        "FROM LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID "
+        "WHERE l.LETO = ?1 AND l.MESEC BETWEEN 1 AND 12 AND coalesce(d.STROSKOVNINOSILEC, 0) = 0 "
+        "ORDER BY l.LETO, l.MESEC, l.ID";
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        fprintf(stderr, "probe: %s\n", sqlite3_errmsg(db));
+    sqlite3_bind_int(st, 1, kYear);
+    int n = 0;
+    sqlite3_int64 sum = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
+        for (int c = 4; c < 14; ++c)
+            sum += sqlite3_column_int64(st, c);
+        ++n;
+    }
+    benchmark::DoNotOptimize(sum);
+    *rows = n;
+    sqlite3_finalize(st);
+    const double ms = t.nsecsElapsed() / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
+void CostCarrierReportOfAYear(benchmark::State &state)
+{
+    company();
+    for (auto _ : state) {
+        int pages = 0, rows = 0;
+        const double ours = program(&pages);
+        const double limit = probe(&rows);
+        state.counters["pages"] = pages;
+        state.counters["probe_rows"] = rows;
+        state.counters["program_ms"] = ours;
+        state.counters["probe_ms"] = limit;
+        state.counters["ratio"] = ours / limit;
+    }
+}
+
+} // namespace
+
+BENCHMARK(CostCarrierReportOfAYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
