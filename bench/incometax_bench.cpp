@@ -4,8 +4,12 @@
 //   one pass each and writes the same rows through SQLite's C API;
 // - VIR.DAT of a year of three income codes per worker, beside a probe reading the same
 //   totals and each one's worker through SQLite's C API (each keeps its best of three).
+// - deleting months 1-15 of that gathered year (every item goes, every total with it),
+//   beside the probe reading the same items and totals and doing the same deletes
+//   through SQLite's C API.
 // "ratio" is program / probe.
 
+#include "annual/incometax/deletion.h"
 #include "annual/incometax/gathering.h"
 #include "annual/incometax/taxfiles.h"
 #include "month_probe.h"
@@ -129,6 +133,56 @@ void VirFileOfAYear(benchmark::State &state)
     state.counters["lines"] = double(lines);
 }
 BENCHMARK(VirFileOfAYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The year 2012 gathered from the year company's pay slips, once.
+void gatherYear(bench::YearCompany &year)
+{
+    if (year.store->count(DOHODNINAPOSTAVKA::table(), mz::Where().eq("LETO", bench::kYear)) > 0)
+        return;
+    annual::incometax::GatheringInput in;
+    in.taxYear = bench::kYear;
+    in.from = QDate(bench::kYear, 1, 1);
+    in.to = QDate(bench::kYear + 1, 1, 31);
+    in.slips = true;
+    in.digestAsked = annual::incometax::yearDigest(*year.store, in.taxYear);
+    mz::JobControl control;
+    mz::Transaction tx(*year.store);
+    annual::incometax::gatherIncome(*year.store, in, control);
+    tx.commit();
+}
+
+const probe::Reads kDeletionReads{{
+                                      "SELECT * FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 15 "
+                                      "ORDER BY LETO, MESEC, ID_DELAVEC, ID_PREJEMEK, ROW_ID",
+                                      "SELECT * FROM DOHODNINA WHERE LETO = 2012 ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK",
+                                  },
+                                  false};
+
+void IncomeTaxDeletionOfAYear(benchmark::State &state)
+{
+    bench::YearCompany &year = bench::yearCompany();
+    gatherYear(year);
+    const qint64 items = year.store->count(DOHODNINAPOSTAVKA::table(), mz::Where().eq("LETO", bench::kYear));
+    const QString program = year.store->path();
+    const QString before = year.dir.filePath("before-deletion.db");
+    annual::incometax::DeletionInput in;
+    in.taxYear = bench::kYear;
+    in.fromMonth = 1;
+    in.toMonth = 15;
+    for (auto _ : state)
+        probe::measureInTurns(state, *year.store, program, before, kDeletionReads, [&] {
+            mz::JobControl control;
+            mz::Transaction tx(*year.store);
+            const annual::incometax::DeletionResult r = annual::incometax::deleteMonths(*year.store, in, control);
+            tx.commit();
+            if (r.items != items)
+                state.SkipWithError("not every item was deleted");
+        });
+    // the year as gathered, for the benchmarks that follow
+    probe::restore(*year.store, before);
+    state.counters["items"] = double(items);
+}
+BENCHMARK(IncomeTaxDeletionOfAYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
