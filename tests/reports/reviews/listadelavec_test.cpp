@@ -9,6 +9,7 @@
 #include "data/tables.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
+#include "fixtures/worker_list.h"
 #include "payslips/print/ui/views.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
@@ -28,54 +29,18 @@ using reports::reviews::ui::T_Lista_Delavec;
 
 namespace {
 
-// The worker code list as a look-up: picks `pick`, or is cancelled when it is 0.
-struct FakeWorkerList {
-    static inline int calls = 0;
-    static inline int request = -1;
-    static inline qint32 pick = 0;
-};
-
-class FakeWorkerWindow : public Window {
-public:
-    explicit FakeWorkerWindow(Context &ctx) : Window(QStringLiteral("VALDELAVEC"), ctx) {}
-
-protected:
-    bool init() override
-    {
-        ++FakeWorkerList::calls;
-        FakeWorkerList::request = takeRequest();
-        DELAVCI &del = ctx().buf<DELAVCI>();
-        del.clear();
-        if (FakeWorkerList::pick) {
-            del.ID = FakeWorkerList::pick;
-            ctx().store().fetch(DELAVCI::KEY_SIFRA, del);
-            finish(RequestCompleted);
-        } else {
-            finish(RequestCancelled);
-        }
-        return false;
-    }
-};
+using fixtures::FakeWorkerList;
 
 fixtures::CompanyDatabase &reviewSlips()
 {
     auto &db = fixtures::CompanyDatabase::freshWithoutRuns();
     fixtures::addReviewSlips(db.store());
     reports::reviews::ui::registerProcedures();
-    procedures::add(QStringLiteral("VALDELAVEC"), [](Context &c) { return new FakeWorkerWindow(c); });
-    FakeWorkerList::calls = 0;
-    FakeWorkerList::pick = 0;
     T_Lista_Delavec::setToday([] { return QDate(2012, 5, 20); });
     return db;
 }
 
-void type(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Return);
-}
+void type(QLineEdit *e, const QString &text) { fixtures::typeLine(e, text); }
 
 QStringList totals(list::ListWidget *l)
 {
@@ -119,9 +84,10 @@ void setPeriod(T_Lista_Delavec *w, const QString &fromYear, const QString &toYea
 class ListaDelavecTest : public QObject {
     Q_OBJECT
 private slots:
+    void init() { workerList_ = std::make_unique<fixtures::WorkerListInPlace>(); }
     void cleanup()
     {
-        procedures::remove(QStringLiteral("VALDELAVEC"));
+        workerList_.reset();
         T_Lista_Delavec::setToday({});
     }
     void opensEmptyAtZeroOnThisYearsMonths();
@@ -130,6 +96,9 @@ private slots:
     void totalsAddEverySlipNotOnlyThePage();
     void aGoneWorkersSlipAndTolarsInEuros();
     void viewShowsTheSlipAndWritesNothing();
+
+private:
+    std::unique_ptr<fixtures::WorkerListInPlace> workerList_;
 };
 
 void ListaDelavecTest::opensEmptyAtZeroOnThisYearsMonths()
