@@ -167,9 +167,14 @@ void clearLeftCards(mz::Store &store, const QString &folder)
     const auto alone = mz::presence::tryAlone(folder);
     if (!alone)
         return;
-    mz::Transaction tx(store);
-    store.removeWhere(KARTONDELAVCA::table(), {});
-    tx.commit();
+    // A folder whose database cannot be cleared now (a table not there yet, a read-only
+    // file) keeps its rows for the next start; starting never fails on it.
+    try {
+        mz::Transaction tx(store);
+        store.removeWhere(KARTONDELAVCA::table(), {});
+        tx.commit();
+    } catch (const mz::StoreError &) {
+    }
 }
 
 } // namespace reports::cards

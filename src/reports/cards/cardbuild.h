@@ -44,7 +44,7 @@ qint64 deleteCard(mz::Store &store, qint32 mark);
 
 // At start-up: when this copy works alone in the data folder `folder`, the rows left by
 // copies that ended with a card shown are deleted (none of them is shown any more).
-// Beside a running copy nothing is touched.
+// Beside a running copy, or when the rows cannot be deleted, nothing is touched.
 void clearLeftCards(mz::Store &store, const QString &folder);
 
 } // namespace reports::cards
