@@ -15,6 +15,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -343,6 +344,41 @@ private slots:
         });
         QCOMPARE(response, int(RequestCompleted));
         QCOMPARE(s.count(PLACAKNJIZENJE::table(), Where().eq("KODA", "360")), qint64(3));
+        delete w;
+    }
+
+    void theCostPlaceFlagIsACheckBoxThatSaves()
+    {
+        Store &s = postingLines();
+        Context ctx(s);
+        QPointer<T_PlacaGK> w = fixtures::openShown(new T_PlacaGK(ctx));
+        list::ListWidget &l = *w->list();
+        auto flagOf = [&](const char *code) {
+            PLACAKNJIZENJE line;
+            return ledger::findLine(s, 1, code, line) ? int(line.SM) : -1;
+        };
+        // A split line shows the box ticked; unticked and saved, the line is no longer split.
+        l.setCurrentRow(rowOfCode(l.model(), "110"));
+        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); }, [&](F_PlacaGK &f) {
+            EndsForm ends{f};
+            auto *box = qobject_cast<QCheckBox *>(f.field("SM").editor());
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString::fromUtf8("Po Stroškovnih Mestih"));
+            QVERIFY(box->isChecked());
+            box->click();
+            f.save();
+        });
+        QCOMPARE(flagOf("110"), 0);
+        // And the other way round.
+        l.setCurrentRow(rowOfCode(l.model(), "360"));
+        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); }, [&](F_PlacaGK &f) {
+            EndsForm ends{f};
+            auto *box = qobject_cast<QCheckBox *>(f.field("SM").editor());
+            QVERIFY(box && !box->isChecked());
+            box->click();
+            f.save();
+        });
+        QCOMPARE(flagOf("360"), 1);
         delete w;
     }
 

@@ -5,9 +5,9 @@
 
 #include "fixtures/company_folder.h"
 #include "fixtures/recorded_job.h"
+#include "june_slips.h"
 #include "ledger/postinglines.h"
 #include "ledger/preparation.h"
-#include "payslips/run.h"
 #include "platform/store/jobrun.h"
 
 #include <QSqlQuery>
@@ -277,21 +277,9 @@ TEST(SplitPasses, EachLineHasItsPassesAndNoOtherHasAny)
 }
 
 // The fixture's June through its real pay-slip run, every line that has passes split.
-class PreparedJune : public fixtures::CompanyTest {
+class PreparedJune : public ledger::testing::JuneWithSlips {
 protected:
-    PreparedJune()
-    {
-        fixtures::addCalculatedSheet(*store, 2012, 6);
-        mz::Transaction tx(*store);
-        payslips::RunInput in;
-        in.period = kJune;
-        in.paymentDate = fixtures::kNetPayDate;
-        in.company = fixtures::kCompany;
-        EXPECT_EQ(payslips::PayslipRun(*ctx, in).run(), payslips::PayslipRun::Done);
-        tx.commit();
-        addDefaultLines(*store, RegularPay);
-        store->exec("UPDATE PLACAKNJIZENJE SET SM = 1");
-    }
+    PreparedJune() { store->exec("UPDATE PLACAKNJIZENJE SET SM = 1"); }
 };
 
 TEST_F(PreparedJune, EachSplitLinesRowsAddUpToTheLine)

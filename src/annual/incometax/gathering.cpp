@@ -3,11 +3,9 @@
 #include "data/currency.h"
 #include "data/incomecodes.h"
 #include "data/tables.h"
+#include "platform/store/digest.h"
 #include "platform/store/store.h"
 
-#include <QCryptographicHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVarLengthArray>
 
 namespace annual::incometax {
@@ -126,17 +124,8 @@ void S_DOHODNINA_IZLISTE(mz::Store &store, qint32 worker, qint32 year, quint8 mo
 
 QByteArray yearDigest(mz::Store &store, qint32 taxYear)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    for (const char *table : {"DOHODNINA", "DOHODNINAPOSTAVKA"}) {
-        QSqlQuery q = store.exec(QStringLiteral("SELECT * FROM %1 WHERE LETO = ? ORDER BY ROW_ID").arg(QLatin1String(table)),
-                                 {taxYear});
-        const int columns = q.record().count();
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                h.addData(q.value(c).toString().toUtf8() + '\x1f');
-        h.addData(QByteArray(table) + '\x1e');
-    }
-    return h.result();
+    return mz::rowsDigest(store, {QStringLiteral("DOHODNINA"), QStringLiteral("DOHODNINAPOSTAVKA")},
+                          QStringLiteral("LETO"), taxYear);
 }
 
 bool yearHasRows(mz::Store &store, qint32 taxYear)

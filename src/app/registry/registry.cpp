@@ -1,6 +1,7 @@
 #include "app/registry/registry.h"
 
 #include "annual/incometax/ui/procedures.h"
+#include "annual/m4/ui/procedures.h"
 #include "app/settings/ui/valpodjetje.h"
 #include "app/ui/glavnimenu.h"
 #include "app/ui/oprogramu.h"
@@ -68,6 +69,7 @@ void registerProcedures()
     common::ui::registerPaymentOrderProcedures();
     taxreturns::rek2::ui::registerProcedures();
     annual::incometax::ui::registerProcedures();
+    annual::m4::ui::registerProcedures();
     ledger::ui::registerProcedures();
     otherincome::ui::registerProcedures();
     personnel::ui::registerProcedures();

@@ -148,8 +148,7 @@ F_PlacaGK::F_PlacaGK(mz::Context &ctx) : mz::Form(QStringLiteral("F_PlacaGK"), c
         ->setToolTip(QStringLiteral("Konto knjiženja"));
     addField(QStringLiteral("&Debet:"), QStringLiteral("DEBET"), FieldFormat::Amount);
     addField(QStringLiteral("Kredit:"), QStringLiteral("KREDIT"), FieldFormat::Amount);
-    addField(QStringLiteral("Po Stroškovnih Mestih"), QStringLiteral("SM"), FieldFormat::Radio,
-             {{0, QStringLiteral("Ne")}, {1, QStringLiteral("Da")}})
+    addField(QStringLiteral("Po Stroškovnih Mestih"), QStringLiteral("SM"), FieldFormat::Check)
         .editor()
         ->setToolTip(QStringLiteral("Rekapitulacija po SM"));
     addField(QStringLiteral("Kam knjižim"), QStringLiteral("DEBET_KREDIT"), FieldFormat::Radio,

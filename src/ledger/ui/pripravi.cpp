@@ -3,7 +3,6 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "ledger/preparation.h"
-#include "platform/ui/headerband.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
@@ -22,21 +21,13 @@ using mz::list::Tab;
 using mz::list::Total;
 
 namespace {
-const QString kCaption = QStringLiteral(" Obračun plač!");
-const QString kTitle = QStringLiteral("Priprava podatkov za knjiženje v GK");
+const QString kCaption = PostingPeriodWindow::caption();
 } // namespace
 
 W_VudarGKPripravi::W_VudarGKPripravi(mz::Context &ctx, QWidget *parent)
-    : data::ui::PeriodBatchWindow(QStringLiteral("W_VudarGKPripravi"), ctx, parent)
+    : PostingPeriodWindow(QStringLiteral("W_VudarGKPripravi"), QStringLiteral("Priprava podatkov za knjiženje v GK"),
+                          ctx, parent)
 {
-    setWindowTitle(kTitle);
-    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
-        outer->insertWidget(0, new mz::HeaderBand(kTitle, this));
-    setEnterMovesToNextField(true);
-    okButton()->setText(QStringLiteral("F2 &OK"));
-    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
-    addPeriodFields(2);
-    setCloseWhenDone(true);
 }
 
 bool W_VudarGKPripravi::init()

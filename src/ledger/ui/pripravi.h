@@ -5,13 +5,13 @@
 // transaction). T_PlacaKnjizenjeSM ("Rekapitulacija po SM"): the split by cost place of
 // the line in the caller's PLACAKNJIZENJE buffer, with its sum.
 
-#include "data/ui/periodbatch.h"
+#include "ledger/ui/periodwindow.h"
 #include "platform/ui/list/listdef.h"
 #include "platform/ui/list/listwindow.h"
 
 namespace ledger::ui {
 
-class W_VudarGKPripravi : public data::ui::PeriodBatchWindow {
+class W_VudarGKPripravi : public PostingPeriodWindow {
     Q_OBJECT
 public:
     explicit W_VudarGKPripravi(mz::Context &ctx, QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "ledger/ui/procedures.h"
 
 #include "ledger/ui/placagk.h"
+#include "ledger/ui/prenos.h"
 #include "ledger/ui/pripravi.h"
 
 namespace ledger::ui {
@@ -9,6 +10,7 @@ void registerProcedures()
 {
     registerPostingWindows();
     registerPreparationWindows();
+    registerTransferWindow();
 }
 
 } // namespace ledger::ui

@@ -18,7 +18,7 @@ const QStringList kNotYetBuilt{
     "T_M4_Pregled",
     "T_VudarDelavecKoda", "T_VudarKoda",
     "T_VudarSM", "T_VudarSN",
-    "W_M4_Pripravi", "W_Placa_Po_SM", "W_Placa_Po_SN"};
+    "W_Placa_Po_SM", "W_Placa_Po_SN"};
 
 } // namespace
 

@@ -1,0 +1,70 @@
+// The preparation of a month's posting amounts of the regular pay (June 2012, 10,000
+// workers, calculated and through the pay-slip run), every line that can be split
+// split by cost place, as the program runs it (one job, one transaction), beside the
+// limit probe doing the same database work through SQLite's C API
+// (bench/month_probe.h), the two taking turns three times in one run from the same
+// month and keeping their best. Prints the program's and the probe's milliseconds,
+// their ratio, the rows written and how much the peak memory grew while the program
+// first ran. The reported time is the program's.
+
+#include "ledger/postinglines.h"
+#include "ledger/preparation.h"
+#include "month_company.h"
+#include "month_probe.h"
+#include "payroll/engine/calculation_run.h"
+#include "payslips/run.h"
+#include "platform/store/jobrun.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// What the preparation reads: the month's recapitulation and the posting lines once,
+// the month's pay slips with each worker's cost place, and the items the splits take.
+const probe::Reads kPreparationReads{
+    {
+        "SELECT * FROM PLACAREKAPITULACIJA WHERE LETO = 2012 AND MESEC = 6 ORDER BY KODA",
+        "SELECT * FROM PLACAKNJIZENJE ORDER BY TIP, ROW_ID",
+        "SELECT LISTA.*, DELAVCI.SIFRAMESTA FROM LISTA LEFT JOIN DELAVCI ON DELAVCI.ID = LISTA.ID "
+        "WHERE LISTA.LETO = 2012 AND LISTA.MESEC = 6",
+        "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND (KODA BETWEEN '060' AND '062' "
+        "OR KODA BETWEEN '070' AND '076' OR KODA BETWEEN '081' AND '089')",
+    },
+    false};
+
+void PostingPreparation(benchmark::State &state)
+{
+    bench::MonthCompany company(int(state.range(0)));
+    if (!payroll::CalculationRun(*company.ctx, 2012, 6).run())
+        state.SkipWithError("the calculation did not run");
+    {
+        payslips::RunInput in;
+        in.period = {2012, 6};
+        in.paymentDate = QDate(2012, 7, 5);
+        in.company = fixtures::kCompany;
+        mz::Transaction tx(*company.store);
+        if (payslips::PayslipRun(*company.ctx, in).run() != payslips::PayslipRun::Done)
+            state.SkipWithError("the pay-slip run did not finish");
+        tx.commit();
+    }
+    ledger::addDefaultLines(*company.store, ledger::RegularPay);
+    company.store->exec(QStringLiteral("UPDATE PLACAKNJIZENJE SET SM = 1"));
+    // One moment for every round, so each round writes the same record.
+    const ledger::PreparationInput in{{2012, 6}, ledger::RegularPay, QStringLiteral("bench"),
+                                      QDateTime(QDate(2012, 7, 6), QTime(9, 0))};
+    for (auto _ : state)
+        probe::measureInTurns(state, *company.store, company.dbPath(), company.copyPath(), kPreparationReads, [&] {
+            mz::JobControl control;
+            const mz::JobResult r = mz::runJob(
+                *company.store, [&](mz::Store &s, mz::JobControl &c) { return ledger::preparePosting(s, c, in); },
+                control);
+            const ledger::PreparationResult *out = r.valueAs<ledger::PreparationResult>();
+            if (!out || out->outcome != ledger::PreparationResult::Prepared)
+                state.SkipWithError("the preparation did not finish");
+        });
+}
+
+} // namespace
+
+BENCHMARK(PostingPreparation)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_MAIN();

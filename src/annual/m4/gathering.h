@@ -1,0 +1,85 @@
+#pragma once
+// Gathering a year's M-4 pension data from the pay slips of a range of months: each
+// slip's hours, pay and contributions into its worker's year row (M4) and one month
+// row (PM4). The job runs in one transaction: a failure or a cancel leaves both tables
+// as they were.
+
+#include "data/tables.h"
+#include "platform/core/decimal.h"
+#include "platform/core/job.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace mz {
+class Store;
+}
+
+namespace annual::m4 {
+
+// The five sums of one slip, before they are stored.
+struct SlipSums {
+    mz::Decimal regularHours, pay, overtimeHours, compensationHours, contributionBase;
+    bool compensation = false;   // an item of the compensation codes was met
+};
+// Adds the item of pay code `code` (its quantity and gross) into every sum whose codes
+// hold it; a code in no set counts nowhere.
+void addItem(SlipSums &sums, const QString &code, const mz::Decimal &quantity, const mz::Decimal &gross);
+
+// The month's pension contributions: the base × 0,2435, to the cent, a half away from zero.
+mz::Decimal monthContributions(const mz::Decimal &base);
+// An hours sum as the whole number it is stored as, a half away from zero.
+qint32 wholeHours(const mz::Decimal &hours);
+
+// Gathers pay slips into M4 and PM4; the company's hours funds are read once.
+class SlipGatherer {
+public:
+    explicit SlipGatherer(mz::Store &store);
+    // The pay slip of `worker` in the run `year`/`month`; nothing when it has none.
+    // Throws mz::StoreError.
+    void gather(qint32 worker, qint32 year, qint32 month);
+
+private:
+    mz::Store &store_;
+    qint32 companyWeekly_ = 0, companyYearly_ = 0;
+};
+
+// The pay slip of `worker` in the run `year`/`month` into the worker's M4 row of the
+// year and a PM4 row. A missing worker gives days 1 and 31 and the company's hours
+// funds; a missing company funds of 0. A further run (month above 12) adds to the year
+// row without moving its period. Throws mz::StoreError.
+void S_M4_IZLISTE(mz::Store &store, qint32 worker, qint32 year, qint32 month);
+
+// Every M4 and PM4 row of the year, digested: whether they changed between the
+// question and the job.
+QByteArray yearDigest(mz::Store &store, qint32 year);
+// Whether M4 holds rows of the year.
+bool yearHasRows(mz::Store &store, qint32 year);
+
+struct GatheringInput {
+    qint32 year = 0;
+    qint32 fromMonth = 1, toMonth = 12;
+    bool replaceYear = false;   // the clerk answered Yes: the year's rows go first
+    QByteArray digestAsked;     // yearDigest() when the window looked
+};
+
+struct GatheringResult {
+    enum Outcome { Gathered, ChangedMeanwhile };
+    Outcome outcome = Gathered;
+    qint64 slips = 0;
+};
+
+// The whole gathering, to be run by mz::runJob (one transaction): the year's rows go
+// when asked to, then every slip of the year in the month range by run and worker.
+// When the year's rows are no longer what they were when the window looked, nothing is
+// written and the outcome says so. Throws mz::StoreError.
+GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobControl &control);
+
+// The window's texts.
+QString gatheringCaption();                  // "Priprava M4"
+QString yearExistsQuestion(qint32 year);
+QString dataCaption();                       // " Priprava podatkov"
+QString gatheringDoneText();
+QString changedMeanwhileText(qint32 year);
+
+} // namespace annual::m4

@@ -1,0 +1,314 @@
+// Gathering a year's M-4 data: a table of workers and their slips over the code sets,
+// the period's days, the rounding of hours and contributions, the hours funds and the
+// further runs; then the job over a year with rows already gathered, and the cases that
+// must leave both tables exactly as they were.
+
+#include "annual/m4/gathering.h"
+#include "data/tables.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/m4.h"
+#include "fixtures/recorded_job.h"
+#include "platform/core/daycount.h"
+#include "platform/store/jobrun.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace annual::m4;
+using fixtures::M4Item;
+
+namespace {
+
+constexpr qint32 kYear = 2012;
+constexpr qint32 kMissingWorker = 88;
+
+QString period(int fromDay, int fromMonth, int toDay, int toMonth)
+{
+    return QStringLiteral("%1.%2-%3.%4")
+        .arg(fromDay, 2, 10, QChar('0'))
+        .arg(fromMonth, 2, 10, QChar('0'))
+        .arg(toDay, 2, 10, QChar('0'))
+        .arg(toMonth, 2, 10, QChar('0'));
+}
+
+// A year row as "from-to regular overtime pay contributions hours/base year funds weekly/yearly".
+QString yearRow(mz::Store &store, qint32 worker)
+{
+    M4 m;
+    m.LETO = kYear;
+    m.ID_DELAVEC = worker;
+    if (!store.fetch(M4::K_LETODELAVEC, m))
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2 %3 %4 %5 %6/%7 %8/%9 %10/%11 code %12")
+        .arg(period(m.ODDAN, m.ODMESEC, m.DODAN, m.DOMESEC))
+        .arg(m.REDNOURE)
+        .arg(m.NADUREURE)
+        .arg(m.BRUTO.toString(2), m.PRISPEVKI.toString(2))
+        .arg(m.NADOMESTILOURE)
+        .arg(m.LETOOSNOVE)
+        .arg(m.NADOMESTILOURE2)
+        .arg(m.LETOOSNOVE2)
+        .arg(m.TEDENSKISKLADUR)
+        .arg(m.LETNISKLADUR)
+        .arg(m.SIFRAPRIJAVE);
+}
+
+// The month rows of a worker in the order they were added, as "from-to regular
+// overtime pay contributions hours/base year".
+QStringList monthRows(mz::Store &store, qint32 worker)
+{
+    QStringList out;
+    PM4 p;
+    mz::Cursor c = store.read(PM4::K_LETODELAVEC, mz::Where().eq("LETO", kYear).eq("ID_DELAVEC", worker));
+    while (c.next(p))
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6/%7 %8/%9")
+                   .arg(period(p.ODDAN, p.ODMESEC, p.DODAN, p.DOMESEC))
+                   .arg(p.REDNOURE)
+                   .arg(p.NADUREURE)
+                   .arg(p.BRUTO.toString(2), p.PRISPEVKI.toString(2))
+                   .arg(p.NADOMESTILOURE)
+                   .arg(p.LETOOSNOVE)
+                   .arg(p.NADOMESTILOURE2)
+                   .arg(p.LETOOSNOVE2);
+    return out;
+}
+
+GatheringResult gather(mz::Store &store, int from, int to, bool replace = false, qint64 cancelAt = -1,
+                       mz::JobResult *job = nullptr)
+{
+    GatheringInput in;
+    in.year = kYear;
+    in.fromMonth = from;
+    in.toMonth = to;
+    in.replaceYear = replace;
+    in.digestAsked = yearDigest(store, kYear);
+    fixtures::RecordedJob control(cancelAt);
+    mz::JobResult r = mz::runJob(store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
+    if (job)
+        *job = r;
+    const GatheringResult *value = r.valueAs<GatheringResult>();
+    return value ? *value : GatheringResult{};
+}
+
+const QList<M4Item> kMonth{{"001", "168", "1500.00"}};
+
+struct SlipCase {
+    const char *name;
+    QDate arrival, departure;     // of the worker; null: none
+    qint32 weekly = 0, yearly = 0; // the worker's hours funds
+    bool withoutWorker = false;
+    bool withoutCompany = false;
+    QList<std::pair<int, QList<M4Item>>> slips;   // month, items
+    int from = 1, to = 12;
+    const char *year;             // the year row
+    qsizetype months;             // how many month rows
+    const char *firstMonth, *lastMonth;
+};
+
+QList<std::pair<int, QList<M4Item>>> months(std::initializer_list<int> list, const QList<M4Item> &items = kMonth)
+{
+    QList<std::pair<int, QList<M4Item>>> out;
+    for (int m : list)
+        out << std::pair{m, items};
+    return out;
+}
+
+QList<std::pair<int, QList<M4Item>>> plus(QList<std::pair<int, QList<M4Item>>> a, int month, QList<M4Item> items)
+{
+    a << std::pair{month, items};
+    return a;
+}
+
+const std::initializer_list<int> kAllMonths{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+const QList<M4Item> kFurther{{"001", "0", "1000.00"}};
+
+const SlipCase kCases[] = {
+    {"arrival on 15 March", QDate(kYear, 3, 15), {}, 0, 0, false, false, months({3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), 1, 12,
+     "15.03-31.12 1680 0 15000.00 3652.50 0/0 0/0 40/2088 code 0", 10, "15.03-31.03 168 0 1500.00 365.25 0/0 0/0",
+     "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
+    {"departure on 20 June", {}, QDate(kYear, 6, 20), 0, 0, false, false, months({1, 2, 3, 4, 5, 6}), 1, 12,
+     "01.01-20.06 1008 0 9000.00 2191.50 0/0 0/0 40/2088 code 0", 6, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.06-20.06 168 0 1500.00 365.25 0/0 0/0"},
+    {"a full year", {}, {}, 0, 0, false, false, months(kAllMonths), 1, 12,
+     "01.01-31.12 2016 0 18000.00 4383.00 0/0 0/0 40/2088 code 0", 12, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
+    {"months 1-4 only", {}, {}, 0, 0, false, false, months(kAllMonths), 1, 4,
+     "01.01-31.04 672 0 6000.00 1461.00 0/0 0/0 40/2088 code 0", 4, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.04-31.04 168 0 1500.00 365.25 0/0 0/0"},
+    {"slips with a gap", {}, {}, 0, 0, false, false, months({1, 2, 3, 7, 8, 9, 10, 11, 12}), 1, 12,
+     "01.01-31.12 1512 0 13500.00 3287.25 0/0 0/0 40/2088 code 0", 9, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
+    // 1.650,00 × 0,2435 = 401,775: a half away from zero
+    {"overtime 040", {}, {}, 0, 0, false, false, months({5}, {{"001", "168", "1500.00"}, {"040", "10", "150.00"}}), 1, 12,
+     "01.05-31.05 168 10 1650.00 401.78 0/0 0/0 40/2088 code 0", 1, "01.05-31.05 168 10 1650.00 401.78 0/0 0/0",
+     "01.05-31.05 168 10 1650.00 401.78 0/0 0/0"},
+    {"compensation 062 sets the base year", {}, {}, 0, 0, false, false,
+     plus(months({4}), 5, {{"001", "160", "1400.00"}, {"062", "8", "100.00"}}), 1, 12,
+     "01.04-31.05 328 0 2900.00 730.50 8/2011 0/0 40/2088 code 0", 2, "01.04-31.04 168 0 1500.00 365.25 0/0 0/0",
+     "01.05-31.05 160 0 1400.00 365.25 8/2011 0/0"},
+    // "000" counts in the base alone; the others nowhere
+    {"codes in no set", {}, {}, 0, 0, false, false,
+     months({5}, {{"001", "168", "1500.00"}, {"000", "0", "100.00"}, {"026", "5", "50.00"}, {"034", "5", "50.00"},
+                  {"036", "1", "10.00"}, {"059", "1", "10.00"}, {"067", "1", "10.00"}, {"190", "0", "20.00"},
+                  {"A01", "1", "10.00"}}),
+     1, 12, "01.05-31.05 168 0 1500.00 389.60 0/0 0/0 40/2088 code 0", 1, "01.05-31.05 168 0 1500.00 389.60 0/0 0/0",
+     "01.05-31.05 168 0 1500.00 389.60 0/0 0/0"},
+    // 8,5 h is 9 in each month row; the year row adds the month's 8,5 to its whole 9 (18),
+    // and 0,4 h more leaves it at 18
+    {"hours with fractions", {}, {}, 0, 0, false, false,
+     plus(months({1, 2}, {{"001", "8.50", "100.00"}}), 3, {{"001", "0.40", "10.00"}}), 1, 12,
+     "01.01-31.03 18 0 210.00 51.14 0/0 0/0 40/2088 code 0", 3, "01.01-31.01 9 0 100.00 24.35 0/0 0/0",
+     "01.03-31.03 0 0 10.00 2.44 0/0 0/0"},
+    // 100,01 × 0,2435 = 24,35 a month: 73,05 in the year, not 300,03 × 0,2435 = 73,06
+    {"contributions summed as rounded", {}, {}, 0, 0, false, false, months({1, 2, 3}, {{"001", "0", "100.01"}}), 1, 12,
+     "01.01-31.03 0 0 300.03 73.05 0/0 0/0 40/2088 code 0", 3, "01.01-31.01 0 0 100.01 24.35 0/0 0/0",
+     "01.03-31.03 0 0 100.01 24.35 0/0 0/0"},
+    {"funds from the worker", {}, {}, 36, 1880, false, false, months({1}), 1, 12,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0 36/1880 code 0", 1, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0"},
+    {"a slip without its worker", {}, {}, 0, 0, true, false, months({5}), 1, 12,
+     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0 40/2088 code 0", 1, "01.05-31.05 168 0 1500.00 365.25 0/0 0/0",
+     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0"},
+    {"without a company", {}, {}, 0, 0, false, true, months({5}), 1, 12,
+     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0 0/0 code 0", 1, "01.05-31.05 168 0 1500.00 365.25 0/0 0/0",
+     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0"},
+    {"a further run in the range", {}, {}, 0, 0, false, false, plus(months(kAllMonths), 13, kFurther), 1, 13,
+     "01.01-31.12 2016 0 19000.00 4626.50 0/0 0/0 40/2088 code 0", 13, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.12-31.12 0 0 1000.00 243.50 0/0 0/0"},
+    {"a further run outside the range", {}, {}, 0, 0, false, false, plus(months(kAllMonths), 13, kFurther), 1, 12,
+     "01.01-31.12 2016 0 18000.00 4383.00 0/0 0/0 40/2088 code 0", 12, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
+    {"left on 20 June, a further run in the range", {}, QDate(kYear, 6, 20), 0, 0, false, false,
+     plus(months({1, 2, 3, 4, 5, 6}), 13, kFurther), 1, 13,
+     "01.01-20.06 1008 0 10000.00 2435.00 0/0 0/0 40/2088 code 0", 7, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.06-20.06 0 0 1000.00 243.50 0/0 0/0"},
+    {"a further run alone", {}, {}, 0, 0, false, false, months({13}, kFurther), 13, 13,
+     "01.12-31.12 0 0 1000.00 243.50 0/0 0/0 40/2088 code 0", 1, "01.12-31.12 0 0 1000.00 243.50 0/0 0/0",
+     "01.12-31.12 0 0 1000.00 243.50 0/0 0/0"},
+};
+
+class M4SlipGathering : public fixtures::CompanyTest, public ::testing::WithParamInterface<SlipCase> {
+};
+
+TEST_P(M4SlipGathering, GivesTheYearRowAndTheMonthRows)
+{
+    const SlipCase &c = GetParam();
+    const qint32 worker = c.withoutWorker ? kMissingWorker : fixtures::kWorkerMonthly;
+    PODJETJE company;
+    company.SIFRA = 1;
+    ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, company));
+    company.TEDENSKISKLADUR = 40;
+    company.LETNISKLADUR = 2088;
+    store->put(company);
+    if (c.withoutCompany)
+        store->remove(company);
+    DELAVCI del;
+    del.ID = fixtures::kWorkerMonthly;
+    ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, del));
+    del.DATUMPRIHODA = c.arrival.isValid() ? mz::dayNumber(c.arrival) : mz::dayNumber(QDate(2005, 3, 1));
+    del.DATUMODHODA = c.departure.isValid() ? mz::dayNumber(c.departure) : 0;
+    del.TEDENSKISKLADUR = c.weekly;
+    del.LETNISKLADUR = c.yearly;
+    store->put(del);
+    for (const auto &[month, items] : c.slips)
+        fixtures::addM4Slip(*store, kYear, month, worker, items);
+    // another worker's slip in the same runs, outside what is checked
+    fixtures::addM4Slip(*store, kYear, c.slips.front().first, fixtures::kWorkerHourly, kMonth);
+
+    const GatheringResult r = gather(*store, c.from, c.to);
+    EXPECT_EQ(r.outcome, GatheringResult::Gathered);
+    EXPECT_EQ(yearRow(*store, worker), QString::fromUtf8(c.year));
+    const QStringList rows = monthRows(*store, worker);
+    ASSERT_EQ(rows.size(), c.months) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.front(), QString::fromUtf8(c.firstMonth));
+    EXPECT_EQ(rows.back(), QString::fromUtf8(c.lastMonth));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, M4SlipGathering, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SlipCase> &info) {
+                             std::string n = info.param.name;
+                             for (char &ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+class M4Gathering : public fixtures::CompanyTest {
+protected:
+    void SetUp() override
+    {
+        for (int m = 1; m <= 6; ++m) {
+            fixtures::addM4Slip(*store, kYear, m, fixtures::kWorkerMonthly, kMonth);
+            fixtures::addM4Slip(*store, kYear, m, fixtures::kWorkerHourly, kMonth);
+        }
+    }
+};
+
+TEST_F(M4Gathering, OneSlipWithoutItsSlipWritesNothingAndAYearGatheredAgainReplacesItsRows)
+{
+    const QByteArray empty = fixtures::contentDigest(*store);
+    S_M4_IZLISTE(*store, fixtures::kWorkerMonthly, kYear, 7);   // no slip in July
+    EXPECT_EQ(fixtures::contentDigest(*store), empty);
+
+    S_M4_IZLISTE(*store, fixtures::kWorkerMonthly, kYear, 1);
+    EXPECT_EQ(monthRows(*store, fixtures::kWorkerMonthly).size(), 1);
+
+    // Gathered over it without Yes, the year adds up twice; with Yes it is as new.
+    EXPECT_EQ(gather(*store, 1, 6).slips, 12);
+    EXPECT_EQ(monthRows(*store, fixtures::kWorkerMonthly).size(), 7);
+    EXPECT_EQ(gather(*store, 1, 6, true).slips, 12);
+    EXPECT_EQ(yearRow(*store, fixtures::kWorkerMonthly), "01.01-31.06 1008 0 9000.00 2191.50 0/0 0/0 0/0 code 0");
+    EXPECT_EQ(monthRows(*store, fixtures::kWorkerMonthly).size(), 6);
+    // a range that runs backwards gathers nothing
+    EXPECT_EQ(gather(*store, 6, 1, true).slips, 0);
+    EXPECT_EQ(store->count(M4::table()), 0);
+}
+
+TEST_F(M4Gathering, ProgressCountsTheSlipsOfTheRange)
+{
+    fixtures::RecordedJob control;
+    GatheringInput in;
+    in.year = kYear;
+    in.fromMonth = 2;
+    in.toMonth = 4;
+    in.digestAsked = yearDigest(*store, kYear);
+    mz::runJob(*store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
+    ASSERT_FALSE(control.steps.isEmpty());
+    EXPECT_EQ(control.steps.back(), (std::pair<qint64, qint64>{6, 6}));
+}
+
+// A cancel, a failure midway and a year changed since the question leave both tables
+// byte-identical.
+TEST_F(M4Gathering, ACancelAFailureOrAYearChangedMeanwhileLeaveTheRowsAsTheyWere)
+{
+    gather(*store, 1, 3);
+    const QByteArray before = fixtures::contentDigest(*store);
+
+    mz::JobResult job;
+    gather(*store, 1, 6, true, 4, &job);
+    EXPECT_EQ(job.outcome, mz::JobResult::Cancelled);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+
+    store->exec("CREATE TRIGGER stop_may BEFORE INSERT ON PM4 WHEN NEW.ODMESEC = 5 "
+                "BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+    gather(*store, 1, 6, true, -1, &job);
+    EXPECT_EQ(job.outcome, mz::JobResult::Failed);
+    store->exec("DROP TRIGGER stop_may");
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+
+    GatheringInput in;
+    in.year = kYear;
+    in.toMonth = 6;
+    in.replaceYear = true;
+    in.digestAsked = yearDigest(*store, kYear);
+    store->exec("UPDATE M4 SET REDNOURE = 1 WHERE ID_DELAVEC = 2");   // another user, after the question
+    const QByteArray changed = fixtures::contentDigest(*store);
+    fixtures::RecordedJob control;
+    const mz::JobResult r =
+        mz::runJob(*store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
+    ASSERT_NE(r.valueAs<GatheringResult>(), nullptr);
+    EXPECT_EQ(r.valueAs<GatheringResult>()->outcome, GatheringResult::ChangedMeanwhile);
+    EXPECT_EQ(fixtures::contentDigest(*store), changed);
+}
+
+} // namespace
