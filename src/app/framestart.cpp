@@ -9,6 +9,7 @@
 #include "data/workingperiod.h"
 #include "platform/store/database.h"
 #include "platform/store/presence.h"
+#include "reports/cards/cardbuild.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,6 +88,7 @@ void FrameStart::openDataDatabase()
         // Started in its data folder: the database opened at start is the folder's, and
         // this copy works on the folder like any other.
         mz::presence::join(QFileInfo(path).absolutePath());
+        reports::cards::clearLeftCards(current->store(), QFileInfo(path).absolutePath());
         return;
     }
     if (!dataArea_ && !QFileInfo::exists(path))
@@ -97,6 +99,8 @@ void FrameStart::openDataDatabase()
     dataDb_ = std::make_unique<mz::Database>(path, data::allTables());
     mz::Database::setInstance(dataDb_.get());
     mz::presence::join(QFileInfo(path).absolutePath()); // repair and restore wait for this copy to leave
+    // worker cards left by copies that ended while one was shown, when no copy shows one now
+    reports::cards::clearLeftCards(dataDb_->store(), QFileInfo(path).absolutePath());
 }
 
 int FrameStart::run()

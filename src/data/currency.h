@@ -5,6 +5,8 @@
 
 #include "platform/core/decimal.h"
 
+#include <QString>
+
 namespace data {
 
 // The tolars per euro of the changeover.
@@ -19,6 +21,26 @@ inline bool runPrintedInEurosFromTolars(int year, int month) { return year == 20
 
 // Whether the pay runs of this year were stored in tolars: every run of 2006 and before.
 // Reviews and yearly gatherings convert each such amount to euros before adding it.
-inline bool runStoredInTolars(int year) { return year <= 2006; }
+constexpr int kLastYearInTolars = 2006;
+inline bool runStoredInTolars(int year) { return year <= kLastYearInTolars; }
+
+// An amount of a pay run of `year` in euros: a tolar amount converted and rounded to
+// the cent, as the reviews show and add it.
+inline mz::Decimal runAmountInEuros(int year, const mz::Decimal &amount)
+{
+    return runStoredInTolars(year) ? tolarsToEuros(amount).roundPlaces(2) : amount;
+}
+
+// The same for the database, as an SQL expression over a stored amount column (cents)
+// and the run's year column, giving cents: the tolar cents times 100/23964, rounded
+// half away from zero in whole numbers (a division of integers cuts toward zero).
+inline QString runAmountInEurosSql(const QString &amount, const QString &year)
+{
+    return QStringLiteral("(CASE WHEN \"%2\" <= %3 THEN (CASE WHEN \"%1\" >= 0 "
+                          "THEN (\"%1\" * 200 + 23964) / 47928 ELSE -((23964 - \"%1\" * 200) / 47928) END) "
+                          "ELSE \"%1\" END)")
+        .arg(amount, year)
+        .arg(kLastYearInTolars);
+}
 
 } // namespace data

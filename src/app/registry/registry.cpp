@@ -27,6 +27,8 @@
 #include "platform/ui/reportpositions.h"
 #include "reports/forms/ui/procedures.h"
 #include "reports/hub/izpisplacilnihlist.h"
+#include "reports/cards/ui/procedures.h"
+#include "reports/reviews/ui/procedures.h"
 #include "reports/runprints/ui/procedures.h"
 #include "taxreturns/efiling/ui/procedures.h"
 #include "taxreturns/rek1mgmt/ui/procedures.h"
@@ -55,6 +57,8 @@ void registerProcedures()
     reports::hub::registerProcedures();
     reports::runprints::ui::registerProcedures();
     reports::forms::ui::registerProcedures();
+    reports::reviews::ui::registerProcedures();
+    reports::cards::ui::registerProcedures();
     payments::listings::ui::registerProcedures();
     payments::ui::registerProcedures();
     taxreturns::efiling::ui::registerProcedures();

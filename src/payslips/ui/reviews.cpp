@@ -1,5 +1,8 @@
 #include "payslips/ui/reviews.h"
 
+#include "data/listing/ui/lookuprow.h"
+#include "payslips/ui/sliplist.h"
+
 #include "data/tables.h"
 #include "payslips/print/ui/views.h"
 #include "platform/core/text.h"
@@ -50,15 +53,21 @@ private:
     int digits_;
 };
 
-// The worker's name as the worker master has it; the name kept on the slip when the
-// worker is no longer there.
-QVariant nameOnSlip(mz::Context &c)
+const Format kAmount = Format::amount(2, true);
+
+// The list read again from the table for new entries, highlighting its first row.
+void rebuild(mz::list::ListWidget *list)
 {
-    const DELAVCI &del = c.buf<DELAVCI>();
-    return mz::rightTrimmed(del.rowId ? QString(del.IME) : QString(c.buf<LISTA>().IME));
+    list->refresh();
+    list->setCurrentRow(list->model().rowCount() > 0 ? 0 : -1);
 }
 
-const Format kAmount = Format::amount(2, true);
+bool plainKey(QKeyEvent *e, int key)
+{
+    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
 
 ListDef slipList(const QString &name, const QString &caption)
 {
@@ -69,22 +78,21 @@ ListDef slipList(const QString &name, const QString &caption)
     return d;
 }
 
-QString groupedCode(qint32 id) { return Format::picture(QStringLiteral("p### ###p")).display(id).trimmed(); }
-
-// The list read again from the table for new entries, highlighting its first row.
-void rebuild(mz::list::ListWidget *list)
+QVariant nameOnSlip(mz::Context &c)
 {
-    list->refresh();
-    list->setCurrentRow(list->model().rowCount() > 0 ? 0 : -1);
+    const DELAVCI &del = c.buf<DELAVCI>();
+    return mz::rightTrimmed(del.rowId ? QString(del.IME) : QString(c.buf<LISTA>().IME));
 }
 
-// The list set into its window, "&Vpogled" showing the highlighted slip (not offered to
-// a window opened only to look); null when the slips cannot be read, the clerk told why.
-mz::list::ListWidget *placeSlipList(mz::Window *w, ListDef d, int request)
+mz::list::ListWidget *placeSlipList(mz::Window *w, ListDef d, int request, bool rereadAfterView)
 {
     if (request != mz::ViewRecord)
         d.buttons = {{mz::ChangeRecord, QStringLiteral("&Vpogled")}};
-    d.form = [w](mz::Context &c, int) { return mz::runForCaller(new print::ui::F_P022_Delavec(c), w); };
+    d.form = [w, rereadAfterView](mz::Context &c, int) {
+        const int response = mz::runForCaller(new print::ui::F_P022_Delavec(c), w);
+        // a completed request reads the list and its totals again
+        return rereadAfterView ? int(mz::RequestCompleted) : response;
+    };
     mz::list::ListWidget *list = nullptr;
     try {
         list = new mz::list::ListWidget(std::move(d), w->ctx(), w, mz::settingsPath());
@@ -96,13 +104,6 @@ mz::list::ListWidget *placeSlipList(mz::Window *w, ListDef d, int request)
     QObject::connect(list, &mz::list::ListWidget::finished, w, [w](int response) { w->finish(response); });
     return list;
 }
-
-bool plainKey(QKeyEvent *e, int key)
-{
-    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-} // namespace
 
 // ---- T_VudarZaMesec ---------------------------------------------------------------
 
@@ -194,25 +195,9 @@ T_VudarPregled::T_VudarPregled(mz::Context &ctx) : mz::Window(QStringLiteral("T_
     dates_ = new mz::DateRange(QStringLiteral("&Od Datuma:"), QStringLiteral("&Do Datuma:"), this);
     layout->addWidget(dates_);
 
-    workerRow_ = new QWidget(this);
-    auto *row = new QHBoxLayout(workerRow_);
-    row->setContentsMargins(0, 0, 0, 0);
-    worker_ = new QLineEdit(workerRow_);
-    worker_->setToolTip(QStringLiteral("Šifra delavca"));
-    worker_->setAlignment(Qt::AlignRight);
-    worker_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]{0,9}")), worker_));
-    worker_->setFixedWidth(worker_->fontMetrics().horizontalAdvance(QStringLiteral("000 0000")) + 12);
-    auto *workerLabel = new QLabel(QStringLiteral("&Delavec:"), workerRow_);
-    workerLabel->setBuddy(worker_);
-    lookup_ = new QToolButton(workerRow_);
-    lookup_->setText(QStringLiteral("..."));
-    lookup_->setFocusPolicy(Qt::NoFocus);
-    name_ = new QLabel(workerRow_);
-    row->addWidget(workerLabel);
-    row->addWidget(worker_);
-    row->addWidget(lookup_);
-    row->addWidget(name_, 1);
-    layout->addWidget(workerRow_);
+    worker_ = new data::listing::ui::LookupRow(QStringLiteral("&Delavec:"), data::listing::ui::workerLookup(), *this, this);
+    worker_->entry()->setToolTip(QStringLiteral("Šifra delavca"));
+    layout->addWidget(worker_);
 }
 
 bool T_VudarPregled::init()
@@ -223,7 +208,7 @@ bool T_VudarPregled::init()
     LOC.DODATUM = today;
     LOC.ID = 0;
     dates_->setRange(LOC.ODDATUM, LOC.DODATUM);
-    showWorker();
+    worker_->setCode(QStringLiteral("0"));
 
     auto d = slipList(QStringLiteral("T_VudarPregled"), windowTitle());
     d.closeText = QStringLiteral("F10 &Zapri");
@@ -250,18 +235,17 @@ bool T_VudarPregled::init()
     list_ = placeSlipList(this, std::move(d), request);
     if (!list_)
         return false;
-    workerRow_->setVisible(false);
-    connect(list_->tabBar(), &QTabBar::currentChanged, this, [this](int tab) { workerRow_->setVisible(tab == 1); });
+    worker_->setVisible(false);
+    connect(list_->tabBar(), &QTabBar::currentChanged, this, [this](int tab) { worker_->setVisible(tab == 1); });
     connect(dates_, &mz::DateRange::changed, this, [this] {
         LOC.ODDATUM = dates_->from();
         LOC.DODATUM = dates_->to();
         reset();
     });
-    connect(worker_, &QLineEdit::editingFinished, this, [this] {
-        if (isOpen() && !inLookup_)
-            workerAccepted();
+    connect(worker_, &data::listing::ui::LookupRow::accepted, this, [this] {
+        LOC.ID = worker_->number();
+        reset();
     });
-    connect(lookup_, &QToolButton::clicked, this, &T_VudarPregled::lookUpWorker);
     return true;
 }
 
@@ -270,68 +254,13 @@ void T_VudarPregled::reset()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     rebuild(list_);
     QApplication::restoreOverrideCursor();
-    showWorker();
 }
 
-void T_VudarPregled::showWorker()
-{
-    worker_->setText(LOC.ID ? groupedCode(LOC.ID) : QStringLiteral("0"));
-    name_->setText(mz::rightTrimmed(ctx().buf<DELAVCI>().IME));
-}
-
-bool T_VudarPregled::openWorkerList()
-{
-    DELAVCI &del = ctx().buf<DELAVCI>();
-    del.clear();
-    del.ID = LOC.ID;
-    ctx().GlobalRequest = mz::SelectRecord;
-    inLookup_ = true;
-    const int response = mz::callProcedure(QStringLiteral("VALDELAVEC"), *this);
-    inLookup_ = false;
-    return response == mz::RequestCompleted;
-}
-
-void T_VudarPregled::workerAccepted()
-{
-    QString digits = worker_->text();
-    digits.remove(QLatin1Char(' '));
-    LOC.ID = digits.toInt();
-    if (LOC.ID != 0) {
-        DELAVCI &del = ctx().buf<DELAVCI>();
-        del.clear();
-        del.ID = LOC.ID;
-        bool found = false;
-        try {
-            found = ctx().store().fetch(DELAVCI::KEY_SIFRA, del);
-        } catch (const mz::StoreError &e) {
-            mz::errors::reportStoreError(this, threadKey(), e);
-            return;
-        }
-        if (!found) {
-            if (!openWorkerList()) {
-                // the code stays as typed and the list as it was
-                worker_->setFocus(Qt::OtherFocusReason);
-                return;
-            }
-            LOC.ID = ctx().buf<DELAVCI>().ID;
-        }
-    } else {
-        ctx().buf<DELAVCI>().clear();
-    }
-    reset();
-}
-
-void T_VudarPregled::lookUpWorker()
-{
-    if (inLookup_)
-        return;
-    QString digits = worker_->text();
-    digits.remove(QLatin1Char(' '));
-    LOC.ID = digits.toInt();
-    if (openWorkerList())
-        LOC.ID = ctx().buf<DELAVCI>().ID;
-    reset();
-}
+QLineEdit *T_VudarPregled::workerEntry() const { return worker_->entry(); }
+QToolButton *T_VudarPregled::workerLookupButton() const { return worker_->button(); }
+QLabel *T_VudarPregled::workerName() const { return worker_->nameLabel(); }
+void T_VudarPregled::workerAccepted() { worker_->accept(); }
+void T_VudarPregled::lookUpWorker() { worker_->lookUp(); }
 
 bool T_VudarPregled::keyCommand(QWidget *w, QKeyEvent *e)
 {

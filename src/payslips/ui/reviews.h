@@ -21,6 +21,9 @@ class QToolButton;
 namespace mz::list {
 class ListWidget;
 }
+namespace data::listing::ui {
+class LookupRow;
+}
 
 namespace payslips::ui {
 
@@ -65,9 +68,9 @@ public:
     mz::list::ListWidget *list() const { return list_; }
     QLineEdit *fromEntry() const { return dates_->fromEntry(); }
     QLineEdit *toEntry() const { return dates_->toEntry(); }
-    QLineEdit *workerEntry() const { return worker_; }
-    QToolButton *workerLookupButton() const { return lookup_; }
-    QLabel *workerName() const { return name_; }
+    QLineEdit *workerEntry() const;
+    QToolButton *workerLookupButton() const;
+    QLabel *workerName() const;
 
     // The worker code typed in "&Delavec:" accepted (look-up when no worker has it).
     void workerAccepted();
@@ -79,17 +82,11 @@ protected:
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
-    bool openWorkerList();
-    void showWorker();
     void reset();
 
     mz::DateRange *dates_ = nullptr;
-    QWidget *workerRow_ = nullptr;
-    QLineEdit *worker_ = nullptr;
-    QToolButton *lookup_ = nullptr;
-    QLabel *name_ = nullptr;
+    data::listing::ui::LookupRow *worker_ = nullptr;
     mz::list::ListWidget *list_ = nullptr;
-    bool inLookup_ = false;
 };
 
 } // namespace payslips::ui

@@ -15,11 +15,10 @@ namespace {
 const QStringList kNotYetBuilt{
     "T_Dohodnina", "T_DohodninaPostavke", "T_DopustPregled",
     "T_KE_Delavci", "T_KE_DelovnaDovoljenja", "T_KE_DelovniCas", "T_KE_PogodbeZaposlitev",
-    "T_Lista_Delavec", "T_M4_Pregled",
+    "T_M4_Pregled",
     "T_VudarDelavecKoda", "T_VudarKoda",
     "T_VudarSM", "T_VudarSN",
-    "W_KartonDelavcev", "W_Placa_Po_SM", "W_Placa_Po_SN",
-    "W_ZdruzeniKartonDelavcev"};
+    "W_Placa_Po_SM", "W_Placa_Po_SN"};
 
 } // namespace
 

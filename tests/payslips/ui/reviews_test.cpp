@@ -4,6 +4,7 @@
 
 #include "fixtures/qt_application.h"
 #include "fixtures/windows.h"
+#include "fixtures/worker_list.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/ui/views.h"
 #include "payslips/ui/izdelavavudar.h"
@@ -35,36 +36,8 @@ constexpr int kFurtherRun = 13;
 const QDate kJunePaid(2012, 7, 5);
 const QDate kEarlyPaid(2012, 3, 1);
 
-// The worker code list as a look-up: picks `pick`, or is cancelled when it is 0.
-struct FakeWorkerList {
-    static inline int calls = 0;
-    static inline int request = -1;
-    static inline qint32 seed = -1;
-    static inline qint32 pick = 0;
-};
-
-class FakeWorkerWindow : public Window {
-public:
-    explicit FakeWorkerWindow(Context &ctx) : Window(QStringLiteral("VALDELAVEC"), ctx) {}
-
-protected:
-    bool init() override
-    {
-        ++FakeWorkerList::calls;
-        FakeWorkerList::request = takeRequest();
-        DELAVCI &del = ctx().buf<DELAVCI>();
-        FakeWorkerList::seed = del.ID;
-        del.clear();
-        if (FakeWorkerList::pick) {
-            del.ID = FakeWorkerList::pick;
-            ctx().store().fetch(DELAVCI::KEY_SIFRA, del);
-            finish(RequestCompleted);
-        } else {
-            finish(RequestCancelled);
-        }
-        return false;
-    }
-};
+using fixtures::FakeWorkerList;
+using fixtures::FakeWorkerWindow;
 
 struct Sums {
     qint64 count = 0;
@@ -150,13 +123,7 @@ protected:
         QTest::keyClicks(box, QString::number(value));
         QTest::keyClick(box, Qt::Key_Return);
     }
-    static void type(QLineEdit *e, const QString &text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-    }
+    static void type(QLineEdit *e, const QString &text) { fixtures::typeLine(e, text); }
 };
 
 // The sums under the month's list, as shown: count, BOD, Neto, BOD obračunan, Prispevki iz, Prispevki na.

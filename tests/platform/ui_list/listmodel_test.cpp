@@ -65,6 +65,45 @@ TEST_F(ListModelTest, RedNameCellWhenNetDoesNotAddUp)
     EXPECT_FALSE(m.data(m.index(1, 2), Qt::BackgroundRole).isValid()) << "only the name cell";
 }
 
+// Sums that stopped half-way would pass for whole ones: a read failing while the totals
+// are summed leaves them all at 0 and goes on to whoever shows it, whether the database
+// sums them or the rows are read one by one.
+TEST_F(ListModelTest, AFailedSumClearsEveryTotal)
+{
+    fill(3);
+    bool failing = false;
+    ListDef byRows = payList();
+    byRows.totals = {Total::count("Število:"), Total::sum("BOD:", [&failing](Context &c) {
+                         if (failing && c.buf<TST_PAY>().ID == 2)
+                             throw StoreError("branje ni uspelo");
+                         return Decimal(c.buf<TST_PAY>().BOD);
+                     })};
+    ListDef byDatabase = payList();
+    // abs() of the smallest integer is an error of SQLite's while it sums: a gross of -0,01
+    byDatabase.totals = {Total::count("Število:"),
+                         Total::sumOf("BOD:", QStringLiteral("abs(CASE WHEN \"BOD\" = -1 THEN -9223372036854775807 - 1 "
+                                                             "ELSE \"BOD\" END)"),
+                                      2, {})};
+    for (ListDef *d : {&byRows, &byDatabase}) {
+        failing = false;
+        ListModel m(*d, *ctx);
+        m.open();
+        ASSERT_EQ(m.totalText(0), "3");
+        ASSERT_NE(m.totals()[1], Decimal());
+        failing = true;
+        if (d == &byDatabase) {
+            TST_PAY &p = ctx->buf<TST_PAY>();
+            p.ID = 2;
+            ASSERT_TRUE(store->fetch(TST_PAY::KEY_ID, p));
+            p.BOD = Decimal::fromUnits(-1, 2);
+            store->put(p);
+        }
+        EXPECT_THROW(m.refill(), StoreError);
+        EXPECT_EQ(m.totalText(0), "0");
+        EXPECT_EQ(m.totals()[1], Decimal());
+    }
+}
+
 TEST_F(ListModelTest, TotalsCoverEveryFilteredRowNotOnlyTheLoadedOnes)
 {
     fill(250);

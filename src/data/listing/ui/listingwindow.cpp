@@ -53,6 +53,8 @@ ListingWindow::ReportRunner &runner()
 
 void ListingWindow::setReportRunner(ReportRunner r) { runner() = r ? std::move(r) : runThroughChain; }
 
+void runListingReport(ListingReport &report, QWidget *parent) { runner()(report, parent); }
+
 ListingWindow::ListingWindow(ListingSpec spec, mz::Context &ctx)
     : mz::Window(spec.procedure, ctx), spec_(std::move(spec))
 {

@@ -92,6 +92,10 @@ struct ListingSpec {
     QString closeText = QStringLiteral("F10 &Zapri");
 };
 
+// Runs a listing report through the report chain (or the runner a test put in place
+// with ListingWindow::setReportRunner) and shows what stopped its reading.
+void runListingReport(ListingReport &report, QWidget *parent);
+
 class ListingWindow : public mz::Window {
     Q_OBJECT
 public:

@@ -108,7 +108,8 @@ struct Tab {
     std::function<QList<std::pair<QString, QVariant>>(Context &)> limit = {};
 };
 
-// A total under the list, over every row that passes the range and the filter.
+// A total under the list, over every row that passes the range and the filter. A read
+// that fails while they are summed leaves every total at 0 and is told.
 struct Total {
     QString prompt;
     enum Kind { Count, Sum } kind = Sum;
@@ -116,6 +117,10 @@ struct Total {
     int column = -1;                           // Sum of a column's values instead
     QString buffer = {};                       // Sum of a field of a buffer (set by sum(prompt, buffer, field))
     QString field = {};
+    // Sum of an SQL expression over the list table's own columns, in units of 10^-places
+    // (set by sumOf); `value` gives the same for a row.
+    QString sql = {};
+    int places = 2;
 
     static Total count(const QString &prompt) { return Total{prompt, Count, {}, -1}; }
     static Total sum(const QString &prompt, std::function<Decimal(Context &)> fn)
@@ -124,6 +129,13 @@ struct Total {
     }
     static Total sum(const QString &prompt, const QString &buffer, const QString &field);
     static Total sumOfColumn(const QString &prompt, int column) { return Total{prompt, Sum, {}, column}; }
+    static Total sumOf(const QString &prompt, const QString &sql, int places, std::function<Decimal(Context &)> fn)
+    {
+        Total t{prompt, Sum, std::move(fn), -1};
+        t.sql = sql;
+        t.places = places;
+        return t;
+    }
 };
 
 struct ListDef {
@@ -141,6 +153,7 @@ struct ListDef {
     QList<Total> totals;
     RowColour rowBackground;
     RowColour rowForeground;
+    QColor evenRowBackground;     // the 2nd, 4th, ... row shown, where no colour of its own is set
 
     FormFn form;
     QMap<int, QString> buttons;   // request (1, 2, 3, 4, 6) -> button text; only these show

@@ -408,6 +408,8 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
                               : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::BackgroundRole: {
         const QColor c = cachedCells(index.row()).background[index.column()];
+        if (!c.isValid() && index.row() % 2 == 1 && def_.evenRowBackground.isValid())
+            return QVariant(def_.evenRowBackground);
         return c.isValid() ? QVariant(c) : QVariant();
     }
     case Qt::ForegroundRole: {
@@ -455,6 +457,11 @@ bool ListModel::computeTotalsInDatabase()
             places << -1;
             continue;
         }
+        if (!t.sql.isEmpty()) {
+            terms << QStringLiteral("SUM(%1)").arg(t.sql);
+            places << t.places;
+            continue;
+        }
         if (t.field.isEmpty() || t.buffer != def_.buffer)
             return false;
         const int f = def_.table->fieldIndex(t.field);
@@ -470,14 +477,16 @@ bool ListModel::computeTotalsInDatabase()
     QList<Decimal> sums;
     try {
         QSqlQuery q = ctx_.store().exec(sql, binds);
-        if (!q.next())
-            return true;
-        for (int i = 0; i < places.size(); ++i) {
-            const qint64 units = q.value(i).toLongLong();   // NULL (no row): 0
-            sums << (places[i] < 0 ? Decimal(units) : Decimal::fromUnits(units, places[i]));
-        }
+        if (q.next())
+            for (int i = 0; i < places.size(); ++i) {
+                const qint64 units = q.value(i).toLongLong();   // NULL (no row): 0
+                sums << (places[i] < 0 ? Decimal(units) : Decimal::fromUnits(units, places[i]));
+            }
+        else
+            sums = QList<Decimal>(places.size());
     } catch (const StoreError &) {
-        return true;   // the totals keep their previous values
+        clearTotals();
+        throw;
     }
     totals_ = sums;
     emit totalsChanged();
@@ -507,9 +516,18 @@ void ListModel::computeTotals()
         for (int i = 0; i < def_.totals.size(); ++i)
             sums[i] = def_.totals[i].kind == Total::Count ? Decimal(count) : sums[i].roundPlaces(2);
     } catch (const StoreError &) {
-        return;   // the totals keep their previous values
+        clearTotals();
+        throw;
     }
     totals_ = sums;
+    emit totalsChanged();
+}
+
+void ListModel::clearTotals()
+{
+    // sums that stopped half-way would pass for whole ones: none at all, and the
+    // failure goes on to whoever shows it
+    totals_ = QList<Decimal>(def_.totals.size());
     emit totalsChanged();
 }
 

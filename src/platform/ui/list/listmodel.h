@@ -117,6 +117,7 @@ private:
     const Cells &cachedCells(int row) const;
     void computeTotals();
     bool computeTotalsInDatabase();
+    void clearTotals();
     void applySort();
     int displayRow(int storageIndex) const;
     int storageIndex(int row) const { return order_.empty() ? row : order_[size_t(row)]; }

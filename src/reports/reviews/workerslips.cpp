@@ -1,0 +1,19 @@
+#include "reports/reviews/workerslips.h"
+
+namespace reports::reviews {
+
+data::listing::Selection workerSlipsOpening(const QDate &today)
+{
+    data::listing::Selection s;
+    s.fromYear = s.toYear = today.year();
+    s.fromMonth = 1;
+    s.toMonth = today.month();
+    return s;
+}
+
+mz::Where workerSlips(qint32 worker, const data::listing::Selection &period)
+{
+    return mz::Where().eq(QStringLiteral("ID"), worker).andAlso(period.period());
+}
+
+} // namespace reports::reviews

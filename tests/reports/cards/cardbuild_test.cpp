@@ -1,0 +1,257 @@
+// The worker card's build: the cell rule (which column, which items count, the gross
+// left out of the summary rows), the span read, builds of two clerks side by side, a
+// build cancelled or failing half-way, and the rows left by a copy that ended.
+
+#include "fixtures/company_folder.h"
+#include "fixtures/recorded_job.h"
+#include "platform/store/jobrun.h"
+#include "reports/cards/cardbuild.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+using namespace reports::cards;
+using mz::Decimal;
+
+namespace {
+
+constexpr qint32 kYear = 2012;
+
+class CardBuild : public fixtures::CompanyTest {
+protected:
+    void SetUp() override
+    {
+        store->removeWhere(PLACA::table(), {});
+        store->removeWhere(POSTAVKELISTA::table(), {});
+        store->removeWhere(LISTA::table(), {});
+    }
+
+    void run(qint32 month, quint8 kind)
+    {
+        PLACA p;
+        p.LETO = kYear;
+        p.MESEC = quint8(month);
+        p.TIP = kind;
+        store->add(p);
+    }
+    void item(qint32 worker, qint32 month, const char *code, const char *bruto = "100.05", const char *neto = "70.15",
+              const char *hours = "8")
+    {
+        POSTAVKELISTA i;
+        i.LETO = kYear;
+        i.MESEC = quint8(month);
+        i.ID = worker;
+        i.KODA = QString::fromLatin1(code);
+        i.BRUTO = fixtures::dec(bruto);
+        i.NETO = fixtures::dec(neto);
+        i.KOLICINA = fixtures::dec(hours);
+        store->add(i);
+    }
+    mz::JobResult build(const CardSpan &span, qint32 mark, mz::JobControl &job, mz::Store *s = nullptr)
+    {
+        return mz::runJob(s ? *s : *store, [&](mz::Store &st, mz::JobControl &c) { return buildCards(st, span, mark, c); },
+                          job);
+    }
+    std::optional<KARTONDELAVCA> row(qint32 mark, qint32 worker, const QString &code)
+    {
+        KARTONDELAVCA r;
+        r.GRADNJA = mark;
+        r.ID_DELAVEC = worker;
+        r.KODA = code;
+        if (!store->fetch(KARTONDELAVCA::KEY_ID_KODA, r))
+            return std::nullopt;
+        return r;
+    }
+    qint64 rows(qint32 mark)
+    {
+        return store->count(KARTONDELAVCA::table(), mz::Where().eq("GRADNJA", mark));
+    }
+    // The codes of a worker's rows in key order.
+    QStringList codes(qint32 mark, qint32 worker)
+    {
+        QStringList out;
+        KARTONDELAVCA r;
+        for (mz::Cursor c = store->read(KARTONDELAVCA::KEY_ID_KODA,
+                                        mz::Where().eq("GRADNJA", mark).eq("ID_DELAVEC", worker));
+             c.next(r);)
+            out << r.KODA.trimmed();
+        return out;
+    }
+};
+
+Decimal cell(const KARTONDELAVCA &r, const char *group, int column)
+{
+    const mz::RecordBuffer &row = r;
+    return row.value(QStringLiteral("%1_%2").arg(QLatin1String(group)).arg(column)).value<Decimal>();
+}
+
+// One item per worker, so every case is a card of its own: where its amounts land on
+// its code's row and on its summary row.
+TEST_F(CardBuild, TheCellRule)
+{
+    run(1, 1);
+    run(5, 2);
+    run(12, 1);
+    run(13, 1);
+    run(14, 2);
+    run(15, 1);
+    run(16, 1);
+    run(51, 1);
+    // month 7 has no run
+    const struct {
+        const char *what;
+        int month;
+        const char *code;
+        int column;
+        bool counts;           // the item adds into its rows
+        const char *summary;
+        bool summaryGross;     // the summary row takes its gross
+    } cases[] = {
+        {"January, regular", 1, "001", 1, true, "999", true},
+        {"December", 12, "001", 12, true, "999", true},
+        {"further run 13: Ostalo 1", 13, "001", 13, true, "999", true},
+        {"further run 14 of kind 2, holiday allowance: Ostalo 2", 14, "026", 14, true, "998", true},
+        {"further run 15: Ostalo 3", 15, "001", 15, true, "999", true},
+        {"run 16: Ostalo 3", 16, "001", 15, true, "999", true},
+        {"run 51: Ostalo 3", 51, "001", 15, true, "999", true},
+        {"benefits in kind: no gross on 999", 1, "000", 1, true, "999", false},
+        {"payroll tax: no gross on 999", 1, "197", 1, true, "999", false},
+        {"holiday allowance in a regular run", 1, "026", 1, true, "999", true},
+        {"kind 2 without 026: rows of zeros", 5, "001", 5, false, "998", true},
+        {"no run: rows of zeros", 7, "001", 7, false, "998", true},
+        {"no run, holiday allowance: counts under 998", 7, "026", 7, true, "998", true},
+    };
+    qint32 worker = 100;
+    for (const auto &c : cases)
+        item(worker++, c.month, c.code);
+    fixtures::RecordedJob job;
+    const mz::JobResult r = build({kYear, 1, 99}, 7, job);
+    ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+
+    const Decimal bod = fixtures::dec("100.05"), neto = fixtures::dec("70.15"), hours = fixtures::dec("8");
+    worker = 100;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto card = row(7, worker, QString::fromLatin1(c.code));
+        const auto summary = row(7, worker, QString::fromLatin1(c.summary));
+        ++worker;
+        ASSERT_TRUE(card && summary);
+        EXPECT_EQ(codes(7, worker - 1), (QStringList{QString::fromLatin1(c.code), QString::fromLatin1(c.summary)}));
+        for (int col : {c.column, 16}) {
+            EXPECT_EQ(cell(*card, "BOD", col), c.counts ? bod : Decimal()) << col;
+            EXPECT_EQ(cell(*card, "NETO", col), c.counts ? neto : Decimal()) << col;
+            EXPECT_EQ(cell(*card, "KOLICINA", col), c.counts ? hours : Decimal()) << col;
+            EXPECT_EQ(cell(*summary, "BOD", col), c.counts && c.summaryGross ? bod : Decimal()) << col;
+            EXPECT_EQ(cell(*summary, "NETO", col), c.counts ? neto : Decimal()) << col;
+            EXPECT_EQ(cell(*summary, "KOLICINA", col), c.counts ? hours : Decimal()) << col;
+        }
+        // nothing anywhere else
+        Decimal others;
+        for (int col = 1; col <= 15; ++col)
+            if (col != c.column)
+                others += cell(*card, "BOD", col) + cell(*summary, "NETO", col);
+        EXPECT_EQ(others, Decimal());
+    }
+}
+
+// Items of one worker add up per code and month; the span 1 to 15 leaves out 16 and above
+// and another year.
+TEST_F(CardBuild, AddsUpTheSpanOnly)
+{
+    run(3, 1);
+    run(16, 1);
+    item(1, 3, "001", "10.05", "7.05", "1");
+    item(1, 3, "001", "20.10", "14.10", "2");
+    item(1, 3, "040", "5.00", "3.50", "1");
+    item(1, 16, "001", "999.99", "1", "1");
+    POSTAVKELISTA other;
+    other.LETO = kYear + 1;
+    other.MESEC = 3;
+    other.ID = 1;
+    other.KODA = QStringLiteral("001");
+    other.BRUTO = fixtures::dec("50");
+    store->add(other);
+    fixtures::RecordedJob job;
+    ASSERT_EQ(build({kYear, 1, 15}, 3, job).outcome, mz::JobResult::Done);
+    EXPECT_EQ(job.steps.last(), (std::pair<qint64, qint64>{3, 3}));   // the items of the span, counted first
+    EXPECT_EQ(codes(3, 1), (QStringList{"001", "040", "999"}));
+    EXPECT_EQ(cell(*row(3, 1, "001"), "BOD", 3), fixtures::dec("30.15"));
+    EXPECT_EQ(cell(*row(3, 1, "001"), "KOLICINA", 16), fixtures::dec("3"));
+    EXPECT_EQ(cell(*row(3, 1, "999"), "BOD", 16), fixtures::dec("35.15"));
+    EXPECT_EQ(cell(*row(3, 1, "999"), "NETO", 3), fixtures::dec("24.65"));
+    // "Od Mesec:" above "Do Mesec:": nothing
+    fixtures::RecordedJob none;
+    ASSERT_EQ(build({kYear, 5, 2}, 4, none).outcome, mz::JobResult::Done);
+    EXPECT_EQ(rows(4), 0);
+}
+
+// Two clerks build at once on two connections: each card keeps its own rows, closing one
+// leaves the other's, and after both nothing remains.
+TEST_F(CardBuild, TwoBuildsKeepTheirOwnCards)
+{
+    run(1, 1);
+    run(2, 1);
+    item(1, 1, "001");
+    item(1, 2, "001", "200.00");
+    mz::Store other(store->path());
+    const qint32 a = newCardMark(*store);
+    const qint32 b = newCardMark(other);
+    fixtures::RecordedJob ja, jb;
+    ASSERT_EQ(build({kYear, 1, 1}, a, ja).outcome, mz::JobResult::Done);
+    ASSERT_EQ(build({kYear, 1, 2}, b, jb, &other).outcome, mz::JobResult::Done);
+    EXPECT_EQ(cell(*row(a, 1, "001"), "BOD", 16), fixtures::dec("100.05"));
+    EXPECT_EQ(cell(*row(b, 1, "001"), "BOD", 16), fixtures::dec("300.05"));
+    EXPECT_EQ(deleteCard(*store, a), 2);
+    EXPECT_EQ(rows(a), 0);
+    EXPECT_EQ(rows(b), 2);
+    EXPECT_EQ(deleteCard(other, b), 2);
+    EXPECT_EQ(store->count(KARTONDELAVCA::table()), 0);
+}
+
+// A build stopped half-way leaves none of its rows: cancelled by the clerk, or failing
+// while it writes them.
+TEST_F(CardBuild, AStoppedBuildLeavesNoRows)
+{
+    run(1, 1);
+    for (qint32 w = 1; w <= 5; ++w)
+        item(w, 1, "001");
+    fixtures::RecordedJob cancelled(5);
+    EXPECT_EQ(build({kYear, 1, 15}, 11, cancelled).outcome, mz::JobResult::Cancelled);
+    EXPECT_EQ(rows(11), 0);
+
+    store->exec(QStringLiteral("CREATE TRIGGER card_full BEFORE INSERT ON \"KARTONDELAVCA\" "
+                               "WHEN (SELECT COUNT(*) FROM \"KARTONDELAVCA\") >= 3 "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    fixtures::RecordedJob failing;
+    const mz::JobResult r = build({kYear, 1, 15}, 12, failing);
+    EXPECT_EQ(r.outcome, mz::JobResult::Failed);
+    EXPECT_EQ(rows(12), 0);
+    store->exec(QStringLiteral("DROP TRIGGER card_full"));
+}
+
+// Rows a copy left when it ended with its card shown: gone after a start alone in the
+// folder, kept while another copy works there (it may be showing them).
+TEST_F(CardBuild, ACopyAloneClearsTheCardsLeft)
+{
+    run(1, 1);
+    item(1, 1, "001");
+    fixtures::RecordedJob job;
+    ASSERT_EQ(build({kYear, 1, 15}, 21, job).outcome, mz::JobResult::Done);
+    const QString folder = dir.path();
+    const int otherCopy = ::open(QFile::encodeName(QDir(folder).filePath(".mezdovar-v-uporabi")).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(otherCopy, 0);
+    ASSERT_EQ(::flock(otherCopy, LOCK_SH), 0);
+    clearLeftCards(*store, folder);
+    EXPECT_EQ(rows(21), 2);
+    ::close(otherCopy);
+    clearLeftCards(*store, folder);
+    EXPECT_EQ(store->count(KARTONDELAVCA::table()), 0);
+}
+
+} // namespace
