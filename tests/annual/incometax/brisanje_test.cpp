@@ -7,6 +7,7 @@
 #include "annual/incometax/ui/brisanje.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "gathered_year.h"
 #include "fixtures/company_database.h"
 #include "fixtures/incometax.h"
 #include "fixtures/recorded_job.h"
@@ -23,26 +24,6 @@
 using namespace mz;
 using annual::incometax::ui::W_Dohodnina_Brisanje;
 
-namespace {
-
-fixtures::CompanyDatabase &gatheredYear()
-{
-    fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::freshWithoutRuns({&DOHODNINA::table(),
-                                                                                 &DOHODNINAPOSTAVKA::table()});
-    GLO::LETO = 2012;
-    fixtures::addIncomeTaxYear(db.store());
-    annual::incometax::GatheringInput in;
-    in.taxYear = 2012;
-    in.from = QDate(2012, 1, 1);
-    in.to = QDate(2012, 12, 31);
-    in.slips = true;
-    in.digestAsked = annual::incometax::yearDigest(db.store(), 2012);
-    fixtures::RecordedJob control;
-    mz::runJob(db.store(), [in](Store &s, JobControl &c) { return annual::incometax::gatherIncome(s, in, c); }, control);
-    return db;
-}
-
-} // namespace
 
 class DeletionWindowTest : public QObject {
     Q_OBJECT
@@ -69,7 +50,7 @@ void DeletionWindowTest::eachPathHasItsMessageAndCloses()
     QFETCH(QString, from);
     QFETCH(QString, to);
     QFETCH(bool, yes);
-    fixtures::CompanyDatabase &data = gatheredYear();
+    fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(true);
     const QByteArray before = fixtures::contentDigest(data.store());
     Context ctx(data.store());
     MessageRecorder messages([yes](const Message &m) {
@@ -134,7 +115,7 @@ void DeletionWindowTest::aWrongFieldIsNamed()
     QFETCH(QString, year);
     QFETCH(QString, from);
     QFETCH(QString, named);
-    fixtures::CompanyDatabase &data = gatheredYear();
+    fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(true);
     const QByteArray before = fixtures::contentDigest(data.store());
     Context ctx(data.store());
     MessageRecorder messages([](const Message &m) { return m.buttons & YesButton ? YesButton : OkButton; });

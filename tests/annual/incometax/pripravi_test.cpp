@@ -6,6 +6,7 @@
 #include "annual/incometax/ui/pripravi.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "gathered_year.h"
 #include "fixtures/company_database.h"
 #include "fixtures/incometax.h"
 #include "fixtures/recorded_job.h"
@@ -24,29 +25,6 @@
 using namespace mz;
 using annual::incometax::ui::W_Dohodnina_Pripravi;
 
-namespace {
-
-fixtures::CompanyDatabase &freshYear(bool gathered)
-{
-    fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::freshWithoutRuns({&DOHODNINA::table(),
-                                                                                 &DOHODNINAPOSTAVKA::table()});
-    GLO::LETO = 2012;
-    fixtures::addIncomeTaxYear(db.store());
-    if (gathered) {
-        annual::incometax::GatheringInput in;
-        in.taxYear = 2012;
-        in.from = QDate(2012, 1, 1);
-        in.to = QDate(2012, 12, 31);
-        in.slips = true;
-        in.digestAsked = annual::incometax::yearDigest(db.store(), 2012);
-        fixtures::RecordedJob control;
-        mz::runJob(db.store(), [in](Store &s, JobControl &c) { return annual::incometax::gatherIncome(s, in, c); },
-                   control);
-    }
-    return db;
-}
-
-} // namespace
 
 class GatheringWindowTest : public QObject {
     Q_OBJECT
@@ -60,7 +38,7 @@ private slots:
 
 void GatheringWindowTest::opensOnTheWorkingYearAndATypedYearMovesTheDates()
 {
-    fixtures::CompanyDatabase &data = freshYear(false);
+    fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(false);
     Context ctx(data.store());
     QPointer<W_Dohodnina_Pripravi> w = new W_Dohodnina_Pripravi(ctx);
     QVERIFY(w->open());
@@ -95,7 +73,7 @@ void GatheringWindowTest::askedWhenTheYearHasRows_data()
 void GatheringWindowTest::askedWhenTheYearHasRows()
 {
     QFETCH(bool, yes);
-    fixtures::CompanyDatabase &data = freshYear(true);
+    fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(true);
     data.store().exec("UPDATE DOHODNINA SET BRUTO = 0");
     const QByteArray before = fixtures::contentDigest(data.store());
     Context ctx(data.store());
@@ -151,7 +129,7 @@ void GatheringWindowTest::aWrongFieldIsNamedAndNothingIsWritten()
     QFETCH(QString, year);
     QFETCH(QString, from);
     QFETCH(QString, named);
-    fixtures::CompanyDatabase &data = freshYear(false);
+    fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(false);
     const QByteArray before = fixtures::contentDigest(data.store());
     Context ctx(data.store());
     MessageRecorder messages([](const Message &m) { return m.buttons & YesButton ? YesButton : OkButton; });
