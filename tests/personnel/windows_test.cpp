@@ -8,7 +8,9 @@
 #include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
+#include "data/listing/ui/listingwindow.h"
 #include "personnel/leave.h"
+#include "personnel/ui/dopustpregled.h"
 #include "personnel/ui/procedures.h"
 #include "personnel/ui/stroskidela.h"
 #include "personnel/ui/zakljucekdopusta.h"
@@ -17,8 +19,10 @@
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
 #include "taxreturns/ui/printprocedures.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -26,6 +30,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace mz;
@@ -55,6 +61,52 @@ MessageHook answering(bool yes)
 
 qint64 costRows(Store &s) { return s.count(STROSKIDELA::table()); }
 
+// The worker code list as a clerk uses it: picks `pick` (0: cancelled), calls counted.
+struct FakeWorkers {
+    static inline qint32 pick = 0;
+    static inline int calls = 0;
+};
+
+class FakeWorkerList : public Window {
+public:
+    explicit FakeWorkerList(Context &ctx) : Window(QStringLiteral("VALDELAVEC"), ctx) {}
+
+protected:
+    bool init() override
+    {
+        ++FakeWorkers::calls;
+        takeRequest();
+        QTimer::singleShot(0, this, [this] {
+            DELAVCI &w = ctx().buf<DELAVCI>();
+            w.clear();
+            w.ID = FakeWorkers::pick;
+            finish(FakeWorkers::pick && ctx().store().fetch(DELAVCI::KEY_SIFRA, w) ? RequestCompleted
+                                                                                   : RequestCancelled);
+        });
+        return true;
+    }
+};
+
+void addLeaveItem(Store &s, qint32 worker, int year, int month, const char *code, const char *hours)
+{
+    POSTAVKELISTA i;
+    i.clear();
+    i.LETO = year;
+    i.MESEC = quint8(month);
+    i.ID = worker;
+    i.KODA = QString::fromLatin1(code);
+    i.KOLICINA = Decimal::parse(QString::fromLatin1(hours));
+    s.add(i);
+}
+
+void typeCode(QLineEdit *e, const QString &code)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, code);
+    QTest::keyClick(e, Qt::Key_Return);
+}
+
 } // namespace
 
 class PersonnelWindowsTest : public QObject {
@@ -65,6 +117,7 @@ private slots:
     void preparationRefusesAMonthThatIsNone();
     void listFormAndReport();
     void leaveClosingAsksAndClosesOnce();
+    void leaveReviewOfOneWorker();
 };
 
 void PersonnelWindowsTest::preparationAsksBeforeReplacing_data()
@@ -270,6 +323,105 @@ void PersonnelWindowsTest::leaveClosingAsksAndClosesOnce()
     QCOMPARE(m.size(), 1);
     QCOMPARE(m[0].text, personnel::leaveClosedText(*closing));
     QCOMPARE(fixtures::contentDigest(db.store()), closed);
+}
+
+void PersonnelWindowsTest::leaveReviewOfOneWorker()
+{
+    auto &db = monthWithSlips();
+    mz::procedures::add(QStringLiteral("VALDELAVEC"), [](Context &c) { return new FakeWorkerList(c); });
+    const int year = QDate::currentDate().year();
+    const qint32 w = fixtures::kWorkerMonthly;
+    {
+        DELAVCI who;
+        who.ID = w;
+        QVERIFY(db.store().fetch(DELAVCI::KEY_SIFRA, who));
+        who.URNADAN = 0;   // the program's hours per day count
+        db.store().put(who);
+    }
+    for (const auto &[y, m, code, hours] : {std::tuple{year, 2, "010", "16"}, std::tuple{year, 3, "001", "160"},
+                                            std::tuple{year - 1, 11, "010", "10"}, std::tuple{year - 2, 12, "010", "80"}})
+        addLeaveItem(db.store(), w, y, m, code, hours);
+    addLeaveItem(db.store(), fixtures::kWorkerHourly, year, 2, "010", "24");
+    GLO::URNADAN = 8;
+    // Another listing's recipient code stays as it was.
+    GLO::IzborParameter = 77;
+    Context ctx(db.store());
+    QPointer<data::listing::ui::ListingWindow> win =
+        fixtures::openShown(new data::listing::ui::ListingWindow(personnel::ui::leaveReviewSpec(8), ctx));
+    QVERIFY(win);
+    QCOMPARE(win->windowTitle(), QStringLiteral("Pregled dopusta"));
+    QCOMPARE(GLO::IzborParameter.get(), 77);
+    QCOMPARE(win->fromYear()->value(), year - 1);
+    QCOMPARE(win->fromMonth()->value(), 1);
+    QCOMPARE(win->toYear()->value(), year);
+    QCOMPARE(win->toMonth()->value(), 12);
+    QCOMPARE(win->codeField()->text(), QStringLiteral("0"));
+    QCOMPARE(win->codeField()->toolTip(), QStringLiteral("Šifra delavca"));
+    list::ListWidget *l = win->list();
+    list::ListModel &m = l->model();
+    QPushButton *send = l->button(QStringLiteral("Pošlji ..."));
+    QVERIFY(send);
+    auto totals = [&] { return QStringList{m.totalText(0), m.totalText(1)}; };
+    // Worker 0: nothing, both totals blank.
+    QCOMPARE(m.rowCount(), 0);
+    QCOMPARE(totals(), (QStringList{"", ""}));
+    QVERIFY(!send->isEnabled());
+
+    // A worker typed: his leave of the period only, days counted per row.
+    typeCode(win->codeField(), QString::number(w));
+    QCOMPARE(win->nameField()->text().isEmpty(), false);
+    QCOMPARE(m.rowCount(), 2);
+    QVERIFY(win->list()->view()->isColumnHidden(2));
+    QCOMPARE(fixtures::listColumn(m, 0), (QStringList{QString::number(year - 1), QString::number(year)}));
+    QCOMPARE(fixtures::listColumn(m, 3), (QStringList{"010", "010"}));
+    QCOMPARE(fixtures::listColumn(m, 5), (QStringList{"1", "2"}));
+    QCOMPARE(totals(), (QStringList{"26", "3"}));
+    QVERIFY(send->isEnabled());
+    QCOMPARE(GLO::IzborParameter.get(), 77);
+    grab(*win, "T_DopustPregled");
+
+    // A spin step reloads: from this year's January only the February item is left.
+    win->fromYear()->stepUp();
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(totals(), (QStringList{"16", "2"}));
+
+    // F9 prints the shown period for the shown worker.
+    QStringList printed;
+    data::listing::ui::ListingWindow::setReportRunner([&](data::listing::ListingReport &report, QWidget *) {
+        report::BandWriter writer(report.info().page, report.info().margins);
+        report::RunControl control;
+        report.layout(writer, control);
+        for (const report::Page &p : writer.finish().pages)
+            printed << p.texts();
+    });
+    win->toMonth()->setValue(2);
+    QTest::keyClick(win->list()->view(), Qt::Key_F9);
+    data::listing::ui::ListingWindow::setReportRunner({});
+    QVERIFY(printed.contains(QStringLiteral("01 %1").arg(year)));
+    QVERIFY(printed.contains(QStringLiteral("02 %1").arg(year)));
+    QVERIFY(printed.contains(win->nameField()->text()));
+    QVERIFY(printed.contains(QStringLiteral("16")));
+    QVERIFY(!printed.contains(QStringLiteral("10")));
+
+    // An unknown worker opens the code list; a cancel keeps the code, the list empty.
+    FakeWorkers::pick = 0;
+    FakeWorkers::calls = 0;
+    typeCode(win->codeField(), QStringLiteral("999"));
+    QTRY_COMPARE(FakeWorkers::calls, 1);
+    QCOMPARE(win->codeField()->text(), QStringLiteral("999"));
+    QCOMPARE(win->nameField()->text(), QString());
+    QCOMPARE(m.rowCount(), 0);
+    QCOMPARE(totals(), (QStringList{"", ""}));
+    QVERIFY(!send->isEnabled());
+    // "..." with a pick: the picked worker's leave.
+    FakeWorkers::pick = fixtures::kWorkerHourly;
+    win->lookupPressed();
+    QCOMPARE(win->codeField()->text(), QString::number(fixtures::kWorkerHourly));
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(totals(), (QStringList{"24", "3"}));
+    QCOMPARE(GLO::IzborParameter.get(), 77);
+    win->close();
+    GLO::URNADAN = 0;
 }
 
 QTEST_MAIN(PersonnelWindowsTest)

@@ -3,6 +3,7 @@
 #include "data/globals/glo.h"
 #include "data/workingperiod.h"
 #include "personnel/labourcostreport.h"
+#include "personnel/ui/dopustpregled.h"
 #include "personnel/ui/stroskidela.h"
 #include "personnel/ui/zakljucekdopusta.h"
 #include "platform/ui/procedures.h"
@@ -35,6 +36,9 @@ void registerProcedures()
     mz::procedures::add(QStringLiteral("F_KE_StroskiDela"), [](mz::Context &c) { return new F_KE_StroskiDela(c); });
     mz::procedures::add(QStringLiteral("W_ZakljucekDopusta"),
                         [](mz::Context &c) { return new W_ZakljucekDopusta(c); });
+    mz::procedures::add(QStringLiteral("T_DopustPregled"), [](mz::Context &c) {
+        return new data::listing::ui::ListingWindow(leaveReviewSpec(GLO::URNADAN.get()), c);
+    });
     addReport(QStringLiteral("R_KE_StroskiDela"), [](mz::Context &, const QString &path) {
         const LabourCostReportInput in{data::workingPeriod().year, GLO::SIFRAPODJETJE.get(),
                                        QDateTime::currentDateTime()};

@@ -66,7 +66,12 @@ ListingWindow::ListingWindow(ListingSpec spec, mz::Context &ctx)
 bool ListingWindow::init()
 {
     takeRequest();
-    openOnMonth();
+    if (spec_.opening)
+        spec_.opening();
+    else
+        openOnMonth();
+    if (spec_.ownCode)
+        spec_.ownCode(ownCode_);
     const Selection s = Selection::current();
 
     auto *box = static_cast<QVBoxLayout *>(layout());
@@ -93,13 +98,27 @@ bool ListingWindow::init()
     fromMonth_ = monthBox(s.fromMonth);
     grid->addWidget(prompt(p.value(0), fromYear_), 0, 0);
     grid->addWidget(fromYear_, 0, 1);
-    grid->addWidget(prompt(p.value(1), fromMonth_), 0, 2);
-    grid->addWidget(fromMonth_, 0, 3);
     if (!spec_.oneMonth) {
         toYear_ = yearBox(s.toYear);
         toMonth_ = monthBox(s.toMonth);
-        grid->addWidget(prompt(p.value(2), toYear_), 1, 0);
-        grid->addWidget(toYear_, 1, 1);
+    }
+    if (spec_.yearsFirst && toYear_) {
+        grid->addWidget(prompt(p.value(2), toYear_), 0, 2);
+        grid->addWidget(toYear_, 0, 3);
+        grid->addWidget(prompt(p.value(1), fromMonth_), 1, 0);
+        grid->addWidget(fromMonth_, 1, 1);
+        setTabOrder(fromYear_, toYear_);
+        setTabOrder(toYear_, fromMonth_);
+        setTabOrder(fromMonth_, toMonth_);
+    } else {
+        grid->addWidget(prompt(p.value(1), fromMonth_), 0, 2);
+        grid->addWidget(fromMonth_, 0, 3);
+        if (toYear_) {
+            grid->addWidget(prompt(p.value(2), toYear_), 1, 0);
+            grid->addWidget(toYear_, 1, 1);
+        }
+    }
+    if (toMonth_) {
         grid->addWidget(prompt(p.value(3), toMonth_), 1, 2);
         grid->addWidget(toMonth_, 1, 3);
     }
@@ -109,6 +128,7 @@ bool ListingWindow::init()
         code_ = new QLineEdit(this);
         code_->setValidator(new QIntValidator(-9999999, 9999999, code_));
         code_->setMaximumWidth(code_->fontMetrics().horizontalAdvance(QStringLiteral("-99999999")));
+        code_->setToolTip(r->tip);
         lookup_ = new QToolButton(this);
         lookup_->setText(QStringLiteral("..."));
         name_ = new QLabel(this);
@@ -119,7 +139,7 @@ bool ListingWindow::init()
         codeRow->addWidget(name_, 1);
         grid->addWidget(prompt(r->prompt, code_), row, col);
         grid->addLayout(codeRow, row, col + 1, 1, 3);
-        showCode(s.recipient);
+        showCode(spec_.ownCode ? ownCode_ : s.recipient);
         connect(code_, &QLineEdit::editingFinished, this, [this] {
             if (!inLookup_)
                 codeAccepted();
@@ -172,8 +192,30 @@ void ListingWindow::takeShownValues()
         s.toYear = s.fromYear;
         s.toMonth = s.fromMonth;
     }
-    if (code_)
+    if (code_ && !spec_.ownCode)
         s.recipient = code_->text().trimmed().toInt();
+    s.store();
+    if (code_ && spec_.ownCode)
+        setRecipient(code_->text().trimmed().toInt());
+}
+
+Selection ListingWindow::shownSelection() const
+{
+    Selection s = Selection::current();
+    if (spec_.ownCode)
+        s.recipient = ownCode_;
+    return s;
+}
+
+void ListingWindow::setRecipient(qint32 code)
+{
+    if (spec_.ownCode) {
+        ownCode_ = code;
+        spec_.ownCode(code);
+        return;
+    }
+    Selection s = Selection::current();
+    s.recipient = code;
     s.store();
 }
 
@@ -204,9 +246,7 @@ bool ListingWindow::openLookup(qint32 seed)
     if (response != mz::RequestCompleted)
         return false;
     const auto [code, name] = r.chosen(ctx());
-    Selection s = Selection::current();
-    s.recipient = code;
-    s.store();
+    setRecipient(code);
     showCode(code);
     showName(name);
     return true;
@@ -216,9 +256,10 @@ void ListingWindow::codeAccepted()
 {
     const RecipientLookup &r = *spec_.recipient;
     takeShownValues();
-    const qint32 code = Selection::current().recipient;
-    // The one-month listing follows the typed code before anything is looked up.
-    if (spec_.oneMonth)
+    const qint32 code = shownSelection().recipient;
+    // The one-month listing, and one with a code of its own, follows the typed code
+    // before anything is looked up.
+    if (spec_.oneMonth || spec_.ownCode)
         reread();
     if (code == 0) {
         showName({});
@@ -246,7 +287,7 @@ void ListingWindow::codeAccepted()
 void ListingWindow::lookupPressed()
 {
     takeShownValues();
-    openLookup(Selection::current().recipient);
+    openLookup(shownSelection().recipient);
     reread();
 }
 
@@ -264,7 +305,7 @@ void ListingWindow::startReport(int i)
     const ReportButton &b = spec_.reports[i];
     if (!b.rangeNotice.isEmpty() && Selection::current().isRange())
         mz::message(this, QStringLiteral(" Opozorilo!"), b.rangeNotice, mz::MessageIcon::Information);
-    std::unique_ptr<ListingReport> report = spec_.reports[i].make(ctx().store().path(), Selection::current());
+    std::unique_ptr<ListingReport> report = spec_.reports[i].make(ctx().store().path(), shownSelection());
     runner()(*report, this);
     reread();
 }

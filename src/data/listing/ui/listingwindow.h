@@ -33,6 +33,7 @@ struct RecipientLookup {
     QString procedure;     // "VALSINDIKAT"
     int nameWidth = 20;    // characters of the name shown beside the code
     int digits = 0;        // the code shown with this many digits (leading zeros); 0: as it is
+    QString tip = {};      // the code entry's tip
     // Fetches the recipient into the Context's buffer of its table; its name, or
     // nothing when there is no such row.
     std::function<std::optional<QString>(mz::Context &, qint32 code)> find;
@@ -90,6 +91,16 @@ struct ListingSpec {
     QList<int> hiddenColumns;       // columns carried but not seen
     QList<ReportButton> reports;
     QString closeText = QStringLiteral("F10 &Zapri");
+    // The years' row ("Od leta:", "do leta:") above the months' row, in the tab order
+    // too; otherwise the from-row above the to-row.
+    bool yearsFirst = false;
+    // Sets the selection's period when the window opens; empty: the calendar month
+    // (openOnMonth).
+    std::function<void()> opening = {};
+    // With a recipient: its code is this window's own, opening at 0 and told here at
+    // every change (the list's filter reads it); the selection's recipient, which the
+    // other listings share, is left as it is. Reports get it as the copy's recipient.
+    std::function<void(qint32 code)> ownCode = {};
 };
 
 // Runs a listing report through the report chain (or the runner a test put in place
@@ -130,6 +141,9 @@ protected:
 
 private:
     void takeShownValues();
+    // The selection as shown, the window's own code as its recipient.
+    Selection shownSelection() const;
+    void setRecipient(qint32 code);
     void showCode(qint32 code);
     void showName(const QString &name);
     void reread();
@@ -146,6 +160,7 @@ private:
     QLabel *name_ = nullptr;
     QList<QPushButton *> reportButtons_;
     bool inLookup_ = false;
+    qint32 ownCode_ = 0;
 };
 
 } // namespace data::listing::ui

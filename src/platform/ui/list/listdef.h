@@ -121,6 +121,8 @@ struct Total {
     // (set by sumOf); `value` gives the same for a row.
     QString sql = {};
     int places = 2;
+    // How a sum shows; empty: with two decimals.
+    std::function<QString(const Decimal &)> text = {};
 
     static Total count(const QString &prompt) { return Total{prompt, Count, {}, -1}; }
     static Total sum(const QString &prompt, std::function<Decimal(Context &)> fn)

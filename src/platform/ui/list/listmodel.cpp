@@ -537,6 +537,8 @@ QString ListModel::totalText(int i) const
         return {};
     if (def_.totals[i].kind == Total::Count)
         return QString::number(totals_[i].toInt());
+    if (def_.totals[i].text)
+        return def_.totals[i].text(totals_[i]);
     return totals_[i].toDisplay(2);
 }
 

@@ -1,0 +1,103 @@
+// Personnel jobs at volume, each beside the limit probe (month_probe.h) that does the
+// same database work through SQLite's C API, the two taking turns three times from the
+// same data and keeping their best:
+// - LabourCostPreparation: June 2012's labour costs of 10,000 workers after the real
+//   calculation and pay-slip run (month_company.h), the probe reading the month's
+//   slips, items, contribution lines and workers in one pass each and writing the same
+//   rows;
+// - LeaveClosing: the year's leave closing of 10,000 active workers with leave left,
+//   the probe reading the active workers once and writing the same counters and the
+//   closing's record.
+// "ratio" is program / probe.
+
+#include "month_company.h"
+#include "month_probe.h"
+#include "payroll/engine/calculation_run.h"
+#include "payslips/run.h"
+#include "personnel/labourcosts.h"
+#include "personnel/leave.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const probe::Reads kPreparationReads{{
+                                         "SELECT * FROM LISTA WHERE LETO = 2012 AND MESEC BETWEEN 6 AND 6",
+                                         "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC BETWEEN 6 AND 6",
+                                         "SELECT * FROM POSTAVKELISTAPRISPEVKI WHERE LETO = 2012 AND MESEC BETWEEN 6 AND 6",
+                                         "SELECT * FROM DELAVCI ORDER BY ID",
+                                         "SELECT * FROM STROSKIDELA WHERE LETO = 2012 AND MESEC BETWEEN 6 AND 6",
+                                     },
+                                     false};
+
+void LabourCostPreparation(benchmark::State &state)
+{
+    bench::MonthCompany company(int(state.range(0)));
+    if (!payroll::CalculationRun(*company.ctx, 2012, 6).run())
+        state.SkipWithError("the calculation did not run");
+    {
+        payslips::RunInput in;
+        in.period = {2012, 6};
+        in.paymentDate = QDate(2012, 7, 5);
+        in.company = fixtures::kCompany;
+        mz::Transaction tx(*company.store);
+        if (payslips::PayslipRun(*company.ctx, in).run() != payslips::PayslipRun::Done)
+            state.SkipWithError("the pay-slip run did not finish");
+        tx.commit();
+    }
+    const personnel::CostRange range{2012, 6, 6};
+    qint64 added = 0;
+    for (auto _ : state)
+        probe::measureInTurns(state, *company.store, company.dbPath(), company.copyPath(), kPreparationReads, [&] {
+            mz::JobControl control;
+            mz::Transaction tx(*company.store);
+            added = personnel::prepareLabourCosts(*company.store, range, false, control).added;
+            tx.commit();
+        });
+    state.counters["rows"] = double(added);
+}
+BENCHMARK(LabourCostPreparation)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+const probe::Reads kClosingReads{{
+                                     "SELECT * FROM ZAKLJUCEKDOPUSTA WHERE LETO = 2012",
+                                     "SELECT * FROM DELAVCI WHERE STATUS = 1 ORDER BY ID",
+                                 },
+                                 false};
+
+void LeaveClosing(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    fixtures::setDefaultGlobals(dir.path());
+    mz::Store store(dir.filePath(QStringLiteral("data.db")));
+    store.ensureSchema(data::allTables());
+    fixtures::buildCompany(store);
+    fixtures::addGeneratedWorkers(store, int(state.range(0)));
+    {
+        // Leave used and carried over, so that every active worker's counters change.
+        mz::Transaction tx(store);
+        DELAVCI w;
+        for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA, mz::Where().eq("STATUS", 1)); c.next(w);) {
+            w.DOPUST = 20;
+            w.DOPUSTPORABLJEN = quint8(w.ID % 21);
+            w.DOPUSTPRENOS = quint8(w.ID % 5);
+            store.put(w);
+        }
+        tx.commit();
+    }
+    const personnel::LeaveClosing closing{2012, QStringLiteral("Janez Novak"), QDateTime(QDate(2012, 12, 31), QTime(10, 15))};
+    qint64 closed = 0;
+    for (auto _ : state)
+        probe::measureInTurns(state, store, dir.filePath(QStringLiteral("data.db")), dir.filePath(QStringLiteral("probe.db")),
+                              kClosingReads, [&] {
+                                  mz::JobControl control;
+                                  mz::Transaction tx(store);
+                                  closed = personnel::closeLeave(store, closing, control);
+                                  tx.commit();
+                              });
+    state.counters["workers"] = double(closed);
+}
+BENCHMARK(LeaveClosing)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
