@@ -12,6 +12,7 @@ Selection Selection::current()
     s.toYear = GLO::LetoDoIzbor;
     s.toMonth = GLO::MesecDoIzbor;
     s.recipient = GLO::IzborParameter;
+    s.toRecipient = GLO::IzborParaameterDo;
     return s;
 }
 
@@ -22,6 +23,7 @@ void Selection::store() const
     GLO::LetoDoIzbor = qint16(toYear);
     GLO::MesecDoIzbor = quint8(toMonth);
     GLO::IzborParameter = recipient;
+    GLO::IzborParaameterDo = qint16(toRecipient);
 }
 
 mz::Where Selection::period(const QString &year, const QString &month) const

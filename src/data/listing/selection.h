@@ -19,6 +19,8 @@ struct Selection {
     int toYear = 0;
     int toMonth = 0;
     qint32 recipient = 0;
+    // The last code of a range of codes that starts at `recipient` (GLO:IzborParaameterDo).
+    qint32 toRecipient = 0;
 
     // The values the globals hold now.
     static Selection current();
