@@ -335,6 +335,8 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
                 .arg(c.message));
     }
     payerAccount_ = account;
+    period_ = periodText(input_.year, input_.month);
+    purposeMonth_ = monthText(input_.year, input_.month);
 }
 
 NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor)
@@ -349,7 +351,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     // name them.
     QString fields;
     mz::Store &store = ctx_.store();
-    const QString period = periodText(input_.year, input_.month);
+    const QString &period = period_;
     const QString tax = taxNumberDigits(company_.DAVCNASTEVILKA);
 
     VIRMANINASTAVITEV settings;
@@ -369,14 +371,13 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     };
     const auto same = [](Purpose &p, const QString &text) { p.description = p.purposeText = p.comment = text; };
     const DRUGIPREJEMKI &record = ctx_.buf<DRUGIPREJEMKI>();
-    const QString recordPeriod = periodText(record.LETO, record.MESEC);
 
     // An order paying a whole contribution group names everything it pays: in its
     // description, and in its purpose as far as the form's 42 characters go.
     const bool isGroup = paysFor.size() > 1;
     const QString grouped = isGroup ? groupText(paysFor, input_.year, input_.month, kDescriptionWidth) : QString();
     const QString groupPurpose = isGroup ? groupText(paysFor, input_.year, input_.month, kFormPurposeWidth) : QString();
-    const QString purposeMonth = monthText(input_.year, input_.month);
+    const QString &purposeMonth = purposeMonth_;
 
     Recipient r;
     Purpose p;
@@ -505,6 +506,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     case OrderKind::Rek2NetPayment:
     case OrderKind::Rek1NetPayment: {
         const bool rek2 = kind == OrderKind::Rek2NetPayment;
+        const QString recordPeriod = periodText(record.LETO, record.MESEC);
         worker(r, rek2 ? ctx_.buf<DELAVCI>().MODELSKLICA : QStringLiteral("00"), recordPeriod);
         fields = kWorkerModel;
         // The record's text is 100 characters: the comment takes no more of it.
@@ -532,7 +534,15 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.OPIS = p.description;
     nal.NAMEN = p.purposeText;
     nal.KOMENTAR = p.comment;
-    nal.KODANAMENA = p.checkCode ? codelists::S_KODANAMENA_PREVERI(store, p.code) : rightTrimmed(p.code);
+    if (p.checkCode) {
+        // The purpose codes do not change during a run: each is looked up once.
+        auto known = purposeCodes_.constFind(p.code);
+        if (known == purposeCodes_.constEnd())
+            known = purposeCodes_.insert(p.code, codelists::S_KODANAMENA_PREVERI(store, p.code));
+        nal.KODANAMENA = *known;
+    } else {
+        nal.KODANAMENA = rightTrimmed(p.code);
+    }
     nal.KATEGORIJANAMENA = p.category;
     nal.UPORABNIK = input_.user;
     nal.PLACNIKNAZIV = company_.NAZIV;

@@ -16,6 +16,7 @@
 #include "platform/store/context.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -181,6 +182,8 @@ private:
     RunInput input_;
     PODJETJE company_;
     QString payerAccount_;
+    QString period_, purposeMonth_;             // the run's month as the orders' texts give it
+    QHash<QString, QString> purposeCodes_;      // a purpose code as given → as checked
     qint32 counter_ = 0;
     RunTotals totals_;
 };

@@ -64,8 +64,24 @@ QString columnText(sqlite3_stmt *st, int col)
 void bindInt(sqlite3_stmt *st, int col, qint64 v) { sqlite3_bind_int64(st, col, v); }
 
 // Never NULL: a blank text is bound as ''.
+// Blanks and tabs at the end are left off (as rightTrimmed does). Short plain-ASCII texts (nearly all) are converted on
+// the stack; SQLite copies the bytes either way.
 void bindText(sqlite3_stmt *st, int col, const QString &s)
 {
+    qsizetype n = s.size();
+    const QChar *chars = s.constData();
+    while (n > 0 && (chars[n - 1] == QLatin1Char(' ') || chars[n - 1] == QLatin1Char('\t')))
+        --n;
+    char ascii[256];
+    if (n <= qsizetype(sizeof ascii)) {
+        qsizetype i = 0;
+        for (; i < n && chars[i].unicode() < 0x80; ++i)
+            ascii[i] = char(chars[i].unicode());
+        if (i == n) {
+            sqlite3_bind_text(st, col, ascii, int(n), SQLITE_TRANSIENT);
+            return;
+        }
+    }
     const QByteArray text = rightTrimmed(s).toUtf8();
     sqlite3_bind_text(st, col, text.isNull() ? "" : text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
