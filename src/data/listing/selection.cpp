@@ -73,4 +73,10 @@ void openOnMonth(const QDate &today)
     GLO::MesecDoIzbor = quint8(today.month());
 }
 
+void openOnYearToDate(const QDate &today)
+{
+    openOnMonth(today);
+    GLO::MesecOdIzbor = 1;
+}
+
 } // namespace data::listing

@@ -57,5 +57,7 @@ const Listing *listingOfBrowse(const QList<Listing> &listings, const QString &br
 
 // Opening a listing: both bounds to the month of `today`; the recipient is kept.
 void openOnMonth(const QDate &today = QDate::currentDate());
+// Opening a listing: this year, from month 1 to the month of `today`; the recipient is kept.
+void openOnYearToDate(const QDate &today = QDate::currentDate());
 
 } // namespace data::listing

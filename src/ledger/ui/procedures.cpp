@@ -1,5 +1,6 @@
 #include "ledger/ui/procedures.h"
 
+#include "ledger/costs/ui/costlistings.h"
 #include "ledger/ui/placagk.h"
 #include "ledger/ui/prenos.h"
 #include "ledger/ui/pripravi.h"
@@ -8,6 +9,7 @@ namespace ledger::ui {
 
 void registerProcedures()
 {
+    costs::ui::registerCostListings();
     registerPostingWindows();
     registerPreparationWindows();
     registerTransferWindow();

@@ -17,7 +17,6 @@ const QStringList kNotYetBuilt{
     "T_KE_Delavci", "T_KE_DelovnaDovoljenja", "T_KE_DelovniCas", "T_KE_PogodbeZaposlitev",
     "T_M4_Pregled",
     "T_VudarDelavecKoda", "T_VudarKoda",
-    "T_VudarSM", "T_VudarSN",
     "W_Placa_Po_SM", "W_Placa_Po_SN"};
 
 } // namespace

@@ -257,10 +257,8 @@ void ListingWindow::codeAccepted()
     const RecipientLookup &r = *spec_.recipient;
     takeShownValues();
     const qint32 code = shownSelection().recipient;
-    // The one-month listing, and one with a code of its own, follows the typed code
-    // before anything is looked up.
-    if (spec_.oneMonth || spec_.ownCode)
-        reread();
+    // The list follows the typed code before anything is looked up.
+    reread();
     if (code == 0) {
         showName({});
         reread();

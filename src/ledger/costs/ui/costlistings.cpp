@@ -1,0 +1,113 @@
+#include "ledger/costs/ui/costlistings.h"
+
+#include "data/globals/glo.h"
+#include "ledger/costs/costreports.h"
+#include "platform/ui/procedures.h"
+
+namespace ledger::costs::ui {
+
+using namespace data::listing;
+using namespace data::listing::ui;
+
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::Join;
+using mz::list::ListDef;
+using mz::list::Tab;
+using mz::list::Total;
+
+namespace {
+
+// The slip of the row in euros, with its worker (none when the record is missing) and
+// its allowances.
+CostSlip rowSlip(mz::Context &c, CostDimension d)
+{
+    const LISTA &l = c.buf<LISTA>();
+    const DELAVCI &del = c.buf<DELAVCI>();
+    const bool found = del.ID != 0 && del.ID == l.ID;
+    const SlipWorker w = found ? slipWorkerOf(d, del) : SlipWorker{};
+    return costSlipOf(c.store(), l, found ? &w : nullptr);
+}
+
+} // namespace
+
+ListingSpec costListingSpec(CostDimension d)
+{
+    const bool carrier = d == CostDimension::Carrier;
+    ListingSpec s;
+    s.procedure = carrier ? QStringLiteral("T_VudarSN") : QStringLiteral("T_VudarSM");
+    s.caption = carrier ? QStringLiteral("Pregled plačilnih list za SN") : QStringLiteral("Pregled plačilnih list za SM");
+    s.periodPrompts = {QStringLiteral("&Od leta:"), QStringLiteral("Od &meseca:"), QStringLiteral("&Do leta:"),
+                       QStringLiteral("Oo m&eseca:")};
+    s.recipient = carrier ? recipientLookup<STROSKOVNINOSILEC>(QStringLiteral("&SN:"),
+                                                               QStringLiteral("VALSTROSKOVNINOSILEC"), 30,
+                                                               QStringLiteral("SIFRANOSILEC"), STROSKOVNINOSILEC::KEY_SIFRA)
+                          : recipientLookup<STROSKOVNOMESTO>(QStringLiteral("&SM:"), QStringLiteral("VALSM"), 30,
+                                                             QStringLiteral("SIFRAMESTA"), STROSKOVNOMESTO::KEY_SIFRA);
+    s.opening = [] { openOnYearToDate(); };
+    s.list = [d, carrier, caption = s.caption, procedure = s.procedure] {
+        auto v = [d](auto pick) {
+            return [d, pick](mz::Context &c) { return QVariant(pick(rowSlip(c, d))); };
+        };
+        auto sum = [d](auto pick) { return [d, pick](mz::Context &c) { return pick(rowSlip(c, d)); }; };
+        auto amt = [d](auto pick) {
+            return [d, pick](mz::Context &c) { return QVariant::fromValue(pick(rowSlip(c, d))); };
+        };
+        auto d_ = ListDef::of<LISTA>(procedure, caption);
+        d_.joins << Join::of<DELAVCI>(DELAVCI::KEY_SIFRA, {{"ID", "ID"}});
+        const auto right = Format::amount(2, true);
+        d_.columns << Column::of(QStringLiteral("Leto"), "LIS", "LETO", Format::digits(4, true))
+                   << Column::of(QStringLiteral("Me"), "LIS", "MESEC", Format::digits(2, true))
+                   << Column::computed(QString(), v([](const CostSlip &s) { return workerCodeText(s.worker); }))
+                   << Column::computed(QStringLiteral("Ime in priimek"), v([](const CostSlip &s) { return s.name; }))
+                   << Column::computed(QStringLiteral("Bruto plača"), amt([](const CostSlip &s) { return s.gross; }), right)
+                   << Column::computed(QStringLiteral("Neto plača"), amt([](const CostSlip &s) { return s.net; }), right)
+                   << Column::computed(QStringLiteral("Pris. na plačo"),
+                                       amt([](const CostSlip &s) { return s.employerContributions; }), right)
+                   << Column::computed(QStringLiteral("Pris. iz plače"),
+                                       amt([](const CostSlip &s) { return s.employeeContributions; }), right)
+                   << Column::computed(QStringLiteral("Davek Na Plače"),
+                                       amt([](const CostSlip &s) { return s.payrollTax; }), right);
+        if (!carrier)
+            d_.columns << Column::computed(QStringLiteral("Dohodnina"), amt([](const CostSlip &s) { return s.incomeTax; }),
+                                           right);
+        const auto shown = Format::amount(2, false);
+        d_.columns << Column::computed(QStringLiteral("Malica"), amt([](const CostSlip &s) { return s.allowances.meal; }), right)
+                   << Column::computed(QStringLiteral("Prevoz"), amt([](const CostSlip &s) { return s.allowances.commute; }), shown)
+                   << Column::computed(QStringLiteral("Kilometrina"),
+                                       amt([](const CostSlip &s) { return s.allowances.mileage; }), shown)
+                   << Column::computed(QStringLiteral("Dnevnice"),
+                                       amt([](const CostSlip &s) { return s.allowances.perDiems; }), shown)
+                   << Column::computed(QStringLiteral("Šifra"), v([](const CostSlip &s) { return s.code; }));
+        d_.tabs << Tab{QString(), LISTA::KEY_LETOMESEC, {}, mz::list::Locator::Step};
+        d_.dynamicFilter = [d](mz::Context &) { return costSlipFilter(d, Selection::current()); };
+        d_.totals << Total::sum(QStringLiteral("BOD:"), sum([](const CostSlip &s) { return s.gross; }))
+                  << Total::sum(QStringLiteral("Prispevki na:"), sum([](const CostSlip &s) { return s.employerContributions; }))
+                  << Total::sum(QStringLiteral("Malica:"), sum([](const CostSlip &s) { return s.allowances.meal; }))
+                  << Total::sum(QStringLiteral("Kilometrina:"), sum([](const CostSlip &s) { return s.allowances.mileage; }))
+                  << Total::sum(QStringLiteral("Neto:"), sum([](const CostSlip &s) { return s.net; }))
+                  << Total::sum(QStringLiteral("Prispevki iz:"), sum([](const CostSlip &s) { return s.employeeContributions; }))
+                  << Total::sum(QStringLiteral("Prevoz:"), sum([](const CostSlip &s) { return s.allowances.commute; }))
+                  << Total::sum(QStringLiteral("Dnevnice:"), sum([](const CostSlip &s) { return s.allowances.perDiems; }));
+        if (!carrier)
+            d_.totals << Total::sum(QStringLiteral("Dohodnina:"), sum([](const CostSlip &s) { return s.incomeTax; }));
+        return d_;
+    };
+    s.hiddenColumns = {carrier ? 13 : 14};
+    s.reports << ReportButton{QStringLiteral("F9 &Tiskaj"), Qt::Key_F9, [d](const QString &path, const Selection &sel) {
+                                  return costSlipReport(d, path, sel, GLO::SIFRAPODJETJE);
+                              }};
+    return s;
+}
+
+void registerCostListings()
+{
+    mz::procedures::add(QStringLiteral("T_VudarSN"), [](mz::Context &c) {
+        return new ListingWindow(costListingSpec(CostDimension::Carrier), c);
+    });
+    mz::procedures::add(QStringLiteral("T_VudarSM"), [](mz::Context &c) {
+        return new ListingWindow(costListingSpec(CostDimension::Place), c);
+    });
+}
+
+} // namespace ledger::costs::ui

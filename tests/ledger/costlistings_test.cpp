@@ -1,0 +1,204 @@
+// The pay-slip listings of one cost carrier or cost place opened as a clerk opens them:
+// this year to date, the list and its totals following every bound and the typed code,
+// the code list for an unknown code, F9 printing the shown selection.
+
+#include "costs_fixture.h"
+#include "data/globals/glo.h"
+#include "ledger/costs/ui/costlistings.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+using namespace data::listing;
+using namespace data::listing::ui;
+using namespace ledger::costs;
+using namespace costtest;
+
+namespace {
+
+// The cost-carrier code list: the clerk cancels it.
+struct Lookups {
+    static inline int calls = 0;
+};
+
+class CancelledCarriers : public mz::Window {
+public:
+    explicit CancelledCarriers(mz::Context &ctx) : mz::Window(QStringLiteral("VALSTROSKOVNINOSILEC"), ctx) {}
+
+protected:
+    bool init() override
+    {
+        ++Lookups::calls;
+        takeRequest();
+        QTimer::singleShot(0, this, [this] { finish(mz::RequestCancelled); });
+        return true;
+    }
+};
+
+struct Printed {
+    Selection selection;
+    QStringList texts;
+    int runs = 0;
+};
+
+Printed *capture()
+{
+    static Printed printed;
+    printed = {};
+    ListingWindow::setReportRunner([](ListingReport &report, QWidget *) {
+        printed.selection = Selection::current();
+        ++printed.runs;
+        for (const auto &page : layOut(report).pages)
+            printed.texts << page.texts();
+    });
+    return &printed;
+}
+
+QStringList totals(ListingWindow *w)
+{
+    QStringList out;
+    for (int i = 0; w->list()->totalLabel(i); ++i)
+        out << w->list()->model().totalText(i);
+    return out;
+}
+
+} // namespace
+
+class CostListingsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<fixtures::CompanyFolder> co;
+    const int year = QDate::currentDate().year();
+
+    ListingWindow *open(CostDimension d)
+    {
+        auto *w = new ListingWindow(ledger::costs::ui::costListingSpec(d), *co->ctx);
+        if (!w->open())
+            return nullptr;
+        w->show();
+        w->activateWindow();
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        mz::procedures::add(QStringLiteral("VALSTROSKOVNINOSILEC"),
+                            [](mz::Context &c) { return new CancelledCarriers(c); });
+    }
+
+    void init()
+    {
+        co = std::make_unique<fixtures::CompanyFolder>();
+        mz::setSettingsPath(co->path(QStringLiteral("Mezdovar.INI")));
+        Lookups::calls = 0;
+        // This year's January and the month before it of last year, for carrier 1;
+        // worker 2 (carrier 2, place 1) in January.
+        mz::Store &s = *co->store;
+        addSlip(s, year, 1, fixtures::kWorkerMonthly, "1000.00", "161.00", "221.00");
+        addItem(s, year, 1, fixtures::kWorkerMonthly, "071", "84.40");
+        addItem(s, year, 1, fixtures::kWorkerMonthly, "073", "-5.00");
+        addSlip(s, year, 1, fixtures::kWorkerInactive, "500.00", "80.50", "110.50");
+        addSlip(s, year - 1, 12, fixtures::kWorkerMonthly, "900.00");
+        addSlip(s, year, 1, fixtures::kWorkerHourly, "700.00");
+        GLO::IzborParameter = fixtures::kCostCarrierProducts;
+    }
+
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            delete qobject_cast<ListingWindow *>(w);
+        ListingWindow::setReportRunner({});
+        co.reset();
+    }
+
+    void opensOnTheYearToDateWithTheSelectionsRowsAndTotals()
+    {
+        ListingWindow *w = open(CostDimension::Carrier);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Pregled plačilnih list za SN"));
+        QCOMPARE(w->fromMonth()->value(), 1);
+        QCOMPARE(w->toMonth()->value(), QDate::currentDate().month());
+        QCOMPARE(w->fromYear()->value(), year);
+        QCOMPARE(w->codeField()->text(), QStringLiteral("1"));
+        QCOMPARE(w->nameField()->text(), QString());   // a code left by another listing
+        auto &m = w->list()->model();
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), int(readCostSlips(*co->store, CostDimension::Carrier, Selection::current()).size()));
+        QCOMPARE(m.rowCount(), 2);
+        // BOD, Prispevki na, Malica, Kilometrina, Neto, Prispevki iz, Prevoz, Dnevnice;
+        // a negative per diem lowers its total.
+        QCOMPARE(totals(w), QStringList({"1.500,00", "241,50", "84,40", "0,00", "750,00", "331,50", "0,00", "-5,00"}));
+        QVERIFY(w->list()->sendButton()->isEnabled());
+        QVERIFY(w->grab().save(QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/T_VudarSN.png")));
+
+        // A spin step reloads the list and its totals: last December too.
+        w->fromYear()->setValue(year - 1);
+        w->fromMonth()->setValue(12);
+        m.fetchAll();
+        QCOMPARE(m.rowCount(), 3);
+        QCOMPARE(totals(w).value(0), QStringLiteral("2.400,00"));
+        w->toYear()->setValue(year - 1);
+        QCOMPARE(m.rowCount(), 1);
+    }
+
+    void anUnknownCodeFollowsTheListOpensTheLookUpAndACancelBlanksTheName()
+    {
+        moveWorker(*co->store, fixtures::kWorkerHourly, 9, 1);   // no carrier 9 in the code list
+        ListingWindow *w = open(CostDimension::Carrier);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->codeField()->setText(QStringLiteral("2"));
+        w->codeAccepted();
+        QCOMPARE(w->nameField()->text(), QStringLiteral("Storitve"));
+        w->codeField()->setFocus();
+        w->codeField()->setText(QStringLiteral("9"));
+        w->codeAccepted();
+        QCOMPARE(Lookups::calls, 1);
+        QCOMPARE(w->nameField()->text(), QString());
+        QCOMPARE(w->focusWidget(), static_cast<QWidget *>(w->codeField()));
+        w->list()->model().fetchAll();
+        QCOMPARE(w->list()->model().rowCount(), 1);
+        QCOMPARE(totals(w).value(0), QStringLiteral("700,00"));
+        // Code 0: taken as it is, the name blank; nobody there, "Pošlji ..." off.
+        w->codeField()->setText(QStringLiteral("0"));
+        w->codeAccepted();
+        QCOMPARE(Lookups::calls, 1);
+        QCOMPARE(w->list()->model().rowCount(), 0);
+        QVERIFY(!w->list()->sendButton()->isEnabled());
+        QCOMPARE(totals(w).value(0), QStringLiteral("0,00"));
+    }
+
+    void f9PrintsTheShownSelection()
+    {
+        Printed *printed = capture();
+        ListingWindow *w = open(CostDimension::Place);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Pregled plačilnih list za SM"));
+        w->list()->model().fetchAll();
+        QCOMPARE(w->list()->model().rowCount(), 2);   // place 1: workers 1 and 2 in January
+        QCOMPARE(totals(w).size(), 9);
+        QCOMPARE(totals(w).value(8), QStringLiteral("170,00"));   // Dohodnina: a tenth of each gross
+        QTest::keyClick(w->list()->view(), Qt::Key_F9);
+        QCOMPARE(printed->runs, 1);
+        QCOMPARE(printed->selection.fromYear, year);
+        QCOMPARE(printed->selection.fromMonth, 1);
+        QCOMPARE(printed->selection.recipient, 1);
+        QVERIFY(printed->texts.contains(QStringLiteral("Plače za Stroškovno Mesto:")));
+        QVERIFY(printed->texts.contains(QStringLiteral("1.700,00")));
+        QVERIFY(w->grab().save(QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/T_VudarSM.png")));
+    }
+};
+
+QTEST_MAIN(CostListingsTest)
+#include "costlistings_test.moc"
