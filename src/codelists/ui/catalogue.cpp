@@ -149,7 +149,11 @@ CodeList workers()
         .usedBy<LISTA>("ID", QStringLiteral("plačilne liste"))
         .usedBy<KREDIT>("DELAVEC", QStringLiteral("krediti"))
         .usedBy<VZDRZEVANICLANI>("ID_DELAVEC", QStringLiteral("vzdrževani člani"))
-        .usedBy<DRUGIPREJEMKI>("SDELAVEC", QStringLiteral("drugi prejemki"));
+        .usedBy<DRUGIPREJEMKI>("SDELAVEC", QStringLiteral("drugi prejemki"))
+        .usedBy<DELOVNEPOGODBE>("SDELAVEC", QStringLiteral("pogodbe o zaposlitvi"))
+        .usedBy<DELOVNODOVOLJENJE>("SDELAVEC", QStringLiteral("delovna dovoljenja"))
+        .usedBy<DELOVNICAS>("SDELAVEC", QStringLiteral("evidenca delovnega časa"))
+        .usedBy<STROSKIDELA>("SDELAVEC", QStringLiteral("stroški dela"));
     c.defaults([](mz::RecordBuffer &r) { static_cast<DELAVCI &>(r).STATUS = 1; });   // a new worker is active
     // the days still available follow the entitlement, the carry-over and the days used
     c.derived([](mz::RecordBuffer &r) {

@@ -309,28 +309,43 @@ QLineEdit *CodeListForm::dayEditor(const QString &field) const
     return nullptr;
 }
 
-std::optional<Bounds> CodeListForm::boundsOf(const QString &field) const
+std::optional<Bounds> CodeList::boundsOf(const QString &field) const
 {
-    for (const auto &b : desc_.fieldBounds)
+    for (const auto &b : fieldBounds)
         if (b.first.compare(field, Qt::CaseInsensitive) == 0)
             return b.second;
     return std::nullopt;
 }
 
-QString CodeListForm::referenceOf()
+QString CodeList::usedByText(mz::Store &store, const QVariant &code) const
 {
-    if (desc_.references.isEmpty() || desc_.table->keys.isEmpty())
-        return {};
-    const mz::KeyDef &key = desc_.table->keys.first();
-    if (key.components.isEmpty())
-        return {};
-    const QVariant code = record().value(key.components.first().field);
     if (blank(code))
         return {};
-    for (const Reference &r : desc_.references)
-        if (ctx().store().count(*r.table, mz::Where().eq(r.field, code)) > 0)
+    for (const Reference &r : references)
+        if (store.count(*r.table, mz::Where().eq(r.field, code)) > 0)
             return QStringLiteral("Šifre %1 ni mogoče izbrisati, ker jo uporabljajo %2.")
                 .arg(code.toString().trimmed(), r.what);
+    return {};
+}
+
+QString checkItemText(const FormItem &item, QString &value, int width)
+{
+    if (value.trimmed().isEmpty())
+        return {};
+    if (item.kind == FormItem::Account) {
+        const AccountCheck c = checkAccount(value);
+        if (!c.valid)
+            return c.message;
+        if (width > 0 && c.account.size() > width)
+            return QStringLiteral("Račun %1 je za to polje predolg (največ %2 znakov).").arg(c.account).arg(width);
+        value = c.account;
+    } else if (item.kind == FormItem::Emso || item.kind == FormItem::TaxNumber) {
+        const IdentifierCheck c =
+            item.kind == FormItem::Emso ? checkEmso(value, item.label) : checkTaxNumber(value, false, item.label);
+        if (!c.valid)
+            return c.message;
+        value = c.value;
+    }
     return {};
 }
 
@@ -339,7 +354,9 @@ bool CodeListForm::init()
     if (ctx().GlobalRequest == mz::DeleteRecord) {
         QString used;
         try {
-            used = referenceOf();
+            const mz::KeyDef *key = desc_.table->keys.isEmpty() ? nullptr : &desc_.table->keys.first();
+            if (key && !key->components.isEmpty())
+                used = desc_.usedByText(ctx().store(), record().value(key->components.first().field));
         } catch (const mz::StoreError &e) {
             used = QString::fromUtf8(e.what());
         }
@@ -381,7 +398,7 @@ void CodeListForm::primeRecord()
     } catch (const mz::StoreError &) {
         return;   // the clerk types the code
     }
-    if (const auto b = boundsOf(desc_.nextCodeField); b && next > b->hi)
+    if (const auto b = desc_.boundsOf(desc_.nextCodeField); b && next > b->hi)
         return;
     record().setValue(codeField, next);
 }
@@ -466,12 +483,8 @@ bool CodeListForm::checkTexts(mz::FormField &f, bool quiet)
         return true;
     QString problem, normal;
     if (i->kind == FormItem::Account) {
-        const AccountCheck c = checkAccount(value);
-        problem = c.message;
-        normal = c.account;
-        const int width = record().def().fields[f.index()].textLength();
-        if (c.valid && normal.size() > width)
-            problem = QStringLiteral("Račun %1 je za to polje predolg (največ %2 znakov).").arg(normal).arg(width);
+        normal = value;
+        problem = checkItemText(*i, normal, record().def().fields[f.index()].textLength());
     } else if ((i->kind == FormItem::Emso || i->kind == FormItem::TaxNumber) && opened_
                && value.trimmed() == opened_->value(f.index()).toString().trimmed()) {
         return true;   // kept from before: only what the clerk types is checked
@@ -485,14 +498,9 @@ bool CodeListForm::checkTexts(mz::FormField &f, bool quiet)
                                                    : checkReference(model, value, i->label);
         problem = c.message;
         normal = c.reference;
-    } else if (i->kind == FormItem::Emso) {
-        const IdentifierCheck c = checkEmso(value, i->label);
-        problem = c.message;
-        normal = c.value;
-    } else if (i->kind == FormItem::TaxNumber) {
-        const IdentifierCheck c = checkTaxNumber(value, false, i->label);
-        problem = c.message;
-        normal = c.value;
+    } else if (i->kind == FormItem::Emso || i->kind == FormItem::TaxNumber) {
+        normal = value;
+        problem = checkItemText(*i, normal, 0);
     } else if (i->kind == FormItem::Purpose || i->kind == FormItem::Category) {
         const PurposeCheck c = i->kind == FormItem::Purpose ? checkPurposeCode(ctx().store(), value)
                                                             : checkPurposeCategory(ctx().store(), value);
@@ -555,7 +563,7 @@ void CodeListForm::recalculate()
             continue;
         const FormItem *i = desc_.item(f->name());
         const mz::FieldDef &fd = record().def().fields[f->index()];
-        const QString problem = fitError(fd, i ? i->label : f->name(), edit->text(), boundsOf(f->name()),
+        const QString problem = fitError(fd, i ? i->label : f->name(), edit->text(), desc_.boundsOf(f->name()),
                                          f->format() == mz::FieldFormat::Percent);
         if (problem.isEmpty())
             continue;

@@ -166,6 +166,12 @@ public:
     // The list (columns, tabs, buttons) without its form.
     mz::list::ListDef listDef() const;
     const FormItem *item(const QString &field) const;
+    // The bounds the list sets for a whole-number field's values; none when it sets none.
+    std::optional<Bounds> boundsOf(const QString &field) const;
+    // Why `code` (of the table's first key) is not to be deleted: the first table of
+    // `references` still naming it, as the clerk reads it; empty when none does.
+    // Throws mz::StoreError.
+    QString usedByText(mz::Store &store, const QVariant &code) const;
 
     QString procedure;
     QString caption;
@@ -186,6 +192,12 @@ public:
     std::function<void(mz::RecordBuffer &)> prime;
     QString nextCodeField;
 };
+
+// The check of a typed text that `item` asks for and that needs no store (an account, an
+// EMŠO, a tax number), as every form keeping the field applies it: why `value` cannot be
+// right, empty when it can (or when the item checks nothing of the kind); `value` is put
+// in its kept form. `width` is the field's length: an account longer is refused.
+QString checkItemText(const FormItem &item, QString &value, int width);
 
 // The form of a code list's row.
 class CodeListForm : public mz::Form {
@@ -208,14 +220,12 @@ protected:
     bool beforeSave() override;
 
 private:
-    std::optional<Bounds> boundsOf(const QString &field) const;
     bool takeDay(QLineEdit *edit, bool quiet);
     void showDays();
     bool takeMonthYear(bool quiet);
     QLineEdit *addEditor(const QString &label, const QString &name, int length);
     bool checkTexts(mz::FormField &f, bool quiet);
     void offerBirthDate(const FormItem &emso, const QString &value);
-    QString referenceOf();
 
     const CodeList &desc_;
     QList<std::pair<QLineEdit *, int>> days_;   // editor, field index

@@ -31,6 +31,9 @@ namespace {
 
 QString historyAlias(const QString &procedure) { return QStringLiteral("~history:") + procedure.toUpper(); }
 
+// The editor property of a look-up field that keeps a code the clerk would not choose for.
+constexpr const char *kKeepUnknownCode = "keepUnknownCode";
+
 bool sameChoice(const QVariant &a, const QVariant &b) { return a.toString().trimmed() == b.toString().trimmed(); }
 
 FieldFormat autoFormat(const FieldDef &d)
@@ -658,7 +661,23 @@ bool Form::checkCode(FormField &f)
         showName(f);
         return true;
     }
-    return openLookup(f, code);
+    // An editor with the property "keepUnknownCode" set keeps a typed code whose look-up
+    // was cancelled in the row (the focus back in the field, the code in it): the clerk
+    // may keep a code that names no row, and it is not asked about again.
+    const bool keepUnknown = f.editor_ && f.editor_->property(kKeepUnknownCode).toBool();
+    if (keepUnknown && sameChoice(code, record_.value(f.index_))) {
+        showName(f);
+        return true;
+    }
+    if (openLookup(f, code))
+        return true;
+    if (keepUnknown && !hasEnded()) {
+        record_.setValue(f.index_, code);
+        showEditor(f);
+        if (f.nameLabel_)
+            f.nameLabel_->clear();
+    }
+    return false;
 }
 
 bool Form::openLookup(FormField &f, const QVariant &seed)

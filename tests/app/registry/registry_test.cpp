@@ -14,7 +14,6 @@ namespace {
 // The windows of the areas not built yet. Building one takes it off this list.
 const QStringList kNotYetBuilt{
     "T_Dohodnina", "T_DohodninaPostavke",
-    "T_KE_Delavci", "T_KE_DelovnaDovoljenja", "T_KE_DelovniCas", "T_KE_PogodbeZaposlitev",
     "T_M4_Pregled",
     "T_VudarDelavecKoda", "T_VudarKoda",
     "W_Placa_Po_SM", "W_Placa_Po_SN"};
