@@ -169,6 +169,10 @@ QList<Setting> buildCatalogue()
       << with(relief("DodatnaSplosnaDo 1", "724.52", "713.11", "861.90", "885.17"), GLO::DODODATNAOLAJSAVA1)
       << with(relief("DodatnaSplosnaOd 2", "724.52", "713.12", "861.90", "885.17"), GLO::ODDODATNAOLAJSAVA2)
       << with(relief("DodatnaSplosnaDo 2", "838.00", "824.80", "997.10", "1024.02"), GLO::DODODATNAOLAJSAVA2);
+    // "M4": the namespace URIs of the pension insurer's M-4 packet and of its forms, read
+    // when the packet is written; a clerk sets the ones the insurer's schema names
+    c << of(byteKey("M4", "NamespacePaket", "http://www.zpiz.si/M4/M4PaketUpload"), F::Program, T::Text, 254)
+      << of(byteKey("M4", "NamespaceObrazec", "http://www.zpiz.si/M4/M4Obrazec"), F::Program, T::Text, 254);
     // UPN.ini: margins of printed payment orders, in millimetres
     c << of(byteKey("UPN", "ZgornjiOdmik", "25"), F::Upn, T::Short)
       << of(byteKey("UPN", "LeviOdmik", "0"), F::Upn, T::Short);

@@ -90,6 +90,30 @@ ExportResult writeFailed(const QString &label, const QString &why)
                    {kCaption, QStringLiteral("%1|ni izvožen.||%2").arg(headOf(label), why), Notice::Warning});
 }
 
+// A return in its envelope, as a document of the frame.
+class EnvelopeDocument : public XmlDocument {
+public:
+    EnvelopeDocument(ReturnFile &ret, const Namespaces &ns) : ret_(ret), ns_(ns) {}
+
+    QString label() const override { return ret_.label(); }
+    QString schemaUri() const override { return ret_.returnNamespace(ns_); }
+    bool readRow(mz::Store &store) override { return ret_.readRow(store); }
+    Notice check(mz::Store &store, const PODJETJE &company) override { return ret_.check(store, company); }
+    bool asksBeforeReplace() const override { return true; }
+    void write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &cfg) override
+    {
+        const QString taxNumber = codelists::taxNumberDigits(cfg.DAVCNASTEVILKA);
+        writeEnvelope(xml, ret_, cfg, taxNumber, ns_);
+        writeHead(xml, ret_, cfg);
+        ExportContext c{xml, store, cfg, ns_};
+        ret_.writeBody(c);
+    }
+
+private:
+    ReturnFile &ret_;
+    const Namespaces &ns_;
+};
+
 } // namespace
 
 QString exportedText(const QString &label, const QString &path)
@@ -121,11 +145,17 @@ Notice checkTaxpayerType(const PODJETJE &company, const QString &label)
 ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path, const Namespaces &ns,
                           ExportEvents &events)
 {
+    EnvelopeDocument doc(ret, ns);
+    return exportDocument(store, doc, path, events);
+}
+
+ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &path, ExportEvents &events)
+{
     const QString target = mz::rightTrimmed(path);
 
     // A path that names the program's own data is refused before anything else.
     if (const QString refused = mz::writeRefusal(target); !refused.isEmpty())
-        return writeFailed(ret.label(), refused);
+        return writeFailed(doc.label(), refused);
 
     // The company record, the return's row and every check, read in one consistent
     // picture of the tables that holds up no other copy's writer. The clerk is asked
@@ -138,9 +168,9 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
         cfg.SIFRA = kCompanyCode;
         if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
             cfg.clear();
-        if (!ret.readRow(store))
+        if (!doc.readRow(store))
             return stopped(ExportResult::NotFound, plain(QStringLiteral("Nisem našel podatkov za pripravo datoteke")));
-        if (Notice n = ret.check(store, cfg); !n.text.isEmpty())
+        if (Notice n = doc.check(store, cfg); !n.text.isEmpty())
             return stopped(ExportResult::Refused, n);
         return std::nullopt;
     };
@@ -156,7 +186,7 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
             }
             if (!existing.isFile())
                 return stopped(ExportResult::Failed, plain(QStringLiteral("Napaka pri odstranjevanju stare datoteke")));
-            if (!events.confirmReplace(target))
+            if (doc.asksBeforeReplace() && !events.confirmReplace(target))
                 return stopped(ExportResult::Declined, {});
         }
 
@@ -165,28 +195,23 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
         mz::ReadTransaction reading(store);
         if (std::optional<ExportResult> stop = read())
             return *stop;
-        const QString taxNumber = codelists::taxNumberDigits(cfg.DAVCNASTEVILKA);
-
         if (xml.createXmlFile(target, QStringLiteral("1.0"), QStringLiteral("UTF-8")) != 0)
-            return writeFailed(ret.label(), xml.errorText());
+            return writeFailed(doc.label(), xml.errorText());
         xml.setEncoding(QStringLiteral("windows-1250"));
         // The schema of the file's namespace, when the program ships it.
-        const QString xsd = x::shippedSchema(ret.returnNamespace(ns));
+        const QString xsd = x::shippedSchema(doc.schemaUri());
         if (!xsd.isEmpty())
             xml.setSchema(xsd);
 
-        writeEnvelope(xml, ret, cfg, taxNumber, ns);
-        writeHead(xml, ret, cfg);
-        ExportContext c{xml, store, cfg, ns};
-        ret.writeBody(c);
+        doc.write(xml, store, cfg);
 
-        // Closes what is still open, down to "Envelope", and puts the file in place.
+        // Closes what is still open, down to the root, and puts the file in place.
         if (xml.closeXmlFile(1) != 0) {
             if (xml.errorCode() != x::XmlWriter::kSchemaFailed)
-                return writeFailed(ret.label(), xml.errorText());
+                return writeFailed(doc.label(), xml.errorText());
             const QString reason = QStringLiteral("Datoteka ne ustreza shemi %1").arg(QFileInfo(xsd).fileName());
             ExportResult r = stopped(ExportResult::Failed,
-                                     {kCaption, notExportedText(ret.label(), reason) + xml.schemaErrors().join(QLatin1Char('|')),
+                                     {kCaption, notExportedText(doc.label(), reason) + xml.schemaErrors().join(QLatin1Char('|')),
                                       Notice::Warning});
             r.schemaErrors = xml.schemaErrors();
             return r;
@@ -194,9 +219,9 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
     } catch (const std::exception &e) {
         xml.discard();
         return stopped(ExportResult::Failed,
-                       {kCaption, notExportedText(ret.label(), QString::fromUtf8(e.what())), Notice::Warning});
+                       {kCaption, notExportedText(doc.label(), QString::fromUtf8(e.what())), Notice::Warning});
     }
-    return stopped(ExportResult::Written, information(exportedText(ret.label(), target)));
+    return stopped(ExportResult::Written, information(exportedText(doc.label(), target)));
 }
 
 } // namespace taxreturns::efiling

@@ -1,22 +1,23 @@
 #pragma once
-// The frame every monthly return's e-filing file is written through.
+// The frame every e-filing file is written through: a return's envelope for the tax
+// authority, or another kind of document (the pension insurer's M-4 packet).
 //
 // An export, in order: refuse a path that names the program's open data (the database,
 // its -wal, -shm or -journal, also through a link); read the company record; read the
-// return's row (none: "Nisem našel podatkov za pripravo datoteke"); run every check of
-// the return before anything is created; ask before an existing file is replaced (and
-// then read the company, the row and the checks again, as they are after the question);
-// form the taxpayer's tax number; create the document; write the envelope (header with the taxpayer block,
-// empty signatures, body with an empty body content, "REK", the return element); the
-// common head of the return element; the return's own body; close everything and put
-// the file in place, checked against the schema of its namespace when the program
-// ships one. The old file goes only when the new one is in place; any failure leaves
-// it as it was and no temporary file.
+// document's row (none: "Nisem našel podatkov za pripravo datoteke"); run every check of
+// the document before anything is created; for a return, ask before an existing file is
+// replaced (and then read the company, the row and the checks again, as they are after
+// the question); create the document; write its tree; close everything and put the
+// file in place, checked against the schema the program ships for it. The old file goes
+// only when the new one is in place; any failure leaves it as it was and no temporary
+// file.
 //
-// A return gives the frame its row, its checks and its body through ReturnFile. The
-// file is written from one read transaction (one consistent picture of the month,
-// begun after the question, holding up no other copy's writer); nothing is held while
-// the clerk is asked, and nothing is written into the tables.
+// A return's tree is the envelope (header with the taxpayer block, empty signatures,
+// body with an empty body content, "REK", the return element), the common head of the
+// return element and the return's own body, given through ReturnFile. The file is
+// written from one read transaction (one consistent picture of the tables, begun after
+// the question, holding up no other copy's writer); nothing is held while the clerk is
+// asked, and nothing is written into the tables.
 
 #include "data/tables.h"
 #include "platform/xml/xmlwriter.h"
@@ -80,6 +81,25 @@ public:
     virtual void writeBody(ExportContext &c) = 0;
 };
 
+// One kind of e-filing document: what the frame's common steps need of it.
+class XmlDocument {
+public:
+    virtual ~XmlDocument() = default;
+    // "REK1", "M4": the messages say "Podatki M4 (M4)".
+    virtual QString label() const = 0;
+    // The URI whose last part names the schema the program may ship for the document.
+    virtual QString schemaUri() const = 0;
+    // Reads the document's row; false when there is none.
+    virtual bool readRow(mz::Store &store) = 0;
+    // Every check of the document, run before the file is created: the notice that
+    // stops the export, or an empty caption and text when it can be written.
+    virtual Notice check(mz::Store &store, const PODJETJE &company) = 0;
+    // Whether the clerk is asked before an existing file is replaced.
+    virtual bool asksBeforeReplace() const = 0;
+    // Writes the tree into the created file; whatever is left open is closed by the frame.
+    virtual void write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) = 0;
+};
+
 struct ExportResult {
     enum Outcome {
         Written,      // the file is in place
@@ -93,7 +113,9 @@ struct ExportResult {
     QStringList schemaErrors;    // the schema check's first errors
 };
 
-// Runs the export of `ret` into the file at `path`.
+// Runs the export of `doc` into the file at `path`.
+ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &path, ExportEvents &events);
+// Runs the export of the return `ret`, in its envelope, into the file at `path`.
 ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path, const Namespaces &ns,
                           ExportEvents &events);
 

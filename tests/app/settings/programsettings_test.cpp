@@ -303,7 +303,8 @@ TEST(SettingsWindowKeys, SeventyKeysOfEverySectionButThePrinter)
     ASSERT_EQ(keys.size(), 70);
     for (const Setting &s : settingsCatalogue()) {
         if (s.file == SettingsFile::Program) {
-            EXPECT_EQ(keys.contains(&s), s.section != "Virman15") << s.key.toStdString();
+            // the printer of the orders and the M-4 packet's namespaces are not the window's
+            EXPECT_EQ(keys.contains(&s), s.section != "Virman15" && s.section != "M4") << s.key.toStdString();
         }
     }
     EXPECT_EQ(keys[20]->key, q("Ur na dan"));

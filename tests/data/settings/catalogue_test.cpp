@@ -116,7 +116,7 @@ TEST(SettingsCatalogue, EveryKeyIsListedOnceAndStartUpLoadsFortyEightGlobals)
         withGlobal += s.hasGlobal();
     }
     EXPECT_EQ(withGlobal, 48);
-    EXPECT_EQ(seen.size(), 74 + 2 + 14);
+    EXPECT_EQ(seen.size(), 76 + 2 + 14);
     EXPECT_THROW(setting(SettingsFile::Program, "Splosno", "No such key"), std::out_of_range);
 }
 

@@ -63,7 +63,7 @@ bool ExportWindow::init()
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new mz::HeaderBand(spec_.title, this));
-    auto *prompt = new QLabel(QStringLiteral("Ime datoteke za eDavke:"), this);
+    auto *prompt = new QLabel(spec_.prompt, this);
     layout->addWidget(prompt);
     path_ = new QLineEdit(spec_.pathGlobal->get(), this);
     path_->setObjectName(QStringLiteral("path"));
@@ -97,10 +97,15 @@ QString ExportWindow::takePath()
 void ExportWindow::exportFile()
 {
     const QString path = takePath();
-    std::unique_ptr<ReturnFile> ret = spec_.makeReturn();
     AskTheClerk clerk(this);
-    last_ = exportReturn(ctx().store(), *ret, QDir::fromNativeSeparators(path),
-                         readNamespaces(mz::settingsPath()), clerk);
+    if (spec_.makeDocument) {
+        std::unique_ptr<XmlDocument> doc = spec_.makeDocument();
+        last_ = exportDocument(ctx().store(), *doc, QDir::fromNativeSeparators(path), clerk);
+    } else {
+        std::unique_ptr<ReturnFile> ret = spec_.makeReturn();
+        last_ = exportReturn(ctx().store(), *ret, QDir::fromNativeSeparators(path), readNamespaces(mz::settingsPath()),
+                             clerk);
+    }
     if (last_.outcome != ExportResult::Declined)
         mz::message(this, last_.notice.caption, last_.notice.text, iconOf(last_.notice.kind));
     // A clerk who kept the old file may type another name.

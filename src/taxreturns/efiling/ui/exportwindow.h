@@ -26,8 +26,11 @@ struct ExportWindowSpec {
     mz::Global<QString> *pathGlobal = nullptr;
     QString defaultFileName;                  // "REK1.XML"
     bool closeAfterExport = false;
+    QString prompt = QStringLiteral("Ime datoteke za eDavke:");
     // The return to write, made when an export starts.
     std::function<std::unique_ptr<ReturnFile>()> makeReturn;
+    // Or a document of another kind (no envelope), made when an export starts.
+    std::function<std::unique_ptr<XmlDocument>()> makeDocument;
 };
 
 class ExportWindow : public mz::Window {

@@ -1,0 +1,134 @@
+#include "annual/m4/packet.h"
+
+#include "data/listing/printing.h"
+#include "data/settings/catalogue.h"
+#include "platform/core/text.h"
+#include "platform/store/store.h"
+#include "platform/xml/valueforms.h"
+
+namespace annual::m4 {
+
+namespace x = mz::xml;
+
+namespace {
+
+QString rightAligned7(qint64 n) { return QStringLiteral("%1").arg(n, 7); }
+
+QString settingText(const QString &key, const QString &file)
+{
+    using namespace data::settings;
+    const Setting &s = setting(SettingsFile::Program, QStringLiteral("M4"), key);
+    const QString value = readSettingText(s, SettingReader::StartUp, file).trimmed();
+    return value.isEmpty() ? s.defaultValue : value;
+}
+
+} // namespace
+
+PacketNamespaces readPacketNamespaces(const QString &settingsFile)
+{
+    return {settingText(QStringLiteral("NamespacePaket"), settingsFile),
+            settingText(QStringLiteral("NamespaceObrazec"), settingsFile)};
+}
+
+QString periodDate(int year, int month, int day)
+{
+    const int m = std::clamp(month, 1, 12);
+    const int last = QDate(year, m, 1).daysInMonth();
+    return x::date(QDate(year, m, std::clamp(day, 1, last)));
+}
+
+M4Packet::M4Packet(qint32 year, const QDate &today, PacketNamespaces ns) : year_(year), today_(today), ns_(std::move(ns)) {}
+
+taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
+{
+    QStringList missing;
+    M4 row;
+    DELAVCI del;
+    mz::Cursor rows = store.read(M4::K_LETODELAVEC, mz::Where().eq("LETO", year_));
+    while (rows.next(row)) {
+        del.ID = row.ID_DELAVEC;
+        if (!store.fetch(DELAVCI::KEY_SIFRA, del))
+            missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(data::listing::workerCodeText(row.ID_DELAVEC));
+    }
+    if (missing.isEmpty())
+        return {};
+    return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label(), missing.join(QLatin1Char('|'))),
+            taxreturns::efiling::Notice::Warning};
+}
+
+void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &company)
+{
+    const QString registration = x::clipped(company.REGISTRSKASTEVILKA);
+    xml.createParent(QStringLiteral("ns1:Paket"));
+    xml.createAttribute(QStringLiteral("xsi:schemaLocation"), ns_.packet + QStringLiteral(" M4PaketUpload.xsd"));
+    xml.createAttribute(QStringLiteral("xmlns:ob"), ns_.form);
+    xml.createAttribute(QStringLiteral("xmlns:ns1"), ns_.packet);
+    xml.createAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    xml.addParent();
+
+    xml.createParent(QStringLiteral("ns1:Glava"));
+    xml.addParent();
+    xml.addElement(QStringLiteral("ns1:posiljatelj"), registration);
+    xml.addElement(QStringLiteral("ns1:prejemnik"), QStringLiteral("SI85876500000"));
+    xml.addElement(QStringLiteral("ns1:paketIDUpo"),
+                   registration + today_.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("01"));
+    xml.closeParent();   // ns1:Glava
+
+    qint64 forms = 0;
+    M4 m;
+    DELAVCI del;
+    mz::Cursor rows = store.read(M4::K_LETODELAVEC, mz::Where().eq("LETO", year_));
+    while (rows.next(m)) {
+        del.ID = m.ID_DELAVEC;
+        store.fetch(DELAVCI::KEY_SIFRA, del);
+        xml.createParent(QStringLiteral("ob:Obrazec"));
+        xml.createAttribute(QStringLiteral("obrazecId"), rightAligned7(++forms));
+        xml.addParent();
+
+        xml.createParent(QStringLiteral("ob:ZavezanecZavarovanec"));
+        xml.addParent();
+        xml.addElement(QStringLiteral("ob:letoPodatkov"), QStringLiteral("%1").arg(m.LETO, 4, 10, QLatin1Char('0')));
+        xml.addElement(QStringLiteral("ob:sifraPrijave"), x::number(m.SIFRAPRIJAVE));
+        xml.addElement(QStringLiteral("ob:registrskaStDajalca"), registration);
+        xml.addElement(QStringLiteral("ob:registrskaStZavezanca"), registration);
+        xml.addElement(QStringLiteral("ob:tedenskiSkladUr"), x::number(m.TEDENSKISKLADUR));
+        xml.addElement(QStringLiteral("ob:letniSkladUr"), x::number(m.LETNISKLADUR));
+        xml.addElement(QStringLiteral("ob:emso"), x::clipped(del.EMSO));
+        xml.closeParent();
+
+        xml.createParent(QStringLiteral("ob:PlacaOsnovaPlacaniPrispevki"));
+        xml.addParent();
+        xml.addElement(QStringLiteral("ob:obdobjeOd"), periodDate(m.LETO, m.ODMESEC, m.ODDAN));
+        xml.addElement(QStringLiteral("ob:obdobjeDo"), periodDate(m.LETO, m.DOMESEC, m.DODAN));
+        xml.addElement(QStringLiteral("ob:stUrRednoDelo"), x::number(m.REDNOURE));
+        xml.addElement(QStringLiteral("ob:stNadur"), x::number(m.NADUREURE));
+        xml.addElement(QStringLiteral("ob:znesekPlacaOsnova"), x::amount(m.BRUTO));
+        xml.addElement(QStringLiteral("ob:znesekPrispevek"), x::amount(m.PRISPEVKI));
+        xml.closeParent();
+
+        const struct {
+            const char *name;
+            qint64 value;
+        } compensation[] = {{"ob:stUrNadomestilo1", m.NADOMESTILOURE},
+                            {"ob:letoNadomestilo1", m.LETOOSNOVE},
+                            {"ob:stUrNadomestilo2", m.NADOMESTILOURE2},
+                            {"ob:letoNadomestilo2", m.LETOOSNOVE2}};
+        bool any = false;
+        for (const auto &c : compensation)
+            any = any || c.value != 0;
+        if (any) {
+            xml.createParent(QStringLiteral("ob:NadomestiloPlacaniPrispevki"));
+            xml.addParent();
+            for (const auto &c : compensation)
+                if (c.value != 0)
+                    xml.addElement(QString::fromLatin1(c.name), x::number(c.value));
+            xml.closeParent();
+        }
+        xml.closeParent();   // ob:Obrazec
+    }
+    if (forms > 0)
+        xml.addElement(QStringLiteral("ns1:stObrazcev"), rightAligned7(forms));
+    xml.closeParent();   // ns1:Paket
+}
+
+} // namespace annual::m4

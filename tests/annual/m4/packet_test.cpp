@@ -1,0 +1,180 @@
+// The M-4 XML packet of a fixture year: the golden packet of three workers, read back
+// namespace-aware; the dates of the period; the schema check on the export; and the
+// cases that keep the old file byte-identical with no temporary file left.
+
+#include "annual/m4/packet.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/files.h"
+#include "fixtures/fulldisk.h"
+#include "fixtures/m4.h"
+#include "platform/xml/schema.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace annual::m4;
+using taxreturns::efiling::ExportEvents;
+using taxreturns::efiling::ExportResult;
+using taxreturns::efiling::exportDocument;
+
+namespace {
+
+const PacketNamespaces kNs{QStringLiteral("http://www.zpiz.si/M4/M4PaketUpload"),
+                           QStringLiteral("http://www.zpiz.si/M4/M4Obrazec")};
+
+// The packet never asks; a question would be a fault.
+struct NeverAsked : ExportEvents {
+    int asked = 0;
+    bool confirmReplace(const QString &) override
+    {
+        ++asked;
+        return false;
+    }
+};
+
+class M4PacketTest : public fixtures::CompanyTest {
+protected:
+    void SetUp() override { fixtures::addM4Year(*store, 2011); }
+    void TearDown() override { mz::xml::setSchemaFolder({}); }
+
+    ExportResult exportTo(const QString &path, qint32 year = 2011)
+    {
+        M4Packet packet(year, QDate(2012, 3, 5), kNs);
+        return exportDocument(*store, packet, path, clerk);
+    }
+
+    NeverAsked clerk;
+};
+
+TEST_F(M4PacketTest, ThreeWorkersGiveTheGoldenPacket)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    fixtures::writeFile(path, "last year's packet");
+    const ExportResult r = exportTo(path);
+    ASSERT_EQ(r.outcome, ExportResult::Written) << r.notice.text.toStdString();
+    EXPECT_EQ(r.notice.caption, "XML datoteka!");
+    EXPECT_EQ(r.notice.text, QStringLiteral("Podatki M4 (M4)|je uspešno izvožen v datoteko:||%1.|").arg(path));
+    EXPECT_EQ(clerk.asked, 0);   // replaced without a question
+    const QByteArray written = fixtures::readAll(path);
+    EXPECT_EQ(QString::fromUtf8(written), QString::fromUtf8(fixtures::readAll(QStringLiteral(GOLDEN_DIR "/M4_2011.XML"))));
+    EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
+
+    // Read back by namespace: each form's id, period end and compensation leaves.
+    QXmlStreamReader xml(written);
+    QStringList ids, ends, compensation;
+    QString packetId, count;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView ns = xml.namespaceUri();
+        const QStringView name = xml.name();
+        if (ns == kNs.form && name == u"Obrazec")
+            ids << xml.attributes().value("obrazecId").toString();
+        else if (ns == kNs.form && name == u"obdobjeDo")
+            ends << xml.readElementText();
+        else if (ns == kNs.form && (name.startsWith(u"stUrNadomestilo") || name.startsWith(u"letoNadomestilo")))
+            compensation << name.toString() + u'=' + xml.readElementText();
+        else if (ns == kNs.packet && name == u"paketIDUpo")
+            packetId = xml.readElementText();
+        else if (ns == kNs.packet && name == u"stObrazcev")
+            count = xml.readElementText();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(ids, (QStringList{"      1", "      2", "      3"}));
+    EXPECT_EQ(ends, (QStringList{"2011-04-30", "2011-02-28", "2011-12-31"}));
+    // worker 1 has only its 16 hours; worker 2 none; worker 4 all four
+    EXPECT_EQ(compensation, (QStringList{"stUrNadomestilo1=16", "stUrNadomestilo1=24", "letoNadomestilo1=2010",
+                                         "stUrNadomestilo2=8", "letoNadomestilo2=2009"}));
+    EXPECT_EQ(packetId, QString::fromLatin1(fixtures::kM4RegistrationNumber) + QStringLiteral("2012030501"));
+    EXPECT_EQ(count, "      3");
+    EXPECT_EQ(written.count("<ob:sifraPrijave>0</ob:sifraPrijave>"), 2);
+}
+
+TEST(M4PacketDates, ADayPastTheMonthsEndIsItsLastDay)
+{
+    const struct {
+        int year, month, day;
+        const char *date;
+    } cases[] = {{2011, 4, 31, "2011-04-30"}, {2011, 2, 31, "2011-02-28"}, {2011, 12, 31, "2011-12-31"},
+                 {2012, 2, 31, "2012-02-29"}, {2012, 2, 29, "2012-02-29"}, {2011, 3, 15, "2011-03-15"},
+                 {2011, 1, 0, "2011-01-01"},  {2011, 13, 31, "2011-12-31"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(periodDate(c.year, c.month, c.day), QString::fromLatin1(c.date)) << c.month << "/" << c.day;
+}
+
+TEST_F(M4PacketTest, AYearWithoutRowsWritesTheHeaderAlone)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    ASSERT_EQ(exportTo(path, 2013).outcome, ExportResult::Written);
+    const QByteArray written = fixtures::readAll(path);
+    EXPECT_TRUE(written.contains("<ns1:Glava>"));
+    EXPECT_FALSE(written.contains("ob:Obrazec "));
+    EXPECT_FALSE(written.contains("stObrazcev"));
+}
+
+TEST_F(M4PacketTest, TheShippedSchemaChecksTheExport)
+{
+    QTemporaryDir schemas;
+    mz::xml::setSchemaFolder(schemas.path());
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    fixtures::writeFile(path, "last year's packet");
+
+    // the stand-in schema passes the packet
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SCHEMA_DIR "/M4PaketUpload.xsd"), schemas.filePath("M4PaketUpload.xsd")));
+    EXPECT_EQ(exportTo(path).outcome, ExportResult::Written);
+    const QByteArray good = fixtures::readAll(path);
+
+    // one that wants another header refuses it, and the file stays as it was
+    QByteArray strict = fixtures::readAll(schemas.filePath("M4PaketUpload.xsd"));
+    strict.replace("name=\"prejemnik\"", "name=\"prejemnikDrug\"");
+    ASSERT_TRUE(fixtures::writeFile(schemas.filePath("M4PaketUpload.xsd"), strict));
+    const ExportResult r = exportTo(path);
+    EXPECT_EQ(r.outcome, ExportResult::Failed);
+    EXPECT_FALSE(r.schemaErrors.isEmpty());
+    EXPECT_TRUE(r.notice.text.contains("Datoteka ne ustreza shemi M4PaketUpload.xsd")) << r.notice.text.toStdString();
+    EXPECT_EQ(fixtures::readAll(path), good);
+    EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
+}
+
+TEST_F(M4PacketTest, AMissingWorkerAFullDiskOrAFolderNotWritableKeepTheOldFile)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    auto keptOld = [&](const ExportResult &r, ExportResult::Outcome outcome) {
+        EXPECT_EQ(r.outcome, outcome);
+        EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
+        EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
+    };
+    fixtures::writeFile(path, "last year's packet");
+
+    store->exec("UPDATE M4 SET ID_DELAVEC = 88 WHERE ID_DELAVEC = 2");
+    store->exec("UPDATE M4 SET ID_DELAVEC = 89 WHERE ID_DELAVEC = 4");
+    const ExportResult missing = exportTo(path);
+    keptOld(missing, ExportResult::Refused);
+    EXPECT_EQ(missing.notice.text, "Podatki M4 (M4)|ni uspešno izvožen v datoteko:||Delavca s šifro 000 088 ni med "
+                                   "delavci.|Delavca s šifro 000 089 ni med delavci..|");
+    store->exec("UPDATE M4 SET ID_DELAVEC = 2 WHERE ID_DELAVEC = 88");
+    store->exec("UPDATE M4 SET ID_DELAVEC = 4 WHERE ID_DELAVEC = 89");
+
+    for (const rlim_t limit : {rlim_t(0), rlim_t(600)}) {
+        SCOPED_TRACE(limit);
+        keptOld(fixtures::onAFullDisk(limit, [&] { return exportTo(path); }), ExportResult::Failed);
+    }
+
+    if (geteuid() != 0) {   // the superuser writes anywhere
+        ASSERT_EQ(chmod(QFile::encodeName(out.path()).constData(), 0500), 0);
+        keptOld(exportTo(path), ExportResult::Failed);
+        chmod(QFile::encodeName(out.path()).constData(), 0700);
+    }
+}
+
+} // namespace
