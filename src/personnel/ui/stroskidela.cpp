@@ -124,36 +124,9 @@ mz::list::ListDef labourCostList()
 }
 
 T_KE_StroskiDela::T_KE_StroskiDela(mz::Context &ctx)
-    : mz::list::ListWindow(QStringLiteral("T_KE_StroskiDela"), ctx, labourCostList(),
-                           [](mz::Context &c) { return new F_KE_StroskiDela(c); })
+    : ReportList(QStringLiteral("T_KE_StroskiDela"), ctx, labourCostList(),
+                 [](mz::Context &c) { return new F_KE_StroskiDela(c); }, QStringLiteral("R_KE_StroskiDela"))
 {
-    setCloseKey(Qt::Key_F10);
-}
-
-bool T_KE_StroskiDela::init()
-{
-    if (!mz::list::ListWindow::init())
-        return false;
-    list()->addButton(QStringLiteral("F9 &Izpis"), [this] { print(); });
-    return true;
-}
-
-void T_KE_StroskiDela::print()
-{
-    // The report prints the working year, whatever row is highlighted.
-    ctx().GlobalRequest = 0;
-    mz::callProcedure(QStringLiteral("R_KE_StroskiDela"), *this);
-    list()->refresh();
-    list()->view()->setFocus(Qt::OtherFocusReason);
-}
-
-bool T_KE_StroskiDela::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && e->key() == Qt::Key_F9 && list()) {
-        print();
-        return true;
-    }
-    return mz::list::ListWindow::keyCommand(w, e);
 }
 
 // ---------------------------------------------------------------------------------------

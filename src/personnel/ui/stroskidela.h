@@ -6,6 +6,7 @@
 
 #include "platform/ui/batch.h"
 #include "platform/ui/form.h"
+#include "personnel/ui/reportlist.h"
 #include "platform/ui/list/listwindow.h"
 
 class QLineEdit;
@@ -37,17 +38,11 @@ private:
 
 mz::list::ListDef labourCostList();
 
-class T_KE_StroskiDela : public mz::list::ListWindow {
+// F9 prints the working year, whatever row is highlighted.
+class T_KE_StroskiDela : public ReportList {
     Q_OBJECT
 public:
     explicit T_KE_StroskiDela(mz::Context &ctx);
-
-protected:
-    bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
-
-private:
-    void print();
 };
 
 class F_KE_StroskiDela : public mz::Form {
