@@ -49,14 +49,6 @@ W_Nastavitev_Programa_Vudar::PrinterDialog &printerDialog()
     return d;
 }
 
-mz::Frame *frameOf(QWidget *w)
-{
-    for (QWidget *p = w; p; p = p->parentWidget())
-        if (auto *f = qobject_cast<mz::Frame *>(p))
-            return f;
-    return nullptr;
-}
-
 } // namespace
 
 void W_Nastavitev_Programa_Vudar::setPrinterDialog(PrinterDialog dialog)
@@ -409,16 +401,7 @@ void W_Nastavitev_Programa_Vudar::openSoleProprietor()
 {
     takeEntries();
     // A window of its own, beside this one, which stays open.
-    if (mz::Frame *frame = frameOf(this)) {
-        frame->startProcedure(QStringLiteral("W_Nastavitve_sp"));
-        return;
-    }
-    auto ctx = std::make_unique<mz::Context>(this->ctx().store());
-    auto *w = new W_Nastavitve_sp(*ctx);
-    w->adoptContext(std::move(ctx));
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    if (w->open())
-        w->QWidget::show();
+    mz::startOwnWindow(QStringLiteral("W_Nastavitve_sp"), this, ctx().store());
 }
 
 bool W_Nastavitev_Programa_Vudar::keyCommand(QWidget *w, QKeyEvent *e)
