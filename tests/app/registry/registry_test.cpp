@@ -15,8 +15,7 @@ namespace {
 const QStringList kNotYetBuilt{
     "T_Dohodnina", "T_DohodninaPostavke",
     "T_M4_Pregled",
-    "T_VudarDelavecKoda", "T_VudarKoda",
-    "W_Placa_Po_SM", "W_Placa_Po_SN"};
+    "T_VudarDelavecKoda", "T_VudarKoda"};
 
 } // namespace
 

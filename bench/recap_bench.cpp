@@ -1,0 +1,63 @@
+// The recapitulation per cost carrier over the year of 10,000 workers (year_company.h:
+// 120,000 slips; here the workers spread over 40 cost carriers): the whole year's build
+// (every slip read with its worker's carrier, one TEMP row per carrier written under a
+// new run id), beside the limit probe reading the same slips and workers and writing
+// the same rows through SQLite's C API (bench/month_probe.h), best of three turns each.
+// "ratio" is program / probe.
+
+#include "ledger/recap/recap.h"
+#include "month_probe.h"
+#include "platform/core/job.h"
+#include "platform/store/jobrun.h"
+#include "year_company.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kCarriers = 40;
+
+const probe::Reads kRecapReads{{
+                                   "SELECT LETO, MESEC, ID, BOD, NETO, PRISPEVKIIZPLACE, PRISPEVKINAPLACO FROM LISTA "
+                                   "WHERE LETO = 2012 AND (LETO > 2012 OR MESEC >= 1) AND (LETO < 2012 OR MESEC <= 12) "
+                                   "ORDER BY LETO, MESEC, ID",
+                                   "SELECT ID, STROSKOVNINOSILEC FROM DELAVCI",
+                                   "SELECT coalesce(max(ID), 0) FROM TEMP",
+                               },
+                               false};
+
+void RecapitulationByCarrier(benchmark::State &state)
+{
+    bench::YearCompany &y = bench::yearCompany();
+    y.store->exec(QStringLiteral("UPDATE \"DELAVCI\" SET \"STROSKOVNINOSILEC\" = \"ID\" % %1").arg(kCarriers));
+    const QString program = y.store->path();
+    const QString before = y.dir.filePath("before-recap.db");
+    data::listing::Selection year;
+    year.fromYear = year.toYear = bench::kYear;
+    year.fromMonth = 1;
+    year.toMonth = 12;
+    for (auto _ : state)
+        probe::measureInTurns(state, *y.store, program, before, kRecapReads, [&] {
+            mz::JobControl job;
+            const mz::JobResult r = mz::runJob(*y.store, [year](mz::Store &s, mz::JobControl &c) {
+                return ledger::recap::buildRecap(s, ledger::recap::CostDimension::Carrier, year, c);
+            }, job);
+            const auto *b = r.valueAs<ledger::recap::RecapBuild>();
+            if (!b || b->rows != kCarriers || b->slips != qint64(bench::kYearWorkers) * bench::kYearMonths)
+                state.SkipWithError("the recapitulation was not built");
+        });
+}
+BENCHMARK(RecapitulationByCarrier)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,222 @@
+#include "ledger/recap/ui/placapo.h"
+
+#include "data/globals/glo.h"
+#include "data/listing/printing.h"
+#include "data/listing/ui/listingwindow.h"
+#include "data/period.h"
+#include "ledger/recap/recapreport.h"
+#include "platform/ui/errors.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+
+#include <QDate>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ledger::recap::ui {
+
+using mz::list::Column;
+using mz::list::Format;
+using mz::list::Join;
+using mz::list::ListDef;
+using mz::list::Locator;
+using mz::list::Tab;
+using mz::list::Total;
+
+namespace {
+
+bool plainKey(QKeyEvent *e, int key)
+{
+    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool carrier(CostDimension d) { return d == CostDimension::Carrier; }
+
+ListDef recapList(CostDimension d, qint32 run)
+{
+    const bool c = carrier(d);
+    auto def = ListDef::of<TEMP>(c ? QStringLiteral("T_Placa_Po_SN") : QStringLiteral("T_Placa_Po_SM"),
+                                 c ? QStringLiteral("Plače po Stroškovnih nosilcih")
+                                   : QStringLiteral("Plače po Stroškovnih Mestih"));
+    const QString code = tempCodeField(d);
+    if (c)
+        def.joins << Join::of<STROSKOVNINOSILEC>(STROSKOVNINOSILEC::KEY_SIFRA, {{code, code}});
+    else
+        def.joins << Join::of<STROSKOVNOMESTO>(STROSKOVNOMESTO::KEY_SIFRA, {{code, code}});
+    const Format amount = Format::amount(2, true);
+    def.columns << Column::of(c ? QStringLiteral("SN") : QStringLiteral("SM"), "TEMP", code, Format::whole(false, true))
+                << Column::of(c ? QStringLiteral("Naziv SN") : QStringLiteral("Naziv SM"), c ? "STN" : "STM",
+                              QStringLiteral("NAZIV"))
+                << Column::of(QStringLiteral("BOD"), "TEMP", QStringLiteral("BOD"), amount)
+                << Column::of(QStringLiteral("Neto"), "TEMP", QStringLiteral("NETO"), amount)
+                << Column::of(QStringLiteral("Prispevki Iz"), "TEMP", QStringLiteral("PRISPEVKIIZ"), amount)
+                << Column::of(QStringLiteral("Prispevki Na"), "TEMP", QStringLiteral("PRISPEVKINA"), amount);
+    def.tabs << Tab{QString(), runKey(d), runRows(run), Locator::Step, code};
+    def.totals << Total::sum(QStringLiteral("BOD:"), QStringLiteral("TEMP"), QStringLiteral("BOD"))
+               << Total::sum(QStringLiteral("Neto:"), QStringLiteral("TEMP"), QStringLiteral("NETO"))
+               << Total::sum(QStringLiteral("Prispevki iz:"), QStringLiteral("TEMP"), QStringLiteral("PRISPEVKIIZ"))
+               << Total::sum(QStringLiteral("Prispevki na:"), QStringLiteral("TEMP"), QStringLiteral("PRISPEVKINA"));
+    def.sendTo = true;
+    def.headerSort = true;
+    def.closeText = QStringLiteral("F10 &Zapri");
+    return def;
+}
+
+} // namespace
+
+// ---- T_Placa_Po -----------------------------------------------------------------------
+
+T_Placa_Po::T_Placa_Po(mz::Context &ctx, CostDimension d, qint32 run, const data::listing::Selection &period)
+    : mz::Window(carrier(d) ? QStringLiteral("T_Placa_Po_SN") : QStringLiteral("T_Placa_Po_SM"), ctx),
+      dim_(d), run_(run), selection_(period)
+{
+    setWindowTitle(carrier(d) ? QStringLiteral("Plače po Stroškovnih nosilcih")
+                              : QStringLiteral("Plače po Stroškovnih Mestih"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *head = new QHBoxLayout;
+    const std::pair<QString, QString> shown[] = {
+        {QStringLiteral("Od leto:"), data::listing::yearText(period.fromYear)},
+        {QStringLiteral("Od mesec:"), data::listing::monthText(period.fromMonth)},
+        {QStringLiteral("Do leto:"), data::listing::yearText(period.toYear)},
+        {QStringLiteral("Do mesec:"), data::listing::monthText(period.toMonth)},
+    };
+    for (const auto &[prompt, value] : shown) {
+        head->addWidget(new QLabel(prompt, this));
+        auto *v = new QLabel(value, this);
+        QFont f = v->font();
+        f.setBold(true);
+        v->setFont(f);
+        head->addWidget(v);
+        head->addSpacing(12);
+        period_ << v;
+    }
+    head->addStretch(1);
+    layout->addLayout(head);
+}
+
+bool T_Placa_Po::init()
+{
+    takeRequest();
+    try {
+        list_ = new mz::list::ListWidget(recapList(dim_, run_), ctx(), this, mz::settingsPath());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return false;
+    }
+    list_->addButton(QStringLiteral("F9 &Tiskaj"), [this] { print(); });
+    layout()->addWidget(list_);
+    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
+    return true;
+}
+
+void T_Placa_Po::print()
+{
+    const auto report = recapReport(dim_, ctx().store().path(), run_, selection_, GLO::SIFRAPODJETJE);
+    data::listing::ui::runListingReport(*report, this);
+    list_->refresh();
+    list_->view()->setFocus(Qt::OtherFocusReason);
+}
+
+bool T_Placa_Po::keyCommand(QWidget *w, QKeyEvent *e)
+{
+    if (plainKey(e, Qt::Key_F9)) {
+        print();
+        return true;
+    }
+    if (plainKey(e, Qt::Key_F10) && list_) {
+        list_->closeList();
+        return true;
+    }
+    return mz::Window::keyCommand(w, e);
+}
+
+// ---- W_Placa_Po -----------------------------------------------------------------------
+
+W_Placa_Po::W_Placa_Po(mz::Context &ctx, CostDimension d)
+    : mz::BatchWindow(carrier(d) ? QStringLiteral("W_Placa_Po_SN") : QStringLiteral("W_Placa_Po_SM"), ctx), dim_(d)
+{
+    setWindowTitle(carrier(d) ? QStringLiteral("Rekapitulacija Plač po SN") : QStringLiteral("Rekapitulacija Plač po SM"));
+    fromYear_ = addNumberField(QStringLiteral("Od Leta:"), QStringLiteral("ODLETO"), QStringLiteral("Od leta"), 4);
+    fromMonth_ = addNumberField(QStringLiteral("Od Mesec:"), QStringLiteral("ODMESEC"), QStringLiteral("Od meseca"), 2);
+    toYear_ = addNumberField(QStringLiteral("Do Leta:"), QStringLiteral("DOLETO"), QStringLiteral("Do leta"), 4);
+    toMonth_ = addNumberField(QStringLiteral("Do Mesec:"), QStringLiteral("DOMESEC"), QStringLiteral("Do meseca"), 2);
+    okButton()->setText(QStringLiteral("F2 &OK"));
+    cancelButton()->setText(QStringLiteral("F10 &Prekini"));
+    setCloseWhenDone(false);
+}
+
+bool W_Placa_Po::init()
+{
+    takeRequest();
+    const QDate today = QDate::currentDate();
+    fromYear_->setText(QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
+    fromMonth_->setText(QStringLiteral("01"));
+    toYear_->setText(QString::number(today.year()));
+    toMonth_->setText(QString::number(today.month()));
+    progressBar()->setValue(0);
+    return true;
+}
+
+bool W_Placa_Po::beforeRun()
+{
+    // Each bound a year above 0 with a month from 1 to 255, as every pay run is numbered.
+    const std::pair<QLineEdit *, QLineEdit *> bounds[] = {{fromYear_, fromMonth_}, {toYear_, toMonth_}};
+    int values[4] = {};
+    for (int i = 0; i < 2; ++i) {
+        bool okYear = false, okMonth = false;
+        values[2 * i] = bounds[i].first->text().trimmed().toInt(&okYear);
+        values[2 * i + 1] = bounds[i].second->text().trimmed().toInt(&okMonth);
+        if (!okYear || !okMonth || !data::Period{values[2 * i], values[2 * i + 1]}.isValid()) {
+            mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
+            (okYear && values[2 * i] > 0 ? bounds[i].second : bounds[i].first)->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    period_ = data::listing::Selection{};
+    period_.fromYear = values[0];
+    period_.fromMonth = values[1];
+    period_.toYear = values[2];
+    period_.toMonth = values[3];
+    progressBar()->setValue(0);
+    setJob([d = dim_, period = period_](mz::Store &store, mz::JobControl &job) {
+        return buildRecap(store, d, period, job);
+    });
+    return true;
+}
+
+void W_Placa_Po::afterRun(const mz::JobResult &result)
+{
+    const RecapBuild *build = result.valueAs<RecapBuild>();
+    if (!build) {
+        // Rolled back: the run left no row.
+        BatchWindow::afterRun(result);
+        return;
+    }
+    mz::runForCaller(new T_Placa_Po(ctx(), dim_, build->run, period_), this);
+    try {
+        deleteRun(ctx().store(), build->run);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+    progressBar()->setValue(0);
+}
+
+void registerRecapWindows()
+{
+    mz::procedures::add(QStringLiteral("W_Placa_Po_SN"),
+                        [](mz::Context &c) { return new W_Placa_Po(c, CostDimension::Carrier); });
+    mz::procedures::add(QStringLiteral("W_Placa_Po_SM"),
+                        [](mz::Context &c) { return new W_Placa_Po(c, CostDimension::Place); });
+}
+
+} // namespace ledger::recap::ui
