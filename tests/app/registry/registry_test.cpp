@@ -14,7 +14,6 @@ namespace {
 // The windows of the areas not built yet. Building one takes it off this list.
 const QStringList kNotYetBuilt{
     "T_Dohodnina", "T_DohodninaPostavke",
-    "T_M4_Pregled",
     "T_VudarDelavecKoda", "T_VudarKoda"};
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "annual/m4/packet.h"
 #include "annual/m4/reports.h"
+#include "annual/m4/ui/pregled.h"
 #include "annual/m4/ui/pripravi.h"
 #include "data/globals/glo.h"
 #include "data/workingperiod.h"
@@ -19,6 +20,7 @@ void registerProcedures()
     using taxreturns::ui::ReportProcedure;
     using taxreturns::ui::RowReport;
     mz::procedures::add(QStringLiteral("W_M4_Pripravi"), [](mz::Context &c) { return new W_M4_Pripravi(c); });
+    registerPregledProcedures();
     // The packet of the working year as it is when the window opens, written through the
     // e-filing window (it stays open).
     mz::procedures::add(QStringLiteral("W_M4_XML"), [](mz::Context &c) {
