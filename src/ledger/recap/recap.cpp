@@ -48,23 +48,31 @@ RecapBuild buildRecap(mz::Store &store, CostDimension d, const data::listing::Se
     };
     std::map<qint32, Sums> rows;   // by code, ascending
     QHash<qint32, qint32> codeOf;  // by worker
-    LISTA slip;
     DELAVCI worker;
-    for (mz::Cursor c = store.read(LISTA::KEY_LETOMESEC, slips); c.next(slip);) {
-        auto code = codeOf.constFind(slip.ID);
+    // Only the fields summed, in the order of LISTA::KEY_LETOMESEC; the amounts are
+    // stored as whole cents.
+    QVariantList binds;
+    const QString where = slips.sql(LISTA::table(), binds);
+    QSqlQuery q = store.exec(QStringLiteral("SELECT \"LETO\", \"ID\", \"BOD\", \"NETO\", \"PRISPEVKIIZPLACE\", "
+                                            "\"PRISPEVKINAPLACO\" FROM \"LISTA\" WHERE %1 "
+                                            "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
+                                 .arg(where),
+                             binds);
+    auto amount = [&q](int column) { return mz::Decimal::fromUnits(q.value(column).toLongLong(), 2); };
+    while (q.next()) {
+        const qint32 id = q.value(1).toInt();
+        auto code = codeOf.constFind(id);
         if (code == codeOf.constEnd()) {
             worker.clear();
-            worker.ID = slip.ID;
-            code = codeOf.insert(slip.ID, store.fetch(DELAVCI::KEY_SIFRA, worker)
-                                              ? costs::slipWorkerOf(d, worker).code
-                                              : 0);
+            worker.ID = id;
+            code = codeOf.insert(id, store.fetch(DELAVCI::KEY_SIFRA, worker) ? costs::slipWorkerOf(d, worker).code : 0);
         }
         Sums &s = rows[*code];
-        const qint32 y = slip.LETO;
-        s.gross += inEuros(y, slip.BOD);
-        s.net += inEuros(y, slip.NETO);
-        s.employee += inEuros(y, slip.PRISPEVKIIZPLACE);
-        s.employer += inEuros(y, slip.PRISPEVKINAPLACO);
+        const qint32 y = q.value(0).toInt();
+        s.gross += inEuros(y, amount(2));
+        s.net += inEuros(y, amount(3));
+        s.employee += inEuros(y, amount(4));
+        s.employer += inEuros(y, amount(5));
         if (++b.slips % 512 == 0)
             job.progress(b.slips, total);
     }
