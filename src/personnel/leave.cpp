@@ -1,6 +1,7 @@
 #include "personnel/leave.h"
 
 #include "data/tables.h"
+#include "platform/store/changedcolumns.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -55,14 +56,17 @@ qint64 closeLeave(mz::Store &store, const LeaveClosing &closing, mz::JobControl 
     const qint64 total = store.count(DELAVCI::table(), active);
     control.progress(0, total);
     qint64 done = 0;
-    DELAVCI w;
+    // Only the four counters are written back, not the worker's whole row.
+    mz::ChangedColumnsWriter writer(store);
+    DELAVCI w, before;
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA, active); c.next(w);) {
+        before = w;
         const LeaveCounters after = closedLeave(countersOf(w));
         w.DOPUSTIZRABLJEN = quint8(after.taken);
         w.DOPUSTPORABLJEN = quint8(after.used);
         w.DOPUSTNAVOLJO = quint8(after.available);
         w.DOPUSTPRENOS = quint8(after.carryOver);
-        store.put(w);
+        writer.put(w, before);
         control.progress(++done, total);
     }
     ZAKLJUCEKDOPUSTA row;

@@ -4,8 +4,10 @@
 #include "data/tables.h"
 #include "platform/store/store.h"
 
-#include <QList>
-#include <QSet>
+#include <QHash>
+
+#include <limits>
+#include <vector>
 
 namespace annual::incometax {
 
@@ -33,41 +35,61 @@ DeletionResult deleteMonths(mz::Store &store, const DeletionInput &in, mz::JobCo
     if (total == 0)
         return result;
 
-    // The totals this run touches, in the order first met.
-    QList<std::pair<qint32, qint32>> touched;
-    QSet<std::pair<qint32, qint32>> seen;
+    // What the items take off each total, summed over the run in the order the totals
+    // are first met; the items then go in one statement and each total is written once.
+    struct Taken {
+        qint32 worker, code;
+        IncomeAmounts amounts;
+    };
+    std::vector<Taken> taken;
+    QHash<std::pair<qint32, qint32>, qsizetype> index;
+    // Read from the first month on and stopped after the last, so that every page of the
+    // cursor continues from the last item read instead of the range's start.
     DOHODNINAPOSTAVKA item;
-    DOHODNINA sum;
-    mz::Cursor items = store.read(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, inRange(in));
-    while (items.next(item)) {
-        sum.clear();
-        sum.LETO = item.LETO;
-        sum.ID_DELAVEC = item.ID_DELAVEC;
-        sum.ID_PREJEMEK = item.ID_PREJEMEK;
-        if (store.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, sum)) {
-            // Reduced by exactly the item's amounts, whatever the total holds.
-            IncomeAmounts minus = IncomeAmounts::of(item);
-            minus = IncomeAmounts{-minus.BRUTO, -minus.STROSKI, -minus.AKONTACIJA, -minus.AKONTACIJATUJINA,
-                                  -minus.PRISPEVKI, -minus.SAMOPRISPEVKI, -minus.SINDIKATCLANARINA};
-            minus.addTo(sum);
-            store.put(sum);
-        }
+    item.LETO = in.taxYear;
+    item.MESEC = quint8(in.fromMonth);
+    item.ID_DELAVEC = std::numeric_limits<qint32>::min();
+    item.ID_PREJEMEK = std::numeric_limits<qint32>::min();
+    mz::Cursor items =
+        store.readFrom(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item, mz::Where().eq("LETO", in.taxYear));
+    while (items.next(item) && item.MESEC <= in.toMonth) {
         const std::pair<qint32, qint32> key{item.ID_DELAVEC, item.ID_PREJEMEK};
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            touched.append(key);
+        auto found = index.constFind(key);
+        if (found == index.constEnd()) {
+            found = index.insert(key, qsizetype(taken.size()));
+            taken.push_back(Taken{item.ID_DELAVEC, item.ID_PREJEMEK, {}});
         }
-        store.remove(item);
+        taken[size_t(*found)].amounts += IncomeAmounts::of(item);
         control.progress(++result.items, total);
     }
-    // A total this run left without items goes; one that had none before stays.
-    for (const auto &[worker, code] : touched) {
-        if (store.count(DOHODNINAPOSTAVKA::table(),
-                        mz::Where().eq("LETO", in.taxYear).eq("ID_DELAVEC", worker).eq("ID_PREJEMEK", code))
-            > 0)
+    store.removeWhere(DOHODNINAPOSTAVKA::table(), inRange(in));
+
+    // A total this run left without items goes; one that had none before stays. One
+    // with items left is reduced by exactly what its deleted items held, whatever the
+    // total holds.
+    DOHODNINA sum;
+    DOHODNINAPOSTAVKA left;
+    for (const Taken &t : taken) {
+        sum.clear();
+        sum.LETO = in.taxYear;
+        sum.ID_DELAVEC = t.worker;
+        sum.ID_PREJEMEK = t.code;
+        if (!store.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, sum))
             continue;
-        result.totalsDeleted += store.removeWhere(
-            DOHODNINA::table(), mz::Where().eq("LETO", in.taxYear).eq("ID_DELAVEC", worker).eq("ID_PREJEMEK", code));
+        left.clear();
+        left.LETO = in.taxYear;
+        left.ID_DELAVEC = t.worker;
+        left.ID_PREJEMEK = t.code;
+        if (store.fetch(DOHODNINAPOSTAVKA::K_LETODELAVECPREJEMEK, left)) {
+            const IncomeAmounts &a = t.amounts;
+            IncomeAmounts{-a.BRUTO, -a.STROSKI, -a.AKONTACIJA, -a.AKONTACIJATUJINA, -a.PRISPEVKI, -a.SAMOPRISPEVKI,
+                          -a.SINDIKATCLANARINA}
+                .addTo(sum);
+            store.put(sum);
+        } else {
+            store.remove(sum);
+            ++result.totalsDeleted;
+        }
     }
     return result;
 }

@@ -21,7 +21,10 @@ mz::Decimal S_SITEUR_PRETVORI(int flag, const mz::Decimal &amount)
     return flag == 1 ? data::tolarsToEuros(amount).roundPlaces(2) : amount;
 }
 
-SlipGatherer::SlipGatherer(mz::Store &store, IncomeAdder &adder) : store_(store), adder_(adder) {}
+SlipGatherer::SlipGatherer(mz::Store &store, IncomeAdder &adder)
+    : store_(store), adder_(adder), items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3)
+{
+}
 
 qint32 SlipGatherer::runIncomeCode(qint32 year, quint8 month)
 {
@@ -74,10 +77,11 @@ void SlipGatherer::gather(const LISTA &slip, qint32 taxYear)
     };
 
     bool runCodeSeen = false, taxAdded = false;
-    POSTAVKELISTA item;
-    mz::Cursor items = store_.read(POSTAVKELISTA::KEY_LETOMESEC,
-                                   mz::Where().eq("LETO", slip.LETO).eq("MESEC", slip.MESEC).eq("ID", slip.ID));
-    while (items.next(item)) {
+    POSTAVKELISTA key;
+    key.LETO = slip.LETO;
+    key.MESEC = slip.MESEC;
+    key.ID = slip.ID;
+    for (const POSTAVKELISTA &item : items_.read(key)) {
         const QString code = QString(item.KODA);
         if (code == QLatin1String("000")) {
             partOf(data::kBenefitsIncome).BRUTO += converted(item.BRUTO);
@@ -177,14 +181,16 @@ GatheringResult gatherIncome(mz::Store &store, const GatheringInput &in, mz::Job
     }
     data::addMissingIncomeCodes(store, data::kAddedByGathering);
 
-    IncomeAdder adder(store, payerTaxNumber(store));
+    IncomeAdder adder(store, payerTaxNumber(store), IncomeAdder::Writing::TotalsAtFinish);
     if (in.slips) {
-        const mz::Where range = mz::Where().between("DATUMNAKAZILA", in.from, in.to);
-        const qint64 total = store.count(LISTA::table(), range);
+        const qint64 total = store.count(LISTA::table(), mz::Where().between("DATUMNAKAZILA", in.from, in.to));
         control.progress(0, total);
         SlipGatherer slips(store, adder);
+        // Read from the first day on with the last as the filter, so that every page of
+        // the cursor continues from the last slip read instead of the range's start.
         LISTA slip;
-        mz::Cursor c = store.read(LISTA::KEY_DATUMNAKAZILA, range);
+        slip.DATUMNAKAZILA = in.from;
+        mz::Cursor c = store.readFrom(LISTA::KEY_DATUMNAKAZILA, slip, mz::Where().le("DATUMNAKAZILA", in.to));
         while (c.next(slip)) {
             slips.gather(slip, in.taxYear);
             control.progress(++result.slips, total);
@@ -195,6 +201,7 @@ GatheringResult gatherIncome(mz::Store &store, const GatheringInput &in, mz::Job
     for (const auto &[chosen, kind] : kinds)
         if (chosen)
             result.otherIncome += gatherOtherIncome(store, adder, in, kind, control);
+    adder.finish();
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "annual/incometax/totals.h"
 #include "platform/core/decimal.h"
 #include "platform/core/job.h"
+#include "platform/store/groupreader.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -41,6 +42,7 @@ private:
 
     mz::Store &store_;
     IncomeAdder &adder_;
+    mz::GroupReader<POSTAVKELISTA> items_;   // a slip's items
     QHash<qint32, qint32> runCodes_;    // year * 256 + month -> 1101 or 1103
     QHash<qint16, bool> creditors_;
 };

@@ -50,7 +50,10 @@ QString payerTaxNumber(mz::Store &store)
     return QString(company.DAVCNASTEVILKA).left(15);
 }
 
-IncomeAdder::IncomeAdder(mz::Store &store, QString payerTaxNumber) : store_(store), payer_(std::move(payerTaxNumber)) {}
+IncomeAdder::IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing)
+    : store_(store), payer_(std::move(payerTaxNumber)), writing_(writing)
+{
+}
 
 qint16 IncomeAdder::taxOffice(qint32 worker)
 {
@@ -65,44 +68,92 @@ qint16 IncomeAdder::taxOffice(qint32 worker)
     return office;
 }
 
-void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts)
+const IncomeAdder::YearRows &IncomeAdder::yearRows(qint32 taxYear)
+{
+    auto found = years_.constFind(taxYear);
+    if (found == years_.constEnd()) {
+        const mz::Where ofYear = mz::Where().eq("LETO", taxYear);
+        found = years_.insert(taxYear, YearRows{store_.count(DOHODNINA::table(), ofYear) > 0,
+                                                store_.count(DOHODNINAPOSTAVKA::table(), ofYear) > 0});
+    }
+    return *found;
+}
+
+void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts, bool mayExist)
 {
     total_.clear();
-    total_.LETO = key.taxYear;
-    total_.ID_DELAVEC = key.worker;
-    total_.ID_PREJEMEK = key.code;
-    if (store_.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, total_)) {
+    total_.LETO = taxYear;
+    total_.ID_DELAVEC = worker;
+    total_.ID_PREJEMEK = code;
+    if (mayExist && store_.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, total_)) {
         amounts.addTo(total_);
         store_.put(total_);
-    } else {
-        total_.clear();
-        total_.LETO = key.taxYear;
-        total_.ID_DELAVEC = key.worker;
-        total_.ID_PREJEMEK = key.code;
-        total_.DAVCNASTEVILKA = payer_;
-        total_.ID_DAVCNAIZPOSTAVA = taxOffice(key.worker);
-        amounts.addTo(total_);
-        store_.add(total_);
+        return;
     }
+    total_.clear();
+    total_.LETO = taxYear;
+    total_.ID_DELAVEC = worker;
+    total_.ID_PREJEMEK = code;
+    total_.DAVCNASTEVILKA = payer_;
+    total_.ID_DAVCNAIZPOSTAVA = taxOffice(worker);
+    amounts.addTo(total_);
+    store_.add(total_);
+}
 
-    item_.clear();
-    item_.LETO = key.taxYear;
-    item_.MESEC = key.month;
-    item_.ID_DELAVEC = key.worker;
-    item_.ID_PREJEMEK = key.code;
-    if (store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_)) {
+void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts)
+{
+    auto keyOf = [&key](DOHODNINAPOSTAVKA &item) {
+        item.clear();
+        item.LETO = key.taxYear;
+        item.MESEC = key.month;
+        item.ID_DELAVEC = key.worker;
+        item.ID_PREJEMEK = key.code;
+    };
+    keyOf(item_);
+    const Key kept{(qint64(key.taxYear) << 32) | quint32(key.worker), (qint64(key.month) << 32) | quint32(key.code)};
+    bool found;
+    if (writing_ == Writing::AtOnce)
+        found = store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_);
+    else if (const auto row = itemRows_.constFind(kept); row != itemRows_.constEnd())
+        found = store_.fetchRow(item_, *row);
+    else
+        found = yearRows(key.taxYear).items && store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_);
+    if (found) {
         amounts.addTo(item_);   // the item keeps the date of its first source
         store_.put(item_);
     } else {
-        item_.clear();
-        item_.LETO = key.taxYear;
-        item_.MESEC = key.month;
-        item_.ID_DELAVEC = key.worker;
-        item_.ID_PREJEMEK = key.code;
+        keyOf(item_);
         item_.DATUM = paid;
         amounts.addTo(item_);
         store_.add(item_);
     }
+    if (writing_ == Writing::TotalsAtFinish)
+        itemRows_.insert(kept, item_.rowId);
+}
+
+void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts)
+{
+    if (writing_ == Writing::AtOnce) {
+        addToTotal(key.taxYear, key.worker, key.code, amounts, true);
+    } else {
+        yearRows(key.taxYear);   // before anything of the year is written
+        const Key totalKey{(qint64(key.taxYear) << 32) | quint32(key.worker), key.code};
+        auto found = totalIndex_.constFind(totalKey);
+        if (found == totalIndex_.constEnd()) {
+            found = totalIndex_.insert(totalKey, qsizetype(totals_.size()));
+            totals_.push_back(TotalSum{key.taxYear, key.worker, key.code, {}});
+        }
+        totals_[size_t(*found)].amounts += amounts;
+    }
+    addToItem(key, paid, amounts);
+}
+
+void IncomeAdder::finish()
+{
+    for (const TotalSum &t : totals_)
+        addToTotal(t.taxYear, t.worker, t.code, t.amounts, yearRows(t.taxYear).totals);
+    totals_.clear();
+    totalIndex_.clear();
 }
 
 } // namespace annual::incometax

@@ -12,6 +12,9 @@
 #include <QHash>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace mz {
 class Store;
 }
@@ -44,22 +47,52 @@ struct IncomeItemKey {
 QString payerTaxNumber(mz::Store &store);
 
 // Adds sources to totals and items. The workers' tax offices are read once each.
+//
+// Written at once (the default), every add reads and writes its total and its item.
+// A gathering of many sources keeps the totals in memory instead and writes each once
+// in finish(), in the order they were first met; its items are still written as they
+// come, but an item is looked for in the store only when the tax year held items
+// before the adder first met the year (or when the adder wrote it itself).
 class IncomeAdder {
 public:
-    IncomeAdder(mz::Store &store, QString payerTaxNumber);
+    enum class Writing { AtOnce, TotalsAtFinish };
+    IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing = Writing::AtOnce);
 
     // Adds `amounts` to the total and the item of `key`, making either when missing;
     // `paid` is the date a new item takes. Throws mz::StoreError.
     void add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts);
+    // Writes the totals kept for the end (TotalsAtFinish; nothing otherwise). Throws
+    // mz::StoreError.
+    void finish();
 
 private:
     qint16 taxOffice(qint32 worker);
+    void addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts, bool mayExist);
+    void addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts);
+    // Whether the year held rows of each table before the adder first met it.
+    struct YearRows {
+        bool totals = false, items = false;
+    };
+    const YearRows &yearRows(qint32 taxYear);
 
     mz::Store &store_;
     QString payer_;
+    Writing writing_;
     QHash<qint32, qint16> offices_;
     DOHODNINA total_;
     DOHODNINAPOSTAVKA item_;
+
+    // TotalsAtFinish: the totals' sums so far, in the order first met, and the row of
+    // every item written.
+    struct TotalSum {
+        qint32 taxYear, worker, code;
+        IncomeAmounts amounts;
+    };
+    std::vector<TotalSum> totals_;
+    using Key = std::pair<qint64, qint64>;   // tax year and worker; month and code
+    QHash<Key, qsizetype> totalIndex_;
+    QHash<Key, qint64> itemRows_;
+    QHash<qint32, YearRows> years_;
 };
 
 } // namespace annual::incometax

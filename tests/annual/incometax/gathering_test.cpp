@@ -300,6 +300,33 @@ TEST_F(YearGathering, GatheringAgainReplacesTheYearAndLeavesOtherYears)
     EXPECT_EQ(totals(*store, 2011), QStringList({"1/1104 99.00|0.00|0.00|0.00|0.00|0.00"}));
 }
 
+TEST_F(YearGathering, IncomeGatheredIntoAYearKeptAddsToItsTotalsAndItemsAsOneGatheringDoes)
+{
+    ASSERT_EQ(run(everything()).outcome, mz::JobResult::Done);
+    const QStringList totalsAtOnce = totals(*store, 2012), itemsAtOnce = items(*store, 2012);
+
+    // The slips first, then the other income into the year as it stands: the second
+    // job meets totals and items already there (December 2011 and 2012 share an item).
+    GatheringInput slips = everything();
+    slips.authorsFees = slips.contractWork = slips.rent = slips.management = false;
+    ASSERT_EQ(run(slips).outcome, mz::JobResult::Done);
+    GatheringInput others = everything();
+    others.slips = false;
+    others.replaceYear = false;
+    ASSERT_EQ(run(others).outcome, mz::JobResult::Done);
+    EXPECT_EQ(totals(*store, 2012), totalsAtOnce);
+    EXPECT_EQ(items(*store, 2012), itemsAtOnce);
+
+    // The slips once more into the year kept: every slip's amounts twice, one row each.
+    GatheringInput again = slips;
+    again.replaceYear = false;
+    again.digestAsked = yearDigest(*store, 2012);
+    ASSERT_EQ(run(again).outcome, mz::JobResult::Done);
+    EXPECT_TRUE(totals(*store, 2012).contains("4/1101 1600.00|0.00|60.00|353.60|80.00|0.00"));
+    EXPECT_EQ(items(*store, 2012).size(), itemsAtOnce.size());
+    EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+}
+
 TEST_F(YearGathering, ACancelAFailureOrAnOvertakenGatheringLeavesBothTablesAsTheyWere)
 {
     ASSERT_EQ(run(everything()).outcome, mz::JobResult::Done);

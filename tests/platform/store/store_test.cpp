@@ -3,6 +3,7 @@
 #include "platform/store/changedcolumns.h"
 #include "platform/store/context.h"
 #include "platform/store/database.h"
+#include "platform/store/groupreader.h"
 #include "platform/store/store.h"
 
 #include <QDir>
@@ -342,6 +343,44 @@ TEST_F(StoreTest, AFilterFixingLeadingKeyFieldsReadsEveryRowOnceAcrossPages)
         EXPECT_EQ(got, expected) << c.what;
     }
     EXPECT_EQ(store->count(TST_PERSON::table(), Where().eq("PRIIMEK", "Novak")), 152);
+}
+
+TEST_F(StoreTest, AGroupReaderReadsEachGroupWholeInKeyOrderWhileTheCallerWrites)
+{
+    // Months 5 and 6 of 2025 with workers added out of order, a namesake group, and a
+    // month with no rows.
+    Transaction tx(*store);
+    for (const auto &[mesec, sifra, priimek] : {std::tuple{6, 3, "C"}, {6, 1, "Novak"}, {5, 2, "B"}, {6, 2, "Novak"},
+                                                 {5, 1, "Novak"}}) {
+        TST_PERSON p = person(2025, mesec, sifra, QString::fromLatin1(priimek));
+        store->add(p);
+    }
+    GroupReader<TST_PERSON> months(*store, TST_PERSON::KEY_LETOMESECSIFRA, 2);
+    GroupReader<TST_PERSON> names(*store, TST_PERSON::KEY_PRIIMEK, 1);
+    auto codes = [](std::span<const TST_PERSON> rows) {
+        QList<int> out;
+        for (const TST_PERSON &p : rows)
+            out << int(p.MESEC) * 10 + int(p.SIFRA);
+        return out;
+    };
+    EXPECT_EQ(codes(months.read(person(2025, 6, 0, {}))), QList<int>({61, 62, 63}));
+    EXPECT_EQ(codes(months.read(person(2025, 4, 0, {}))), QList<int>());
+    // Rows written while a group is gone through: the group stands as read, the next
+    // read sees the writes.
+    for (const TST_PERSON &p : months.read(person(2025, 5, 0, {}))) {
+        TST_PERSON moved = p;
+        moved.MESEC = 6;
+        moved.SIFRA = p.SIFRA + 10;
+        store->put(moved);
+        TST_PERSON added = person(2025, 5, p.SIFRA + 5, QStringLiteral("Novak"));
+        store->add(added);
+    }
+    EXPECT_EQ(codes(months.read(person(2025, 5, 0, {}))), QList<int>({56, 57}));
+    EXPECT_EQ(codes(months.read(person(2025, 6, 0, {}))), QList<int>({61, 62, 63, 71, 72}));
+    // A duplicate key: namesakes in the order they were added (the trailing blank of
+    // the stored text does not matter).
+    EXPECT_EQ(codes(names.read(person(0, 0, 0, QStringLiteral("Novak  ")))), QList<int>({61, 62, 71, 56, 57}));
+    tx.commit();
 }
 
 TEST_F(StoreTest, FiltersBindValuesSoQuotesNeitherFailNorWiden)

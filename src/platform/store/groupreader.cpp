@@ -1,0 +1,69 @@
+#include "platform/store/groupreader.h"
+
+#include <QSqlDriver>
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace mz {
+
+GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields) : table_(key.tableDef().name)
+{
+    const TableDef &t = key.tableDef();
+    const KeyDef &k = key.def();
+    components_ = k.components.mid(0, fields);
+    auto quoted = [](const QString &name) { return u'"' + name + u'"'; };
+    QStringList columns{quoted(QStringLiteral("ROW_ID"))}, conditions, order;
+    for (const FieldDef &f : t.fields)
+        columns << quoted(f.name);
+    for (const KeyComponent &c : std::as_const(components_))
+        conditions << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
+    for (const KeyComponent &c : k.components)
+        order << quoted(t.fields[c.field].name) + (c.descending ? QStringLiteral(" DESC") : QString());
+    order << quoted(QStringLiteral("ROW_ID"));
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                               .arg(columns.join(u','), quoted(t.name), conditions.join(QStringLiteral(" AND ")),
+                                    order.join(u','))
+                               .toUtf8();
+    const QVariant handle = store.database().driver()->handle();
+    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                      ? *static_cast<sqlite3 *const *>(handle.data())
+                      : nullptr;
+    if (!db || sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement_, nullptr)
+                   != SQLITE_OK) {
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        throw StoreError(QStringLiteral("Napaka pri delu s podatki (priprava poizvedbe): %1").arg(why).toStdString());
+    }
+}
+
+GroupStatement::~GroupStatement() { sqlite3_finalize(statement_); }
+
+sqlite3_stmt *GroupStatement::start()
+{
+    sqlite3_reset(statement_);
+    return statement_;
+}
+
+bool GroupStatement::step()
+{
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    sqlite3_reset(statement_);
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3 *db = sqlite3_db_handle(statement_);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw StoreBusyError(QStringLiteral("Podatki so zasedeni: drug uporabnik predolgo zapisuje v tabelo %1. "
+                                            "Poskusite znova čez nekaj trenutkov.")
+                                 .arg(table_)
+                                 .toStdString());
+    throw StoreError(QStringLiteral("Napaka pri delu s podatki (branje, %1): %2")
+                         .arg(table_, QString::fromUtf8(sqlite3_errmsg(db)))
+                         .toStdString());
+}
+
+qint64 GroupStatement::rowId() const { return sqlite3_column_int64(statement_, 0); }
+
+} // namespace mz
