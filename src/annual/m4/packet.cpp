@@ -14,6 +14,25 @@ namespace {
 
 QString rightAligned7(qint64 n) { return QStringLiteral("%1").arg(n, 7); }
 
+// The workers read alongside the year rows, both in worker order: one pass over the
+// workers instead of a look-up for each row.
+class WorkersInOrder {
+public:
+    explicit WorkersInOrder(mz::Store &store) : rows_(store.read(DELAVCI::KEY_SIFRA)) { more_ = rows_.next(del_); }
+    // The worker with code `id` (codes asked in ascending order); nullptr when there is none.
+    const DELAVCI *find(qint32 id)
+    {
+        while (more_ && del_.ID < id)
+            more_ = rows_.next(del_);
+        return more_ && del_.ID == id ? &del_ : nullptr;
+    }
+
+private:
+    mz::Cursor rows_;
+    DELAVCI del_;
+    bool more_ = false;
+};
+
 QString settingText(const QString &key, const QString &file)
 {
     using namespace data::settings;
@@ -43,11 +62,10 @@ taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
 {
     QStringList missing;
     M4 row;
-    DELAVCI del;
+    WorkersInOrder workers(store);
     mz::Cursor rows = store.read(M4::K_LETODELAVEC, mz::Where().eq("LETO", year_));
     while (rows.next(row)) {
-        del.ID = row.ID_DELAVEC;
-        if (!store.fetch(DELAVCI::KEY_SIFRA, del))
+        if (!workers.find(row.ID_DELAVEC))
             missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(data::listing::workerCodeText(row.ID_DELAVEC));
     }
     if (missing.isEmpty())
@@ -76,11 +94,10 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
 
     qint64 forms = 0;
     M4 m;
-    DELAVCI del;
+    WorkersInOrder workers(store);
     mz::Cursor rows = store.read(M4::K_LETODELAVEC, mz::Where().eq("LETO", year_));
     while (rows.next(m)) {
-        del.ID = m.ID_DELAVEC;
-        store.fetch(DELAVCI::KEY_SIFRA, del);
+        const DELAVCI *del = workers.find(m.ID_DELAVEC);
         xml.createParent(QStringLiteral("ob:Obrazec"));
         xml.createAttribute(QStringLiteral("obrazecId"), rightAligned7(++forms));
         xml.addParent();
@@ -93,7 +110,7 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
         xml.addElement(QStringLiteral("ob:registrskaStZavezanca"), registration);
         xml.addElement(QStringLiteral("ob:tedenskiSkladUr"), x::number(m.TEDENSKISKLADUR));
         xml.addElement(QStringLiteral("ob:letniSkladUr"), x::number(m.LETNISKLADUR));
-        xml.addElement(QStringLiteral("ob:emso"), x::clipped(del.EMSO));
+        xml.addElement(QStringLiteral("ob:emso"), del ? x::clipped(del->EMSO) : QString());
         xml.closeParent();
 
         xml.createParent(QStringLiteral("ob:PlacaOsnovaPlacaniPrispevki"));
