@@ -1,17 +1,22 @@
-// The payment orders of a month of 10,000 workers (net pay and supplements as orders
-// of their own for each worker, a loan instalment for every tenth, the contribution
-// groups, the tax advance, the quota and the self-contributions), beside a probe that
-// does the same database work through SQLite's C API in one transaction: it reads the
-// month's slips with each worker and post office, the loan items with their creditor,
-// and inserts the very rows the program stored. The ratio is the counter "ratio".
+// The payment orders of a month of 1,000, 10,000 and 50,000 workers (net pay and
+// supplements as orders of their own for each worker, a loan instalment for every
+// tenth, the contribution groups, the tax advance, the quota and the
+// self-contributions), beside a probe that does the same database work through
+// SQLite's C API in one transaction: it reads the month's slips with each worker and
+// post office, the loan items with their creditor, and inserts the very rows the
+// program stored. The two take turns three times from the month as it stood before
+// the run, each keeping its best (the machine is shared); the ratio is the counter
+// "ratio", beside the peak memory growth of the program's first run.
 
 #include "data/tables.h"
+#include "month_probe.h"
 #include "fixtures/company_fixture.h"
 #include "payments/month.h"
 #include "platform/store/context.h"
 #include "platform/store/store.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -221,31 +226,49 @@ void MonthOrdersOfARun(benchmark::State &state)
     in.contributionsDate = QDate(2012, 7, 16);
     in.today = QDate(2012, 7, 2);
     in.settings.supplementsApart = true;
-    double programMs = 0;
+    // The month before any order, put back before each of the program's runs.
+    const QString before = company.dir.filePath("before.db");
+    company.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    if (!QFile::copy(company.store->path(), before))
+        state.SkipWithError("the database was not copied");
+    // The machine is shared: the two take turns three times and each keeps its best.
+    double programMs = 0, probeBest = 0;
     qint64 stored = 0;
-    for (auto _ : state) {
+    long peakGrowth = 0;
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0)
+            probe::restore(*company.store, before);
+        const long rssBefore = probe::statusKiB("VmRSS:");
+        probe::resetPeak();
         QElapsedTimer t;
         t.start();
         mz::Transaction tx(*company.store);
         mz::Context ctx(*company.store);
         const auto r = payments::prepareMonthOrders(ctx, in);
         tx.commit();
-        programMs = double(t.nsecsElapsed()) / 1e6;
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (round == 0)
+            peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
         stored = r.totals.stored;
         if (r.outcome != payments::MonthOrderResult::Done || !r.totals.refused.isEmpty())
             state.SkipWithError("the run did not store every order");
+        company.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const double limit = probeMs(company.store->path());
+        if (limit < 0)
+            state.SkipWithError("the probe could not insert the rows");
+        programMs = round == 0 ? ms : std::min(programMs, ms);
+        probeBest = round == 0 ? limit : std::min(probeBest, limit);
     }
-    const double probe = probeMs(company.store->path());
-    if (probe < 0)
-        state.SkipWithError("the probe could not insert the rows");
+    for (auto _ : state)
+        state.SetIterationTime(programMs / 1000);
     state.counters["orders"] = double(stored);
     state.counters["program_ms"] = programMs;
-    state.counters["probe_ms"] = probe;
-    state.counters["ratio"] = programMs / probe;
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["probe_ms"] = probeBest;
+    state.counters["ratio"] = programMs / probeBest;
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
 }
 
 } // namespace
 
-BENCHMARK(MonthOrdersOfARun)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MonthOrdersOfARun)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

@@ -707,6 +707,39 @@ QString afterCondition(const QStringList &names, const QList<bool> &d, bool stri
     return u'(' + ors.join(QStringLiteral(" OR ")) + u')';
 }
 
+// The filter's SQL (Where::sql: its terms joined by " AND ", a program's own condition
+// in parentheses) with each bound on `column` in the direction of reading written
+// `+column`. SQLite seeks on the row value "after the last row" only when no plain
+// bound on its leading column competes with it: given `MESEC >= 1` beside
+// `(MESEC, ID, ROW_ID) > (6, 900, 7)` it seeks to the first month and reads every row
+// from there again for each page, which made a year read page by page quadratic.
+// `+column` compares the same values with the column's collation but is no seek, so
+// the row value is; the bound against the direction of reading still ends the range.
+QString boundsLeftToSeek(const QString &whereSql, const QString &column, bool descending)
+{
+    const QString gt = column + QStringLiteral(" >"), lt = column + QStringLiteral(" <");
+    const QString &ahead = descending ? lt : gt;
+    QString out;
+    out.reserve(whereSql.size() + 8);
+    int depth = 0;
+    bool inText = false;
+    for (qsizetype i = 0; i < whereSql.size(); ++i) {
+        const QChar c = whereSql[i];
+        if (c == u'\'')
+            inText = !inText;
+        else if (!inText && c == u'(')
+            ++depth;
+        else if (!inText && c == u')')
+            --depth;
+        const bool termStart = i == 0 || (i >= 5 && QStringView(whereSql).sliced(i - 5, 5) == QLatin1String(" AND "));
+        if (!inText && depth == 0 && termStart && QStringView(whereSql).sliced(i).startsWith(ahead)
+            && whereSql.mid(i + ahead.size(), 1) != QLatin1String(">"))   // not "<>"
+            out += u'+';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 Cursor::Cursor(std::unique_ptr<State> s) : s_(std::move(s)) {}
@@ -758,7 +791,11 @@ Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where,
         seekDesc << back;
         s->seekFields << -1;
     }
-    const QString select = cache_->of(table).select + QStringLiteral(" WHERE ") + where.sql(table, s->whereBinds);
+    const QString whereSql = where.sql(table, s->whereBinds);
+    const QString select = cache_->of(table).select + QStringLiteral(" WHERE ") + whereSql;
+    const QString selectMore = s->seekFields.first() < 0
+        ? select
+        : cache_->of(table).select + QStringLiteral(" WHERE ") + boundsLeftToSeek(whereSql, seekNames.first(), seekDesc.first());
     const QString tail = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
     QString firstCond;
     if (from) {
@@ -767,7 +804,7 @@ Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where,
         firstCond = QStringLiteral(" AND ") + afterCondition(names, desc, false, s->startOrder);
     }
     s->first = rowStatement(select + firstCond + tail);
-    s->more = rowStatement(select + QStringLiteral(" AND ") + afterCondition(seekNames, seekDesc, true, s->seekOrder)
+    s->more = rowStatement(selectMore + QStringLiteral(" AND ") + afterCondition(seekNames, seekDesc, true, s->seekOrder)
                            + tail);
     return Cursor(std::move(s));
 }

@@ -1,13 +1,18 @@
 #include "test_tables.h"
 
 #include "platform/store/changedcolumns.h"
+#include "platform/store/collation.h"
 #include "platform/store/context.h"
 #include "platform/store/database.h"
 #include "platform/store/groupreader.h"
 #include "platform/store/store.h"
 
 #include <QDir>
+#include <QSqlDriver>
 #include <algorithm>
+#include <functional>
+#include <set>
+#include <sqlite3.h>
 #include <tuple>
 #include <QFile>
 #include <QSqlQuery>
@@ -381,6 +386,103 @@ TEST_F(StoreTest, AGroupReaderReadsEachGroupWholeInKeyOrderWhileTheCallerWrites)
     // the stored text does not matter).
     EXPECT_EQ(codes(names.read(person(0, 0, 0, QStringLiteral("Novak  ")))), QList<int>({61, 62, 71, 56, 57}));
     tx.commit();
+}
+
+// A filter bounding the first key field it does not fix (a span of months, of years, of
+// names) reads every row once in the key's order, and each page after the first seeks
+// to where the last one ended: before, it went back to the filter's bound and read the
+// span again for every page, so a year read page by page took minutes.
+TEST_F(StoreTest, AFilterBoundingAKeyFieldReadsEveryRowOnceEachPageSeekingOn)
+{
+    // Two years of 12 months of 40 workers added in a scrambled order, namesakes among them.
+    static const char *const names[] = {"Čuk", "Cankar", "Zupan", "Šuštar", "Babič"};
+    Transaction tx(*store);
+    for (int i = 0; i < 2 * 12 * 40; ++i) {
+        const int n = (i * 337) % 960;
+        TST_PERSON p = person(2024 + n / 480, 1 + n / 40 % 12, n % 40, QString::fromUtf8(names[n % 5]));
+        store->add(p);
+    }
+    tx.commit();
+
+    sqlite3 *db = *static_cast<sqlite3 *const *>(store->database().driver()->handle().data());
+    std::vector<std::string> statements;
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void *log, void *st, void *) {
+            if (const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(st)))
+                static_cast<std::vector<std::string> *>(log)->emplace_back(sql);
+            return 0;
+        },
+        &statements);
+
+    const struct {
+        const char *what;
+        KeyRef key;
+        Where where;
+        std::function<bool(const TST_PERSON &)> passes;
+        bool rowValueInPlan;   // SQLite names a row value of two key columns or more
+    } cases[] = {
+        {"months 3 to 9 of a year", TST_PERSON::KEY_LETOMESECDELAVEC, Where().eq("LETO", 2025).between("MESEC", 3, 9),
+         [](const TST_PERSON &p) { return p.LETO == 2025 && p.MESEC >= 3 && p.MESEC <= 9; }, true},
+        {"from month 2 on", TST_PERSON::KEY_LETOMESECDELAVEC, Where().eq("LETO", 2024).gt("MESEC", 1),
+         [](const TST_PERSON &p) { return p.LETO == 2024 && p.MESEC > 1; }, true},
+        {"a span of years", TST_PERSON::KEY_LETOMESECDELAVEC, Where().ge("LETO", 2024).lt("LETO", 2026).ne("MESEC", 5),
+         [](const TST_PERSON &p) { return p.MESEC != 5; }, true},
+        {"names from C to Š", TST_PERSON::KEY_PRIIMEK, Where().ge("PRIIMEK", "C").le("PRIIMEK", QString::fromUtf8("Šuštar")),
+         [](const TST_PERSON &p) {
+             return QString(p.PRIIMEK) != QString::fromUtf8("Babič") && QString(p.PRIIMEK) != QLatin1String("Zupan");
+         },
+         false},
+    };
+    for (const auto &c : cases)
+        for (Direction dir : {Direction::Forward, Direction::Backward}) {
+            const bool byName = &c.key.def() == &TST_PERSON::KEY_PRIIMEK.def();
+            const QString what = QString::fromUtf8(c.what)
+                + (dir == Direction::Forward ? QStringLiteral(" forward") : QStringLiteral(" backward"));
+            // The expected rows: every row filtered by hand, sorted by the key, ties by row id.
+            std::vector<std::tuple<QString, int, int, qint64>> expected, got;
+            auto keyOf = [&](const TST_PERSON &p) {
+                return std::tuple(byName ? QString(p.PRIIMEK) : QString(), byName ? 0 : int(p.LETO),
+                                  byName ? 0 : int(p.MESEC) * 100 + int(p.SIFRA), p.rowId);
+            };
+            TST_PERSON p;
+            for (Cursor all = store->readFileOrder(TST_PERSON::table()); all.next(p);)
+                if (c.passes(p))
+                    expected.push_back(keyOf(p));
+            std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
+                const int byText = compareSlovenian(std::get<0>(a), std::get<0>(b));
+                return byText != 0 ? byText < 0 : std::tuple(std::get<1>(a), std::get<2>(a), std::get<3>(a))
+                                                       < std::tuple(std::get<1>(b), std::get<2>(b), std::get<3>(b));
+            });
+            if (dir == Direction::Backward)
+                std::reverse(expected.begin(), expected.end());
+            ASSERT_GT(expected.size(), 100u) << qPrintable(what);   // more than the first pages hold
+
+            statements.clear();
+            for (Cursor cur = store->read(c.key, c.where, dir); cur.next(p);)
+                got.push_back(keyOf(p));
+            EXPECT_EQ(got, expected) << qPrintable(what);
+
+            // The statement of the pages after the first seeks on the row value of the
+            // last row read, not on the filter's bound.
+            std::set<std::string> after;
+            for (const std::string &sql : statements)
+                if (sql.find(") > (") != std::string::npos || sql.find(") < (") != std::string::npos)
+                    after.insert(sql);
+            ASSERT_EQ(after.size(), 1u) << qPrintable(what);
+            if (!c.rowValueInPlan)
+                continue;
+            sqlite3_stmt *plan = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + *after.begin()).c_str(), -1, &plan, nullptr),
+                      SQLITE_OK);
+            std::string detail;
+            while (sqlite3_step(plan) == SQLITE_ROW)
+                detail += reinterpret_cast<const char *>(sqlite3_column_text(plan, 3));
+            sqlite3_finalize(plan);
+            EXPECT_TRUE(detail.find(")>(") != std::string::npos || detail.find(")<(") != std::string::npos)
+                << qPrintable(what) << ": " << detail;
+        }
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
 }
 
 TEST_F(StoreTest, FiltersBindValuesSoQuotesNeitherFailNorWiden)

@@ -11,7 +11,8 @@
 #define TST_RATE_KEYS(K) K(KEY_DATUM, UNIQUE, "-DATUM")
 MZ_TABLE(TST_RATE, TRT)
 
-// A worker-like table with a text key in alphabetical order and a two-part unique key.
+// A worker-like table with a text key in alphabetical order, a unique key with a
+// descending part and a key of duplicates like the pay-slip items' year and month.
 #define TST_PERSON_FIELDS(F) \
     F(LETO, LONG)            \
     F(MESEC, BYTE)           \
@@ -23,5 +24,6 @@ MZ_TABLE(TST_RATE, TRT)
     F(OZNAKA, CSTRING(4))
 #define TST_PERSON_KEYS(K)                              \
     K(KEY_LETOMESECSIFRA, UNIQUE, "LETO", "-MESEC", "SIFRA") \
-    K(KEY_PRIIMEK, DUP, "PRIIMEK")
+    K(KEY_PRIIMEK, DUP, "PRIIMEK")                      \
+    K(KEY_LETOMESECDELAVEC, DUP, "LETO", "MESEC", "SIFRA")
 MZ_TABLE(TST_PERSON, TPE)

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <map>
+#include <tuple>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -188,6 +191,44 @@ TEST_F(CardBuild, AddsUpTheSpanOnly)
     fixtures::RecordedJob none;
     ASSERT_EQ(build({kYear, 5, 2}, 4, none).outcome, mz::JobResult::Done);
     EXPECT_EQ(rows(4), 0);
+}
+
+// Many workers over several months, added in no order: the items come back month by
+// month, each worker's rows found again from month to month. Every cell equals the
+// sum of the worker's items of its code and month, and each worker has one row per
+// code plus the summaries of the kinds of run it was paid in.
+TEST_F(CardBuild, EveryWorkersItemsAddUpInTheirOwnRowsOverTheMonths)
+{
+    run(1, 1);
+    run(2, 1);
+    run(3, 2);   // another kind of run: only its holiday allowance counts, on "998"
+    run(4, 1);
+    const char *const codeOf[] = {"001", "026", "040"};
+    std::map<std::tuple<qint32, QString, int>, Decimal> gross;   // worker, code, column
+    for (int i = 0; i < 4 * 3 * 60; ++i) {
+        const int n = (i * 149) % (4 * 3 * 60);
+        const qint32 worker = 500 - n % 60 * 7;   // ids not in the order added
+        const int month = 1 + n / 60 / 3, c = n / 60 % 3;
+        const QString code = QString::fromLatin1(codeOf[c]);
+        const Decimal amount = Decimal::fromUnits(100 + n, 2);
+        item(worker, month, codeOf[c], qPrintable(amount.toString(2)), "1", "1");
+        if (month != 3 || code == QLatin1String("026")) {
+            gross[{worker, code, month}] += amount;
+            gross[{worker, code, 16}] += amount;
+            gross[{worker, month == 3 ? QStringLiteral("998") : QStringLiteral("999"), month}] += amount;
+            gross[{worker, month == 3 ? QStringLiteral("998") : QStringLiteral("999"), 16}] += amount;
+        }
+    }
+    fixtures::RecordedJob job;
+    ASSERT_EQ(build({kYear, 1, 15}, 5, job).outcome, mz::JobResult::Done);
+    EXPECT_EQ(rows(5), 60 * 5);
+    for (qint32 worker = 500; worker > 500 - 60 * 7; worker -= 7) {
+        ASSERT_EQ(codes(5, worker), (QStringList{"001", "026", "040", "998", "999"})) << worker;
+        for (const QString code : {"001", "026", "040", "998", "999"})
+            for (int column : {1, 2, 3, 4, 5, 16})
+                EXPECT_EQ(cell(*row(5, worker, code), "BOD", column), (gross[{worker, code, column}]))
+                    << worker << ' ' << qPrintable(code) << ' ' << column;
+    }
 }
 
 // Two clerks build at once on two connections: each card keeps its own rows, closing one
