@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -47,7 +48,7 @@ DeletionResult deleteMonths(mz::Store &store, const DeletionInput &in, mz::JobCo
     // cursor continues from the last item read instead of the range's start.
     DOHODNINAPOSTAVKA item;
     item.LETO = in.taxYear;
-    item.MESEC = quint8(in.fromMonth);
+    item.MESEC = quint8(std::clamp(in.fromMonth, 0, 255));
     item.ID_DELAVEC = std::numeric_limits<qint32>::min();
     item.ID_PREJEMEK = std::numeric_limits<qint32>::min();
     mz::Cursor items =

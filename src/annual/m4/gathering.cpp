@@ -4,6 +4,8 @@
 #include "platform/store/digest.h"
 #include "platform/store/store.h"
 
+#include <algorithm>
+#include <limits>
 
 namespace annual::m4 {
 
@@ -71,7 +73,8 @@ void addItem(SlipSums &sums, const QString &code, const mz::Decimal &quantity, c
 
 mz::Decimal monthContributions(const mz::Decimal &base)
 {
-    return (base * mz::Decimal::parse(QStringLiteral("0.2435"))).roundPlaces(2);
+    static const mz::Decimal rate = mz::Decimal::parse(QStringLiteral("0.2435"));
+    return (base * rate).roundPlaces(2);
 }
 
 qint32 wholeHours(const mz::Decimal &hours)
@@ -79,7 +82,8 @@ qint32 wholeHours(const mz::Decimal &hours)
     return qint32(hours.roundPlaces(0).toInt());
 }
 
-SlipGatherer::SlipGatherer(mz::Store &store) : store_(store)
+SlipGatherer::SlipGatherer(mz::Store &store, Writing writing)
+    : store_(store), writing_(writing), items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3)
 {
     PODJETJE company;
     company.SIFRA = 1;
@@ -88,28 +92,58 @@ SlipGatherer::SlipGatherer(mz::Store &store) : store_(store)
     companyYearly_ = company.LETNISKLADUR;
 }
 
+const SlipGatherer::Worker &SlipGatherer::workerOf(qint32 worker)
+{
+    auto found = workers_.constFind(worker);
+    if (found == workers_.constEnd()) {
+        DELAVCI del;
+        del.ID = worker;
+        store_.fetch(DELAVCI::KEY_SIFRA, del);   // a missing worker reads as empty
+        found = workers_.insert(worker, Worker{del.DATUMPRIHODA, del.DATUMODHODA, del.TEDENSKISKLADUR, del.LETNISKLADUR});
+    }
+    return *found;
+}
+
+std::pair<M4 &, bool> SlipGatherer::yearRow(qint32 worker, qint32 year)
+{
+    if (writing_ == Writing::AtOnce) {
+        row_.clear();
+        row_.LETO = year;
+        row_.ID_DELAVEC = worker;
+        return {row_, !store_.fetch(M4::K_LETODELAVEC, row_)};
+    }
+    const std::pair<qint32, qint32> key{year, worker};
+    if (const auto found = rowIndex_.constFind(key); found != rowIndex_.constEnd())
+        return {rows_[size_t(*found)], false};
+    auto had = yearHadRows_.constFind(year);
+    if (had == yearHadRows_.constEnd())
+        had = yearHadRows_.insert(year, yearHasRows(store_, year));
+    M4 &row = rows_.emplace_back();
+    rowIndex_.insert(key, qsizetype(rows_.size() - 1));
+    row.LETO = year;
+    row.ID_DELAVEC = worker;
+    return {row, !(*had && store_.fetch(M4::K_LETODELAVEC, row))};
+}
+
 void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month)
 {
-    DELAVCI del;
-    del.ID = worker;
-    store_.fetch(DELAVCI::KEY_SIFRA, del);   // a missing worker reads as empty
+    const Worker &del = workerOf(worker);
     const bool further = month > 12;
-    const int fromDay = dayIn(del.DATUMPRIHODA, year, month, 1);
-    const int toDay = dayIn(del.DATUMODHODA, year, month, 31);
+    const int fromDay = dayIn(del.arrived, year, month, 1);
+    const int toDay = dayIn(del.left, year, month, 31);
 
     SlipSums sums;
-    POSTAVKELISTA item;
-    mz::Cursor items =
-        store_.read(POSTAVKELISTA::KEY_LETOMESEC, mz::Where().eq("LETO", year).eq("MESEC", month).eq("ID", worker));
-    while (items.next(item))
+    POSTAVKELISTA key;
+    key.LETO = year;
+    key.MESEC = quint8(month);
+    key.ID = worker;
+    for (const POSTAVKELISTA &item : items_.read(key))
         addItem(sums, item.KODA, item.KOLICINA, item.BRUTO);
     const qint32 baseYear = sums.compensation ? year - 1 : 0;
     const mz::Decimal contributions = monthContributions(sums.contributionBase);
 
-    M4 row;
-    row.LETO = year;
-    row.ID_DELAVEC = worker;
-    if (!store_.fetch(M4::K_LETODELAVEC, row)) {
+    const auto [row, fresh] = yearRow(worker, year);
+    if (fresh) {
         // A further run that opens the year's row stands for December.
         const int periodMonth = further ? 12 : month;
         row.ID_DELAVEC = worker;
@@ -127,9 +161,8 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month)
         row.NADOMESTILOURE2 = 0;
         row.LETOOSNOVE2 = 0;
         row.SIFRAPRIJAVE = 0;
-        row.TEDENSKISKLADUR = del.TEDENSKISKLADUR != 0 ? del.TEDENSKISKLADUR : companyWeekly_;
-        row.LETNISKLADUR = del.LETNISKLADUR != 0 ? del.LETNISKLADUR : companyYearly_;
-        store_.add(row);
+        row.TEDENSKISKLADUR = del.weekly != 0 ? del.weekly : companyWeekly_;
+        row.LETNISKLADUR = del.yearly != 0 ? del.yearly : companyYearly_;
     } else {
         // A further run adds its figures without moving the period the months left.
         if (!further) {
@@ -143,11 +176,15 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month)
         row.NADOMESTILOURE = wholeHours(mz::Decimal(row.NADOMESTILOURE) + sums.compensationHours);
         if (row.LETOOSNOVE == 0)
             row.LETOOSNOVE = baseYear;
-        store_.put(row);
+    }
+    if (writing_ == Writing::AtOnce) {
+        if (fresh)
+            store_.add(row);
+        else
+            store_.put(row);
     }
 
     PM4 m;
-    m.clear();
     m.ID_DELAVEC = worker;
     m.LETO = year;
     m.ODDAN = quint8(fromDay);
@@ -163,6 +200,18 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month)
     m.NADOMESTILOURE2 = 0;
     m.LETOOSNOVE2 = 0;
     store_.add(m);
+}
+
+void SlipGatherer::finish()
+{
+    for (M4 &row : rows_) {
+        if (row.rowId != 0)
+            store_.put(row);
+        else
+            store_.add(row);
+    }
+    rows_.clear();
+    rowIndex_.clear();
 }
 
 void S_M4_IZLISTE(mz::Store &store, qint32 worker, qint32 year, qint32 month)
@@ -199,16 +248,22 @@ GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobCo
     }
     if (in.fromMonth > in.toMonth)
         return result;
-    const mz::Where range = mz::Where().eq("LETO", in.year).between("MESEC", in.fromMonth, in.toMonth);
-    const qint64 total = store.count(LISTA::table(), range);
+    const qint64 total =
+        store.count(LISTA::table(), mz::Where().eq("LETO", in.year).between("MESEC", in.fromMonth, in.toMonth));
     control.progress(0, total);
-    SlipGatherer gatherer(store);
+    SlipGatherer gatherer(store, SlipGatherer::Writing::YearRowsAtFinish);
+    // Read from the first month on and stopped after the last, so that every page of
+    // the cursor continues from the last slip read instead of the range's start.
     LISTA slip;
-    mz::Cursor slips = store.read(LISTA::KEY_LETOMESEC, range);
-    while (slips.next(slip)) {
+    slip.LETO = in.year;
+    slip.MESEC = quint8(std::clamp(in.fromMonth, 0, 255));
+    slip.ID = std::numeric_limits<qint32>::min();
+    mz::Cursor slips = store.readFrom(LISTA::KEY_LETOMESEC, slip, mz::Where().eq("LETO", in.year));
+    while (slips.next(slip) && slip.MESEC <= in.toMonth) {
         gatherer.gather(slip.ID, slip.LETO, slip.MESEC);
         control.progress(++result.slips, total);
     }
+    gatherer.finish();
     return result;
 }
 

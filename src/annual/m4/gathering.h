@@ -7,9 +7,14 @@
 #include "data/tables.h"
 #include "platform/core/decimal.h"
 #include "platform/core/job.h"
+#include "platform/store/groupreader.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace mz {
 class Store;
@@ -31,17 +36,44 @@ mz::Decimal monthContributions(const mz::Decimal &base);
 // An hours sum as the whole number it is stored as, a half away from zero.
 qint32 wholeHours(const mz::Decimal &hours);
 
-// Gathers pay slips into M4 and PM4; the company's hours funds are read once.
+// Gathers pay slips into M4 and PM4; the company's hours funds are read once, each
+// worker's dates and funds once, each slip's items through one statement.
+//
+// Written at once (the default), every slip reads and writes its worker's year row. A
+// gathering of many slips keeps the year rows in memory instead and writes each once
+// in finish(), in the order first met; a year row is looked for in the store only when
+// the year held rows before the gatherer first met the year. The month rows are
+// written as the slips come.
 class SlipGatherer {
 public:
-    explicit SlipGatherer(mz::Store &store);
+    enum class Writing { AtOnce, YearRowsAtFinish };
+    explicit SlipGatherer(mz::Store &store, Writing writing = Writing::AtOnce);
     // The pay slip of `worker` in the run `year`/`month`; nothing when it has none.
     // Throws mz::StoreError.
     void gather(qint32 worker, qint32 year, qint32 month);
+    // Writes the year rows kept for the end (YearRowsAtFinish; nothing otherwise).
+    // Throws mz::StoreError.
+    void finish();
 
 private:
+    // What a slip needs of its worker.
+    struct Worker {
+        qint32 arrived = 0, left = 0;   // day numbers
+        qint32 weekly = 0, yearly = 0;  // hours funds, 0 for the company's
+    };
+    const Worker &workerOf(qint32 worker);
+    // The worker's year row, and whether it holds nothing yet (neither stored nor met).
+    std::pair<M4 &, bool> yearRow(qint32 worker, qint32 year);
+
     mz::Store &store_;
+    Writing writing_;
     qint32 companyWeekly_ = 0, companyYearly_ = 0;
+    mz::GroupReader<POSTAVKELISTA> items_;   // a slip's items
+    QHash<qint32, Worker> workers_;
+    M4 row_;                                 // AtOnce: the row of the slip
+    std::vector<M4> rows_;                   // YearRowsAtFinish: the rows in the order first met
+    QHash<std::pair<qint32, qint32>, qsizetype> rowIndex_;   // year and worker
+    QHash<qint32, bool> yearHadRows_;
 };
 
 // The pay slip of `worker` in the run `year`/`month` into the worker's M4 row of the

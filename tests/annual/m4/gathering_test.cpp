@@ -264,6 +264,23 @@ TEST_F(M4Gathering, OneSlipWithoutItsSlipWritesNothingAndAYearGatheredAgainRepla
     EXPECT_EQ(store->count(M4::table()), 0);
 }
 
+TEST_F(M4Gathering, MonthsGatheredInTwoRangesGiveTheRowsOfOneRange)
+{
+    gather(*store, 1, 6);
+    QStringList once;
+    for (qint32 worker : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly})
+        once << yearRow(*store, worker) << monthRows(*store, worker);
+
+    // The second range meets the year rows the first one wrote and carries them on.
+    gather(*store, 1, 3, true);
+    gather(*store, 4, 6);
+    QStringList twice;
+    for (qint32 worker : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly})
+        twice << yearRow(*store, worker) << monthRows(*store, worker);
+    EXPECT_EQ(twice, once);
+    EXPECT_EQ(store->count(M4::table()), 2);
+}
+
 TEST_F(M4Gathering, ProgressCountsTheSlipsOfTheRange)
 {
     fixtures::RecordedJob control;
