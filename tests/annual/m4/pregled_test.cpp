@@ -147,6 +147,9 @@ private slots:
         QCOMPARE(fixtures::listColumn(l.list()->model(), 11), (QStringList{"", "", "2010"}));
         QVERIFY(!fixtures::listColumn(l.list()->model(), 1).contains(QString()));   // every worker's name
         l.w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_M4_Pregled.png"));
+        // the locator finds a worker by code
+        QTest::keyClicks(l.list()->locatorField(), QStringLiteral("3"));
+        QCOMPARE(l.list()->currentRow(), 2);
 
         // the clerk types a year: the list and the whole program follow
         fixtures::typeLine(l.w->yearBox()->findChild<QLineEdit *>(), QStringLiteral("2012"));
