@@ -68,6 +68,7 @@ data::listing::ui::ListingSpec vudarKodaSpec()
     s.caption = QStringLiteral("Pregled za kodo plače");
     s.periodPrompts = {QStringLiteral("Pregled od leta:"), QStringLiteral("od meseca:"), QStringLiteral("do leta:"),
                        QStringLiteral("do meseca:")};
+    s.yearsFirst = true;   // the two years above the two months
     s.codeRange = data::listing::ui::CodeRange{QStringLiteral("Od kode:"), QStringLiteral("do kode:"), 3};
     s.list = [caption = s.caption] {
         return payItemList(QStringLiteral("T_VudarKoda"), caption,
