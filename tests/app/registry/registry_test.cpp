@@ -13,8 +13,7 @@ namespace {
 
 // The windows of the areas not built yet. Building one takes it off this list.
 const QStringList kNotYetBuilt{
-    "T_Dohodnina", "T_DohodninaPostavke",
-    "T_VudarDelavecKoda", "T_VudarKoda"};
+    "T_Dohodnina", "T_DohodninaPostavke"};
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableView>
 #include <QToolButton>
@@ -23,16 +24,6 @@
 namespace data::listing::ui {
 
 namespace {
-
-// A month of the pay runs: two digits with a leading zero; a further run of a year
-// has a month above 12, so the box allows every month a run can have.
-class MonthBox : public QSpinBox {
-public:
-    explicit MonthBox(QWidget *parent) : QSpinBox(parent) { setRange(0, 255); }
-
-protected:
-    QString textFromValue(int v) const override { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-};
 
 void runThroughChain(ListingReport &report, QWidget *parent)
 {
@@ -146,6 +137,28 @@ bool ListingWindow::init()
         });
         connect(lookup_, &QToolButton::clicked, this, &ListingWindow::lookupPressed);
     }
+    if (const auto &r = spec_.codeRange) {
+        const int row = spec_.oneMonth ? 1 : 2;
+        auto entry = [this, &r] {
+            auto *e = new QLineEdit(this);
+            e->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(r->digits)), e));
+            e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(r->digits + 2, QLatin1Char('0'))) + 12);
+            connect(e, &QLineEdit::editingFinished, this, [this] {
+                takeShownValues();
+                showRange(Selection::current());
+                reread();
+            });
+            return e;
+        };
+        code_ = entry();
+        codeTo_ = entry();
+        grid->addWidget(prompt(r->fromPrompt, code_), row, 0);
+        grid->addWidget(code_, row, 1);
+        grid->addWidget(prompt(r->toPrompt, codeTo_), row, 2);
+        grid->addWidget(codeTo_, row, 3);
+        showRange(s);
+    }
     grid->setColumnStretch(5, 1);
     box->addLayout(grid);
 
@@ -194,6 +207,8 @@ void ListingWindow::takeShownValues()
     }
     if (code_ && !spec_.ownCode)
         s.recipient = code_->text().trimmed().toInt();
+    if (codeTo_)
+        s.toRecipient = codeTo_->text().trimmed().toInt();
     s.store();
     if (code_ && spec_.ownCode)
         setRecipient(code_->text().trimmed().toInt());
@@ -231,6 +246,14 @@ void ListingWindow::showCode(qint32 code)
     const int digits = spec_.recipient->digits;
     code_->setText(digits > 0 && code >= 0 ? QStringLiteral("%1").arg(code, digits, 10, QLatin1Char('0'))
                                            : QString::number(code));
+}
+
+void ListingWindow::showRange(const Selection &s)
+{
+    const int digits = spec_.codeRange->digits;
+    const QSignalBlocker block(code_), blockTo(codeTo_);
+    code_->setText(QStringLiteral("%1").arg(s.recipient, digits, 10, QLatin1Char('0')));
+    codeTo_->setText(QStringLiteral("%1").arg(s.toRecipient, digits, 10, QLatin1Char('0')));
 }
 
 void ListingWindow::showName(const QString &name) { name_->setText(name.left(spec_.recipient->nameWidth)); }

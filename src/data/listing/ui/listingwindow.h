@@ -11,13 +11,14 @@
 #include "platform/ui/list/listdef.h"
 #include "platform/ui/window.h"
 
+#include <QSpinBox>
+
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
-class QSpinBox;
 class QToolButton;
 class QPushButton;
 
@@ -72,6 +73,24 @@ RecipientLookup recipientLookup(QString prompt, QString procedure, int nameWidth
     return l;
 }
 
+// A range of codes typed as numbers, the first in the selection's recipient and the last
+// in its toRecipient, shown with `digits` digits (leading zeros); nothing is looked up.
+struct CodeRange {
+    QString fromPrompt;   // "Od kode:"
+    QString toPrompt;     // "do kode:"
+    int digits = 3;
+};
+
+// A month of the pay runs: two digits with a leading zero; a further run of a year
+// has a month above 12, so the box allows every month a run can have.
+class MonthBox : public QSpinBox {
+public:
+    explicit MonthBox(QWidget *parent) : QSpinBox(parent) { setRange(0, 255); }
+
+protected:
+    QString textFromValue(int v) const override { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+};
+
 using ReportFactory = std::function<std::unique_ptr<ListingReport>(const QString &databasePath, const Selection &)>;
 
 struct ReportButton {
@@ -87,6 +106,7 @@ struct ListingSpec {
     bool oneMonth = false;          // a year and a month instead of a range
     QStringList periodPrompts;      // four prompts (from-year, from-month, to-year, to-month), or two
     std::optional<RecipientLookup> recipient;
+    std::optional<CodeRange> codeRange;   // instead of a recipient
     std::function<mz::list::ListDef()> list;   // its dynamic filter reads Selection::current()
     QList<int> hiddenColumns;       // columns carried but not seen
     QList<ReportButton> reports;
@@ -123,7 +143,8 @@ public:
     QSpinBox *fromMonth() const { return fromMonth_; }
     QSpinBox *toYear() const { return toYear_; }
     QSpinBox *toMonth() const { return toMonth_; }
-    QLineEdit *codeField() const { return code_; }
+    QLineEdit *codeField() const { return code_; }   // the recipient, or the first code of a range
+    QLineEdit *codeToField() const { return codeTo_; }
     QToolButton *lookupButton() const { return lookup_; }
     QLabel *nameField() const { return name_; }
     QPushButton *reportButton(int i) const { return reportButtons_.value(i); }
@@ -145,6 +166,7 @@ private:
     Selection shownSelection() const;
     void setRecipient(qint32 code);
     void showCode(qint32 code);
+    void showRange(const Selection &s);
     void showName(const QString &name);
     void reread();
     bool openLookup(qint32 seed);
@@ -156,6 +178,7 @@ private:
     QSpinBox *toYear_ = nullptr;
     QSpinBox *toMonth_ = nullptr;
     QLineEdit *code_ = nullptr;
+    QLineEdit *codeTo_ = nullptr;
     QToolButton *lookup_ = nullptr;
     QLabel *name_ = nullptr;
     QList<QPushButton *> reportButtons_;

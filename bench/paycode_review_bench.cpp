@@ -1,0 +1,147 @@
+// The pay-code review of every worker (T_VudarKoda) over the year of 10,000 workers
+// (year_company.h: 480,000 slip items): the window open on the year, a code range typed
+// (1 to 191: the gross, union and municipal items, 360,000 of them) and accepted, the
+// list's first page read and shown and the net and gross sums under it computed over
+// every item that passes. Beside it, the limit: SQLite's C API reading the same first
+// page with its slips' workers and summing the same items. The ratio is printed.
+
+#include "data/globals/glo.h"
+#include "data/listing/ui/listingwindow.h"
+#include "data/tables.h"
+#include "platform/store/collation.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "platform/ui/settings.h"
+#include "reports/reviews/ui/paycodereviews.h"
+
+#include "year_company.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kFirstCode = 1;
+constexpr int kLastCode = 191;
+constexpr qint64 kPassing = qint64(bench::kYearWorkers) * bench::kYearMonths * 3;
+
+bench::YearCompany &year()
+{
+    static bool settings = (mz::setSettingsPath(bench::yearCompany().dir.filePath("Mezdovar.INI")), true);
+    (void)settings;
+    return bench::yearCompany();
+}
+
+double programSeconds = 0, probeSeconds = 0;
+qint64 probeCount = 0, probeGross = 0;
+mz::Decimal programGross;
+
+void PayCodeReviewOfAYear(benchmark::State &state)
+{
+    bench::YearCompany &y = year();
+    for (auto _ : state) {
+        GLO::IzborParameter = 0;
+        GLO::IzborParaameterDo = 0;
+        mz::Context ctx(*y.store);
+        auto *w = new data::listing::ui::ListingWindow(reports::reviews::ui::vudarKodaSpec(), ctx);
+        if (!w->open()) {
+            state.SkipWithError("window did not open");
+            return;
+        }
+        w->fromYear()->setValue(bench::kYear);
+        w->toYear()->setValue(bench::kYear);
+        w->fromMonth()->setValue(1);
+        w->toMonth()->setValue(bench::kYearMonths);
+        w->codeField()->setText(QString::number(kFirstCode));
+        emit w->codeField()->editingFinished();
+        w->codeToField()->setText(QString::number(kLastCode));
+        // The refresh measured: the last code accepted, the list and its sums read again.
+        const auto t0 = std::chrono::steady_clock::now();
+        emit w->codeToField()->editingFinished();
+        mz::list::ListModel &m = w->list()->model();
+        for (int r = 0; r < std::min(40, m.rowCount()); ++r)
+            for (int c = 0; c < m.columnCount(); ++c)
+                benchmark::DoNotOptimize(m.data(m.index(r, c)));
+        programSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        programGross = m.totals().value(1);
+        delete w;
+    }
+    state.counters["items"] = double(kPassing);
+}
+BENCHMARK(PayCodeReviewOfAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void SqliteSameWork(benchmark::State &state)
+{
+    bench::YearCompany &y = year();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    mz::registerSlovenianCollation(db);   // the text columns' order
+    const char *where = " WHERE p.LETO = ?1 AND p.MESEC BETWEEN 1 AND ?2 "
+                        "AND CAST(p.KODA AS INTEGER) BETWEEN ?3 AND ?4";
+    const QByteArray pageSql =
+        QByteArray("SELECT p.ROW_ID, p.LETO, p.MESEC, p.ID, p.KODA, p.KOLICINA, p.BRUTO, p.NETO, p.PRISPEVKI, "
+                   "p.DOHODNINA, l.ID, d.IME FROM POSTAVKELISTA p "
+                   "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+                   "LEFT JOIN DELAVCI d ON d.ID = l.ID")
+        + where + " ORDER BY p.LETO, p.MESEC, p.ID, p.ROW_ID LIMIT 100";
+    const QByteArray sumSql = QByteArray("SELECT COUNT(*), SUM(p.NETO), SUM(p.BRUTO) FROM POSTAVKELISTA p") + where;
+    auto bind = [](sqlite3_stmt *st) {
+        sqlite3_bind_int(st, 1, bench::kYear);
+        sqlite3_bind_int(st, 2, bench::kYearMonths);
+        sqlite3_bind_int(st, 3, kFirstCode);
+        sqlite3_bind_int(st, 4, kLastCode);
+    };
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3_stmt *sums = nullptr, *page = nullptr;
+        if (sqlite3_prepare_v2(db, sumSql.constData(), -1, &sums, nullptr) != SQLITE_OK)
+            std::printf("probe: %s\n", sqlite3_errmsg(db));
+        bind(sums);
+        if (sqlite3_step(sums) != SQLITE_ROW) {
+            std::printf("probe: %s\n", sqlite3_errmsg(db));
+        } else {
+            probeCount = sqlite3_column_int64(sums, 0);
+            benchmark::DoNotOptimize(sqlite3_column_int64(sums, 1));
+            probeGross = sqlite3_column_int64(sums, 2);
+        }
+        if (sqlite3_prepare_v2(db, pageSql.constData(), -1, &page, nullptr) != SQLITE_OK)
+            std::printf("probe: %s\n", sqlite3_errmsg(db));
+        bind(page);
+        int rows = 0;
+        while (sqlite3_step(page) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(page, 11));
+            ++rows;
+        }
+        sqlite3_finalize(sums);
+        sqlite3_finalize(page);
+        probeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_close(db);
+    state.counters["items"] = double(probeCount);
+}
+BENCHMARK(SqliteSameWork)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (probeCount != kPassing)
+        std::printf("the probe summed %lld items, not %lld\n", probeCount, kPassing);
+    if (programGross != mz::Decimal::fromUnits(probeGross, 2))
+        std::printf("the gross sums differ: %s, SQLite %lld cents\n", qPrintable(programGross.toDisplay(2)),
+                    probeGross);
+    if (probeSeconds > 0)
+        std::printf("pay-code review refresh / SQLite: %.1f ms / %.1f ms = %.1f\n", programSeconds * 1000,
+                    probeSeconds * 1000, programSeconds / probeSeconds);
+    return 0;
+}
