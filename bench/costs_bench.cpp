@@ -2,18 +2,25 @@
 // a cost carrier, so carrier 0 selects every slip):
 // - the pay slips of one cost carrier printed for the year: the pages laid out and
 //   handed to a sink that drops them (no PDF), each slip with its six allowance reads,
-//   beside one SQLite statement reading the same slips with their workers and items.
+//   beside one SQLite statement reading the same slips with their workers and items;
+// - the list of the same slips read again as its window reads it at every change of the
+//   period or the code: its first page formed and the totals of the whole selection
+//   summed (each slip with its worker and six allowance reads), beside the same
+//   statement, which reads every row once.
 // Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
 
 #include "data/globals/glo.h"
 #include "fixtures/company_fixture.h"
 #include "ledger/costs/costreports.h"
+#include "ledger/costs/ui/costlistings.h"
 #include "platform/report/bandwriter.h"
 #include "platform/store/collation.h"
+#include "platform/store/context.h"
+#include "platform/ui/list/listmodel.h"
 #include "year_company.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -116,14 +123,51 @@ void CostCarrierReportOfAYear(benchmark::State &state)
     }
 }
 
+// The list reread: its rows from the top, the first page's cells formed as the view
+// shows them, and every total.
+double listReread(int *rows, QString *gross)
+{
+    year().store();   // the selection the list's filter reads
+    mz::Context ctx(*company().store);
+    mz::list::ListModel model(ledger::costs::ui::costListingSpec(CostDimension::Carrier).list(), ctx);
+    QElapsedTimer t;
+    t.start();
+    model.open();
+    for (int r = 0; r < model.rowCount() && r < 50; ++r)
+        benchmark::DoNotOptimize(model.data(model.index(r, 3)));
+    const double ms = t.nsecsElapsed() / 1e6;
+    *rows = model.rowCount();
+    *gross = model.totalText(0);
+    return ms;
+}
+
+void CostCarrierListOfAYear(benchmark::State &state)
+{
+    company();
+    for (auto _ : state) {
+        int rows = 0, probeRows = 0;
+        QString gross;
+        const double ours = listReread(&rows, &gross);
+        const double limit = probe(&probeRows);
+        if (gross == QStringLiteral("0,00"))
+            state.SkipWithError("the totals were not summed");
+        state.counters["first_rows"] = rows;
+        state.counters["probe_rows"] = probeRows;
+        state.counters["program_ms"] = ours;
+        state.counters["probe_ms"] = limit;
+        state.counters["ratio"] = ours / limit;
+    }
+}
+
 } // namespace
 
 BENCHMARK(CostCarrierReportOfAYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CostCarrierListOfAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 #include "fixtures/company_fixture.h"
 #include "personnel/staffreport.h"
 #include "platform/report/bandwriter.h"
+#include "platform/store/collation.h"
 #include "platform/store/store.h"
 
 #include <QGuiApplication>
@@ -92,10 +93,13 @@ void SqliteSameRows(benchmark::State &state)
     Company &c = company();
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(c.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The store's text columns sort by the Slovenian collation: without it no statement
+    // naming them is prepared.
+    mz::registerSlovenianCollation(db);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3_stmt *q = nullptr;
-        sqlite3_prepare_v2(db,
+        const int prepared = sqlite3_prepare_v2(db,
                            "SELECT d.*, p.NAZIV, z.NAZIV, i.OPIS, g.*, v.* FROM DELAVCI d "
                            "LEFT JOIN POSTA p ON p.SIFRA = d.POSTA "
                            "LEFT JOIN DRZAVA z ON z.SIFRADRZ = d.SIFRADRZAVA "
@@ -104,6 +108,10 @@ void SqliteSameRows(benchmark::State &state)
                            "LEFT JOIN DELOVNODOVOLJENJE v ON v.SDELAVEC = d.ID "
                            "WHERE d.STATUS = 1 ORDER BY d.IME, d.ROW_ID, g.ROW_ID, v.ROW_ID",
                            -1, &q, nullptr);
+        if (prepared != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
         qint64 rows = 0, bytes = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
             ++rows;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -47,6 +48,7 @@ protected:
 struct Printed {
     Selection selection;
     QStringList texts;
+    std::vector<mz::report::Page> pages;
     int runs = 0;
 };
 
@@ -57,8 +59,10 @@ Printed *capture()
     ListingWindow::setReportRunner([](ListingReport &report, QWidget *) {
         printed.selection = Selection::current();
         ++printed.runs;
-        for (const auto &page : layOut(report).pages)
+        for (const auto &page : layOut(report).pages) {
             printed.texts << page.texts();
+            printed.pages.push_back(page);
+        }
     });
     return &printed;
 }
@@ -197,6 +201,77 @@ private slots:
         QVERIFY(printed->texts.contains(QStringLiteral("Plače za Stroškovno Mesto:")));
         QVERIFY(printed->texts.contains(QStringLiteral("1.700,00")));
         QVERIFY(w->grab().save(QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/T_VudarSM.png")));
+    }
+
+    // The totals under the list are the totals line of the report printed from it, over
+    // two years, every allowance at work.
+    void theListsTotalsAreTheReportsTotalsLine_data()
+    {
+        QTest::addColumn<int>("dimension");
+        QTest::newRow("cost carrier 1") << int(CostDimension::Carrier);
+        QTest::newRow("cost place 1") << int(CostDimension::Place);
+    }
+
+    void theListsTotalsAreTheReportsTotalsLine()
+    {
+        QFETCH(int, dimension);
+        for (qint32 worker : {fixtures::kWorkerInactive, fixtures::kWorkerHourly}) {
+            addItem(*co->store, year, 1, worker, "070", "30.00");
+            addItem(*co->store, year, 1, worker, "075", "12.50");
+        }
+        Printed *printed = capture();
+        ListingWindow *w = open(CostDimension(dimension));
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->fromYear()->setValue(year - 1);
+        w->toMonth()->setValue(12);
+        w->list()->model().fetchAll();
+        QCOMPARE(w->list()->model().rowCount(), 3);
+        const QStringList listed = totals(w);
+        for (const QString &t : listed.mid(0, 8))
+            QVERIFY2(t != QStringLiteral("0,00"), qPrintable(listed.join(u' ')));
+        QTest::keyClick(w->list()->view(), Qt::Key_F9);
+        QCOMPARE(printed->runs, 1);
+        QVERIFY(!printed->pages.empty());
+        // The report's last lines: the totals, then the page footer.
+        const QStringList lines = costtest::linesBetween(printed->pages.back(), 0, 210);
+        QVERIFY(lines.size() >= 2);
+        QVERIFY(lines.last().startsWith(QStringLiteral("Stran ")));
+        // The report: BOD, Neto, Prispevki iz, Prispevki na, Malica, Prevoz, Kilometrina,
+        // Dnevnice; the list: BOD, Prispevki na, Malica, Kilometrina, Neto, Prispevki iz,
+        // Prevoz, Dnevnice.
+        QStringList expected;
+        for (int i : {0, 4, 5, 1, 2, 6, 3, 7})
+            expected << listed.value(i);
+        QCOMPARE(lines[lines.size() - 2].split(u'|'), expected);
+    }
+
+    // Another copy renames a table the list reads: the rows or the totals cannot be read,
+    // the totals are cleared (never left from the earlier selection) and the failure told.
+    void aReadFailureClearsTheTotalsAndIsTold()
+    {
+        ListingWindow *w = open(CostDimension::Carrier);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QStringList told;
+        w->list()->setErrorHandler([&told](const QString &text) { told << text; });
+        const QStringList zero(8, QStringLiteral("0,00"));
+        QCOMPARE(totals(w).value(0), QStringLiteral("1.500,00"));
+
+        for (const char *table : {"LISTA", "POSTAVKELISTA"}) {
+            told.clear();
+            const QString name = QString::fromLatin1(table);
+            co->store->exec(QStringLiteral("ALTER TABLE %1 RENAME TO %1_SKRITA").arg(name));
+            w->fromYear()->setValue(year - 1);
+            QCOMPARE(totals(w), zero);
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].contains(name), qPrintable(told[0]));
+            w->grab();   // the rows are drawn as far as they were read
+            co->store->exec(QStringLiteral("ALTER TABLE %1_SKRITA RENAME TO %1").arg(name));
+            w->fromYear()->setValue(year);
+            QCOMPARE(totals(w).value(0), QStringLiteral("1.500,00"));
+            QCOMPARE(told.size(), 1);
+        }
     }
 };
 

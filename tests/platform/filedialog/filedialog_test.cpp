@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,17 +30,29 @@ QList<qint64> rows(mz::Store &s)
     return out;
 }
 
-// Gives the dialog's file-system model time to list `folder` and describe its files in
-// its own thread (type guessing included), as a clerk's look would.
-void waitForListing(QFileDialog *dlg, const QString &folder)
+// Shows `folder` in the dialog and waits, however long a loaded machine takes, until its
+// file-system model has listed the folder and described every file in it (type guessing
+// included), as a clerk's look would. The model describes each file as the listing
+// reaches it and tells the folder loaded after the last one.
+bool showAndList(QFileDialog *dlg, const QString &folder)
 {
     auto *model = dlg->findChild<QFileSystemModel *>();
-    QVERIFY(model);
+    if (!model)
+        return false;
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    dlg->setDirectory(folder);
+    const auto listed = [&] {
+        for (const QList<QVariant> &signal : loaded)
+            if (QDir(signal.value(0).toString()) == QDir(folder))
+                return true;
+        return false;
+    };
+    if (!QTest::qWaitFor(listed, 120000))
+        return false;
     const QModelIndex at = model->index(folder);
-    QTRY_VERIFY_WITH_TIMEOUT(!model->canFetchMore(at), 10000);
     for (int r = 0; r < model->rowCount(at); ++r)
         model->data(model->index(r, 2, at)); // the "Type" column
-    QTest::qWait(1500);
+    return true;
 }
 
 } // namespace
@@ -74,33 +87,41 @@ private slots:
                                                                          QStringLiteral("rek.pdf"),
                                                                          QStringLiteral("PDF (*.pdf)")));
             QVERIFY(dlg->directory().absolutePath() != QDir(dir.path()).absolutePath());
-            dlg->setDirectory(dir.path());
             dlg->show();
-            waitForListing(dlg.get(), dir.path());
+            const bool listed = showAndList(dlg.get(), dir.path());
             dlg->reject();
+            QVERIFY(listed);
         } else {
+            QString startedIn;
+            bool listed = false;
+            // Runs in the dialog's own loop; whatever happens, the dialog is cancelled.
             QTimer::singleShot(0, [&] {
                 auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                QVERIFY(dlg);
-                QCOMPARE(dlg->directory().absolutePath(), QFileInfo(dir.path()).dir().absolutePath());
-                dlg->setDirectory(dir.path());
-                waitForListing(dlg, dir.path());
+                if (!dlg) {
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (auto *other = qobject_cast<QFileDialog *>(w))
+                            other->reject();
+                    return;
+                }
+                startedIn = dlg->directory().absolutePath();
+                listed = showAndList(dlg, dir.path());
                 dlg->reject();
             });
             QVERIFY(mz::filedialog::folder(nullptr, QStringLiteral("Dodaj mapo s podatki"), dir.path()).isEmpty());
+            QCOMPARE(startedIn, QFileInfo(dir.path()).dir().absolutePath());
+            QVERIFY(listed);
         }
-        // On a loaded machine the count may take a moment to settle; what must not happen
-        // is a lock lost.
-        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath), dbLocks, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath + "-shm"), shmLocks, 20000);
+        // SQLite holds its locks steady while idle: a count that differs is a lock lost.
+        QCOMPARE(locksOn(dbPath), dbLocks);
+        QCOMPARE(locksOn(dbPath + "-shm"), shmLocks);
 
         // A second copy writes and ends; then this copy writes.
         QProcess second;
         second.start(QStringLiteral(DATABASE_WRITER), {dbPath, QStringLiteral("2")});
-        QVERIFY(second.waitForFinished(20000));
+        QVERIFY(second.waitForFinished(120000));
         QCOMPARE(second.exitCode(), 0);
         first->exec(QStringLiteral("INSERT INTO T (X) VALUES (3)"));
-        QTRY_COMPARE_WITH_TIMEOUT(locksOn(dbPath), dbLocks, 20000);
+        QCOMPARE(locksOn(dbPath), dbLocks);
         first.reset();
 
         mz::Store fresh(dbPath);

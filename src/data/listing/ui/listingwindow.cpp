@@ -2,6 +2,7 @@
 
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/list/columnlayout.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
@@ -10,6 +11,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -176,6 +178,12 @@ bool ListingWindow::init()
     }
     for (int c : spec_.hiddenColumns)
         list_->view()->setColumnHidden(c, true);
+    if (!mz::list::loadColumnLayout(mz::IniFile(mz::settingsPath()), spec_.procedure, list_->model().columnCount())) {
+        QHeaderView *h = list_->view()->horizontalHeader();
+        const int unit = list_->view()->fontMetrics().averageCharWidth();
+        for (int c = 0; c < spec_.columnWidths.size() && c < h->count(); ++c)
+            h->resizeSection(c, std::max(h->sectionSize(c), unit * spec_.columnWidths[c] / 4));
+    }
     reportButtons_.resize(spec_.reports.size());
     for (int i = 0; i < int(spec_.reports.size()); ++i)
         reportButtons_[i] = list_->addButton(spec_.reports[i].text, [this, i] { startReport(i); });

@@ -109,6 +109,10 @@ struct ListingSpec {
     std::optional<CodeRange> codeRange;   // instead of a recipient
     std::function<mz::list::ListDef()> list;   // its dynamic filter reads Selection::current()
     QList<int> hiddenColumns;       // columns carried but not seen
+    // The width each column opens with, in dialog units (a quarter of the font's average
+    // character); 0 or missing: fitted to its heading and values, which also widen a
+    // narrower one. A layout the clerk kept wins.
+    QList<int> columnWidths = {};
     QList<ReportButton> reports;
     QString closeText = QStringLiteral("F10 &Zapri");
     // The years' row ("Od leta:", "do leta:") above the months' row, in the tab order

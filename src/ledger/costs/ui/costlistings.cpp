@@ -29,6 +29,28 @@ CostSlip rowSlip(mz::Context &c, CostDimension d)
     return costSlipOf(c.store(), l, found ? &w : nullptr);
 }
 
+// The slip of the row formed once for all its columns and totals, which would otherwise
+// repeat its six allowance reads for every amount shown or summed. Forgotten at every
+// reading of the list.
+class RowSlip {
+public:
+    const CostSlip &of(mz::Context &c, CostDimension d)
+    {
+        const qint64 row = c.buf<LISTA>().rowId;
+        if (!slip_ || row == 0 || row != row_) {
+            slip_.reset();
+            slip_ = rowSlip(c, d);
+            row_ = row;
+        }
+        return *slip_;
+    }
+    void forget() { slip_.reset(); }
+
+private:
+    qint64 row_ = 0;
+    std::optional<CostSlip> slip_;
+};
+
 } // namespace
 
 ListingSpec costListingSpec(CostDimension d)
@@ -46,12 +68,15 @@ ListingSpec costListingSpec(CostDimension d)
                                                              QStringLiteral("SIFRAMESTA"), STROSKOVNOMESTO::KEY_SIFRA);
     s.opening = [] { openOnYearToDate(); };
     s.list = [d, carrier, caption = s.caption, procedure = s.procedure] {
-        auto v = [d](auto pick) {
-            return [d, pick](mz::Context &c) { return QVariant(pick(rowSlip(c, d))); };
+        auto slip = std::make_shared<RowSlip>();
+        auto v = [d, slip](auto pick) {
+            return [d, slip, pick](mz::Context &c) { return QVariant(pick(slip->of(c, d))); };
         };
-        auto sum = [d](auto pick) { return [d, pick](mz::Context &c) { return pick(rowSlip(c, d)); }; };
-        auto amt = [d](auto pick) {
-            return [d, pick](mz::Context &c) { return QVariant::fromValue(pick(rowSlip(c, d))); };
+        auto sum = [d, slip](auto pick) {
+            return [d, slip, pick](mz::Context &c) { return pick(slip->of(c, d)); };
+        };
+        auto amt = [d, slip](auto pick) {
+            return [d, slip, pick](mz::Context &c) { return QVariant::fromValue(pick(slip->of(c, d))); };
         };
         auto d_ = ListDef::of<LISTA>(procedure, caption);
         d_.joins << Join::of<DELAVCI>(DELAVCI::KEY_SIFRA, {{"ID", "ID"}});
@@ -80,7 +105,10 @@ ListingSpec costListingSpec(CostDimension d)
                                        amt([](const CostSlip &s) { return s.allowances.perDiems; }), shown)
                    << Column::computed(QStringLiteral("Šifra"), v([](const CostSlip &s) { return s.code; }));
         d_.tabs << Tab{QString(), LISTA::KEY_LETOMESEC, {}, mz::list::Locator::Step};
-        d_.dynamicFilter = [d](mz::Context &) { return costSlipFilter(d, Selection::current()); };
+        d_.dynamicFilter = [d, slip](mz::Context &) {
+            slip->forget();
+            return costSlipFilter(d, Selection::current());
+        };
         d_.totals << Total::sum(QStringLiteral("BOD:"), sum([](const CostSlip &s) { return s.gross; }))
                   << Total::sum(QStringLiteral("Prispevki na:"), sum([](const CostSlip &s) { return s.employerContributions; }))
                   << Total::sum(QStringLiteral("Malica:"), sum([](const CostSlip &s) { return s.allowances.meal; }))
@@ -94,6 +122,10 @@ ListingSpec costListingSpec(CostDimension d)
         return d_;
     };
     s.hiddenColumns = {carrier ? 13 : 14};
+    s.columnWidths = {21, 13, 35, 117, 47, 45, 48, 51, 56};
+    if (!carrier)
+        s.columnWidths << 56;   // "Dohodnina"
+    s.columnWidths << 50 << 47 << 46 << 52 << 0;
     s.reports << ReportButton{QStringLiteral("F9 &Tiskaj"), Qt::Key_F9, [d](const QString &path, const Selection &sel) {
                                   return costSlipReport(d, path, sel, GLO::SIFRAPODJETJE);
                               }};

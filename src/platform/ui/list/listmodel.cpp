@@ -150,6 +150,7 @@ int ListModel::refill(qint64 keepRowId)
             applySort();
     } catch (...) {
         endResetModel();
+        clearTotals();   // no rows read: no totals of them either
         throw;
     }
     endResetModel();
@@ -362,6 +363,25 @@ ListModel::Cells ListModel::cells(const RecordBuffer &row)
 const ListModel::Cells &ListModel::cachedCells(int row) const
 {
     auto *self = const_cast<ListModel *>(this);
+    // Rows are formed while the view paints, where a read that fails (a table changed by
+    // another copy meanwhile) can neither be told nor be let through (it would end the
+    // program): such a row shows blank until the list is read again.
+    const auto formed = [&](int r) {
+        try {
+            return self->cells(*rows_[size_t(storageIndex(r))]);
+        } catch (const std::exception &) {
+            Cells blank;
+            for (int c = 0; c < def_.columns.size(); ++c) {
+                blank.texts << QString();
+                blank.values << QVariant();
+                blank.background << QColor();
+                blank.foreground << QColor();
+                blank.selectedBackground << QColor();
+                blank.selectedForeground << QColor();
+            }
+            return blank;
+        }
+    };
     const int page = row / kPageRows;
     auto it = pages_.find(page);
     if (it == pages_.end()) {
@@ -369,7 +389,7 @@ const ListModel::Cells &ListModel::cachedCells(int row) const
         const int first = page * kPageRows;
         const int last = std::min(rowCount(), first + kPageRows);
         for (int r = first; r < last; ++r)
-            p->rows.push_back(self->cells(*rows_[size_t(storageIndex(r))]));
+            p->rows.push_back(formed(r));
         if (pages_.size() >= kCachedPages) {
             pages_.remove(pageAge_.front());
             pageAge_.pop_front();
@@ -381,7 +401,7 @@ const ListModel::Cells &ListModel::cachedCells(int row) const
         Page &p = **it;
         const int last = std::min(rowCount(), page * kPageRows + kPageRows);
         for (int r = page * kPageRows + int(p.rows.size()); r < last; ++r)
-            p.rows.push_back(self->cells(*rows_[size_t(storageIndex(r))]));
+            p.rows.push_back(formed(r));
     }
     return (*it)->rows[size_t(row - page * kPageRows)];
 }
