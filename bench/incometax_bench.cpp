@@ -3,7 +3,8 @@
 //   items, beside the limit probe (month_probe.h) that reads the same slips and items in
 //   one pass each and writes the same rows through SQLite's C API;
 // - VIR.DAT of a year of three income codes per worker, beside a probe reading the same
-//   totals and each one's worker through SQLite's C API (each keeps its best of three).
+//   totals and each worker once through SQLite's C API and writing the same bytes with
+//   plain snprintf (compared byte for byte; each keeps its best of three).
 // - deleting months 1-15 of that gathered year (every item goes, every total with it),
 //   beside the probe reading the same items and totals and doing the same deletes
 //   through SQLite's C API.
@@ -17,6 +18,11 @@
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,32 +82,100 @@ void addTotals(mz::Store &store)
     tx.commit();
 }
 
-double probeVirFile(const QString &path, qint64 *lines)
+// The probe's VIR.DAT: the same totals and each worker once read through SQLite's C
+// API, the same bytes written with plain snprintf (the year company's names and tax
+// numbers are ASCII).
+double probeVirFile(const QString &path, std::string *bytes, qint64 *lines)
 {
     probe::Db db(path);
     QElapsedTimer timer;
     timer.start();
-    sqlite3_stmt *rows = db.prepare("SELECT * FROM DOHODNINA WHERE LETO = 2013 ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK");
-    sqlite3_stmt *worker = db.prepare("SELECT * FROM DELAVCI WHERE ID = ? ORDER BY ROW_ID LIMIT 1");
-    qint64 sink = 0, n = 0;
-    const int idColumn = [&] {
-        for (int c = 0, count = sqlite3_column_count(rows); c < count; ++c)
-            if (qstrcmp(sqlite3_column_name(rows, c), "ID_DELAVEC") == 0)
-                return c;
-        return 0;
-    }();
+    sqlite3_stmt *rows = db.prepare("SELECT DAVCNASTEVILKA, ID_DELAVEC, ID_PREJEMEK, BRUTO, STROSKI, PRISPEVKI, "
+                                    "AKONTACIJA, AKONTACIJATUJINA FROM DOHODNINA WHERE LETO = 2013 "
+                                    "ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK");
+    sqlite3_stmt *worker =
+        db.prepare("SELECT IME, DAVCNA, BREZSPLOSNEOLAJSAVE FROM DELAVCI WHERE ID = ? ORDER BY ROW_ID LIMIT 1");
+    std::string &out = *bytes;
+    out.clear();
+    qint64 n = 0, lastWorker = 0;
+    char payer[9] = "", names[41] = "", taxNumber[9] = "", line[160];
+    char relief = 'R';
+    struct Sum {
+        qint64 code, a[5];
+    };
+    std::vector<Sum> sums;
+    auto amount = [](char *at, qint64 v) {
+        char field[24];
+        if (v < 0)
+            snprintf(field, sizeof field, "%011lld-", -v);
+        else
+            snprintf(field, sizeof field, "%012lld", v);
+        memcpy(at, field, 12);
+    };
+    auto text = [](sqlite3_stmt *st, int c) {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        return std::string(t ? t : "");
+    };
     while (sqlite3_step(rows) == SQLITE_ROW) {
-        for (int c = 0, count = sqlite3_column_count(rows); c < count; ++c)
-            sink += sqlite3_column_type(rows, c) == SQLITE_TEXT ? sqlite3_column_bytes(rows, c)
-                                                                : sqlite3_column_int64(rows, c);
-        sqlite3_bind_int64(worker, 1, sqlite3_column_int64(rows, idColumn));
-        sink += probe::consume(worker);
-        ++n;
+        std::string digits;
+        for (char c : text(rows, 0))
+            if (c >= '0' && c <= '9')
+                digits += c;
+        snprintf(payer, sizeof payer, "%-8.8s", digits.c_str());
+        // each worker read once, when the totals come to them, as the program does
+        if (const qint64 id = sqlite3_column_int64(rows, 1); n == 0 || id != lastWorker) {
+            sqlite3_bind_int64(worker, 1, id);
+            std::string name, tax;
+            relief = 'R';
+            if (sqlite3_step(worker) == SQLITE_ROW) {
+                name = text(worker, 0);
+                tax = text(worker, 1);
+                relief = sqlite3_column_int64(worker, 2) == 1 ? 'N' : 'R';
+            }
+            sqlite3_reset(worker);
+            const size_t blank = name.find(' ');
+            std::string first = blank == std::string::npos ? name.substr(0, 20) : name.substr(blank + 1, 20);
+            std::string last = blank == std::string::npos ? std::string() : name.substr(0, blank);
+            while (!first.empty() && first.back() == ' ')
+                first.pop_back();
+            tax.erase(0, tax.find_first_not_of(' ') == std::string::npos ? tax.size() : tax.find_first_not_of(' '));
+            snprintf(names, sizeof names, "%-20.20s%-20.20s", first.c_str(), last.c_str());
+            snprintf(taxNumber, sizeof taxNumber, "%-8.8s", tax.c_str());
+            lastWorker = id;
+        }
+        const qint64 code = sqlite3_column_int64(rows, 2);
+        qint64 a[5];
+        for (int i = 0; i < 5; ++i)
+            a[i] = sqlite3_column_int64(rows, 3 + i);   // gross, costs, contributions, advance, abroad
+        auto sum = std::find_if(sums.begin(), sums.end(), [code](const Sum &s) { return s.code == code; });
+        if (sum == sums.end())
+            sum = sums.insert(sums.end(), Sum{code, {}});
+        for (int i = 0; i < 5; ++i)
+            sum->a[i] += a[i];
+        int at = snprintf(line, sizeof line, "13%s%07lld%s%s%-4lld", payer, ++n, taxNumber, names, code);
+        for (int i = 0; i < 4; ++i, at += 12)
+            amount(line + at, a[i]);
+        line[at++] = relief;
+        line[at++] = ' ';
+        amount(line + at, a[4]);
+        at += 12;
+        at += snprintf(line + at, sizeof line - size_t(at), "%14s\r\n", "");
+        out.append(line, size_t(at));
+    }
+    for (const Sum &sum : sums) {
+        int at = snprintf(line, sizeof line, "13%s%07lld%48s%-4lld", payer, ++n, "", sum.code);
+        for (int i = 0; i < 4; ++i, at += 12)
+            amount(line + at, sum.a[i]);
+        line[at++] = ' ';
+        line[at++] = ' ';
+        amount(line + at, sum.a[4]);
+        at += 12;
+        at += snprintf(line + at, sizeof line - size_t(at), "%14s\r\n", "");
+        out.append(line, size_t(at));
     }
     sqlite3_finalize(rows);
     sqlite3_finalize(worker);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    benchmark::DoNotOptimize(sink);
     *lines = n;
     return ms;
 }
@@ -112,7 +186,8 @@ void VirFileOfAYear(benchmark::State &state)
     addTotals(*year.store);
     year.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     double programMs = 0, probeMs = 0;
-    qint64 lines = 0, rows = 0;
+    qint64 lines = 0, probeLines = 0;
+    bool same = true;
     for (auto _ : state)
         for (int round = 0; round < 3; ++round) {
             QElapsedTimer timer;
@@ -120,12 +195,14 @@ void VirFileOfAYear(benchmark::State &state)
             const annual::incometax::TaxFile file = annual::incometax::buildVirFile(*year.store, 2013);
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             lines = file.lines;
-            const double limit = probeVirFile(year.store->path(), &rows);
+            std::string bytes;
+            const double limit = probeVirFile(year.store->path(), &bytes, &probeLines);
+            same = same && bytes == file.bytes.toStdString();
             programMs = round == 0 ? ms : std::min(programMs, ms);
             probeMs = round == 0 ? limit : std::min(probeMs, limit);
         }
-    if (lines != rows + 3)
-        state.SkipWithError("VIR.DAT has another number of lines");
+    if (!same || lines != probeLines)
+        state.SkipWithError("the probe's VIR.DAT differs from the program's");
     state.SetIterationTime(programMs / 1000);
     state.counters["program_ms"] = programMs;
     state.counters["probe_ms"] = probeMs;

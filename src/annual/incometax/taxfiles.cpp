@@ -55,8 +55,9 @@ QString leftTrimmed(const QString &s)
 }
 
 // A name part in code page 1250; a character it lacks stops the build, naming whose
-// name it is.
-QByteArray namePart(const QString &text, const QString &whose, const QString &fileName)
+// name it is (`whose` is asked only then).
+template <class Whose>
+QByteArray namePart(const QString &text, const Whose &whose, const QString &fileName)
 {
     try {
         return fixed(mz::toCp1250(text), 20);
@@ -64,10 +65,42 @@ QByteArray namePart(const QString &text, const QString &whose, const QString &fi
         const char32_t character = e.character();
         throw TaxFileError(QStringLiteral("Ime %1 ima znak »%2«, ki ga datoteka %3 ne more zapisati (kodna stran "
                                           "1250).|Datoteka %3 ni bila pripravljena.")
-                               .arg(whose, QString::fromUcs4(&character, 1),
+                               .arg(whose(), QString::fromUcs4(&character, 1),
                                     fileName)
                                .toStdString());
     }
+}
+
+// `n` in at least `width` digits, leading zeros.
+void appendNumber(QByteArray &out, quint64 n, int width)
+{
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int i = count; i < width; ++i)
+        out += '0';
+    while (count > 0)
+        out += digits[--count];
+}
+
+// The amount field appended: hundredths in twelve positions, "-" last when negative.
+void appendAmount(QByteArray &out, const mz::Decimal &amount)
+{
+    const int64_t hundredths = amount.toUnits(2);
+    const bool negative = hundredths < 0;
+    const quint64 units = negative ? quint64(0) - quint64(hundredths) : quint64(hundredths);
+    const int width = negative ? 11 : 12;
+    quint64 limit = 1;
+    for (int i = 0; i < width; ++i)
+        limit *= 10;
+    if (units >= limit)
+        throw TaxFileError(QStringLiteral("Znesek %1 je prevelik za datoteko.").arg(amount.toDisplay()).toStdString());
+    appendNumber(out, units, width);
+    if (negative)
+        out += '-';
 }
 
 DELAVCI workerOf(mz::Store &store, qint32 id)
@@ -82,6 +115,7 @@ QString workerWho(const DELAVCI &w) { return QStringLiteral("delavca %1 (%2)").a
 
 struct CodeTotal {
     qint32 code;
+    QByteArray field;   // the code as its lines write it
     mz::Decimal gross, costs, advance, advanceAbroad, contributions;
 };
 
@@ -97,17 +131,10 @@ NameParts splitName(const QString &name)
 
 QByteArray amountField(const mz::Decimal &amount)
 {
-    const int64_t hundredths = amount.toUnits(2);
-    if (hundredths < 0) {
-        const QByteArray digits = QByteArray::number(-hundredths);
-        if (digits.size() > 11)
-            throw TaxFileError(QStringLiteral("Znesek %1 je prevelik za datoteko.").arg(amount.toDisplay()).toStdString());
-        return digits.rightJustified(11, '0') + '-';
-    }
-    const QByteArray digits = QByteArray::number(hundredths);
-    if (digits.size() > 12)
-        throw TaxFileError(QStringLiteral("Znesek %1 je prevelik za datoteko.").arg(amount.toDisplay()).toStdString());
-    return digits.rightJustified(12, '0');
+    QByteArray out;
+    out.reserve(12);
+    appendAmount(out, amount);
+    return out;
 }
 
 TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
@@ -117,41 +144,59 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
     const qint64 total = store.count(DOHODNINA::table(), ofYear);
     if (progress)
         progress(0, total);
+    file.bytes.reserve(qsizetype(std::min<qint64>(total + 16, 1 << 20)) * (kVirWidth + 2));
     QList<CodeTotal> totals;   // in the order the codes are first met
     QByteArray payer;
     const QByteArray yy = yearField(year);
-    auto number = [&file] { return QByteArray::number(++file.lines).rightJustified(7, '0'); };
+
+    // The worker's part of the line, made when the worker changes (the totals come
+    // by worker).
+    struct WorkerPart {
+        qint32 id = 0;
+        bool read = false;
+        QByteArray taxNumber, names;
+        char relief = 'R';
+    } worker;
 
     DOHODNINA d;
+    QString payerStored;
     mz::Cursor rows = store.read(DOHODNINA::K_LETODELAVECPREJEMEK, ofYear);
     while (rows.next(d)) {
-        payer = payerField(d.DAVCNASTEVILKA);
-        const DELAVCI w = workerOf(store, d.ID_DELAVEC);
-        const NameParts name = splitName(w.IME);
-        QByteArray line;
-        line.reserve(kVirWidth + 2);
-        line += yy;
-        line += payer;
-        line += number();
-        line += ascii(leftTrimmed(w.DAVCNA), 8);
-        line += namePart(name.firstName, workerWho(w), virFileName());
-        line += namePart(name.surname, workerWho(w), virFileName());
-        line += ascii(QString::number(d.ID_PREJEMEK), 4);
-        line += amountField(d.BRUTO);
-        line += amountField(d.STROSKI);
-        line += amountField(d.PRISPEVKI);
-        line += amountField(d.AKONTACIJA);
-        line += w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R';
-        line += ' ';
-        line += amountField(d.AKONTACIJATUJINA);
-        line += QByteArray(14, ' ');
-        file.bytes += line + "\r\n";
-
+        if (file.lines == 0 || payerStored != d.DAVCNASTEVILKA) {
+            payerStored = d.DAVCNASTEVILKA;
+            payer = payerField(payerStored);
+        }
+        if (!worker.read || worker.id != d.ID_DELAVEC) {
+            const DELAVCI w = workerOf(store, d.ID_DELAVEC);
+            const NameParts name = splitName(w.IME);
+            auto whose = [&w] { return workerWho(w); };
+            worker.id = d.ID_DELAVEC;
+            worker.read = true;
+            worker.taxNumber = ascii(leftTrimmed(w.DAVCNA), 8);
+            worker.names = namePart(name.firstName, whose, virFileName()) + namePart(name.surname, whose, virFileName());
+            worker.relief = w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R';
+        }
         auto t = std::find_if(totals.begin(), totals.end(), [&](const CodeTotal &c) { return c.code == d.ID_PREJEMEK; });
         if (t == totals.end()) {
-            totals.append(CodeTotal{d.ID_PREJEMEK, {}, {}, {}, {}, {}});
+            totals.append(CodeTotal{d.ID_PREJEMEK, ascii(QString::number(d.ID_PREJEMEK), 4), {}, {}, {}, {}, {}});
             t = totals.end() - 1;
         }
+        file.bytes += yy;
+        file.bytes += payer;
+        appendNumber(file.bytes, quint64(++file.lines), 7);
+        file.bytes += worker.taxNumber;
+        file.bytes += worker.names;
+        file.bytes += t->field;
+        appendAmount(file.bytes, d.BRUTO);
+        appendAmount(file.bytes, d.STROSKI);
+        appendAmount(file.bytes, d.PRISPEVKI);
+        appendAmount(file.bytes, d.AKONTACIJA);
+        file.bytes += worker.relief;
+        file.bytes += ' ';
+        appendAmount(file.bytes, d.AKONTACIJATUJINA);
+        file.bytes.append(14, ' ');
+        file.bytes += "\r\n";
+
         t->gross += d.BRUTO;
         t->costs += d.STROSKI;
         t->advance += d.AKONTACIJA;
@@ -164,20 +209,19 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         // Foreign tax alone brings no total line.
         if (t.gross.isZero() && t.costs.isZero() && t.advance.isZero() && t.contributions.isZero())
             continue;
-        QByteArray line;
-        line += yy;
-        line += payer.isEmpty() ? QByteArray(8, ' ') : payer;
-        line += number();
-        line += QByteArray(48, ' ');
-        line += ascii(QString::number(t.code), 4);
-        line += amountField(t.gross);
-        line += amountField(t.costs);
-        line += amountField(t.contributions);
-        line += amountField(t.advance);
-        line += "  ";
-        line += amountField(t.advanceAbroad);
-        line += QByteArray(14, ' ');
-        file.bytes += line + "\r\n";
+        file.bytes += yy;
+        file.bytes += payer.isEmpty() ? QByteArray(8, ' ') : payer;
+        appendNumber(file.bytes, quint64(++file.lines), 7);
+        file.bytes.append(48, ' ');
+        file.bytes += t.field;
+        appendAmount(file.bytes, t.gross);
+        appendAmount(file.bytes, t.costs);
+        appendAmount(file.bytes, t.contributions);
+        appendAmount(file.bytes, t.advance);
+        file.bytes += "  ";
+        appendAmount(file.bytes, t.advanceAbroad);
+        file.bytes.append(14, ' ');
+        file.bytes += "\r\n";
     }
     return file;
 }
@@ -211,11 +255,12 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
         line += payer;
         line += QByteArray::number(++file.lines).rightJustified(7, '0');
         line += ascii(leftTrimmed(w.DAVCNA), 8);
-        line += namePart(name.firstName, workerWho(w), virvdcFileName());
-        line += namePart(name.surname, workerWho(w), virvdcFileName());
+        auto whose = [&w] { return workerWho(w); };
+        line += namePart(name.firstName, whose, virvdcFileName());
+        line += namePart(name.surname, whose, virvdcFileName());
         line += ascii(leftTrimmed(v.DAVCNASTEVILKA), 8);
-        line += namePart(mz::rightTrimmed(v.IME), dependant, virvdcFileName());
-        line += namePart(mz::rightTrimmed(v.PRIIMEK), dependant, virvdcFileName());
+        line += namePart(mz::rightTrimmed(v.IME), [&dependant] { return dependant; }, virvdcFileName());
+        line += namePart(mz::rightTrimmed(v.PRIIMEK), [&dependant] { return dependant; }, virvdcFileName());
         line += month(v.ODMESECA);
         line += month(v.DOMESECA);
         line += ascii(QString(v.OZNAKA), 2);
