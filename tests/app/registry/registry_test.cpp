@@ -12,8 +12,7 @@
 namespace {
 
 // The windows of the areas not built yet. Building one takes it off this list.
-const QStringList kNotYetBuilt{
-    "T_Dohodnina", "T_DohodninaPostavke"};
+const QStringList kNotYetBuilt{};
 
 } // namespace
 

@@ -4,7 +4,9 @@
 #include "annual/incometax/taxfiles.h"
 #include "annual/incometax/ui/brisanje.h"
 #include "annual/incometax/ui/durs.h"
+#include "annual/incometax/ui/postavke.h"
 #include "annual/incometax/ui/pripravi.h"
+#include "annual/incometax/ui/seznam.h"
 #include "data/workingperiod.h"
 #include "platform/ui/procedures.h"
 #include "platform/xml/ui/xmlviewer.h"
@@ -61,6 +63,8 @@ void registerProcedures()
     });
     addYearReport(QStringLiteral("R_Dohodnina_Delavci"), workerStatements);
     addYearReport(QStringLiteral("R_Dohodnina_Podjetje"), companyList);
+    registerListProcedures();
+    registerServiceProcedures();
 }
 
 } // namespace annual::incometax::ui

@@ -1,0 +1,203 @@
+// Items edited by hand on the gathered fixture year: after every store or delete each
+// total equals its items again, a total missing for an item is made as the gathering
+// makes it, a total whose last item goes or moves goes with it, a hand total without
+// items is left alone, and a duplicate item changes nothing.
+
+#include "annual/incometax/gathering.h"
+#include "annual/incometax/items.h"
+#include "data/tables.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/incometax.h"
+#include "fixtures/recorded_job.h"
+#include "platform/store/jobrun.h"
+
+#include <gtest/gtest.h>
+
+using namespace annual::incometax;
+using fixtures::dec;
+
+namespace {
+
+class ItemEdits : public fixtures::CompanyTest {
+protected:
+    void SetUp() override
+    {
+        fixtures::addIncomeTaxYear(*store);
+        GatheringInput in;
+        in.taxYear = 2012;
+        in.from = QDate(2012, 1, 1);
+        in.to = QDate(2012, 12, 31);
+        in.slips = true;
+        in.digestAsked = yearDigest(*store, 2012);
+        fixtures::RecordedJob control;
+        ASSERT_EQ(mz::runJob(*store, [in](mz::Store &s, mz::JobControl &c) { return gatherIncome(s, in, c); }, control)
+                      .outcome,
+                  mz::JobResult::Done);
+        ASSERT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+        DOHODNINA hand;   // typed by hand, no items
+        hand.LETO = 2012;
+        hand.ID_DELAVEC = fixtures::kWorkerMonthly;
+        hand.ID_PREJEMEK = 1104;
+        hand.BRUTO = dec("500.00");
+        store->add(hand);
+    }
+
+public:   // for the edits of the case table
+    DOHODNINAPOSTAVKA item(int month, qint32 worker, qint32 code)
+    {
+        DOHODNINAPOSTAVKA p;
+        p.LETO = 2012;
+        p.MESEC = quint8(month);
+        p.ID_DELAVEC = worker;
+        p.ID_PREJEMEK = code;
+        EXPECT_TRUE(store->fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, p))
+            << month << "/" << worker << "/" << code;
+        return p;
+    }
+    std::optional<DOHODNINA> total(qint32 worker, qint32 code)
+    {
+        DOHODNINA d;
+        d.LETO = 2012;
+        d.ID_DELAVEC = worker;
+        d.ID_PREJEMEK = code;
+        if (!store->fetch(DOHODNINA::K_LETODELAVECPREJEMEK, d))
+            return std::nullopt;
+        return d;
+    }
+    qint64 items(qint32 worker, qint32 code)
+    {
+        return store->count(DOHODNINAPOSTAVKA::table(),
+                            mz::Where().eq("LETO", 2012).eq("ID_DELAVEC", worker).eq("ID_PREJEMEK", code));
+    }
+};
+
+TEST_F(ItemEdits, EveryEditLeavesEachTotalEqualToItsItems)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    // each edit, and the totals that must (not) be there after it
+    const struct Case {
+        const char *name;
+        std::function<void(ItemEdits &)> edit;
+        QList<std::pair<qint32, qint32>> there, gone;
+    } cases[] = {
+        {"a new item of a new month",
+         [w](ItemEdits &t) {
+             DOHODNINAPOSTAVKA p;
+             p.LETO = 2012;
+             p.MESEC = 9;
+             p.ID_DELAVEC = w;
+             p.ID_PREJEMEK = 1101;
+             p.BRUTO = dec("100.01");
+             p.SINDIKATCLANARINA = dec("-3.00");
+             storeItem(*t.store, p, true);
+         },
+         {{w, 1101}}, {}},
+        {"a changed amount",
+         [w](ItemEdits &t) {
+             DOHODNINAPOSTAVKA p = t.item(6, w, 1101);
+             p.AKONTACIJA = p.AKONTACIJA + dec("0.01");
+             p.AKONTACIJATUJINA = dec("7.00");
+             storeItem(*t.store, p, false);
+         },
+         {{w, 1101}}, {}},
+        {"an item moved to a code without a total",
+         [w](ItemEdits &t) {
+             DOHODNINAPOSTAVKA p = t.item(6, w, 1101);
+             p.ID_PREJEMEK = 1109;
+             storeItem(*t.store, p, false);
+         },
+         {{w, 1101}, {w, 1109}}, {}},
+        {"the last item of a total moved away",
+         [w](ItemEdits &t) {
+             DOHODNINAPOSTAVKA p = t.item(7, w, 1103);
+             p.ID_PREJEMEK = 1101;
+             storeItem(*t.store, p, false);
+         },
+         {{w, 1101}}, {{w, 1103}}},
+        {"a deleted item",
+         [w](ItemEdits &t) {
+             DOHODNINAPOSTAVKA p = t.item(6, w, 1101);
+             deleteItem(*t.store, p);
+         },
+         {{w, 1101}}, {}},
+        {"the last item deleted",
+         [w](ItemEdits &t) {
+             DOHODNINAPOSTAVKA p = t.item(7, w, 1103);
+             deleteItem(*t.store, p);
+         },
+         {}, {{w, 1103}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mz::Transaction undo(*store);   // each case on the gathered year as it was
+        ASSERT_EQ(items(w, 1103), 1) << "the fixture's holiday allowance is one item";
+        c.edit(*this);
+        EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+        for (const auto &[worker, code] : c.there)
+            EXPECT_TRUE(total(worker, code).has_value()) << code;
+        for (const auto &[worker, code] : c.gone) {
+            EXPECT_FALSE(total(worker, code).has_value()) << code;
+            EXPECT_EQ(items(worker, code), 0);
+        }
+        const std::optional<DOHODNINA> hand = total(w, 1104);
+        ASSERT_TRUE(hand.has_value()) << "the hand total without items stays";
+        EXPECT_EQ(hand->BRUTO, dec("500.00"));
+    }
+}
+
+TEST_F(ItemEdits, AMissingTotalIsMadeAsTheGatheringMakesIt)
+{
+    DELAVCI worker;
+    worker.ID = fixtures::kWorkerHourly;
+    ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, worker));
+    worker.ID_DAVCNAIZPOSTAVA = 28;
+    store->put(worker);
+    DOHODNINAPOSTAVKA p;
+    p.LETO = 2012;
+    p.MESEC = 3;
+    p.ID_DELAVEC = fixtures::kWorkerHourly;
+    p.ID_PREJEMEK = 1230;
+    p.DATUM = QDate(2012, 3, 15);
+    p.BRUTO = dec("200.00");
+    p.STROSKI = dec("20.00");
+    storeItem(*store, p, true);
+
+    const std::optional<DOHODNINA> made = total(fixtures::kWorkerHourly, 1230);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(QString(made->DAVCNASTEVILKA), QString(fixtures::kCompanyTaxNumber));
+    EXPECT_EQ(made->ID_DAVCNAIZPOSTAVA, 28);
+    EXPECT_EQ(made->BRUTO, dec("200.00"));
+    EXPECT_EQ(made->STROSKI, dec("20.00"));
+    const DOHODNINAPOSTAVKA stored = item(3, fixtures::kWorkerHourly, 1230);
+    EXPECT_EQ(stored.DATUM, QDate(2012, 3, 15));
+    EXPECT_EQ(stored.BRUTO, dec("200.00")) << "the item is not added to twice";
+}
+
+TEST_F(ItemEdits, ADuplicateItemChangesNothing)
+{
+    const QByteArray before = fixtures::contentDigest(*store);
+    DOHODNINAPOSTAVKA p = item(6, fixtures::kWorkerMonthly, 1101);
+    p.rowId = 0;
+    p.BRUTO = dec("1.00");
+    EXPECT_THROW(storeItem(*store, p, true), mz::DuplicateKeyError);
+    // a change onto another item's key
+    DOHODNINAPOSTAVKA q = item(7, fixtures::kWorkerMonthly, 1103);
+    q.MESEC = 6;
+    q.ID_PREJEMEK = 1101;
+    EXPECT_THROW(storeItem(*store, q, false), mz::DuplicateKeyError);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+}
+
+TEST_F(ItemEdits, ATotalDeletedTakesItsItemsAndNothingElse)
+{
+    const qint64 all = store->count(DOHODNINAPOSTAVKA::table());
+    DOHODNINA d = *total(fixtures::kWorkerMonthly, 1101);
+    const qint64 own = items(fixtures::kWorkerMonthly, 1101);
+    ASSERT_GT(own, 1);
+    EXPECT_EQ(deleteTotal(*store, d), own);
+    EXPECT_FALSE(total(fixtures::kWorkerMonthly, 1101).has_value());
+    EXPECT_EQ(store->count(DOHODNINAPOSTAVKA::table()), all - own);
+    EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+}
+
+} // namespace
