@@ -1,7 +1,7 @@
 // Over the year of 10,000 workers (year_company.h: 120,000 slips, none of the workers on
 // a cost carrier, so carrier 0 selects every slip):
 // - the pay slips of one cost carrier printed for the year: the pages laid out and
-//   handed to a sink that drops them (no PDF), each slip with its six allowance reads,
+//   handed to a sink that drops them (no PDF), each slip with its allowances,
 //   beside one SQLite statement reading the same slips with their workers and items;
 // - the list of the same slips read again as its window reads it at every change of the
 //   period or the code: its first page formed and the totals of the whole selection
