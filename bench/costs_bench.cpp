@@ -1,13 +1,14 @@
 // Over the year of 10,000 workers (year_company.h: 120,000 slips, none of the workers on
 // a cost carrier, so carrier 0 selects every slip):
 // - the pay slips of one cost carrier printed for the year: the pages laid out and
-//   handed to a sink that drops them (no PDF), each slip with its six allowance reads,
+//   handed to a sink that drops them (no PDF), each slip with its allowances,
 //   beside one SQLite statement reading the same slips with their workers and items;
 // - the list of the same slips read again as its window reads it at every change of the
 //   period or the code: its first page formed and the totals of the whole selection
 //   summed (each slip with its worker and six allowance reads), beside the same
 //   statement, which reads every row once.
-// Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
+// Each probe goes through SQLite's C API in the same run (for the report the two take
+// turns three times and each keeps its best); "ratio" is program / probe.
 
 #include "data/globals/glo.h"
 #include "fixtures/company_fixture.h"
@@ -23,6 +24,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,9 +115,13 @@ void CostCarrierReportOfAYear(benchmark::State &state)
 {
     company();
     for (auto _ : state) {
+        // The machine is shared: the two take turns three times and each keeps its best.
         int pages = 0, rows = 0;
-        const double ours = program(&pages);
-        const double limit = probe(&rows);
+        double ours = 1e12, limit = 1e12;
+        for (int round = 0; round < 3; ++round) {
+            ours = std::min(ours, program(&pages));
+            limit = std::min(limit, probe(&rows));
+        }
         state.counters["pages"] = pages;
         state.counters["probe_rows"] = rows;
         state.counters["program_ms"] = ours;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace costtest;
 using namespace ledger::costs;
 
@@ -50,6 +52,10 @@ TEST_F(Allowances, EachReadsItsOwnCodesOfTheOneSlipOnly)
          {{2012, 5, w, "071", "1.00"}, {2011, 6, w, "070", "2.00"}, {2012, 6, 2, "075", "3.00"},
           {2012, 13, w, "072", "4.00"}},
          "0", "0", "0", "0"},
+        {"codes beside the allowances' count nothing",
+         {{2012, 6, w, "069", "1.00"}, {2012, 6, w, "076", "2.00"}, {2012, 6, w, "07A", "3.00"},
+          {2012, 6, w, "07", "4.00"}},
+         "0", "0", "0", "0"},
         {"a negative correction taken as it is",
          {{2012, 6, w, "071", "-12.30"}, {2012, 6, w, "072", "10.00"}, {2012, 6, w, "073", "-15.00"}},
          "-12.30", "0", "0", "-5.00"},
@@ -65,6 +71,14 @@ TEST_F(Allowances, EachReadsItsOwnCodesOfTheOneSlipOnly)
         EXPECT_EQ(a.perDiems, dec(c.perDiems)) << c.name;
         EXPECT_EQ(S_MALICA_NETO(*store, 2012, 6, w), a.meal) << c.name;
         EXPECT_EQ(S_DNEVNICE_NETO(*store, 2012, 6, w), a.perDiems) << c.name;
+        // A listing's reader, one slip after another, finds the same.
+        AllowanceReader reader(*store);
+        for (int month : {5, 6}) {
+            const ledger::costs::Allowances b = reader.of(2012, month, w), one = allowancesOf(*store, 2012, month, w);
+            EXPECT_EQ(std::tuple(b.meal, b.commute, b.mileage, b.perDiems),
+                      std::tuple(one.meal, one.commute, one.mileage, one.perDiems))
+                << c.name << ", month " << month;
+        }
     }
 }
 

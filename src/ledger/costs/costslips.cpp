@@ -1,6 +1,7 @@
 #include "ledger/costs/costslips.h"
 
 #include "data/currency.h"
+#include "platform/store/readtransaction.h"
 
 namespace ledger::costs {
 
@@ -31,7 +32,7 @@ SlipWorker slipWorkerOf(CostDimension d, const DELAVCI &worker)
             d == CostDimension::Carrier ? qint32(worker.STROSKOVNINOSILEC) : qint32(worker.SIFRAMESTA)};
 }
 
-CostSlip costSlipOf(mz::Store &store, const LISTA &slip, const SlipWorker *worker)
+CostSlip costSlipOf(const LISTA &slip, const SlipWorker *worker, const Allowances &a)
 {
     CostSlip s;
     s.year = slip.LETO;
@@ -48,13 +49,17 @@ CostSlip costSlipOf(mz::Store &store, const LISTA &slip, const SlipWorker *worke
     s.employeeContributions = inEuros(y, slip.PRISPEVKIIZPLACE);
     s.payrollTax = inEuros(y, slip.DAVEKNAPLACE);
     s.incomeTax = inEuros(y, slip.DOHODNINA);
-    const Allowances a = allowancesOf(store, slip.LETO, slip.MESEC, slip.ID);
     s.allowances = {inEuros(y, a.meal), inEuros(y, a.commute), inEuros(y, a.mileage), inEuros(y, a.perDiems)};
     return s;
 }
 
+CostSlip costSlipOf(mz::Store &store, const LISTA &slip, const SlipWorker *worker)
+{
+    return costSlipOf(slip, worker, allowancesOf(store, slip.LETO, slip.MESEC, slip.ID));
+}
+
 CostSlipReader::CostSlipReader(mz::Store &store, CostDimension d, const data::listing::Selection &selection)
-    : store_(store), dim_(d), where_(costSlipFilter(d, selection))
+    : store_(store), dim_(d), where_(costSlipFilter(d, selection)), allowances_(store)
 {
 }
 
@@ -74,11 +79,12 @@ std::optional<CostSlip> CostSlipReader::next()
         it = workers_.insert(slip.ID, store_.fetch(DELAVCI::KEY_SIFRA, del) ? std::optional(slipWorkerOf(dim_, del))
                                                                             : std::nullopt);
     }
-    return costSlipOf(store_, slip, it->has_value() ? &**it : nullptr);
+    return costSlipOf(slip, it->has_value() ? &**it : nullptr, allowances_.of(slip.LETO, slip.MESEC, slip.ID));
 }
 
 std::vector<CostSlip> readCostSlips(mz::Store &store, CostDimension d, const data::listing::Selection &selection)
 {
+    mz::ReadTransaction reading(store);   // one picture, and no lock taken per read
     CostSlipReader reader(store, d, selection);
     std::vector<CostSlip> rows;
     while (auto r = reader.next())

@@ -52,6 +52,8 @@ SlipWorker slipWorkerOf(CostDimension d, const DELAVCI &worker);
 // The slip with its worker and allowances, every amount in euros. `worker` is null
 // when the slip's worker is missing.
 CostSlip costSlipOf(mz::Store &store, const LISTA &slip, const SlipWorker *worker);
+// The same with the slip's allowances as stored.
+CostSlip costSlipOf(const LISTA &slip, const SlipWorker *worker, const Allowances &stored);
 
 // Reads the selected slips in the order of year, month and worker. Throws mz::StoreError.
 class CostSlipReader {
@@ -66,6 +68,7 @@ private:
     mz::Where where_;
     std::optional<mz::Cursor> cursor_;
     QHash<qint32, std::optional<SlipWorker>> workers_;
+    AllowanceReader allowances_;
 };
 
 std::vector<CostSlip> readCostSlips(mz::Store &store, CostDimension d, const data::listing::Selection &selection);

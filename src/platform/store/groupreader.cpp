@@ -6,7 +6,8 @@
 
 namespace mz {
 
-GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields) : table_(key.tableDef().name)
+GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also)
+    : table_(key.tableDef().name)
 {
     const TableDef &t = key.tableDef();
     const KeyDef &k = key.def();
@@ -20,6 +21,9 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields) : ta
     for (const KeyComponent &c : k.components)
         order << quoted(t.fields[c.field].name) + (c.descending ? QStringLiteral(" DESC") : QString());
     order << quoted(QStringLiteral("ROW_ID"));
+    QVariantList alsoBinds;
+    if (!also.isEmpty())
+        conditions << u'(' + also.sql(t, alsoBinds) + u')';
     const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
                                .arg(columns.join(u','), quoted(t.name), conditions.join(QStringLiteral(" AND ")),
                                     order.join(u','))
@@ -34,6 +38,17 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields) : ta
         sqlite3_finalize(statement_);
         statement_ = nullptr;
         throw StoreError(QStringLiteral("Napaka pri delu s podatki (priprava poizvedbe): %1").arg(why).toStdString());
+    }
+    // After the group's values; a reset keeps them bound.
+    for (int i = 0; i < alsoBinds.size(); ++i) {
+        const QVariant &v = alsoBinds[i];
+        const int at = int(components_.size()) + 1 + i;
+        if (v.typeId() == QMetaType::QString)
+            field::bindText(statement_, at, v.toString());
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(statement_, at, v.toDouble());
+        else
+            field::bindInt(statement_, at, v.toLongLong());
     }
 }
 

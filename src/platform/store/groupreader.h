@@ -23,7 +23,7 @@ namespace mz {
 class GroupStatement {
 public:
     // The store must outlive the statement. Throws StoreError when it cannot be prepared.
-    GroupStatement(Store &store, const KeyRef &key, int fields);
+    GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also = {});
     ~GroupStatement();
     GroupStatement(const GroupStatement &) = delete;
     GroupStatement &operator=(const GroupStatement &) = delete;
@@ -44,8 +44,13 @@ private:
 template <class R>
 class GroupReader {
 public:
-    // The groups of the first `fields` fields of `key`, a key of R's table.
-    GroupReader(Store &store, const KeyRef &key, int fields) : statement_(store, key, fields) {}
+    // The groups of the first `fields` fields of `key`, a key of R's table; of each group
+    // only the rows that also pass `also` (a bound on the key's next field lets SQLite
+    // pick them out of the key's index before reading a row).
+    GroupReader(Store &store, const KeyRef &key, int fields, const Where &also = {})
+        : statement_(store, key, fields, also)
+    {
+    }
 
     // Every row whose group fields equal those of `key`, in the key's order; valid
     // until the next read. Throws StoreError.
