@@ -1,8 +1,10 @@
 // The income-tax list (T_Dohodnina) opening on a year of 10,000 workers with three
 // income codes each (year_company.h): the window opened, the first page of the year's
 // totals read and the first screen's texts formed, the worker, income code and tax
-// office joined to each row. Beside it, the limit: SQLite's C API reading the same
-// first page with the same three look-ups per row. The ratio is printed.
+// office joined to each row; and the list's rows alone, without the window (which also
+// forms the rows it measures to fit its columns). Beside them, the limit: SQLite's C
+// API reading the same first page with the same three look-ups per row. The ratios are
+// printed.
 
 #include "annual/incometax/ui/seznam.h"
 #include "data/tables.h"
@@ -35,8 +37,7 @@ bench::YearCompany &year()
             office.clear();
             office.ID = qint16(i);
             office.NAZIV = QStringLiteral("Finančni urad %1").arg(i);
-            if (!s.fetch(DAVCNAIZPOSTAVA::KEY_ID, office))
-                s.add(office);
+            s.add(office);
         }
         DOHODNINA d;
         for (int i = bench::kFirstYearWorker; i < bench::kFirstYearWorker + bench::kYearWorkers; ++i)
@@ -58,7 +59,7 @@ bench::YearCompany &year()
     return y;
 }
 
-double programSeconds = 0, probeSeconds = 0;
+double programSeconds = 0, rowsSeconds = 0, probeSeconds = 0;
 
 void OpenIncomeTaxList(benchmark::State &state)
 {
@@ -84,6 +85,32 @@ void OpenIncomeTaxList(benchmark::State &state)
     state.counters["totals"] = bench::kYearWorkers * 3;
 }
 BENCHMARK(OpenIncomeTaxList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rows without the window: the list's model opened and its first screen formed.
+void IncomeTaxListRowsAlone(benchmark::State &state)
+{
+    bench::YearCompany &y = year();
+    data::setWorkingPeriod({bench::kYear, 12});
+    mz::Context owner(*y.store);
+    auto *w = new annual::incometax::ui::T_Dohodnina(owner);
+    if (!w->open()) {
+        state.SkipWithError("window did not open");
+        return;
+    }
+    const mz::list::ListDef def = w->list()->model().def();
+    delete w;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        mz::Context ctx(*y.store);
+        mz::list::ListModel m(def, ctx);
+        m.open();
+        for (int r = 0; r < std::min(40, m.rowCount()); ++r)
+            for (int c = 0; c < m.columnCount(); ++c)
+                benchmark::DoNotOptimize(m.data(m.index(r, c)));
+        rowsSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+}
+BENCHMARK(IncomeTaxListRowsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void SqliteSameWork(benchmark::State &state)
 {
@@ -137,5 +164,8 @@ int main(int argc, char **argv)
     if (probeSeconds > 0)
         std::printf("income-tax list opening / SQLite: %.1f ms / %.1f ms = %.1f\n", programSeconds * 1000,
                     probeSeconds * 1000, programSeconds / probeSeconds);
+    if (probeSeconds > 0 && rowsSeconds > 0)
+        std::printf("its rows alone (no window) / SQLite: %.1f ms / %.1f ms = %.1f\n", rowsSeconds * 1000,
+                    probeSeconds * 1000, rowsSeconds / probeSeconds);
     return 0;
 }
