@@ -387,7 +387,6 @@ F_DohodninaPostavka::F_DohodninaPostavka(mz::Context &ctx)
         .grouped(4, 4, QChar())
         .lookup(QStringLiteral("VALPREJEMEK"), ctx.buf<PREJEMEK>(), PREJEMEK::KEY_SIFRA, QStringLiteral("OPIS"), false);
     addField(QStringLiteral("Datum:"), QStringLiteral("DATUM"), FieldFormat::Date);
-    addColumn();
     addField(QStringLiteral("&Bruto dohodek:"), QStringLiteral("BRUTO"));
     addField(QStringLiteral("Normirani stroški:"), QStringLiteral("STROSKI"));
     addField(QStringLiteral("Prispevki za socialno varnost:"), QStringLiteral("PRISPEVKI"));
