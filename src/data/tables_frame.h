@@ -42,13 +42,13 @@
     F(LETNISKLADUR, LONG)
 #define PODJETJE_KEYS(K) \
     K(KEY_SIFRA, UNIQUE, "SIFRA")
-MZ_TABLE(PODJETJE, CFG)
+MZ_TABLE_EXTERN(PODJETJE, CFG)
 
 // The suite's list of company data areas; only the application mark is ours.
 #define PODJETJA_FIELDS(F) \
     F(APLIKACIJA, LONG)
 #define PODJETJA_KEYS(K)
-MZ_TABLE(PODJETJA, SEP)
+MZ_TABLE_EXTERN(PODJETJA, SEP)
 
 // One bracket of the monthly income-tax scale of one period.
 #define DAVCNALESTVICA_FIELDS(F) \
@@ -60,4 +60,4 @@ MZ_TABLE(PODJETJA, SEP)
 #define DAVCNALESTVICA_KEYS(K) \
     K(KEY_ISKANJE, UNIQUE, "MESECLETO", "ID") \
     K(KEY_MESECLETO, DUP, "MESECLETO")
-MZ_TABLE(DAVCNALESTVICA, DAV)
+MZ_TABLE_EXTERN(DAVCNALESTVICA, DAV)

@@ -191,7 +191,7 @@
 #define PLACA_KEYS(K) \
     K(KEY_LETOMESEC, UNIQUE, "LETO", "-MESEC") \
     K(KEY_ID_REK1, DUP, "ID_REK")
-MZ_TABLE(PLACA, PLA)
+MZ_TABLE_EXTERN(PLACA, PLA)
 
 // The working sheet of the month being calculated: one row per active worker.
 #define OBRACUN_FIELDS(F) \
@@ -362,7 +362,7 @@ MZ_TABLE(PLACA, PLA)
 #define OBRACUN_KEYS(K) \
     K(KEY_ID, UNIQUE, "ID") \
     K(KEY_IME, DUP, "IME")
-MZ_TABLE(OBRACUN, OBR)
+MZ_TABLE_EXTERN(OBRACUN, OBR)
 
 // The month the calculation sheet OBRACUN belongs to and how far it got (one row, ID 1):
 // a pay-slip run refuses a month the sheet was not calculated for.
@@ -373,7 +373,7 @@ MZ_TABLE(OBRACUN, OBR)
     F(STANJE, BYTE)              /* 1 prepared, 2 calculated */
 #define OBRACUNSTANJE_KEYS(K) \
     K(KEY_ID, UNIQUE, "ID")
-MZ_TABLE(OBRACUNSTANJE, OBRS)
+MZ_TABLE_EXTERN(OBRACUNSTANJE, OBRS)
 
 // Pay codes and their texts.
 #define KODEPLAC_FIELDS(F) \
@@ -382,7 +382,7 @@ MZ_TABLE(OBRACUNSTANJE, OBRS)
     F(ENOTAMERE, STRING(5))  /* unit printed on the pay slip */
 #define KODEPLAC_KEYS(K) \
     K(KEY_KODA, UNIQUE, "KODA")
-MZ_TABLE(KODEPLAC, KOD)
+MZ_TABLE_EXTERN(KODEPLAC, KOD)
 
 // Meal allowance per day, by valid-from date.
 #define MALICA_FIELDS(F) \
@@ -390,7 +390,7 @@ MZ_TABLE(KODEPLAC, KOD)
     F(ZNESEK, DECIMAL(7,2))
 #define MALICA_KEYS(K) \
     K(KEY_DATUM, DUP, "-DATUM")
-MZ_TABLE(MALICA, MAL)
+MZ_TABLE_EXTERN(MALICA, MAL)
 
 // Per diems, by valid-from date.
 #define DNEVNICA_FIELDS(F) \
@@ -400,7 +400,7 @@ MZ_TABLE(MALICA, MAL)
     F(ZNIZANADNEVNICA, DECIMAL(7,2))
 #define DNEVNICA_KEYS(K) \
     K(KEY_DATUM, DUP, "-DATUM")
-MZ_TABLE(DNEVNICA, DNE)
+MZ_TABLE_EXTERN(DNEVNICA, DNE)
 
 // Mileage rates, by valid-from date.
 #define KILOMETRINE_FIELDS(F) \
@@ -409,7 +409,7 @@ MZ_TABLE(DNEVNICA, DNE)
     F(KILOMETRINAPREVOZ, DECIMAL(7,2))
 #define KILOMETRINE_KEYS(K) \
     K(KEY_DATUM, DUP, "-DATUM")
-MZ_TABLE(KILOMETRINE, KIL)
+MZ_TABLE_EXTERN(KILOMETRINE, KIL)
 
 // Commuting routes.
 #define RELACIJE_FIELDS(F) \
@@ -418,7 +418,7 @@ MZ_TABLE(KILOMETRINE, KIL)
     F(POKILOMETRIH, BYTE)  /* 1 = paid per km, else by ticket */
 #define RELACIJE_KEYS(K) \
     K(KEY_SIFRA, UNIQUE, "SIFRA")
-MZ_TABLE(RELACIJE, REL)
+MZ_TABLE_EXTERN(RELACIJE, REL)
 
 // Ticket price of a commuting route, by valid-from date.
 #define RELACIJESTROSKI_FIELDS(F) \
@@ -427,7 +427,7 @@ MZ_TABLE(RELACIJE, REL)
     F(ZNESEK, DECIMAL(7,2))
 #define RELACIJESTROSKI_KEYS(K) \
     K(KEY_SIFRA, DUP, "SIFRA", "-DATUM")
-MZ_TABLE(RELACIJESTROSKI, RST)
+MZ_TABLE_EXTERN(RELACIJESTROSKI, RST)
 
 // Seniority percent by years of total service.
 #define MINULODELO_FIELDS(F) \
@@ -435,7 +435,7 @@ MZ_TABLE(RELACIJESTROSKI, RST)
     F(PROCENT, DECIMAL(5,3))
 #define MINULODELO_KEYS(K) \
     K(KEY_LETA, DUP, "LETA")
-MZ_TABLE(MINULODELO, MIN)
+MZ_TABLE_EXTERN(MINULODELO, MIN)
 
 // Tenure percent by years with the employer.
 #define STALNOST_FIELDS(F) \
@@ -443,4 +443,4 @@ MZ_TABLE(MINULODELO, MIN)
     F(PROCENT, DECIMAL(5,3))
 #define STALNOST_KEYS(K) \
     K(KEY_LETO, DUP, "LETO")
-MZ_TABLE(STALNOST, STA)
+MZ_TABLE_EXTERN(STALNOST, STA)

@@ -18,7 +18,7 @@
 #define PLACAREKAPITULACIJA_KEYS(K) \
     K(KEY_LETOMESECKODA, DUP, "LETO", "MESEC", "KODA") \
     K(KEY_LETOMESECSORT, DUP, "LETO", "MESEC", "SORT")
-MZ_TABLE(PLACAREKAPITULACIJA, PLAR)
+MZ_TABLE_EXTERN(PLACAREKAPITULACIJA, PLAR)
 
 // Scratch table of the worker cards: one row per build, worker and line code.
 #define KARTONDELAVCA_FIELDS(F) \
@@ -76,4 +76,4 @@ MZ_TABLE(PLACAREKAPITULACIJA, PLAR)
     F(GRADNJA, LONG)              /* the build whose card this row belongs to: each build reads and deletes only its own */
 #define KARTONDELAVCA_KEYS(K) \
     K(KEY_ID_KODA, UNIQUE, "GRADNJA", "ID_DELAVEC", "KODA")
-MZ_TABLE(KARTONDELAVCA, KAR)
+MZ_TABLE_EXTERN(KARTONDELAVCA, KAR)

@@ -50,7 +50,7 @@
 // One row per number: two builds at the same time can never both add the same one.
 #define REK2_KEYS(K) \
     K(KEY_ID, UNIQUE, "ID_REK2")
-MZ_TABLE(REK2, REK2)
+MZ_TABLE_EXTERN(REK2, REK2)
 
 // The highest number ever given to a return of one series ("REK2"), so that a number
 // stays used after its return is deleted and the records it released are never
@@ -60,7 +60,7 @@ MZ_TABLE(REK2, REK2)
     F(ZADNJA, LONG)
 #define STEVILCENJE_KEYS(K) \
     K(KEY_VRSTA, UNIQUE, "VRSTA")
-MZ_TABLE(STEVILCENJE, STV)
+MZ_TABLE_EXTERN(STEVILCENJE, STV)
 
 // Payroll-tax brackets.
 #define DAVEKNAPLACE_FIELDS(F) \
@@ -72,4 +72,4 @@ MZ_TABLE(STEVILCENJE, STV)
     F(KOLICINA, LONG)
 #define DAVEKNAPLACE_KEYS(K) \
     K(KEY_ISKANJE, UNIQUE, "ID")
-MZ_TABLE(DAVEKNAPLACE, DPL)
+MZ_TABLE_EXTERN(DAVEKNAPLACE, DPL)
