@@ -19,36 +19,38 @@ using mz::list::Total;
 namespace {
 
 // The slip of the row in euros, with its worker (none when the record is missing) and
-// its allowances.
-CostSlip rowSlip(mz::Context &c, CostDimension d)
-{
-    const LISTA &l = c.buf<LISTA>();
-    const DELAVCI &del = c.buf<DELAVCI>();
-    const bool found = del.ID != 0 && del.ID == l.ID;
-    const SlipWorker w = found ? slipWorkerOf(d, del) : SlipWorker{};
-    return costSlipOf(c.store(), l, found ? &w : nullptr);
-}
-
-// The slip of the row formed once for all its columns and totals, which would otherwise
-// repeat its six allowance reads for every amount shown or summed. Forgotten at every
-// reading of the list.
+// its allowances, formed once for all its columns and totals, which would otherwise
+// repeat its allowance reads for every amount shown or summed. The allowances are read
+// through one statement for the whole reading; both are forgotten at every reading of
+// the list.
 class RowSlip {
 public:
     const CostSlip &of(mz::Context &c, CostDimension d)
     {
-        const qint64 row = c.buf<LISTA>().rowId;
+        const LISTA &l = c.buf<LISTA>();
+        const qint64 row = l.rowId;
         if (!slip_ || row == 0 || row != row_) {
             slip_.reset();
-            slip_ = rowSlip(c, d);
+            if (!allowances_)
+                allowances_.emplace(c.store());
+            const DELAVCI &del = c.buf<DELAVCI>();
+            const bool found = del.ID != 0 && del.ID == l.ID;
+            const SlipWorker w = found ? slipWorkerOf(d, del) : SlipWorker{};
+            slip_ = costSlipOf(l, found ? &w : nullptr, allowances_->of(l.LETO, l.MESEC, l.ID));
             row_ = row;
         }
         return *slip_;
     }
-    void forget() { slip_.reset(); }
+    void forget()
+    {
+        slip_.reset();
+        allowances_.reset();
+    }
 
 private:
     qint64 row_ = 0;
     std::optional<CostSlip> slip_;
+    std::optional<AllowanceReader> allowances_;
 };
 
 } // namespace
