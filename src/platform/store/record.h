@@ -261,10 +261,8 @@ TableDef buildTableDef(const char *name, const char *prefix, std::initializer_li
 #define MZ_KEY_MEMBER_(name, kind, ...) static constexpr ::mz::KeyRef name{&table, name##_index_};
 #define MZ_KEY_SPEC_(name, kind, ...) ::mz::KeySpec{#name, ::mz::KeyKind::kind, {__VA_ARGS__}},
 
-// The same, for a table of the program: the table's description and the record's members
-// are compiled once, in the one file that names the table with MZ_TABLE_DEFINE, not in
-// every file that reads the table.
-#define MZ_TABLE_EXTERN(TABLE, PREFIX)                                                       \
+// The record of table TABLE; TABLE_FN declares or defines its table().
+#define MZ_TABLE_STRUCT_(TABLE, PREFIX, TABLE_FN)                                            \
     struct TABLE : ::mz::Record<TABLE> {                                                     \
         TABLE##_FIELDS(MZ_FIELD_MEMBER_)                                                     \
         static constexpr const char *fieldNames[] = {TABLE##_FIELDS(MZ_FIELD_NAME_)};        \
@@ -272,36 +270,30 @@ TableDef buildTableDef(const char *name, const char *prefix, std::initializer_li
         static constexpr const char *prefix = #PREFIX;                                       \
         template <class V> void forEachField(V &&v) { int i_ = 0; TABLE##_FIELDS(MZ_FIELD_VISIT_) } \
         template <class V> void forEachField(V &&v) const { int i_ = 0; TABLE##_FIELDS(MZ_FIELD_VISIT_) } \
-        static const ::mz::TableDef &table();                                                \
+        TABLE_FN                                                                             \
         enum KeyIndex_ : int { TABLE##_KEYS(MZ_KEY_ENUM_) keyCount_ };                       \
         TABLE##_KEYS(MZ_KEY_MEMBER_)                                                         \
-    };                                                                                       \
-    extern template class ::mz::Record<TABLE>;
+    };
 
-#define MZ_TABLE_DEFINE(TABLE)                                                               \
-    const ::mz::TableDef &TABLE::table()                                                     \
+// The body of TABLE::table(): the table's description, built once.
+#define MZ_TABLE_DESCRIPTION_(TABLE)                                                         \
     {                                                                                        \
         static const ::mz::TableDef d =                                                      \
             ::mz::buildTableDef<TABLE>(#TABLE, TABLE::prefix, {TABLE##_KEYS(MZ_KEY_SPEC_)}); \
         return d;                                                                            \
-    }                                                                                        \
-    template class ::mz::Record<TABLE>;
+    }
 
-// Declares struct TABLE from TABLE##_FIELDS and TABLE##_KEYS (see above).
-#define MZ_TABLE(TABLE, PREFIX)                                                              \
-    struct TABLE : ::mz::Record<TABLE> {                                                     \
-        TABLE##_FIELDS(MZ_FIELD_MEMBER_)                                                     \
-        static constexpr const char *fieldNames[] = {TABLE##_FIELDS(MZ_FIELD_NAME_)};        \
-        static constexpr const char *tableName = #TABLE;                                     \
-        static constexpr const char *prefix = #PREFIX;                                       \
-        template <class V> void forEachField(V &&v) { int i_ = 0; TABLE##_FIELDS(MZ_FIELD_VISIT_) } \
-        template <class V> void forEachField(V &&v) const { int i_ = 0; TABLE##_FIELDS(MZ_FIELD_VISIT_) } \
-        static const ::mz::TableDef &table()                                                 \
-        {                                                                                    \
-            static const ::mz::TableDef d =                                                  \
-                ::mz::buildTableDef<TABLE>(#TABLE, #PREFIX, {TABLE##_KEYS(MZ_KEY_SPEC_)});   \
-            return d;                                                                        \
-        }                                                                                    \
-        enum KeyIndex_ : int { TABLE##_KEYS(MZ_KEY_ENUM_) keyCount_ };                       \
-        TABLE##_KEYS(MZ_KEY_MEMBER_)                                                         \
-    };
+// Declares struct TABLE from TABLE##_FIELDS and TABLE##_KEYS (see above), whole in the header.
+#define MZ_TABLE(TABLE, PREFIX) \
+    MZ_TABLE_STRUCT_(TABLE, PREFIX, static const ::mz::TableDef &table() MZ_TABLE_DESCRIPTION_(TABLE))
+
+// The same, for a table of the program: the table's description and the record's members
+// are compiled once, in the one file that names the table with MZ_TABLE_DEFINE, not in
+// every file that reads the table.
+#define MZ_TABLE_EXTERN(TABLE, PREFIX)                                  \
+    MZ_TABLE_STRUCT_(TABLE, PREFIX, static const ::mz::TableDef &table();) \
+    extern template class ::mz::Record<TABLE>;
+
+#define MZ_TABLE_DEFINE(TABLE)                                       \
+    const ::mz::TableDef &TABLE::table() MZ_TABLE_DESCRIPTION_(TABLE) \
+    template class ::mz::Record<TABLE>;
