@@ -6,6 +6,7 @@
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/textfit.h"
+#include "platform/store/readtransaction.h"
 #include "platform/store/store.h"
 
 #include <QColor>
@@ -279,6 +280,12 @@ const Value *kept(QHash<Key, std::optional<Value>> &cache, const Key &key, Fetch
 
 } // namespace
 
+SlipReader::SlipReader(mz::Store &store)
+    : store_(store), items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3),
+      contributionLines_(store, POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, 3)
+{
+}
+
 const SlipReader::CodeText *SlipReader::codeText(const QString &code)
 {
     return kept(codes_, code, [&]() -> std::optional<CodeText> {
@@ -331,9 +338,11 @@ Slip SlipReader::read(const LISTA &lis)
     }
     s.pla = *header;
 
-    const mz::Where mine = mz::Where().eq("LETO", lis.LETO).eq("MESEC", lis.MESEC).eq("ID", lis.ID);
-    POSTAVKELISTA pli;
-    for (mz::Cursor c = store_.read(POSTAVKELISTA::KEY_LETOMESEC, mine); c.next(pli);) {
+    POSTAVKELISTA itemKey;
+    itemKey.LETO = lis.LETO;
+    itemKey.MESEC = lis.MESEC;
+    itemKey.ID = lis.ID;
+    for (const POSTAVKELISTA &pli : items_.read(itemKey)) {
         SlipItem item{pli, {}, {}};
         if (const CodeText *t = codeText(pli.KODA)) {
             item.text = t->text;
@@ -341,8 +350,11 @@ Slip SlipReader::read(const LISTA &lis)
         }
         s.items.push_back(std::move(item));
     }
-    POSTAVKELISTAPRISPEVKI plp;
-    for (mz::Cursor c = store_.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, mine); c.next(plp);) {
+    POSTAVKELISTAPRISPEVKI lineKey;
+    lineKey.LETO = lis.LETO;
+    lineKey.MESEC = lis.MESEC;
+    lineKey.ID = lis.ID;
+    for (const POSTAVKELISTAPRISPEVKI &plp : contributionLines_.read(lineKey)) {
         SlipContribution line{plp, {}, false};
         if (const ContributionName *n = contributionName(plp.SIFRA)) {
             line.name = n->name;
@@ -552,6 +564,8 @@ void R_PlacilneListe::layout(BandWriter &writer, mz::report::RunControl &control
     writer.setTitle(info_.title);
     try {
         mz::Store store(path_);
+        // One picture of the run for the whole print, and no lock taken per statement.
+        const mz::ReadTransaction picture(store);
         const Company company = readCompany(store, settings_.company);
         const bool hideAverage = settings_.hideAverage;
         if (marked_.isEmpty())

@@ -11,6 +11,7 @@
 #include "data/tables.h"
 #include "platform/report/job.h"
 #include "platform/report/textfit.h"
+#include "platform/store/groupreader.h"
 
 #include <QHash>
 #include <QList>
@@ -98,10 +99,12 @@ QString periodText(int year, int month);
 Company readCompany(mz::Store &store, qint16 company);
 // Reads the slips of one report: each slip's worker, post office, run, items and
 // contribution lines. The code texts, contribution names, runs and post offices the
-// slips share are fetched once each and kept while the report runs.
+// slips share are fetched once each and kept while the report runs; each slip's items
+// and contribution lines are read through one statement each, prepared once.
 class SlipReader {
 public:
-    explicit SlipReader(mz::Store &store) : store_(store) {}
+    // Throws mz::StoreError when the statements cannot be prepared.
+    explicit SlipReader(mz::Store &store);
     Slip read(const LISTA &lis);
 
 private:
@@ -118,6 +121,8 @@ private:
     QString postOffice(const QString &code);
 
     mz::Store &store_;
+    mz::GroupReader<POSTAVKELISTA> items_;
+    mz::GroupReader<POSTAVKELISTAPRISPEVKI> contributionLines_;
     QHash<QString, std::optional<CodeText>> codes_;
     QHash<qint16, std::optional<ContributionName>> contributions_;
     QHash<QString, QString> posts_;
