@@ -22,7 +22,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstring>
 #include <variant>
 #include <vector>
 
@@ -92,12 +91,6 @@ struct Company {
     }
 };
 
-int binaryCompare(void *, int n1, const void *a, int n2, const void *b)
-{
-    const int c = memcmp(a, b, size_t(std::min(n1, n2)));
-    return c ? c : n1 - n2;
-}
-
 qint64 drain(sqlite3_stmt *st)
 {
     qint64 n = 0;
@@ -137,9 +130,10 @@ std::vector<std::vector<Value>> takeStoredOrders(sqlite3 *db, int &columns)
 
 double probeMs(const QString &dbPath)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open(dbPath.toUtf8().constData(), &db);
-    sqlite3_create_collation(db, "SL", SQLITE_UTF8, nullptr, binaryCompare);
+    // The program's PRAGMAs and collation: a commit that waits for the disk, or a
+    // cheaper collation, would make the limit slower or faster than the program's own.
+    probe::Db connection(dbPath);
+    sqlite3 *db = connection.db;
     int columns = 0;
     const auto rows = takeStoredOrders(db, columns);
 
@@ -212,7 +206,6 @@ double probeMs(const QString &dbPath)
     for (sqlite3_stmt *st :
          {company, last, rek, contribution, settings, run, slips, worker, post, totals, items, creditor, insert})
         sqlite3_finalize(st);
-    sqlite3_close(db);
     benchmark::DoNotOptimize(sink);
     return sink < 0 ? -1 : ms;
 }

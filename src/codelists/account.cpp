@@ -1,5 +1,7 @@
 #include "codelists/account.h"
 
+#include <algorithm>
+
 namespace codelists {
 
 namespace {
@@ -48,6 +50,82 @@ AccountCheck bad(const QString &given, const QString &message)
     return AccountCheck{false, given, message};
 }
 
+// Remainder by 97 of a run of decimal digits, carried on from `r`.
+int mod97(int r, const char *digits, int n)
+{
+    for (int i = 0; i < n; ++i)
+        r = (r * 10 + (digits[i] - '0')) % 97;
+    return r;
+}
+
+bool digitsOnly(const char *s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return n > 0;
+}
+
+// The national check of fifteen digits: the last two are 98 less the remainder of the
+// first thirteen and "00".
+bool slovenianDigitsPass(const char *fifteen)
+{
+    const int check = 98 - mod97(mod97(0, fifteen, 13), "00", 2);
+    return check == (fifteen[13] - '0') * 10 + (fifteen[14] - '0');
+}
+
+// An account in plain letters, digits and blanks that passes every check, as
+// checkAccount gives it back; false for anything else (checkAccount then says why).
+// Orders check one or two accounts each, tens of thousands in a run: this path makes
+// no string but the one it returns.
+bool validPlainAccount(const QString &text, QString *account)
+{
+    char c[kMaxIbanLength + 1];
+    int n = 0;
+    for (QChar ch : text) {
+        ushort u = ch.unicode();
+        if (u == ' ')
+            continue;
+        if (u >= 'a' && u <= 'z')
+            u = ushort(u - 'a' + 'A');
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || u == '-') || n == kMaxIbanLength)
+            return false;
+        c[n++] = char(u);
+    }
+    // The domestic form with its dash; a dash anywhere else is never valid.
+    if (n == 16 && c[5] == '-') {
+        if (!digitsOnly(c, 5) || !digitsOnly(c + 6, 10))
+            return false;
+        std::copy(c + 6, c + 16, c + 5);
+        n = 15;
+    }
+    if (std::find(c, c + n, '-') != c + n)
+        return false;
+    if (digitsOnly(c, n)) {
+        if (n != 15 || !slovenianDigitsPass(c))
+            return false;
+        *account = QLatin1String("SI56") + QLatin1String(c, n);
+        return true;
+    }
+    if (n < 4 || c[0] < 'A' || c[1] < 'A' || c[2] > '9' || c[3] > '9')
+        return false;
+    // The IBAN moved: its letters as two digits each (A = 10 ... Z = 35).
+    int r = 0;
+    for (int i = 0; i < n; ++i) {
+        const char x = c[(i + 4) % n];
+        r = x <= '9' ? (r * 10 + (x - '0')) % 97 : (r * 100 + (x - 'A' + 10)) % 97;
+    }
+    const bool slovenian = c[0] == 'S' && c[1] == 'I';
+    if (slovenian) {
+        if (n != kSlovenianLength || !digitsOnly(c + 4, 15) || r != 1 || !slovenianDigitsPass(c + 4))
+            return false;
+    } else if (n < kMinIbanLength || r != 1) {
+        return false;
+    }
+    *account = QLatin1String(c, n);
+    return true;
+}
+
 } // namespace
 
 QString slovenianCheckDigits(const QString &thirteenDigits)
@@ -69,6 +147,8 @@ QString paperForm(const QString &iban)
 
 AccountCheck checkAccount(const QString &text)
 {
+    if (QString account; validPlainAccount(text, &account))
+        return AccountCheck{true, account, {}};
     const QString given = text.trimmed();
     if (given.isEmpty())
         return bad(text, QStringLiteral("Številka računa ni vpisana."));

@@ -55,7 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SI56-0201-0001-2345-641", false, "", "nedovoljene znake"},
         Case{"RAČUN 123", false, "", "ni v obliki IBAN"},
         Case{"DE89370400440532013001", false, "", "Kontrolni števki IBAN"},
-        Case{"DE8937", false, "", "napačno dolžino"}));
+        Case{"DE8937", false, "", "napačno dolžino"},
+        Case{"NO93 8601 1117 947", true, "NO9386011117947", ""},                   // the shortest IBAN
+        Case{"NO938-6011117947", false, "", "nedovoljene znake"},                 // a dash where the domestic form has it
+        Case{"SI56\t0201 0001 2345 641", false, "", "nedovoljene znake"},
+        Case{"02010-0012345641\n", true, "SI56020100012345641", ""},
+        Case{"SI56 0201 0001 2345 641 0000 0000 0000 0", false, "", "19 znakov"}));
 
 TEST(AccountCheck, NationalCheckDigitsAreMod97OfTheFirstThirteen)
 {

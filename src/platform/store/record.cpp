@@ -1,8 +1,13 @@
 #include "platform/store/record.h"
 
+#include "platform/store/boundtexts.h"
+
 #include "platform/core/daycount.h"
 
 #include <sqlite3.h>
+
+#include <memory>
+#include <vector>
 
 namespace mz {
 
@@ -63,22 +68,62 @@ QString columnText(sqlite3_stmt *st, int col)
 
 void bindInt(sqlite3_stmt *st, int col, qint64 v) { sqlite3_bind_int64(st, col, v); }
 
+namespace {
+
+constexpr qsizetype kShortText = 256;
+
+// The thread's buffer of bound texts: blocks kept from one BoundTexts to the next, so a
+// run of rows allocates nothing once the first row is written.
+struct TextBuffer {
+    static constexpr size_t kBlock = 16384;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    size_t block = 0, used = 0;
+    int depth = 0;
+
+    char *take(size_t n)   // n <= kShortText
+    {
+        if (block < blocks.size() && used + n > kBlock) {
+            ++block;
+            used = 0;
+        }
+        if (block == blocks.size())
+            blocks.push_back(std::make_unique<char[]>(kBlock));
+        char *at = blocks[block].get() + used;
+        used += n;
+        return at;
+    }
+};
+thread_local TextBuffer boundTexts;
+
+} // namespace
+
+BoundTexts::BoundTexts()
+{
+    if (boundTexts.depth++ == 0)
+        boundTexts.block = boundTexts.used = 0;
+}
+
+BoundTexts::~BoundTexts() { --boundTexts.depth; }
+
 // Never NULL: a blank text is bound as ''.
-// Blanks and tabs at the end are left off (as rightTrimmed does). Short plain-ASCII texts (nearly all) are converted on
-// the stack; SQLite copies the bytes either way.
+// Blanks and tabs at the end are left off (as rightTrimmed does). Short plain-ASCII texts (nearly all) are converted
+// without a QByteArray: into the thread's buffer while a BoundTexts lives (bound where they lie), else on the stack
+// (copied by SQLite).
 void bindText(sqlite3_stmt *st, int col, const QString &s)
 {
     qsizetype n = s.size();
     const QChar *chars = s.constData();
     while (n > 0 && (chars[n - 1] == QLatin1Char(' ') || chars[n - 1] == QLatin1Char('\t')))
         --n;
-    char ascii[256];
-    if (n <= qsizetype(sizeof ascii)) {
+    if (n <= kShortText) {
+        char stack[kShortText];
+        const bool kept = boundTexts.depth > 0;
+        char *ascii = kept ? boundTexts.take(size_t(n)) : stack;
         qsizetype i = 0;
         for (; i < n && chars[i].unicode() < 0x80; ++i)
             ascii[i] = char(chars[i].unicode());
         if (i == n) {
-            sqlite3_bind_text(st, col, ascii, int(n), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, col, ascii, int(n), kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
             return;
         }
     }

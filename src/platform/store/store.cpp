@@ -1,5 +1,6 @@
 #include "platform/store/store.h"
 
+#include "platform/store/boundtexts.h"
 #include "platform/store/collation.h"
 #include "platform/core/datafolders.h"
 #include "platform/core/safefile.h"
@@ -450,6 +451,7 @@ namespace {
 int writeRow(sqlite3_stmt *st, const RecordBuffer &buf, qint64 rowId)
 {
     sqlite3_reset(st);
+    field::BoundTexts texts;   // every column is bound below and the row written at once
     int tooWide;
     try {
         tooWide = buf.bindColumns(st, 1);

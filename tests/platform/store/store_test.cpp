@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 #include <tuple>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -158,6 +159,43 @@ TEST_F(StoreTest, PutAndRemoveWorkOnTheRowRead)
     EXPECT_EQ(store->count(TST_PERSON::table()), 0);
     TST_PERSON never;
     EXPECT_THROW(store->put(never), StoreError);
+}
+
+// Rows added and written back one after another each keep their own texts: a row's
+// texts are bound where the store keeps them until it is written, then that place
+// serves the next row.
+TEST_F(StoreTest, EachRowWrittenInTurnKeepsItsOwnTexts)
+{
+    const QStringList names{QString(), QStringLiteral("A"), QStringLiteral("Novak   "), QStringLiteral("Čeh"),
+                            QString(30, u'x'), QStringLiteral("Žužek Šmid"), QStringLiteral("Kos\t")};
+    const auto nameOf = [&](int i) { return names[i % names.size()] + (i % 3 ? QString::number(i) : QString()); };
+    Transaction tx(*store);
+    for (int i = 0; i < 300; ++i) {
+        TST_PERSON p = person(2026, 1, i, nameOf(i));
+        p.OZNAKA = QString::number(i % 97);
+        store->add(p);
+        if (i % 7 == 3) {   // a write-back of an earlier row, and an add refused, between two adds
+            TST_PERSON q = person(2026, 1, i / 2, {});
+            ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, q));
+            q.PRIIMEK = nameOf(i / 2) + QStringLiteral("-b");
+            store->put(q);
+            TST_PERSON twice = person(2026, 1, i, QStringLiteral("Dvojnik"));
+            EXPECT_THROW(store->add(twice), DuplicateKeyError);
+        }
+    }
+    tx.commit();
+    std::set<int> rewritten;
+    for (int i = 0; i < 300; ++i)
+        if (i % 7 == 3)
+            rewritten.insert(i / 2);
+    for (int i = 0; i < 300; ++i) {
+        TST_PERSON q = person(2026, 1, i, {});
+        ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, q));
+        const QString name = nameOf(i) + (rewritten.count(i) ? QStringLiteral("-b") : QString());
+        EXPECT_EQ(QString(q.PRIIMEK), QString(name).left(30).remove(QRegularExpression(QStringLiteral("[ \t]+$"))))
+            << i;
+        EXPECT_EQ(QString(q.OZNAKA), QString::number(i % 97)) << i;
+    }
 }
 
 // A batch job's write-back carries the columns the job changed (those of earlier rows
