@@ -1,6 +1,6 @@
 // The REK-1 file of a pay run of 1,000, 10,000 and 50,000 workers (three items and four
 // contribution lines on each slip), beside a probe that reads the same rows through
-// SQLite's C API and writes the same bytes with fprintf (probeMs below; the files are
+// SQLite's C API and writes the same bytes with plain stdio (probeMs below; the files are
 // compared byte for byte). The two take turns three times and each keeps its best;
 // printed: both times, their ratio, the file's size and how much the process's peak
 // memory grew during the program's first export.
@@ -107,11 +107,12 @@ struct Yes : taxreturns::efiling::ExportEvents {
     bool confirmReplace(const QString &) override { return true; }
 };
 
-// The limit: the same file written by a plain fprintf writer. The probe reads what
+// The limit: the same file written by a plain stdio writer. The probe reads what
 // the export reads in one transaction through SQLite's C API (the run, its REK-1
 // lines and brackets, the non-residents' check, then the slips with their workers,
 // items and contribution lines merged in worker order) and writes each slip's item
-// with fprintf into a temporary file beside the target, synced and renamed over it.
+// with unlocked stdio (snprintf for numbers, a buffer the size of the program's) into
+// a temporary file beside the target, synced and renamed over it.
 // The part before the first item and after the last (the envelope, the form's lines,
 // the brackets: a few kilobytes whatever the month's size) is the program's, copied.
 struct Frame {
@@ -143,20 +144,22 @@ void amount14(FILE *f, qint64 units, int places)
     for (; places > 2; --places)
         units = units >= 0 ? (units + 5) / 10 : (units - 5) / 10;
     char text[32];
-    std::snprintf(text, sizeof text, "%s%lld.%02lld", units < 0 ? "-" : "", std::llabs(units) / 100,
-                  std::llabs(units) % 100);
-    std::fprintf(f, "%14s", text);
+    const int n = std::snprintf(text, sizeof text, "%s%lld.%02lld", units < 0 ? "-" : "", std::llabs(units) / 100,
+                                std::llabs(units) % 100);
+    if (n < 14)
+        fwrite_unlocked("              ", 1, size_t(14 - n), f);
+    fwrite_unlocked(text, 1, size_t(n), f);
 }
 
 void escaped(FILE *f, const char *s, int n)
 {
     for (int i = 0; i < n; ++i) {
         switch (s[i]) {
-        case '<': std::fputs("&lt;", f); break;
-        case '>': std::fputs("&gt;", f); break;
-        case '&': std::fputs("&amp;", f); break;
-        case '"': std::fputs("&quot;", f); break;
-        default: std::fputc(s[i], f);
+        case '<': fputs_unlocked("&lt;", f); break;
+        case '>': fputs_unlocked("&gt;", f); break;
+        case '&': fputs_unlocked("&amp;", f); break;
+        case '"': fputs_unlocked("&quot;", f); break;
+        default: fputc_unlocked(s[i], f);
         }
     }
 }
@@ -213,27 +216,44 @@ double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
 
     const QByteArray temporary = (target + QStringLiteral(".probe")).toLocal8Bit();
     FILE *f = std::fopen(temporary.constData(), "wb");
-    std::fwrite(frame.head.constData(), 1, size_t(frame.head.size()), f);
+    std::setvbuf(f, nullptr, _IOFBF, 256 << 10);   // the program's buffer
+    fwrite_unlocked(frame.head.constData(), 1, size_t(frame.head.size()), f);
     const std::string in1 = frame.indent.toStdString(), in2 = in1 + "  ", in3 = in2 + "  ";
     auto element = [&](const std::string &indent, const char *name, const char *value) {
-        std::fprintf(f, "%s<%s>%s</%s>\n", indent.c_str(), name, value, name);
+        fputs_unlocked(indent.c_str(), f);
+        fputc_unlocked('<', f);
+        fputs_unlocked(name, f);
+        fputc_unlocked('>', f);
+        fputs_unlocked(value, f);
+        fputs_unlocked("</", f);
+        fputs_unlocked(name, f);
+        fputs_unlocked(">\n", f);
     };
     auto amountElement = [&](const std::string &indent, const char *name, qint64 units, int places) {
-        std::fprintf(f, "%s<%s>", indent.c_str(), name);
+        fputs_unlocked(indent.c_str(), f);
+        fputc_unlocked('<', f);
+        fputs_unlocked(name, f);
+        fputc_unlocked('>', f);
         amount14(f, units, places);
-        std::fprintf(f, "</%s>\n", name);
+        fputs_unlocked("</", f);
+        fputs_unlocked(name, f);
+        fputs_unlocked(">\n", f);
     };
     auto income = [&](const char *type, qint64 cents) {
-        std::fprintf(f, "%s<podo:IncomeTax>\n", in2.c_str());
+        fputs_unlocked(in2.c_str(), f);
+        fputs_unlocked("<podo:IncomeTax>\n", f);
         element(in3, "podo:A051", type);
         amountElement(in3, "podo:A052", cents, 2);
-        std::fprintf(f, "%s</podo:IncomeTax>\n", in2.c_str());
+        fputs_unlocked(in2.c_str(), f);
+        fputs_unlocked("</podo:IncomeTax>\n", f);
     };
     auto base = [&](const char *type, qint64 cents) {
-        std::fprintf(f, "%s<podo:Contributions>\n", in2.c_str());
+        fputs_unlocked(in2.c_str(), f);
+        fputs_unlocked("<podo:Contributions>\n", f);
         element(in3, "podo:A061", type);
         amountElement(in3, "podo:A062", cents, 2);
-        std::fprintf(f, "%s</podo:Contributions>\n", in2.c_str());
+        fputs_unlocked(in2.c_str(), f);
+        fputs_unlocked("</podo:Contributions>\n", f);
     };
     struct Line {
         char side;
@@ -272,19 +292,22 @@ double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
         while (worker && sqlite3_column_int64(workers, 0) < id)
             worker = sqlite3_step(workers) == SQLITE_ROW;
         const bool found = worker && sqlite3_column_int64(workers, 0) == id;
-        std::fprintf(f, "%s<podo:AnalyticalDataItem>\n", in1.c_str());
+        fputs_unlocked(in1.c_str(), f);
+        fputs_unlocked("<podo:AnalyticalDataItem>\n", f);
         // The recipient: tax number, identification, name with the first word last, residence.
         char tax[9];
         std::snprintf(tax, sizeof tax, "%-8.8s", found ? reinterpret_cast<const char *>(sqlite3_column_text(workers, 1)) : "");
-        std::fprintf(f, "%s<podo:A001>", in2.c_str());
+        fputs_unlocked(in2.c_str(), f);
+        fputs_unlocked("<podo:A001>", f);
         escaped(f, tax, 8);
-        std::fprintf(f, "</podo:A001>\n");
+        fputs_unlocked("</podo:A001>\n", f);
         if (found && !trimmed(workers, 2).empty()) {
             char ident[21];
             std::snprintf(ident, sizeof ident, "%-20.20s", reinterpret_cast<const char *>(sqlite3_column_text(workers, 2)));
-            std::fprintf(f, "%s<podo:A002>", in2.c_str());
+            fputs_unlocked(in2.c_str(), f);
+            fputs_unlocked("<podo:A002>", f);
             escaped(f, ident, 20);
-            std::fprintf(f, "</podo:A002>\n");
+            fputs_unlocked("</podo:A002>\n", f);
         }
         {
             const std::string_view name = found ? trimmed(workers, 3) : std::string_view();
@@ -298,9 +321,10 @@ double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
                 --n;
             for (int i = 0; i < n; ++i)
                 text[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
-            std::fprintf(f, "%s<podo:A003>", in2.c_str());
+            fputs_unlocked(in2.c_str(), f);
+            fputs_unlocked("<podo:A003>", f);
             escaped(f, text, n);
-            std::fprintf(f, "</podo:A003>\n");
+            fputs_unlocked("</podo:A003>\n", f);
         }
         if (!found || sqlite3_column_int64(workers, 4) == 0) {
             element(in2, "podo:A004", "R");
@@ -348,9 +372,10 @@ double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
         amountElement(in2, "podo:A086P", employers, 2);
         amountElement(in2, "podo:A091O", sqlite3_column_int64(slips, 2), 2);
         amountElement(in2, "podo:A091P", sqlite3_column_int64(slips, 2), 2);
-        std::fprintf(f, "%s</podo:AnalyticalDataItem>\n", in1.c_str());
+        fputs_unlocked(in1.c_str(), f);
+        fputs_unlocked("</podo:AnalyticalDataItem>\n", f);
     }
-    std::fwrite(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
+    fwrite_unlocked(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
     std::fflush(f);
     ::fsync(fileno(f));
     std::fclose(f);

@@ -1,6 +1,6 @@
 // The M-4 packet of the year of 10,000 workers (year_company.h, its M-4 rows gathered by
 // the program first, every worker with an EMŠO), beside a probe that reads the same rows
-// through SQLite's C API and writes the same bytes with fprintf (the files are compared
+// through SQLite's C API and writes the same bytes with unlocked stdio (the files are compared
 // byte for byte). The probe checks in one query that every year row's worker exists,
 // then reads the year rows and the workers in worker order, merged, and writes each
 // form into a temporary file beside the target, synced and renamed over it; the header
@@ -75,10 +75,10 @@ void escaped(FILE *f, std::string_view s)
 {
     for (char ch : s) {
         switch (ch) {
-        case '<': std::fputs("&lt;", f); break;
-        case '>': std::fputs("&gt;", f); break;
-        case '&': std::fputs("&amp;", f); break;
-        default: std::fputc(ch, f);
+        case '<': fputs_unlocked("&lt;", f); break;
+        case '>': fputs_unlocked("&gt;", f); break;
+        case '&': fputs_unlocked("&amp;", f); break;
+        default: fputc_unlocked(ch, f);
         }
     }
 }
@@ -121,12 +121,28 @@ double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
 
     const QByteArray temporary = (target + QStringLiteral(".probe")).toLocal8Bit();
     FILE *f = std::fopen(temporary.constData(), "wb");
-    std::fwrite(frame.head.constData(), 1, size_t(frame.head.size()), f);
-    auto element = [&](const char *name, qint64 v) { std::fprintf(f, "      <%s>%lld</%s>\n", name, v, name); };
+    std::setvbuf(f, nullptr, _IOFBF, 256 << 10);   // the program's buffer
+    fwrite_unlocked(frame.head.constData(), 1, size_t(frame.head.size()), f);
+    auto open = [&](const char *name) {
+        fputs_unlocked("      <", f);
+        fputs_unlocked(name, f);
+        fputc_unlocked('>', f);
+    };
+    auto close = [&](const char *name) {
+        fputs_unlocked("</", f);
+        fputs_unlocked(name, f);
+        fputs_unlocked(">\n", f);
+    };
+    auto element = [&](const char *name, qint64 v) {
+        open(name);
+        char digits[24];
+        fwrite_unlocked(digits, 1, size_t(std::snprintf(digits, sizeof digits, "%lld", v)), f);
+        close(name);
+    };
     auto text = [&](const char *name, std::string_view v) {
-        std::fprintf(f, "      <%s>", name);
+        open(name);
         escaped(f, v);
-        std::fprintf(f, "</%s>\n", name);
+        close(name);
     };
     qint64 forms = 0;
     bool worker = sqlite3_step(workers) == SQLITE_ROW;
@@ -143,31 +159,31 @@ double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
         element("ob:tedenskiSkladUr", col(14));
         element("ob:letniSkladUr", col(15));
         text("ob:emso", worker ? trimmed(workers, 1) : std::string_view());
-        std::fputs("    </ob:ZavezanecZavarovanec>\n    <ob:PlacaOsnovaPlacaniPrispevki>\n", f);
-        std::fputs("      <ob:obdobjeOd>", f);
+        fputs_unlocked("    </ob:ZavezanecZavarovanec>\n    <ob:PlacaOsnovaPlacaniPrispevki>\n", f);
+        fputs_unlocked("      <ob:obdobjeOd>", f);
         periodDate(f, year, col(3), col(2));
-        std::fputs("</ob:obdobjeOd>\n      <ob:obdobjeDo>", f);
+        fputs_unlocked("</ob:obdobjeOd>\n      <ob:obdobjeDo>", f);
         periodDate(f, year, col(5), col(4));
-        std::fputs("</ob:obdobjeDo>\n", f);
+        fputs_unlocked("</ob:obdobjeDo>\n", f);
         element("ob:stUrRednoDelo", col(6));
         element("ob:stNadur", col(7));
-        std::fputs("      <ob:znesekPlacaOsnova>", f);
+        fputs_unlocked("      <ob:znesekPlacaOsnova>", f);
         amount(f, col(8));
-        std::fputs("</ob:znesekPlacaOsnova>\n      <ob:znesekPrispevek>", f);
+        fputs_unlocked("</ob:znesekPlacaOsnova>\n      <ob:znesekPrispevek>", f);
         amount(f, col(9));
-        std::fputs("</ob:znesekPrispevek>\n    </ob:PlacaOsnovaPlacaniPrispevki>\n", f);
+        fputs_unlocked("</ob:znesekPrispevek>\n    </ob:PlacaOsnovaPlacaniPrispevki>\n", f);
         if (col(10) || col(11) || col(12) || col(13)) {
-            std::fputs("    <ob:NadomestiloPlacaniPrispevki>\n", f);
+            fputs_unlocked("    <ob:NadomestiloPlacaniPrispevki>\n", f);
             const char *names[] = {"ob:stUrNadomestilo1", "ob:letoNadomestilo1", "ob:stUrNadomestilo2",
                                    "ob:letoNadomestilo2"};
             for (int i = 0; i < 4; ++i)
                 if (col(10 + i))
                     element(names[i], col(10 + i));
-            std::fputs("    </ob:NadomestiloPlacaniPrispevki>\n", f);
+            fputs_unlocked("    </ob:NadomestiloPlacaniPrispevki>\n", f);
         }
-        std::fputs("  </ob:Obrazec>\n", f);
+        fputs_unlocked("  </ob:Obrazec>\n", f);
     }
-    std::fwrite(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
+    fwrite_unlocked(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
     std::fflush(f);
     ::fsync(fileno(f));
     std::fclose(f);

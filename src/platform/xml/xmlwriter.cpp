@@ -8,9 +8,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QList>
-#include <QPair>
-#include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -18,60 +17,164 @@ namespace mz::xml {
 
 namespace {
 
-// The stream writer's many small pieces gathered and handed to the safe file a chunk at
-// a time: the document goes to the disk as it is built and is never held whole. A write
-// that fails is kept by the safe file, which reports it when the file is put in place.
-class FileSink : public QIODevice {
+// The document's bytes gathered in one buffer allocated once and handed to the safe
+// file a chunk at a time: the document goes to the disk as it is built and is never
+// held whole. A write that fails is kept by the safe file, which reports it when the
+// file is put in place.
+class Output {
 public:
-    explicit FileSink(mz::SafeFile &file) : file_(file), chunk_(new char[kChunk])
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    void flushChunk()
+    explicit Output(mz::SafeFile &file) : file_(file), chunk_(new char[kChunk]) {}
+
+    void flush()
     {
         if (used_ > 0)
-            file_.write(chunk_.get(), used_);
+            file_.write(chunk_.get(), qint64(used_));
         used_ = 0;
     }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    // The pieces are copied into one buffer allocated once; a piece larger than the
-    // buffer goes straight to the file after what is gathered.
-    qint64 writeData(const char *data, qint64 size) override
+    // Room for `n` more bytes (at most kChunk) at the end of the buffer.
+    char *reserve(size_t n)
     {
-        if (used_ + size > kChunk) {
-            flushChunk();
-            if (size >= kChunk) {
-                file_.write(data, size);
-                return size;
-            }
+        if (used_ + n > kChunk)
+            flush();
+        return chunk_.get() + used_;
+    }
+    void advance(char *to) { used_ = size_t(to - chunk_.get()); }
+
+    void put(char c) { *reserve(1) = c; ++used_; }
+    void put(const char *s, size_t n)
+    {
+        while (n > 0) {
+            const size_t part = std::min(n, kChunk);
+            char *p = reserve(part);
+            std::memcpy(p, s, part);
+            used_ += part;
+            s += part;
+            n -= part;
         }
-        std::memcpy(chunk_.get() + used_, data, size_t(size));
-        used_ += size;
-        return size;
+    }
+    void put(const QByteArray &b) { put(b.constData(), size_t(b.size())); }
+    // A line end and the blanks of an element `depth` levels in.
+    void newLine(qsizetype depth)
+    {
+        const size_t n = 1 + 2 * size_t(depth);
+        if (n > kChunk) {
+            put('\n');
+            for (qsizetype i = 0; i < depth; ++i)
+                put("  ", 2);
+            return;
+        }
+        char *p = reserve(n);
+        *p = '\n';
+        std::memset(p + 1, ' ', n - 1);
+        used_ += n;
+    }
+
+    // A text as UTF-8; with `escape`, the characters markup gives a meaning to as
+    // entities (in an attribute also the line ends and tabs, which its value would
+    // otherwise lose), and the characters XML cannot carry (the control characters
+    // other than tab and line ends, U+FFFE, U+FFFF) left out. A surrogate without its
+    // pair is written as U+FFFD.
+    enum class Escape { None, Text, Attribute };
+    void text(QStringView s, Escape escape)
+    {
+        constexpr size_t kWidest = 6;   // "&quot;", and no character takes more
+        const QChar *c = s.data(), *end = c + s.size();
+        while (c < end) {
+            // A block that fits the buffer, not ending between a surrogate pair.
+            const QChar *stop = c + std::min<qsizetype>(end - c, qsizetype(kChunk / kWidest) - 1);
+            if (stop < end && stop[-1].isHighSurrogate())
+                ++stop;
+            char *p = reserve(size_t(stop - c) * kWidest);
+            for (; c < stop; ++c) {
+                const char16_t u = c->unicode();
+                if (u < 0x80) {
+                    if (escape == Escape::None) {
+                        *p++ = char(u);
+                        continue;
+                    }
+                    const char *entity = nullptr;
+                    switch (u) {
+                    case u'<': entity = "&lt;"; break;
+                    case u'>': entity = "&gt;"; break;
+                    case u'&': entity = "&amp;"; break;
+                    case u'"': entity = "&quot;"; break;
+                    case u'\t': entity = escape == Escape::Attribute ? "&#9;" : nullptr; break;
+                    case u'\n': entity = escape == Escape::Attribute ? "&#10;" : nullptr; break;
+                    case u'\r': entity = escape == Escape::Attribute ? "&#13;" : nullptr; break;
+                    default:
+                        if (u < 0x20)
+                            continue;   // no XML text can hold it
+                    }
+                    if (entity) {
+                        const size_t n = std::strlen(entity);
+                        std::memcpy(p, entity, n);
+                        p += n;
+                    } else {
+                        *p++ = char(u);
+                    }
+                } else if (u < 0x800) {
+                    *p++ = char(0xC0 | (u >> 6));
+                    *p++ = char(0x80 | (u & 0x3F));
+                } else if (QChar::isHighSurrogate(u) && c + 1 < end && c[1].isLowSurrogate()) {
+                    const char32_t cp = QChar::surrogateToUcs4(u, c[1].unicode());
+                    ++c;
+                    *p++ = char(0xF0 | (cp >> 18));
+                    *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+                    *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+                    *p++ = char(0x80 | (cp & 0x3F));
+                } else {
+                    char16_t v = u;
+                    if (QChar::isSurrogate(u))
+                        v = 0xFFFD;
+                    else if (escape != Escape::None && (u == 0xFFFE || u == 0xFFFF))
+                        continue;
+                    *p++ = char(0xE0 | (v >> 12));
+                    *p++ = char(0x80 | ((v >> 6) & 0x3F));
+                    *p++ = char(0x80 | (v & 0x3F));
+                }
+            }
+            advance(p);
+        }
     }
 
 private:
-    static constexpr qint64 kChunk = 256 * 1024;
+    static constexpr size_t kChunk = 256 * 1024;
     mz::SafeFile &file_;
     std::unique_ptr<char[]> chunk_;
-    qint64 used_ = 0;
+    size_t used_ = 0;
 };
 
 } // namespace
 
+// The layout: every element on a line of its own, indented two blanks a level; a text
+// element on one line; an element with nothing in it written empty ("<a/>"); the
+// declaration first and a line end last.
 struct XmlWriter::State {
     explicit State(const QString &path) : file(path) {}
     mz::SafeFile file;
-    FileSink sink{file};
-    QXmlStreamWriter xml{&sink};
-    QStringList open;                       // names of the open elements, outermost first
-    bool pending = false;                   // an element begun, not yet completed
+    Output out{file};
+    QList<QString> open;       // names of the open elements, outermost first
+    bool pending = false;      // an element begun, its attributes being written
     QString pendingName;
-    QList<QPair<QString, QString>> pendingAttributes;
+    bool startUnclosed = false;   // the innermost open element's start tag lacks its ">"
     bool rootClosed = false;
     QString schema;
+
+    // Ends the start tag of the innermost element before something goes into it.
+    void enter()
+    {
+        if (startUnclosed) {
+            out.put('>');
+            startUnclosed = false;
+        }
+    }
+    void startTag(const QString &name)
+    {
+        enter();
+        out.newLine(open.size());
+        out.put('<');
+        out.text(name, Output::Escape::None);
+    }
 };
 
 XmlWriter::XmlWriter() = default;
@@ -103,9 +206,9 @@ int XmlWriter::createXmlFile(const QString &path, const QString &version, const 
     QString error;
     if (!s->file.open(&error))
         return fail(kFileFailed, error);
-    s->xml.setAutoFormatting(true);
-    s->xml.setAutoFormattingIndent(2);
-    s->xml.writeStartDocument(version);
+    s->out.put("<?xml version=\"", 15);
+    s->out.text(version, Output::Escape::None);
+    s->out.put("\" encoding=\"UTF-8\"?>", 20);
     s_ = std::move(s);
     return 0;
 }
@@ -116,19 +219,16 @@ int XmlWriter::depth() const { return s_ ? int(s_->open.size()) : 0; }
 
 void XmlWriter::flushPending(bool empty)
 {
-    if (empty)
-        s_->xml.writeEmptyElement(s_->pendingName);
-    else
-        s_->xml.writeStartElement(s_->pendingName);
-    for (const auto &[name, value] : s_->pendingAttributes)
-        s_->xml.writeAttribute(name, value);
-    if (!empty)
+    if (empty) {
+        s_->out.put("/>", 2);
+        if (s_->open.isEmpty())
+            s_->rootClosed = true;
+    } else {
+        s_->startUnclosed = true;   // ">", or "/>" when nothing goes into it
         s_->open.append(s_->pendingName);
-    else if (s_->open.isEmpty())
-        s_->rootClosed = true;
+    }
     s_->pending = false;
     s_->pendingName.clear();
-    s_->pendingAttributes.clear();
 }
 
 namespace {
@@ -145,6 +245,7 @@ void XmlWriter::createParent(const QString &name)
     require(!s_->pending, "XML: an element was begun and not completed");
     require(!s_->rootClosed, "XML: the document's root is already closed");
     require(!name.isEmpty(), "XML: an element needs a name");
+    s_->startTag(name);
     s_->pending = true;
     s_->pendingName = name;
 }
@@ -154,7 +255,12 @@ void XmlWriter::createAttribute(const QString &name, const QString &value)
     require(s_ != nullptr, "XML: no file is open");
     require(s_->pending, "XML: an attribute needs a begun element");
     require(!name.isEmpty(), "XML: an attribute needs a name");
-    s_->pendingAttributes.append({name, value});
+    Output &out = s_->out;
+    out.put(' ');
+    out.text(name, Output::Escape::None);
+    out.put("=\"", 2);
+    out.text(value, Output::Escape::Attribute);
+    out.put('"');
 }
 
 void XmlWriter::addParent(int flag)
@@ -170,7 +276,13 @@ void XmlWriter::addElement(const QString &name, const QString &value)
     require(!s_->pending, "XML: an element was begun and not completed");
     require(!s_->rootClosed, "XML: the document's root is already closed");
     require(!name.isEmpty(), "XML: an element needs a name");
-    s_->xml.writeTextElement(name, value);
+    Output &out = s_->out;
+    s_->startTag(name);
+    out.put('>');
+    out.text(value, Output::Escape::Text);
+    out.put("</", 2);
+    out.text(name, Output::Escape::None);
+    out.put('>');
     if (s_->open.isEmpty())
         s_->rootClosed = true;
 }
@@ -180,8 +292,17 @@ void XmlWriter::closeParent()
     require(s_ != nullptr, "XML: no file is open");
     require(!s_->pending, "XML: an element was begun and not completed");
     require(!s_->open.isEmpty(), "XML: no element is open");
-    s_->xml.writeEndElement();
-    s_->open.removeLast();
+    Output &out = s_->out;
+    const QString name = s_->open.takeLast();
+    if (s_->startUnclosed) {
+        out.put("/>", 2);
+        s_->startUnclosed = false;
+    } else {
+        out.newLine(s_->open.size());
+        out.put("</", 2);
+        out.text(name, Output::Escape::None);
+        out.put('>');
+    }
     if (s_->open.isEmpty())
         s_->rootClosed = true;
 }
@@ -202,8 +323,8 @@ int XmlWriter::closeXmlFile(int)
     }
     while (!s_->open.isEmpty())
         closeParent();
-    s_->xml.writeEndDocument();
-    s_->sink.flushChunk();
+    s_->out.put('\n');
+    s_->out.flush();
     mz::SafeFile &f = s_->file;
     if (!s_->schema.isEmpty()) {
         // The check reads the document back from the file written so far.

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QSqlQuery>
 
+#include <utility>
+#include <vector>
+
 namespace taxreturns::efiling {
 
 namespace x = mz::xml;
@@ -27,27 +30,33 @@ DELAVCI worker(mz::Store &store, qint32 code)
     return del;
 }
 
-// Rows of one table read in worker order alongside the slips.
+// Rows of one table read in worker order alongside the slips; each worker's rows are
+// kept in buffers reused from worker to worker.
 template <class Row>
 class ByWorker {
 public:
     explicit ByWorker(mz::Cursor c) : cur_(std::move(c)) { has_ = cur_.next(next_); }
-    QList<Row> take(qint32 worker)
+    // The rows of `worker` (workers asked in ascending order), valid until the next call.
+    std::span<const Row> take(qint32 worker)
     {
-        QList<Row> out;
+        count_ = 0;
         while (has_ && next_.ID < worker)
             has_ = cur_.next(next_);
         while (has_ && next_.ID == worker) {
-            out.append(next_);
+            if (count_ == rows_.size())
+                rows_.emplace_back();
+            std::swap(rows_[count_++], next_);
             has_ = cur_.next(next_);
         }
-        return out;
+        return std::span<const Row>(rows_.data(), count_);
     }
 
 private:
     mz::Cursor cur_;
     Row next_;
     bool has_ = false;
+    std::vector<Row> rows_;
+    size_t count_ = 0;
 };
 
 void writeIncome(x::XmlWriter &xml, const char *type, const Decimal &amount)
@@ -89,7 +98,7 @@ void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
 // rate and twice its amount, with each side's sum after its passes.
 void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows &rows)
 {
-    const QList<POSTAVKELISTAPRISPEVKI> lines = rows.contributionLines(lis.ID);
+    const std::span<const POSTAVKELISTAPRISPEVKI> lines = rows.contributionLines(lis.ID);
 
     struct Pass {
         char side;
@@ -210,10 +219,11 @@ struct RecipientRows::State {
     std::unique_ptr<ByWorker<DELAVCI>> workers;
     std::unique_ptr<ByWorker<POSTAVKELISTA>> items;
     std::unique_ptr<ByWorker<POSTAVKELISTAPRISPEVKI>> lines;
+    DELAVCI worker;   // the one looked up, or blank when missing
 };
 
 RecipientRows::RecipientRows(mz::Store &store, const PLACA &run)
-    : s_(new State{store, run.TIP != kManagement, nullptr, nullptr, nullptr})
+    : s_(new State{store, run.TIP != kManagement, nullptr, nullptr, nullptr, {}})
 {
     if (!s_->merged)
         return;   // a management run's contracts are not in worker order: one look-up each
@@ -226,24 +236,27 @@ RecipientRows::RecipientRows(mz::Store &store, const PLACA &run)
 
 RecipientRows::~RecipientRows() = default;
 
-DELAVCI RecipientRows::worker(qint32 id)
+const DELAVCI &RecipientRows::worker(qint32 id)
 {
-    if (!s_->merged)
-        return taxreturns::efiling::worker(s_->store, id);
-    const QList<DELAVCI> found = s_->workers->take(id);
-    if (found.isEmpty()) {
-        DELAVCI blank;
-        blank.clear();
-        return blank;
+    if (s_->merged) {
+        const std::span<const DELAVCI> found = s_->workers->take(id);
+        if (!found.empty())
+            return found.front();
+        s_->worker.clear();
+    } else {
+        s_->worker = taxreturns::efiling::worker(s_->store, id);
     }
-    return found.first();
+    return s_->worker;
 }
 
-QList<POSTAVKELISTA> RecipientRows::items(qint32 id) { return s_->merged ? s_->items->take(id) : QList<POSTAVKELISTA>{}; }
-
-QList<POSTAVKELISTAPRISPEVKI> RecipientRows::contributionLines(qint32 id)
+std::span<const POSTAVKELISTA> RecipientRows::items(qint32 id)
 {
-    return s_->merged ? s_->lines->take(id) : QList<POSTAVKELISTAPRISPEVKI>{};
+    return s_->merged ? s_->items->take(id) : std::span<const POSTAVKELISTA>{};
+}
+
+std::span<const POSTAVKELISTAPRISPEVKI> RecipientRows::contributionLines(qint32 id)
+{
+    return s_->merged ? s_->lines->take(id) : std::span<const POSTAVKELISTAPRISPEVKI>{};
 }
 
 void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r, RecipientRows &rows)

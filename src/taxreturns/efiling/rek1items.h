@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 namespace taxreturns::efiling {
 
@@ -25,14 +26,15 @@ QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run);
 
 // The rows an item reads beside its slip: the worker, the slip's items and its
 // contribution lines. For a pay run they are read alongside the slips, in worker
-// order, instead of one look-up per slip; asked for in the slips' order.
+// order, instead of one look-up per slip; asked for in the slips' order. What each
+// gives is valid until the next call of the same function.
 class RecipientRows {
 public:
     RecipientRows(mz::Store &store, const PLACA &run);
     ~RecipientRows();
-    DELAVCI worker(qint32 id);
-    QList<POSTAVKELISTA> items(qint32 id);
-    QList<POSTAVKELISTAPRISPEVKI> contributionLines(qint32 id);
+    const DELAVCI &worker(qint32 id);
+    std::span<const POSTAVKELISTA> items(qint32 id);
+    std::span<const POSTAVKELISTAPRISPEVKI> contributionLines(qint32 id);
 
 private:
     struct State;

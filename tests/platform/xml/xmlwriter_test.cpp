@@ -5,9 +5,11 @@
 #include "platform/xml/schema.h"
 #include "platform/xml/xmlwriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 #include <gtest/gtest.h>
 
 using mz::xml::XmlWriter;
@@ -81,6 +83,102 @@ TEST(XmlWriter, WritesUtf8OnceEscapedWithBlanksKeptAndLfLineEnds)
     EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
 }
 
+TEST(XmlWriter, TextsAndAttributesComeOutAsQtsStreamWriterWritesThem)
+{
+    // The files were written through Qt's stream writer (indented by two, UTF-8); the
+    // writer gives the same bytes for every character a text can hold: each ASCII
+    // character, markup characters, line ends and tabs (kept in a text, character
+    // references in an attribute), control characters and U+FFFE/U+FFFF (left out),
+    // two- three- and four-byte characters, in texts, attributes, empty and nested
+    // elements.
+    QString ascii;
+    for (char16_t c = 0; c < 0x80; ++c)
+        ascii += QChar(c);
+    const QString texts[] = {
+        ascii,
+        QString(),
+        QStringLiteral("  blanks kept  "),
+        QString::fromUtf8("ČŠŽ čšž € \u00A0 \u07FF \u0800 \uFFFD"),
+        QString(QChar(0xFFFE)) + QChar(0xFFFF) + QStringLiteral("x"),
+        QStringLiteral("a") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("b"),   // 😀
+        QStringLiteral("<a href=\"x\">&amp;</a>"),
+    };
+    auto both = [](auto &&write) {
+        QByteArray expected;
+        {
+            QBuffer buffer(&expected);
+            buffer.open(QIODevice::WriteOnly);
+            QXmlStreamWriter qt(&buffer);
+            qt.setAutoFormatting(true);
+            qt.setAutoFormattingIndent(2);
+            qt.writeStartDocument(QStringLiteral("1.0"));
+            write(
+                [&](const QString &name, const QString &value) { qt.writeTextElement(name, value); },
+                [&](const QString &name, const QList<QPair<QString, QString>> &attributes, bool empty) {
+                    empty ? qt.writeEmptyElement(name) : qt.writeStartElement(name);
+                    for (const auto &[n, v] : attributes)
+                        qt.writeAttribute(n, v);
+                },
+                [&] { qt.writeEndElement(); });
+            qt.writeEndDocument();
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.xml");
+        XmlWriter w;
+        EXPECT_EQ(w.createXmlFile(path), 0);
+        write([&](const QString &name, const QString &value) { w.addElement(name, value); },
+              [&](const QString &name, const QList<QPair<QString, QString>> &attributes, bool empty) {
+                  w.createParent(name);
+                  for (const auto &[n, v] : attributes)
+                      w.createAttribute(n, v);
+                  w.addParent(empty ? 1 : 0);
+              },
+              [&] { w.closeParent(); });
+        EXPECT_EQ(w.closeXmlFile(), 0);
+        return std::pair{readAll(path), expected};
+    };
+    for (const QString &t : texts) {
+        const auto [written, expected] = both([&](auto element, auto start, auto end) {
+            start("Root", {{"xmlns", "urn:x"}, {"v", t}}, false);
+            element("Text", t);
+            start("Empty", {{"a", t}, {"b", "2"}}, true);
+            start("Open", {}, false);   // nothing in it: written empty
+            end();
+            start("Outer", {}, false);
+            start("Inner", {{"c", t}}, false);
+            element("edp:Deep", t);
+            end();
+            start("Last", {}, true);
+            // Outer and Root left open: closed with the file
+        });
+        EXPECT_EQ(written, expected) << t.toStdString();
+        EXPECT_FALSE(expected.isEmpty());
+    }
+    // A document whose root is written empty, or a text element alone.
+    EXPECT_EQ(both([](auto, auto start, auto) { start("R", {{"a", "1"}}, false); }).first,
+              QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R a=\"1\"/>\n"));
+    const auto [alone, aloneExpected] = both([](auto element, auto, auto) { element("R", "x"); });
+    EXPECT_EQ(alone, aloneExpected);
+}
+
+TEST(XmlWriter, ASurrogateWithoutItsPairIsWrittenAsTheReplacementCharacter)
+{
+    // Qt's stream writer broke the rest of the document on one; no text read from the
+    // database holds one, but a document must stay well formed.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.xml");
+    XmlWriter w;
+    ASSERT_EQ(w.createXmlFile(path), 0);
+    w.createParent("R");
+    w.createAttribute("a", QString(QChar(0xDE00)));
+    w.addParent();
+    w.addElement("A", QStringLiteral("x") + QChar(0xD83D) + QStringLiteral("y"));
+    w.addElement("B", QStringLiteral("x") + QChar(0xD83D));
+    ASSERT_EQ(w.closeXmlFile(), 0);
+    EXPECT_EQ(readAll(path), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R a=\"\xEF\xBF\xBD\">\n"
+                                        "  <A>x\xEF\xBF\xBDy</A>\n  <B>x\xEF\xBF\xBD</B>\n</R>\n"));
+}
+
 TEST(XmlWriter, ADocumentOfManyBufferfulsArrivesWholeAndInOrder)
 {
     // Small pieces across several 256 KiB buffers, and one text longer than a buffer
@@ -88,6 +186,9 @@ TEST(XmlWriter, ADocumentOfManyBufferfulsArrivesWholeAndInOrder)
     QTemporaryDir dir;
     const QString path = dir.filePath("big.xml");
     const QString longText(300 * 1024, QLatin1Char('x'));
+    QString mixedText(43688, QLatin1Char('y'));   // a pair where the writer's first block ends
+    for (int i = 0; i < 60000; ++i)
+        mixedText += i % 7 == 0 ? QString::fromUtf8("a\U0001F600") : QString::fromUtf8("ž&€");
     XmlWriter w;
     ASSERT_EQ(w.createXmlFile(path), 0);
     w.createParent("Envelope");
@@ -97,6 +198,10 @@ TEST(XmlWriter, ADocumentOfManyBufferfulsArrivesWholeAndInOrder)
         if (i == 7000) {
             w.addElement("Long", longText);
             want += "  <Long>" + longText.toLatin1() + "</Long>\n";
+        }
+        if (i == 12000) {   // characters of one to four bytes and entities across the blocks
+            w.addElement("Mixed", mixedText);
+            want += "  <Mixed>" + mixedText.toUtf8().replace("&", "&amp;") + "</Mixed>\n";
         }
         w.addElement("A", QString::number(i));
         want += "  <A>" + QByteArray::number(i) + "</A>\n";
