@@ -1,17 +1,27 @@
 // The personnel report (R_KE_Delavci) of 10,000 active workers with an employment
-// contract each, laid out into pages that go to a sink (no PDF): every worker read by
-// name with the names of its post office, country and education, and its contracts and
-// permits. Beside it, the limit: one query through SQLite's C API over the same rows
-// (the workers by name joined to the same code lists, their contracts and permits).
-// The ratio is printed.
+// contract each: every worker read by name with the names of its post office, country
+// and education, and its contracts and permits.
+// - StaffReportToPdf, the job as a clerk runs it: the report written to a PDF, beside
+//   the limit: the same rows read by one query through SQLite's C API (the workers by
+//   name joined to the same code lists, their contracts and permits) and the same pages
+//   drawn by a plain QPdfWriter loop (bench/plain_pdf.h) from the pages laid out
+//   beforehand. The two take turns three times and each keeps its best; the ratio and
+//   the peak memory growth of the program's first run are printed.
+// - StaffReportLaidOut beside SqliteSameRows: the reading and the page layout alone
+//   (pages to a sink, no PDF) beside the query alone, what the reading costs over the
+//   query.
 
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "month_probe.h"
+#include "plain_pdf.h"
 #include "personnel/staffreport.h"
 #include "platform/report/bandwriter.h"
+#include "platform/report/chain.h"
 #include "platform/store/collation.h"
 #include "platform/store/store.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -88,18 +98,12 @@ void StaffReportLaidOut(benchmark::State &state)
 }
 BENCHMARK(StaffReportLaidOut)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void SqliteSameRows(benchmark::State &state)
+// The rows the report prints, read through SQLite's C API; the number of rows, or -1
+// when the statement cannot be prepared.
+qint64 readSameRows(sqlite3 *db)
 {
-    Company &c = company();
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(c.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    // The store's text columns sort by the Slovenian collation: without it no statement
-    // naming them is prepared.
-    mz::registerSlovenianCollation(db);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        sqlite3_stmt *q = nullptr;
-        const int prepared = sqlite3_prepare_v2(db,
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(db,
                            "SELECT d.*, p.NAZIV, z.NAZIV, i.OPIS, g.*, v.* FROM DELAVCI d "
                            "LEFT JOIN POSTA p ON p.SIFRA = d.POSTA "
                            "LEFT JOIN DRZAVA z ON z.SIFRADRZ = d.SIFRADRZAVA "
@@ -107,20 +111,42 @@ void SqliteSameRows(benchmark::State &state)
                            "LEFT JOIN DELOVNEPOGODBE g ON g.SDELAVEC = d.ID "
                            "LEFT JOIN DELOVNODOVOLJENJE v ON v.SDELAVEC = d.ID "
                            "WHERE d.STATUS = 1 ORDER BY d.IME, d.ROW_ID, g.ROW_ID, v.ROW_ID",
-                           -1, &q, nullptr);
-        if (prepared != SQLITE_OK) {
+                           -1, &q, nullptr)
+        != SQLITE_OK)
+        return -1;
+    qint64 rows = 0, bytes = 0;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        ++rows;
+        for (int i = 0; i < sqlite3_column_count(q); ++i)
+            bytes += sqlite3_column_bytes(q, i);
+    }
+    sqlite3_finalize(q);
+    benchmark::DoNotOptimize(bytes);
+    return rows;
+}
+
+sqlite3 *openProbe(const Company &c)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(c.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The store's text columns sort by the Slovenian collation: without it no statement
+    // naming them is prepared.
+    mz::registerSlovenianCollation(db);
+    return db;
+}
+
+void SqliteSameRows(benchmark::State &state)
+{
+    Company &c = company();
+    sqlite3 *db = openProbe(c);
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const qint64 rows = readSameRows(db);
+        probeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (rows < 0) {
             state.SkipWithError(sqlite3_errmsg(db));
             break;
         }
-        qint64 rows = 0, bytes = 0;
-        while (sqlite3_step(q) == SQLITE_ROW) {
-            ++rows;
-            for (int i = 0; i < sqlite3_column_count(q); ++i)
-                bytes += sqlite3_column_bytes(q, i);
-        }
-        sqlite3_finalize(q);
-        probeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(bytes);
         if (rows < kWorkers)
             state.SkipWithError("not every worker was read");
     }
@@ -128,11 +154,72 @@ void SqliteSameRows(benchmark::State &state)
 }
 BENCHMARK(SqliteSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+double pdfProgramMs = 0, pdfProbeMs = 0;
+long pdfPeakGrowthKiB = 0;
+
+void StaffReportToPdf(benchmark::State &state)
+{
+    Company &c = company();
+    const personnel::StaffReportInput in{fixtures::kCompany, QDateTime(QDate(2012, 7, 3), QTime(10, 15))};
+    bench::PlainDocument plain;
+    {
+        auto report = personnel::staffReport(c.store->path(), in);
+        mz::report::BandWriter writer(report->info().page, report->info().margins);
+        mz::report::RunControl control;
+        report->layout(writer, control);
+        plain = bench::plainOf(writer.finish());
+    }
+    const QString ours = c.dir.filePath(QStringLiteral("delavci.pdf")), limit = c.dir.filePath(QStringLiteral("delavci_plain.pdf"));
+    auto program = [&](int *pages) {
+        QElapsedTimer t;
+        t.start();
+        auto report = personnel::staffReport(c.store->path(), in);
+        const auto result = mz::report::runReport(*report, {mz::report::Destination::Pdf, ours});
+        *pages = result.pages;
+        return t.nsecsElapsed() / 1e6;
+    };
+    auto probe = [&](qint64 *rows) {
+        QElapsedTimer t;
+        t.start();
+        sqlite3 *db = openProbe(c);
+        *rows = readSameRows(db);
+        sqlite3_close(db);
+        bench::drawPlain(plain, limit);
+        return t.nsecsElapsed() / 1e6;
+    };
+    for (auto _ : state) {
+        int pages = 0;
+        qint64 rows = 0;
+        probe::resetPeak();
+        const long rssBefore = probe::statusKiB("VmRSS:");
+        double a = program(&pages);
+        pdfPeakGrowthKiB = probe::statusKiB("VmHWM:") - rssBefore;
+        double b = probe(&rows);
+        // The machine is shared: the two take turns three times and each keeps its best.
+        for (int turn = 1; turn < 3; ++turn) {
+            a = std::min(a, program(&pages));
+            b = std::min(b, probe(&rows));
+        }
+        if (pages != int(plain.pages.size()))
+            state.SkipWithError("the plain loop drew another number of pages");
+        if (rows < kWorkers)
+            state.SkipWithError("not every worker was read");
+        pdfProgramMs = a;
+        pdfProbeMs = b;
+        state.counters["pages"] = pages;
+        state.counters["program_ms"] = a;
+        state.counters["probe_ms"] = b;
+        state.counters["ratio"] = a / b;
+        state.counters["peak_growth_KiB"] = double(pdfPeakGrowthKiB);
+    }
+}
+BENCHMARK(StaffReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::keepHeap();
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -140,5 +227,9 @@ int main(int argc, char **argv)
     if (probeSeconds > 0)
         std::printf("personnel report laid out / SQLite: %.1f ms / %.1f ms = %.1f\n", programSeconds * 1000,
                     probeSeconds * 1000, programSeconds / probeSeconds);
+    if (pdfProbeMs > 0)
+        std::printf("personnel report to PDF / rows read and drawn by a plain loop: %.1f ms / %.1f ms = %.2f, "
+                    "peak memory growth %ld KiB\n",
+                    pdfProgramMs, pdfProbeMs, pdfProgramMs / pdfProbeMs, pdfPeakGrowthKiB);
     return 0;
 }

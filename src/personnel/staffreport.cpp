@@ -3,10 +3,13 @@
 #include "data/tables.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
+#include "platform/store/groupreader.h"
+#include "platform/store/readtransaction.h"
 
-#include <QRegularExpression>
 
+#include <algorithm>
 #include <deque>
+#include <map>
 
 namespace personnel {
 
@@ -79,6 +82,22 @@ void mark(Band &b, double x, double y, const QString &text, bool on)
     b.text(x + 4, y, 40, kLine, text, sans(7));
 }
 
+// True when `s` holds more than spaces, tabs and line breaks.
+bool notBlank(const QString &s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar c) {
+        return c != u' ' && c != u'\t' && c != u'\n' && c != u'\v' && c != u'\f' && c != u'\r';
+    });
+}
+
+// The texts that are not blank, joined by ", ".
+QString joinedNotBlank(const QString &a, const QString &b)
+{
+    if (!notBlank(a))
+        return notBlank(b) ? b : QString();
+    return notBlank(b) ? a + QStringLiteral(", ") + b : a;
+}
+
 void drawWorker(Band &b, const StaffLine &l)
 {
     const DELAVCI &w = l.worker;
@@ -97,9 +116,7 @@ void drawWorker(Band &b, const StaffLine &l)
     const QString country =
         w.SIFRADRZAVA ? QStringLiteral("%1 %2").arg(w.SIFRADRZAVA, 3, 10, QLatin1Char('0')).arg(l.country).trimmed()
                       : QString();
-    const QString other = QStringList{trimmed(w.DRUGIDELODAJALEC), trimmed(w.NASLOVDRUGIDELODAJALEC)}
-                              .filter(QRegularExpression(QStringLiteral("\\S")))
-                              .join(QStringLiteral(", "));
+    const QString other = joinedNotBlank(trimmed(w.DRUGIDELODAJALEC), trimmed(w.NASLOVDRUGIDELODAJALEC));
     const QString second[] = {trimmed(w.DRZAVLJANSTVO), country, l.education, trimmed(w.NASLOVZACASNO),
                               trimmed(w.KATEGORIJAINVALIDNOSTI), other};
     for (int i = 0; i < 6; ++i)
@@ -165,6 +182,81 @@ QString nameOf(mz::Store &store, mz::KeyRef key, Fill fill, Name name)
     return store.fetch(key, buf) ? mz::rightTrimmed(name(buf)) : QString();
 }
 
+// A name looked up once for the whole reading: the workers share few codes.
+template <class Code, class Lookup>
+QString remembered(std::map<Code, QString> &names, const Code &code, Lookup lookup)
+{
+    auto at = names.find(code);
+    if (at == names.end())
+        at = names.emplace(code, lookup()).first;
+    return at->second;
+}
+
+// What the reading keeps between workers.
+struct Reading {
+    explicit Reading(mz::Store &store)
+        : transaction(store), store(store), workers(store.read(DELAVCI::KEY_AKTIVNI, mz::Where().eq("STATUS", 1))),
+          contracts(store, DELOVNEPOGODBE::KEY_SDELAVEC, 1), permits(store, DELOVNODOVOLJENJE::KEY_SDELAVEC, 1)
+    {
+    }
+
+    // The report only reads: one picture of the data for the whole report, which also
+    // spares SQLite taking and leaving its read lock for every statement.
+    mz::ReadTransaction transaction;
+    mz::Store &store;
+    mz::Cursor workers;
+    mz::GroupReader<DELOVNEPOGODBE> contracts;
+    mz::GroupReader<DELOVNODOVOLJENJE> permits;
+    std::map<QString, QString> posts;
+    std::map<qint64, QString> countries, educations;
+    std::deque<StaffLine> pending;   // the blocks of the worker read last, after the worker's own
+
+    std::optional<StaffLine> next()
+    {
+        if (!pending.empty()) {
+            StaffLine l = std::move(pending.front());
+            pending.pop_front();
+            return l;
+        }
+        StaffLine l;
+        if (!workers.next(l.worker))
+            return std::nullopt;
+        const DELAVCI &w = l.worker;
+        if (!mz::rightTrimmed(w.POSTA).isEmpty())
+            l.post = remembered(posts, QString(w.POSTA), [&] {
+                return nameOf<POSTA>(store, POSTA::KSIFRA, [&](POSTA &p) { p.SIFRA = w.POSTA; },
+                                     [](const POSTA &p) { return QString(p.NAZIV); });
+            });
+        if (w.SIFRADRZAVA)
+            l.country = remembered(countries, qint64(w.SIFRADRZAVA), [&] {
+                return nameOf<DRZAVA>(store, DRZAVA::KEY_SIFRADRZ, [&](DRZAVA &d) { d.SIFRADRZ = w.SIFRADRZAVA; },
+                                      [](const DRZAVA &d) { return QString(d.NAZIV); });
+            });
+        if (w.SIFRAIZOBRAZBE)
+            l.education = remembered(educations, qint64(w.SIFRAIZOBRAZBE), [&] {
+                return nameOf<IZOBRAZBA>(store, IZOBRAZBA::KEY_SIFRA, [&](IZOBRAZBA &e) { e.SIFRA = w.SIFRAIZOBRAZBE; },
+                                         [](const IZOBRAZBA &e) { return QString(e.OPIS); });
+            });
+        StaffLine block;
+        block.kind = StaffLine::Contract;
+        block.contract.clear();
+        block.contract.SDELAVEC = w.ID;
+        for (const DELOVNEPOGODBE &c : contracts.read(block.contract)) {
+            block.contract = c;
+            pending.push_back(block);
+        }
+        block = StaffLine();
+        block.kind = StaffLine::Permit;
+        block.permit.clear();
+        block.permit.SDELAVEC = w.ID;
+        for (const DELOVNODOVOLJENJE &p : permits.read(block.permit)) {
+            block.permit = p;
+            pending.push_back(block);
+        }
+        return l;
+    }
+};
+
 } // namespace
 
 QString postalCodeText(const QString &code)
@@ -198,46 +290,12 @@ std::unique_ptr<data::listing::ListingReport> staffReport(const QString &databas
             if (!store.fetch(PODJETJE::KEY_SIFRA, company))
                 company.clear();
             head->company = mz::rightTrimmed(company.NAZIV);
+            auto reading = std::make_shared<Reading>(store);
             const mz::Where active = mz::Where().eq("STATUS", 1);
             // the progress counts the blocks: every contract and permit at most
             const qint64 n = store.count(DELAVCI::table(), active) + store.count(DELOVNEPOGODBE::table()) +
                              store.count(DELOVNODOVOLJENJE::table());
-            auto workers = std::make_shared<mz::Cursor>(store.read(DELAVCI::KEY_AKTIVNI, active));
-            // the blocks of the worker read last, after the worker's own
-            auto pending = std::make_shared<std::deque<StaffLine>>();
-            return mz::report::RecordSource<StaffLine>{
-                [workers, pending, &store](std::stop_token) -> std::optional<StaffLine> {
-                    if (!pending->empty()) {
-                        StaffLine l = std::move(pending->front());
-                        pending->pop_front();
-                        return l;
-                    }
-                    StaffLine l;
-                    if (!workers->next(l.worker))
-                        return std::nullopt;
-                    const DELAVCI &w = l.worker;
-                    if (!mz::rightTrimmed(w.POSTA).isEmpty())
-                        l.post = nameOf<POSTA>(store, POSTA::KSIFRA, [&](POSTA &p) { p.SIFRA = w.POSTA; },
-                                               [](const POSTA &p) { return QString(p.NAZIV); });
-                    if (w.SIFRADRZAVA)
-                        l.country = nameOf<DRZAVA>(store, DRZAVA::KEY_SIFRADRZ,
-                                                   [&](DRZAVA &d) { d.SIFRADRZ = w.SIFRADRZAVA; },
-                                                   [](const DRZAVA &d) { return QString(d.NAZIV); });
-                    if (w.SIFRAIZOBRAZBE)
-                        l.education = nameOf<IZOBRAZBA>(store, IZOBRAZBA::KEY_SIFRA,
-                                                        [&](IZOBRAZBA &e) { e.SIFRA = w.SIFRAIZOBRAZBE; },
-                                                        [](const IZOBRAZBA &e) { return QString(e.OPIS); });
-                    const mz::Where own = mz::Where().eq("SDELAVEC", w.ID);
-                    StaffLine block;
-                    block.kind = StaffLine::Contract;
-                    for (mz::Cursor c = store.read(DELOVNEPOGODBE::KEY_SDELAVEC, own); c.next(block.contract);)
-                        pending->push_back(block);
-                    block.kind = StaffLine::Permit;
-                    for (mz::Cursor c = store.read(DELOVNODOVOLJENJE::KEY_SDELAVEC, own); c.next(block.permit);)
-                        pending->push_back(block);
-                    return l;
-                },
-                n};
+            return mz::report::RecordSource<StaffLine>{[reading](std::stop_token) { return reading->next(); }, n};
         });
     report->pageHeader(13 + 2 * kLine + 2, [head, in](Band &b, const StaffLine &) { drawHead(b, *head, in); });
     report->detailIf([](const StaffLine &l) { return l.kind == StaffLine::Worker; }, 3 * kLine + 2, drawWorker);

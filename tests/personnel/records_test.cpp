@@ -111,6 +111,28 @@ TEST_F(StaffReport, CodesThatNameNoRowPrintWithoutTheirNames)
     EXPECT_EQ(all.filter(QStringLiteral("1000 Ljubljana")).size(), 3);   // workers 1, 2 and 3
 }
 
+TEST_F(StaffReport, OtherEmployerIsItsNameAndAddressThatAreNotBlank)
+{
+    struct Case {
+        qint32 worker;
+        const char *name, *address, *printed;
+    } const cases[] = {
+        {fixtures::kWorkerMonthly, "Lesnina", "Maribor", "Lesnina, Maribor"},
+        {fixtures::kWorkerHourly, "\n", "Celje", "Celje"},   // a line break alone is blank
+        {fixtures::kWorkerFlatRate, "Gradnje d.d.", "\t", "Gradnje d.d."},
+        {fixtures::kWorkerLoan, "  Kovinar", "  Ptuj", "  Kovinar,   Ptuj"},
+    };
+    for (const Case &c : cases)
+        setWorker(c.worker, [&](DELAVCI &w) {
+            w.DRUGIDELODAJALEC = c.name;
+            w.NASLOVDRUGIDELODAJALEC = c.address;
+        });
+    const QStringList all = texts(*report());
+    for (const Case &c : cases)
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.printed))) << c.printed;
+    EXPECT_FALSE(all.contains(QStringLiteral("\n, Celje")));
+}
+
 TEST_F(StaffReport, NoActiveWorkerIsAnEmptyReport)
 {
     for (qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate, fixtures::kWorkerLoan})

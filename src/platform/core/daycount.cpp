@@ -27,7 +27,22 @@ QDate dateFromDayNumber(int days)
 QString dateDisplay(const QDate &d, bool blankWhenNull)
 {
     if (!d.isValid()) return QString(); // no date shows as blank either way
-    return QString::asprintf("%02d.%02d.%04d", d.day(), d.month(), d.year());
+    int year, month, day;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return QString::asprintf("%02d.%02d.%04d", day, month, year);
+    // "dd.mm.yyyy" set digit by digit: reports print tens of thousands of dates
+    QString out(10, QLatin1Char('.'));
+    QChar *c = out.data();
+    auto two = [](QChar *at, int n) {
+        at[0] = QLatin1Char(char('0' + n / 10));
+        at[1] = QLatin1Char(char('0' + n % 10));
+    };
+    two(c, day);
+    two(c + 3, month);
+    two(c + 6, year / 100);
+    two(c + 8, year % 100);
+    return out;
 }
 
 } // namespace mz

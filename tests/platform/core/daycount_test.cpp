@@ -35,6 +35,9 @@ TEST(DayCount, Display)
 {
     EXPECT_EQ(mz::dateDisplay(QDate(2026, 12, 14)), QStringLiteral("14.12.2026"));
     EXPECT_EQ(mz::dateDisplay(QDate(2007, 1, 1)), QStringLiteral("01.01.2007"));
+    EXPECT_EQ(mz::dateDisplay(QDate(1, 9, 30)), QStringLiteral("30.09.0001"));
+    EXPECT_EQ(mz::dateDisplay(QDate(9999, 12, 31)), QStringLiteral("31.12.9999"));
+    EXPECT_EQ(mz::dateDisplay(QDate(10000, 1, 2)), QStringLiteral("02.01.10000"));
     EXPECT_EQ(mz::dateDisplay(QDate()), QString());
     EXPECT_EQ(mz::dateDisplay(QDate(), false), QString());
 }
