@@ -5,6 +5,7 @@
 
 #include "platform/core/decimal.h"
 #include "platform/report/layout.h"
+#include "platform/store/readtransaction.h"
 #include "platform/store/store.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ protected:
 
 // A report over rows of type Row read from the data folder's database: `open` starts
 // the reading on the given store (opened on the laying-out thread) and gives the rows.
+// The whole report reads one picture of the data, inside one read transaction (which
+// also spares SQLite taking and leaving its read lock for every statement): neither
+// `open` nor the rows' reading may write through the store.
 template <class Row>
 class StoreReport : public ListingReport, public mz::report::Layout<Row> {
 public:
@@ -58,6 +62,7 @@ public:
         this->begin(writer);
         try {
             mz::Store store(path_);
+            mz::ReadTransaction reading(store);
             mz::report::RecordSource<Row> source = open_(store);
             qint64 done = 0;
             control.progress(0, source.count);

@@ -1,7 +1,5 @@
 #include "ledger/costs/costreports.h"
 
-#include "platform/store/readtransaction.h"
-
 namespace ledger::costs {
 
 using namespace data::listing;
@@ -77,12 +75,9 @@ std::unique_ptr<ListingReport> costSlipReport(CostDimension d, const QString &da
         pageInfo(d), databasePath, [d, s, company, names](mz::Store &store) {
             names->company = companyName(store, company);
             names->code = costCodeName(store, d, s.recipient);
-            // The report only reads: one picture of the data for the whole report, which
-            // also spares SQLite taking and leaving its read lock for every statement.
-            auto reading = std::make_shared<mz::ReadTransaction>(store);
             auto reader = std::make_shared<CostSlipReader>(store, d, s);
             const qint64 n = reader->count();
-            return mz::report::RecordSource<CostSlip>{[reading, reader](std::stop_token) { return reader->next(); }, n};
+            return mz::report::RecordSource<CostSlip>{[reader](std::stop_token) { return reader->next(); }, n};
         });
     const bool carrier = d == CostDimension::Carrier;
     // The eight amount columns end at the right of the 260 mm; the cost place's are a

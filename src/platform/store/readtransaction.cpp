@@ -2,13 +2,30 @@
 
 #include "platform/store/store.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 namespace mz {
 
+namespace {
+
+// A transaction the store's own count does not see: another read transaction.
+bool insideTransaction(Store &s)
+{
+    const QVariant handle = s.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
+} // namespace
+
 ReadTransaction::ReadTransaction(Store &s) : s_(s)
 {
-    if (s_.transactionDepth() > 0)
+    if (s_.transactionDepth() > 0 || insideTransaction(s_))
         return;
     s_.exec(QStringLiteral("BEGIN DEFERRED"));
     own_ = true;

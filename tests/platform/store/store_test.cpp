@@ -5,6 +5,7 @@
 #include "platform/store/context.h"
 #include "platform/store/database.h"
 #include "platform/store/groupreader.h"
+#include "platform/store/readtransaction.h"
 #include "platform/store/store.h"
 
 #include <QDir>
@@ -560,6 +561,34 @@ TEST_F(StoreTest, RolledBackTransactionLeavesNoRowAndSavepointsNest)
     } // inner rolled back
     outer.commit();
     EXPECT_EQ(store->count(TST_PERSON::table()), 1);
+}
+
+TEST_F(StoreTest, AReadTransactionKeepsOnePictureAndNestsInsideAnother)
+{
+    TST_PERSON a = person(2026, 1, 1, "A");
+    store->add(a);
+    Store other(dir.filePath("data.db"));
+    {
+        ReadTransaction outer(*store);
+        EXPECT_EQ(store->count(TST_PERSON::table()), 1);
+        TST_PERSON b = person(2026, 1, 2, "B");
+        other.add(b);   // another connection writes meanwhile
+        {
+            ReadTransaction inner(*store);   // a reader called by a reader
+            EXPECT_EQ(store->count(TST_PERSON::table()), 1);
+        }
+        // the inner one's end leaves the outer picture standing
+        EXPECT_EQ(store->count(TST_PERSON::table()), 1);
+    }
+    EXPECT_EQ(store->count(TST_PERSON::table()), 2);
+    {
+        Transaction tx(*store);
+        ReadTransaction inside(*store);   // inside a writing transaction it adds nothing
+        TST_PERSON c = person(2026, 1, 3, "C");
+        store->add(c);
+        tx.commit();
+    }
+    EXPECT_EQ(store->count(TST_PERSON::table()), 3);
 }
 
 TEST_F(StoreTest, TextKeyReadsInSlovenianOrder)
