@@ -26,15 +26,25 @@
 
 namespace {
 
-const probe::Reads kGatheringReads{{
-                                       "SELECT * FROM PODJETJE",
-                                       "SELECT * FROM PREJEMEK",
-                                       "SELECT * FROM PLACA WHERE LETO = 2012",
-                                       "SELECT * FROM DELAVCI",
-                                       "SELECT * FROM LISTA ORDER BY DATUMNAKAZILA, ROW_ID",
-                                       "SELECT * FROM POSTAVKELISTA ORDER BY LETO, MESEC, ID, ROW_ID",
-                                   },
-                                   false};
+// What the gathering reads besides the rows it writes, each read whole once: the
+// company, income codes, runs and workers' tax offices, the slips paid from January to
+// the next January and every item, of each only the fields the gathering takes.
+probe::Reads gatheringReads()
+{
+    const std::string from = std::to_string(mz::dayNumber(QDate(bench::kYear, 1, 1)));
+    const std::string to = std::to_string(mz::dayNumber(QDate(bench::kYear + 1, 1, 31)));
+    return {{
+                "SELECT * FROM PODJETJE",
+                "SELECT * FROM PREJEMEK",
+                "SELECT * FROM PLACA WHERE LETO = 2012",
+                "SELECT ID, ID_DAVCNAIZPOSTAVA FROM DELAVCI",
+                "SELECT LETO, MESEC, ID, DOHODNINA, BOD, PRISPEVKIIZPLACE, DATUMNAKAZILA FROM LISTA "
+                "WHERE DATUMNAKAZILA BETWEEN " + from + " AND " + to + " ORDER BY DATUMNAKAZILA, ROW_ID",
+                "SELECT LETO, MESEC, ID, KODA, BRUTO, NETO, IDKREDITORJA FROM POSTAVKELISTA "
+                "ORDER BY LETO, MESEC, ID, ROW_ID",
+            },
+            false};
+}
 
 void IncomeTaxGathering(benchmark::State &state)
 {
@@ -47,7 +57,7 @@ void IncomeTaxGathering(benchmark::State &state)
     const QString program = year.store->path();
     const QString before = year.dir.filePath("before.db");
     for (auto _ : state)
-        probe::measureInTurns(state, *year.store, program, before, kGatheringReads, [&] {
+        probe::measureInTurns(state, *year.store, program, before, gatheringReads(), [&] {
             in.digestAsked = annual::incometax::yearDigest(*year.store, in.taxYear);
             mz::JobControl control;
             mz::Transaction tx(*year.store);

@@ -22,8 +22,17 @@ mz::Decimal S_SITEUR_PRETVORI(int flag, const mz::Decimal &amount)
 }
 
 SlipGatherer::SlipGatherer(mz::Store &store, IncomeAdder &adder)
-    : store_(store), adder_(adder), items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3)
+    : store_(store), adder_(adder),
+      items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3, {},
+             {QStringLiteral("KODA"), QStringLiteral("BRUTO"), QStringLiteral("NETO"), QStringLiteral("IDKREDITORJA")})
 {
+}
+
+QStringList SlipGatherer::slipFields()
+{
+    return {QStringLiteral("LETO"),     QStringLiteral("MESEC"),         QStringLiteral("ID"),
+            QStringLiteral("DOHODNINA"), QStringLiteral("BOD"),          QStringLiteral("PRISPEVKIIZPLACE"),
+            QStringLiteral("DATUMNAKAZILA")};
 }
 
 qint32 SlipGatherer::runIncomeCode(qint32 year, quint8 month)
@@ -183,18 +192,18 @@ GatheringResult gatherIncome(mz::Store &store, const GatheringInput &in, mz::Job
 
     IncomeAdder adder(store, payerTaxNumber(store), IncomeAdder::Writing::TotalsAtFinish);
     if (in.slips) {
-        const qint64 total = store.count(LISTA::table(), mz::Where().between("DATUMNAKAZILA", in.from, in.to));
+        const mz::Where paid = mz::Where().between("DATUMNAKAZILA", in.from, in.to);
+        const qint64 total = store.count(LISTA::table(), paid);
         control.progress(0, total);
         SlipGatherer slips(store, adder);
-        // Read from the first day on with the last as the filter, so that every page of
-        // the cursor continues from the last slip read instead of the range's start.
-        LISTA slip;
-        slip.DATUMNAKAZILA = in.from;
-        mz::Cursor c = store.readFrom(LISTA::KEY_DATUMNAKAZILA, slip, mz::Where().le("DATUMNAKAZILA", in.to));
-        while (c.next(slip)) {
+        // The slips in the order of their payment dates through one statement (the
+        // gathering writes only the income-tax tables meanwhile), only the fields the
+        // gathering takes.
+        mz::GroupReader<LISTA> slipsPaid(store, LISTA::KEY_DATUMNAKAZILA, 0, paid, SlipGatherer::slipFields());
+        slipsPaid.each(LISTA(), [&](const LISTA &slip) {
             slips.gather(slip, in.taxYear);
             control.progress(++result.slips, total);
-        }
+        });
     }
     // Author's fees, contract work, rent, management contracts, in this order.
     const std::pair<bool, int> kinds[] = {{in.authorsFees, 2}, {in.contractWork, 3}, {in.rent, 1}, {in.management, 5}};

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace mz {
 class Store;
@@ -35,6 +36,8 @@ public:
     SlipGatherer(mz::Store &store, IncomeAdder &adder);
     // The pay slip `slip` into the rows of `taxYear`. Throws mz::StoreError.
     void gather(const LISTA &slip, qint32 taxYear);
+    // The fields of a slip that gather() takes.
+    static QStringList slipFields();
 
 private:
     qint32 runIncomeCode(qint32 year, quint8 month);

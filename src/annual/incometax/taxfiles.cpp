@@ -4,6 +4,8 @@
 #include "platform/core/codepage.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
+#include "platform/store/groupreader.h"
+#include "platform/store/readtransaction.h"
 #include "platform/store/store.h"
 #include "codelists/identifiers.h"
 
@@ -140,6 +142,7 @@ QByteArray amountField(const mz::Decimal &amount)
 TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
 {
     TaxFile file;
+    const mz::ReadTransaction reading(store);   // one picture of the year, one read lock
     const mz::Where ofYear = mz::Where().eq("LETO", year);
     const qint64 total = store.count(DOHODNINA::table(), ofYear);
     if (progress)
@@ -158,16 +161,30 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         char relief = 'R';
     } worker;
 
-    DOHODNINA d;
+    // Only the fields the lines take, from one statement each: a worker's row is wide
+    // and the file needs three of its fields.
+    mz::GroupReader<DELAVCI> workers(store, DELAVCI::KEY_SIFRA, 1, {},
+                                     {QStringLiteral("ID"), QStringLiteral("IME"), QStringLiteral("DAVCNA"),
+                                      QStringLiteral("BREZSPLOSNEOLAJSAVE")});
+    mz::GroupReader<DOHODNINA> rows(store, DOHODNINA::K_LETODELAVECPREJEMEK, 1, {},
+                                    {QStringLiteral("DAVCNASTEVILKA"), QStringLiteral("ID_DELAVEC"),
+                                     QStringLiteral("ID_PREJEMEK"), QStringLiteral("BRUTO"), QStringLiteral("STROSKI"),
+                                     QStringLiteral("PRISPEVKI"), QStringLiteral("AKONTACIJA"),
+                                     QStringLiteral("AKONTACIJATUJINA")});
+    DOHODNINA ofYearKey;
+    ofYearKey.LETO = year;
+    DELAVCI workerKey;
+    const DELAVCI missing;   // a missing worker: blanks and zeros
     QString payerStored;
-    mz::Cursor rows = store.read(DOHODNINA::K_LETODELAVECPREJEMEK, ofYear);
-    while (rows.next(d)) {
+    rows.each(ofYearKey, [&](const DOHODNINA &d) {
         if (file.lines == 0 || payerStored != d.DAVCNASTEVILKA) {
             payerStored = d.DAVCNASTEVILKA;
             payer = payerField(payerStored);
         }
         if (!worker.read || worker.id != d.ID_DELAVEC) {
-            const DELAVCI w = workerOf(store, d.ID_DELAVEC);
+            workerKey.ID = d.ID_DELAVEC;
+            const std::span<const DELAVCI> found = workers.read(workerKey);
+            const DELAVCI &w = found.empty() ? missing : found.front();
             const NameParts name = splitName(w.IME);
             auto whose = [&w] { return workerWho(w); };
             worker.id = d.ID_DELAVEC;
@@ -204,7 +221,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         t->contributions += d.PRISPEVKI;
         if (progress)
             progress(file.lines, total);
-    }
+    });
     for (const CodeTotal &t : totals) {
         // Foreign tax alone brings no total line.
         if (t.gross.isZero() && t.costs.isZero() && t.advance.isZero() && t.contributions.isZero())

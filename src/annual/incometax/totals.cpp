@@ -60,10 +60,13 @@ qint16 IncomeAdder::taxOffice(qint32 worker)
     const auto found = offices_.constFind(worker);
     if (found != offices_.constEnd())
         return *found;
-    DELAVCI w;
-    w.ID = worker;
-    store_.fetch(DELAVCI::KEY_SIFRA, w);   // a missing worker: office 0
-    const qint16 office = w.ID_DAVCNAIZPOSTAVA;
+    if (!workers_)
+        workers_ = std::make_unique<mz::GroupReader<DELAVCI>>(store_, DELAVCI::KEY_SIFRA, 1, mz::Where(),
+                                                              QStringList{QStringLiteral("ID_DAVCNAIZPOSTAVA")});
+    DELAVCI key;
+    key.ID = worker;
+    const std::span<const DELAVCI> rows = workers_->read(key);
+    const qint16 office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
     offices_.insert(worker, office);
     return office;
 }

@@ -7,11 +7,13 @@
 
 #include "data/tables.h"
 #include "platform/core/decimal.h"
+#include "platform/store/groupreader.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,7 @@ private:
     QString payer_;
     Writing writing_;
     QHash<qint32, qint16> offices_;
+    std::unique_ptr<mz::GroupReader<DELAVCI>> workers_;   // a worker's tax office, when first asked
     DOHODNINA total_;
     DOHODNINAPOSTAVKA item_;
 

@@ -6,7 +6,7 @@
 
 namespace mz {
 
-GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also)
+GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also, const QStringList &only)
     : table_(key.tableDef().name)
 {
     const TableDef &t = key.tableDef();
@@ -14,8 +14,23 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, cons
     components_ = k.components.mid(0, fields);
     auto quoted = [](const QString &name) { return u'"' + name + u'"'; };
     QStringList columns{quoted(QStringLiteral("ROW_ID"))}, conditions, order;
-    for (const FieldDef &f : t.fields)
-        columns << quoted(f.name);
+    if (only.isEmpty()) {
+        for (const FieldDef &f : t.fields)
+            columns << quoted(f.name);
+    } else {
+        columnOf_.assign(size_t(t.fields.size()), 0);
+        for (const QString &name : only) {
+            const int field = t.fieldIndex(name);
+            if (field < 0)
+                throw StoreError(QStringLiteral("Napaka pri delu s podatki: tabela %1 nima polja %2.")
+                                     .arg(t.name, name)
+                                     .toStdString());
+            if (columnOf_[size_t(field)] != 0)
+                continue;
+            columns << quoted(t.fields[field].name);
+            columnOf_[size_t(field)] = int(columns.size()) - 1;
+        }
+    }
     for (const KeyComponent &c : std::as_const(components_))
         conditions << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
     for (const KeyComponent &c : k.components)
@@ -24,9 +39,10 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, cons
     QVariantList alsoBinds;
     if (!also.isEmpty())
         conditions << u'(' + also.sql(t, alsoBinds) + u')';
-    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                               .arg(columns.join(u','), quoted(t.name), conditions.join(QStringLiteral(" AND ")),
-                                    order.join(u','))
+    const QString where = conditions.isEmpty() ? QString()
+                                               : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                               .arg(columns.join(u','), quoted(t.name), where, order.join(u','))
                                .toUtf8();
     const QVariant handle = store.database().driver()->handle();
     sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
@@ -78,6 +94,8 @@ bool GroupStatement::step()
                          .arg(table_, QString::fromUtf8(sqlite3_errmsg(db)))
                          .toStdString());
 }
+
+void GroupStatement::stop() { sqlite3_reset(statement_); }
 
 qint64 GroupStatement::rowId() const { return sqlite3_column_int64(statement_, 0); }
 

@@ -427,6 +427,49 @@ TEST_F(StoreTest, AGroupReaderReadsEachGroupWholeInKeyOrderWhileTheCallerWrites)
     tx.commit();
 }
 
+// A reader naming its fields fills those and leaves the others blank, whether it holds
+// the group (read) or hands it on row by row (each); a reading left by a throw leaves
+// no statement open on the connection (an open one would hold the file's read lock).
+TEST_F(StoreTest, AGroupReaderOfNamedFieldsReadsOnlyThemAndStopsCleanly)
+{
+    Transaction tx(*store);
+    for (const auto &[sifra, priimek] : {std::pair{3, "Zupan"}, {1, "Novak"}, {2, "Kos"}}) {
+        TST_PERSON p = person(2025, 6, sifra, QString::fromLatin1(priimek));
+        p.PLACA = Decimal::fromUnits(100000 + sifra, 2);
+        p.OZNAKA = QStringLiteral("X");
+        store->add(p);
+    }
+    tx.commit();
+    GroupReader<TST_PERSON> narrow(*store, TST_PERSON::KEY_LETOMESECSIFRA, 2, {},
+                                   {QStringLiteral("SIFRA"), QStringLiteral("PLACA"), QStringLiteral("priimek")});
+    auto seen = [](const TST_PERSON &p) {
+        return QStringLiteral("%1 %2 %3 %4 %5").arg(p.SIFRA).arg(QString(p.PRIIMEK), Decimal(p.PLACA).toDisplay(),
+                                                     QString(p.OZNAKA)).arg(p.LETO);
+    };
+    const QStringList expected{"1 Novak 1.000,01  0", "2 Kos 1.000,02  0", "3 Zupan 1.000,03  0"};
+    QStringList held, handed;
+    for (const TST_PERSON &p : narrow.read(person(2025, 6, 0, {})))
+        held << seen(p);
+    EXPECT_EQ(held, expected);
+    EXPECT_EQ(narrow.each(person(2025, 6, 0, {}), [&](const TST_PERSON &p) { handed << seen(p); }), 3);
+    EXPECT_EQ(handed, expected);
+
+    sqlite3 *db = *static_cast<sqlite3 *const *>(store->database().driver()->handle().data());
+    auto anyOpen = [db] {
+        for (sqlite3_stmt *st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+            if (sqlite3_stmt_busy(st))
+                return true;
+        return false;
+    };
+    EXPECT_THROW(narrow.each(person(2025, 6, 0, {}), [](const TST_PERSON &) { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(anyOpen());
+    EXPECT_EQ(narrow.read(person(2025, 6, 0, {})).size(), 3u);
+
+    EXPECT_THROW(GroupReader<TST_PERSON>(*store, TST_PERSON::KEY_PRIIMEK, 1, {}, {QStringLiteral("PLACE")}),
+                 StoreError);
+}
+
 // A filter bounding the first key field it does not fix (a span of months, of years, of
 // names) reads every row once in the key's order, and each page after the first seeks
 // to where the last one ended: before, it went back to the filter's bound and read the
