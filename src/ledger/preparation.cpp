@@ -124,17 +124,15 @@ Recapitulation readRecapitulation(mz::Store &store, data::Period period)
     return out;
 }
 
-// The worker's current cost place; 0 for a worker who is missing.
-qint16 costPlace(mz::Store &store, QHash<qint32, qint16> &known, qint32 worker)
+// Every worker's current cost place, read in one statement of the two columns; a
+// worker who is missing has none (0).
+QHash<qint32, qint16> costPlaces(mz::Store &store)
 {
-    auto it = known.find(worker);
-    if (it != known.end())
-        return *it;
-    DELAVCI w;
-    w.ID = worker;
-    const qint16 place = store.fetch(DELAVCI::KEY_SIFRA, w) ? w.SIFRAMESTA : qint16(0);
-    known.insert(worker, place);
-    return place;
+    QHash<qint32, qint16> out;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT \"ID\", \"SIFRAMESTA\" FROM \"DELAVCI\""));
+    while (q.next())
+        out.insert(q.value(0).toInt(), qint16(q.value(1).toInt()));   // the worker's code is unique
+    return out;
 }
 
 } // namespace
@@ -193,18 +191,23 @@ MonthSlips readMonthSlips(mz::Store &store, data::Period period)
         if (s.pass.item && !out.codes.contains(QLatin1String(s.pass.item)))
             out.codes << QString::fromLatin1(s.pass.item);
     QHash<qint32, size_t> byWorker;
-    QHash<qint32, qint16> places;
+    const QHash<qint32, qint16> places = costPlaces(store);
     LISTA slip;
     for (mz::Cursor c = store.read(LISTA::KEY_LETOMESEC, period.rows()); c.next(slip);) {
         MonthSlips::Slip s;
-        s.place = costPlace(store, places, slip.ID);
+        s.place = places.value(slip.ID, 0);
         s.gross = mz::Decimal(slip.BOD);
         s.employerAndPayrollTax = mz::Decimal(slip.PRISPEVKINAPLACO) + mz::Decimal(slip.DAVEKNAPLACE);
         byWorker.insert(slip.ID, out.slips.size());
         out.slips.push_back(std::move(s));
     }
+    // only the items of the codes named: SQLite passes the others by in the key's index
+    QVariantList codes;
+    for (const QString &code : std::as_const(out.codes))
+        codes << code;
     POSTAVKELISTA item;
-    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, period.rows()); c.next(item);) {
+    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, period.rows().andAlso(mz::Where().in("KODA", codes)));
+         c.next(item);) {
         const int code = int(out.codes.indexOf(QString(item.KODA).trimmed()));
         const auto slipOf = byWorker.constFind(item.ID);
         if (slipOf == byWorker.constEnd() || code < 0)

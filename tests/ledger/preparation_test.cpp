@@ -233,6 +233,9 @@ TEST_F(Preparation, FlaggedLinesAreSplitByTheWorkersCurrentCostPlace)
     item(fixtures::kWorkerMonthly, "084", "45.00", "40.00");
     item(fixtures::kWorkerMonthly, "072", "9.00", "7.00");
     item(fixtures::kWorkerHourly, "074", "3.00", "3.00");
+    // Only the first item of a code counts; codes no pass names never count.
+    item(fixtures::kWorkerMonthly, "081", "500.00", "500.00");
+    item(fixtures::kWorkerMonthly, "010", "700.00", "700.00");
     // Other months and other runs never count.
     slip(fixtures::kWorkerMonthly, "9999.00", "0", "0", {2012, 7});
     item(fixtures::kWorkerMonthly, "081", "99.00", "99.00", {2012, 5});
