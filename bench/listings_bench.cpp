@@ -1,7 +1,10 @@
 // Over the year of 10,000 workers (year_company.h: 12 runs, a union item and a municipal
-// item on every slip among its items):
-// - the union-dues listing: the list's first page and the report's total through the
-//   program, beside the same rows read and summed by one SQLite statement;
+// item on every slip among its items; this program adds a local-community item on every
+// third worker's slips and a loan instalment on every tenth's):
+// - each item listing (union dues, local community, municipality, loans): the list's
+//   first page and the report's rows read and summed through the program, beside the
+//   same rows read and summed by one SQLite statement; the two take turns three times
+//   and each keeps its best, and their rows and sums must agree;
 // - the transfer lists of every bank for one month written to PDF, beside the same
 //   rows read by one SQLite statement and the same pages drawn by a plain QPdfWriter
 //   loop (each keeps its best of three turns).
@@ -32,26 +35,65 @@ using namespace payments::listings;
 
 constexpr int kYear = bench::kYear;
 
+// The year, with the local-community items and the loan instalments added once.
 bench::YearCompany &company()
 {
     GLO::SIFRAPODJETJE = fixtures::kCompany;
-    return bench::yearCompany();
+    static bench::YearCompany &y = [] () -> bench::YearCompany & {
+        bench::YearCompany &c = bench::yearCompany();
+        mz::Store &store = *c.store;
+        mz::Transaction tx(store);
+        DELAVCI d;
+        for (int i = bench::kFirstYearWorker; i < bench::kFirstYearWorker + bench::kYearWorkers; i += 3) {
+            d.ID = i;
+            store.fetch(DELAVCI::KEY_SIFRA, d);
+            d.SIFRAKRAJEVNESKUPNOSTI = fixtures::kLocalCommunity;
+            store.put(d);
+        }
+        POSTAVKELISTA p;
+        for (int m = 1; m <= bench::kYearMonths; ++m)
+            for (int i = bench::kFirstYearWorker; i < bench::kFirstYearWorker + bench::kYearWorkers; ++i) {
+                const bool community = (i - bench::kFirstYearWorker) % 3 == 0, loan = i % 10 == 0;
+                for (const char *code : {"192", "199"}) {
+                    if (code[2] == '2' ? !community : !loan)
+                        continue;
+                    p.clear();
+                    p.LETO = kYear;
+                    p.MESEC = quint8(m);
+                    p.ID = i;
+                    p.KODA = code;
+                    p.NETO = mz::Decimal::fromUnits(2000 + i % 89, 2);
+                    if (loan && code[2] == '9') {
+                        p.IDKREDITORJA = fixtures::kCreditor;
+                        p.PARTIJAKREDITA = QStringLiteral("K-%1").arg(i);
+                    }
+                    store.add(p);
+                }
+            }
+        tx.commit();
+        return c;
+    }();
+    return y;
 }
 
-Selection year()
+Selection year(qint64 recipient)
 {
     Selection s;
     s.fromYear = s.toYear = kYear;
     s.fromMonth = 1;
     s.toMonth = 12;
-    s.recipient = fixtures::kUnion;
+    s.recipient = recipient;
     return s;
 }
 
+struct Listed {
+    int rows = 0;
+    qint64 cents = 0;
+};
+
 // The program: the list opened on its first page, then the report's rows read and summed.
-double program(int *rows, qint64 *cents)
+double program(const ItemListing &l, qint64 recipient, Listed *out)
 {
-    const ItemListing &l = *findItemListing(QStringLiteral("T_PlacaPOstavke_ZaSindikat"));
     QElapsedTimer t;
     t.start();
     {
@@ -60,81 +102,109 @@ double program(int *rows, qint64 *cents)
         d.joins << mz::list::Join::of<DELAVCI>(DELAVCI::KEY_SIFRA, {{"ID", "ID"}});
         d.columns << mz::list::Column::of(QStringLiteral("Delavec"), "DEL", "IME");
         d.tabs << mz::list::Tab{QString(), POSTAVKELISTA::KEY_LETOMESEC, {}};
-        d.filter = itemFilter(l, year());
+        d.filter = itemFilter(l, year(recipient));
         mz::list::ListModel model(d, ctx);
         model.open();
         benchmark::DoNotOptimize(model.data(model.index(0, 0)));
     }
-    ItemReader reader(*company().store, l, year());
+    ItemReader reader(*company().store, l, year(recipient));
     mz::Decimal sum;
-    *rows = 0;
+    Listed listed;
     while (auto r = reader.next()) {
         sum = sum + r->amount;
-        ++*rows;
+        benchmark::DoNotOptimize(r->workerName.size() + r->creditor.size() + r->recipientName.size());
+        ++listed.rows;
     }
-    *cents = qint64(sum.toDisplay(2).size());
-    return t.nsecsElapsed() / 1e6;
+    listed.cents = sum.toUnits(2);
+    const double ms = t.nsecsElapsed() / 1e6;
+    *out = listed;
+    return ms;
 }
 
-// The limit: one statement joining items, slips, workers and unions, its first 100 rows
-// and then the sum of every row, through SQLite's C API.
-double probe(int *rows)
+// The limit: one statement joining items, slips, workers and the recipients (or the
+// creditors), its first 100 rows and then the sum of every row, through SQLite's C API.
+double probe(const ItemListing &l, qint64 recipient, Listed *out)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     mz::registerSlovenianCollation(db);   // the text columns' order
-    const char *sql =
-        "SELECT p.LETO, p.MESEC, d.IME, p.NETO FROM POSTAVKELISTA p "
-        "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
-        "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN SINDIKAT s ON s.SIFRA = d.SIFRASINDIKATA "
-        "WHERE p.KODA = '190' AND p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12 "
-        "AND coalesce(s.SIFRA, 0) = ?2 ORDER BY p.LETO, p.MESEC, p.ID";
+    std::string sql = "SELECT p.LETO, p.MESEC, d.IME, p.NETO, ";
+    if (const auto &r = l.recipient) {
+        sql += "x." + r->nameField.toStdString() + " FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
+               + r->codeField.toStdString() + " = d." + r->workerField.toStdString()
+               + " WHERE p.KODA = ?2 AND p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12 AND coalesce(x."
+               + r->codeField.toStdString() + ", 0) = ?3";
+    } else {
+        sql += "k.NAZIV, p.PARTIJAKREDITA FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
+               "WHERE p.KODA = ?2 AND p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12";
+    }
+    sql += " ORDER BY p.LETO, p.MESEC, p.ID";
+    const QByteArray code = l.payCode.toUtf8();
     QElapsedTimer t;
     t.start();
+    Listed listed;
     for (int pass = 0; pass < 2; ++pass) {   // the first page, then every row for the total
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             fprintf(stderr, "probe: %s\n", sqlite3_errmsg(db));
         sqlite3_bind_int(st, 1, kYear);
-        sqlite3_bind_int(st, 2, fixtures::kUnion);
+        sqlite3_bind_text(st, 2, code.constData(), int(code.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 3, recipient);
         int n = 0;
         sqlite3_int64 sum = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
             sum += sqlite3_column_int64(st, 3);
             if (++n == 100 && pass == 0)
                 break;
         }
-        benchmark::DoNotOptimize(sum);
         if (pass == 1)
-            *rows = n;
+            listed = {n, sum};
         sqlite3_finalize(st);
     }
     const double ms = t.nsecsElapsed() / 1e6;
     sqlite3_close(db);
+    *out = listed;
     return ms;
 }
 
-void UnionListingOfAYear(benchmark::State &state)
+// One item listing over the year; argument: its place in itemListings().
+void ItemListingOfAYear(benchmark::State &state)
 {
+    const ItemListing &l = itemListings()[int(state.range(0))];
+    const qint64 recipient = l.payCode == QLatin1String("190")   ? fixtures::kUnion
+                             : l.payCode == QLatin1String("191") ? fixtures::kMunicipality
+                             : l.payCode == QLatin1String("192") ? fixtures::kLocalCommunity
+                                                                 : 0;
+    state.SetLabel(l.browse.toStdString());
     company();
     for (auto _ : state) {
-        int rows = 0, probeRows = 0;
-        qint64 cents = 0;
-        const double ours = program(&rows, &cents);
-        const double limit = probe(&probeRows);
-        state.counters["rows"] = rows;
-        state.counters["probe_rows"] = probeRows;
-        state.counters["program_ms"] = ours;
-        state.counters["probe_ms"] = limit;
-        state.counters["ratio"] = ours / limit;
+        Listed ours, limit;
+        // The machine is shared: the two take turns three times and each keeps its best.
+        double programMs = program(l, recipient, &ours), probeMs = probe(l, recipient, &limit);
+        for (int round = 1; round < 3; ++round) {
+            programMs = std::min(programMs, program(l, recipient, &ours));
+            probeMs = std::min(probeMs, probe(l, recipient, &limit));
+        }
+        if (ours.rows == 0 || ours.rows != limit.rows || ours.cents != limit.cents)
+            state.SkipWithError("the program's rows or sum differ from the probe's");
+        state.counters["rows"] = ours.rows;
+        state.counters["probe_rows"] = limit.rows;
+        state.counters["program_ms"] = programMs;
+        state.counters["probe_ms"] = probeMs;
+        state.counters["ratio"] = programMs / probeMs;
     }
 }
 
 // Every bank's transfer list of June to PDF.
 Selection june()
 {
-    Selection s = year();
+    Selection s = year(fixtures::kUnion);
     s.fromMonth = s.toMonth = 6;
     return s;
 }
@@ -213,7 +283,8 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
 } // namespace
 
 BENCHMARK(AllBanksOfAMonthToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(UnionListingOfAYear)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The union listing first, then the local community, the municipality and the loans.
+BENCHMARK(ItemListingOfAYear)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

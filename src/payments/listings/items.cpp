@@ -127,8 +127,11 @@ QString ItemReader::creditorName(qint16 id)
 
 std::optional<ItemRow> ItemReader::next()
 {
+    // Along the key that ends in the code: an item of another code is passed over on the
+    // index alone, its row never read. The code is one value, so the order is the
+    // period's: year, month, worker, then as the items were added.
     if (!cursor_)
-        cursor_.emplace(store_.read(POSTAVKELISTA::KEY_LETOMESEC, where_));
+        cursor_.emplace(store_.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, where_));
     POSTAVKELISTA pli;
     for (;;) {
         if (!cursor_->next(pli))

@@ -127,7 +127,11 @@ std::optional<TransferRow> TransferReader::next()
     TransferRow row;
     if (kind_ == TransferKind::Loans) {
         if (!cursor_)
-            cursor_.emplace(store_.read(one_ ? POSTAVKELISTA::KEY_LETOMESEC : POSTAVKELISTA::KEY_LETOMESECKREDITOR,
+            // One creditor's: along the key that ends in the code, so that an item of
+            // another code is passed over on the index alone (the code is one value: the
+            // order is the period's).
+            cursor_.emplace(store_.read(one_ ? POSTAVKELISTA::KEY_LETOMESECDELAVECKODA
+                                             : POSTAVKELISTA::KEY_LETOMESECKREDITOR,
                                         where_));
         POSTAVKELISTA pli;
         if (!cursor_->next(pli))

@@ -96,8 +96,25 @@ TEST(ListingPlans, NoPageOfAnyListingSortsTheRowsAgain)
     for (TransferKind kind : {TransferKind::Banks, TransferKind::Loans})
         for (bool one : {true, false})
             readTransfers(*co.store, kind, year, one);
-    for (const TotalsListing &l : totalsListings())
+    // The transfer windows' pages: the loans of one creditor, the slips of one bank.
+    {
+        POSTAVKELISTA pli;
+        for (mz::Cursor c = co.store->read(POSTAVKELISTA::KEY_LETOMESEC,
+                                           TransferReader::filter(TransferKind::Loans, year, true));
+             c.next(pli);) {
+        }
+        LISTA lis;
+        for (mz::Cursor c = co.store->read(LISTA::KEY_LETOMESEC, TransferReader::filter(TransferKind::Banks, year, true));
+             c.next(lis);) {
+        }
+    }
+    for (const TotalsListing &l : totalsListings()) {
         readTotals(*co.store, l, year);
+        // The totals window's pages.
+        PLACAZBIR plz;
+        for (mz::Cursor c = co.store->read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsFilter(l, year)); c.next(plz);) {
+        }
+    }
 
     const auto plans = log.pagePlans();
     EXPECT_GE(plans.size(), 4u);
