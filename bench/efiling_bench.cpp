@@ -181,13 +181,11 @@ int column(sqlite3_stmt *st, const char *name)
     throw std::runtime_error(name);
 }
 
-double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
+// `db` is open already, its schema read, as the program's store is.
+double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
 {
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    sqlite3_open(dbPath.toUtf8().constData(), &db);
-    mz::registerSlovenianCollation(db);   // the text columns' order
     auto prepare = [&](const char *sql) {
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
@@ -383,7 +381,6 @@ double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     for (sqlite3_stmt *st : {run, rek, brackets, check, slips, workers, items, lines})
         sqlite3_finalize(st);
-    sqlite3_close(db);
     benchmark::DoNotOptimize(sink);
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -413,10 +410,12 @@ void Rek1FileOfARun(benchmark::State &state)
     written.close();
     const Frame frame = frameOf(programFile);
     // The machine is shared: the two take turns and each keeps its best.
-    double probeBest = probeMs(company.store->path(), probePath, frame);
+    probe::Db db(company.store->path());   // the Slovenian collation orders the text columns
+    db.scalar("SELECT COUNT(*) FROM sqlite_master");
+    double probeBest = probeMs(db.db, probePath, frame);
     for (int round = 1; round < 3; ++round) {
         programMs = std::min(programMs, program());
-        probeBest = std::min(probeBest, probeMs(company.store->path(), probePath, frame));
+        probeBest = std::min(probeBest, probeMs(db.db, probePath, frame));
     }
     for (auto _ : state)
         state.SetIterationTime(programMs / 1000);

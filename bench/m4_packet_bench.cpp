@@ -83,6 +83,14 @@ void escaped(FILE *f, std::string_view s)
     }
 }
 
+// A number formatted with snprintf, written unlocked.
+template <class... A>
+void formatted(FILE *f, const char *format, A... a)
+{
+    char text[96];
+    fwrite_unlocked(text, 1, size_t(std::snprintf(text, sizeof text, format, a...)), f);
+}
+
 // yyyy-mm-dd, a day past the month's end (or a month outside 1-12) brought to the
 // nearest that exists.
 void periodDate(FILE *f, qint64 year, qint64 month, qint64 day)
@@ -91,19 +99,19 @@ void periodDate(FILE *f, qint64 year, qint64 month, qint64 day)
     const qint64 m = std::clamp<qint64>(month, 1, 12);
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     const qint64 last = days[m - 1] + (m == 2 && leap ? 1 : 0);
-    std::fprintf(f, "%04lld-%02lld-%02lld", year, m, std::clamp<qint64>(day, 1, last));
+    formatted(f, "%04lld-%02lld-%02lld", year, m, std::clamp<qint64>(day, 1, last));
 }
 
 void amount(FILE *f, qint64 cents)
 {
-    std::fprintf(f, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100, std::llabs(cents) % 100);
+    formatted(f, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100, std::llabs(cents) % 100);
 }
 
-double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
+// `db` is open already, its schema read, as the program's store is.
+double probeMs(probe::Db &db, const QString &target, const Frame &frame)
 {
     QElapsedTimer t;
     t.start();
-    probe::Db db(dbPath);
     db.exec("BEGIN");
     sqlite3_stmt *company = db.prepare("SELECT REGISTRSKASTEVILKA FROM PODJETJE WHERE SIFRA = 1");
     sqlite3_stmt *missing = db.prepare("SELECT COUNT(*) FROM M4 m WHERE m.LETO = 2012 AND NOT EXISTS "
@@ -151,8 +159,8 @@ double probeMs(const QString &dbPath, const QString &target, const Frame &frame)
         const qint64 id = col(0), year = col(1);
         while (worker && sqlite3_column_int64(workers, 0) < id)
             worker = sqlite3_step(workers) == SQLITE_ROW;
-        std::fprintf(f, "  <ob:Obrazec obrazecId=\"%7lld\">\n    <ob:ZavezanecZavarovanec>\n", ++forms);
-        std::fprintf(f, "      <ob:letoPodatkov>%04lld</ob:letoPodatkov>\n", year);
+        formatted(f, "  <ob:Obrazec obrazecId=\"%7lld\">\n    <ob:ZavezanecZavarovanec>\n", ++forms);
+        formatted(f, "      <ob:letoPodatkov>%04lld</ob:letoPodatkov>\n", year);
         element("ob:sifraPrijave", col(16));
         text("ob:registrskaStDajalca", registration);
         text("ob:registrskaStZavezanca", registration);
@@ -221,10 +229,12 @@ void M4PacketOfAYear(benchmark::State &state)
     double programMs = program();
     const QByteArray programFile = readAll(path);
     const Frame frame = frameOf(programFile);
-    double probeBest = probeMs(year.store->path(), probePath, frame);
+    probe::Db db(year.store->path());
+    db.scalar("SELECT COUNT(*) FROM sqlite_master");
+    double probeBest = probeMs(db, probePath, frame);
     for (int round = 1; round < 3; ++round) {
         programMs = std::min(programMs, program());
-        probeBest = std::min(probeBest, probeMs(year.store->path(), probePath, frame));
+        probeBest = std::min(probeBest, probeMs(db, probePath, frame));
     }
     for (auto _ : state)
         state.SetIterationTime(programMs / 1000);

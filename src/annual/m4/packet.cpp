@@ -6,6 +6,8 @@
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
 
+#include <QSqlQuery>
+
 namespace annual::m4 {
 
 namespace x = mz::xml;
@@ -14,22 +16,32 @@ namespace {
 
 QString rightAligned7(qint64 n) { return QStringLiteral("%1").arg(n, 7); }
 
-// The workers read alongside the year rows, both in worker order: one pass over the
-// workers instead of a look-up for each row.
-class WorkersInOrder {
+// The workers' EMŠO read alongside the year rows, both in worker order: one pass over
+// the workers' codes and EMŠO instead of a look-up (or a whole worker row) for each row.
+class EmsoInOrder {
 public:
-    explicit WorkersInOrder(mz::Store &store) : rows_(store.read(DELAVCI::KEY_SIFRA)) { more_ = rows_.next(del_); }
-    // The worker with code `id` (codes asked in ascending order); nullptr when there is none.
-    const DELAVCI *find(qint32 id)
+    explicit EmsoInOrder(mz::Store &store) : rows_(store.exec(QStringLiteral("SELECT ID, EMSO FROM DELAVCI ORDER BY ID")))
     {
-        while (more_ && del_.ID < id)
-            more_ = rows_.next(del_);
-        return more_ && del_.ID == id ? &del_ : nullptr;
+        next();
+    }
+    // The EMŠO of the worker with code `id` (codes asked in ascending order), without
+    // trailing blanks; empty when there is no such worker.
+    QString find(qint64 id)
+    {
+        while (more_ && id_ < id)
+            next();
+        return more_ && id_ == id ? x::clipped(rows_.value(1).toString()) : QString();
     }
 
 private:
-    mz::Cursor rows_;
-    DELAVCI del_;
+    void next()
+    {
+        more_ = rows_.next();
+        if (more_)
+            id_ = rows_.value(0).toLongLong();
+    }
+    QSqlQuery rows_;
+    qint64 id_ = 0;
     bool more_ = false;
 };
 
@@ -61,13 +73,13 @@ M4Packet::M4Packet(qint32 year, const QDate &today, PacketNamespaces ns) : year_
 taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
 {
     QStringList missing;
-    M4 row;
-    WorkersInOrder workers(store);
-    mz::Cursor rows = store.read(M4::K_LETODELAVEC, mz::Where().eq("LETO", year_));
-    while (rows.next(row)) {
-        if (!workers.find(row.ID_DELAVEC))
-            missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(data::listing::workerCodeText(row.ID_DELAVEC));
-    }
+    QSqlQuery rows = store.exec(QStringLiteral("SELECT m.ID_DELAVEC FROM M4 m WHERE m.LETO = ? AND NOT EXISTS "
+                                               "(SELECT 1 FROM DELAVCI d WHERE d.ID = m.ID_DELAVEC) "
+                                               "ORDER BY m.ID_DELAVEC"),
+                                {year_});
+    while (rows.next())
+        missing << QStringLiteral("Delavca s šifro %1 ni med delavci.")
+                       .arg(data::listing::workerCodeText(rows.value(0).toLongLong()));
     if (missing.isEmpty())
         return {};
     return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label(), missing.join(QLatin1Char('|'))),
@@ -94,10 +106,9 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
 
     qint64 forms = 0;
     M4 m;
-    WorkersInOrder workers(store);
+    EmsoInOrder emso(store);
     mz::Cursor rows = store.read(M4::K_LETODELAVEC, mz::Where().eq("LETO", year_));
     while (rows.next(m)) {
-        const DELAVCI *del = workers.find(m.ID_DELAVEC);
         xml.createParent(QStringLiteral("ob:Obrazec"));
         xml.createAttribute(QStringLiteral("obrazecId"), rightAligned7(++forms));
         xml.addParent();
@@ -110,7 +121,7 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
         xml.addElement(QStringLiteral("ob:registrskaStZavezanca"), registration);
         xml.addElement(QStringLiteral("ob:tedenskiSkladUr"), x::number(m.TEDENSKISKLADUR));
         xml.addElement(QStringLiteral("ob:letniSkladUr"), x::number(m.LETNISKLADUR));
-        xml.addElement(QStringLiteral("ob:emso"), del ? x::clipped(del->EMSO) : QString());
+        xml.addElement(QStringLiteral("ob:emso"), emso.find(m.ID_DELAVEC));
         xml.closeParent();
 
         xml.createParent(QStringLiteral("ob:PlacaOsnovaPlacaniPrispevki"));

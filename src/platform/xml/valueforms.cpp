@@ -58,7 +58,20 @@ QString country3(qint64 v)
     return v < 0 ? QString::number(v) : QString::number(v).rightJustified(3, QLatin1Char('0'));
 }
 
-QString date(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString date(const QDate &d)
+{
+    if (!d.isValid())
+        return QString();
+    int y, m, day;
+    d.getDate(&y, &m, &day);
+    if (y < 1 || y > 9999)   // outside four digits: as Qt writes it
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),      char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),        u'-',
+                               char16_t(u'0' + m / 10),        char16_t(u'0' + m % 10),       u'-',
+                               char16_t(u'0' + day / 10),      char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
 
 QString text(const QString &s, int width) { return s.leftJustified(width, QLatin1Char(' '), true); }
 

@@ -55,3 +55,16 @@ TEST(ValueForms, EachFormAsTheFilesWantIt)
     for (const Case &c : cases)
         EXPECT_EQ(c.got, QString::fromUtf8(c.want));
 }
+
+TEST(ValueForms, DatesAsQtWritesThem)
+{
+    // Written digit by digit for four-digit years; every other year the way Qt writes it.
+    QList<QDate> dates;
+    for (const QDate from : {QDate(1, 1, 1), QDate(999, 12, 1), QDate(1899, 12, 1), QDate(2011, 12, 1),
+                             QDate(2099, 12, 1), QDate(9999, 12, 1), QDate(-5, 12, 1)})
+        for (int day = 0; day < 95; ++day)
+            dates << from.addDays(day);
+    dates << QDate(2012, 2, 29) << QDate(10000, 1, 1) << QDate(123456, 7, 8);
+    for (const QDate &d : dates)
+        EXPECT_EQ(x::date(d), d.toString(QStringLiteral("yyyy-MM-dd"))) << d.toString().toStdString();
+}
