@@ -1,5 +1,7 @@
 #include "personnel/labourcosts.h"
 
+#include "platform/store/groupreader.h"
+
 namespace personnel {
 
 using mz::Decimal;
@@ -58,21 +60,34 @@ bool rowExists(mz::Store &store, qint32 year, qint32 month, qint32 worker)
     return store.fetch(STROSKIDELA::KEY_LETOMESECDELAVEC, existing);
 }
 
+// A slip's items and contribution lines, each through one statement for every slip.
+struct SlipLines {
+    explicit SlipLines(mz::Store &store)
+        : items(store, POSTAVKELISTA::KEY_LETOMESEC, 3), contributions(store, POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, 3)
+    {
+    }
+    mz::GroupReader<POSTAVKELISTA> items;
+    mz::GroupReader<POSTAVKELISTAPRISPEVKI> contributions;
+};
+
 // The row of `slip`: its items summed by the table of pay codes, its contribution lines
 // by theirs.
-STROSKIDELA rowOfSlip(mz::Store &store, const LISTA &slip)
+STROSKIDELA rowOfSlip(mz::Store &store, SlipLines &lines, const LISTA &slip)
 {
     DELAVCI who;
     who.clear();
     who.ID = slip.ID;
     if (!store.fetch(DELAVCI::KEY_SIFRA, who))
         who.clear();
-    const mz::Where ofSlip = mz::Where().eq("LETO", slip.LETO).eq("MESEC", int(slip.MESEC)).eq("ID", slip.ID);
 
     const QList<PayCodeField> &fields = payCodeFields();
     QList<Decimal> sums(fields.size());
-    POSTAVKELISTA item;
-    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, ofSlip); c.next(item);) {
+    POSTAVKELISTA itemKey;
+    itemKey.clear();
+    itemKey.LETO = slip.LETO;
+    itemKey.MESEC = slip.MESEC;
+    itemKey.ID = slip.ID;
+    for (const POSTAVKELISTA &item : lines.items.read(itemKey)) {
         const QString code = item.KODA.trimmed();
         for (int i = 0; i < fields.size(); ++i)
             if (fields[i].codes.contains(code))
@@ -90,8 +105,12 @@ STROSKIDELA rowOfSlip(mz::Store &store, const LISTA &slip)
     row.BODDELODAJALEC = Decimal(row.BOD) + Decimal(row.BODNADURE);
     row.PLACA = Decimal(slip.NETO);
     // Each contribution as S_PRISPEVEK_ZNESEK reads it, the slip's lines read once.
-    POSTAVKELISTAPRISPEVKI line;
-    for (mz::Cursor c = store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, ofSlip); c.next(line);)
+    POSTAVKELISTAPRISPEVKI lineKey;
+    lineKey.clear();
+    lineKey.LETO = slip.LETO;
+    lineKey.MESEC = slip.MESEC;
+    lineKey.ID = slip.ID;
+    for (const POSTAVKELISTAPRISPEVKI &line : lines.contributions.read(lineKey))
         for (const ContributionField &f : contributionFields())
             if (f.code == line.SIFRA)
                 row.*(f.field) = Decimal(line.ZNESEK);
@@ -109,7 +128,8 @@ std::optional<STROSKIDELA> labourCostOfSlip(mz::Store &store, qint32 worker, qin
     slip.ID = worker;
     if (month < 1 || month > 255 || !store.fetch(LISTA::KEY_LETOMESEC, slip))
         return std::nullopt;
-    return rowOfSlip(store, slip);
+    SlipLines lines(store);
+    return rowOfSlip(store, lines, slip);
 }
 
 bool addLabourCost(mz::Store &store, qint32 worker, qint32 year, qint32 month)
@@ -142,11 +162,12 @@ PreparationResult prepareLabourCosts(mz::Store &store, const CostRange &range, b
     result.slips = store.count(LISTA::table(), slips);
     control.progress(0, result.slips);
     LISTA slip;
+    SlipLines lines(store);
     qint64 done = 0;
     for (mz::Cursor c = store.read(LISTA::KEY_LETOMESEC, slips); c.next(slip);) {
         // Without replacing, a row already there stays as it is.
         if (replace || !rowExists(store, slip.LETO, slip.MESEC, slip.ID)) {
-            STROSKIDELA row = rowOfSlip(store, slip);
+            STROSKIDELA row = rowOfSlip(store, lines, slip);
             store.add(row);
             ++result.added;
         }

@@ -52,7 +52,10 @@ qint64 closeLeave(mz::Store &store, const LeaveClosing &closing, mz::JobControl 
 {
     if (const std::optional<LeaveClosing> before = leaveClosingOf(store, closing.year))
         throw std::runtime_error(leaveClosedText(*before).toStdString());
-    const mz::Where active = mz::Where().eq("STATUS", 1);
+    // "+STATUS": the workers are read in the order of their codes; with a plain
+    // condition on the status SQLite would pick the index of the active workers by name
+    // and sort all of them again for every page read.
+    const mz::Where active = mz::Where().expr(QStringLiteral("+\"STATUS\" = ?"), {1});
     const qint64 total = store.count(DELAVCI::table(), active);
     control.progress(0, total);
     qint64 done = 0;
