@@ -2,9 +2,9 @@
 // supplements as orders of their own for each worker, a loan instalment for every
 // tenth, the contribution groups, the tax advance, the quota and the
 // self-contributions), beside a probe that does the same database work through
-// SQLite's C API in one transaction: it reads the month's slips with each worker and
-// post office, the loan items with their creditor, and inserts the very rows the
-// program stored. The two take turns three times from the month as it stood before
+// SQLite's C API in one transaction: it reads the month's slips with the fields of
+// each worker an order takes and each post office once, the loan items with their
+// creditor, and inserts the very rows the program stored. The two take turns three times from the month as it stood before
 // the run, each keeping its best (the machine is shared); the ratio is the counter
 // "ratio", beside the peak memory growth of the program's first run.
 
@@ -22,6 +22,8 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <set>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -156,7 +158,8 @@ double probeMs(const QString &dbPath)
     sqlite3_stmt *settings = prepare("SELECT * FROM VIRMANINASTAVITEV WHERE ID = ?");
     sqlite3_stmt *run = prepare("SELECT * FROM PLACA WHERE LETO=2012 AND MESEC=6");
     sqlite3_stmt *slips = prepare("SELECT ID, NAKAZILO, OSTALIDODATKI FROM LISTA WHERE LETO=2012 AND MESEC=6 ORDER BY ID");
-    sqlite3_stmt *worker = prepare("SELECT * FROM DELAVCI WHERE ID = ?");
+    sqlite3_stmt *worker =
+        prepare("SELECT ID, IME, NASLOV, POSTA, TRANSAKCIJSKIRACUN, MODELSKLICA FROM DELAVCI WHERE ID = ?");
     sqlite3_stmt *post = prepare("SELECT * FROM POSTA WHERE SIFRA = ?");
     sqlite3_stmt *totals = prepare("SELECT * FROM PLACAZBIR WHERE LETO=2012 AND MESEC=6 AND KODA IN ('191','192') "
                                    "ORDER BY KODA, SIFRA");
@@ -175,11 +178,20 @@ double probeMs(const QString &dbPath)
         sqlite3_bind_int(settings, 1, row);
         sink += drain(settings);
     }
+    std::set<std::string> posts;   // each post office read once
     while (sqlite3_step(slips) == SQLITE_ROW) {
         sqlite3_bind_int64(worker, 1, sqlite3_column_int64(slips, 0));
-        sink += drain(worker);
-        sqlite3_bind_text(post, 1, "1000", 4, SQLITE_STATIC);
-        sink += drain(post);
+        if (sqlite3_step(worker) == SQLITE_ROW) {
+            const auto *code = reinterpret_cast<const char *>(sqlite3_column_text(worker, 3));
+            std::string postal(code ? code : "", size_t(sqlite3_column_bytes(worker, 3)));
+            for (int c = 0; c < 6; ++c)
+                sink += sqlite3_column_bytes(worker, c);
+            if (posts.insert(postal).second) {
+                sqlite3_bind_text(post, 1, postal.data(), int(postal.size()), SQLITE_STATIC);
+                sink += drain(post);
+            }
+        }
+        sqlite3_reset(worker);
     }
     while (sqlite3_step(items) == SQLITE_ROW) {
         sqlite3_bind_int64(creditor, 1, sqlite3_column_int64(items, 0));
