@@ -298,21 +298,26 @@ private:
         }
     }
 
-    // The month's deductions that no order pays, by code, in code order.
+    // The month's deductions that no order pays, by code, in code order: the month's
+    // items read once, each code's amounts summed.
     QList<UnpaidDeduction> unpaidDeductions()
     {
+        QHash<QString, Decimal> sums;
+        for (const payroll::PayCode &code : payroll::payCodes())
+            if (code.role == payroll::PayCodeRole::Deduction && !paidByOrders(code.code))
+                sums.insert(code.code, Decimal());
+        mz::GroupReader<POSTAVKELISTA> items(store_, POSTAVKELISTA::KEY_LETOMESEC, 2, {}, {"KODA", "NETO"});
+        POSTAVKELISTA month;
+        month.LETO = in_.period.year;
+        month.MESEC = in_.period.storedMonth();
+        items.each(month, [&](const POSTAVKELISTA &pli) {
+            if (const auto sum = sums.find(pli.KODA); sum != sums.end())
+                *sum += pli.NETO;
+        });
         QList<UnpaidDeduction> out;
-        for (const payroll::PayCode &code : payroll::payCodes()) {
-            if (code.role != payroll::PayCodeRole::Deduction || paidByOrders(code.code))
-                continue;
-            UnpaidDeduction d{code.code, code.text, {}};
-            POSTAVKELISTA pli;
-            for (mz::Cursor c = store_.read(POSTAVKELISTA::KEY_LETOMESEC, in_.period.rows().eq("KODA", code.code));
-                 c.next(pli);)
-                d.amount += pli.NETO;
-            if (!d.amount.isZero())
-                out.append(d);
-        }
+        for (const payroll::PayCode &code : payroll::payCodes())
+            if (const Decimal amount = sums.value(code.code); sums.contains(code.code) && !amount.isZero())
+                out.append(UnpaidDeduction{code.code, code.text, amount});
         return out;
     }
 
