@@ -2,9 +2,10 @@
 // supplements as orders of their own for each worker, a loan instalment for every
 // tenth, the contribution groups, the tax advance, the quota and the
 // self-contributions), beside a probe that does the same database work through
-// SQLite's C API in one transaction: it reads the month's slips with each worker and
-// post office, the loan items with their creditor, and inserts the very rows the
-// program stored. The two take turns three times from the month as it stood before
+// SQLite's C API in one transaction: it reads the month's slips with the fields of
+// each worker an order takes and each post office once, the loan items with their
+// creditor, the month's items once for the deductions no order pays (union dues for
+// every worker), and inserts the very rows the program stored. The two take turns three times from the month as it stood before
 // the run, each keeping its best (the machine is shared); the ratio is the counter
 // "ratio", beside the peak memory growth of the program's first run.
 
@@ -22,6 +23,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -76,6 +81,14 @@ struct Company {
             l.NAKAZILO = d("1100.00") + mz::Decimal::fromUnits(i % 9000, 2);
             l.OSTALIDODATKI = d("120.00");
             store->add(l);
+            // Union dues for every worker: no order pays them, the closing message sums them.
+            POSTAVKELISTA dues;
+            dues.LETO = kYear;
+            dues.MESEC = kMonth;
+            dues.ID = l.ID;
+            dues.KODA = "190";
+            dues.NETO = d("12.50");
+            store->add(dues);
             if (i % 10 == 0) {
                 POSTAVKELISTA p;
                 p.LETO = kYear;
@@ -156,13 +169,17 @@ double probeMs(const QString &dbPath)
     sqlite3_stmt *settings = prepare("SELECT * FROM VIRMANINASTAVITEV WHERE ID = ?");
     sqlite3_stmt *run = prepare("SELECT * FROM PLACA WHERE LETO=2012 AND MESEC=6");
     sqlite3_stmt *slips = prepare("SELECT ID, NAKAZILO, OSTALIDODATKI FROM LISTA WHERE LETO=2012 AND MESEC=6 ORDER BY ID");
-    sqlite3_stmt *worker = prepare("SELECT * FROM DELAVCI WHERE ID = ?");
+    sqlite3_stmt *worker =
+        prepare("SELECT ID, IME, NASLOV, POSTA, TRANSAKCIJSKIRACUN, MODELSKLICA FROM DELAVCI WHERE ID = ?");
     sqlite3_stmt *post = prepare("SELECT * FROM POSTA WHERE SIFRA = ?");
     sqlite3_stmt *totals = prepare("SELECT * FROM PLACAZBIR WHERE LETO=2012 AND MESEC=6 AND KODA IN ('191','192') "
                                    "ORDER BY KODA, SIFRA");
     sqlite3_stmt *items = prepare("SELECT IDKREDITORJA FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=6 AND KODA='199' "
                                   "AND NETO <> 0 ORDER BY ID");
     sqlite3_stmt *creditor = prepare("SELECT * FROM KREDITORJI WHERE ID = ?");
+    // The deductions no order pays, summed by code for the closing message.
+    sqlite3_stmt *deductions = prepare("SELECT KODA, NETO FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=6 "
+                                       "ORDER BY LETO, MESEC, ID");
     sqlite3_stmt *insert = prepare(insertSql);
 
     qint64 sink = drain(company) + drain(last) + drain(run) * 2 + drain(totals);
@@ -175,16 +192,35 @@ double probeMs(const QString &dbPath)
         sqlite3_bind_int(settings, 1, row);
         sink += drain(settings);
     }
+    std::set<std::string> posts;   // each post office read once
     while (sqlite3_step(slips) == SQLITE_ROW) {
         sqlite3_bind_int64(worker, 1, sqlite3_column_int64(slips, 0));
-        sink += drain(worker);
-        sqlite3_bind_text(post, 1, "1000", 4, SQLITE_STATIC);
-        sink += drain(post);
+        if (sqlite3_step(worker) == SQLITE_ROW) {
+            const auto *code = reinterpret_cast<const char *>(sqlite3_column_text(worker, 3));
+            std::string postal(code ? code : "", size_t(sqlite3_column_bytes(worker, 3)));
+            for (int c = 0; c < 6; ++c)
+                sink += sqlite3_column_bytes(worker, c);
+            if (posts.insert(postal).second) {
+                sqlite3_bind_text(post, 1, postal.data(), int(postal.size()), SQLITE_STATIC);
+                sink += drain(post);
+            }
+        }
+        sqlite3_reset(worker);
     }
     while (sqlite3_step(items) == SQLITE_ROW) {
         sqlite3_bind_int64(creditor, 1, sqlite3_column_int64(items, 0));
         sink += drain(creditor);
     }
+    std::map<std::string, sqlite3_int64> unpaid;
+    while (sqlite3_step(deductions) == SQLITE_ROW) {
+        const auto *code = reinterpret_cast<const char *>(sqlite3_column_text(deductions, 0));
+        const std::string_view k(code, size_t(sqlite3_column_bytes(deductions, 0)));
+        if (k == "080" || k == "190" || k == "200")
+            unpaid[std::string(k)] += sqlite3_column_int64(deductions, 1);
+    }
+    sqlite3_reset(deductions);
+    for (const auto &[code, units] : unpaid)
+        sink += units;
     for (const auto &row : rows) {
         for (int c = 0; c < columns; ++c) {
             const Value &v = row[size_t(c)];
@@ -204,7 +240,8 @@ double probeMs(const QString &dbPath)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     const double ms = double(t.nsecsElapsed()) / 1e6;
     for (sqlite3_stmt *st :
-         {company, last, rek, contribution, settings, run, slips, worker, post, totals, items, creditor, insert})
+         {company, last, rek, contribution, settings, run, slips, worker, post, totals, items, creditor, deductions,
+          insert})
         sqlite3_finalize(st);
     benchmark::DoNotOptimize(sink);
     return sink < 0 ? -1 : ms;

@@ -4,6 +4,9 @@
 #include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
+#include "platform/store/groupreader.h"
+
+#include <QHash>
 
 #include <optional>
 #include <type_traits>
@@ -212,21 +215,42 @@ private:
             }
             return;
         }
-        LISTA lis;
-        for (mz::Cursor c = store_.read(LISTA::KEY_LETOMESEC, in_.period.rows()); c.next(lis);) {
+        // One statement each for the month's slips and for the workers, each reading the
+        // few fields an order takes (a worker's row has well over a hundred); each post
+        // office read once.
+        mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO", "OSTALIDODATKI"});
+        mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, workerOrderFields());
+        QHash<QString, POSTA> posts;
+        LISTA month;
+        month.LETO = in_.period.year;
+        month.MESEC = in_.period.storedMonth();
+        DELAVCI key;
+        slips.each(month, [&](const LISTA &lis) {
             if (lis.NAKAZILO.isZero())
-                continue;
+                return;
             step();
-            load<DELAVCI>(DELAVCI::KEY_SIFRA, [&](DELAVCI &d) { d.ID = lis.ID; });
-            const QString postalCode = ctx_.buf<DELAVCI>().POSTA;
-            load<POSTA>(POSTA::KSIFRA, [&](POSTA &p) { p.SIFRA = postalCode; });
+            key.ID = lis.ID;
+            DELAVCI &del = ctx_.buf<DELAVCI>();
+            if (const auto found = workers.read(key); !found.empty())
+                del = found.front();
+            else
+                del.clear();
+            POSTA &pos = ctx_.buf<POSTA>();
+            const QString postalCode = del.POSTA;
+            auto known = posts.constFind(postalCode);
+            if (known == posts.constEnd()) {
+                load<POSTA>(POSTA::KSIFRA, [&](POSTA &p) { p.SIFRA = postalCode; });
+                known = posts.insert(postalCode, pos);
+            } else {
+                pos = *known;
+            }
             Decimal net = lis.NAKAZILO;
             if (in_.settings.supplementsApart)
                 net -= lis.OSTALIDODATKI;
             writer_->write(OrderKind::NetPayWorker, net);
             if (in_.settings.supplementsApart)
                 writer_->write(OrderKind::Supplements, lis.OSTALIDODATKI);
-        }
+        });
     }
 
     template <class Recipient>
@@ -274,21 +298,26 @@ private:
         }
     }
 
-    // The month's deductions that no order pays, by code, in code order.
+    // The month's deductions that no order pays, by code, in code order: the month's
+    // items read once, each code's amounts summed.
     QList<UnpaidDeduction> unpaidDeductions()
     {
+        QHash<QString, Decimal> sums;
+        for (const payroll::PayCode &code : payroll::payCodes())
+            if (code.role == payroll::PayCodeRole::Deduction && !paidByOrders(code.code))
+                sums.insert(code.code, Decimal());
+        mz::GroupReader<POSTAVKELISTA> items(store_, POSTAVKELISTA::KEY_LETOMESEC, 2, {}, {"KODA", "NETO"});
+        POSTAVKELISTA month;
+        month.LETO = in_.period.year;
+        month.MESEC = in_.period.storedMonth();
+        items.each(month, [&](const POSTAVKELISTA &pli) {
+            if (const auto sum = sums.find(pli.KODA); sum != sums.end())
+                *sum += pli.NETO;
+        });
         QList<UnpaidDeduction> out;
-        for (const payroll::PayCode &code : payroll::payCodes()) {
-            if (code.role != payroll::PayCodeRole::Deduction || paidByOrders(code.code))
-                continue;
-            UnpaidDeduction d{code.code, code.text, {}};
-            POSTAVKELISTA pli;
-            for (mz::Cursor c = store_.read(POSTAVKELISTA::KEY_LETOMESEC, in_.period.rows().eq("KODA", code.code));
-                 c.next(pli);)
-                d.amount += pli.NETO;
-            if (!d.amount.isZero())
-                out.append(d);
-        }
+        for (const payroll::PayCode &code : payroll::payCodes())
+            if (const Decimal amount = sums.value(code.code); sums.contains(code.code) && !amount.isZero())
+                out.append(UnpaidDeduction{code.code, code.text, amount});
         return out;
     }
 

@@ -335,6 +335,7 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
                 .arg(c.message));
     }
     payerAccount_ = account;
+    taxDigits_ = taxNumberDigits(company_.DAVCNASTEVILKA);
     period_ = periodText(input_.year, input_.month);
     purposeMonth_ = monthText(input_.year, input_.month);
 }
@@ -352,7 +353,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     QString fields;
     mz::Store &store = ctx_.store();
     const QString &period = period_;
-    const QString tax = taxNumberDigits(company_.DAVCNASTEVILKA);
+    const QString &tax = taxDigits_;
 
     VIRMANINASTAVITEV settings;
     if (const qint32 row = settingsRowOf(kind, input_.incomeKind)) {
@@ -370,7 +371,6 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
                       del.TRANSAKCIJSKIRACUN, 30, model, reference};
     };
     const auto same = [](Purpose &p, const QString &text) { p.description = p.purposeText = p.comment = text; };
-    const DRUGIPREJEMKI &record = ctx_.buf<DRUGIPREJEMKI>();
 
     // An order paying a whole contribution group names everything it pays: in its
     // description, and in its purpose as far as the form's 42 characters go.
@@ -506,6 +506,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     case OrderKind::Rek2NetPayment:
     case OrderKind::Rek1NetPayment: {
         const bool rek2 = kind == OrderKind::Rek2NetPayment;
+        const DRUGIPREJEMKI &record = ctx_.buf<DRUGIPREJEMKI>();
         const QString recordPeriod = periodText(record.LETO, record.MESEC);
         worker(r, rek2 ? ctx_.buf<DELAVCI>().MODELSKLICA : QStringLiteral("00"), recordPeriod);
         fields = kWorkerModel;
@@ -555,12 +556,13 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.PREJEMNIKNAZIV = r.name;
     nal.PREJEMNIKULICA = r.street;
     nal.PREJEMNIKKRAJ = r.place;
+    // The account in its electronic form when it passes its check, else as the
+    // recipient's row holds it; no BIC, which the program does not keep.
     QString account = mz::cutText(r.account, r.accountWidth);
-    QString bic;
-    codelists::PREVERIBANCNIRACUN(account, account, codelists::RecipientAccount, &bic, QStringLiteral("IBAN"), 0,
-                                  r.accountWidth);
+    if (const codelists::AccountCheck &given = accountCheck(account); given.valid)
+        account = given.account.left(r.accountWidth);
     nal.PREJEMNIKRACUN = account;
-    nal.PREJEMNIKBIC = bic;
+    nal.PREJEMNIKBIC = QString();
     nal.PREJEMNIKSKLICDRZAVA = "SI";
     // Every reference carries its model: without one, "99" when there is no reference
     // and "00" (no check digit) when there is.
@@ -579,6 +581,12 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     if (referenceFields)
         *referenceFields = fields;
     return nal;
+}
+
+QStringList workerOrderFields()
+{
+    return {QStringLiteral("ID"), QStringLiteral("IME"), QStringLiteral("NASLOV"), QStringLiteral("POSTA"),
+            QStringLiteral("TRANSAKCIJSKIRACUN"), QStringLiteral("MODELSKLICA")};
 }
 
 qint32 OrderWriter::recipientKey(OrderKind kind) const
@@ -611,7 +619,7 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const QStri
                                             rightTrimmed(nal.PREJEMNIKRACUN), reason, recipientKey(kind), place});
         return number;
     };
-    const codelists::AccountCheck check = codelists::checkAccount(nal.PREJEMNIKRACUN);
+    const codelists::AccountCheck &check = accountCheck(nal.PREJEMNIKRACUN);
     if (!check.valid)
         return refuse(check.message);
 
@@ -619,7 +627,7 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const QStri
     // opens with the company's tax number: when that is what fails, the clerk mends it
     // in the company's data, not in the recipient's row.
     const QString model = rightTrimmed(nal.PREJEMNIKMODEL);
-    const QString tax = taxNumberDigits(company_.DAVCNASTEVILKA);
+    const QString &tax = taxDigits_;
     if (model == QLatin1String("19") && opensWithTaxNumber(kind)) {
         const codelists::IdentifierCheck company =
             codelists::checkTaxNumber(tax, false, QStringLiteral("Davčna številka podjetja"));
@@ -628,14 +636,36 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const QStri
                               + QStringLiteral(" Z njo se začne sklic modela 19."),
                           QStringLiteral("v Šifranti › Skupni › Podjetje"));
     }
-    const codelists::ReferenceCheck reference = codelists::checkReference(model, nal.PREJEMNIKSKLIC, fields);
+    const codelists::ReferenceCheck &reference = referenceCheck(model, nal.PREJEMNIKSKLIC, fields);
     if (!reference.valid)
         return refuse(firstLine(reference.message));
     ctx_.store().add(nal);
-    ctx_.buf<NALOGI>() = nal;
     ++totals_.stored;
     totals_.total += nal.ZNESEK;
+    ctx_.buf<NALOGI>() = std::move(nal);
     return number;
+}
+
+const codelists::AccountCheck &OrderWriter::accountCheck(const QString &account)
+{
+    for (const CheckedAccount &c : accounts_)
+        if (!c.text.isNull() && c.text == account)
+            return c.check;
+    CheckedAccount &c = accounts_[nextAccount_];
+    nextAccount_ = 1 - nextAccount_;
+    c.text = account.isNull() ? QLatin1String("") : account;
+    c.check = codelists::checkAccount(account);
+    return c.check;
+}
+
+const codelists::ReferenceCheck &OrderWriter::referenceCheck(const QString &model, const QString &reference,
+                                                             const QString &fields)
+{
+    CheckedReference &r = reference_;
+    if (!r.asked || r.model != model || r.reference != reference || r.fields != fields) {
+        r = CheckedReference{model, reference, fields, codelists::checkReference(model, reference, fields), true};
+    }
+    return r.check;
 }
 
 } // namespace payments

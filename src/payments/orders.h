@@ -10,7 +10,9 @@
 // users preparing at the same time never number two orders alike, and a failed or
 // cancelled run leaves NALOGI as it was.
 
+#include "codelists/account.h"
 #include "codelists/identifiers.h"
+#include "codelists/reference.h"
 #include "data/storedorders.h"
 #include "data/tables.h"
 #include "platform/store/context.h"
@@ -145,6 +147,11 @@ qint32 settingsRowOf(OrderKind kind, quint8 incomeKind = 0);
 // The label of a REK-2's net payments by income kind ("Najemnina " ...).
 QString rek2Label(quint8 incomeKind);
 
+// The worker's fields an order to a worker takes from the DELAVCI buffer (its name,
+// address, post, account and model, and its code): a run reading many workers reads
+// only these.
+QStringList workerOrderFields();
+
 class OrderWriter {
 public:
     // The run's start: the highest stored number and the company record (PODJETJE by
@@ -177,6 +184,12 @@ private:
                  QString *referenceFields);
     // The code of the row the kind's recipient was read from (RefusedOrder::key).
     qint32 recipientKey(OrderKind kind) const;
+    // The checks of an account and of a model and reference, each answer kept while
+    // the next orders ask the same (a worker's orders go to one account; most workers'
+    // references are the month's).
+    const codelists::AccountCheck &accountCheck(const QString &account);
+    const codelists::ReferenceCheck &referenceCheck(const QString &model, const QString &reference,
+                                                    const QString &fields);
 
     mz::Context &ctx_;
     RunInput input_;
@@ -184,6 +197,18 @@ private:
     QString payerAccount_;
     QString period_, purposeMonth_;             // the run's month as the orders' texts give it
     QHash<QString, QString> purposeCodes_;      // a purpose code as given → as checked
+    QString taxDigits_;                         // the company's tax number's digits
+    struct CheckedAccount {
+        QString text;
+        codelists::AccountCheck check;
+    };
+    CheckedAccount accounts_[2];                // the last two accounts checked (as given, as stored)
+    int nextAccount_ = 0;
+    struct CheckedReference {
+        QString model, reference, fields;
+        codelists::ReferenceCheck check;
+        bool asked = false;
+    } reference_;
     qint32 counter_ = 0;
     RunTotals totals_;
 };

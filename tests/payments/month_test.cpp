@@ -558,6 +558,41 @@ TEST_F(MonthOrders, DeductionsNoOrderPaysAreNamed)
     EXPECT_FALSE(payments::paidByOrders(QStringLiteral("200")));
 }
 
+// Each code's items of the month summed, whichever workers hold them, in code order; a
+// code whose items cancel out, another month's items and a code an order pays are left.
+TEST_F(MonthOrders, DeductionsNoOrderPaysAreSummedByCodeOverTheMonth)
+{
+    const auto item = [&](int month, qint32 worker, const char *code, const char *amount) {
+        POSTAVKELISTA pli;
+        pli.LETO = kYear;
+        pli.MESEC = quint8(month);
+        pli.ID = worker;
+        pli.KODA = QString::fromLatin1(code);
+        pli.NETO = dec(amount);
+        store->add(pli);
+    };
+    item(kMonth, fixtures::kWorkerHourly, "200", "110.10");
+    item(kMonth, fixtures::kWorkerLoan, "080", "7.05");
+    item(kMonth, fixtures::kWorkerFlatRate, "200", "89.90");
+    item(kMonth, fixtures::kWorkerLoan, "190", "2.50");
+    item(kMonth, fixtures::kWorkerHourly, "191", "3.00");
+    item(kMonth + 1, fixtures::kWorkerHourly, "080", "1000.00");
+    item(kMonth - 1, fixtures::kWorkerLoan, "190", "1000.00");
+    forgetOrders();
+    const MonthOrderResult r = prepare();
+    QStringList named;
+    for (const payments::UnpaidDeduction &d : r.unpaid)
+        named << d.code + u' ' + d.amount.toDisplay(2);
+    EXPECT_EQ(named, QStringList({"080 7,05", "190 17,50", "200 200,00"}));
+
+    item(kMonth, fixtures::kWorkerMonthly, "200", "-200.00");
+    forgetOrders();
+    named.clear();
+    for (const payments::UnpaidDeduction &d : prepare().unpaid)
+        named << d.code;
+    EXPECT_EQ(named, QStringList({"080", "190"}));
+}
+
 // A refused order says what it pays and where its recipient's account is kept, for
 // every kind of order.
 TEST(MonthOrdersText, ARefusedOrderNamesItsKindAndWhereItsAccountIsSet)

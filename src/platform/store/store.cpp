@@ -152,10 +152,17 @@ struct Store::Cache {
     // Statements of each table, built once from its definition.
     struct TableSql {
         QString insert, update, select, byRowId, remove;
+        // The add and write-back statements once prepared (owned by rowStatements):
+        // a run of rows need not hash their long texts for every row.
+        sqlite3_stmt *adding = nullptr, *writing = nullptr;
     };
     QHash<const TableDef *, TableSql> tables;
-    QHash<const KeyDef *, QString> fetchByKey; // SELECT ... WHERE every key field = ?
-    const TableSql &of(const TableDef &t)
+    struct ByKey {
+        QString sql;                  // SELECT ... WHERE every key field = ?
+        sqlite3_stmt *st = nullptr;   // once prepared (owned by rowStatements)
+    };
+    QHash<const KeyDef *, ByKey> fetchByKey;
+    TableSql &of(const TableDef &t)
     {
         auto it = tables.find(&t);
         if (it != tables.end())
@@ -421,7 +428,8 @@ bool Store::readOne(sqlite3_stmt *st, RecordBuffer &buf, const TableDef &t)
 bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
-    QString &sql = cache_->fetchByKey[&key];
+    Cache::ByKey &byKey = cache_->fetchByKey[&key];
+    QString &sql = byKey.sql;
     if (sql.isEmpty()) {
         QStringList conds;
         for (const KeyComponent &c : key.components)
@@ -429,7 +437,9 @@ bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
         sql = cache_->of(t).select
             + QStringLiteral(" WHERE %1 ORDER BY %2 LIMIT 1").arg(conds.join(QStringLiteral(" AND ")), quoted(kRowId));
     }
-    sqlite3_stmt *st = rowStatement(sql);
+    if (!byKey.st)
+        byKey.st = rowStatement(sql);
+    sqlite3_stmt *st = byKey.st;
     for (int i = 0; i < key.components.size(); ++i)
         bindValue(st, i + 1, buf.sqlValue(key.components[i].field));
     return readOne(st, buf, t);
@@ -505,7 +515,10 @@ void Store::failRow(int rc, const QString &what, const TableDef &t) const
 void Store::add(RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
-    const int rc = writeRow(rowStatement(cache_->of(t).insert), buf, 0);
+    Cache::TableSql &sql = cache_->of(t);
+    if (!sql.adding)
+        sql.adding = rowStatement(sql.insert);
+    const int rc = writeRow(sql.adding, buf, 0);
     if (rc != SQLITE_DONE)
         failRow(rc, QStringLiteral("dodajanje"), t);
     buf.rowId = sqlite3_last_insert_rowid(cache_->handle);
@@ -516,7 +529,10 @@ void Store::put(RecordBuffer &buf)
     const TableDef &t = buf.def();
     if (buf.rowId == 0)
         throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče popraviti: ni bil prebran.").arg(t.name).toStdString());
-    const int rc = writeRow(rowStatement(cache_->of(t).update), buf, buf.rowId);
+    Cache::TableSql &sql = cache_->of(t);
+    if (!sql.writing)
+        sql.writing = rowStatement(sql.update);
+    const int rc = writeRow(sql.writing, buf, buf.rowId);
     if (rc != SQLITE_DONE)
         failRow(rc, QStringLiteral("popravljanje"), t);
     if (sqlite3_changes(cache_->handle) == 0)
