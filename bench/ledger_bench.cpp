@@ -20,15 +20,15 @@
 namespace {
 
 // What the preparation reads: the month's recapitulation and the posting lines once,
-// the month's pay slips with each worker's cost place, and the items the splits take.
+// every worker's cost place, the month's pay slips, and the items the splits take.
 const probe::Reads kPreparationReads{
     {
         "SELECT * FROM PLACAREKAPITULACIJA WHERE LETO = 2012 AND MESEC = 6 ORDER BY KODA",
         "SELECT * FROM PLACAKNJIZENJE ORDER BY TIP, ROW_ID",
-        "SELECT LISTA.*, DELAVCI.SIFRAMESTA FROM LISTA LEFT JOIN DELAVCI ON DELAVCI.ID = LISTA.ID "
-        "WHERE LISTA.LETO = 2012 AND LISTA.MESEC = 6",
-        "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND (KODA BETWEEN '060' AND '062' "
-        "OR KODA BETWEEN '070' AND '076' OR KODA BETWEEN '081' AND '089')",
+        "SELECT ID, SIFRAMESTA FROM DELAVCI",
+        "SELECT * FROM LISTA WHERE LETO = 2012 AND MESEC = 6",
+        "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA IN ('060', '061', '062', '070', "
+        "'071', '072', '073', '074', '075', '076', '081', '082', '083', '084', '085', '086', '087', '088', '089')",
     },
     false};
 

@@ -60,7 +60,8 @@ BENCHMARK(LabourCostPreparation)->Arg(10000)->Unit(benchmark::kMillisecond)->Ite
 
 const probe::Reads kClosingReads{{
                                      "SELECT * FROM ZAKLJUCEKDOPUSTA WHERE LETO = 2012",
-                                     "SELECT * FROM DELAVCI WHERE STATUS = 1 ORDER BY ID",
+                                     // in the codes' order through their index, as the program reads them
+                                     "SELECT * FROM DELAVCI WHERE +STATUS = 1 ORDER BY ID",
                                  },
                                  false};
 
