@@ -31,16 +31,23 @@ inline mz::Decimal runAmountInEuros(int year, const mz::Decimal &amount)
     return runStoredInTolars(year) ? tolarsToEuros(amount).roundPlaces(2) : amount;
 }
 
-// The same for the database, as an SQL expression over a stored amount column (cents)
-// and the run's year column, giving cents: the tolar cents times 100/23964, rounded
-// half away from zero in whole numbers (a division of integers cuts toward zero).
-inline QString runAmountInEurosSql(const QString &amount, const QString &year)
+// The same for the database, as an SQL expression over an expression giving a stored
+// amount (cents) and one giving the run's year, giving cents: the tolar cents times
+// 100/23964, rounded half away from zero in whole numbers (a division of integers cuts
+// toward zero). The amount is worked out again only for a run kept in tolars.
+inline QString runAmountInEurosSqlOf(const QString &amount, const QString &year)
 {
-    return QStringLiteral("(CASE WHEN \"%2\" <= %3 THEN (CASE WHEN \"%1\" >= 0 "
-                          "THEN (\"%1\" * 200 + 23964) / 47928 ELSE -((23964 - \"%1\" * 200) / 47928) END) "
-                          "ELSE \"%1\" END)")
+    return QStringLiteral("(CASE WHEN (%2) <= %3 THEN (CASE WHEN (%1) >= 0 "
+                          "THEN ((%1) * 200 + 23964) / 47928 ELSE -((23964 - (%1) * 200) / 47928) END) "
+                          "ELSE (%1) END)")
         .arg(amount, year)
         .arg(kLastYearInTolars);
+}
+
+// The same over a stored amount column and the run's year column.
+inline QString runAmountInEurosSql(const QString &amount, const QString &year)
+{
+    return runAmountInEurosSqlOf(u'"' + amount + u'"', u'"' + year + u'"');
 }
 
 } // namespace data

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,56 @@ TEST_F(Selection, RunsKeptInTolarsComeInEuros)
     }
     EXPECT_EQ(rows[0].allowances.perDiems, dec("10.00"));
     EXPECT_EQ(rows[0].incomeTax, dec("100.00"));
+}
+
+// The database's amounts of a slip, which the list's totals sum, are the reader's, cent
+// for cent: runs kept in tolars (rounded per amount, the per diems as their sum),
+// negative amounts, a code's second item, codes beside the allowances, missing items.
+TEST_F(Selection, TheDatabaseWorksOutEachAmountAsTheReaderDoes)
+{
+    store->removeWhere(LISTA::table(), {});
+    const qint32 w = fixtures::kWorkerMonthly, h = fixtures::kWorkerHourly;
+    addSlip(*store, 2006, 12, w, "239640.01", "-119.83", "11982.00");
+    addItem(*store, 2006, 12, w, "072", "1.20");   // each a cent alone, one cent added up
+    addItem(*store, 2006, 12, w, "073", "1.20");
+    addItem(*store, 2006, 12, w, "071", "-0.60");
+    addItem(*store, 2006, 12, w, "071", "5000.00");
+    addItem(*store, 2006, 12, w, "075", "0.59");
+    addSlip(*store, 2005, 3, h, "-35946.00");
+    addItem(*store, 2005, 3, h, "070", "-1.19");
+    addItem(*store, 2005, 3, h, "074", "-359.46");
+    addSlip(*store, 2007, 1, w, "1000.01", "200.02", "-100.03");
+    addItem(*store, 2007, 1, w, "069", "7.00");
+    addItem(*store, 2007, 1, w, "07A", "8.00");
+    addItem(*store, 2007, 1, w, "076", "9.00");
+    addItem(*store, 2007, 1, w, "074", "3.33");
+    addItem(*store, 2007, 1, w, "074", "4.44");
+    addSlip(*store, 2007, 2, h, "0");
+
+    const CostSlipSql &e = costSlipSql();
+    const QStringList terms{e.gross,   e.net,  e.employerContributions, e.employeeContributions, e.payrollTax,
+                            e.incomeTax, e.meal, e.commute,              e.mileage,               e.perDiems};
+    QSqlQuery q = store->exec(QStringLiteral("SELECT \"ROW_ID\", %1 FROM \"LISTA\"").arg(terms.join(u',')));
+    int slips = 0;
+    while (q.next()) {
+        LISTA slip;
+        ASSERT_TRUE(store->fetchRow(slip, q.value(0).toLongLong()));
+        const CostSlip c = costSlipOf(*store, slip, nullptr);
+        const mz::Decimal expected[] = {c.gross,          c.net,
+                                        c.employerContributions, c.employeeContributions,
+                                        c.payrollTax,     c.incomeTax,
+                                        c.allowances.meal, c.allowances.commute,
+                                        c.allowances.mileage, c.allowances.perDiems};
+        for (int i = 0; i < terms.size(); ++i)
+            EXPECT_EQ(mz::Decimal::fromUnits(q.value(i + 1).toLongLong(), 2), expected[i])
+                << slip.LETO << "/" << int(slip.MESEC) << ", amount " << i;
+        ++slips;
+    }
+    EXPECT_EQ(slips, 4);
+    // the cases above are the ones they are meant to be
+    const CostSlip tolars = readCostSlips(*store, CostDimension::Carrier, period(2006, 12, 2006, 12, 1)).at(0);
+    EXPECT_EQ(tolars.allowances.perDiems, dec("0.01"));
+    EXPECT_EQ(tolars.allowances.meal, dec("0.00"));
 }
 
 // ---- the reports ----------------------------------------------------------------------

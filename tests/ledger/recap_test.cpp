@@ -120,6 +120,9 @@ TEST_F(Build, OneRowPerCodeOfTheSlipsTheListingOfThatCodeLists)
          {"1 180,00 90,00 36,00 18,00"}},
         {"a run kept in tolars in euros", C, {{2006, 12, 1, "239640", "47928", "23964"}, {2007, 1, 1, "1000", "200", "100"}},
          period(2006, 12, 2007, 1), {"1 2.000,00 1.000,00 200,00 400,00"}},
+        {"tolars rounded to the cent slip by slip, then added", C,
+         {{2006, 11, 1, "1.20", "0", "1.20"}, {2006, 12, 1, "1.20", "0", "1.20"}}, period(2006, 11, 2006, 12),
+         {"1 0,02 0,00 0,02 0,00"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,7 +23,7 @@ mz::Where costSlipFilter(CostDimension d, const data::listing::Selection &select
 
 mz::Decimal inEuros(qint32 year, const mz::Decimal &stored)
 {
-    return data::runStoredInTolars(year) ? data::tolarsToEuros(stored).roundPlaces(2) : stored;
+    return data::runAmountInEuros(year, stored);
 }
 
 SlipWorker slipWorkerOf(CostDimension d, const DELAVCI &worker)
@@ -58,28 +58,109 @@ CostSlip costSlipOf(mz::Store &store, const LISTA &slip, const SlipWorker *worke
     return costSlipOf(slip, worker, allowancesOf(store, slip.LETO, slip.MESEC, slip.ID));
 }
 
+namespace {
+
+// The slip's allowance of these codes: of each code the net amount of its first item
+// in key order, as the keyed read finds it (0 when there is none), added up.
+QString allowanceSql(std::initializer_list<const char *> codes)
+{
+    QStringList terms;
+    for (const char *code : codes)
+        terms << QStringLiteral("coalesce((SELECT p.\"NETO\" FROM \"POSTAVKELISTA\" p WHERE p.\"LETO\" = "
+                                "\"LISTA\".\"LETO\" AND p.\"MESEC\" = \"LISTA\".\"MESEC\" AND p.\"ID\" = "
+                                "\"LISTA\".\"ID\" AND p.\"KODA\" = '%1' ORDER BY p.\"ROW_ID\" LIMIT 1), 0)")
+                     .arg(QLatin1String(code));
+    return data::runAmountInEurosSqlOf(terms.join(QStringLiteral(" + ")), QStringLiteral("\"LISTA\".\"LETO\""));
+}
+
+} // namespace
+
+const CostSlipSql &costSlipSql()
+{
+    static const CostSlipSql sql = [] {
+        auto column = [](const char *name) {
+            return data::runAmountInEurosSql(QString::fromLatin1(name), QStringLiteral("LETO"));
+        };
+        return CostSlipSql{column("BOD"),
+                           column("NETO"),
+                           column("PRISPEVKINAPLACO"),
+                           column("PRISPEVKIIZPLACE"),
+                           column("DAVEKNAPLACE"),
+                           column("DOHODNINA"),
+                           allowanceSql({"071"}),
+                           allowanceSql({"070"}),
+                           allowanceSql({"075"}),
+                           allowanceSql({"072", "073", "074"})};
+    }();
+    return sql;
+}
+
 CostSlipReader::CostSlipReader(mz::Store &store, CostDimension d, const data::listing::Selection &selection)
-    : store_(store), dim_(d), where_(costSlipFilter(d, selection)), allowances_(store)
+    : store_(store), dim_(d), where_(costSlipFilter(d, selection))
 {
 }
 
 qint64 CostSlipReader::count() { return store_.count(LISTA::table(), where_); }
 
+const SlipWorker *CostSlipReader::workerOf(qint32 id)
+{
+    auto it = workers_.find(id);
+    if (it == workers_.end()) {
+        // As a keyed read finds it: of two rows of one id the first.
+        const QVariantList key{id};
+        if (!worker_)
+            worker_ = std::make_unique<mz::Rows>(
+                store_,
+                QStringLiteral("SELECT \"ID\", \"IME\", \"%1\" FROM \"DELAVCI\" WHERE \"ID\" = ? "
+                               "ORDER BY \"ROW_ID\" LIMIT 1")
+                    .arg(workerCodeField(dim_)),
+                key);
+        else
+            worker_->restart(key);
+        std::optional<SlipWorker> w;
+        if (worker_->next()) {
+            w = SlipWorker{qint32(worker_->integer(0)), worker_->text(1).trimmed(), qint32(worker_->integer(2))};
+            worker_->next();   // the end: the statement let go
+        }
+        it = workers_.insert(id, w);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
 std::optional<CostSlip> CostSlipReader::next()
 {
-    if (!cursor_)
-        cursor_.emplace(store_.read(LISTA::KEY_LETOMESEC, where_));
-    LISTA slip;
-    if (!cursor_->next(slip))
-        return std::nullopt;
-    auto it = workers_.find(slip.ID);
-    if (it == workers_.end()) {
-        DELAVCI del;
-        del.ID = slip.ID;
-        it = workers_.insert(slip.ID, store_.fetch(DELAVCI::KEY_SIFRA, del) ? std::optional(slipWorkerOf(dim_, del))
-                                                                            : std::nullopt);
+    if (!slips_) {
+        const CostSlipSql &e = costSlipSql();
+        QVariantList binds;
+        const QString where = where_.sql(LISTA::table(), binds);
+        slips_ = std::make_unique<mz::Rows>(
+            store_,
+            QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\", %1 FROM \"LISTA\" WHERE %2 "
+                           "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
+                .arg(QStringList{e.gross, e.net, e.employerContributions, e.employeeContributions, e.payrollTax,
+                                 e.incomeTax, e.meal, e.commute, e.mileage, e.perDiems}
+                         .join(u','),
+                     where),
+            binds);
     }
-    return costSlipOf(slip, it->has_value() ? &**it : nullptr, allowances_.of(slip.LETO, slip.MESEC, slip.ID));
+    if (!slips_->next())
+        return std::nullopt;
+    CostSlip s;
+    s.year = qint32(slips_->integer(0));
+    s.month = int(slips_->integer(1));
+    if (const SlipWorker *w = workerOf(qint32(slips_->integer(2)))) {
+        s.worker = w->id;
+        s.name = w->name;
+        s.code = w->code;
+    }
+    s.gross = slips_->amount(3);
+    s.net = slips_->amount(4);
+    s.employerContributions = slips_->amount(5);
+    s.employeeContributions = slips_->amount(6);
+    s.payrollTax = slips_->amount(7);
+    s.incomeTax = slips_->amount(8);
+    s.allowances = {slips_->amount(9), slips_->amount(10), slips_->amount(11), slips_->amount(12)};
+    return s;
 }
 
 std::vector<CostSlip> readCostSlips(mz::Store &store, CostDimension d, const data::listing::Selection &selection)

@@ -7,9 +7,11 @@
 #include "data/listing/selection.h"
 #include "data/tables.h"
 #include "ledger/costs/allowances.h"
+#include "platform/store/rows.h"
 
 #include <QHash>
 
+#include <memory>
 #include <optional>
 
 namespace ledger::costs {
@@ -55,7 +57,19 @@ CostSlip costSlipOf(mz::Store &store, const LISTA &slip, const SlipWorker *worke
 // The same with the slip's allowances as stored.
 CostSlip costSlipOf(const LISTA &slip, const SlipWorker *worker, const Allowances &stored);
 
-// Reads the selected slips in the order of year, month and worker. Throws mz::StoreError.
+// The amounts of a slip as the database works them out over its row of LISTA (the
+// outer query's table, named "LISTA"), in euro cents: each equal to the CostSlip's, a
+// run kept in tolars converted and rounded as inEuros does, so that a whole
+// selection's sums come from one statement.
+struct CostSlipSql {
+    QString gross, net, employerContributions, employeeContributions, payrollTax, incomeTax;
+    QString meal, commute, mileage, perDiems;
+};
+const CostSlipSql &costSlipSql();
+
+// Reads the selected slips in the order of year, month and worker, each with its
+// amounts worked out by the database (costSlipSql) in one statement, and each worker
+// read once. Throws mz::StoreError.
 class CostSlipReader {
 public:
     CostSlipReader(mz::Store &store, CostDimension d, const data::listing::Selection &selection);
@@ -63,12 +77,13 @@ public:
     std::optional<CostSlip> next();
 
 private:
+    const SlipWorker *workerOf(qint32 id);
+
     mz::Store &store_;
     CostDimension dim_;
     mz::Where where_;
-    std::optional<mz::Cursor> cursor_;
+    std::unique_ptr<mz::Rows> slips_, worker_;
     QHash<qint32, std::optional<SlipWorker>> workers_;
-    AllowanceReader allowances_;
 };
 
 std::vector<CostSlip> readCostSlips(mz::Store &store, CostDimension d, const data::listing::Selection &selection);

@@ -1,11 +1,14 @@
 #include "ledger/recap/recap.h"
 
+#include "data/currency.h"
 #include "data/numbering.h"
 #include "ledger/costs/costreports.h"
+#include "platform/store/rows.h"
 
 #include <QHash>
 #include <QSqlQuery>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -43,42 +46,42 @@ RecapBuild buildRecap(mz::Store &store, CostDimension d, const data::listing::Se
     const qint64 total = store.count(LISTA::table(), slips);
     job.progress(0, total);
 
-    struct Sums {
-        mz::Decimal gross, net, employee, employer;
-    };
-    std::map<qint32, Sums> rows;   // by code, ascending
-    QHash<qint32, qint32> codeOf;  // by worker
-    DELAVCI worker;
-    // Only the fields summed, in the order of LISTA::KEY_LETOMESEC; the amounts are
-    // stored as whole cents.
+    // Each worker's code, read once: of two rows of one id the first, as a keyed read
+    // finds it; a slip whose worker is missing counts under 0.
+    QHash<qint32, qint32> codeOf;
+    {
+        mz::Rows workers(store, QStringLiteral("SELECT \"ID\", \"%1\" FROM \"DELAVCI\" ORDER BY \"ROW_ID\"")
+                                    .arg(costs::workerCodeField(d)));
+        while (workers.next())
+            codeOf.insert(qint32(workers.integer(0)), qint32(workers.integer(1)));   // the first of an id stays
+    }
+    // The sums in cents, by code ascending. Only the fields summed, in the order of
+    // LISTA::KEY_LETOMESEC; the amounts are stored as whole cents.
+    std::map<qint32, std::array<qint64, 4>> rows;
     QVariantList binds;
     const QString where = slips.sql(LISTA::table(), binds);
-    QSqlQuery q = store.exec(QStringLiteral("SELECT \"LETO\", \"ID\", \"BOD\", \"NETO\", \"PRISPEVKIIZPLACE\", "
-                                            "\"PRISPEVKINAPLACO\" FROM \"LISTA\" WHERE %1 "
-                                            "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
-                                 .arg(where),
-                             binds);
-    auto amount = [&q](int column) { return mz::Decimal::fromUnits(q.value(column).toLongLong(), 2); };
+    mz::Rows q(store,
+               QStringLiteral("SELECT \"LETO\", \"ID\", \"BOD\", \"NETO\", \"PRISPEVKIIZPLACE\", "
+                              "\"PRISPEVKINAPLACO\" FROM \"LISTA\" WHERE %1 ORDER BY \"LETO\", \"MESEC\", \"ID\"")
+                   .arg(where),
+               binds);
     while (q.next()) {
-        const qint32 id = q.value(1).toInt();
-        auto code = codeOf.constFind(id);
-        if (code == codeOf.constEnd()) {
-            worker.clear();
-            worker.ID = id;
-            code = codeOf.insert(id, store.fetch(DELAVCI::KEY_SIFRA, worker) ? costs::slipWorkerOf(d, worker).code : 0);
+        const qint32 y = qint32(q.integer(0));
+        std::array<qint64, 4> &s = rows[codeOf.value(qint32(q.integer(1)), 0)];
+        if (data::runStoredInTolars(y)) {
+            for (int i = 0; i < 4; ++i)
+                s[size_t(i)] += inEuros(y, q.amount(2 + i)).toUnits(2);
+        } else {
+            for (int i = 0; i < 4; ++i)
+                s[size_t(i)] += q.integer(2 + i);
         }
-        Sums &s = rows[*code];
-        const qint32 y = q.value(0).toInt();
-        s.gross += inEuros(y, amount(2));
-        s.net += inEuros(y, amount(3));
-        s.employee += inEuros(y, amount(4));
-        s.employer += inEuros(y, amount(5));
         if (++b.slips % 512 == 0)
             job.progress(b.slips, total);
     }
     job.progress(b.slips, total);
 
     TEMP row;
+    auto euros = [](qint64 cents) { return mz::Decimal::fromUnits(cents, 2); };
     for (const auto &[code, s] : rows) {
         row.clear();
         row.ID = b.run;
@@ -86,10 +89,10 @@ RecapBuild buildRecap(mz::Store &store, CostDimension d, const data::listing::Se
             row.SIFRANOSILEC = quint16(code);
         else
             row.SIFRAMESTA = qint16(code);
-        row.BOD = s.gross;
-        row.NETO = s.net;
-        row.PRISPEVKIIZ = s.employee;
-        row.PRISPEVKINA = s.employer;
+        row.BOD = euros(s[0]);
+        row.NETO = euros(s[1]);
+        row.PRISPEVKIIZ = euros(s[2]);
+        row.PRISPEVKINA = euros(s[3]);
         store.add(row);
         ++b.rows;
     }

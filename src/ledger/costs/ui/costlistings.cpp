@@ -19,10 +19,9 @@ using mz::list::Total;
 namespace {
 
 // The slip of the row in euros, with its worker (none when the record is missing) and
-// its allowances, formed once for all its columns and totals, which would otherwise
-// repeat its allowance reads for every amount shown or summed. The allowances are read
-// through one statement for the whole reading; both are forgotten at every reading of
-// the list.
+// its allowances, formed once for all its columns, which would otherwise repeat its
+// allowance reads for every amount shown. The allowances are read through one
+// statement for the whole reading; both are forgotten at every reading of the list.
 class RowSlip {
 public:
     const CostSlip &of(mz::Context &c, CostDimension d)
@@ -111,16 +110,25 @@ ListingSpec costListingSpec(CostDimension d)
             slip->forget();
             return costSlipFilter(d, Selection::current());
         };
-        d_.totals << Total::sum(QStringLiteral("BOD:"), sum([](const CostSlip &s) { return s.gross; }))
-                  << Total::sum(QStringLiteral("Prispevki na:"), sum([](const CostSlip &s) { return s.employerContributions; }))
-                  << Total::sum(QStringLiteral("Malica:"), sum([](const CostSlip &s) { return s.allowances.meal; }))
-                  << Total::sum(QStringLiteral("Kilometrina:"), sum([](const CostSlip &s) { return s.allowances.mileage; }))
-                  << Total::sum(QStringLiteral("Neto:"), sum([](const CostSlip &s) { return s.net; }))
-                  << Total::sum(QStringLiteral("Prispevki iz:"), sum([](const CostSlip &s) { return s.employeeContributions; }))
-                  << Total::sum(QStringLiteral("Prevoz:"), sum([](const CostSlip &s) { return s.allowances.commute; }))
-                  << Total::sum(QStringLiteral("Dnevnice:"), sum([](const CostSlip &s) { return s.allowances.perDiems; }));
+        // Summed by the database over the whole selection; a row's own amount is the same.
+        const CostSlipSql &sql = costSlipSql();
+        d_.totals << Total::sumOf(QStringLiteral("BOD:"), sql.gross, 2, sum([](const CostSlip &s) { return s.gross; }))
+                  << Total::sumOf(QStringLiteral("Prispevki na:"), sql.employerContributions, 2,
+                                  sum([](const CostSlip &s) { return s.employerContributions; }))
+                  << Total::sumOf(QStringLiteral("Malica:"), sql.meal, 2,
+                                  sum([](const CostSlip &s) { return s.allowances.meal; }))
+                  << Total::sumOf(QStringLiteral("Kilometrina:"), sql.mileage, 2,
+                                  sum([](const CostSlip &s) { return s.allowances.mileage; }))
+                  << Total::sumOf(QStringLiteral("Neto:"), sql.net, 2, sum([](const CostSlip &s) { return s.net; }))
+                  << Total::sumOf(QStringLiteral("Prispevki iz:"), sql.employeeContributions, 2,
+                                  sum([](const CostSlip &s) { return s.employeeContributions; }))
+                  << Total::sumOf(QStringLiteral("Prevoz:"), sql.commute, 2,
+                                  sum([](const CostSlip &s) { return s.allowances.commute; }))
+                  << Total::sumOf(QStringLiteral("Dnevnice:"), sql.perDiems, 2,
+                                  sum([](const CostSlip &s) { return s.allowances.perDiems; }));
         if (!carrier)
-            d_.totals << Total::sum(QStringLiteral("Dohodnina:"), sum([](const CostSlip &s) { return s.incomeTax; }));
+            d_.totals << Total::sumOf(QStringLiteral("Dohodnina:"), sql.incomeTax, 2,
+                                      sum([](const CostSlip &s) { return s.incomeTax; }));
         return d_;
     };
     s.hiddenColumns = {carrier ? 13 : 14};
