@@ -3,8 +3,8 @@
 // totals read and the first screen's texts formed, the worker, income code and tax
 // office joined to each row; and the list's rows alone, without the window (which also
 // forms the rows it measures to fit its columns). Beside them, the limit: SQLite's C
-// API reading the same first page with the same three look-ups per row. The ratios are
-// printed.
+// API reading the same first page with the same three look-ups per row. Each is timed
+// over ten turns and the best turn of each is compared; the ratios are printed.
 
 #include "annual/incometax/ui/seznam.h"
 #include "data/tables.h"
@@ -61,6 +61,14 @@ bench::YearCompany &year()
 
 double programSeconds = 0, rowsSeconds = 0, probeSeconds = 0;
 
+// The best (shortest) of the turns so far.
+void keepBest(double &best, std::chrono::steady_clock::time_point t0)
+{
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (best == 0 || s < best)
+        best = s;
+}
+
 void OpenIncomeTaxList(benchmark::State &state)
 {
     bench::YearCompany &y = year();
@@ -77,14 +85,14 @@ void OpenIncomeTaxList(benchmark::State &state)
         for (int r = 0; r < std::min(40, m.rowCount()); ++r)
             for (int c = 0; c < m.columnCount(); ++c)
                 benchmark::DoNotOptimize(m.data(m.index(r, c)));
-        programSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        keepBest(programSeconds, t0);
         if (m.rowCount() == 0)
             state.SkipWithError("no totals listed");
         delete w;
     }
     state.counters["totals"] = bench::kYearWorkers * 3;
 }
-BENCHMARK(OpenIncomeTaxList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(OpenIncomeTaxList)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same rows without the window: the list's model opened and its first screen formed.
 void IncomeTaxListRowsAlone(benchmark::State &state)
@@ -107,10 +115,10 @@ void IncomeTaxListRowsAlone(benchmark::State &state)
         for (int r = 0; r < std::min(40, m.rowCount()); ++r)
             for (int c = 0; c < m.columnCount(); ++c)
                 benchmark::DoNotOptimize(m.data(m.index(r, c)));
-        rowsSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        keepBest(rowsSeconds, t0);
     }
 }
-BENCHMARK(IncomeTaxListRowsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(IncomeTaxListRowsAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void SqliteSameWork(benchmark::State &state)
 {
@@ -145,12 +153,12 @@ void SqliteSameWork(benchmark::State &state)
         }
         for (sqlite3_stmt *st : {page, worker, code, office})
             sqlite3_finalize(st);
-        probeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        keepBest(probeSeconds, t0);
         benchmark::DoNotOptimize(rows);
     }
     sqlite3_close(db);
 }
-BENCHMARK(SqliteSameWork)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteSameWork)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

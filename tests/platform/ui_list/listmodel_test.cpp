@@ -4,6 +4,11 @@
 
 #include <QColor>
 
+// Items of workers: many items share a worker.
+#define TST_ITEM_FIELDS(F) F(ID, LONG) F(WORKER, LONG)
+#define TST_ITEM_KEYS(K) K(KEY_ID, UNIQUE, "ID")
+MZ_TABLE(TST_ITEM, TIT)
+
 namespace mz::list::test {
 namespace {
 
@@ -399,6 +404,74 @@ TEST_F(ListModelTest, HeadingSortOrdersAllRowsAndClearingReturnsToTheKey)
     EXPECT_EQ(m.sheet().texts.first().first(), "000 001") << "SendTo takes the shown order";
     m.sortBy({});
     EXPECT_EQ(ids(), (QList<int>{2, 3, 1, 4}));
+}
+
+// Rows sharing a joined row, rows whose joined row is missing between them, more
+// workers than a forming keeps at hand, and a worker renamed between two readings: every
+// row shows its own worker as stored when the row was formed, in the shown rows, in the
+// rows for "SendTo" and in a total summed row by row.
+TEST_F(ListModelTest, EveryRowShowsItsOwnJoinedRowAsStored)
+{
+    store->ensureSchema({&TST_ITEM::table()});
+    constexpr int kWorkers = 700, kItems = 2 * kWorkers;
+    const auto workerOf = [](int item) { return item % 100 == 0 ? 99999 : (item - 1) % kWorkers + 1; };
+    {
+        Transaction tx(*store);
+        for (int w = 1; w <= kWorkers; ++w)
+            addWorker(w, QStringLiteral("Delavec %1").arg(w));
+        TST_ITEM it;
+        for (int i = 1; i <= kItems; ++i) {
+            it.ID = i;
+            it.WORKER = workerOf(i);   // every 100th item's worker is missing
+            store->add(it);
+        }
+        tx.commit();
+    }
+    ListDef d = ListDef::of<TST_ITEM>("T_Items", "Postavke");
+    d.joins << Join::of<TST_WORKER>(TST_WORKER::KEY_ID, {{"ID", "WORKER"}});
+    d.columns << Column::of("Postavka", "TIT", "ID", Format::whole())
+              << Column::of("Delavec", "TWK", "IME")
+              << Column::computed("Šifra", [](Context &c) { return QVariant(int(c.buf<TST_WORKER>().ID)); },
+                                  Format::whole());
+    d.tabs << Tab{"Po postavki", TST_ITEM::KEY_ID, {}};
+    d.totals << Total::sum("Šifre:", "TWK", "ID");   // summed row by row, joined
+    qint64 idSum = 0;
+    for (int i = 1; i <= kItems; ++i)
+        idSum += workerOf(i) == 99999 ? 0 : workerOf(i);
+
+    const auto expectWorkers = [&](ListModel &m) {   // worker 1 renamed
+        m.fetchAll();
+        ASSERT_EQ(m.rowCount(), kItems);
+        const Sheet sheet = m.sheet();
+        for (int r = 0; r < kItems; ++r) {
+            const int w = workerOf(r + 1);
+            const QString name = w == 99999 ? QString()
+                                 : w == 1   ? QStringLiteral("Preimenovan")
+                                            : QStringLiteral("Delavec %1").arg(w);
+            const QString id = w == 99999 ? "0" : QString::number(w);
+            ASSERT_EQ(text(m, r, 1), name) << "row " << r;
+            ASSERT_EQ(text(m, r, 2), id) << "row " << r;
+            ASSERT_EQ(sheet.texts[r][1], name) << "row " << r;
+            ASSERT_EQ(sheet.texts[r][2], id) << "row " << r;
+        }
+        EXPECT_EQ(m.totals()[0], Decimal(idSum));
+    };
+    ListDef plain = d;
+    plain.totals.clear();
+    ListModel first(plain, *ctx);
+    first.open();
+    EXPECT_EQ(text(first, 0, 1), "Delavec 1");
+    TST_WORKER w;
+    w.ID = 1;
+    ASSERT_TRUE(store->fetch(TST_WORKER::KEY_ID, w));
+    w.IME = "Preimenovan";
+    store->put(w);
+    first.refill();
+    EXPECT_EQ(text(first, 0, 1), "Preimenovan");
+
+    ListModel m(d, *ctx);
+    m.open();
+    expectWorkers(m);
 }
 
 } // namespace

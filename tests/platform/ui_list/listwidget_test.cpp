@@ -209,6 +209,52 @@ TEST_F(ListWidgetTest, DoubleClickOnAHeadingFitsTheColumnToItsTexts)
     EXPECT_GT(h->sectionSize(1), w.view()->fontMetrics().horizontalAdvance("Zelo dolgo ime in priimek"));
 }
 
+// Columns fit the texts of the first rows as they arrive: a long name read with a later
+// page widens its column, one beyond the rows measured does not, and rows read anew
+// are measured anew.
+TEST_F(ListWidgetTest, ColumnsFitTheFirstRowsAsTheyArriveAndAsTheyAreReadAgain)
+{
+    const QString longer = "Dolgo ime in priimek";
+    const QString longest = "Še daljše ime in priimek";
+    {
+        Transaction tx(*store);
+        for (int i = 1; i <= 400; ++i)   // by name: row i - 1
+            addPay(i, QStringLiteral("Ime %1").arg(i, 3, 10, QChar('0')), Decimal(i), Decimal(0));
+        tx.commit();
+    }
+    ListDef d = payList();
+    d.columns[1] = Column::of("Ime", "TPY", "IME");
+    ListWidget w(d, *ctx, nullptr, ini);
+    QHeaderView *h = w.view()->horizontalHeader();
+    const QFontMetrics fm(w.view()->font());
+    const int opened = h->sectionSize(1);
+    EXPECT_LT(opened, fm.horizontalAdvance(longer));
+
+    // a row the second page brings (within the rows measured), and one far beyond them
+    TST_PAY p;
+    p.ID = 150;
+    ASSERT_TRUE(store->fetch(TST_PAY::KEY_ID, p));
+    p.IME = "Ime 150 " + longer;
+    store->put(p);
+    p.ID = 380;
+    ASSERT_TRUE(store->fetch(TST_PAY::KEY_ID, p));
+    p.IME = "Ime 380 " + longest;
+    store->put(p);
+    w.refresh();
+    EXPECT_EQ(h->sectionSize(1), opened) << "only the first page is read";
+    w.model().fetchAll();
+    const int fetched = h->sectionSize(1);
+    EXPECT_GE(fetched, fm.horizontalAdvance("Ime 150 " + longer));
+    EXPECT_LT(fetched, fm.horizontalAdvance("Ime 380 " + longest)) << "beyond the rows measured";
+
+    // read again: the first rows now hold the longest name
+    p.IME = "Ime 001 " + longest;
+    store->put(p);
+    w.refresh();
+    EXPECT_GE(h->sectionSize(1), fm.horizontalAdvance(p.IME));
+    EXPECT_LE(h->sectionSize(1), fm.averageCharWidth() * ListWidget::kMaxColumnChars);
+}
+
 TEST_F(ListWidgetTest, SendToWindowHandsTheShownRowsToTheClipboardAndToAFile)
 {
     addPay(1, "Novak", Decimal::parse("1234.5"), Decimal(0));

@@ -1,10 +1,12 @@
 #include "platform/ui/list/listmodel.h"
 
 #include "platform/store/collation.h"
+#include "platform/store/readtransaction.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <unordered_map>
 #include <stdexcept>
 
 namespace mz::list {
@@ -26,6 +28,42 @@ Total Total::sum(const QString &prompt, const QString &buffer, const QString &fi
 
 struct ListModel::Page {
     std::vector<Cells> rows;
+};
+
+struct ListModel::JoinMemo {
+    // A memo grows no larger than this; a full one starts again.
+    static constexpr int kMaxRows = 512;
+    // per join: the joined row (or the cleared buffer of a row not found) by its key's values
+    std::vector<std::unordered_map<QString, std::unique_ptr<RecordBuffer>>> rows;
+};
+
+class ListModel::Forming {
+public:
+    explicit Forming(ListModel &m) : m_(m)
+    {
+        if (m_.memo_)
+            return;
+        try {
+            reading_.emplace(m_.ctx_.store());
+        } catch (const std::exception &) {
+            // rows are formed all the same, each look-up reading on its own
+        }
+        m_.memo_ = std::make_unique<JoinMemo>();
+        m_.memo_->rows.resize(size_t(m_.def_.joins.size()));
+        own_ = true;
+    }
+    ~Forming()
+    {
+        if (own_)
+            m_.memo_.reset();
+    }
+    Forming(const Forming &) = delete;
+    Forming &operator=(const Forming &) = delete;
+
+private:
+    ListModel &m_;
+    std::optional<ReadTransaction> reading_;
+    bool own_ = false;
 };
 
 namespace {
@@ -58,7 +96,12 @@ ListModel::ListModel(ListDef def, Context &ctx, QObject *parent)
     main_ = work_.findBuffer(def_.buffer);
     for (const Join &j : def_.joins) {
         work_.setBuffer(j.buffer, j.make());
-        joinBuffers_ << work_.findBuffer(j.buffer);
+        RecordBuffer *b = work_.findBuffer(j.buffer);
+        joinBuffers_ << b;
+        QList<std::pair<int, int>> fields;
+        for (const auto &[joined, own] : j.fields)
+            fields << std::pair{b->def().fieldIndex(joined), main_->def().fieldIndex(own)};
+        joinFields_ << fields;
     }
     for (const Column &c : def_.columns) {
         if (c.compute) {
@@ -316,17 +359,33 @@ void ListModel::formJoins()
         const Join &j = def_.joins[i];
         RecordBuffer &b = *joinBuffers_[i];
         b.clear();
-        for (const auto &[joined, own] : j.fields)
-            b.setSqlValue(b.def().fieldIndex(joined), main_->sqlValue(main_->def().fieldIndex(own)));
-        ctx_.store().fetch(j.key, b);   // a missing row leaves the buffer blank
+        for (const auto &[joined, own] : joinFields_[i])
+            b.setSqlValue(joined, main_->sqlValue(own));
+        if (!memo_) {
+            ctx_.store().fetch(j.key, b);   // a missing row leaves the buffer blank
+            continue;
+        }
+        // the key's values as the look-up binds them
+        QString key;
+        for (const KeyComponent &c : j.key.def().components) {
+            const QVariant v = b.sqlValue(c.field);
+            key += QString::number(v.typeId()) + u':' + v.toString() + u'\x1f';
+        }
+        auto &rows = memo_->rows[size_t(i)];
+        if (const auto it = rows.find(key); it != rows.end()) {
+            b.assign(*it->second);
+            continue;
+        }
+        ctx_.store().fetch(j.key, b);
+        if (rows.size() >= JoinMemo::kMaxRows)
+            rows.clear();
+        rows.emplace(key, b.clone());
     }
 }
 
 void ListModel::formRow(const RecordBuffer &row)
 {
-    main_->rowId = row.rowId;
-    const QVariantList values = row.sqlValues();
-    main_->setSqlValues([&](int i) { return values[i]; });
+    main_->assign(row);
     formJoins();
 }
 
@@ -341,24 +400,28 @@ QVariant ListModel::columnValue(int c)
 ListModel::Cells ListModel::cells(const RecordBuffer &row)
 {
     formRow(row);
-    Cells out;
+    Cells out(size_t(def_.columns.size()));
     const QColor rowBg = def_.rowBackground ? def_.rowBackground(work_) : QColor();
     const QColor rowFg = def_.rowForeground ? def_.rowForeground(work_) : QColor();
     for (int c = 0; c < def_.columns.size(); ++c) {
         const Column &col = def_.columns[c];
-        const QVariant v = columnValue(c);
-        out.values << v;
+        Cell &cell = out[size_t(c)];
+        cell.value = columnValue(c);
         if (col.format.kind == Format::Mark)
-            out.texts << (toDecimal(v).isZero() ? QString() : QStringLiteral("X"));
+            cell.text = toDecimal(cell.value).isZero() ? QString() : QStringLiteral("X");
         else
-            out.texts << col.format.display(v);
-        out.background << (col.background ? col.background(work_) : rowBg);
-        out.foreground << (col.foreground ? col.foreground(work_) : rowFg);
-        out.selectedBackground << (col.selectedBackground ? col.selectedBackground(work_) : QColor());
-        out.selectedForeground << (col.selectedForeground ? col.selectedForeground(work_) : QColor());
+            cell.text = col.format.display(cell.value);
+        cell.background = col.background ? col.background(work_) : rowBg;
+        cell.foreground = col.foreground ? col.foreground(work_) : rowFg;
+        if (col.selectedBackground)
+            cell.selectedBackground = col.selectedBackground(work_);
+        if (col.selectedForeground)
+            cell.selectedForeground = col.selectedForeground(work_);
     }
     return out;
 }
+
+ListModel::Cells ListModel::blankCells() const { return Cells(size_t(def_.columns.size())); }
 
 const ListModel::Cells &ListModel::cachedCells(int row) const
 {
@@ -370,16 +433,7 @@ const ListModel::Cells &ListModel::cachedCells(int row) const
         try {
             return self->cells(*rows_[size_t(storageIndex(r))]);
         } catch (const std::exception &) {
-            Cells blank;
-            for (int c = 0; c < def_.columns.size(); ++c) {
-                blank.texts << QString();
-                blank.values << QVariant();
-                blank.background << QColor();
-                blank.foreground << QColor();
-                blank.selectedBackground << QColor();
-                blank.selectedForeground << QColor();
-            }
-            return blank;
+            return blankCells();
         }
     };
     const int page = row / kPageRows;
@@ -388,8 +442,11 @@ const ListModel::Cells &ListModel::cachedCells(int row) const
         auto p = std::make_shared<Page>();
         const int first = page * kPageRows;
         const int last = std::min(rowCount(), first + kPageRows);
-        for (int r = first; r < last; ++r)
-            p->rows.push_back(formed(r));
+        {
+            Forming forming(*self);
+            for (int r = first; r < last; ++r)
+                p->rows.push_back(formed(r));
+        }
         if (pages_.size() >= kCachedPages) {
             pages_.remove(pageAge_.front());
             pageAge_.pop_front();
@@ -400,14 +457,22 @@ const ListModel::Cells &ListModel::cachedCells(int row) const
         // rows were appended to this page since it was formed
         Page &p = **it;
         const int last = std::min(rowCount(), page * kPageRows + kPageRows);
+        Forming forming(*self);
         for (int r = page * kPageRows + int(p.rows.size()); r < last; ++r)
             p.rows.push_back(formed(r));
     }
     return (*it)->rows[size_t(row - page * kPageRows)];
 }
 
+namespace {
+QVariant colour(const QColor &c) { return c.isValid() ? QVariant(c) : QVariant(); }
+} // namespace
+
 QVariant ListModel::data(const QModelIndex &index, int role) const
 {
+    const auto cell = [this](const QModelIndex &i) -> const Cell & {
+        return cachedCells(i.row())[size_t(i.column())];
+    };
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
     const Format &f = def_.columns[index.column()].format;
@@ -415,35 +480,28 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (f.kind == Format::Mark)
             return {};
-        return cachedCells(index.row()).texts[index.column()];
+        return cell(index).text;
     case ValueRole:
-        return cachedCells(index.row()).values[index.column()];
+        return cell(index).value;
     case Qt::CheckStateRole:
         if (f.kind != Format::Mark)
             return {};
-        return toDecimal(cachedCells(index.row()).values[index.column()]).isZero() ? QVariant()
-                                                                                   : QVariant(Qt::Checked);
+        return toDecimal(cell(index).value).isZero() ? QVariant() : QVariant(Qt::Checked);
     case Qt::TextAlignmentRole:
         return f.alignRight() ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                               : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::BackgroundRole: {
-        const QColor c = cachedCells(index.row()).background[index.column()];
+        const QColor c = cell(index).background;
         if (!c.isValid() && index.row() % 2 == 1 && def_.evenRowBackground.isValid())
             return QVariant(def_.evenRowBackground);
         return c.isValid() ? QVariant(c) : QVariant();
     }
-    case Qt::ForegroundRole: {
-        const QColor c = cachedCells(index.row()).foreground[index.column()];
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    case SelectedBackgroundRole: {
-        const QColor c = cachedCells(index.row()).selectedBackground[index.column()];
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
-    case SelectedForegroundRole: {
-        const QColor c = cachedCells(index.row()).selectedForeground[index.column()];
-        return c.isValid() ? QVariant(c) : QVariant();
-    }
+    case Qt::ForegroundRole:
+        return colour(cell(index).foreground);
+    case SelectedBackgroundRole:
+        return colour(cell(index).selectedBackground);
+    case SelectedForegroundRole:
+        return colour(cell(index).selectedForeground);
     default:
         return {};
     }
@@ -521,6 +579,7 @@ void ListModel::computeTotals()
         return;
     QList<Decimal> sums(def_.totals.size());
     try {
+        Forming forming(*this);
         Cursor c = ctx_.store().read(def_.tabs[tab_].key, where_);
         qint64 count = 0;
         while (c.next(*main_)) {
@@ -586,6 +645,7 @@ void ListModel::applySort()
         readRows(kFetchSize * 10);
     const size_t n = rows_.size();
     std::vector<QVariantList> keys(n);
+    Forming forming(*this);
     for (size_t r = 0; r < n; ++r) {
         formRow(*rows_[r]);
         for (const auto &[column, order] : sort_)
@@ -671,13 +731,14 @@ Sheet ListModel::sheet(const QList<int> &columns)
         s.headings << def_.columns[c].heading;
         s.formats << def_.columns[c].format;
     }
+    Forming forming(*this);
     for (int r = 0; r < rowCount(); ++r) {
         const Cells all = cells(*rows_[size_t(storageIndex(r))]);
         QStringList texts;
         QVariantList values;
         for (int c : cols) {
-            texts << all.texts[c];
-            values << all.values[c];
+            texts << all[size_t(c)].text;
+            values << all[size_t(c)].value;
         }
         s.texts << texts;
         s.values << values;

@@ -102,17 +102,26 @@ signals:
 
 private:
     struct Page;
-    struct Cells {
-        QStringList texts;
-        QVariantList values;
-        QList<QColor> background, foreground, selectedBackground, selectedForeground;
+    struct Cell {
+        QString text;
+        QVariant value;
+        QColor background, foreground, selectedBackground, selectedForeground;
     };
+    using Cells = std::vector<Cell>;
+    // The rows of the joined tables met while rows are formed, by the values of the
+    // join's fields; forgotten when the forming ends, so each forming sees the rows as
+    // they are then.
+    struct JoinMemo;
+    // While it lives, rows are formed inside one read of the database (no lock taken per
+    // look-up) and the joined rows met are kept in the memo; nested, it adds nothing.
+    class Forming;
 
     Where currentWhere();
     void readRows(int n);
     void formRow(const RecordBuffer &row);
     void formJoins();
     Cells cells(const RecordBuffer &row);
+    Cells blankCells() const;
     QVariant columnValue(int column);
     const Cells &cachedCells(int row) const;
     void computeTotals();
@@ -127,6 +136,9 @@ private:
     Context work_;
     RecordBuffer *main_ = nullptr;
     QList<RecordBuffer *> joinBuffers_;
+    // Per join: each (joined field, list field) pair as field indexes.
+    QList<QList<std::pair<int, int>>> joinFields_;
+    std::unique_ptr<JoinMemo> memo_;       // while rows are being formed
     QList<int> columnFields_;              // field index of each field column, -1 computed
     QList<RecordBuffer *> columnBuffers_;
 

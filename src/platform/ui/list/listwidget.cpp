@@ -52,26 +52,6 @@ protected:
     }
 };
 
-// Each column as wide as its heading and the values of the first rows, up to the limit;
-// `growOnly` widens a column its values would not fit and narrows none.
-void fitSections(QTableView *view, ListModel &model, bool growOnly)
-{
-    QHeaderView *h = view->horizontalHeader();
-    const QFontMetrics cells(view->font());
-    const QFontMetrics heads(h->font());
-    const int limit = cells.averageCharWidth() * ListWidget::kMaxColumnChars;
-    const int rows = std::min(model.rowCount(), ListWidget::kRowsMeasured);
-    for (int c = 0; c < model.columnCount(); ++c) {
-        // the heading with room for the sort mark, and every value shown so far
-        int w = heads.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString()) + 24;
-        for (int r = 0; r < rows; ++r)
-            w = std::max(w, cells.horizontalAdvance(model.index(r, c).data().toString()) + 12);
-        w = std::min(w, limit);
-        if (!growOnly || h->sectionSize(c) < w)
-            h->resizeSection(c, w);
-    }
-}
-
 } // namespace
 
 ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString &settingsPath)
@@ -93,8 +73,8 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     tabs_->setVisible(d.tabs.size() > 1);
     layout->addWidget(tabs_);
 
+    // the view set up before it has the model: no layout of its rows for each setting
     view_ = new QTableView(this);
-    view_->setModel(model_.get());
     view_->setItemDelegate(new RuleColourDelegate(view_));
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -104,6 +84,7 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->setWordWrap(false);
+    view_->setModel(model_.get());
     QHeaderView *header = view_->horizontalHeader();
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
@@ -174,8 +155,11 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &ListWidget::updateState);
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &ListWidget::updateState);
     // Rows that arrive later widen a column they would not fit (a list opened empty).
-    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] { fitSections(view_, *model_, true); });
-    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, [this] { fitSections(view_, *model_, true); });
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, [this] {
+        forgetMeasured();
+        fitSections(true);
+    });
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, [this] { fitSections(true); });
     connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, &ListWidget::updateState);
     connect(model_.get(), &ListModel::totalsChanged, this, &ListWidget::updateTotals);
 
@@ -183,7 +167,7 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     guarded([&] { row = model_->open(); });
     fitColumns();
     restoreLayout();   // the clerk's own widths win
-    fitSections(view_, *model_, true);  // ... but no value is shown cut (a list kept while it was empty)
+    fitSections(true);  // ... but no value is shown cut (a list kept while it was empty)
     if (QPushButton *b = requestButtons_.value(SelectRecord))
         b->setVisible(model_->openedRequest() == SelectRecord);
     tabChanged(0);
@@ -457,7 +441,55 @@ bool ListWidget::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ListWidget::fitColumns() { fitSections(view_, *model_, false); }
+void ListWidget::fitColumns() { fitSections(false); }
+
+void ListWidget::forgetMeasured()
+{
+    measuredWidths_.clear();
+    measuredRows_ = 0;
+    textWidths_.clear();
+}
+
+void ListWidget::measureRows()
+{
+    QHeaderView *h = view_->horizontalHeader();
+    const int columns = model_->columnCount();
+    if (view_->font() != measuredFont_ || h->font() != measuredHeadingFont_ || measuredWidths_.size() != columns) {
+        forgetMeasured();
+        measuredFont_ = view_->font();
+        measuredHeadingFont_ = h->font();
+        const QFontMetrics heads(measuredHeadingFont_);
+        headingWidths_.clear();
+        for (int c = 0; c < columns; ++c)
+            headingWidths_ << heads.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 24;
+        measuredWidths_ = QList<int>(columns, 0);
+    }
+    const int rows = std::min(model_->rowCount(), kRowsMeasured);
+    if (measuredRows_ >= rows)
+        return;
+    const QFontMetrics cells(measuredFont_);
+    for (int r = measuredRows_; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            const QString text = model_->index(r, c).data().toString();
+            auto it = textWidths_.constFind(text);
+            if (it == textWidths_.constEnd())
+                it = textWidths_.insert(text, cells.horizontalAdvance(text) + 12);
+            measuredWidths_[c] = std::max(measuredWidths_[c], *it);
+        }
+    measuredRows_ = rows;
+}
+
+void ListWidget::fitSections(bool growOnly)
+{
+    measureRows();
+    QHeaderView *h = view_->horizontalHeader();
+    const int limit = QFontMetrics(measuredFont_).averageCharWidth() * kMaxColumnChars;
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const int w = std::min(std::max(headingWidths_[c], measuredWidths_[c]), limit);
+        if (!growOnly || h->sectionSize(c) < w)
+            h->resizeSection(c, w);
+    }
+}
 
 QSize ListWidget::sizeHint() const
 {

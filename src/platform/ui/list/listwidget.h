@@ -7,6 +7,8 @@
 
 #include "platform/ui/list/listmodel.h"
 
+#include <QFont>
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
@@ -87,6 +89,13 @@ private:
     void updateState();
     void updateTotals();
     void guarded(const std::function<void()> &fn);
+    // Each column as wide as its heading and the values of the first rows, up to the
+    // limit; `growOnly` widens a column its values would not fit and narrows none.
+    void fitSections(bool growOnly);
+    // Brings the widths of the first rows' texts up to date: rows measured once are not
+    // measured again until the rows are read anew (or the font changes).
+    void measureRows();
+    void forgetMeasured();
 
     std::unique_ptr<ListModel> model_;
     QString settingsPath_;
@@ -100,6 +109,12 @@ private:
     QPushButton *close_ = nullptr;
     QHBoxLayout *buttonRow_ = nullptr;
     std::function<void(const QString &)> onError_;
+
+    QFont measuredFont_, measuredHeadingFont_;
+    QList<int> headingWidths_;             // per column, with room for the sort mark
+    QList<int> measuredWidths_;            // per column, the widest text of the rows measured
+    int measuredRows_ = 0;
+    QHash<QString, int> textWidths_;       // the texts measured so far
 };
 
 } // namespace mz::list
