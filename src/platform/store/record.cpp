@@ -75,12 +75,12 @@ constexpr qsizetype kShortText = 256;
 // The thread's buffer of bound texts: blocks kept from one BoundTexts to the next, so a
 // run of rows allocates nothing once the first row is written.
 struct TextBuffer {
-    static constexpr size_t kBlock = 16384;
+    static constexpr size_t kBlock = 16384;   // at least 3 * kShortText
     std::vector<std::unique_ptr<char[]>> blocks;
     size_t block = 0, used = 0;
     int depth = 0;
 
-    char *take(size_t n)   // n <= kShortText
+    char *take(size_t n)   // n <= 3 * kShortText
     {
         if (block < blocks.size() && used + n > kBlock) {
             ++block;
@@ -125,6 +125,31 @@ void bindText(sqlite3_stmt *st, int col, const QString &s)
         if (i == n) {
             sqlite3_bind_text(st, col, ascii, int(n), kept ? SQLITE_STATIC : SQLITE_TRANSIENT);
             return;
+        }
+        // Letters beyond ASCII (č, š, ž): UTF-8 written into the thread's buffer as well,
+        // unless a surrogate needs Qt's own conversion.
+        if (kept) {
+            unsigned char *utf8 = reinterpret_cast<unsigned char *>(boundTexts.take(size_t(3 * n)));
+            qsizetype m = 0;
+            for (i = 0; i < n; ++i) {
+                const char16_t u = chars[i].unicode();
+                if (u < 0x80) {
+                    utf8[m++] = (unsigned char)(u);
+                } else if (u < 0x800) {
+                    utf8[m++] = (unsigned char)(0xC0 | (u >> 6));
+                    utf8[m++] = (unsigned char)(0x80 | (u & 0x3F));
+                } else if (u >= 0xD800 && u <= 0xDFFF) {
+                    break;
+                } else {
+                    utf8[m++] = (unsigned char)(0xE0 | (u >> 12));
+                    utf8[m++] = (unsigned char)(0x80 | ((u >> 6) & 0x3F));
+                    utf8[m++] = (unsigned char)(0x80 | (u & 0x3F));
+                }
+            }
+            if (i == n) {
+                sqlite3_bind_text(st, col, reinterpret_cast<const char *>(utf8), int(m), SQLITE_STATIC);
+                return;
+            }
         }
     }
     const QByteArray text = rightTrimmed(s).toUtf8();

@@ -168,7 +168,8 @@ TEST_F(StoreTest, PutAndRemoveWorkOnTheRowRead)
 TEST_F(StoreTest, EachRowWrittenInTurnKeepsItsOwnTexts)
 {
     const QStringList names{QString(), QStringLiteral("A"), QStringLiteral("Novak   "), QStringLiteral("Čeh"),
-                            QString(30, u'x'), QStringLiteral("Žužek Šmid"), QStringLiteral("Kos\t")};
+                            QString(30, u'x'), QStringLiteral("Žužek Šmid"), QStringLiteral("Kos\t"),
+                            QStringLiteral("Cena 5 €"), QString::fromUtf8("Smeh \xF0\x9F\x98\x80")};
     const auto nameOf = [&](int i) { return names[i % names.size()] + (i % 3 ? QString::number(i) : QString()); };
     Transaction tx(*store);
     for (int i = 0; i < 300; ++i) {
