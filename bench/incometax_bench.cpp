@@ -46,6 +46,10 @@ probe::Reads gatheringReads()
             false};
 }
 
+// A turn of the gathering is a second of one core's work; on the shared machine a turn
+// is often slowed by others by half or more, so each side keeps its best of five.
+constexpr int kGatheringTurns = 5;
+
 void IncomeTaxGathering(benchmark::State &state)
 {
     bench::YearCompany &year = bench::yearCompany();
@@ -65,7 +69,7 @@ void IncomeTaxGathering(benchmark::State &state)
             tx.commit();
             if (r.slips != bench::kYearWorkers * bench::kYearMonths)
                 state.SkipWithError("not every slip was gathered");
-        });
+        }, kGatheringTurns);
     state.counters["slips"] = bench::kYearWorkers * bench::kYearMonths;
 }
 BENCHMARK(IncomeTaxGathering)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
