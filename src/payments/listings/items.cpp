@@ -72,27 +72,47 @@ ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selec
 // The per cent runs over the period's items; those of other recipients pass quickly.
 qint64 ItemReader::count() { return store_.count(POSTAVKELISTA::table(), where_); }
 
+bool ItemReader::hasSlip(const POSTAVKELISTA &item)
+{
+    const auto key = [](const auto &r) { return std::tuple(qint32(r.LETO), qint32(r.MESEC), qint32(r.ID)); };
+    if (listing_.recipient) {
+        // A union's, a community's or a municipality's items are on most of the period's
+        // slips: the slips are read alongside the items, in the same order of year, month
+        // and worker; an item's slip is the next one not before it.
+        if (!slipsAlongside_) {
+            slipsAlongside_.emplace(store_.read(LISTA::KEY_LETOMESEC, period_));
+            haveSlip_ = slipsAlongside_->next(slip_);
+        }
+        while (haveSlip_ && key(slip_) < key(item))
+            haveSlip_ = slipsAlongside_->next(slip_);
+        return haveSlip_ && key(slip_) == key(item);
+    }
+    // A loan instalment is on few of them: each item's slip is looked up on the slips'
+    // key alone (its index holds the worker), the items of one slip sharing the look-up.
+    if (!haveSlip_ || key(slip_) != key(item)) {
+        if (!slipLookup_)
+            slipLookup_.emplace(store_, LISTA::KEY_LETOMESEC, 3, mz::Where(), QStringList{QStringLiteral("ID")});
+        slip_.LETO = item.LETO;
+        slip_.MESEC = item.MESEC;
+        slip_.ID = item.ID;
+        haveSlip_ = true;
+        slipFound_ = !slipLookup_->read(slip_).empty();
+    }
+    return slipFound_;
+}
+
 const DELAVCI *ItemReader::worker(const POSTAVKELISTA &item)
 {
-    // The slips of the period are read alongside the items, in the same order of year,
-    // month and worker: an item's slip is the next one not before it.
-    const auto key = [](const auto &r) { return std::tuple(qint32(r.LETO), qint32(r.MESEC), qint32(r.ID)); };
-    if (!slips_) {
-        slips_.emplace(store_.read(LISTA::KEY_LETOMESEC, period_));
-        haveSlip_ = slips_->next(slip_);
-    }
-    while (haveSlip_ && key(slip_) < key(item))
-        haveSlip_ = slips_->next(slip_);
-    if (!haveSlip_ || key(slip_) != key(item))
+    if (!hasSlip(item))
         return nullptr;
     // Slips are few per worker and period; the worker is the same for all of them.
-    auto it = workers_.find(slip_.ID);
+    auto it = workers_.find(item.ID);
     if (it == workers_.end()) {
         auto del = std::make_shared<DELAVCI>();
-        del->ID = slip_.ID;
+        del->ID = item.ID;
         if (!store_.fetch(DELAVCI::KEY_SIFRA, *del))
             del.reset();
-        it = workers_.insert(slip_.ID, del);
+        it = workers_.insert(item.ID, del);
     }
     return it->get();
 }

@@ -9,6 +9,7 @@
 #include "data/tables.h"
 #include "data/listing/printing.h"
 #include "data/listing/selection.h"
+#include "platform/store/groupreader.h"
 
 #include <QHash>
 #include <QList>
@@ -71,6 +72,8 @@ public:
 
 private:
     std::optional<ItemRow> join(const POSTAVKELISTA &item);
+    // Whether the item's slip is there.
+    bool hasSlip(const POSTAVKELISTA &item);
     const DELAVCI *worker(const POSTAVKELISTA &item);
     // The recipient's name; nothing when the code names no row.
     std::optional<QString> recipientName(qint64 code);
@@ -79,9 +82,10 @@ private:
     mz::Store &store_;
     const ItemListing listing_;
     mz::Where where_, period_;
-    std::optional<mz::Cursor> cursor_, slips_;   // the items, and their slips alongside
-    LISTA slip_;
-    bool haveSlip_ = false;
+    std::optional<mz::Cursor> cursor_, slipsAlongside_;   // the items; their slips alongside
+    std::optional<mz::GroupReader<LISTA>> slipLookup_;     // or each item's slip looked up
+    LISTA slip_;   // the slip read alongside, or the key of the slip last looked up
+    bool haveSlip_ = false, slipFound_ = false;
     QHash<qint32, std::shared_ptr<DELAVCI>> workers_;
     QHash<qint64, std::optional<QString>> recipients_;
     QHash<qint32, qint64> recipientOfWorker_;

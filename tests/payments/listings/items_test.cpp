@@ -143,6 +143,28 @@ TEST(ItemListings, TwoLoansInOneMonthGiveTwoLinesEachWithItsCreditorAndAccount)
     EXPECT_EQ(lines, QStringList({"Banka Koper d.d.|P-2|50,00", "Hranilnica Lon d.d.|P-1|100,00"}));
 }
 
+// A loan's item finds its worker only through its slip: items without a slip, before,
+// between and after items with one, name no worker; two items of one slip both name him.
+TEST(ItemListings, ALoanItemWithoutItsSlipNamesNoWorker)
+{
+    Company co;
+    DELAVCI loan;
+    loan.ID = fixtures::kWorkerLoan;
+    ASSERT_TRUE(co.store->fetch(DELAVCI::KEY_SIFRA, loan));
+    const QString name = QString(loan.IME).trimmed();
+    co.item(2012, 2, fixtures::kWorkerLoan, "199", "5.00", fixtures::kCreditor, "P-0");     // no slip
+    co.slip(2012, 3, fixtures::kWorkerLoan);
+    co.item(2012, 3, fixtures::kWorkerMonthly, "199", "7.00", fixtures::kCreditor, "P-9");  // no slip
+    co.item(2012, 3, fixtures::kWorkerLoan, "199", "100.00", fixtures::kCreditor, "P-1");
+    co.item(2012, 3, fixtures::kWorkerLoan, "199", "50.00", kSecondCreditor, "P-2");
+    co.item(2012, 4, fixtures::kWorkerLoan, "199", "100.00", fixtures::kCreditor, "P-1");   // no slip
+    co.slip(2012, 5, fixtures::kWorkerLoan);
+    co.item(2012, 5, fixtures::kWorkerLoan, "199", "100.00", fixtures::kCreditor, "P-1");
+    const auto rows = readItems(*co.store, loans(), period(2012, 1, 2012, 12, 0));
+    EXPECT_EQ(runs(rows), QStringList({"2012/02", "2012/03", "2012/03", "2012/03", "2012/04", "2012/05"}));
+    EXPECT_EQ(workers(rows), QStringList({"", "", name, name, "", name}));
+}
+
 TEST(ItemReports, EveryPageFootShowsTheRunningTotal)
 {
     Company co;
