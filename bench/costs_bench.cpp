@@ -2,11 +2,12 @@
 // a cost carrier, so carrier 0 selects every slip):
 // - the pay slips of one cost carrier printed for the year: the pages laid out and
 //   handed to a sink that drops them (no PDF), each slip with its allowances,
-//   beside one SQLite statement reading the same slips with their workers and items;
+//   beside one SQLite statement reading the same slips with their workers, and each
+//   slip's allowance items read in one read of their index, as the report reads them;
 // - the list of the same slips read again as its window reads it at every change of the
 //   period or the code: its first page formed and the totals of the whole selection
-//   summed (each slip with its worker and six allowance reads), beside the same
-//   statement, which reads every row once.
+//   summed (each slip with its six allowance reads, by the database), beside the same
+//   statement with the six reads in it, which reads every row once.
 // Each probe goes through SQLite's C API in the same run (for the report the two take
 // turns three times and each keeps its best); "ratio" is program / probe.
 
@@ -26,6 +27,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -72,39 +74,65 @@ double program(int *pages)
 }
 
 // The limit: the slips of the year whose worker is on carrier 0, with the worker's name
-// and the six items' net amounts, in key order.
-double probe(int *rows)
+// and the six items' net amounts, in key order. `perSlip`: as the report reads them,
+// each slip's items "070" to "075" in one read of the key's index (the first of each
+// code kept); otherwise each of the six by its own look-up, as the list's totals do.
+double probe(int *rows, bool perSlip = false)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     mz::registerSlovenianCollation(db);
-    const char *sql =
-        "SELECT l.LETO, l.MESEC, l.ID, d.IME, l.BOD, l.NETO, l.PRISPEVKIIZPLACE, l.PRISPEVKINAPLACO, "
+    const char *six =
         "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '071'), "
         "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '070'), "
         "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '075'), "
         "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '072'), "
         "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '073'), "
-        "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '074') "
-        "FROM LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID "
-        "WHERE l.LETO = ?1 AND l.MESEC BETWEEN 1 AND 12 AND coalesce(d.STROSKOVNINOSILEC, 0) = 0 "
-        "ORDER BY l.LETO, l.MESEC, l.ID";
+        "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '074') ";
+    const std::string sql =
+        std::string("SELECT l.LETO, l.MESEC, l.ID, d.IME, l.BOD, l.NETO, l.PRISPEVKIIZPLACE, l.PRISPEVKINAPLACO, "
+                    "l.DAVEKNAPLACE, l.DOHODNINA")
+        + (perSlip ? " " : std::string(", ") + six)
+        + "FROM LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID "
+          "WHERE l.LETO = ?1 AND l.MESEC BETWEEN 1 AND 12 AND coalesce(d.STROSKOVNINOSILEC, 0) = 0 "
+          "ORDER BY l.LETO, l.MESEC, l.ID";
     QElapsedTimer t;
     t.start();
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+    sqlite3_stmt *st = nullptr, *items = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db,
+                              "SELECT ROW_ID, KODA, NETO FROM POSTAVKELISTA WHERE LETO = ? AND MESEC = ? AND ID = ? "
+                              "AND KODA >= '070' AND KODA <= '075' ORDER BY LETO, MESEC, ID, KODA, ROW_ID",
+                              -1, &items, nullptr)
+               != SQLITE_OK)
         fprintf(stderr, "probe: %s\n", sqlite3_errmsg(db));
     sqlite3_bind_int(st, 1, kYear);
     int n = 0;
     sqlite3_int64 sum = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
-        for (int c = 4; c < 14; ++c)
+        for (int c = 4, end = sqlite3_column_count(st); c < end; ++c)
             sum += sqlite3_column_int64(st, c);
+        if (perSlip) {
+            sqlite3_reset(items);
+            for (int c = 0; c < 3; ++c)
+                sqlite3_bind_int64(items, c + 1, sqlite3_column_int64(st, c));
+            bool seen[6] = {};
+            while (sqlite3_step(items) == SQLITE_ROW) {
+                const unsigned char *code = sqlite3_column_text(items, 1);
+                const int k = code[2] - '0';
+                if (sqlite3_column_bytes(items, 1) == 3 && code[0] == '0' && code[1] == '7' && k >= 0 && k <= 5
+                    && !seen[k]) {
+                    seen[k] = true;
+                    sum += sqlite3_column_int64(items, 2);
+                }
+            }
+        }
         ++n;
     }
     benchmark::DoNotOptimize(sum);
     *rows = n;
+    sqlite3_finalize(items);
     sqlite3_finalize(st);
     const double ms = t.nsecsElapsed() / 1e6;
     sqlite3_close(db);
@@ -120,7 +148,7 @@ void CostCarrierReportOfAYear(benchmark::State &state)
         double ours = 1e12, limit = 1e12;
         for (int round = 0; round < 3; ++round) {
             ours = std::min(ours, program(&pages));
-            limit = std::min(limit, probe(&rows));
+            limit = std::min(limit, probe(&rows, true));
         }
         state.counters["pages"] = pages;
         state.counters["probe_rows"] = rows;

@@ -32,25 +32,44 @@ SlipWorker slipWorkerOf(CostDimension d, const DELAVCI &worker)
             d == CostDimension::Carrier ? qint32(worker.STROSKOVNINOSILEC) : qint32(worker.SIFRAMESTA)};
 }
 
-CostSlip costSlipOf(const LISTA &slip, const SlipWorker *worker, const Allowances &a)
+namespace {
+
+// The slip's amounts as stored, in the order of CostSlip's.
+struct StoredAmounts {
+    mz::Decimal gross, net, employerContributions, employeeContributions, payrollTax, incomeTax;
+};
+
+CostSlip slipInEuros(qint32 year, int month, const SlipWorker *worker, const StoredAmounts &a,
+                     const Allowances &allowances)
 {
     CostSlip s;
-    s.year = slip.LETO;
-    s.month = slip.MESEC;
+    s.year = year;
+    s.month = month;
     if (worker) {
         s.worker = worker->id;
         s.name = worker->name;
         s.code = worker->code;
     }
-    const qint32 y = slip.LETO;
-    s.gross = inEuros(y, slip.BOD);
-    s.net = inEuros(y, slip.NETO);
-    s.employerContributions = inEuros(y, slip.PRISPEVKINAPLACO);
-    s.employeeContributions = inEuros(y, slip.PRISPEVKIIZPLACE);
-    s.payrollTax = inEuros(y, slip.DAVEKNAPLACE);
-    s.incomeTax = inEuros(y, slip.DOHODNINA);
-    s.allowances = {inEuros(y, a.meal), inEuros(y, a.commute), inEuros(y, a.mileage), inEuros(y, a.perDiems)};
+    const qint32 y = year;
+    s.gross = inEuros(y, a.gross);
+    s.net = inEuros(y, a.net);
+    s.employerContributions = inEuros(y, a.employerContributions);
+    s.employeeContributions = inEuros(y, a.employeeContributions);
+    s.payrollTax = inEuros(y, a.payrollTax);
+    s.incomeTax = inEuros(y, a.incomeTax);
+    s.allowances = {inEuros(y, allowances.meal), inEuros(y, allowances.commute), inEuros(y, allowances.mileage),
+                    inEuros(y, allowances.perDiems)};
     return s;
+}
+
+} // namespace
+
+CostSlip costSlipOf(const LISTA &slip, const SlipWorker *worker, const Allowances &a)
+{
+    return slipInEuros(slip.LETO, slip.MESEC, worker,
+                       {slip.BOD, slip.NETO, slip.PRISPEVKINAPLACO, slip.PRISPEVKIIZPLACE, slip.DAVEKNAPLACE,
+                        slip.DOHODNINA},
+                       a);
 }
 
 CostSlip costSlipOf(mz::Store &store, const LISTA &slip, const SlipWorker *worker)
@@ -96,7 +115,7 @@ const CostSlipSql &costSlipSql()
 }
 
 CostSlipReader::CostSlipReader(mz::Store &store, CostDimension d, const data::listing::Selection &selection)
-    : store_(store), dim_(d), where_(costSlipFilter(d, selection))
+    : store_(store), dim_(d), where_(costSlipFilter(d, selection)), allowances_(store)
 {
 }
 
@@ -130,37 +149,24 @@ const SlipWorker *CostSlipReader::workerOf(qint32 id)
 std::optional<CostSlip> CostSlipReader::next()
 {
     if (!slips_) {
-        const CostSlipSql &e = costSlipSql();
         QVariantList binds;
         const QString where = where_.sql(LISTA::table(), binds);
         slips_ = std::make_unique<mz::Rows>(
             store_,
-            QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\", %1 FROM \"LISTA\" WHERE %2 "
+            QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\", \"BOD\", \"NETO\", \"PRISPEVKINAPLACO\", "
+                           "\"PRISPEVKIIZPLACE\", \"DAVEKNAPLACE\", \"DOHODNINA\" FROM \"LISTA\" WHERE %1 "
                            "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
-                .arg(QStringList{e.gross, e.net, e.employerContributions, e.employeeContributions, e.payrollTax,
-                                 e.incomeTax, e.meal, e.commute, e.mileage, e.perDiems}
-                         .join(u','),
-                     where),
+                .arg(where),
             binds);
     }
     if (!slips_->next())
         return std::nullopt;
-    CostSlip s;
-    s.year = qint32(slips_->integer(0));
-    s.month = int(slips_->integer(1));
-    if (const SlipWorker *w = workerOf(qint32(slips_->integer(2)))) {
-        s.worker = w->id;
-        s.name = w->name;
-        s.code = w->code;
-    }
-    s.gross = slips_->amount(3);
-    s.net = slips_->amount(4);
-    s.employerContributions = slips_->amount(5);
-    s.employeeContributions = slips_->amount(6);
-    s.payrollTax = slips_->amount(7);
-    s.incomeTax = slips_->amount(8);
-    s.allowances = {slips_->amount(9), slips_->amount(10), slips_->amount(11), slips_->amount(12)};
-    return s;
+    const qint32 year = qint32(slips_->integer(0));
+    const int month = int(slips_->integer(1));
+    const qint32 id = qint32(slips_->integer(2));
+    const StoredAmounts stored{slips_->amount(3), slips_->amount(4), slips_->amount(5),
+                               slips_->amount(6), slips_->amount(7), slips_->amount(8)};
+    return slipInEuros(year, month, workerOf(id), stored, allowances_.of(year, month, id));
 }
 
 std::vector<CostSlip> readCostSlips(mz::Store &store, CostDimension d, const data::listing::Selection &selection)

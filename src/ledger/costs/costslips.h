@@ -67,9 +67,9 @@ struct CostSlipSql {
 };
 const CostSlipSql &costSlipSql();
 
-// Reads the selected slips in the order of year, month and worker, each with its
-// amounts worked out by the database (costSlipSql) in one statement, and each worker
-// read once. Throws mz::StoreError.
+// Reads the selected slips in the order of year, month and worker: their amounts in one
+// statement, each slip's allowances in one read of its allowance items, each worker
+// once. Throws mz::StoreError.
 class CostSlipReader {
 public:
     CostSlipReader(mz::Store &store, CostDimension d, const data::listing::Selection &selection);
@@ -84,6 +84,7 @@ private:
     mz::Where where_;
     std::unique_ptr<mz::Rows> slips_, worker_;
     QHash<qint32, std::optional<SlipWorker>> workers_;
+    AllowanceReader allowances_;
 };
 
 std::vector<CostSlip> readCostSlips(mz::Store &store, CostDimension d, const data::listing::Selection &selection);
