@@ -111,19 +111,10 @@ public:
     }
 
 private:
-    // The count as text when it reaches another percent or the end (a window shows no
-    // more often); between, "" keeps the last text.
     void step(qint64 rows = 1)
     {
         done_ += rows;
-        const qint64 done = std::min(done_, total_);
-        const qint64 percent = total_ > 0 ? done * 100 / total_ : -1;
-        if (percent == shownPercent_ && done < total_) {
-            job_.progress(done, total_);
-            return;
-        }
-        shownPercent_ = percent;
-        job_.progress(done, total_, QStringLiteral("%1 / %2").arg(done).arg(total_));
+        job_.progressCount(std::min(done_, total_), total_);
     }
 
     PLACA payRun()
@@ -337,7 +328,6 @@ private:
     QList<RefusedOrder> missing_;
     qint64 done_ = 0;
     qint64 total_ = 0;
-    qint64 shownPercent_ = -2;
 };
 
 } // namespace

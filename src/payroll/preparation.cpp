@@ -401,7 +401,7 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     qint64 done = 0;
     for (qint32 id : ids) {
         ++done;
-        job.progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
+        job.progressCount(done, total);
         obr.clear();
         obr.ID = id;
         if (!store.fetch(OBRACUN::KEY_ID, obr))

@@ -196,7 +196,7 @@ void PayslipRun::mainPass()
     MonthTotals totals(store, state_.input.period.year, state_.input.period.month);
     for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
         ++done;
-        job_->progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
+        job_->progressCount(done, total);
         del.clear();
         del.ID = obr.ID;
         if (!store.fetch(DELAVCI::KEY_SIFRA, del))

@@ -152,7 +152,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(row);) {
         before = row;
         ++rows_;
-        job.progress(rows_, total, QStringLiteral("%1 / %2").arg(rows_).arg(total));
+        job.progressCount(rows_, total);
         worker.ID = row.ID;
         const bool workerFound = ctx_.store().fetch(DELAVCI::KEY_SIFRA, worker);
         employmentWarnings(worker);

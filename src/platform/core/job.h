@@ -41,6 +41,10 @@ public:
     // Throws JobCancelled when a cancel was asked for, so a job that reports its
     // progress stops at its next step.
     void progress(qint64 done, qint64 total, const QString &text = {});
+    // As progress(), with the count "done / total" as the text. A job counting its rows
+    // calls it for every row: the text is formatted only when the count reaches another
+    // percent or the end (no window shows it more often); between, the last text stands.
+    void progressCount(qint64 done, qint64 total);
     // The last count reported, readable while the job runs.
     qint64 done() const { return done_.load(); }
 
@@ -65,6 +69,9 @@ private:
     std::atomic<bool> cancel_{false};
     std::atomic<qint64> done_{0};
     QList<JobNotice> notices_;
+    // The percent and total whose count text was shown last (the job's thread alone).
+    qint64 countPercent_ = -1;
+    qint64 countTotal_ = -1;
 };
 
 inline void JobControl::progress(qint64 done, qint64 total, const QString &text)
@@ -72,6 +79,18 @@ inline void JobControl::progress(qint64 done, qint64 total, const QString &text)
     done_.store(done);
     shown(done, total, text);
     checkCancelled();
+}
+
+inline void JobControl::progressCount(qint64 done, qint64 total)
+{
+    const qint64 percent = total > 0 ? done * 100 / total : done;
+    if (percent == countPercent_ && total == countTotal_ && done < total) {
+        progress(done, total);
+        return;
+    }
+    countPercent_ = percent;
+    countTotal_ = total;
+    progress(done, total, QStringLiteral("%1 / %2").arg(done).arg(total));
 }
 
 } // namespace mz
