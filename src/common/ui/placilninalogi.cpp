@@ -45,10 +45,6 @@ T_PLACILNINALOG::ReportRunner &runner()
     return r;
 }
 
-bool plainKey(QKeyEvent *e, int key)
-{
-    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 } // namespace
 
@@ -185,11 +181,11 @@ void T_PLACILNINALOG::printMarked()
 
 bool T_PLACILNINALOG::keyCommand(QWidget *w, QKeyEvent *e)
 {
-    if (list_ && plainKey(e, Qt::Key_F9)) {
+    if (list_ && mz::plainKey(e, Qt::Key_F9)) {
         printMarked();
         return true;
     }
-    if (list_ && plainKey(e, Qt::Key_F10)) {
+    if (list_ && mz::plainKey(e, Qt::Key_F10)) {
         list_->closeList();
         return true;
     }

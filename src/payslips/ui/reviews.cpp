@@ -62,10 +62,6 @@ void rebuild(mz::list::ListWidget *list)
     list->setCurrentRow(list->model().rowCount() > 0 ? 0 : -1);
 }
 
-bool plainKey(QKeyEvent *e, int key)
-{
-    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 } // namespace
 
@@ -178,7 +174,7 @@ void T_VudarZaMesec::periodAccepted()
 
 bool T_VudarZaMesec::keyCommand(QWidget *w, QKeyEvent *e)
 {
-    if (plainKey(e, Qt::Key_F10) && list_) {
+    if (mz::plainKey(e, Qt::Key_F10) && list_) {
         list_->closeList();
         return true;
     }
@@ -264,7 +260,7 @@ void T_VudarPregled::lookUpWorker() { worker_->lookUp(); }
 
 bool T_VudarPregled::keyCommand(QWidget *w, QKeyEvent *e)
 {
-    if (plainKey(e, Qt::Key_F10) && list_) {
+    if (mz::plainKey(e, Qt::Key_F10) && list_) {
         list_->closeList();
         return true;
     }

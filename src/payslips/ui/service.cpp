@@ -148,10 +148,6 @@ ListDef prispevkiList()
     return d;
 }
 
-bool plainKey(QKeyEvent *e, int key)
-{
-    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 } // namespace
 
@@ -245,9 +241,9 @@ void ServiceForm::setTitles(const QString &own, const QString &view, const QStri
 bool ServiceForm::keyCommand(QWidget *w, QKeyEvent *e)
 {
     // Only the keys the form binds press its buttons.
-    if (plainKey(e, Qt::Key_F2) && !keys_.f2)
+    if (mz::plainKey(e, Qt::Key_F2) && !keys_.f2)
         return true;
-    if (plainKey(e, Qt::Key_F10) && !keys_.f10)
+    if (mz::plainKey(e, Qt::Key_F10) && !keys_.f10)
         return true;
     return mz::Form::keyCommand(w, e);
 }

@@ -15,6 +15,7 @@
 
 #include "platform/store/context.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 #include <memory>
 
@@ -113,5 +114,11 @@ private:
 // True while the session is ending (the program answers yes and saves nothing).
 bool sessionEnding();
 void setSessionEnding(bool on);
+
+// The key pressed alone (a key of the number pad counts as plain): the windows' F-keys.
+inline bool plainKey(const QKeyEvent *e, int key)
+{
+    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 } // namespace mz

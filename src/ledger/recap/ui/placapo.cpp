@@ -34,11 +34,6 @@ using mz::list::Total;
 
 namespace {
 
-bool plainKey(QKeyEvent *e, int key)
-{
-    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 bool carrier(CostDimension d) { return d == CostDimension::Carrier; }
 
 ListDef recapList(CostDimension d, qint32 run)
@@ -129,11 +124,11 @@ void T_Placa_Po::print()
 
 bool T_Placa_Po::keyCommand(QWidget *w, QKeyEvent *e)
 {
-    if (plainKey(e, Qt::Key_F9)) {
+    if (mz::plainKey(e, Qt::Key_F9)) {
         print();
         return true;
     }
-    if (plainKey(e, Qt::Key_F10) && list_) {
+    if (mz::plainKey(e, Qt::Key_F10) && list_) {
         list_->closeList();
         return true;
     }

@@ -33,11 +33,6 @@ using mz::list::Tab;
 
 namespace {
 
-bool plainKey(QKeyEvent *e, int key)
-{
-    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
 // A year with its leading zeros ("2012").
@@ -159,15 +154,15 @@ void T_KartonDelavcev::print()
 
 bool T_KartonDelavcev::keyCommand(QWidget *w, QKeyEvent *e)
 {
-    if (plainKey(e, Qt::Key_F9)) {
+    if (mz::plainKey(e, Qt::Key_F9)) {
         print();
         return true;
     }
-    if (plainKey(e, Qt::Key_F10) && list_) {
+    if (mz::plainKey(e, Qt::Key_F10) && list_) {
         list_->closeList();
         return true;
     }
-    if (plainKey(e, Qt::Key_F3)) {
+    if (mz::plainKey(e, Qt::Key_F3)) {
         worker_->entry()->setFocus(Qt::ShortcutFocusReason);
         return true;
     }

@@ -20,11 +20,6 @@ namespace reports::cards::ui {
 
 namespace {
 
-bool plainKey(QKeyEvent *e, int key)
-{
-    return e->key() == key && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 class YearBox : public QSpinBox {
 public:
     explicit YearBox(QWidget *parent) : QSpinBox(parent) { setRange(0, 9999); }
@@ -200,15 +195,15 @@ void W_ZdruzeniKartonDelavcev::print()
 
 bool W_ZdruzeniKartonDelavcev::keyCommand(QWidget *w, QKeyEvent *e)
 {
-    if (plainKey(e, Qt::Key_F3)) {
+    if (mz::plainKey(e, Qt::Key_F3)) {
         compute();
         return true;
     }
-    if (plainKey(e, Qt::Key_F9)) {
+    if (mz::plainKey(e, Qt::Key_F9)) {
         print();
         return true;
     }
-    if (plainKey(e, Qt::Key_F10)) {
+    if (mz::plainKey(e, Qt::Key_F10)) {
         finish(mz::RequestCancelled);
         return true;
     }
