@@ -1,7 +1,10 @@
-// Over the year of 10,000 workers (year_company.h): gathering its 120,000 pay slips with
-// four items each into the M-4 year rows and month rows, beside the limit probe
-// (month_probe.h) that reads the same slips, items and workers in one pass each and
-// writes the same rows through SQLite's C API. "ratio" is program / probe.
+// Over a year of 1,000 and of 10,000 workers (year_company.h): gathering its pay slips
+// (twelve a worker, four items each) into the M-4 year rows and month rows, beside the
+// limit probe (month_probe.h) that reads only the columns the rows are made of (the
+// company's and the workers' hours funds and dates, the slips' run and worker, the
+// items' code, quantity and gross), each in one pass, and writes the same rows through
+// SQLite's C API. Program and probe take turns, each keeping its best; the probe's
+// tables must equal the program's before the ratio (program / probe) is given.
 
 #include "annual/m4/gathering.h"
 #include "month_probe.h"
@@ -12,33 +15,39 @@
 namespace {
 
 const probe::Reads kGatheringReads{{
-                                       "SELECT * FROM PODJETJE",
-                                       "SELECT * FROM DELAVCI",
-                                       "SELECT * FROM LISTA WHERE LETO = 2012 ORDER BY LETO, MESEC, ID",
-                                       "SELECT * FROM POSTAVKELISTA ORDER BY LETO, MESEC, ID, ROW_ID",
+                                       "SELECT TEDENSKISKLADUR, LETNISKLADUR FROM PODJETJE WHERE SIFRA = 1",
+                                       "SELECT ID, DATUMPRIHODA, DATUMODHODA, TEDENSKISKLADUR, LETNISKLADUR FROM DELAVCI",
+                                       "SELECT MESEC, ID FROM LISTA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 12 "
+                                       "ORDER BY LETO, MESEC, ID",
+                                       "SELECT MESEC, ID, KODA, KOLICINA, BRUTO FROM POSTAVKELISTA "
+                                       "WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 12 ORDER BY LETO, MESEC, ID",
                                    },
                                    false};
 
 void M4Gathering(benchmark::State &state)
 {
-    bench::YearCompany &year = bench::yearCompany();
+    bench::YearCompany &year = bench::yearCompanyOf(int(state.range(0)));
     annual::m4::GatheringInput in;
     in.year = bench::kYear;
     const QString program = year.store->path();
     const QString before = year.dir.filePath("before.db");
+    const qint64 slips = qint64(year.workers) * bench::kYearMonths;
     for (auto _ : state)
-        probe::measureInTurns(state, *year.store, program, before, kGatheringReads, [&] {
-            in.digestAsked = annual::m4::yearDigest(*year.store, in.year);
-            mz::JobControl control;
-            mz::Transaction tx(*year.store);
-            const annual::m4::GatheringResult r = annual::m4::gatherYear(*year.store, in, control);
-            tx.commit();
-            if (r.slips != bench::kYearWorkers * bench::kYearMonths)
-                state.SkipWithError("not every slip was gathered");
-        });
-    state.counters["slips"] = bench::kYearWorkers * bench::kYearMonths;
+        probe::measureInTurns(
+            state, *year.store, program, before, kGatheringReads,
+            [&] {
+                in.digestAsked = annual::m4::yearDigest(*year.store, in.year);
+                mz::JobControl control;
+                mz::Transaction tx(*year.store);
+                const annual::m4::GatheringResult r = annual::m4::gatherYear(*year.store, in, control);
+                tx.commit();
+                if (r.slips != slips)
+                    state.SkipWithError("not every slip was gathered");
+            },
+            5);
+    state.counters["slips"] = double(slips);
 }
-BENCHMARK(M4Gathering)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(M4Gathering)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

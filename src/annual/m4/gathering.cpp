@@ -2,6 +2,7 @@
 
 #include "platform/core/daycount.h"
 #include "platform/store/digest.h"
+#include "platform/store/rows.h"
 #include "platform/store/store.h"
 
 #include <algorithm>
@@ -36,16 +37,21 @@ bool inRanges(int code, std::initializer_list<CodeRange> ranges)
     return false;
 }
 
-// The number of a pay code of three digits; -1 for any other text.
-int codeNumber(const QString &code)
+// The number of a pay code of three digits (blanks around them allowed); -1 for any
+// other text.
+int codeNumber(QStringView code)
 {
-    const QString c = code.trimmed();
-    if (c.size() != 3)
+    if (code.size() != 3)
+        code = code.trimmed();
+    if (code.size() != 3)
         return -1;
-    for (const QChar ch : c)
-        if (!ch.isDigit() || ch.unicode() > '9')
+    int n = 0;
+    for (const QChar ch : code) {
+        if (ch < u'0' || ch > u'9')
             return -1;
-    return c.toInt();
+        n = n * 10 + (ch.unicode() - u'0');
+    }
+    return n;
 }
 
 // The day of `dayNumber` when it lies in `year` and `month`, else `otherwise`.
@@ -82,8 +88,44 @@ qint32 wholeHours(const mz::Decimal &hours)
     return qint32(hours.roundPlaces(0).toInt());
 }
 
+qint32 yearlyHoursFund(qint32 workerWeekly, qint32 workerYearly, qint32 companyWeekly, qint32 companyYearly)
+{
+    if (workerYearly != 0)
+        return workerYearly;
+    if (workerWeekly == 0 || companyWeekly == 0 || workerWeekly == companyWeekly)
+        return companyYearly;
+    return wholeHours(mz::Decimal(qint64(companyYearly) * workerWeekly) / companyWeekly);
+}
+
+namespace {
+
+// The items' columns the sums take, in this order, after the slip's month and worker.
+const char *const kItemColumns = "\"KODA\", \"KOLICINA\", \"BRUTO\"";
+
+void addItemOf(SlipSums &sums, const mz::Rows &items, int first)
+{
+    addItem(sums, items.text(first), items.amount(first + 1), items.amount(first + 2));
+}
+
+} // namespace
+
+SlipSums slipSums(mz::Store &store, qint32 worker, qint32 year, qint32 month)
+{
+    SlipSums sums;
+    mz::Rows items(store,
+                   QStringLiteral("SELECT %1 FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? AND \"ID\" = ?")
+                       .arg(QLatin1String(kItemColumns)),
+                   {year, month, worker});
+    while (items.next())
+        addItemOf(sums, items, 0);
+    return sums;
+}
+
 SlipGatherer::SlipGatherer(mz::Store &store, Writing writing)
-    : store_(store), writing_(writing), items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3)
+    : store_(store), writing_(writing),
+      workerReader_(store, DELAVCI::KEY_SIFRA, 1, {},
+                    {QStringLiteral("DATUMPRIHODA"), QStringLiteral("DATUMODHODA"), QStringLiteral("TEDENSKISKLADUR"),
+                     QStringLiteral("LETNISKLADUR")})
 {
     PODJETJE company;
     company.SIFRA = 1;
@@ -96,10 +138,15 @@ const SlipGatherer::Worker &SlipGatherer::workerOf(qint32 worker)
 {
     auto found = workers_.constFind(worker);
     if (found == workers_.constEnd()) {
-        DELAVCI del;
-        del.ID = worker;
-        store_.fetch(DELAVCI::KEY_SIFRA, del);   // a missing worker reads as empty
-        found = workers_.insert(worker, Worker{del.DATUMPRIHODA, del.DATUMODHODA, del.TEDENSKISKLADUR, del.LETNISKLADUR});
+        DELAVCI key;
+        key.ID = worker;
+        // the first of the code, as a fetch by the key finds it; a missing worker reads as empty
+        const std::span<const DELAVCI> rows = workerReader_.read(key);
+        const DELAVCI &del = rows.empty() ? key : rows.front();
+        found = workers_.insert(worker, Worker{del.DATUMPRIHODA, del.DATUMODHODA,
+                                               del.TEDENSKISKLADUR != 0 ? del.TEDENSKISKLADUR : companyWeekly_,
+                                               yearlyHoursFund(del.TEDENSKISKLADUR, del.LETNISKLADUR, companyWeekly_,
+                                                               companyYearly_)});
     }
     return *found;
 }
@@ -125,20 +172,13 @@ std::pair<M4 &, bool> SlipGatherer::yearRow(qint32 worker, qint32 year)
     return {row, !(*had && store_.fetch(M4::K_LETODELAVEC, row))};
 }
 
-void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month)
+void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSums &sums)
 {
     const Worker &del = workerOf(worker);
     const bool further = month > 12;
     const int fromDay = dayIn(del.arrived, year, month, 1);
     const int toDay = dayIn(del.left, year, month, 31);
 
-    SlipSums sums;
-    POSTAVKELISTA key;
-    key.LETO = year;
-    key.MESEC = quint8(month);
-    key.ID = worker;
-    for (const POSTAVKELISTA &item : items_.read(key))
-        addItem(sums, item.KODA, item.KOLICINA, item.BRUTO);
     const qint32 baseYear = sums.compensation ? year - 1 : 0;
     const mz::Decimal contributions = monthContributions(sums.contributionBase);
 
@@ -161,8 +201,8 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month)
         row.NADOMESTILOURE2 = 0;
         row.LETOOSNOVE2 = 0;
         row.SIFRAPRIJAVE = 0;
-        row.TEDENSKISKLADUR = del.weekly != 0 ? del.weekly : companyWeekly_;
-        row.LETNISKLADUR = del.yearly != 0 ? del.yearly : companyYearly_;
+        row.TEDENSKISKLADUR = del.weekly;
+        row.LETNISKLADUR = del.yearly;
     } else {
         // A further run adds its figures without moving the period the months left.
         if (!further) {
@@ -222,7 +262,7 @@ void S_M4_IZLISTE(mz::Store &store, qint32 worker, qint32 year, qint32 month)
     slip.ID = worker;
     if (!store.fetch(LISTA::KEY_LETOMESEC, slip))
         return;   // no slip: nothing is written
-    SlipGatherer(store).gather(worker, year, month);
+    SlipGatherer(store).gather(worker, year, month, slipSums(store, worker, year, month));
 }
 
 QByteArray yearDigest(mz::Store &store, qint32 year)
@@ -252,15 +292,34 @@ GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobCo
         store.count(LISTA::table(), mz::Where().eq("LETO", in.year).between("MESEC", in.fromMonth, in.toMonth));
     control.progress(0, total);
     SlipGatherer gatherer(store, SlipGatherer::Writing::YearRowsAtFinish);
-    // Read from the first month on and stopped after the last, so that every page of
-    // the cursor continues from the last slip read instead of the range's start.
-    LISTA slip;
-    slip.LETO = in.year;
-    slip.MESEC = quint8(std::clamp(in.fromMonth, 0, 255));
-    slip.ID = std::numeric_limits<qint32>::min();
-    mz::Cursor slips = store.readFrom(LISTA::KEY_LETOMESEC, slip, mz::Where().eq("LETO", in.year));
-    while (slips.next(slip) && slip.MESEC <= in.toMonth) {
-        gatherer.gather(slip.ID, slip.LETO, slip.MESEC);
+    // The slips and the items of the range, each read once in the same order (run, then
+    // worker) and matched as they come; an item without its slip is passed over.
+    const QVariantList range{in.year, std::clamp(in.fromMonth, 0, 255), std::clamp(in.toMonth, 0, 255)};
+    mz::Rows slips(store,
+                   QStringLiteral("SELECT \"MESEC\", \"ID\" FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? "
+                                  "ORDER BY \"LETO\", \"MESEC\", \"ID\""),
+                   range);
+    mz::Rows items(store,
+                   QStringLiteral("SELECT \"MESEC\", \"ID\", %1 FROM \"POSTAVKELISTA\" "
+                                  "WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? ORDER BY \"LETO\", \"MESEC\", \"ID\"")
+                       .arg(QLatin1String(kItemColumns)),
+                   range);
+    // (month, worker) of the item at hand; past the last item: beyond every slip.
+    auto itemKey = [&items](bool more) {
+        return more ? std::pair<qint64, qint64>{items.integer(0), items.integer(1)}
+                    : std::pair<qint64, qint64>{std::numeric_limits<qint64>::max(), 0};
+    };
+    std::pair<qint64, qint64> item = itemKey(items.next());
+    while (slips.next()) {
+        const std::pair<qint64, qint64> slip{slips.integer(0), slips.integer(1)};
+        while (item < slip)
+            item = itemKey(items.next());
+        SlipSums sums;
+        while (item == slip) {
+            addItemOf(sums, items, 2);
+            item = itemKey(items.next());
+        }
+        gatherer.gather(qint32(slip.second), in.year, qint32(slip.first), sums);
         control.progress(++result.slips, total);
     }
     gatherer.finish();

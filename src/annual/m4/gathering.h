@@ -31,13 +31,22 @@ struct SlipSums {
 // hold it; a code in no set counts nowhere.
 void addItem(SlipSums &sums, const QString &code, const mz::Decimal &quantity, const mz::Decimal &gross);
 
+// The sums of the items of `worker`'s slip in the run `year`/`month`. Throws mz::StoreError.
+SlipSums slipSums(mz::Store &store, qint32 worker, qint32 year, qint32 month);
+
 // The month's pension contributions: the base × 0,2435, to the cent, a half away from zero.
 mz::Decimal monthContributions(const mz::Decimal &base);
 // An hours sum as the whole number it is stored as, a half away from zero.
 qint32 wholeHours(const mz::Decimal &hours);
 
-// Gathers pay slips into M4 and PM4; the company's hours funds are read once, each
-// worker's dates and funds once, each slip's items through one statement.
+// The yearly hours fund of a worker's M-4 row: the worker's own; else the company's,
+// which is a full-time worker's, scaled to the worker's own weekly hours when they
+// differ from the company's (a half-time worker of 20 hours has 1.044 of 2.088), to
+// the whole hour, a half away from zero.
+qint32 yearlyHoursFund(qint32 workerWeekly, qint32 workerYearly, qint32 companyWeekly, qint32 companyYearly);
+
+// Gathers the sums of pay slips into M4 and PM4; the company's hours funds are read
+// once, each worker's dates and funds once (those four fields alone).
 //
 // Written at once (the default), every slip reads and writes its worker's year row. A
 // gathering of many slips keeps the year rows in memory instead and writes each once
@@ -48,9 +57,9 @@ class SlipGatherer {
 public:
     enum class Writing { AtOnce, YearRowsAtFinish };
     explicit SlipGatherer(mz::Store &store, Writing writing = Writing::AtOnce);
-    // The pay slip of `worker` in the run `year`/`month`; nothing when it has none.
+    // The pay slip of `worker` in the run `year`/`month`, whose items add up to `sums`.
     // Throws mz::StoreError.
-    void gather(qint32 worker, qint32 year, qint32 month);
+    void gather(qint32 worker, qint32 year, qint32 month, const SlipSums &sums);
     // Writes the year rows kept for the end (YearRowsAtFinish; nothing otherwise).
     // Throws mz::StoreError.
     void finish();
@@ -59,7 +68,7 @@ private:
     // What a slip needs of its worker.
     struct Worker {
         qint32 arrived = 0, left = 0;   // day numbers
-        qint32 weekly = 0, yearly = 0;  // hours funds, 0 for the company's
+        qint32 weekly = 0, yearly = 0;  // hours funds of the year row
     };
     const Worker &workerOf(qint32 worker);
     // The worker's year row, and whether it holds nothing yet (neither stored nor met).
@@ -68,7 +77,7 @@ private:
     mz::Store &store_;
     Writing writing_;
     qint32 companyWeekly_ = 0, companyYearly_ = 0;
-    mz::GroupReader<POSTAVKELISTA> items_;   // a slip's items
+    mz::GroupReader<DELAVCI> workerReader_;  // a worker's dates and funds
     QHash<qint32, Worker> workers_;
     M4 row_;                                 // AtOnce: the row of the slip
     std::vector<M4> rows_;                   // YearRowsAtFinish: the rows in the order first met
@@ -102,7 +111,8 @@ struct GatheringResult {
 };
 
 // The whole gathering, to be run by mz::runJob (one transaction): the year's rows go
-// when asked to, then every slip of the year in the month range by run and worker.
+// when asked to, then every slip of the year in the month range by run and worker,
+// its items matched to it from one reading of the range's items in the same order.
 // When the year's rows are no longer what they were when the window looked, nothing is
 // written and the outcome says so. Throws mz::StoreError.
 GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobControl &control);

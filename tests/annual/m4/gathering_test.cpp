@@ -166,6 +166,10 @@ const SlipCase kCases[] = {
     {"funds from the worker", {}, {}, 36, 1880, false, false, months({1}), 1, 12,
      "01.01-31.01 168 0 1500.00 365.25 0/0 0/0 36/1880 code 0", 1, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.01-31.01 168 0 1500.00 365.25 0/0 0/0"},
+    // the company's 2.088 hours are a full-time worker's: half of them for 20 of 40 a week
+    {"part-time without yearly hours of the worker's own", {}, {}, 20, 0, false, false, months({1}), 1, 12,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0 20/1044 code 0", 1, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0"},
     {"a slip without its worker", {}, {}, 0, 0, true, false, months({5}), 1, 12,
      "01.05-31.05 168 0 1500.00 365.25 0/0 0/0 40/2088 code 0", 1, "01.05-31.05 168 0 1500.00 365.25 0/0 0/0",
      "01.05-31.05 168 0 1500.00 365.25 0/0 0/0"},
@@ -232,6 +236,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, M4SlipGathering, ::testing::ValuesIn(kCases),
                                      ch = '_';
                              return n;
                          });
+
+// The yearly hours of a year row against its weekly hours: the worker's own stand; the
+// company's full-time yearly hours follow the worker's own weekly hours.
+TEST(M4HoursFunds, TheYearlyHoursFollowTheWeeklyHours)
+{
+    const struct {
+        const char *what;
+        qint32 weekly, yearly, companyWeekly, companyYearly, expected;
+    } cases[] = {
+        {"the company's, full time", 0, 0, 40, 2088, 2088},
+        {"the worker's weekly as the company's", 40, 0, 40, 2088, 2088},
+        {"half time", 20, 0, 40, 2088, 1044},
+        {"36 hours: 1.879,2", 36, 0, 40, 2088, 1879},
+        {"a half hour goes up: 1.044,5", 20, 0, 40, 2089, 1045},
+        {"more than the company's week", 48, 0, 40, 2088, 2506},
+        {"the worker's own yearly hours stand", 20, 1000, 40, 2088, 1000},
+        {"the worker's own yearly hours without weekly ones", 0, 1500, 40, 2088, 1500},
+        {"a company without weekly hours: its yearly ones", 20, 0, 0, 2088, 2088},
+        {"a company without hours funds", 20, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(yearlyHoursFund(c.weekly, c.yearly, c.companyWeekly, c.companyYearly), c.expected) << c.what;
+}
 
 class M4Gathering : public fixtures::CompanyTest {
 protected:
