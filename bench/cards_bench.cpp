@@ -1,9 +1,13 @@
-// The worker cards over a year of 10,000 workers (bench/year_company.h):
+// The worker cards over a year of 1,000, 10,000 and 50,000 workers (bench/year_company.h):
 // - the worker card's build of the whole year (every item read, the card rows written
-//   under one mark), beside the limit probe reading the same items and runs and writing
-//   the same rows through SQLite's C API (bench/month_probe.h), best of three turns each;
+//   under one mark), beside the limit probe reading the same items' columns and the
+//   runs and writing the same rows through SQLite's C API (bench/month_probe.h), the
+//   two taking turns, each keeping its best; the probe's tables must equal the
+//   program's. The peak memory growth of the program's first turn shows whether the
+//   build holds what it has built (it should not grow with the workers);
 // - the combined card's "F3 Izračun" for one worker, beside one SQLite statement summing
-//   the same items by code.
+//   the same items by code through the key by year and worker; the 22 lines the probe's
+//   sums give must equal the program's.
 // "ratio" is program / probe.
 
 #include "month_probe.h"
@@ -14,14 +18,14 @@
 #include "year_company.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
 const probe::Reads kCardReads{{
-                                  "SELECT LETO, MESEC, ID, KODA, KOLICINA, BRUTO, NETO FROM POSTAVKELISTA "
+                                  "SELECT MESEC, ID, KODA, KOLICINA, BRUTO, NETO, DOHODNINA FROM POSTAVKELISTA "
                                   "WHERE LETO = 2012 AND MESEC >= 1 AND MESEC <= 15 ORDER BY LETO, MESEC, ID",
                                   "SELECT MESEC, TIP FROM PLACA WHERE LETO = 2012",
                               },
@@ -29,61 +33,89 @@ const probe::Reads kCardReads{{
 
 void WorkerCardBuild(benchmark::State &state)
 {
-    bench::YearCompany &y = bench::yearCompany();
+    bench::YearCompany &y = bench::yearCompanyOf(int(state.range(0)));
     const QString program = y.store->path();
     const QString before = y.dir.filePath("before-card.db");
+    // The largest year is there for the memory: one turn each.
+    const int turns = y.workers > bench::kYearWorkers ? 1 : 5;
     for (auto _ : state)
-        probe::measureInTurns(state, *y.store, program, before, kCardReads, [&] {
-            mz::JobControl job;
-            const mz::JobResult r = mz::runJob(*y.store, [](mz::Store &s, mz::JobControl &c) {
-                return reports::cards::buildCards(s, {bench::kYear, 1, 15}, 1, c);
-            }, job);
-            if (r.outcome != mz::JobResult::Done)
-                state.SkipWithError("the card was not built");
-        });
+        probe::measureInTurns(
+            state, *y.store, program, before, kCardReads,
+            [&] {
+                mz::JobControl job;
+                const mz::JobResult r = mz::runJob(
+                    *y.store,
+                    [](mz::Store &s, mz::JobControl &c) { return reports::cards::buildCards(s, {bench::kYear, 1, 15}, 1, c); },
+                    job);
+                if (r.outcome != mz::JobResult::Done)
+                    state.SkipWithError("the card was not built");
+            },
+            turns);
+    state.counters["workers"] = y.workers;
 }
-BENCHMARK(WorkerCardBuild)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(WorkerCardBuild)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-double combinedSeconds = 0, combinedProbeSeconds = 0;
+// The 22 lines from the items' sums by code, as the card's category table adds them.
+reports::cards::CombinedFigures linesOf(const QHash<QString, std::pair<qint64, qint64>> &byCode)
+{
+    reports::cards::CombinedFigures f;
+    const auto &cats = reports::cards::combinedCategories();
+    for (int i = 0; i < cats.size(); ++i) {
+        for (const QString &c : cats[i].hourCodes)
+            f.hours[size_t(i)] += mz::Decimal::fromUnits(byCode.value(c).first, 2);
+        for (const QString &c : cats[i].amountCodes)
+            f.amounts[size_t(i)] += mz::Decimal::fromUnits(byCode.value(c).second, 2);
+    }
+    for (int i = 0; i < cats.size(); ++i) {
+        for (int l : cats[i].hourLines)
+            f.hours[size_t(i)] += f.hours[size_t(l - 1)];
+        for (int l : cats[i].amountLines)
+            f.amounts[size_t(i)] += f.amounts[size_t(l - 1)];
+    }
+    return f;
+}
 
 void CombinedCardOfOneWorker(benchmark::State &state)
 {
-    bench::YearCompany &y = bench::yearCompany();
-    const qint32 worker = bench::kFirstYearWorker + 4321;
-    double best = 1e9;
-    for (auto _ : state) {
-        mz::JobControl job;
-        const auto t0 = std::chrono::steady_clock::now();
-        const auto f = reports::cards::combinedCard(*y.store, {bench::kYear, 1, 15, worker}, job);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        benchmark::DoNotOptimize(f.amounts[0]);
-    }
-    combinedSeconds = best;
-}
-BENCHMARK(CombinedCardOfOneWorker)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-void CombinedCardProbe(benchmark::State &state)
-{
-    bench::YearCompany &y = bench::yearCompany();
+    bench::YearCompany &y = bench::yearCompanyOf(int(state.range(0)));
+    const qint32 worker = bench::kFirstYearWorker + y.workers / 2 + 21;
     probe::Db db(y.store->path());
     sqlite3_stmt *st = db.prepare("SELECT KODA, SUM(KOLICINA), SUM(BRUTO) FROM POSTAVKELISTA "
-                                  "WHERE LETO = ? AND MESEC >= 1 AND MESEC <= 15 AND ID = ? GROUP BY KODA");
-    double best = 1e9;
+                                  "INDEXED BY \"POSTAVKELISTA__KEY_LETO_ID_KODA\" "
+                                  "WHERE LETO = ? AND ID = ? AND MESEC >= 1 AND MESEC <= 15 GROUP BY KODA");
+    using Clock = std::chrono::steady_clock;
+    double programBest = 1e9, probeBest = 1e9;
+    reports::cards::CombinedFigures program, limit;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        sqlite3_bind_int(st, 1, bench::kYear);
-        sqlite3_bind_int(st, 2, bench::kFirstYearWorker + 4321);
-        qint64 sum = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            sum += sqlite3_column_int64(st, 2);
-        sqlite3_reset(st);
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        benchmark::DoNotOptimize(sum);
+        for (int turn = 0; turn < 20; ++turn) {
+            mz::JobControl job;
+            auto t0 = Clock::now();
+            program = reports::cards::combinedCard(*y.store, {bench::kYear, 1, 15, worker}, job);
+            programBest = std::min(programBest, std::chrono::duration<double>(Clock::now() - t0).count());
+
+            t0 = Clock::now();
+            sqlite3_bind_int(st, 1, bench::kYear);
+            sqlite3_bind_int(st, 2, worker);
+            QHash<QString, std::pair<qint64, qint64>> byCode;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                byCode.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                              {sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)});
+            sqlite3_reset(st);
+            limit = linesOf(byCode);
+            probeBest = std::min(probeBest, std::chrono::duration<double>(Clock::now() - t0).count());
+        }
+        state.SetIterationTime(programBest);
     }
     sqlite3_finalize(st);
-    combinedProbeSeconds = best;
+    if (program.hours != limit.hours || program.amounts != limit.amounts || limit.amounts[0].isZero()) {
+        state.SkipWithError("the program's lines differ from the probe's");
+        return;
+    }
+    state.counters["program_ms"] = programBest * 1000;
+    state.counters["probe_ms"] = probeBest * 1000;
+    state.counters["ratio"] = programBest / probeBest;
 }
-BENCHMARK(CombinedCardProbe)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CombinedCardOfOneWorker)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 
@@ -94,8 +126,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (combinedProbeSeconds > 0)
-        std::printf("combined card of one worker / SQLite: %.3f ms / %.3f ms = %.1f\n", combinedSeconds * 1000,
-                    combinedProbeSeconds * 1000, combinedSeconds / combinedProbeSeconds);
     return 0;
 }

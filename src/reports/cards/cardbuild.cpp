@@ -1,6 +1,7 @@
 #include "reports/cards/cardbuild.h"
 
 #include "data/tables.h"
+#include "platform/store/groupreader.h"
 #include "platform/store/presence.h"
 
 #include <QHash>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace reports::cards {
@@ -55,82 +55,95 @@ void addItem(Cells &row, int column, const ItemUnits &u, bool gross)
     }
 }
 
-// A pay code of the build, by its place among the codes met.
+// A pay code as a card row keeps it.
 struct Code {
-    QString text;             // trimmed, as the row keeps it
+    QString text;             // trimmed
     bool summaryGross;        // a summary row adds its gross: not benefits in kind ("000") nor payroll tax ("197")
     bool allowance;           // holiday allowance ("026"), counted from every run
+    bool amountInTax;         // the tax base ("195") and the income tax ("196") carry their amount in the tax field
 };
 
-// The card rows of a build, each made the first time an item names it. Items come in
-// month order and by worker within a month: the rows of the worker of the item before
-// are at hand, another worker's are found once in a hash.
-class CardRows {
+// The pay codes met by a build, each described once however many items name it.
+class Codes {
 public:
     // The index of an item's code as stored (untrimmed).
-    int code(const QString &stored)
+    int index(const QString &stored)
     {
         auto it = byStored_.constFind(stored);
         if (it != byStored_.cend())
             return *it;
         const QString text = stored.trimmed();
-        int index = -1;
+        int found = -1;
         for (size_t i = 0; i < codes_.size(); ++i)
             if (codes_[i].text == text)
-                index = int(i);
-        if (index < 0) {
-            index = int(codes_.size());
+                found = int(i);
+        if (found < 0) {
+            found = int(codes_.size());
             codes_.push_back({text, text != QLatin1String("000") && text != QLatin1String("197"),
-                              text == QLatin1String("026")});
+                              text == QLatin1String("026"),
+                              text == QLatin1String("195") || text == QLatin1String("196")});
         }
-        byStored_.insert(stored, index);
-        return index;
+        byStored_.insert(stored, found);
+        return found;
     }
-    const Code &codeAt(int index) const { return codes_[size_t(index)]; }
-
-    // The row of a worker and a code, made empty when new.
-    size_t row(qint32 worker, int code)
-    {
-        if (!current_ || worker != currentWorker_) {
-            current_ = &workers_[worker];
-            currentWorker_ = worker;
-        }
-        for (const auto &[c, r] : *current_)
-            if (c == code)
-                return r;
-        const size_t r = cells_.size();
-        cells_.emplace_back();
-        keys_.emplace_back(worker, code);
-        current_->emplace_back(code, r);
-        return r;
-    }
-    Cells &cells(size_t row) { return cells_[row]; }
-
-    // The rows in the order of worker and code text.
-    std::vector<size_t> inKeyOrder() const
-    {
-        std::vector<size_t> order(keys_.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-            if (keys_[a].first != keys_[b].first)
-                return keys_[a].first < keys_[b].first;
-            return codes_[size_t(keys_[a].second)].text < codes_[size_t(keys_[b].second)].text;
-        });
-        return order;
-    }
-    qint32 worker(size_t row) const { return keys_[row].first; }
-    const QString &codeText(size_t row) const { return codes_[size_t(keys_[row].second)].text; }
+    const Code &operator[](int index) const { return codes_[size_t(index)]; }
 
 private:
     QHash<QString, int> byStored_;
     std::vector<Code> codes_;
-    // Each worker's rows: code index and row.
-    std::unordered_map<qint32, std::vector<std::pair<int, size_t>>> workers_;
-    std::vector<std::pair<int, size_t>> *current_ = nullptr;
-    qint32 currentWorker_ = 0;
-    std::vector<Cells> cells_;
-    std::vector<std::pair<qint32, int>> keys_;
+};
+
+// The card rows of one worker while the worker's items are read, each made the first
+// time an item names it; written in code order once the worker is done.
+class WorkerRows {
+public:
+    // The place of the row of `code`, valid until the worker's rows are written.
+    size_t row(int code)
+    {
+        for (size_t i = 0; i < used_; ++i)
+            if (rows_[i].first == code)
+                return i;
+        if (used_ == rows_.size())
+            rows_.emplace_back();
+        rows_[used_] = {code, Cells{}};
+        return used_++;
+    }
+    Cells &cells(size_t row) { return rows_[row].second; }
+
+    // The rows in the order of their code's text into KARTONDELAVCA under `mark`, and
+    // none kept: the buffers serve the next worker.
+    void write(mz::Store &store, const Codes &codes, qint32 worker, qint32 mark, mz::JobControl &job)
+    {
+        static const std::vector<int> cellOf = cellOfField();
+        std::sort(rows_.begin(), rows_.begin() + qsizetype(used_), [&codes](const auto &a, const auto &b) {
+            return codes[a.first].text < codes[b.first].text;
+        });
+        row_.GRADNJA = mark;
+        row_.ID_DELAVEC = worker;
+        for (size_t i = 0; i < used_; ++i) {
+            const Cells &values = rows_[i].second;
+            row_.KODA = codes[rows_[i].first].text;
+            row_.forEachField([&](int f, auto &m) {
+                using T = std::decay_t<decltype(m)>;
+                if constexpr (mz::FieldTraits<T>::type == mz::FieldType::Decimal) {
+                    const int cell = cellOf[size_t(f)];
+                    const qint64 units = cell > 34 ? values.kolicina[size_t(cell - 34)]
+                        : cell > 17                ? values.neto[size_t(cell - 17)]
+                                                   : values.bod[size_t(cell)];
+                    m = mz::Decimal::fromUnits(units, 2);
+                }
+            });
+            row_.rowId = 0;
+            store.add(row_);
+            job.checkCancelled();
+        }
+        used_ = 0;
+    }
+
+private:
+    std::vector<std::pair<int, Cells>> rows_;
+    size_t used_ = 0;
+    KARTONDELAVCA row_;
 };
 
 } // namespace
@@ -156,8 +169,7 @@ mz::Where spanItems(const CardSpan &span)
 
 qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobControl &job)
 {
-    const mz::Where items = spanItems(span);
-    const qint64 total = store.count(POSTAVKELISTA::table(), items);
+    const qint64 total = store.count(POSTAVKELISTA::table(), spanItems(span));
     job.progress(0, total);
 
     // Each run's kind, read once per month; a month without a run is kind 0.
@@ -174,50 +186,51 @@ qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobCo
         return kind;
     };
 
-    CardRows rows;
-    const int regularSummary = rows.code(QStringLiteral("999"));
-    const int otherSummary = rows.code(QStringLiteral("998"));
+    Codes codes;
+    const int regularSummary = codes.index(QStringLiteral("999"));
+    const int otherSummary = codes.index(QStringLiteral("998"));
+    WorkerRows rows;
+    qint32 worker = 0;
+    bool any = false;
+    // The items worker by worker on the year's key by worker and code (the months held
+    // out of the index's choice, so that it reads the year's key in its order and sorts
+    // nothing): each worker's rows are written as soon as the worker's last item is
+    // read, and only one worker's are held.
+    mz::GroupReader<POSTAVKELISTA> items(
+        store, POSTAVKELISTA::KEY_LETO_ID_KODA, 1,
+        mz::Where().expr(QStringLiteral("+{MESEC} >= ? AND +{MESEC} <= ?"), {span.fromMonth, span.toMonth}),
+        {QStringLiteral("MESEC"), QStringLiteral("ID"), QStringLiteral("KODA"), QStringLiteral("KOLICINA"),
+         QStringLiteral("BRUTO"), QStringLiteral("NETO"), QStringLiteral("DOHODNINA")});
+    POSTAVKELISTA year;
+    year.LETO = span.year;
     qint64 done = 0;
-    POSTAVKELISTA item;
-    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, items); c.next(item);) {
+    items.each(year, [&](const POSTAVKELISTA &item) {
+        if (!any || item.ID != worker) {
+            if (any)
+                rows.write(store, codes, worker, mark, job);
+            worker = item.ID;
+            any = true;
+        }
         const int kind = kindOf(item.MESEC);
-        const int code = rows.code(item.KODA);
-        const Code &about = rows.codeAt(code);
+        const int code = codes.index(item.KODA);
+        const Code &about = codes[code];
         // Both rows are made for every item, counted or not.
-        const size_t card = rows.row(item.ID, code);
-        const size_t summary = rows.row(item.ID, kind == 1 ? regularSummary : otherSummary);
+        const size_t card = rows.row(code);
+        const size_t summary = rows.row(kind == 1 ? regularSummary : otherSummary);
         if (kind == 1 || about.allowance) {
             const ItemUnits u{item.BRUTO.toUnits(2), item.NETO.toUnits(2), item.KOLICINA.toUnits(2)};
             const int column = cardColumn(item.MESEC);
-            addItem(rows.cells(card), column, u, true);
+            // The tax base and the tax show under the gross on their own rows alone.
+            addItem(rows.cells(card), column,
+                    about.amountInTax ? ItemUnits{item.DOHODNINA.toUnits(2), u.neto, u.kolicina} : u, true);
             addItem(rows.cells(summary), column, u, about.summaryGross);
         }
         if (++done % 256 == 0)
             job.progress(done, total);
-    }
+    });
+    if (any)
+        rows.write(store, codes, worker, mark, job);
     job.progress(done, total);
-
-    static const std::vector<int> cellOf = cellOfField();
-    KARTONDELAVCA row;
-    row.GRADNJA = mark;
-    for (size_t r : rows.inKeyOrder()) {
-        const Cells &values = rows.cells(r);
-        row.ID_DELAVEC = rows.worker(r);
-        row.KODA = rows.codeText(r);
-        row.forEachField([&](int f, auto &m) {
-            using T = std::decay_t<decltype(m)>;
-            if constexpr (mz::FieldTraits<T>::type == mz::FieldType::Decimal) {
-                const int cell = cellOf[size_t(f)];
-                const qint64 units = cell > 34 ? values.kolicina[size_t(cell - 34)]
-                    : cell > 17                ? values.neto[size_t(cell - 17)]
-                                               : values.bod[size_t(cell)];
-                m = mz::Decimal::fromUnits(units, 2);
-            }
-        });
-        row.rowId = 0;
-        store.add(row);
-        job.checkCancelled();
-    }
     return done;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The worker card: for every worker and pay code, what the pay-slip items of a span of
 // months of one year paid (gross, net and quantity per month, the further runs of the
-// year in "Ostalo 1"-"Ostalo 3", the total in column 16), with the summary rows "999"
-// (the regular runs) and "998" (the other runs' holiday allowance). A build writes its
+// year in "Ostalo 1"-"Ostalo 3", the total in column 16; the rows of the tax base
+// "195" and the income tax "196" show the items' tax under the gross), with the summary
+// rows "999" (the regular runs) and "998" (the other runs' holiday allowance). A build writes its
 // rows into KARTONDELAVCA under a mark of its own, so builds of several clerks, and
 // the combined card's print lines, never meet; closing a card deletes its rows alone.
 
@@ -32,8 +33,10 @@ qint32 newCardMark(mz::Store &store);
 mz::Where spanItems(const CardSpan &span);
 
 // Builds the card of `span` under `mark`, in the caller's transaction (a job run by
-// mz::runJob): counts the items for the progress, then adds every item into its card
-// row and its summary row. Returns the number of items read.
+// mz::runJob): counts the items for the progress, then reads them worker by worker,
+// adds every item into its card row and its summary row and writes a worker's rows as
+// soon as the worker is done, so that memory does not grow with the workers. Returns
+// the number of items read.
 qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobControl &job);
 
 // The rows of a build for one worker in the key's order, for a report.

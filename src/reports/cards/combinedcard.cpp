@@ -3,6 +3,7 @@
 #include "data/tables.h"
 #include "reports/cards/cardbuild.h"
 #include "platform/core/text.h"
+#include "platform/store/groupreader.h"
 
 #include <QHash>
 
@@ -101,31 +102,31 @@ const QList<CombinedCategory> &combinedCategories()
 CombinedFigures combinedCard(mz::Store &store, const CombinedSpan &span, mz::JobControl &job)
 {
     CombinedFigures f;
-    auto month = [&](int m) {
-        return mz::Where().eq(QStringLiteral("LETO"), span.year).eq(QStringLiteral("MESEC"), m).eq(QStringLiteral("ID"),
-                                                                                                    span.worker);
-    };
-    const mz::Where all = mz::Where()
-                              .eq(QStringLiteral("LETO"), span.year)
-                              .ge(QStringLiteral("MESEC"), span.fromMonth)
-                              .le(QStringLiteral("MESEC"), span.toMonth)
-                              .eq(QStringLiteral("ID"), span.worker);
-    const qint64 total = store.count(POSTAVKELISTA::table(), all);
+    // The worker's items of the span on the year's key by worker (the months held out of
+    // the index's choice, so that it never walks the whole year's months instead), read
+    // at once: their number is the progress's count.
+    mz::GroupReader<POSTAVKELISTA> reader(
+        store, POSTAVKELISTA::KEY_LETO_ID_KODA, 2,
+        mz::Where().expr(QStringLiteral("+{MESEC} >= ? AND +{MESEC} <= ?"), {span.fromMonth, span.toMonth}),
+        {QStringLiteral("KODA"), QStringLiteral("KOLICINA"), QStringLiteral("BRUTO")});
+    POSTAVKELISTA key;
+    key.LETO = span.year;
+    key.ID = span.worker;
+    const std::span<const POSTAVKELISTA> items = reader.read(key);
+    const qint64 total = qint64(items.size());
     job.progress(0, total);
     const auto &lines = linesOfCodes();
     qint64 done = 0;
-    POSTAVKELISTA item;
-    for (int m = std::max(span.fromMonth, 0); m <= span.toMonth && done < total; ++m)
-        for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, month(m)); c.next(item);) {
-            const auto it = lines.constFind(item.KODA.trimmed());
-            if (it != lines.constEnd()) {
-                for (int i : it->hours)
-                    f.hours[size_t(i)] += item.KOLICINA;
-                for (int i : it->amounts)
-                    f.amounts[size_t(i)] += item.BRUTO;
-            }
-            job.progress(++done, total);
+    for (const POSTAVKELISTA &item : items) {
+        const auto it = lines.constFind(item.KODA.trimmed());
+        if (it != lines.constEnd()) {
+            for (int i : it->hours)
+                f.hours[size_t(i)] += item.KOLICINA;
+            for (int i : it->amounts)
+                f.amounts[size_t(i)] += item.BRUTO;
         }
+        job.progress(++done, total);
+    }
     const auto &cats = combinedCategories();
     for (int i = 0; i < cats.size(); ++i) {
         for (int l : cats[i].hourLines)

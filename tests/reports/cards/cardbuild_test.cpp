@@ -1,15 +1,25 @@
 // The worker card's build: the cell rule (which column, which items count, the gross
-// left out of the summary rows), the span read, builds of two clerks side by side, a
-// build cancelled or failing half-way, and the rows left by a copy that ended.
+// left out of the summary rows, the tax rows' amounts), the span read worker by worker
+// on the year's key, a card of months the program paid agreeing with their slips,
+// builds of two clerks side by side, a build cancelled or failing half-way, and the
+// rows left by a copy that ended.
 
 #include "fixtures/company_folder.h"
 #include "fixtures/recorded_job.h"
+#include "payroll/engine/calculation_run.h"
+#include "payroll/payrun.h"
+#include "payroll/preparation.h"
+#include "payslips/run.h"
 #include "platform/store/jobrun.h"
 #include "reports/cards/cardbuild.h"
+
+#include "readplans.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+
+#include <array>
 
 #include <map>
 #include <tuple>
@@ -43,7 +53,7 @@ protected:
         store->add(p);
     }
     void item(qint32 worker, qint32 month, const char *code, const char *bruto = "100.05", const char *neto = "70.15",
-              const char *hours = "8")
+              const char *hours = "8", const char *tax = "0")
     {
         POSTAVKELISTA i;
         i.LETO = kYear;
@@ -53,6 +63,7 @@ protected:
         i.BRUTO = fixtures::dec(bruto);
         i.NETO = fixtures::dec(neto);
         i.KOLICINA = fixtures::dec(hours);
+        i.DOHODNINA = fixtures::dec(tax);
         store->add(i);
     }
     mz::JobResult build(const CardSpan &span, qint32 mark, mz::JobControl &job, mz::Store *s = nullptr)
@@ -231,6 +242,55 @@ TEST_F(CardBuild, EveryWorkersItemsAddUpInTheirOwnRowsOverTheMonths)
     }
 }
 
+// The tax base ("195") and the income tax ("196") carry their amount in the item's tax
+// field: their rows show it under the gross, the summary rows' gross leaves it out (it
+// is not pay), and in a run of another kind they count no more than any other code.
+TEST_F(CardBuild, TheTaxRowsShowTheTaxUnderTheGross)
+{
+    run(1, 1);
+    run(2, 1);
+    run(7, 2);
+    item(1, 1, "001", "1000.00", "650.00", "160");
+    item(1, 1, "195", "0", "0", "0", "800.00");
+    item(1, 1, "196", "0", "0", "0", "120.50");
+    item(1, 2, "196", "0", "0", "0", "119.50");
+    item(1, 2, "196", "0", "0", "0", "10.00");   // a second advance of the month
+    item(1, 7, "196", "0", "0", "0", "33.00");   // the holiday allowance's run: not counted
+    fixtures::RecordedJob job;
+    ASSERT_EQ(build({kYear, 1, 15}, 8, job).outcome, mz::JobResult::Done);
+    EXPECT_EQ(codes(8, 1), (QStringList{"001", "195", "196", "998", "999"}));
+    const KARTONDELAVCA base = *row(8, 1, "195"), tax = *row(8, 1, "196"), regular = *row(8, 1, "999");
+    EXPECT_EQ(cell(base, "BOD", 1), fixtures::dec("800.00"));
+    EXPECT_EQ(cell(base, "BOD", 16), fixtures::dec("800.00"));
+    EXPECT_EQ(cell(tax, "BOD", 1), fixtures::dec("120.50"));
+    EXPECT_EQ(cell(tax, "BOD", 2), fixtures::dec("129.50"));
+    EXPECT_EQ(cell(tax, "BOD", 7), Decimal());
+    EXPECT_EQ(cell(tax, "BOD", 16), fixtures::dec("250.00"));
+    EXPECT_EQ(cell(tax, "NETO", 16), Decimal());
+    EXPECT_EQ(cell(regular, "BOD", 16), fixtures::dec("1000.00"));
+    EXPECT_EQ(cell(regular, "NETO", 16), fixtures::dec("650.00"));
+}
+
+// The card reads the span's items worker by worker along the year's key by worker and
+// code, in that key's order (nothing sorted, and so nothing held but the worker's own
+// rows), never along the months' key.
+TEST_F(CardBuild, ReadsTheItemsAlongTheYearsKeyByWorker)
+{
+    run(1, 1);
+    for (qint32 w = 1; w <= 3; ++w)
+        item(w, 1, "001");
+    fixtures::RecordedJob job;
+    mz::JobResult r;
+    // (the count of the span's items for the progress is left out: it reads the months' key)
+    const auto plans =
+        cardstest::readPlans(*store, "POSTAVKELISTA", [&] { r = build({kYear, 1, 15}, 9, job); }, false);
+    ASSERT_EQ(r.outcome, mz::JobResult::Done);
+    ASSERT_EQ(plans.size(), 1u);
+    const std::string &plan = plans.front().second;
+    EXPECT_NE(plan.find("POSTAVKELISTA__KEY_LETO_ID_KODA"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+}
+
 // Two clerks build at once on two connections: each card keeps its own rows, closing one
 // leaves the other's, and after both nothing remains.
 TEST_F(CardBuild, TwoBuildsKeepTheirOwnCards)
@@ -293,6 +353,82 @@ TEST_F(CardBuild, ACopyAloneClearsTheCardsLeft)
     ::close(otherCopy);
     clearLeftCards(*store, folder);
     EXPECT_EQ(store->count(KARTONDELAVCA::table()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Months the program pays itself: header, preparation, calculation and pay slips, as a
+// clerk goes through them.
+class CardOfPaidMonths : public fixtures::CompanyTest {
+protected:
+    void pay(int month)
+    {
+        PLACA h;
+        h.LETO = kYear;
+        h.MESEC = quint8(month);
+        payroll::primeNewHeader(*store, h, payroll::HeaderSettings::current());
+        h.TIP = 1;
+        h.STEVILODNI = 21;
+        h.MINIMALNAPLACA = Decimal::parse("763.06");
+        payroll::applyHoursFromDays(h, payroll::HeaderSettings::current());
+        store->add(h);
+        ASSERT_EQ(payroll::prepareMonth(*ctx, kYear, month).outcome, payroll::PreparationResult::Done);
+        ASSERT_TRUE(payroll::CalculationRun(*ctx, kYear, month).run());
+        payslips::RunInput input;
+        input.period = {kYear, month};
+        input.paymentDate = QDate(kYear, month + 1, 5);
+        input.company = fixtures::kCompany;
+        mz::Transaction tx(*store);
+        ASSERT_EQ(payslips::PayslipRun(*ctx, input).run(), payslips::PayslipRun::Done);
+        tx.commit();
+    }
+};
+
+// A card of months the program paid agrees with their slips: each worker's row "195"
+// shows the slips' tax base and row "196" their income tax, month by month and in all.
+TEST_F(CardOfPaidMonths, TheTaxRowsEqualTheSlipsTaxBaseAndTax)
+{
+    DELAVCI w;
+    for (mz::Cursor c = store->read(DELAVCI::KEY_SIFRA); c.next(w);) {
+        w.TOCKE = Decimal::parse("7.50");
+        store->put(w);
+    }
+    for (int month : {1, 2, 3})
+        pay(month);
+    const qint32 mark = newCardMark(*store);
+    fixtures::RecordedJob job;
+    ASSERT_EQ(mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return buildCards(s, {kYear, 1, 15}, mark, c); },
+                         job)
+                  .outcome,
+              mz::JobResult::Done);
+
+    std::map<qint32, std::array<Decimal, 17>> base, tax;   // worker: by column, 16 the year
+    LISTA slip;
+    for (mz::Cursor c = store->read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", kYear)); c.next(slip);)
+        for (int column : {int(slip.MESEC), 16}) {
+            base[slip.ID][size_t(column)] += slip.OSNOVADOHODNINA;
+            tax[slip.ID][size_t(column)] += slip.DOHODNINA;
+        }
+    ASSERT_GE(base.size(), 3u);
+    Decimal taxed;
+    for (const auto &[worker, months] : base) {
+        SCOPED_TRACE(worker);
+        KARTONDELAVCA baseRow, taxRow;
+        baseRow.GRADNJA = taxRow.GRADNJA = mark;
+        baseRow.ID_DELAVEC = taxRow.ID_DELAVEC = worker;
+        baseRow.KODA = QStringLiteral("195");
+        taxRow.KODA = QStringLiteral("196");
+        const bool hasBase = store->fetch(KARTONDELAVCA::KEY_ID_KODA, baseRow);
+        const bool hasTax = store->fetch(KARTONDELAVCA::KEY_ID_KODA, taxRow);
+        for (int column : {1, 2, 3, 16}) {
+            EXPECT_EQ(hasBase ? cell(baseRow, "BOD", column) : Decimal(), months[size_t(column)]) << column;
+            EXPECT_EQ(hasTax ? cell(taxRow, "BOD", column) : Decimal(), tax[worker][size_t(column)]) << column;
+        }
+        taxed += tax[worker][16];
+    }
+    EXPECT_GT(taxed, Decimal(100));   // the months did tax their pay
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/store/jobrun.h"
 #include "reports/cards/cardbuild.h"
 #include "reports/cards/combinedcard.h"
+#include "readplans.h"
 
 #include <QMap>
 
@@ -122,6 +123,20 @@ TEST_F(CombinedCard, TheSpan)
     const CombinedFigures none = compute(1, 5, 2);
     for (int i = 0; i < kCombinedLines; ++i)
         EXPECT_EQ(none.amounts[size_t(i)] + none.hours[size_t(i)], Decimal()) << i;
+}
+
+// "F3 Izračun" reads the worker's items through the key by year and worker, in one
+// statement and without counting them first: never along the months' key, which walks
+// the whole year's items of every worker to find one worker's.
+TEST_F(CombinedCard, ReadsTheWorkersItemsAlongTheKeyByYearAndWorker)
+{
+    for (qint32 w = 1; w <= 3; ++w)
+        item(w, 2, "001");
+    const auto plans = cardstest::readPlans(*store, "POSTAVKELISTA", [&] { compute(2); });
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_NE(plans.front().second.find("POSTAVKELISTA__KEY_LETO_ID_KODA (LETO=? AND ID=?)"), std::string::npos)
+        << plans.front().second;
+    EXPECT_EQ(plans.front().second.find("TEMP B-TREE"), std::string::npos) << plans.front().second;
 }
 
 // The print lines of a worker go under their own mark: a worker card of the same worker
