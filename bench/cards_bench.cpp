@@ -6,8 +6,9 @@
 //   program's. The peak memory growth of the program's first turn shows whether the
 //   build holds what it has built (it should not grow with the workers);
 // - the combined card's "F3 Izračun" for one worker, beside one SQLite statement summing
-//   the same items by code through the key by year and worker; the 22 lines the probe's
-//   sums give must equal the program's.
+//   the same items by code through the key by year and worker, prepared for each
+//   reckoning as the program prepares its own, the two taking turns; the 22 lines the
+//   probe's sums give must equal the program's.
 // "ratio" is program / probe.
 
 #include "month_probe.h"
@@ -80,33 +81,32 @@ void CombinedCardOfOneWorker(benchmark::State &state)
     bench::YearCompany &y = bench::yearCompanyOf(int(state.range(0)));
     const qint32 worker = bench::kFirstYearWorker + y.workers / 2 + 21;
     probe::Db db(y.store->path());
-    sqlite3_stmt *st = db.prepare("SELECT KODA, SUM(KOLICINA), SUM(BRUTO) FROM POSTAVKELISTA "
-                                  "INDEXED BY \"POSTAVKELISTA__KEY_LETO_ID_KODA\" "
-                                  "WHERE LETO = ? AND ID = ? AND MESEC >= 1 AND MESEC <= 15 GROUP BY KODA");
     using Clock = std::chrono::steady_clock;
     double programBest = 1e9, probeBest = 1e9;
     reports::cards::CombinedFigures program, limit;
     for (auto _ : state) {
-        for (int turn = 0; turn < 20; ++turn) {
+        for (int turn = 0; turn < 100; ++turn) {
             mz::JobControl job;
             auto t0 = Clock::now();
             program = reports::cards::combinedCard(*y.store, {bench::kYear, 1, 15, worker}, job);
             programBest = std::min(programBest, std::chrono::duration<double>(Clock::now() - t0).count());
 
             t0 = Clock::now();
+            sqlite3_stmt *st = db.prepare("SELECT KODA, SUM(KOLICINA), SUM(BRUTO) FROM POSTAVKELISTA "
+                                          "INDEXED BY \"POSTAVKELISTA__KEY_LETO_ID_KODA\" "
+                                          "WHERE LETO = ? AND ID = ? AND MESEC >= 1 AND MESEC <= 15 GROUP BY KODA");
             sqlite3_bind_int(st, 1, bench::kYear);
             sqlite3_bind_int(st, 2, worker);
             QHash<QString, std::pair<qint64, qint64>> byCode;
             while (sqlite3_step(st) == SQLITE_ROW)
                 byCode.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
                               {sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)});
-            sqlite3_reset(st);
+            sqlite3_finalize(st);
             limit = linesOf(byCode);
             probeBest = std::min(probeBest, std::chrono::duration<double>(Clock::now() - t0).count());
         }
         state.SetIterationTime(programBest);
     }
-    sqlite3_finalize(st);
     if (program.hours != limit.hours || program.amounts != limit.amounts || limit.amounts[0].isZero()) {
         state.SkipWithError("the program's lines differ from the probe's");
         return;

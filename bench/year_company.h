@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -102,14 +103,23 @@ inline YearCompany &yearCompany()
 
 // A year of `workers` workers, built once per number in the benchmark program; the
 // year of kYearWorkers is yearCompany()'s.
+inline std::map<int, std::unique_ptr<YearCompany>> &otherYears()
+{
+    static std::map<int, std::unique_ptr<YearCompany>> years;
+    return years;
+}
 inline YearCompany &yearCompanyOf(int workers)
 {
     if (workers == kYearWorkers)
         return yearCompany();
-    static std::map<int, std::unique_ptr<YearCompany>> years;
-    std::unique_ptr<YearCompany> &y = years[workers];
-    if (!y)
+    std::unique_ptr<YearCompany> &y = otherYears()[workers];
+    if (!y) {
         y = std::make_unique<YearCompany>(workers);
+        // The years go at the end before the SQL machinery their stores started (after
+        // the map was made) does.
+        static const bool cleared = (std::atexit([] { otherYears().clear(); }), true);
+        (void)cleared;
+    }
     return *y;
 }
 

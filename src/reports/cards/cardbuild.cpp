@@ -1,14 +1,15 @@
 #include "reports/cards/cardbuild.h"
 
 #include "data/tables.h"
-#include "platform/store/groupreader.h"
 #include "platform/store/presence.h"
+#include "platform/store/rows.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -94,7 +95,8 @@ private:
 };
 
 // The card rows of one worker while the worker's items are read, each made the first
-// time an item names it; written in code order once the worker is done.
+// time an item names it; written in code order once the worker is done. The buffers
+// stay for the next worker.
 class WorkerRows {
 public:
     // The place of the row of `code`, valid until the worker's rows are written.
@@ -189,47 +191,64 @@ qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobCo
     Codes codes;
     const int regularSummary = codes.index(QStringLiteral("999"));
     const int otherSummary = codes.index(QStringLiteral("998"));
-    WorkerRows rows;
-    qint32 worker = 0;
-    bool any = false;
-    // The items worker by worker on the year's key by worker and code (the months held
-    // out of the index's choice, so that it reads the year's key in its order and sorts
-    // nothing): each worker's rows are written as soon as the worker's last item is
-    // read, and only one worker's are held.
-    mz::GroupReader<POSTAVKELISTA> items(
-        store, POSTAVKELISTA::KEY_LETO_ID_KODA, 1,
-        mz::Where().expr(QStringLiteral("+{MESEC} >= ? AND +{MESEC} <= ?"), {span.fromMonth, span.toMonth}),
-        {QStringLiteral("MESEC"), QStringLiteral("ID"), QStringLiteral("KODA"), QStringLiteral("KOLICINA"),
-         QStringLiteral("BRUTO"), QStringLiteral("NETO"), QStringLiteral("DOHODNINA")});
-    POSTAVKELISTA year;
-    year.LETO = span.year;
+
+    // The workers a group at a time, in the order of their codes: the next group's codes
+    // from the year's key by worker, then the group's items month by month on the
+    // months' key, where each month's items of the group lie together. Only the group's
+    // rows are held; they are written, worker by worker and code by code, as soon as the
+    // group is done, so memory does not grow with the workers.
+    constexpr qint64 kGroupWorkers = 512;
+    mz::Rows groupWorkers(store, QStringLiteral("SELECT DISTINCT \"ID\" FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? "
+                                                "AND \"ID\" > ? ORDER BY \"LETO\", \"ID\" LIMIT ?"));
+    mz::Rows monthItems(store, QStringLiteral("SELECT \"ID\", \"KODA\", \"KOLICINA\", \"BRUTO\", \"NETO\", "
+                                              "\"DOHODNINA\" FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? "
+                                              "AND \"ID\" > ? AND \"ID\" <= ? ORDER BY \"LETO\", \"MESEC\", \"ID\""));
+    const int firstMonth = std::max(span.fromMonth, 0), lastMonth = std::min(span.toMonth, 255);
+    std::vector<qint32> workers;
+    std::vector<WorkerRows> rows;
+    qint64 after = std::numeric_limits<qint64>::min();   // the last code of the group before
     qint64 done = 0;
-    items.each(year, [&](const POSTAVKELISTA &item) {
-        if (!any || item.ID != worker) {
-            if (any)
-                rows.write(store, codes, worker, mark, job);
-            worker = item.ID;
-            any = true;
+    for (;;) {
+        workers.clear();
+        groupWorkers.restart({span.year, after, kGroupWorkers});
+        while (groupWorkers.next())
+            workers.push_back(qint32(groupWorkers.integer(0)));
+        if (workers.empty())
+            break;
+        if (rows.size() < workers.size())
+            rows.resize(workers.size());
+        for (int month = firstMonth; month <= lastMonth; ++month) {
+            monthItems.restart({span.year, month, after, workers.back()});
+            size_t at = 0;   // the item's worker in the group: the items come by worker
+            while (monthItems.next()) {
+                const qint32 worker = qint32(monthItems.integer(0));
+                while (at < workers.size() && workers[at] != worker)
+                    ++at;
+                if (at == workers.size())
+                    break;   // not so: each worker of the group is among its codes
+                WorkerRows &of = rows[at];
+                const int kind = kindOf(month);
+                const int code = codes.index(monthItems.text(1));
+                const Code &about = codes[code];
+                // Both rows are made for every item, counted or not.
+                const size_t card = of.row(code);
+                const size_t summary = of.row(kind == 1 ? regularSummary : otherSummary);
+                if (kind == 1 || about.allowance) {
+                    const ItemUnits u{monthItems.integer(3), monthItems.integer(4), monthItems.integer(2)};
+                    const int column = cardColumn(month);
+                    // The tax base and the tax show under the gross on their own rows alone.
+                    addItem(of.cells(card), column,
+                            about.amountInTax ? ItemUnits{monthItems.integer(5), u.neto, u.kolicina} : u, true);
+                    addItem(of.cells(summary), column, u, about.summaryGross);
+                }
+                if (++done % 256 == 0)
+                    job.progress(done, total);
+            }
         }
-        const int kind = kindOf(item.MESEC);
-        const int code = codes.index(item.KODA);
-        const Code &about = codes[code];
-        // Both rows are made for every item, counted or not.
-        const size_t card = rows.row(code);
-        const size_t summary = rows.row(kind == 1 ? regularSummary : otherSummary);
-        if (kind == 1 || about.allowance) {
-            const ItemUnits u{item.BRUTO.toUnits(2), item.NETO.toUnits(2), item.KOLICINA.toUnits(2)};
-            const int column = cardColumn(item.MESEC);
-            // The tax base and the tax show under the gross on their own rows alone.
-            addItem(rows.cells(card), column,
-                    about.amountInTax ? ItemUnits{item.DOHODNINA.toUnits(2), u.neto, u.kolicina} : u, true);
-            addItem(rows.cells(summary), column, u, about.summaryGross);
-        }
-        if (++done % 256 == 0)
-            job.progress(done, total);
-    });
-    if (any)
-        rows.write(store, codes, worker, mark, job);
+        for (size_t i = 0; i < workers.size(); ++i)
+            rows[i].write(store, codes, workers[i], mark, job);
+        after = workers.back();
+    }
     job.progress(done, total);
     return done;
 }

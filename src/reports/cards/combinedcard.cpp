@@ -3,9 +3,11 @@
 #include "data/tables.h"
 #include "reports/cards/cardbuild.h"
 #include "platform/core/text.h"
-#include "platform/store/groupreader.h"
+#include "platform/store/rows.h"
 
 #include <QHash>
+
+#include <vector>
 
 namespace reports::cards {
 
@@ -102,31 +104,39 @@ const QList<CombinedCategory> &combinedCategories()
 CombinedFigures combinedCard(mz::Store &store, const CombinedSpan &span, mz::JobControl &job)
 {
     CombinedFigures f;
-    // The worker's items of the span on the year's key by worker (the months held out of
-    // the index's choice, so that it never walks the whole year's months instead), read
-    // at once: their number is the progress's count.
-    mz::GroupReader<POSTAVKELISTA> reader(
-        store, POSTAVKELISTA::KEY_LETO_ID_KODA, 2,
-        mz::Where().expr(QStringLiteral("+{MESEC} >= ? AND +{MESEC} <= ?"), {span.fromMonth, span.toMonth}),
-        {QStringLiteral("KODA"), QStringLiteral("KOLICINA"), QStringLiteral("BRUTO")});
-    POSTAVKELISTA key;
-    key.LETO = span.year;
-    key.ID = span.worker;
-    const std::span<const POSTAVKELISTA> items = reader.read(key);
-    const qint64 total = qint64(items.size());
+    // The worker's items of the span counted and summed by code through the year's key
+    // by worker (the months held out of the index's choice: on the months' key the
+    // worker's few items are sought among the whole year's). Amounts and quantities are
+    // whole hundredths, so the sums are exact.
+    struct CodeSums {
+        QString code;
+        qint64 hours, amount;
+    };
+    std::vector<CodeSums> byCode;
+    qint64 total = 0;
+    {
+        mz::Rows sums(store,
+                      QStringLiteral("SELECT \"KODA\", SUM(\"KOLICINA\"), SUM(\"BRUTO\"), COUNT(*) FROM \"POSTAVKELISTA\" "
+                                     "WHERE \"LETO\" = ? AND \"ID\" = ? AND +\"MESEC\" >= ? AND +\"MESEC\" <= ? "
+                                     "GROUP BY \"KODA\""),
+                      {span.year, span.worker, span.fromMonth, span.toMonth});
+        while (sums.next()) {
+            byCode.push_back({sums.text(0).trimmed(), sums.integer(1), sums.integer(2)});
+            total += sums.integer(3);
+        }
+    }
     job.progress(0, total);
     const auto &lines = linesOfCodes();
-    qint64 done = 0;
-    for (const POSTAVKELISTA &item : items) {
-        const auto it = lines.constFind(item.KODA.trimmed());
-        if (it != lines.constEnd()) {
-            for (int i : it->hours)
-                f.hours[size_t(i)] += item.KOLICINA;
-            for (int i : it->amounts)
-                f.amounts[size_t(i)] += item.BRUTO;
-        }
-        job.progress(++done, total);
+    for (const CodeSums &c : byCode) {
+        const auto it = lines.constFind(c.code);
+        if (it == lines.constEnd())
+            continue;
+        for (int i : it->hours)
+            f.hours[size_t(i)] += mz::Decimal::fromUnits(c.hours, 2);
+        for (int i : it->amounts)
+            f.amounts[size_t(i)] += mz::Decimal::fromUnits(c.amount, 2);
     }
+    job.progress(total, total);
     const auto &cats = combinedCategories();
     for (int i = 0; i < cats.size(); ++i) {
         for (int l : cats[i].hourLines)

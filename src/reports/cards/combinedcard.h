@@ -48,9 +48,9 @@ struct CombinedSpan {
 };
 
 // "F3 Izračun": the worker's items of the span (every kind of run; an item without its
-// slip counts too), read in one go on the items' key by year and worker, summed by the
-// category table, then the three sums of lines. `job` gets the count of the worker's
-// items first and each item added.
+// slip counts too), counted and summed by code in one reading of the items' key by
+// year and worker, the codes' sums added by the category table, then the three sums of
+// lines. `job` gets the count of the worker's items first and the end.
 CombinedFigures combinedCard(mz::Store &store, const CombinedSpan &span, mz::JobControl &job);
 
 // "F9 &Izpis": the 22 print lines of `figures` for `worker` under `mark` (hours in

@@ -271,24 +271,85 @@ TEST_F(CardBuild, TheTaxRowsShowTheTaxUnderTheGross)
     EXPECT_EQ(cell(regular, "NETO", 16), fixtures::dec("650.00"));
 }
 
-// The card reads the span's items worker by worker along the year's key by worker and
-// code, in that key's order (nothing sorted, and so nothing held but the worker's own
-// rows), never along the months' key.
-TEST_F(CardBuild, ReadsTheItemsAlongTheYearsKeyByWorker)
+// The card reads the span's items a group of workers at a time: the group's codes on
+// the year's key by worker, then its items month by month on the months' key, from
+// the group's first worker to its last. Nothing is sorted (and so nothing held but the
+// group's own rows), and no month is read whole for every group.
+TEST_F(CardBuild, ReadsTheItemsAGroupOfWorkersAtATime)
 {
     run(1, 1);
-    for (qint32 w = 1; w <= 3; ++w)
+    run(2, 1);
+    for (qint32 w = 1; w <= 3; ++w) {
         item(w, 1, "001");
+        item(w, 2, "001");
+    }
     fixtures::RecordedJob job;
     mz::JobResult r;
     // (the count of the span's items for the progress is left out: it reads the months' key)
     const auto plans =
         cardstest::readPlans(*store, "POSTAVKELISTA", [&] { r = build({kYear, 1, 15}, 9, job); }, false);
     ASSERT_EQ(r.outcome, mz::JobResult::Done);
-    ASSERT_EQ(plans.size(), 1u);
-    const std::string &plan = plans.front().second;
-    EXPECT_NE(plan.find("POSTAVKELISTA__KEY_LETO_ID_KODA"), std::string::npos) << plan;
-    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    ASSERT_GE(plans.size(), 2u);
+    bool groups = false, months = false;
+    for (const auto &[sql, plan] : plans) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+        groups = groups || plan.find("POSTAVKELISTA__KEY_LETO_ID_KODA (LETO=? AND ID>?)") != std::string::npos;
+        months = months || plan.find("(LETO=? AND MESEC=? AND ID>? AND ID<?)") != std::string::npos;
+        EXPECT_TRUE(plan.find("(LETO=? AND ID>?)") != std::string::npos
+                    || plan.find("(LETO=? AND MESEC=? AND ID>? AND ID<?)") != std::string::npos)
+            << plan;
+    }
+    EXPECT_TRUE(groups && months);
+}
+
+// More workers than one group of the build holds, with codes far apart and each paid
+// in some months only: every worker's rows are there once, in the same place of the
+// table's order as worker and code, each holding the worker's own items.
+TEST_F(CardBuild, AYearOfManyWorkers)
+{
+    run(1, 1);
+    run(2, 1);
+    run(3, 2);
+    constexpr int kWorkers = 1300;
+    std::map<qint32, std::map<QString, std::array<Decimal, 17>>> gross;   // worker, code, column
+    mz::Transaction tx(*store);
+    for (int n = 0; n < kWorkers; ++n) {
+        const qint32 worker = 7 + (n * 7919) % kWorkers * 3;   // codes not in the order added, gaps between
+        for (int month = 1; month <= 3; ++month) {
+            if ((worker + month) % 4 == 0)
+                continue;   // not paid this month
+            const QString code = month == 3 && worker % 2 ? QStringLiteral("026") : QStringLiteral("001");
+            const Decimal amount = Decimal::fromUnits(worker * 10 + month, 2);
+            item(worker, month, qPrintable(code), qPrintable(amount.toString(2)), "0", "1");
+            const bool counts = month != 3 || code == QLatin1String("026");
+            const QString summary = month == 3 ? QStringLiteral("998") : QStringLiteral("999");
+            for (int column : {month, 16}) {
+                gross[worker][code][size_t(column)] += counts ? amount : Decimal();
+                gross[worker][summary][size_t(column)] += counts ? amount : Decimal();
+            }
+        }
+    }
+    tx.commit();
+    fixtures::RecordedJob job;
+    ASSERT_EQ(build({kYear, 1, 15}, 6, job).outcome, mz::JobResult::Done);
+    qint64 rowsExpected = 0;
+    for (const auto &[worker, codes] : gross)
+        rowsExpected += qint64(codes.size());
+    EXPECT_EQ(rows(6), rowsExpected);
+    // Written in the order of worker and code, as the key reads them.
+    std::vector<std::pair<qint32, QString>> written, keyOrder;
+    KARTONDELAVCA r;
+    for (mz::Cursor c = store->readFileOrder(KARTONDELAVCA::table()); c.next(r);)
+        written.emplace_back(r.ID_DELAVEC, r.KODA.trimmed());
+    for (mz::Cursor c = store->read(KARTONDELAVCA::KEY_ID_KODA, mz::Where().eq("GRADNJA", 6)); c.next(r);) {
+        keyOrder.emplace_back(r.ID_DELAVEC, r.KODA.trimmed());
+        const auto &expected = gross[r.ID_DELAVEC][r.KODA.trimmed()];
+        for (int column : {1, 2, 3, 16})
+            ASSERT_EQ(cell(r, "BOD", column), expected[size_t(column)])
+                << r.ID_DELAVEC << ' ' << qPrintable(r.KODA) << ' ' << column;
+    }
+    EXPECT_EQ(written, keyOrder);
 }
 
 // Two clerks build at once on two connections: each card keeps its own rows, closing one

@@ -125,9 +125,9 @@ TEST_F(CombinedCard, TheSpan)
         EXPECT_EQ(none.amounts[size_t(i)] + none.hours[size_t(i)], Decimal()) << i;
 }
 
-// "F3 Izračun" reads the worker's items through the key by year and worker, in one
-// statement and without counting them first: never along the months' key, which walks
-// the whole year's items of every worker to find one worker's.
+// "F3 Izračun" counts and sums the worker's items through the key by year and worker,
+// in one statement that sorts nothing: never along the months' key, which walks the
+// whole year's items of every worker to find one worker's.
 TEST_F(CombinedCard, ReadsTheWorkersItemsAlongTheKeyByYearAndWorker)
 {
     for (qint32 w = 1; w <= 3; ++w)
