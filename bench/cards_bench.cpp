@@ -46,7 +46,9 @@ void WorkerCardBuild(benchmark::State &state)
                 mz::JobControl job;
                 const mz::JobResult r = mz::runJob(
                     *y.store,
-                    [](mz::Store &s, mz::JobControl &c) { return reports::cards::buildCards(s, {bench::kYear, 1, 15}, 1, c); },
+                    [](mz::Store &s, mz::JobControl &c) {
+                        return reports::cards::buildCards(s, {bench::kYear, 1, 15}, 1, c);
+                    },
                     job);
                 if (r.outcome != mz::JobResult::Done)
                     state.SkipWithError("the card was not built");
@@ -54,7 +56,13 @@ void WorkerCardBuild(benchmark::State &state)
             turns);
     state.counters["workers"] = y.workers;
 }
-BENCHMARK(WorkerCardBuild)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(WorkerCardBuild)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // The 22 lines from the items' sums by code, as the card's category table adds them.
 reports::cards::CombinedFigures linesOf(const QHash<QString, std::pair<qint64, qint64>> &byCode)
@@ -115,7 +123,12 @@ void CombinedCardOfOneWorker(benchmark::State &state)
     state.counters["probe_ms"] = probeBest * 1000;
     state.counters["ratio"] = programBest / probeBest;
 }
-BENCHMARK(CombinedCardOfOneWorker)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(CombinedCardOfOneWorker)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 } // namespace
 

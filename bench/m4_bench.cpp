@@ -14,15 +14,16 @@
 
 namespace {
 
-const probe::Reads kGatheringReads{{
-                                       "SELECT TEDENSKISKLADUR, LETNISKLADUR FROM PODJETJE WHERE SIFRA = 1",
-                                       "SELECT ID, DATUMPRIHODA, DATUMODHODA, TEDENSKISKLADUR, LETNISKLADUR FROM DELAVCI",
-                                       "SELECT MESEC, ID FROM LISTA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 12 "
-                                       "ORDER BY LETO, MESEC, ID",
-                                       "SELECT MESEC, ID, KODA, KOLICINA, BRUTO FROM POSTAVKELISTA "
-                                       "WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 12 ORDER BY LETO, MESEC, ID",
-                                   },
-                                   false};
+const probe::Reads kGatheringReads{
+    {
+        "SELECT TEDENSKISKLADUR, LETNISKLADUR FROM PODJETJE WHERE SIFRA = 1",
+        "SELECT ID, DATUMPRIHODA, DATUMODHODA, TEDENSKISKLADUR, LETNISKLADUR FROM DELAVCI",
+        "SELECT MESEC, ID FROM LISTA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 12 "
+        "ORDER BY LETO, MESEC, ID",
+        "SELECT MESEC, ID, KODA, KOLICINA, BRUTO FROM POSTAVKELISTA "
+        "WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 12 ORDER BY LETO, MESEC, ID",
+    },
+    false};
 
 void M4Gathering(benchmark::State &state)
 {

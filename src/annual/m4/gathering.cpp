@@ -18,7 +18,7 @@ struct CodeRange {
 };
 struct SumCodes {
     mz::Decimal SlipSums::*sum;
-    bool quantity;   // adds the item's quantity, else its gross
+    bool quantity; // adds the item's quantity, else its gross
     std::initializer_list<CodeRange> codes;
 };
 const SumCodes kSums[] = {
@@ -83,10 +83,7 @@ mz::Decimal monthContributions(const mz::Decimal &base)
     return (base * rate).roundPlaces(2);
 }
 
-qint32 wholeHours(const mz::Decimal &hours)
-{
-    return qint32(hours.roundPlaces(0).toInt());
-}
+qint32 wholeHours(const mz::Decimal &hours) { return qint32(hours.roundPlaces(0).toInt()); }
 
 qint32 yearlyHoursFund(qint32 workerWeekly, qint32 workerYearly, qint32 companyWeekly, qint32 companyYearly)
 {
@@ -112,24 +109,26 @@ void addItemOf(SlipSums &sums, const mz::Rows &items, int first)
 SlipSums slipSums(mz::Store &store, qint32 worker, qint32 year, qint32 month)
 {
     SlipSums sums;
-    mz::Rows items(store,
-                   QStringLiteral("SELECT %1 FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? AND \"ID\" = ?")
-                       .arg(QLatin1String(kItemColumns)),
-                   {year, month, worker});
+    mz::Rows items(
+        store,
+        QStringLiteral("SELECT %1 FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? AND \"ID\" = ?")
+            .arg(QLatin1String(kItemColumns)),
+        {year, month, worker});
     while (items.next())
         addItemOf(sums, items, 0);
     return sums;
 }
 
 SlipGatherer::SlipGatherer(mz::Store &store, Writing writing)
-    : store_(store), writing_(writing),
+    : store_(store),
+      writing_(writing),
       workerReader_(store, DELAVCI::KEY_SIFRA, 1, {},
                     {QStringLiteral("DATUMPRIHODA"), QStringLiteral("DATUMODHODA"), QStringLiteral("TEDENSKISKLADUR"),
                      QStringLiteral("LETNISKLADUR")})
 {
     PODJETJE company;
     company.SIFRA = 1;
-    store_.fetch(PODJETJE::KEY_SIFRA, company);   // a missing company: funds of 0
+    store_.fetch(PODJETJE::KEY_SIFRA, company); // a missing company: funds of 0
     companyWeekly_ = company.TEDENSKISKLADUR;
     companyYearly_ = company.LETNISKLADUR;
 }
@@ -143,10 +142,10 @@ const SlipGatherer::Worker &SlipGatherer::workerOf(qint32 worker)
         // the first of the code, as a fetch by the key finds it; a missing worker reads as empty
         const std::span<const DELAVCI> rows = workerReader_.read(key);
         const DELAVCI &del = rows.empty() ? key : rows.front();
-        found = workers_.insert(worker, Worker{del.DATUMPRIHODA, del.DATUMODHODA,
-                                               del.TEDENSKISKLADUR != 0 ? del.TEDENSKISKLADUR : companyWeekly_,
-                                               yearlyHoursFund(del.TEDENSKISKLADUR, del.LETNISKLADUR, companyWeekly_,
-                                                               companyYearly_)});
+        found = workers_.insert(
+            worker,
+            Worker{del.DATUMPRIHODA, del.DATUMODHODA, del.TEDENSKISKLADUR != 0 ? del.TEDENSKISKLADUR : companyWeekly_,
+                   yearlyHoursFund(del.TEDENSKISKLADUR, del.LETNISKLADUR, companyWeekly_, companyYearly_)});
     }
     return *found;
 }
@@ -261,7 +260,7 @@ void S_M4_IZLISTE(mz::Store &store, qint32 worker, qint32 year, qint32 month)
     slip.MESEC = quint8(month);
     slip.ID = worker;
     if (!store.fetch(LISTA::KEY_LETOMESEC, slip))
-        return;   // no slip: nothing is written
+        return; // no slip: nothing is written
     SlipGatherer(store).gather(worker, year, month, slipSums(store, worker, year, month));
 }
 
@@ -270,10 +269,7 @@ QByteArray yearDigest(mz::Store &store, qint32 year)
     return mz::rowsDigest(store, {QStringLiteral("M4"), QStringLiteral("PM4")}, QStringLiteral("LETO"), year);
 }
 
-bool yearHasRows(mz::Store &store, qint32 year)
-{
-    return store.count(M4::table(), mz::Where().eq("LETO", year)) > 0;
-}
+bool yearHasRows(mz::Store &store, qint32 year) { return store.count(M4::table(), mz::Where().eq("LETO", year)) > 0; }
 
 GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobControl &control)
 {
@@ -295,15 +291,17 @@ GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobCo
     // The slips and the items of the range, each read once in the same order (run, then
     // worker) and matched as they come; an item without its slip is passed over.
     const QVariantList range{in.year, std::clamp(in.fromMonth, 0, 255), std::clamp(in.toMonth, 0, 255)};
-    mz::Rows slips(store,
-                   QStringLiteral("SELECT \"MESEC\", \"ID\" FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? "
-                                  "ORDER BY \"LETO\", \"MESEC\", \"ID\""),
-                   range);
-    mz::Rows items(store,
-                   QStringLiteral("SELECT \"MESEC\", \"ID\", %1 FROM \"POSTAVKELISTA\" "
-                                  "WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? ORDER BY \"LETO\", \"MESEC\", \"ID\"")
-                       .arg(QLatin1String(kItemColumns)),
-                   range);
+    mz::Rows slips(
+        store,
+        QStringLiteral("SELECT \"MESEC\", \"ID\" FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? "
+                       "ORDER BY \"LETO\", \"MESEC\", \"ID\""),
+        range);
+    mz::Rows items(
+        store,
+        QStringLiteral("SELECT \"MESEC\", \"ID\", %1 FROM \"POSTAVKELISTA\" "
+                       "WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? ORDER BY \"LETO\", \"MESEC\", \"ID\"")
+            .arg(QLatin1String(kItemColumns)),
+        range);
     // (month, worker) of the item at hand; past the last item: beyond every slip.
     auto itemKey = [&items](bool more) {
         return more ? std::pair<qint64, qint64>{items.integer(0), items.integer(1)}

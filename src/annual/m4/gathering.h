@@ -25,7 +25,7 @@ namespace annual::m4 {
 // The five sums of one slip, before they are stored.
 struct SlipSums {
     mz::Decimal regularHours, pay, overtimeHours, compensationHours, contributionBase;
-    bool compensation = false;   // an item of the compensation codes was met
+    bool compensation = false; // an item of the compensation codes was met
 };
 // Adds the item of pay code `code` (its quantity and gross) into every sum whose codes
 // hold it; a code in no set counts nowhere.
@@ -67,8 +67,8 @@ public:
 private:
     // What a slip needs of its worker.
     struct Worker {
-        qint32 arrived = 0, left = 0;   // day numbers
-        qint32 weekly = 0, yearly = 0;  // hours funds of the year row
+        qint32 arrived = 0, left = 0;  // day numbers
+        qint32 weekly = 0, yearly = 0; // hours funds of the year row
     };
     const Worker &workerOf(qint32 worker);
     // The worker's year row, and whether it holds nothing yet (neither stored nor met).
@@ -77,11 +77,11 @@ private:
     mz::Store &store_;
     Writing writing_;
     qint32 companyWeekly_ = 0, companyYearly_ = 0;
-    mz::GroupReader<DELAVCI> workerReader_;  // a worker's dates and funds
+    mz::GroupReader<DELAVCI> workerReader_; // a worker's dates and funds
     QHash<qint32, Worker> workers_;
-    M4 row_;                                 // AtOnce: the row of the slip
-    std::vector<M4> rows_;                   // YearRowsAtFinish: the rows in the order first met
-    QHash<std::pair<qint32, qint32>, qsizetype> rowIndex_;   // year and worker
+    M4 row_;                                               // AtOnce: the row of the slip
+    std::vector<M4> rows_;                                 // YearRowsAtFinish: the rows in the order first met
+    QHash<std::pair<qint32, qint32>, qsizetype> rowIndex_; // year and worker
     QHash<qint32, bool> yearHadRows_;
 };
 
@@ -100,8 +100,8 @@ bool yearHasRows(mz::Store &store, qint32 year);
 struct GatheringInput {
     qint32 year = 0;
     qint32 fromMonth = 1, toMonth = 12;
-    bool replaceYear = false;   // the clerk answered Yes: the year's rows go first
-    QByteArray digestAsked;     // yearDigest() when the window looked
+    bool replaceYear = false; // the clerk answered Yes: the year's rows go first
+    QByteArray digestAsked;   // yearDigest() when the window looked
 };
 
 struct GatheringResult {
@@ -118,9 +118,9 @@ struct GatheringResult {
 GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobControl &control);
 
 // The window's texts.
-QString gatheringCaption();                  // "Priprava M4"
+QString gatheringCaption(); // "Priprava M4"
 QString yearExistsQuestion(qint32 year);
-QString dataCaption();                       // " Priprava podatkov"
+QString dataCaption(); // " Priprava podatkov"
 QString gatheringDoneText();
 QString changedMeanwhileText(qint32 year);
 

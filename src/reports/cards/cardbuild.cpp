@@ -58,10 +58,10 @@ void addItem(Cells &row, int column, const ItemUnits &u, bool gross)
 
 // A pay code as a card row keeps it.
 struct Code {
-    QString text;             // trimmed
-    bool summaryGross;        // a summary row adds its gross: not benefits in kind ("000") nor payroll tax ("197")
-    bool allowance;           // holiday allowance ("026"), counted from every run
-    bool amountInTax;         // the tax base ("195") and the income tax ("196") carry their amount in the tax field
+    QString text;      // trimmed
+    bool summaryGross; // a summary row adds its gross: not benefits in kind ("000") nor payroll tax ("197")
+    bool allowance;    // holiday allowance ("026"), counted from every run
+    bool amountInTax;  // the tax base ("195") and the income tax ("196") carry their amount in the tax field
 };
 
 // The pay codes met by a build, each described once however many items name it.
@@ -117,9 +117,8 @@ public:
     void write(mz::Store &store, const Codes &codes, qint32 worker, qint32 mark, mz::JobControl &job)
     {
         static const std::vector<int> cellOf = cellOfField();
-        std::sort(rows_.begin(), rows_.begin() + qsizetype(used_), [&codes](const auto &a, const auto &b) {
-            return codes[a.first].text < codes[b.first].text;
-        });
+        std::sort(rows_.begin(), rows_.begin() + qsizetype(used_),
+                  [&codes](const auto &a, const auto &b) { return codes[a.first].text < codes[b.first].text; });
         row_.GRADNJA = mark;
         row_.ID_DELAVEC = worker;
         for (size_t i = 0; i < used_; ++i) {
@@ -129,9 +128,9 @@ public:
                 using T = std::decay_t<decltype(m)>;
                 if constexpr (mz::FieldTraits<T>::type == mz::FieldType::Decimal) {
                     const int cell = cellOf[size_t(f)];
-                    const qint64 units = cell > 34 ? values.kolicina[size_t(cell - 34)]
-                        : cell > 17                ? values.neto[size_t(cell - 17)]
-                                                   : values.bod[size_t(cell)];
+                    const qint64 units = cell > 34   ? values.kolicina[size_t(cell - 34)]
+                                         : cell > 17 ? values.neto[size_t(cell - 17)]
+                                                     : values.bod[size_t(cell)];
                     m = mz::Decimal::fromUnits(units, 2);
                 }
             });
@@ -200,13 +199,14 @@ qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobCo
     constexpr qint64 kGroupWorkers = 512;
     mz::Rows groupWorkers(store, QStringLiteral("SELECT DISTINCT \"ID\" FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? "
                                                 "AND \"ID\" > ? ORDER BY \"LETO\", \"ID\" LIMIT ?"));
-    mz::Rows monthItems(store, QStringLiteral("SELECT \"ID\", \"KODA\", \"KOLICINA\", \"BRUTO\", \"NETO\", "
-                                              "\"DOHODNINA\" FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? "
-                                              "AND \"ID\" > ? AND \"ID\" <= ? ORDER BY \"LETO\", \"MESEC\", \"ID\""));
+    mz::Rows monthItems(store,
+                        QStringLiteral("SELECT \"ID\", \"KODA\", \"KOLICINA\", \"BRUTO\", \"NETO\", "
+                                       "\"DOHODNINA\" FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? "
+                                       "AND \"ID\" > ? AND \"ID\" <= ? ORDER BY \"LETO\", \"MESEC\", \"ID\""));
     const int firstMonth = std::max(span.fromMonth, 0), lastMonth = std::min(span.toMonth, 255);
     std::vector<qint32> workers;
     std::vector<WorkerRows> rows;
-    qint64 after = std::numeric_limits<qint64>::min();   // the last code of the group before
+    qint64 after = std::numeric_limits<qint64>::min(); // the last code of the group before
     qint64 done = 0;
     for (;;) {
         workers.clear();
@@ -219,13 +219,13 @@ qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobCo
             rows.resize(workers.size());
         for (int month = firstMonth; month <= lastMonth; ++month) {
             monthItems.restart({span.year, month, after, workers.back()});
-            size_t at = 0;   // the item's worker in the group: the items come by worker
+            size_t at = 0; // the item's worker in the group: the items come by worker
             while (monthItems.next()) {
                 const qint32 worker = qint32(monthItems.integer(0));
                 while (at < workers.size() && workers[at] != worker)
                     ++at;
                 if (at == workers.size())
-                    break;   // not so: each worker of the group is among its codes
+                    break; // not so: each worker of the group is among its codes
                 WorkerRows &of = rows[at];
                 const int kind = kindOf(month);
                 const int code = codes.index(monthItems.text(1));

@@ -1,9 +1,9 @@
 #include "reports/cards/combinedcard.h"
 
 #include "data/tables.h"
-#include "reports/cards/cardbuild.h"
 #include "platform/core/text.h"
 #include "platform/store/rows.h"
+#include "reports/cards/cardbuild.h"
 
 #include <QHash>
 
@@ -27,11 +27,15 @@ QStringList codes(std::initializer_list<const char *> list)
     return out;
 }
 
-CombinedCategory category(const char *line, const char *text, const char *label, QStringList hours,
-                          QStringList amounts)
+CombinedCategory category(const char *line, const char *text, const char *label, QStringList hours, QStringList amounts)
 {
-    return {QString::fromLatin1(line), QString::fromUtf8(text), QString::fromUtf8(label), std::move(hours),
-            std::move(amounts), {}, {}};
+    return {QString::fromLatin1(line),
+            QString::fromUtf8(text),
+            QString::fromUtf8(label),
+            std::move(hours),
+            std::move(amounts),
+            {},
+            {}};
 }
 
 // For each pay code, the lines (0-based) taking its quantity and its gross.
@@ -88,8 +92,8 @@ const QList<CombinedCategory> &combinedCategories()
                      sickShort + sickLong + codes({"047"})),
             category("018", "IV.Invalidnina", "IV.Invalidnina ure/znesek:", codes({"066"}), codes({"066"})),
             category("019", "   Redno delo in bolniška", "Redno delo in bolniška ure/znesek:", {}, {}),
-            category("020", "   Redno delo, bolniška, invalidnina in nadure", "Redno, bolniška, invalidnina in nadure:",
-                     {}, {}),
+            category("020", "   Redno delo, bolniška, invalidnina in nadure",
+                     "Redno, bolniška, invalidnina in nadure:", {}, {}),
             category("021", "   Regres", "Regres:", {}, codes({"026"})),
             category("022", "   Bonitete", "Bonitete:", {}, codes({"000"})),
         };
@@ -115,11 +119,12 @@ CombinedFigures combinedCard(mz::Store &store, const CombinedSpan &span, mz::Job
     std::vector<CodeSums> byCode;
     qint64 total = 0;
     {
-        mz::Rows sums(store,
-                      QStringLiteral("SELECT \"KODA\", SUM(\"KOLICINA\"), SUM(\"BRUTO\"), COUNT(*) FROM \"POSTAVKELISTA\" "
-                                     "WHERE \"LETO\" = ? AND \"ID\" = ? AND +\"MESEC\" >= ? AND +\"MESEC\" <= ? "
-                                     "GROUP BY \"KODA\""),
-                      {span.year, span.worker, span.fromMonth, span.toMonth});
+        mz::Rows sums(
+            store,
+            QStringLiteral("SELECT \"KODA\", SUM(\"KOLICINA\"), SUM(\"BRUTO\"), COUNT(*) FROM \"POSTAVKELISTA\" "
+                           "WHERE \"LETO\" = ? AND \"ID\" = ? AND +\"MESEC\" >= ? AND +\"MESEC\" <= ? "
+                           "GROUP BY \"KODA\""),
+            {span.year, span.worker, span.fromMonth, span.toMonth});
         while (sums.next()) {
             byCode.push_back({sums.text(0).trimmed(), sums.integer(1), sums.integer(2)});
             total += sums.integer(3);

@@ -20,13 +20,13 @@ namespace reports::cards {
 
 // One line of the combined card. A line without hour codes has no hours field.
 struct CombinedCategory {
-    QString line;             // "001" ... "022"
-    QString text;             // the printed text (KAR:OPIS), blanks kept
-    QString label;            // the window's label
-    QStringList hourCodes;    // the pay codes whose quantities are its hours
-    QStringList amountCodes;  // the pay codes whose gross is its amount
-    QList<int> hourLines;     // for a sum of lines: the lines (1-based) whose hours it adds
-    QList<int> amountLines;   // ... and whose amounts
+    QString line;            // "001" ... "022"
+    QString text;            // the printed text (KAR:OPIS), blanks kept
+    QString label;           // the window's label
+    QStringList hourCodes;   // the pay codes whose quantities are its hours
+    QStringList amountCodes; // the pay codes whose gross is its amount
+    QList<int> hourLines;    // for a sum of lines: the lines (1-based) whose hours it adds
+    QList<int> amountLines;  // ... and whose amounts
     bool hasHours() const { return !hourCodes.isEmpty() || !hourLines.isEmpty(); }
 };
 

@@ -83,7 +83,8 @@ GatheringResult gather(mz::Store &store, int from, int to, bool replace = false,
     in.replaceYear = replace;
     in.digestAsked = yearDigest(store, kYear);
     fixtures::RecordedJob control(cancelAt);
-    mz::JobResult r = mz::runJob(store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
+    mz::JobResult r = mz::runJob(
+        store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
     if (job)
         *job = r;
     const GatheringResult *value = r.valueAs<GatheringResult>();
@@ -94,14 +95,14 @@ const QList<M4Item> kMonth{{"001", "168", "1500.00"}};
 
 struct SlipCase {
     const char *name;
-    QDate arrival, departure;     // of the worker; null: none
+    QDate arrival, departure;      // of the worker; null: none
     qint32 weekly = 0, yearly = 0; // the worker's hours funds
     bool withoutWorker = false;
     bool withoutCompany = false;
-    QList<std::pair<int, QList<M4Item>>> slips;   // month, items
+    QList<std::pair<int, QList<M4Item>>> slips; // month, items
     int from = 1, to = 12;
-    const char *year;             // the year row
-    qsizetype months;             // how many month rows
+    const char *year; // the year row
+    qsizetype months; // how many month rows
     const char *firstMonth, *lastMonth;
 };
 
@@ -123,76 +124,275 @@ const std::initializer_list<int> kAllMonths{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 1
 const QList<M4Item> kFurther{{"001", "0", "1000.00"}};
 
 const SlipCase kCases[] = {
-    {"arrival on 15 March", QDate(kYear, 3, 15), {}, 0, 0, false, false, months({3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), 1, 12,
-     "15.03-31.12 1680 0 15000.00 3652.50 0/0 0/0 40/2088 code 0", 10, "15.03-31.03 168 0 1500.00 365.25 0/0 0/0",
+    {"arrival on 15 March",
+     QDate(kYear, 3, 15),
+     {},
+     0,
+     0,
+     false,
+     false,
+     months({3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+     1,
+     12,
+     "15.03-31.12 1680 0 15000.00 3652.50 0/0 0/0 40/2088 code 0",
+     10,
+     "15.03-31.03 168 0 1500.00 365.25 0/0 0/0",
      "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
-    {"departure on 20 June", {}, QDate(kYear, 6, 20), 0, 0, false, false, months({1, 2, 3, 4, 5, 6}), 1, 12,
-     "01.01-20.06 1008 0 9000.00 2191.50 0/0 0/0 40/2088 code 0", 6, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"departure on 20 June",
+     {},
+     QDate(kYear, 6, 20),
+     0,
+     0,
+     false,
+     false,
+     months({1, 2, 3, 4, 5, 6}),
+     1,
+     12,
+     "01.01-20.06 1008 0 9000.00 2191.50 0/0 0/0 40/2088 code 0",
+     6,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.06-20.06 168 0 1500.00 365.25 0/0 0/0"},
-    {"a full year", {}, {}, 0, 0, false, false, months(kAllMonths), 1, 12,
-     "01.01-31.12 2016 0 18000.00 4383.00 0/0 0/0 40/2088 code 0", 12, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"a full year",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     months(kAllMonths),
+     1,
+     12,
+     "01.01-31.12 2016 0 18000.00 4383.00 0/0 0/0 40/2088 code 0",
+     12,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
-    {"months 1-4 only", {}, {}, 0, 0, false, false, months(kAllMonths), 1, 4,
-     "01.01-31.04 672 0 6000.00 1461.00 0/0 0/0 40/2088 code 0", 4, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"months 1-4 only",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     months(kAllMonths),
+     1,
+     4,
+     "01.01-31.04 672 0 6000.00 1461.00 0/0 0/0 40/2088 code 0",
+     4,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.04-31.04 168 0 1500.00 365.25 0/0 0/0"},
-    {"slips with a gap", {}, {}, 0, 0, false, false, months({1, 2, 3, 7, 8, 9, 10, 11, 12}), 1, 12,
-     "01.01-31.12 1512 0 13500.00 3287.25 0/0 0/0 40/2088 code 0", 9, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"slips with a gap",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     months({1, 2, 3, 7, 8, 9, 10, 11, 12}),
+     1,
+     12,
+     "01.01-31.12 1512 0 13500.00 3287.25 0/0 0/0 40/2088 code 0",
+     9,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
     // 1.650,00 × 0,2435 = 401,775: a half away from zero
-    {"overtime 040", {}, {}, 0, 0, false, false, months({5}, {{"001", "168", "1500.00"}, {"040", "10", "150.00"}}), 1, 12,
-     "01.05-31.05 168 10 1650.00 401.78 0/0 0/0 40/2088 code 0", 1, "01.05-31.05 168 10 1650.00 401.78 0/0 0/0",
+    {"overtime 040",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     months({5}, {{"001", "168", "1500.00"}, {"040", "10", "150.00"}}),
+     1,
+     12,
+     "01.05-31.05 168 10 1650.00 401.78 0/0 0/0 40/2088 code 0",
+     1,
+     "01.05-31.05 168 10 1650.00 401.78 0/0 0/0",
      "01.05-31.05 168 10 1650.00 401.78 0/0 0/0"},
-    {"compensation 062 sets the base year", {}, {}, 0, 0, false, false,
-     plus(months({4}), 5, {{"001", "160", "1400.00"}, {"062", "8", "100.00"}}), 1, 12,
-     "01.04-31.05 328 0 2900.00 730.50 8/2011 0/0 40/2088 code 0", 2, "01.04-31.04 168 0 1500.00 365.25 0/0 0/0",
+    {"compensation 062 sets the base year",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     plus(months({4}), 5, {{"001", "160", "1400.00"}, {"062", "8", "100.00"}}),
+     1,
+     12,
+     "01.04-31.05 328 0 2900.00 730.50 8/2011 0/0 40/2088 code 0",
+     2,
+     "01.04-31.04 168 0 1500.00 365.25 0/0 0/0",
      "01.05-31.05 160 0 1400.00 365.25 8/2011 0/0"},
     // "000" counts in the base alone; the others nowhere
-    {"codes in no set", {}, {}, 0, 0, false, false,
-     months({5}, {{"001", "168", "1500.00"}, {"000", "0", "100.00"}, {"026", "5", "50.00"}, {"034", "5", "50.00"},
-                  {"036", "1", "10.00"}, {"059", "1", "10.00"}, {"067", "1", "10.00"}, {"190", "0", "20.00"},
+    {"codes in no set",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     months({5}, {{"001", "168", "1500.00"},
+                  {"000", "0", "100.00"},
+                  {"026", "5", "50.00"},
+                  {"034", "5", "50.00"},
+                  {"036", "1", "10.00"},
+                  {"059", "1", "10.00"},
+                  {"067", "1", "10.00"},
+                  {"190", "0", "20.00"},
                   {"A01", "1", "10.00"}}),
-     1, 12, "01.05-31.05 168 0 1500.00 389.60 0/0 0/0 40/2088 code 0", 1, "01.05-31.05 168 0 1500.00 389.60 0/0 0/0",
+     1,
+     12,
+     "01.05-31.05 168 0 1500.00 389.60 0/0 0/0 40/2088 code 0",
+     1,
+     "01.05-31.05 168 0 1500.00 389.60 0/0 0/0",
      "01.05-31.05 168 0 1500.00 389.60 0/0 0/0"},
     // 8,5 h is 9 in each month row; the year row adds the month's 8,5 to its whole 9 (18),
     // and 0,4 h more leaves it at 18
-    {"hours with fractions", {}, {}, 0, 0, false, false,
-     plus(months({1, 2}, {{"001", "8.50", "100.00"}}), 3, {{"001", "0.40", "10.00"}}), 1, 12,
-     "01.01-31.03 18 0 210.00 51.14 0/0 0/0 40/2088 code 0", 3, "01.01-31.01 9 0 100.00 24.35 0/0 0/0",
+    {"hours with fractions",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     plus(months({1, 2}, {{"001", "8.50", "100.00"}}), 3, {{"001", "0.40", "10.00"}}),
+     1,
+     12,
+     "01.01-31.03 18 0 210.00 51.14 0/0 0/0 40/2088 code 0",
+     3,
+     "01.01-31.01 9 0 100.00 24.35 0/0 0/0",
      "01.03-31.03 0 0 10.00 2.44 0/0 0/0"},
     // 100,01 × 0,2435 = 24,35 a month: 73,05 in the year, not 300,03 × 0,2435 = 73,06
-    {"contributions summed as rounded", {}, {}, 0, 0, false, false, months({1, 2, 3}, {{"001", "0", "100.01"}}), 1, 12,
-     "01.01-31.03 0 0 300.03 73.05 0/0 0/0 40/2088 code 0", 3, "01.01-31.01 0 0 100.01 24.35 0/0 0/0",
+    {"contributions summed as rounded",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     months({1, 2, 3}, {{"001", "0", "100.01"}}),
+     1,
+     12,
+     "01.01-31.03 0 0 300.03 73.05 0/0 0/0 40/2088 code 0",
+     3,
+     "01.01-31.01 0 0 100.01 24.35 0/0 0/0",
      "01.03-31.03 0 0 100.01 24.35 0/0 0/0"},
-    {"funds from the worker", {}, {}, 36, 1880, false, false, months({1}), 1, 12,
-     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0 36/1880 code 0", 1, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"funds from the worker",
+     {},
+     {},
+     36,
+     1880,
+     false,
+     false,
+     months({1}),
+     1,
+     12,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0 36/1880 code 0",
+     1,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.01-31.01 168 0 1500.00 365.25 0/0 0/0"},
     // the company's 2.088 hours are a full-time worker's: half of them for 20 of 40 a week
-    {"part-time without yearly hours of the worker's own", {}, {}, 20, 0, false, false, months({1}), 1, 12,
-     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0 20/1044 code 0", 1, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"part-time without yearly hours of the worker's own",
+     {},
+     {},
+     20,
+     0,
+     false,
+     false,
+     months({1}),
+     1,
+     12,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0 20/1044 code 0",
+     1,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.01-31.01 168 0 1500.00 365.25 0/0 0/0"},
-    {"a slip without its worker", {}, {}, 0, 0, true, false, months({5}), 1, 12,
-     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0 40/2088 code 0", 1, "01.05-31.05 168 0 1500.00 365.25 0/0 0/0",
+    {"a slip without its worker",
+     {},
+     {},
+     0,
+     0,
+     true,
+     false,
+     months({5}),
+     1,
+     12,
+     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0 40/2088 code 0",
+     1,
+     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0",
      "01.05-31.05 168 0 1500.00 365.25 0/0 0/0"},
-    {"without a company", {}, {}, 0, 0, false, true, months({5}), 1, 12,
-     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0 0/0 code 0", 1, "01.05-31.05 168 0 1500.00 365.25 0/0 0/0",
+    {"without a company",
+     {},
+     {},
+     0,
+     0,
+     false,
+     true,
+     months({5}),
+     1,
+     12,
+     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0 0/0 code 0",
+     1,
+     "01.05-31.05 168 0 1500.00 365.25 0/0 0/0",
      "01.05-31.05 168 0 1500.00 365.25 0/0 0/0"},
-    {"a further run in the range", {}, {}, 0, 0, false, false, plus(months(kAllMonths), 13, kFurther), 1, 13,
-     "01.01-31.12 2016 0 19000.00 4626.50 0/0 0/0 40/2088 code 0", 13, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"a further run in the range",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     plus(months(kAllMonths), 13, kFurther),
+     1,
+     13,
+     "01.01-31.12 2016 0 19000.00 4626.50 0/0 0/0 40/2088 code 0",
+     13,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.12-31.12 0 0 1000.00 243.50 0/0 0/0"},
-    {"a further run outside the range", {}, {}, 0, 0, false, false, plus(months(kAllMonths), 13, kFurther), 1, 12,
-     "01.01-31.12 2016 0 18000.00 4383.00 0/0 0/0 40/2088 code 0", 12, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"a further run outside the range",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     plus(months(kAllMonths), 13, kFurther),
+     1,
+     12,
+     "01.01-31.12 2016 0 18000.00 4383.00 0/0 0/0 40/2088 code 0",
+     12,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
-    {"left on 20 June, a further run in the range", {}, QDate(kYear, 6, 20), 0, 0, false, false,
-     plus(months({1, 2, 3, 4, 5, 6}), 13, kFurther), 1, 13,
-     "01.01-20.06 1008 0 10000.00 2435.00 0/0 0/0 40/2088 code 0", 7, "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
+    {"left on 20 June, a further run in the range",
+     {},
+     QDate(kYear, 6, 20),
+     0,
+     0,
+     false,
+     false,
+     plus(months({1, 2, 3, 4, 5, 6}), 13, kFurther),
+     1,
+     13,
+     "01.01-20.06 1008 0 10000.00 2435.00 0/0 0/0 40/2088 code 0",
+     7,
+     "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.06-20.06 0 0 1000.00 243.50 0/0 0/0"},
-    {"a further run alone", {}, {}, 0, 0, false, false, months({13}, kFurther), 13, 13,
-     "01.12-31.12 0 0 1000.00 243.50 0/0 0/0 40/2088 code 0", 1, "01.12-31.12 0 0 1000.00 243.50 0/0 0/0",
+    {"a further run alone",
+     {},
+     {},
+     0,
+     0,
+     false,
+     false,
+     months({13}, kFurther),
+     13,
+     13,
+     "01.12-31.12 0 0 1000.00 243.50 0/0 0/0 40/2088 code 0",
+     1,
+     "01.12-31.12 0 0 1000.00 243.50 0/0 0/0",
      "01.12-31.12 0 0 1000.00 243.50 0/0 0/0"},
 };
 
-class M4SlipGathering : public fixtures::CompanyTest, public ::testing::WithParamInterface<SlipCase> {
-};
+class M4SlipGathering : public fixtures::CompanyTest, public ::testing::WithParamInterface<SlipCase> {};
 
 TEST_P(M4SlipGathering, GivesTheYearRowAndTheMonthRows)
 {
@@ -274,7 +474,7 @@ protected:
 TEST_F(M4Gathering, OneSlipWithoutItsSlipWritesNothingAndAYearGatheredAgainReplacesItsRows)
 {
     const QByteArray empty = fixtures::contentDigest(*store);
-    S_M4_IZLISTE(*store, fixtures::kWorkerMonthly, kYear, 7);   // no slip in July
+    S_M4_IZLISTE(*store, fixtures::kWorkerMonthly, kYear, 7); // no slip in July
     EXPECT_EQ(fixtures::contentDigest(*store), empty);
 
     S_M4_IZLISTE(*store, fixtures::kWorkerMonthly, kYear, 1);
@@ -316,7 +516,8 @@ TEST_F(M4Gathering, ProgressCountsTheSlipsOfTheRange)
     in.fromMonth = 2;
     in.toMonth = 4;
     in.digestAsked = yearDigest(*store, kYear);
-    mz::runJob(*store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
+    mz::runJob(
+        *store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
     ASSERT_FALSE(control.steps.isEmpty());
     EXPECT_EQ(control.steps.back(), (std::pair<qint64, qint64>{6, 6}));
 }
@@ -345,11 +546,11 @@ TEST_F(M4Gathering, ACancelAFailureOrAYearChangedMeanwhileLeaveTheRowsAsTheyWere
     in.toMonth = 6;
     in.replaceYear = true;
     in.digestAsked = yearDigest(*store, kYear);
-    store->exec("UPDATE M4 SET REDNOURE = 1 WHERE ID_DELAVEC = 2");   // another user, after the question
+    store->exec("UPDATE M4 SET REDNOURE = 1 WHERE ID_DELAVEC = 2"); // another user, after the question
     const QByteArray changed = fixtures::contentDigest(*store);
     fixtures::RecordedJob control;
-    const mz::JobResult r =
-        mz::runJob(*store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
+    const mz::JobResult r = mz::runJob(
+        *store, [in](mz::Store &s, mz::JobControl &c) { return gatherYear(s, in, c); }, control);
     ASSERT_NE(r.valueAs<GatheringResult>(), nullptr);
     EXPECT_EQ(r.valueAs<GatheringResult>()->outcome, GatheringResult::ChangedMeanwhile);
     EXPECT_EQ(fixtures::contentDigest(*store), changed);

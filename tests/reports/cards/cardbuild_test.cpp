@@ -68,8 +68,8 @@ protected:
     }
     mz::JobResult build(const CardSpan &span, qint32 mark, mz::JobControl &job, mz::Store *s = nullptr)
     {
-        return mz::runJob(s ? *s : *store, [&](mz::Store &st, mz::JobControl &c) { return buildCards(st, span, mark, c); },
-                          job);
+        return mz::runJob(
+            s ? *s : *store, [&](mz::Store &st, mz::JobControl &c) { return buildCards(st, span, mark, c); }, job);
     }
     std::optional<KARTONDELAVCA> row(qint32 mark, qint32 worker, const QString &code)
     {
@@ -81,17 +81,14 @@ protected:
             return std::nullopt;
         return r;
     }
-    qint64 rows(qint32 mark)
-    {
-        return store->count(KARTONDELAVCA::table(), mz::Where().eq("GRADNJA", mark));
-    }
+    qint64 rows(qint32 mark) { return store->count(KARTONDELAVCA::table(), mz::Where().eq("GRADNJA", mark)); }
     // The codes of a worker's rows in key order.
     QStringList codes(qint32 mark, qint32 worker)
     {
         QStringList out;
         KARTONDELAVCA r;
-        for (mz::Cursor c = store->read(KARTONDELAVCA::KEY_ID_KODA,
-                                        mz::Where().eq("GRADNJA", mark).eq("ID_DELAVEC", worker));
+        for (mz::Cursor c =
+                 store->read(KARTONDELAVCA::KEY_ID_KODA, mz::Where().eq("GRADNJA", mark).eq("ID_DELAVEC", worker));
              c.next(r);)
             out << r.KODA.trimmed();
         return out;
@@ -122,9 +119,9 @@ TEST_F(CardBuild, TheCellRule)
         int month;
         const char *code;
         int column;
-        bool counts;           // the item adds into its rows
+        bool counts; // the item adds into its rows
         const char *summary;
-        bool summaryGross;     // the summary row takes its gross
+        bool summaryGross; // the summary row takes its gross
     } cases[] = {
         {"January, regular", 1, "001", 1, true, "999", true},
         {"December", 12, "001", 12, true, "999", true},
@@ -192,7 +189,7 @@ TEST_F(CardBuild, AddsUpTheSpanOnly)
     store->add(other);
     fixtures::RecordedJob job;
     ASSERT_EQ(build({kYear, 1, 15}, 3, job).outcome, mz::JobResult::Done);
-    EXPECT_EQ(job.steps.last(), (std::pair<qint64, qint64>{3, 3}));   // the items of the span, counted first
+    EXPECT_EQ(job.steps.last(), (std::pair<qint64, qint64>{3, 3})); // the items of the span, counted first
     EXPECT_EQ(codes(3, 1), (QStringList{"001", "040", "999"}));
     EXPECT_EQ(cell(*row(3, 1, "001"), "BOD", 3), fixtures::dec("30.15"));
     EXPECT_EQ(cell(*row(3, 1, "001"), "KOLICINA", 16), fixtures::dec("3"));
@@ -212,13 +209,13 @@ TEST_F(CardBuild, EveryWorkersItemsAddUpInTheirOwnRowsOverTheMonths)
 {
     run(1, 1);
     run(2, 1);
-    run(3, 2);   // another kind of run: only its holiday allowance counts, on "998"
+    run(3, 2); // another kind of run: only its holiday allowance counts, on "998"
     run(4, 1);
     const char *const codeOf[] = {"001", "026", "040"};
-    std::map<std::tuple<qint32, QString, int>, Decimal> gross;   // worker, code, column
+    std::map<std::tuple<qint32, QString, int>, Decimal> gross; // worker, code, column
     for (int i = 0; i < 4 * 3 * 60; ++i) {
         const int n = (i * 149) % (4 * 3 * 60);
-        const qint32 worker = 500 - n % 60 * 7;   // ids not in the order added
+        const qint32 worker = 500 - n % 60 * 7; // ids not in the order added
         const int month = 1 + n / 60 / 3, c = n / 60 % 3;
         const QString code = QString::fromLatin1(codeOf[c]);
         const Decimal amount = Decimal::fromUnits(100 + n, 2);
@@ -254,8 +251,8 @@ TEST_F(CardBuild, TheTaxRowsShowTheTaxUnderTheGross)
     item(1, 1, "195", "0", "0", "0", "800.00");
     item(1, 1, "196", "0", "0", "0", "120.50");
     item(1, 2, "196", "0", "0", "0", "119.50");
-    item(1, 2, "196", "0", "0", "0", "10.00");   // a second advance of the month
-    item(1, 7, "196", "0", "0", "0", "33.00");   // the holiday allowance's run: not counted
+    item(1, 2, "196", "0", "0", "0", "10.00"); // a second advance of the month
+    item(1, 7, "196", "0", "0", "0", "33.00"); // the holiday allowance's run: not counted
     fixtures::RecordedJob job;
     ASSERT_EQ(build({kYear, 1, 15}, 8, job).outcome, mz::JobResult::Done);
     EXPECT_EQ(codes(8, 1), (QStringList{"001", "195", "196", "998", "999"}));
@@ -286,8 +283,12 @@ TEST_F(CardBuild, ReadsTheItemsAGroupOfWorkersAtATime)
     fixtures::RecordedJob job;
     mz::JobResult r;
     // (the count of the span's items for the progress is left out: it reads the months' key)
-    const auto plans =
-        cardstest::readPlans(*store, "POSTAVKELISTA", [&] { r = build({kYear, 1, 15}, 9, job); }, false);
+    const auto plans = cardstest::readPlans(
+        *store, "POSTAVKELISTA",
+        [&] {
+            r = build({kYear, 1, 15}, 9, job);
+        },
+        false);
     ASSERT_EQ(r.outcome, mz::JobResult::Done);
     ASSERT_GE(plans.size(), 2u);
     bool groups = false, months = false;
@@ -296,8 +297,8 @@ TEST_F(CardBuild, ReadsTheItemsAGroupOfWorkersAtATime)
         EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
         groups = groups || plan.find("POSTAVKELISTA__KEY_LETO_ID_KODA (LETO=? AND ID>?)") != std::string::npos;
         months = months || plan.find("(LETO=? AND MESEC=? AND ID>? AND ID<?)") != std::string::npos;
-        EXPECT_TRUE(plan.find("(LETO=? AND ID>?)") != std::string::npos
-                    || plan.find("(LETO=? AND MESEC=? AND ID>? AND ID<?)") != std::string::npos)
+        EXPECT_TRUE(plan.find("(LETO=? AND ID>?)") != std::string::npos ||
+                    plan.find("(LETO=? AND MESEC=? AND ID>? AND ID<?)") != std::string::npos)
             << plan;
     }
     EXPECT_TRUE(groups && months);
@@ -312,13 +313,13 @@ TEST_F(CardBuild, AYearOfManyWorkers)
     run(2, 1);
     run(3, 2);
     constexpr int kWorkers = 1300;
-    std::map<qint32, std::map<QString, std::array<Decimal, 17>>> gross;   // worker, code, column
+    std::map<qint32, std::map<QString, std::array<Decimal, 17>>> gross; // worker, code, column
     mz::Transaction tx(*store);
     for (int n = 0; n < kWorkers; ++n) {
-        const qint32 worker = 7 + (n * 7919) % kWorkers * 3;   // codes not in the order added, gaps between
+        const qint32 worker = 7 + (n * 7919) % kWorkers * 3; // codes not in the order added, gaps between
         for (int month = 1; month <= 3; ++month) {
             if ((worker + month) % 4 == 0)
-                continue;   // not paid this month
+                continue; // not paid this month
             const QString code = month == 3 && worker % 2 ? QStringLiteral("026") : QStringLiteral("001");
             const Decimal amount = Decimal::fromUnits(worker * 10 + month, 2);
             item(worker, month, qPrintable(code), qPrintable(amount.toString(2)), "0", "1");
@@ -460,12 +461,16 @@ TEST_F(CardOfPaidMonths, TheTaxRowsEqualTheSlipsTaxBaseAndTax)
         pay(month);
     const qint32 mark = newCardMark(*store);
     fixtures::RecordedJob job;
-    ASSERT_EQ(mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return buildCards(s, {kYear, 1, 15}, mark, c); },
-                         job)
+    ASSERT_EQ(mz::runJob(
+                  *store,
+                  [&](mz::Store &s, mz::JobControl &c) {
+                      return buildCards(s, {kYear, 1, 15}, mark, c);
+                  },
+                  job)
                   .outcome,
               mz::JobResult::Done);
 
-    std::map<qint32, std::array<Decimal, 17>> base, tax;   // worker: by column, 16 the year
+    std::map<qint32, std::array<Decimal, 17>> base, tax; // worker: by column, 16 the year
     LISTA slip;
     for (mz::Cursor c = store->read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", kYear)); c.next(slip);)
         for (int column : {int(slip.MESEC), 16}) {
@@ -489,7 +494,7 @@ TEST_F(CardOfPaidMonths, TheTaxRowsEqualTheSlipsTaxBaseAndTax)
         }
         taxed += tax[worker][16];
     }
-    EXPECT_GT(taxed, Decimal(100));   // the months did tax their pay
+    EXPECT_GT(taxed, Decimal(100)); // the months did tax their pay
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/recorded_job.h"
 #include "platform/store/jobrun.h"
+#include "readplans.h"
 #include "reports/cards/cardbuild.h"
 #include "reports/cards/combinedcard.h"
-#include "readplans.h"
 
 #include <QMap>
 
@@ -91,9 +91,9 @@ TEST_F(CombinedCard, TheSumsOfLines)
     item(1, 2, "047", "0", "50.30");
     item(1, 3, "066", "8", "80.35");
     const CombinedFigures f = compute(1);
-    EXPECT_EQ(f.hours[18], fixtures::dec("148"));            // 100 + 16 + 24 + 8
-    EXPECT_EQ(f.amounts[18], fixtures::dec("1521.15"));      // 1000,05 + 440,75 + 80,35
-    EXPECT_EQ(f.amounts[19], fixtures::dec("1751.40"));      // and the overtime 230,25
+    EXPECT_EQ(f.hours[18], fixtures::dec("148"));       // 100 + 16 + 24 + 8
+    EXPECT_EQ(f.amounts[18], fixtures::dec("1521.15")); // 1000,05 + 440,75 + 80,35
+    EXPECT_EQ(f.amounts[19], fixtures::dec("1751.40")); // and the overtime 230,25
     EXPECT_EQ(f.amounts[16], fixtures::dec("440.75"));
     EXPECT_EQ(f.hours[16], fixtures::dec("40"));
 }
@@ -118,7 +118,7 @@ TEST_F(CombinedCard, TheSpan)
     fixtures::RecordedJob job;
     const CombinedFigures f = combinedCard(*store, {kYear, 1, 15, 1}, job);
     EXPECT_EQ(f.amounts[0], fixtures::dec("70"));
-    EXPECT_EQ(job.steps.first(), (std::pair<qint64, qint64>{0, 3}));   // the bar counts the worker's items
+    EXPECT_EQ(job.steps.first(), (std::pair<qint64, qint64>{0, 3})); // the bar counts the worker's items
     EXPECT_EQ(compute(1, 13, 13).amounts[0], fixtures::dec("20"));
     const CombinedFigures none = compute(1, 5, 2);
     for (int i = 0; i < kCombinedLines; ++i)
@@ -152,8 +152,12 @@ TEST_F(CombinedCard, PrintLinesLeaveAWorkerCardAlone)
     item(1, 1, "003");
     fixtures::RecordedJob job;
     const qint32 card = newCardMark(*store);
-    ASSERT_EQ(mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return buildCards(s, {kYear, 1, 15}, card, c); },
-                         job)
+    ASSERT_EQ(mz::runJob(
+                  *store,
+                  [&](mz::Store &s, mz::JobControl &c) {
+                      return buildCards(s, {kYear, 1, 15}, card, c);
+                  },
+                  job)
                   .outcome,
               mz::JobResult::Done);
     const qint64 cardRows = store->count(KARTONDELAVCA::table());

@@ -17,8 +17,7 @@ namespace cardstest {
 // Each statement reading from `table` while `work` runs (counts too unless left out),
 // with its plan.
 inline std::vector<std::pair<std::string, std::string>> readPlans(mz::Store &store, const std::string &table,
-                                                                   const std::function<void()> &work,
-                                                                   bool counts = true)
+                                                                  const std::function<void()> &work, bool counts = true)
 {
     sqlite3 *db = *static_cast<sqlite3 *const *>(store.database().driver()->handle().data());
     struct Log {
