@@ -21,10 +21,12 @@ QDate easterSunday(int year)
 QList<QDate> workFreeHolidays(int year)
 {
     const QDate easter = easterSunday(year);
+    // clang-format off
     QList<QDate> days = {QDate(year, 1, 1),  QDate(year, 2, 8),   easter,              easter.addDays(1),
                          QDate(year, 4, 27), QDate(year, 5, 1),   QDate(year, 5, 2),   easter.addDays(49),
                          QDate(year, 6, 25), QDate(year, 8, 15),  QDate(year, 10, 31), QDate(year, 11, 1),
                          QDate(year, 12, 25), QDate(year, 12, 26)};
+    // clang-format on
     // The second day of the New Year was a working day from 2013 to 2016.
     if (year < 2013 || year > 2016)
         days << QDate(year, 1, 2);

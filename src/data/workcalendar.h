@@ -9,8 +9,8 @@
 namespace data {
 
 struct MonthDays {
-    int weekdays = 0;   // Monday to Friday, holidays included
-    int holidays = 0;   // work-free public holidays on a weekday
+    int weekdays = 0; // Monday to Friday, holidays included
+    int holidays = 0; // work-free public holidays on a weekday
 };
 
 // The month's days; none for a month outside 1 to 12.

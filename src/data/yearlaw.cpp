@@ -17,6 +17,7 @@ struct UpgradeScaleRow {
     int year;
     const char *to1, *from2, *to2, *from3, *to3;
 };
+// clang-format off
 const UpgradeScaleRow kUpgradeScales[] = {
     // year  bracket 1 to  bracket 2 from  bracket 2 to  bracket 3 from  bracket 3 to
     {2006,   "135795.83",  "135795.84",    "271592.00",  "271592.01",    "9999999.99"},   // tolars
@@ -26,6 +27,7 @@ const UpgradeScaleRow kUpgradeScales[] = {
     {2011,   "636.20",     "636.21",       "1272.40",    "1272.41",      "9999999.99"},
     {2012,   "653.38",     "653.39",       "1306.75",    "1306.76",      "9999999.99"},
 };
+// clang-format on
 const char *const kRates[3] = {"16", "27", "41"};
 
 // The monthly general relief: the year's amount of the regulation on the reliefs and
@@ -35,6 +37,7 @@ struct ReliefRow {
     int year;
     const char *yearly;
 };
+// clang-format off
 const ReliefRow kGeneralRelief[] = {
     {2007, "2800.00"},
     {2008, "2959.60"},
@@ -43,6 +46,7 @@ const ReliefRow kGeneralRelief[] = {
     {2011, "3143.57"},
     {2012, "3228.45"},
 };
+// clang-format on
 
 struct Scales {
     QList<int> years;
@@ -85,8 +89,8 @@ int upgradeOfBracket(const DAVCNALESTVICA &row)
         return 0;
     for (qsizetype i = 0; i < scales().years.size(); ++i) {
         const IncomeTaxBracket &u = scales().brackets[i][b];
-        if (mz::Decimal(row.ZACETNAOSNOVA) == u.from && mz::Decimal(row.KONCNAOSNOVA) == u.to
-            && mz::Decimal(row.STOPNJA) == u.rate)
+        if (mz::Decimal(row.ZACETNAOSNOVA) == u.from && mz::Decimal(row.KONCNAOSNOVA) == u.to &&
+            mz::Decimal(row.STOPNJA) == u.rate)
             return scales().years[i];
     }
     return 0;

@@ -24,7 +24,8 @@ TEST(YearLaw, GeneralReliefOfEachTaxYearIsTheTwelfthOfTheYearsAmount)
         const char *yearly, *monthly;
         const char *source;
     } cases[] = {
-        {2007, "2800.00", "233.33", "Zakon o dohodnini ZDoh-2, Uradni list RS 117/06, art. 111 (55.915,20 SIT a month)"},
+        {2007, "2800.00", "233.33",
+         "Zakon o dohodnini ZDoh-2, Uradni list RS 117/06, art. 111 (55.915,20 SIT a month)"},
         {2008, "2959.60", "246.63", "regulation for 2008, Uradni list RS 119/07: 2.800,00 x 1,057"},
         {2009, "3051.35", "254.28", "regulation for 2009: 2.959,60 x 1,031 (the coefficient Nov 2008 / Nov 2007)"},
         {2010, "3100.17", "258.35", "regulation for 2010, Uradni list RS 104/09"},
@@ -49,9 +50,10 @@ TEST(YearLaw, ARunHasTheReliefOfTheYearItIsPaidIn)
 {
     const struct {
         int year, month;
-        const char *law;       // nullptr: the year is not carried
+        const char *law; // nullptr: the year is not carried
         const char *primed;
     } cases[] = {
+        // clang-format off
         {2006, 11, nullptr, "55915.20"},      // before the first year: the first year's, in tolars
         {2006, 12, "55915.20", "55915.20"},   // 233,33 EUR x 239,64
         {2007, 1, "233.33", "233.33"},
@@ -64,6 +66,7 @@ TEST(YearLaw, ARunHasTheReliefOfTheYearItIsPaidIn)
         {2012, 11, "269.04", "269.04"},
         {2012, 51, "269.04", "269.04"},       // a management return of 2012
         {2012, 12, nullptr, "269.04"},        // paid in 2013: the nearest year carried
+        // clang-format on
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.month).arg(c.year).toStdString());
@@ -106,8 +109,8 @@ TEST(WorkCalendar, EasterSundayOfTheGregorianCalendar)
     EXPECT_EQ(data::easterSunday(2011), QDate(2011, 4, 24));
     EXPECT_EQ(data::easterSunday(2012), QDate(2012, 4, 8));
     EXPECT_EQ(data::easterSunday(2013), QDate(2013, 3, 31));
-    EXPECT_EQ(data::easterSunday(2008), QDate(2008, 3, 23));   // the earliest in a century
-    EXPECT_EQ(data::easterSunday(2038), QDate(2038, 4, 25));   // the latest possible
+    EXPECT_EQ(data::easterSunday(2008), QDate(2008, 3, 23)); // the earliest in a century
+    EXPECT_EQ(data::easterSunday(2038), QDate(2038, 4, 25)); // the latest possible
 }
 
 // The holidays that move or came and went (every month of 2011 to 2013 is in the
@@ -118,10 +121,10 @@ TEST(WorkCalendar, TheSecondOfJanuaryWasAWorkingDayFrom2013To2016)
         const bool workFree = data::workFreeHolidays(year).contains(QDate(year, 1, 2));
         EXPECT_EQ(workFree, year < 2013 || year > 2016) << year;
     }
-    EXPECT_EQ(data::monthDays(2017, 1).holidays, 1);   // 1 Jan a Sunday, 2 Jan a Monday
-    EXPECT_EQ(data::monthDays(2014, 1).holidays, 1);   // 1 Jan a Wednesday, 2 Jan worked
-    EXPECT_TRUE(data::workFreeHolidays(2012).contains(QDate(2012, 4, 9)));   // Easter Monday
-    EXPECT_EQ(data::workFreeHolidays(2012).size(), 15);   // 13 dates and the two Sundays of Easter and Whitsun
+    EXPECT_EQ(data::monthDays(2017, 1).holidays, 1);                       // 1 Jan a Sunday, 2 Jan a Monday
+    EXPECT_EQ(data::monthDays(2014, 1).holidays, 1);                       // 1 Jan a Wednesday, 2 Jan worked
+    EXPECT_TRUE(data::workFreeHolidays(2012).contains(QDate(2012, 4, 9))); // Easter Monday
+    EXPECT_EQ(data::workFreeHolidays(2012).size(), 15); // 13 dates and the two Sundays of Easter and Whitsun
     // A month past 12 (a further run) has no calendar.
     EXPECT_EQ(data::monthDays(2012, 13).weekdays, 0);
 }
