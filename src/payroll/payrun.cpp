@@ -1,6 +1,8 @@
 #include "payroll/payrun.h"
 
 #include "data/globals/glo.h"
+#include "data/workcalendar.h"
+#include "data/yearlaw.h"
 #include "payroll/contributions.h"
 #include "data/tables_payslips.h"
 
@@ -76,20 +78,31 @@ mz::Fixed<7, 3> employeeContributionPercent(mz::Store &store)
     return sum;
 }
 
+namespace {
+constexpr int kCustomaryDays = 22;
+}
+
+void proposeMonthDays(PLACA &pla, const HeaderSettings &settings)
+{
+    data::MonthDays days = data::monthDays(pla.LETO, pla.MESEC);
+    // A further run numbered past 12 has no month of the calendar: it is proposed the
+    // customary 22 days, as its hours must not be 0.
+    if (days.weekdays == 0)
+        days = {kCustomaryDays, 0};
+    pla.STEVILODNI = quint8(days.weekdays);
+    pla.DNIPRAZNIKI = quint8(days.holidays);
+    // The total is proposed from the days even where it is entered by hand.
+    pla.STEVILOUR = quint8(std::clamp(days.weekdays * settings.hoursPerDay, 0, 255));
+    applyHoursFromDays(pla, settings);
+}
+
 void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings)
 {
-    const int hoursPerDay = settings.hoursPerDay;
-    auto byte = [](int v) { return quint8(std::clamp(v, 0, 255)); };
     pla.TIP = RegularRun;
     pla.VRSTAIZPLACILA = "R";
-    pla.STEVILODNI = 22;
-    pla.DNIPRAZNIKI = 0;
-    pla.DNIDELO = 22;
-    pla.STEVILOUR = byte(22 * hoursPerDay);
-    pla.UREPRAZNIKI = 0;
-    pla.UREDELO = byte(22 * hoursPerDay);
+    proposeMonthDays(pla, settings);
     pla.SPLOSNAOLAJSAVA = settings.generalRelief;
-    pla.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::fromUnits(25835, 2);
+    pla.SPLOSNAOLAJSAVAZNESEK = data::primedGeneralRelief(pla.LETO, pla.MESEC);
     pla.PROCENTDOHODNINE = 17;
     pla.PROCENTREGRESA = 70;
     pla.REGRESBREZ = mz::Decimal::fromUnits(104173, 2);

@@ -50,7 +50,14 @@ bool applyHoursFromDays(PLACA &pla, const HeaderSettings &settings);
 // charged only on the difference to the minimum wage or on unpaid absence left out.
 mz::Fixed<7, 3> employeeContributionPercent(mz::Store &store);
 
-// The defaults of a header the header form adds: everything but year and month.
+// The month's days as a new header of the buffer's year and month proposes them: the
+// weekdays, the work-free public holidays among them, and the hours from those days
+// with the settings' hours per day. A run numbered past 12 gets 22 days.
+void proposeMonthDays(PLACA &pla, const HeaderSettings &settings);
+
+// The defaults of a header the header form adds: everything but year and month, which
+// the buffer holds already (the month's days and its tax year's general relief follow
+// from them).
 void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings);
 
 // Reads the header of year and month into the Context's PLA buffer; false (buffer

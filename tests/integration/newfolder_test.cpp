@@ -13,9 +13,12 @@
 #include "payroll/engine/calculation_run.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
+#include "payroll/runs/header.h"
 #include "payslips/run.h"
+#include "taxreturns/rek1mgmt/managementreturn.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 
 using mz::Decimal;
@@ -39,12 +42,13 @@ TEST_F(NewFolderMonth, TheFirstCalculationGivesThePublished2012TaxAndTheRek1Code
     h.LETO = 2012;
     h.MESEC = 11;
     payroll::primeNewHeader(*store, h, payroll::HeaderSettings::current());
-    h.TIP = 1;
-    h.STEVILODNI = 22;
-    h.DNIPRAZNIKI = 1;
+    // The header proposes November's 22 weekdays with 1 November among them and the
+    // general relief of 2012; the clerk types only the minimum wage.
+    EXPECT_EQ(h.STEVILODNI, 22);
+    EXPECT_EQ(h.DNIPRAZNIKI, 1);
+    EXPECT_EQ(h.STEVILOUR, 176);
+    EXPECT_EQ(Decimal(h.SPLOSNAOLAJSAVAZNESEK), Decimal::parse("269.04"));
     h.MINIMALNAPLACA = Decimal::parse("763.06");
-    h.SPLOSNAOLAJSAVAZNESEK = Decimal::parse("269.04");
-    payroll::applyHoursFromDays(h, payroll::HeaderSettings::current());
     store->add(h);
     // The contributions the new folder got are the ones a header sums.
     EXPECT_EQ(Decimal(h.PROCENTPRISPEVKOVIZBOD), Decimal::parse("22.100"));
@@ -84,6 +88,7 @@ TEST_F(NewFolderMonth, TheFirstCalculationGivesThePublished2012TaxAndTheRek1Code
     // seniority), never the law.
     const QString end = job.notices().last().text;
     EXPECT_FALSE(end.contains(QStringLiteral("prispevk"))) << end.toStdString();
+    EXPECT_FALSE(end.contains(QStringLiteral("Znesek splošne olajšave"))) << end.toStdString();
     EXPECT_TRUE(end.contains(QStringLiteral("Šifranti › Plače › Malica"))) << end.toStdString();
 
     payslips::RunInput input;
@@ -106,6 +111,62 @@ TEST_F(NewFolderMonth, TheFirstCalculationGivesThePublished2012TaxAndTheRek1Code
     }
     EXPECT_EQ(lines, (std::map<qint16, QString>{{301, "2"}, {302, "2"}, {303, "2"}, {304, "2"}, {401, "1"},
                                                   {402, "1"}, {403, "1"}, {404, "1"}, {405, "1"}}));
+}
+
+// Every header a new folder makes, through each way of making one (the header form of
+// the calculation window and the preparation, the pay-run list, a management return),
+// starts with the general relief of the year its run is paid in: a December's is the
+// next year's. The calculation warns, naming the field, when a header's relief is
+// not its year's.
+TEST_F(NewFolderMonth, EveryHeaderOf2007To2012StartsWithItsYearsGeneralRelief)
+{
+    ctx->buf<PODJETJE>().clear();
+    ASSERT_TRUE(app::upgrades::runOneTimeRepairs(*ctx).ok());
+    ASSERT_TRUE(app::upgrades::installNewFolderLaw(*store, fixtures::kCompany, GLO::IMEINI.get()).installed);
+
+    // The monthly relief of each year's regulation (yearly amount / 12).
+    const std::map<int, const char *> reliefOfYear = {{2007, "233.33"}, {2008, "246.63"}, {2009, "254.28"},
+                                                      {2010, "258.35"}, {2011, "261.96"}, {2012, "269.04"}};
+    const payroll::HeaderSettings settings = payroll::HeaderSettings::current();
+    for (int year = 2007; year <= 2012; ++year) {
+        PLACA management;
+        taxreturns::rek1mgmt::primeManagementReturn(*store, management, year, settings);
+        EXPECT_EQ(Decimal(management.SPLOSNAOLAJSAVAZNESEK), Decimal::parse(reliefOfYear.at(year))) << year;
+        for (int month = 1; month <= 12; ++month) {
+            SCOPED_TRACE(QStringLiteral("%1/%2").arg(month).arg(year).toStdString());
+            // December 2012 is paid in 2013, whose law the program does not carry: it
+            // starts with 2012's, and its calculation says what to enter.
+            const int paidIn = month == 12 ? std::min(year + 1, 2012) : year;
+            const Decimal expected = Decimal::parse(reliefOfYear.at(paidIn));
+            PLACA form;
+            form.LETO = year;
+            form.MESEC = quint8(month);
+            payroll::primeNewHeader(*store, form, settings);
+            EXPECT_EQ(Decimal(form.SPLOSNAOLAJSAVAZNESEK), expected);
+            PLACA list;
+            payroll::runs::primeListHeader(*store, list, year, month, settings);
+            EXPECT_EQ(Decimal(list.SPLOSNAOLAJSAVAZNESEK), expected);
+        }
+    }
+
+    // The 2012 relief of an earlier year in a November header: the calculation warns.
+    fixtures::addWorkers(*store);
+    PLACA h;
+    h.LETO = 2012;
+    h.MESEC = 11;
+    payroll::primeNewHeader(*store, h, settings);
+    h.SPLOSNAOLAJSAVAZNESEK = Decimal::parse("258.35");
+    store->add(h);
+    ASSERT_EQ(payroll::prepareMonth(*ctx, 2012, 11).outcome, payroll::PreparationResult::Done);
+    payroll::CalculationRun run(*ctx, 2012, 11);
+    fixtures::RecordedJob job;
+    ASSERT_TRUE(run.run(job));
+    const QString end = job.notices().last().text;
+    EXPECT_EQ(job.notices().last().kind, mz::JobNotice::Warning);
+    EXPECT_TRUE(end.contains(QStringLiteral("»Znesek splošne olajšave« v podatkih o plači je 258,35, splošna "
+                                            "olajšava leta 2012 pa je 269,04 na mesec")))
+        << end.toStdString();
+    EXPECT_TRUE(end.contains(QStringLiteral("Plače › Podatki o plači"))) << end.toStdString();
 }
 
 } // namespace

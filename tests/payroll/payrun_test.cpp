@@ -104,13 +104,71 @@ TEST_F(NewHeader, DefaultsOfTheHeaderForm)
     EXPECT_EQ(pla.DNIPRAZNIKI, 0);
     EXPECT_EQ(pla.UREPRAZNIKI, 0);
     EXPECT_EQ(Decimal(pla.SPLOSNAOLAJSAVA), dec("11.50"));
-    EXPECT_EQ(Decimal(pla.SPLOSNAOLAJSAVAZNESEK), dec("258.35"));
+    EXPECT_EQ(Decimal(pla.SPLOSNAOLAJSAVAZNESEK), dec("269.04"));   // the general relief of 2012
     EXPECT_EQ(Decimal(pla.PROCENTDOHODNINE), dec("17"));
     EXPECT_EQ(Decimal(pla.PROCENTREGRESA), dec("70"));
     EXPECT_EQ(Decimal(pla.REGRESBREZ), dec("1041.73"));
     // the fixture's employee rates: 6.36 + 15.50 + 0.14 + 0.10
     EXPECT_EQ(Decimal(pla.PROCENTPRISPEVKOVIZBOD), dec("22.100"));
     GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(11);
+}
+
+// Every month of 2011 to 2013 against the calendar: its weekdays as the days, the
+// work-free holidays among them (Easter Monday 25 April 2011, 9 April 2012, 1 April
+// 2013; 2 January a working day in 2013) and the hours of 8-hour days.
+TEST_F(NewHeader, ProposesTheMonthsWeekdaysHolidaysAndHours)
+{
+    const struct {
+        int year, month, days, holidays;
+        const char *why;
+    } cases[] = {
+        {2011, 1, 21, 0, "1 and 2 Jan a weekend"}, {2011, 2, 20, 1, "8 Feb Tue"},
+        {2011, 3, 23, 0, ""},                      {2011, 4, 21, 2, "Easter Monday 25 Apr, 27 Apr Wed"},
+        {2011, 5, 22, 1, "1 May Sun, 2 May Mon"},  {2011, 6, 22, 0, "25 Jun Sat"},
+        {2011, 7, 21, 0, ""},                      {2011, 8, 23, 1, "15 Aug Mon"},
+        {2011, 9, 22, 0, ""},                      {2011, 10, 21, 1, "31 Oct Mon"},
+        {2011, 11, 22, 1, "1 Nov Tue"},            {2011, 12, 22, 1, "25 Dec Sun, 26 Dec Mon"},
+        {2012, 1, 22, 1, "1 Jan Sun, 2 Jan Mon"},  {2012, 2, 21, 1, "8 Feb Wed"},
+        {2012, 3, 22, 0, ""},                      {2012, 4, 21, 2, "Easter Monday 9 Apr, 27 Apr Fri"},
+        {2012, 5, 23, 2, "1 and 2 May Tue, Wed"},  {2012, 6, 21, 1, "25 Jun Mon"},
+        {2012, 7, 22, 0, ""},                      {2012, 8, 23, 1, "15 Aug Wed"},
+        {2012, 9, 20, 0, ""},                      {2012, 10, 23, 1, "31 Oct Wed"},
+        {2012, 11, 22, 1, "1 Nov Thu"},            {2012, 12, 21, 2, "25 and 26 Dec Tue, Wed"},
+        {2013, 1, 23, 1, "1 Jan Tue; 2 Jan worked"},
+        {2013, 2, 20, 1, "8 Feb Fri"},
+        {2013, 3, 21, 0, "Easter Sunday 31 Mar"},  {2013, 4, 22, 1, "Easter Monday 1 Apr, 27 Apr Sat"},
+        {2013, 5, 23, 2, "1 and 2 May Wed, Thu"},  {2013, 6, 20, 1, "25 Jun Tue"},
+        {2013, 7, 23, 0, ""},                      {2013, 8, 22, 1, "15 Aug Thu"},
+        {2013, 9, 21, 0, ""},                      {2013, 10, 23, 1, "31 Oct Thu"},
+        {2013, 11, 21, 1, "1 Nov Fri"},            {2013, 12, 22, 2, "25 and 26 Dec Wed, Thu"},
+    };
+    GLO::URNADAN = 8;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 %3").arg(c.month).arg(c.year).arg(QString::fromUtf8(c.why)).toStdString());
+        PLACA pla;
+        pla.LETO = c.year;
+        pla.MESEC = quint8(c.month);
+        primeNewHeader(*store, pla, HeaderSettings::current());
+        EXPECT_EQ(pla.STEVILODNI, c.days);
+        EXPECT_EQ(pla.DNIPRAZNIKI, c.holidays);
+        EXPECT_EQ(pla.DNIDELO, c.days - c.holidays);
+        EXPECT_EQ(pla.STEVILOUR, 8 * c.days);
+        EXPECT_EQ(pla.UREPRAZNIKI, 8 * c.holidays);
+        EXPECT_EQ(pla.UREDELO, 8 * (c.days - c.holidays));
+    }
+    // Hours follow the hours per day, also where the month's total is entered by hand
+    // (the proposal is then the clerk's to change).
+    GLO::URNADAN = 7;
+    GLO::FIKSNOSTEVILOUR = QStringLiteral("1");
+    PLACA dec2012;
+    dec2012.LETO = 2012;
+    dec2012.MESEC = 12;
+    primeNewHeader(*store, dec2012, HeaderSettings::current());
+    EXPECT_EQ(dec2012.STEVILOUR, 147);
+    EXPECT_EQ(dec2012.UREPRAZNIKI, 14);
+    EXPECT_EQ(dec2012.UREDELO, 133);
+    GLO::FIKSNOSTEVILOUR = QStringLiteral("0");
+    GLO::URNADAN = 8;
 }
 
 TEST_F(NewHeader, ContributionsPercentCountsOnlyWithheldRatesOnTheFullBase)

@@ -276,7 +276,8 @@ TEST_F(Preparation, MissingHeaderIsAskedFor)
     r = prepare(2012, 4);
     EXPECT_EQ(r.outcome, PreparationResult::Done);
     EXPECT_EQ(events.headersAsked.size(), 1);
-    EXPECT_EQ(Decimal(row(fixtures::kWorkerMonthly).K001_URE), dec("176"));   // 22 days x 8 hours
+    // April 2012: 21 weekdays, Easter Monday and 27 April among them: 19 days x 8 hours
+    EXPECT_EQ(Decimal(row(fixtures::kWorkerMonthly).K001_URE), dec("152"));
 }
 
 TEST_F(Preparation, HeaderWithoutHoursChangesNothing)

@@ -4,6 +4,7 @@
 #include "data/currency.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "data/yearlaw.h"
 #include "platform/core/inifile.h"
 
 #include <stdexcept>
@@ -34,23 +35,6 @@ const MemberRow kMembers[] = {
     {2011,   12, 2010,     true,     8,    9,   2},
     {2012,   12, 2011,     true,     9,    10,  2},
 };
-
-// Income-tax brackets of each of the twelve periods; bracket 1 from 0, rates 16, 27
-// and 41 percent. (Bracket 3 of 2007 begins where bracket 2 ends, as the law's table.)
-struct IncomeTaxRow {
-    int year;
-    const char *to1, *from2, *to2, *from3, *to3;
-};
-const IncomeTaxRow kIncomeTax[] = {
-    // year  bracket 1 to  bracket 2 from  bracket 2 to  bracket 3 from  bracket 3 to
-    {2006,   "135795.83",  "135795.84",    "271592.00",  "271592.01",    "9999999.99"},   // tolars
-    {2007,   "566.67",     "566.68",       "1133.33",    "1133.33",      "9999999.99"},
-    {2008,   "598.97",     "598.98",       "1197.93",    "1197.94",      "9999999.99"},
-    {2010,   "627.42",     "627.43",       "1254.83",    "1254.84",      "9999999.99"},
-    {2011,   "636.20",     "636.21",       "1272.40",    "1272.41",      "9999999.99"},
-    {2012,   "653.38",     "653.39",       "1306.75",    "1306.76",      "9999999.99"},
-};
-const char *const kIncomeTaxRates[3] = {"16", "27", "41"};
 
 // Payroll-tax rows DPL:ID 1 to 4: from, to, rate; each row starts at the previous
 // row's upper bound.
@@ -157,10 +141,10 @@ QList<YearlyUpgrade> buildMembers()
         u.newVersion = m.newVersion;
         u.progressRange = m.progressRange;
 
-        const IncomeTaxRow *t = rowOf(kIncomeTax, m.year);
-        u.incomeTax = {Bracket{d("0"), d(t->to1), d(kIncomeTaxRates[0])},
-                       Bracket{d(t->from2), d(t->to2), d(kIncomeTaxRates[1])},
-                       Bracket{d(t->from3), d(t->to3), d(kIncomeTaxRates[2])}};
+        // The brackets are the year's law, kept with the general relief for all to read.
+        const std::array<data::IncomeTaxBracket, 3> &t = data::upgradeBrackets(m.year);
+        for (int b = 0; b < 3; ++b)
+            u.incomeTax[b] = Bracket{t[b].from, t[b].to, t[b].rate};
         if (const PayrollTaxRow *p = rowOf(kPayrollTax, m.year)) {
             std::array<Bracket, 4> rows;
             for (int i = 0; i < 4; ++i)

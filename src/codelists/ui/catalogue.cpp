@@ -3,6 +3,7 @@
 #include "codelists/purpose.h"
 #include "codelists/ui/codelists.h"
 #include "data/tables.h"
+#include "data/yearlaw.h"
 #include "platform/ui/procedures.h"
 
 #include <algorithm>
@@ -244,6 +245,12 @@ QList<CodeList> build()
                .column(QStringLiteral("Od osnove"), "ZACETNAOSNOVA")
                .column(QStringLiteral("Do osnove"), "KONCNAOSNOVA")
                .column(QStringLiteral("Stopnja"), "STOPNJA", Format::percent())
+               // Which upgrade wrote the bracket: a December's scale is the next year's law.
+               .computedColumn(QStringLiteral("Vpisala"), [](mz::Context &c) {
+                   const int upgrade = data::upgradeOfBracket(c.buf<DAVCNALESTVICA>());
+                   return QVariant(upgrade ? QStringLiteral("Nadgradnja plače %1").arg(upgrade)
+                                           : QStringLiteral("ročni vnos"));
+               })
                .monthYear(QStringLiteral("Leto"), QStringLiteral("Mesec"), "MESECLETO")
                .field(QStringLiteral("Razred"), "ID")
                .field(QStringLiteral("Od osnove"), "ZACETNAOSNOVA")

@@ -1,5 +1,6 @@
 #include "payroll/engine/calculation_run.h"
 
+#include "data/yearlaw.h"
 #include "payroll/engine/holiday_row.h"
 #include "payroll/engine/regular_row.h"
 #include "payroll/lookups.h"
@@ -32,6 +33,40 @@ bool calculatesRows(const PLACA &header)
 }
 } // namespace
 
+QString missingScaleText(int year, int month)
+{
+    const int taxYear = data::taxYearOf(year, month);
+    const QString where = QStringLiteral("Šifranti › Plače › Dohodnina › Davčna lestvica (Dohodnina)");
+    QString text = QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year, month) + QLatin1Char('.');
+    if (month == 12)
+        text += QStringLiteral("|Plača za december %1 se izplača v letu %2, zato se obdavči po lestvici dohodnine "
+                               "leta %2.")
+                    .arg(year)
+                    .arg(taxYear);
+    if (const int upgrade = data::upgradeOfTaxYear(taxYear)) {
+        text += QStringLiteral("|Lestvico leta %1 zapiše Razno › Nadgradnja podatkov › Nadgradnja plače %1 "
+                               "(obračuni od 12.%2 do 11.%1), ali pa jo vnesite v %3 za leto %4, mesec %5.")
+                    .arg(upgrade)
+                    .arg(upgrade - 1)
+                    .arg(where)
+                    .arg(year)
+                    .arg(month);
+        return text;
+    }
+    const int latest = data::upgradeYears().last();
+    text += QStringLiteral("|Lestvice leta %1 program nima: zadnja nadgradnja, Nadgradnja plače %2, zapiše "
+                           "lestvico leta %2 za obračune od 12.%3 do 11.%2.|Lestvico leta %1 vnesite v %4 za leto "
+                           "%5, mesec %6, in v Plače › Podatki o plači za ta mesec popravite »Znesek splošne "
+                           "olajšave« na splošno olajšavo leta %1.")
+                .arg(taxYear)
+                .arg(latest)
+                .arg(latest - 1)
+                .arg(where)
+                .arg(year)
+                .arg(month);
+    return text;
+}
+
 CalculationRun::CalculationRun(mz::Context &ctx, int year, int month) : ctx_(ctx), year_(year), month_(month) {}
 
 void CalculationRun::say(const QString &text, const QString &caption, mz::JobNotice::Kind kind)
@@ -63,10 +98,7 @@ bool CalculationRun::prepare(mz::JobControl &job)
     if (header.TIP == RegularRun && month_ <= 12) {
         const qint64 brackets = ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_));
         if (brackets == 0) {
-            say(QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year_, month_)
-                    + QStringLiteral(".|Vnesite jo v Šifranti › Plače › Dohodnina › Davčna lestvica (Dohodnina) ali "
-                                     "zaženite Nadgradnja plače za to leto (Razno › Nadgradnja podatkov)."),
-                kCannotCalculate, mz::JobNotice::Error);
+            say(missingScaleText(year_, month_), kCannotCalculate, mz::JobNotice::Error);
             return false;
         }
     }
@@ -144,6 +176,12 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     rows_ = 0;
     warnings_ = RunWarnings();
     const PLACA header = found;
+    if (calculatesRows(header)) {
+        const std::optional<Decimal> law = data::generalReliefOfRun(year_, month_);
+        if (law && *law != Decimal(header.SPLOSNAOLAJSAVAZNESEK))
+            warnings_.headerRelief = RunWarnings::HeaderRelief{header.SPLOSNAOLAJSAVAZNESEK, *law,
+                                                               data::taxYearOf(year_, month_)};
+    }
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
     // Each row is written back with the columns the run changes, not all of them.
     mz::ChangedColumnsWriter writer(ctx_.store());

@@ -19,6 +19,12 @@
 
 namespace payroll {
 
+// Why a regular run of this year and month has no income-tax scale, and where the
+// clerk gets it: the year whose law taxes the run (a December run is paid, and taxed,
+// in the next year) and the upgrade that writes its scale or, for a year the program
+// does not carry, where its scale and the header's general relief are typed.
+QString missingScaleText(int year, int month);
+
 class CalculationRun {
 public:
     CalculationRun(mz::Context &ctx, int year, int month);

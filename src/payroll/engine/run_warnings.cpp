@@ -116,6 +116,13 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
         text += QStringLiteral("||OPOZORILO! Vpisanega neto zneska ni mogoče doseči na cent (zaokrožitve dodatkov "
                                "se seštejejo), izračunan je najbližji višji neto: ")
               + names(w.netNotReached) + QLatin1Char('.');
+    if (w.headerRelief)
+        text += QStringLiteral("||OPOZORILO! »Znesek splošne olajšave« v podatkih o plači je %1, splošna olajšava "
+                               "leta %2 pa je %3 na mesec: dohodnina delavcev s splošno olajšavo je zato napačna.|"
+                               "Znesek popravite v Plače › Podatki o plači (Spremeni) in ponovite obračun.")
+                    .arg(w.headerRelief->header.toDisplay())
+                    .arg(w.headerRelief->taxYear)
+                    .arg(w.headerRelief->law.toDisplay());
     if (w.noContributions)
         text += QStringLiteral("||OPOZORILO! V šifrantu prispevkov ni nobenega prispevka s stopnjo: obračun in "
                                "plačilne liste so brez prispevkov. Vpišite prispevke in ponovite obračun.");

@@ -2,7 +2,7 @@
 // What a finished calculation tells the clerk beside " Obračun plač je končan! ": the
 // results that can't be right. A worker with paid hours and a gross of 0 (with the
 // default settings, entered amounts and points, every worker without an hourly rate
-// or a contract gross ends so), and a month calculated without a single contribution
+// or a contract gross ends so), a header whose general relief is not its year's, and a month calculated without a single contribution
 // in the contribution list (the slips then carry none). And what is missing from the
 // data, each naming its workers and where it is mended: children without the relief
 // for them, a general relief percent the calculation does not apply, meals, commuting
@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace mz {
 class Store;
@@ -35,9 +36,16 @@ struct RunWarnings {
     // Net mode: the workers whose entered net no gross gives to the cent, each with the
     // net reached, "Ime (1.500,01 namesto 1.500,00)".
     QStringList netNotReached;
+    // The header's general relief where it differs from the one of the law of the year
+    // the run is taxed in.
+    struct HeaderRelief {
+        mz::Decimal header, law;
+        int taxYear = 0;
+    };
+    std::optional<HeaderRelief> headerRelief;
     bool any() const
     {
-        return !zeroGross.isEmpty() || noContributions || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
+        return !zeroGross.isEmpty() || noContributions || headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
             || !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty()
             || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty();
     }

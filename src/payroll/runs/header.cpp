@@ -1,6 +1,7 @@
 #include "payroll/runs/header.h"
 
 #include "data/period.h"
+#include "data/yearlaw.h"
 #include "payroll/payrun.h"
 #include "data/runheader.h"
 
@@ -14,8 +15,8 @@ void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month, co
     pla.TIP = RegularRun;
     pla.VRSTAIZPLACILA = "R";
     pla.SPLOSNAOLAJSAVA = settings.generalRelief;
-    pla.SPLOSNAOLAJSAVAZNESEK = (year == 2006 && month == 12) ? mz::Decimal::fromUnits(5591520, 2)
-                                                              : mz::Decimal::fromUnits(26904, 2);
+    pla.SPLOSNAOLAJSAVAZNESEK = data::primedGeneralRelief(year, month);
+    proposeMonthDays(pla, settings);
     pla.PROCENTDOHODNINE = 16;
     pla.PROCENTREGRESA = 70;
     pla.REGRESBREZ = mz::Decimal::fromUnits(104173, 2);

@@ -8,9 +8,9 @@
 namespace payroll::runs {
 
 // The defaults of a header added through the pay-run list: the working period, a
-// regular run paid as a regular payout, the general relief (55915.20 for December
-// 2006, else 269.04), the holiday-allowance percents and amount, REK-1 item 011a and
-// the employee contribution percent. Days and hours start at 0.
+// regular run paid as a regular payout, the general relief of its tax year, the
+// month's days and hours as the header form proposes them, the holiday-allowance
+// percents and amount, REK-1 item 011a and the employee contribution percent.
 void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month, const HeaderSettings &settings);
 
 // Why a header may not be stored as it stands; empty when it may. `original` is the

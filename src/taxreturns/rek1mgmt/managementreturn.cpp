@@ -1,6 +1,7 @@
 #include "taxreturns/rek1mgmt/managementreturn.h"
 
 #include "data/runheader.h"
+#include "data/yearlaw.h"
 #include "payroll/payrun.h"
 #include "payments/orders.h"
 
@@ -47,8 +48,8 @@ void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year, const payr
     pla.VRSTAIZPLACILA = "I";
     pla.ID_REK = nextReturnNumber(store);
     pla.SPLOSNAOLAJSAVA = settings.generalRelief;
-    // The December 2006 relief was in tolars; a pseudo-month is never December.
-    pla.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::fromUnits(24663, 2);
+    // A return is paid, and taxed, in its own year: a pseudo-month is never December.
+    pla.SPLOSNAOLAJSAVAZNESEK = data::primedGeneralRelief(year, pla.MESEC);
     pla.PROCENTDOHODNINE = 16;
     pla.PROCENTREGRESA = 70;
     pla.REGRESBREZ = mz::Decimal::fromUnits(91274, 2);

@@ -25,9 +25,9 @@ qint32 nextReturnNumber(mz::Store &store);
 int nextPseudoMonth(mz::Store &store, qint32 year);
 
 // A new return as the returns' form adds it: a management return of `year` under the
-// next number and pseudo-month, paid as an extraordinary payout, with the form's
-// defaults of the reliefs, percents and REK-1 item 011a; the general relief percent is
-// the one a new pay run starts with (`settings`).
+// next number and pseudo-month, paid as an extraordinary payout, with the general
+// relief of its year and the form's defaults of the percents and REK-1 item 011a; the
+// general relief percent is the one a new pay run starts with (`settings`).
 void primeManagementReturn(mz::Store &store, PLACA &pla, qint32 year, const payroll::HeaderSettings &settings);
 
 // Deletes the stored return `pla` was read from and, in the same transaction, returns

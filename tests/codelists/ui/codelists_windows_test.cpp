@@ -553,7 +553,22 @@ void CodeListWindowsTest::theScaleIsTypedByYearAndMonthAndListedByPeriod()
     QCOMPARE(row.MESECLETO, 112012);
     list->list()->refresh();
     QCOMPARE(fixtures::listColumn(list->list()->model(), 0), QStringList{"11.2012"});
+    // Each bracket says which upgrade's law it is: this one is 2012's; one of another
+    // law (December 2012 taxed by 2013's, typed by hand) is the clerk's.
+    QCOMPARE(list->list()->model().headerData(5, Qt::Horizontal).toString(), QString("Vpisala"));
+    QCOMPARE(fixtures::listColumn(list->list()->model(), 5), QStringList{"Nadgradnja plače 2012"});
+    DAVCNALESTVICA typed;
+    typed.clear();
+    typed.ID = 1;
+    typed.MESECLETO = 122012;
+    typed.KONCNAOSNOVA = mz::Decimal::parse("668.45");
+    typed.STOPNJA = 16;
+    store().add(typed);
+    list->list()->refresh();
+    QCOMPARE(fixtures::listColumn(list->list()->model(), 5), (QStringList{"Nadgradnja plače 2012", "ročni vnos"}));
     list->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_DOHODNINALESTVICA.png"));
+    store().removeWhere(DAVCNALESTVICA::table(), mz::Where().eq("MESECLETO", 122012).ge("ID", 0));
+    list->list()->refresh();
 
     // Changed: the form shows the period as it is kept.
     QCOMPARE(run(*list, ChangeRecord, [](CodeListForm &f) {

@@ -80,12 +80,98 @@ TEST_F(CalculationRunTest, WithoutAHeaderOrAScaleNoRowIsTouched)
     PLACA h = header;
     h.LETO = 2013;
     store->add(h);
-    EXPECT_EQ(run(2013, 6), QStringList{" Nisem našel lestvice dohodnine za: 2013-06.|Vnesite jo v Šifranti › Plače › "
-                                        "Dohodnina › Davčna lestvica (Dohodnina) ali zaženite Nadgradnja plače za "
-                                        "to leto (Razno › Nadgradnja podatkov)."});
+    EXPECT_EQ(run(2013, 6), QStringList{missingScaleText(2013, 6)});
     h.MESEC = 13;
     store->add(h);
     EXPECT_TRUE(run(2013, 13).last().startsWith(QStringLiteral(" Obračun plač je končan! ")));
+}
+
+// A month without its scale names the year whose law taxes it (a December's is the
+// next year's, as it is paid then) and where that scale comes from: the upgrade that
+// writes it, or, for a year the program does not carry, the scale list and the
+// header's relief field.
+TEST_F(CalculationRunTest, AMissingScaleNamesTheYearThatTaxesTheRunAndWhereToEnterIt)
+{
+    addRow(fixtures::kWorkerMonthly, "160");
+    const QString scaleList = QStringLiteral("Šifranti › Plače › Dohodnina › Davčna lestvica (Dohodnina)");
+    const struct {
+        int year, month;
+        QStringList says, doesNotSay;
+    } cases[] = {
+        {2012, 12,
+         {" Nisem našel lestvice dohodnine za: 2012-12.",
+          "Plača za december 2012 se izplača v letu 2013, zato se obdavči po lestvici dohodnine leta 2013.",
+          "Lestvice leta 2013 program nima: zadnja nadgradnja, Nadgradnja plače 2012, zapiše lestvico leta 2012 za "
+          "obračune od 12.2011 do 11.2012.",
+          "Lestvico leta 2013 vnesite v " + scaleList + " za leto 2012, mesec 12, in v Plače › Podatki o plači za "
+          "ta mesec popravite »Znesek splošne olajšave« na splošno olajšavo leta 2013."},
+         {"Nadgradnja plače 2013"}},
+        {2013, 6,
+         {"Lestvice leta 2013 program nima", "vnesite v " + scaleList + " za leto 2013, mesec 6"},
+         {"december"}},
+        {2010, 12,
+         {"Plača za december 2010 se izplača v letu 2011",
+          "Lestvico leta 2011 zapiše Razno › Nadgradnja podatkov › Nadgradnja plače 2011 (obračuni od 12.2010 do "
+          "11.2011), ali pa jo vnesite v " + scaleList + " za leto 2010, mesec 12."},
+         {"program nima"}},
+        {2011, 6, {"Nadgradnja plače 2011 (obračuni od 12.2010 do 11.2011)"}, {"december", "program nima"}},
+    };
+    // The fixture's scale is 2012's for its twelve months: December's goes.
+    store->removeWhere(DAVCNALESTVICA::table(), mz::Where().eq("MESECLETO", 12 * 10000 + 2012).ge("ID", 0));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.month).arg(c.year).toStdString());
+        PLACA h = header;
+        h.LETO = c.year;
+        h.MESEC = quint8(c.month);
+        store->add(h);
+        fixtures::RecordedJob job;
+        EXPECT_FALSE(CalculationRun(*ctx, c.year, c.month).run(job));
+        ASSERT_EQ(job.notices().size(), 1);
+        const QString text = job.notices().first().text;
+        EXPECT_EQ(job.notices().first().kind, mz::JobNotice::Error);
+        for (const QString &part : c.says)
+            EXPECT_TRUE(text.contains(part)) << text.toStdString() << "\n  lacks: " << part.toStdString();
+        for (const QString &part : c.doesNotSay)
+            EXPECT_FALSE(text.contains(part)) << text.toStdString();
+    }
+    EXPECT_TRUE(row(fixtures::kWorkerMonthly).BOD.isZero());
+}
+
+// The header's general relief is checked against the law of the year the run is paid
+// in; the calculation goes on, and its end message names the field and both amounts.
+TEST_F(CalculationRunTest, AHeaderReliefOtherThanItsYearsIsNamedAtTheEnd)
+{
+    addRow(fixtures::kWorkerMonthly, "160");
+    const struct {
+        int month;
+        const char *relief;
+        const char *warning;   // nullptr: none
+    } cases[] = {
+        {6, "258.35", "»Znesek splošne olajšave« v podatkih o plači je 258,35, splošna olajšava leta 2012 pa je "
+                      "269,04 na mesec"},
+        {7, "269.04", nullptr},
+        {12, "269.04", nullptr},   // paid in 2013, whose law the program does not carry
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.month);
+        PLACA h = header;
+        h.MESEC = quint8(c.month);
+        h.SPLOSNAOLAJSAVAZNESEK = d(c.relief);
+        store->add(h);
+        CalculationRun calc(*ctx, 2012, c.month);
+        fixtures::RecordedJob job;
+        ASSERT_TRUE(calc.run(job));
+        const QString end = job.notices().last().text;
+        EXPECT_EQ(calc.warnings().headerRelief.has_value(), c.warning != nullptr);
+        if (c.warning) {
+            EXPECT_TRUE(end.contains(QString::fromUtf8(c.warning))) << end.toStdString();
+            EXPECT_EQ(job.notices().last().kind, mz::JobNotice::Warning);
+        } else {
+            EXPECT_FALSE(end.contains(QStringLiteral("Znesek splošne olajšave"))) << end.toStdString();
+        }
+        // The run took the header's relief as it stands.
+        EXPECT_EQ(Decimal(row(fixtures::kWorkerMonthly).ZNESEKOLAJSAVE), d(c.relief));
+    }
 }
 
 TEST_F(CalculationRunTest, AMonthWithoutHoursIsRefusedBeforeAnyRow)
@@ -246,6 +332,7 @@ TEST_F(CalculationRunTest, ACancelledRunLeavesTheSheetAsItWas)
 // on unpaid absence all month has a gross of 0 rightly and is not named.
 TEST_F(CalculationRunTest, WorkersWithHoursAndNoGrossAreNamedInTheEndMessage)
 {
+    header.SPLOSNAOLAJSAVAZNESEK = d("269.04");   // the law's: the end message holds only what is looked for
     addHeader(6);
     for (qint32 id : {fixtures::kWorkerHourly, fixtures::kWorkerLoan}) {
         DELAVCI w;
@@ -310,6 +397,7 @@ TEST_F(CalculationRunTest, WorkersWithHoursAndNoGrossAreNamedInTheEndMessage)
 // the company's own list says nothing.
 TEST_F(CalculationRunTest, AMonthWithoutContributionsSaysSoAtItsEnd)
 {
+    header.SPLOSNAOLAJSAVAZNESEK = d("269.04");   // the law's: the end message holds only what is looked for
     addHeader(6);
     addRow(fixtures::kWorkerMonthly, "168");
     OBRACUN monthly = row(fixtures::kWorkerMonthly);
@@ -348,6 +436,7 @@ TEST_F(CalculationRunTest, AMonthWithoutContributionsSaysSoAtItsEnd)
 // nothing. Each case takes one piece away (or sets one worker so).
 TEST_F(CalculationRunTest, MissingDataIsNamedWithItsWorkersAndWhereItIsMended)
 {
+    header.SPLOSNAOLAJSAVAZNESEK = d("269.04");   // the law's: the end message holds only what is looked for
     addHeader(6);
     mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1");
     auto worker = [&](qint32 id, const std::function<void(DELAVCI &)> &change) {

@@ -52,13 +52,14 @@ private slots:
     void calculatesTheMonthAsOneJob();
     void theEndMessageNamesWorkersWithoutAGross();
     void aCancelledHeaderFormTouchesNothing();
+    void aDecemberWithoutItsScaleSaysWhichYearTaxesIt();
 };
 
 void ObracunVudarTest::calculatesTheMonthAsOneJob()
 {
     fixtures::CompanyDatabase &data = freshFolder();
     PLACA h = fixtures::addSheetHeader(data.store(), 2012, 6);
-    h.SPLOSNAOLAJSAVAZNESEK = 270;
+    h.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::parse("269.04");   // the law's of 2012: nothing to warn
     data.store().put(h);
     addRow(data.store(), fixtures::kWorkerMonthly);
     addRow(data.store(), fixtures::kWorkerLoan);
@@ -125,6 +126,10 @@ void ObracunVudarTest::theEndMessageNamesWorkersWithoutAGross()
     QVERIFY(shown.startsWith(QStringLiteral(" Obračun plač je končan! ")));
     QVERIFY(shown.contains(QStringLiteral("Zupan Ana")));
     QVERIFY(!shown.contains(QStringLiteral("Novak Janez")));
+    // the header was added without a relief: the box names the field and 2012's
+    QVERIFY2(shown.contains(QStringLiteral("»Znesek splošne olajšave« v podatkih o plači je 0,00, splošna olajšava "
+                                           "leta 2012 pa je 269,04 na mesec")),
+             qPrintable(shown));
 }
 
 void ObracunVudarTest::aCancelledHeaderFormTouchesNothing()
@@ -146,6 +151,48 @@ void ObracunVudarTest::aCancelledHeaderFormTouchesNothing()
         texts << m.text;
     QCOMPARE(texts, QStringList({"Vnos podatkov o plači je bil prekinjen!",
                                  " Nisem našel skupnih podatkov o plači za: 2012-06"}));
+    OBRACUN r;
+    r.ID = fixtures::kWorkerMonthly;
+    QVERIFY(data.store().fetch(OBRACUN::KEY_ID, r));
+    QVERIFY(r.NETO.isZero());
+}
+
+// December 2012 is paid, and taxed, in 2013, whose scale the program does not carry:
+// the refusal in its box names that year and where its scale and relief are entered
+// (the box as a picture beside the test).
+void ObracunVudarTest::aDecemberWithoutItsScaleSaysWhichYearTaxesIt()
+{
+    fixtures::CompanyDatabase &data = freshFolder();
+    fixtures::addSheetHeader(data.store(), 2012, 12);
+    data.store().removeWhere(DAVCNALESTVICA::table(), Where().eq("MESECLETO", 12 * 10000 + 2012).ge("ID", 0));
+    addRow(data.store(), fixtures::kWorkerMonthly);
+    GLO::LETO = 2012;
+    GLO::MESEC = 12;
+
+    Context ctx(data.store());
+    QPointer<W_Obracun_Vudar> w = new W_Obracun_Vudar(ctx);
+    QVERIFY(w->open());
+    w->show();
+    QCOMPARE(w->monthEdit()->text(), QString("12"));
+    QString shown;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible()) {
+                shown = box->text();
+                box->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/obracun_december_lestvica.png"));
+                box->buttons().first()->click();
+            }
+    });
+    answer.start(50);
+    QSignalSpy finished(w.data(), &Window::finished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    answer.stop();
+    QVERIFY2(shown.contains(QStringLiteral("Plača za december 2012 se izplača v letu 2013")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Lestvico leta 2013 vnesite v Šifranti › Plače › Dohodnina › Davčna "
+                                           "lestvica (Dohodnina) za leto 2012, mesec 12")),
+             qPrintable(shown));
     OBRACUN r;
     r.ID = fixtures::kWorkerMonthly;
     QVERIFY(data.store().fetch(OBRACUN::KEY_ID, r));

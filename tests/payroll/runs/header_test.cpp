@@ -27,11 +27,16 @@ protected:
 
 TEST_F(ListHeader, NewHeaderDefaults)
 {
-    const struct { qint32 year, month; const char *relief; } cases[] = {
-        {2006, 12, "55915.20"}, {2006, 11, "269.04"}, {2007, 12, "269.04"}, {2012, 3, "269.04"},
+    // The general relief of the year the run is paid in (December's the next year's; the
+    // runs of 2006 in tolars), and the month's weekdays and holidays as the header form
+    // proposes them.
+    const struct { qint32 year, month; const char *relief; int days, holidays; } cases[] = {
+        {2006, 12, "55915.20", 21, 2}, {2006, 11, "55915.20", 22, 1}, {2007, 12, "246.63", 21, 2},
+        {2012, 3, "269.04", 22, 0},    {2012, 12, "269.04", 21, 2},
     };
     payroll::HeaderSettings settings;
     settings.generalRelief = 100;
+    settings.hoursPerDay = 8;
     for (const auto &c : cases) {
         PLACA p;
         p.ZNESEKREGRESA = 5;   // whatever the buffer held goes
@@ -47,7 +52,10 @@ TEST_F(ListHeader, NewHeaderDefaults)
         EXPECT_EQ(mz::Decimal(p.REGRESBREZ), mz::Decimal::parse("1041.73"));
         EXPECT_EQ(int(p.REK1_011A), 1);
         EXPECT_EQ(mz::Decimal(p.PROCENTPRISPEVKOVIZBOD), payroll::employeeContributionPercent(*store));
-        EXPECT_EQ(int(p.STEVILODNI) + p.STEVILOUR + p.UREDELO + p.DNIDELO, 0);   // no 22-day default
+        EXPECT_EQ(int(p.STEVILODNI), c.days);
+        EXPECT_EQ(int(p.DNIPRAZNIKI), c.holidays);
+        EXPECT_EQ(int(p.STEVILOUR), 8 * c.days);
+        EXPECT_EQ(int(p.UREDELO), 8 * (c.days - c.holidays));
         EXPECT_TRUE(mz::Decimal(p.ZNESEKREGRESA).isZero());
     }
 }

@@ -87,31 +87,40 @@ void PayrollWindowsTest::headerFromDays()
     Context ctx(data.store());
     Window caller("T_Test", ctx);
     caller.open();
-    const int result = callHeaderForm(caller, 2012, 3, [](W_Placa_Podatki &f) {
-        // opens with 22 days and 22 x 8 hours
+    const int result = callHeaderForm(caller, 2012, 11, [](W_Placa_Podatki &f) {
+        // opens with November 2012's 22 weekdays, 1 November among them, 8 hours a day,
+        // and the general relief of 2012
         QCOMPARE(edit(f, "LETO")->text(), QString("2012"));
-        QCOMPARE(edit(f, "MESEC")->text(), QString("3"));
+        QCOMPARE(edit(f, "MESEC")->text(), QString("11"));
+        QCOMPARE(edit(f, "STEVILODNI")->text(), QString("22"));
+        QCOMPARE(edit(f, "DNIPRAZNIKI")->text(), QString("1"));
+        QCOMPARE(edit(f, "DNIDELO")->text(), QString("21"));
         QCOMPARE(edit(f, "STEVILOUR")->text(), QString("176"));
-        QVERIFY(edit(f, "STEVILOUR")->isReadOnly());
-        fixtures::typeInto(f, "STEVILODNI", "21");
-        fixtures::typeInto(f, "DNIPRAZNIKI", "1");
-        QCOMPARE(edit(f, "STEVILOUR")->text(), QString("168"));
         QCOMPARE(edit(f, "UREPRAZNIKI")->text(), QString("8"));
-        QCOMPARE(edit(f, "DNIDELO")->text(), QString("20"));
-        QCOMPARE(edit(f, "UREDELO")->text(), QString("160"));
+        QCOMPARE(edit(f, "UREDELO")->text(), QString("168"));
+        QCOMPARE(edit(f, "SPLOSNAOLAJSAVAZNESEK")->text(), QString("269,04"));
+        QVERIFY(edit(f, "STEVILOUR")->isReadOnly());
+        f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/W_Placa_Podatki.png"));
+        fixtures::typeInto(f, "STEVILODNI", "21");
+        fixtures::typeInto(f, "DNIPRAZNIKI", "2");
+        QCOMPARE(edit(f, "STEVILOUR")->text(), QString("168"));
+        QCOMPARE(edit(f, "UREPRAZNIKI")->text(), QString("16"));
+        QCOMPARE(edit(f, "DNIDELO")->text(), QString("19"));
+        QCOMPARE(edit(f, "UREDELO")->text(), QString("152"));
         QCOMPARE(edit(f, "PROCENTPRISPEVKOVIZBOD")->text(), QString("22,100%"));
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
     QCOMPARE(result, 1);
-    const PLACA p = fixtures::storedHeader(data.store(), 2012, 3);
+    const PLACA p = fixtures::storedHeader(data.store(), 2012, 11);
     QCOMPARE(p.LETO, 2012);
     QCOMPARE(int(p.STEVILOUR), 168);
-    QCOMPARE(int(p.UREPRAZNIKI), 8);
-    QCOMPARE(int(p.DNIDELO), 20);
-    QCOMPARE(int(p.UREDELO), 160);
+    QCOMPARE(int(p.UREPRAZNIKI), 16);
+    QCOMPARE(int(p.DNIDELO), 19);
+    QCOMPARE(int(p.UREDELO), 152);
     QCOMPARE(int(p.TIP), 1);
     QCOMPARE(QString(p.VRSTAIZPLACILA), QString("R"));
     QCOMPARE(Decimal(p.REGRESBREZ), Decimal::parse("1041.73"));
+    QCOMPARE(Decimal(p.SPLOSNAOLAJSAVAZNESEK), Decimal::parse("269.04"));
     // the caller's buffer holds the row as added
     QCOMPARE(ctx.buf<PLACA>().rowId, p.rowId);
 }
@@ -244,7 +253,7 @@ void PayrollWindowsTest::preparationWindowRunsTheJob()
     QCOMPARE(w->monthEdit()->text(), QString("3"));
     QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString("168"));
     QCOMPARE(w->shownHeaderValue("DNIDELO"), QString("20"));
-    QCOMPARE(w->shownHeaderValue("SPLOSNAOLAJSAVAZNESEK"), QString("258,35"));
+    QCOMPARE(w->shownHeaderValue("SPLOSNAOLAJSAVAZNESEK"), QString("269,04"));
     // another month shows zeros while it has no header
     w->monthEdit()->setText("4");
     emit w->monthEdit()->editingFinished();
