@@ -465,9 +465,9 @@ void RunsWindowsTest::serviceFormKeepsFieldsWithoutControl()
     Context ctx(data.store());
     QPointer<T_Pregled_Obracun> w = new T_Pregled_Obracun(ctx);
     QVERIFY(w->open());
-    QCOMPARE(w->windowTitle(), QString("Browse the Obracun File"));
+    QCOMPARE(w->windowTitle(), QString("Obračun"));
     const int response = runForm<F_Pregled_Obracun>(*w, ChangeRecord, 0, [](F_Pregled_Obracun &f) {
-        QCOMPARE(f.windowTitle(), QString("Changing a Obracun Record"));
+        QCOMPARE(f.windowTitle(), QString("Spreminjanje: Obračun"));
         QCOMPARE(f.fields().size(), 139);
         QCOMPARE(f.tabs()->count(), 14);
         QCOMPARE(f.tabs()->tabText(13), QString("General (cont. 13)"));
