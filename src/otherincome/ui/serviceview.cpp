@@ -76,7 +76,7 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje zapisa"));
     setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
     setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Prekliči"));
-    okButton()->setToolTip(QStringLiteral("Accept data and close the window"));
+    okButton()->setToolTip(QStringLiteral("Shrani podatke in zapri okno"));
     cancelButton()->setToolTip(QStringLiteral("Prekliči"));
     setWriteBackChangedOnly(true);
 
@@ -87,7 +87,7 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
         return f;
     };
     auto percent = FieldFormat::Percent;
-    addTab(QStringLiteral("&1) General"));
+    addTab(QStringLiteral("&1) Splošno"));
     put(QStringLiteral("ID:"), "ID", QString::fromUtf8("ID obračuna"));
     put(QStringLiteral("Leto:"), "LETO", QStringLiteral("Leto"));
     put(QStringLiteral("Mesec:"), "MESEC", QStringLiteral("Mesec"));

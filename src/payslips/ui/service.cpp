@@ -300,7 +300,7 @@ F_Postavke_Rek::F_Postavke_Rek(mz::Context &ctx)
     setTitles(QStringLiteral("Postavke REK"), QStringLiteral("Pregled zapisa"),
               QStringLiteral("Vnos: Postavke REK"), QStringLiteral("Spreminjanje: Postavke REK"));
     setButtonTexts(QStringLiteral("F2 OK"), QStringLiteral("F10 Prekini"));
-    addTab(QStringLiteral("General"));
+    addTab(QStringLiteral("Splošno"));
     addField(QStringLiteral("Leto:"), QStringLiteral("LETO"));
     addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"));
     addField(QStringLiteral("Tip obračuna"), QStringLiteral("TIP"), FieldFormat::Radio, kSides);
@@ -319,7 +319,7 @@ F_Postavke_Lista_Prispevki::F_Postavke_Lista_Prispevki(mz::Context &ctx)
               QStringLiteral("Vnos: Prispevki plačilnih list"),
               QStringLiteral("Spreminjanje: Prispevki plačilnih list"));
     setButtonTexts(QStringLiteral("OK"), QStringLiteral("Prekliči"));
-    addTab(QStringLiteral("General"));
+    addTab(QStringLiteral("Splošno"));
     addLineFields(*this);
     auto *help = new QPushButton(QStringLiteral("Pomoč"), this);
     connect(help, &QPushButton::clicked, this, [this] { showNoHelp(this); });

@@ -85,7 +85,7 @@ F_SifrantDavekNaVudar::F_SifrantDavekNaVudar(mz::Context &ctx)
 {
     setWindowTitle(QStringLiteral("Davek na plače"));
     setTableTitles(QStringLiteral("Davek na plače"));
-    addTab(QStringLiteral("General"));
+    addTab(QStringLiteral("Splošno"));
     addFields(*this, {
                          {"Šifra davka:", "ID", "Šifra davka", FieldFormat::Auto},
                          {"Začetna višina plače:", "ZACETNAPLACA", "Začetna višina plače", FieldFormat::Auto},
@@ -108,7 +108,7 @@ F_PregledPlacaZbir::F_PregledPlacaZbir(mz::Context &ctx)
 {
     setWindowTitle(QStringLiteral("Zbir plač po kodah"));
     setTableTitles(QStringLiteral("Zbir plač po kodah"));
-    addTab(QStringLiteral("General"));
+    addTab(QStringLiteral("Splošno"));
     addFields(*this, {
                          {"Leto:", "LETO", "Leto plače", FieldFormat::Auto},
                          {"Mesec:", "MESEC", "Mesec plače", FieldFormat::Auto},
@@ -121,7 +121,7 @@ F_PregledPlacaZbir::F_PregledPlacaZbir(mz::Context &ctx)
                          {"Začetna višina plače:", "ZACETNAPLACA", "Začetna višina plače", FieldFormat::Auto},
                          {"Končna višina plače:", "KONCNAPLACA", "Končna višina plače", FieldFormat::Auto},
                      });
-    addTab(QStringLiteral("General (cont.)"));
+    addTab(QStringLiteral("Splošno (nad.)"));
     addFields(*this, {{"Stopnja obdavčitve:", "STOPNJA", "Stopnja obdavčitve", FieldFormat::Percent}});
     limitByteFields(*this);
 }

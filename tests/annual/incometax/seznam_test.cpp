@@ -478,7 +478,7 @@ void IncomeTaxListTest::theServiceListShowsATotalsItemsOncePicked()
     list::ListModel &m = w->list()->model();
     QCOMPARE(m.rowCount(), 0);
     const qint64 total = rowIdOf(s, kWorker, 1101);
-    fixtures::onWindow<SelectDohodnina>([&] { w->button("Select Dohodnina")->click(); }, [&](SelectDohodnina &sel) {
+    fixtures::onWindow<SelectDohodnina>([&] { w->button("Izbira dohodnine")->click(); }, [&](SelectDohodnina &sel) {
         EndsAtExit ends{sel};
         QCOMPARE(sel.windowTitle(), QString("Izbira: Dohodnina"));
         highlight(sel.list(), total);

@@ -172,10 +172,10 @@ void PrispevkiSpTest::insertChangeAndDeleteThroughTheForm()
     QCOMPARE(runForm<F_SpPrispevkiRek>(*w, InsertRecord, 0,
                                        [](F_SpPrispevkiRek &f) {
                                            QCOMPARE(f.windowTitle(), QStringLiteral("Vnos zapisa"));
-                                           QCOMPARE(f.tabs()->tabText(0), QStringLiteral("&1) General"));
+                                           QCOMPARE(f.tabs()->tabText(0), QStringLiteral("&1) Splošno"));
                                            QCOMPARE(f.okButton()->toolTip(),
-                                                    QStringLiteral("Accept data and close the window"));
-                                           QCOMPARE(f.cancelButton()->toolTip(), QStringLiteral("Cancel operation"));
+                                                    QStringLiteral("Shrani podatke in zapri okno"));
+                                           QCOMPARE(f.cancelButton()->toolTip(), QStringLiteral("Prekliči"));
                                            fixtures::typeAccepted(f, "LETO", "2012");
                                            fixtures::typeAccepted(f, "MESEC", "7");
                                            fixtures::typeAccepted(f, "SKUPINA", "5");

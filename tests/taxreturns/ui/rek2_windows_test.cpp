@@ -237,7 +237,7 @@ void Rek2WindowsTest::formUnderEachRequest()
                  QCOMPARE(shown(f, "REK2_010A"), QString("NE"));
                  QCOMPARE(f.tabs()->tabText(0), QString("&1 Splošno"));
                  QCOMPARE(f.okButton()->text(), QString("F2 &OK"));
-                 QCOMPARE(f.okButton()->toolTip(), QString("Accept data and close the window"));
+                 QCOMPARE(f.okButton()->toolTip(), QString("Shrani podatke in zapri okno"));
                  QCOMPARE(f.field("REK2_012B").editor()->toolTip(), QString("012b Zaporedna številka delnega plačila"));
                  QCOMPARE(f.field("REK2_205R").editor()->toolTip(), QString("TRR in sklic za plačilo davkov"));
                  fixtures::typeAccepted(f, "REK2_010", "1504-Dohodek za opravljeno avtorsko delo");

@@ -32,7 +32,7 @@ ListDef itemsList()
               << Column::of(QStringLiteral("Stroški"), "DOP", "STROSKI", kAmount)
               << Column::of(QStringLiteral("Akontacija"), "DOP", "AKONTACIJA", kAmount)
               << Column::of(QStringLiteral("Akontacija tujina"), "DOP", "AKONTACIJATUJINA", kAmount);
-    // the first tab: the items of the total picked with "Select Dohodnina" (none before)
+    // the first tab: the items of the total picked with "Izbira dohodnine" (none before)
     d.tabs << Tab{QStringLiteral("Leto, delavec in prejemek"), DOHODNINAPOSTAVKA::K_LETODELAVECPREJEMEK, {},
                   Locator::None, {},
                   [](mz::Context &c) {
@@ -88,7 +88,7 @@ F_DohodninaPostavke::F_DohodninaPostavke(mz::Context &ctx)
 {
     setWindowTitle(QStringLiteral("Postavke dohodnine"));
     setTableTitles(QStringLiteral("Postavke dohodnine"));
-    addTab(QStringLiteral("General"));
+    addTab(QStringLiteral("Splošno"));
     addField(QStringLiteral("&Leto:"), QStringLiteral("LETO"));
     addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"));
     addField(QStringLiteral("Šifra delavca:"), QStringLiteral("ID_DELAVEC"));
@@ -99,7 +99,7 @@ F_DohodninaPostavke::F_DohodninaPostavke(mz::Context &ctx)
     addField(QStringLiteral("&Akontacija dohodnine:"), QStringLiteral("AKONTACIJA"));
     addField(QStringLiteral("Akontacija dohodnine tujina:"), QStringLiteral("AKONTACIJATUJINA"));
     addField(QStringLiteral("Prispevki:"), QStringLiteral("PRISPEVKI"));
-    addTab(QStringLiteral("General (cont.)"));
+    addTab(QStringLiteral("Splošno (nad.)"));
     addField(QStringLiteral("Samoprispevki:"), QStringLiteral("SAMOPRISPEVKI"));
     payroll::runs::ui::limitByteFields(*this);
 }

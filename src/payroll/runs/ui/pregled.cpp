@@ -186,9 +186,9 @@ F_Pregled_Obracun::F_Pregled_Obracun(mz::Context &ctx)
     for (int i = 0; i < fields.size(); ++i) {
         if (i % 10 == 0) {
             const int tab = i / 10;
-            addTab(tab == 0 ? QStringLiteral("General")
-                   : tab == 1 ? QStringLiteral("General (cont.)")
-                              : QStringLiteral("General (cont. %1)").arg(tab));
+            addTab(tab == 0 ? QStringLiteral("Splošno")
+                   : tab == 1 ? QStringLiteral("Splošno (nad.)")
+                              : QStringLiteral("Splošno (nad. %1)").arg(tab));
         }
         const QString &name = fields[i];
         QByteArray labelBytes, tipBytes;
@@ -213,7 +213,7 @@ F_Pregled_Rekapitulacija::F_Pregled_Rekapitulacija(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_Pregled_Rekapitulacija"), ctx, ctx.buf<PLACAREKAPITULACIJA>())
 {
     setTableTitles(QStringLiteral("Rekapitulacija plače"));
-    addTab(QStringLiteral("General"));
+    addTab(QStringLiteral("Splošno"));
     const struct { const char *label, *field, *tip; FieldFormat format; } items[] = {
         {"Leto:", "LETO", "Leto plače", FieldFormat::Auto},
         {"Mesec:", "MESEC", "Mesec plače", FieldFormat::Auto},

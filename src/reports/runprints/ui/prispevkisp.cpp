@@ -56,9 +56,9 @@ F_SpPrispevkiRek::F_SpPrispevkiRek(mz::Context &ctx)
     setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos zapisa"));
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje zapisa"));
     setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Prekliči"));
-    okButton()->setToolTip(QStringLiteral("Accept data and close the window"));
+    okButton()->setToolTip(QStringLiteral("Shrani podatke in zapri okno"));
     cancelButton()->setToolTip(QStringLiteral("Prekliči"));
-    addTab(QStringLiteral("&1) General"));
+    addTab(QStringLiteral("&1) Splošno"));
     const struct {
         const char *label, *field, *tip;
         FieldFormat format;

@@ -94,7 +94,7 @@ F_REK2::F_REK2(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK2"), ctx, ctx.b
 {
     setWindowTitle(QStringLiteral("REK-2"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
-    okButton()->setToolTip(QStringLiteral("Accept data and close the window"));
+    okButton()->setToolTip(QStringLiteral("Shrani podatke in zapri okno"));
     cancelButton()->setToolTip(QStringLiteral("Prekliči"));
 
     addTab(QStringLiteral("&1 Splošno"));

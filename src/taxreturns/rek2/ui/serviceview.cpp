@@ -64,7 +64,7 @@ F_REK2_Pregled::F_REK2_Pregled(mz::Context &ctx)
     setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
     setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Prekliči"));
 
-    addTab(QStringLiteral("&1) General"));
+    addTab(QStringLiteral("&1) Splošno"));
     addField(QStringLiteral("ID REK 2:"), QStringLiteral("ID_REK2"), FieldFormat::Whole)
         .editor()
         ->setToolTip(QStringLiteral("ID obrazca"));
