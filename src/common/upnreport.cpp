@@ -16,11 +16,20 @@ R_PlacilniNalogi::R_PlacilniNalogi(QString storePath, QList<qint32> numbers, Mar
     numbers_.erase(std::unique(numbers_.begin(), numbers_.end()), numbers_.end());
 }
 
-QList<qint32> R_PlacilniNalogi::ordersOnPages(int fromPage, int toPage) const
+namespace {
+
+QList<qint32> ordersOn(const QList<qint32> &pages, int fromPage, int toPage)
 {
     const qsizetype first = std::max(1, fromPage) - 1;
-    const qsizetype last = std::min<qsizetype>(toPage, pages_.size());
-    return first < last ? pages_.mid(first, last - first) : QList<qint32>{};
+    const qsizetype last = std::min<qsizetype>(toPage, pages.size());
+    return first < last ? pages.mid(first, last - first) : QList<qint32>{};
+}
+
+} // namespace
+
+QList<qint32> R_PlacilniNalogi::ordersOnPages(int fromPage, int toPage) const
+{
+    return ordersOn(*pages_, fromPage, toPage);
 }
 
 void R_PlacilniNalogi::setOnPrinted(std::function<void(const QList<qint32> &numbers)> onPrinted)
@@ -29,8 +38,8 @@ void R_PlacilniNalogi::setOnPrinted(std::function<void(const QList<qint32> &numb
         info_.onPrinted = nullptr;
         return;
     }
-    info_.onPrinted = [this, onPrinted = std::move(onPrinted)](int fromPage, int toPage) {
-        const QList<qint32> printed = ordersOnPages(fromPage, toPage);
+    info_.onPrinted = [pages = pages_, onPrinted = std::move(onPrinted)](int fromPage, int toPage) {
+        const QList<qint32> printed = ordersOn(*pages, fromPage, toPage);
         if (!printed.isEmpty())
             onPrinted(printed);
     };
@@ -39,7 +48,7 @@ void R_PlacilniNalogi::setOnPrinted(std::function<void(const QList<qint32> &numb
 void R_PlacilniNalogi::layout(mz::report::BandWriter &writer, mz::report::RunControl &control)
 {
     writer.setTitle(info_.title);
-    pages_.clear();
+    pages_->clear();
     try {
         mz::Store store(path_);
         const qint64 total = numbers_.size();
@@ -52,7 +61,7 @@ void R_PlacilniNalogi::layout(mz::report::BandWriter &writer, mz::report::RunCon
             order.STEVILKA = number;
             // An order gone meanwhile is not printed.
             if (store.fetch(NALOGI::KSTEVILKA, order)) {
-                pages_ << number;
+                *pages_ << number;
                 // The whole page is the band: every order starts a page of its own.
                 writer.print({mz::report::PageSetup::a4().size.height(),
                               [&](mz::report::Band &band) { drawOrder(band, order, margins_); }});

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace common::upn {
 
@@ -28,14 +29,15 @@ public:
     // The orders laid out on the pages from `fromPage` to `toPage` (from 1).
     QList<qint32> ordersOnPages(int fromPage, int toPage) const;
     // Told, on the caller's thread, the orders whose pages went to a printer (the print
-    // destination, or pages printed from the preview).
+    // destination, or pages printed from the preview, which may outlive the report).
     void setOnPrinted(std::function<void(const QList<qint32> &numbers)> onPrinted);
 
 private:
     mz::report::ReportInfo info_;
     QString path_;
     QList<qint32> numbers_;
-    QList<qint32> pages_;   // the order on each page laid out
+    // the order on each page laid out, shared with the preview's record of printing
+    std::shared_ptr<QList<qint32>> pages_ = std::make_shared<QList<qint32>>();
     Margins margins_;
     QString error_;
 };

@@ -42,4 +42,32 @@ inline QString calendarMonthRefusal(const Period &period)
     return QStringLiteral("Leto in mesec obračuna nista pravilna.|Mesec je lahko od 1 do 12.");
 }
 
+// The working period a clerk types into the frame's tool bar: a month of the calendar
+// in a year the program's period boxes offer (the listings' years run from 1980 to
+// 2100). A year's further runs (months above 12) are chosen in the month's own
+// windows, which make them the working period.
+inline constexpr qint32 kFirstWorkingYear = 1980;
+inline constexpr qint32 kLastWorkingYear = 2100;
+
+// Why `year` or `month` cannot be typed as the working period ("|" a line break), or
+// nothing when it can.
+inline QString workingYearRefusal(qint32 year)
+{
+    if (year >= kFirstWorkingYear && year <= kLastWorkingYear)
+        return {};
+    return QStringLiteral("Leto %1 ni pravilno.|Leto plače je lahko od %2 do %3.")
+        .arg(year)
+        .arg(kFirstWorkingYear)
+        .arg(kLastWorkingYear);
+}
+
+inline QString workingMonthRefusal(qint32 month)
+{
+    if (month >= 1 && month <= 12)
+        return {};
+    return QStringLiteral("Mesec %1 ni pravilen.|Mesec plače je lahko od 1 do 12; dodatno izplačilo leta "
+                          "(mesec nad 12) izberete v oknu priprave ali obračuna plače.")
+        .arg(month);
+}
+
 } // namespace data

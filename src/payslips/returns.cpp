@@ -215,6 +215,14 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
             pla.KVOTAOBRACUN = std::max(pla.KVOTAINVALIDOV - pla.STEVILOINVALIDOV, 0);
             pla.ZNESEKKVOTEINVALIDI =
                 Decimal(in.quota.minimumPayShare) / 100 * pla.MINIMALNAPLACA * pla.KVOTAOBRACUN;
+        } else {
+            // Too few payouts for a quota: the run owes none, and its statement shows the
+            // company's share beside the quota of 0 (a run made again with fewer payouts
+            // keeps nothing of before).
+            pla.DELEZKVOTEINVALIDI = cfg.DELEZKVOTEINVALIDI;
+            pla.KVOTAINVALIDOV = 0;
+            pla.KVOTAOBRACUN = 0;
+            pla.ZNESEKKVOTEINVALIDI = Decimal();
         }
     } else if (pla.TIP == payroll::HolidayAllowanceRun || pla.TIP == payroll::HolidayAllowanceSecondPart) {
         common();

@@ -269,6 +269,21 @@ private slots:
             QCOMPARE(m.text, ledger::defaultLinesDoneText());
             QVERIFY(m.beep);
         }
+        // The first of the lines just added is highlighted: "Pregled po SM" shows its split
+        // at once (it did nothing while no line was highlighted).
+        QCOMPARE(l.currentRow(), 0);
+        calls.clear();
+        QTest::mouseClick(w->button(T_PlacaGK::kSplit), Qt::LeftButton);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].procedure, QString("T_PlacaKnjizenjeSM"));
+        QCOMPARE(calls[0].type, 2);
+        QCOMPARE(calls[0].code, fixtures::listColumn(l.model(), 0).first().trimmed());
+        // with no line highlighted the button says what it waits for
+        l.setCurrentRow(-1);
+        QTest::mouseClick(w->button(T_PlacaGK::kSplit), Qt::LeftButton);
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(messages.messages().size(), 3);
+        QCOMPARE(messages.messages()[2].text, QStringLiteral("V seznamu označite vrstico, nato ponovite."));
         // A failure is reported, not covered by the closing message.
         messages.clear();
         s.exec("CREATE TRIGGER failing BEFORE INSERT ON PLACAKNJIZENJE BEGIN SELECT RAISE(ABORT, 'disk error'); END");

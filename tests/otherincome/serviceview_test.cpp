@@ -72,7 +72,7 @@ private slots:
         Context ctx(db.store());
         QPointer<T_DrugiPrihPregled> l = fixtures::openShown(new T_DrugiPrihPregled(ctx));
         QVERIFY(l);
-        QCOMPARE(l->windowTitle(), QString("Browse the DrugiPrejemki file"));
+        QCOMPARE(l->windowTitle(), QString("Drugi prejemki"));
         auto &m = l->list()->model();
         m.fetchAll();
         QCOMPARE(m.rowCount(), int(db.store().count(DRUGIPREJEMKI::table(), Where())));

@@ -63,7 +63,10 @@ TEST(Quota, ByNumberOfPayoutsShareAndDisabledWorkers)
     }
 }
 
-TEST(Quota, BelowTheMinimumTheQuotaKeepsItsValues)
+// Below the minimum there is no quota: the share is the company's as set (the quota
+// statement prints it), nothing is owed, and a run made before with more payouts
+// leaves nothing behind.
+TEST(Quota, BelowTheMinimumThereIsNoQuotaAndTheShareIsTheCompanys)
 {
     PLACA pla = regularHeader(19);
     pla.DELEZKVOTEINVALIDI = dec("4.00");
@@ -72,12 +75,12 @@ TEST(Quota, BelowTheMinimumTheQuotaKeepsItsValues)
     pla.ZNESEKKVOTEINVALIDI = dec("123.45");
     payslips::RunTotals t;
     t.disabled = 2;
-    payslips::fillReturnsFields(pla, t, companyInput("6.00"));
+    payslips::fillReturnsFields(pla, t, companyInput("2.00"));
     EXPECT_EQ(pla.STEVILOINVALIDOV, 2);
-    EXPECT_EQ(pla.DELEZKVOTEINVALIDI, dec("4.00"));
-    EXPECT_EQ(pla.KVOTAINVALIDOV, 9);
-    EXPECT_EQ(pla.KVOTAOBRACUN, 8);
-    EXPECT_EQ(pla.ZNESEKKVOTEINVALIDI, dec("123.45"));
+    EXPECT_EQ(pla.DELEZKVOTEINVALIDI, dec("2.00"));
+    EXPECT_EQ(pla.KVOTAINVALIDOV, 0);
+    EXPECT_EQ(pla.KVOTAOBRACUN, 0);
+    EXPECT_EQ(pla.ZNESEKKVOTEINVALIDI, dec("0.00"));
 }
 
 TEST(ReturnsFields, PeriodTextOfTheReturn)
@@ -238,7 +241,7 @@ TEST_F(HeaderOfTheRun, TheQuotaFollowsTheRulesTheRunWasGiven)
         qint32 quota, toFill;
         const char *amount;
     } cases[] = {
-        {100, 5, "0.00", 0, 0, "0.00"},     // below the given minimum: no quota
+        {100, 5, "100.00", 0, 0, "0.00"},   // below the given minimum: no quota, the company's share
         {5, 100, "60.00", 4, 1, "76.31"},   // reduced by 40 points; 10 % of 763.06 for one place
     };
     for (const auto &c : cases) {

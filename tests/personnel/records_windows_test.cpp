@@ -199,7 +199,7 @@ void RecordsWindowsTest::contractsAndPermits_data()
     QTest::newRow("contracts") << QStringLiteral("contracts")
                                << Member{QStringLiteral("Delovne pogodbe"),
                                          QStringLiteral("&1) Šifra delavca"),
-                                         QStringLiteral("Form DelovnePogodbe"),
+                                         QStringLiteral("Pogodba o zaposlitvi"),
                                          QStringLiteral("Spreminjanje"),
                                          {"&Vnos", "&Spremeni", "&Brisanje", "&Pogled", "F10 &Zapri"},
                                          {"DATUMSKLENITVE", "DATUMNASTOPADELA"},
@@ -210,7 +210,7 @@ void RecordsWindowsTest::contractsAndPermits_data()
     QTest::newRow("permits") << QStringLiteral("permits")
                              << Member{QStringLiteral("Delovna dovoljenja"),
                                        QStringLiteral("&1) sDelavec"),
-                                       QStringLiteral("Form DelovnoDovoljenje"),
+                                       QStringLiteral("Delovno dovoljenje"),
                                        QStringLiteral("Spremini"),
                                        {"&Vnos", "&Spremeni", "&Briši", "&Pregled", "F10 &Zapri"},
                                        {"DATUMIZDAJE", "DATUMIZTEKA"},

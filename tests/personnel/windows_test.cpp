@@ -140,7 +140,7 @@ void PersonnelWindowsTest::preparationAsksBeforeReplacing()
         MessageRecorder messages(answering(yes));
         QPointer<W_KE_PripraviStroske> w = fixtures::openShown(new W_KE_PripraviStroske(ctx));
         QVERIFY(w);
-        QCOMPARE(w->windowTitle(), QStringLiteral("Priprava - Karovska evidenca Stroški dela"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Priprava - Kadrovska evidenca Stroški dela"));
         QCOMPARE(w->yearEdit()->text(), QStringLiteral("2012"));
         QCOMPARE(w->fromEdit()->text(), QStringLiteral("1"));
         QCOMPARE(w->toEdit()->text(), QStringLiteral("12"));
@@ -154,6 +154,7 @@ void PersonnelWindowsTest::preparationAsksBeforeReplacing()
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages()[0].caption, QStringLiteral(" Priprava stroškov dela"));
         QCOMPARE(messages.messages()[0].text, QStringLiteral(" Priprava Stroškov dela končana!"));
+        QCOMPARE(messages.messages()[0].icon, MessageIcon::Information);   // nothing to warn of
         QVERIFY(!w || w->hasEnded());
     }
     QCOMPARE(costRows(db.store()), slips);
@@ -227,7 +228,7 @@ void PersonnelWindowsTest::listFormAndReport()
     for (int c = 0; c < m.columnCount(); ++c)
         headings << m.headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headings, (QStringList{"Leto", "Me", "Delavec", "Ime in priimek", "BOD", "BOD krajsi", "BOD nadure",
-                                    "BOD delod.", "BOD zaostala", "Transakcijski Racun"}));
+                                    "BOD delod.", "BOD zaostala", "Transakcijski račun"}));
     QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"2011", "2012"}));
     QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"12", "06"}));
     QVERIFY(!fixtures::listColumn(m, 3).first().isEmpty());
@@ -313,6 +314,7 @@ void PersonnelWindowsTest::leaveClosingAsksAndClosesOnce()
     QCOMPARE(m.size(), 2);
     QCOMPARE(m[1].caption, QStringLiteral(" Dopust!"));
     QCOMPARE(m[1].text, QStringLiteral(" Zaključek dopusta je končan! "));
+    QCOMPARE(m[1].icon, MessageIcon::Information);
     const auto closing = personnel::leaveClosingOf(db.store(), 2012);
     QVERIFY(closing.has_value());
     QCOMPARE(closing->user, mz::signin::signedInName());

@@ -9,10 +9,12 @@
 #include "platform/store/store.h"
 #include "codelists/identifiers.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QSet>
 #include <algorithm>
 
 namespace annual::incometax {
@@ -285,16 +287,50 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
         if (progress)
             progress(file.lines, total);
     }
+    file.warning = missingDependantsText(workersWithoutDependants(store, year));
     return file;
+}
+
+QStringList workersWithoutDependants(mz::Store &store, qint32 year)
+{
+    // who has a dependant listed with months of support
+    QSet<qint32> listed;
+    VZDRZEVANICLANI v;
+    for (mz::Cursor rows = store.read(VZDRZEVANICLANI::KEY_ID_CLAN); rows.next(v);)
+        if (v.ODMESECA != 0 && v.DOMESECA != 0)
+            listed.insert(v.ID_DELAVEC);
+    // who got the relief on a slip paid in the year
+    QSet<qint32> relieved;
+    LISTA slip;
+    const mz::Where paid = mz::Where()
+                               .between("DATUMNAKAZILA", QDate(year, 1, 1), QDate(year, 12, 31))
+                               .gt("ZNESEKOLAJSAVEOTROK", 0);
+    for (mz::Cursor rows = store.read(LISTA::KEY_DATUMNAKAZILA, paid); rows.next(slip);)
+        if (!listed.contains(slip.ID))
+            relieved.insert(slip.ID);
+    QList<qint32> ids(relieved.begin(), relieved.end());
+    std::sort(ids.begin(), ids.end());
+    QStringList out;
+    for (qint32 id : ids)
+        out << QStringLiteral("%1 (%2)").arg(mz::rightTrimmed(workerOf(store, id).IME)).arg(id);
+    return out;
+}
+
+QString missingDependantsText(const QStringList &workers)
+{
+    if (workers.isEmpty())
+        return {};
+    return QStringLiteral("Olajšavo za vzdrževane člane so dobili, vzdrževanih članov pa nimajo vpisanih, zato jih "
+                          "datoteka %1 nima:|%2|Vzdrževane člane z meseci vzdrževanja vpišite v Plače › Dohodnina › "
+                          "Seznam vzdrževanih članov in datoteko pripravite znova.")
+        .arg(virvdcFileName(), workers.join(QLatin1Char('|')));
 }
 
 QString fileCaption(const QString &fileName) { return QStringLiteral(" Datoteka %1").arg(fileName); }
 
 QString fileWrittenText(const QString &fileName, qint64 lines)
 {
-    return QStringLiteral(" Datoteka %1 je pripravljena! Pripravljenih je :%2")
-        .arg(fileName)
-        .arg(lines, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("Datoteka %1 je pripravljena.|Število zapisov: %2").arg(fileName).arg(lines);
 }
 
 CopyOutcome copyTaxFile(const QString &source, const QString &folder, QString *error)

@@ -45,18 +45,27 @@ QByteArray amountField(const mz::Decimal &amount);
 struct TaxFile {
     QByteArray bytes;
     qint64 lines = 0;
+    QString warning;   // what the clerk should know of the file written ("|" a line break)
 };
 // `done` of `total` lines, as a build goes.
 using TaxFileProgress = std::function<void(qint64 done, qint64 total)>;
 
 // VIR.DAT of `year` from its DOHODNINA rows. Throws TaxFileError, mz::StoreError.
 TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress = {});
-// VIRVDC.DAT: every dependant supported in some month (both months given). Throws
-// TaxFileError, mz::StoreError.
+// VIRVDC.DAT: every dependant supported in some month (both months given). Its warning
+// names the workers whom it leaves out (missingDependantsText). Throws TaxFileError,
+// mz::StoreError.
 TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &progress = {});
 
-// The message of a file written: " Datoteka VIR.DAT je pripravljena! Pripravljenih je :"
-// and the count of lines, every digit, at least three.
+// Workers who got a relief for dependants on a pay slip paid in `year` but have no
+// dependant listed with months of support: the file has no line of theirs. In the order
+// of their codes, as "Ime Priimek (code)".
+QStringList workersWithoutDependants(mz::Store &store, qint32 year);
+// The warning naming them and where their dependants are entered; empty for none.
+QString missingDependantsText(const QStringList &workers);
+
+// The message of a file written: " Datoteka VIR.DAT je pripravljena." and the count of
+// its lines.
 QString fileCaption(const QString &fileName);   // " Datoteka VIR.DAT"
 QString fileWrittenText(const QString &fileName, qint64 lines);
 

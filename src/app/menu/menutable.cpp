@@ -106,7 +106,7 @@ QList<MenuEntry> buildMenu()
     start(-82, -77, "Stroškovni &nosilec", "VALSTROSKOVNINOSILEC", "Pregled stroškovnih nosilcev");
     start(-83, -77, "Uporabniki", "VALUPORABNIK", "Pregled in kontrola uporabnikov");
     start(-84, -77, "Kontni plan", "T_KONTNI_PLAN");
-    start(-85, -77, "&Parnerji", "VALPARTNER");
+    start(-85, -77, "&Partnerji", "VALPARTNER");
     menu(-86, -77, "&Banka");
     start(-87, -86, "&Banke", "VALBANKA", "Pregled vpisanih bank");
     start(-88, -86, "&Namen plačila", "VALNAMEN");

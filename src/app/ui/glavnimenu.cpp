@@ -196,14 +196,15 @@ void GlavniMenu::buildToolBar()
             auto *box = new ZeroSpinBox(isYear ? 4 : 2, period);
             box->setObjectName(name);
             box->setToolTip(e.tip);
-            box->setRange(1, isYear ? 9999 : 99);
+            // wide enough to show what another window made the working period (a further
+            // run's month); what the clerk types is checked when it is accepted
+            box->setRange(1, isYear ? 9999 : 255);
             box->setValue(isYear ? GLO::LETO.get() : GLO::MESEC.get());
+            // a number counts once it is accepted (Enter, an arrow, leaving the box), not
+            // per digit typed
+            box->setKeyboardTracking(false);
             // a change here is at once the whole program's working period
-            connect(box, &QSpinBox::valueChanged, this, [isYear](int v) {
-                data::Period p = data::workingPeriod();
-                (isYear ? p.year : p.month) = v;
-                data::setWorkingPeriod(p);
-            });
+            connect(box, &QSpinBox::valueChanged, this, [this, box, isYear](int v) { periodTyped(box, isYear, v); });
             grid->addWidget(box, isYear ? 0 : 1, 1);
             (isYear ? year_ : month_) = box;
             break;
@@ -254,10 +255,32 @@ void GlavniMenu::showWorkingPeriod(const data::Period &period)
 {
     // set elsewhere (the month preparation, the calculation); the box keeps what the
     // clerk is typing into it
-    if (year_ && !year_->hasFocus() && year_->value() != period.year)
+    if (year_ && !year_->hasFocus() && year_->value() != period.year) {
+        const QSignalBlocker quiet(year_);
         year_->setValue(period.year);
-    if (month_ && !month_->hasFocus() && month_->value() != period.month)
+    }
+    if (month_ && !month_->hasFocus() && month_->value() != period.month) {
+        const QSignalBlocker quiet(month_);
         month_->setValue(period.month);
+    }
+}
+
+void GlavniMenu::periodTyped(QSpinBox *box, bool isYear, int value)
+{
+    data::Period p = data::workingPeriod();
+    const QString refusal = isYear ? data::workingYearRefusal(value) : data::workingMonthRefusal(value);
+    if (!refusal.isEmpty()) {
+        // the working period stays; the box shows it again, ready for another number
+        {
+            const QSignalBlocker quiet(box);
+            box->setValue(isYear ? p.year : p.month);
+        }
+        mz::message(box, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
+        box->selectAll();
+        return;
+    }
+    (isYear ? p.year : p.month) = value;
+    data::setWorkingPeriod(p);
 }
 
 void GlavniMenu::showEvent(QShowEvent *event)

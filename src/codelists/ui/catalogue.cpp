@@ -102,7 +102,7 @@ CodeList workers()
         .field(QStringLiteral("Drugi delodajalec"), "DRUGIDELODAJALEC")
         .field(QStringLiteral("Naslov drugega delodajalca"), "NASLOVDRUGIDELODAJALEC");
     c.formTab(QStringLiteral("Plača"))
-        .field(QStringLiteral("Pogodbena bruto plača"), "POGODBABTO")
+        .field(QStringLiteral("Pogodbena bruto plača za polni delovni čas"), "POGODBABTO")
         .field(QStringLiteral("Neto za preračun v bruto"), "VNOSNETO")
         .field(QStringLiteral("Urna postavka"), "URNAPOSTAVKA")
         .field(QStringLiteral("Točke"), "TOCKE")

@@ -5,6 +5,7 @@
 #include "data/storedorders.h"
 #include "data/tables.h"
 #include "platform/report/ui/reportwindows.h"
+#include "platform/store/store.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace common::ui {
@@ -168,11 +170,22 @@ void T_PLACILNINALOG::printMarked()
                                  upn::paymentOrderPrinter(settingsFilePath(SettingsFile::Program)));
     // Printed on paper, an order is one the bank may get: preparing its source again
     // names it.
-    report.setOnPrinted([this](const QList<qint32> &printed) {
+    // The pages may be printed from the preview after this list has closed: the orders
+    // are then marked through a connection of their own.
+    report.setOnPrinted([self = QPointer<T_PLACILNINALOG>(this), path = ctx().store().path()](const QList<qint32> &printed) {
         try {
-            data::markOrdersPrinted(ctx().store(), printed, QDate::currentDate());
+            if (self) {
+                data::markOrdersPrinted(self->ctx().store(), printed, QDate::currentDate());
+                self->marks_.refresh();
+            } else {
+                mz::Store store(path);
+                data::markOrdersPrinted(store, printed, QDate::currentDate());
+            }
         } catch (const mz::StoreError &e) {
-            mz::errors::reportStoreError(this, threadKey(), e);
+            if (self)
+                mz::errors::reportStoreError(self, self->threadKey(), e);
+            else
+                mz::message(nullptr, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
         }
     });
     runner()(report, this);

@@ -252,7 +252,7 @@ StandardPaymentForm::StandardPaymentForm(const QString &procedure, mz::Context &
 }
 
 namespace {
-const char *const kGeneralTax = "Davek Splosno Procent:";
+const char *const kGeneralTax = "Davek splošno (%):";
 }
 
 F_Najemnina::F_Najemnina(mz::Context &ctx)

@@ -22,7 +22,7 @@ using mz::list::Tab;
 mz::list::ListDef serviceListDef()
 {
     auto d = mz::list::ListDef::of<DRUGIPREJEMKI>(QStringLiteral("T_DrugiPrihPregled"),
-                                                  QStringLiteral("Browse the DrugiPrejemki file"));
+                                                  QStringLiteral("Drugi prejemki"));
     d.columns << Column::of(QStringLiteral("ID"), "DRU", "ID", Format::whole())
               << Column::of(QStringLiteral("Leto"), "DRU", "LETO", Format::whole())
               << Column::of(QStringLiteral("Mesec"), "DRU", "MESEC", Format::whole())
@@ -31,15 +31,15 @@ mz::list::ListDef serviceListDef()
               << Column::of(QStringLiteral("Datum"), "DRU", "DATUM", Format::date())
               << Column::of(QStringLiteral("Neto"), "DRU", "NETO", Format::amount())
               << Column::of(QStringLiteral("Dohodek"), "DRU", "DOHODEK", Format::amount())
-              << Column::of(QStringLiteral("Normirani Stroski"), "DRU", "NORMIRANISTROSKI", Format::amount());
+              << Column::of(QStringLiteral("Normirani Stroški"), "DRU", "NORMIRANISTROSKI", Format::amount());
     d.tabs << Tab{QStringLiteral("&1) ID"), DRUGIPREJEMKI::KEYID, {}, Locator::Step}
            << Tab{QStringLiteral("&2) Leto in mesec"), DRUGIPREJEMKI::KEYLETOMESEC, {}, Locator::Step}
            << Tab{QStringLiteral("&3) ID_REK2"), DRUGIPREJEMKI::KEY_ID_REK2, {}, Locator::Step};
-    d.buttons = {{mz::ViewRecord, QStringLiteral("&View")},
-                 {mz::InsertRecord, QStringLiteral("&Insert")},
-                 {mz::ChangeRecord, QStringLiteral("&Change")},
-                 {mz::DeleteRecord, QStringLiteral("&Delete")}};
-    d.closeText = QStringLiteral("&Close");
+    d.buttons = {{mz::ViewRecord, QStringLiteral("&Pogled")},
+                 {mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")}};
+    d.closeText = QStringLiteral("&Zapri");
     return d;
 }
 
@@ -53,31 +53,31 @@ bool T_DrugiPrihPregled::init()
 {
     if (!ListWindow::init())
         return false;
-    list()->view()->setToolTip(QStringLiteral("Browsing the DrugiPrejemki file"));
+    list()->view()->setToolTip(QStringLiteral("Drugi prejemki"));
     list()->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    const std::pair<int, const char *> tips[] = {{mz::ViewRecord, "View Record"},
-                                                 {mz::InsertRecord, "Insert a Record"},
-                                                 {mz::ChangeRecord, "Change the Record"},
-                                                 {mz::DeleteRecord, "Delete the Record"}};
+    const std::pair<int, const char *> tips[] = {{mz::ViewRecord, "Pregled zapisa"},
+                                                 {mz::InsertRecord, "Vnos zapisa"},
+                                                 {mz::ChangeRecord, "Spreminjanje zapisa"},
+                                                 {mz::DeleteRecord, "Brisanje zapisa"}};
     for (const auto &[request, tip] : tips)
         if (QPushButton *b = list()->requestButton(request))
             b->setToolTip(QString::fromLatin1(tip));
     if (QPushButton *close = list()->closeButton())
-        close->setToolTip(QStringLiteral("Close Window"));
-    list()->addButton(QStringLiteral("&Help"), [this] { payslips::ui::showNoHelp(this); })
-        ->setToolTip(QStringLiteral("See Help Window"));
+        close->setToolTip(QStringLiteral("Zapri okno"));
+    list()->addButton(QStringLiteral("&Pomoč"), [this] { payslips::ui::showNoHelp(this); })
+        ->setToolTip(QStringLiteral("Pomoč"));
     return true;
 }
 
 F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_DrugiPrihPregled"), ctx, ctx.buf<DRUGIPREJEMKI>())
 {
-    setRequestTitle(mz::InsertRecord, QStringLiteral("Record Will Be Added"));
-    setRequestTitle(mz::ChangeRecord, QStringLiteral("Record Will Be Changed"));
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
-    setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Cancel"));
-    okButton()->setToolTip(QStringLiteral("Accept data and close the window"));
-    cancelButton()->setToolTip(QStringLiteral("Cancel operation"));
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos zapisa"));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje zapisa"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
+    setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Prekliči"));
+    okButton()->setToolTip(QStringLiteral("Shrani podatke in zapri okno"));
+    cancelButton()->setToolTip(QStringLiteral("Prekliči"));
     setWriteBackChangedOnly(true);
 
     auto put = [this](const QString &label, const char *field, const QString &tip,
@@ -87,7 +87,7 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
         return f;
     };
     auto percent = FieldFormat::Percent;
-    addTab(QStringLiteral("&1) General"));
+    addTab(QStringLiteral("&1) Splošno"));
     put(QStringLiteral("ID:"), "ID", QString::fromUtf8("ID obračuna"));
     put(QStringLiteral("Leto:"), "LETO", QStringLiteral("Leto"));
     put(QStringLiteral("Mesec:"), "MESEC", QStringLiteral("Mesec"));
@@ -102,11 +102,11 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
     addTab(QStringLiteral("&2) General (cont.)"));
     put(QStringLiteral("&Dohodek:"), "DOHODEK", QStringLiteral("Dohodek"));
     put(QString::fromUtf8("Normirani stroški:"), "NORMIRANISTROSKI", QString::fromUtf8("Normirani stroški"));
-    put(QStringLiteral("Normirani Stroski Procent:"), "NORMIRANISTROSKIPROCENT", QString::fromUtf8("Normirani stroški %"),
+    put(QStringLiteral("Normirani Stroški Procent:"), "NORMIRANISTROSKIPROCENT", QString::fromUtf8("Normirani stroški %"),
         percent);
     put(QString::fromUtf8("&Davčna osnova:"), "DAVCNAOSNOVA", QString::fromUtf8("Davčna osnova"));
     put(QString::fromUtf8("Davek splošno:"), "DAVEKSPLOSNO", QString::fromUtf8("Davčni odtegljaj po splošni stopnji"));
-    put(QStringLiteral("Davek Splosno Procent:"), "DAVEKSPLOSNOPROCENT",
+    put(QStringLiteral("Davek splošno (%):"), "DAVEKSPLOSNOPROCENT",
         QString::fromUtf8("Davčni odtegljaj po splošni stopnji %"), percent);
     put(QStringLiteral("Podj Kolicnik Neto Bruto:"), "PODJKOLICNIKNETOBRUTO",
         QString::fromUtf8("Podjemna pogodba Količnik neto v Bruto"));
@@ -127,8 +127,8 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
     for (int i = 0; layout() && i < layout()->count(); ++i)
         if (auto *row = qobject_cast<QBoxLayout *>(layout()->itemAt(i)->layout());
             row && row->indexOf(cancelButton()) >= 0) {
-            auto *help = new QPushButton(QStringLiteral("&Help"), this);
-            help->setToolTip(QStringLiteral("See Help Window"));
+            auto *help = new QPushButton(QStringLiteral("&Pomoč"), this);
+            help->setToolTip(QStringLiteral("Pomoč"));
             connect(help, &QPushButton::clicked, this, [this] { payslips::ui::showNoHelp(this); });
             row->addWidget(help);
         }

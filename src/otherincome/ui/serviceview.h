@@ -1,6 +1,6 @@
 #pragma once
 // The administrator's raw view of every payment of income outside employment:
-// T_DrugiPrihPregled ("Browse the DrugiPrejemki file") over the rows of every kind, and
+// T_DrugiPrihPregled ("Drugi prejemki") over the rows of every kind, and
 // its form F_DrugiPrihPregled, which stores what is typed into the first twenty fields
 // and the REK-2 link, with no calculation, look-up or check. A change writes back only
 // the fields changed, onto the row read afresh: the management fields and the REK-1

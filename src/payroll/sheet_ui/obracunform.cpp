@@ -304,7 +304,7 @@ void F_ObracunVudar::build()
     // "Dodatki (F9)"
     newTab(QStringLiteral("Dodatki (F9)"), Qt::Key_F9);
     code(QStringLiteral("070"), 0, 0).skip();
-    put(QStringLiteral("Stevilo prevozov na &delo:"), "STEVILOPREVOZOVNADELO", 0, 1);
+    put(QStringLiteral("Število prevozov na &delo:"), "STEVILOPREVOZOVNADELO", 0, 1);
     put(QStringLiteral("Prevoz na delo &KM:"), "PREVOZNADELOKM", 0, 2);
     put(QStringLiteral("Vneseni znesek prevoza:"), "K070_VNOS", 1, 1);
     code(QStringLiteral("071"), 2, 0).skip();

@@ -55,15 +55,14 @@ public:
         // through the program's own safe writer, which checks every byte and syncs.
         const QFileInfo target(path);
         if (target.isDir() || !target.absoluteDir().exists()) {
-            *failure = {QString(), QStringLiteral("Creating the editable report failed, could not initialise Word. This "
-                                                  "usually indicates that Word is damaged and may need to be repaired "
-                                                  "or reinstalled.")};
+            *failure = {QString(), QStringLiteral("Dokumenta za Word ni bilo mogoče ustvariti: mape ni ali pa je "
+                                                  "izbrano ime mapa. Izberite drugo mapo ali ime.")};
             return false;
         }
         QString why;
         if (!mz::writeFileSafely(path, signatureListRtf(report_), &why)) {
-            *failure = {QString(), QStringLiteral("Creating the editable report failed, an internal error occured in "
-                                                  "Word when creating a new document.")};
+            *failure = {QString(), QStringLiteral("Dokumenta za Word ni bilo mogoče zapisati (poln disk ali "
+                                                  "ni pravic za pisanje).")};
             return false;
         }
         return true;
@@ -71,7 +70,7 @@ public:
     Message missing(const QString &path) const override
     {
         return {QString(),
-                QStringLiteral("Sorry, the Word report document could not be opened, the file does not exist: ") + path};
+                QStringLiteral("Dokumenta za Word ni bilo mogoče odpreti, datoteka ne obstaja: ") + path};
     }
 
 private:
@@ -80,7 +79,7 @@ private:
 
 // ---- Excel -------------------------------------------------------------------------
 
-const QString kExcelCaption = QStringLiteral("Excel Report Error");
+const QString kExcelCaption = QStringLiteral("Napaka pri izpisu v Excel");
 
 class ExcelTarget : public mz::report::DocumentTarget {
 public:
@@ -98,9 +97,8 @@ public:
             tmp.setAutoRemove(false);
             if (!tmp.open()) {
                 *failure = {kExcelCaption,
-                            QStringLiteral("Sorry, the Excel Report could not be created, an error occured initializing "
-                                           "Excel. This usually indicates that Excel is damaged and should be repaired "
-                                           "or reinstalled.")};
+                            QStringLiteral("Delovnega zvezka za Excel ni bilo mogoče ustvariti: mape ni ali pa "
+                                           "vanjo ni mogoče pisati. Izberite drugo mapo.")};
                 return false;
             }
             tmpName = tmp.fileName();
@@ -112,8 +110,8 @@ public:
                                == 0;
         if (!ok) {
             QFile::remove(tmpName);
-            *failure = {kExcelCaption, QStringLiteral("Sorry, the Excel Report could not be created. An internal Excel "
-                                                      "error occured when creating a new Workbook.")};
+            *failure = {kExcelCaption, QStringLiteral("Delovnega zvezka za Excel ni bilo mogoče zapisati (poln disk, "
+                                                      "ni pravic za pisanje ali pa je izbrano ime mapa).")};
             return false;
         }
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
@@ -122,7 +120,7 @@ public:
     }
     Message missing(const QString &path) const override
     {
-        return {kExcelCaption, QStringLiteral("Sorry, the Excel report could not be opened, the file did not exist: ") + path};
+        return {kExcelCaption, QStringLiteral("Delovnega zvezka za Excel ni bilo mogoče odpreti, datoteka ne obstaja: ") + path};
     }
 
 private:

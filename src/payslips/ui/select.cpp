@@ -25,10 +25,10 @@ ListDef placaList()
     d.columns << Column::of(QStringLiteral("Leto"), "PLA", "LETO", Format::digits(4))
               << Column::of(QStringLiteral("Mesec"), "PLA", "MESEC", Format::digits(2))
               << Column::of(QStringLiteral("TIP"), "PLA", "TIP", Format::whole())
-              << Column::of(QStringLiteral("Stevilo Ur"), "PLA", "STEVILOUR", Format::whole())
+              << Column::of(QStringLiteral("Število Ur"), "PLA", "STEVILOUR", Format::whole())
               << Column::of(QStringLiteral("Ure Prazniki"), "PLA", "UREPRAZNIKI", Format::whole())
               << Column::of(QStringLiteral("Ure Delo"), "PLA", "UREDELO", Format::whole())
-              << Column::of(QStringLiteral("Stevilo Dni"), "PLA", "STEVILODNI", Format::whole())
+              << Column::of(QStringLiteral("Število Dni"), "PLA", "STEVILODNI", Format::whole())
               << Column::of(QStringLiteral("Dni Prazniki"), "PLA", "DNIPRAZNIKI", Format::whole())
               << Column::of(QStringLiteral("Dni Delo"), "PLA", "DNIDELO", Format::whole());
     d.tabs << Tab{QStringLiteral("Leto im Mesec"), PLACA::KEY_LETOMESEC, {}, Locator::Step};
@@ -40,7 +40,7 @@ ListDef placaList()
 
 ListDef listaList()
 {
-    auto d = ListDef::of<LISTA>(QStringLiteral("SelectLista"), QStringLiteral("Select a Lista Record"));
+    auto d = ListDef::of<LISTA>(QStringLiteral("SelectLista"), QStringLiteral("Izbira: Plačilne liste"));
     const Format amount = Format::amount(2);
     d.columns << Column::of(QStringLiteral("Leto"), "LIS", "LETO", Format::digits(4))
               << Column::of(QStringLiteral("Mesec"), "LIS", "MESEC", Format::digits(2))
@@ -48,21 +48,21 @@ ListDef listaList()
               << Column::of(QStringLiteral("Status"), "LIS", "STATUS", Format::whole())
               << Column::of(QStringLiteral("BOD"), "LIS", "BOD", amount)
               << Column::of(QStringLiteral("Neto"), "LIS", "NETO", amount)
-              << Column::of(QStringLiteral("Prispevki Na Placo"), "LIS", "PRISPEVKINAPLACO", amount)
+              << Column::of(QStringLiteral("Prispevki Na Plačo"), "LIS", "PRISPEVKINAPLACO", amount)
               << Column::of(QStringLiteral("Prispevki Iz Vudar"), "LIS", "PRISPEVKIIZPLACE", amount)
               << Column::of(QStringLiteral("Točke"), "LIS", "TOCKE", amount);
     d.tabs << Tab{QStringLiteral("Leto, Mesec in Delavec"), LISTA::KEY_LETOMESEC, {}, Locator::Step}
-           << Tab{QStringLiteral("LIS:Key_StatusID"), LISTA::KEY_STATUSID, {}, Locator::Step}
+           << Tab{QStringLiteral("Status in delavec"), LISTA::KEY_STATUSID, {}, Locator::Step}
            << Tab{QStringLiteral("Delavec, leto in mesec"), LISTA::KEY_DELAVECLETOMESEC, {}, Locator::Step};
     d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")}};
-    d.closeText = QStringLiteral("Close");
+    d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
     return d;
 }
 
 ListDef prispevkiList()
 {
-    auto d = ListDef::of<PRISPEVKI>(QStringLiteral("SelectPrispevki"), QStringLiteral("Select a Prispevki Record"));
+    auto d = ListDef::of<PRISPEVKI>(QStringLiteral("SelectPrispevki"), QStringLiteral("Izbira: Prispevki"));
     d.columns << Column::of(QStringLiteral("Šifra"), "PRI", "SIFRA", Format::whole())
               << Column::of(QStringLiteral("Naziv"), "PRI", "NAZIV")
               << Column::of(QStringLiteral("Tip"), "PRI", "TIP")
@@ -77,7 +77,7 @@ ListDef prispevkiList()
     d.tabs << Tab{QStringLiteral("Iskanje po šifri"), PRISPEVKI::KEY_SIFRA, {}, Locator::Step}
            << Tab{QStringLiteral("Iskanje po nazivu"), PRISPEVKI::KEY_NAZIV, {}, Locator::Step};
     d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")}};
-    d.closeText = QStringLiteral("Close");
+    d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
     return d;
 }
@@ -95,7 +95,7 @@ bool SelectLista::init()
 {
     if (!ListWindow::init())
         return false;
-    list()->addButton(QStringLiteral("Help"), [this] { showNoHelp(this); });
+    list()->addButton(QStringLiteral("Pomoč"), [this] { showNoHelp(this); });
     return true;
 }
 
@@ -108,7 +108,7 @@ bool SelectPrispevki::init()
 {
     if (!ListWindow::init())
         return false;
-    list()->addButton(QStringLiteral("Help"), [this] { showNoHelp(this); });
+    list()->addButton(QStringLiteral("Pomoč"), [this] { showNoHelp(this); });
     return true;
 }
 

@@ -53,12 +53,12 @@ Limit ofSlip(mz::Context &c)
     return {{"LETO", l.LETO}, {"MESEC", int(l.MESEC)}, {"ID", l.ID}};
 }
 
-QMap<int, QString> englishButtons()
+QMap<int, QString> serviceButtons()
 {
     return {{mz::SelectRecord, QStringLiteral("&Izberi")},
-            {mz::InsertRecord, QStringLiteral("&Insert")},
-            {mz::ChangeRecord, QStringLiteral("&Change")},
-            {mz::DeleteRecord, QStringLiteral("&Delete")}};
+            {mz::InsertRecord, QStringLiteral("&Vnos")},
+            {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+            {mz::DeleteRecord, QStringLiteral("&Briši")}};
 }
 
 ListDef vudarList()
@@ -78,9 +78,9 @@ ListDef vudarList()
     d.tabs << Tab{QStringLiteral("&1 Leto, Mesec in Delavec"), LISTA::KEY_LETOMESEC, {}, Locator::Step,
                   QStringLiteral("ID"), ofRun}
            << Tab{QStringLiteral("&2 Delavec, leto in mesec"), LISTA::KEY_DELAVECLETOMESEC, {}, Locator::Step};
-    d.buttons = {{mz::InsertRecord, QStringLiteral("&Insert")},
+    d.buttons = {{mz::InsertRecord, QStringLiteral("&Vnos")},
                  {mz::ChangeRecord, QStringLiteral("&Spremeni")},
-                 {mz::DeleteRecord, QStringLiteral("&Delete")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")},
                  {mz::ViewRecord, QStringLiteral("Pregled ")}};
     d.closeText = QStringLiteral("F10 &Zapri");
     d.headerSort = true;
@@ -89,27 +89,27 @@ ListDef vudarList()
 
 ListDef postavkeList()
 {
-    auto d = ListDef::of<POSTAVKELISTA>(QStringLiteral("T_PlacaPostavke"), QStringLiteral("Browse the PostavkeLista File"));
+    auto d = ListDef::of<POSTAVKELISTA>(QStringLiteral("T_PlacaPostavke"), QStringLiteral("Postavke plačilnih list"));
     d.columns << Column::of(QStringLiteral("Leto"), "PLI", "LETO", Format::digits(4))
               << Column::of(QStringLiteral("Mesec"), "PLI", "MESEC", Format::digits(2))
               << Column::of(QStringLiteral("ID"), "PLI", "ID", kWorker)
               << Column::of(QStringLiteral("Koda"), "PLI", "KODA")
-              << Column::of(QStringLiteral("Kolicina"), "PLI", "KOLICINA", kAmount)
+              << Column::of(QStringLiteral("Količina"), "PLI", "KOLICINA", kAmount)
               << Column::of(QStringLiteral("Bruto"), "PLI", "BRUTO", kAmount)
               << Column::of(QStringLiteral("Neto"), "PLI", "NETO", kAmount)
               << Column::of(QStringLiteral("Prispevki"), "PLI", "PRISPEVKI", kAmount)
               << Column::of(QStringLiteral("Dohodnina"), "PLI", "DOHODNINA", kAmount);
     d.tabs << Tab{QStringLiteral("Leto, Mesec in Delavec"), POSTAVKELISTA::KEY_LETOMESEC, {}, Locator::None}
-           << Tab{QStringLiteral("PLI:Key_Koda"), POSTAVKELISTA::KEY_KODA, {}, Locator::None};
-    d.buttons = englishButtons();
-    d.closeText = QStringLiteral("Close");
+           << Tab{QStringLiteral("Koda"), POSTAVKELISTA::KEY_KODA, {}, Locator::None};
+    d.buttons = serviceButtons();
+    d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
     return d;
 }
 
 ListDef rekList()
 {
-    auto d = ListDef::of<POSTAVKEREK>(QStringLiteral("T_Postavke_Rek"), QStringLiteral("Browse the PostavkeRek File"));
+    auto d = ListDef::of<POSTAVKEREK>(QStringLiteral("T_Postavke_Rek"), QStringLiteral("Postavke REK"));
     d.columns << Column::of(QStringLiteral("Leto"), "POR", "LETO", Format::digits(4))
               << Column::of(QStringLiteral("Mesec"), "POR", "MESEC", Format::digits(2))
               << Column::of(QStringLiteral("Tip"), "POR", "TIP")
@@ -117,12 +117,12 @@ ListDef rekList()
               << Column::of(QStringLiteral("Naziv"), "POR", "NAZIV")
               << Column::of(QStringLiteral("Procent"), "POR", "PROCENT", kRate)
               << Column::of(QStringLiteral("TRR"), "POR", "TRANSRACUN")
-              << Column::of(QStringLiteral("Znesek Obrac"), "POR", "ZNESEKOBRAC", kAmount)
-              << Column::of(QStringLiteral("Znesek Placilo"), "POR", "ZNESEKPLACILO", kAmount);
-    d.tabs << Tab{QStringLiteral("POR:Key_LetoMesecTipID"), POSTAVKEREK::KEY_LETOMESECTIPID, {}, Locator::Step,
+              << Column::of(QStringLiteral("Znesek Obrač"), "POR", "ZNESEKOBRAC", kAmount)
+              << Column::of(QStringLiteral("Znesek Plačilo"), "POR", "ZNESEKPLACILO", kAmount);
+    d.tabs << Tab{QStringLiteral("Leto, mesec, tip in šifra"), POSTAVKEREK::KEY_LETOMESECTIPID, {}, Locator::Step,
                   QStringLiteral("TIP"), ofRun};
-    d.buttons = englishButtons();
-    d.closeText = QStringLiteral("Close");
+    d.buttons = serviceButtons();
+    d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
     return d;
 }
@@ -130,7 +130,7 @@ ListDef rekList()
 ListDef prispevkiList()
 {
     auto d = ListDef::of<POSTAVKELISTAPRISPEVKI>(QStringLiteral("T_Postavke_Lista_Prispevki"),
-                                                 QStringLiteral("Browse the PostavkeListaPrispevki File"));
+                                                 QStringLiteral("Prispevki plačilnih list"));
     d.columns << Column::of(QStringLiteral("Leto"), "PLP", "LETO", Format::digits(4))
               << Column::of(QStringLiteral("Mesec"), "PLP", "MESEC", Format::digits(2))
               << Column::of(QStringLiteral("ID"), "PLP", "ID", kWorker)
@@ -140,10 +140,10 @@ ListDef prispevkiList()
               << Column::of(QStringLiteral("Tip"), "PLP", "TIP");
     d.tabs << Tab{QStringLiteral("Leto, Mesec in Delavec"), POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, {}, Locator::Step,
                   QStringLiteral("SIFRA"), ofSlip}
-           << Tab{QStringLiteral("PLP:Key_SifraLetoMesec"), POSTAVKELISTAPRISPEVKI::KEY_SIFRALETOMESEC, {},
+           << Tab{QStringLiteral("Šifra, leto in mesec"), POSTAVKELISTAPRISPEVKI::KEY_SIFRALETOMESEC, {},
                   Locator::Step};
-    d.buttons = englishButtons();
-    d.closeText = QStringLiteral("Close");
+    d.buttons = serviceButtons();
+    d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
     return d;
 }
@@ -175,7 +175,7 @@ bool ServiceList::init()
         }
     }
     if (help_)
-        list()->addButton(QStringLiteral("Help"), [this] { showNoHelp(this); });
+        list()->addButton(QStringLiteral("Pomoč"), [this] { showNoHelp(this); });
     return true;
 }
 
@@ -210,15 +210,15 @@ T_PlacaPostavke::T_PlacaPostavke(mz::Context &ctx)
 T_Postavke_Rek::T_Postavke_Rek(mz::Context &ctx)
     : ServiceList(QStringLiteral("T_Postavke_Rek"), ctx, rekList(), [](mz::Context &c) { return new F_Postavke_Rek(c); })
 {
-    addParentButton(QStringLiteral("Select Placa"), -1, [](mz::Context &c) { return new SelectPlaca(c); });
+    addParentButton(QStringLiteral("Izbira plače"), -1, [](mz::Context &c) { return new SelectPlaca(c); });
 }
 
 T_Postavke_Lista_Prispevki::T_Postavke_Lista_Prispevki(mz::Context &ctx)
     : ServiceList(QStringLiteral("T_Postavke_Lista_Prispevki"), ctx, prispevkiList(),
                   [](mz::Context &c) { return new F_Postavke_Lista_Prispevki(c); })
 {
-    addParentButton(QStringLiteral("Select Lista"), 0, [](mz::Context &c) { return new SelectLista(c); });
-    addParentButton(QStringLiteral("Select Prispevki"), 1, [](mz::Context &c) { return new SelectPrispevki(c); });
+    addParentButton(QStringLiteral("Izbira plačilne liste"), 0, [](mz::Context &c) { return new SelectLista(c); });
+    addParentButton(QStringLiteral("Izbira prispevka"), 1, [](mz::Context &c) { return new SelectPrispevki(c); });
     addHelpButton();
 }
 
@@ -278,17 +278,17 @@ void addLineFields(mz::Form &f)
 F_PlacaPostavke::F_PlacaPostavke(mz::Context &ctx)
     : ServiceForm(QStringLiteral("F_PlacaPostavke"), ctx, ctx.buf<POSTAVKELISTA>(), {false, false})
 {
-    setTitles(QStringLiteral("Update the PostavkeLista File"), QStringLiteral("View Record"),
-              QStringLiteral("Adding a PostavkeLista Record"), QStringLiteral("Changing a PostavkeLista Record"));
-    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
+    setTitles(QStringLiteral("Postavke plačilnih list"), QStringLiteral("Pregled zapisa"),
+              QStringLiteral("Vnos: Postavke plačilnih list"), QStringLiteral("Spreminjanje: Postavke plačilnih list"));
+    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Prekliči"));
     addItemFields(*this);
 }
 
 UpdatePostavkeLista::UpdatePostavkeLista(mz::Context &ctx)
     : ServiceForm(QStringLiteral("UpdatePostavkeLista"), ctx, ctx.buf<POSTAVKELISTA>(), {true, true})
 {
-    setTitles(QStringLiteral("Update the PostavkeLista File"), QStringLiteral("View Record"),
-              QStringLiteral("Adding a PostavkeLista Record"), QStringLiteral("Changing a PostavkeLista Record"));
+    setTitles(QStringLiteral("Postavke plačilnih list"), QStringLiteral("Pregled zapisa"),
+              QStringLiteral("Vnos: Postavke plačilnih list"), QStringLiteral("Spreminjanje: Postavke plačilnih list"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
     addItemFields(*this);
 }
@@ -297,10 +297,10 @@ F_Postavke_Rek::F_Postavke_Rek(mz::Context &ctx)
     : ServiceForm(QStringLiteral("F_Postavke_Rek"), ctx, ctx.buf<POSTAVKEREK>(), {true, true})
 {
     setEnterMovesToNextField(true);
-    setTitles(QStringLiteral("Update the PostavkeRek File"), QStringLiteral("View Record"),
-              QStringLiteral("Adding a PostavkeRek Record"), QStringLiteral("Changing a PostavkeRek Record"));
+    setTitles(QStringLiteral("Postavke REK"), QStringLiteral("Pregled zapisa"),
+              QStringLiteral("Vnos: Postavke REK"), QStringLiteral("Spreminjanje: Postavke REK"));
     setButtonTexts(QStringLiteral("F2 OK"), QStringLiteral("F10 Prekini"));
-    addTab(QStringLiteral("General"));
+    addTab(QStringLiteral("Splošno"));
     addField(QStringLiteral("Leto:"), QStringLiteral("LETO"));
     addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"));
     addField(QStringLiteral("Tip obračuna"), QStringLiteral("TIP"), FieldFormat::Radio, kSides);
@@ -308,20 +308,20 @@ F_Postavke_Rek::F_Postavke_Rek(mz::Context &ctx)
     addField(QStringLiteral("Naziv prispevka:"), QStringLiteral("NAZIV"));
     addField(QStringLiteral("Procent:"), QStringLiteral("PROCENT"), FieldFormat::Percent).places(3);
     addField(QStringLiteral("Transakcijski račun:"), QStringLiteral("TRANSRACUN"));
-    addField(QStringLiteral("Znesek Obrac:"), QStringLiteral("ZNESEKOBRAC"));
-    addField(QStringLiteral("Znesek Placilo:"), QStringLiteral("ZNESEKPLACILO"));
+    addField(QStringLiteral("Znesek Obrač:"), QStringLiteral("ZNESEKOBRAC"));
+    addField(QStringLiteral("Znesek Plačilo:"), QStringLiteral("ZNESEKPLACILO"));
 }
 
 F_Postavke_Lista_Prispevki::F_Postavke_Lista_Prispevki(mz::Context &ctx)
     : ServiceForm(QStringLiteral("F_Postavke_Lista_Prispevki"), ctx, ctx.buf<POSTAVKELISTAPRISPEVKI>(), {false, false})
 {
-    setTitles(QStringLiteral("Update the PostavkeListaPrispevki File"), QStringLiteral("View Record"),
-              QStringLiteral("Adding a PostavkeListaPrispevki Record"),
-              QStringLiteral("Changing a PostavkeListaPrispevki Record"));
-    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
-    addTab(QStringLiteral("General"));
+    setTitles(QStringLiteral("Prispevki plačilnih list"), QStringLiteral("Pregled zapisa"),
+              QStringLiteral("Vnos: Prispevki plačilnih list"),
+              QStringLiteral("Spreminjanje: Prispevki plačilnih list"));
+    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Prekliči"));
+    addTab(QStringLiteral("Splošno"));
     addLineFields(*this);
-    auto *help = new QPushButton(QStringLiteral("Help"), this);
+    auto *help = new QPushButton(QStringLiteral("Pomoč"), this);
     connect(help, &QPushButton::clicked, this, [this] { showNoHelp(this); });
     auto *outer = static_cast<QBoxLayout *>(layout());
     if (auto *row = qobject_cast<QBoxLayout *>(outer->itemAt(outer->count() - 1)->layout()))
@@ -332,9 +332,9 @@ UpdatePostavkeListaPrispevki::UpdatePostavkeListaPrispevki(mz::Context &ctx)
     : ServiceForm(QStringLiteral("UpdatePostavkeListaPrispevki"), ctx, ctx.buf<POSTAVKELISTAPRISPEVKI>(),
                   {true, false})
 {
-    setTitles(QStringLiteral("Update the PostavkeListaPrispevki File"), QStringLiteral("View Record"),
-              QStringLiteral("Adding a PostavkeListaPrispevki Record"),
-              QStringLiteral("Changing a PostavkeListaPrispevki Record"));
+    setTitles(QStringLiteral("Prispevki plačilnih list"), QStringLiteral("Pregled zapisa"),
+              QStringLiteral("Vnos: Prispevki plačilnih list"),
+              QStringLiteral("Spreminjanje: Prispevki plačilnih list"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
     addLineFields(*this);
 }
@@ -343,8 +343,8 @@ UpdatePostavkeListaPrispevki::UpdatePostavkeListaPrispevki(mz::Context &ctx)
 
 F_Vudar::F_Vudar(mz::Context &ctx) : ServiceForm(QStringLiteral("F_Vudar"), ctx, ctx.buf<LISTA>(), {false, true})
 {
-    setTitles(QStringLiteral("Update the Lista File"), QStringLiteral("Pregled plače"),
-              QStringLiteral("Adding a Lista Record"), QStringLiteral("Changing a Lista Record"));
+    setTitles(QStringLiteral("Plačilne liste"), QStringLiteral("Pregled plače"),
+              QStringLiteral("Vnos: Plačilne liste"), QStringLiteral("Spreminjanje: Plačilne liste"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
     const struct { const char *label, *field; FieldFormat format; } fields[] = {
         {"Leto:", "LETO", FieldFormat::Auto},
@@ -352,7 +352,7 @@ F_Vudar::F_Vudar(mz::Context &ctx) : ServiceForm(QStringLiteral("F_Vudar"), ctx,
         {"Šifra delavca:", "ID", FieldFormat::Auto},
         {"Status:", "STATUS", FieldFormat::Auto},
         {"BOD:", "BOD", FieldFormat::Auto},
-        {"BOD Obracun:", "BOD_OBRACUN", FieldFormat::Auto},
+        {"BOD Obračun:", "BOD_OBRACUN", FieldFormat::Auto},
         {"Neto:", "NETO", FieldFormat::Auto},
         {"Prispevki na plačo:", "PRISPEVKINAPLACO", FieldFormat::Auto},
         {"Prispevki iz plače:", "PRISPEVKIIZPLACE", FieldFormat::Auto},
@@ -370,7 +370,7 @@ F_Vudar::F_Vudar(mz::Context &ctx) : ServiceForm(QStringLiteral("F_Vudar"), ctx,
         {"Dohodnina:", "DOHODNINA", FieldFormat::Auto},
         {"&Datum nakazila:", "DATUMNAKAZILA", FieldFormat::Date},
         {"Procent olajšave", "PROCENTOLAJSAVE", FieldFormat::Percent},
-        {"Znesek Olajsave Otrok:", "ZNESEKOLAJSAVEOTROK", FieldFormat::Auto},
+        {"Znesek Olajšave Otrok:", "ZNESEKOLAJSAVEOTROK", FieldFormat::Auto},
         {"Osnova Davek Na Vudar:", "OSNOVADAVEKNAPLACE", FieldFormat::Auto},
         {"Število otrok:", "STEVILOOTROK", FieldFormat::Auto},
         {"Davek Na Vudar:", "DAVEKNAPLACE", FieldFormat::Auto},
@@ -431,15 +431,15 @@ bool F_Vudar::init()
     auto items = ListDef::of<POSTAVKELISTA>(QStringLiteral("F_Vudar.Postavke"), QStringLiteral("Postavke plače"));
     items.joins << Join::of<KODEPLAC>(KODEPLAC::KEY_KODA, {{"KODA", "KODA"}});
     items.columns << Column::of(QStringLiteral("Koda"), "PLI", "KODA") << Column::of(QStringLiteral("Opis"), "KOD", "OPIS")
-                  << Column::of(QStringLiteral("Kolicina"), "PLI", "KOLICINA", kAmount)
+                  << Column::of(QStringLiteral("Količina"), "PLI", "KOLICINA", kAmount)
                   << Column::of(QStringLiteral("Bruto"), "PLI", "BRUTO", kAmount)
                   << Column::of(QStringLiteral("Neto"), "PLI", "NETO", kAmount)
                   << Column::of(QStringLiteral("Prispevki"), "PLI", "PRISPEVKI", kAmount)
                   << Column::of(QStringLiteral("Dohodnina"), "PLI", "DOHODNINA", kAmount);
     items.tabs << Tab{QStringLiteral("Postavke"), POSTAVKELISTA::KEY_LETOMESEC, {}, Locator::None, {}, ofSlip};
-    const QMap<int, QString> buttons{{mz::InsertRecord, QStringLiteral("&Insert")},
+    const QMap<int, QString> buttons{{mz::InsertRecord, QStringLiteral("&Vnos")},
                                      {mz::ChangeRecord, QStringLiteral("&Spremeni")},
-                                     {mz::DeleteRecord, QStringLiteral("&Delete")}};
+                                     {mz::DeleteRecord, QStringLiteral("&Briši")}};
     items.buttons = buttons;
     items.form = [this](mz::Context &c, int request) { return runInner(new UpdatePostavkeLista(c), items_, request); };
 

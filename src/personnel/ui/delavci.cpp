@@ -63,7 +63,7 @@ T_KE_Delavci::T_KE_Delavci(mz::Context &ctx)
 F_KE_Delavci::F_KE_Delavci(mz::Context &ctx)
     : mz::Form(QStringLiteral("F_KE_Delavci"), ctx, ctx.buf<DELAVCI>()), rules_(codelists::find(QStringLiteral("VALDELAVEC")))
 {
-    setWindowTitle(QStringLiteral("Form Delavci"));
+    setWindowTitle(QStringLiteral("Delavec"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
     // The rest of the row belongs to the payroll: only what this form shows is written.
     setWriteBackChangedOnly(true);

@@ -52,7 +52,7 @@ T_KE_DelovniCas::T_KE_DelovniCas(mz::Context &ctx)
 F_KE_DelovniCas::F_KE_DelovniCas(mz::Context &ctx)
     : mz::Form(QStringLiteral("F_KE_DelovniCas"), ctx, ctx.buf<DELOVNICAS>())
 {
-    setWindowTitle(QStringLiteral("Form DelovniCas"));
+    setWindowTitle(QStringLiteral("Delovni čas"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
     addField(QStringLiteral("Leto:"), QStringLiteral("LETO"), FieldFormat::Whole);
     addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"), FieldFormat::Whole);

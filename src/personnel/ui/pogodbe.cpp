@@ -112,7 +112,7 @@ T_KE_PogodbeZaposlitev::T_KE_PogodbeZaposlitev(mz::Context &ctx)
 F_KE_PogodbeZaposlitev::F_KE_PogodbeZaposlitev(mz::Context &ctx)
     : mz::Form(QStringLiteral("F_KE_PogodbeZaposlitev"), ctx, ctx.buf<DELOVNEPOGODBE>())
 {
-    setWindowTitle(QStringLiteral("Form DelovnePogodbe"));
+    setWindowTitle(QStringLiteral("Pogodba o zaposlitvi"));
     formButtons(*this);
     addWorkerField(*this, QStringLiteral("SDELAVEC"));
     tipped(addField(QStringLiteral("Datum Sklenitve:"), QStringLiteral("DATUMSKLENITVE"), FieldFormat::Date),
@@ -120,7 +120,7 @@ F_KE_PogodbeZaposlitev::F_KE_PogodbeZaposlitev(mz::Context &ctx)
     tipped(addField(QStringLiteral("Datum Nastopa Dela:"), QStringLiteral("DATUMNASTOPADELA"), FieldFormat::Date),
            "Datum nastopa dela");
     tipped(addField(QStringLiteral("Vrsta Pogodbe:"), QStringLiteral("VRSTAPOGODBE")), "Vrsta pogodbe");
-    tipped(addField(QStringLiteral("Razlog Dolocen Cas:"), QStringLiteral("RAZLOGDOLOCENCAS")), "Razlog za določen čas");
+    tipped(addField(QStringLiteral("Razlog za določen čas:"), QStringLiteral("RAZLOGDOLOCENCAS")), "Razlog za določen čas");
     tipped(addField(QStringLiteral("Poklic:"), QStringLiteral("POKLIC")), "Poklic, ki ga opravlja delavec");
     tipped(addField(QStringLiteral("Strokovna Usposobljenost:"), QStringLiteral("STROKOVNAUSPOSOBLJENOST")),
            "Strokovna usposobljenost delovca");
@@ -131,11 +131,11 @@ F_KE_PogodbeZaposlitev::F_KE_PogodbeZaposlitev(mz::Context &ctx)
     // The end of the employment and where the work is done, beside the rest.
     addColumn();
     tipped(addField(QStringLiteral("Kraj Dela:"), QStringLiteral("KRAJDELA")), "Kraj dela");
-    tipped(addField(QStringLiteral("Konkurencan Klavzula"), QStringLiteral("KONKURENCANKLAVZULA"), FieldFormat::Check),
+    tipped(addField(QStringLiteral("Konkurenčna klavzula"), QStringLiteral("KONKURENCANKLAVZULA"), FieldFormat::Check),
            "Konkurenčna klavzula");
     tipped(addField(QStringLiteral("Datum Prenehanja:"), QStringLiteral("DATUMPRENEHANJA"), FieldFormat::Date),
            "Datum prenehanja zaposlitve");
-    tipped(addField(QStringLiteral("Nacin Prenehanja:"), QStringLiteral("NACINPRENEHANJA")),
+    tipped(addField(QStringLiteral("Način Prenehanja:"), QStringLiteral("NACINPRENEHANJA")),
            "Način prenehanja zaposlitve");
 }
 
@@ -156,7 +156,7 @@ T_KE_DelovnaDovoljenja::T_KE_DelovnaDovoljenja(mz::Context &ctx)
 F_KE_DelovnaDovoljenja::F_KE_DelovnaDovoljenja(mz::Context &ctx)
     : mz::Form(QStringLiteral("F_KE_DelovnaDovoljenja"), ctx, ctx.buf<DELOVNODOVOLJENJE>())
 {
-    setWindowTitle(QStringLiteral("Form DelovnoDovoljenje"));
+    setWindowTitle(QStringLiteral("Delovno dovoljenje"));
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Spremini"));
     formButtons(*this);
     addWorkerField(*this, QStringLiteral("SDELAVEC"));

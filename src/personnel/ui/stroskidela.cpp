@@ -40,7 +40,7 @@ QString labourCostsExistText(qint32 year)
 W_KE_PripraviStroske::W_KE_PripraviStroske(mz::Context &ctx, QWidget *parent)
     : mz::BatchWindow(QStringLiteral("W_KE_PripraviStroske"), ctx, parent)
 {
-    setWindowTitle(QStringLiteral("Priprava - Karovska evidenca Stroški dela"));
+    setWindowTitle(QStringLiteral("Priprava - Kadrovska evidenca Stroški dela"));
     okButton()->setText(QStringLiteral("F2 OK"));
     cancelButton()->setText(QStringLiteral("F10 Prekini"));
     year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
@@ -91,7 +91,7 @@ void W_KE_PripraviStroske::afterRun(const mz::JobResult &result)
     if (endedWithoutValue(result))
         return;
     mz::message(this, QStringLiteral(" Priprava stroškov dela"), QStringLiteral(" Priprava Stroškov dela končana!"),
-                mz::MessageIcon::Warning, mz::OkButton, mz::NoButton, true);
+                mz::MessageIcon::Information, mz::OkButton, mz::NoButton, true);
     finish(mz::RequestCompleted);
 }
 
@@ -112,7 +112,7 @@ mz::list::ListDef labourCostList()
               << Column::of(QStringLiteral("BOD nadure"), "DSTR", "BODNADURE", amount)
               << Column::of(QStringLiteral("BOD delod."), "DSTR", "BODDELODAJALEC", amount)
               << Column::of(QStringLiteral("BOD zaostala"), "DSTR", "BODZAOSTALA", amount)
-              << Column::of(QStringLiteral("Transakcijski Racun"), "DSTR", "TRR");
+              << Column::of(QStringLiteral("Transakcijski račun"), "DSTR", "TRR");
     d.tabs << Tab{QStringLiteral("&1) Leto, Mesec, Delavec"), STROSKIDELA::KEY_LETOMESECDELAVEC, {}, Locator::Step}
            << Tab{QStringLiteral("&2) Delavec, Leto, Mesec"), STROSKIDELA::KEY_DELAVECLETOMESEC, {}, Locator::Step};
     d.buttons = {{mz::ViewRecord, QStringLiteral("&Pregled")},
@@ -148,11 +148,11 @@ F_KE_StroskiDela::F_KE_StroskiDela(mz::Context &ctx)
         {"BOD zaostala:", "BODZAOSTALA"},
         {"BOD osebna uspesnost:", "BODOSEBNAUSPESNOST"},
         {"BOD uspešnost poslovanja", "BODUSPESNOSTPOSLOVANJA"},
-        {"Placa:", "PLACA"},
-        {"Zaostalo Izplacilo:", "ZAOSTALOIZPLACILO"},
+        {"Plača:", "PLACA"},
+        {"Zaostalo Izplačilo:", "ZAOSTALOIZPLACILO"},
         {"Nadomestilo Vudar:", "NADOMESTILOPLACE"},
-        {"Izredno Izplacilo:", "IZREDNOIZPLACILO"},
-        {"Stroskiz Delom:", "STROSKIZDELOM"},
+        {"Izredno Izplačilo:", "IZREDNOIZPLACILO"},
+        {"Stroški z Delom:", "STROSKIZDELOM"},
         {"Regres:", "REGRES"},
     };
     addTab(QStringLiteral("&1) Spološno"));
@@ -181,7 +181,7 @@ F_KE_StroskiDela::F_KE_StroskiDela(mz::Context &ctx)
         {nullptr, "Odpravnina:", "ODPRAVNINA"},
         {nullptr, "Izobrazevanje Delavca:", "IZOBRAZEVANJEDELAVCA"},
         {nullptr, "Davek Na Vudar:", "DAVEKNAPLACE"},
-        {nullptr, "Ostali Stroski Dela:", "OSTALISTROSKIDELA"},
+        {nullptr, "Ostali Stroški Dela:", "OSTALISTROSKIDELA"},
         {"Prispevki v breme delodajalca", "DE Pokojina:", "DE_POKOJINA"},
         {nullptr, "DE Zdravstvo:", "DE_ZDRAVSTVO"},
         {nullptr, "DE Starsevstvo:", "DE_STARSEVSTVO"},

@@ -66,7 +66,7 @@ void W_ZakljucekDopusta::afterRun(const mz::JobResult &result)
     if (endedWithoutValue(result))
         return;
     mz::message(this, QStringLiteral(" Dopust!"), QStringLiteral(" Zaključek dopusta je končan! "),
-                mz::MessageIcon::Warning, mz::OkButton, mz::NoButton, true);
+                mz::MessageIcon::Information, mz::OkButton, mz::NoButton, true);
     finish(mz::RequestCompleted);
 }
 

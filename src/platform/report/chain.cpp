@@ -30,13 +30,13 @@ WindowPositionStore &defaultWindowPositions()
 
 void setDefaultWindowPositions(WindowPositionStore *store) { g_positions.store(store); }
 
-QString noticeCaption() { return QStringLiteral("Please note..."); }
+QString noticeCaption() { return QStringLiteral(" Obvestilo"); }
 
 QString noticeText(Notice notice)
 {
     switch (notice) {
-    case Notice::Empty: return QStringLiteral("|Report is empty!||Nothing to print or preview.|");
-    case Notice::Cancelled: return QStringLiteral("|Report was canceled!|");
+    case Notice::Empty: return QStringLiteral("Izpis je prazen.|Ni ničesar za tisk ali predogled.");
+    case Notice::Cancelled: return QStringLiteral("Izpis je bil prekinjen.");
     case Notice::None: break;
     }
     return {};

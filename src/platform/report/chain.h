@@ -71,7 +71,7 @@ using Notifier = std::function<void(const QString &caption, const QString &text)
 
 enum class Notice { None, Empty, Cancelled };
 
-QString noticeCaption(); // "Please note..."
+QString noticeCaption(); // " Obvestilo"
 QString noticeText(Notice notice);
 
 struct RunResult {

@@ -1,6 +1,7 @@
 #include "platform/ui/filedialog.h"
 
 #include "platform/core/datafolders.h"
+#include "platform/ui/modal.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
@@ -120,8 +121,9 @@ QFileDialog *createSave(QWidget *parent, const QString &caption, const QString &
 QString saveFile(QWidget *parent, const QString &caption, const QString &fileName, const QString &filter,
                  const QString &defaultSuffix)
 {
-    std::unique_ptr<QFileDialog> dlg(createSave(parent, caption, fileName, filter, defaultSuffix));
-    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
+    // Only the asking window waits for the answer.
+    std::unique_ptr<QFileDialog> dlg(createSave(nullptr, caption, fileName, filter, defaultSuffix));
+    if (waitForDialog(*dlg, parent) != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return {};
     const QString path = dlg->selectedFiles().constFirst();
     remember(path);
@@ -130,10 +132,10 @@ QString saveFile(QWidget *parent, const QString &caption, const QString &fileNam
 
 QString openFile(QWidget *parent, const QString &caption, const QString &filter)
 {
-    std::unique_ptr<QFileDialog> dlg(create(parent, caption, startFolder(), filter));
+    std::unique_ptr<QFileDialog> dlg(create(nullptr, caption, startFolder(), filter));
     dlg->setAcceptMode(QFileDialog::AcceptOpen);
     dlg->setFileMode(QFileDialog::ExistingFile);
-    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
+    if (waitForDialog(*dlg, parent) != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return {};
     const QString path = dlg->selectedFiles().constFirst();
     remember(path);
@@ -145,10 +147,10 @@ QString folder(QWidget *parent, const QString &caption, const QString &start)
     QString at = startFolder();
     if (!start.isEmpty() && QFileInfo(start).isDir())
         at = usable(start) ? start : QFileInfo(QDir::cleanPath(QFileInfo(start).absoluteFilePath())).absolutePath();
-    std::unique_ptr<QFileDialog> dlg(create(parent, caption, at, {}));
+    std::unique_ptr<QFileDialog> dlg(create(nullptr, caption, at, {}));
     dlg->setFileMode(QFileDialog::Directory);
     dlg->setOption(QFileDialog::ShowDirsOnly);
-    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
+    if (waitForDialog(*dlg, parent) != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return {};
     return dlg->selectedFiles().constFirst();
 }

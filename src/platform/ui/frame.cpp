@@ -2,6 +2,7 @@
 
 #include "platform/store/database.h"
 #include "platform/ui/message.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
@@ -37,6 +38,7 @@ Frame::Frame(QWidget *parent) : QMainWindow(parent), area_(new QMdiArea(this))
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     installSessionHandlers();
+    rememberFocusedFields();   // a window that waits gets its field back (modal.h)
 }
 
 Frame::~Frame() = default;

@@ -16,11 +16,11 @@ mz::report::ReportInfo formInfo(Form form)
         const char *caption, *progress, *cancel, *job, *name, *title, *dialog;
     };
     static const Texts texts[] = {
-        {"Progress...", "Obrazec PL", "Prekliči", "Obrazec_PL", "R_Obrazec_PL", "Obrazec PL", "Izberi Tiskalnik"},
-        {"Progress...", "Obrazec 3", "Cancel", "Obrazec 3 ", "R_Obrezec_3", "Obrezec 3", "Select Printer"},
-        {"Progress...", "Obrazec 1", "Cancel", "Obrazec 3 ", "R_Obrezec_1", "Obrazec 1", "Select Printer"},
-        {"Napredovanje...", "Obrazec 1-Z", "Prekini", "Obrazec 3 ", "R_Obrezec_1_Z", "Obrazec 1", "Select Printer"},
-        {"Napredovanje...", "Obrazec 1-Z", "Prekini", "Obrazec 3 ", "R_Obrezec_1_ZAP_M", "Obrazec 1", "Select Printer"},
+        {"Napredovanje...", "Obrazec PL", "Prekliči", "Obrazec_PL", "R_Obrazec_PL", "Obrazec PL", "Izberi Tiskalnik"},
+        {"Napredovanje...", "Obrazec 3", "Prekliči", "Obrazec 3 ", "R_Obrezec_3", "Obrazec 3", "Izberi Tiskalnik"},
+        {"Napredovanje...", "Obrazec 1", "Prekliči", "Obrazec 3 ", "R_Obrezec_1", "Obrazec 1", "Izberi Tiskalnik"},
+        {"Napredovanje...", "Obrazec 1-Z", "Prekini", "Obrazec 3 ", "R_Obrezec_1_Z", "Obrazec 1", "Izberi Tiskalnik"},
+        {"Napredovanje...", "Obrazec 1-Z", "Prekini", "Obrazec 3 ", "R_Obrezec_1_ZAP_M", "Obrazec 1", "Izberi Tiskalnik"},
     };
     const Texts &t = texts[int(form)];
     mz::report::ReportInfo info(QString::fromUtf8(t.name), QString::fromUtf8(t.progress), QString::fromUtf8(t.title));

@@ -46,7 +46,7 @@ constexpr Figure kWhole = Figure::Whole;
 
 const char *const kCountText1 = "1.  Število zaposlenih izračunanih iz ur v mesecu, za katere je bila";
 const char *const kCountText2 = "obračunana plača oz. nadomestilo v breme delodajalca";
-const char *const kPayText1 = "2.  Znesek izplačaih plač za tekoči mesec na podlagi KP in zakona,";
+const char *const kPayText1 = "2.  Znesek izplačanih plač za tekoči mesec na podlagi KP in zakona,";
 const char *const kPayText2 = "izplačan za tekoči mesec v breme delodajalca";
 const char *const kLowest = "3.  Izplačana najnižja plača za tekoči mesec (plača za polni del. čas)";
 const char *const kSectionA = "A.  ZAPOSLENI, ZA KATERE VELJAJO DOLOČILA KP";
@@ -76,7 +76,7 @@ const QList<FormLine> &obrazec1Lines()
               {164, " (zap. št. 7 / popr. plača) X 100"}},
              "0 0 8", &PLACA::AOP08, kWhole),
         line({{170, "9.  Kumulativni znesek, izplačan na podlagi 6. člena zakona za zaposlene"},
-              {174, "za katere ne ne veljajo kolektivne pogodbe"}},
+              {174, "za katere ne veljajo kolektivne pogodbe"}},
              "0 0 9", &PLACA::AOP09, kWhole),
         line({{178, "10. Razmerje med zneskom iz zap. št. 9 in povp. mes. plačo za obd., za"},
               {182, "katerega so ugot. poz. rez., izraženo v ind. (zap.št.9 : povp. pl.)x100"}},
@@ -331,7 +331,7 @@ void drawObrazec1ZapM(Band &b, const PODJETJE &cfg, const PLACA &run, int year, 
     monthAndYear(b, 53, 63, 26, run, bold);
     labels(b, {{34, 4, "Ime:", 66}, {39, 4, "Matična številka:", 66}}, bold);
     labels(b,
-           {{43, 4, "Šifra proračunskega porabnika:"},
+           {{43, 4, "Šifra proračunskega uporabnika:"},
             {48, 4, "Šifra dejavnosti:", 66},
             {53, 4, "Ime kolektivne pogodbe in šifra:", 66},
             {58, 4, "Številka računa, s katerega se plača izplačuje:", 100},

@@ -89,8 +89,8 @@ mz::report::ReportInfo itemInfo(const QString &name, const QString &progress, co
                                 const QString &dialog)
 {
     mz::report::ReportInfo info(name, progress, title, mz::report::PageSetup::a4(), {10, 10, 20, 27});
-    info.progressTitle = QStringLiteral("Progress...");
-    info.cancelText = QStringLiteral("Cancel");
+    info.progressTitle = QStringLiteral("Napredovanje...");
+    info.cancelText = QStringLiteral("Prekliči");
     info.printJobName = QStringLiteral("Izpis kode plač");
     info.dialogTitle = dialog;
     return info;
@@ -164,7 +164,7 @@ std::unique_ptr<data::listing::ListingReport> payCodeReport(const QString &datab
                         code(selection.recipient), code(selection.toRecipient)};
     auto report = std::make_unique<data::listing::StoreReport<PayItemRow>>(
         itemInfo(QStringLiteral("R_P022_Koda"), QString(), QStringLiteral("Izpis kod plače"),
-                 QStringLiteral("Select Printer")),
+                 QStringLiteral("Izberi Tiskalnik")),
         databasePath, [selection](mz::Store &store) { return payItemRows(store, payCodeItems(selection)); });
     report->pageHeader(45, [bounds](Band &b, const PayItemRow &) {
         auto title = sans(16, true);

@@ -81,7 +81,7 @@ Decimal quotaMinimumPayBase(const Decimal &minimumPay, const Decimal &share)
 mz::report::ReportInfo quotaInfo()
 {
     mz::report::ReportInfo info(QStringLiteral("R_Kvote_Placa"), QStringLiteral("Kvota"), QStringLiteral("Kvota"));
-    info.progressTitle = QStringLiteral("Progress...");
+    info.progressTitle = QStringLiteral("Napredovanje...");
     info.cancelText = QStringLiteral("Prekliči");
     info.margins.bottom = 297 - 234 - 48;   // the page footer stands at 234 mm
     return info;

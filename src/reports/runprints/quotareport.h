@@ -25,7 +25,7 @@ struct QuotaStatementInput {
 // Line 6's base: minimum pay × share / 100, to the cent.
 mz::Decimal quotaMinimumPayBase(const mz::Decimal &minimumPay, const mz::Decimal &share);
 
-// Name "R_Kvote_Placa", progress "Kvota" in "Progress..." with "Prekliči", title "Kvota".
+// Name "R_Kvote_Placa", progress "Kvota" in "Napredovanje..." with "Prekliči", title "Kvota".
 mz::report::ReportInfo quotaInfo();
 
 // The statement of the run `in.year`/`in.month` with the first company of the table,

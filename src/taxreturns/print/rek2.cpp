@@ -85,7 +85,7 @@ void header(Band &b, const Rek2Return &f)
     const QString type = trimmed(r.REK2_010);
     b.text(34, 56, 78, kLine, type, returnFont(type.size() > 54 ? std::max(5.0, 8.0 * 54 / type.size()) : 8));
     rightItem(b, 56, QStringLiteral("013 Število oseb - rezidentov:"), QString::number(r.REK2_013));
-    rightItem(b, 60, QStringLiteral("014 Število oseb - nerezidentvo:"), QString::number(r.REK2_014));
+    rightItem(b, 60, QStringLiteral("014 Število oseb - nerezidentov:"), QString::number(r.REK2_014));
     rightItem(b, 65, QStringLiteral("015a Število zavarovancev ZZ:"), QString::number(r.REK2_015A));
     fittedLabel(b, 1, 70, QStringLiteral("011 Izplačilo:"), 33);
     text(b, 34, 70, 78, trimmed(r.REK2_011));
@@ -110,7 +110,7 @@ void incomeLines(Band &b, const REK2 &r)
         {102, "103 Dohodek, izplačan nerezidentom", &REK2::REK2_103},
         {106, "104 Dohodek, od katerega se ne odtegne davčni odtegljaj", &REK2::REK2_104},
         {110, "105 Bonitete", &REK2::REK2_105},
-        {114, "106 Normirani stroški / ododki", &REK2::REK2_106},
+        {114, "106 Normirani stroški / odhodki", &REK2::REK2_106},
         {118, "107 Davčna osnova", &REK2::REK2_107},
         {122, "108 Davčna osnova - nerezidenti, ki uveljavljajo ugodnosti iz mednarodnih pogodb", &REK2::REK2_108},
         {126, "109 Davčna osnova - rezidenti, ki uveljavljajo oprostitev plačila davčnega odtegljaja po mednarodni "
@@ -153,7 +153,7 @@ void taxLines(Band &b, const REK2 &r)
     paymentAt(b, 172, r.REK2_221R);
     rateAt(b, 172, r.REK2_221_STOPNJA);
     amountAt(b, 172, r.REK2_221);
-    label(b, 176, QStringLiteral("222  Zdarvstveno zavarovanje"), kPaymentX - 1);
+    label(b, 176, QStringLiteral("222  Zdravstveno zavarovanje"), kPaymentX - 1);
     paymentAt(b, 176, r.REK2_222R);
     // Contract work pays the health contribution as a sum per person, not a rate.
     const Decimal health = r.REK2_222_STOPNJA;

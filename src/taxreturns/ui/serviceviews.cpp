@@ -17,9 +17,9 @@ namespace {
 QMap<int, QString> requestButtons()
 {
     return {{mz::SelectRecord, QStringLiteral("&Izberi")},
-            {mz::InsertRecord, QStringLiteral("&Insert")},
-            {mz::ChangeRecord, QStringLiteral("&Change")},
-            {mz::DeleteRecord, QStringLiteral("&Delete")}};
+            {mz::InsertRecord, QStringLiteral("&Vnos")},
+            {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+            {mz::DeleteRecord, QStringLiteral("&Briši")}};
 }
 
 struct Field {
@@ -42,35 +42,35 @@ void addFields(mz::Form &form, std::initializer_list<Field> fields)
 mz::list::ListDef bracketList()
 {
     auto d = mz::list::ListDef::of<DAVEKNAPLACE>(QStringLiteral("T_PregledSifrantDavekNaVudar"),
-                                                 QStringLiteral("Browse the DavekNaVudar File"));
+                                                 QStringLiteral("Davek na plače"));
     d.columns << Column::of(QStringLiteral("Šifra davka"), "DPL", "ID", Format::whole())
               << Column::of(QStringLiteral("Začetna višina plače"), "DPL", "ZACETNAPLACA", Format::amount(2))
               << Column::of(QStringLiteral("Končna višina plače"), "DPL", "KONCNAPLACA", Format::amount(2))
               << Column::of(QStringLiteral("Stopnja"), "DPL", "STOPNJA", Format::percent(2))
               << Column::of(QStringLiteral("Skupni znesek"), "DPL", "ZNESEKSKUPAJ", Format::amount(2))
               << Column::of(QStringLiteral("Količina"), "DPL", "KOLICINA", Format::whole());
-    d.tabs << Tab{QStringLiteral("DPL:Key_Iskanje"), DAVEKNAPLACE::KEY_ISKANJE, {}, Locator::Step};
+    d.tabs << Tab{QStringLiteral("Mesec, leto in šifra"), DAVEKNAPLACE::KEY_ISKANJE, {}, Locator::Step};
     d.buttons = requestButtons();
-    d.closeText = QStringLiteral("Close");
+    d.closeText = QStringLiteral("&Zapri");
     return d;
 }
 
 mz::list::ListDef runTotalsList()
 {
     auto d = mz::list::ListDef::of<PLACAZBIR>(QStringLiteral("T_PregledVudarZbir"),
-                                              QStringLiteral("Browse the PlacaZbir File"));
+                                              QStringLiteral("Zbir plač po kodah"));
     d.columns << Column::of(QStringLiteral("Leto"), "PLZ", "LETO", Format::whole(false, true))
               << Column::of(QStringLiteral("Mesec"), "PLZ", "MESEC", Format::whole(false, true))
               << Column::of(QStringLiteral("Koda"), "PLZ", "KODA")
               << Column::of(QStringLiteral("Naziv"), "PLZ", "NAZIV")
-              << Column::of(QStringLiteral("Sifra"), "PLZ", "SIFRA", Format::picture(QStringLiteral("n06")))
+              << Column::of(QStringLiteral("Šifra"), "PLZ", "SIFRA", Format::picture(QStringLiteral("n06")))
               << Column::of(QStringLiteral("Osnova"), "PLZ", "OSNOVA", Format::amount(2, true))
               << Column::of(QStringLiteral("Znesek"), "PLZ", "ZNESEK", Format::amount(2, true))
-              << Column::of(QStringLiteral("Kolicina"), "PLZ", "KOLICINA", Format::amount(2))
+              << Column::of(QStringLiteral("Količina"), "PLZ", "KOLICINA", Format::amount(2))
               << Column::of(QStringLiteral("Začetna višina plače"), "PLZ", "ZACETNAPLACA", Format::amount(2));
     d.tabs << Tab{QStringLiteral("Leto, Mesec, Koda in Šifra"), PLACAZBIR::KEY_LETOMESECKODASIFRA, {}, Locator::Step};
     d.buttons = requestButtons();
-    d.closeText = QStringLiteral("Close");
+    d.closeText = QStringLiteral("&Zapri");
     return d;
 }
 
@@ -83,9 +83,9 @@ T_PregledSifrantDavekNaVudar::T_PregledSifrantDavekNaVudar(mz::Context &ctx)
 F_SifrantDavekNaVudar::F_SifrantDavekNaVudar(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_SifrantDavekNaVudar"), ctx, ctx.buf<DAVEKNAPLACE>())
 {
-    setWindowTitle(QStringLiteral("Update the DavekNaVudar File"));
-    setTableTitles(QStringLiteral("DavekNaVudar"));
-    addTab(QStringLiteral("General"));
+    setWindowTitle(QStringLiteral("Davek na plače"));
+    setTableTitles(QStringLiteral("Davek na plače"));
+    addTab(QStringLiteral("Splošno"));
     addFields(*this, {
                          {"Šifra davka:", "ID", "Šifra davka", FieldFormat::Auto},
                          {"Začetna višina plače:", "ZACETNAPLACA", "Začetna višina plače", FieldFormat::Auto},
@@ -106,9 +106,9 @@ T_PregledVudarZbir::T_PregledVudarZbir(mz::Context &ctx)
 F_PregledPlacaZbir::F_PregledPlacaZbir(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_PregledPlacaZbir"), ctx, ctx.buf<PLACAZBIR>())
 {
-    setWindowTitle(QStringLiteral("Update the PlacaZbir File"));
-    setTableTitles(QStringLiteral("PlacaZbir"));
-    addTab(QStringLiteral("General"));
+    setWindowTitle(QStringLiteral("Zbir plač po kodah"));
+    setTableTitles(QStringLiteral("Zbir plač po kodah"));
+    addTab(QStringLiteral("Splošno"));
     addFields(*this, {
                          {"Leto:", "LETO", "Leto plače", FieldFormat::Auto},
                          {"Mesec:", "MESEC", "Mesec plače", FieldFormat::Auto},
@@ -117,11 +117,11 @@ F_PregledPlacaZbir::F_PregledPlacaZbir(mz::Context &ctx)
                          {"Šifra:", "SIFRA", "Šifra", FieldFormat::Auto},
                          {"&Osnova:", "OSNOVA", "Osnova", FieldFormat::Auto},
                          {"&Znesek:", "ZNESEK", "Znesek", FieldFormat::Auto},
-                         {"Kolicina:", "KOLICINA", "Kolicina", FieldFormat::Auto},
+                         {"Količina:", "KOLICINA", "Količina", FieldFormat::Auto},
                          {"Začetna višina plače:", "ZACETNAPLACA", "Začetna višina plače", FieldFormat::Auto},
                          {"Končna višina plače:", "KONCNAPLACA", "Končna višina plače", FieldFormat::Auto},
                      });
-    addTab(QStringLiteral("General (cont.)"));
+    addTab(QStringLiteral("Splošno (nad.)"));
     addFields(*this, {{"Stopnja obdavčitve:", "STOPNJA", "Stopnja obdavčitve", FieldFormat::Percent}});
     limitByteFields(*this);
 }

@@ -89,7 +89,7 @@ void DeletionWindowTest::eachPathHasItsMessageAndCloses()
         QCOMPARE(messages.messages()[1].caption, QString(" Brisanje podatkov"));
         QCOMPARE(messages.messages()[1].text, yes ? QString(" Brisanje podatkov za dohodnino je končano!")
                                                   : QString(" Brisanje se ni izvedlo!"));
-        QCOMPARE(messages.messages()[1].icon, MessageIcon::Warning);
+        QCOMPARE(messages.messages()[1].icon, yes ? MessageIcon::Information : MessageIcon::Warning);
     }
     QVERIFY(!w || w->hasEnded());
     if (yes && !nothing) {

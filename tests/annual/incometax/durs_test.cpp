@@ -104,14 +104,14 @@ void TaxFileWindowTest::buildWritesTheYearTypedAndBrisiEmptiesTheFile()
     QTest::mouseClick(w->button("Pripravi datoteko ( VIR.DAT )"), Qt::LeftButton);
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.messages()[0].caption, QString(" Datoteka VIR.DAT"));
-    QCOMPARE(messages.messages()[0].text, QString(" Datoteka VIR.DAT je pripravljena! Pripravljenih je :007"));
-    QCOMPARE(messages.messages()[0].icon, MessageIcon::Question);
+    QCOMPARE(messages.messages()[0].text, QString("Datoteka VIR.DAT je pripravljena.|Število zapisov: 7"));
+    QCOMPARE(messages.messages()[0].icon, MessageIcon::Information);   // no warning, no warning icon
     const QString vir = folder_->filePath("VIR.DAT");
     QCOMPARE(readFile(vir), annual::incometax::buildVirFile(data_->store(), 2011).bytes);
     QCOMPARE(w->local().STEVEC, 7);
 
     QTest::mouseClick(w->button("Pripravi datoteko ( VIRVDC.DAT )"), Qt::LeftButton);
-    QCOMPARE(messages.messages()[1].text, QString(" Datoteka VIRVDC.DAT je pripravljena! Pripravljenih je :002"));
+    QCOMPARE(messages.messages()[1].text, QString("Datoteka VIRVDC.DAT je pripravljena.|Število zapisov: 2"));
     QCOMPARE(readFile(folder_->filePath("VIRVDC.DAT")).size(), 2 * 121);
 
     QTest::mouseClick(w->button("Briši datoteko ( VIR.DAT )"), Qt::LeftButton);

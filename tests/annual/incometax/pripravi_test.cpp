@@ -103,7 +103,7 @@ void GatheringWindowTest::askedWhenTheYearHasRows()
     QCOMPARE(last.caption, QString(" Priprava podatkov"));
     QCOMPARE(last.text, yes ? QString(" Priprava podatkov za dohodnino je končana!")
                             : QString(" Pripravil nisem nič novih podatkov!"));
-    QCOMPARE(last.icon, MessageIcon::Warning);
+    QCOMPARE(last.icon, yes ? MessageIcon::Information : MessageIcon::Warning);   // a warning only for nothing gathered
     QVERIFY(last.beep);
     QVERIFY(!w || w->hasEnded());
     if (yes) {

@@ -281,7 +281,7 @@ TEST_F(IncomeTaxReports, PdfsReadBackWithTheirLettersAndTheYearsCurrency)
         EXPECT_TRUE(text.contains(QString::fromUtf8(e))) << e << "\n" << text.toStdString();
     auto list = companyList(store->path(), kYear, QDate(2013, 2, 5));
     const QString listText = printed(*list, path("podjetje.pdf"), QStringLiteral("R_Dohodnina_Podjetje"));
-    for (const char *e : {"Kovač Marija", "Skupaj:", "3.900,00", "1.234,56", "Matična številka:", "socialo"})
+    for (const char *e : {"Kovač Marija", "Skupaj:", "3.900,00", "1.234,56", "Matična številka:", "soc. varnost"})
         EXPECT_TRUE(listText.contains(QString::fromUtf8(e))) << e << "\n" << listText.toStdString();
 
     // a year gathered in tolars says so

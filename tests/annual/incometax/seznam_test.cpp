@@ -474,13 +474,13 @@ void IncomeTaxListTest::theServiceListShowsATotalsItemsOncePicked()
     Context ctx(s);
     QPointer<T_DohodninaPostavke> w = fixtures::openShown(new T_DohodninaPostavke(ctx));
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QString("Browse the DohodninaPostavka File"));
+    QCOMPARE(w->windowTitle(), QString("Postavke dohodnine"));
     list::ListModel &m = w->list()->model();
     QCOMPARE(m.rowCount(), 0);
     const qint64 total = rowIdOf(s, kWorker, 1101);
-    fixtures::onWindow<SelectDohodnina>([&] { w->button("Select Dohodnina")->click(); }, [&](SelectDohodnina &sel) {
+    fixtures::onWindow<SelectDohodnina>([&] { w->button("Izbira dohodnine")->click(); }, [&](SelectDohodnina &sel) {
         EndsAtExit ends{sel};
-        QCOMPARE(sel.windowTitle(), QString("Select a Dohodnina Record"));
+        QCOMPARE(sel.windowTitle(), QString("Izbira: Dohodnina"));
         highlight(sel.list(), total);
         sel.list()->requestButton(SelectRecord)->click();
     });
@@ -492,7 +492,7 @@ void IncomeTaxListTest::theServiceListShowsATotalsItemsOncePicked()
     fixtures::onWindow<F_DohodninaPostavke>([&] { return w->list()->runRequest(ChangeRecord); },
                                             [&](F_DohodninaPostavke &f) {
                                                 EndsAtExit ends{f};
-                                                QCOMPARE(f.windowTitle(), QString("Changing a DohodninaPostavka Record"));
+                                                QCOMPARE(f.windowTitle(), QString("Spreminjanje: Postavke dohodnine"));
                                                 QCOMPARE(f.tabs()->count(), 2);
                                                 f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_DohodninaPostavke.png"));
                                                 f.cancel();

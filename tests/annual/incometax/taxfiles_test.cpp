@@ -9,6 +9,7 @@
 #include "fixtures/incometax.h"
 #include "platform/core/codepage.h"
 
+#include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -115,12 +116,57 @@ TEST_F(TaxFiles, TotalsComeInTheOrderTheirCodesAreFirstMet)
     EXPECT_EQ(lines[4].mid(65, 4) + lines[4].mid(69, 12), "1101000000000100");
 }
 
-TEST_F(TaxFiles, AnEmptyYearGivesAnEmptyFileAndTheCountInThreeDigits)
+TEST_F(TaxFiles, AnEmptyYearGivesAnEmptyFileAndTheMessageCountsItsLines)
 {
     const TaxFile vir = buildVirFile(*store, 1999);
     EXPECT_TRUE(vir.bytes.isEmpty());
-    EXPECT_EQ(fileWrittenText(virFileName(), vir.lines), " Datoteka VIR.DAT je pripravljena! Pripravljenih je :000");
-    EXPECT_EQ(fileWrittenText(virFileName(), 1234), " Datoteka VIR.DAT je pripravljena! Pripravljenih je :1234");
+    EXPECT_EQ(fileWrittenText(virFileName(), vir.lines), "Datoteka VIR.DAT je pripravljena.|Število zapisov: 0");
+    EXPECT_EQ(fileWrittenText(virFileName(), 1234), "Datoteka VIR.DAT je pripravljena.|Število zapisov: 1234");
+    EXPECT_TRUE(vir.warning.isEmpty());
+}
+
+// A worker who got a relief for dependants in the year but has none listed with months
+// of support has no line in VIRVDC.DAT: its preparation names him and where to enter
+// them. The relief counts by the slip's payment date; a dependant listed without months
+// does not count as listed.
+TEST_F(TaxFiles, VirvdcNamesWhoGotAChildsReliefWithoutADependantListed)
+{
+    store->exec("DELETE FROM LISTA");
+    const qint32 year = fixtures::kTaxFileYear;
+    const struct {
+        qint32 worker;
+        int month;
+        QDate paid;
+        const char *relief;
+    } slips[] = {
+        {fixtures::kWorkerHourly, 1, QDate(year, 2, 10), "198.51"},    // listed without months: named
+        {fixtures::kWorkerHourly, 2, QDate(year, 3, 10), "198.51"},    // ... once
+        {fixtures::kWorkerMonthly, 1, QDate(year, 2, 10), "198.51"},   // listed with months
+        {fixtures::kWorkerFlatRate, 12, QDate(year, 1, 15), "198.51"}, // paid in the year: named
+        {fixtures::kWorkerLoan, 12, QDate(year - 1, 12, 28), "198.51"},// paid the year before
+        {fixtures::kWorkerInactive, 1, QDate(year, 2, 10), "0.00"},   // no relief
+    };
+    for (const auto &s : slips) {
+        LISTA l;
+        l.LETO = s.paid.year();
+        l.MESEC = quint8(s.month);
+        l.ID = s.worker;
+        l.DATUMNAKAZILA = s.paid;
+        l.ZNESEKOLAJSAVEOTROK = dec(s.relief);
+        store->add(l);
+    }
+    EXPECT_EQ(workersWithoutDependants(*store, year), (QStringList{"Kovač Marija (2)", "Horvat Peter (3)"}));
+    const TaxFile vdc = buildVirvdcFile(*store, year);
+    EXPECT_EQ(vdc.warning.toStdString(),
+              "Olajšavo za vzdrževane člane so dobili, vzdrževanih članov pa nimajo vpisanih, zato jih datoteka "
+              "VIRVDC.DAT nima:|Kovač Marija (2)|Horvat Peter (3)|Vzdrževane člane z meseci vzdrževanja vpišite v "
+              "Plače › Dohodnina › Seznam vzdrževanih članov in datoteko pripravite znova.");
+    EXPECT_EQ(vdc.bytes, golden("VIRVDC.DAT"));   // the file itself as before
+
+    // her dependant given months: only he is left
+    store->exec("UPDATE VZDRZEVANICLANI SET ODMESECA = 1 WHERE ID_DELAVEC = 2");
+    EXPECT_EQ(workersWithoutDependants(*store, year), (QStringList{"Horvat Peter (3)"}));
+    EXPECT_TRUE(missingDependantsText({}).isEmpty());
 }
 
 TEST_F(TaxFiles, ANameTheCodePageLacksStopsTheBuildNamingTheWorker)

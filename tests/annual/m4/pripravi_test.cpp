@@ -79,6 +79,7 @@ void M4GatheringWindowTest::opensOnTheWorkingYearAndTheWholeYear()
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.messages()[0].caption, QString(" Priprava podatkov"));
     QCOMPARE(messages.messages()[0].text, QString(" Priprava podatkov za M4 je končana!"));
+    QCOMPARE(messages.messages()[0].icon, MessageIcon::Information);   // a warning icon only with a warning
     QVERIFY(messages.messages()[0].beep);
     QVERIFY(!w || w->hasEnded());
     QCOMPARE(data.store().count(PM4::table()), 12);

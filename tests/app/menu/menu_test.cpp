@@ -23,6 +23,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QVBoxLayout>
+#include <QMessageBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -56,6 +59,20 @@ protected:
         else
             e->ignore();
     }
+};
+
+// A work window with a field that asks a question, as the worker form asks about the
+// birth date when the EMŠO changes.
+class AskingWindow : public mz::Window {
+public:
+    explicit AskingWindow(mz::Context &ctx) : mz::Window(QStringLiteral("T_Vprasa"), ctx)
+    {
+        auto *l = new QVBoxLayout(this);
+        field = new QLineEdit(this);
+        l->addWidget(new QLineEdit(this));
+        l->addWidget(field);
+    }
+    QLineEdit *field;
 };
 
 QString procedureOf(mz::Window *w) { return w ? w->procedure() : QString(); }
@@ -290,7 +307,8 @@ private slots:
         QCOMPARE(frame.toolBar()->findChild<QLabel *>("control-174")->text(), QString());
     }
 
-    // The spin boxes are the program's working period, both ways.
+    // The spin boxes are the program's working period, both ways; what the clerk types
+    // counts only when the program can work with it.
     void theToolbarEditsTheWorkingPeriod()
     {
         app::GlavniMenu frame(*users, handle);
@@ -298,13 +316,87 @@ private slots:
         QCOMPARE(frame.yearBox()->text(), QStringLiteral("2012"));
         QCOMPARE(frame.monthBox()->text(), QStringLiteral("06"));
         frame.yearBox()->setValue(2011);
-        frame.monthBox()->setValue(13);     // further runs of a year are months above 12
+        frame.monthBox()->setValue(12);
         QCOMPARE(GLO::LETO.get(), 2011);
-        QCOMPARE(GLO::MESEC.get(), 13);
+        QCOMPARE(GLO::MESEC.get(), 12);
         data::setWorkingPeriod({2011, 2});   // as the month preparation sets it
         QCOMPARE(frame.monthBox()->text(), QStringLiteral("02"));   // at once, not at the clock's next tick
-        frame.yearBox()->setValue(999);
-        QCOMPARE(frame.yearBox()->text(), QStringLiteral("0999"));
+        data::setWorkingPeriod({2011, 13});  // a further run, chosen in the calculation window
+        QCOMPARE(frame.monthBox()->text(), QStringLiteral("13"));
+        QCOMPARE(GLO::MESEC.get(), 13);
+    }
+
+    // A question answered in a work window: the clerk's next digits go into the field
+    // that asked, not into the working period's "Leto" box.
+    void theKeysAfterAnAnsweredQuestionStayInTheAskingField()
+    {
+        data::setWorkingPeriod({2012, 11});
+        mz::procedures::add("T_Vprasa", [](mz::Context &ctx) { return new AskingWindow(ctx); });
+        app::GlavniMenu frame(*users, handle);
+        frame.setStore(store.get());
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto *w = static_cast<AskingWindow *>(frame.launch("T_Vprasa"));
+        QVERIFY(w);
+        w->field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->field);
+        QTimer::singleShot(0, [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+                    for (QAbstractButton *b : box->buttons())
+                        if (b->text() == QStringLiteral("&Da"))
+                            b->click();
+        });
+        QVERIFY(mz::ask(w->field, QStringLiteral(" Opozorilo!"), QStringLiteral("Ali popravim datum rojstva?")));
+        QTRY_COMPARE(QApplication::focusWidget(), w->field);
+        QTest::keyClicks(QApplication::focusWidget(), "4200");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->field->text(), QStringLiteral("4200"));
+        QCOMPARE(data::workingPeriod(), (data::Period{2012, 11}));
+        QCOMPARE(frame.yearBox()->text(), QStringLiteral("2012"));
+        mz::procedures::remove("T_Vprasa");
+    }
+
+    // A year or month the program cannot work with is refused with a message and leaves
+    // the working period as it was, the box showing it again.
+    void theToolbarRefusesPeriodsTheProgramCannotWorkWith_data()
+    {
+        QTest::addColumn<bool>("isYear");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("month 13") << false << "13" << "Mesec 13 ni pravilen.";
+        QTest::newRow("month 42") << false << "42" << "Mesec 42 ni pravilen.";
+        QTest::newRow("year 4200") << true << "4200" << "Leto 4200 ni pravilno.";
+        QTest::newRow("year 999") << true << "999" << "Leto 999 ni pravilno.";
+        QTest::newRow("year 1979") << true << "1979" << "Leto 1979 ni pravilno.";
+    }
+    void theToolbarRefusesPeriodsTheProgramCannotWorkWith()
+    {
+        QFETCH(bool, isYear);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        data::setWorkingPeriod({2012, 11});
+        app::GlavniMenu frame(*users, handle);
+        frame.setStore(store.get());
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QSpinBox *box = isYear ? frame.yearBox() : frame.monthBox();
+        mz::MessageRecorder answers;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(data::workingPeriod(), (data::Period{2012, 11}));   // nothing counts per digit
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(answers.messages().size(), 1);
+        QVERIFY2(answers.messages()[0].text.startsWith(named), qPrintable(answers.messages()[0].text));
+        QCOMPARE(data::workingPeriod(), (data::Period{2012, 11}));
+        QCOMPARE(box->text(), isYear ? QStringLiteral("2012") : QStringLiteral("11"));
+        // a number it can work with is the working period at once
+        box->selectAll();
+        QTest::keyClicks(box, isYear ? "2010" : "3");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(answers.messages().size(), 1);
+        QCOMPARE(data::workingPeriod(), isYear ? (data::Period{2010, 11}) : (data::Period{2012, 3}));
     }
 
     // Closing: while a work window refuses nothing ends; then the user is signed out,

@@ -465,13 +465,13 @@ void RunsWindowsTest::serviceFormKeepsFieldsWithoutControl()
     Context ctx(data.store());
     QPointer<T_Pregled_Obracun> w = new T_Pregled_Obracun(ctx);
     QVERIFY(w->open());
-    QCOMPARE(w->windowTitle(), QString("Browse the Obracun File"));
+    QCOMPARE(w->windowTitle(), QString("Obračun"));
     const int response = runForm<F_Pregled_Obracun>(*w, ChangeRecord, 0, [](F_Pregled_Obracun &f) {
-        QCOMPARE(f.windowTitle(), QString("Changing a Obracun Record"));
+        QCOMPARE(f.windowTitle(), QString("Spreminjanje: Obračun"));
         QCOMPARE(f.fields().size(), 139);
         QCOMPARE(f.tabs()->count(), 14);
-        QCOMPARE(f.tabs()->tabText(13), QString("General (cont. 13)"));
-        QCOMPARE(f.fields()[40]->name(), QString("TOCKENADOMESCANJE"));   // "General (cont. 4)" starts here
+        QCOMPARE(f.tabs()->tabText(13), QString("Splošno (nad. 13)"));
+        QCOMPARE(f.fields()[40]->name(), QString("TOCKENADOMESCANJE"));   // "Splošno (nad. 4)" starts here
         QCOMPARE(f.fields().last()->name(), QString("REGRESPROCENTDAVKA"));
         fixtures::typeAccepted(f, "NETO", "1234,56");
         fixtures::typeAccepted(f, "K001_URE", "160,5");

@@ -345,7 +345,7 @@ void PrintWindowsTest::viewsWriteNothingBack()
     ctx.GlobalRequest = ViewRecord;
     QPointer<F_P022_Delavec> view = new F_P022_Delavec(ctx);
     QVERIFY(view->open());
-    QCOMPARE(view->windowTitle(), QStringLiteral("View Record"));
+    QCOMPARE(view->windowTitle(), QStringLiteral("Pregled zapisa"));
     view->items()->setCurrentRow(0);
     QCOMPARE(view->items()->runRequest(ChangeRecord), int(RequestCancelled));
     QVERIFY(!fixtures::findOpenWindow<F_P020>());

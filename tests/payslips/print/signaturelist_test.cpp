@@ -155,10 +155,10 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
         bool targetIsFolder; // the chosen name is a folder: nothing can replace it
         QString message;
     };
-    const QString wordInit = QStringLiteral("could not initialise Word");
-    const QString wordCreate = QStringLiteral("an internal error occured in Word");
-    const QString excelInit = QStringLiteral("an error occured initializing Excel");
-    const QString excelCreate = QStringLiteral("An internal Excel error occured");
+    const QString wordInit = QStringLiteral("Dokumenta za Word ni bilo mogoče ustvariti");
+    const QString wordCreate = QStringLiteral("Dokumenta za Word ni bilo mogoče zapisati");
+    const QString excelInit = QStringLiteral("Delovnega zvezka za Excel ni bilo mogoče ustvariti");
+    const QString excelCreate = QStringLiteral("Delovnega zvezka za Excel ni bilo mogoče zapisati");
     const Case cases[] = {
         {"word, folder missing", 0, "missing", false, false, wordInit},
         {"word, name is a folder", 0, "", false, true, wordInit},
@@ -190,12 +190,12 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
         ASSERT_FALSE(notices.isEmpty());
         EXPECT_TRUE(notices.first().contains(c.message)) << notices.first().toStdString();
         if (c.target == 1)
-            EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Excel Report Error|")));
+            EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Napaka pri izpisu v Excel|")));
         EXPECT_TRUE(opened.isEmpty());
         if (*c.folder) {
             // nothing stands there afterwards: the check after writing says so
             ASSERT_EQ(notices.size(), 2);
-            EXPECT_TRUE(notices[1].contains(QStringLiteral("could not be opened, the file d")));
+            EXPECT_TRUE(notices[1].contains(QStringLiteral("ni bilo mogoče odpreti, datoteka ne obstaja")));
         } else if (!c.targetIsFolder) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));

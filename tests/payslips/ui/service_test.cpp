@@ -92,7 +92,7 @@ TEST_F(Service, SlipListShowsARunOnlyOnceOneIsPicked)
     // An inserted slip takes the picked run's year and month.
     int response = 0;
     ASSERT_TRUE(onOpened<F_Vudar>([&] { response = w->list()->runRequest(InsertRecord); }, [&](F_Vudar &f) {
-        EXPECT_EQ(f.windowTitle(), QStringLiteral("Adding a Lista Record"));
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Vnos: Plačilne liste"));
         type(f, "ID", QStringLiteral("88"));
         f.save();
     }));
@@ -358,6 +358,34 @@ TEST_F(Service, OnlyForAnAdministrator)
     EXPECT_EQ(messages.messages().size(), 4);
     for (const Message &m : messages.messages())
         EXPECT_EQ(m.text, mz::signin::adminOnlyText());
+}
+
+// The administrator's service lists speak the clerk's language: no English titles,
+// buttons or key names on their tabs.
+TEST_F(Service, TheServiceListsNameWhatTheyShowInSlovenian)
+{
+    const struct {
+        list::ListWindow *w;
+        const char *title;
+    } lists[] = {{open<T_PlacaPostavke>(), "Postavke plačilnih list"},
+                 {open<T_Postavke_Rek>(), "Postavke REK"},
+                 {open<T_Postavke_Lista_Prispevki>(), "Prispevki plačilnih list"}};
+    for (const auto &l : lists) {
+        ASSERT_TRUE(l.w);
+        EXPECT_EQ(l.w->windowTitle().toStdString(), l.title);
+        QStringList texts;
+        for (int t = 0; t < l.w->list()->tabBar()->count(); ++t)
+            texts << l.w->list()->tabBar()->tabText(t);
+        for (QPushButton *b : l.w->findChildren<QPushButton *>())
+            texts << b->text();
+        for (const QString &t : texts)
+            for (const char *english : {"Browse", "Insert", "Change", "Delete", "Close", "Key_", "File"})
+                EXPECT_FALSE(t.contains(QLatin1String(english))) << t.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("&Vnos"))) << texts.join(u',').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("&Zapri"))) << texts.join(u',').toStdString();
+    }
+    lists[0].w->resize(900, 400);
+    lists[0].w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_PlacaPostavke.png"));
 }
 
 TEST_F(Service, ServiceMenuItemsOpenTheirLists)

@@ -93,16 +93,17 @@ private slots:
             QVERIFY(listed);
         } else {
             QString startedIn;
-            bool listed = false;
+            bool listed = false, modal = true;
             // Runs in the dialog's own loop; whatever happens, the dialog is cancelled.
             QTimer::singleShot(0, [&] {
-                auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-                if (!dlg) {
-                    for (QWidget *w : QApplication::topLevelWidgets())
-                        if (auto *other = qobject_cast<QFileDialog *>(w))
-                            other->reject();
+                // the dialog blocks only the window that asked: it is one of the top-level windows
+                QFileDialog *dlg = nullptr;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *shown = qobject_cast<QFileDialog *>(w); shown && shown->isVisible())
+                        dlg = shown;
+                if (!dlg)
                     return;
-                }
+                modal = QApplication::activeModalWidget() != nullptr;
                 startedIn = dlg->directory().absolutePath();
                 listed = showAndList(dlg, dir.path());
                 dlg->reject();
@@ -110,6 +111,7 @@ private slots:
             QVERIFY(mz::filedialog::folder(nullptr, QStringLiteral("Dodaj mapo s podatki"), dir.path()).isEmpty());
             QCOMPARE(startedIn, QFileInfo(dir.path()).dir().absolutePath());
             QVERIFY(listed);
+            QVERIFY(!modal);
         }
         // SQLite holds its locks steady while idle: a count that differs is a lock lost.
         QCOMPARE(locksOn(dbPath), dbLocks);

@@ -113,8 +113,8 @@ QByteArray contents(const QString &path)
 
 TEST(ReportChain, OutcomeAndNoticeByHowTheRunEnds)
 {
-    const QString empty = "Please note... / |Report is empty!||Nothing to print or preview.|";
-    const QString cancelled = "Please note... / |Report was canceled!|";
+    const QString empty = " Obvestilo / Izpis je prazen.|Ni ničesar za tisk ali predogled.";
+    const QString cancelled = " Obvestilo / Izpis je bil prekinjen.";
     struct Case {
         const char *what;
         bool destinationCancelled;

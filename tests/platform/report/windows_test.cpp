@@ -122,12 +122,12 @@ private slots:
     void noticeBoxIsTheChainsNotice()
     {
         QMessageBox *box = makeNoticeBox(nullptr, noticeCaption(), noticeText(Notice::Empty));
-        QCOMPARE(box->windowTitle(), QStringLiteral("Please note..."));
-        QCOMPARE(box->text(), QStringLiteral("\nReport is empty!\n\nNothing to print or preview.\n"));
+        QCOMPARE(box->windowTitle(), QStringLiteral(" Obvestilo"));
+        QCOMPARE(box->text(), QStringLiteral("Izpis je prazen.\nNi ničesar za tisk ali predogled."));
         QCOMPARE(box->icon(), QMessageBox::Information);
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         delete box;
-        QCOMPARE(messageText(noticeText(Notice::Cancelled)), QStringLiteral("\nReport was canceled!\n"));
+        QCOMPARE(messageText(noticeText(Notice::Cancelled)), QStringLiteral("Izpis je bil prekinjen."));
     }
 
     void destinationDialogCancelEndsTheRunQuietly()

@@ -40,16 +40,26 @@ private slots:
         mz::MessageRecorder rec;
         FirstUserWindow w(*users, kArea);
         fill(w, "login", "ana");
-        fill(w, "password", "geslo1");
-        fill(w, "repeat", "geslo2");
+        fill(w, "password", "geslo123");
+        fill(w, "repeat", "geslo124");
         w.accept();
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(users->countUsers(kArea), 0);
         QCOMPARE(rec.messages().size(), 1);
         QCOMPARE(rec.messages()[0].text, QStringLiteral("Gesli se ne ujemata."));
 
-        fill(w, "password", "geslo1");
-        fill(w, "repeat", "geslo1");
+        // too short to be the administrator's, however well repeated
+        for (const char *shortOne : {"abc", "geslo12"}) {
+            fill(w, "password", QString::fromLatin1(shortOne));
+            fill(w, "repeat", QString::fromLatin1(shortOne));
+            w.accept();
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QCOMPARE(rec.messages().last().text, QStringLiteral("Geslo mora imeti vsaj 8 znakov."));
+        }
+        QCOMPARE(users->countUsers(kArea), 0);
+
+        fill(w, "password", "geslo123");
+        fill(w, "repeat", "geslo123");
         w.accept();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(users->countUsers(kArea), 1);
@@ -98,16 +108,16 @@ private slots:
         mz::MessageRecorder rec;
         ChangePasswordWindow w(*users, h);
         fill(w, "old", "napačno");
-        fill(w, "password", "novo");
-        fill(w, "repeat", "novo");
+        fill(w, "password", "novo-geslo");
+        fill(w, "repeat", "novo-geslo");
         w.accept();
         QCOMPARE(w.result(), int(QDialog::Rejected));
-        QCOMPARE(users->login(kArea, "ana", "novo"), 0);
+        QCOMPARE(users->login(kArea, "ana", "novo-geslo"), 0);
 
         fill(w, "old", "staro");
         w.accept();
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QVERIFY(users->login(kArea, "ana", "novo") != 0);
+        QVERIFY(users->login(kArea, "ana", "novo-geslo") != 0);
         QCOMPARE(users->login(kArea, "ana", "staro"), 0);
     }
 

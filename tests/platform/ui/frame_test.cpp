@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -93,6 +95,7 @@ private slots:
     void placeIsSavedUnderTheProcedure();
     void waitingBlocksOnlyTheWaitingWindow();
     void messageBoxBlocksOnlyItsWindow();
+    void theKeyboardComesBackToTheAskingField();
     void procedureNameReachesTheErrorReport();
     void exitAsksWhileWindowsAreOpen();
     void endingTheProgramAsksAboutAChangedForm_data();
@@ -267,6 +270,54 @@ void FrameTest::messageBoxBlocksOnlyItsWindow()
     QCOMPARE(defaultText, QString("&Ne"));
     QVERIFY(bUsable);
     QVERIFY(a->isEnabled());
+}
+
+// A box answered, or a window waited for and closed, gives the keyboard back to the
+// field that asked: disabling the waiting window had moved it to the next field of the
+// frame (the working period's box of the tool bar), where the clerk's next digits would
+// have changed the period.
+void FrameTest::theKeyboardComesBackToTheAskingField()
+{
+    DataFolder::fresh();
+    Frame frame;
+    auto *period = new QSpinBox;
+    period->setRange(1, 9999);
+    period->setValue(2012);
+    frame.addToolBar(QStringLiteral("period"))->addWidget(period);
+    frame.resize(900, 700);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto *a = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+    auto *other = new QLineEdit(a);   // a second field, before the one that asks
+    static_cast<QVBoxLayout *>(a->layout())->insertWidget(0, other);
+    other->show();
+    a->edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), a->edit);
+
+    QWidget *focusWhileAsked = nullptr;
+    QTimer::singleShot(0, [&] {
+        focusWhileAsked = frame.focusWidget();
+        for (QAbstractButton *button : openMessageBox()->buttons())
+            if (button->text() == "&Da")
+                button->click();
+    });
+    QVERIFY(ask(a->edit, " Opozorilo!", "Ali naj popravim datum rojstva?"));
+    QVERIFY(focusWhileAsked != a->edit);   // what the blocked window gave away
+    QTRY_COMPARE(QApplication::focusWidget(), a->edit);
+    QTest::keyClicks(QApplication::focusWidget(), "42");
+    QCOMPARE(a->edit->text(), QString("42"));
+    QCOMPARE(period->value(), 2012);
+
+    // the same after a window called on the caller's thread
+    QTimer::singleShot(0, [&] {
+        for (Window *w : frame.windows())
+            if (w->procedure() == "F_UiEntry")
+                w->finish(RequestCompleted);
+    });
+    a->ctx().GlobalRequest = ViewRecord;
+    callProcedure("F_UiEntry", *a);
+    QTRY_COMPARE(QApplication::focusWidget(), a->edit);
+    QCOMPARE(frame.mdiArea()->activeSubWindow(), a->parentWidget());
 }
 
 void FrameTest::procedureNameReachesTheErrorReport()

@@ -131,7 +131,7 @@ TEST_F(FrameTest, HowTheChainEndsAForm)
     // No run of the month asked for.
     auto none = obrazec3Report(store->path(), FormRun{2012, 8, fixtures::kCompany, QDate(2013, 1, 10)});
     EXPECT_EQ(mz::report::runReport(*none, services).status, RunResult::Status::Empty);
-    EXPECT_EQ(notices, QStringList{"Please note... / |Report is empty!||Nothing to print or preview.|"});
+    EXPECT_EQ(notices, QStringList{" Obvestilo / Izpis je prazen.|Ni ničesar za tisk ali predogled."});
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
     // The destination cancelled: the database is not even opened, nothing is said.
@@ -155,7 +155,7 @@ TEST_F(FrameTest, HowTheChainEndsAForm)
                                    });
                                });
     EXPECT_EQ(mz::report::runReport(*twoPages, services).status, RunResult::Status::Cancelled);
-    EXPECT_EQ(notices, QStringList{"Please note... / |Report was canceled!|"});
+    EXPECT_EQ(notices, QStringList{" Obvestilo / Izpis je bil prekinjen."});
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 

@@ -18,10 +18,13 @@
 #include "platform/report/bandwriter.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/report/ui/previewwindow.h"
+#include "platform/report/ui/reportwindows.h"
 #include "platform/ui/procedures.h"
 #include "reports/reviews/ui/paycodereviews.h"
 #include "reports/reviews/ui/procedures.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -218,6 +221,8 @@ private slots:
     void theSumsAreOverEveryItemInEuros();
     void f9PrintsTheCodeTypedAtOnceForTheSelectionOfThatMoment();
     void sendIsOnlyForAListWithRows();
+    void theSumsStandUnderTheirColumns();
+    void theListStaysUsableWithItsPreviewsOpen();
 
     void oneWorkersReviewOpensEmpty();
     void oneWorkersCodesAreLookedUpAndComparedAsTexts();
@@ -334,6 +339,93 @@ void PayCodeReviewsTest::sendIsOnlyForAListWithRows()
     QVERIFY(l->sendButton()->isEnabled());
     typeLine(w->codeToField(), QStringLiteral("3"));
     QVERIFY(w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_VudarKoda.png")));
+}
+
+// The net under "Neto" and the gross under "Bruto", also when the clerk moves or
+// widens the columns.
+void PayCodeReviewsTest::theSumsStandUnderTheirColumns()
+{
+    QPointer<ListingWindow> w = openByCode();
+    QVERIFY(w);
+    list::ListWidget *l = w->list();
+    w->resize(1000, 450);
+    setPeriod(w.data(), 2012, 2012, 3, 3);
+    QApplication::processEvents();
+    const int gross = kShownHeadings.indexOf("Bruto") + 1, net = kShownHeadings.indexOf("Neto") + 1;   // "ID" hidden
+    QCOMPARE(l->model().headerData(gross, Qt::Horizontal).toString(), QStringLiteral("Bruto"));
+    QCOMPARE(l->model().headerData(net, Qt::Horizontal).toString(), QStringLiteral("Neto"));
+    auto standsUnder = [l](QLabel *sum, int column) {
+        QHeaderView *h = l->view()->horizontalHeader();
+        const int left = h->mapTo(l, QPoint(h->sectionViewportPosition(column), 0)).x();
+        const QRect r(sum->mapTo(l, QPoint(0, 0)), sum->size());
+        return sum->isVisible() && r.left() >= left && r.right() <= left + h->sectionSize(column)
+               && r.top() > l->view()->geometry().bottom() - 1;
+    };
+    QVERIFY(standsUnder(l->totalLabel(0), net));
+    QVERIFY(standsUnder(l->totalLabel(1), gross));
+    QVERIFY(w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_VudarKoda-sums.png")));
+    QCOMPARE(totals(l), storedTotals(payCodeItemsDb->store(), [](const POSTAVKELISTA &i) {
+                 return i.LETO == 2012 && i.MESEC == 3 && i.KODA.toInt() >= 1 && i.KODA.toInt() <= 3;
+             }));
+    // the clerk widens "Količina" and puts "Neto" in front of "Bruto"
+    QHeaderView *h = l->view()->horizontalHeader();
+    h->resizeSection(gross - 1, h->sectionSize(gross - 1) + 80);
+    h->moveSection(h->visualIndex(net), h->visualIndex(gross));
+    QVERIFY(standsUnder(l->totalLabel(0), net));
+    QVERIFY(standsUnder(l->totalLabel(1), gross));
+    QVERIFY(w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_VudarKoda-sums-moved.png")));
+}
+
+// F9 through the real report chain: the destination asked, the preview shows and the
+// list goes on taking input; a second report's preview stands beside the first.
+void PayCodeReviewsTest::theListStaysUsableWithItsPreviewsOpen()
+{
+    QPointer<ListingWindow> w = openByCode();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    setPeriod(w.data(), 2012, 2012, 3, 3);
+    auto previews = [] {
+        QList<mz::report::ui::PreviewWindow *> out;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<mz::report::ui::PreviewWindow *>(top); p && p->isVisible())
+                out << p;
+        return out;
+    };
+    auto previewOnce = [] {
+        QTimer::singleShot(0, [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<mz::report::ui::DestinationDialog *>(top); d && d->isVisible()) {
+                    QCOMPARE(d->windowModality(), Qt::NonModal);
+                    d->setDestination(mz::report::Destination::Preview);
+                    d->accept();
+                }
+        });
+    };
+    previewOnce();
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    QTRY_COMPARE(previews().size(), 1);
+    QVERIFY(previews()[0]->document().pageCount() > 0);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(w->isEnabled() && w->list()->isEnabled());
+    // the list takes the clerk's input with the preview open
+    typeLine(w->codeField(), QStringLiteral("2"));
+    typeLine(w->codeToField(), QStringLiteral("2"));
+    const QStringList codes = fixtures::listColumn(w->list()->model(), kCodeColumn);
+    QVERIFY(!codes.isEmpty());
+    QCOMPARE(QSet<QString>(codes.begin(), codes.end()), (QSet<QString>{"002"}));
+
+    previewOnce();
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    QTRY_COMPARE(previews().size(), 2);
+    QVERIFY(w->isEnabled());
+    // closed, each preview goes (a preview closes and is deleted with its window)
+    QList<QPointer<mz::report::ui::PreviewWindow>> open;
+    for (auto *p : previews())
+        open << p;
+    for (auto &p : open)
+        p->close();
+    QTRY_VERIFY(std::all_of(open.begin(), open.end(), [](const auto &p) { return p.isNull(); }));
+    QVERIFY(w->isOpen());
 }
 
 void PayCodeReviewsTest::oneWorkersReviewOpensEmpty()

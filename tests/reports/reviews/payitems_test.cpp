@@ -183,12 +183,12 @@ TEST_F(PayItems, ThePayCodeReportCarriesRunningSumsToItsLastPage)
     auto report = reports::reviews::payCodeReport(store->path(), period(5, 2011, 5, 2011, 5, 5));
     const auto &info = report->info();
     EXPECT_EQ(info.name, QStringLiteral("R_P022_Koda"));
-    EXPECT_EQ(info.progressTitle, QStringLiteral("Progress..."));
+    EXPECT_EQ(info.progressTitle, QStringLiteral("Napredovanje..."));
     EXPECT_EQ(info.progressText, QString());
-    EXPECT_EQ(info.cancelText, QStringLiteral("Cancel"));
+    EXPECT_EQ(info.cancelText, QStringLiteral("Prekliči"));
     EXPECT_EQ(info.printJobName, QStringLiteral("Izpis kode plač"));
     EXPECT_EQ(info.title, QStringLiteral("Izpis kod plače"));
-    EXPECT_EQ(info.dialogTitle, QStringLiteral("Select Printer"));
+    EXPECT_EQ(info.dialogTitle, QStringLiteral("Izberi Tiskalnik"));
 
     const mz::report::Document doc = runprintstest::layOut(*report);
     ASSERT_EQ(doc.pages.size(), 3u); // 51 items to a page

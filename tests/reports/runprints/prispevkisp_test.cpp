@@ -138,7 +138,7 @@ void PrispevkiSpTest::listShowsEveryMonthsRows()
     opened->show();
     auto *w = qobject_cast<T_SpPrispevkiRek *>(opened.data());
     QVERIFY(w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Browse the SpPrispevkiRek file"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Prispevki s.p."));
     list::ListModel &m = w->list()->model();
     QStringList headings;
     for (int c = 0; c < m.columnCount(); ++c)
@@ -152,10 +152,10 @@ void PrispevkiSpTest::listShowsEveryMonthsRows()
     const QStringList amounts = fixtures::listColumn(m, 5);
     QCOMPARE(amounts.last(), QStringLiteral("-3,50"));
     QVERIFY(fixtures::listColumn(m, 4).first().endsWith(u'%'));
-    QCOMPARE(w->list()->view()->toolTip(), QStringLiteral("Browsing the SpPrispevkiRek file"));
+    QCOMPARE(w->list()->view()->toolTip(), QStringLiteral("Prispevki s.p."));
     QStringList buttons = fixtures::buttonRow(w);
     buttons.sort();
-    QCOMPARE(buttons, (QStringList{"&Change", "&Close", "&Delete", "&Insert", "&View"}));
+    QCOMPARE(buttons, (QStringList{"&Briši", "&Pogled", "&Spremeni", "&Vnos", "&Zapri"}));
     grab(*w, "T_SpPrispevkiRek");
     w->close();
 }
@@ -171,11 +171,11 @@ void PrispevkiSpTest::insertChangeAndDeleteThroughTheForm()
     MessageRecorder notices;
     QCOMPARE(runForm<F_SpPrispevkiRek>(*w, InsertRecord, 0,
                                        [](F_SpPrispevkiRek &f) {
-                                           QCOMPARE(f.windowTitle(), QStringLiteral("Record Will Be Added"));
-                                           QCOMPARE(f.tabs()->tabText(0), QStringLiteral("&1) General"));
+                                           QCOMPARE(f.windowTitle(), QStringLiteral("Vnos zapisa"));
+                                           QCOMPARE(f.tabs()->tabText(0), QStringLiteral("&1) Splošno"));
                                            QCOMPARE(f.okButton()->toolTip(),
-                                                    QStringLiteral("Accept data and close the window"));
-                                           QCOMPARE(f.cancelButton()->toolTip(), QStringLiteral("Cancel operation"));
+                                                    QStringLiteral("Shrani podatke in zapri okno"));
+                                           QCOMPARE(f.cancelButton()->toolTip(), QStringLiteral("Prekliči"));
                                            fixtures::typeAccepted(f, "LETO", "2012");
                                            fixtures::typeAccepted(f, "MESEC", "7");
                                            fixtures::typeAccepted(f, "SKUPINA", "5");
@@ -195,7 +195,7 @@ void PrispevkiSpTest::insertChangeAndDeleteThroughTheForm()
                                             "2012/7 5 Akontacija dohodnine 0.000 120.40"}));
     QCOMPARE(runForm<F_SpPrispevkiRek>(*w, ChangeRecord, 0,
                                        [](F_SpPrispevkiRek &f) {
-                                           QCOMPARE(f.windowTitle(), QStringLiteral("Record Will Be Changed"));
+                                           QCOMPARE(f.windowTitle(), QStringLiteral("Spreminjanje zapisa"));
                                            fixtures::typeAccepted(f, "PROCENT", "6,360");
                                            fixtures::typeAccepted(f, "ZNESEK", "-10,00");
                                            QTest::mouseClick(f.okButton(), Qt::LeftButton);
@@ -224,7 +224,7 @@ void PrispevkiSpTest::viewTakesNoTyping()
     QPointer<T_SpPrispevkiRek> w = fixtures::openShown(new T_SpPrispevkiRek(ctx));
     QVERIFY(w);
     runForm<F_SpPrispevkiRek>(*w, ViewRecord, 0, [](F_SpPrispevkiRek &f) {
-        QCOMPARE(f.windowTitle(), QStringLiteral("View Record"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Pregled zapisa"));
         QCOMPARE(f.fields().size(), 6);
         for (FormField *field : f.fields()) {
             auto *edit = qobject_cast<QLineEdit *>(field->editor());

@@ -221,7 +221,7 @@ void RekapitulacijaTest::hubPrintsTheQuotaStatementOfTheChosenRun()
     QCOMPARE(reports.printed.size(), 1);
     const Printed &p = reports.printed[0];
     QCOMPARE(p.info.name, QStringLiteral("R_Kvote_Placa"));
-    QCOMPARE(p.info.progressTitle, QStringLiteral("Progress..."));
+    QCOMPARE(p.info.progressTitle, QStringLiteral("Napredovanje..."));
     QCOMPARE(p.info.progressText, QStringLiteral("Kvota"));
     QCOMPARE(p.info.cancelText, QStringLiteral("Prekliči"));
     QCOMPARE(p.info.title, QStringLiteral("Kvota"));

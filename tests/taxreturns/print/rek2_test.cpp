@@ -76,11 +76,11 @@ TEST_F(Rek2Pages, FormLinesInTheirPlacesAndColumns)
         {18, "002 Naslov:", {"Tržaška cesta 12, 1000     Ljubljana"}, {50}},
         {22, "003 Davčna številka:", {"50223054"}, {50}},
         {56, "013 Število oseb - rezidentov:", {"2"}, {166}},
-        {60, "014 Število oseb - nerezidentvo:", {"0"}, {166}},
+        {60, "014 Število oseb - nerezidentov:", {"0"}, {166}},
         {70, "011 Izplačilo:", {"06.2012", "015b Število zavarovancev PIZ:", "2"}, {34, 113, 166}},
         {74, "012 Datum izplačila:", {"20.06.2012", "016 Neto izplačilo:", "1.012,50"}, {34, 113, 166}},
         {94, "101 Dohodek", {"1.500,00"}, {166}},
-        {114, "106 Normirani stroški / ododki", {"150,00", "10,00%"}, {166, 145}},
+        {114, "106 Normirani stroški / odhodki", {"150,00", "10,00%"}, {166, 145}},
         {118, "107 Davčna osnova", {"1.350,00"}, {166}},
         {131, "110 Davčna osnova - zavezanci, ki uveljavljajo izračun akontacije dohodnine po znižani stopnji ali po "
               "lestvici",
@@ -91,7 +91,7 @@ TEST_F(Rek2Pages, FormLinesInTheirPlacesAndColumns)
         {158, "205  ZA PLAČILO:", {"SI56 0110 0888 8000 035 19 50223054-40207", "337,50"}, {76, 166}},
         {172, "221  Pokojninsko in invalidsko zavarovanje", {"SI56 0110 0888 3000 073 19 50223054-45004", "6,00%", "90,00"},
          {76, 145, 166}},
-        {176, "222  Zdarvstveno zavarovanje", {"SI56 0110 0888 2000 003 19 50223054-45012", "3,65€", "7,30"},
+        {176, "222  Zdravstveno zavarovanje", {"SI56 0110 0888 2000 003 19 50223054-45012", "3,65€", "7,30"},
          {76, 145, 166}},
     };
     for (const auto &l : lines) {
@@ -142,7 +142,7 @@ TEST_F(Rek2Pages, SpecialTaxBlockOnlyWhenItsBaseIsNotZero)
 
 TEST_F(Rek2Pages, HealthRateInEurosForContractWorkBlankForOtherKinds)
 {
-    const QString health = QStringLiteral("222  Zdarvstveno zavarovanje");
+    const QString health = QStringLiteral("222  Zdravstveno zavarovanje");
     EXPECT_EQ(lineOf(print(fixtures::kRek2ContractWork).pages[0], health).mid(1),
               QStringList({"3,65€", "7,30"}));
     // Payment text, rate and amount: the rent return's rate place is blank, its line 221
@@ -192,7 +192,7 @@ TEST_F(Rek2Pages, ContractWorkReturnAsPdf)
     EXPECT_EQ(result.pages, 1);
     const QString text = returntest::tool("pdftotext", {"-layout", pdf, "-"}).simplified();
     for (const char *t : {"Obrazec REK- 2", "Kovinar d.o.o.", "DU-123", "Obračun davčnih odtegljajev",
-                          "1501-Dohodek na podlagi pogodbenega razmerja", "Zdarvstveno zavarovanje", "3,65€",
+                          "1501-Dohodek na podlagi pogodbenega razmerja", "Zdravstveno zavarovanje", "3,65€",
                           "OBRAČUN POSEBNEGA DAVKA NA DOLOČENE PREJEMKE", "Žig in podpis odgovorne osebe"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
     EXPECT_TRUE(returntest::leavePng(pdf, QStringLiteral("R_Rek_2_stran1")));

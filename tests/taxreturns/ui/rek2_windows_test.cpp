@@ -237,7 +237,7 @@ void Rek2WindowsTest::formUnderEachRequest()
                  QCOMPARE(shown(f, "REK2_010A"), QString("NE"));
                  QCOMPARE(f.tabs()->tabText(0), QString("&1 Splošno"));
                  QCOMPARE(f.okButton()->text(), QString("F2 &OK"));
-                 QCOMPARE(f.okButton()->toolTip(), QString("Accept data and close the window"));
+                 QCOMPARE(f.okButton()->toolTip(), QString("Shrani podatke in zapri okno"));
                  QCOMPARE(f.field("REK2_012B").editor()->toolTip(), QString("012b Zaporedna številka delnega plačila"));
                  QCOMPARE(f.field("REK2_205R").editor()->toolTip(), QString("TRR in sklic za plačilo davkov"));
                  fixtures::typeAccepted(f, "REK2_010", "1504-Dohodek za opravljeno avtorsko delo");
@@ -438,7 +438,7 @@ void Rek2WindowsTest::administratorsRawView()
     QPointer<T_REK2_Pregled> w = new T_REK2_Pregled(ctx);
     QVERIFY(w->open());
     w->show();
-    QCOMPARE(w->windowTitle(), QString("Browse the REK2 file"));
+    QCOMPARE(w->windowTitle(), QString("REK-2"));
     QCOMPARE(w->list()->tabBar()->tabText(0), QString("&1) ID"));
     QVERIFY(!w->list()->requestButton(SelectRecord)->isVisible());
     QCOMPARE(listedNumbers(w->list()->model()), QList<qint32>({1, 2, 3, 14, 16}));
@@ -446,7 +446,7 @@ void Rek2WindowsTest::administratorsRawView()
     // Kinds 4 and 6 show none of the three choices and keep their kind.
     for (int row : {3, 4}) {
         QCOMPARE(runForm<F_REK2_Pregled>(*w, ChangeRecord, row, [&](F_REK2_Pregled &f) {
-                     QCOMPARE(f.windowTitle(), QString("Record Will Be Changed"));
+                     QCOMPARE(f.windowTitle(), QString("Spreminjanje zapisa"));
                      const auto choices = f.field("TIPPREJEMEK").editor()->findChildren<QRadioButton *>();
                      QCOMPARE(choices.size(), 3);
                      for (QRadioButton *b : choices)
@@ -470,7 +470,7 @@ void Rek2WindowsTest::administratorsRawView()
     }
     // A rent return shows its choice; the view is read-only.
     runForm<F_REK2_Pregled>(*w, ViewRecord, 0, [&](F_REK2_Pregled &f) {
-        QCOMPARE(f.windowTitle(), QString("View Record"));
+        QCOMPARE(f.windowTitle(), QString("Pregled zapisa"));
         const auto choices = f.field("TIPPREJEMEK").editor()->findChildren<QRadioButton *>();
         QVERIFY(choices[0]->isChecked());
         QVERIFY(!editable(f, "REK2_101"));

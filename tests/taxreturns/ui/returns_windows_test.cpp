@@ -154,11 +154,11 @@ void ReturnsWindowsTest::bracketsInsertedChangedDeletedAndViewed()
     QPointer<T_PregledSifrantDavekNaVudar> w = new T_PregledSifrantDavekNaVudar(ctx);
     QVERIFY(w->open());
     w->show();
-    QCOMPARE(w->windowTitle(), QString("Browse the DavekNaVudar File"));
+    QCOMPARE(w->windowTitle(), QString("Davek na plače"));
     MessageRecorder messages([](const Message &) { return YesButton; });
 
     QCOMPARE(runForm<F_SifrantDavekNaVudar>(*w, InsertRecord, 0, [](F_SifrantDavekNaVudar &f) {
-                 QCOMPARE(f.windowTitle(), QString("Adding a DavekNaVudar Record"));
+                 QCOMPARE(f.windowTitle(), QString("Vnos: Davek na plače"));
                  type(f, "ID", "7");
                  type(f, "ZACETNAPLACA", "5000,00");
                  type(f, "KONCNAPLACA", "4000,00");   // stored as typed, bounds unchecked
@@ -174,7 +174,7 @@ void ReturnsWindowsTest::bracketsInsertedChangedDeletedAndViewed()
 
     // Change bracket 2's rate; delete bracket 1; view bracket 3 with a change typed.
     QCOMPARE(runForm<F_SifrantDavekNaVudar>(*w, ChangeRecord, 1, [](F_SifrantDavekNaVudar &f) {
-                 QCOMPARE(f.windowTitle(), QString("Changing a DavekNaVudar Record"));
+                 QCOMPARE(f.windowTitle(), QString("Spreminjanje: Davek na plače"));
                  type(f, "STOPNJA", "3,00");
                  QTest::mouseClick(f.okButton(), Qt::LeftButton);
              }),
@@ -183,7 +183,7 @@ void ReturnsWindowsTest::bracketsInsertedChangedDeletedAndViewed()
     QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCompleted));
     const QStringList before = brackets(data.store());
     runForm<F_SifrantDavekNaVudar>(*w, ViewRecord, 1, [](F_SifrantDavekNaVudar &f) {
-        QCOMPARE(f.windowTitle(), QString("View Record"));
+        QCOMPARE(f.windowTitle(), QString("Pregled zapisa"));
         qobject_cast<QLineEdit *>(f.field("STOPNJA").editor())->setText("99,00");
         QTest::mouseClick(f.okButton(), Qt::LeftButton);
     });
@@ -202,9 +202,9 @@ void ReturnsWindowsTest::editedTotalShowsInTheNextReturn()
     QPointer<T_PregledVudarZbir> w = new T_PregledVudarZbir(ctx);
     QVERIFY(w->open());
     w->show();
-    QCOMPARE(w->windowTitle(), QString("Browse the PlacaZbir File"));
+    QCOMPARE(w->windowTitle(), QString("Zbir plač po kodah"));
     QCOMPARE(runForm<F_PregledPlacaZbir>(*w, ChangeRecord, 1, [](F_PregledPlacaZbir &f) {
-                 QCOMPARE(f.windowTitle(), QString("Changing a PlacaZbir Record"));
+                 QCOMPARE(f.windowTitle(), QString("Spreminjanje: Zbir plač po kodah"));
                  type(f, "ZACETNAPLACA", "1000,00");
                  type(f, "KONCNAPLACA", "2000,00");
                  type(f, "STOPNJA", "2,50");

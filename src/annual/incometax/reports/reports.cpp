@@ -157,7 +157,7 @@ void drawListHeader(Band &b, const Payer &p, const QDate &today, qint32 year)
     b.text(30, y + 4, 42, 4, QStringLiteral("Priimek in ime"), label);
     b.text(73, y + 4, 11, 4, QStringLiteral("Oznaka"), label);
     b.text(85, y + 4, 80, 4, QStringLiteral("Vrsta dohodka"), label);
-    drawAmountHeadings(b, kListAmounts, y, "socialo");
+    drawAmountHeadings(b, kListAmounts, y, "soc. varnost");
     b.line(0, y + 9, kLandscapeWidth, y + 9);
 }
 

@@ -91,7 +91,7 @@ void W_Dohodnina_Brisanje::afterRun(const mz::JobResult &result)
         mz::BatchWindow::afterRun(result);   // rolled back: both tables as they were
         return;
     }
-    mz::message(this, deletionMessageCaption(), deletionFinishedText(), mz::MessageIcon::Warning, mz::OkButton,
+    mz::message(this, deletionMessageCaption(), deletionFinishedText(), mz::MessageIcon::Information, mz::OkButton,
                 mz::NoButton, true);
     finish(mz::RequestCompleted);
 }

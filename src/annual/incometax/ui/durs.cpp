@@ -157,8 +157,13 @@ void W_Dohodnina_DURS::build(bool vir)
         mz::message(this, fileCaption(name), error, mz::MessageIcon::Error, mz::OkButton, mz::NoButton, true);
         return;
     }
-    mz::message(this, fileCaption(name), fileWrittenText(name, file.lines), mz::MessageIcon::Question, mz::OkButton,
-                mz::NoButton, true);
+    // a warning icon only for a file that leaves something out
+    if (file.warning.isEmpty())
+        mz::message(this, fileCaption(name), fileWrittenText(name, file.lines), mz::MessageIcon::Information,
+                    mz::OkButton, mz::NoButton, true);
+    else
+        mz::message(this, fileCaption(name), fileWrittenText(name, file.lines) + QStringLiteral("||") + file.warning,
+                    mz::MessageIcon::Warning, mz::OkButton, mz::NoButton, true);
 }
 
 void W_Dohodnina_DURS::empty(const QString &fileName)

@@ -22,7 +22,7 @@ const Format kWorker = Format::picture(QStringLiteral("p### ###p"));
 ListDef itemsList()
 {
     auto d = ListDef::of<DOHODNINAPOSTAVKA>(QStringLiteral("T_DohodninaPostavke"),
-                                            QStringLiteral("Browse the DohodninaPostavka File"));
+                                            QStringLiteral("Postavke dohodnine"));
     d.columns << Column::of(QStringLiteral("Leto"), "DOP", "LETO", Format::whole())
               << Column::of(QStringLiteral("Mesec"), "DOP", "MESEC", Format::whole())
               << Column::of(QStringLiteral("ID"), "DOP", "ID_DELAVEC", kWorker)
@@ -32,7 +32,7 @@ ListDef itemsList()
               << Column::of(QStringLiteral("Stroški"), "DOP", "STROSKI", kAmount)
               << Column::of(QStringLiteral("Akontacija"), "DOP", "AKONTACIJA", kAmount)
               << Column::of(QStringLiteral("Akontacija tujina"), "DOP", "AKONTACIJATUJINA", kAmount);
-    // the first tab: the items of the total picked with "Select Dohodnina" (none before)
+    // the first tab: the items of the total picked with "Izbira dohodnine" (none before)
     d.tabs << Tab{QStringLiteral("Leto, delavec in prejemek"), DOHODNINAPOSTAVKA::K_LETODELAVECPREJEMEK, {},
                   Locator::None, {},
                   [](mz::Context &c) {
@@ -41,17 +41,17 @@ ListDef itemsList()
                   }}
            << Tab{QStringLiteral("Leto, mesec, delavec in prejemek"), DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, {},
                   Locator::Entry};
-    d.buttons = {{mz::InsertRecord, QStringLiteral("&Insert")},
-                 {mz::ChangeRecord, QStringLiteral("&Change")},
-                 {mz::DeleteRecord, QStringLiteral("&Delete")}};
-    d.closeText = QStringLiteral("Close");
+    d.buttons = {{mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")}};
+    d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
     return d;
 }
 
 ListDef totalsList()
 {
-    auto d = ListDef::of<DOHODNINA>(QStringLiteral("SelectDohodnina"), QStringLiteral("Select a Dohodnina Record"));
+    auto d = ListDef::of<DOHODNINA>(QStringLiteral("SelectDohodnina"), QStringLiteral("Izbira: Dohodnina"));
     d.columns << Column::of(QStringLiteral("ID"), "DOH", "ID_DELAVEC", kWorker)
               << Column::of(QStringLiteral("Leto"), "DOH", "LETO", Format::whole())
               << Column::of(QStringLiteral("Davčna številka"), "DOH", "DAVCNASTEVILKA")
@@ -63,8 +63,8 @@ ListDef totalsList()
               << Column::of(QStringLiteral("Akontacija tujina"), "DOH", "AKONTACIJATUJINA", kAmount);
     d.tabs << Tab{QStringLiteral("Leto in Delavec"), DOHODNINA::K_LETODELAVEC, {}, Locator::Entry}
            << Tab{QStringLiteral("Leto, delavec in prejemek"), DOHODNINA::K_LETODELAVECPREJEMEK, {}, Locator::Entry};
-    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")}};
-    d.closeText = QStringLiteral("Close");
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")}};
+    d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
     return d;
 }
@@ -75,7 +75,7 @@ T_DohodninaPostavke::T_DohodninaPostavke(mz::Context &ctx)
     : ServiceList(QStringLiteral("T_DohodninaPostavke"), ctx, itemsList(),
                   [](mz::Context &c) { return new F_DohodninaPostavke(c); })
 {
-    addParentButton(QStringLiteral("Select Dohodnina"), 0, [](mz::Context &c) { return new SelectDohodnina(c); });
+    addParentButton(QStringLiteral("Izbira dohodnine"), 0, [](mz::Context &c) { return new SelectDohodnina(c); });
 }
 
 SelectDohodnina::SelectDohodnina(mz::Context &ctx)
@@ -86,9 +86,9 @@ SelectDohodnina::SelectDohodnina(mz::Context &ctx)
 F_DohodninaPostavke::F_DohodninaPostavke(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_DohodninaPostavke"), ctx, ctx.buf<DOHODNINAPOSTAVKA>())
 {
-    setWindowTitle(QStringLiteral("Update the DohodninaPostavka File"));
-    setTableTitles(QStringLiteral("DohodninaPostavka"));
-    addTab(QStringLiteral("General"));
+    setWindowTitle(QStringLiteral("Postavke dohodnine"));
+    setTableTitles(QStringLiteral("Postavke dohodnine"));
+    addTab(QStringLiteral("Splošno"));
     addField(QStringLiteral("&Leto:"), QStringLiteral("LETO"));
     addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"));
     addField(QStringLiteral("Šifra delavca:"), QStringLiteral("ID_DELAVEC"));
@@ -99,7 +99,7 @@ F_DohodninaPostavke::F_DohodninaPostavke(mz::Context &ctx)
     addField(QStringLiteral("&Akontacija dohodnine:"), QStringLiteral("AKONTACIJA"));
     addField(QStringLiteral("Akontacija dohodnine tujina:"), QStringLiteral("AKONTACIJATUJINA"));
     addField(QStringLiteral("Prispevki:"), QStringLiteral("PRISPEVKI"));
-    addTab(QStringLiteral("General (cont.)"));
+    addTab(QStringLiteral("Splošno (nad.)"));
     addField(QStringLiteral("Samoprispevki:"), QStringLiteral("SAMOPRISPEVKI"));
     payroll::runs::ui::limitByteFields(*this);
 }

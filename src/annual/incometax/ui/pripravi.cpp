@@ -140,7 +140,7 @@ void W_Dohodnina_Pripravi::afterRun(const mz::JobResult &result)
         mz::message(this, dataCaption(), changedMeanwhileText(taxYear_), mz::MessageIcon::Warning, mz::OkButton,
                     mz::NoButton, true);
     else
-        mz::message(this, dataCaption(), gatheringDoneText(), mz::MessageIcon::Warning, mz::OkButton, mz::NoButton,
+        mz::message(this, dataCaption(), gatheringDoneText(), mz::MessageIcon::Information, mz::OkButton, mz::NoButton,
                     true);
     finish(mz::RequestCompleted);
 }

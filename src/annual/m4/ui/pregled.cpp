@@ -357,7 +357,7 @@ F_PM4::F_PM4(mz::Context &ctx) : PeriodForm(QStringLiteral("F_PM4"), ctx, ctx.bu
     setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled M4"));
     setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos M4"));
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje M4"));
-    setRequestTitle(mz::DeleteRecord, QStringLiteral("Form PM4"));
+    setRequestTitle(mz::DeleteRecord, QStringLiteral("Podatki M4"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
     addFields(*this, QList<FieldSpec>{{"Šifra delavca:", "ID_DELAVEC"}, {"&Leto:", "LETO"}} << periodAndSums("Nadomestilo Ure 1:"),
               false);

@@ -96,8 +96,9 @@ void W_M4_Pripravi::afterRun(const mz::JobResult &result)
     }
     const GatheringResult *run = result.valueAs<GatheringResult>();
     const bool changed = run && run->outcome == GatheringResult::ChangedMeanwhile;
+    // a warning icon only when the message carries a warning
     mz::message(this, dataCaption(), changed ? changedMeanwhileText(gatheredYear_) : gatheringDoneText(),
-                mz::MessageIcon::Warning, mz::OkButton, mz::NoButton, true);
+                changed ? mz::MessageIcon::Warning : mz::MessageIcon::Information, mz::OkButton, mz::NoButton, true);
     finish(mz::RequestCompleted);
 }
 

@@ -46,7 +46,7 @@ ListingSpec totalsListingSpec(const TotalsListing &listing)
         d.columns << Column::of(QStringLiteral("M"), "PLZ", "MESEC", Format::digits(2, true))
                   << Column::of(QStringLiteral("L"), "PLZ", "LETO", Format::digits(4, true))
                   << Column::of(QStringLiteral("Koda"), "PLZ", "KODA")
-                  << Column::of(QStringLiteral("Sifra"), "PLZ", "SIFRA", Format::digits(6))
+                  << Column::of(QStringLiteral("Šifra"), "PLZ", "SIFRA", Format::digits(6))
                   << Column::of(l.nameHeading, l.prefix, "NAZIV")
                   << Column::of(QStringLiteral("Znesek"), "PLZ", "ZNESEK", Format::amount(2, true));
         d.tabs << Tab{QString(), PLACAZBIR::KEY_LETOMESECKODASIFRA, {}};

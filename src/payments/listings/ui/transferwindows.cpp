@@ -67,8 +67,8 @@ ListingSpec bankTransferSpec()
                   << Column::of(QStringLiteral("Nakazilo"), "LIS", "NAKAZILO", Format::amount(2, true))
                   << Column::of(QStringLiteral("ID"), "DEL", "ID", Format::whole())
                   << Column::of(QStringLiteral("Status"), "DEL", "STATUS", Format::whole())
-                  << Column::of(QStringLiteral("Sifra Banke"), "DEL", "SIFRABANKE", Format::whole())
-                  << Column::of(QStringLiteral("Sifra Banke"), "DEL", "SIFRABANKE", Format::whole());
+                  << Column::of(QStringLiteral("Šifra Banke"), "DEL", "SIFRABANKE", Format::whole())
+                  << Column::of(QStringLiteral("Šifra Banke"), "DEL", "SIFRABANKE", Format::whole());
         d.tabs << Tab{QString(), LISTA::KEY_LETOMESEC, {}};
         d.dynamicFilter = [](mz::Context &) {
             return TransferReader::filter(TransferKind::Banks, Selection::current(), true);

@@ -21,12 +21,12 @@ bool AdministratorForm::init()
     return mz::Form::init();
 }
 
-void AdministratorForm::setTableTitles(const QString &table)
+void AdministratorForm::setTableTitles(const QString &what)
 {
-    setRequestTitle(mz::InsertRecord, QStringLiteral("Adding a %1 Record").arg(table));
-    setRequestTitle(mz::ChangeRecord, QStringLiteral("Changing a %1 Record").arg(table));
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
-    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Cancel"));
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos: %1").arg(what));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje: %1").arg(what));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
+    setButtonTexts(QStringLiteral("OK"), QStringLiteral("Prekliči"));
 }
 
 void limitByteFields(mz::Form &form)

@@ -24,9 +24,9 @@ public:
 
 protected:
     bool init() override;
-    // "Adding a <table> Record", "Changing a <table> Record", "View Record", and the
-    // buttons "OK" and "Cancel".
-    void setTableTitles(const QString &table);
+    // "Vnos: <what>", "Spreminjanje: <what>", "Pregled zapisa", and the buttons "OK" and
+    // "Prekliči"; <what> names the rows as the clerk knows them.
+    void setTableTitles(const QString &what);
 };
 
 // The administrator's list windows of this folder, on the generic list window.

@@ -35,28 +35,28 @@ const QMap<QString, Prompt> &obracunPrompts()
         {"ID", {"ID:", "Šifra delavca"}},
         {"IME", {"Ime in priimek:", "Ime in priimek delavca"}},
         {"BOD", {"BOD:", "Bruto osebni dohodek"}},
-        {"BOD_OBRACUN", {"BOD Obracun:", "Obračunani bruto osebni dohodek"}},
+        {"BOD_OBRACUN", {"BOD Obračun:", "Obračunani bruto osebni dohodek"}},
         {"NETO", {"Neto:", "Neto plača"}},
         {"REFUNDACIJA", {"Refundacija:", "Refundacija"}},
-        {"PRISPEVKINAPLACO", {"Prispevki Na Placo:", "Prispevki delodajalca"}},
-        {"PRISPEVKIIZPLACE", {"Prispevki Iz Place:", "Prispevki delavca"}},
-        {"PRISPEVKIIZPLACEREFUNDACIJA", {"Prispevki Iz Place Refundacija:", "Prispevki delavca od refundacije"}},
-        {"NEIZPLACANARAZLIKA", {"Neizplacana Razlika:", "Razlika do minimalne plače"}},
-        {"NEIZPLACANARAZLIKAPRISPEVKI", {"Neizplacana Razlika Prispevki:", "Prispevki od razlike do minimalne plače"}},
-        {"NEPLACANAODSOTNOST", {"Neplacana Odsotnost:", "Neplačana odsotnost"}},
-        {"NEPLACANAODSOTNOSTPRISPEVKI", {"Neplacana Odsotnost Prispevki:", "Prispevki od neplačane odsotnosti"}},
-        {"ZNESEKOLAJSAVE", {"Znesek Olajsave:", "Znesek splošne olajšave"}},
-        {"PROCENTOLAJSAVE", {"Procent Olajsave:", "Procent osebne olajšave"}},
-        {"STEVILOOTROK", {"Stevilo Otrok:", "Število vzdrževanih otrok"}},
-        {"ZNESEKOLAJSAVEOTROK", {"Znesek Olajsave Otrok:", "Olajšava za vzdrževane otroke"}},
+        {"PRISPEVKINAPLACO", {"Prispevki Na Plačo:", "Prispevki delodajalca"}},
+        {"PRISPEVKIIZPLACE", {"Prispevki Iz Plače:", "Prispevki delavca"}},
+        {"PRISPEVKIIZPLACEREFUNDACIJA", {"Prispevki Iz Plače Refundacija:", "Prispevki delavca od refundacije"}},
+        {"NEIZPLACANARAZLIKA", {"Neizplačana Razlika:", "Razlika do minimalne plače"}},
+        {"NEIZPLACANARAZLIKAPRISPEVKI", {"Neizplačana Razlika Prispevki:", "Prispevki od razlike do minimalne plače"}},
+        {"NEPLACANAODSOTNOST", {"Neplačana Odsotnost:", "Neplačana odsotnost"}},
+        {"NEPLACANAODSOTNOSTPRISPEVKI", {"Neplačana Odsotnost Prispevki:", "Prispevki od neplačane odsotnosti"}},
+        {"ZNESEKOLAJSAVE", {"Znesek Olajšave:", "Znesek splošne olajšave"}},
+        {"PROCENTOLAJSAVE", {"Procent Olajšave:", "Procent osebne olajšave"}},
+        {"STEVILOOTROK", {"Število Otrok:", "Število vzdrževanih otrok"}},
+        {"ZNESEKOLAJSAVEOTROK", {"Znesek Olajšave Otrok:", "Olajšava za vzdrževane otroke"}},
         {"DELOVNADOBALET", {"Delovna Doba Let:", "Delovna doba - let"}},
         {"DELOVNADOBAMESECEV", {"Delovna Doba Mesecev:", "Delovna doba - mesecev"}},
         {"NAKAZILO", {"Nakazilo:", "Znesek za nakazilo"}},
         {"ODBITKI", {"Odbitki:", "Odbitki od neto plače"}},
         {"OSTALIDODATKI", {"Ostali Dodatki:", "Dodatki izplačani poleg plače"}},
-        {"SIFRADAVKANAPLACE", {"Sifra Davka Na Place:", "Razred davka na plače"}},
-        {"OSNOVADAVEKNAPLACE", {"Osnova Davek Na Place:", "Osnova za davek na plače"}},
-        {"DAVEKNAPLACE", {"Davek Na Place:", "Davek na plače"}},
+        {"SIFRADAVKANAPLACE", {"Šifra Davka Na Plače:", "Razred davka na plače"}},
+        {"OSNOVADAVEKNAPLACE", {"Osnova Davek Na Plače:", "Osnova za davek na plače"}},
+        {"DAVEKNAPLACE", {"Davek Na Plače:", "Davek na plače"}},
         {"DOHODNINA", {"Dohodnina:", "Akontacija dohodnine"}},
         {"DOHODNINA_BREZ_REFUNDACIJE", {"Dohodnina Brez Refundacije:", "Akontacija dohodnine brez refundacije"}},
         {"KREDIT", {"Kredit:", "Obroki kreditov"}},
@@ -64,19 +64,19 @@ const QMap<QString, Prompt> &obracunPrompts()
         {"STALNOSTPROCENT", {"Stalnost Procent:", "Procent stalnosti"}},
         {"MINULODELOLETA", {"Minulo Delo Leta:", "Leta minulega dela"}},
         {"MINULODELOPROCENT", {"Minulo Delo Procent:", "Procent minulega dela"}},
-        {"STEVILOPREVOZOVNADELO", {"Stevilo Prevozov Na Delo:", "Število prevozov na delo"}},
-        {"STEVILOMALIC", {"Stevilo Malic:", "Število malic"}},
-        {"STEVILODNEVNIC", {"Stevilo Dnevnic:", "Število dnevnic"}},
-        {"STEVILOPOLDNEVNIC", {"Stevilo Poldnevnic:", "Število poldnevnic"}},
-        {"STEVILOZNIZANIHDNEVNIC", {"Stevilo Znizanih Dnevnic:", "Število znižanih dnevnic"}},
-        {"STEVILOKILOMETROV", {"Stevilo Kilometrov:", "Število kilometrov"}},
+        {"STEVILOPREVOZOVNADELO", {"Število Prevozov Na Delo:", "Število prevozov na delo"}},
+        {"STEVILOMALIC", {"Število Malic:", "Število malic"}},
+        {"STEVILODNEVNIC", {"Število Dnevnic:", "Število dnevnic"}},
+        {"STEVILOPOLDNEVNIC", {"Število Poldnevnic:", "Število poldnevnic"}},
+        {"STEVILOZNIZANIHDNEVNIC", {"Število Znižanih Dnevnic:", "Število znižanih dnevnic"}},
+        {"STEVILOKILOMETROV", {"Število Kilometrov:", "Število kilometrov"}},
         {"OSEBNAOCEN", {"Osebna Ocena:", "Osebna ocena"}},
         {"NORMA", {"Norma:", "Norma"}},
-        {"TOCKENADOMESCANJE", {"Tocke Nadomescanje:", "Točke za nadomestila"}},
-        {"STEVILOUR", {"Stevilo Ur:", "Število opravljenih ur"}},
+        {"TOCKENADOMESCANJE", {"Točke Nadomeščanje:", "Točke za nadomestila"}},
+        {"STEVILOUR", {"Število Ur:", "Število opravljenih ur"}},
         {"URNAPOSTAVKA", {"Urna Postavka:", "Urna postavka"}},
         {"REGRESENABOD", {"Regres Ena BOD:", "Regres - enak bruto"}},
-        {"PLACAENABOD", {"Placa Ena BOD:", "Plača - enak bruto"}},
+        {"PLACAENABOD", {"Plača Ena BOD:", "Plača - enak bruto"}},
         {"REGRESPROCENTDAVKA", {"Regres Procent Davka:", "Procent davka od regresa"}},
     };
     return m;
@@ -125,49 +125,49 @@ const QStringList &obracunFormFields()
 mz::list::ListDef pregledObracunList()
 {
     auto d = mz::list::ListDef::of<OBRACUN>(QStringLiteral("T_Pregled_Obracun"),
-                                            QStringLiteral("Browse the Obracun File"));
+                                            QStringLiteral("Obračun"));
     const Format amount = Format::amount(2, true);
     d.columns << Column::of("ID", "OBR", "ID", Format::picture("p### ###p"))
               << Column::of("Ime in priimek", "OBR", "IME")
               << Column::of("BOD", "OBR", "BOD", amount)
-              << Column::of("BOD Obracun", "OBR", "BOD_OBRACUN", amount)
+              << Column::of("BOD Obračun", "OBR", "BOD_OBRACUN", amount)
               << Column::of("Neto", "OBR", "NETO", amount)
               << Column::of("Refundacija", "OBR", "REFUNDACIJA", amount)
-              << Column::of("Prispevki Na Placo", "OBR", "PRISPEVKINAPLACO", amount)
+              << Column::of("Prispevki Na Plačo", "OBR", "PRISPEVKINAPLACO", amount)
               << Column::of("Prispevki Iz Vudar", "OBR", "PRISPEVKIIZPLACE", amount)
               << Column::of("Prispevki Iz Vudar Refundacija", "OBR", "PRISPEVKIIZPLACEREFUNDACIJA", amount)
-              << Column::of("Stevilo Prevozov Na Delo", "OBR", "STEVILOPREVOZOVNADELO", Format::whole(false, true));
+              << Column::of("Število Prevozov Na Delo", "OBR", "STEVILOPREVOZOVNADELO", Format::whole(false, true));
     d.tabs << Tab{QStringLiteral("Šifra delavca"), OBRACUN::KEY_ID, {}, Locator::Step}
            << Tab{QStringLiteral("Ime"), OBRACUN::KEY_IME, {}, Locator::Step};
     d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")},
-                 {mz::InsertRecord, QStringLiteral("&Insert")},
-                 {mz::ChangeRecord, QStringLiteral("&Change")},
-                 {mz::DeleteRecord, QStringLiteral("&Delete")}};
-    d.closeText = QStringLiteral("Close");
+                 {mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")}};
+    d.closeText = QStringLiteral("&Zapri");
     return d;
 }
 
 mz::list::ListDef pregledRekapitulacijaList()
 {
     auto d = mz::list::ListDef::of<PLACAREKAPITULACIJA>(QStringLiteral("T_Pregled_Rekapitulacija"),
-                                                        QStringLiteral("Browse the PlacaRekapitulacija File"));
+                                                        QStringLiteral("Rekapitulacija plače"));
     const Format amount = Format::amount(2, true);
     d.columns << Column::of("Leto", "PLAR", "LETO", Format::digits(4, true))
               << Column::of("Mesec", "PLAR", "MESEC", Format::digits(2, true))
               << Column::of("Sort", "PLAR", "SORT", Format::digits(3, true))
               << Column::of("Koda", "PLAR", "KODA")
               << Column::of("Naziv", "PLAR", "NAZIV")
-              << Column::of("Kolicina", "PLAR", "KOLICINA", Format::amount(2))
+              << Column::of("Količina", "PLAR", "KOLICINA", Format::amount(2))
               << Column::of("Stopnja", "PLAR", "STOPNJA", Format::percent(2))
               << Column::of("Znesek Podjetje", "PLAR", "ZNESEKPODJETJE", amount)
               << Column::of("Znesek Zaposleni", "PLAR", "ZNESEKZAPOSLENI", amount);
     d.tabs << Tab{QStringLiteral("Leto,Mesec,Koda"), PLACAREKAPITULACIJA::KEY_LETOMESECKODA, {}, Locator::Step}
            << Tab{QStringLiteral("Leto, Mesec, Sort"), PLACAREKAPITULACIJA::KEY_LETOMESECSORT, {}, Locator::Step};
     d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")},
-                 {mz::InsertRecord, QStringLiteral("&Insert")},
-                 {mz::ChangeRecord, QStringLiteral("&Change")},
-                 {mz::DeleteRecord, QStringLiteral("&Delete")}};
-    d.closeText = QStringLiteral("Close");
+                 {mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")}};
+    d.closeText = QStringLiteral("&Zapri");
     return d;
 }
 
@@ -180,15 +180,15 @@ T_Pregled_Obracun::T_Pregled_Obracun(mz::Context &ctx)
 F_Pregled_Obracun::F_Pregled_Obracun(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_Pregled_Obracun"), ctx, ctx.buf<OBRACUN>())
 {
-    setTableTitles(QStringLiteral("Obracun"));
+    setTableTitles(QStringLiteral("Obračun"));
 
     const QStringList &fields = obracunFormFields();
     for (int i = 0; i < fields.size(); ++i) {
         if (i % 10 == 0) {
             const int tab = i / 10;
-            addTab(tab == 0 ? QStringLiteral("General")
-                   : tab == 1 ? QStringLiteral("General (cont.)")
-                              : QStringLiteral("General (cont. %1)").arg(tab));
+            addTab(tab == 0 ? QStringLiteral("Splošno")
+                   : tab == 1 ? QStringLiteral("Splošno (nad.)")
+                              : QStringLiteral("Splošno (nad. %1)").arg(tab));
         }
         const QString &name = fields[i];
         QByteArray labelBytes, tipBytes;
@@ -212,8 +212,8 @@ T_Pregled_Rekapitulacija::T_Pregled_Rekapitulacija(mz::Context &ctx)
 F_Pregled_Rekapitulacija::F_Pregled_Rekapitulacija(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_Pregled_Rekapitulacija"), ctx, ctx.buf<PLACAREKAPITULACIJA>())
 {
-    setTableTitles(QStringLiteral("PlacaRekapitulacija"));
-    addTab(QStringLiteral("General"));
+    setTableTitles(QStringLiteral("Rekapitulacija plače"));
+    addTab(QStringLiteral("Splošno"));
     const struct { const char *label, *field, *tip; FieldFormat format; } items[] = {
         {"Leto:", "LETO", "Leto plače", FieldFormat::Auto},
         {"Mesec:", "MESEC", "Mesec plače", FieldFormat::Auto},

@@ -85,7 +85,7 @@ int SlipView::runView(const std::function<mz::Form *()> &make)
 F_P022_Delavec::F_P022_Delavec(mz::Context &ctx)
     : SlipView(QStringLiteral("F_P022_Delavec"), ctx, ctx.buf<LISTA>())
 {
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Vpogled podatkov plačilne liste"));
     setButtonTexts(QStringLiteral("OK"), QStringLiteral("F10 Izhod"));
 
@@ -109,7 +109,7 @@ F_P022_Delavec::F_P022_Delavec(mz::Context &ctx)
         {"Razred davka na plačo:", "RAZREDDAVKANAPLACE", FieldFormat::Whole, ""},
         {"Procent olajšave", "PROCENTOLAJSAVE", FieldFormat::Percent, "Procent olajšave"},
         {"Število otrok:", "STEVILOOTROK", FieldFormat::Whole, ""},
-        {"Znesek Olajsave Otrok:", "ZNESEKOLAJSAVEOTROK", FieldFormat::Amount, ""},
+        {"Znesek Olajšave Otrok:", "ZNESEKOLAJSAVEOTROK", FieldFormat::Amount, ""},
         {"Znesek dodatne olajšave:", "ZNESEKDODATNEOLAJSAVE", FieldFormat::Amount, ""},
         {"Skupaj dopust:", "DOPUST", FieldFormat::Whole, ""},
         {"Porabljen dopust:", "DOPUSTPORABLJEN", FieldFormat::Whole, ""},
@@ -177,7 +177,7 @@ bool F_P022_Delavec::init()
 
 F_P020::F_P020(mz::Context &ctx) : SlipView(QStringLiteral("F_P020"), ctx, ctx.buf<POSTAVKELISTA>())
 {
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Vpogled postavke"));
     setButtonTexts(QStringLiteral("OK"), QStringLiteral("&Izhod"));
     addField(QStringLiteral("Koda:"), QStringLiteral("KODA"), FieldFormat::Text)
@@ -218,7 +218,7 @@ F_P023::F_P023(mz::Context &ctx)
 F_P021_Pregled::F_P021_Pregled(mz::Context &ctx)
     : SlipView(QStringLiteral("F_P021_Pregled"), ctx, ctx.buf<PLACA>())
 {
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Vpogled celotnih podatkov plače"));
     setButtonTexts(QStringLiteral("OK"), QStringLiteral("F10 Izhod"));
 }

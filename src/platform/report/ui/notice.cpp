@@ -1,6 +1,10 @@
 #include "platform/report/ui/notice.h"
 
+#include "platform/ui/modal.h"
+
 #include <QMessageBox>
+
+#include <memory>
 
 namespace mz::report::ui {
 
@@ -20,7 +24,10 @@ QMessageBox *makeNoticeBox(QWidget *parent, const QString &caption, const QStrin
 
 void showNotice(QWidget *parent, const QString &caption, const QString &text)
 {
-    makeNoticeBox(parent, caption, text)->exec();
+    // Only the window that started the report waits for the notice.
+    std::unique_ptr<QMessageBox> box(makeNoticeBox(nullptr, caption, text));
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    mz::waitForDialog(*box, parent);
 }
 
 Notifier noticeBoxes(QWidget *parent)

@@ -5,6 +5,8 @@
 #include "platform/report/render.h"
 #include "platform/report/ui/printing.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/message.h"
+#include "platform/ui/modal.h"
 
 #include <algorithm>
 
@@ -55,7 +57,7 @@ PreviewWindow::PreviewWindow(Document doc, ReportInfo info, QWidget *parent)
     button(QStringLiteral("Natisni..."), &PreviewWindow::print);
     button(QStringLiteral("Shrani PDF..."), &PreviewWindow::saveAsPdf);
     button(QStringLiteral("Shrani HTML..."), &PreviewWindow::saveAsHtml);
-    button(QStringLiteral("Zapri"), &QDialog::accept);
+    button(QStringLiteral("Zapri"), &QWidget::close);
     layout->addLayout(bar);
 
     scroll_ = new QScrollArea(this);
@@ -116,11 +118,11 @@ void PreviewWindow::render()
 void PreviewWindow::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setMinMax(1, doc_.pageCount());
-    if (dialog.exec() != QDialog::Accepted)
+    if (waitForDialog(dialog, this) != QDialog::Accepted)
         return;
     int from = 0, to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
@@ -139,7 +141,7 @@ void PreviewWindow::saveAsPdf()
                                               QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
     QString error;
     if (!path.isEmpty() && !writePdf(doc_, path, PdfInfo::forReport(info_.name), &error))
-        QMessageBox::warning(this, info_.title, error);
+        message(this, info_.title, error, MessageIcon::Warning);
 }
 
 void PreviewWindow::saveAsHtml()
@@ -148,7 +150,7 @@ void PreviewWindow::saveAsHtml()
                                               QStringLiteral("HTML (*.html *.htm)"), QStringLiteral("html"));
     QString error;
     if (!path.isEmpty() && !writeHtml(doc_, path, {}, &error))
-        QMessageBox::warning(this, info_.title, error);
+        message(this, info_.title, error, MessageIcon::Warning);
 }
 
 } // namespace mz::report::ui

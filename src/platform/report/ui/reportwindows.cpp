@@ -5,6 +5,7 @@
 #include "platform/report/ui/printing.h"
 #include "platform/report/ui/progresswindow.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/modal.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>
@@ -120,8 +121,9 @@ std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info)
 
 std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info, const QList<DestinationOption> &options)
 {
-    DestinationDialog dialog(info, options, parent_);
-    if (dialog.exec() != QDialog::Accepted)
+    // Only the window that asked for the report waits for the answer.
+    DestinationDialog dialog(info, options);
+    if (waitForDialog(dialog, parent_) != QDialog::Accepted)
         return std::nullopt;
     const DestinationOption chosen = dialog.option();
     DestinationChoice choice{chosen.destination, {}, chosen.document};
@@ -133,9 +135,9 @@ std::optional<DestinationChoice> WindowOutput::choose(const ReportInfo &info, co
         printer_->setDocName(printJobName(info));
         if (!info.printer.trimmed().isEmpty() && !QPrinterInfo::printerInfo(info.printer.trimmed()).isNull())
             printer_->setPrinterName(info.printer.trimmed());
-        QPrintDialog print(printer_.get(), parent_);
+        QPrintDialog print(printer_.get());
         print.setOption(QAbstractPrintDialog::PrintPageRange, false);
-        if (print.exec() != QDialog::Accepted)
+        if (waitForDialog(print, parent_) != QDialog::Accepted)
             return std::nullopt;
         break;
     }
@@ -169,8 +171,15 @@ bool WindowOutput::output(const Document &doc, const ReportInfo &info, Destinati
             info.onPrinted(1, doc.pageCount());
         return ok;
     }
-    PreviewWindow preview(doc, info, parent_);
-    preview.exec();
+    // The preview stands on its own: the list that started the report stays usable and
+    // another report may be previewed beside it. It goes with the frame (or with the
+    // window that started it when that one has no frame).
+    auto *preview = new PreviewWindow(doc, info, parent_ ? parent_->window() : nullptr);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setWindowModality(Qt::NonModal);
+    preview->show();
+    preview->raise();
+    preview->activateWindow();
     return true;
 }
 

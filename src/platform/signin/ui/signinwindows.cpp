@@ -50,10 +50,18 @@ QDialogButtonBox *buttons(QDialog *d, const QString &okText)
 }
 
 // The two entries of a new password; false (told) when they differ or are blank.
+// A new password (the first administrator's, a new user's, a changed one) is long
+// enough not to be guessed in a few tries.
+constexpr int kShortestPassword = 8;
+
 bool newPasswordOk(QWidget *owner, const QLineEdit *password, const QLineEdit *repeat)
 {
     if (password->text().isEmpty()) {
         warn(owner, QStringLiteral("Geslo ne sme biti prazno."));
+        return false;
+    }
+    if (password->text().size() < kShortestPassword) {
+        warn(owner, QStringLiteral("Geslo mora imeti vsaj %1 znakov.").arg(kShortestPassword));
         return false;
     }
     if (password->text() != repeat->text()) {
@@ -95,7 +103,8 @@ FirstUserWindow::FirstUserWindow(UserStore &users, const QString &area, QWidget 
     setWindowTitle(QStringLiteral("Prvi uporabnik"));
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(QStringLiteral("Program še nima uporabnikov. Vpišite prvega uporabnika;\n"
-                                            "ta bo skrbnik programa in bo lahko dodajal druge uporabnike."),
+                                            "ta bo skrbnik programa in bo lahko dodajal druge uporabnike.\n"
+                                            "Geslo naj ima vsaj 8 znakov."),
                              this);
     layout->addWidget(intro);
     auto *form = new QFormLayout;

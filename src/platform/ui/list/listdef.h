@@ -123,6 +123,16 @@ struct Total {
     int places = 2;
     // How a sum shows; empty: with two decimals.
     std::function<QString(const Decimal &)> text = {};
+    // The list's column the sum stands under (its value right-aligned in the column's
+    // width as the clerk has it); -1: in the rows of prompts and sums under the list.
+    int under = -1;
+
+    Total placedUnder(int listColumn) const
+    {
+        Total t = *this;
+        t.under = listColumn;
+        return t;
+    }
 
     static Total count(const QString &prompt) { return Total{prompt, Count, {}, -1}; }
     static Total sum(const QString &prompt, std::function<Decimal(Context &)> fn)

@@ -99,16 +99,37 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
 
     if (!d.totals.isEmpty()) {
         auto *grid = new QGridLayout;
+        int inGrid = 0;
         for (int i = 0; i < d.totals.size(); ++i) {
+            if (d.totals[i].under >= 0) {
+                // right under the list, in its column
+                if (!columnTotals_) {
+                    columnTotals_ = new QWidget(this);
+                    columnTotals_->setFixedHeight(fontMetrics().height() + 6);
+                    layout->insertWidget(layout->indexOf(view_) + 1, columnTotals_);
+                }
+                auto *value = new QLabel(columnTotals_);
+                value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                totalLabels_ << value;
+                continue;
+            }
             auto *prompt = new QLabel(d.totals[i].prompt, this);
             auto *value = new QLabel(this);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999,99")));
-            grid->addWidget(prompt, i / 4, (i % 4) * 2);
-            grid->addWidget(value, i / 4, (i % 4) * 2 + 1);
+            grid->addWidget(prompt, inGrid / 4, (inGrid % 4) * 2);
+            grid->addWidget(value, inGrid / 4, (inGrid % 4) * 2 + 1);
+            ++inGrid;
             totalLabels_ << value;
         }
         layout->addLayout(grid);
+        if (columnTotals_) {
+            columnTotals_->installEventFilter(this);
+            connect(header, &QHeaderView::sectionResized, this, &ListWidget::placeColumnTotals);
+            connect(header, &QHeaderView::sectionMoved, this, &ListWidget::placeColumnTotals);
+            connect(header, &QHeaderView::geometriesChanged, this, &ListWidget::placeColumnTotals);
+            connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ListWidget::placeColumnTotals);
+        }
     }
 
     buttonRow_ = new QHBoxLayout;
@@ -240,6 +261,10 @@ void ListWidget::refresh()
         int row = model_->refill(id);
         if (row < 0)
             row = std::min(old, model_->rowCount() - 1);
+        // a list that had no row (its first rows just added) highlights its first, as
+        // when it opens: the buttons that act on the highlighted row have one
+        if (row < 0 && model_->rowCount() > 0)
+            row = 0;
         setCurrentRow(row);
     });
 }
@@ -318,6 +343,27 @@ void ListWidget::updateTotals()
 {
     for (int i = 0; i < totalLabels_.size(); ++i)
         totalLabels_[i]->setText(model_->totalText(i));
+}
+
+void ListWidget::placeColumnTotals()
+{
+    if (!columnTotals_)
+        return;
+    const QHeaderView *header = view_->horizontalHeader();
+    // the columns' places in the view, as the row of sums under it counts them
+    const int origin = view_->viewport()->mapTo(this, QPoint(0, 0)).x() - columnTotals_->x();
+    const QList<Total> &totals = model_->def().totals;
+    for (int i = 0; i < totals.size() && i < totalLabels_.size(); ++i) {
+        const int column = totals[i].under;
+        if (column < 0)
+            continue;
+        QLabel *label = totalLabels_[i];
+        const bool shown = column < header->count() && !header->isSectionHidden(column);
+        label->setVisible(shown);
+        if (shown)
+            label->setGeometry(origin + header->sectionViewportPosition(column), 0, header->sectionSize(column) - 4,
+                               columnTotals_->height());
+    }
 }
 
 void ListWidget::tabChanged(int tab)
@@ -405,6 +451,8 @@ void ListWidget::listMenu(const QPoint &pos)
 
 bool ListWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == columnTotals_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeColumnTotals();
     if (watched == view_ && event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         switch (k->key()) {

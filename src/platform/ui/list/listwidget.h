@@ -49,7 +49,8 @@ public:
 
     int currentRow() const;
     void setCurrentRow(int row);
-    // Re-reads the rows and totals and stays on the highlighted row.
+    // Re-reads the rows and totals and stays on the highlighted row (the first row when
+    // none was highlighted).
     void refresh();
     // Runs the form with a request on the highlighted row; answers its response.
     int runRequest(int request);
@@ -88,6 +89,8 @@ private:
     void tabChanged(int tab);
     void updateState();
     void updateTotals();
+    // Puts each sum that stands under a column where that column is now.
+    void placeColumnTotals();
     void guarded(const std::function<void()> &fn);
     // Each column as wide as its heading and the values of the first rows, up to the
     // limit; `growOnly` widens a column its values would not fit and narrows none.
@@ -103,6 +106,7 @@ private:
     QTableView *view_ = nullptr;
     QLineEdit *locator_ = nullptr;
     QList<QLabel *> totalLabels_;
+    QWidget *columnTotals_ = nullptr;   // the row of the sums under their columns
     QMap<int, QPushButton *> requestButtons_;
     int ownButtons_ = 0;
     QPushButton *send_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
@@ -54,8 +55,13 @@ bool ListWindow::keyCommand(QWidget *w, QKeyEvent *e)
 void ListWindow::callOnHighlighted(const QString &procedure)
 {
     const int row = list_->currentRow();
-    if (row < 0)
+    if (row < 0) {
+        // a button pressed before a row was chosen says what it waits for
+        if (list_->model().rowCount() > 0)
+            message(this, QStringLiteral(" Opozorilo!"), QStringLiteral("V seznamu označite vrstico, nato ponovite."),
+                    MessageIcon::Information);
         return;
+    }
     try {
         if (!ctx().store().fetchRow(list_->model().buffer(), list_->model().rowId(row))) {
             list_->refresh();

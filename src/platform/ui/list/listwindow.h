@@ -29,7 +29,7 @@ protected:
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
     // Reads the highlighted row into the list's buffer and calls `procedure` by name on
     // this thread; the list is then read again and has the focus. A row gone meanwhile
-    // calls nothing.
+    // calls nothing; with no row highlighted the clerk is asked to mark one.
     void callOnHighlighted(const QString &procedure);
 
 private:

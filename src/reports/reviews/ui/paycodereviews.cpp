@@ -29,6 +29,11 @@ using mz::list::ListDef;
 using mz::list::Locator;
 using mz::list::Tab;
 
+namespace {
+constexpr int kGrossColumn = 6;
+constexpr int kNetColumn = 7;
+} // namespace
+
 ListDef payItemList(const QString &name, const QString &caption, std::function<mz::Where(mz::Context &)> filter)
 {
     ListDef d = ListDef::of<POSTAVKELISTA>(name, caption);
@@ -52,8 +57,9 @@ ListDef payItemList(const QString &name, const QString &caption, std::function<m
               << runAmountColumn(QStringLiteral("Dohodnina"), "PLI", "DOHODNINA");
     d.tabs << Tab{QString(), POSTAVKELISTA::KEY_LETOMESEC, {}, Locator::None};
     d.dynamicFilter = std::move(filter);
-    // net left of gross, without prompts
-    d.totals << runAmountTotal(QString(), "PLI", "NETO") << runAmountTotal(QString(), "PLI", "BRUTO");
+    // each sum under its own column (the net first, as the sums were always read)
+    d.totals << runAmountTotal(QString(), "PLI", "NETO").placedUnder(kNetColumn)
+             << runAmountTotal(QString(), "PLI", "BRUTO").placedUnder(kGrossColumn);
     d.sendTo = true;
     d.headerSort = true;
     return d;

@@ -17,7 +17,7 @@ using mz::list::Tab;
 mz::list::ListDef contributionsList()
 {
     auto d = mz::list::ListDef::of<SPPRISPEVKIREK>(QStringLiteral("T_SpPrispevkiRek"),
-                                                   QStringLiteral("Browse the SpPrispevkiRek file"));
+                                                   QStringLiteral("Prispevki s.p."));
     d.columns << Column::of(QStringLiteral("Leto"), "SPP", "LETO", Format::whole(false, true))
               << Column::of(QStringLiteral("Mesec"), "SPP", "MESEC", Format::whole(false, true))
               << Column::of(QStringLiteral("Skupina"), "SPP", "SKUPINA", Format::whole())
@@ -25,12 +25,12 @@ mz::list::ListDef contributionsList()
               << Column::of(QStringLiteral("Procent"), "SPP", "PROCENT", Format::percent(3))
               << Column::of(QStringLiteral("Znesek"), "SPP", "ZNESEK", Format::amount(2));
     d.tabs << Tab{QStringLiteral("&1) Key_LetoMesecSkupina"), SPPRISPEVKIREK::KEY_LETOMESECSKUPINA, {}, Locator::Step};
-    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")},
-                 {mz::ViewRecord, QStringLiteral("&View")},
-                 {mz::InsertRecord, QStringLiteral("&Insert")},
-                 {mz::ChangeRecord, QStringLiteral("&Change")},
-                 {mz::DeleteRecord, QStringLiteral("&Delete")}};
-    d.closeText = QStringLiteral("&Close");
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")},
+                 {mz::ViewRecord, QStringLiteral("&Pogled")},
+                 {mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")}};
+    d.closeText = QStringLiteral("&Zapri");
     return d;
 }
 
@@ -44,21 +44,21 @@ bool T_SpPrispevkiRek::init()
 {
     if (!ListWindow::init())
         return false;
-    list()->view()->setToolTip(QStringLiteral("Browsing the SpPrispevkiRek file"));
+    list()->view()->setToolTip(QStringLiteral("Prispevki s.p."));
     return true;
 }
 
 F_SpPrispevkiRek::F_SpPrispevkiRek(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_SpPrispevkiRek"), ctx, ctx.buf<SPPRISPEVKIREK>())
 {
-    setWindowTitle(QStringLiteral("Record Will Be Changed"));
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
-    setRequestTitle(mz::InsertRecord, QStringLiteral("Record Will Be Added"));
-    setRequestTitle(mz::ChangeRecord, QStringLiteral("Record Will Be Changed"));
-    setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Cancel"));
-    okButton()->setToolTip(QStringLiteral("Accept data and close the window"));
-    cancelButton()->setToolTip(QStringLiteral("Cancel operation"));
-    addTab(QStringLiteral("&1) General"));
+    setWindowTitle(QStringLiteral("Spreminjanje zapisa"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos zapisa"));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje zapisa"));
+    setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Prekliči"));
+    okButton()->setToolTip(QStringLiteral("Shrani podatke in zapri okno"));
+    cancelButton()->setToolTip(QStringLiteral("Prekliči"));
+    addTab(QStringLiteral("&1) Splošno"));
     const struct {
         const char *label, *field, *tip;
         FieldFormat format;

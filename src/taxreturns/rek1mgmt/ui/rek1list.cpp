@@ -77,7 +77,7 @@ bool T_REK1::keyCommand(QWidget *w, QKeyEvent *e)
 
 F_REK1::F_REK1(mz::Context &ctx) : payroll::runs::ui::RunHeaderForm(QStringLiteral("F_REK1"), ctx)
 {
-    setRequestTitle(mz::DeleteRecord, QStringLiteral("Update the Placa File"));
+    setRequestTitle(mz::DeleteRecord, QStringLiteral("Brisanje REK-1"));
 
     auto add = [this](const char *label, const char *field, FieldFormat format = FieldFormat::Auto) -> mz::FormField & {
         return addField(QString::fromUtf8(label), QString::fromLatin1(field), format);

@@ -92,10 +92,10 @@ bool T_REK2::keyCommand(QWidget *w, QKeyEvent *e)
 
 F_REK2::F_REK2(mz::Context &ctx) : mz::Form(QStringLiteral("F_REK2"), ctx, ctx.buf<REK2>())
 {
-    setWindowTitle(QStringLiteral("Form REK2"));
+    setWindowTitle(QStringLiteral("REK-2"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
-    okButton()->setToolTip(QStringLiteral("Accept data and close the window"));
-    cancelButton()->setToolTip(QStringLiteral("Cancel operation"));
+    okButton()->setToolTip(QStringLiteral("Shrani podatke in zapri okno"));
+    cancelButton()->setToolTip(QStringLiteral("Prekliči"));
 
     addTab(QStringLiteral("&1 Splošno"));
     addField(QStringLiteral("Številka REK2:"), QStringLiteral("ID_REK2"), FieldFormat::Whole)

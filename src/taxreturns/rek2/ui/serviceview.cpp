@@ -19,7 +19,7 @@ using payroll::runs::ui::AdministratorForm;
 
 mz::list::ListDef rek2ServiceList()
 {
-    auto d = mz::list::ListDef::of<REK2>(QStringLiteral("T_REK2_Pregled"), QStringLiteral("Browse the REK2 file"));
+    auto d = mz::list::ListDef::of<REK2>(QStringLiteral("T_REK2_Pregled"), QStringLiteral("REK-2"));
     d.columns << Column::of(QStringLiteral("ID REK 2"), "REK2", "ID_REK2", Format::whole())
               << Column::of(QStringLiteral("Tip Prejemek"), "REK2", "TIPPREJEMEK", Format::whole())
               << Column::of(QStringLiteral("010"), "REK2", "REK2_010")
@@ -30,12 +30,12 @@ mz::list::ListDef rek2ServiceList()
               << Column::of(QStringLiteral("015a"), "REK2", "REK2_015A", Format::whole())
               << Column::of(QStringLiteral("015b"), "REK2", "REK2_015B", Format::whole());
     d.tabs << Tab{QStringLiteral("&1) ID"), REK2::KEY_ID, {}, Locator::Step};
-    d.buttons = {{mz::SelectRecord, QStringLiteral("&Select")},
-                 {mz::ViewRecord, QStringLiteral("&View")},
-                 {mz::InsertRecord, QStringLiteral("&Insert")},
-                 {mz::ChangeRecord, QStringLiteral("&Change")},
-                 {mz::DeleteRecord, QStringLiteral("&Delete")}};
-    d.closeText = QStringLiteral("&Close");
+    d.buttons = {{mz::SelectRecord, QStringLiteral("&Izberi")},
+                 {mz::ViewRecord, QStringLiteral("&Pogled")},
+                 {mz::InsertRecord, QStringLiteral("&Vnos")},
+                 {mz::ChangeRecord, QStringLiteral("&Spremeni")},
+                 {mz::DeleteRecord, QStringLiteral("&Briši")}};
+    d.closeText = QStringLiteral("&Zapri");
     return d;
 }
 
@@ -49,22 +49,22 @@ bool T_REK2_Pregled::init()
 {
     if (!ListWindow::init())
         return false;
-    list()->view()->setToolTip(QStringLiteral("Browsing the REK2 file"));
-    list()->addButton(QStringLiteral("&Help"), [this] { payslips::ui::showNoHelp(this); });
+    list()->view()->setToolTip(QStringLiteral("REK-2"));
+    list()->addButton(QStringLiteral("&Pomoč"), [this] { payslips::ui::showNoHelp(this); });
     return true;
 }
 
 F_REK2_Pregled::F_REK2_Pregled(mz::Context &ctx)
     : AdministratorForm(QStringLiteral("F_REK2_Pregled"), ctx, ctx.buf<REK2>())
 {
-    setWindowTitle(QStringLiteral("Form REK2"));
-    setRequestTitle(mz::InsertRecord, QStringLiteral("Record Will Be Added"));
-    setRequestTitle(mz::ChangeRecord, QStringLiteral("Record Will Be Changed"));
-    setRequestTitle(mz::DeleteRecord, QStringLiteral("Form REK2"));
-    setRequestTitle(mz::ViewRecord, QStringLiteral("View Record"));
-    setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Cancel"));
+    setWindowTitle(QStringLiteral("REK-2"));
+    setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos zapisa"));
+    setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje zapisa"));
+    setRequestTitle(mz::DeleteRecord, QStringLiteral("REK-2"));
+    setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled zapisa"));
+    setButtonTexts(QStringLiteral("&OK"), QStringLiteral("&Prekliči"));
 
-    addTab(QStringLiteral("&1) General"));
+    addTab(QStringLiteral("&1) Splošno"));
     addField(QStringLiteral("ID REK 2:"), QStringLiteral("ID_REK2"), FieldFormat::Whole)
         .editor()
         ->setToolTip(QStringLiteral("ID obrazca"));

@@ -1,6 +1,6 @@
 #pragma once
-// The administrator's raw view of the REK-2 returns: T_REK2_Pregled ("Browse the REK2
-// file") and its form F_REK2_Pregled, which stores what is typed, the return's number
+// The administrator's raw view of the REK-2 returns: T_REK2_Pregled ("REK-2") and its
+// form F_REK2_Pregled, which stores what is typed, the return's number
 // and kind included, and recomputes nothing. Its delete gives the return's records of
 // other income back, as the clerk's form does.
 
