@@ -35,7 +35,7 @@ namespace codelists {
 
 // One item of a form: a field, or the start of a tab.
 struct FormItem {
-    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear, Reference } kind = Field;
+    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear, Reference, Model } kind = Field;
     QString label;                  // the field's label, or the tab's title
     QString field;
     mz::FieldFormat format = mz::FieldFormat::Auto;
@@ -108,6 +108,8 @@ public:
         items.last().tip = text;
         return *this;
     }
+    // A payment reference's model: two digits, typed with "SI" in front or without.
+    CodeList &model(const QString &label, const QString &field);
     // A payment reference, checked against the model in `modelField`: the whole
     // reference, or the end the orders put after the company's tax number.
     CodeList &reference(const QString &label, const QString &field, const QString &modelField,
@@ -134,6 +136,9 @@ public:
     }
     // Whole numbers of `field` only within these bounds.
     CodeList &bounds(const QString &field, qint64 lo, qint64 hi);
+    // A text field typed to at most `length` characters, fewer than the row keeps: what
+    // a printed form shows whole (a payment order's purpose).
+    CodeList &longest(const QString &field, int length);
     // A field that must not stay blank (zero).
     CodeList &require(const QString &field);
     template <class T>
@@ -184,6 +189,7 @@ public:
     QList<mz::list::Column> columns;
     QList<FormItem> items;
     QList<std::pair<QString, Bounds>> fieldBounds;
+    QList<std::pair<QString, int>> typedLengths;
     QStringList required;
     QList<Reference> references;
     std::function<void(mz::Store &)> seed;
