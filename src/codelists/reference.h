@@ -33,8 +33,6 @@ struct ModelCheck {
 // A reference's model as the clerk types it: two digits, with the country's "SI" in
 // front or not ("SI19" and "19" are both kept as "19"). A blank model passes blank.
 ModelCheck checkModel(const QString &typed, const QString &label = QStringLiteral("Model sklica"));
-// The longest model a clerk may type: "SI" and two digits.
-constexpr int kTypedModelLength = 4;
 
 // The check digit of `digits` (digits only; an empty text gives 0).
 int referenceCheckDigit(QStringView digits);

@@ -150,13 +150,6 @@ CodeList &CodeList::taxNumber(const QString &label, const QString &field)
     return *this;
 }
 
-CodeList &CodeList::model(const QString &label, const QString &field)
-{
-    this->field(label, field, FieldFormat::Text);
-    items.last().kind = FormItem::Model;
-    return *this;
-}
-
 CodeList &CodeList::reference(const QString &label, const QString &field, const QString &modelField,
                               bool afterTaxNumber)
 {
@@ -384,11 +377,6 @@ bool CodeListForm::init()
         return false;
     opened_ = record().clone();
     showDays();
-    // A model is typed with its country in front ("SI19"), wider than the two digits kept.
-    for (mz::FormField *f : fields())
-        if (const FormItem *i = desc_.item(f->name()); i && i->kind == FormItem::Model)
-            if (auto *edit = qobject_cast<QLineEdit *>(f->editor()))
-                edit->setMaxLength(kTypedModelLength);
     for (const auto &[field, length] : desc_.typedLengths)
         for (mz::FormField *f : fields())
             if (f->name().compare(field, Qt::CaseInsensitive) == 0)
@@ -524,14 +512,6 @@ bool CodeListForm::checkTexts(mz::FormField &f, bool quiet)
     } else if (i->kind == FormItem::Emso || i->kind == FormItem::TaxNumber) {
         normal = value;
         problem = checkItemText(*i, normal, 0);
-    } else if (i->kind == FormItem::Model) {
-        // The editor holds what was typed ("SI19"); the row keeps the two digits.
-        auto *edit = qobject_cast<QLineEdit *>(f.editor());
-        const ModelCheck c = checkModel(edit ? edit->text() : value, i->label);
-        problem = c.message;
-        normal = c.model;
-        if (c.valid && edit)
-            edit->setText(c.model);
     } else if (i->kind == FormItem::Purpose || i->kind == FormItem::Category) {
         const PurposeCheck c = i->kind == FormItem::Purpose ? checkPurposeCode(ctx().store(), value)
                                                             : checkPurposeCategory(ctx().store(), value);
@@ -593,8 +573,6 @@ void CodeListForm::recalculate()
         if (!edit || f->isReadOnly())
             continue;
         const FormItem *i = desc_.item(f->name());
-        if (i && i->kind == FormItem::Model)
-            continue;   // typed with its country ("SI19"), checked and kept as two digits
         const mz::FieldDef &fd = record().def().fields[f->index()];
         const QString problem = fitError(fd, i ? i->label : f->name(), edit->text(), desc_.boundsOf(f->name()),
                                          f->format() == mz::FieldFormat::Percent);

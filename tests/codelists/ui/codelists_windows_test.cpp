@@ -96,8 +96,6 @@ void fillSample(CodeListForm &form, const QString &text)
             e->setText("0101980500129");
         } else if (item && item->kind == FormItem::TaxNumber) {
             e->setText("12345679");
-        } else if (item && item->kind == FormItem::Model) {
-            e->setText("SI19");   // typed with its country, kept as "19"
         } else if (item && item->kind == FormItem::Reference) {
             e->setText("");   // checked against its model on its own
         } else if (f->format() == FieldFormat::Whole) {
