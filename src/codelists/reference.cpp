@@ -126,6 +126,22 @@ QString withReferenceCheckDigit(const QString &digits)
     return digits + QChar(u'0' + referenceCheckDigit(digits));
 }
 
+ModelCheck checkModel(const QString &typed, const QString &label)
+{
+    QString m = typed.trimmed();
+    m.remove(u' ');
+    if (m.startsWith(QStringLiteral("SI"), Qt::CaseInsensitive))
+        m = m.mid(2);
+    if (typed.trimmed().isEmpty())
+        return {true, QString(), QString()};
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (m.size() != 2 || !digit(m.at(0)) || !digit(m.at(1)))
+        return {false, QString(),
+                QStringLiteral("%1 »%2« ni pravilen: imeti mora dve številki, pred njima lahko SI (npr. 19 ali SI19).")
+                    .arg(label, typed.trimmed())};
+    return {true, m, QString()};
+}
+
 ReferenceCheck checkReference(const QString &model, const QString &reference, const QString &label)
 {
     return checkParts(model, withoutBlanks(reference), label, 0, 0);

@@ -24,6 +24,16 @@ struct ReferenceCheck {
     QString message;    // why it is not valid, naming the field by its label; empty when valid
 };
 
+struct ModelCheck {
+    bool valid = true;
+    QString model;      // the model as kept: its two digits
+    QString message;    // why it is not valid, naming the field by its label; empty when valid
+};
+
+// A reference's model as the clerk types it: two digits, with the country's "SI" in
+// front or not ("SI19" and "19" are both kept as "19"). A blank model passes blank.
+ModelCheck checkModel(const QString &typed, const QString &label = QStringLiteral("Model sklica"));
+
 // The check digit of `digits` (digits only; an empty text gives 0).
 int referenceCheckDigit(QStringView digits);
 // `digits` with their check digit after them: "4000" gives "40002".

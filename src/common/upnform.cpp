@@ -2,6 +2,7 @@
 
 #include "platform/core/inifile.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
 
 #include <QRegularExpression>
 
@@ -94,15 +95,15 @@ const QList<Frame> &frames()
 
 const QList<FieldPlace> &fieldPlaces()
 {
-    // Each field half a millimetre inside its box. Lengths: names, streets and places
-    // 33 characters, the purpose 42, the purpose code 4, dates 10, a Slovenian IBAN in
-    // groups 23 and any IBAN 42, a reference 22 after its model; the receipt's lines
-    // take 33 and its reference the model too.
+    // Each field half a millimetre inside its box. Lengths as the UPN QR standard sets
+    // them: names, streets and places 33 characters, the purpose 42, the purpose code 4,
+    // dates 10, a Slovenian IBAN in groups 23 and any IBAN 42, a reference 22 after its
+    // model; the receipt takes the same, its reference with the model.
     static const QList<FieldPlace> p{
         {Field::ReceiptPayerName, {4.5, 6, 51.5, 4.5}, 33, true, kLeft},
         {Field::ReceiptPayerStreet, {4.5, 10.5, 51.5, 4.5}, 33, true, kLeft},
         {Field::ReceiptPayerPlace, {4.5, 15, 51.5, 4.5}, 33, true, kLeft},
-        {Field::ReceiptPurpose, {4.5, 22.5, 51.5, 4.5}, 33, true, kLeft},
+        {Field::ReceiptPurpose, {4.5, 22.5, 51.5, 4.5}, 42, true, kLeft},
         {Field::ReceiptDueDate, {4.5, 27, 51.5, 4.5}, 10, true, kLeft},
         {Field::ReceiptAmount, {17, 34.5, 39, 5}, 15, true, kRight},
         {Field::ReceiptRecipientIban, {4.5, 42.5, 51.5, 4.5}, 33, true, kLeft},
@@ -196,8 +197,11 @@ void drawOrder(Band &band, const NALOGI &order, const Margins &margins)
         if (f.text.isEmpty())
             continue;
         const QRectF &b = f.place.box;
-        band.text(x0 + b.x(), y0 + b.y(), b.width(), b.height(), f.text, fieldFont(f.place.receipt),
-                  f.place.alignment);
+        // A field whose whole length does not fit the receipt's pitch (the purpose's 42
+        // characters) is set smaller there rather than cut.
+        const FontSpec font =
+            mz::report::fitText(f.text, fieldFont(f.place.receipt), b.width(), {5, 5, 5}).font;
+        band.text(x0 + b.x(), y0 + b.y(), b.width(), b.height(), f.text, font, f.place.alignment);
     }
 }
 

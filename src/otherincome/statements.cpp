@@ -1,5 +1,6 @@
 #include "otherincome/statements.h"
 
+#include "data/companytown.h"
 #include "otherincome/payment.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
@@ -153,6 +154,7 @@ std::optional<StatementRow> readStatement(mz::Store &store, qint32 id)
         r.postName = cut(post.NAZIV, 40);
     if (!store.fetchFirst(r.company, mz::Where()))
         r.company.clear();
+    r.company.NASELJE = data::companyTown(store, r.company);
     r.address = companyAddress(r.company);
     return r;
 }

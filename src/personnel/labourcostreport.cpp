@@ -2,6 +2,7 @@
 
 #include "data/tables.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
 
 namespace personnel {
 
@@ -33,6 +34,22 @@ constexpr double kKinds = 217, kEmployer = 236, kInsured = 253, kSideWidth = 17;
 
 QString amount(const Decimal &d) { return d.toDisplay(2); }
 
+// Each column head stands in a slot of two lines of 6 points: a head too wide for its
+// column at 7 points is set smaller, down to 5.5, then on two lines, so it shows whole
+// and a millimetre clear of the column before it.
+const mz::report::FitSizes kHeadSizes{5.5, 6, 5};
+const double kHeadSlot = 2 * mz::report::lineHeight(sans(6, true));
+constexpr double kHeadTop = 13;
+
+void columnHead(Band &b, double x, int slot, double width, const QString &text, Qt::Alignment alignment = kRight)
+{
+    const mz::report::FittedText fitted = mz::report::fitText(text, sans(7, true), width - 1, kHeadSizes);
+    const double line = mz::report::lineHeight(fitted.font);
+    const double top = kHeadTop + slot * kHeadSlot + (kHeadSlot - line * fitted.lines.size()) / 2;
+    for (int i = 0; i < fitted.lines.size(); ++i)
+        b.text(x, top + i * line, width, line, fitted.lines[i], fitted.font, alignment);
+}
+
 void drawHead(Band &b, const Head &h, const LabourCostReportInput &in)
 {
     b.text(0, 0, 150, 4, h.company, sans(9, true));
@@ -41,8 +58,7 @@ void drawHead(Band &b, const Head &h, const LabourCostReportInput &in)
     b.text(235, 0, 35, 4, QStringLiteral("Stran %1").arg(b.pageNumber()), sans(8), kRight);
     b.text(0, 5, kWidth, 6, QStringLiteral("Stroški dela"), sans(12, true), Qt::AlignHCenter | Qt::AlignVCenter);
     b.line(0, 12, kWidth, 12);
-    const auto head = sans(7, true);
-    // Column heads by column, each up to three lines.
+    // Column heads by column, each up to three.
     static const struct {
         int column;
         const char *lines[3];
@@ -57,17 +73,17 @@ void drawHead(Band &b, const Head &h, const LabourCostReportInput &in)
         {11, {"Odpravnina", "Izobraževanje", "Ostali stroški"}},
         {12, {"Davek na plače", "", ""}},
     };
-    b.text(15, 13, 15, kLine, QStringLiteral("Šifra"), head);
-    b.text(30, 13, 46, kLine, QStringLiteral("Ime in priimek"), head);
-    b.text(30, 13 + kLine, 46, kLine, QStringLiteral("TRR"), head);
+    constexpr Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    columnHead(b, 15, 0, 15, QStringLiteral("Šifra"), left);
+    columnHead(b, 30, 0, 46, QStringLiteral("Ime in priimek"), left);
+    columnHead(b, 30, 1, 46, QStringLiteral("TRR"), left);
     for (const auto &hd : heads)
         for (int l = 0; l < 3; ++l)
             if (*hd.lines[l])
-                b.text(amountColumn(hd.column), 13 + l * kLine, kAmountWidth, kLine, QString::fromUtf8(hd.lines[l]),
-                       head, kRight);
-    b.text(kEmployer, 13 + 2 * kLine, kSideWidth, kLine, QStringLiteral("Delodajalec"), head, kRight);
-    b.text(kInsured, 13 + 2 * kLine, kSideWidth, kLine, QStringLiteral("Zavarovanec"), head, kRight);
-    b.line(0, 13 + 3 * kLine + 0.5, kWidth, 13 + 3 * kLine + 0.5);
+                columnHead(b, amountColumn(hd.column), l, kAmountWidth, QString::fromUtf8(hd.lines[l]).trimmed());
+    columnHead(b, kEmployer, 2, kSideWidth, QStringLiteral("Delodajalec"));
+    columnHead(b, kInsured, 2, kSideWidth, QStringLiteral("Zavarovanec"));
+    b.line(0, kHeadTop + 3 * kHeadSlot + 0.5, kWidth, kHeadTop + 3 * kHeadSlot + 0.5);
 }
 
 void drawRow(Band &b, const CostLine &l)
@@ -155,7 +171,7 @@ std::unique_ptr<data::listing::ListingReport> labourCostReport(const QString &da
                 },
                 n};
         });
-    report->pageHeader(13 + 3 * kLine + 2, [head, in](Band &b, const CostLine &) { drawHead(b, *head, in); });
+    report->pageHeader(kHeadTop + 3 * kHeadSlot + 2, [head, in](Band &b, const CostLine &) { drawHead(b, *head, in); });
     report->detail(4 * kLine + 1.5, [](Band &b, const CostLine &l) { drawRow(b, l); });
     return report;
 }

@@ -3,6 +3,7 @@
 #include "data/tables.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
 #include "platform/store/groupreader.h"
 #include "platform/store/readtransaction.h"
 
@@ -127,11 +128,12 @@ void drawWorker(Band &b, const StaffLine &l)
     b.line(0, 3 * kLine + 0.8, kWidth, 3 * kLine + 0.8);
 }
 
-// A label and its value, the value after the label.
+// A label and its value, the value after the label, each shown whole.
 void pair(Band &b, double x, double y, double labelWidth, double valueWidth, const char *label, const QString &value)
 {
-    b.text(x, y, labelWidth, kLine, QString::fromUtf8(label), sans(7, true));
-    b.text(x + labelWidth, y, valueWidth, kLine, value, sans(7));
+    mz::report::wholeText(b, x, y, labelWidth, kLine, QString::fromUtf8(label), sans(7, true));
+    mz::report::wholeText(b, x + labelWidth, y, valueWidth, kLine, value, sans(7), Qt::AlignLeft | Qt::AlignVCenter,
+                          {5.5, 5, 4.5});
 }
 
 void drawContract(Band &b, const StaffLine &l)

@@ -114,3 +114,25 @@ TEST(Reference, EndAfterTheTaxNumber)
 }
 
 } // namespace
+
+TEST(Reference, ModelTypedWithOrWithoutItsCountry)
+{
+    struct ModelCase {
+        const char *typed;
+        bool valid;
+        const char *kept;   // the model kept, or a part of the message
+    };
+    const ModelCase cases[] = {
+        {"19", true, "19"},    {"SI19", true, "19"},  {"si12", true, "12"},  {"SI 00", true, "00"},
+        {" 99 ", true, "99"},  {"", true, ""},        {"SI", false, "dve številki"},
+        {"1", false, "»1«"},   {"SI1", false, "SI19"}, {"RF19", false, "»RF19«"}, {"S19", false, "dve številki"},
+    };
+    for (const ModelCase &c : cases) {
+        const codelists::ModelCheck r = codelists::checkModel(QString::fromUtf8(c.typed), QStringLiteral("Model sklica"));
+        EXPECT_EQ(r.valid, c.valid) << c.typed;
+        if (c.valid)
+            EXPECT_EQ(r.model, QString::fromUtf8(c.kept)) << c.typed;
+        else
+            EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.kept))) << c.typed << ": " << r.message.toStdString();
+    }
+}

@@ -136,9 +136,12 @@ void UpnFormTest::everyFieldLiesInItsFrameAndHoldsItsLength()
         for (const Frame &f : frames())
             inFrame = inFrame || f.rect.contains(p.box);
         QVERIFY2(inFrame, qPrintable(which));
-        // The widest text the field takes fits its box.
-        QVERIFY2(widthMm(fieldFont(p.receipt), QString(p.length, QLatin1Char('W'))) <= p.box.width(),
-                 qPrintable(which));
+        // The widest text the field takes fits its box: in the field's font, or on the
+        // receipt at the smallest size the form sets a long purpose in.
+        mz::report::FontSpec font = fieldFont(p.receipt);
+        if (p.receipt && p.field == Field::ReceiptPurpose)
+            font.pointSize = 5;
+        QVERIFY2(widthMm(font, QString(p.length, QLatin1Char('W'))) <= p.box.width(), qPrintable(which));
         for (int j = i + 1; j < places.size(); ++j) {
             const QRectF common = p.box.intersected(places[j].box);
             QVERIFY2(common.width() * common.height() < 1e-9, qPrintable(which));   // fields may touch
@@ -234,9 +237,8 @@ void UpnFormTest::longTextsAreCutToTheirField()
     // The recipient's 70 characters: 33 on the order and on the receipt.
     const QString name33 = QStringLiteral("Davčna uprava Republike Slovenije");
     QCOMPARE(page.find(name33).size(), size_t(2));
-    // The purpose: 42 on the order, 33 on the receipt.
-    QCOMPARE(page.find(QString(n.NAMEN).left(42)).size(), size_t(1));
-    QCOMPARE(page.find(QString(n.NAMEN).left(33)).size(), size_t(1));
+    // The purpose: the standard's 42 characters on the order and on the receipt.
+    QCOMPARE(page.find(QString(n.NAMEN).left(42)).size(), size_t(2));
     // The amount right-aligned, the rest left-aligned; no text wider than its box.
     for (const TextItem &t : fieldTexts(page)) {
         QVERIFY2(widthMm(t.font, t.text) <= t.box.width(), qPrintable(t.text));

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace mz;
@@ -178,6 +179,7 @@ private slots:
     void initTestCase();
     void contractsAndPermits_data();
     void contractsAndPermits();
+    void aContractTypeLongerThanItsFieldIsRefusedWithAWord();
     void workTimeTakesTheWorkingPeriodWhenARowIsAdded();
     void workersListedByStatusCodeAndName();
     void workerFormKeepsThePayrollFieldsAndTheWorkerWindowsRules();
@@ -228,6 +230,26 @@ void RecordsWindowsTest::contractsAndPermits()
         checkMember<T_KE_PogodbeZaposlitev, F_KE_PogodbeZaposlitev, DELOVNEPOGODBE>(expect);
     else
         checkMember<T_KE_DelovnaDovoljenja, F_KE_DelovnaDovoljenja, DELOVNODOVOLJENJE>(expect);
+}
+
+void RecordsWindowsTest::aContractTypeLongerThanItsFieldIsRefusedWithAWord()
+{
+    auto &db = fixtures::CompanyDatabase::fresh();
+    Context ctx(db.store());
+    QPointer<T_KE_PogodbeZaposlitev> w = fixtures::openShown(new T_KE_PogodbeZaposlitev(ctx));
+    fixtures::onWindow<F_KE_PogodbeZaposlitev>([&] { return w->list()->runRequest(InsertRecord); },
+                                               [&](F_KE_PogodbeZaposlitev &f) {
+        auto *edit = qobject_cast<QLineEdit *>(f.field("VRSTAPOGODBE").editor());
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("nedolocen cas, krajsi delovni cas"));
+        // The twenty letters the contract keeps, and the word why the rest was refused.
+        QCOMPARE(edit->text(), QStringLiteral("nedolocen cas, krajs"));
+        QVERIFY2(QToolTip::isVisible() && QToolTip::text().contains(QStringLiteral("največ 20 znakov")),
+                 qPrintable(QToolTip::text()));
+        grab(f, QStringLiteral("pogodba-vrsta-zavrnjena"));
+        f.cancel();
+    });
+    w->close();
 }
 
 void RecordsWindowsTest::workTimeTakesTheWorkingPeriodWhenARowIsAdded()

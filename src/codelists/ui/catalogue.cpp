@@ -300,6 +300,7 @@ QList<CodeList> build()
                .tip(kAfterTaxNumberTip + QStringLiteral(" Velja, ko se prispevek plača skupaj z drugimi na isti račun."))
                .require("SIFRA")
                .bounds("SIFRA", 1, 32767)
+               .longest("UPNNAMEN", 42)
                .nextFreeCode("SIFRA");
     all << CodeList::of<DAVEKNAPLACE>("VALDAVEKNAPLACE", QStringLiteral("Davek na plače"))
                .tab(QStringLiteral("Po razredu"), DAVEKNAPLACE::KEY_ISKANJE)

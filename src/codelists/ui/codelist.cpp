@@ -180,6 +180,12 @@ CodeList &CodeList::bounds(const QString &field, qint64 lo, qint64 hi)
     return *this;
 }
 
+CodeList &CodeList::longest(const QString &field, int length)
+{
+    typedLengths.append({table->field(field).name, length});
+    return *this;
+}
+
 CodeList &CodeList::require(const QString &field)
 {
     required.append(table->field(field).name);
@@ -371,6 +377,11 @@ bool CodeListForm::init()
         return false;
     opened_ = record().clone();
     showDays();
+    for (const auto &[field, length] : desc_.typedLengths)
+        for (mz::FormField *f : fields())
+            if (f->name().compare(field, Qt::CaseInsensitive) == 0)
+                if (auto *edit = qobject_cast<QLineEdit *>(f->editor()))
+                    edit->setMaxLength(length);
     for (const auto &d : days_)
         if (request() == mz::ViewRecord)
             d.first->setReadOnly(true);

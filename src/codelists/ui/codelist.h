@@ -134,6 +134,9 @@ public:
     }
     // Whole numbers of `field` only within these bounds.
     CodeList &bounds(const QString &field, qint64 lo, qint64 hi);
+    // A text field typed to at most `length` characters, fewer than the row keeps: what
+    // a printed form shows whole (a payment order's purpose).
+    CodeList &longest(const QString &field, int length);
     // A field that must not stay blank (zero).
     CodeList &require(const QString &field);
     template <class T>
@@ -184,6 +187,7 @@ public:
     QList<mz::list::Column> columns;
     QList<FormItem> items;
     QList<std::pair<QString, Bounds>> fieldBounds;
+    QList<std::pair<QString, int>> typedLengths;
     QStringList required;
     QList<Reference> references;
     std::function<void(mz::Store &)> seed;

@@ -2,6 +2,7 @@
 
 #include "data/tables.h"
 #include "platform/core/daycount.h"
+#include "platform/report/textfit.h"
 
 #include <QSqlQuery>
 
@@ -188,7 +189,7 @@ void drawLetterhead(Band &b, TransferKind kind, const TransferHead &head, const 
     const bool loans = kind == TransferKind::Loans;
     const Selection &s = head.selection;
     const CompanyHead &c = head.company;
-    b.text(2, 1, 66, 5, c.name.left(50), sans());
+    mz::report::wholeText(b, 2, 1, 66, 5, c.name, sans());
     if (loans) {
         b.text(70, 1, 31, 5, QStringLiteral("Seznam nakazil  za:"), sans(9, true));
         b.text(101, 1, 6, 5, monthText(s.fromMonth), sans());
@@ -197,7 +198,7 @@ void drawLetterhead(Band &b, TransferKind kind, const TransferHead &head, const 
             b.text(117, 1, 30, 5, QStringLiteral("do %1 %2").arg(monthText(s.toMonth), yearText(s.toYear)), sans());
         b.text(149, 1, 11, 5, QStringLiteral("Datum:"), sans());
         b.text(160, 1, 20, 5, dateText(head.printed), sans(), kRight);
-        b.text(2, 7, 66, 5, c.street.left(50), sans());
+        mz::report::wholeText(b, 2, 7, 66, 5, c.street, sans());
         b.text(149, 5, 19, 5, QStringLiteral("Stran:"), sans());
         b.text(allRecipients ? 169 : 168, 6, 11, 4, QString::number(b.pageNumber()), sans(8));
         b.text(2, 11, 14, 5, postCodeText(c.postCode), sans());
@@ -208,7 +209,7 @@ void drawLetterhead(Band &b, TransferKind kind, const TransferHead &head, const 
         b.text(111, 1, 10, 5, yearText(s.fromYear), sans(9, true));
         b.text(147, 1, 12, 5, QStringLiteral("Datum:"), sans());
         b.text(159, 1, 21, 5, dateText(head.printed), sans(), kRight);
-        b.text(2, 6, 66, 5, c.street.left(50), sans());
+        mz::report::wholeText(b, 2, 6, 66, 5, c.street, sans());
         b.text(147, 6, 19, 5, QStringLiteral("Stran:"), sans());
         b.text(166, 7, 14, 4, QStringLiteral(" ") + QString::number(b.pageNumber()), sans(8));
         b.text(3, 10, 12, 5, postCodeText(c.postCode), sans());

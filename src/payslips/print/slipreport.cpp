@@ -61,6 +61,12 @@ struct Drawer {
     {
         b.text(x, y, w > 0 ? w : 190.0 - x, f.pointSize > 10 ? 5.5 : kLine, t, f);
     }
+    // A typed text (a loan's account) or a label shown whole in its width: smaller when
+    // it is too long.
+    void whole(double x, double y, const QString &t, double w)
+    {
+        mz::report::wholeText(b, x, y, w, kLine, t, font(), Qt::AlignLeft | Qt::AlignVCenter, {6, 6, 6});
+    }
     void value(double x, double y, const QString &t, const FontSpec &f = font(), double w = kAmountW)
     {
         b.text(x, y, w, f.pointSize > 10 ? 5.5 : kLine, t, f, kRight);
@@ -450,8 +456,8 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
         band(w, kLine, [&](Drawer &d) {
             d.label(4, 0, code(i.row), font(), 8);
             d.label(12, 0, i.text, font(), 75);
-            d.label(88, 0, mz::rightTrimmed(i.row.PARTIJAKREDITA), font(), 34);
-            d.label(123, 0, QStringLiteral("Še obrokov"), font(), 15);
+            d.whole(88, 0, mz::rightTrimmed(i.row.PARTIJAKREDITA), 34.5);
+            d.whole(123, 0, QStringLiteral("Še obrokov"), 15);
             d.value(138, 0, QString::number(i.row.PREOSTALIHOBROKOVKREDITA), font(), 10);
             d.value(157, 0, amount(i.row.NETO));
         });

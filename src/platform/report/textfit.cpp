@@ -113,4 +113,13 @@ FittedText fitText(const QString &text, const FontSpec &font, double width, cons
     return {f, {text}};
 }
 
+void wholeText(Band &b, double x, double y, double w, double h, const QString &text, const FontSpec &font,
+               Qt::Alignment alignment, const FitSizes &sizes)
+{
+    const FittedText f = fitText(text, font, std::max(w - 0.5, 1.0), sizes);
+    const double line = h / f.lines.size();
+    for (int i = 0; i < f.lines.size(); ++i)
+        b.text(x, y + i * line, w, line, f.lines[i], f.font, alignment);
+}
+
 } // namespace mz::report

@@ -3,6 +3,7 @@
 // (a worker's name on a pay slip) gets smaller type, then two lines, rather than
 // losing its end at the box's edge.
 
+#include "platform/report/bandwriter.h"
 #include "platform/report/pagemodel.h"
 
 #include <QStringList>
@@ -32,5 +33,11 @@ struct FitSizes {
 // no blank does), at the largest size that lets both fit. Only a text that does not
 // fit two lines at sizes.smallest runs past the box.
 FittedText fitText(const QString &text, const FontSpec &font, double width, const FitSizes &sizes);
+
+// A typed value printed whole in the box from `x`, `y`, `w` wide and `h` high: in `font`
+// when it fits half a millimetre short of the box's right edge (clear of what follows),
+// else fitted by fitText() with `sizes`, two lines sharing the box's height.
+void wholeText(Band &b, double x, double y, double w, double h, const QString &text, const FontSpec &font,
+               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, const FitSizes &sizes = {6, 6, 5});
 
 } // namespace mz::report

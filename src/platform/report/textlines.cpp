@@ -13,8 +13,10 @@ constexpr double kLargestSize = 10.0;
 
 FontSpec fixedPitchFont(double width, int columns)
 {
-    const double size = width * kPointsPerMm / (std::max(columns, 1) * kAdvance);
-    // Rounded down to a tenth of a point so the last position stays inside the band.
+    // With the allowance textWidth() gives a device that sets glyphs a little wider, so
+    // that the last position stays inside the band there too; rounded down to a tenth.
+    constexpr double kAllowance = 1.02;
+    const double size = width * kPointsPerMm / (std::max(columns, 1) * kAdvance * kAllowance);
     return FontSpec{QStringLiteral("Liberation Mono"), std::min(kLargestSize, std::floor(size * 10) / 10), false, false};
 }
 

@@ -18,13 +18,28 @@ QHash<QString, WindowFactory> &registry()
     static QHash<QString, WindowFactory> r;
     return r;
 }
+// The names as registered, by their key.
+QHash<QString, QString> &registeredNames()
+{
+    static QHash<QString, QString> n;
+    return n;
+}
 QString keyOf(const QString &name) { return name.toUpper(); }
 } // namespace
 
 namespace procedures {
 
-void add(const QString &name, WindowFactory factory) { registry().insert(keyOf(name), std::move(factory)); }
-void remove(const QString &name) { registry().remove(keyOf(name)); }
+void add(const QString &name, WindowFactory factory)
+{
+    registry().insert(keyOf(name), std::move(factory));
+    registeredNames().insert(keyOf(name), name);
+}
+void remove(const QString &name)
+{
+    registry().remove(keyOf(name));
+    registeredNames().remove(keyOf(name));
+}
+QStringList names() { return registeredNames().values(); }
 bool has(const QString &name) { return registry().contains(keyOf(name)); }
 
 Window *create(const QString &name, Context &ctx)

@@ -6,6 +6,8 @@
 
 #include "platform/ui/window.h"
 
+#include <QStringList>
+
 #include <functional>
 
 namespace mz {
@@ -18,6 +20,8 @@ namespace procedures {
 void add(const QString &name, WindowFactory factory);
 void remove(const QString &name);
 bool has(const QString &name);
+// The names registered, as registered.
+QStringList names();
 // A new window of the procedure working in `ctx`; null for a name not registered.
 Window *create(const QString &name, Context &ctx);
 // What the clerk calls the procedure: the text of the menu item or button that starts

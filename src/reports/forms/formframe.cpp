@@ -1,5 +1,6 @@
 #include "reports/forms/formframe.h"
 
+#include "data/companytown.h"
 #include "data/currency.h"
 #include "platform/core/text.h"
 #include "platform/report/textfit.h"
@@ -41,12 +42,14 @@ FormCompany readFormCompany(mz::Store &store, Form form, qint16 companyCode)
     if (form != Form::Obrazec3) {
         if (!store.fetchFirst(c.cfg, mz::Where()))
             c.cfg.clear();
+        c.cfg.NASELJE = data::companyTown(store, c.cfg);
         return c;
     }
     c.cfg = taxreturns::print::readCompany(store, companyCode);
     c.post.SIFRA = c.cfg.SIFRAPOSTA;
     if (!store.fetch(POSTA::KSIFRA, c.post))
         c.post.clear();
+    c.cfg.NASELJE = data::companyTown(store, c.cfg);
     return c;
 }
 
@@ -62,14 +65,14 @@ QString postOfficeAddress(const PODJETJE &cfg, const POSTA &post)
     const QString line = mz::rightTrimmed(cfg.NASLOVULICA) + QStringLiteral(", ") +
                          QString(cfg.SIFRAPOSTA).leftJustified(8, QLatin1Char(' '), true) + QLatin1Char(' ') +
                          mz::rightTrimmed(post.NAZIV);
-    return line.left(60);
+    return line;
 }
 
 QString placeAddress(const PODJETJE &cfg)
 {
     const QString line = mz::rightTrimmed(cfg.NASLOVULICA) + QStringLiteral(", ") + postalCodeDigits(cfg.SIFRAPOSTA) +
                          QLatin1Char(' ') + mz::rightTrimmed(cfg.NASELJE);
-    return line.left(60);
+    return line;
 }
 
 QString currencyCode(int year) { return data::runStoredInTolars(year) ? QStringLiteral("SIT") : QStringLiteral("EUR"); }

@@ -39,10 +39,10 @@ FormCompany readFormCompany(mz::Store &store, Form form, qint16 companyCode);
 // A postal code as four digits with leading zeros, "0000" when it is not a number.
 QString postalCodeDigits(const QString &code);
 // Obrazec 3's address line: the street, ", ", the postal code's eight characters as
-// stored, a blank and the post office; cut to 60.
+// stored, a blank and the post office.
 QString postOfficeAddress(const PODJETJE &cfg, const POSTA &post);
 // The Obrazec 1 family's address line: the street, ", ", the postal code as four digits,
-// a blank and the company's place; cut to 60.
+// a blank and the company's town.
 QString placeAddress(const PODJETJE &cfg);
 
 // "SIT" for a run stored in tolars (2006 and before), else "EUR".

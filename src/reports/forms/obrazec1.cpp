@@ -2,6 +2,7 @@
 
 #include "data/currency.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
 #include "taxreturns/print/returnprint.h"
 
 namespace reports::forms {
@@ -259,12 +260,12 @@ void drawObrazec1(Band &b, const PODJETJE &cfg, const QString &address, const PL
             {79, 6, "Telefonska številka osebe, odgovorne za sestavljanje obrazca:", 100}},
            label);
     b.text(56, 53, 110, 4, mz::rightTrimmed(cfg.NAZIV), value);
-    b.text(56, 58, 110, 4, address, value);
+    mz::report::wholeText(b, 56, 58, 110, 4, address, value);
     b.text(56, 62, 27, 4, mz::rightTrimmed(cfg.MATICNAST), value);
     put(b, 128, 62, mz::rightTrimmed(cfg.DAVCNASTEVILKA), value, 4);
     put(b, 128, 66, mz::rightTrimmed(cfg.SIFRADEJAVNOSTI), value, 4);
     put(b, 57, 71, mz::rightTrimmed(cfg.NASLOVKOLEKTIVNEPOGODBE), label, 4);
-    put(b, 78, 75, cfg.RACUN1.left(18), label, 4);
+    put(b, 78, 75, mz::rightTrimmed(cfg.RACUN1), label, 4);
     put(b, 100, 79, mz::rightTrimmed(cfg.TELEFON), label, 4);
     put(b, 128, 85, wholeUnitsNote(run.LETO), sans(7), 4);
 
@@ -298,14 +299,14 @@ void drawObrazec1Z(Band &b, const PODJETJE &cfg, const QString &address, const P
             {78, 4, "Vrsta izplačila:", 66}},
            label);
     b.text(66, 34, 110, 4, mz::rightTrimmed(cfg.NAZIV), value);
-    b.text(66, 39, 110, 4, address, value);
+    mz::report::wholeText(b, 66, 39, 110, 4, address, value);
     put(b, 66, 44, mz::rightTrimmed(cfg.MATICNAST), value, 4);
     put(b, 66, 49, mz::rightTrimmed(cfg.DAVCNASTEVILKA), value, 4);
     put(b, 66, 55, mz::rightTrimmed(cfg.SIFRADEJAVNOSTI), value, 4);
     b.text(66, 61, 8, 4, mz::rightTrimmed(cfg.STEVILKAKOLEKTIVNEPOGODBE), value);
     put(b, 74, 61, mz::rightTrimmed(cfg.NASLOVKOLEKTIVNEPOGODBE), value, 4);
     put(b, 100, 67, mz::rightTrimmed(cfg.TELEFON), value, 4);
-    put(b, 100, 72, cfg.RACUN1.left(18), value, 4);
+    put(b, 100, 72, mz::rightTrimmed(cfg.RACUN1), value, 4);
     put(b, 66, 78, mz::rightTrimmed(run.VRSTAIZPLACILA), value, 4);
     b.text(128, 85, 37, 4, wholeUnitsNote(run.LETO), sans(7), data::listing::kRight);
 
@@ -344,7 +345,7 @@ void drawObrazec1ZapM(Band &b, const PODJETJE &cfg, const PLACA &run, int year, 
     put(b, 66, 48, mz::rightTrimmed(cfg.SIFRADEJAVNOSTI), bold, 4);
     b.text(66, 53, 7, 4, mz::rightTrimmed(cfg.STEVILKAKOLEKTIVNEPOGODBE), bold);
     put(b, 73, 53, mz::rightTrimmed(cfg.NASLOVKOLEKTIVNEPOGODBE), bold, 4);
-    put(b, 100, 58, cfg.RACUN1.left(18), bold, 4);
+    put(b, 100, 58, mz::rightTrimmed(cfg.RACUN1), bold, 4);
     put(b, 100, 68, mz::rightTrimmed(cfg.ODGOVORNAOSEBA), bold, 4);
     put(b, 100, 73, mz::rightTrimmed(cfg.TELEFON), bold, 4);
 

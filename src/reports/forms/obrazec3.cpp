@@ -91,7 +91,7 @@ void drawForm(Band &b, const FormCompany &company, const PLACA &run)
     put(b, 56, 63, mz::rightTrimmed(cfg.SIFRADEJAVNOSTI), value);
     put(b, 56, 69, mz::rightTrimmed(cfg.STEVILKAKOLEKTIVNEPOGODBE), value);
     put(b, 65, 69, mz::rightTrimmed(cfg.NASLOVKOLEKTIVNEPOGODBE), value);
-    put(b, 80, 76, cfg.RACUN1.left(18), value);
+    put(b, 80, 76, mz::rightTrimmed(cfg.RACUN1), value);
     put(b, 102, 89, mz::rightTrimmed(cfg.TELEFON).left(30), value);
     put(b, 135, 115, QStringLiteral("zneski v ") + currencyCode(run.LETO), sans(7), 4);
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
 
 namespace reports::forms {
 
@@ -37,7 +38,7 @@ const QList<FormLine> &obrazecPlLines()
 
 QString placeOfIssue(const PODJETJE &cfg, const QDate &today)
 {
-    return (mz::rightTrimmed(cfg.NASELJE) + QStringLiteral(", ") + today.toString(QStringLiteral("dd.MM.yyyy"))).left(50);
+    return mz::rightTrimmed(cfg.NASELJE) + QStringLiteral(", ") + today.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 namespace {
@@ -54,12 +55,12 @@ void drawHeader(Band &b, const PODJETJE &cfg, const PLACA &run)
     } labels[] = {{39, "Pravna oseba:"},          {59, "Transakcijski račun:"}, {66, "Ident. št. za DDV:"},
                   {73, "Izplačilo plač za mesec:"}, {80, "Datum izplačila:"},     {88, "Število zaposlenih:"}};
     for (const auto &l : labels)
-        b.text(3, l.y, 37, 5, QString::fromUtf8(l.text), label);
+        mz::report::wholeText(b, 3, l.y, 37.5, 5, QString::fromUtf8(l.text), label);
     b.text(41, 39, 149, 5, mz::rightTrimmed(cfg.NAZIV).left(50), sans(11, true));
     b.text(41, 44, 149, 5, mz::rightTrimmed(cfg.NASLOVULICA).left(50), value);
     b.text(41, 49, 10, 5, postalCodeDigits(cfg.SIFRAPOSTA), value);
     b.text(51, 49, 139, 5, mz::rightTrimmed(cfg.NASELJE).left(50), value);
-    b.text(41, 59, 149, 5, cfg.RACUN1.left(18), value);
+    b.text(41, 59, 149, 5, mz::rightTrimmed(cfg.RACUN1), value);
     b.text(41, 66, 149, 5, mz::rightTrimmed(cfg.DAVCNASTEVILKA).left(20), value);
     b.text(41, 73, 149, 5, mz::rightTrimmed(run.REK1_3).left(50), value);
     const QDate paid = mz::dateFromDayNumber(run.REK1_5);
@@ -89,7 +90,7 @@ std::unique_ptr<data::listing::ListingReport> obrazecPlReport(const QString &dat
         r.pageHeader(120, [company](Band &b, const PLACA &row) { drawHeader(b, company->cfg, row); });
         r.detail(49, [](Band &b, const PLACA &row) { drawTable(b, row); });
         r.pageFooter(77, [company, today](Band &b, const PLACA &) {
-            b.text(2, 60, 99, 5, placeOfIssue(company->cfg, today), sans(10));
+            mz::report::wholeText(b, 2, 60, 99, 5, placeOfIssue(company->cfg, today), sans(10));
             put(b, 103, 60, QStringLiteral("Žig"), sans(10));
             put(b, 144, 60, QStringLiteral("Odgovorna oseba"), sans(10));
         });

@@ -10,7 +10,7 @@ namespace reports::forms {
 // The four lines: their rows in the table, their texts and the run's fields.
 const QList<FormLine> &obrazecPlLines();
 
-// "Ljubljana, 13.12.2012": the company's place and the day it is printed, cut to 50.
+// "Ljubljana, 13.12.2012": the company's town and the day it is printed.
 QString placeOfIssue(const PODJETJE &cfg, const QDate &today);
 
 std::unique_ptr<data::listing::ListingReport> obrazecPlReport(const QString &databasePath, const FormRun &run);

@@ -3,6 +3,7 @@
 #include "data/currency.h"
 #include "data/tables.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
 
 #include <QHash>
 
@@ -105,7 +106,7 @@ struct Bounds {
 void drawSelection(Band &b, double y, const Bounds &s)
 {
     const auto f = sans(10);
-    b.text(2, y, 30, 5, QStringLiteral("Od meseca in leta:"), f);
+    mz::report::wholeText(b, 2, y, 30, 5, QStringLiteral("Od meseca in leta:"), f);
     b.text(32, y, 7, 5, monthText(s.fromMonth), f);
     b.text(39, y, 10, 5, yearText(s.fromYear), f);
     b.text(51, y, 30, 5, QStringLiteral("do meseca in leta:"), f);
@@ -122,7 +123,7 @@ void drawSelection(Band &b, double y, const Bounds &s)
     b.text(96, 41, 12, 4, QStringLiteral("Koda"), h);
     b.text(110, 41, 18, 4, QStringLiteral("Količina"), h);
     b.text(130, 41, 24, 4, QStringLiteral("Bruto znesek"), h);
-    b.text(160, 41, 20, 4, QStringLiteral("Neto znesek"), h);
+    mz::report::wholeText(b, 160, 41, 20, 4, QStringLiteral("Neto znesek"), h);
     b.line(0, 45, 180, 45);
 }
 

@@ -1,8 +1,10 @@
 #include "reports/runprints/quotareport.h"
 
+#include "data/companytown.h"
 #include "data/tables.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
 
 namespace reports::runprints {
 
@@ -27,13 +29,13 @@ void drawHead(Band &b, const PODJETJE &cfg, const PLACA &run)
     } labels[] = {{39, "Pravna oseba:"},          {59, "Transakcijski račun:"}, {66, "Ident. št. za DDV:"},
                   {73, "Izplačilo plač za mesec:"}, {80, "Datum izplačila:"},     {88, "Število zaposlenih:"}};
     for (const auto &l : labels)
-        b.text(3, l.y, 37, 5, QString::fromUtf8(l.label), label);
+        mz::report::wholeText(b, 3, l.y, 37.5, 5, QString::fromUtf8(l.label), label);
     b.text(41, 39, 149, 5, mz::rightTrimmed(cfg.NAZIV), sans(11, true));
     b.text(41, 44, 149, 5, mz::rightTrimmed(cfg.NASLOVULICA), value);
     const QString post = mz::rightTrimmed(cfg.SIFRAPOSTA);
     b.text(41, 49, 10, 5, post.isEmpty() ? QString() : post.rightJustified(4, QLatin1Char('0')), value);
     b.text(51, 49, 139, 5, mz::rightTrimmed(cfg.NASELJE), value);
-    b.text(41, 59, 149, 5, cfg.RACUN1.left(18), value);
+    b.text(41, 59, 149, 5, mz::rightTrimmed(cfg.RACUN1), value);
     b.text(41, 66, 149, 5, mz::rightTrimmed(cfg.DAVCNASTEVILKA), value);
     b.text(41, 73, 149, 5, mz::rightTrimmed(run.REK1_3), value);
     const QDate paid = mz::dateFromDayNumber(run.REK1_5);
@@ -96,6 +98,7 @@ std::unique_ptr<data::listing::ListingReport> quotaReport(const QString &databas
             company->clear();
             if (!store.fetchFirst(*company, mz::Where()))
                 company->clear();
+            company->NASELJE = data::companyTown(store, *company);
             auto run = std::make_shared<PLACA>();
             run->clear();
             run->LETO = in.year;
@@ -118,7 +121,7 @@ std::unique_ptr<data::listing::ListingReport> quotaReport(const QString &databas
     report->pageFooter(48, [company, today = in.today](Band &b, const PLACA &) {
         const QString place = mz::rightTrimmed(company->NASELJE) + QStringLiteral(", ") +
                               today.toString(QStringLiteral("dd.MM.yyyy"));
-        b.text(2, 40, 99, 5, place, sans(10));
+        mz::report::wholeText(b, 2, 40, 99, 5, place, sans(10));
         b.text(103, 40, 30, 5, QStringLiteral("Žig"), sans(10));
         b.text(144, 40, 46, 5, QStringLiteral("Odgovorna oseba"), sans(10));
     });

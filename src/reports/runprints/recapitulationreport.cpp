@@ -1,5 +1,6 @@
 #include "reports/runprints/recapitulationreport.h"
 
+#include "data/companytown.h"
 #include "platform/core/text.h"
 
 namespace reports::runprints {
@@ -90,6 +91,7 @@ std::unique_ptr<data::listing::ListingReport> recapitulationReport(const QString
             head->company.SIFRA = company;
             if (!store.fetch(PODJETJE::KEY_SIFRA, head->company))
                 head->company.clear();
+            head->company.NASELJE = data::companyTown(store, head->company);
             PLACA run;
             run.clear();
             run.LETO = year;

@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/frame.h"
 
+#include "data/companytown.h"
 #include "codelists/identifiers.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
@@ -168,6 +169,7 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
         cfg.SIFRA = kCompanyCode;
         if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
             cfg.clear();
+        cfg.NASELJE = data::companyTown(store, cfg);
         if (!doc.readRow(store))
             return stopped(ExportResult::NotFound, plain(QStringLiteral("Nisem našel podatkov za pripravo datoteke")));
         if (Notice n = doc.check(store, cfg); !n.text.isEmpty())

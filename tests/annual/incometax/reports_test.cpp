@@ -26,7 +26,7 @@ namespace {
     fixtures::addQtApplication<QGuiApplication>("annual_incometax_report_tests");
 
 constexpr qint32 kYear = 2012;
-// 60 characters: the statement shows 50 of them, the company list's code total 30.
+// 62 characters: each report shows them whole, smaller or on two lines.
 const QString kLongText = QStringLiteral("Dohodki iz delovnega razmerja, izplačani v letu, z nadomestili");
 
 QString tool(const QString &program, const QStringList &args)
@@ -162,10 +162,10 @@ TEST_F(IncomeTaxReports, AStatementGroupsAWorkersItemsByCodeWithTheCodesSumsAndO
                              QStringLiteral("05.02.2013"), QStringLiteral("Novak Janez"),
                              QStringLiteral("Povzetek obračuna dohodkov, izplačanih v obdobju od 01.01. do 31.12. 2012 "
                                             "za REZIDENTE RS:"),
-                             QStringLiteral("v eurih na dve decimalni mesti"), kLongText.left(50),
+                             QStringLiteral("v eurih na dve decimalni mesti"),
                              QStringLiteral("Bonitete"), QStringLiteral("05.02.12"), QStringLiteral("05.03.12")})
         EXPECT_TRUE(first.contains(e)) << e.toStdString();
-    EXPECT_FALSE(first.contains(kLongText));
+    EXPECT_TRUE(first.join(u' ').contains(kLongText));   // whole, on two lines
     EXPECT_FALSE(first.contains(QStringLiteral("Kovač Marija")));
     EXPECT_EQ(first.count(QStringLiteral("1101")), 2);
     EXPECT_EQ(first.count(QStringLiteral("1102")), 1);
@@ -216,14 +216,14 @@ TEST_F(IncomeTaxReports, TheCompanyListNumbersItsTotalsAndThenOneTotalPerCodeInT
     const Laid laid = layOut(*job);
     ASSERT_EQ(laid.doc.pageCount(), 1);
     const QList<QStringList> lines = numberedLines(laid.doc.pages[0]);
-    const QString name50 = kLongText.left(50), name30 = kLongText.left(30);
+    const QString whole = kLongText;   // on one line, set smaller
     const QString w1 = worker(fixtures::kWorkerMonthly).DAVCNA;
     const QString w2 = worker(fixtures::kWorkerHourly).DAVCNA;
     const QList<QStringList> expected = {
-        {"001", w1, "Novak Janez", " R ", "1101", name50, "3.000,00", "663,00", "300,00"},
+        {"001", w1, "Novak Janez", " R ", "1101", whole, "3.000,00", "663,00", "300,00"},
         {"002", w1, "Novak Janez", " R ", "1102", "Bonitete", "50,00", "1234,56"},
-        {"003", w2, "Kovač Marija", " R ", "1101", name50, "900,00", "10,00", "198,90", "45,00"},
-        {"004", "Skupaj:", "1101", name30, "3.900,00", "10,00", "861,90", "345,00"},
+        {"003", w2, "Kovač Marija", " R ", "1101", whole, "900,00", "10,00", "198,90", "45,00"},
+        {"004", "Skupaj:", "1101", whole, "3.900,00", "10,00", "861,90", "345,00"},
         {"005", "Skupaj:", "1102", "Bonitete", "50,00", "1.234,56"},
     };
     ASSERT_EQ(lines.size(), expected.size());

@@ -1,8 +1,9 @@
 // The OBR-PL form and Obrazec 3 on the page: each line's value at its row from its own
 // field, zeros as each form shows them, the stored lines printed as they stand, the
-// account cut, the date of issue, the currency of the run, and both forms as PDFs.
+// account whole, the town, the date of issue, the currency of the run, and both forms as PDFs.
 
 #include "forms_fixture.h"
+#include "reports/forms/obrazec1.h"
 #include "reports/forms/obrazec3.h"
 #include "reports/forms/obrazecpl.h"
 
@@ -47,7 +48,7 @@ TEST_F(FormPages, ObrazecPlHeaderAndFooter)
     addRun(2012, 6);
     // Printed on 10 January 2013 for a run paid on 5 July 2012.
     const mz::report::Page p = print(obrazecPlReport, 2012, 6, QDate(2013, 1, 10)).pages.at(0);
-    EXPECT_EQ(lineOf(p, QStringLiteral("Transakcijski račun:")), QStringList{"SI56 0201 0001 234"});
+    EXPECT_EQ(lineOf(p, QStringLiteral("Transakcijski račun:")), QStringList{"SI56 0201 0001 2345 641 ABCDEFG"});   // whole
     EXPECT_EQ(lineOf(p, QStringLiteral("Datum izplačila:")), QStringList{"05.07.2012"});
     EXPECT_EQ(lineOf(p, QStringLiteral("Izplačilo plač za mesec:")), QStringList{"junij 2012"});
     EXPECT_EQ(lineOf(p, QStringLiteral("Število zaposlenih:")), QStringList{"3"});
@@ -57,6 +58,21 @@ TEST_F(FormPages, ObrazecPlHeaderAndFooter)
     // The footer stands at 190 mm: the place and the day of printing.
     EXPECT_EQ(textsAt(p, 10 + 2, 190 + 60), QStringList{"Ljubljana, 10.01.2013"});
     EXPECT_EQ(placeOfIssue(cfg, QDate(2013, 1, 11)), QStringLiteral("Ljubljana, 11.01.2013"));
+}
+
+TEST_F(FormPages, WithoutAPlaceTypedTheFormsNameThePostOfficesTown)
+{
+    PODJETJE cfg;
+    ASSERT_TRUE(store->fetchFirst(cfg, mz::Where()));
+    cfg.NASELJE = QString();   // the company's postal code 1000 is Ljubljana's
+    store->put(cfg);
+    addRun(2012, 6);
+    for (const formstest::Maker make : {obrazecPlReport, obrazec3Report, obrazec1Report, obrazec1ZReport}) {
+        const QStringList texts = print(make, 2012, 6).pages.at(0).texts();
+        EXPECT_TRUE(texts.join(u'|').contains(QStringLiteral("Ljubljana"))) << texts.join(u'|').toStdString();
+    }
+    const QStringList pl = print(obrazecPlReport, 2012, 6).pages.at(0).texts();
+    EXPECT_TRUE(pl.contains(QStringLiteral("Ljubljana, 10.01.2013")));
 }
 
 TEST_F(FormPages, CurrencyFollowsTheRunsYear)

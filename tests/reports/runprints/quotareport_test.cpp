@@ -105,7 +105,7 @@ TEST_F(QuotaPages, HeaderOfTheFirstCompanyAndTheRun)
     EXPECT_EQ(lineOf(p, QStringLiteral("Pravna oseba:")), QStringList{first.NAZIV.trimmed()});
     EXPECT_EQ(lineOf(p, QStringLiteral("Izplačilo plač za mesec:")), QStringList{"junij 2012"});
     EXPECT_EQ(lineOf(p, QStringLiteral("Datum izplačila:")), QStringList{"05.07.2012"});
-    EXPECT_EQ(lineOf(p, QStringLiteral("Transakcijski račun:")), QStringList{first.RACUN1.left(18)});
+    EXPECT_EQ(lineOf(p, QStringLiteral("Transakcijski račun:")), QStringList{mz::rightTrimmed(first.RACUN1)});   // the account whole
     EXPECT_EQ(p.find(first.NASELJE.trimmed() + QStringLiteral(", 10.07.2012")).size(), 1u);
     EXPECT_EQ(p.find(QStringLiteral("Druga firma d.o.o.")).size(), 0u);
 }

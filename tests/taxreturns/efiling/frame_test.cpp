@@ -136,6 +136,38 @@ TEST(EfilingFrame, EnvelopeAndHeadByteForByte)
     EXPECT_EQ(name, QString::fromUtf8("A & B <ČŠŽ> D.O.O."));
 }
 
+TEST(EfilingFrame, TheTownIsThePlaceTypedElseThePostOfficesName)
+{
+    struct Case {
+        const char *place, *postCode;
+        const char *city;
+    };
+    const Case cases[] = {
+        {"Šmarje pri Jelšah", "1000", "ŠMARJE PRI JELŠAH"},   // typed: kept
+        {"", "1000", "LJUBLJANA"},                             // blank: the post office of 1000
+        {"", "9999", ""},                                      // no such post office
+        {"", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.place + std::string(" / ") + c.postCode);
+        Company co;
+        co.change([&](PODJETJE &cfg) {
+            cfg.NASELJE = QString::fromUtf8(c.place);
+            cfg.SIFRAPOSTA = QString::fromUtf8(c.postCode);
+        });
+        const QString path = co.dir.filePath("REK1.XML");
+        TestReturn ret;
+        Answer clerk;
+        ASSERT_EQ(exportReturn(*co.store, ret, path, Namespaces{}, clerk).outcome, ExportResult::Written);
+        const QString xml = QString::fromUtf8(readAll(path));
+        const QString city = QString::fromUtf8(c.city);
+        const bool shown = city.isEmpty() ? xml.contains(QStringLiteral("<edp:city/>"))
+                                                || xml.contains(QStringLiteral("<edp:city></edp:city>"))
+                                          : xml.contains(QStringLiteral("<edp:city>%1</edp:city>").arg(city));
+        EXPECT_TRUE(shown) << xml.toStdString();
+    }
+}
+
 TEST(EfilingFrame, FailuresLeaveTheOldFileAndNoTemporaryFile)
 {
     struct Case {

@@ -4,6 +4,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/datafolders.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
 #include "platform/report/textlines.h"
 #include "platform/store/store.h"
 
@@ -20,6 +21,30 @@ using data::listing::kRight;
 using data::listing::lineNumberText;
 using data::listing::sans;
 using mz::report::Band;
+
+namespace {
+
+// An income type's text printed whole in its column: smaller when it is too long at
+// 8 points, and on two lines (a taller line of the list) when it is longer still.
+constexpr double kLine = 4.5, kTwoLines = 7.5;
+constexpr double kStatementText = 65, kListText = 73;
+
+mz::report::FittedText incomeTextFitted(const QString &text, double width)
+{
+    return mz::report::fitText(text, sans(8), width - 0.5, {7, 7, 5});
+}
+
+bool onTwoLines(const QString &text, double width) { return incomeTextFitted(text, width).lines.size() > 1; }
+
+void drawIncomeText(Band &b, double x, double width, double height, const QString &text)
+{
+    const mz::report::FittedText f = incomeTextFitted(text, width);
+    const double line = height / f.lines.size();
+    for (int i = 0; i < f.lines.size(); ++i)
+        b.text(x, i * line, width, line, f.lines[i], f.font);
+}
+
+} // namespace
 
 namespace {
 
@@ -163,17 +188,19 @@ void drawListHeader(Band &b, const Payer &p, const QDate &today, qint32 year)
 
 void drawListLine(Band &b, const CompanyLine &l)
 {
+    const double height = b.height() < kTwoLines ? kLine : kTwoLines;
     const auto font = sans(8);
     b.text(0, 0, 10, 4.5, lineNumberText(l.number), font);
     if (l.kind == CompanyLine::Kind::Total) {
         b.text(11, 0, 18, 4.5, l.taxNumber, font);
-        b.text(30, 0, 42, 4.5, l.name.left(25), font);
+        const mz::report::FittedText name = mz::report::fitText(l.name, font, 41.5, {6, 6, 6});
+        b.text(30, 0, 42, 4.5, name.lines.join(u' '), name.font);
         b.text(73, 0, 11, 4.5, QStringLiteral(" R "), font);
     } else {
         b.text(30, 0, 42, 4.5, QStringLiteral("Skupaj:"), font);
     }
     b.text(85, 0, 9, 4.5, codeText(l.code), font);
-    b.text(95, 0, 73, 4.5, l.incomeText, font);
+    drawIncomeText(b, 95, kListText, height, l.incomeText);
     const mz::Decimal v[5] = {l.bruto, l.costs, l.contributions, l.advance, l.foreignTax};
     if (l.kind == CompanyLine::Kind::Total) {
         drawAmounts(b, kListAmounts, 0, v, font);
@@ -337,14 +364,17 @@ std::unique_ptr<data::listing::StoreReport<StatementLine>> workerStatements(cons
         b.line(0, 0.5, kPortraitWidth, 0.5);
         b.line(0, 1.5, kPortraitWidth, 1.5);
     });
-    r.detail(4.5, [](Band &b, const StatementLine &l) {
+    const auto statementLine = [](Band &b, const StatementLine &l) {
         const auto font = sans(8);
         b.text(0, 0, 9, 4.5, codeText(l.item.ID_PREJEMEK), font);
-        b.text(10, 0, 65, 4.5, l.incomeText.left(50), font);
+        drawIncomeText(b, 10, kStatementText, b.height() < kTwoLines ? kLine : kTwoLines, l.incomeText);
         b.text(76, 0, 18, 4.5,
                l.item.DATUM.isValid() ? l.item.DATUM.toString(QStringLiteral("dd.MM.yy")) : QString(), font);
         drawAmounts(b, kStatementAmounts, 0, itemSums(l).v, font);
-    });
+    };
+    r.detailIf([](const StatementLine &l) { return !onTwoLines(l.incomeText, kStatementText); }, kLine, statementLine);
+    r.detailIf([](const StatementLine &l) { return onTwoLines(l.incomeText, kStatementText); }, kTwoLines,
+               statementLine);
     code.footer(10.5, [&codeSums](Band &b, const StatementLine &l) {
         const auto font = sans(8);
         b.line(0, 0.5, kPortraitWidth, 0.5);
@@ -404,7 +434,7 @@ std::unique_ptr<data::listing::StoreReport<CompanyLine>> companyList(const QStri
                         line.advance = row.AKONTACIJA;
                         line.foreignTax = row.AKONTACIJATUJINA;
                         const QString text = readIncomeText(store, line.code);
-                        line.incomeText = text.left(50);
+                        line.incomeText = text;
                         auto known = std::find_if(st->codes.begin(), st->codes.end(),
                                                   [&](const CompanyLine &c) { return c.code == line.code; });
                         if (known == st->codes.end()) {
@@ -412,7 +442,7 @@ std::unique_ptr<data::listing::StoreReport<CompanyLine>> companyList(const QStri
                             sum.kind = CompanyLine::Kind::CodeTotal;
                             sum.taxNumber.clear();
                             sum.name.clear();
-                            sum.incomeText = text.left(30);
+                            sum.incomeText = text;
                             st->codes.push_back(sum);
                         } else {
                             known->bruto += line.bruto;
@@ -438,7 +468,12 @@ std::unique_ptr<data::listing::StoreReport<CompanyLine>> companyList(const QStri
                 store.count(DOHODNINA::table(), where)};
         });
     report->pageHeader(33, [payer, today, year](Band &b, const CompanyLine &) { drawListHeader(b, *payer, today, year); });
-    report->detailIf([](const CompanyLine &l) { return l.kind != CompanyLine::Kind::Rule; }, 4.5, drawListLine);
+    report->detailIf(
+        [](const CompanyLine &l) { return l.kind != CompanyLine::Kind::Rule && !onTwoLines(l.incomeText, kListText); },
+        kLine, drawListLine);
+    report->detailIf(
+        [](const CompanyLine &l) { return l.kind != CompanyLine::Kind::Rule && onTwoLines(l.incomeText, kListText); },
+        kTwoLines, drawListLine);
     report->detailIf([](const CompanyLine &l) { return l.kind == CompanyLine::Kind::Rule; }, 2,
                      [](Band &b, const CompanyLine &) { b.line(0, 1, kLandscapeWidth, 1); });
     return report;

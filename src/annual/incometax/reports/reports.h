@@ -42,7 +42,7 @@ struct CompanyLine {
     qint64 number = 0;        // the running line number
     qint32 code = 0;
     QString taxNumber, name;  // Total: the worker
-    QString incomeText;       // the income type's text (a code's total: its first 30 characters)
+    QString incomeText;       // the income type's text
     mz::Decimal bruto, costs, contributions, advance, foreignTax;
 };
 
