@@ -3,10 +3,13 @@
 #include "data/numbering.h"
 #include "data/tables.h"
 #include "ledger/postinglines.h"
+#include "payroll/contributions.h"
+#include "payroll/paycodes.h"
 #include "platform/core/job.h"
 #include "platform/store/store.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QSqlQuery>
 #include <map>
@@ -28,6 +31,8 @@ const Step kRegularPay[] = {
     {"302", E, "312", false, nullptr},
     {"303", E, "313", false, nullptr},
     {"304", E, "314", false, nullptr},
+    {"305", E, "315", false, nullptr},
+    {"306", E, "316", false, nullptr},
     {"196", E, "196", false, nullptr},
     {"410", C, "410", false, "410"},
     {"401", C, "411", false, nullptr},
@@ -35,6 +40,7 @@ const Step kRegularPay[] = {
     {"403", C, "413", false, nullptr},
     {"404", C, "414", false, nullptr},
     {"405", C, "415", false, nullptr},
+    {"406", C, "416", false, nullptr},
     {"197", C, "197", false, nullptr},
     {"197", C, "410", false, nullptr},
     {"710", C, "710", false, nullptr},
@@ -64,6 +70,9 @@ const Step kRegularPay[] = {
     {"063", C, "063", false, nullptr},
     {"064", C, "063", false, nullptr},
     {"065", C, "063", false, nullptr},
+    {"063", C, "110", true, nullptr},
+    {"064", C, "110", true, nullptr},
+    {"065", C, "110", true, nullptr},
     {"917", C, "917", false, nullptr},
     {"917", C, "918", false, nullptr},
     {"360", E, "360", false, nullptr, Step::LessLoanSum},
@@ -73,6 +82,19 @@ const Step kHolidayAllowance[] = {
     {"110", C, "110", false, "110"},
     {"360", E, "360", false, nullptr},
     {"196", E, "196", false, nullptr},
+    {"301", E, "311", false, nullptr},
+    {"302", E, "312", false, nullptr},
+    {"303", E, "313", false, nullptr},
+    {"304", E, "314", false, nullptr},
+    {"305", E, "315", false, nullptr},
+    {"306", E, "316", false, nullptr},
+    {"410", C, "410", false, nullptr},
+    {"401", C, "411", false, nullptr},
+    {"402", C, "412", false, nullptr},
+    {"403", C, "413", false, nullptr},
+    {"404", C, "414", false, nullptr},
+    {"405", C, "415", false, nullptr},
+    {"406", C, "416", false, nullptr},
 };
 
 struct SplitLine {
@@ -86,6 +108,9 @@ const SplitLine kSplits[] = {
     {1, "110", {SplitPass::ItemGross, "060", true}},
     {1, "110", {SplitPass::ItemGross, "061", true}},
     {1, "110", {SplitPass::ItemGross, "062", true}},
+    {1, "110", {SplitPass::ItemGross, "063", true}},
+    {1, "110", {SplitPass::ItemGross, "064", true}},
+    {1, "110", {SplitPass::ItemGross, "065", true}},
     {1, "410", {SplitPass::EmployerAndPayrollTax, nullptr, false}},
     {1, "770", {SplitPass::ItemNet, "070", false}},
     {1, "771", {SplitPass::ItemNet, "071", false}},
@@ -337,6 +362,50 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
     store.add(record);
     control.progress(steps.size() + 1, steps.size() + 1);
     return {PreparationResult::Prepared, record.ID};
+}
+
+QStringList untakenCodes(mz::Store &store, data::Period period, int type)
+{
+    const QList<Step> steps = preparationSteps(type);
+    if (steps.isEmpty())
+        return {};
+    const Recapitulation recap = readRecapitulation(store, period);
+
+    // The lines of the type that take an amount: there, on a side.
+    QSet<QString> taking;
+    PLACAKNJIZENJE line;
+    for (mz::Cursor c = store.read(PLACAKNJIZENJE::KEY_TIP, mz::Where().eq(QStringLiteral("TIP"), type)); c.next(line);)
+        if (line.DEBET_KREDIT == Debit || line.DEBET_KREDIT == Credit)
+            taking.insert(QString(line.KODA).trimmed());
+
+    QSet<QString> read, untaken;
+    for (const Step &s : steps) {
+        const QString code = QString::fromLatin1(s.recapitulation);
+        read.insert(code);
+        const auto found = recap.value(code);
+        // Without line 199 the instalments stay in the net pay: nothing is lost.
+        if ((s.employees ? found.second : found.first).isZero() || s.loan == Step::KeepsLoanSum)
+            continue;
+        if (!taking.contains(QLatin1String(s.line)))
+            untaken.insert(code);
+    }
+
+    // Amounts no step reads: contributions under other codes and other allowances (the
+    // voucher's totals 410 and 710 hold them on one side only).
+    QSet<QString> contributions;
+    POSTAVKEREK por;
+    for (mz::Cursor c = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, period.rows()); c.next(por);)
+        if (payroll::contributionSide(QString(por.TIP)) != payroll::ContributionSide::None)
+            contributions.insert(QString::number(por.SIFRA));
+    for (auto it = recap.constBegin(); it != recap.constEnd(); ++it) {
+        if (read.contains(it.key()) || (it->first.isZero() && it->second.isZero()))
+            continue;
+        if (contributions.contains(it.key()) || payroll::recapGroup(it.key()) == payroll::RecapGroup::Allowance)
+            untaken.insert(it.key());
+    }
+    QStringList out(untaken.begin(), untaken.end());
+    out.sort();
+    return out;
 }
 
 bool lastPreparation(mz::Store &store, PreparationRecord &out)

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace mz {
 class JobControl;
@@ -32,8 +33,8 @@ struct PreparationStep {
     enum Loan { NoLoan, KeepsLoanSum, LessLoanSum } loan = NoLoan;
 };
 
-// The steps of `type` in order: 46 of the regular pay, 3 of the holiday allowance, none
-// of the supplementary payment.
+// The steps of `type` in order: 52 of the regular pay, 16 of the holiday allowance,
+// none of the supplementary payment.
 QList<PreparationStep> preparationSteps(int type);
 
 // One pass of a split over the month's pay slips: per slip, the source's amount added
@@ -75,6 +76,12 @@ struct PreparationResult {
 // recapitulation lines changes nothing (NoRecapitulation). Run it with mz::runJob (one
 // transaction). Throws mz::StoreError.
 PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, const PreparationInput &in);
+
+// The recapitulation codes of `period` whose amounts no posting line of `type` takes: a
+// code a step reads whose line is missing or on no side, and a contribution or an
+// allowance that no step reads; in code order. What a voucher that does not balance is
+// missing. Throws mz::StoreError.
+QStringList untakenCodes(mz::Store &store, data::Period period, int type);
 
 // The last preparation recorded; false when none.
 struct PreparationRecord {

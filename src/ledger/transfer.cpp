@@ -36,6 +36,34 @@ QString transferRefusal(mz::Store &store, data::Period period)
         .arg(period.year);
 }
 
+VoucherBalance voucherBalance(mz::Store &store)
+{
+    VoucherBalance out;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT COALESCE(SUM(DEBET), 0), COALESCE(SUM(KREDIT), 0) FROM PLACAKNJIZENJE"));
+    if (q.next()) {   // amounts are stored in cents
+        out.debit = mz::Decimal::fromUnits(q.value(0).toLongLong(), 2);
+        out.credit = mz::Decimal::fromUnits(q.value(1).toLongLong(), 2);
+    }
+    q.finish();
+    PreparationRecord last;
+    if (!out.balanced() && lastPreparation(store, last))
+        out.untaken = untakenCodes(store, last.period, last.type);
+    return out;
+}
+
+QString unbalancedQuestion(const VoucherBalance &balance)
+{
+    QString text = QStringLiteral("Debet in kredit temelnice se ne ujemata:|debet %1, kredit %2, razlika %3.|")
+                       .arg(balance.debit.toDisplay(2), balance.credit.toDisplay(2), balance.difference().toDisplay(2));
+    if (!balance.untaken.isEmpty())
+        text += QStringLiteral("Zneskov rekapitulacije s kodami %1 ne prevzame nobena knjižba: dodajte jih "
+                               "(»Privzete nastavitve«) in pripravite podatke znova.|")
+                    .arg(balance.untaken.join(QStringLiteral(", ")));
+    else
+        text += QStringLiteral("Preverite zneske in stran (debet ali kredit) knjižb.|");
+    return text + QStringLiteral("Ali želite temelnico vseeno prenesti v GK?");
+}
+
 qint32 voucherOfLastPreparation(mz::Store &store)
 {
     PreparationRecord last;
@@ -67,6 +95,10 @@ TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const Tra
                              : QStringLiteral("Ti pripravljeni podatki so medtem že zapisani v temelnico %1.|Nič "
                                               "ni zapisano.")
                                    .arg(written)};
+
+    if (in.difference && voucherBalance(store).difference() != *in.difference)
+        return {TransferResult::Refused, 0, 0,
+                QStringLiteral("Zneski knjižb so se medtem spremenili.|Nič ni zapisano, prenos ponovite.")};
 
     // The voucher's lines, in the posting window's order.
     QList<Candidate> candidates;

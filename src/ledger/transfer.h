@@ -6,9 +6,14 @@
 
 #include "data/period.h"
 
+#include "platform/core/decimal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace mz {
 class JobControl;
@@ -29,11 +34,28 @@ struct TransferInput {
     QDateTime when;            // today and now
     qint32 repeating = 0;      // the voucher already written from this preparation that the
                                // clerk agreed to write again; 0 for the first transfer
+    std::optional<mz::Decimal> difference;   // debit less credit as the clerk saw and accepted
+                                             // them; a voucher that differs otherwise now is
+                                             // not written (unset: not compared)
 };
 
 // Why the transfer of `period` cannot go ahead ("" when it can): nothing prepared yet,
 // or another period prepared last (named). Throws mz::StoreError.
 QString transferRefusal(mz::Store &store, data::Period period);
+
+// The voucher's sums as the transfer would write them (every posting line of every
+// type) and, when they differ, the recapitulation codes of the last preparation that
+// no posting line took.
+struct VoucherBalance {
+    mz::Decimal debit, credit;
+    QStringList untaken;
+    mz::Decimal difference() const { return debit - credit; }
+    bool balanced() const { return difference().isZero(); }
+};
+VoucherBalance voucherBalance(mz::Store &store);
+// The question before a voucher whose debit and credit differ is written ("|" a line
+// break).
+QString unbalancedQuestion(const VoucherBalance &balance);
 
 // The voucher already written from the last preparation; 0 when none.
 qint32 voucherOfLastPreparation(mz::Store &store);

@@ -161,7 +161,7 @@ private slots:
                                         "Naziv"}));
         // The lines in the order they were added, the odd one last.
         const QStringList codes = fixtures::listColumn(m, 0);
-        QCOMPARE(codes.size(), 30);
+        QCOMPARE(codes.size(), 33);
         QCOMPARE(codes.first(), QString("110"));
         QCOMPARE(codes.last(), QString("999"));
         const int gross = rowOfCode(m, "110"), net = rowOfCode(m, "360"), odd = rowOfCode(m, "999");
@@ -171,8 +171,10 @@ private slots:
         QCOMPARE(m.data(m.index(gross, 6)).toString(), QString::fromUtf8("Stroški plač"));
         QCOMPARE(m.data(m.index(net, 2)).toString(), QString("Kredit"));
         QCOMPARE(m.data(m.index(odd, 2)).toString(), QString("Kredit"));  // side 3
+        // Under the lines the two sums and their difference.
         QCOMPARE(l.totalLabel(0)->text(), QString("850,00"));
         QCOMPARE(l.totalLabel(1)->text(), QString("700,00"));
+        QCOMPARE(l.totalLabel(2)->text(), QString("150,00"));
 
         // The split line on light cyan, highlighted darker; the others in the list's colours.
         for (int c = 0; c < m.columnCount(); ++c) {
@@ -188,9 +190,10 @@ private slots:
 
         // The sums follow the open tab.
         l.tabBar()->setCurrentIndex(1);
-        QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"110", "360", "196"}));
+        QCOMPARE(fixtures::listColumn(m, 0).mid(0, 3), (QStringList{"110", "360", "196"}));
         QCOMPARE(l.totalLabel(0)->text(), QString("100,00"));
         QCOMPARE(l.totalLabel(1)->text(), QString("0,00"));
+        QCOMPARE(l.totalLabel(2)->text(), QString("100,00"));
         l.tabBar()->setCurrentIndex(2);
         QCOMPARE(m.rowCount(), 0);
         QVERIFY(!l.sendButton()->isEnabled());
@@ -201,7 +204,8 @@ private slots:
         QHeaderView *h = l.view()->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(0) + h->sectionSize(0) / 2, h->height() / 2));
-        QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"110", "196", "360"}));
+        QCOMPARE(fixtures::listColumn(m, 0).join(' '),
+                 QString("110 196 311 312 313 314 315 316 360 410 411 412 413 414 415 416"));
         delete w;
     }
 
@@ -262,7 +266,7 @@ private slots:
         QCOMPARE(s.count(PLACAKNJIZENJE::table()), qint64(0));
         l.tabBar()->setCurrentIndex(1);
         QTest::mouseClick(w->button(T_PlacaGK::kDefaults), Qt::LeftButton);
-        QCOMPARE(l.model().rowCount(), 3);
+        QCOMPARE(l.model().rowCount(), 16);
         QCOMPARE(messages.messages().size(), 2);
         for (const Message &m : messages.messages()) {
             QCOMPARE(m.caption, QString::fromUtf8(" Obračun plač!"));

@@ -127,7 +127,12 @@ TEST_F(Preparation, TheRecapitulationBecomesTheLinesAmounts)
         {"the employees' column where a step reads it",
          {{"301", "999.00", "11.00"}, {"196", "999.00", "22.00"}, {"917", "33.00", "999.00"}},
          {{"311", "0.00/11.00"}, {"196", "0.00/22.00"}, {"917", "33.00/0.00"}, {"918", "0.00/33.00"}}},
-        {"sick pay over 30 days refunded", {{"063", "10.00", "0"}, {"065", "5.00", "0"}}, {{"063", "0.00/15.00"}}},
+        {"sick pay over 30 days refunded: a claim, off the gross",
+         {{"110", "1000.00", "0"}, {"060", "100.00", "0"}, {"063", "10.00", "0"}, {"065", "5.00", "0"}},
+         {{"063", "15.00/0.00"}, {"110", "885.00/0.00"}, {"060", "100.00/0.00"}, {"111", "0.00/1000.00"}}},
+        {"contributions under 305, 306 and 406",
+         {{"305", "0", "3.05"}, {"306", "0", "3.06"}, {"406", "4.06", "0"}, {"410", "4.06", "0"}},
+         {{"315", "0.00/3.05"}, {"316", "0.00/3.06"}, {"416", "0.00/4.06"}, {"410", "4.06/0.00"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,13 +274,13 @@ TEST(SplitPasses, EachLineHasItsPassesAndNoOtherHasAny)
         int type;
         const char *code;
         int passes;
-    } cases[] = {{1, "110", 4}, {1, "410", 1}, {1, "770", 1}, {1, "771", 1}, {1, "772", 3}, {1, "775", 1},
+    } cases[] = {{1, "110", 7}, {1, "410", 1}, {1, "770", 1}, {1, "771", 1}, {1, "772", 3}, {1, "775", 1},
                  {1, "776", 1}, {1, "781", 9}, {1, "060", 3}, {1, "360", 0}, {1, "199", 0}, {2, "110", 1},
                  {2, "360", 0}, {3, "110", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(splitPasses(c.type, c.code).size(), c.passes) << c.type << " " << c.code;
-    EXPECT_EQ(preparationSteps(1).size(), 46);
-    EXPECT_EQ(preparationSteps(2).size(), 3);
+    EXPECT_EQ(preparationSteps(1).size(), 52);
+    EXPECT_EQ(preparationSteps(2).size(), 16);
     EXPECT_TRUE(preparationSteps(3).isEmpty());
 }
 

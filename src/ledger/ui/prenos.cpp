@@ -82,6 +82,7 @@ bool W_VudarGKPrenos::beforeRun()
     // The voucher carries no pay period: only the period last prepared may be written,
     // and a preparation written already only when the clerk says so.
     qint32 written = 0;
+    VoucherBalance balance;
     try {
         const QString refusal = transferRefusal(ctx().store(), *asked);
         if (!refusal.isEmpty()) {
@@ -90,10 +91,14 @@ bool W_VudarGKPrenos::beforeRun()
             return false;
         }
         written = voucherOfLastPreparation(ctx().store());
+        balance = voucherBalance(ctx().store());
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;
     }
+    // A ledger takes a voucher whose debit and credit differ only as the clerk's own.
+    if (!balance.balanced() && !mz::ask(this, kCaption, unbalancedQuestion(balance), true))
+        return false;
     if (written != 0 && !mz::ask(this, kCaption, repeatQuestion(written), true))
         return false;
 
@@ -108,6 +113,7 @@ bool W_VudarGKPrenos::beforeRun()
     in.user = GLO::IMEDELAVCA.get();
     in.when = QDateTime::currentDateTime();
     in.repeating = written;
+    in.difference = balance.difference();
     setJob([in](mz::Store &store, mz::JobControl &control) { return writeVoucher(store, control, in); });
     return true;
 }
