@@ -39,9 +39,9 @@ int addDefaultLines(mz::Store &store, int type);
 
 // The one-time repair of the refunded sick pay's line: a line 063 of the regular pay
 // that still holds the account, text and credit side an earlier default set gave it
-// is turned to the debit side (a claim on the health insurer); its amounts stay until
-// the next preparation; a line the clerk changed stays. Answers whether it wrote. Works in the
-// caller's transaction; throws mz::StoreError.
+// is turned to the debit side (a claim on the health insurer), its amounts left to the
+// next preparation; a line the clerk changed stays. Answers whether it wrote. Works in
+// the caller's transaction; throws mz::StoreError.
 bool repairRefundLine(mz::Store &store);
 
 // The message shown when the default lines are in place.

@@ -56,8 +56,8 @@ QString unbalancedQuestion(const VoucherBalance &balance)
     QString text = QStringLiteral("Debet in kredit temelnice se ne ujemata:|debet %1, kredit %2, razlika %3.|")
                        .arg(balance.debit.toDisplay(2), balance.credit.toDisplay(2), balance.difference().toDisplay(2));
     if (!balance.untaken.isEmpty())
-        text += QStringLiteral("Zneskov rekapitulacije s kodami %1 ne prevzame nobena knjižba: dodajte jih "
-                               "(»Privzete nastavitve«) in pripravite podatke znova.|")
+        text += QStringLiteral("Zneskov rekapitulacije s kodami %1 ne prevzame nobena knjižba: dodajte knjižbe "
+                               "zanje (»Privzete nastavitve« ali »Dodaj«) in pripravite podatke znova.|")
                     .arg(balance.untaken.join(QStringLiteral(", ")));
     else
         text += QStringLiteral("Preverite zneske in stran (debet ali kredit) knjižb.|");
