@@ -103,18 +103,15 @@ bool repairRefundLine(mz::Store &store)
     PLACAKNJIZENJE line;
     if (!findLine(store, RegularPay, QStringLiteral("063"), line))
         return false;
-    if (line.DEBET_KREDIT != Credit || QString(line.KONTO).trimmed() != QLatin1String("1620")
-        || QString(line.OPIS).trimmed() != QStringLiteral("Refundacija(Bolniška nad 30 dni)"))
+    if (line.DEBET_KREDIT != Credit || QString(line.KONTO).trimmed() != QLatin1String("1620") ||
+        QString(line.OPIS).trimmed() != QStringLiteral("Refundacija(Bolniška nad 30 dni)"))
         return false;
-    line.DEBET_KREDIT = Debit;   // the amounts stay until the next preparation
+    line.DEBET_KREDIT = Debit; // the amounts stay until the next preparation
     store.put(line);
     return true;
 }
 
-QString defaultLinesDoneText()
-{
-    return QStringLiteral(" Priprava privzetih nastavitev za knjiženje v GK končana! ");
-}
+QString defaultLinesDoneText() { return QStringLiteral(" Priprava privzetih nastavitev za knjiženje v GK končana! "); }
 
 bool lineExists(mz::Store &store, int type, const QString &code, qint64 exceptRowId)
 {
@@ -136,8 +133,9 @@ bool findLine(mz::Store &store, int type, const QString &code, PLACAKNJIZENJE &l
 void deleteLine(mz::Store &store, PLACAKNJIZENJE &line)
 {
     mz::Transaction tx(store);
-    store.removeWhere(PLACAKNJIZENJESM::table(),
-                      mz::Where().eq(QStringLiteral("TIP"), int(line.TIP)).eq(QStringLiteral("KODA"), QString(line.KODA)));
+    store.removeWhere(
+        PLACAKNJIZENJESM::table(),
+        mz::Where().eq(QStringLiteral("TIP"), int(line.TIP)).eq(QStringLiteral("KODA"), QString(line.KODA)));
     store.remove(line);
     tx.commit();
 }

@@ -10,8 +10,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <QStringList>
 #include <QSqlQuery>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <vector>
@@ -21,7 +21,7 @@ namespace ledger {
 namespace {
 
 using Step = PreparationStep;
-constexpr bool C = false, E = true;   // the company's column, the employees'
+constexpr bool C = false, E = true; // the company's column, the employees'
 
 const Step kRegularPay[] = {
     {"110", C, "110", false, "110"},
@@ -79,21 +79,11 @@ const Step kRegularPay[] = {
 };
 
 const Step kHolidayAllowance[] = {
-    {"110", C, "110", false, "110"},
-    {"360", E, "360", false, nullptr},
-    {"196", E, "196", false, nullptr},
-    {"301", E, "311", false, nullptr},
-    {"302", E, "312", false, nullptr},
-    {"303", E, "313", false, nullptr},
-    {"304", E, "314", false, nullptr},
-    {"305", E, "315", false, nullptr},
-    {"306", E, "316", false, nullptr},
-    {"410", C, "410", false, nullptr},
-    {"401", C, "411", false, nullptr},
-    {"402", C, "412", false, nullptr},
-    {"403", C, "413", false, nullptr},
-    {"404", C, "414", false, nullptr},
-    {"405", C, "415", false, nullptr},
+    {"110", C, "110", false, "110"},   {"360", E, "360", false, nullptr}, {"196", E, "196", false, nullptr},
+    {"301", E, "311", false, nullptr}, {"302", E, "312", false, nullptr}, {"303", E, "313", false, nullptr},
+    {"304", E, "314", false, nullptr}, {"305", E, "315", false, nullptr}, {"306", E, "316", false, nullptr},
+    {"410", C, "410", false, nullptr}, {"401", C, "411", false, nullptr}, {"402", C, "412", false, nullptr},
+    {"403", C, "413", false, nullptr}, {"404", C, "414", false, nullptr}, {"405", C, "415", false, nullptr},
     {"406", C, "416", false, nullptr},
 };
 
@@ -104,34 +94,20 @@ struct SplitLine {
 };
 
 const SplitLine kSplits[] = {
-    {1, "110", {SplitPass::Gross, nullptr, false}},
-    {1, "110", {SplitPass::ItemGross, "060", true}},
-    {1, "110", {SplitPass::ItemGross, "061", true}},
-    {1, "110", {SplitPass::ItemGross, "062", true}},
-    {1, "110", {SplitPass::ItemGross, "063", true}},
-    {1, "110", {SplitPass::ItemGross, "064", true}},
-    {1, "110", {SplitPass::ItemGross, "065", true}},
-    {1, "410", {SplitPass::EmployerAndPayrollTax, nullptr, false}},
-    {1, "770", {SplitPass::ItemNet, "070", false}},
-    {1, "771", {SplitPass::ItemNet, "071", false}},
-    {1, "772", {SplitPass::ItemNet, "072", false}},
-    {1, "772", {SplitPass::ItemNet, "073", false}},
-    {1, "772", {SplitPass::ItemNet, "074", false}},
-    {1, "775", {SplitPass::ItemNet, "075", false}},
-    {1, "776", {SplitPass::ItemNet, "076", false}},
-    {1, "781", {SplitPass::ItemNet, "081", false}},
-    {1, "781", {SplitPass::ItemNet, "082", false}},
-    {1, "781", {SplitPass::ItemNet, "083", false}},
-    {1, "781", {SplitPass::ItemNet, "084", false}},
-    {1, "781", {SplitPass::ItemNet, "085", false}},
-    {1, "781", {SplitPass::ItemNet, "086", false}},
-    {1, "781", {SplitPass::ItemNet, "087", false}},
-    {1, "781", {SplitPass::ItemNet, "088", false}},
-    {1, "781", {SplitPass::ItemNet, "089", false}},
-    {1, "060", {SplitPass::ItemGross, "060", false}},
-    {1, "060", {SplitPass::ItemGross, "061", false}},
-    {1, "060", {SplitPass::ItemGross, "062", false}},
-    {2, "110", {SplitPass::Gross, nullptr, false}},
+    {1, "110", {SplitPass::Gross, nullptr, false}},   {1, "110", {SplitPass::ItemGross, "060", true}},
+    {1, "110", {SplitPass::ItemGross, "061", true}},  {1, "110", {SplitPass::ItemGross, "062", true}},
+    {1, "110", {SplitPass::ItemGross, "063", true}},  {1, "110", {SplitPass::ItemGross, "064", true}},
+    {1, "110", {SplitPass::ItemGross, "065", true}},  {1, "410", {SplitPass::EmployerAndPayrollTax, nullptr, false}},
+    {1, "770", {SplitPass::ItemNet, "070", false}},   {1, "771", {SplitPass::ItemNet, "071", false}},
+    {1, "772", {SplitPass::ItemNet, "072", false}},   {1, "772", {SplitPass::ItemNet, "073", false}},
+    {1, "772", {SplitPass::ItemNet, "074", false}},   {1, "775", {SplitPass::ItemNet, "075", false}},
+    {1, "776", {SplitPass::ItemNet, "076", false}},   {1, "781", {SplitPass::ItemNet, "081", false}},
+    {1, "781", {SplitPass::ItemNet, "082", false}},   {1, "781", {SplitPass::ItemNet, "083", false}},
+    {1, "781", {SplitPass::ItemNet, "084", false}},   {1, "781", {SplitPass::ItemNet, "085", false}},
+    {1, "781", {SplitPass::ItemNet, "086", false}},   {1, "781", {SplitPass::ItemNet, "087", false}},
+    {1, "781", {SplitPass::ItemNet, "088", false}},   {1, "781", {SplitPass::ItemNet, "089", false}},
+    {1, "060", {SplitPass::ItemGross, "060", false}}, {1, "060", {SplitPass::ItemGross, "061", false}},
+    {1, "060", {SplitPass::ItemGross, "062", false}}, {2, "110", {SplitPass::Gross, nullptr, false}},
 };
 
 // The recapitulation of the month by code: (company, employees).
@@ -143,7 +119,7 @@ Recapitulation readRecapitulation(mz::Store &store, data::Period period)
     PLACAREKAPITULACIJA r;
     for (mz::Cursor c = store.read(PLACAREKAPITULACIJA::KEY_LETOMESECKODA, period.rows()); c.next(r);) {
         const QString code = QString(r.KODA).trimmed();
-        if (!out.contains(code))   // the first line of a code, as a fetch by the key finds it
+        if (!out.contains(code)) // the first line of a code, as a fetch by the key finds it
             out.insert(code, {mz::Decimal(r.ZNESEKPODJETJE), mz::Decimal(r.ZNESEKZAPOSLENI)});
     }
     return out;
@@ -156,7 +132,7 @@ QHash<qint32, qint16> costPlaces(mz::Store &store)
     QHash<qint32, qint16> out;
     QSqlQuery q = store.exec(QStringLiteral("SELECT \"ID\", \"SIFRAMESTA\" FROM \"DELAVCI\""));
     while (q.next())
-        out.insert(q.value(0).toInt(), qint16(q.value(1).toInt()));   // the worker's code is unique
+        out.insert(q.value(0).toInt(), qint16(q.value(1).toInt())); // the worker's code is unique
     return out;
 }
 
@@ -193,10 +169,10 @@ struct MonthSlips {
         qint16 place = 0;
         mz::Decimal gross, employerAndPayrollTax;
         struct Item {
-            int code;   // index into `codes`
+            int code; // index into `codes`
             mz::Decimal gross, net;
         };
-        std::vector<Item> items;   // a few per slip: a flat list is the smallest
+        std::vector<Item> items; // a few per slip: a flat list is the smallest
         const Item *find(int code) const
         {
             for (const Item &i : items)
@@ -205,7 +181,7 @@ struct MonthSlips {
             return nullptr;
         }
     };
-    QStringList codes;   // the item codes the passes name
+    QStringList codes; // the item codes the passes name
     std::vector<Slip> slips;
 };
 
@@ -231,7 +207,8 @@ MonthSlips readMonthSlips(mz::Store &store, data::Period period)
     for (const QString &code : std::as_const(out.codes))
         codes << code;
     POSTAVKELISTA item;
-    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, period.rows().andAlso(mz::Where().in("KODA", codes)));
+    for (mz::Cursor c =
+             store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, period.rows().andAlso(mz::Where().in("KODA", codes)));
          c.next(item);) {
         const int code = int(out.codes.indexOf(QString(item.KODA).trimmed()));
         const auto slipOf = byWorker.constFind(item.ID);
@@ -263,7 +240,7 @@ void addSplitRows(mz::Store &store, const QString &code, int type, const QList<S
             case SplitPass::ItemNet: {
                 const MonthSlips::Slip::Item *it = slip.find(int(month.codes.indexOf(QLatin1String(p.item))));
                 if (!it)
-                    continue;   // the worker has no such item: this pass passes the slip by
+                    continue; // the worker has no such item: this pass passes the slip by
                 amount = p.source == SplitPass::ItemGross ? it->gross : it->net;
                 break;
             }
@@ -325,7 +302,7 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
     store.removeWhere(PLACAKNJIZENJESM::table(), {});
 
     mz::Decimal loanSum;
-    std::optional<MonthSlips> month;   // read once, for every line split
+    std::optional<MonthSlips> month; // read once, for every line split
     int done = 1;
     for (const Step &s : steps) {
         control.progress(done++, steps.size() + 1);

@@ -15,7 +15,7 @@
 namespace mz {
 class JobControl;
 class Store;
-}
+} // namespace mz
 
 namespace ledger {
 
@@ -41,10 +41,10 @@ QList<PreparationStep> preparationSteps(int type);
 // (or subtracted) on the worker's current cost place.
 struct SplitPass {
     enum Source {
-        Gross,                     // LIS:BOD
-        EmployerAndPayrollTax,     // LIS:PRISPEVKINAPLACO + LIS:DAVEKNAPLACE
-        ItemGross,                 // PLI:BRUTO of item `item`
-        ItemNet,                   // PLI:NETO of item `item`
+        Gross,                 // LIS:BOD
+        EmployerAndPayrollTax, // LIS:PRISPEVKINAPLACO + LIS:DAVEKNAPLACE
+        ItemGross,             // PLI:BRUTO of item `item`
+        ItemNet,               // PLI:NETO of item `item`
     } source;
     const char *item;
     bool subtract;
@@ -68,7 +68,7 @@ struct PreparationInput {
 // What a preparation did.
 struct PreparationResult {
     enum Outcome { Prepared, NoRecapitulation } outcome = Prepared;
-    qint32 id = 0;   // PLAKPR:ID of the record
+    qint32 id = 0; // PLAKPR:ID of the record
 };
 
 // The preparation as a job: every amount of every line cleared, every split row

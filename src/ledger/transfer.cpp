@@ -39,8 +39,9 @@ QString transferRefusal(mz::Store &store, data::Period period)
 VoucherBalance voucherBalance(mz::Store &store)
 {
     VoucherBalance out;
-    QSqlQuery q = store.exec(QStringLiteral("SELECT COALESCE(SUM(DEBET), 0), COALESCE(SUM(KREDIT), 0) FROM PLACAKNJIZENJE"));
-    if (q.next()) {   // amounts are stored in cents
+    QSqlQuery q =
+        store.exec(QStringLiteral("SELECT COALESCE(SUM(DEBET), 0), COALESCE(SUM(KREDIT), 0) FROM PLACAKNJIZENJE"));
+    if (q.next()) { // amounts are stored in cents
         out.debit = mz::Decimal::fromUnits(q.value(0).toLongLong(), 2);
         out.credit = mz::Decimal::fromUnits(q.value(1).toLongLong(), 2);
     }
@@ -70,8 +71,8 @@ qint32 voucherOfLastPreparation(mz::Store &store)
     if (!lastPreparation(store, last))
         return 0;
     PLACAKNJIZENJEPRENOS t;
-    if (!store.fetchFirst(t, mz::Where().eq(QStringLiteral("PRIPRAVA"), last.id), &PLACAKNJIZENJEPRENOS::KEY_PRIPRAVA.def(),
-                          mz::Direction::Backward))
+    if (!store.fetchFirst(t, mz::Where().eq(QStringLiteral("PRIPRAVA"), last.id),
+                          &PLACAKNJIZENJEPRENOS::KEY_PRIPRAVA.def(), mz::Direction::Backward))
         return 0;
     return t.TEMELNICA;
 }
@@ -113,8 +114,9 @@ TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const Tra
         credit += k;
         if (l.SM == 1) {
             PLACAKNJIZENJESM row;
-            for (mz::Cursor c = store.read(PLACAKNJIZENJESM::KEY_TIP_KODA,
-                                           mz::Where().eq(QStringLiteral("TIP"), int(l.TIP)).eq(QStringLiteral("KODA"), QString(l.KODA)));
+            for (mz::Cursor c = store.read(
+                     PLACAKNJIZENJESM::KEY_TIP_KODA,
+                     mz::Where().eq(QStringLiteral("TIP"), int(l.TIP)).eq(QStringLiteral("KODA"), QString(l.KODA)));
                  c.next(row);)
                 candidates << Candidate{QString(l.KONTO), d.isZero() ? mz::Decimal() : mz::Decimal(row.ZNESEK),
                                         k.isZero() ? mz::Decimal() : mz::Decimal(row.ZNESEK), row.SIFRAMESTA};

@@ -18,25 +18,25 @@
 namespace mz {
 class JobControl;
 class Store;
-}
+} // namespace mz
 
 namespace ledger {
 
 struct TransferInput {
-    data::Period period;       // the period the clerk means: the one last prepared
-    QDate postingDate;         // "Datum knjiženja"
-    QDate receiptDate;         // "Datum prejema dokumenta"
-    QDate documentDate;        // "Datum dokumenta"
-    QString symbol;            // "Šifra simbola", 5 characters
-    QString description;       // "Opis temelnice", 20 characters
-    QString mark;              // "Oznaka dokumenta", 25 characters
+    data::Period period; // the period the clerk means: the one last prepared
+    QDate postingDate;   // "Datum knjiženja"
+    QDate receiptDate;   // "Datum prejema dokumenta"
+    QDate documentDate;  // "Datum dokumenta"
+    QString symbol;      // "Šifra simbola", 5 characters
+    QString description; // "Opis temelnice", 20 characters
+    QString mark;        // "Oznaka dokumenta", 25 characters
     QString user;
-    QDateTime when;            // today and now
-    qint32 repeating = 0;      // the voucher already written from this preparation that the
-                               // clerk agreed to write again; 0 for the first transfer
-    std::optional<mz::Decimal> difference;   // debit less credit as the clerk saw and accepted
-                                             // them; a voucher that differs otherwise now is
-                                             // not written (unset: not compared)
+    QDateTime when;                        // today and now
+    qint32 repeating = 0;                  // the voucher already written from this preparation that the
+                                           // clerk agreed to write again; 0 for the first transfer
+    std::optional<mz::Decimal> difference; // debit less credit as the clerk saw and accepted
+                                           // them; a voucher that differs otherwise now is
+                                           // not written (unset: not compared)
 };
 
 // Why the transfer of `period` cannot go ahead ("" when it can): nothing prepared yet,
@@ -65,10 +65,10 @@ QString repeatQuestion(qint32 voucher);
 struct TransferResult {
     enum Outcome {
         Written,
-        Refused,               // nothing written: `refusal` says why
+        Refused, // nothing written: `refusal` says why
     } outcome = Written;
-    qint32 voucher = 0;        // TEM:TEMELNICA
-    int lines = 0;             // voucher lines written
+    qint32 voucher = 0; // TEM:TEMELNICA
+    int lines = 0;      // voucher lines written
     QString refusal;
 };
 

@@ -46,7 +46,7 @@ protected:
             w.TOCKE = Decimal::parse("7.50");
             store->put(w);
         }
-        for (qint32 i = 0; i < 300; i += 29) {   // a loan for every 29th worker
+        for (qint32 i = 0; i < 300; i += 29) { // a loan for every 29th worker
             KREDIT k;
             k.DELAVEC = fixtures::kFirstGeneratedWorker + i;
             k.IDKREDITORJA = fixtures::kCreditor;
@@ -98,14 +98,14 @@ protected:
         for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(row);) {
             const qint32 id = row.ID;
             const Decimal base = Decimal::fromUnits(110000 + (id * 4391) % 90000, 2);
-            if (id % 7 == 1) {   // sick within 30 days
+            if (id % 7 == 1) { // sick within 30 days
                 row.K060_URE = Decimal(16);
                 row.K061_URE = Decimal(8);
                 row.K062_URE = Decimal(8);
                 row.K060_OSNOVA = row.K061_OSNOVA = row.K062_OSNOVA = base;
                 row.K069 = Decimal::fromUnits(700 + id % 300, 2);
             }
-            if (id % 7 == 4) {   // sick beyond 30 days, refunded
+            if (id % 7 == 4) { // sick beyond 30 days, refunded
                 row.K063_URE = Decimal(40 + id % 60);
                 row.K064_URE = Decimal(8);
                 row.K065_URE = Decimal(16);
@@ -169,8 +169,8 @@ protected:
     {
         mz::JobControl control;
         PreparationInput in{kJune, type, "Ana", QDateTime(QDate(2012, 7, 4), QTime(10, 0))};
-        const mz::JobResult r =
-            mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control);
+        const mz::JobResult r = mz::runJob(
+            *store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control);
         ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
     }
 
@@ -185,12 +185,13 @@ protected:
         in.repeating = voucherOfLastPreparation(*store);
         in.difference = accepted.difference();
         mz::JobControl control;
-        const mz::JobResult r =
-            mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
+        const mz::JobResult r = mz::runJob(
+            *store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
         const TransferResult *t = r.valueAs<TransferResult>();
         EXPECT_TRUE(t && t->outcome == TransferResult::Written) << r.error.toStdString();
-        QSqlQuery q = store->exec(QStringLiteral("SELECT SUM(DEBET), SUM(KREDIT) FROM TEMELNICAPOSTAVKA WHERE TEMELNICA = ?"),
-                                  {t ? t->voucher : 0});
+        QSqlQuery q =
+            store->exec(QStringLiteral("SELECT SUM(DEBET), SUM(KREDIT) FROM TEMELNICAPOSTAVKA WHERE TEMELNICA = ?"),
+                        {t ? t->voucher : 0});
         q.next();
         return {Decimal::fromUnits(q.value(0).toLongLong(), 2), Decimal::fromUnits(q.value(1).toLongLong(), 2)};
     }
@@ -202,9 +203,9 @@ TEST_F(GeneratedMonth, TheRegularPaysVoucherBalancesAsPreparedAndAsWritten)
     paySlips();
     const auto recap = recapitulation();
     // The month holds everything the property is about.
-    for (const char *code : {"060", "061", "063", "064", "065", "000", "199", "301", "302", "303", "304", "305", "306",
-                             "401", "402", "403", "404", "405", "406", "070", "071", "072", "073", "074", "075", "076",
-                             "081", "082", "083", "084", "085", "086"}) {
+    for (const char *code : {"060", "061", "063", "064", "065", "000", "199", "301", "302", "303", "304",
+                             "305", "306", "401", "402", "403", "404", "405", "406", "070", "071", "072",
+                             "073", "074", "075", "076", "081", "082", "083", "084", "085", "086"}) {
         ASSERT_TRUE(recap.count(code)) << code;
         EXPECT_FALSE(recap.at(code).first.isZero() && recap.at(code).second.isZero()) << code;
     }
@@ -293,7 +294,8 @@ TEST_F(GeneratedMonth, AMissingOrTurnedLineUnbalancesItAndTheCheckSaysWhat)
     EXPECT_EQ(balance.difference(), recap.at("406").first);
     EXPECT_EQ(balance.untaken, QStringList{"406"});
     const QString question = unbalancedQuestion(balance);
-    EXPECT_TRUE(question.contains(QStringLiteral("razlika %1").arg(balance.difference().toDisplay(2)))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("razlika %1").arg(balance.difference().toDisplay(2))))
+        << question.toStdString();
     EXPECT_TRUE(question.contains(QStringLiteral("s kodami 406 ne prevzame"))) << question.toStdString();
     addDefaultLines(*store, RegularPay);
 
@@ -315,8 +317,8 @@ TEST_F(GeneratedMonth, AMissingOrTurnedLineUnbalancesItAndTheCheckSaysWhat)
     in.difference = Decimal();
     mz::JobControl control;
     const QByteArray before = fixtures::contentDigest(*store);
-    const mz::JobResult r =
-        mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
+    const mz::JobResult r = mz::runJob(
+        *store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
     ASSERT_NE(r.valueAs<TransferResult>(), nullptr);
     EXPECT_EQ(r.valueAs<TransferResult>()->outcome, TransferResult::Refused);
     EXPECT_EQ(fixtures::contentDigest(*store), before);

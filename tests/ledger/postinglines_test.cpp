@@ -118,7 +118,7 @@ TEST_F(PostingLines, ADeletedDefaultLineComesBackAndAUsersLineIsLeftAlone)
     EXPECT_EQ(addDefaultLines(*store, RegularPay), 1);
     const QStringList regular = lines(RegularPay);
     EXPECT_EQ(regular.size(), 32);
-    EXPECT_EQ(regular.last(), QString::fromUtf8("199|Krediti|2821|2|0|0|0"));   // added at the end
+    EXPECT_EQ(regular.last(), QString::fromUtf8("199|Krediti|2821|2|0|0|0")); // added at the end
     EXPECT_TRUE(regular.contains(QString::fromUtf8("410|Prispevki na plače|4759|2|1|0|0")));
 }
 
@@ -138,7 +138,7 @@ TEST_F(PostingLines, TypeAndCodeIdentifyALineAndItsSplitRowsGoWithIt)
     const PLACAKNJIZENJE mine = add(RegularPay, "110", "4700", Debit);
     add(HolidayAllowance, "110", "4730", Debit);
     EXPECT_TRUE(lineExists(*store, RegularPay, "110"));
-    EXPECT_FALSE(lineExists(*store, RegularPay, "110", mine.rowId));   // the line itself does not count
+    EXPECT_FALSE(lineExists(*store, RegularPay, "110", mine.rowId)); // the line itself does not count
     EXPECT_FALSE(lineExists(*store, Supplementary, "110"));
     EXPECT_FALSE(lineExists(*store, RegularPay, "111"));
 
@@ -155,7 +155,7 @@ TEST_F(PostingLines, TypeAndCodeIdentifyALineAndItsSplitRowsGoWithIt)
     deleteLine(*store, line);
     EXPECT_FALSE(lineExists(*store, RegularPay, "110"));
     EXPECT_EQ(store->count(PLACAKNJIZENJESM::table(), mz::Where().eq("TIP", 1)), 0);
-    EXPECT_EQ(store->count(PLACAKNJIZENJESM::table(), mz::Where().eq("TIP", 2)), 1);   // the other type's stays
+    EXPECT_EQ(store->count(PLACAKNJIZENJESM::table(), mz::Where().eq("TIP", 2)), 1); // the other type's stays
 }
 
 TEST_F(PostingLines, TheRepairTurnsOnlyARefundLineAsAnEarlierDefaultSetLeftIt)
@@ -176,10 +176,13 @@ TEST_F(PostingLines, TheRepairTurnsOnlyARefundLineAsAnEarlierDefaultSetLeftIt)
     stored("1620", kText, Credit);
     EXPECT_TRUE(repairRefundLine(*store));
     EXPECT_EQ(lines(RegularPay), QStringList{QString::fromUtf8("063|Refundacija(Bolniška nad 30 dni)|1620|1|0|0|15")});
-    EXPECT_FALSE(repairRefundLine(*store));   // once done, nothing more
+    EXPECT_FALSE(repairRefundLine(*store)); // once done, nothing more
 
     // A line the clerk changed in account, text or side stays as it is; so does another type's.
-    const struct { const char *account, *text; quint8 side; } kept[] = {
+    const struct {
+        const char *account, *text;
+        quint8 side;
+    } kept[] = {
         {"1629", kText, Credit},
         {"1620", "Refundacije ZZZS", Credit},
         {"1620", kText, 3},
@@ -193,7 +196,7 @@ TEST_F(PostingLines, TheRepairTurnsOnlyARefundLineAsAnEarlierDefaultSetLeftIt)
     store->removeWhere(PLACAKNJIZENJE::table(), {});
     add(HolidayAllowance, "063", "1620", Credit);
     EXPECT_FALSE(repairRefundLine(*store));
-    EXPECT_FALSE(repairRefundLine(*store));   // no line 063 of the regular pay at all
+    EXPECT_FALSE(repairRefundLine(*store)); // no line 063 of the regular pay at all
 }
 
 TEST(PostingSides, OnlyADebitLineSaysDebet)

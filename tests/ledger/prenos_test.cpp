@@ -41,7 +41,8 @@ Store &preparedJune()
     s.exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE KODA = '110'");
     JobControl control;
     ledger::PreparationInput in{{2012, 6}, 1, "Ana", QDateTime::currentDateTime()};
-    const JobResult r = runJob(s, [&](Store &st, JobControl &c) { return ledger::preparePosting(st, c, in); }, control);
+    const JobResult r = runJob(
+        s, [&](Store &st, JobControl &c) { return ledger::preparePosting(st, c, in); }, control);
     if (r.outcome != JobResult::Done)
         qFatal("the preparation failed: %s", qPrintable(r.error));
     return s;
@@ -98,7 +99,7 @@ private slots:
         QTest::keyClick(posting, Qt::Key_Tab);
         QCOMPARE(posting->date(), QDate(2012, 7, 5));
         QTest::keyClicks(w->symbolEdit(), "PL");
-        w->descriptionEdit()->insert(QString::fromUtf8("Plače junij"));   // keyClicks types ASCII only
+        w->descriptionEdit()->insert(QString::fromUtf8("Plače junij")); // keyClicks types ASCII only
         QTest::keyClicks(w->markEdit(), "OBR-06/2012");
         QTest::qWait(20);
         QVERIFY(w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("W_VudarGKPrenos.png")));
@@ -132,7 +133,8 @@ private slots:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         bool yes = false;
-        MessageRecorder messages([&](const Message &m) { return yes && (m.buttons & YesButton) ? YesButton : effectiveDefault(m); });
+        MessageRecorder messages(
+            [&](const Message &m) { return yes && (m.buttons & YesButton) ? YesButton : effectiveDefault(m); });
 
         // A text that is no date: named, the cursor back in it.
         DateField *receipt = w->receiptDateEdit();
@@ -202,7 +204,9 @@ private slots:
         ledger::deleteLine(s, gone);
         JobControl control;
         ledger::PreparationInput in{{2012, 6}, 1, "Ana", QDateTime::currentDateTime()};
-        QCOMPARE(runJob(s, [&](Store &st, JobControl &c) { return ledger::preparePosting(st, c, in); }, control).outcome,
+        QCOMPARE(runJob(
+                     s, [&](Store &st, JobControl &c) { return ledger::preparePosting(st, c, in); }, control)
+                     .outcome,
                  JobResult::Done);
         const ledger::VoucherBalance balance = ledger::voucherBalance(s);
         QVERIFY(!balance.balanced());
@@ -212,7 +216,8 @@ private slots:
         QPointer<W_VudarGKPrenos> w = fixtures::openShown(new W_VudarGKPrenos(ctx));
         QVERIFY(QTest::qWaitForWindowActive(w));
         bool yes = false;
-        MessageRecorder messages([&](const Message &m) { return yes && (m.buttons & YesButton) ? YesButton : effectiveDefault(m); });
+        MessageRecorder messages(
+            [&](const Message &m) { return yes && (m.buttons & YesButton) ? YesButton : effectiveDefault(m); });
         // "Ne" (the default) writes nothing and leaves the window open.
         pressOk(*w, w->symbolEdit());
         QCOMPARE(messages.messages().size(), 1);

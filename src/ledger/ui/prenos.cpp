@@ -20,7 +20,8 @@ const QString kCaption = PostingPeriodWindow::caption();
 } // namespace
 
 W_VudarGKPrenos::W_VudarGKPrenos(mz::Context &ctx, QWidget *parent)
-    : PostingPeriodWindow(QStringLiteral("W_VudarGKPrenos"), QStringLiteral("Izdelava temeljnice za plačo"), ctx, parent)
+    : PostingPeriodWindow(QStringLiteral("W_VudarGKPrenos"), QStringLiteral("Izdelava temeljnice za plačo"), ctx,
+                          parent)
 {
     postingDate_ = addDateField(QStringLiteral("Datum knjiženja:"), QStringLiteral("DATUMKNJIZENJA"),
                                 QStringLiteral("Datum knjiženja"));
@@ -38,7 +39,7 @@ QLineEdit *W_VudarGKPrenos::addTextField(const QString &label, const QString &na
     auto *edit = new QLineEdit(fieldsArea());
     edit->setObjectName(name);
     QString tip = label;
-    tip.chop(1);   // the colon
+    tip.chop(1); // the colon
     edit->setToolTip(tip);
     edit->setMaxLength(length);
     fieldsLayout()->addRow(label, edit);
