@@ -10,7 +10,7 @@ const DefaultLine kRegularPay[] = {
     {"110", "Bruto plača", "4700", Debit},
     {"060", "Bolniška do 30 dni", "4800", Debit},
     {"061", "Bolniška do 30 dni", "2820", Credit},
-    {"063", "Refundacija(Bolniška nad 30 dni)", "1620", Credit},
+    {"063", "Refundacija(Bolniška nad 30 dni)", "1620", Debit},
     {"111", "Bruto plača", "2500", Credit},
     {"112", "Bruto plača", "2500", Debit},
     {"360", "Neto plača", "2510", Credit},
@@ -18,6 +18,8 @@ const DefaultLine kRegularPay[] = {
     {"312", "Prispevki iz plača - Pokojninsko", "2532", Credit},
     {"313", "Prispevki iz plača - Zaposlovanje", "2533", Credit},
     {"314", "Prispevki iz plača - Starševsko", "2534", Credit},
+    {"315", "Prispevki iz plače - 305", "2535", Credit},
+    {"316", "Prispevki iz plače - 306", "2536", Credit},
     {"196", "Akontacija dohodnine", "2540", Credit},
     {"410", "Prispevki na plače", "4750", Debit},
     {"411", "Prispevki na plače - Zdravstvo", "2621", Credit},
@@ -25,6 +27,7 @@ const DefaultLine kRegularPay[] = {
     {"413", "Prispevki na plače - Zaposlovanje", "2623", Credit},
     {"414", "Prispevki na plače - Starševsko", "2624", Credit},
     {"415", "Prispevki na plače - Poškodbe", "2625", Credit},
+    {"416", "Prispevki na plače - 406", "2626", Credit},
     {"197", "Davek na plače", "2630", Credit},
     {"710", "Malica, prevoz, regres", "2550", Credit},
     {"770", "Prevoz na delo", "4730", Debit},
@@ -38,10 +41,24 @@ const DefaultLine kRegularPay[] = {
     {"917", "Kvota invalidi", "4800", Debit},
 };
 
+// The allowance above the untaxed amount carries contributions: their lines follow.
 const DefaultLine kHolidayAllowance[] = {
     {"110", "Bruto plača", "4730", Debit},
     {"360", "Neto plača", "2550", Credit},
     {"196", "Akontacija dohodnine", "2540", Credit},
+    {"311", "Prispevki iz plača - Zdarvstvo", "2531", Credit},
+    {"312", "Prispevki iz plača - Pokojninsko", "2532", Credit},
+    {"313", "Prispevki iz plača - Zaposlovanje", "2533", Credit},
+    {"314", "Prispevki iz plača - Starševsko", "2534", Credit},
+    {"315", "Prispevki iz plače - 305", "2535", Credit},
+    {"316", "Prispevki iz plače - 306", "2536", Credit},
+    {"410", "Prispevki na plače", "4750", Debit},
+    {"411", "Prispevki na plače - Zdravstvo", "2621", Credit},
+    {"412", "Prispevki na plače - Pokojninsko", "2622", Credit},
+    {"413", "Prispevki na plače - Zaposlovanje", "2623", Credit},
+    {"414", "Prispevki na plače - Starševsko", "2624", Credit},
+    {"415", "Prispevki na plače - Poškodbe", "2625", Credit},
+    {"416", "Prispevki na plače - 406", "2626", Credit},
 };
 
 } // namespace
@@ -79,10 +96,22 @@ int addDefaultLines(mz::Store &store, int type)
     return added;
 }
 
-QString defaultLinesDoneText()
+bool repairRefundLine(mz::Store &store)
 {
-    return QStringLiteral(" Priprava privzetih nastavitev za knjiženje v GK končana! ");
+    // The refunded sick pay is a claim on the health insurer: the line stood on the
+    // credit side once. Only a line exactly as that default set added it is turned.
+    PLACAKNJIZENJE line;
+    if (!findLine(store, RegularPay, QStringLiteral("063"), line))
+        return false;
+    if (line.DEBET_KREDIT != Credit || QString(line.KONTO).trimmed() != QLatin1String("1620") ||
+        QString(line.OPIS).trimmed() != QStringLiteral("Refundacija(Bolniška nad 30 dni)"))
+        return false;
+    line.DEBET_KREDIT = Debit; // the amounts stay until the next preparation
+    store.put(line);
+    return true;
 }
+
+QString defaultLinesDoneText() { return QStringLiteral(" Priprava privzetih nastavitev za knjiženje v GK končana! "); }
 
 bool lineExists(mz::Store &store, int type, const QString &code, qint64 exceptRowId)
 {
@@ -104,8 +133,9 @@ bool findLine(mz::Store &store, int type, const QString &code, PLACAKNJIZENJE &l
 void deleteLine(mz::Store &store, PLACAKNJIZENJE &line)
 {
     mz::Transaction tx(store);
-    store.removeWhere(PLACAKNJIZENJESM::table(),
-                      mz::Where().eq(QStringLiteral("TIP"), int(line.TIP)).eq(QStringLiteral("KODA"), QString(line.KODA)));
+    store.removeWhere(
+        PLACAKNJIZENJESM::table(),
+        mz::Where().eq(QStringLiteral("TIP"), int(line.TIP)).eq(QStringLiteral("KODA"), QString(line.KODA)));
     store.remove(line);
     tx.commit();
 }

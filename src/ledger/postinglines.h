@@ -26,14 +26,23 @@ struct DefaultLine {
     PostingSide side;
 };
 
-// The default lines of `type` in the order they are added: 29 of the regular pay, 3 of
-// the holiday allowance, none of the supplementary payment.
+// The default lines of `type` in the order they are added: 32 of the regular pay, 16 of
+// the holiday allowance, none of the supplementary payment. Together they take every
+// amount of a month's recapitulation that the voucher carries, so its debit equals its
+// credit.
 QList<DefaultLine> defaultLines(int type);
 
 // Adds the default lines of `type` that the table lacks (no line of that type and
 // code), not split, without amounts, in one transaction; a line already there is left
 // as it is. Returns how many were added. Throws mz::StoreError (nothing added then).
 int addDefaultLines(mz::Store &store, int type);
+
+// The one-time repair of the refunded sick pay's line: a line 063 of the regular pay
+// that still holds the account, text and credit side an earlier default set gave it
+// is turned to the debit side (a claim on the health insurer), its amounts left to the
+// next preparation; a line the clerk changed stays. Answers whether it wrote. Works in
+// the caller's transaction; throws mz::StoreError.
+bool repairRefundLine(mz::Store &store);
 
 // The message shown when the default lines are in place.
 QString defaultLinesDoneText();

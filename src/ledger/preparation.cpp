@@ -3,12 +3,15 @@
 #include "data/numbering.h"
 #include "data/tables.h"
 #include "ledger/postinglines.h"
+#include "payroll/contributions.h"
+#include "payroll/paycodes.h"
 #include "platform/core/job.h"
 #include "platform/store/store.h"
 
 #include <QHash>
-#include <QStringList>
+#include <QSet>
 #include <QSqlQuery>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <vector>
@@ -18,7 +21,7 @@ namespace ledger {
 namespace {
 
 using Step = PreparationStep;
-constexpr bool C = false, E = true;   // the company's column, the employees'
+constexpr bool C = false, E = true; // the company's column, the employees'
 
 const Step kRegularPay[] = {
     {"110", C, "110", false, "110"},
@@ -28,6 +31,8 @@ const Step kRegularPay[] = {
     {"302", E, "312", false, nullptr},
     {"303", E, "313", false, nullptr},
     {"304", E, "314", false, nullptr},
+    {"305", E, "315", false, nullptr},
+    {"306", E, "316", false, nullptr},
     {"196", E, "196", false, nullptr},
     {"410", C, "410", false, "410"},
     {"401", C, "411", false, nullptr},
@@ -35,6 +40,7 @@ const Step kRegularPay[] = {
     {"403", C, "413", false, nullptr},
     {"404", C, "414", false, nullptr},
     {"405", C, "415", false, nullptr},
+    {"406", C, "416", false, nullptr},
     {"197", C, "197", false, nullptr},
     {"197", C, "410", false, nullptr},
     {"710", C, "710", false, nullptr},
@@ -64,15 +70,21 @@ const Step kRegularPay[] = {
     {"063", C, "063", false, nullptr},
     {"064", C, "063", false, nullptr},
     {"065", C, "063", false, nullptr},
+    {"063", C, "110", true, nullptr},
+    {"064", C, "110", true, nullptr},
+    {"065", C, "110", true, nullptr},
     {"917", C, "917", false, nullptr},
     {"917", C, "918", false, nullptr},
     {"360", E, "360", false, nullptr, Step::LessLoanSum},
 };
 
 const Step kHolidayAllowance[] = {
-    {"110", C, "110", false, "110"},
-    {"360", E, "360", false, nullptr},
-    {"196", E, "196", false, nullptr},
+    {"110", C, "110", false, "110"},   {"360", E, "360", false, nullptr}, {"196", E, "196", false, nullptr},
+    {"301", E, "311", false, nullptr}, {"302", E, "312", false, nullptr}, {"303", E, "313", false, nullptr},
+    {"304", E, "314", false, nullptr}, {"305", E, "315", false, nullptr}, {"306", E, "316", false, nullptr},
+    {"410", C, "410", false, nullptr}, {"401", C, "411", false, nullptr}, {"402", C, "412", false, nullptr},
+    {"403", C, "413", false, nullptr}, {"404", C, "414", false, nullptr}, {"405", C, "415", false, nullptr},
+    {"406", C, "416", false, nullptr},
 };
 
 struct SplitLine {
@@ -82,31 +94,20 @@ struct SplitLine {
 };
 
 const SplitLine kSplits[] = {
-    {1, "110", {SplitPass::Gross, nullptr, false}},
-    {1, "110", {SplitPass::ItemGross, "060", true}},
-    {1, "110", {SplitPass::ItemGross, "061", true}},
-    {1, "110", {SplitPass::ItemGross, "062", true}},
-    {1, "410", {SplitPass::EmployerAndPayrollTax, nullptr, false}},
-    {1, "770", {SplitPass::ItemNet, "070", false}},
-    {1, "771", {SplitPass::ItemNet, "071", false}},
-    {1, "772", {SplitPass::ItemNet, "072", false}},
-    {1, "772", {SplitPass::ItemNet, "073", false}},
-    {1, "772", {SplitPass::ItemNet, "074", false}},
-    {1, "775", {SplitPass::ItemNet, "075", false}},
-    {1, "776", {SplitPass::ItemNet, "076", false}},
-    {1, "781", {SplitPass::ItemNet, "081", false}},
-    {1, "781", {SplitPass::ItemNet, "082", false}},
-    {1, "781", {SplitPass::ItemNet, "083", false}},
-    {1, "781", {SplitPass::ItemNet, "084", false}},
-    {1, "781", {SplitPass::ItemNet, "085", false}},
-    {1, "781", {SplitPass::ItemNet, "086", false}},
-    {1, "781", {SplitPass::ItemNet, "087", false}},
-    {1, "781", {SplitPass::ItemNet, "088", false}},
-    {1, "781", {SplitPass::ItemNet, "089", false}},
-    {1, "060", {SplitPass::ItemGross, "060", false}},
-    {1, "060", {SplitPass::ItemGross, "061", false}},
-    {1, "060", {SplitPass::ItemGross, "062", false}},
-    {2, "110", {SplitPass::Gross, nullptr, false}},
+    {1, "110", {SplitPass::Gross, nullptr, false}},   {1, "110", {SplitPass::ItemGross, "060", true}},
+    {1, "110", {SplitPass::ItemGross, "061", true}},  {1, "110", {SplitPass::ItemGross, "062", true}},
+    {1, "110", {SplitPass::ItemGross, "063", true}},  {1, "110", {SplitPass::ItemGross, "064", true}},
+    {1, "110", {SplitPass::ItemGross, "065", true}},  {1, "410", {SplitPass::EmployerAndPayrollTax, nullptr, false}},
+    {1, "770", {SplitPass::ItemNet, "070", false}},   {1, "771", {SplitPass::ItemNet, "071", false}},
+    {1, "772", {SplitPass::ItemNet, "072", false}},   {1, "772", {SplitPass::ItemNet, "073", false}},
+    {1, "772", {SplitPass::ItemNet, "074", false}},   {1, "775", {SplitPass::ItemNet, "075", false}},
+    {1, "776", {SplitPass::ItemNet, "076", false}},   {1, "781", {SplitPass::ItemNet, "081", false}},
+    {1, "781", {SplitPass::ItemNet, "082", false}},   {1, "781", {SplitPass::ItemNet, "083", false}},
+    {1, "781", {SplitPass::ItemNet, "084", false}},   {1, "781", {SplitPass::ItemNet, "085", false}},
+    {1, "781", {SplitPass::ItemNet, "086", false}},   {1, "781", {SplitPass::ItemNet, "087", false}},
+    {1, "781", {SplitPass::ItemNet, "088", false}},   {1, "781", {SplitPass::ItemNet, "089", false}},
+    {1, "060", {SplitPass::ItemGross, "060", false}}, {1, "060", {SplitPass::ItemGross, "061", false}},
+    {1, "060", {SplitPass::ItemGross, "062", false}}, {2, "110", {SplitPass::Gross, nullptr, false}},
 };
 
 // The recapitulation of the month by code: (company, employees).
@@ -118,7 +119,7 @@ Recapitulation readRecapitulation(mz::Store &store, data::Period period)
     PLACAREKAPITULACIJA r;
     for (mz::Cursor c = store.read(PLACAREKAPITULACIJA::KEY_LETOMESECKODA, period.rows()); c.next(r);) {
         const QString code = QString(r.KODA).trimmed();
-        if (!out.contains(code))   // the first line of a code, as a fetch by the key finds it
+        if (!out.contains(code)) // the first line of a code, as a fetch by the key finds it
             out.insert(code, {mz::Decimal(r.ZNESEKPODJETJE), mz::Decimal(r.ZNESEKZAPOSLENI)});
     }
     return out;
@@ -131,7 +132,7 @@ QHash<qint32, qint16> costPlaces(mz::Store &store)
     QHash<qint32, qint16> out;
     QSqlQuery q = store.exec(QStringLiteral("SELECT \"ID\", \"SIFRAMESTA\" FROM \"DELAVCI\""));
     while (q.next())
-        out.insert(q.value(0).toInt(), qint16(q.value(1).toInt()));   // the worker's code is unique
+        out.insert(q.value(0).toInt(), qint16(q.value(1).toInt())); // the worker's code is unique
     return out;
 }
 
@@ -168,10 +169,10 @@ struct MonthSlips {
         qint16 place = 0;
         mz::Decimal gross, employerAndPayrollTax;
         struct Item {
-            int code;   // index into `codes`
+            int code; // index into `codes`
             mz::Decimal gross, net;
         };
-        std::vector<Item> items;   // a few per slip: a flat list is the smallest
+        std::vector<Item> items; // a few per slip: a flat list is the smallest
         const Item *find(int code) const
         {
             for (const Item &i : items)
@@ -180,7 +181,7 @@ struct MonthSlips {
             return nullptr;
         }
     };
-    QStringList codes;   // the item codes the passes name
+    QStringList codes; // the item codes the passes name
     std::vector<Slip> slips;
 };
 
@@ -206,7 +207,8 @@ MonthSlips readMonthSlips(mz::Store &store, data::Period period)
     for (const QString &code : std::as_const(out.codes))
         codes << code;
     POSTAVKELISTA item;
-    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, period.rows().andAlso(mz::Where().in("KODA", codes)));
+    for (mz::Cursor c =
+             store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, period.rows().andAlso(mz::Where().in("KODA", codes)));
          c.next(item);) {
         const int code = int(out.codes.indexOf(QString(item.KODA).trimmed()));
         const auto slipOf = byWorker.constFind(item.ID);
@@ -238,7 +240,7 @@ void addSplitRows(mz::Store &store, const QString &code, int type, const QList<S
             case SplitPass::ItemNet: {
                 const MonthSlips::Slip::Item *it = slip.find(int(month.codes.indexOf(QLatin1String(p.item))));
                 if (!it)
-                    continue;   // the worker has no such item: this pass passes the slip by
+                    continue; // the worker has no such item: this pass passes the slip by
                 amount = p.source == SplitPass::ItemGross ? it->gross : it->net;
                 break;
             }
@@ -300,7 +302,7 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
     store.removeWhere(PLACAKNJIZENJESM::table(), {});
 
     mz::Decimal loanSum;
-    std::optional<MonthSlips> month;   // read once, for every line split
+    std::optional<MonthSlips> month; // read once, for every line split
     int done = 1;
     for (const Step &s : steps) {
         control.progress(done++, steps.size() + 1);
@@ -337,6 +339,50 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
     store.add(record);
     control.progress(steps.size() + 1, steps.size() + 1);
     return {PreparationResult::Prepared, record.ID};
+}
+
+QStringList untakenCodes(mz::Store &store, data::Period period, int type)
+{
+    const QList<Step> steps = preparationSteps(type);
+    if (steps.isEmpty())
+        return {};
+    const Recapitulation recap = readRecapitulation(store, period);
+
+    // The lines of the type that take an amount: there, on a side.
+    QSet<QString> taking;
+    PLACAKNJIZENJE line;
+    for (mz::Cursor c = store.read(PLACAKNJIZENJE::KEY_TIP, mz::Where().eq(QStringLiteral("TIP"), type)); c.next(line);)
+        if (line.DEBET_KREDIT == Debit || line.DEBET_KREDIT == Credit)
+            taking.insert(QString(line.KODA).trimmed());
+
+    QSet<QString> read, untaken;
+    for (const Step &s : steps) {
+        const QString code = QString::fromLatin1(s.recapitulation);
+        read.insert(code);
+        const auto found = recap.value(code);
+        // Without line 199 the instalments stay in the net pay: nothing is lost.
+        if ((s.employees ? found.second : found.first).isZero() || s.loan == Step::KeepsLoanSum)
+            continue;
+        if (!taking.contains(QLatin1String(s.line)))
+            untaken.insert(code);
+    }
+
+    // Amounts no step reads: contributions under other codes and other allowances (the
+    // voucher's totals 410 and 710 hold them on one side only).
+    QSet<QString> contributions;
+    POSTAVKEREK por;
+    for (mz::Cursor c = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, period.rows()); c.next(por);)
+        if (payroll::contributionSide(QString(por.TIP)) != payroll::ContributionSide::None)
+            contributions.insert(QString::number(por.SIFRA));
+    for (auto it = recap.constBegin(); it != recap.constEnd(); ++it) {
+        if (read.contains(it.key()) || (it->first.isZero() && it->second.isZero()))
+            continue;
+        if (contributions.contains(it.key()) || payroll::recapGroup(it.key()) == payroll::RecapGroup::Allowance)
+            untaken.insert(it.key());
+    }
+    QStringList out(untaken.begin(), untaken.end());
+    out.sort();
+    return out;
 }
 
 bool lastPreparation(mz::Store &store, PreparationRecord &out)

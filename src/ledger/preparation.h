@@ -10,11 +10,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace mz {
 class JobControl;
 class Store;
-}
+} // namespace mz
 
 namespace ledger {
 
@@ -32,18 +33,18 @@ struct PreparationStep {
     enum Loan { NoLoan, KeepsLoanSum, LessLoanSum } loan = NoLoan;
 };
 
-// The steps of `type` in order: 46 of the regular pay, 3 of the holiday allowance, none
-// of the supplementary payment.
+// The steps of `type` in order: 52 of the regular pay, 16 of the holiday allowance,
+// none of the supplementary payment.
 QList<PreparationStep> preparationSteps(int type);
 
 // One pass of a split over the month's pay slips: per slip, the source's amount added
 // (or subtracted) on the worker's current cost place.
 struct SplitPass {
     enum Source {
-        Gross,                     // LIS:BOD
-        EmployerAndPayrollTax,     // LIS:PRISPEVKINAPLACO + LIS:DAVEKNAPLACE
-        ItemGross,                 // PLI:BRUTO of item `item`
-        ItemNet,                   // PLI:NETO of item `item`
+        Gross,                 // LIS:BOD
+        EmployerAndPayrollTax, // LIS:PRISPEVKINAPLACO + LIS:DAVEKNAPLACE
+        ItemGross,             // PLI:BRUTO of item `item`
+        ItemNet,               // PLI:NETO of item `item`
     } source;
     const char *item;
     bool subtract;
@@ -67,7 +68,7 @@ struct PreparationInput {
 // What a preparation did.
 struct PreparationResult {
     enum Outcome { Prepared, NoRecapitulation } outcome = Prepared;
-    qint32 id = 0;   // PLAKPR:ID of the record
+    qint32 id = 0; // PLAKPR:ID of the record
 };
 
 // The preparation as a job: every amount of every line cleared, every split row
@@ -75,6 +76,12 @@ struct PreparationResult {
 // recapitulation lines changes nothing (NoRecapitulation). Run it with mz::runJob (one
 // transaction). Throws mz::StoreError.
 PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, const PreparationInput &in);
+
+// The recapitulation codes of `period` whose amounts no posting line of `type` takes: a
+// code a step reads whose line is missing or on no side, and a contribution or an
+// allowance that no step reads; in code order. What a voucher that does not balance is
+// missing. Throws mz::StoreError.
+QStringList untakenCodes(mz::Store &store, data::Period period, int type);
 
 // The last preparation recorded; false when none.
 struct PreparationRecord {

@@ -36,14 +36,43 @@ QString transferRefusal(mz::Store &store, data::Period period)
         .arg(period.year);
 }
 
+VoucherBalance voucherBalance(mz::Store &store)
+{
+    VoucherBalance out;
+    QSqlQuery q =
+        store.exec(QStringLiteral("SELECT COALESCE(SUM(DEBET), 0), COALESCE(SUM(KREDIT), 0) FROM PLACAKNJIZENJE"));
+    if (q.next()) { // amounts are stored in cents
+        out.debit = mz::Decimal::fromUnits(q.value(0).toLongLong(), 2);
+        out.credit = mz::Decimal::fromUnits(q.value(1).toLongLong(), 2);
+    }
+    q.finish();
+    PreparationRecord last;
+    if (!out.balanced() && lastPreparation(store, last))
+        out.untaken = untakenCodes(store, last.period, last.type);
+    return out;
+}
+
+QString unbalancedQuestion(const VoucherBalance &balance)
+{
+    QString text = QStringLiteral("Debet in kredit temelnice se ne ujemata:|debet %1, kredit %2, razlika %3.|")
+                       .arg(balance.debit.toDisplay(2), balance.credit.toDisplay(2), balance.difference().toDisplay(2));
+    if (!balance.untaken.isEmpty())
+        text += QStringLiteral("Zneskov rekapitulacije s kodami %1 ne prevzame nobena knjižba: dodajte knjižbe "
+                               "zanje (»Privzete nastavitve« ali »Dodaj«) in pripravite podatke znova.|")
+                    .arg(balance.untaken.join(QStringLiteral(", ")));
+    else
+        text += QStringLiteral("Preverite zneske in stran (debet ali kredit) knjižb.|");
+    return text + QStringLiteral("Ali želite temelnico vseeno prenesti v GK?");
+}
+
 qint32 voucherOfLastPreparation(mz::Store &store)
 {
     PreparationRecord last;
     if (!lastPreparation(store, last))
         return 0;
     PLACAKNJIZENJEPRENOS t;
-    if (!store.fetchFirst(t, mz::Where().eq(QStringLiteral("PRIPRAVA"), last.id), &PLACAKNJIZENJEPRENOS::KEY_PRIPRAVA.def(),
-                          mz::Direction::Backward))
+    if (!store.fetchFirst(t, mz::Where().eq(QStringLiteral("PRIPRAVA"), last.id),
+                          &PLACAKNJIZENJEPRENOS::KEY_PRIPRAVA.def(), mz::Direction::Backward))
         return 0;
     return t.TEMELNICA;
 }
@@ -68,6 +97,10 @@ TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const Tra
                                               "ni zapisano.")
                                    .arg(written)};
 
+    if (in.difference && voucherBalance(store).difference() != *in.difference)
+        return {TransferResult::Refused, 0, 0,
+                QStringLiteral("Zneski knjižb so se medtem spremenili.|Nič ni zapisano, prenos ponovite.")};
+
     // The voucher's lines, in the posting window's order.
     QList<Candidate> candidates;
     mz::Decimal debit, credit;
@@ -81,8 +114,9 @@ TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const Tra
         credit += k;
         if (l.SM == 1) {
             PLACAKNJIZENJESM row;
-            for (mz::Cursor c = store.read(PLACAKNJIZENJESM::KEY_TIP_KODA,
-                                           mz::Where().eq(QStringLiteral("TIP"), int(l.TIP)).eq(QStringLiteral("KODA"), QString(l.KODA)));
+            for (mz::Cursor c = store.read(
+                     PLACAKNJIZENJESM::KEY_TIP_KODA,
+                     mz::Where().eq(QStringLiteral("TIP"), int(l.TIP)).eq(QStringLiteral("KODA"), QString(l.KODA)));
                  c.next(row);)
                 candidates << Candidate{QString(l.KONTO), d.isZero() ? mz::Decimal() : mz::Decimal(row.ZNESEK),
                                         k.isZero() ? mz::Decimal() : mz::Decimal(row.ZNESEK), row.SIFRAMESTA};

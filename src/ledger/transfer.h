@@ -6,34 +6,56 @@
 
 #include "data/period.h"
 
+#include "platform/core/decimal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace mz {
 class JobControl;
 class Store;
-}
+} // namespace mz
 
 namespace ledger {
 
 struct TransferInput {
-    data::Period period;       // the period the clerk means: the one last prepared
-    QDate postingDate;         // "Datum knjiženja"
-    QDate receiptDate;         // "Datum prejema dokumenta"
-    QDate documentDate;        // "Datum dokumenta"
-    QString symbol;            // "Šifra simbola", 5 characters
-    QString description;       // "Opis temelnice", 20 characters
-    QString mark;              // "Oznaka dokumenta", 25 characters
+    data::Period period; // the period the clerk means: the one last prepared
+    QDate postingDate;   // "Datum knjiženja"
+    QDate receiptDate;   // "Datum prejema dokumenta"
+    QDate documentDate;  // "Datum dokumenta"
+    QString symbol;      // "Šifra simbola", 5 characters
+    QString description; // "Opis temelnice", 20 characters
+    QString mark;        // "Oznaka dokumenta", 25 characters
     QString user;
-    QDateTime when;            // today and now
-    qint32 repeating = 0;      // the voucher already written from this preparation that the
-                               // clerk agreed to write again; 0 for the first transfer
+    QDateTime when;                        // today and now
+    qint32 repeating = 0;                  // the voucher already written from this preparation that the
+                                           // clerk agreed to write again; 0 for the first transfer
+    std::optional<mz::Decimal> difference; // debit less credit as the clerk saw and accepted
+                                           // them; a voucher that differs otherwise now is
+                                           // not written (unset: not compared)
 };
 
 // Why the transfer of `period` cannot go ahead ("" when it can): nothing prepared yet,
 // or another period prepared last (named). Throws mz::StoreError.
 QString transferRefusal(mz::Store &store, data::Period period);
+
+// The voucher's sums as the transfer would write them (every posting line of every
+// type) and, when they differ, the recapitulation codes of the last preparation that
+// no posting line took.
+struct VoucherBalance {
+    mz::Decimal debit, credit;
+    QStringList untaken;
+    mz::Decimal difference() const { return debit - credit; }
+    bool balanced() const { return difference().isZero(); }
+};
+VoucherBalance voucherBalance(mz::Store &store);
+// The question before a voucher whose debit and credit differ is written ("|" a line
+// break).
+QString unbalancedQuestion(const VoucherBalance &balance);
 
 // The voucher already written from the last preparation; 0 when none.
 qint32 voucherOfLastPreparation(mz::Store &store);
@@ -43,10 +65,10 @@ QString repeatQuestion(qint32 voucher);
 struct TransferResult {
     enum Outcome {
         Written,
-        Refused,               // nothing written: `refusal` says why
+        Refused, // nothing written: `refusal` says why
     } outcome = Written;
-    qint32 voucher = 0;        // TEM:TEMELNICA
-    int lines = 0;             // voucher lines written
+    qint32 voucher = 0; // TEM:TEMELNICA
+    int lines = 0;      // voucher lines written
     QString refusal;
 };
 

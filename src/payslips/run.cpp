@@ -281,6 +281,7 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         QString code;
         Decimal quantity, gross, net, contributions, tax;
         bool grossSplit = false;   // an item of the gross pay split into net and contributions
+        bool benefit = false;      // a benefit in kind: its contributions are withheld from the pay
     };
     std::vector<Pending> pending;
     auto item = [&](const QString &code, const Decimal &quantity, const Decimal &gross, const Decimal &net,
@@ -308,7 +309,10 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
             pending.back().grossSplit = c.recap == payroll::RecapGroup::GrossPay;
             break;
         }
-        case SlipItem::Benefit: item(c.code, quantity, amount, 0, mz::Fixed<11, 2>(amount * p / 100), 0); break;
+        case SlipItem::Benefit:
+            item(c.code, quantity, amount, 0, mz::Fixed<11, 2>(amount * p / 100), 0);
+            pending.back().benefit = true;
+            break;
         case SlipItem::GrossAsNet: item(c.code, quantity, amount, amount, 0, 0); break;
         case SlipItem::Net: item(c.code, quantity, 0, amount, 0, 0); break;
         case SlipItem::Tax: item(c.code, quantity, 0, 0, 0, amount); break;
@@ -322,7 +326,9 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
     // from the pay (those on benefits in kind included): each its share by the percent,
     // the largest item the rest, so that their net columns add up to the gross less the
     // slip's contributions (and the recapitulation's gross line less its tax to the net).
-    // Items that are not the row's gross (a row changed by hand) keep their shares.
+    // The benefit's item then shows none: its contributions are in the gross items', and
+    // the items' contribution column adds up to the slip's. Items that are not the row's
+    // gross (a row changed by hand) keep their shares, the benefit's included.
     Pending *largest = nullptr;
     Decimal split, itemsGross;
     for (Pending &i : pending)
@@ -334,9 +340,12 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         }
     if (largest && state_.kind == 1 && itemsGross == Decimal(obr.BOD)) {
         largest->contributions += employeeContributionsWithheld(obr) - split;
-        for (Pending &i : pending)
+        for (Pending &i : pending) {
             if (i.grossSplit)
                 i.net = i.gross - i.contributions;
+            else if (i.benefit)
+                i.contributions = 0;
+        }
     }
 
     for (const Pending &i : pending) {

@@ -246,7 +246,8 @@ TEST_F(WholeMonth, ContributionTotalsOfAThousandSlipsAreTheSumsOfTheirLines)
 // the 2012 general and additional reliefs: every printed slip total is the sum of the
 // lines printed above it, the reliefs printed are those applied, the recapitulation's
 // gross and net lines are the sums over the slips, and the REK-1 lines the sums of the
-// slips' contribution lines.
+// slips' contribution lines; every slip's items' contribution column adds up to its
+// employee contributions, benefits in kind included once.
 TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
 {
     fixtures::addGeneratedWorkers(*store, 500);
@@ -306,6 +307,10 @@ TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
     std::vector<LISTA> slips;
     for (mz::Cursor c = store->read(LISTA::KEY_LETOMESEC, run); c.next(lis);)
         slips.push_back(lis);
+    std::map<qint32, std::vector<POSTAVKELISTA>> itemsOf;
+    POSTAVKELISTA pli;
+    for (mz::Cursor c = store->read(POSTAVKELISTA::KEY_LETOMESEC, run); c.next(pli);)
+        itemsOf[pli.ID].push_back(pli);
     for (const LISTA &slipRow : slips) {
         const payslips::print::Slip slip = reader.read(slipRow);
         const payslips::print::SlipTotals t = payslips::print::slipTotals(slip);
@@ -344,6 +349,15 @@ TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
             itemsNet += i.row.NETO;
         }
         EXPECT_EQ(itemsNet, Decimal(slipRow.BOD) - slipRow.PRISPEVKIIZPLACE);
+        // The items' contribution column adds up to the slip's employee contributions, a
+        // benefit in kind's among them once (its item shows none of its own).
+        Decimal itemsContributions;
+        for (const POSTAVKELISTA &i : itemsOf[slipRow.ID]) {
+            itemsContributions += i.PRISPEVKI;
+            if (payroll::recapGroup(i.KODA) == payroll::RecapGroup::Benefit)
+                EXPECT_TRUE(Decimal(i.PRISPEVKI).isZero() && Decimal(i.NETO).isZero()) << i.KODA.toStdString();
+        }
+        EXPECT_EQ(itemsContributions, Decimal(slipRow.PRISPEVKIIZPLACE));
         gross += slipRow.BOD;
         grossLessContributions += Decimal(slipRow.BOD) - slipRow.PRISPEVKIIZPLACE;
         net += slipRow.NETO;

@@ -72,7 +72,7 @@ protected:
             KONTNIPLAN &k = ctx().buf<KONTNIPLAN>();
             k.KONTO = pick;
             finish(pick.isEmpty() || !ctx().store().fetch(KONTNIPLAN::KEY_KONTO, k) ? RequestCancelled
-                                                                                     : RequestCompleted);
+                                                                                    : RequestCompleted);
         });
         return true;
     }
@@ -157,22 +157,24 @@ private slots:
         QStringList headings;
         for (int c = 0; c < m.columnCount(); ++c)
             headings << m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        QCOMPARE(headings, (QStringList{"Koda", "Opis", QString::fromUtf8("Knjižim"), "Debet", "Kredit", "Konto",
-                                        "Naziv"}));
+        QCOMPARE(headings,
+                 (QStringList{"Koda", "Opis", QString::fromUtf8("Knjižim"), "Debet", "Kredit", "Konto", "Naziv"}));
         // The lines in the order they were added, the odd one last.
         const QStringList codes = fixtures::listColumn(m, 0);
-        QCOMPARE(codes.size(), 30);
+        QCOMPARE(codes.size(), 33);
         QCOMPARE(codes.first(), QString("110"));
         QCOMPARE(codes.last(), QString("999"));
         const int gross = rowOfCode(m, "110"), net = rowOfCode(m, "360"), odd = rowOfCode(m, "999");
         QCOMPARE(m.data(m.index(gross, 2)).toString(), QString("Debet"));
         QCOMPARE(m.data(m.index(gross, 3)).toString(), QString("850,00"));
-        QCOMPARE(m.data(m.index(gross, 4)).toString(), QString());        // blank when 0
+        QCOMPARE(m.data(m.index(gross, 4)).toString(), QString()); // blank when 0
         QCOMPARE(m.data(m.index(gross, 6)).toString(), QString::fromUtf8("Stroški plač"));
         QCOMPARE(m.data(m.index(net, 2)).toString(), QString("Kredit"));
-        QCOMPARE(m.data(m.index(odd, 2)).toString(), QString("Kredit"));  // side 3
+        QCOMPARE(m.data(m.index(odd, 2)).toString(), QString("Kredit")); // side 3
+        // Under the lines the two sums and their difference.
         QCOMPARE(l.totalLabel(0)->text(), QString("850,00"));
         QCOMPARE(l.totalLabel(1)->text(), QString("700,00"));
+        QCOMPARE(l.totalLabel(2)->text(), QString("150,00"));
 
         // The split line on light cyan, highlighted darker; the others in the list's colours.
         for (int c = 0; c < m.columnCount(); ++c) {
@@ -188,9 +190,10 @@ private slots:
 
         // The sums follow the open tab.
         l.tabBar()->setCurrentIndex(1);
-        QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"110", "360", "196"}));
+        QCOMPARE(fixtures::listColumn(m, 0).mid(0, 3), (QStringList{"110", "360", "196"}));
         QCOMPARE(l.totalLabel(0)->text(), QString("100,00"));
         QCOMPARE(l.totalLabel(1)->text(), QString("0,00"));
+        QCOMPARE(l.totalLabel(2)->text(), QString("100,00"));
         l.tabBar()->setCurrentIndex(2);
         QCOMPARE(m.rowCount(), 0);
         QVERIFY(!l.sendButton()->isEnabled());
@@ -201,7 +204,8 @@ private slots:
         QHeaderView *h = l.view()->horizontalHeader();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(0) + h->sectionSize(0) / 2, h->height() / 2));
-        QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"110", "196", "360"}));
+        QCOMPARE(fixtures::listColumn(m, 0).join(' '),
+                 QString("110 196 311 312 313 314 315 316 360 410 411 412 413 414 415 416"));
         delete w;
     }
 
@@ -220,8 +224,7 @@ private slots:
 
         Context editing(s);
         w = fixtures::openShown(new T_PlacaGK(editing));
-        QCOMPARE(fixtures::buttonRow(w).mid(0, 3),
-                 (QStringList{"&Dodaj", "&Spremeni", QString::fromUtf8("&Briši")}));
+        QCOMPARE(fixtures::buttonRow(w).mid(0, 3), (QStringList{"&Dodaj", "&Spremeni", QString::fromUtf8("&Briši")}));
         delete w;
     }
 
@@ -262,7 +265,7 @@ private slots:
         QCOMPARE(s.count(PLACAKNJIZENJE::table()), qint64(0));
         l.tabBar()->setCurrentIndex(1);
         QTest::mouseClick(w->button(T_PlacaGK::kDefaults), Qt::LeftButton);
-        QCOMPARE(l.model().rowCount(), 3);
+        QCOMPARE(l.model().rowCount(), 16);
         QCOMPARE(messages.messages().size(), 2);
         for (const Message &m : messages.messages()) {
             QCOMPARE(m.caption, QString::fromUtf8(" Obračun plač!"));
@@ -304,31 +307,33 @@ private slots:
         list::ListWidget &l = *w->list();
         l.setCurrentRow(rowOfCode(l.model(), "360"));
         lookups = 0;
-        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); }, [&](F_PlacaGK &f) {
-            EndsForm ends{f};
-            QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
-            QCOMPARE(f.field("KONTO").nameLabel()->text(), QString("Obveznosti za neto plače"));
-            // Not in the chart: the look-up opens; cancelled, the focus stays.
-            pick.clear();
-            auto *konto = qobject_cast<QLineEdit *>(f.field("KONTO").editor());
-            f.field("OPIS").editor()->setFocus();
-            QVERIFY(!fixtures::typeInto(f, "KONTO", "9999"));
-            QCOMPARE(lookups, 1);
-            QCOMPARE(f.focusWidget(), konto);
-            // Chosen: the choice replaces what was typed.
-            pick = "2540";
-            QVERIFY(fixtures::typeInto(f, "KONTO", "9998"));
-            QCOMPARE(konto->text().trimmed(), QString("2540"));
-            QCOMPARE(f.field("KONTO").nameLabel()->text(), QString("Akontacija dohodnine"));
-            // A blank account is not looked up.
-            QVERIFY(fixtures::typeInto(f, "KONTO", ""));
-            QCOMPARE(lookups, 2);
-            QVERIFY(fixtures::typeInto(f, "KONTO", "2510"));
-            f.resize(f.sizeHint());
-            QTest::qWait(20);
-            QVERIFY(f.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("F_PlacaGK.png")));
-            f.cancel();
-        });
+        fixtures::onWindow<F_PlacaGK>(
+            [&] { return l.runRequest(ChangeRecord); },
+            [&](F_PlacaGK &f) {
+                EndsForm ends{f};
+                QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
+                QCOMPARE(f.field("KONTO").nameLabel()->text(), QString("Obveznosti za neto plače"));
+                // Not in the chart: the look-up opens; cancelled, the focus stays.
+                pick.clear();
+                auto *konto = qobject_cast<QLineEdit *>(f.field("KONTO").editor());
+                f.field("OPIS").editor()->setFocus();
+                QVERIFY(!fixtures::typeInto(f, "KONTO", "9999"));
+                QCOMPARE(lookups, 1);
+                QCOMPARE(f.focusWidget(), konto);
+                // Chosen: the choice replaces what was typed.
+                pick = "2540";
+                QVERIFY(fixtures::typeInto(f, "KONTO", "9998"));
+                QCOMPARE(konto->text().trimmed(), QString("2540"));
+                QCOMPARE(f.field("KONTO").nameLabel()->text(), QString("Akontacija dohodnine"));
+                // A blank account is not looked up.
+                QVERIFY(fixtures::typeInto(f, "KONTO", ""));
+                QCOMPARE(lookups, 2);
+                QVERIFY(fixtures::typeInto(f, "KONTO", "2510"));
+                f.resize(f.sizeHint());
+                QTest::qWait(20);
+                QVERIFY(f.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("F_PlacaGK.png")));
+                f.cancel();
+            });
         delete w;
     }
 
@@ -339,24 +344,25 @@ private slots:
         QPointer<T_PlacaGK> w = fixtures::openShown(new T_PlacaGK(ctx));
         list::ListWidget &l = *w->list();
         MessageRecorder messages;
-        const int response = fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(InsertRecord); },
-                                                           [&](F_PlacaGK &f) {
-            EndsForm ends{f};
-            QCOMPARE(f.windowTitle(), QString("Vnos"));
-            QCOMPARE(qobject_cast<QLineEdit *>(f.field("KODA").editor())->text(), QString());   // nothing primed
-            f.record().setValue(f.field("TIP").index(), 1);
-            f.refresh();
-            fixtures::typeAccepted(f, "KODA", "360");
-            fixtures::typeAccepted(f, "KONTO", "2510");
-            f.save();
-            QCOMPARE(messages.messages().size(), 1);
-            QVERIFY(messages.messages()[0].text.contains("360"));
-            QVERIFY(!f.hasEnded());
-            // Another type takes the code.
-            f.record().setValue(f.field("TIP").index(), 3);
-            f.refresh();
-            f.save();
-        });
+        const int response = fixtures::onWindow<F_PlacaGK>(
+            [&] { return l.runRequest(InsertRecord); },
+            [&](F_PlacaGK &f) {
+                EndsForm ends{f};
+                QCOMPARE(f.windowTitle(), QString("Vnos"));
+                QCOMPARE(qobject_cast<QLineEdit *>(f.field("KODA").editor())->text(), QString()); // nothing primed
+                f.record().setValue(f.field("TIP").index(), 1);
+                f.refresh();
+                fixtures::typeAccepted(f, "KODA", "360");
+                fixtures::typeAccepted(f, "KONTO", "2510");
+                f.save();
+                QCOMPARE(messages.messages().size(), 1);
+                QVERIFY(messages.messages()[0].text.contains("360"));
+                QVERIFY(!f.hasEnded());
+                // Another type takes the code.
+                f.record().setValue(f.field("TIP").index(), 3);
+                f.refresh();
+                f.save();
+            });
         QCOMPARE(response, int(RequestCompleted));
         QCOMPARE(s.count(PLACAKNJIZENJE::table(), Where().eq("KODA", "360")), qint64(3));
         delete w;
@@ -374,25 +380,27 @@ private slots:
         };
         // A split line shows the box ticked; unticked and saved, the line is no longer split.
         l.setCurrentRow(rowOfCode(l.model(), "110"));
-        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); }, [&](F_PlacaGK &f) {
-            EndsForm ends{f};
-            auto *box = qobject_cast<QCheckBox *>(f.field("SM").editor());
-            QVERIFY(box);
-            QCOMPARE(box->text(), QString::fromUtf8("Po Stroškovnih Mestih"));
-            QVERIFY(box->isChecked());
-            box->click();
-            f.save();
-        });
+        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); },
+                                      [&](F_PlacaGK &f) {
+                                          EndsForm ends{f};
+                                          auto *box = qobject_cast<QCheckBox *>(f.field("SM").editor());
+                                          QVERIFY(box);
+                                          QCOMPARE(box->text(), QString::fromUtf8("Po Stroškovnih Mestih"));
+                                          QVERIFY(box->isChecked());
+                                          box->click();
+                                          f.save();
+                                      });
         QCOMPARE(flagOf("110"), 0);
         // And the other way round.
         l.setCurrentRow(rowOfCode(l.model(), "360"));
-        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); }, [&](F_PlacaGK &f) {
-            EndsForm ends{f};
-            auto *box = qobject_cast<QCheckBox *>(f.field("SM").editor());
-            QVERIFY(box && !box->isChecked());
-            box->click();
-            f.save();
-        });
+        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); },
+                                      [&](F_PlacaGK &f) {
+                                          EndsForm ends{f};
+                                          auto *box = qobject_cast<QCheckBox *>(f.field("SM").editor());
+                                          QVERIFY(box && !box->isChecked());
+                                          box->click();
+                                          f.save();
+                                      });
         QCOMPARE(flagOf("360"), 1);
         delete w;
     }
@@ -404,23 +412,26 @@ private slots:
         QPointer<T_PlacaGK> w = fixtures::openShown(new T_PlacaGK(ctx));
         list::ListWidget &l = *w->list();
         l.setCurrentRow(rowOfCode(l.model(), "360"));
-        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); }, [&](F_PlacaGK &f) {
-            fixtures::typeAccepted(f, "OPIS", "Neto plače junij");
-            f.save();
-        });
+        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); },
+                                      [&](F_PlacaGK &f) {
+                                          fixtures::typeAccepted(f, "OPIS", "Neto plače junij");
+                                          f.save();
+                                      });
         l.setCurrentRow(rowOfCode(l.model(), "196"));
-        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); }, [&](F_PlacaGK &f) {
-            EndsForm ends{f};
-            auto *text = qobject_cast<QLineEdit *>(f.field("OPIS").editor());
-            auto *account = qobject_cast<QLineEdit *>(f.field("KONTO").editor());
-            text->setFocus();
-            QTest::keyClick(text, Qt::Key_Apostrophe, Qt::ControlModifier);
-            QCOMPARE(text->text(), QString::fromUtf8("Neto plače junij"));
-            account->setFocus();
-            QKeyEvent cacute(QEvent::KeyPress, 0x106, Qt::ControlModifier, QString::fromUtf8("ć"));   // Ć
-            QApplication::sendEvent(account, &cacute);
-            QCOMPARE(account->text().trimmed(), QString("2510"));
-        });
+        fixtures::onWindow<F_PlacaGK>([&] { return l.runRequest(ChangeRecord); },
+                                      [&](F_PlacaGK &f) {
+                                          EndsForm ends{f};
+                                          auto *text = qobject_cast<QLineEdit *>(f.field("OPIS").editor());
+                                          auto *account = qobject_cast<QLineEdit *>(f.field("KONTO").editor());
+                                          text->setFocus();
+                                          QTest::keyClick(text, Qt::Key_Apostrophe, Qt::ControlModifier);
+                                          QCOMPARE(text->text(), QString::fromUtf8("Neto plače junij"));
+                                          account->setFocus();
+                                          QKeyEvent cacute(QEvent::KeyPress, 0x106, Qt::ControlModifier,
+                                                           QString::fromUtf8("ć")); // Ć
+                                          QApplication::sendEvent(account, &cacute);
+                                          QCOMPARE(account->text().trimmed(), QString("2510"));
+                                      });
         delete w;
     }
 };

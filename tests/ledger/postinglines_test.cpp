@@ -43,22 +43,24 @@ protected:
 
 TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
 {
-    EXPECT_EQ(addDefaultLines(*store, RegularPay), 29);
-    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 3);
+    EXPECT_EQ(addDefaultLines(*store, RegularPay), 32);
+    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 16);
     EXPECT_EQ(addDefaultLines(*store, Supplementary), 0);
     // Run again: nothing more.
     EXPECT_EQ(addDefaultLines(*store, RegularPay), 0);
     EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 0);
 
     const QStringList regular = lines(RegularPay);
-    ASSERT_EQ(regular.size(), 29);
+    ASSERT_EQ(regular.size(), 32);
     // A few lines whole, texts spelled as the clerk's ledger has them.
     EXPECT_EQ(regular[0], QString::fromUtf8("110|Bruto plača|4700|1|0|0|0"));
     EXPECT_EQ(regular[2], QString::fromUtf8("061|Bolniška do 30 dni|2820|2|0|0|0"));
-    EXPECT_EQ(regular[3], QString::fromUtf8("063|Refundacija(Bolniška nad 30 dni)|1620|2|0|0|0"));
+    // The refunded sick pay is a claim on the health insurer.
+    EXPECT_EQ(regular[3], QString::fromUtf8("063|Refundacija(Bolniška nad 30 dni)|1620|1|0|0|0"));
     EXPECT_EQ(regular[7], QString::fromUtf8("311|Prispevki iz plača - Zdarvstvo|2531|2|0|0|0"));
-    EXPECT_EQ(regular[25], QString::fromUtf8("781|Dodatki (081-089)|4739|1|0|0|0"));
-    EXPECT_EQ(regular[28], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));
+    EXPECT_EQ(regular[12], QString::fromUtf8("316|Prispevki iz plače - 306|2536|2|0|0|0"));
+    EXPECT_EQ(regular[28], QString::fromUtf8("781|Dodatki (081-089)|4739|1|0|0|0"));
+    EXPECT_EQ(regular[31], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));
     QStringList codes, accounts, debit;
     for (const QString &l : regular) {
         codes << l.section('|', 0, 0);
@@ -66,15 +68,25 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
         if (l.section('|', 3, 3) == "1")
             debit << l.section('|', 0, 0);
     }
-    EXPECT_EQ(codes.join(' '), QString("110 060 061 063 111 112 360 311 312 313 314 196 410 411 412 413 414 415 "
-                                       "197 710 770 771 772 775 776 781 199 918 917"));
-    EXPECT_EQ(accounts.join(' '), QString("4700 4800 2820 1620 2500 2500 2510 2531 2532 2533 2534 2540 4750 2621 "
-                                          "2622 2623 2624 2625 2630 2550 4730 4731 4732 4735 4736 4739 2821 2660 4800"));
-    EXPECT_EQ(debit.join(' '), QString("110 060 112 410 770 771 772 775 776 781 917"));
+    EXPECT_EQ(codes.join(' '), QString("110 060 061 063 111 112 360 311 312 313 314 315 316 196 410 411 412 413 414 "
+                                       "415 416 197 710 770 771 772 775 776 781 199 918 917"));
+    EXPECT_EQ(accounts.join(' '), QString("4700 4800 2820 1620 2500 2500 2510 2531 2532 2533 2534 2535 2536 2540 4750 "
+                                          "2621 2622 2623 2624 2625 2626 2630 2550 4730 4731 4732 4735 4736 4739 2821 "
+                                          "2660 4800"));
+    EXPECT_EQ(debit.join(' '), QString("110 060 063 112 410 770 771 772 775 776 781 917"));
 
-    EXPECT_EQ(lines(HolidayAllowance), (QStringList{QString::fromUtf8("110|Bruto plača|4730|1|0|0|0"),
-                                                   QString::fromUtf8("360|Neto plača|2550|2|0|0|0"),
-                                                   QString::fromUtf8("196|Akontacija dohodnine|2540|2|0|0|0")}));
+    // The holiday allowance: gross, net and tax, then the contributions on the part above
+    // the untaxed amount.
+    const QStringList holiday = lines(HolidayAllowance);
+    ASSERT_EQ(holiday.size(), 16);
+    EXPECT_EQ(holiday.mid(0, 3), (QStringList{QString::fromUtf8("110|Bruto plača|4730|1|0|0|0"),
+                                              QString::fromUtf8("360|Neto plača|2550|2|0|0|0"),
+                                              QString::fromUtf8("196|Akontacija dohodnine|2540|2|0|0|0")}));
+    EXPECT_EQ(holiday[9], QString::fromUtf8("410|Prispevki na plače|4750|1|0|0|0"));
+    QStringList holidayCodes;
+    for (const QString &l : holiday)
+        holidayCodes << l.section('|', 0, 0);
+    EXPECT_EQ(holidayCodes.join(' '), QString("110 360 196 311 312 313 314 315 316 410 411 412 413 414 415 416"));
     EXPECT_TRUE(lines(Supplementary).isEmpty());
     // Every account of the set is in the fixture's chart of accounts.
     for (const QString &l : regular + lines(HolidayAllowance)) {
@@ -89,7 +101,7 @@ TEST_F(PostingLines, ADeletedDefaultLineComesBackAndAUsersLineIsLeftAlone)
 {
     // The clerk's own 360 of the holiday allowance, added before the set.
     add(HolidayAllowance, "360", "2590", Debit);
-    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 2);
+    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 15);
     EXPECT_EQ(lines(HolidayAllowance)[0], QString::fromUtf8("360|Moja knjižba|2590|1|0|0|0"));
 
     addDefaultLines(*store, RegularPay);
@@ -105,8 +117,8 @@ TEST_F(PostingLines, ADeletedDefaultLineComesBackAndAUsersLineIsLeftAlone)
 
     EXPECT_EQ(addDefaultLines(*store, RegularPay), 1);
     const QStringList regular = lines(RegularPay);
-    EXPECT_EQ(regular.size(), 29);
-    EXPECT_EQ(regular.last(), QString::fromUtf8("199|Krediti|2821|2|0|0|0"));   // added at the end
+    EXPECT_EQ(regular.size(), 32);
+    EXPECT_EQ(regular.last(), QString::fromUtf8("199|Krediti|2821|2|0|0|0")); // added at the end
     EXPECT_TRUE(regular.contains(QString::fromUtf8("410|Prispevki na plače|4759|2|1|0|0")));
 }
 
@@ -126,7 +138,7 @@ TEST_F(PostingLines, TypeAndCodeIdentifyALineAndItsSplitRowsGoWithIt)
     const PLACAKNJIZENJE mine = add(RegularPay, "110", "4700", Debit);
     add(HolidayAllowance, "110", "4730", Debit);
     EXPECT_TRUE(lineExists(*store, RegularPay, "110"));
-    EXPECT_FALSE(lineExists(*store, RegularPay, "110", mine.rowId));   // the line itself does not count
+    EXPECT_FALSE(lineExists(*store, RegularPay, "110", mine.rowId)); // the line itself does not count
     EXPECT_FALSE(lineExists(*store, Supplementary, "110"));
     EXPECT_FALSE(lineExists(*store, RegularPay, "111"));
 
@@ -143,7 +155,48 @@ TEST_F(PostingLines, TypeAndCodeIdentifyALineAndItsSplitRowsGoWithIt)
     deleteLine(*store, line);
     EXPECT_FALSE(lineExists(*store, RegularPay, "110"));
     EXPECT_EQ(store->count(PLACAKNJIZENJESM::table(), mz::Where().eq("TIP", 1)), 0);
-    EXPECT_EQ(store->count(PLACAKNJIZENJESM::table(), mz::Where().eq("TIP", 2)), 1);   // the other type's stays
+    EXPECT_EQ(store->count(PLACAKNJIZENJESM::table(), mz::Where().eq("TIP", 2)), 1); // the other type's stays
+}
+
+TEST_F(PostingLines, TheRepairTurnsOnlyARefundLineAsAnEarlierDefaultSetLeftIt)
+{
+    // The line 063 as an earlier default set added it, with amounts of a preparation.
+    const auto stored = [this](const char *account, const char *text, quint8 side) {
+        store->removeWhere(PLACAKNJIZENJE::table(), {});
+        PLACAKNJIZENJE l;
+        l.TIP = RegularPay;
+        l.KODA = "063";
+        l.OPIS = QString::fromUtf8(text);
+        l.KONTO = account;
+        l.DEBET_KREDIT = side;
+        l.KREDIT = fixtures::dec("15.00");
+        store->add(l);
+    };
+    const char *kText = "Refundacija(Bolniška nad 30 dni)";
+    stored("1620", kText, Credit);
+    EXPECT_TRUE(repairRefundLine(*store));
+    EXPECT_EQ(lines(RegularPay), QStringList{QString::fromUtf8("063|Refundacija(Bolniška nad 30 dni)|1620|1|0|0|15")});
+    EXPECT_FALSE(repairRefundLine(*store)); // once done, nothing more
+
+    // A line the clerk changed in account, text or side stays as it is; so does another type's.
+    const struct {
+        const char *account, *text;
+        quint8 side;
+    } kept[] = {
+        {"1629", kText, Credit},
+        {"1620", "Refundacije ZZZS", Credit},
+        {"1620", kText, 3},
+    };
+    for (const auto &k : kept) {
+        stored(k.account, k.text, k.side);
+        const QStringList before = lines(RegularPay);
+        EXPECT_FALSE(repairRefundLine(*store)) << k.account << " " << k.text;
+        EXPECT_EQ(lines(RegularPay), before);
+    }
+    store->removeWhere(PLACAKNJIZENJE::table(), {});
+    add(HolidayAllowance, "063", "1620", Credit);
+    EXPECT_FALSE(repairRefundLine(*store));
+    EXPECT_FALSE(repairRefundLine(*store)); // no line 063 of the regular pay at all
 }
 
 TEST(PostingSides, OnlyADebitLineSaysDebet)

@@ -2,7 +2,8 @@
 // the working period, today's dates and blank texts on opening, a date typed over the
 // one shown, the voucher written and the message after the commit; a text that is no
 // date, a month other than the one prepared, a repeat answered No and F10 write nothing;
-// a repeat answered Yes writes the next voucher.
+// a repeat answered Yes writes the next voucher; a voucher whose debit and credit differ
+// is asked about, with the difference and the codes no line took, "Ne" writing nothing.
 
 #include "data/tables.h"
 #include "fixtures/company_database.h"
@@ -40,7 +41,8 @@ Store &preparedJune()
     s.exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE KODA = '110'");
     JobControl control;
     ledger::PreparationInput in{{2012, 6}, 1, "Ana", QDateTime::currentDateTime()};
-    const JobResult r = runJob(s, [&](Store &st, JobControl &c) { return ledger::preparePosting(st, c, in); }, control);
+    const JobResult r = runJob(
+        s, [&](Store &st, JobControl &c) { return ledger::preparePosting(st, c, in); }, control);
     if (r.outcome != JobResult::Done)
         qFatal("the preparation failed: %s", qPrintable(r.error));
     return s;
@@ -97,7 +99,7 @@ private slots:
         QTest::keyClick(posting, Qt::Key_Tab);
         QCOMPARE(posting->date(), QDate(2012, 7, 5));
         QTest::keyClicks(w->symbolEdit(), "PL");
-        w->descriptionEdit()->insert(QString::fromUtf8("Plače junij"));   // keyClicks types ASCII only
+        w->descriptionEdit()->insert(QString::fromUtf8("Plače junij")); // keyClicks types ASCII only
         QTest::keyClicks(w->markEdit(), "OBR-06/2012");
         QTest::qWait(20);
         QVERIFY(w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("W_VudarGKPrenos.png")));
@@ -131,7 +133,8 @@ private slots:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         bool yes = false;
-        MessageRecorder messages([&](const Message &m) { return yes && (m.buttons & YesButton) ? YesButton : effectiveDefault(m); });
+        MessageRecorder messages(
+            [&](const Message &m) { return yes && (m.buttons & YesButton) ? YesButton : effectiveDefault(m); });
 
         // A text that is no date: named, the cursor back in it.
         DateField *receipt = w->receiptDateEdit();
@@ -185,6 +188,59 @@ private slots:
         delete w;
         QCOMPARE(ledger::voucherOfLastPreparation(s), 2);
         QCOMPARE(s.count(TEMELNICA::table()), qint64(2));
+    }
+
+    void asksBeforeAVoucherWhoseSidesDiffer()
+    {
+        Store &s = preparedJune();
+        Context ctx(s);
+        // The clerk turned line 112 to credit and prepared again; and deleted line 311.
+        PLACAKNJIZENJE turned;
+        QVERIFY(ledger::findLine(s, 1, "112", turned));
+        turned.DEBET_KREDIT = ledger::Credit;
+        s.put(turned);
+        PLACAKNJIZENJE gone;
+        QVERIFY(ledger::findLine(s, 1, "311", gone));
+        ledger::deleteLine(s, gone);
+        JobControl control;
+        ledger::PreparationInput in{{2012, 6}, 1, "Ana", QDateTime::currentDateTime()};
+        QCOMPARE(runJob(
+                     s, [&](Store &st, JobControl &c) { return ledger::preparePosting(st, c, in); }, control)
+                     .outcome,
+                 JobResult::Done);
+        const ledger::VoucherBalance balance = ledger::voucherBalance(s);
+        QVERIFY(!balance.balanced());
+        QCOMPARE(balance.untaken, QStringList{"301"});
+
+        const QByteArray before = fixtures::contentDigest(s);
+        QPointer<W_VudarGKPrenos> w = fixtures::openShown(new W_VudarGKPrenos(ctx));
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        bool yes = false;
+        MessageRecorder messages(
+            [&](const Message &m) { return yes && (m.buttons & YesButton) ? YesButton : effectiveDefault(m); });
+        // "Ne" (the default) writes nothing and leaves the window open.
+        pressOk(*w, w->symbolEdit());
+        QCOMPARE(messages.messages().size(), 1);
+        const Message &asked = messages.messages()[0];
+        QCOMPARE(asked.text, ledger::unbalancedQuestion(balance));
+        QVERIFY(asked.text.contains(QStringLiteral("razlika %1").arg(balance.difference().toDisplay(2))));
+        QVERIFY(asked.text.contains(QString::fromUtf8("s kodami 301 ne prevzame nobena knjižba")));
+        QCOMPARE(asked.defaultButton, NoAnswerButton);
+        QVERIFY(!w->hasEnded());
+        QCOMPARE(fixtures::contentDigest(s), before);
+        QCOMPARE(s.count(TEMELNICA::table()), qint64(0));
+
+        // Yes: written as the clerk saw it.
+        yes = true;
+        pressOk(*w, w->symbolEdit());
+        QCOMPARE(messages.messages().size(), 3);
+        QCOMPARE(messages.messages()[2].text, ledger::transferDoneText());
+        QVERIFY(!w || w->hasEnded());
+        delete w;
+        TEMELNICA h;
+        h.TEMELNICA_ = 1;
+        QVERIFY(s.fetch(TEMELNICA::KEY_TEMELNICA, h));
+        QCOMPARE(Decimal(h.DEBET) - h.KREDIT, balance.difference());
     }
 };
 

@@ -44,8 +44,8 @@ protected:
     {
         mz::JobControl control;
         PreparationInput in{p, type, "Ana", QDateTime(QDate(2012, 7, 3), QTime(10, 30, 15))};
-        const mz::JobResult r = mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); },
-                                           control);
+        const mz::JobResult r = mz::runJob(
+            *store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control);
         EXPECT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
         const PreparationResult *out = r.valueAs<PreparationResult>();
         return out ? *out : PreparationResult{};
@@ -64,7 +64,10 @@ protected:
         QStringList out;
         PLACAKNJIZENJESM r;
         for (mz::Cursor c = store->read(PLACAKNJIZENJESM::KEY_TIP_KODA); c.next(r);)
-            out << QStringLiteral("%1 %2 %3 %4").arg(r.TIP).arg(QString(r.KODA)).arg(r.SIFRAMESTA)
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(r.TIP)
+                       .arg(QString(r.KODA))
+                       .arg(r.SIFRAMESTA)
                        .arg(Decimal(r.ZNESEK).toString(2));
         return out;
     }
@@ -110,12 +113,15 @@ TEST_F(Preparation, TheRecapitulationBecomesTheLinesAmounts)
 {
     const struct {
         const char *what;
-        QList<std::tuple<const char *, const char *, const char *>> recapitulation;   // code, company, employees
-        QList<std::pair<const char *, const char *>> lines;                           // code, "debit/credit"
+        QList<std::tuple<const char *, const char *, const char *>> recapitulation; // code, company, employees
+        QList<std::pair<const char *, const char *>> lines;                         // code, "debit/credit"
     } cases[] = {
         {"sick pay comes off the gross",
          {{"110", "1000.00", "0"}, {"060", "100.00", "0"}, {"061", "50.00", "0"}},
-         {{"110", "850.00/0.00"}, {"060", "150.00/0.00"}, {"111", "0.00/1000.00"}, {"112", "1000.00/0.00"},
+         {{"110", "850.00/0.00"},
+          {"060", "150.00/0.00"},
+          {"111", "0.00/1000.00"},
+          {"112", "1000.00/0.00"},
           {"061", "0.00/0.00"}}},
         {"the payroll tax goes with the employer's contributions",
          {{"197", "30.00", "0"}, {"410", "200.00", "0"}},
@@ -127,7 +133,12 @@ TEST_F(Preparation, TheRecapitulationBecomesTheLinesAmounts)
         {"the employees' column where a step reads it",
          {{"301", "999.00", "11.00"}, {"196", "999.00", "22.00"}, {"917", "33.00", "999.00"}},
          {{"311", "0.00/11.00"}, {"196", "0.00/22.00"}, {"917", "33.00/0.00"}, {"918", "0.00/33.00"}}},
-        {"sick pay over 30 days refunded", {{"063", "10.00", "0"}, {"065", "5.00", "0"}}, {{"063", "0.00/15.00"}}},
+        {"sick pay over 30 days refunded: a claim, off the gross",
+         {{"110", "1000.00", "0"}, {"060", "100.00", "0"}, {"063", "10.00", "0"}, {"065", "5.00", "0"}},
+         {{"063", "15.00/0.00"}, {"110", "885.00/0.00"}, {"060", "100.00/0.00"}, {"111", "0.00/1000.00"}}},
+        {"contributions under 305, 306 and 406",
+         {{"305", "0", "3.05"}, {"306", "0", "3.06"}, {"406", "4.06", "0"}, {"410", "4.06", "0"}},
+         {{"315", "0.00/3.05"}, {"316", "0.00/3.06"}, {"416", "0.00/4.06"}, {"410", "4.06/0.00"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +165,7 @@ TEST_F(Preparation, TheLoanStaysInTheNetPayWithoutItsLineAndASideSwitchedCollect
     store->put(gross);
     PLACAKNJIZENJE odd;
     ASSERT_TRUE(findLine(*store, RegularPay, "112", odd));
-    odd.DEBET_KREDIT = 3;   // no side: takes nothing
+    odd.DEBET_KREDIT = 3; // no side: takes nothing
     store->put(odd);
     prepare(RegularPay);
     EXPECT_EQ(amounts(RegularPay, "360"), "0.00/700.00");
@@ -227,8 +238,8 @@ TEST_F(Preparation, FlaggedLinesAreSplitByTheWorkersCurrentCostPlace)
     slip(fixtures::kWorkerMonthly, "1000.00", "161.00", "9.00");
     slip(fixtures::kWorkerHourly, "500.00", "80.50");
     item(fixtures::kWorkerHourly, "060", "100.00", "60.00");
-    slip(fixtures::kWorkerFlatRate, "300.00");   // no cost place
-    slip(77, "200.00");                          // a worker no longer there
+    slip(fixtures::kWorkerFlatRate, "300.00"); // no cost place
+    slip(77, "200.00");                        // a worker no longer there
     item(fixtures::kWorkerMonthly, "081", "25.00", "20.00");
     item(fixtures::kWorkerMonthly, "084", "45.00", "40.00");
     item(fixtures::kWorkerMonthly, "072", "9.00", "7.00");
@@ -269,13 +280,13 @@ TEST(SplitPasses, EachLineHasItsPassesAndNoOtherHasAny)
         int type;
         const char *code;
         int passes;
-    } cases[] = {{1, "110", 4}, {1, "410", 1}, {1, "770", 1}, {1, "771", 1}, {1, "772", 3}, {1, "775", 1},
-                 {1, "776", 1}, {1, "781", 9}, {1, "060", 3}, {1, "360", 0}, {1, "199", 0}, {2, "110", 1},
-                 {2, "360", 0}, {3, "110", 0}};
+    } cases[] = {{1, "110", 7}, {1, "410", 1}, {1, "770", 1}, {1, "771", 1}, {1, "772", 3},
+                 {1, "775", 1}, {1, "776", 1}, {1, "781", 9}, {1, "060", 3}, {1, "360", 0},
+                 {1, "199", 0}, {2, "110", 1}, {2, "360", 0}, {3, "110", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(splitPasses(c.type, c.code).size(), c.passes) << c.type << " " << c.code;
-    EXPECT_EQ(preparationSteps(1).size(), 46);
-    EXPECT_EQ(preparationSteps(2).size(), 3);
+    EXPECT_EQ(preparationSteps(1).size(), 52);
+    EXPECT_EQ(preparationSteps(2).size(), 16);
     EXPECT_TRUE(preparationSteps(3).isEmpty());
 }
 
@@ -289,7 +300,8 @@ TEST_F(PreparedJune, EachSplitLinesRowsAddUpToTheLine)
 {
     mz::JobControl control;
     PreparationInput in{kJune, RegularPay, "Ana", QDateTime::currentDateTime()};
-    ASSERT_EQ(mz::runJob(*store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control)
+    ASSERT_EQ(mz::runJob(
+                  *store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control)
                   .outcome,
               mz::JobResult::Done);
     std::map<QString, Decimal> sums;
@@ -301,7 +313,8 @@ TEST_F(PreparedJune, EachSplitLinesRowsAddUpToTheLine)
     // its REK-1 lines; its split sums the slips' own (PRISPEVKINAPLACO, copied from the
     // sheet, which this fixture records as calculated without computing it), so it is
     // checked against the slips.
-    QSqlQuery slips = store->exec("SELECT SUM(PRISPEVKINAPLACO + DAVEKNAPLACE) FROM LISTA WHERE LETO = 2012 AND MESEC = 6");
+    QSqlQuery slips =
+        store->exec("SELECT SUM(PRISPEVKINAPLACO + DAVEKNAPLACE) FROM LISTA WHERE LETO = 2012 AND MESEC = 6");
     ASSERT_TRUE(slips.next());
     EXPECT_EQ(sums["410"], Decimal::fromUnits(slips.value(0).toLongLong(), 2));
     sums.erase("410");

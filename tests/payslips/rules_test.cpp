@@ -257,6 +257,24 @@ TEST_F(OneWorker, RatesWithThreeDecimals)
     EXPECT_TRUE(rek1Lines().first().startsWith("1/401"));
 }
 
+TEST_F(OneWorker, ABenefitsContributionsAreCarriedOnceBesideAGrossItem)
+{
+    // On 1000.00 of pay and 100.05 of benefit the slip withholds 69.96 + 170.51 + 1.54 +
+    // 1.10 = 243.11: all on the gross item, none again on the benefit's.
+    const QStringList got = itemsOf([](OBRACUN &r) {
+        r.BOD = dec("1000.00");
+        r.K001_URE = dec("160");
+        r.K001 = dec("1000.00");
+        r.K000 = dec("100.05");
+    });
+    EXPECT_EQ(got, (QStringList{"000 q0.00 b100.05 n0.00 p0.00 d0.00", "001 q160.00 b1000.00 n756.89 p243.11 d0.00"}));
+    mz::Decimal employee;
+    for (const QString &l : slipLines())
+        if (l.contains(" 2/"))
+            employee += dec(l.section(' ', -1).toLatin1().constData());
+    EXPECT_EQ(employee, dec("243.11"));
+}
+
 TEST_F(OneWorker, EachWorkersLineIsRoundedBeforeTheRunsLine)
 {
     PRISPEVKI odd = contribution(306, "2", "1.000");

@@ -56,7 +56,8 @@ TEST_F(PayslipRunTest, GoldenMonth)
     EXPECT_EQ(first.STATUS, 0);
 
     // p = 6.36 + 15.50 + 0.14 + 0.10 = 22.10; the flat-rate worker's 001 carries the
-    // slip's contributions (on the benefit and the unpaid absence too): 150.15.
+    // slip's contributions (on the benefit and the unpaid absence too): 150.15, and its
+    // benefit's item none again.
     EXPECT_EQ(items(), QStringList({
                            "1 001 q160.00 b1400.00 n1090.60 p309.40 d0.00",
                            "1 010 q8.00 b100.00 n77.90 p22.10 d0.00",
@@ -73,7 +74,7 @@ TEST_F(PayslipRunTest, GoldenMonth)
                            "2 196 q0.00 b0.00 n0.00 p0.00 d120.00",
                            "2 196 q0.00 b0.00 n0.00 p0.00 d10.00",
                            "2 197 q0.00 b5.00 n0.00 p0.00 d0.00",
-                           "3 000 q0.00 b50.00 n0.00 p11.05 d0.00",
+                           "3 000 q0.00 b50.00 n0.00 p0.00 d0.00",
                            "3 001 q80.00 b600.00 n449.85 p150.15 d0.00",
                            "3 020 q8.00 b0.00 n0.00 p0.00 d0.00",
                            "3 070 q3.00 b0.00 n0.00 p0.00 d0.00",

@@ -2,6 +2,7 @@
 
 #include "data/incomecodes.h"
 #include "data/tables.h"
+#include "ledger/postinglines.h"
 #include "payroll/paycodes.h"
 #include "platform/core/inifile.h"
 
@@ -131,6 +132,20 @@ RepairResult runOneTimeRepairs(mz::Context &ctx)
             qWarning().noquote() << result.error;
             break;
         }
+    }
+
+    // Repairs that read the data, not its version: each finds nothing to do once done.
+    try {
+        mz::Transaction tx(store);
+        ledger::repairRefundLine(store);
+        tx.commit();
+    } catch (const std::exception &e) {
+        const QString error = QStringLiteral("Popravek knjižbe refundacije bolniške ni uspel:|%1||Knjižba je ostala "
+                                             "taka, kot je bila; popravek se bo ponovil ob naslednjem zagonu.")
+                                  .arg(QString::fromUtf8(e.what()));
+        qWarning().noquote() << error;
+        if (result.error.isEmpty())
+            result.error = error;
     }
     return result;
 }

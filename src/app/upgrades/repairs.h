@@ -12,6 +12,10 @@
 // not run. A company at version 3 or above is not touched. Without a stored company
 // row the version moves only in the buffer, so the steps run again at the next start;
 // they do no harm when repeated.
+//
+// Beside the versioned steps, at every start: the regular pay's posting line 063 that
+// still stands as an earlier default set added it (credit) is turned to the debit side
+// (ledger::repairRefundLine), in a transaction of its own.
 
 #include "platform/store/context.h"
 

@@ -54,7 +54,12 @@ ListDef placaGkList()
            << Tab{QStringLiteral("&2 Regres"), PLACAKNJIZENJE::KEY_TIP, mz::Where().eq(QStringLiteral("TIP"), 2)}
            << Tab{QStringLiteral("&3 Ostalo"), PLACAKNJIZENJE::KEY_TIP, mz::Where().eq(QStringLiteral("TIP"), 3)};
     d.totals << Total::sum(QStringLiteral("Debet:"), QStringLiteral("PLAK"), QStringLiteral("DEBET"))
-             << Total::sum(QStringLiteral("Kredit:"), QStringLiteral("PLAK"), QStringLiteral("KREDIT"));
+             << Total::sum(QStringLiteral("Kredit:"), QStringLiteral("PLAK"), QStringLiteral("KREDIT"))
+             << Total::sumOf(QStringLiteral("Razlika:"), QStringLiteral("\"DEBET\" - \"KREDIT\""), 2,
+                             [](mz::Context &c) {
+                                 const PLACAKNJIZENJE &l = c.buf<PLACAKNJIZENJE>();
+                                 return mz::Decimal(l.DEBET) - l.KREDIT;
+                             });
     d.buttons = {{mz::InsertRecord, QStringLiteral("&Dodaj")},
                  {mz::ChangeRecord, QStringLiteral("&Spremeni")},
                  {mz::DeleteRecord, QStringLiteral("&Briši")}};
@@ -100,8 +105,7 @@ void T_PlacaGK::addDefaults()
         mz::errors::reportStoreError(this, threadKey(), e);
         return;
     }
-    mz::message(this, kCaption, defaultLinesDoneText(), mz::MessageIcon::Information, mz::OkButton, mz::NoButton,
-                true);
+    mz::message(this, kCaption, defaultLinesDoneText(), mz::MessageIcon::Information, mz::OkButton, mz::NoButton, true);
     list()->refresh();
     list()->view()->setFocus(Qt::OtherFocusReason);
 }

@@ -20,7 +20,8 @@ const QString kCaption = PostingPeriodWindow::caption();
 } // namespace
 
 W_VudarGKPrenos::W_VudarGKPrenos(mz::Context &ctx, QWidget *parent)
-    : PostingPeriodWindow(QStringLiteral("W_VudarGKPrenos"), QStringLiteral("Izdelava temeljnice za plačo"), ctx, parent)
+    : PostingPeriodWindow(QStringLiteral("W_VudarGKPrenos"), QStringLiteral("Izdelava temeljnice za plačo"), ctx,
+                          parent)
 {
     postingDate_ = addDateField(QStringLiteral("Datum knjiženja:"), QStringLiteral("DATUMKNJIZENJA"),
                                 QStringLiteral("Datum knjiženja"));
@@ -38,7 +39,7 @@ QLineEdit *W_VudarGKPrenos::addTextField(const QString &label, const QString &na
     auto *edit = new QLineEdit(fieldsArea());
     edit->setObjectName(name);
     QString tip = label;
-    tip.chop(1);   // the colon
+    tip.chop(1); // the colon
     edit->setToolTip(tip);
     edit->setMaxLength(length);
     fieldsLayout()->addRow(label, edit);
@@ -82,6 +83,7 @@ bool W_VudarGKPrenos::beforeRun()
     // The voucher carries no pay period: only the period last prepared may be written,
     // and a preparation written already only when the clerk says so.
     qint32 written = 0;
+    VoucherBalance balance;
     try {
         const QString refusal = transferRefusal(ctx().store(), *asked);
         if (!refusal.isEmpty()) {
@@ -90,10 +92,14 @@ bool W_VudarGKPrenos::beforeRun()
             return false;
         }
         written = voucherOfLastPreparation(ctx().store());
+        balance = voucherBalance(ctx().store());
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return false;
     }
+    // A ledger takes a voucher whose debit and credit differ only as the clerk's own.
+    if (!balance.balanced() && !mz::ask(this, kCaption, unbalancedQuestion(balance), true))
+        return false;
     if (written != 0 && !mz::ask(this, kCaption, repeatQuestion(written), true))
         return false;
 
@@ -108,6 +114,7 @@ bool W_VudarGKPrenos::beforeRun()
     in.user = GLO::IMEDELAVCA.get();
     in.when = QDateTime::currentDateTime();
     in.repeating = written;
+    in.difference = balance.difference();
     setJob([in](mz::Store &store, mz::JobControl &control) { return writeVoucher(store, control, in); });
     return true;
 }

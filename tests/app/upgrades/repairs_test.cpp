@@ -208,6 +208,48 @@ TEST_F(Repairs, WithoutTheCompanyRowTheStepsRunEveryStartAndDoNoHarm)
     }
 }
 
+// The refunded sick pay's posting line as an earlier default set left it is turned to
+// the debit side at any start, whatever the data version; a line the clerk changed, and
+// a failed write, leave it as it was.
+TEST_F(Repairs, TheRefundLineOfAnEarlierDefaultSetTurnsToDebitAtStart)
+{
+    addCompany(10);
+    const auto refundLine = [this](const char *account) {
+        store->removeWhere(PLACAKNJIZENJE::table(), {});
+        PLACAKNJIZENJE l;
+        l.TIP = 1;
+        l.KODA = "063";
+        l.OPIS = QString::fromUtf8("Refundacija(Bolniška nad 30 dni)");
+        l.KONTO = account;
+        l.DEBET_KREDIT = 2;
+        store->add(l);
+    };
+    const auto side = [this] {
+        PLACAKNJIZENJE l;
+        l.TIP = 1;
+        l.KODA = "063";
+        return store->fetch(PLACAKNJIZENJE::KEY_TIP_KODA, l) ? int(l.DEBET_KREDIT) : -1;
+    };
+    mz::Context ctx(*store);
+
+    refundLine("1620");
+    failOn("UPDATE", "PLACAKNJIZENJE");
+    RepairResult r = start(ctx);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(side(), 2);
+    EXPECT_EQ(r.toVersion, 10);
+    store->exec("DROP TRIGGER fail_UPDATE_PLACAKNJIZENJE");
+
+    r = start(ctx);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(side(), 1);
+    EXPECT_EQ(version(), 10);
+
+    refundLine("1625");   // the clerk's own account
+    EXPECT_TRUE(start(ctx).ok());
+    EXPECT_EQ(side(), 2);
+}
+
 // A new data folder: every code a form or a slip can show is in the list with a text
 // of its own, the default rows with their own texts, and no text cut inside a word.
 TEST_F(Repairs, ANewFolderHasEveryPayCodeWithItsText)

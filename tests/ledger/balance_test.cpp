@@ -1,0 +1,327 @@
+// A generated month through the calculation, the pay slips and the posting: with the
+// default lines the voucher of each posting type balances to the cent, as prepared and
+// as written line by line (split lines included), whatever the month holds: sick pay
+// within and beyond 30 days, every contribution code and every allowance the
+// calculation produces, benefits in kind, unpaid absence, loans. A line missing or
+// turned by hand unbalances it, and the check names the difference and what no line
+// took.
+
+#include "data/tables.h"
+#include "fixtures/company_folder.h"
+#include "ledger/postinglines.h"
+#include "ledger/preparation.h"
+#include "ledger/transfer.h"
+#include "payroll/engine/calculation_run.h"
+#include "payroll/payrun.h"
+#include "payroll/preparation.h"
+#include "payroll/sheet.h"
+#include "payslips/run.h"
+#include "platform/core/job.h"
+#include "platform/store/jobrun.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace ledger;
+using mz::Decimal;
+
+namespace {
+
+constexpr data::Period kJune{2012, 6};
+
+class GeneratedMonth : public fixtures::CompanyTest {
+protected:
+    GeneratedMonth()
+    {
+        // Contributions beyond the law's five and four: an employee's withheld (305), one
+        // charged only on unpaid absence (306), an employer's (406).
+        addContribution(305, "2", "0.500", false);
+        addContribution(306, "2", "1.000", true);
+        addContribution(406, "1", "0.700", false);
+        fixtures::addGeneratedWorkers(*store, 300);
+        DELAVCI w;
+        mz::Transaction tx(*store);
+        for (mz::Cursor c = store->read(DELAVCI::KEY_SIFRA); c.next(w);) {
+            w.TOCKE = Decimal::parse("7.50");
+            store->put(w);
+        }
+        for (qint32 i = 0; i < 300; i += 29) { // a loan for every 29th worker
+            KREDIT k;
+            k.DELAVEC = fixtures::kFirstGeneratedWorker + i;
+            k.IDKREDITORJA = fixtures::kCreditor;
+            k.PARTIJAKREDITA = QStringLiteral("KR-%1").arg(k.DELAVEC);
+            k.STEVILOOBROKOV1 = 10;
+            k.OBROK1 = Decimal::fromUnits(4000 + i * 37, 2);
+            k.STEVILOOBROKOV = 10;
+            k.ZNESEKKREDITA = Decimal(k.OBROK1) * 10;
+            k.STEVILOPREOSTALIH = 10;
+            k.ZNESEKPREOSTALIH = k.ZNESEKKREDITA;
+            store->add(k);
+        }
+        tx.commit();
+    }
+
+    void addContribution(qint16 code, const char *side, const char *rate, bool onlyUnpaidAbsence)
+    {
+        PRISPEVKI p;
+        p.SIFRA = code;
+        p.NAZIV = QStringLiteral("Prispevek %1").arg(code);
+        p.TIP = side;
+        p.PROCENT = Decimal::parse(rate);
+        p.NEPLACANAODSOTNOST = onlyUnpaidAbsence ? 1 : 0;
+        store->add(p);
+    }
+
+    PLACA header(quint8 kind)
+    {
+        PLACA h;
+        h.LETO = kJune.year;
+        h.MESEC = quint8(kJune.month);
+        payroll::primeNewHeader(*store, h, payroll::HeaderSettings::current());
+        h.TIP = kind;
+        h.STEVILODNI = 21;
+        h.MINIMALNAPLACA = Decimal::parse("763.06");
+        h.SPLOSNAOLAJSAVAZNESEK = Decimal::parse("270.07");
+        payroll::applyHoursFromDays(h, payroll::HeaderSettings::current());
+        return h;
+    }
+
+    // The regular month: each kind of input on some of the rows, then the calculation.
+    void calculateRegularMonth()
+    {
+        PLACA h = header(1);
+        store->add(h);
+        ASSERT_EQ(payroll::prepareMonth(*ctx, kJune.year, kJune.month).outcome, payroll::PreparationResult::Done);
+        mz::Transaction tx(*store);
+        OBRACUN row;
+        for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(row);) {
+            const qint32 id = row.ID;
+            const Decimal base = Decimal::fromUnits(110000 + (id * 4391) % 90000, 2);
+            if (id % 7 == 1) { // sick within 30 days
+                row.K060_URE = Decimal(16);
+                row.K061_URE = Decimal(8);
+                row.K062_URE = Decimal(8);
+                row.K060_OSNOVA = row.K061_OSNOVA = row.K062_OSNOVA = base;
+                row.K069 = Decimal::fromUnits(700 + id % 300, 2);
+            }
+            if (id % 7 == 4) { // sick beyond 30 days, refunded
+                row.K063_URE = Decimal(40 + id % 60);
+                row.K064_URE = Decimal(8);
+                row.K065_URE = Decimal(16);
+                row.K063_OSNOVA = row.K064_OSNOVA = row.K065_OSNOVA = base;
+            }
+            if (id % 9 == 2)
+                row.K000 = Decimal::fromUnits(1500 + (id * 733) % 9000, 2);
+            if (id % 17 == 5) {
+                row.K020 = Decimal::fromUnits(2000 + (id * 911) % 20000, 2);
+                row.K020_URE = Decimal(16);
+            }
+            if (id % 4 == 0)
+                row.PREVOZNADELOKM = 150 + id % 200;
+            if (id % 5 == 0)
+                row.STEVILOMALIC = quint8(15 + id % 7);
+            if (id % 6 == 1) {
+                row.STEVILODNEVNIC = 2;
+                row.STEVILOPOLDNEVNIC = 1;
+                row.STEVILOZNIZANIHDNEVNIC = 1;
+            }
+            if (id % 8 == 3)
+                row.STEVILOKILOMETROV = 80 + id % 300;
+            if (id % 10 == 7)
+                row.K076 = Decimal::fromUnits(5540 + id % 1000, 2);
+            if (id % 12 == 5) {
+                row.K081 = Decimal::fromUnits(46000, 2);
+                row.K082 = Decimal::fromUnits(69000, 2);
+                row.K083 = Decimal::fromUnits(81000, 2);
+                row.K084 = Decimal::fromUnits(250000 + id, 2);
+                row.K085 = Decimal::fromUnits(45000, 2);
+                row.K086 = Decimal::fromUnits(3333 + id, 2);
+            }
+            store->put(row);
+        }
+        tx.commit();
+        ASSERT_TRUE(payroll::CalculationRun(*ctx, kJune.year, kJune.month).run());
+    }
+
+    void paySlips()
+    {
+        payslips::RunInput input;
+        input.period = kJune;
+        input.paymentDate = QDate(2012, 7, 5);
+        input.company = fixtures::kCompany;
+        mz::Transaction tx(*store);
+        ASSERT_EQ(payslips::PayslipRun(*ctx, input).run(), payslips::PayslipRun::Done);
+        tx.commit();
+    }
+
+    // The month's recapitulation: the first line of each code, (company, employees).
+    std::map<QString, std::pair<Decimal, Decimal>> recapitulation()
+    {
+        std::map<QString, std::pair<Decimal, Decimal>> out;
+        PLACAREKAPITULACIJA r;
+        for (mz::Cursor c = store->read(PLACAREKAPITULACIJA::KEY_LETOMESECKODA, kJune.rows()); c.next(r);)
+            out.try_emplace(QString(r.KODA).trimmed(), Decimal(r.ZNESEKPODJETJE), Decimal(r.ZNESEKZAPOSLENI));
+        return out;
+    }
+
+    void prepare(int type)
+    {
+        mz::JobControl control;
+        PreparationInput in{kJune, type, "Ana", QDateTime(QDate(2012, 7, 4), QTime(10, 0))};
+        const mz::JobResult r = mz::runJob(
+            *store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control);
+        ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+    }
+
+    // Writes the voucher and answers its lines' sums (debit, credit).
+    std::pair<Decimal, Decimal> writtenVoucher(const VoucherBalance &accepted)
+    {
+        TransferInput in;
+        in.period = kJune;
+        in.postingDate = in.receiptDate = in.documentDate = QDate(2012, 7, 5);
+        in.symbol = "PL";
+        in.when = QDateTime(QDate(2012, 7, 6), QTime(9, 0));
+        in.repeating = voucherOfLastPreparation(*store);
+        in.difference = accepted.difference();
+        mz::JobControl control;
+        const mz::JobResult r = mz::runJob(
+            *store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
+        const TransferResult *t = r.valueAs<TransferResult>();
+        EXPECT_TRUE(t && t->outcome == TransferResult::Written) << r.error.toStdString();
+        QSqlQuery q =
+            store->exec(QStringLiteral("SELECT SUM(DEBET), SUM(KREDIT) FROM TEMELNICAPOSTAVKA WHERE TEMELNICA = ?"),
+                        {t ? t->voucher : 0});
+        q.next();
+        return {Decimal::fromUnits(q.value(0).toLongLong(), 2), Decimal::fromUnits(q.value(1).toLongLong(), 2)};
+    }
+};
+
+TEST_F(GeneratedMonth, TheRegularPaysVoucherBalancesAsPreparedAndAsWritten)
+{
+    calculateRegularMonth();
+    paySlips();
+    const auto recap = recapitulation();
+    // The month holds everything the property is about.
+    for (const char *code : {"060", "061", "063", "064", "065", "000", "199", "301", "302", "303", "304",
+                             "305", "306", "401", "402", "403", "404", "405", "406", "070", "071", "072",
+                             "073", "074", "075", "076", "081", "082", "083", "084", "085", "086"}) {
+        ASSERT_TRUE(recap.count(code)) << code;
+        EXPECT_FALSE(recap.at(code).first.isZero() && recap.at(code).second.isZero()) << code;
+    }
+
+    addDefaultLines(*store, RegularPay);
+    addDefaultLines(*store, HolidayAllowance);
+    // Every line that can be split is, so the written voucher's lines are the split rows.
+    store->exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE TIP = 1 AND KODA IN "
+                "('110', '410', '770', '771', '772', '775', '776', '781', '060')");
+    prepare(RegularPay);
+    const VoucherBalance balance = voucherBalance(*store);
+    EXPECT_TRUE(balance.balanced()) << "debit " << balance.debit.toString(2).toStdString() << ", credit "
+                                    << balance.credit.toString(2).toStdString();
+    EXPECT_TRUE(balance.untaken.isEmpty()) << balance.untaken.join(' ').toStdString();
+    EXPECT_TRUE(untakenCodes(*store, kJune, RegularPay).isEmpty());
+    // The refund is a claim, not an expense: 110 is the gross less the sick pay of both kinds.
+    const auto amount = [this](const char *code) {
+        PLACAKNJIZENJE l;
+        EXPECT_TRUE(findLine(*store, RegularPay, code, l)) << code;
+        return std::pair{Decimal(l.DEBET), Decimal(l.KREDIT)};
+    };
+    Decimal sick, refunded;
+    for (const char *code : {"060", "061", "062"})
+        sick += recap.count(code) ? recap.at(code).first : Decimal();
+    for (const char *code : {"063", "064", "065"})
+        refunded += recap.at(code).first;
+    EXPECT_EQ(amount("063"), std::pair(refunded, Decimal()));
+    EXPECT_EQ(amount("110").first, recap.at("110").first - sick - refunded);
+
+    const auto [debit, credit] = writtenVoucher(balance);
+    EXPECT_EQ(debit, credit);
+    EXPECT_EQ(debit, balance.debit);
+}
+
+TEST_F(GeneratedMonth, TheHolidayAllowancesVoucherBalancesWithItsContributions)
+{
+    // Allowances around the untaxed amount, so some carry contributions.
+    PLACA h = header(2);
+    h.REGRESBREZ = Decimal::parse("763.06");
+    store->add(h);
+    {
+        mz::Transaction tx(*store);
+        DELAVCI w;
+        for (mz::Cursor c = store->read(DELAVCI::KEY_SIFRA, mz::Where().eq("STATUS", 1)); c.next(w);) {
+            OBRACUN r;
+            r.ID = w.ID;
+            r.K026 = Decimal::fromUnits(50000 + (w.ID * 7919) % 60000, 2);
+            r.BOD = r.K026;
+            r.K196 = Decimal(r.K026) * Decimal::parse("0.16");
+            store->add(r);
+        }
+        payroll::recordSheetPeriod(*store, kJune.year, kJune.month, payroll::SheetState::Calculated);
+        tx.commit();
+    }
+    paySlips();
+    const auto recap = recapitulation();
+    for (const char *code : {"110", "360", "196", "301", "305", "401", "406"})
+        ASSERT_TRUE(recap.count(code) && !(recap.at(code).first + recap.at(code).second).isZero()) << code;
+
+    addDefaultLines(*store, RegularPay);
+    addDefaultLines(*store, HolidayAllowance);
+    store->exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE TIP = 2 AND KODA = '110'");
+    prepare(HolidayAllowance);
+    const VoucherBalance balance = voucherBalance(*store);
+    EXPECT_TRUE(balance.balanced()) << "debit " << balance.debit.toString(2).toStdString() << ", credit "
+                                    << balance.credit.toString(2).toStdString();
+    EXPECT_FALSE(balance.debit.isZero());
+    const auto [debit, credit] = writtenVoucher(balance);
+    EXPECT_EQ(debit, credit);
+    EXPECT_EQ(debit, balance.debit);
+}
+
+TEST_F(GeneratedMonth, AMissingOrTurnedLineUnbalancesItAndTheCheckSaysWhat)
+{
+    calculateRegularMonth();
+    paySlips();
+    const auto recap = recapitulation();
+    addDefaultLines(*store, RegularPay);
+
+    // Without line 416 the employer's 406 is debited in 410 and credited nowhere.
+    PLACAKNJIZENJE gone;
+    ASSERT_TRUE(findLine(*store, RegularPay, "416", gone));
+    deleteLine(*store, gone);
+    prepare(RegularPay);
+    VoucherBalance balance = voucherBalance(*store);
+    EXPECT_EQ(balance.difference(), recap.at("406").first);
+    EXPECT_EQ(balance.untaken, QStringList{"406"});
+    const QString question = unbalancedQuestion(balance);
+    EXPECT_TRUE(question.contains(QStringLiteral("razlika %1").arg(balance.difference().toDisplay(2))))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("s kodami 406 ne prevzame"))) << question.toStdString();
+    addDefaultLines(*store, RegularPay);
+
+    // Line 112 turned to credit by hand: the gross on credit twice; no code is missing,
+    // the sides are for the clerk to check.
+    PLACAKNJIZENJE turned;
+    ASSERT_TRUE(findLine(*store, RegularPay, "112", turned));
+    turned.DEBET_KREDIT = Credit;
+    store->put(turned);
+    prepare(RegularPay);
+    balance = voucherBalance(*store);
+    EXPECT_EQ(balance.difference(), -(recap.at("110").first * 2));
+    EXPECT_TRUE(balance.untaken.isEmpty());
+    EXPECT_TRUE(unbalancedQuestion(balance).contains(QStringLiteral("stran (debet ali kredit)")));
+
+    // A transfer agreed for another difference than the voucher's writes nothing.
+    TransferInput in;
+    in.period = kJune;
+    in.difference = Decimal();
+    mz::JobControl control;
+    const QByteArray before = fixtures::contentDigest(*store);
+    const mz::JobResult r = mz::runJob(
+        *store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
+    ASSERT_NE(r.valueAs<TransferResult>(), nullptr);
+    EXPECT_EQ(r.valueAs<TransferResult>()->outcome, TransferResult::Refused);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+}
+
+} // namespace
