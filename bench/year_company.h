@@ -1,6 +1,8 @@
 #pragma once
 // The year of 10,000 workers the yearly benchmarks share, built once per benchmark
-// program in a temporary folder: the fixture company, workers 100 to 10,099 (each in
+// program in a temporary folder (and, for benchmarks that also measure a smaller
+// company, a year of another number of workers beside it, built once too): the
+// fixture company, workers 100 to 10,099 (each in
 // the union and the municipality, with a tax office) and the twelve regular runs of
 // 2012, a slip for every worker in each (paid on the 5th of the next month) with its
 // items: the gross ("001"), union dues ("190"), a municipal self-contribution ("191")
@@ -12,6 +14,7 @@
 
 #include <QDate>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 namespace bench {
@@ -24,15 +27,16 @@ constexpr qint32 kFirstYearWorker = 100;
 struct YearCompany {
     QTemporaryDir dir;
     std::unique_ptr<mz::Store> store;
+    int workers;
 
-    YearCompany()
+    explicit YearCompany(int workerCount = kYearWorkers) : workers(workerCount)
     {
         store = std::make_unique<mz::Store>(dir.filePath("data.db"));
         store->ensureSchema(data::allTables());
         fixtures::buildCompany(*store);
         mz::Transaction tx(*store);
         DELAVCI d;
-        for (int i = kFirstYearWorker; i < kFirstYearWorker + kYearWorkers; ++i) {
+        for (int i = kFirstYearWorker; i < kFirstYearWorker + workers; ++i) {
             d.clear();
             d.ID = i;
             d.IME = name(i);
@@ -50,7 +54,7 @@ struct YearCompany {
             run.MESEC = quint8(m);
             run.TIP = 1;
             store->add(run);
-            for (int i = kFirstYearWorker; i < kFirstYearWorker + kYearWorkers; ++i) {
+            for (int i = kFirstYearWorker; i < kFirstYearWorker + workers; ++i) {
                 l.clear();
                 l.LETO = kYear;
                 l.MESEC = quint8(m);
@@ -90,11 +94,17 @@ struct YearCompany {
     static QString name(int worker) { return QStringLiteral("Priimek %1 Ime").arg(worker, 5, 10, QChar('0')); }
 };
 
-// The one year of the benchmark program.
-inline YearCompany &yearCompany()
+// The year of `workers` workers of the benchmark program, each built once.
+inline YearCompany &yearCompany(int workers)
 {
-    static YearCompany y;
-    return y;
+    static std::map<int, std::unique_ptr<YearCompany>> years;
+    std::unique_ptr<YearCompany> &y = years[workers];
+    if (!y)
+        y = std::make_unique<YearCompany>(workers);
+    return *y;
 }
+
+// The year of 10,000 workers.
+inline YearCompany &yearCompany() { return yearCompany(kYearWorkers); }
 
 } // namespace bench
