@@ -12,6 +12,7 @@
 #include "annual/incometax/ui/seznam.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
+#include "platform/store/collation.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/settings.h"
@@ -134,11 +135,15 @@ QString amount(sqlite3_stmt *st, int c)
 QString digits(sqlite3_int64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
 
 // The limit: a plain table view given the same first page from one statement, its
-// columns fitted to their texts.
+// columns fitted to their texts. The page is read first and then joined, so that the
+// statement reads the year's first rows along their key, as the list does.
 double plainView(bench::YearCompany &y, Screen *screen)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // The store's text columns sort by the Slovenian collation: without it no statement
+    // reading them whole is prepared.
+    mz::registerSlovenianCollation(db);
     const auto t0 = std::chrono::steady_clock::now();
     auto view = std::make_unique<QTableView>();
     auto model = std::make_unique<QStandardItemModel>(0, 15);
@@ -149,15 +154,18 @@ double plainView(bench::YearCompany &y, Screen *screen)
     sqlite3_prepare_v2(db,
                        "SELECT t.ID_DELAVEC, d.IME, t.ID_PREJEMEK, p.OPIS, t.BRUTO, t.STROSKI, t.AKONTACIJA, "
                        "t.PRISPEVKI, t.AKONTACIJATUJINA, t.SAMOPRISPEVKI, t.SINDIKATCLANARINA, t.ID_DAVCNAIZPOSTAVA, "
-                       "o.NAZIV, t.DAVCNASTEVILKA, t.LETO FROM DOHODNINA t "
+                       "o.NAZIV, t.DAVCNASTEVILKA, t.LETO FROM (SELECT * FROM DOHODNINA WHERE LETO = ? "
+                       "ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK, ROW_ID LIMIT ?) t "
                        "LEFT JOIN DELAVCI d ON d.ROW_ID = (SELECT ROW_ID FROM DELAVCI WHERE ID = t.ID_DELAVEC "
                        "ORDER BY ROW_ID LIMIT 1) "
                        "LEFT JOIN PREJEMEK p ON p.ROW_ID = (SELECT ROW_ID FROM PREJEMEK WHERE SIFRA = t.ID_PREJEMEK "
                        "ORDER BY ROW_ID LIMIT 1) "
                        "LEFT JOIN DAVCNAIZPOSTAVA o ON o.ROW_ID = (SELECT ROW_ID FROM DAVCNAIZPOSTAVA "
                        "WHERE ID = t.ID_DAVCNAIZPOSTAVA ORDER BY ROW_ID LIMIT 1) "
-                       "WHERE t.LETO = ? ORDER BY t.LETO, t.ID_DELAVEC, t.ID_PREJEMEK, t.ROW_ID LIMIT ?",
+                       "ORDER BY t.LETO, t.ID_DELAVEC, t.ID_PREJEMEK, t.ROW_ID",
                        -1, &page, nullptr);
+    if (!page)
+        std::fprintf(stderr, "probe: %s\n", sqlite3_errmsg(db));
     sqlite3_bind_int(page, 1, bench::kYear);
     sqlite3_bind_int(page, 2, kPage);
     while (sqlite3_step(page) == SQLITE_ROW) {
@@ -228,6 +236,12 @@ void OpenIncomeTaxList(benchmark::State &state)
             rows = std::min(rows, rowsAlone(y, def));
             limit = std::min(limit, plainView(y, &probed));
         }
+        for (int r = 0; r < std::min(shown.size(), probed.size()); ++r)
+            if (shown[r] != probed[r]) {
+                std::fprintf(stderr, "row %d: %s | %s\n", r, qPrintable(shown[r].join(u'|')),
+                             qPrintable(probed[r].join(u'|')));
+                break;
+            }
         if (shown != probed || shown.size() != kRowsShown)
             state.SkipWithError("the window shows other rows than the plain view");
         programMs[i] = ours;
