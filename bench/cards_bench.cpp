@@ -34,7 +34,7 @@ const probe::Reads kCardReads{{
 
 void WorkerCardBuild(benchmark::State &state)
 {
-    bench::YearCompany &y = bench::yearCompanyOf(int(state.range(0)));
+    bench::YearCompany &y = bench::yearCompany(int(state.range(0)));
     const QString program = y.store->path();
     const QString before = y.dir.filePath("before-card.db");
     // The largest year is there for the memory: one turn each.
@@ -86,7 +86,7 @@ reports::cards::CombinedFigures linesOf(const QHash<QString, std::pair<qint64, q
 
 void CombinedCardOfOneWorker(benchmark::State &state)
 {
-    bench::YearCompany &y = bench::yearCompanyOf(int(state.range(0)));
+    bench::YearCompany &y = bench::yearCompany(int(state.range(0)));
     const qint32 worker = bench::kFirstYearWorker + y.workers / 2 + 21;
     probe::Db db(y.store->path());
     using Clock = std::chrono::steady_clock;

@@ -1,9 +1,12 @@
-// Over the year of 10,000 workers (year_company.h: 120,000 slips, none of the workers on
-// a cost carrier, so carrier 0 selects every slip):
-// - the pay slips of one cost carrier printed for the year: the pages laid out and
-//   handed to a sink that drops them (no PDF), each slip with its allowances,
-//   beside one SQLite statement reading the same slips with their workers, and each
-//   slip's allowance items read in one read of their index, as the report reads them;
+// Over the year of 1,000 and of 10,000 workers (year_company.h: 12 slips a worker, none
+// of the workers on a cost carrier, so carrier 0 selects every slip):
+// - the pay slips of one cost carrier printed for the year to PDF as the clerk prints
+//   them (each slip with its allowances), beside the limit: one SQLite statement
+//   reading the same slips with their workers and each slip's allowance items in one
+//   read of their index, as the report reads them, and the report's own pages, laid out
+//   beforehand, drawn by the plain QPdfWriter loop of bench/plain_pdf.h. Before the
+//   ratio is printed, the probe's pages must be the program's in number and the
+//   eight sums it read must stand on the program's last page;
 // - the list of the same slips read again as its window reads it at every change of the
 //   period or the code: its first page formed and the totals of the whole selection
 //   summed (each slip with its six allowance reads, by the database), beside the same
@@ -15,7 +18,9 @@
 #include "fixtures/company_fixture.h"
 #include "ledger/costs/costreports.h"
 #include "ledger/costs/ui/costlistings.h"
+#include "plain_pdf.h"
 #include "platform/report/bandwriter.h"
+#include "platform/report/chain.h"
 #include "platform/store/collation.h"
 #include "platform/store/context.h"
 #include "platform/ui/list/listmodel.h"
@@ -27,6 +32,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <set>
 #include <string>
 
 namespace {
@@ -35,10 +42,12 @@ using namespace ledger::costs;
 
 constexpr int kYear = bench::kYear;
 
+int workers = bench::kYearWorkers;   // the year the benchmark running works on
+
 bench::YearCompany &company()
 {
     GLO::SIFRAPODJETJE = fixtures::kCompany;
-    return bench::yearCompany();
+    return bench::yearCompany(workers);
 }
 
 data::listing::Selection year()
@@ -51,23 +60,20 @@ data::listing::Selection year()
     return s;
 }
 
-struct DroppedPages : mz::report::PageSink {
-    int pages = 0;
-    void page(const mz::report::Page &) override { ++pages; }
-};
-
-double program(int *pages)
+std::unique_ptr<data::listing::ListingReport> carrierReport()
 {
-    auto job = costSlipReport(CostDimension::Carrier, company().store->path(), year(), fixtures::kCompany);
+    return costSlipReport(CostDimension::Carrier, company().store->path(), year(), fixtures::kCompany,
+                          QDateTime(QDate(2013, 2, 4), QTime(9, 30)));
+}
+
+// The report written to a PDF as the clerk prints it.
+double program(const QString &pdf, int *pages)
+{
     QElapsedTimer t;
     t.start();
-    mz::report::BandWriter writer(job->info().page, job->info().margins);
-    DroppedPages sink;
-    writer.setPageSink(&sink);
-    mz::report::RunControl control;
-    job->layout(writer, control);
-    writer.finish();
-    *pages = sink.pages;
+    auto job = carrierReport();
+    const mz::report::RunResult result = mz::report::runReport(*job, {mz::report::Destination::Pdf, pdf});
+    *pages = result.status == mz::report::RunResult::Status::Done ? result.pages : -1;
     if (!job->error().isEmpty())
         fprintf(stderr, "program: %s\n", qPrintable(job->error()));
     return t.nsecsElapsed() / 1e6;
@@ -77,7 +83,7 @@ double program(int *pages)
 // and the six items' net amounts, in key order. `perSlip`: as the report reads them,
 // each slip's items "070" to "075" in one read of the key's index (the first of each
 // code kept); otherwise each of the six by its own look-up, as the list's totals do.
-double probe(int *rows, bool perSlip = false)
+double probe(int *rows, bool perSlip = false, std::array<sqlite3_int64, 8> *sums = nullptr)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -109,10 +115,16 @@ double probe(int *rows, bool perSlip = false)
     sqlite3_bind_int(st, 1, kYear);
     int n = 0;
     sqlite3_int64 sum = 0;
+    // Gross, net, both contributions (columns 4 to 7) and the four allowances the report
+    // prints (meal 071, commute 070, mileage 075; per diems 072 to 074 together).
+    std::array<sqlite3_int64, 8> eight{};
+    constexpr int kAllowanceColumn[6] = {5, 4, 7, 7, 7, 6};   // "070" ... "075"
     while (sqlite3_step(st) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
         for (int c = 4, end = sqlite3_column_count(st); c < end; ++c)
             sum += sqlite3_column_int64(st, c);
+        for (int c = 0; c < 4; ++c)
+            eight[size_t(c)] += sqlite3_column_int64(st, 4 + c);
         if (perSlip) {
             sqlite3_reset(items);
             for (int c = 0; c < 3; ++c)
@@ -125,6 +137,7 @@ double probe(int *rows, bool perSlip = false)
                     && !seen[k]) {
                     seen[k] = true;
                     sum += sqlite3_column_int64(items, 2);
+                    eight[size_t(kAllowanceColumn[k])] += sqlite3_column_int64(items, 2);
                 }
             }
         }
@@ -132,6 +145,8 @@ double probe(int *rows, bool perSlip = false)
     }
     benchmark::DoNotOptimize(sum);
     *rows = n;
+    if (sums)
+        *sums = eight;
     sqlite3_finalize(items);
     sqlite3_finalize(st);
     const double ms = t.nsecsElapsed() / 1e6;
@@ -139,17 +154,52 @@ double probe(int *rows, bool perSlip = false)
     return ms;
 }
 
+// Whether the eight sums (in cents) stand on the last page as the program printed them.
+bool sumsPrinted(const bench::PlainDocument &doc, const std::array<sqlite3_int64, 8> &sums)
+{
+    if (doc.pages.empty())
+        return false;
+    std::set<QString> texts;
+    for (const bench::PlainItem &i : doc.pages.back())
+        if (i.kind == bench::PlainItem::Text)
+            texts.insert(i.text);
+    for (sqlite3_int64 cents : sums)
+        if (cents != 0 && !texts.count(mz::Decimal::fromUnits(cents, 2).toDisplay(2, true)))
+            return false;
+    return true;
+}
+
 void CostCarrierReportOfAYear(benchmark::State &state)
 {
-    company();
+    workers = int(state.range(0));
+    const QString pdf = company().dir.filePath(QStringLiteral("nosilec.pdf"));
+    const QString plainPdf = company().dir.filePath(QStringLiteral("nosilec_plain.pdf"));
+    // The program's own pages, laid out before the clock starts, for the plain loop.
+    bench::PlainDocument plain;
+    {
+        auto job = carrierReport();
+        mz::report::BandWriter writer(job->info().page, job->info().margins);
+        mz::report::RunControl control;
+        job->layout(writer, control);
+        plain = bench::plainOf(writer.finish());
+    }
     for (auto _ : state) {
         // The machine is shared: the two take turns three times and each keeps its best.
         int pages = 0, rows = 0;
+        std::array<sqlite3_int64, 8> sums{};
         double ours = 1e12, limit = 1e12;
         for (int round = 0; round < 3; ++round) {
-            ours = std::min(ours, program(&pages));
-            limit = std::min(limit, probe(&rows, true));
+            ours = std::min(ours, program(pdf, &pages));
+            QElapsedTimer t;
+            t.start();
+            probe(&rows, true, &sums);
+            bench::drawPlain(plain, plainPdf);
+            limit = std::min(limit, t.nsecsElapsed() / 1e6);
         }
+        if (pages != int(plain.pages.size()))
+            state.SkipWithError("the plain loop drew another number of pages");
+        if (rows != workers * bench::kYearMonths || !sumsPrinted(plain, sums))
+            state.SkipWithError("the probe's sums differ from the printed report's");
         state.counters["pages"] = pages;
         state.counters["probe_rows"] = rows;
         state.counters["program_ms"] = ours;
@@ -178,6 +228,7 @@ double listReread(int *rows, QString *gross)
 
 void CostCarrierListOfAYear(benchmark::State &state)
 {
+    workers = int(state.range(0));
     company();
     for (auto _ : state) {
         int rows = 0, probeRows = 0;
@@ -196,12 +247,13 @@ void CostCarrierListOfAYear(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(CostCarrierReportOfAYear)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(CostCarrierListOfAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CostCarrierReportOfAYear)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CostCarrierListOfAYear)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::keepHeap();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,9 +5,10 @@
 // - VIR.DAT of a year of three income codes per worker, beside a probe reading the same
 //   totals and each worker once through SQLite's C API and writing the same bytes with
 //   plain snprintf (compared byte for byte; each keeps its best of three).
-// - deleting months 1-15 of that gathered year (every item goes, every total with it),
-//   beside the probe reading the same items and totals and doing the same deletes
-//   through SQLite's C API.
+// - deleting months 1-15 of that gathered year, and of a year of 1,000 workers (every
+//   item goes, every total with it), beside the probe reading the same items and totals
+//   and doing the same deletes through SQLite's C API: the items in one statement, as
+//   the program deletes them, the totals one by one.
 // "ratio" is program / probe.
 
 #include "annual/incometax/deletion.h"
@@ -242,16 +243,22 @@ void gatherYear(bench::YearCompany &year)
     tx.commit();
 }
 
+// The probe reads the items and the totals whole and deletes the items in one
+// statement, as the program does; the totals go one by one, as the program removes
+// each total its items leave empty.
 const probe::Reads kDeletionReads{{
                                       "SELECT * FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 15 "
                                       "ORDER BY LETO, MESEC, ID_DELAVEC, ID_PREJEMEK, ROW_ID",
                                       "SELECT * FROM DOHODNINA WHERE LETO = 2012 ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK",
                                   },
-                                  false};
+                                  false,
+                                  {{"DOHODNINAPOSTAVKA",
+                                    "DELETE FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 15"}}};
 
+// Deleting months 1-15 of the gathered year of 1,000 and of 10,000 workers.
 void IncomeTaxDeletionOfAYear(benchmark::State &state)
 {
-    bench::YearCompany &year = bench::yearCompany();
+    bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
     gatherYear(year);
     const qint64 items = year.store->count(DOHODNINAPOSTAVKA::table(), mz::Where().eq("LETO", bench::kYear));
     const QString program = year.store->path();
@@ -273,7 +280,7 @@ void IncomeTaxDeletionOfAYear(benchmark::State &state)
     probe::restore(*year.store, before);
     state.counters["items"] = double(items);
 }
-BENCHMARK(IncomeTaxDeletionOfAYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(IncomeTaxDeletionOfAYear)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

@@ -27,7 +27,7 @@ const probe::Reads kGatheringReads{
 
 void M4Gathering(benchmark::State &state)
 {
-    bench::YearCompany &year = bench::yearCompanyOf(int(state.range(0)));
+    bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
     annual::m4::GatheringInput in;
     in.year = bench::kYear;
     const QString program = year.store->path();

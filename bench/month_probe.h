@@ -26,6 +26,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace probe {
@@ -233,10 +234,13 @@ inline void bindRow(sqlite3_stmt *st, const Row &r, int first)
 }
 
 // What a run reads besides its rows: statements read whole once ("month tables"),
-// and the worker fetched by key for every calculation row.
+// and the worker fetched by key for every calculation row. A table named in
+// `deletedAtOnce` loses its deleted rows through that one statement, as a run that
+// deletes a range in one statement does; other tables' rows go one by one.
 struct Reads {
     std::vector<std::string> once;
     bool workerPerRow = true;
+    std::vector<std::pair<std::string, std::string>> deletedAtOnce;   // table, DELETE statement
 };
 
 // The probe: the reads and the writes of the run on the copy at `path`, in one
@@ -281,13 +285,21 @@ inline double run(const QString &path, const Reads &reads, const std::vector<Tab
         }
         for (int c : t.changedColumns)
             sets += std::string(sets.empty() ? "" : ",") + '"' + t.columns[size_t(c)] + "\"=?";
-        sqlite3_stmt *del = db.prepare("DELETE FROM " + q + " WHERE ROW_ID = ?");
-        for (qint64 id : t.deleted) {
-            sqlite3_bind_int64(del, 1, id);
-            check(sqlite3_step(del), db.db, "delete");
-            sqlite3_reset(del);
+        const auto atOnce = std::find_if(reads.deletedAtOnce.begin(), reads.deletedAtOnce.end(),
+                                         [&](const auto &d) { return d.first == t.name; });
+        if (atOnce != reads.deletedAtOnce.end()) {
+            db.exec(atOnce->second);
+            if (sqlite3_changes64(db.db) != sqlite3_int64(t.deleted.size()))
+                throw std::runtime_error("the probe's DELETE of " + t.name + " took other rows than the run's");
+        } else {
+            sqlite3_stmt *del = db.prepare("DELETE FROM " + q + " WHERE ROW_ID = ?");
+            for (qint64 id : t.deleted) {
+                sqlite3_bind_int64(del, 1, id);
+                check(sqlite3_step(del), db.db, "delete");
+                sqlite3_reset(del);
+            }
+            sqlite3_finalize(del);
         }
-        sqlite3_finalize(del);
         sqlite3_stmt *upd = t.changed.empty() ? nullptr : db.prepare("UPDATE " + q + " SET " + sets + " WHERE ROW_ID = ?");
         for (const Row &r : t.changed) {
             bindRow(upd, r, 1);

@@ -1,7 +1,8 @@
 #pragma once
 // The year of 10,000 workers the yearly benchmarks share, built once per benchmark
-// program in a temporary folder (yearCompanyOf() builds one of another size, workers
-// 100 up): the fixture company, workers 100 to 10,099 (each in
+// program in a temporary folder (and, for benchmarks that also measure a smaller
+// company, a year of another number of workers beside it, built once too): the
+// fixture company, workers 100 to 10,099 (each in
 // the union and the municipality, with a tax office) and the twelve regular runs of
 // 2012, a slip for every worker in each (paid on the 5th of the next month) with its
 // items: the gross ("001"), union dues ("190"), a municipal self-contribution ("191")
@@ -94,33 +95,28 @@ struct YearCompany {
     static QString name(int worker) { return QStringLiteral("Priimek %1 Ime").arg(worker, 5, 10, QChar('0')); }
 };
 
-// The one year of the benchmark program.
-inline YearCompany &yearCompany()
-{
-    static YearCompany y;
-    return y;
-}
-
-// A year of `workers` workers, built once per number in the benchmark program; the
-// year of kYearWorkers is yearCompany()'s.
-inline std::map<int, std::unique_ptr<YearCompany>> &otherYears()
+// The years of the benchmark program by their number of workers.
+inline std::map<int, std::unique_ptr<YearCompany>> &builtYears()
 {
     static std::map<int, std::unique_ptr<YearCompany>> years;
     return years;
 }
-inline YearCompany &yearCompanyOf(int workers)
+
+// The year of `workers` workers of the benchmark program, each built once.
+inline YearCompany &yearCompany(int workers)
 {
-    if (workers == kYearWorkers)
-        return yearCompany();
-    std::unique_ptr<YearCompany> &y = otherYears()[workers];
+    std::unique_ptr<YearCompany> &y = builtYears()[workers];
     if (!y) {
         y = std::make_unique<YearCompany>(workers);
         // The years go at the end before the SQL machinery their stores started (after
         // the map was made) does.
-        static const bool cleared = (std::atexit([] { otherYears().clear(); }), true);
+        static const bool cleared = (std::atexit([] { builtYears().clear(); }), true);
         (void)cleared;
     }
     return *y;
 }
+
+// The year of 10,000 workers.
+inline YearCompany &yearCompany() { return yearCompany(kYearWorkers); }
 
 } // namespace bench

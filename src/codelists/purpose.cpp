@@ -29,15 +29,15 @@ PurposeCheck check(mz::Store &store, const QString &given, const Rows &starting,
         return PurposeCheck{false, given,
                             QStringLiteral("%1 \"%2\" ni pravilna: koda ima štiri črke (na primer SALA).")
                                 .arg(what, given.trimmed())};
-    bool known = false;
-    if (store.count(T::table()) == 0) {
+    // A code the list holds is known; the starting codes stand in for a list not yet
+    // filled. The list is counted only when it lacks the code, so that a run checking
+    // its codes against a filled list reads each code's row alone.
+    T row;
+    row.KODA = code;
+    bool known = store.fetch(T::KEY_KODA, row);
+    if (!known && store.count(T::table()) == 0)
         for (const auto &r : starting)
             known = known || r.first == code;
-    } else {
-        T row;
-        row.KODA = code;
-        known = store.fetch(T::KEY_KODA, row);
-    }
     if (!known)
         return PurposeCheck{false, given,
                             QStringLiteral("%1 %2 ni v šifrantu kod ISO 20022.").arg(what, code)};

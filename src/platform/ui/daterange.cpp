@@ -4,6 +4,7 @@
 #include "platform/core/typeddate.h"
 #include "platform/ui/window.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,12 @@ DateRange::DateRange(const QString &fromLabel, const QString &toLabel, QWidget *
     row->addStretch(1);
     connect(from_, &QLineEdit::editingFinished, this, [this] { accept(from_, fromDate_); });
     connect(to_, &QLineEdit::editingFinished, this, [this] { accept(to_, toDate_); });
+    // A date left as it stood tells nothing when the clerk leaves it: a change of the
+    // other date still waiting is told when the focus leaves the range.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if ((old == from_ || old == to_) && now != from_ && now != to_)
+            tell();
+    });
 }
 
 void DateRange::setRange(const QDate &from, const QDate &to)
@@ -46,14 +53,23 @@ void DateRange::accept(QLineEdit *entry, QDate &date)
 {
     const QString text = entry->text().trimmed();
     const QDate typed = text.isEmpty() ? QDate() : parseTypedDate(text);
-    if (!text.isEmpty() && !typed.isValid()) {
-        entry->setText(dateDisplay(date));   // not a date: the entry keeps its date
-        return;
+    const bool isDate = text.isEmpty() || typed.isValid();
+    entry->setText(dateDisplay(isDate ? typed : date));   // not a date: the entry keeps its date
+    if (isDate && typed != date) {
+        date = typed;
+        untold_ = true;
     }
-    entry->setText(dateDisplay(typed));
-    if (typed == date)
+    // The focus already stands where the clerk went: on the range's other date, the
+    // window hears of the range when that date is done too.
+    if (!(entry == from_ ? to_ : from_)->hasFocus())
+        tell();
+}
+
+void DateRange::tell()
+{
+    if (!untold_)
         return;
-    date = typed;
+    untold_ = false;
     emit changed();
 }
 

@@ -3,7 +3,10 @@
 // row. A date is typed as a clerk types it ("1.7.2012", "01072012"; see
 // parseTypedDate) and shown back in full; a blank entry leaves its end of the range
 // open; a text that is no date gives the entry back the date it had. `changed` tells
-// the window that the range is another.
+// the window that the range is another, once the clerk is done with it: a date
+// accepted while the clerk moves on to the other date of the range waits for that one,
+// so that typing both dates rebuilds the window's list once; Enter, or leaving the
+// range, tells at once.
 
 #include <QDate>
 #include <QWidget>
@@ -29,11 +32,14 @@ signals:
 
 private:
     void accept(QLineEdit *entry, QDate &date);
+    // Emits `changed` when the range changed since it was last told.
+    void tell();
 
     QLineEdit *from_;
     QLineEdit *to_;
     QDate fromDate_;
     QDate toDate_;
+    bool untold_ = false;   // the range changed while the clerk went on to its other date
 };
 
 } // namespace mz

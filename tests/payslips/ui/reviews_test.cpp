@@ -248,6 +248,66 @@ TEST_F(Reviews, ByPaymentDate)
     }
 }
 
+// A clerk typing both dates, going from one to the other, waits for one rebuild of the
+// list and its sums, when they leave the range; Enter on a date, or a date alone,
+// rebuilds at once.
+TEST_F(Reviews, BothDatesTypedRebuildTheListOnce)
+{
+    T_VudarPregled *w = open<T_VudarPregled>();
+    ASSERT_TRUE(w);
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    list::ListWidget *l = w->list();
+    const auto typeDate = [](QLineEdit *e, const QString &text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    };
+    enum How { TabBetween, BackFromTheToDate, EnterOnTheFromDate };
+    struct Case {
+        const char *what;
+        How how;
+        QString from, to;   // a blank to-date is left as it stands
+        int rows;
+    };
+    const Case cases[] = {
+        {"both dates, Tab between and after", TabBetween, "1.1.2012", "31.12.2012", 10},
+        {"from-date, Tab across the to-date", TabBetween, "5.7.2012", QString(), 9},
+        {"to-date, Shift+Tab back to the from-date", BackFromTheToDate, "1.1.2012", "30.6.2012", 1},
+        {"Enter on the from-date", EnterOnTheFromDate, "1.3.2012", QString(), 1},
+    };
+    for (const Case &c : cases) {
+        QSignalSpy rebuilt(&l->model(), &list::ListModel::totalsChanged);
+        switch (c.how) {
+        case TabBetween:
+            typeDate(w->fromEntry(), c.from);
+            QTest::keyClick(w->fromEntry(), Qt::Key_Tab);
+            ASSERT_TRUE(w->toEntry()->hasFocus()) << c.what;
+            EXPECT_EQ(rebuilt.count(), 0) << c.what << ": the list waits for the to-date";
+            if (!c.to.isEmpty())
+                typeDate(w->toEntry(), c.to);
+            QTest::keyClick(w->toEntry(), Qt::Key_Tab);
+            EXPECT_FALSE(w->toEntry()->hasFocus()) << c.what;
+            break;
+        case BackFromTheToDate:
+            typeDate(w->toEntry(), c.to);
+            QTest::keyClick(w->toEntry(), Qt::Key_Backtab);
+            ASSERT_TRUE(w->fromEntry()->hasFocus()) << c.what;
+            EXPECT_EQ(rebuilt.count(), 0) << c.what << ": the list waits for the from-date";
+            typeDate(w->fromEntry(), c.from);
+            QTest::keyClick(w->fromEntry(), Qt::Key_Return);
+            break;
+        case EnterOnTheFromDate:
+            typeDate(w->fromEntry(), c.from);
+            QTest::keyClick(w->fromEntry(), Qt::Key_Return);
+            break;
+        }
+        EXPECT_EQ(rebuilt.count(), 1) << c.what;
+        EXPECT_EQ(l->model().rowCount(), c.rows) << c.what;
+        EXPECT_EQ(totals(l).first(), QString::number(c.rows)) << c.what;
+    }
+}
+
 TEST_F(Reviews, OneWorkersSlipsByRunAndTheWorkerLookUp)
 {
     T_VudarPregled *w = open<T_VudarPregled>();
