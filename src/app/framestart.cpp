@@ -7,8 +7,8 @@
 #include "data/settings/catalogue.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
+#include "platform/core/presence.h"
 #include "platform/store/database.h"
-#include "platform/store/presence.h"
 #include "reports/cards/cardbuild.h"
 
 #include <QDir>
@@ -75,6 +75,13 @@ int fillCompanyDefaults(mz::Context &ctx)
 
 void runOneTimeRepairs(mz::Context &ctx) { upgrades::runOneTimeRepairs(ctx); }
 
+std::unique_ptr<mz::Database> openFolderDatabase(const QString &path)
+{
+    mz::presence::join(QFileInfo(path).absolutePath());
+    upgrades::makeKeysUnique(path);
+    return std::make_unique<mz::Database>(path, data::allTables());
+}
+
 FrameStart::FrameStart(Hooks hooks) : hooks_(std::move(hooks)) {}
 FrameStart::~FrameStart() = default;
 
@@ -95,10 +102,8 @@ void FrameStart::openDataDatabase()
         return;   // after a cancel nothing is created
     if (hooks_.beforeOpening)
         hooks_.beforeOpening(path);
-    upgrades::makeKeysUnique(path);
-    dataDb_ = std::make_unique<mz::Database>(path, data::allTables());
+    dataDb_ = openFolderDatabase(path);   // repair and restore wait for this copy to leave
     mz::Database::setInstance(dataDb_.get());
-    mz::presence::join(QFileInfo(path).absolutePath()); // repair and restore wait for this copy to leave
     // worker cards left by copies that ended while one was shown, when no copy shows one now
     reports::cards::clearLeftCards(dataDb_->store(), QFileInfo(path).absolutePath());
 }

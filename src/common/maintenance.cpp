@@ -1,9 +1,9 @@
 #include "common/maintenance.h"
 
 #include "data/tables.h"
+#include "platform/core/presence.h"
 #include "platform/core/safefile.h"
 #include "platform/store/collation.h"
-#include "platform/store/presence.h"
 #include "platform/store/store.h"
 
 #include <QCryptographicHash>
@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <sqlite3.h>
@@ -25,14 +27,24 @@ const QString kFormat = QStringLiteral("Mezdovar-arhiv 1");
 const QString kDatabaseEntry = QStringLiteral("mezdovar.db");
 // A restore is staged in the data folder before anything there changes: the archive's
 // database and settings files, then the journal naming the settings, written last. A
-// journal found at start means the restore was cut off after it was staged whole: it
-// is finished then. A staging folder without one is only removed.
+// journal found at start with every file it names means the restore was cut off after
+// it was staged whole: it is finished then. Once the restore is in place the journal is
+// renamed to the mark of a finished restore before anything of the staging goes, so a
+// start that finds the mark, or a journal whose files are partly gone, only clears what
+// is left. A staging folder without either was never staged whole: it is only removed.
 const QString kRestoreFolder = QStringLiteral(".mezdovar-obnova");
 const QString kRestoreJournal = QStringLiteral("dnevnik");
+const QString kRestoreDone = QStringLiteral("koncano");
 
 std::function<void(RestoreStep)> &restoreHook()
 {
     static std::function<void(RestoreStep)> hook;
+    return hook;
+}
+
+std::function<void(const QString &)> &removalHook()
+{
+    static std::function<void(const QString &)> hook;
     return hook;
 }
 
@@ -238,6 +250,55 @@ Extracted extract(const QString &archivePath)
 
 QDir restoreStage(const QString &folder) { return QDir(QDir(folder).filePath(kRestoreFolder)); }
 
+QStringList journalNames(const QDir &stage)
+{
+    return QString::fromUtf8(readAll(stage.filePath(kRestoreJournal))).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Whether the staging holds everything its journal names: the restore can be put in
+// place from it.
+bool stagedWhole(const QDir &stage)
+{
+    if (!QFileInfo(stage.filePath(kDatabaseEntry)).isFile())
+        return false;
+    for (const QString &name : journalNames(stage))
+        if (archivedSettingsFiles().contains(name) && !QFileInfo(stage.filePath(name)).isFile())
+            return false;
+    return true;
+}
+
+// Removes the staging folder: every file but the mark of a finished restore (or the
+// journal), then that, then the folder. A cut-off on the way leaves the mark as long
+// as anything else is left.
+void removeStage(const QDir &stage)
+{
+    const QStringList last = {kRestoreDone, kRestoreJournal};
+    QStringList names = stage.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    std::stable_partition(names.begin(), names.end(), [&](const QString &n) { return !last.contains(n); });
+    for (const QString &name : names) {
+        QFile::remove(stage.filePath(name));
+        if (removalHook())
+            removalHook()(name);
+    }
+    QDir(stage).removeRecursively();
+    mz::syncFolder(QFileInfo(stage.path()).absolutePath());
+}
+
+// The restore is in place: the journal becomes the mark of a finished one, then the
+// staging goes.
+void finishStage(const QDir &stage)
+{
+    const QByteArray journal = QFile::encodeName(stage.filePath(kRestoreJournal));
+    const QByteArray done = QFile::encodeName(stage.filePath(kRestoreDone));
+    // should the journal not take the mark's name, it goes: the restore is never done twice
+    if (std::rename(journal.constData(), done.constData()) != 0 && std::remove(journal.constData()) != 0)
+        fail(QStringLiteral("Obnova je končana, njene začasne mape %1 pa ni mogoče odstraniti: %2.")
+                 .arg(native(stage.path()), mz::systemErrorText()));
+    mz::syncFolder(stage.path());
+    reached(RestoreStep::MarkedDone);
+    removeStage(stage);
+}
+
 // Writes the archive's database and settings files into the staging folder, then the
 // journal: until it is there, nothing of the folder has changed.
 void stageRestore(const QString &folder, const Extracted &archive)
@@ -275,9 +336,7 @@ void applyRestore(const QString &folder, const QString &databasePath)
         backup(from.handle(), live.handle(), QStringLiteral("Obnova podatkov iz arhiva"));
     }
     reached(RestoreStep::DatabaseRestored);
-    const QStringList names =
-        QString::fromUtf8(readAll(stage.filePath(kRestoreJournal))).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &name : names) {
+    for (const QString &name : journalNames(stage)) {
         if (!archivedSettingsFiles().contains(name))
             continue;
         QString error;
@@ -287,7 +346,7 @@ void applyRestore(const QString &folder, const QString &databasePath)
                      .arg(error));
     }
     reached(RestoreStep::SettingsRestored);
-    QDir(stage).removeRecursively();
+    finishStage(stage);
 }
 
 } // namespace
@@ -446,13 +505,29 @@ QString finishCutOffRestore(const QString &databasePath)
     const auto alone = mz::presence::tryAlone(folder);
     if (!alone)
         return {};   // the copy working there now finished it, or a later start will
-    if (!QFileInfo::exists(stage.filePath(kRestoreJournal))) {
-        QDir(stage).removeRecursively();
-        return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena, preden je kar koli spremenila: podatki "
-                              "in nastavitve so ostali nespremenjeni.")
-            .arg(native(folder));
-    }
+    const QString finished = QStringLiteral("Obnova iz arhiva v mapi %1 je bila končana: podatki in nastavitve so "
+                                            "obnovljeni iz arhiva. Ostanki njene začasne mape so odstranjeni.")
+                                 .arg(native(folder));
     try {
+        if (QFileInfo::exists(stage.filePath(kRestoreDone))) {
+            removeStage(stage);
+            return finished;
+        }
+        if (!QFileInfo::exists(stage.filePath(kRestoreJournal))) {
+            // an empty folder is all a restore leaves when cut off just before the folder went
+            const bool empty = stage.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            removeStage(stage);
+            if (empty)
+                return {};
+            return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena, preden je kar koli spremenila: "
+                                  "podatki in nastavitve so ostali nespremenjeni.")
+                .arg(native(folder));
+        }
+        // a staged file gone means its removal had begun: the restore was in place
+        if (!stagedWhole(stage)) {
+            removeStage(stage);
+            return finished;
+        }
         applyRestore(folder, databasePath);
     } catch (const MaintenanceError &e) {
         return QString::fromUtf8(e.what());
@@ -463,5 +538,6 @@ QString finishCutOffRestore(const QString &databasePath)
 }
 
 void setRestoreStepHook(std::function<void(RestoreStep)> hook) { restoreHook() = std::move(hook); }
+void setStagingRemovalHook(std::function<void(const QString &)> hook) { removalHook() = std::move(hook); }
 
 } // namespace common

@@ -61,7 +61,9 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
 QString finishCutOffRestore(const QString &databasePath);
 
 // Tests: called at each step of a restore.
-enum class RestoreStep { Checked, CurrentArchived, DatabaseStaged, Staged, DatabaseRestored, SettingsRestored };
+enum class RestoreStep { Checked, CurrentArchived, DatabaseStaged, Staged, DatabaseRestored, SettingsRestored, MarkedDone };
 void setRestoreStepHook(std::function<void(RestoreStep)> hook);
+// Tests: called after each file of the staging folder is removed, with its name.
+void setStagingRemovalHook(std::function<void(const QString &removed)> hook);
 
 } // namespace common

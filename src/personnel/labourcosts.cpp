@@ -1,5 +1,6 @@
 #include "personnel/labourcosts.h"
 
+#include "platform/store/digest.h"
 #include "platform/store/groupreader.h"
 
 namespace personnel {
@@ -151,9 +152,26 @@ bool labourCostsExist(mz::Store &store, const CostRange &range)
     return store.count(STROSKIDELA::table(), range.rows()) > 0;
 }
 
-PreparationResult prepareLabourCosts(mz::Store &store, const CostRange &range, bool replace, mz::JobControl &control)
+QByteArray labourCostsDigest(mz::Store &store, qint32 year)
+{
+    return mz::rowsDigest(store, {QStringLiteral("STROSKIDELA")}, QStringLiteral("LETO"), year);
+}
+
+QString labourCostsChangedMeanwhileText(qint32 year)
+{
+    return QStringLiteral("Stroške dela za leto %1 je medtem pripravil ali spremenil drug uporabnik.|"
+                          "Nič ni bilo pripravljeno.")
+        .arg(year);
+}
+
+PreparationResult prepareLabourCosts(mz::Store &store, const CostRange &range, bool replace, mz::JobControl &control,
+                                     const std::optional<QByteArray> &digestAsked)
 {
     PreparationResult result;
+    if (digestAsked && labourCostsDigest(store, range.year) != *digestAsked) {
+        result.changedMeanwhile = true;
+        return result;
+    }
     if (replace) {
         result.deleted = store.count(STROSKIDELA::table(), range.rows());
         store.removeWhere(STROSKIDELA::table(), range.rows());

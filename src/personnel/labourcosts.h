@@ -9,8 +9,10 @@
 #include "platform/store/store.h"
 #include "data/tables.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 namespace personnel {
 
@@ -56,16 +58,26 @@ struct CostRange {
 // Whether labour-cost rows of the range exist.
 bool labourCostsExist(mz::Store &store, const CostRange &range);
 
+// Every labour-cost row of the year, digested: whether they changed between the
+// question and the preparation.
+QByteArray labourCostsDigest(mz::Store &store, qint32 year);
+
 struct PreparationResult {
     qint64 slips = 0;     // pay slips of the range
     qint64 added = 0;     // rows added
     qint64 deleted = 0;   // rows of the range deleted first
+    bool changedMeanwhile = false;   // the year's rows were no longer as asked: nothing written
 };
 
 // The preparation over the slips of the range, progress over the slips. With `replace`
 // the range's rows go first (also of workers without a slip now); without it every
-// existing row stays and only the missing ones are added. Run it in one transaction
-// (mz::runJob).
-PreparationResult prepareLabourCosts(mz::Store &store, const CostRange &range, bool replace, mz::JobControl &control);
+// existing row stays and only the missing ones are added. With `digestAsked`
+// (labourCostsDigest() when the clerk was asked) nothing is written when the year's
+// rows have changed since. Run it in one transaction (mz::runJob).
+PreparationResult prepareLabourCosts(mz::Store &store, const CostRange &range, bool replace, mz::JobControl &control,
+                                     const std::optional<QByteArray> &digestAsked = std::nullopt);
+
+// The window's text when another clerk prepared or changed the year's rows meanwhile.
+QString labourCostsChangedMeanwhileText(qint32 year);
 
 } // namespace personnel

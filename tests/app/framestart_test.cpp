@@ -266,6 +266,23 @@ TEST_F(FrameStartRun, ACopyStartedInItsDataFolderGuardsTheFolder)
     EXPECT_FALSE(anotherCopyCouldHaveItAlone(start));
 }
 
+TEST_F(FrameStartRun, ACopyHoldsTheFolderOfItsStartDatabaseWhileItsSignInWindowIsShown)
+{
+    // the start folder's database, opened at start as the program opens it
+    std::unique_ptr<mz::Database> startDb = openFolderDatabase(QDir(start).filePath(databaseFileName()));
+    mz::Database::setInstance(startDb.get());
+    bool heldAtSignIn = false;
+    FrameStart f({.silentSignIn = [] { return 0; },
+                  .countUsers = [] { return 1; },
+                  .firstUserWindow = {},
+                  .signInWindow = [&] { heldAtSignIn = !anotherCopyCouldHaveItAlone(start); return 0; },
+                  .chooseDataArea = [] { return quint8(1); },
+                  .today = {},
+                  .beforeOpening = {}});
+    EXPECT_EQ(f.run(), FrameStart::NoSignIn);
+    EXPECT_TRUE(heldAtSignIn);
+}
+
 TEST_F(FrameStartRun, ACancelledDataAreaCreatesNoDatabase)
 {
     FrameStart f({.silentSignIn = [] { return 1; },

@@ -9,12 +9,13 @@
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "fixtures/signed_in_users.h"
+#include "platform/core/presence.h"
 #include "platform/store/database.h"
-#include "platform/store/presence.h"
 #include "platform/ui/message.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -199,6 +200,7 @@ private slots:
         QTest::newRow("staged whole") << int(RestoreStep::Staged) << true;
         QTest::newRow("database restored") << int(RestoreStep::DatabaseRestored) << true;
         QTest::newRow("settings restored") << int(RestoreStep::SettingsRestored) << true;
+        QTest::newRow("marked done") << int(RestoreStep::MarkedDone) << true;
     }
 
     void aRestoreCutOffAtAnyStepEndsWholeAtTheNextStart()
@@ -245,6 +247,89 @@ private slots:
         }
         // the folder as it was for the tests that follow
         restoreDataFolder(archive, dbPath());
+    }
+
+    // Cut off while its staging folder is removed, whichever file went last, a restore
+    // was in place: the starts that follow keep what the clerk did since and clear what
+    // is left. So do they with what an earlier version left: a journal whose staged
+    // database or settings copy was already gone.
+    void aRestoreCutOffWhileItsStagingGoesKeepsTheWorkDoneSince_data()
+    {
+        QTest::addColumn<QString>("cutAfter");       // the staging file removed just before the cut
+        QTest::addColumn<QString>("removedByHand");  // a staged copy removed the way an earlier version did
+        QTest::addColumn<bool>("told");              // the first start says the restore was finished
+        QTest::newRow("marked done, nothing removed") << QString() << QString() << true;
+        QTest::newRow("settings copy removed") << QStringLiteral("Mezdovar.INI") << QString() << true;
+        QTest::newRow("second settings copy removed") << QStringLiteral("UPN.ini") << QString() << true;
+        QTest::newRow("database copy removed") << QStringLiteral("mezdovar.db") << QString() << true;
+        QTest::newRow("everything but the folder removed") << QStringLiteral("koncano") << QString() << false;
+        QTest::newRow("journal left, its settings copy gone") << QString() << QStringLiteral("Mezdovar.INI") << true;
+        QTest::newRow("journal left, its database copy gone") << QString() << QStringLiteral("mezdovar.db") << true;
+    }
+
+    void aRestoreCutOffWhileItsStagingGoesKeepsTheWorkDoneSince()
+    {
+        QFETCH(QString, cutAfter);
+        QFETCH(QString, removedByHand);
+        QFETCH(bool, told);
+        const QString upn = dataDir.filePath(QStringLiteral("UPN.ini"));
+        putFile(ini(), "[Splosno]\nUr na dan=7\n");
+        putFile(upn, "[UPN]\nKoda=OTHR\n");
+        const QByteArray archived = digest(db->store());
+        QTemporaryDir beside;
+        const QString archive = archiveDataFolder(dbPath(), beside.path());
+        db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        putFile(ini(), "[Splosno]\nUr na dan=8\n");
+        QVERIFY(digest(db->store()) != archived);
+
+        struct Killed {};
+        const QString stage = dataDir.filePath(QStringLiteral(".mezdovar-obnova"));
+        if (!removedByHand.isEmpty())
+            setRestoreStepHook([](RestoreStep s) {
+                if (s == RestoreStep::SettingsRestored)
+                    throw Killed{};
+            });
+        else if (cutAfter.isEmpty())
+            setRestoreStepHook([](RestoreStep s) {
+                if (s == RestoreStep::MarkedDone)
+                    throw Killed{};
+            });
+        else
+            setStagingRemovalHook([cutAfter](const QString &removed) {
+                if (removed == cutAfter)
+                    throw Killed{};
+            });
+        bool cut = false;
+        try {
+            restoreDataFolder(archive, dbPath());
+        } catch (const Killed &) {
+            cut = true;
+        }
+        setRestoreStepHook({});
+        setStagingRemovalHook({});
+        QVERIFY(cut);
+        QVERIFY(QFileInfo(stage).isDir());
+        if (!removedByHand.isEmpty())
+            QVERIFY(QFile::remove(QDir(stage).filePath(removedByHand)));
+        QCOMPARE(digest(db->store()), archived);   // the restore was in place
+
+        // the clerk works on, then starts the program twice
+        db->store().exec(QStringLiteral("UPDATE DELAVCI SET IME = ? WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"),
+                         {QStringLiteral("Delo po obnovi: %1").arg(QString::fromUtf8(QTest::currentDataTag()))});
+        const QByteArray worked = digest(db->store());
+        QVERIFY(worked != archived);
+        const QString what = finishCutOffRestore(dbPath());
+        QCOMPARE(what.contains(QStringLiteral("je bila končana")), told);
+        QCOMPARE(finishCutOffRestore(dbPath()), QString());
+        QCOMPARE(digest(db->store()), worked);
+        {
+            mz::Store fresh(dbPath());
+            QCOMPARE(digest(fresh), worked);
+        }
+        QCOMPARE(fileBytes(ini()), QByteArray("[Splosno]\nUr na dan=7\n"));
+        QCOMPARE(fileBytes(upn), QByteArray("[UPN]\nKoda=OTHR\n"));
+        QVERIFY(!QFileInfo::exists(stage));
+        QFile::remove(upn);
     }
 
     void refusedWhileAnotherCopyWorksOnTheFolder()

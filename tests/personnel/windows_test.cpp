@@ -9,6 +9,8 @@
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
 #include "data/listing/ui/listingwindow.h"
+#include "fixtures/recorded_job.h"
+#include "personnel/labourcosts.h"
 #include "personnel/leave.h"
 #include "personnel/ui/dopustpregled.h"
 #include "personnel/ui/procedures.h"
@@ -16,6 +18,7 @@
 #include "personnel/ui/zakljucekdopusta.h"
 #include "platform/report/bandwriter.h"
 #include "platform/signin/access.h"
+#include "platform/store/jobrun.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
@@ -115,6 +118,7 @@ private slots:
     void preparationAsksBeforeReplacing_data();
     void preparationAsksBeforeReplacing();
     void preparationRefusesAMonthThatIsNone();
+    void preparationTellsOfAnotherClerksMeanwhile();
     void listFormAndReport();
     void leaveClosingAsksAndClosesOnce();
     void leaveReviewOfOneWorker();
@@ -202,6 +206,45 @@ void PersonnelWindowsTest::preparationRefusesAMonthThatIsNone()
         w->close();
     }
     QCOMPARE(fixtures::contentDigest(db.store()), before);
+}
+
+void PersonnelWindowsTest::preparationTellsOfAnotherClerksMeanwhile()
+{
+    // Two clerks prepare the year; while the first is asked, the second replaces the
+    // rows. The first is told and replaces nothing: the rows stay the second one's.
+    auto &db = monthWithSlips();
+    GLO::LETO = 2012;
+    Context ctx(db.store());
+    {
+        fixtures::RecordedJob control;
+        QCOMPARE(mz::runJob(db.store(), [](Store &s, JobControl &c) { return personnel::prepareLabourCosts(s, {2012, 1, 12}, false, c); },
+                            control).outcome,
+                 JobResult::Done);
+    }
+    STROSKIDELA r;
+    QVERIFY(db.store().fetchFirst(r, Where()));
+    r.BOD = Decimal(1);
+    db.store().put(r);   // the first clerk's hand correction, to be replaced or kept
+    QByteArray secondClerks;
+    MessageRecorder messages([&](const Message &m) {
+        if (!(m.buttons & YesButton))
+            return OkButton;
+        fixtures::RecordedJob control;
+        mz::runJob(db.store(), [](Store &s, JobControl &c) { return personnel::prepareLabourCosts(s, {2012, 1, 12}, true, c); },
+                   control);
+        secondClerks = fixtures::contentDigest(db.store());
+        return YesButton;
+    });
+    QPointer<W_KE_PripraviStroske> w = fixtures::openShown(new W_KE_PripraviStroske(ctx));
+    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
+    QTest::mouseClick(w->okButton(), Qt::LeftButton);
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(messages.messages().size(), 2);
+    QCOMPARE(messages.messages()[1].text, QStringLiteral("Stroške dela za leto 2012 je medtem pripravil ali spremenil "
+                                                         "drug uporabnik.|Nič ni bilo pripravljeno."));
+    QVERIFY(!secondClerks.isEmpty());
+    QCOMPARE(fixtures::contentDigest(db.store()), secondClerks);
+    QVERIFY(!w || w->hasEnded());
 }
 
 void PersonnelWindowsTest::listFormAndReport()

@@ -2,8 +2,8 @@
 // The M-4 XML packet for the pension insurer: a header naming sender and recipient, one
 // form per year row of M4 (by worker code) and the number of forms, written through the
 // e-filing frame (the file put in place whole, checked against M4PaketUpload.xsd when the
-// program ships it). An existing file is replaced without a question. A year row whose
-// worker is missing stops the export before anything is written.
+// program ships it). An existing file is replaced only when the clerk says so. A year
+// row whose worker is missing stops the export before anything is written.
 
 #include "taxreturns/efiling/frame.h"
 
@@ -34,7 +34,6 @@ public:
     bool readRow(mz::Store &) override { return true; }   // a year without rows writes the header alone
     // Every year row's worker is among the workers.
     taxreturns::efiling::Notice check(mz::Store &store, const PODJETJE &company) override;
-    bool asksBeforeReplace() const override { return false; }
     void write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) override;
 
 private:

@@ -3,7 +3,6 @@
 #include "app/framestart.h"
 #include "app/startup.h"
 #include "app/ui/glavnimenu.h"
-#include "app/upgrades/keys.h"
 #include "common/maintenance.h"
 #include "common/ui/izbiramape.h"
 #include "data/globals/glo.h"
@@ -114,8 +113,7 @@ void runProgram(QApplication &qapp)
     s.openStartDatabase = [&] {
         const QString path = QDir(startFolder).filePath(databaseFileName());
         finishCutOffWork(path);
-        upgrades::makeKeysUnique(path);
-        startDb = std::make_unique<mz::Database>(path, data::allTables());
+        startDb = openFolderDatabase(path);
         mz::Database::setInstance(startDb.get());
     };
     s.installSessionHandlers = [] { mz::installSessionHandlers(); };

@@ -71,8 +71,12 @@ bool W_KE_PripraviStroske::beforeRun()
     }
     progressBar()->setValue(0);
     // Rows of the range already there: replace them, or keep them and add the missing.
+    // The year's rows as they are when the clerk looks: another clerk's preparation in
+    // between is told, not replaced.
     bool exist = false;
+    QByteArray asked;
     try {
+        asked = labourCostsDigest(ctx().store(), range.year);
         exist = labourCostsExist(ctx().store(), range);
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
@@ -80,8 +84,9 @@ bool W_KE_PripraviStroske::beforeRun()
     }
     const bool replace =
         exist && mz::ask(this, QStringLiteral("Priprava Stroškov dela"), labourCostsExistText(range.year), true);
-    setJob([range, replace](mz::Store &store, mz::JobControl &control) {
-        return prepareLabourCosts(store, range, replace, control);
+    preparedYear_ = range.year;
+    setJob([range, replace, asked](mz::Store &store, mz::JobControl &control) {
+        return prepareLabourCosts(store, range, replace, control, asked);
     });
     return true;
 }
@@ -90,8 +95,13 @@ void W_KE_PripraviStroske::afterRun(const mz::JobResult &result)
 {
     if (endedWithoutValue(result))
         return;
-    mz::message(this, QStringLiteral(" Priprava stroškov dela"), QStringLiteral(" Priprava Stroškov dela končana!"),
-                mz::MessageIcon::Information, mz::OkButton, mz::NoButton, true);
+    const PreparationResult *run = result.valueAs<PreparationResult>();
+    const bool changedMeanwhile = run && run->changedMeanwhile;
+    mz::message(this, QStringLiteral(" Priprava stroškov dela"),
+                changedMeanwhile ? labourCostsChangedMeanwhileText(preparedYear_)
+                                 : QStringLiteral(" Priprava Stroškov dela končana!"),
+                changedMeanwhile ? mz::MessageIcon::Warning : mz::MessageIcon::Information, mz::OkButton,
+                mz::NoButton, true);
     finish(mz::RequestCompleted);
 }
 

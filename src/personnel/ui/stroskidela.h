@@ -34,6 +34,7 @@ private:
     QLineEdit *year_;
     QLineEdit *from_;
     QLineEdit *to_;
+    qint32 preparedYear_ = 0;
 };
 
 mz::list::ListDef labourCostList();

@@ -1,6 +1,7 @@
 #include "platform/core/safefile.h"
 
 #include "platform/core/datafolders.h"
+#include "platform/core/presence.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,6 @@ namespace mz {
 namespace {
 
 // A rename is on the disk only once its folder is.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void set(QString *error, const QString &text)
 {
     if (error)
@@ -78,7 +70,26 @@ bool putInPlace(const QString &tempName, const QString &path, FileAccess access,
     return true;
 }
 
+// Whether the file at `path` is an SQLite database (by its header).
+bool isDatabaseFile(const QString &path)
+{
+    static const QByteArray kHeader("SQLite format 3", 16);   // with its closing zero byte
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(kHeader.size()) == kHeader;
+}
+
 } // namespace
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 int privateFileMode(const QString &folder)
 {
@@ -108,8 +119,16 @@ QString systemErrorText()
 
 QString writeRefusal(const QString &path)
 {
-    const QString db = datafolders::databaseBehind(path);
-    return db.isEmpty() ? QString() : fileWriteError(path, datafolders::databaseFileReason(db));
+    // the process's own databases first: those files are never opened here
+    if (const QString db = datafolders::databaseBehind(path); !db.isEmpty())
+        return fileWriteError(path, datafolders::databaseFileReason(db));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (presence::otherCopyWorksIn(folder))
+        return fileWriteError(path, QStringLiteral("v mapi %1 so podatki, s katerimi dela druga kopija programa")
+                                        .arg(QDir::toNativeSeparators(folder)));
+    if (isDatabaseFile(path))
+        return fileWriteError(path, QStringLiteral("datoteka je zbirka podatkov, ki je ni dovoljeno nadomestiti"));
+    return {};
 }
 
 QString fileWriteError(const QString &path, const QString &why)

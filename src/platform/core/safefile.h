@@ -6,7 +6,9 @@
 //
 // A path that names a file of a database the process has open (the database, its -wal,
 // -shm or -journal, also through a link) is refused: writing it would destroy the data
-// or drop SQLite's locks.
+// or drop SQLite's locks. So is any database file (by its header) and any file in a data
+// folder another copy of the program works on: replacing one under the copy that has it
+// open would leave that copy writing to a file no longer there.
 //
 // A file replaced keeps its own mode. A new one gets what the user's umask gives, or,
 // for a file holding the whole payroll (the database, an archive), is the owner's
@@ -23,6 +25,10 @@ enum class FileAccess {
     Umask,     // reports, exports, settings
     Private,   // 0600, or 0660 in a group-writable folder
 };
+
+// Makes what changed among the folder's entries (a file renamed or removed there) reach
+// the disk.
+void syncFolder(const QString &folder);
 
 // The mode of a new private file in `folder`.
 int privateFileMode(const QString &folder);
@@ -75,8 +81,8 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 bool replaceFileSafely(const QString &path, const std::function<bool(const QString &tempPath, QString *error)> &write,
                        QString *error, FileAccess access = FileAccess::Umask);
 
-// The message refusing a path that names a file of the program's open data; empty when
-// the path may be written.
+// The message refusing a path that names a file of the program's open data, a database
+// file or a file in another copy's data folder; empty when the path may be written.
 QString writeRefusal(const QString &path);
 
 // The message for a file that could not be written.

@@ -56,6 +56,11 @@ Window::Window(const QString &procedure, QWidget *parent) : QWidget(parent), pro
 
 Window::~Window()
 {
+    // The window's own parts are gone by now, its widgets not yet: QWidget hides them and
+    // deletes them next, and a field left with a typed value reports editingFinished on
+    // the focus it loses. Nothing they signal may reach the window's handlers any more.
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (entered_)
         errors::leaveProcedure(threadKey());
 }

@@ -1,7 +1,7 @@
 #include "reports/cards/cardbuild.h"
 
 #include "data/tables.h"
-#include "platform/store/presence.h"
+#include "platform/core/presence.h"
 #include "platform/store/rows.h"
 
 #include <QHash>

@@ -100,7 +100,6 @@ public:
     QString schemaUri() const override { return ret_.returnNamespace(ns_); }
     bool readRow(mz::Store &store) override { return ret_.readRow(store); }
     Notice check(mz::Store &store, const PODJETJE &company) override { return ret_.check(store, company); }
-    bool asksBeforeReplace() const override { return true; }
     void write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &cfg) override
     {
         const QString taxNumber = codelists::taxNumberDigits(cfg.DAVCNASTEVILKA);
@@ -188,7 +187,7 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
             }
             if (!existing.isFile())
                 return stopped(ExportResult::Failed, plain(QStringLiteral("Napaka pri odstranjevanju stare datoteke")));
-            if (doc.asksBeforeReplace() && !events.confirmReplace(target))
+            if (!events.confirmReplace(target))
                 return stopped(ExportResult::Declined, {});
         }
 

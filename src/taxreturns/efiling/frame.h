@@ -3,10 +3,10 @@
 // authority, or another kind of document (the pension insurer's M-4 packet).
 //
 // An export, in order: refuse a path that names the program's open data (the database,
-// its -wal, -shm or -journal, also through a link); read the company record; read the
+// its -wal, -shm or -journal, also through a link), any database file, or a file in a data
+// folder another copy of the program works on; read the company record; read the
 // document's row (none: "Nisem našel podatkov za pripravo datoteke"); run every check of
-// the document before anything is created; for a return, ask before an existing file is
-// replaced (and then read the company, the row and the checks again, as they are after
+// the document before anything is created; ask before an existing file is replaced (and then read the company, the row and the checks again, as they are after
 // the question); create the document; write its tree; close everything and put the
 // file in place, checked against the schema the program ships for it. The old file goes
 // only when the new one is in place; any failure leaves it as it was and no temporary
@@ -94,8 +94,6 @@ public:
     // Every check of the document, run before the file is created: the notice that
     // stops the export, or an empty caption and text when it can be written.
     virtual Notice check(mz::Store &store, const PODJETJE &company) = 0;
-    // Whether the clerk is asked before an existing file is replaced.
-    virtual bool asksBeforeReplace() const = 0;
     // Writes the tree into the created file; whatever is left open is closed by the frame.
     virtual void write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) = 0;
 };

@@ -28,13 +28,13 @@ namespace {
 const PacketNamespaces kNs{QStringLiteral("http://www.zpiz.si/M4/M4PaketUpload"),
                            QStringLiteral("http://www.zpiz.si/M4/M4Obrazec")};
 
-// The packet never asks; a question would be a fault.
-struct NeverAsked : ExportEvents {
+// The clerk answers Yes to replacing a file, and the questions are counted.
+struct Clerk : ExportEvents {
     int asked = 0;
     bool confirmReplace(const QString &) override
     {
         ++asked;
-        return false;
+        return true;
     }
 };
 
@@ -49,7 +49,7 @@ protected:
         return exportDocument(*store, packet, path, clerk);
     }
 
-    NeverAsked clerk;
+    Clerk clerk;
 };
 
 TEST_F(M4PacketTest, ThreeWorkersGiveTheGoldenPacket)
@@ -61,7 +61,7 @@ TEST_F(M4PacketTest, ThreeWorkersGiveTheGoldenPacket)
     ASSERT_EQ(r.outcome, ExportResult::Written) << r.notice.text.toStdString();
     EXPECT_EQ(r.notice.caption, "XML datoteka!");
     EXPECT_EQ(r.notice.text, QStringLiteral("Podatki M4 (M4)|je uspešno izvožen v datoteko:||%1.|").arg(path));
-    EXPECT_EQ(clerk.asked, 0);   // replaced without a question
+    EXPECT_EQ(clerk.asked, 1);   // replaced once the clerk said so
     const QByteArray written = fixtures::readAll(path);
     EXPECT_EQ(QString::fromUtf8(written), QString::fromUtf8(fixtures::readAll(QStringLiteral(GOLDEN_DIR "/M4_2011.XML"))));
     EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});

@@ -184,12 +184,12 @@ private slots:
         QVERIFY(l.w->isOpen());
         QVERIFY(fixtures::findOpenWindow<FakeReport>());
 
-        // the packet of the year shown, an older file replaced without a question
+        // the packet of the year shown, an older file replaced once the clerk says so
         const QString before = QDir::currentPath();
         QDir::setCurrent(db.path(QStringLiteral(".")));
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("M4.XML"));
         fixtures::writeFile(path, "an older packet");
-        MessageRecorder messages([](const Message &m) { return m.buttons & YesButton ? NoAnswerButton : OkButton; });
+        MessageRecorder messages([](const Message &m) { return m.buttons & YesButton ? YesButton : OkButton; });
         fixtures::onWindow<taxreturns::efiling::ui::ExportWindow>(
             [&] { QTest::mouseClick(l.w->packetButton(), Qt::LeftButton); },
             [&](taxreturns::efiling::ui::ExportWindow &x) {
@@ -197,8 +197,9 @@ private slots:
                 QTest::mouseClick(x.exportButton(), Qt::LeftButton);
                 QTest::keyClick(x.pathEntry(), Qt::Key_F10);
             });
-        QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages()[0].caption, QStringLiteral("XML datoteka!"));
+        QCOMPARE(messages.messages().size(), 2);   // the question, then the success
+        QVERIFY(messages.messages()[0].buttons & YesButton);
+        QCOMPARE(messages.messages()[1].caption, QStringLiteral("XML datoteka!"));
         const QByteArray packet = fixtures::readAll(path);
         QVERIFY(packet.contains("<ob:letoPodatkov>2012</ob:letoPodatkov>"));
         QCOMPARE(packet.count("<ob:Obrazec "), 1);

@@ -1,6 +1,7 @@
 // The M-4 packet's window, started by name as the M-4 list starts it: the working year
 // when it opens, the default path in the data folder, an edited path used by both
-// buttons, and an existing file replaced without a question while the window stays open.
+// buttons, an existing file replaced only after the clerk's Yes while the window stays
+// open, and the database of another copy never replaced.
 
 #include "annual/m4/ui/procedures.h"
 #include "data/globals/glo.h"
@@ -23,7 +24,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using taxreturns::efiling::ExportResult;
 using taxreturns::efiling::ui::ExportWindow;
@@ -31,7 +36,7 @@ using taxreturns::efiling::ui::ExportWindow;
 class M4XmlWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void writesTheWorkingYearToTheEditedPathWithoutAQuestion()
+    void writesTheWorkingYearToTheEditedPathAskingBeforeItReplacesAFile()
     {
         fixtures::CompanyFolder co;
         fixtures::addM4Year(*co.store, 2011);
@@ -61,12 +66,21 @@ private slots:
         const QString typed = co.dir.filePath("oddaja.xml");
         fixtures::writeFile(typed, "an older packet");
         w->pathEntry()->setText(typed);
-        mz::MessageRecorder rec([](const mz::Message &m) { return m.buttons & mz::YesButton ? mz::NoAnswerButton : mz::OkButton; });
+        mz::MessageButton answer = mz::NoAnswerButton;
+        mz::MessageRecorder rec([&](const mz::Message &m) { return m.buttons & mz::YesButton ? answer : mz::OkButton; });
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QCOMPARE(w->lastResult().outcome, ExportResult::Declined);
+        QCOMPARE(rec.messages().size(), 1);   // the question alone
+        QCOMPARE(rec.messages()[0].text,
+                 QStringLiteral("Datoteka %1 že obstaja.|Jo nadomestim z novo?").arg(QDir::toNativeSeparators(typed)));
+        QCOMPARE(fixtures::readAll(typed), QByteArray("an older packet"));
+        rec.clear();
+        answer = mz::YesButton;
         QTest::mouseClick(w->exportButton(), Qt::LeftButton);
         QCOMPARE(w->lastResult().outcome, ExportResult::Written);
-        QCOMPARE(rec.messages().size(), 1);   // no question, the success alone
-        QCOMPARE(rec.messages()[0].caption, QStringLiteral("XML datoteka!"));
-        QCOMPARE(rec.messages()[0].text, QStringLiteral("Podatki M4 (M4)|je uspešno izvožen v datoteko:||%1.|").arg(typed));
+        QCOMPARE(rec.messages().size(), 2);   // the question, then the success
+        QCOMPARE(rec.messages()[1].caption, QStringLiteral("XML datoteka!"));
+        QCOMPARE(rec.messages()[1].text, QStringLiteral("Podatki M4 (M4)|je uspešno izvožen v datoteko:||%1.|").arg(typed));
         const QByteArray packet = fixtures::readAll(typed);
         QVERIFY(packet.contains("<ob:letoPodatkov>2012</ob:letoPodatkov>"));
         QCOMPARE(packet.count("<ob:Obrazec "), 1);
@@ -87,6 +101,69 @@ private slots:
 
         QTest::keyClick(w->pathEntry(), Qt::Key_F10);
         QVERIFY(w->hasEnded());
+        delete w;
+        QDir::setCurrent(before);
+        mz::setSettingsPath({});
+    }
+
+    // Another copy works in its own data folder: neither its database nor any other file
+    // there is written, nor a database file anywhere (another company's, a copy kept by
+    // hand); nothing is asked, the file stays as it was. Once that copy has gone, files
+    // are written in its folder again, its database still never.
+    void neverReplacesADatabaseOrWritesIntoAnotherCopysFolder()
+    {
+        fixtures::CompanyFolder co;
+        fixtures::addM4Year(*co.store, 2012);
+        QTemporaryDir otherCopy;
+        // a database file as SQLite begins every one
+        const QByteArray otherDatabase = QByteArray("SQLite format 3", 16) + QByteArray(4080, '\0');
+        fixtures::writeFile(otherCopy.filePath("mezdovar.db"), otherDatabase);
+        fixtures::writeFile(otherCopy.filePath("M4.XML"), "the other company's packet");
+        fixtures::writeFile(co.dir.filePath("kopija.db"), otherDatabase);
+        // the other copy's hold on its folder, as its own process takes it
+        const int held = ::open(QFile::encodeName(otherCopy.filePath(".mezdovar-v-uporabi")).constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_SH), 0);
+
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(co.dir.path());
+        mz::setSettingsPath(co.dir.filePath("Mezdovar.INI"));
+        annual::m4::ui::registerProcedures();
+        data::setWorkingPeriod({2012, 1});
+        mz::Context ctx(*co.store);
+        QPointer<ExportWindow> w = qobject_cast<ExportWindow *>(mz::procedures::create("W_M4_XML", ctx));
+        QVERIFY(w && w->open());
+        w->show();
+        mz::MessageRecorder rec([](const mz::Message &m) { return m.buttons & mz::YesButton ? mz::YesButton : mz::OkButton; });
+        const struct { QString path, reason; } refused[] = {
+            {otherCopy.filePath("mezdovar.db"), QStringLiteral("dela druga kopija programa")},
+            {otherCopy.filePath("M4.XML"), QStringLiteral("dela druga kopija programa")},
+            {co.dir.filePath("kopija.db"), QStringLiteral("zbirka podatkov")},
+        };
+        for (const auto &c : refused) {
+            const QByteArray was = fixtures::readAll(c.path);
+            rec.clear();
+            w->pathEntry()->setText(c.path);
+            QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+            QVERIFY2(w->lastResult().outcome != ExportResult::Written, qPrintable(c.path));
+            QCOMPARE(rec.messages().size(), 1);   // the refusal, no question
+            QVERIFY2(rec.messages()[0].text.contains(c.reason), qPrintable(rec.messages()[0].text));
+            QCOMPARE(fixtures::readAll(c.path), was);
+        }
+        QCOMPARE(fixtures::readAll(otherCopy.filePath("mezdovar.db")), otherDatabase);
+
+        ::close(held);   // the other copy has ended
+        rec.clear();
+        w->pathEntry()->setText(otherCopy.filePath("M4.XML"));
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QCOMPARE(w->lastResult().outcome, ExportResult::Written);
+        w->pathEntry()->setText(otherCopy.filePath("mezdovar.db"));
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton);
+        QVERIFY(w->lastResult().outcome != ExportResult::Written);
+        QCOMPARE(fixtures::readAll(otherCopy.filePath("mezdovar.db")), otherDatabase);
+
+        w->finish(mz::RequestCompleted);
         delete w;
         QDir::setCurrent(before);
         mz::setSettingsPath({});

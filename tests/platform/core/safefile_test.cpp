@@ -1,6 +1,7 @@
 // The safe writer: a file written in pieces appears whole or not at all, a full disk
 // keeps the old file and says so, and every writer refuses a path that names a file of
-// a database the process has open.
+// a database the process has open, any database file, and any file in a data folder
+// another copy of the program works on.
 
 #include "fixtures/files.h"
 #include "fixtures/fulldisk.h"
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -124,4 +127,50 @@ TEST(SafeFile, EveryWriterRefusesTheFilesOfAnOpenDatabase)
     EXPECT_TRUE(mz::writeRefusal(dir.filePath("REK1.XML")).isEmpty());
     EXPECT_TRUE(mz::writeFileSafely(dir.filePath("REK1.XML"), "<xml/>", &error)) << error.toStdString();
     EXPECT_TRUE(mz::writeFileSafely(dir.filePath("mezdovar.db.xml"), "<xml/>", &error)) << error.toStdString();
+}
+
+TEST(SafeFile, NoWriterReplacesADatabaseFileOrWritesIntoAnotherCopysDataFolder)
+{
+    QTemporaryDir dir;
+    const QByteArray database = QByteArray("SQLite format 3", 16) + QByteArray(4080, '\0');
+    QDir(dir.path()).mkdir("other");
+    const QString other = dir.filePath("other");
+    writeFile(other + "/mezdovar.db", database);
+    writeFile(other + "/REK1.XML", "the other company's return");
+    writeFile(dir.filePath("kopija.db"), database);
+    ASSERT_TRUE(QFile::link(dir.filePath("kopija.db"), dir.filePath("povezava.xml")));
+    writeFile(dir.filePath("besedilo.db"), "SQLite format 2 is not a database header");
+    // the other copy's hold on its folder, as its own process takes it
+    const int held = ::open(QFile::encodeName(other + "/.mezdovar-v-uporabi").constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                            0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+    const struct { QString path, reason; } refused[] = {
+        {other + "/mezdovar.db", "dela druga kopija programa"},
+        {other + "/REK1.XML", "dela druga kopija programa"},
+        {other + "/M4.XML", "dela druga kopija programa"},   // not there yet
+        {dir.filePath("kopija.db"), "datoteka je zbirka podatkov"},
+        {dir.filePath("povezava.xml"), "datoteka je zbirka podatkov"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray was = readAll(c.path);
+        QString error;
+        EXPECT_FALSE(mz::writeFileSafely(c.path, "<xml/>", &error));
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        bool called = false;
+        EXPECT_FALSE(mz::replaceFileSafely(c.path, [&](const QString &, QString *) { return called = true; }, &error));
+        EXPECT_FALSE(called);
+        EXPECT_EQ(readAll(c.path), was);
+    }
+    EXPECT_FALSE(QFile::exists(other + "/M4.XML"));
+    QString error;
+    EXPECT_TRUE(mz::writeFileSafely(dir.filePath("besedilo.db"), "<xml/>", &error)) << error.toStdString();
+
+    // once the other copy has gone, its folder takes files again; its database never
+    ::close(held);
+    EXPECT_TRUE(mz::writeFileSafely(other + "/REK1.XML", "<xml/>", &error)) << error.toStdString();
+    EXPECT_FALSE(mz::writeFileSafely(other + "/mezdovar.db", "<xml/>", &error));
+    EXPECT_EQ(readAll(other + "/mezdovar.db"), database);
 }

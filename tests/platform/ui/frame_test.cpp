@@ -55,6 +55,21 @@ protected:
     }
 };
 
+// Its one field tells the window every value it is left with.
+class FieldWindow : public Window {
+public:
+    FieldWindow() : Window(QStringLiteral("W_UiField"))
+    {
+        auto *l = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        l->addWidget(edit);
+        QLineEdit *e = edit;
+        connect(edit, &QLineEdit::editingFinished, this, [e] { left << e->text(); });
+    }
+    QLineEdit *edit;
+    static inline QStringList left;
+};
+
 QMessageBox *openMessageBox()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -102,6 +117,7 @@ private slots:
     void endingTheProgramAsksAboutAChangedForm();
     void frameKeepsItsPlace();
     void ctrlF4ClosesTheActiveWindow();
+    void aWindowDeletedWhileAFieldHoldsATypedValueHearsNothingOfIt();
 };
 
 void FrameTest::copiesOfAProcedureHaveTheirOwnContext()
@@ -454,6 +470,26 @@ void FrameTest::ctrlF4ClosesTheActiveWindow()
     QCOMPARE(stay.messages()[0].text, QString("Ali želite shraniti spremembe?"));
     QVERIFY(w && w->isOpen());
     form->cancel();
+}
+
+void FrameTest::aWindowDeletedWhileAFieldHoldsATypedValueHearsNothingOfIt()
+{
+    // Deleted while shown (the program ending), the window's own part is gone before
+    // its field loses the focus: the value typed there reaches no handler of it.
+    FieldWindow::left.clear();
+    auto *w = new FieldWindow;
+    QVERIFY(w->open());
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->edit->setFocus();
+    QTest::keyClicks(w->edit, "12");
+    QTest::keyClick(w->edit, Qt::Key_Return);
+    QCOMPARE(FieldWindow::left, QStringList{"12"});   // a field left tells its window
+    QTest::keyClicks(w->edit, "3");
+    QVERIFY(w->edit->hasFocus());
+    delete w;
+    QCOMPARE(FieldWindow::left, QStringList{"12"});
 }
 
 QTEST_MAIN(FrameTest)

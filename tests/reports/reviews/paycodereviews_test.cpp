@@ -223,6 +223,7 @@ private slots:
     void sendIsOnlyForAListWithRows();
     void theSumsStandUnderTheirColumns();
     void theListStaysUsableWithItsPreviewsOpen();
+    void aWindowDeletedWithATypedCodeTakesNothing();
 
     void oneWorkersReviewOpensEmpty();
     void oneWorkersCodesAreLookedUpAndComparedAsTexts();
@@ -320,6 +321,20 @@ void PayCodeReviewsTest::f9PrintsTheCodeTypedAtOnceForTheSelectionOfThatMoment()
     // the three workers' "001" of March 2012 and nothing of another month
     QCOMPARE(printed->texts.count(QStringLiteral("001")), 3);
     QVERIFY(w->isOpen());
+}
+
+void PayCodeReviewsTest::aWindowDeletedWithATypedCodeTakesNothing()
+{
+    // A window deleted while shown (the program ending) with a code typed and not yet
+    // taken: the typed code is not taken on the way, nothing is read any more.
+    QPointer<ListingWindow> w = openByCode();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    typeOnly(w->codeToField(), QStringLiteral("2"));
+    QVERIFY(w->codeToField()->hasFocus());
+    delete w;
+    QCOMPARE(int(GLO::IzborParameter), 1);
+    QCOMPARE(int(GLO::IzborParaameterDo), 3);
 }
 
 void PayCodeReviewsTest::sendIsOnlyForAListWithRows()

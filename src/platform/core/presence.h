@@ -31,4 +31,9 @@ private:
 // Null when another copy works on the folder.
 std::unique_ptr<Exclusive> tryAlone(const QString &folder);
 
+// True when another copy works on `folder` and this one does not: the folder is another
+// copy's data. (Where this copy works too, whether others do is what tryAlone tells.)
+// The marker is looked at, never made.
+bool otherCopyWorksIn(const QString &folder);
+
 } // namespace mz::presence

@@ -1,4 +1,4 @@
-#include "platform/store/presence.h"
+#include "platform/core/presence.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +99,30 @@ std::unique_ptr<Exclusive> tryAlone(const QString &folder)
     return std::unique_ptr<Exclusive>(new Exclusive(k));
 #else
     return std::unique_ptr<Exclusive>(new Exclusive(folder));
+#endif
+}
+
+bool otherCopyWorksIn(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const QString k = key(folder);
+    {
+        QMutexLocker guard(&mutex);
+        if (held().contains(k))
+            return false;
+    }
+    const int fd = ::open(QFile::encodeName(QDir(k).filePath(QLatin1String(kMarker))).constData(),
+                          O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;   // no copy has ever worked there
+    // a lock of our own would be refused while any copy holds the marker; one given is
+    // let go at once
+    const bool free = lock(fd, LOCK_EX | LOCK_NB);
+    ::close(fd);
+    return !free;
+#else
+    Q_UNUSED(folder);
+    return false;
 #endif
 }
 
