@@ -27,6 +27,13 @@ void add(const QString &name, WindowFactory factory) { registry().insert(keyOf(n
 void remove(const QString &name) { registry().remove(keyOf(name)); }
 bool has(const QString &name) { return registry().contains(keyOf(name)); }
 
+QStringList names()
+{
+    QStringList out = registry().keys();
+    out.sort();
+    return out;
+}
+
 Window *create(const QString &name, Context &ctx)
 {
     auto it = registry().constFind(keyOf(name));

@@ -18,6 +18,8 @@ namespace procedures {
 void add(const QString &name, WindowFactory factory);
 void remove(const QString &name);
 bool has(const QString &name);
+// Every name registered (in capitals), in order.
+QStringList names();
 // A new window of the procedure working in `ctx`; null for a name not registered.
 Window *create(const QString &name, Context &ctx);
 // What the clerk calls the procedure: the text of the menu item or button that starts
