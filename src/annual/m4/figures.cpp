@@ -35,7 +35,11 @@ QStringList figuresOutOfRange(const std::function<qint64(const char *field)> &va
     for (const FigureRange &r : kRanges) {
         const qint64 v = value(r.field);
         if (v < r.lowest || v > r.highest)
-            out << QStringLiteral("»%1« %2 (od %3 do %4)").arg(QString::fromUtf8(r.label)).arg(v).arg(r.lowest).arg(r.highest);
+            out << QStringLiteral("»%1« %2 (od %3 do %4)")
+                       .arg(QString::fromUtf8(r.label))
+                       .arg(v)
+                       .arg(r.lowest)
+                       .arg(r.highest);
     }
     return out;
 }

@@ -15,7 +15,7 @@ namespace annual::m4 {
 
 struct FigureRange {
     const char *field;
-    const char *label;   // UTF-8, as the form's prompt names the figure
+    const char *label; // UTF-8, as the form's prompt names the figure
     qint64 lowest, highest;
 };
 
