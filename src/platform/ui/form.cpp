@@ -73,8 +73,9 @@ std::pair<qlonglong, qlonglong> typeRange(const FieldDef &fd)
     }
 }
 
-// Why `v` does not fit the digits of its amount field (empty when it does).
-QString widthRefusal(const FieldDef &fd, const Decimal &v, const QString &label)
+// Why `v` does not fit the digits of its amount field (empty when it does); the value as
+// the clerk typed it is named when given.
+QString widthRefusal(const FieldDef &fd, const Decimal &v, const QString &label, const QString &typed = {})
 {
     if (fd.type != FieldType::Decimal || fd.size >= 19)
         return {};
@@ -83,8 +84,9 @@ QString widthRefusal(const FieldDef &fd, const Decimal &v, const QString &label)
         limit *= 10;
     if (v.roundPlaces(fd.places).abs() < limit)
         return {};
-    return QStringLiteral("Vrednost v polju »%1« je prevelika: pred decimalno vejico ima lahko največ %2 mest.")
-        .arg(label)
+    const QString value = typed.isEmpty() ? QString() : typed + QLatin1Char(' ');
+    return QStringLiteral("Vrednost %1v polju »%2« je prevelika: pred decimalno vejico ima lahko največ %3 mest.")
+        .arg(value, label)
         .arg(fd.size - fd.places);
 }
 
@@ -824,7 +826,7 @@ QString Form::numberRefusal(FormField &f, const QVariant &value)
         return QStringLiteral("Vrednost v polju »%1« mora biti med %2 in %3.").arg(f.label()).arg(lo).arg(hi);
     }
     if ((f.format_ == FieldFormat::Amount || f.format_ == FieldFormat::Percent) && value.isValid())
-        return widthRefusal(fd, value.value<Decimal>(), f.label());
+        return widthRefusal(fd, value.value<Decimal>(), f.label(), edit->text().trimmed());
     return {};
 }
 
