@@ -17,9 +17,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QtTest>
+#include <functional>
 
 using namespace mz;
 using otherincome::ui::F_PodjemnaPogodba;
+using otherincome::ui::PaymentForm;
 
 namespace {
 
@@ -252,6 +254,57 @@ private slots:
         QVERIFY(messages.messages()[0].text.contains("REK 2 št. 13"));
         QCOMPARE(fixtures::contentDigest(s), before);
         delete f;
+    }
+
+    void aNumberTooWideForItsFieldIsRefusedWhereTyped()
+    {
+        // The four forms of standardised costs, each rate and income typed key by key with
+        // 18, 19 and 20 digits and left with Tab (the income once a rate is set, a rate
+        // once an income is typed): a message naming the field, the form open with
+        // nothing stored, and the program goes on.
+        using Open = std::function<PaymentForm *(Context &)>;
+        const struct { const char *name; Open open; } forms[] = {
+            {"F_Najemnina", [](Context &c) { return new otherincome::ui::F_Najemnina(c); }},
+            {"F_AvtorskiHonorar", [](Context &c) { return new otherincome::ui::F_AvtorskiHonorar(c); }},
+            {"F_PodjemnaPogodba", [](Context &c) { return new F_PodjemnaPogodba(c); }},
+            {"F_Normiranci", [](Context &c) { return new otherincome::ui::F_Normiranci(c); }},
+        };
+        const QStringList everyForm{"DOHODEK", "NORMIRANISTROSKIPROCENT", "DAVEKSPLOSNOPROCENT"};
+        const QStringList contractWork{"PODJPRISPEVEKNESRECE", "PODJZNESEKPRISPEVEKZDRAVSTVO", "PODJDAVEKPROCENT"};
+        Store &s = freshCompany();
+        const QByteArray before = fixtures::contentDigest(s);
+        for (const auto &form : forms) {
+            const QStringList fields = everyForm + (QString(form.name) == "F_PodjemnaPogodba" ? contractWork : QStringList());
+            for (const QString &field : fields)
+                for (const int digits : {18, 19, 20}) {
+                    const QString trace = QStringLiteral("%1 %2 %3").arg(form.name, field).arg(digits);
+                    Context ctx(s);
+                    MessageRecorder messages;
+                    ctx.GlobalRequest = InsertRecord;
+                    QPointer<PaymentForm> f = fixtures::openShown(form.open(ctx));
+                    QVERIFY2(f, qPrintable(trace));
+                    f->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(f));
+                    // the other figure of the product first
+                    if (field == "DOHODEK")
+                        fixtures::typeAccepted(*f, "DAVEKSPLOSNOPROCENT", "25");
+                    else
+                        fixtures::typeAccepted(*f, "DOHODEK", "100,00");
+                    QWidget *editor = f->field(field).editor();
+                    editor->setFocus();
+                    QTRY_VERIFY(editor->hasFocus());
+                    QTest::keyClicks(editor, QString(digits, u'9'));
+                    QTest::keyClick(editor, Qt::Key_Tab);
+                    QVERIFY2(!messages.messages().isEmpty(), qPrintable(trace));
+                    for (const Message &m : messages.messages())
+                        QVERIFY2(m.text.contains(f->field(field).label()), qPrintable(trace + ": " + m.text));
+                    f->save();
+                    QVERIFY2(!f->hasEnded(), qPrintable(trace));
+                    f->cancel();
+                    delete f;
+                    QCOMPARE(fixtures::contentDigest(s), before);
+                }
+        }
     }
 };
 

@@ -181,6 +181,7 @@ private slots:
     void contractsAndPermits();
     void aContractTypeLongerThanItsFieldIsRefusedWithAWord();
     void workTimeTakesTheWorkingPeriodWhenARowIsAdded();
+    void workTimeRefusesHoursMonthsAndYearsOutOfRange();
     void workersListedByStatusCodeAndName();
     void workerFormKeepsThePayrollFieldsAndTheWorkerWindowsRules();
     void workerNamedElsewhereIsNotDeleted();
@@ -319,6 +320,47 @@ void RecordsWindowsTest::workTimeTakesTheWorkingPeriodWhenARowIsAdded()
     QVERIFY(messages.messages().isEmpty());
     w->close();
     data::setWorkingPeriod({2012, 6});
+}
+
+void RecordsWindowsTest::workTimeRefusesHoursMonthsAndYearsOutOfRange()
+{
+    // Every hour field in two digits and never below zero, the month of a year, the year
+    // in four digits: refused where typed, naming the field; OK stores nothing until mended.
+    auto &db = fixtures::CompanyDatabase::fresh();
+    Store &s = db.store();
+    const qint64 rowsBefore = s.count(DELOVNICAS::table());
+    const struct { const char *field, *typed, *said; } cases[] = {
+        {"UREOBVEZNOST", "-1", "»Ure Obveznost« mora biti med 0 in 99"},
+        {"UREREDNO", "100", "»Ure Redno« mora biti med 0 in 99"},
+        {"UREKRAJSE", "256", "»Ure Krajse« mora biti med 0 in 99"},
+        {"NADURE", "-5", "»Nadure« mora biti med 0 in 99"},
+        {"NEOPRAVLJENEUREDELODAJALEC", "65536", "»Neopravljene Ure Delodajalec« mora biti med 0 in 99"},
+        {"NEOPRAVLJENEUREOSTALO", "-1", "»Neopravljene Ure Ostalo« mora biti med 0 in 99"},
+        {"NEOPRAVLJENEUREBREZPLACNO", "100", "»Neopravljene Ure Brezplacno« mora biti med 0 in 99"},
+        {"MESEC", "13", "»Mesec« mora biti med 1 in 12"},
+        {"MESEC", "0", "»Mesec« mora biti med 1 in 12"},
+        {"LETO", "-1", "»Leto« mora biti med 0 in 9999"},
+    };
+    for (const auto &c : cases) {
+        Context ctx(s);
+        ctx.GlobalRequest = InsertRecord;
+        MessageRecorder messages;
+        QPointer<F_KE_DelovniCas> f = fixtures::openShown(new F_KE_DelovniCas(ctx));
+        QVERIFY(f);
+        fixtures::typeAccepted(*f, "SDELAVEC", QStringLiteral("2"));
+        QVERIFY2(!fixtures::typeInto(*f, c.field, QString::fromLatin1(c.typed)), c.field);
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY2(messages.messages()[0].text.contains(QString::fromUtf8(c.said)), qPrintable(messages.messages()[0].text));
+        f->save();
+        QVERIFY(!f->hasEnded());
+        QCOMPARE(s.count(DELOVNICAS::table()), rowsBefore);
+        fixtures::typeAccepted(*f, c.field, QStringLiteral("12"));
+        f->save();
+        QVERIFY(f->hasEnded());
+        QCOMPARE(s.count(DELOVNICAS::table()), rowsBefore + 1);
+        QVERIFY(s.removeWhere(DELOVNICAS::table(), Where().eq("SDELAVEC", 2).eq(c.field, 12)) >= 1);
+        delete f;
+    }
 }
 
 void RecordsWindowsTest::workersListedByStatusCodeAndName()

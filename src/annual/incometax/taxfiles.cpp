@@ -2,6 +2,7 @@
 
 #include "data/tables.h"
 #include "platform/core/codepage.h"
+#include "platform/core/controlcharacters.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
 #include "platform/store/groupreader.h"
@@ -48,7 +49,44 @@ QByteArray ascii(const QString &text, int width)
 // The last two digits of the year, as its four-position form gives them.
 QByteArray yearField(qint32 year) { return QByteArray::number(year).rightJustified(4, ' ').mid(2, 2); }
 
-QByteArray payerField(const QString &stored) { return ascii(codelists::taxNumberDigits(stored), 8); }
+// The payer's tax number: its eight digits ("SI" and blanks dropped); one of another
+// length stops the build, naming whose line it is, instead of being cut to fit.
+template <class Whose>
+QByteArray payerField(const QString &stored, const Whose &whose, const QString &fileName)
+{
+    const QString digits = codelists::taxNumberDigits(stored);
+    if (!digits.isEmpty() && digits.size() != 8)
+        throw TaxFileError(QStringLiteral("Davčna številka izplačevalca »%1« pri %2 nima 8 številk.|"
+                                          "Datoteka %3 ni bila pripravljena.")
+                               .arg(mz::rightTrimmed(stored), whose(), fileName)
+                               .toStdString());
+    return ascii(digits, 8);
+}
+
+// A line is what the file's layout says: `width` bytes from `start` to the end of
+// `bytes`, none of them a control character (a name with a line break in it would split
+// the line in two). Otherwise the build stops, naming whose line it is.
+template <class Whose>
+void checkLine(const QByteArray &bytes, qsizetype start, int width, const Whose &whose, const QString &fileName)
+{
+    for (qsizetype i = start; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x20 || b == 0x7F)
+            throw TaxFileError(QStringLiteral("Podatki %1 imajo znak, ki ga datoteka %2 ne sme imeti (koda %3), "
+                                              "na primer prelom vrstice.|Popravite jih v obrazcu delavca. "
+                                              "Datoteka %2 ni bila pripravljena.")
+                                   .arg(whose(), fileName)
+                                   .arg(b)
+                                   .toStdString());
+    }
+    if (bytes.size() - start != width)
+        throw TaxFileError(QStringLiteral("Vrstica %1 ima %2 znakov namesto %3.|Datoteka %4 ni bila pripravljena.")
+                               .arg(whose())
+                               .arg(bytes.size() - start)
+                               .arg(width)
+                               .arg(fileName)
+                               .toStdString());
+}
 
 QString leftTrimmed(const QString &s)
 {
@@ -115,7 +153,11 @@ DELAVCI workerOf(mz::Store &store, qint32 id)
     return w;
 }
 
-QString workerWho(const DELAVCI &w) { return QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(w.IME)).arg(w.ID); }
+// A name that holds a control character is named without it.
+QString workerWho(const DELAVCI &w)
+{
+    return QStringLiteral("delavca %1 (%2)").arg(mz::withoutControlCharacters(mz::rightTrimmed(w.IME))).arg(w.ID);
+}
 
 struct CodeTotal {
     qint32 code;
@@ -161,6 +203,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         bool read = false;
         QByteArray taxNumber, names;
         char relief = 'R';
+        QString who;
     } worker;
 
     // Only the fields the lines take, from one statement each: a worker's row is wide
@@ -179,10 +222,6 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
     const DELAVCI missing;   // a missing worker: blanks and zeros
     QString payerStored;
     rows.each(ofYearKey, [&](const DOHODNINA &d) {
-        if (file.lines == 0 || payerStored != d.DAVCNASTEVILKA) {
-            payerStored = d.DAVCNASTEVILKA;
-            payer = payerField(payerStored);
-        }
         if (!worker.read || worker.id != d.ID_DELAVEC) {
             workerKey.ID = d.ID_DELAVEC;
             const std::span<const DELAVCI> found = workers.read(workerKey);
@@ -194,12 +233,19 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
             worker.taxNumber = ascii(leftTrimmed(w.DAVCNA), 8);
             worker.names = namePart(name.firstName, whose, virFileName()) + namePart(name.surname, whose, virFileName());
             worker.relief = w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R';
+            worker.who = workerWho(w);
+        }
+        auto whose = [&worker] { return worker.who; };
+        if (file.lines == 0 || payerStored != d.DAVCNASTEVILKA) {
+            payerStored = d.DAVCNASTEVILKA;
+            payer = payerField(payerStored, whose, virFileName());
         }
         auto t = std::find_if(totals.begin(), totals.end(), [&](const CodeTotal &c) { return c.code == d.ID_PREJEMEK; });
         if (t == totals.end()) {
             totals.append(CodeTotal{d.ID_PREJEMEK, ascii(QString::number(d.ID_PREJEMEK), 4), {}, {}, {}, {}, {}});
             t = totals.end() - 1;
         }
+        const qsizetype start = file.bytes.size();
         file.bytes += yy;
         file.bytes += payer;
         appendNumber(file.bytes, quint64(++file.lines), 7);
@@ -214,6 +260,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         file.bytes += ' ';
         appendAmount(file.bytes, d.AKONTACIJATUJINA);
         file.bytes.append(14, ' ');
+        checkLine(file.bytes, start, kVirWidth, whose, virFileName());
         file.bytes += "\r\n";
 
         t->gross += d.BRUTO;
@@ -228,6 +275,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         // Foreign tax alone brings no total line.
         if (t.gross.isZero() && t.costs.isZero() && t.advance.isZero() && t.contributions.isZero())
             continue;
+        const qsizetype start = file.bytes.size();
         file.bytes += yy;
         file.bytes += payer.isEmpty() ? QByteArray(8, ' ') : payer;
         appendNumber(file.bytes, quint64(++file.lines), 7);
@@ -240,6 +288,8 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         file.bytes += "  ";
         appendAmount(file.bytes, t.advanceAbroad);
         file.bytes.append(14, ' ');
+        checkLine(file.bytes, start, kVirWidth, [&t] { return QStringLiteral("vsote prejemka %1").arg(t.code); },
+                  virFileName());
         file.bytes += "\r\n";
     }
     return file;
@@ -251,7 +301,8 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
     PODJETJE company;
     company.SIFRA = 1;
     store.fetch(PODJETJE::KEY_SIFRA, company);
-    const QByteArray payer = payerField(company.DAVCNASTEVILKA);
+    const QByteArray payer =
+        payerField(company.DAVCNASTEVILKA, [] { return QStringLiteral("podjetju"); }, virvdcFileName());
     const QByteArray yy = yearField(year);
     const qint64 total = store.count(VZDRZEVANICLANI::table());
     if (progress)
@@ -283,6 +334,8 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
         line += month(v.ODMESECA);
         line += month(v.DOMESECA);
         line += ascii(QString(v.OZNAKA), 2);
+        checkLine(line, 0, kVirvdcWidth, [&] { return QStringLiteral("%1 %2").arg(dependant, workerWho(w)); },
+                  virvdcFileName());
         file.bytes += line + "\r\n";
         if (progress)
             progress(file.lines, total);

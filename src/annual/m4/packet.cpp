@@ -1,5 +1,8 @@
 #include "annual/m4/packet.h"
 
+#include "annual/m4/figures.h"
+#include "codelists/identifiers.h"
+
 #include "data/listing/printing.h"
 #include "data/settings/catalogue.h"
 #include "platform/core/text.h"
@@ -72,17 +75,42 @@ M4Packet::M4Packet(qint32 year, const QDate &today, PacketNamespaces ns) : year_
 
 taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
 {
-    QStringList missing;
-    QSqlQuery rows = store.exec(QStringLiteral("SELECT m.ID_DELAVEC FROM M4 m WHERE m.LETO = ? AND NOT EXISTS "
-                                               "(SELECT 1 FROM DELAVCI d WHERE d.ID = m.ID_DELAVEC) "
-                                               "ORDER BY m.ID_DELAVEC"),
+    // One pass over the year's rows with their workers: every worker the insurer could not
+    // take is named with all that is wrong with it, so the clerk mends them in one go.
+    QStringList missing, identity, figures;
+    QString figureColumns;
+    for (const FigureRange &r : figureRanges())
+        figureColumns += QStringLiteral(", m.%1 AS %1").arg(QString::fromLatin1(r.field));
+    QSqlQuery rows = store.exec(QStringLiteral("SELECT m.ID_DELAVEC, d.ID, d.IME, d.EMSO%1 FROM M4 m "
+                                               "LEFT JOIN DELAVCI d ON d.ID = m.ID_DELAVEC "
+                                               "WHERE m.LETO = ? ORDER BY m.ID_DELAVEC")
+                                    .arg(figureColumns),
                                 {year_});
-    while (rows.next())
-        missing << QStringLiteral("Delavca s šifro %1 ni med delavci.")
-                       .arg(data::listing::workerCodeText(rows.value(0).toLongLong()));
-    if (missing.isEmpty())
+    while (rows.next()) {
+        const QString code = data::listing::workerCodeText(rows.value(0).toLongLong());
+        if (rows.value(1).isNull()) {
+            missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(code);
+            continue;
+        }
+        const QString worker = QStringLiteral("Delavec %1 %2").arg(code, x::clipped(rows.value(2).toString()));
+        const QString emso = x::clipped(rows.value(3).toString());
+        if (emso.isEmpty()) {
+            identity << QStringLiteral("%1 nima vpisanega EMŠO.").arg(worker);
+        } else if (const codelists::IdentifierCheck c = codelists::checkEmso(emso); !c.valid) {
+            identity << QStringLiteral("%1: %2").arg(worker, c.message.section(QLatin1Char('|'), 0, 0));
+        }
+        const auto figure = [&rows](const char *field) { return rows.value(QString::fromLatin1(field)).toLongLong(); };
+        if (const QStringList out = figuresOutOfRange(figure); !out.isEmpty())
+            figures << QStringLiteral("%1: %2.").arg(worker, out.join(QStringLiteral(", ")));
+    }
+    QStringList lines = missing;
+    if (!identity.isEmpty())
+        lines << identity << QStringLiteral("EMŠO popravite v obrazcu delavca (Šifranti › Plače › Delavci).");
+    if (!figures.isEmpty())
+        lines << figures << QStringLiteral("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec).");
+    if (lines.isEmpty())
         return {};
-    return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label(), missing.join(QLatin1Char('|'))),
+    return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label(), lines.join(QLatin1Char('|'))),
             taxreturns::efiling::Notice::Warning};
 }
 
@@ -109,6 +137,7 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
     EmsoInOrder emso(store);
     mz::Cursor rows = store.read(M4::K_LETODELAVEC, mz::Where().eq("LETO", year_));
     while (rows.next(m)) {
+        xml.setSubject(QStringLiteral("delavca s šifro %1").arg(data::listing::workerCodeText(m.ID_DELAVEC)));
         xml.createParent(QStringLiteral("ob:Obrazec"));
         xml.createAttribute(QStringLiteral("obrazecId"), rightAligned7(++forms));
         xml.addParent();

@@ -32,7 +32,9 @@ public:
     QString label() const override { return QStringLiteral("M4"); }
     QString schemaUri() const override { return QStringLiteral("M4PaketUpload.xsd"); }
     bool readRow(mz::Store &) override { return true; }   // a year without rows writes the header alone
-    // Every year row's worker is among the workers.
+    // Every year row's worker is among the workers, with an EMŠO that passes its check,
+    // and every figure of the row is in its range (figures.h); the notice names each
+    // worker that fails and where to mend it.
     taxreturns::efiling::Notice check(mz::Store &store, const PODJETJE &company) override;
     void write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) override;
 

@@ -63,10 +63,10 @@ void PaymentForm::addTopFields(bool managementReturn)
         rowLayout->addStretch(1);
         return value;
     };
-    FormField &year = entry(QStringLiteral("&Leto:"), "LETO", QStringLiteral("Leto"), FieldFormat::Whole);
+    FormField &year = entry(QStringLiteral("&Leto:"), "LETO", QStringLiteral("Leto"), FieldFormat::Whole).range(0, 9999);
     year.editor()->setMaximumWidth(70);
     kindValue_ = beside(year, QStringLiteral("Tip dokumenta:"));
-    FormField &month = entry(QStringLiteral("&Mesec:"), "MESEC", QStringLiteral("Mesec"), FieldFormat::Whole);
+    FormField &month = entry(QStringLiteral("&Mesec:"), "MESEC", QStringLiteral("Mesec"), FieldFormat::Whole).range(1, 12);
     month.editor()->setMaximumWidth(70);
     returnValue_ = beside(month, managementReturn ? QStringLiteral("REK1:") : QStringLiteral("REK2:"));
     FormField &worker = entry(QString::fromUtf8("Šifra de&lavca:"), "SDELAVEC", QString::fromUtf8("Šifra delavca"),

@@ -54,8 +54,9 @@ F_KE_DelovniCas::F_KE_DelovniCas(mz::Context &ctx)
 {
     setWindowTitle(QStringLiteral("Delovni čas"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
-    addField(QStringLiteral("Leto:"), QStringLiteral("LETO"), FieldFormat::Whole);
-    addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"), FieldFormat::Whole);
+    // The year in four digits, the month of a year, the hours of a day in two digits.
+    addField(QStringLiteral("Leto:"), QStringLiteral("LETO"), FieldFormat::Whole).range(0, 9999);
+    addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"), FieldFormat::Whole).range(1, 12);
     addField(QStringLiteral("&Datum:"), QStringLiteral("DATUM"), FieldFormat::DayNumber);
     addWorkerField(*this, QStringLiteral("SDELAVEC"));
     const struct {
@@ -71,6 +72,7 @@ F_KE_DelovniCas::F_KE_DelovniCas(mz::Context &ctx)
     };
     for (const auto &h : hours)
         addField(QString::fromUtf8(h.label), QString::fromLatin1(h.field), FieldFormat::Whole)
+            .range(0, 99)
             .editor()
             ->setToolTip(QStringLiteral("Število ur"));
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/daycount.h"
+#include "platform/core/controlcharacters.h"
 #include "platform/core/typeddate.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +60,39 @@ bool isBlankCode(const QVariant &v)
     if (v.canConvert<Decimal>() && v.typeId() != QMetaType::Int && v.typeId() != QMetaType::LongLong)
         return v.value<Decimal>().isZero();
     return v.toLongLong() == 0;
+}
+
+// The whole numbers a field of type `fd` holds.
+std::pair<qlonglong, qlonglong> typeRange(const FieldDef &fd)
+{
+    switch (fd.type) {
+    case FieldType::Byte: return {0, 255};
+    case FieldType::Short: return {-32768, 32767};
+    case FieldType::UShort: return {0, 65535};
+    default: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    }
+}
+
+// Why `v` does not fit the digits of its amount field (empty when it does); the value as
+// the clerk typed it is named when given.
+QString widthRefusal(const FieldDef &fd, const Decimal &v, const QString &label, const QString &typed = {})
+{
+    if (fd.type != FieldType::Decimal || fd.size >= 19)
+        return {};
+    Decimal limit = 1;
+    for (int i = 0; i < fd.size - fd.places; ++i)
+        limit *= 10;
+    if (v.roundPlaces(fd.places).abs() < limit)
+        return {};
+    const QString value = typed.isEmpty() ? QString() : typed + QLatin1Char(' ');
+    return QStringLiteral("Vrednost %1v polju »%2« je prevelika: pred decimalno vejico ima lahko največ %3 mest.")
+        .arg(value, label)
+        .arg(fd.size - fd.places);
+}
+
+QString calculationFailedText(const std::exception &e)
+{
+    return QStringLiteral("Izračuna ni mogoče narediti.|%1|Popravite vpisane vrednosti.").arg(errors::describe(e));
 }
 
 // Fields take the width the window gives them; labels keep their whole text.
@@ -105,6 +140,14 @@ FormField &FormField::skip(bool on)
 FormField &FormField::check(Check check)
 {
     check_ = std::move(check);
+    return *this;
+}
+
+FormField &FormField::range(qint64 lowest, qint64 highest)
+{
+    hasRange_ = true;
+    lowest_ = lowest;
+    highest_ = highest;
     return *this;
 }
 
@@ -344,6 +387,15 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
             if (isOpen() && !inLookup_ && !saving_)
                 acceptField(*fp);
         });
+        // a paste shows at once as the one line the field keeps
+        if (fd.isText())
+            connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &text) {
+                if (firstControlCharacter(text) < 0)
+                    return;
+                const int at = edit->cursorPosition();
+                edit->setText(withoutControlCharacters(text));
+                edit->setCursorPosition(std::min(at, int(edit->text().size())));
+            });
         f->editor_ = edit;
         break;
     }
@@ -446,7 +498,7 @@ bool Form::init()
         if (f->skip_ || f->readOnly_)
             setSkipped(f->editor_, true);
     }
-    recalculate();
+    recalculateSafely();
     refresh();
     shown_ = record_.sqlValues();
     for (auto &f : fields_)
@@ -580,13 +632,7 @@ bool Form::parseInto(FormField &f, QVariant *out)
         const qlonglong n = digits.toLongLong(&ok);
         *out = n;
         // A number the field cannot hold is refused, never wrapped into another one.
-        qlonglong lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
-        switch (record_.def().fields[f.index_].type) {
-        case FieldType::Byte: lo = 0, hi = 255; break;
-        case FieldType::Short: lo = -32768, hi = 32767; break;
-        case FieldType::UShort: lo = 0, hi = 65535; break;
-        default: break;
-        }
+        const auto [lo, hi] = typeRange(record_.def().fields[f.index_]);
         return ok && n >= lo && n <= hi;
     }
     case FieldFormat::Amount:
@@ -700,8 +746,8 @@ bool Form::openLookup(FormField &f, const QVariant &seed)
     showEditor(f);
     showName(f);
     fieldAccepted(f);
-    recalculate();
-    refresh();
+    if (recalculateSafely())
+        refresh();
     return true;
 }
 
@@ -712,7 +758,13 @@ bool Form::acceptField(FormField &f)
     if (!acceptsText(f))
         return false;
     QVariant v;
-    if (!parseInto(f, &v)) {
+    const bool parsed = parseInto(f, &v);
+    if (const QString refusal = numberRefusal(f, parsed ? v : QVariant()); !refusal.isEmpty()) {
+        message(this, QStringLiteral(" Opozorilo!"), refusal, MessageIcon::Warning);
+        f.editor_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (!parsed) {
         message(this, QStringLiteral(" Opozorilo!"),
                 QStringLiteral("Vrednost v polju »%1« ni pravilna.").arg(f.label()), MessageIcon::Warning);
         f.editor_->setFocus(Qt::OtherFocusReason);
@@ -739,9 +791,59 @@ bool Form::acceptField(FormField &f)
     if (saving_)
         return true;
     fieldAccepted(f);
-    recalculate();
+    if (!recalculateSafely()) {
+        f.editor_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     refresh();
     return true;
+}
+
+QString Form::numberRefusal(FormField &f, const QVariant &value)
+{
+    auto *edit = qobject_cast<QLineEdit *>(f.editor_);
+    if (!edit)
+        return {};
+    const FieldDef &fd = record_.def().fields[f.index_];
+    if (f.format_ == FieldFormat::Whole) {
+        QString digits = edit->text().trimmed();
+        digits.remove(QLatin1Char('.'));
+        if (f.groupWidth_ > 0)
+            digits.remove(f.groupSeparator_);
+        // what is no whole number at all is refused as a wrong value
+        static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+        if (!whole.match(digits).hasMatch())
+            return {};
+        auto [lo, hi] = typeRange(fd);
+        if (f.hasRange_) {
+            lo = std::max<qlonglong>(lo, f.lowest_);
+            hi = std::min<qlonglong>(hi, f.highest_);
+        }
+        bool ok = false;
+        const qlonglong n = digits.toLongLong(&ok);
+        if (ok && n >= lo && n <= hi)
+            return {};
+        return QStringLiteral("Vrednost v polju »%1« mora biti med %2 in %3.").arg(f.label()).arg(lo).arg(hi);
+    }
+    if ((f.format_ == FieldFormat::Amount || f.format_ == FieldFormat::Percent) && value.isValid())
+        return widthRefusal(fd, value.value<Decimal>(), f.label(), edit->text().trimmed());
+    return {};
+}
+
+// A figure beyond what the program computes with (a product of two wide numbers) stops
+// the calculation, never the program: the row keeps what was typed, and the save refuses
+// it while the calculation cannot be made.
+bool Form::recalculateSafely()
+{
+    try {
+        recalculate();
+        return true;
+    } catch (const std::exception &e) {
+        message(this, QStringLiteral(" Opozorilo!"),
+                calculationFailedText(e),
+                MessageIcon::Warning);
+        return false;
+    }
 }
 
 QString FormField::label() const
@@ -764,6 +866,10 @@ bool Form::acceptsText(FormField &f)
     auto *edit = qobject_cast<QLineEdit *>(f.editor_);
     if (!edit || !record_.def().fields[f.index_].isText())
         return true;
+    // A text pasted from elsewhere may bring line breaks and tabs (a cell, a paragraph)
+    // or other control characters: the field keeps one line, shown as it is kept.
+    if (firstControlCharacter(edit->text()) >= 0)
+        edit->setText(withoutControlCharacters(edit->text()));
     const QString text = edit->text();
     const QList<uint> points = text.toUcs4();
     for (uint cp : points) {
@@ -786,19 +892,11 @@ bool Form::fitsFields()
 {
     for (auto &f : fields_) {
         const FieldDef &fd = record_.def().fields[f->index_];
-        if (fd.type != FieldType::Decimal || fd.size >= 19)
+        const QString refusal =
+            fd.type == FieldType::Decimal ? widthRefusal(fd, record_.value(f->index_).value<Decimal>(), f->label()) : QString();
+        if (refusal.isEmpty())
             continue;
-        Decimal limit = 1;
-        for (int i = 0; i < fd.size - fd.places; ++i)
-            limit *= 10;
-        const Decimal v = record_.value(f->index_).value<Decimal>();
-        if (v.roundPlaces(fd.places).abs() < limit)
-            continue;
-        message(this, QStringLiteral(" Opozorilo!"),
-                QStringLiteral("Vrednost v polju »%1« je prevelika: pred decimalno vejico ima lahko največ %2 mest.")
-                    .arg(f->label())
-                    .arg(fd.size - fd.places),
-                MessageIcon::Warning);
+        message(this, QStringLiteral(" Opozorilo!"), refusal, MessageIcon::Warning);
         if (!f->readOnly_)
             f->editor_->setFocus(Qt::OtherFocusReason);
         return false;
@@ -868,10 +966,19 @@ void Form::save()
             return;
         }
     }
-    recalculate();
-    refresh();
-    if (!fitsFields() || !beforeSave())
+    if (!recalculateSafely())
         return;
+    refresh();
+    try {
+        if (!fitsFields() || !beforeSave())
+            return;
+    } catch (const std::exception &e) {
+        // a form's own check that recalculates (and meets a figure too wide) keeps the input
+        message(this, QStringLiteral(" Opozorilo!"),
+                calculationFailedText(e),
+                MessageIcon::Warning);
+        return;
+    }
     try {
         storeWithRetry();
     } catch (const StoreBusyError &) {

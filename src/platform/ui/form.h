@@ -104,6 +104,10 @@ public:
     // refused shows that message and keeps the focus in the field.
     using Check = std::function<QString(QString &value)>;
     FormField &check(Check check);
+    // The numbers a whole-number field takes (its picture's digits, no negative count);
+    // another is refused where it is typed, naming the field and the range. Without it
+    // the field takes what its type holds.
+    FormField &range(qint64 lowest, qint64 highest);
 
     // The text the editor shows for `v` in this field's format.
     QString display(const QVariant &v) const;
@@ -137,6 +141,9 @@ private:
     int lookupNameField_ = -1;
     bool allowBlank_ = true;
     Check check_;
+    bool hasRange_ = false;
+    qint64 lowest_ = 0;
+    qint64 highest_ = 0;
 };
 
 class Form : public Window {
@@ -231,10 +238,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // a text with a character outside code page 1250 is refused, naming it and the field
+    // a text with a character outside code page 1250 is refused, naming it and the field;
+    // line breaks, tabs and other control characters (a paste) are taken out first
     bool acceptsText(FormField &f);
+    // why the number typed into `f` is not one it takes (empty when it is)
+    QString numberRefusal(FormField &f, const QVariant &value);
     // every amount fits its field's digits (message naming the field otherwise)
     bool fitsFields();
+    // recalculate() that no figure beyond what the program computes with ends: the clerk
+    // is told and false comes back
+    bool recalculateSafely();
     // adds or writes back the row; a busy store asks to try again (StoreBusyError when not)
     void storeWithRetry();
     friend class FormField;

@@ -39,7 +39,12 @@ void remove(const QString &name)
     registry().remove(keyOf(name));
     registeredNames().remove(keyOf(name));
 }
-QStringList names() { return registeredNames().values(); }
+QStringList names()
+{
+    QStringList out = registeredNames().values();
+    out.sort();
+    return out;
+}
 bool has(const QString &name) { return registry().contains(keyOf(name)); }
 
 Window *create(const QString &name, Context &ctx)

@@ -20,7 +20,7 @@ namespace procedures {
 void add(const QString &name, WindowFactory factory);
 void remove(const QString &name);
 bool has(const QString &name);
-// The names registered, as registered.
+// Every name registered, as registered, in order.
 QStringList names();
 // A new window of the procedure working in `ctx`; null for a name not registered.
 Window *create(const QString &name, Context &ctx);

@@ -1,6 +1,7 @@
 #include "platform/xml/xmlwriter.h"
 
 #include "platform/core/safefile.h"
+#include "platform/core/controlcharacters.h"
 #include "platform/xml/schema.h"
 
 #include <QDir>
@@ -194,6 +195,7 @@ int XmlWriter::createXmlFile(const QString &path, const QString &version, const 
     errorCode_ = 0;
     errorText_.clear();
     schemaErrors_.clear();
+    subject_.clear();
     if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
         return fail(kEncodingRefused, QStringLiteral("Kodni nabor %1 ni podprt, datoteke so v UTF-8").arg(encoding));
     if (path.trimmed().isEmpty())
@@ -250,11 +252,30 @@ void XmlWriter::createParent(const QString &name)
     s_->pendingName = name;
 }
 
+void XmlWriter::refuseControlCharacters(const QString &name, const QString &value) const
+{
+    const qsizetype at = firstControlCharacter(value);
+    if (at < 0)
+        return;
+    const QString character = QStringLiteral("U+%1").arg(uint(value.at(at).unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    const QString element = QStringLiteral("<%1>").arg(name);
+    throw XmlTextRefused((subject_.isEmpty()
+                              ? QStringLiteral("Podatek %1 ima znak %2 (prelom vrstice, tabulator ali drug krmilni "
+                                               "znak), ki ga datoteka ne sme imeti")
+                                    .arg(element, character)
+                              : QStringLiteral("Podatek %1 %2 ima znak %3 (prelom vrstice, tabulator ali drug "
+                                               "krmilni znak), ki ga datoteka ne sme imeti. Popravite ga v obrazcu, "
+                                               "kjer je vpisan")
+                                    .arg(element, withoutControlCharacters(subject_), character))
+                             .toStdString());
+}
+
 void XmlWriter::createAttribute(const QString &name, const QString &value)
 {
     require(s_ != nullptr, "XML: no file is open");
     require(s_->pending, "XML: an attribute needs a begun element");
     require(!name.isEmpty(), "XML: an attribute needs a name");
+    refuseControlCharacters(name, value);
     Output &out = s_->out;
     out.put(' ');
     out.text(name, Output::Escape::None);
@@ -276,6 +297,7 @@ void XmlWriter::addElement(const QString &name, const QString &value)
     require(!s_->pending, "XML: an element was begun and not completed");
     require(!s_->rootClosed, "XML: the document's root is already closed");
     require(!name.isEmpty(), "XML: an element needs a name");
+    refuseControlCharacters(name, value);
     Output &out = s_->out;
     s_->startTag(name);
     out.put('>');

@@ -9,7 +9,10 @@
 // "xmlns:podo"); values and attributes are always escaped.
 //
 // The document is UTF-8, declared so; each text is encoded once; line ends are LF and
-// a value's own blanks are kept. The file appears whole or not at all, through the safe
+// a value's own blanks are kept. A value or attribute holding a control character (a
+// line break, a tab, an escape: never what a filed record means) is refused with
+// XmlTextRefused, naming the element and whose data it is (setSubject); the caller gives
+// the document up, so the target stays as it was. The file appears whole or not at all, through the safe
 // writer (platform/core/safefile.h): the document is written as it is built, in chunks,
 // into a temporary file in the target's folder (its memory does not grow with the
 // document), and only a complete document that passes its schema (when one is given) is
@@ -31,6 +34,12 @@ public:
     using std::logic_error::logic_error;
 };
 
+// A text the document may not carry; what() is the clerk's message.
+class XmlTextRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class XmlWriter {
 public:
     XmlWriter();
@@ -49,10 +58,15 @@ public:
     void setEncoding(const QString &) {}
 
     void createParent(const QString &name);
+    // Throws XmlTextRefused for a value with a control character.
     void createAttribute(const QString &name, const QString &value);
     // Completes the begun element: flag 0 keeps it open, flag 1 writes it empty.
     void addParent(int flag = 0);
+    // Throws XmlTextRefused for a value with a control character.
     void addElement(const QString &name, const QString &value);
+    // Whose data the elements written next are ("delavca Novak Janez (12)"), named when
+    // a text is refused; empty for the document's own.
+    void setSubject(const QString &whose) { subject_ = whose; }
     void closeParent();
     // Elements open now (the begun one not counted).
     int depth() const;
@@ -83,10 +97,12 @@ private:
     struct State;
     void flushPending(bool empty);
     int fail(int code, const QString &text);
+    void refuseControlCharacters(const QString &name, const QString &value) const;
     std::unique_ptr<State> s_;
     int errorCode_ = 0;
     QString errorText_;
     QStringList schemaErrors_;
+    QString subject_;
 };
 
 } // namespace mz::xml

@@ -103,8 +103,10 @@ public:
     void write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &cfg) override
     {
         const QString taxNumber = codelists::taxNumberDigits(cfg.DAVCNASTEVILKA);
+        xml.setSubject(QStringLiteral("podjetja"));
         writeEnvelope(xml, ret_, cfg, taxNumber, ns_);
         writeHead(xml, ret_, cfg);
+        xml.setSubject({});
         ExportContext c{xml, store, cfg, ns_};
         ret_.writeBody(c);
     }
@@ -123,7 +125,9 @@ QString exportedText(const QString &label, const QString &path)
 
 QString notExportedText(const QString &label, const QString &reason)
 {
-    return QStringLiteral("%1|ni uspešno izvožen v datoteko:||%2.|").arg(headOf(label), reason);
+    // a reason that ends its own sentence gets no second full stop
+    return QStringLiteral("%1|ni uspešno izvožen v datoteko:||%2%3|")
+        .arg(headOf(label), reason, reason.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
 }
 
 QString headerTaxpayerType(const QString &stored)

@@ -79,6 +79,7 @@ void writeBase(x::XmlWriter &xml, const char *kind, const Decimal &base)
 
 void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
 {
+    xml.setSubject(QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(del.ID));
     xml.addElement(QStringLiteral("podo:A001"), x::text(del.DAVCNA, del.DAVCNA.length));
     if (!mz::rightTrimmed(del.IDENTIFIKACIJSKASTEVILKA).isEmpty())
         xml.addElement(QStringLiteral("podo:A002"),

@@ -134,6 +134,7 @@ void Rek2File::writeItem(ExportContext &c, const DRUGIPREJEMKI &dru)
     del.ID = dru.SDELAVEC;
     if (!c.store.fetch(DELAVCI::KEY_SIFRA, del))
         del.clear();
+    xml.setSubject(QStringLiteral("prejemnika %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(dru.SDELAVEC));
     xml.addElement(QStringLiteral("A001"), x::text(del.DAVCNA, del.DAVCNA.length));
     if (!mz::rightTrimmed(del.IDENTIFIKACIJSKASTEVILKA).isEmpty())
         xml.addElement(QStringLiteral("A002"), x::text(del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length));

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest>
+#include <functional>
 
 using namespace mz;
 using namespace annual::incometax::ui;
@@ -138,6 +139,7 @@ private slots:
     void aCancelledLookUpKeepsTheFocusOnTheCode();
     void theServiceWindowsAreAnAdministrators();
     void theServiceListShowsATotalsItemsOncePicked();
+    void aPayerYearOrMonthThatCannotBeIsRefusedWhereTyped();
 };
 
 void IncomeTaxListTest::theYearBoxMovesTheListTheFrameAndTheReports()
@@ -498,6 +500,53 @@ void IncomeTaxListTest::theServiceListShowsATotalsItemsOncePicked()
                                                 f.cancel();
                                             });
     w->close();
+}
+
+void IncomeTaxListTest::aPayerYearOrMonthThatCannotBeIsRefusedWhereTyped()
+{
+    // The payer's tax number as a worker's is checked ("SI" taken off), the year in four
+    // digits and the month of a year, in the total's form and both item forms; each
+    // refused where it is typed with the field named, never silently cut or turned into
+    // another month.
+    using Make = std::function<Form *(Context &)>;
+    const Make total = [](Context &c) { return new F_Dohodnina(c); };
+    const Make item = [](Context &c) { return new F_DohodninaPostavka(c); };
+    const Make service = [](Context &c) { return new F_DohodninaPostavke(c); };
+    const struct { const char *form; Make make; const char *field, *typed, *said, *kept; } cases[] = {
+        {"total", total, "DAVCNASTEVILKA", "999999999999999", "imeti mora 8 številk", nullptr},
+        {"total", total, "DAVCNASTEVILKA", "SI 1234567", "imeti mora 8 številk", nullptr},
+        {"total", total, "DAVCNASTEVILKA", "12345678", "kontrolna številka se ne ujema", nullptr},
+        {"total", total, "DAVCNASTEVILKA", "SI 12345679", nullptr, "12345679"},
+        {"total", total, "LETO", "-1", "»Leto« mora biti med 0 in 9999", nullptr},
+        {"item", item, "MESEC", "-1", "»Mesec« mora biti med 1 in 12", nullptr},
+        {"item", item, "MESEC", "13", "»Mesec« mora biti med 1 in 12", nullptr},
+        {"item", item, "LETO", "10000", "»Leto« mora biti med 0 in 9999", nullptr},
+        {"service item", service, "MESEC", "-1", "»Mesec« mora biti med 1 in 12", nullptr},
+        {"service item", service, "MESEC", "1,5", "»Mesec« ni pravilna", nullptr},
+        {"service item", service, "MESEC", "256", "»Mesec« mora biti med 1 in 12", nullptr},
+        {"service item", service, "MESEC", "12", nullptr, "12"},
+    };
+    fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(true);
+    data.users();   // the administrator signed in
+    for (const auto &c : cases) {
+        const QString trace = QStringLiteral("%1 %2 %3").arg(c.form, c.field, c.typed);
+        Context ctx(data.store());
+        ctx.GlobalRequest = InsertRecord;
+        MessageRecorder messages;
+        QPointer<Form> f = fixtures::openShown(c.make(ctx));
+        QVERIFY2(f, qPrintable(trace));
+        QCOMPARE(fixtures::typeInto(*f, c.field, QString::fromUtf8(c.typed)), c.kept != nullptr);
+        if (c.kept) {
+            QVERIFY2(messages.messages().isEmpty(), qPrintable(trace));
+            QCOMPARE(f->record().value(QString::fromLatin1(c.field)).toString().trimmed(), QString(c.kept));
+        } else {
+            QVERIFY2(!messages.messages().isEmpty(), qPrintable(trace));
+            QVERIFY2(messages.messages()[0].text.contains(QString::fromUtf8(c.said)),
+                     qPrintable(trace + ": " + messages.messages()[0].text));
+        }
+        f->cancel();
+        delete f;
+    }
 }
 
 QTEST_MAIN(IncomeTaxListTest)

@@ -8,6 +8,7 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/incometax.h"
 #include "platform/core/codepage.h"
+#include "platform/store/store.h"
 
 #include <QDate>
 #include <QFile>
@@ -180,6 +181,41 @@ TEST_F(TaxFiles, ANameTheCodePageLacksStopsTheBuildNamingTheWorker)
     } catch (const TaxFileError &e) {
         EXPECT_TRUE(QString::fromStdString(e.what()).contains("Жуков Иван (1)")) << e.what();
     }
+}
+
+TEST_F(TaxFiles, ALineNotWhatItsLayoutSaysStopsTheBuildNamingWhose)
+{
+    // A line break, tab or escape in what a line carries (which would split or shift the
+    // line), or a payer's tax number that is not eight digits (cut to fit until now):
+    // the file is not built and the message names whose line it is.
+    const struct { const char *what, *sql, *named, *file; } cases[] = {
+        {"name with a line break", "UPDATE DELAVCI SET IME = 'Novak' || char(13) || char(10) || 'Janez' WHERE ID = 1",
+         "(1)", "VIR.DAT"},
+        {"tax number with a tab", "UPDATE DELAVCI SET DAVCNA = '1234' || char(9) || '5678' WHERE ID = 2", "(2)",
+         "VIR.DAT"},
+        {"payer of fifteen digits", "UPDATE DOHODNINA SET DAVCNASTEVILKA = '999999999999999' WHERE ID_DELAVEC = 1",
+         "(1)", "VIR.DAT"},
+        {"payer of seven digits", "UPDATE DOHODNINA SET DAVCNASTEVILKA = 'SI 1234567' WHERE ID_DELAVEC = 2", "(2)",
+         "VIR.DAT"},
+        {"dependant's name with an escape", "UPDATE VZDRZEVANICLANI SET IME = 'Đuro' || char(27) WHERE ID_CLAN = 3",
+         "člana", "VIRVDC.DAT"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*store);
+        store->exec(QString::fromUtf8(c.sql));
+        const bool vir = QByteArray(c.file) == "VIR.DAT";
+        try {
+            vir ? buildVirFile(*store, fixtures::kTaxFileYear) : buildVirvdcFile(*store, fixtures::kTaxFileYear);
+            ADD_FAILURE() << "built";
+        } catch (const TaxFileError &e) {
+            const QString text = QString::fromStdString(e.what());
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.named))) << e.what();
+            EXPECT_TRUE(text.contains(QStringLiteral("Datoteka %1 ni bila pripravljena").arg(c.file))) << e.what();
+        }
+        // rolled back for the next case
+    }
+    EXPECT_EQ(buildVirFile(*store, fixtures::kTaxFileYear).bytes, golden("VIR.DAT"));
 }
 
 TEST(TaxFileFields, TheNameSplitsAtItsFirstBlank)

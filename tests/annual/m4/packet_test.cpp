@@ -161,7 +161,7 @@ TEST_F(M4PacketTest, AMissingWorkerAFullDiskOrAFolderNotWritableKeepTheOldFile)
     const ExportResult missing = exportTo(path);
     keptOld(missing, ExportResult::Refused);
     EXPECT_EQ(missing.notice.text, "Podatki M4 (M4)|ni uspešno izvožen v datoteko:||Delavca s šifro 000 088 ni med "
-                                   "delavci.|Delavca s šifro 000 089 ni med delavci..|");
+                                   "delavci.|Delavca s šifro 000 089 ni med delavci.|");
     store->exec("UPDATE M4 SET ID_DELAVEC = 2 WHERE ID_DELAVEC = 88");
     store->exec("UPDATE M4 SET ID_DELAVEC = 4 WHERE ID_DELAVEC = 89");
 
@@ -175,6 +175,40 @@ TEST_F(M4PacketTest, AMissingWorkerAFullDiskOrAFolderNotWritableKeepTheOldFile)
         keptOld(exportTo(path), ExportResult::Failed);
         chmod(QFile::encodeName(out.path()).constData(), 0700);
     }
+}
+
+TEST_F(M4PacketTest, WorkersWithoutAGoodEmsoOrWithFiguresOutOfRangeAreNamedAndNothingIsWritten)
+{
+    // One check over the year's workers names every one the insurer could not take: no
+    // EMŠO, an EMŠO whose check digit fails, hours beyond four digits or below zero, a
+    // weekly fund beyond two digits; the old file stays whole.
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    fixtures::writeFile(path, "last year's packet");
+    store->exec("UPDATE DELAVCI SET EMSO = '' WHERE ID = 1");
+    store->exec("UPDATE DELAVCI SET EMSO = '1502980505007' WHERE ID = 2");
+    store->exec("UPDATE M4 SET REDNOURE = 65536, NADUREURE = -5, TEDENSKISKLADUR = 100 WHERE ID_DELAVEC = 4");
+    const ExportResult r = exportTo(path);
+    EXPECT_EQ(r.outcome, ExportResult::Refused);
+    EXPECT_EQ(clerk.asked, 0);
+    const QStringList lines = r.notice.text.split(u'|');
+    auto line = [&](const QString &start) {
+        for (const QString &l : lines)
+            if (l.startsWith(start))
+                return l;
+        return QString();
+    };
+    EXPECT_TRUE(line("Delavec 000 001 ").endsWith(" nima vpisanega EMŠO.")) << r.notice.text.toStdString();
+    EXPECT_TRUE(line("Delavec 000 002 ").endsWith(": EMŠO »1502980505007« ni pravilna: kontrolna številka se ne ujema."))
+        << r.notice.text.toStdString();
+    EXPECT_TRUE(line("Delavec 000 004 ").endsWith(": »Redno Ure« 65536 (od 0 do 9999), »Nadure Ure« -5 (od 0 do 9999), "
+                                                  "»Tedenski sklad ur« 100 (od 0 do 99)."))
+        << r.notice.text.toStdString();
+    EXPECT_TRUE(lines.contains("EMŠO popravite v obrazcu delavca (Šifranti › Plače › Delavci)."));
+    EXPECT_TRUE(lines.contains("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec)."));
+    EXPECT_FALSE(r.notice.text.contains(".."));
+    EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
+    EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
 }
 
 } // namespace

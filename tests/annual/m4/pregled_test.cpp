@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(db.store().count(PM4::table(), Where().eq("BRUTO", QVariant::fromValue(Decimal(1700)))), 1);
     }
 
-    void aDayOrMonthOutsideThePeriodIsRefused_data()
+    void aDayMonthHourOrYearOutsideItsRangeIsRefused_data()
     {
         QTest::addColumn<bool>("yearRow");
         QTest::addColumn<QString>("field");
@@ -282,9 +282,21 @@ private slots:
                                           << "Vrednost v polju »Do dan« mora biti med 1 in 31.";
         QTest::newRow("year row, month 0") << true << "ODMESEC" << "0"
                                            << "Vrednost v polju »Od mesec« mora biti med 1 in 12.";
+        // hours and years: as many digits as the form shows them in, none below zero
+        QTest::newRow("hours -1") << false << "REDNOURE" << "-1" << "Vrednost v polju »Redno Ure« mora biti med 0 in 9999.";
+        QTest::newRow("overtime 10000") << false << "NADUREURE" << "10000"
+                                        << "Vrednost v polju »Nadure Ure« mora biti med 0 in 9999.";
+        QTest::newRow("base year -1") << false << "LETOOSNOVE" << "-1"
+                                      << "Vrednost v polju »Leto osnove 1« mora biti med 0 in 9999.";
+        QTest::newRow("year row, compensation hours -5") << true << "NADOMESTILOURE2" << "-5"
+                                                         << "Vrednost v polju »Nadomestilo Ure 2« mora biti med 0 in 9999.";
+        QTest::newRow("year row, weekly hours 100") << true << "TEDENSKISKLADUR" << "100"
+                                                    << "Vrednost v polju »Tedenski sklad ur« mora biti med 0 in 99.";
+        QTest::newRow("year row, yearly hours 65536") << true << "LETNISKLADUR" << "65536"
+                                                      << "Vrednost v polju »Letni sklad ur« mora biti med 0 in 9999.";
     }
 
-    void aDayOrMonthOutsideThePeriodIsRefused()
+    void aDayMonthHourOrYearOutsideItsRangeIsRefused()
     {
         QFETCH(bool, yearRow);
         QFETCH(QString, field);

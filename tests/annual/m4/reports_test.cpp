@@ -74,7 +74,7 @@ TEST_F(M4Reports, TheFormPrintsALineAYearRowNumberedWithItsWorker)
 
     const QStringList first = lineStarting(text, QStringLiteral("001"));
     ASSERT_FALSE(first.isEmpty()) << text.toStdString();
-    EXPECT_EQ(first[1], "0101970500123");
+    EXPECT_EQ(first[1], "0101970500120");
     EXPECT_EQ(first.mid(first.size() - 6), (QStringList{"672", "10", "6.123,45", "1.491,06", "16", "0"}))
         << first.join(' ').toStdString();
     // worker 2 without compensation: columns 10, 11 and 13 blank, 12 "0"
@@ -94,8 +94,8 @@ TEST_F(M4Reports, TheMonthReportNumbersOnAcrossItsWorkersGroups)
     const QString text = printed(*job, path("months.pdf"), QStringLiteral("R_M4_Promet_stran1"));
     EXPECT_TRUE(text.contains(QRegularExpression(
         QStringLiteral("PODATKI O PLAČI, PLAČANEM PRISPEVKU IN OBDOBJU ZAVAROVANJA\\s+ZA LETO:\\s+2012"))));
-    const qsizetype worker1 = text.indexOf(QStringLiteral("0101970500123"));
-    const qsizetype worker2 = text.indexOf(QStringLiteral("1502980505007"));
+    const qsizetype worker1 = text.indexOf(QStringLiteral("0101970500120"));
+    const qsizetype worker2 = text.indexOf(QStringLiteral("1502980505005"));
     ASSERT_GE(worker1, 0);
     ASSERT_GT(worker2, worker1);
     for (const char *n : {"001", "002", "003"}) {
@@ -110,7 +110,7 @@ TEST_F(M4Reports, TheMonthReportNumbersOnAcrossItsWorkersGroups)
                   worker2)
             << n;
     // the worker without month rows has no group
-    EXPECT_FALSE(text.contains(QStringLiteral("3112965500016")));
+    EXPECT_FALSE(text.contains(QStringLiteral("3112965500018")));
     // no compensation: 10, 11 and 13 blank, 12 "0"; March's 16 h of 2011
     EXPECT_EQ(lineStarting(text, QStringLiteral("001")).mid(5), (QStringList{"168", "0", "1.500,00", "365,25", "0"}));
     EXPECT_EQ(lineStarting(text, QStringLiteral("003")).mid(5),

@@ -8,6 +8,8 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -57,6 +59,22 @@ protected:
 
 QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
 
+// The worker form whose code takes 1 to 9999 and whose net is the cube of the gross
+// over 10^18: a gross of nine digits fits its field, yet its cube is beyond what the
+// program computes with.
+class RangedForm : public WorkerForm {
+public:
+    explicit RangedForm(Context &ctx) : WorkerForm(ctx) { field("SIFRA").range(1, 9999); }
+
+protected:
+    void recalculate() override
+    {
+        auto &w = static_cast<UI_WORKER &>(record());
+        const Decimal gross(w.PLACA);
+        w.NETO = gross * gross * gross / Decimal::parse("1000000000000000000");
+    }
+};
+
 } // namespace
 
 class FormTest : public QObject {
@@ -82,6 +100,9 @@ private slots:
     void ctrlHRecallsTheLastSavedRow();
     void typingReplacesWhatTheFieldShows();
     void closingAChangedFormAsks();
+    void aPastedTextIsKeptAsOneLine();
+    void aNumberOutsideItsRangeIsRefusedWhereTyped();
+    void aFigureBeyondTheCalculationKeepsTheFormAndStoresNothing();
 };
 
 void FormTest::insertThroughTheProtocol()
@@ -637,6 +658,106 @@ void FormTest::closingAChangedFormAsks()
         if (form && !form->hasEnded())
             form->cancel();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void FormTest::aPastedTextIsKeptAsOneLine()
+{
+    // A paste (from a spreadsheet cell, a paragraph) shows at once without its control
+    // characters: line breaks and tabs become one blank, the others go; a text that
+    // reaches the field otherwise (set by the program) is cleaned when the field is left.
+    const struct { const char *pasted, *kept; } cases[] = {
+        {"Nov\r\nak", "Nov ak"}, {"Nov\tak", "Nov ak"},     {"Nov\x1b" "ak", "Novak"},
+        {"Nov\r\n\t\nak\x07", "Nov ak"}, {"\x7f" "Novak\r\n", "Novak "},
+    };
+    for (const bool paste : {true, false})
+    for (const auto &c : cases) {
+        DataFolder &data = DataFolder::fresh();
+        Context ctx(data.store());
+        MessageRecorder messages;
+        ctx.GlobalRequest = InsertRecord;
+        auto *form = new WorkerForm(ctx);
+        QVERIFY(form->open());
+        edit(*form, "SIFRA")->setText("7");
+        QVERIFY(form->acceptField(form->field("SIFRA")));
+        QLineEdit *name = edit(*form, "PRIIMEK");
+        if (paste) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            name->paste();
+            QCOMPARE(name->text(), QString::fromLatin1(c.kept));
+        } else {
+            name->setText(QString::fromLatin1(c.pasted));
+            QVERIFY(form->acceptField(form->field("PRIIMEK")));
+            QCOMPARE(name->text(), QString::fromLatin1(c.kept).trimmed());   // shown as kept
+        }
+        form->save();
+        QVERIFY(form->hasEnded());
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(data.workerName(7), QString::fromLatin1(c.kept).trimmed());
+        delete form;
+    }
+}
+
+void FormTest::aNumberOutsideItsRangeIsRefusedWhereTyped()
+{
+    // Below, above, and beyond what the field's type holds: refused when the field is
+    // left, naming the field and the range, the focus kept there; the edges are taken.
+    const struct { const char *typed; bool taken; } cases[] = {
+        {"-1", false}, {"0", false}, {"10000", false}, {"99999999999", false}, {"1", true}, {"9999", true},
+    };
+    for (const auto &c : cases) {
+        DataFolder &data = DataFolder::fresh();
+        Context ctx(data.store());
+        MessageRecorder messages;
+        ctx.GlobalRequest = InsertRecord;
+        auto *form = new RangedForm(ctx);
+        QVERIFY(form->open());
+        edit(*form, "SIFRA")->setText(c.typed);
+        QCOMPARE(form->acceptField(form->field("SIFRA")), c.taken);
+        if (c.taken) {
+            QVERIFY(messages.messages().isEmpty());
+            QCOMPARE(QString::number(ctx.buf<UI_WORKER>().SIFRA), QString(c.typed));
+        } else {
+            QCOMPARE(messages.messages().size(), 1);
+            QCOMPARE(messages.messages()[0].text, QString("Vrednost v polju »Šifra« mora biti med 1 in 9999."));
+            QCOMPARE(ctx.buf<UI_WORKER>().SIFRA, 0);
+        }
+        form->cancel();
+        delete form;
+    }
+}
+
+void FormTest::aFigureBeyondTheCalculationKeepsTheFormAndStoresNothing()
+{
+    // A gross wider than its field is refused where it is typed; one that fits but whose
+    // calculation goes beyond the program's numbers says so, the form stays open and OK
+    // stores nothing until the gross is mended.
+    const struct { const char *typed, *said; } cases[] = {
+        {"1234567890", "je prevelika: pred decimalno vejico ima lahko največ 9 mest"},
+        {"99999999999999999999", "je prevelika"},
+        {"500.000.000", "Izračuna ni mogoče narediti"},
+    };
+    for (const auto &c : cases) {
+        DataFolder &data = DataFolder::fresh();
+        Context ctx(data.store());
+        MessageRecorder messages;
+        ctx.GlobalRequest = InsertRecord;
+        auto *form = new RangedForm(ctx);
+        QVERIFY(form->open());
+        edit(*form, "SIFRA")->setText("7");
+        edit(*form, "PLACA")->setText(c.typed);
+        QVERIFY(!form->acceptField(form->field("PLACA")));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY2(messages.messages()[0].text.contains(QString::fromUtf8(c.said)), qPrintable(messages.messages()[0].text));
+        form->save();
+        QVERIFY(!form->hasEnded());
+        QCOMPARE(messages.messages().size(), 2);
+        QCOMPARE(data.workers(), 0);
+        edit(*form, "PLACA")->setText("1.000,00");
+        form->save();
+        QVERIFY(form->hasEnded());
+        QCOMPARE(data.workers(), 1);
+        delete form;
     }
 }
 

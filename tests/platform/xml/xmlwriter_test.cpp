@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using mz::xml::XmlWriter;
+using mz::xml::XmlTextRefused;
 using mz::xml::XmlWriterError;
 
 namespace {
@@ -86,13 +87,12 @@ TEST(XmlWriter, WritesUtf8OnceEscapedWithBlanksKeptAndLfLineEnds)
 TEST(XmlWriter, TextsAndAttributesComeOutAsQtsStreamWriterWritesThem)
 {
     // The files were written through Qt's stream writer (indented by two, UTF-8); the
-    // writer gives the same bytes for every character a text can hold: each ASCII
-    // character, markup characters, line ends and tabs (kept in a text, character
-    // references in an attribute), control characters and U+FFFE/U+FFFF (left out),
-    // two- three- and four-byte characters, in texts, attributes, empty and nested
-    // elements.
+    // writer gives the same bytes for every character a text can hold: each printable
+    // ASCII character, markup characters, U+FFFE/U+FFFF (left out), two- three- and
+    // four-byte characters, in texts, attributes, empty and nested elements. (Control
+    // characters are refused: see below.)
     QString ascii;
-    for (char16_t c = 0; c < 0x80; ++c)
+    for (char16_t c = 0x20; c < 0x7F; ++c)
         ascii += QChar(c);
     const QString texts[] = {
         ascii,
@@ -159,6 +159,46 @@ TEST(XmlWriter, TextsAndAttributesComeOutAsQtsStreamWriterWritesThem)
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R a=\"1\"/>\n"));
     const auto [alone, aloneExpected] = both([](auto element, auto, auto) { element("R", "x"); });
     EXPECT_EQ(alone, aloneExpected);
+}
+
+TEST(XmlWriter, AControlCharacterInATextIsRefusedNamingTheElementAndWhoseItIs)
+{
+    // A line break, a tab, an escape or another control character in an element's text
+    // or an attribute: refused with the element and the subject named; the document given
+    // up leaves the old file as it was.
+    const struct { QString value; const char *code; } cases[] = {
+        {QStringLiteral("Novak\r\nJanez"), "U+000D"}, {QStringLiteral("Novak\tJanez"), "U+0009"},
+        {QStringLiteral("Novak\nJanez"), "U+000A"},    {QStringLiteral("Novak") + QChar(0x1B), "U+001B"},
+        {QStringLiteral("Novak") + QChar(0x7F), "U+007F"}, {QStringLiteral("Novak") + QChar(0x85), "U+0085"},
+    };
+    for (const bool attribute : {false, true})
+        for (const auto &c : cases) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath("out.xml");
+            fixtures::writeFile(path, "old");
+            XmlWriter w;
+            ASSERT_EQ(w.createXmlFile(path), 0);
+            w.createParent("R");
+            w.addParent();
+            w.setSubject(QStringLiteral("delavca Novak Janez (12)"));
+            try {
+                if (attribute) {
+                    w.createParent("A");
+                    w.createAttribute("ime", c.value);
+                } else {
+                    w.addElement("ob:ime", c.value);
+                }
+                ADD_FAILURE() << "not refused: " << c.code;
+            } catch (const XmlTextRefused &e) {
+                const QString text = QString::fromUtf8(e.what());
+                EXPECT_TRUE(text.contains(attribute ? "<ime>" : "<ob:ime>")) << text.toStdString();
+                EXPECT_TRUE(text.contains("delavca Novak Janez (12)")) << text.toStdString();
+                EXPECT_TRUE(text.contains(c.code)) << text.toStdString();
+            }
+            w.discard();
+            EXPECT_EQ(readAll(path), QByteArray("old"));
+            EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
+        }
 }
 
 TEST(XmlWriter, ASurrogateWithoutItsPairIsWrittenAsTheReplacementCharacter)

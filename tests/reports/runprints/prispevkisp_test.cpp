@@ -190,7 +190,7 @@ void PrispevkiSpTest::insertChangeAndDeleteThroughTheForm()
              int(RequestCompleted));
     // The group typed past one byte was refused, naming its field.
     QCOMPARE(notices.messages().size(), 1);
-    QCOMPARE(notices.messages()[0].text, QStringLiteral("Vrednost v polju »Tip obračuna« ni pravilna."));
+    QCOMPARE(notices.messages()[0].text, QStringLiteral("Vrednost v polju »Tip obračuna« mora biti med 0 in 255."));
     QCOMPARE(rows(db.store()), (QStringList{"2012/6 1 Zdravstveno zavarovanje 0.000 336.25",
                                             "2012/7 5 Akontacija dohodnine 0.000 120.40"}));
     QCOMPARE(runForm<F_SpPrispevkiRek>(*w, ChangeRecord, 0,

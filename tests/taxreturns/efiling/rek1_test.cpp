@@ -11,6 +11,7 @@
 #include "taxreturns/efiling/written_file.h"
 
 #include <QRegularExpression>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,47 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
         EXPECT_EQ(r.outcome, ExportResult::Refused);
         EXPECT_EQ(r.notice.caption, "XML datoteka!");
         EXPECT_EQ(r.notice.text, notExportedText("REK1", c.reason));
+        EXPECT_EQ(written(co, kFile), "last month");
+    }
+}
+
+TEST(Rek1File, AControlCharacterInAFiledTextStopsTheFileNamingWhoseItIs)
+{
+    // A worker's name with a line break, the company's name with a tab: the file is not
+    // written (the old one stays) and the message names the worker or the company.
+    struct Case {
+        const char *what;
+        std::function<void(Company &)> arrange;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {"worker", [](Company &co) {
+             co.changeWorker(fixtures::kWorkerHourly, [](DELAVCI &d) { d.IME = QStringLiteral("Horvat\r\nPeter"); });
+         },
+         {QStringLiteral("<podo:A003>"), QStringLiteral("delavca Horvat Peter (%1)").arg(fixtures::kWorkerHourly),
+          QStringLiteral("U+000D")}},
+        {"company", [](Company &co) {
+             PODJETJE c;
+             c.SIFRA = fixtures::kCompany;
+             co.store->fetch(PODJETJE::KEY_SIFRA, c);
+             c.NAZIV = QStringLiteral("Podjetje\td.o.o.");
+             co.store->put(c);
+         },
+         {QStringLiteral("<edp:name>"), QStringLiteral("podjetja"), QStringLiteral("U+0009")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Company co;
+        {
+            QFile old(co.dir.filePath("REK1.XML"));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("last month");
+        }
+        c.arrange(co);
+        const ExportResult r = exportRun(co, kJuly);
+        EXPECT_EQ(r.outcome, ExportResult::Failed);
+        for (const QString &n : c.named)
+            EXPECT_TRUE(r.notice.text.contains(n)) << r.notice.text.toStdString();
         EXPECT_EQ(written(co, kFile), "last month");
     }
 }

@@ -148,6 +148,18 @@ TEST(Rek2File, ElementsThatTurnOnTheKindAndOneField)
     EXPECT_EQ(e.value("A004a"), "040");
 }
 
+TEST(Rek2File, AControlCharacterInARecipientsNameStopsTheFileNamingTheRecipient)
+{
+    Company co;
+    const QString before = written(co, kFile);
+    co.changeWorker(fixtures::kWorkerMonthly, [](DELAVCI &d) { d.IME = QString(d.IME) + QChar(0x1B); });
+    const ExportResult r = exportReturn(co, 11);
+    EXPECT_EQ(r.outcome, ExportResult::Failed);
+    EXPECT_TRUE(r.notice.text.contains(QStringLiteral("<A003> prejemnika "))) << r.notice.text.toStdString();
+    EXPECT_TRUE(r.notice.text.contains(QStringLiteral("(%1)").arg(fixtures::kWorkerMonthly))) << r.notice.text.toStdString();
+    EXPECT_EQ(written(co, kFile), before);
+}
+
 TEST(Rek2File, EmptyReturnsRefusalsAndMissingReturn)
 {
     Company co;

@@ -89,8 +89,8 @@ F_DohodninaPostavke::F_DohodninaPostavke(mz::Context &ctx)
     setWindowTitle(QStringLiteral("Postavke dohodnine"));
     setTableTitles(QStringLiteral("Postavke dohodnine"));
     addTab(QStringLiteral("Splošno"));
-    addField(QStringLiteral("&Leto:"), QStringLiteral("LETO"));
-    addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"));
+    addField(QStringLiteral("&Leto:"), QStringLiteral("LETO")).range(0, 9999);
+    addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC")).range(1, 12);
     addField(QStringLiteral("Šifra delavca:"), QStringLiteral("ID_DELAVEC"));
     addField(QStringLiteral("&Prejemek:"), QStringLiteral("ID_PREJEMEK"));
     addField(QStringLiteral("Datum:"), QStringLiteral("DATUM"));
@@ -101,7 +101,6 @@ F_DohodninaPostavke::F_DohodninaPostavke(mz::Context &ctx)
     addField(QStringLiteral("Prispevki:"), QStringLiteral("PRISPEVKI"));
     addTab(QStringLiteral("Splošno (nad.)"));
     addField(QStringLiteral("Samoprispevki:"), QStringLiteral("SAMOPRISPEVKI"));
-    payroll::runs::ui::limitByteFields(*this);
 }
 
 void F_DohodninaPostavke::writeRecord()

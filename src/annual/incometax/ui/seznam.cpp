@@ -1,6 +1,7 @@
 #include "annual/incometax/ui/seznam.h"
 
 #include "annual/incometax/items.h"
+#include "codelists/identifiers.h"
 #include "data/tables.h"
 #include "data/ui/workingyear.h"
 #include "data/workingperiod.h"
@@ -160,8 +161,18 @@ F_Dohodnina::F_Dohodnina(mz::Context &ctx) : Form(QStringLiteral("F_Dohodnina"),
     addField(QStringLiteral("Šifra delavca:"), QStringLiteral("ID_DELAVEC"), FieldFormat::Whole)
         .grouped(6, 3, u' ')
         .lookup(QStringLiteral("VALDELAVEC"), ctx.buf<DELAVCI>(), DELAVCI::KEY_SIFRA, QStringLiteral("IME"), false);
-    addField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), FieldFormat::Whole);
-    addField(QStringLiteral("&Davčna številka izplačevalca:"), QStringLiteral("DAVCNASTEVILKA"));
+    addField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), FieldFormat::Whole).range(0, 9999);
+    // The payer's tax number goes into every line of VIR.DAT: checked as a worker's is,
+    // its "SI" taken off (the file holds the eight digits).
+    addField(QStringLiteral("&Davčna številka izplačevalca:"), QStringLiteral("DAVCNASTEVILKA"))
+        .check([](QString &value) {
+            const codelists::IdentifierCheck c =
+                codelists::checkTaxNumber(value, true, QStringLiteral("Davčna številka izplačevalca"));
+            if (!c.valid)
+                return c.message;
+            value = codelists::taxNumberDigits(c.value);
+            return QString();
+        });
     addField(QStringLiteral("&Davčna izpostava:"), QStringLiteral("ID_DAVCNAIZPOSTAVA"), FieldFormat::Whole)
         .grouped(4, 4, QChar())
         .lookup(QStringLiteral("VALDAVCNAIZPOSTAVA"), ctx.buf<DAVCNAIZPOSTAVA>(), DAVCNAIZPOSTAVA::KEY_ID,
@@ -378,8 +389,8 @@ F_DohodninaPostavka::F_DohodninaPostavka(mz::Context &ctx)
     setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos Dohodnine"));
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje Dohodnine"));
     setButtonTexts(QStringLiteral("F2 OK"), QStringLiteral("F10 Prekini"));
-    addField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), FieldFormat::Whole);
-    addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"), FieldFormat::Whole).grouped(2, 2, QChar());
+    addField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), FieldFormat::Whole).range(0, 9999);
+    addField(QStringLiteral("Mesec:"), QStringLiteral("MESEC"), FieldFormat::Whole).grouped(2, 2, QChar()).range(1, 12);
     addField(QStringLiteral("Šifra delavca:"), QStringLiteral("ID_DELAVEC"), FieldFormat::Whole)
         .grouped(6, 3, u' ')
         .lookup(QStringLiteral("VALDELAVEC"), ctx.buf<DELAVCI>(), DELAVCI::KEY_SIFRA, QStringLiteral("IME"), false);

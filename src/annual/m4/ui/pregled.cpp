@@ -1,5 +1,7 @@
 #include "annual/m4/ui/pregled.h"
 
+#include "annual/m4/figures.h"
+
 #include "annual/m4/yearrow.h"
 #include "data/tables.h"
 #include "data/ui/workingyear.h"
@@ -91,7 +93,7 @@ QList<FieldSpec> periodAndSums(const char *firstCompensation)
 }
 
 // Adds the fields in order, each in its form: worker codes "000 012", amounts with two
-// places, the other numbers whole. A field beside another has its prompt before it, the
+// places, the other numbers whole, the hours and years in their ranges. A field beside another has its prompt before it, the
 // prompts beside lined up. With `workerLookup` a worker's code is looked up among the
 // workers (VALDELAVEC) and the name shows beside it.
 void addFields(mz::Form &form, const QList<FieldSpec> &specs, bool workerLookup)
@@ -111,6 +113,8 @@ void addFields(mz::Form &form, const QList<FieldSpec> &specs, bool workerLookup)
         const FieldFormat format = amount ? FieldFormat::Amount : FieldFormat::Whole;
         mz::FormField &f = s.beside ? form.addFieldBeside(label, name, format) : form.addField(label, name, format);
         f.editor()->setFixedWidth(width);
+        if (const FigureRange *r = figureRange(name))
+            f.range(r->lowest, r->highest);
         if (worker) {
             f.grouped(6, 3, u' ');
             if (workerLookup)
