@@ -223,6 +223,7 @@ QString FormField::display(const QVariant &v) const
             if (sameChoice(c.value, v))
                 return c.label;
         return v.toString();
+    case FieldFormat::Check: // its box shows it; as text it is the stored value
     case FieldFormat::Auto:
     case FieldFormat::Text: break;
     }

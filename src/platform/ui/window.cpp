@@ -58,9 +58,12 @@ Window::~Window()
 {
     // The window's own parts are gone by now, its widgets not yet: QWidget hides them and
     // deletes them next, and a field left with a typed value reports editingFinished on
-    // the focus it loses. Nothing they signal may reach the window's handlers any more.
+    // the focus it loses. Nothing they signal may reach the window's handlers any more,
+    // nor a handler of one of its parts that calls back into the window.
     for (QObject *child : findChildren<QObject *>())
         QObject::disconnect(child, nullptr, this, nullptr);
+    for (QWidget *part : findChildren<QWidget *>())
+        part->blockSignals(true);
     if (entered_)
         errors::leaveProcedure(threadKey());
 }
