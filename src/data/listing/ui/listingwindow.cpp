@@ -1,5 +1,6 @@
 #include "data/listing/ui/listingwindow.h"
 
+#include "data/period.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/columnlayout.h"
@@ -71,7 +72,7 @@ bool ListingWindow::init()
     auto *grid = new QGridLayout;
     auto yearBox = [this](int value) {
         auto *b = new QSpinBox(this);
-        b->setRange(1980, 2100);
+        b->setRange(data::kFirstWorkingYear, data::kLastWorkingYear);
         b->setValue(value);
         return b;
     };

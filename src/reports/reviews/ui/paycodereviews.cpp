@@ -2,6 +2,7 @@
 
 #include "data/globals/glo.h"
 #include "data/listing/ui/lookuprow.h"
+#include "data/period.h"
 #include "data/tables.h"
 #include "platform/core/text.h"
 #include "platform/ui/errors.h"
@@ -110,7 +111,7 @@ bool T_VudarDelavecKoda::init()
     auto *grid = new QGridLayout;
     auto yearBox = [this](int value) {
         auto *b = new QSpinBox(this);
-        b->setRange(1980, 2100);
+        b->setRange(data::kFirstWorkingYear, data::kLastWorkingYear);
         b->setValue(value);
         return b;
     };
