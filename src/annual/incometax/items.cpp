@@ -100,6 +100,37 @@ void deleteItem(mz::Store &store, DOHODNINAPOSTAVKA &item)
     tx.commit();
 }
 
+TotalWrite storeTotal(mz::Store &store, DOHODNINA &total, qint64 own, const QSet<qint64> &madeByItems)
+{
+    const IncomeTotalKey key = IncomeTotalKey::of(total);
+    mz::Transaction tx(store);
+    IncomeAmounts sums;
+    if (itemSums(store, key, sums) > 0)
+        setAmounts(total, sums);
+    DOHODNINA stored;
+    const bool ownThere = own != 0 && store.fetchRow(stored, own);
+    DOHODNINA found;
+    if (fetchTotal(store, key, found) && found.rowId != own) {
+        // The form's own item edits made the total already: the form's values go onto it
+        // (and a total whose key the clerk changed leaves its old place).
+        if (!madeByItems.contains(found.rowId))
+            throw mz::DuplicateKeyError("Dohodnina tega delavca za ta prejemek in leto že obstaja.");
+        if (ownThere)
+            store.remove(stored);
+        total.rowId = found.rowId;
+        store.put(total);
+    } else if (own == 0) {
+        total.rowId = 0;
+        store.add(total);
+    } else if (!ownThere) {
+        return TotalWrite::Gone;
+    } else {
+        store.put(total);
+    }
+    tx.commit();
+    return TotalWrite::Written;
+}
+
 qint64 deleteTotal(mz::Store &store, DOHODNINA &total)
 {
     mz::Transaction tx(store);

@@ -7,6 +7,8 @@
 
 #include "annual/incometax/totals.h"
 
+#include <QSet>
+
 namespace mz {
 class Store;
 }
@@ -39,6 +41,19 @@ void totalFromItems(mz::Store &store, const IncomeTotalKey &key);
 void storeItem(mz::Store &store, DOHODNINAPOSTAVKA &item, bool isNew);
 // Deletes an item, its total following, in one transaction.
 void deleteItem(mz::Store &store, DOHODNINAPOSTAVKA &item);
+
+// How a total typed on its form was written.
+enum class TotalWrite {
+    Written,
+    Gone, // a changed total someone deleted meanwhile (its last item took it): nothing written
+};
+
+// Writes a total typed on its form, in one transaction: a total with items takes their
+// sums over what was typed. `own` is the row the form changes (0 for a new total).
+// When another total holds the key, it is one the form's own item edits made
+// (`madeByItems`) and takes the form's values, the form's old row going; any other
+// throws mz::DuplicateKeyError and nothing changes. Throws mz::StoreError.
+TotalWrite storeTotal(mz::Store &store, DOHODNINA &total, qint64 own, const QSet<qint64> &madeByItems);
 
 // Deletes a total with its items, in one transaction; answers the items deleted.
 qint64 deleteTotal(mz::Store &store, DOHODNINA &total);

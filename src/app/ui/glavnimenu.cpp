@@ -5,6 +5,7 @@
 #include "common/netclose/netzapriprogram.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "data/ui/periodinput.h"
 #include "data/workingperiod.h"
 #include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
@@ -46,21 +47,6 @@ const char *const kControl = "control";
 const char *const kFontSection = "Font";
 const char *const kDisableKey = "Disable";
 
-// A spin box that shows its number with leading zeros to a fixed number of digits.
-class ZeroSpinBox : public QSpinBox {
-public:
-    ZeroSpinBox(int digits, QWidget *parent) : QSpinBox(parent), digits_(digits) {}
-
-protected:
-    QString textFromValue(int value) const override
-    {
-        return QStringLiteral("%1").arg(value, digits_, 10, QLatin1Char('0'));
-    }
-
-private:
-    int digits_;
-};
-
 QIcon toolIcon(const QString &icon, const QStyle *style)
 {
     // The program's icons drawn by the desktop's own style.
@@ -92,8 +78,8 @@ QString refusedText(const QString &procedure)
 
 QString frameCaption(const QString &version, const QString &date, const QString &folder)
 {
-    return QStringLiteral(" >Verzija PLAČE: ") + mz::rightTrimmed(version) + QLatin1Char(' ') + mz::rightTrimmed(date)
-        + QStringLiteral("<  (Področje: ") + mz::rightTrimmed(folder.toUpper()) + QLatin1Char(')');
+    return QStringLiteral(" >Verzija PLAČE: ") + mz::rightTrimmed(version) + QLatin1Char(' ') + mz::rightTrimmed(date) +
+           QStringLiteral("<  (Področje: ") + mz::rightTrimmed(folder.toUpper()) + QLatin1Char(')');
 }
 
 QString versionZoneText(const QString &version, const QString &date)
@@ -108,7 +94,9 @@ QString dateZoneText(const QDate &date)
 }
 
 GlavniMenu::GlavniMenu(mz::signin::UserStore &users, qint32 handle, QWidget *parent)
-    : mz::Frame(parent), users_(users), handle_(handle)
+    : mz::Frame(parent),
+      users_(users),
+      handle_(handle)
 {
     setObjectName(QStringLiteral("GlavniMenu"));
     setWindowTitle(QString::fromLatin1(kAppNameDesc));
@@ -193,12 +181,11 @@ void GlavniMenu::buildToolBar()
         case menu::ToolKind::YearSpin:
         case menu::ToolKind::MonthSpin: {
             const bool isYear = e.kind == menu::ToolKind::YearSpin;
-            auto *box = new ZeroSpinBox(isYear ? 4 : 2, period);
-            box->setObjectName(name);
-            box->setToolTip(e.tip);
             // wide enough to show what another window made the working period (a further
             // run's month); what the clerk types is checked when it is accepted
-            box->setRange(1, isYear ? 9999 : 255);
+            auto *box = new data::ui::NumberBox(isYear ? 4 : 2, 1, isYear ? 9999 : 255, period);
+            box->setObjectName(name);
+            box->setToolTip(e.tip);
             box->setValue(isYear ? GLO::LETO.get() : GLO::MESEC.get());
             // a number counts once it is accepted (Enter, an arrow, leaving the box), not
             // per digit typed
@@ -362,7 +349,7 @@ void GlavniMenu::run(Action action, const QString &procedure)
             break;
         if (!updater_)
             startUpdates(mz::selfupdate::loadConfig(mz::selfupdate::updateSettingsPath()));
-        updater_->startDownload(true);    // nothing while a download runs
+        updater_->startDownload(true); // nothing while a download runs
         break;
     case Action::Exit:
         requestExit();
@@ -415,7 +402,7 @@ void GlavniMenu::run(Action action, const QString &procedure)
 void GlavniMenu::clipboard(const char *slot)
 {
     if (QWidget *w = QApplication::focusWidget())
-        QMetaObject::invokeMethod(w, slot);   // editors have cut, copy and paste; others ignore it
+        QMetaObject::invokeMethod(w, slot); // editors have cut, copy and paste; others ignore it
 }
 
 void GlavniMenu::arrangeIcons()
@@ -470,7 +457,8 @@ usermenu::UserMenu *GlavniMenu::loadUserMenu(const QString &path)
 
 bool GlavniMenu::fontDisabled() const
 {
-    return mz::IniFile(mz::settingsPath()).readInt(QString::fromLatin1(kFontSection), QString::fromLatin1(kDisableKey)) != 0;
+    return mz::IniFile(mz::settingsPath())
+               .readInt(QString::fromLatin1(kFontSection), QString::fromLatin1(kDisableKey)) != 0;
 }
 
 void GlavniMenu::applyFontAtStart()
@@ -496,15 +484,15 @@ void GlavniMenu::chooseFont()
             chosen = f;
     }
     if (chosen)
-        mz::setUserFont(*chosen);   // applied and kept; a cancel keeps nothing
+        mz::setUserFont(*chosen); // applied and kept; a cancel keeps nothing
 }
 
 void GlavniMenu::switchFont()
 {
     const bool disabled = !fontDisabled();
     try {
-        mz::IniFile(mz::settingsPath()).write(QString::fromLatin1(kFontSection), QString::fromLatin1(kDisableKey),
-                                              disabled ? 1 : 0);
+        mz::IniFile(mz::settingsPath())
+            .write(QString::fromLatin1(kFontSection), QString::fromLatin1(kDisableKey), disabled ? 1 : 0);
     } catch (const mz::IniFileError &e) {
         mz::message(this, QStringLiteral(" Opozorilo!"), QString::fromUtf8(e.what()), mz::MessageIcon::Warning);
         return;
@@ -559,7 +547,8 @@ bool GlavniMenu::startRemoteClose(const QString &folder)
             box->close();
         close();
     });
-    if (!server_->init(QString::fromLatin1(common::kNetCloseGroup), QDir::currentPath(), folder) || !server_->announce(true)) {
+    if (!server_->init(QString::fromLatin1(common::kNetCloseGroup), QDir::currentPath(), folder) ||
+        !server_->announce(true)) {
         statusBar()->showMessage(server_->lastError());
         return false;
     }
@@ -571,8 +560,9 @@ QStringList GlavniMenu::signedInUsers() const
     QStringList out{GLO::IMEDELAVCA.get()};
     if (server_ && server_->isListening()) {
         const QString folder = QFileInfo(server_->socketName()).absolutePath();
-        for (const mz::netclose::Copy &c : mz::netclose::runningCopies(
-                 QString::fromLatin1(common::kNetCloseGroup), QDir::currentPath(), QCoreApplication::applicationPid(), folder))
+        for (const mz::netclose::Copy &c :
+             mz::netclose::runningCopies(QString::fromLatin1(common::kNetCloseGroup), QDir::currentPath(),
+                                         QCoreApplication::applicationPid(), folder))
             out.append(c.user);
     }
     return out;
@@ -618,9 +608,8 @@ bool GlavniMenu::mayInstallUpdates(bool tell)
 void GlavniMenu::offerUpdate(const QString &version, const QString &date)
 {
     if (!mayInstallUpdates(false)) {
-        statusBar()->showMessage(QStringLiteral("Na voljo je nova verzija programa %1; namesti jo lahko skrbnik.")
-                                     .arg(version),
-                                 10000);
+        statusBar()->showMessage(
+            QStringLiteral("Na voljo je nova verzija programa %1; namesti jo lahko skrbnik.").arg(version), 10000);
         return;
     }
     if (!mz::ask(this, QStringLiteral("Nadgradnja programa"),

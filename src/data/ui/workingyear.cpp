@@ -4,20 +4,16 @@
 
 namespace data::ui {
 
-WorkingYearBox::WorkingYearBox(QWidget *parent) : QSpinBox(parent)
+WorkingYearBox::WorkingYearBox(QWidget *parent) : NumberBox(4, 1, 9999, parent)
 {
     setObjectName(QStringLiteral("LETO"));
-    setRange(1, 9999);
     setAlignment(Qt::AlignRight);
     // a year typed counts once it is accepted (Enter, leaving the box), not per digit
     setKeyboardTracking(false);
     setValue(workingPeriod().year);
     connect(this, &QSpinBox::valueChanged, this, &WorkingYearBox::makeWorking);
-    connect(&workingPeriodSignal(), &WorkingPeriodSignal::changed, this,
-            [this](const Period &p) { setValue(p.year); });
+    connect(&workingPeriodSignal(), &WorkingPeriodSignal::changed, this, [this](const Period &p) { setValue(p.year); });
 }
-
-QString WorkingYearBox::textFromValue(int value) const { return QStringLiteral("%1").arg(value, 4, 10, QChar(u'0')); }
 
 void WorkingYearBox::makeWorking(int year)
 {

@@ -4,19 +4,16 @@
 // changes it (the frame follows), and follows a change made elsewhere. A list over one
 // year connects to valueChanged to show the year now chosen.
 
-#include <QSpinBox>
+#include "data/ui/periodinput.h"
 
 namespace data::ui {
 
-class WorkingYearBox : public QSpinBox {
+class WorkingYearBox : public NumberBox {
     Q_OBJECT
 public:
     explicit WorkingYearBox(QWidget *parent = nullptr);
 
     int year() const { return value(); }
-
-protected:
-    QString textFromValue(int value) const override;
 
 private:
     void makeWorking(int year);

@@ -49,7 +49,7 @@ QLineEdit *W_VudarGKPrenos::addTextField(const QString &label, const QString &na
 bool W_VudarGKPrenos::init()
 {
     LOC = Local();
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
+    showWorkingPeriod();
     const QDate today = QDate::currentDate();
     LOC.DATUMKNJIZENJA = LOC.DATUMPREJEMA = LOC.DATUMDOKUMENTA = today;
     for (mz::DateField *d : {postingDate_, receiptDate_, documentDate_})
@@ -61,7 +61,7 @@ bool W_VudarGKPrenos::init()
 
 bool W_VudarGKPrenos::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
+    const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
         return false;
     const std::optional<QDate> posting = typedDate(postingDate_);

@@ -22,8 +22,6 @@ public:
     explicit W_VudarGKPrenos(mz::Context &ctx, QWidget *parent = nullptr);
 
     struct Local {
-        qint32 LETO = 0;
-        qint32 MESEC = 0;
         QDate DATUMKNJIZENJA;
         QDate DATUMPREJEMA;
         QDate DATUMDOKUMENTA;

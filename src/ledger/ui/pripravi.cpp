@@ -35,13 +35,13 @@ bool W_VudarGKPripravi::init()
     takeRequest();
     // The posting type of the posting window's open tab.
     type_ = ctx().buf<PLACAKNJIZENJE>().TIP;
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
+    showWorkingPeriod();
     return true;
 }
 
 bool W_VudarGKPripravi::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
+    const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
         return false;
     PreparationInput in;
@@ -59,7 +59,7 @@ void W_VudarGKPripravi::afterRun(const mz::JobResult &result)
         return;
     const PreparationResult *r = result.valueAs<PreparationResult>();
     if (r && r->outcome == PreparationResult::NoRecapitulation) {
-        mz::message(this, kCaption, noRecapitulationText({LOC.LETO, LOC.MESEC}), mz::MessageIcon::Warning);
+        mz::message(this, kCaption, noRecapitulationText(period()), mz::MessageIcon::Warning);
         yearEdit()->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -71,7 +71,8 @@ void W_VudarGKPripravi::afterRun(const mz::JobResult &result)
 
 ListDef splitList(int type, const QString &code)
 {
-    auto d = ListDef::of<PLACAKNJIZENJESM>(QStringLiteral("T_PlacaKnjizenjeSM"), QStringLiteral("Rekapitulacija po SM"));
+    auto d =
+        ListDef::of<PLACAKNJIZENJESM>(QStringLiteral("T_PlacaKnjizenjeSM"), QStringLiteral("Rekapitulacija po SM"));
     d.joins << Join::of<STROSKOVNOMESTO>(STROSKOVNOMESTO::KEY_SIFRA, {{"SIFRAMESTA", "SIFRAMESTA"}});
     d.columns << Column::of(QStringLiteral("SM"), "PLASM", "SIFRAMESTA", Format::digits(4))
               << Column::of(QStringLiteral("Naziv"), "STM", "NAZIV")

@@ -16,11 +16,6 @@ class W_VudarGKPripravi : public PostingPeriodWindow {
 public:
     explicit W_VudarGKPripravi(mz::Context &ctx, QWidget *parent = nullptr);
 
-    struct Local {
-        qint32 LETO = 0;
-        qint32 MESEC = 0;
-    };
-    const Local &local() const { return LOC; }
     int postingType() const { return type_; }
 
 protected:
@@ -29,7 +24,6 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    Local LOC;
     int type_ = 0;
 };
 

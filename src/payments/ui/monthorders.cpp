@@ -31,7 +31,7 @@ W_Priprava_Virman::W_Priprava_Virman(mz::Context &ctx, QWidget *parent)
 bool W_Priprava_Virman::init()
 {
     LOC = Local();
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
+    showWorkingPeriod();
     proposed_ = {};
     proposeDates();
     return true;
@@ -41,7 +41,7 @@ void W_Priprava_Virman::proposeDates()
 {
     const data::Period period = typedPeriod().value_or(data::Period{});
     if (period.year == proposed_.year && period.month == proposed_.month)
-        return;   // the dates typed for this month stay
+        return; // the dates typed for this month stay
     proposed_ = period;
     QDate date = QDate::currentDate();
     if (period.isValid()) {
@@ -59,7 +59,7 @@ void W_Priprava_Virman::proposeDates()
 
 bool W_Priprava_Virman::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
+    const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
         return false;
     const data::Period period = *asked;
@@ -76,8 +76,8 @@ bool W_Priprava_Virman::beforeRun()
     try {
         // Orders paid from a month without slips would pay whatever stale rows it holds.
         if (!monthHasPaySlips(ctx().store(), period)) {
-            mz::message(this, monthOrdersCaption(), noPaySlipsText(period), mz::MessageIcon::Information,
-                        mz::OkButton, mz::NoButton, true);
+            mz::message(this, monthOrdersCaption(), noPaySlipsText(period), mz::MessageIcon::Information, mz::OkButton,
+                        mz::NoButton, true);
             return false;
         }
         earlier = earlierOrders(ctx().store(), OrderSource{SourceKind::MonthPay, period.year, period.month, 0});
@@ -86,10 +86,9 @@ bool W_Priprava_Virman::beforeRun()
                     mz::MessageIcon::Error);
         return false;
     }
-    if (earlier.count > 0
-        && mz::message(this, monthOrdersCaption(), preparedBeforeText(period, earlier), mz::MessageIcon::Question,
-                       mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true)
-               != mz::YesButton)
+    if (earlier.count > 0 &&
+        mz::message(this, monthOrdersCaption(), preparedBeforeText(period, earlier), mz::MessageIcon::Question,
+                    mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true) != mz::YesButton)
         return false;
 
     MonthOrderInput in;
@@ -115,11 +114,11 @@ bool W_Priprava_Virman::beforeRun()
 void W_Priprava_Virman::afterRun(const mz::JobResult &result)
 {
     if (result.outcome != mz::JobResult::Done) {
-        mz::BatchWindow::afterRun(result);   // the failure or the cancel: NALOGI is as it was
+        mz::BatchWindow::afterRun(result); // the failure or the cancel: NALOGI is as it was
         return;
     }
     const MonthOrderResult &run = *result.valueAs<MonthOrderResult>();
-    const data::Period period{LOC.LETO, LOC.MESEC};
+    const data::Period period = this->period();
     switch (run.outcome) {
     case MonthOrderResult::Done:
         mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run.totals, run.unpaid, run.replaced),
@@ -134,8 +133,8 @@ void W_Priprava_Virman::afterRun(const mz::JobResult &result)
                     mz::NoButton, true);
         return;
     case MonthOrderResult::PreparedMeanwhile:
-        mz::message(this, monthOrdersCaption(), preparedMeanwhileText(period), mz::MessageIcon::Warning,
-                    mz::OkButton, mz::NoButton, true);
+        mz::message(this, monthOrdersCaption(), preparedMeanwhileText(period), mz::MessageIcon::Warning, mz::OkButton,
+                    mz::NoButton, true);
         return;
     }
 }

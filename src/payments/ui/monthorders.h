@@ -22,11 +22,9 @@ public:
     explicit W_Priprava_Virman(mz::Context &ctx, QWidget *parent = nullptr);
 
     struct Local {
-        qint32 LETO = 0;
-        qint32 MESEC = 0;
-        QDate DATUM1;    // the net-pay date
-        QDate DATUM2;    // the contributions date
-        qint64 STEVEC = 0;   // source rows handled
+        QDate DATUM1;      // the net-pay date
+        QDate DATUM2;      // the contributions date
+        qint64 STEVEC = 0; // source rows handled
     };
     const Local &local() const { return LOC; }
 
@@ -45,7 +43,7 @@ private:
 
     mz::DateField *netPayDate_;
     mz::DateField *contributionsDate_;
-    data::Period proposed_;   // the month the dates were proposed for
+    data::Period proposed_; // the month the dates were proposed for
 };
 
 // Registers the payment orders' windows by name (W_Priprava_Virman).

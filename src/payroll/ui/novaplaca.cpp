@@ -62,11 +62,13 @@ W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
 
     addPeriodFields(3);
 
-    const struct { const char *label, *field; } shown[] = {
-        {"Število dni:", "STEVILODNI"},      {"Dni praznikov:", "DNIPRAZNIKI"},
-        {"Delovnih dni:", "DNIDELO"},        {"Število ur:", "STEVILOUR"},
-        {"Ur praznikov:", "UREPRAZNIKI"},    {"Delovnih ur:", "UREDELO"},
-        {"Povprečni BOD:", "POVPRECNIBOD"},  {"Splošna olajšava:", "SPLOSNAOLAJSAVAZNESEK"},
+    const struct {
+        const char *label, *field;
+    } shown[] = {
+        {"Število dni:", "STEVILODNI"},     {"Dni praznikov:", "DNIPRAZNIKI"},
+        {"Delovnih dni:", "DNIDELO"},       {"Število ur:", "STEVILOUR"},
+        {"Ur praznikov:", "UREPRAZNIKI"},   {"Delovnih ur:", "UREDELO"},
+        {"Povprečni BOD:", "POVPRECNIBOD"}, {"Splošna olajšava:", "SPLOSNAOLAJSAVAZNESEK"},
     };
     for (const auto &s : shown) {
         auto *edit = new QLineEdit(fieldsArea());
@@ -100,7 +102,7 @@ QString W_Nova_Placa::shownHeaderValue(const QString &field) const
 bool W_Nova_Placa::init()
 {
     LOC.STEVEC = 0;
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
+    showWorkingPeriod();
     showHeader();
     return true;
 }
@@ -110,8 +112,7 @@ bool W_Nova_Placa::takePeriod()
     const std::optional<data::Period> typed = typedPeriod();
     if (!typed)
         return false;
-    LOC.LETO = typed->year;
-    LOC.MESEC = typed->month;
+    setPeriod(*typed);
     return true;
 }
 
@@ -121,7 +122,7 @@ void W_Nova_Placa::showHeader()
     // month past 255 would otherwise find an early month's header); the warning waits
     // for OK, as in the other month windows.
     PLACA &pla = ctx().buf<PLACA>();
-    const data::Period period{LOC.LETO, LOC.MESEC};
+    const data::Period period = this->period();
     try {
         if (!period.isValid() || !fetchHeader(ctx(), period.year, period.month))
             pla.clear();
@@ -131,13 +132,13 @@ void W_Nova_Placa::showHeader()
     for (const auto &s : shown_) {
         const QVariant v = static_cast<const mz::RecordBuffer &>(pla).value(s.first);
         s.second->setText(v.typeId() == qMetaTypeId<mz::Decimal>() ? v.value<mz::Decimal>().toDisplay(2)
-                              : QString::number(v.toInt()));
+                                                                   : QString::number(v.toInt()));
     }
 }
 
 bool W_Nova_Placa::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
+    const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
         return false;
     // A month whose slips are made is prepared again only when the clerk says so.
@@ -150,9 +151,11 @@ bool W_Nova_Placa::beforeRun()
     const PreparationSettings settings = PreparationSettings::current();
     bool replace = false;
     try {
-        const EnteredInputs risk = enteredInputsAtRisk(ctx(), LOC.LETO, LOC.MESEC, settings.calc, settings.netMode);
+        const EnteredInputs risk =
+            enteredInputsAtRisk(ctx(), period().year, period().month, settings.calc, settings.netMode);
         if (risk.any()) {
-            if (!mz::ask(this, QStringLiteral(" Nova plača!"), replaceInputsQuestion(risk, LOC.LETO, LOC.MESEC), true))
+            if (!mz::ask(this, QStringLiteral(" Nova plača!"),
+                         replaceInputsQuestion(risk, period().year, period().month), true))
                 return false;
             replace = true;
         }
@@ -161,17 +164,17 @@ bool W_Nova_Placa::beforeRun()
         return false;
     }
 
-    data::setWorkingPeriod({LOC.LETO, LOC.MESEC});
+    data::setWorkingPeriod(period());
 
     // The header, added through its form on this window's thread when missing.
     bool found = false;
     try {
-        found = fetchHeader(ctx(), LOC.LETO, LOC.MESEC);
+        found = fetchHeader(ctx(), period().year, period().month);
     } catch (const mz::StoreError &e) {
         mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
         return false;
     }
-    if (!found && W_Placa_Podatki::call(*this, LOC.LETO, LOC.MESEC) != 1) {
+    if (!found && W_Placa_Podatki::call(*this, period().year, period().month) != 1) {
         mz::message(this, QString(), headerCancelledText(), mz::MessageIcon::None);
         finish(mz::RequestCancelled);
         return false;
@@ -179,7 +182,7 @@ bool W_Nova_Placa::beforeRun()
     showHeader();
 
     // The preparation of the period taken now, in the job's own Context.
-    const int year = LOC.LETO, month = LOC.MESEC;
+    const int year = period().year, month = period().month;
     setJob([year, month, replace, settings](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
         AnsweredBeforeTheJob answers(replace);
@@ -191,7 +194,7 @@ bool W_Nova_Placa::beforeRun()
 void W_Nova_Placa::afterRun(const mz::JobResult &result)
 {
     if (result.outcome != mz::JobResult::Done) {
-        mz::BatchWindow::afterRun(result);   // the failure or the cancel; nothing changed
+        mz::BatchWindow::afterRun(result); // the failure or the cancel; nothing changed
         return;
     }
     for (const mz::JobNotice &n : result.notices)

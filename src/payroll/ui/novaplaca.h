@@ -19,15 +19,12 @@ public:
     explicit W_Nova_Placa(mz::Context &ctx, QWidget *parent = nullptr);
 
     struct Local {
-        qint32 LETO = 0;
-        qint32 MESEC = 0;
-        qint32 STEVEC = 0;   // rows done
+        qint32 STEVEC = 0; // rows done
     };
     const Local &local() const { return LOC; }
 
     // The header's value shown for a field of PLACA ("STEVILODNI", ...).
     QString shownHeaderValue(const QString &field) const;
-
 
 protected:
     bool init() override;

@@ -33,7 +33,7 @@ bool W_Brisanje_Vudar::init()
     takeRequest();
     if (!checkAdministrator(this))
         return false;
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
+    showWorkingPeriod();
     LOC.STEVEC = 0;
     progressBar()->setValue(0);
     return true;
@@ -41,7 +41,7 @@ bool W_Brisanje_Vudar::init()
 
 bool W_Brisanje_Vudar::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
+    const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
         return false;
     const data::Period period = *asked;
@@ -69,7 +69,7 @@ bool W_Brisanje_Vudar::beforeRun()
 void W_Brisanje_Vudar::afterRun(const mz::JobResult &result)
 {
     if (result.outcome != mz::JobResult::Done) {
-        mz::BatchWindow::afterRun(result);   // the failure or the cancel: the run is whole
+        mz::BatchWindow::afterRun(result); // the failure or the cancel: the run is whole
         return;
     }
     mz::message(this, QString(), deletionDoneText(), mz::MessageIcon::None, mz::OkButton);

@@ -15,9 +15,7 @@ public:
     explicit W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
 
     struct Local {
-        qint32 LETO = 0;
-        qint32 MESEC = 0;
-        qint32 STEVEC = 0;   // steps done, 0 to 6
+        qint32 STEVEC = 0; // steps done, 0 to 6
     };
     const Local &local() const { return LOC; }
 

@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-
 namespace payslips::ui {
 
 namespace {
@@ -53,7 +52,7 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
 bool W_Izdelava_Vudar::init()
 {
     LOC = Local();
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
+    showWorkingPeriod();
     LOC.DATUMIZPLACILA = QDate::currentDate();
     date_->setDate(LOC.DATUMIZPLACILA);
     period_->clear();
@@ -63,7 +62,7 @@ bool W_Izdelava_Vudar::init()
 
 bool W_Izdelava_Vudar::beforeRun()
 {
-    const std::optional<data::Period> asked = askedPeriod(LOC.LETO, LOC.MESEC);
+    const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
         return false;
     const data::Period period = *asked;
@@ -81,19 +80,17 @@ bool W_Izdelava_Vudar::beforeRun()
         return false;
     }
     if (!check.headerFound) {
-        mz::message(this, runCaption(), noHeaderText(period), mz::MessageIcon::Question,
-                    mz::YesButton, mz::NoButton, true);
+        mz::message(this, runCaption(), noHeaderText(period), mz::MessageIcon::Question, mz::YesButton, mz::NoButton,
+                    true);
         return false;
     }
     if (!check.sheetCalculated) {
-        mz::message(this, runCaption(), sheetNotCalculatedText(period, check.sheet),
-                    mz::MessageIcon::Warning, mz::OkButton, mz::NoButton, true);
+        mz::message(this, runCaption(), sheetNotCalculatedText(period, check.sheet), mz::MessageIcon::Warning,
+                    mz::OkButton, mz::NoButton, true);
         return false;
     }
-    if (check.slipsExist
-        && mz::message(this, runCaption(), slipsExistText(period), mz::MessageIcon::Question,
-                       mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true)
-               != mz::YesButton)
+    if (check.slipsExist && mz::message(this, runCaption(), slipsExistText(period), mz::MessageIcon::Question,
+                                        mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton, true) != mz::YesButton)
         return false;
 
     // The run of the fields taken now, in the job's own Context; the bar counts the
@@ -121,7 +118,7 @@ bool W_Izdelava_Vudar::beforeRun()
 void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
 {
     if (result.outcome != mz::JobResult::Done) {
-        mz::BatchWindow::afterRun(result);   // the failure or the cancel: the month is as it was
+        mz::BatchWindow::afterRun(result); // the failure or the cancel: the month is as it was
         return;
     }
     const RunResult &run = *result.valueAs<RunResult>();
@@ -130,16 +127,17 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
     // Another user changed the month between the checks and the job: nothing was written.
     switch (outcome) {
     case PayslipRun::Done:
-        mz::message(this, payslips::doneCaption(), payslips::doneText(), mz::MessageIcon::Information, mz::OkButton, mz::NoButton, true);
+        mz::message(this, payslips::doneCaption(), payslips::doneText(), mz::MessageIcon::Information, mz::OkButton,
+                    mz::NoButton, true);
         finish(mz::RequestCompleted);
         return;
     case PayslipRun::NoHeader:
-        mz::message(this, runCaption(), noHeaderText(data::Period{LOC.LETO, LOC.MESEC}), mz::MessageIcon::Question,
-                    mz::YesButton, mz::NoButton, true);
+        mz::message(this, runCaption(), noHeaderText(period()), mz::MessageIcon::Question, mz::YesButton, mz::NoButton,
+                    true);
         return;
     case PayslipRun::SheetNotCalculated:
-        mz::message(this, runCaption(), sheetNotCalculatedText(data::Period{LOC.LETO, LOC.MESEC}, sheet), mz::MessageIcon::Warning,
-                    mz::OkButton, mz::NoButton, true);
+        mz::message(this, runCaption(), sheetNotCalculatedText(period(), sheet), mz::MessageIcon::Warning, mz::OkButton,
+                    mz::NoButton, true);
         return;
     case PayslipRun::InvalidPeriod:
         mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);

@@ -23,12 +23,10 @@ public:
     explicit W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
 
     struct Local {
-        qint32 LETO = 0;
-        qint32 MESEC = 0;
         QDate DATUMIZPLACILA;
         QString OBDOBJE;
         quint8 TESTNIOBRACUN = 0;
-        qint32 STEVEC = 0;   // rows of the sheet done
+        qint32 STEVEC = 0; // rows of the sheet done
     };
     const Local &local() const { return LOC; }
 

@@ -1,6 +1,7 @@
 #include "payslips/ui/reviews.h"
 
 #include "data/listing/ui/lookuprow.h"
+#include "data/ui/periodinput.h"
 #include "payslips/ui/sliplist.h"
 
 #include "data/tables.h"
@@ -36,22 +37,14 @@ using mz::list::Total;
 
 namespace {
 
-// A number entry showing its leading zeros ("2012", "06").
-class DigitsBox : public QSpinBox {
-public:
-    DigitsBox(int digits, int maximum, QWidget *parent) : QSpinBox(parent), digits_(digits)
-    {
-        setRange(0, maximum);
-        setButtonSymbols(QAbstractSpinBox::NoButtons);
-        setAlignment(Qt::AlignRight);
-    }
-
-protected:
-    QString textFromValue(int v) const override { return QStringLiteral("%1").arg(v, digits_, 10, QLatin1Char('0')); }
-
-private:
-    int digits_;
-};
+// A number entry showing its leading zeros ("2012", "06"), typed without arrows.
+data::ui::NumberBox *digitsBox(int digits, int maximum, QWidget *parent)
+{
+    auto *b = new data::ui::NumberBox(digits, 0, maximum, parent);
+    b->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    b->setAlignment(Qt::AlignRight);
+    return b;
+}
 
 const Format kAmount = Format::amount(2, true);
 
@@ -61,7 +54,6 @@ void rebuild(mz::list::ListWidget *list)
     list->refresh();
     list->setCurrentRow(list->model().rowCount() > 0 ? 0 : -1);
 }
-
 
 } // namespace
 
@@ -109,8 +101,8 @@ T_VudarZaMesec::T_VudarZaMesec(mz::Context &ctx) : mz::Window(QStringLiteral("T_
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto *period = new QHBoxLayout;
-    year_ = new DigitsBox(4, 9999, this);
-    month_ = new DigitsBox(2, 255, this);
+    year_ = digitsBox(4, 9999, this);
+    month_ = digitsBox(2, 255, this);
     auto *yearLabel = new QLabel(QStringLiteral("&Leto:"), this);
     yearLabel->setBuddy(year_);
     auto *monthLabel = new QLabel(QStringLiteral("&Mesec:"), this);
@@ -191,7 +183,8 @@ T_VudarPregled::T_VudarPregled(mz::Context &ctx) : mz::Window(QStringLiteral("T_
     dates_ = new mz::DateRange(QStringLiteral("&Od Datuma:"), QStringLiteral("&Do Datuma:"), this);
     layout->addWidget(dates_);
 
-    worker_ = new data::listing::ui::LookupRow(QStringLiteral("&Delavec:"), data::listing::ui::workerLookup(), *this, this);
+    worker_ =
+        new data::listing::ui::LookupRow(QStringLiteral("&Delavec:"), data::listing::ui::workerLookup(), *this, this);
     worker_->entry()->setToolTip(QStringLiteral("Šifra delavca"));
     layout->addWidget(worker_);
 }
@@ -222,8 +215,14 @@ bool T_VudarPregled::init()
         return mz::Where().ge("DATUMNAKAZILA", LOC.ODDATUM).le("DATUMNAKAZILA", LOC.DODATUM);
     };
     d.tabs << Tab{QStringLiteral("&1 Vsi "), LISTA::KEY_DATUMNAKAZILA, {}, Locator::None}
-           << Tab{QStringLiteral("&2 Za delavca"), LISTA::KEY_DELAVECLETOMESEC, {}, Locator::None, {},
-                  [this](mz::Context &) { return QList<std::pair<QString, QVariant>>{{"ID", LOC.ID}}; }};
+           << Tab{QStringLiteral("&2 Za delavca"),
+                  LISTA::KEY_DELAVECLETOMESEC,
+                  {},
+                  Locator::None,
+                  {},
+                  [this](mz::Context &) {
+                      return QList<std::pair<QString, QVariant>>{{"ID", LOC.ID}};
+                  }};
     d.totals << Total::count(QStringLiteral("Število:")) << Total::sum(QStringLiteral("BOD:"), "LIS", "BOD")
              << Total::sum(QStringLiteral("Neto:"), "LIS", "NETO")
              << Total::sum(QStringLiteral("Prispevki iz:"), "LIS", "PRISPEVKIIZPLACE")

@@ -43,32 +43,27 @@ W_KE_PripraviStroske::W_KE_PripraviStroske(mz::Context &ctx, QWidget *parent)
     setWindowTitle(QStringLiteral("Priprava - Kadrovska evidenca Stroški dela"));
     okButton()->setText(QStringLiteral("F2 OK"));
     cancelButton()->setText(QStringLiteral("F10 Prekini"));
-    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4);
-    from_ = addNumberField(QStringLiteral("&Od meseca:"), QStringLiteral("ODMESEC"), QStringLiteral("Od meseca"), 3);
-    to_ = addNumberField(QStringLiteral("&Do meseca:"), QStringLiteral("DOMESEC"), QStringLiteral("Do meseca"), 3);
+    period_.addYearMonths(*this, {QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto obračuna"), 4},
+                          {QStringLiteral("&Od meseca:"), QStringLiteral("ODMESEC"), QStringLiteral("Od meseca"), 3},
+                          {QStringLiteral("&Do meseca:"), QStringLiteral("DOMESEC"), QStringLiteral("Do meseca"), 3});
 }
 
 bool W_KE_PripraviStroske::init()
 {
     takeRequest();
-    year_->setText(QString::number(data::workingPeriod().year));
-    from_->setText(QStringLiteral("1"));
-    to_->setText(QStringLiteral("12"));
+    yearEdit()->setText(QString::number(data::workingPeriod().year));
+    fromEdit()->setText(QStringLiteral("1"));
+    toEdit()->setText(QStringLiteral("12"));
     progressBar()->setValue(0);
     return true;
 }
 
 bool W_KE_PripraviStroske::beforeRun()
 {
-    bool okYear = false, okFrom = false, okTo = false;
-    const CostRange range{year_->text().trimmed().toInt(&okYear), from_->text().trimmed().toInt(&okFrom),
-                          to_->text().trimmed().toInt(&okTo)};
-    if (!okYear || !okFrom || !okTo || !data::Period{range.year, range.fromMonth}.isValid() ||
-        !data::Period{range.year, range.toMonth}.isValid()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
-        year_->setFocus(Qt::OtherFocusReason);
+    const std::optional<data::listing::Selection> typed = period_.asked(this);
+    if (!typed)
         return false;
-    }
+    const CostRange range{typed->fromYear, typed->fromMonth, typed->toMonth};
     progressBar()->setValue(0);
     // Rows of the range already there: replace them, or keep them and add the missing.
     // The year's rows as they are when the clerk looks: another clerk's preparation in
@@ -100,8 +95,8 @@ void W_KE_PripraviStroske::afterRun(const mz::JobResult &result)
     mz::message(this, QStringLiteral(" Priprava stroškov dela"),
                 changedMeanwhile ? labourCostsChangedMeanwhileText(preparedYear_)
                                  : QStringLiteral(" Priprava Stroškov dela končana!"),
-                changedMeanwhile ? mz::MessageIcon::Warning : mz::MessageIcon::Information, mz::OkButton,
-                mz::NoButton, true);
+                changedMeanwhile ? mz::MessageIcon::Warning : mz::MessageIcon::Information, mz::OkButton, mz::NoButton,
+                true);
     finish(mz::RequestCompleted);
 }
 
@@ -134,8 +129,9 @@ mz::list::ListDef labourCostList()
 }
 
 T_KE_StroskiDela::T_KE_StroskiDela(mz::Context &ctx)
-    : ReportList(QStringLiteral("T_KE_StroskiDela"), ctx, labourCostList(),
-                 [](mz::Context &c) { return new F_KE_StroskiDela(c); }, QStringLiteral("R_KE_StroskiDela"))
+    : ReportList(
+          QStringLiteral("T_KE_StroskiDela"), ctx, labourCostList(),
+          [](mz::Context &c) { return new F_KE_StroskiDela(c); }, QStringLiteral("R_KE_StroskiDela"))
 {
 }
 

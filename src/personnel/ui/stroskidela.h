@@ -4,9 +4,10 @@
 // lists every row and prints the working year, F_KE_StroskiDela enters, corrects, shows
 // or deletes one row as typed, nothing calculated.
 
+#include "data/ui/periodinput.h"
+#include "personnel/ui/reportlist.h"
 #include "platform/ui/batch.h"
 #include "platform/ui/form.h"
-#include "personnel/ui/reportlist.h"
 #include "platform/ui/list/listwindow.h"
 
 class QLineEdit;
@@ -21,9 +22,9 @@ class W_KE_PripraviStroske : public mz::BatchWindow {
 public:
     explicit W_KE_PripraviStroske(mz::Context &ctx, QWidget *parent = nullptr);
 
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *fromEdit() const { return from_; }
-    QLineEdit *toEdit() const { return to_; }
+    QLineEdit *yearEdit() const { return period_.fromYear(); }
+    QLineEdit *fromEdit() const { return period_.fromMonth(); }
+    QLineEdit *toEdit() const { return period_.toMonth(); }
 
 protected:
     bool init() override;
@@ -31,9 +32,7 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    QLineEdit *year_;
-    QLineEdit *from_;
-    QLineEdit *to_;
+    data::ui::PeriodInput period_;
     qint32 preparedYear_ = 0;
 };
 

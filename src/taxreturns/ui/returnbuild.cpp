@@ -12,7 +12,8 @@ namespace taxreturns::ui {
 
 ReturnBuildWindow::ReturnBuildWindow(const QString &procedure, const QString &title, const QString &caption,
                                      mz::Context &ctx, quint8 kind, QWidget *parent)
-    : PeriodBatchWindow(procedure, ctx, parent), caption_(caption)
+    : PeriodBatchWindow(procedure, ctx, parent),
+      caption_(caption)
 {
     LOC.REK2_TIP = kind;
     setWindowTitle(title);
@@ -31,7 +32,7 @@ ReturnBuildWindow::ReturnBuildWindow(const QString &procedure, const QString &ti
 
 bool ReturnBuildWindow::init()
 {
-    showWorkingPeriod(LOC.LETO, LOC.MESEC);
+    showWorkingPeriod();
     LOC.DATUMIZPLACILA = QDate::currentDate();
     date_->setDate(LOC.DATUMIZPLACILA);
     return true;
@@ -40,8 +41,7 @@ bool ReturnBuildWindow::init()
 bool ReturnBuildWindow::takeFields(const std::function<QString(const data::Period &)> &refusal)
 {
     const data::Period typed = typedPeriod().value_or(data::Period{});
-    LOC.LETO = typed.year;
-    LOC.MESEC = typed.month;
+    setPeriod(typed);
     LOC.DATUMIZPLACILA = date_->date();
     if (const QString why = refusal(typed); !why.isEmpty()) {
         mz::message(this, QStringLiteral(" Opozorilo!"), why, mz::MessageIcon::Warning);
@@ -66,7 +66,7 @@ void ReturnBuildWindow::afterRun(const mz::JobResult &result)
         finish(mz::RequestCancelled);
         return;
     }
-    mz::message(this, caption_, builtMessage());   // not the batch window's own
+    mz::message(this, caption_, builtMessage()); // not the batch window's own
     finish(mz::RequestCompleted);
 }
 

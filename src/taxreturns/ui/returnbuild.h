@@ -21,8 +21,6 @@ class ReturnBuildWindow : public data::ui::PeriodBatchWindow {
 public:
     struct Local {
         quint8 REK2_TIP = 0;
-        qint32 LETO = 0;
-        qint32 MESEC = 0;
         QDate DATUMIZPLACILA;
     };
     const Local &local() const { return LOC; }

@@ -1,7 +1,9 @@
 // Items edited by hand on the gathered fixture year: after every store or delete each
 // total equals its items again, a total missing for an item is made as the gathering
 // makes it, a total whose last item goes or moves goes with it, a hand total without
-// items is left alone, and a duplicate item changes nothing.
+// items is left alone, and a duplicate item changes nothing. A total typed on its form
+// takes its items' sums and goes onto a total its own item edits made, never onto
+// another's.
 
 #include "annual/incometax/gathering.h"
 #include "annual/incometax/items.h"
@@ -30,11 +32,12 @@ protected:
         in.slips = true;
         in.digestAsked = yearDigest(*store, 2012);
         fixtures::RecordedJob control;
-        ASSERT_EQ(mz::runJob(*store, [in](mz::Store &s, mz::JobControl &c) { return gatherIncome(s, in, c); }, control)
+        ASSERT_EQ(mz::runJob(
+                      *store, [in](mz::Store &s, mz::JobControl &c) { return gatherIncome(s, in, c); }, control)
                       .outcome,
                   mz::JobResult::Done);
         ASSERT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
-        DOHODNINA hand;   // typed by hand, no items
+        DOHODNINA hand; // typed by hand, no items
         hand.LETO = 2012;
         hand.ID_DELAVEC = fixtures::kWorkerMonthly;
         hand.ID_PREJEMEK = 1104;
@@ -42,7 +45,7 @@ protected:
         store->add(hand);
     }
 
-public:   // for the edits of the case table
+public: // for the edits of the case table
     DOHODNINAPOSTAVKA item(int month, qint32 worker, qint32 code)
     {
         DOHODNINAPOSTAVKA p;
@@ -91,7 +94,8 @@ TEST_F(ItemEdits, EveryEditLeavesEachTotalEqualToItsItems)
              p.SINDIKATCLANARINA = dec("-3.00");
              storeItem(*t.store, p, true);
          },
-         {{w, 1101}}, {}},
+         {{w, 1101}},
+         {}},
         {"a changed amount",
          [w](ItemEdits &t) {
              DOHODNINAPOSTAVKA p = t.item(6, w, 1101);
@@ -99,37 +103,42 @@ TEST_F(ItemEdits, EveryEditLeavesEachTotalEqualToItsItems)
              p.AKONTACIJATUJINA = dec("7.00");
              storeItem(*t.store, p, false);
          },
-         {{w, 1101}}, {}},
+         {{w, 1101}},
+         {}},
         {"an item moved to a code without a total",
          [w](ItemEdits &t) {
              DOHODNINAPOSTAVKA p = t.item(6, w, 1101);
              p.ID_PREJEMEK = 1109;
              storeItem(*t.store, p, false);
          },
-         {{w, 1101}, {w, 1109}}, {}},
+         {{w, 1101}, {w, 1109}},
+         {}},
         {"the last item of a total moved away",
          [w](ItemEdits &t) {
              DOHODNINAPOSTAVKA p = t.item(7, w, 1103);
              p.ID_PREJEMEK = 1101;
              storeItem(*t.store, p, false);
          },
-         {{w, 1101}}, {{w, 1103}}},
+         {{w, 1101}},
+         {{w, 1103}}},
         {"a deleted item",
          [w](ItemEdits &t) {
              DOHODNINAPOSTAVKA p = t.item(6, w, 1101);
              deleteItem(*t.store, p);
          },
-         {{w, 1101}}, {}},
+         {{w, 1101}},
+         {}},
         {"the last item deleted",
          [w](ItemEdits &t) {
              DOHODNINAPOSTAVKA p = t.item(7, w, 1103);
              deleteItem(*t.store, p);
          },
-         {}, {{w, 1103}}},
+         {},
+         {{w, 1103}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        mz::Transaction undo(*store);   // each case on the gathered year as it was
+        mz::Transaction undo(*store); // each case on the gathered year as it was
         ASSERT_EQ(items(w, 1103), 1) << "the fixture's holiday allowance is one item";
         c.edit(*this);
         EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
@@ -198,6 +207,155 @@ TEST_F(ItemEdits, ATotalDeletedTakesItsItemsAndNothingElse)
     EXPECT_FALSE(total(fixtures::kWorkerMonthly, 1101).has_value());
     EXPECT_EQ(store->count(DOHODNINAPOSTAVKA::table()), all - own);
     EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+}
+
+TEST_F(ItemEdits, ATypedTotalTakesItsItemsSumsAndOnlyATotalItsItemsMade)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    enum Outcome { Written, Gone, Refused };
+    struct Typed {
+        DOHODNINA total;
+        qint64 own = 0;
+        QSet<qint64> madeByItems;
+    };
+    auto typed = [](qint32 worker, qint32 code, const char *bruto) {
+        Typed t;
+        t.total.LETO = 2012;
+        t.total.ID_DELAVEC = worker;
+        t.total.ID_PREJEMEK = code;
+        t.total.BRUTO = dec(bruto);
+        return t;
+    };
+    // an item typed on the form under (w, 1109), which makes its total
+    auto itemMadeTotal = [w](ItemEdits &t) {
+        DOHODNINAPOSTAVKA p;
+        p.LETO = 2012;
+        p.MESEC = 9;
+        p.ID_DELAVEC = w;
+        p.ID_PREJEMEK = 1109;
+        p.BRUTO = dec("100.00");
+        storeItem(*t.store, p, true);
+        return t.total(w, 1109)->rowId;
+    };
+    auto changed = [](const DOHODNINA &d) {
+        Typed t;
+        t.total = d;
+        t.own = d.rowId;
+        return t;
+    };
+    const struct Case {
+        const char *name;
+        std::function<Typed(ItemEdits &)> typed;
+        Outcome outcome;
+        std::pair<qint32, qint32> key; // the total looked at after the write
+        const char *bruto;             // its BRUTO then; null: no total there
+        int totalsAdded;
+    } cases[] = {
+        {"a new total of a free key",
+         [&](ItemEdits &) { return typed(fixtures::kWorkerHourly, 1230, "10.00"); },
+         Written,
+         {fixtures::kWorkerHourly, 1230},
+         "10.00",
+         1},
+        {"a new total of a key another total holds",
+         [&](ItemEdits &) { return typed(w, 1104, "7.00"); },
+         Refused,
+         {w, 1104},
+         "500.00",
+         0},
+        {"a new total of a key its items made on the form",
+         [&](ItemEdits &t) {
+             Typed n = typed(w, 1109, "1.00");
+             n.madeByItems = {itemMadeTotal(t)};
+             return n;
+         },
+         Written,
+         {w, 1109},
+         "100.00",
+         0},
+        {"a changed total with items",
+         [&](ItemEdits &t) {
+             Typed c = changed(*t.total(w, 1103));
+             c.total.BRUTO = dec("1.00");
+             return c;
+         },
+         Written,
+         {w, 1103},
+         nullptr,
+         0},
+        {"a changed hand total",
+         [&](ItemEdits &t) {
+             Typed c = changed(*t.total(w, 1104));
+             c.total.BRUTO = dec("650.00");
+             return c;
+         },
+         Written,
+         {w, 1104},
+         "650.00",
+         0},
+        {"a changed total deleted meanwhile",
+         [&](ItemEdits &t) {
+             Typed c = changed(*t.total(w, 1104));
+             DOHODNINA gone = c.total;
+             t.store->remove(gone);
+             return c;
+         },
+         Gone,
+         {w, 1104},
+         nullptr,
+         0},
+        {"a changed total moved onto a total its items made",
+         [&](ItemEdits &t) {
+             const qint64 made = itemMadeTotal(t);
+             Typed c = changed(*t.total(w, 1104));
+             c.total.ID_PREJEMEK = 1109;
+             c.madeByItems = {made};
+             return c;
+         },
+         Written,
+         {w, 1109},
+         "100.00",
+         -1},
+        {"a changed total moved onto another's total",
+         [&](ItemEdits &t) {
+             Typed c = changed(*t.total(w, 1104));
+             c.total.ID_PREJEMEK = 1103;
+             return c;
+         },
+         Refused,
+         {w, 1104},
+         "500.00",
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mz::Transaction undo(*store); // each case on the gathered year as it was
+        Typed t = c.typed(*this);
+        const qint64 totals = store->count(DOHODNINA::table());
+        const QByteArray before = fixtures::contentDigest(*store);
+        if (c.outcome == Refused) {
+            EXPECT_THROW(storeTotal(*store, t.total, t.own, t.madeByItems), mz::DuplicateKeyError);
+            EXPECT_EQ(fixtures::contentDigest(*store), before);
+        } else {
+            EXPECT_EQ(storeTotal(*store, t.total, t.own, t.madeByItems),
+                      c.outcome == Gone ? TotalWrite::Gone : TotalWrite::Written);
+        }
+        if (c.outcome == Gone)
+            EXPECT_EQ(fixtures::contentDigest(*store), before);
+        EXPECT_EQ(store->count(DOHODNINA::table()), totals + c.totalsAdded);
+        EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+        const std::optional<DOHODNINA> after = total(c.key.first, c.key.second);
+        if (c.bruto) {
+            ASSERT_TRUE(after.has_value());
+            EXPECT_EQ(after->BRUTO, dec(c.bruto));
+        } else if (c.outcome == Gone) {
+            EXPECT_FALSE(after.has_value());
+        }
+        if (c.outcome == Written) {
+            ASSERT_TRUE(after.has_value());
+            EXPECT_EQ(t.total.rowId, after->rowId) << "the form holds the row written";
+        }
+    }
 }
 
 } // namespace

@@ -4,9 +4,8 @@
 // (annual::incometax::deleteMonths).
 
 #include "annual/incometax/deletion.h"
+#include "data/ui/periodinput.h"
 #include "platform/ui/batch.h"
-
-#include <optional>
 
 class QLineEdit;
 
@@ -17,9 +16,9 @@ class W_Dohodnina_Brisanje : public mz::BatchWindow {
 public:
     explicit W_Dohodnina_Brisanje(mz::Context &ctx, QWidget *parent = nullptr);
 
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *fromEdit() const { return from_; }
-    QLineEdit *toEdit() const { return to_; }
+    QLineEdit *yearEdit() const { return period_.fromYear(); }
+    QLineEdit *fromEdit() const { return period_.fromMonth(); }
+    QLineEdit *toEdit() const { return period_.toMonth(); }
 
 protected:
     bool init() override;
@@ -27,12 +26,7 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    // The number typed in `edit`, or a warning naming its field.
-    std::optional<int> typedNumber(QLineEdit *edit, const QString &field, bool yearField);
-
-    QLineEdit *year_;
-    QLineEdit *from_;
-    QLineEdit *to_;
+    data::ui::PeriodInput period_{data::ui::PeriodInput::Refusal::NamedField};
 };
 
 } // namespace annual::incometax::ui

@@ -67,6 +67,7 @@ bool W_Dohodnina_DURS::init()
     year_->setRange(1900, 3000);
     year_->setSingleStep(1);
     year_->setAlignment(Qt::AlignRight);
+    year_->setValue(data::workingPeriod().year);
     prompt->setBuddy(year_);
     yearRow->addWidget(prompt);
     yearRow->addWidget(year_);
@@ -77,7 +78,7 @@ bool W_Dohodnina_DURS::init()
     auto add = [this, grid](const QString &text, int row, int column, auto action) {
         auto *b = new QPushButton(text, this);
         connect(b, &QPushButton::clicked, this, [this, action] {
-            takeYear();   // every button takes the typed year first
+            takeYear(); // every button takes the typed year first
             action();
         });
         grid->addWidget(b, row, column);
@@ -85,7 +86,8 @@ bool W_Dohodnina_DURS::init()
     const QString vir = virFileName(), vdc = virvdcFileName();
     add(QStringLiteral("Pripravi datoteko ( VIR.DAT )"), 0, 0, [this] { build(true); });
     add(QStringLiteral("Pripravi datoteko ( VIRVDC.DAT )"), 0, 1, [this] { build(false); });
-    add(QStringLiteral("Pregled vsebine datoteke ( VIR.DAT )"), 1, 0, [this] { startOwnWindow(QStringLiteral("W_VIR_Disketa")); });
+    add(QStringLiteral("Pregled vsebine datoteke ( VIR.DAT )"), 1, 0,
+        [this] { startOwnWindow(QStringLiteral("W_VIR_Disketa")); });
     add(QStringLiteral("Pregled vsebine datoteke ( VIRVDC.DAT )"), 1, 1,
         [this] { startOwnWindow(QStringLiteral("W_VIRVDC_Disketa")); });
     add(QStringLiteral("Briši datoteko ( VIR.DAT )"), 2, 0, [this, vir] { empty(vir); });
@@ -109,8 +111,6 @@ bool W_Dohodnina_DURS::init()
     closeRow->addWidget(close_);
     outer->addLayout(closeRow);
 
-    LOC.LETO = data::workingPeriod().year;
-    year_->setValue(LOC.LETO);
     LOC.STEVEC = 0;
     return true;
 }
@@ -124,11 +124,7 @@ bool W_Dohodnina_DURS::keyCommand(QWidget *w, QKeyEvent *e)
     return mz::Window::keyCommand(w, e);
 }
 
-void W_Dohodnina_DURS::takeYear()
-{
-    year_->interpretText();
-    LOC.LETO = year_->value();
-}
+void W_Dohodnina_DURS::takeYear() { year_->interpretText(); }
 
 void W_Dohodnina_DURS::build(bool vir)
 {
@@ -142,7 +138,8 @@ void W_Dohodnina_DURS::build(bool vir)
     };
     TaxFile file;
     try {
-        file = vir ? buildVirFile(ctx().store(), LOC.LETO, progress) : buildVirvdcFile(ctx().store(), LOC.LETO, progress);
+        file = vir ? buildVirFile(ctx().store(), year_->value(), progress)
+                   : buildVirvdcFile(ctx().store(), year_->value(), progress);
     } catch (const TaxFileError &e) {
         mz::message(this, fileCaption(name), QString::fromStdString(e.what()), mz::MessageIcon::Error, mz::OkButton,
                     mz::NoButton, true);
@@ -190,9 +187,6 @@ void W_Dohodnina_DURS::copy(const QString &fileName)
                 mz::NoButton, true);
 }
 
-void W_Dohodnina_DURS::startOwnWindow(const QString &procedure)
-{
-    mz::startOwnWindow(procedure, this, ctx().store());
-}
+void W_Dohodnina_DURS::startOwnWindow(const QString &procedure) { mz::startOwnWindow(procedure, this, ctx().store()); }
 
 } // namespace annual::incometax::ui

@@ -32,7 +32,6 @@ public:
     QPushButton *button(const QString &text) const;
 
     struct Local {
-        qint32 LETO = 0;
         qint32 STEVEC = 0;
     };
     const Local &local() const { return LOC; }

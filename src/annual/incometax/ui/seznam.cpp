@@ -327,38 +327,9 @@ int F_Dohodnina::runItem(mz::Context &c, int request)
 
 void F_Dohodnina::writeRecord()
 {
-    mz::Store &store = ctx().store();
-    DOHODNINA &doh = ctx().buf<DOHODNINA>();
-    const IncomeTotalKey key = IncomeTotalKey::of(doh);
-    mz::Transaction tx(store);
-    IncomeAmounts sums;
-    if (itemSums(store, key, sums) > 0)
-        setAmounts(doh, sums);
-    const qint64 own = request() == mz::ChangeRecord ? doh.rowId : 0;
-    DOHODNINA stored;
-    const bool ownThere = own != 0 && store.fetchRow(stored, own);
-    DOHODNINA found;
-    found.LETO = key.taxYear;
-    found.ID_DELAVEC = key.worker;
-    found.ID_PREJEMEK = key.code;
-    if (store.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, found) && found.rowId != own) {
-        // The items typed on this form made the total already: the form's values go
-        // onto it (and a total whose key the clerk changed leaves its old place).
-        if (!madeByItems_.contains(found.rowId))
-            throw mz::DuplicateKeyError("Dohodnina tega delavca za ta prejemek in leto že obstaja.");
-        if (ownThere)
-            store.remove(stored);
-        doh.rowId = found.rowId;
-        store.put(doh);
-    } else if (request() == mz::InsertRecord) {
-        doh.rowId = 0;
-        store.add(doh);
-    } else if (!ownThere) {
+    const qint64 own = request() == mz::ChangeRecord ? ctx().buf<DOHODNINA>().rowId : 0;
+    if (storeTotal(ctx().store(), ctx().buf<DOHODNINA>(), own, madeByItems_) == TotalWrite::Gone)
         throw mz::SaveRefused(totalGoneText(), true);
-    } else {
-        store.put(doh);
-    }
-    tx.commit();
 }
 
 void F_Dohodnina::deleteTotal()

@@ -18,62 +18,36 @@ W_M4_Pripravi::W_M4_Pripravi(mz::Context &ctx, QWidget *parent)
     setWindowTitle(QStringLiteral("Priprava M4 podatkov"));
     okButton()->setText(QStringLiteral("F2 OK"));
     cancelButton()->setText(QStringLiteral("F10 Prekini"));
-    year_ = addNumberField(QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto"), 4);
-    fromMonth_ = addNumberField(QStringLiteral("&Od meseca:"), QStringLiteral("ODMESEC"), QStringLiteral("Od meseca"), 2);
-    toMonth_ = addNumberField(QStringLiteral("&Do meseca:"), QStringLiteral("DOMESEC"), QStringLiteral("Do meseca"), 2);
+    period_.addYearMonths(*this, {QStringLiteral("&Leto:"), QStringLiteral("LETO"), QStringLiteral("Leto"), 4},
+                          {QStringLiteral("&Od meseca:"), QStringLiteral("ODMESEC"), QStringLiteral("Od meseca"), 2},
+                          {QStringLiteral("&Do meseca:"), QStringLiteral("DOMESEC"), QStringLiteral("Do meseca"), 2});
 }
 
 bool W_M4_Pripravi::init()
 {
     const qint32 year = data::workingPeriod().year;
-    year_->setText(year > 0 ? QString::number(year) : QString());
-    fromMonth_->setText(QStringLiteral("1"));
-    toMonth_->setText(QStringLiteral("12"));
+    yearEdit()->setText(year > 0 ? QString::number(year) : QString());
+    fromMonthEdit()->setText(QStringLiteral("1"));
+    toMonthEdit()->setText(QStringLiteral("12"));
     progressBar()->setValue(0);
     return true;
 }
 
-std::optional<int> W_M4_Pripravi::typedNumber(QLineEdit *field, const QString &label, const QString &hint)
-{
-    bool ok = false;
-    const int n = field->text().trimmed().toInt(&ok);
-    if (ok && n >= 0)
-        return n;
-    mz::message(this, QStringLiteral(" Opozorilo!"), QStringLiteral("V polju »%1« ni pravilna številka.|%2").arg(label, hint),
-                mz::MessageIcon::Warning);
-    field->setFocus(Qt::OtherFocusReason);
-    return std::nullopt;
-}
-
 bool W_M4_Pripravi::beforeRun()
 {
-    const QString yearHint = QStringLiteral("Vpišite leto s štirimi številkami.");
-    std::optional<int> year = typedNumber(year_, QStringLiteral("Leto"), yearHint);
-    if (!year)
-        return false;
-    if (*year == 0) {
-        mz::message(this, QStringLiteral(" Opozorilo!"),
-                    QStringLiteral("V polju »Leto« ni pravilno leto.|%1").arg(yearHint), mz::MessageIcon::Warning);
-        year_->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    const QString monthHint = QStringLiteral("Vpišite številko meseca.");
-    const std::optional<int> from = typedNumber(fromMonth_, QStringLiteral("Od meseca"), monthHint);
-    if (!from)
-        return false;
-    const std::optional<int> to = typedNumber(toMonth_, QStringLiteral("Do meseca"), monthHint);
-    if (!to)
+    const std::optional<data::listing::Selection> asked = period_.asked(this);
+    if (!asked)
         return false;
 
     GatheringInput in;
-    in.year = *year;
-    in.fromMonth = *from;
-    in.toMonth = *to;
+    in.year = asked->fromYear;
+    in.fromMonth = asked->fromMonth;
+    in.toMonth = asked->toMonth;
     try {
         in.digestAsked = yearDigest(ctx().store(), in.year);
         if (yearHasRows(ctx().store(), in.year)) {
             if (!mz::ask(this, gatheringCaption(), yearExistsQuestion(in.year), true)) {
-                finish(mz::RequestCancelled);   // No: nothing changed
+                finish(mz::RequestCancelled); // No: nothing changed
                 return false;
             }
             in.replaceYear = true;
@@ -91,7 +65,7 @@ bool W_M4_Pripravi::beforeRun()
 void W_M4_Pripravi::afterRun(const mz::JobResult &result)
 {
     if (result.outcome != mz::JobResult::Done) {
-        mz::BatchWindow::afterRun(result);   // rolled back: the tables are as they were
+        mz::BatchWindow::afterRun(result); // rolled back: the tables are as they were
         return;
     }
     const GatheringResult *run = result.valueAs<GatheringResult>();

@@ -3,9 +3,8 @@
 // slips are gathered into the M-4 data; when the year has rows, the question whether
 // they are gathered again. The gathering runs as one job (annual::m4::gatherYear).
 
+#include "data/ui/periodinput.h"
 #include "platform/ui/batch.h"
-
-#include <optional>
 
 class QLineEdit;
 
@@ -16,9 +15,9 @@ class W_M4_Pripravi : public mz::BatchWindow {
 public:
     explicit W_M4_Pripravi(mz::Context &ctx, QWidget *parent = nullptr);
 
-    QLineEdit *yearEdit() const { return year_; }
-    QLineEdit *fromMonthEdit() const { return fromMonth_; }
-    QLineEdit *toMonthEdit() const { return toMonth_; }
+    QLineEdit *yearEdit() const { return period_.fromYear(); }
+    QLineEdit *fromMonthEdit() const { return period_.fromMonth(); }
+    QLineEdit *toMonthEdit() const { return period_.toMonth(); }
 
 protected:
     bool init() override;
@@ -26,13 +25,7 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
-    // The number typed in `field` (blank or not a number: nothing), a warning naming
-    // `label` and the focus back on the field when it is not one.
-    std::optional<int> typedNumber(QLineEdit *field, const QString &label, const QString &hint);
-
-    QLineEdit *year_;
-    QLineEdit *fromMonth_;
-    QLineEdit *toMonth_;
+    data::ui::PeriodInput period_{data::ui::PeriodInput::Refusal::NamedField};
     qint32 gatheredYear_ = 0;
 };
 

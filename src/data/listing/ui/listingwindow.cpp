@@ -1,6 +1,6 @@
 #include "data/listing/ui/listingwindow.h"
 
-#include "data/period.h"
+#include "data/ui/periodinput.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/columnlayout.h"
@@ -50,7 +50,8 @@ void ListingWindow::setReportRunner(ReportRunner r) { runner() = r ? std::move(r
 void runListingReport(ListingReport &report, QWidget *parent) { runner()(report, parent); }
 
 ListingWindow::ListingWindow(ListingSpec spec, mz::Context &ctx)
-    : mz::Window(spec.procedure, ctx), spec_(std::move(spec))
+    : mz::Window(spec.procedure, ctx),
+      spec_(std::move(spec))
 {
     setWindowTitle(spec_.caption);
     auto *layout = new QVBoxLayout(this);
@@ -70,17 +71,6 @@ bool ListingWindow::init()
 
     auto *box = static_cast<QVBoxLayout *>(layout());
     auto *grid = new QGridLayout;
-    auto yearBox = [this](int value) {
-        auto *b = new QSpinBox(this);
-        b->setRange(data::kFirstWorkingYear, data::kLastWorkingYear);
-        b->setValue(value);
-        return b;
-    };
-    auto monthBox = [this](int value) {
-        auto *b = new MonthBox(this);
-        b->setValue(value);
-        return b;
-    };
     // A prompt with its key mark ("&Leto:") moves the focus to its field.
     auto prompt = [this](const QString &text, QWidget *field) {
         auto *l = new QLabel(text, this);
@@ -88,13 +78,13 @@ bool ListingWindow::init()
         return l;
     };
     const QStringList &p = spec_.periodPrompts;
-    fromYear_ = yearBox(s.fromYear);
-    fromMonth_ = monthBox(s.fromMonth);
+    fromYear_ = data::ui::newYearBox(this, s.fromYear);
+    fromMonth_ = data::ui::newMonthBox(this, s.fromMonth);
     grid->addWidget(prompt(p.value(0), fromYear_), 0, 0);
     grid->addWidget(fromYear_, 0, 1);
     if (!spec_.oneMonth) {
-        toYear_ = yearBox(s.toYear);
-        toMonth_ = monthBox(s.toMonth);
+        toYear_ = data::ui::newYearBox(this, s.toYear);
+        toMonth_ = data::ui::newMonthBox(this, s.toMonth);
     }
     if (spec_.yearsFirst && toYear_) {
         grid->addWidget(prompt(p.value(2), toYear_), 0, 2);
@@ -144,8 +134,8 @@ bool ListingWindow::init()
         const int row = spec_.oneMonth ? 1 : 2;
         auto entry = [this, &r] {
             auto *e = new QLineEdit(this);
-            e->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(r->digits)), e));
+            e->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(r->digits)), e));
             e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QString(r->digits + 2, QLatin1Char('0'))) + 12);
             connect(e, &QLineEdit::editingFinished, this, [this] {
                 takeShownValues();

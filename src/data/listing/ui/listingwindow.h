@@ -30,11 +30,11 @@ namespace data::listing::ui {
 
 // The recipient of a one-recipient listing and its code list.
 struct RecipientLookup {
-    QString prompt;        // "Za sindikat:"
-    QString procedure;     // "VALSINDIKAT"
-    int nameWidth = 20;    // characters of the name shown beside the code
-    int digits = 0;        // the code shown with this many digits (leading zeros); 0: as it is
-    QString tip = {};      // the code entry's tip
+    QString prompt;     // "Za sindikat:"
+    QString procedure;  // "VALSINDIKAT"
+    int nameWidth = 20; // characters of the name shown beside the code
+    int digits = 0;     // the code shown with this many digits (leading zeros); 0: as it is
+    QString tip = {};   // the code entry's tip
     // Fetches the recipient into the Context's buffer of its table; its name, or
     // nothing when there is no such row.
     std::function<std::optional<QString>(mz::Context &, qint32 code)> find;
@@ -68,7 +68,8 @@ RecipientLookup recipientLookup(QString prompt, QString procedure, int nameWidth
     };
     l.chosen = [codeField](mz::Context &c) {
         const T &b = c.buf<T>();
-        return std::pair<qint32, QString>(b.value(b.def().fieldIndex(codeField)).toInt(), b.value(b.def().fieldIndex(QStringLiteral("NAZIV"))).toString().trimmed());
+        return std::pair<qint32, QString>(b.value(b.def().fieldIndex(codeField)).toInt(),
+                                          b.value(b.def().fieldIndex(QStringLiteral("NAZIV"))).toString().trimmed());
     };
     return l;
 }
@@ -76,39 +77,29 @@ RecipientLookup recipientLookup(QString prompt, QString procedure, int nameWidth
 // A range of codes typed as numbers, the first in the selection's recipient and the last
 // in its toRecipient, shown with `digits` digits (leading zeros); nothing is looked up.
 struct CodeRange {
-    QString fromPrompt;   // "Od kode:"
-    QString toPrompt;     // "do kode:"
+    QString fromPrompt; // "Od kode:"
+    QString toPrompt;   // "do kode:"
     int digits = 3;
-};
-
-// A month of the pay runs: two digits with a leading zero; a further run of a year
-// has a month above 12, so the box allows every month a run can have.
-class MonthBox : public QSpinBox {
-public:
-    explicit MonthBox(QWidget *parent) : QSpinBox(parent) { setRange(0, 255); }
-
-protected:
-    QString textFromValue(int v) const override { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 };
 
 using ReportFactory = std::function<std::unique_ptr<ListingReport>(const QString &databasePath, const Selection &)>;
 
 struct ReportButton {
-    QString text;          // "F9 Iz&pis"
-    int key = 0;           // Qt::Key_F9
+    QString text; // "F9 Iz&pis"
+    int key = 0;  // Qt::Key_F9
     ReportFactory make;
-    QString rangeNotice;   // told before the report runs when a range of months is chosen
+    QString rangeNotice; // told before the report runs when a range of months is chosen
 };
 
 struct ListingSpec {
     QString procedure;
     QString caption;
-    bool oneMonth = false;          // a year and a month instead of a range
-    QStringList periodPrompts;      // four prompts (from-year, from-month, to-year, to-month), or two
+    bool oneMonth = false;     // a year and a month instead of a range
+    QStringList periodPrompts; // four prompts (from-year, from-month, to-year, to-month), or two
     std::optional<RecipientLookup> recipient;
-    std::optional<CodeRange> codeRange;   // instead of a recipient
-    std::function<mz::list::ListDef()> list;   // its dynamic filter reads Selection::current()
-    QList<int> hiddenColumns;       // columns carried but not seen
+    std::optional<CodeRange> codeRange;      // instead of a recipient
+    std::function<mz::list::ListDef()> list; // its dynamic filter reads Selection::current()
+    QList<int> hiddenColumns;                // columns carried but not seen
     // The width each column opens with, in dialog units (a quarter of the font's average
     // character); 0 or missing: fitted to its heading and values, which also widen a
     // narrower one. A layout the clerk kept wins.
@@ -147,7 +138,7 @@ public:
     QSpinBox *fromMonth() const { return fromMonth_; }
     QSpinBox *toYear() const { return toYear_; }
     QSpinBox *toMonth() const { return toMonth_; }
-    QLineEdit *codeField() const { return code_; }   // the recipient, or the first code of a range
+    QLineEdit *codeField() const { return code_; } // the recipient, or the first code of a range
     QLineEdit *codeToField() const { return codeTo_; }
     QToolButton *lookupButton() const { return lookup_; }
     QLabel *nameField() const { return name_; }

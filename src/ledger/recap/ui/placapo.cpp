@@ -141,10 +141,10 @@ W_Placa_Po::W_Placa_Po(mz::Context &ctx, CostDimension d)
     : mz::BatchWindow(carrier(d) ? QStringLiteral("W_Placa_Po_SN") : QStringLiteral("W_Placa_Po_SM"), ctx), dim_(d)
 {
     setWindowTitle(carrier(d) ? QStringLiteral("Rekapitulacija Plač po SN") : QStringLiteral("Rekapitulacija Plač po SM"));
-    fromYear_ = addNumberField(QStringLiteral("Od Leta:"), QStringLiteral("ODLETO"), QStringLiteral("Od leta"), 4);
-    fromMonth_ = addNumberField(QStringLiteral("Od Mesec:"), QStringLiteral("ODMESEC"), QStringLiteral("Od meseca"), 2);
-    toYear_ = addNumberField(QStringLiteral("Do Leta:"), QStringLiteral("DOLETO"), QStringLiteral("Do leta"), 4);
-    toMonth_ = addNumberField(QStringLiteral("Do Mesec:"), QStringLiteral("DOMESEC"), QStringLiteral("Do meseca"), 2);
+    input_.addRange(*this, {QStringLiteral("Od Leta:"), QStringLiteral("ODLETO"), QStringLiteral("Od leta"), 4},
+                    {QStringLiteral("Od Mesec:"), QStringLiteral("ODMESEC"), QStringLiteral("Od meseca"), 2},
+                    {QStringLiteral("Do Leta:"), QStringLiteral("DOLETO"), QStringLiteral("Do leta"), 4},
+                    {QStringLiteral("Do Mesec:"), QStringLiteral("DOMESEC"), QStringLiteral("Do meseca"), 2});
     okButton()->setText(QStringLiteral("F2 &OK"));
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
     setCloseWhenDone(false);
@@ -154,34 +154,20 @@ bool W_Placa_Po::init()
 {
     takeRequest();
     const QDate today = QDate::currentDate();
-    fromYear_->setText(QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
-    fromMonth_->setText(QStringLiteral("01"));
-    toYear_->setText(QString::number(today.year()));
-    toMonth_->setText(QString::number(today.month()));
+    fromYearField()->setText(QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
+    fromMonthField()->setText(QStringLiteral("01"));
+    toYearField()->setText(QString::number(today.year()));
+    toMonthField()->setText(QString::number(today.month()));
     progressBar()->setValue(0);
     return true;
 }
 
 bool W_Placa_Po::beforeRun()
 {
-    // Each bound a year above 0 with a month from 1 to 255, as every pay run is numbered.
-    const std::pair<QLineEdit *, QLineEdit *> bounds[] = {{fromYear_, fromMonth_}, {toYear_, toMonth_}};
-    int values[4] = {};
-    for (int i = 0; i < 2; ++i) {
-        bool okYear = false, okMonth = false;
-        values[2 * i] = bounds[i].first->text().trimmed().toInt(&okYear);
-        values[2 * i + 1] = bounds[i].second->text().trimmed().toInt(&okMonth);
-        if (!okYear || !okMonth || !data::Period{values[2 * i], values[2 * i + 1]}.isValid()) {
-            mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);
-            (okYear && values[2 * i] > 0 ? bounds[i].second : bounds[i].first)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    period_ = data::listing::Selection{};
-    period_.fromYear = values[0];
-    period_.fromMonth = values[1];
-    period_.toYear = values[2];
-    period_.toMonth = values[3];
+    const std::optional<data::listing::Selection> asked = input_.asked(this);
+    if (!asked)
+        return false;
+    period_ = *asked;
     progressBar()->setValue(0);
     setJob([d = dim_, period = period_](mz::Store &store, mz::JobControl &job) {
         return buildRecap(store, d, period, job);

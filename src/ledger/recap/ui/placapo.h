@@ -6,6 +6,7 @@
 // waits for another OK.
 
 #include "data/listing/selection.h"
+#include "data/ui/periodinput.h"
 #include "ledger/recap/recap.h"
 #include "platform/ui/batch.h"
 
@@ -49,10 +50,10 @@ class W_Placa_Po : public mz::BatchWindow {
 public:
     W_Placa_Po(mz::Context &ctx, CostDimension d);
 
-    QLineEdit *fromYearField() const { return fromYear_; }
-    QLineEdit *fromMonthField() const { return fromMonth_; }
-    QLineEdit *toYearField() const { return toYear_; }
-    QLineEdit *toMonthField() const { return toMonth_; }
+    QLineEdit *fromYearField() const { return input_.fromYear(); }
+    QLineEdit *fromMonthField() const { return input_.fromMonth(); }
+    QLineEdit *toYearField() const { return input_.toYear(); }
+    QLineEdit *toMonthField() const { return input_.toMonth(); }
 
 protected:
     bool init() override;
@@ -61,10 +62,7 @@ protected:
 
 private:
     CostDimension dim_;
-    QLineEdit *fromYear_ = nullptr;
-    QLineEdit *fromMonth_ = nullptr;
-    QLineEdit *toYear_ = nullptr;
-    QLineEdit *toMonth_ = nullptr;
+    data::ui::PeriodInput input_;
     data::listing::Selection period_;
 };
 

@@ -24,9 +24,7 @@ W_Obracun_Vudar::W_Obracun_Vudar(mz::Context &ctx, QWidget *parent)
 
 bool W_Obracun_Vudar::init()
 {
-    const data::Period working = showWorkingPeriod();
-    LOC.LETO = working.year;
-    LOC.MESEC = working.month;
+    showWorkingPeriod();
     LOC.STEVEC = 0;
     return true;
 }
@@ -47,8 +45,6 @@ bool W_Obracun_Vudar::beforeRun()
     const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
         return false;
-    LOC.LETO = asked->year;
-    LOC.MESEC = asked->month;
     // A month whose slips are made is calculated again only when the clerk says so.
     if (!data::ui::confirmPaidMonthChange(this, ctx().store(), *asked, QStringLiteral("izračunati plačo znova")))
         return false;
@@ -61,7 +57,7 @@ bool W_Obracun_Vudar::beforeRun()
         return false;
     }
     // The header (with its form) and the scale are checked here, on the window's thread.
-    CalculationRun check(ctx(), LOC.LETO, LOC.MESEC);
+    CalculationRun check(ctx(), period().year, period().month);
     check.headerForm = [this](int year, int month) { return W_Placa_Podatki::call(*this, year, month); };
     mz::JobControl checked;
     bool ready = false;
@@ -78,7 +74,7 @@ bool W_Obracun_Vudar::beforeRun()
     // The rows of the period taken now, in the job's own Context and transaction, with
     // the settings read as the run starts; the run's messages come back as its notices
     // (a cancel rolls the whole run back).
-    const int year = LOC.LETO, month = LOC.MESEC;
+    const int year = period().year, month = period().month;
     setJob([year, month, settings](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
         CalculationRun run(ctx, year, month);

@@ -14,8 +14,6 @@ public:
     explicit W_Obracun_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
 
     struct Local {
-        qint32 LETO = 0;
-        qint32 MESEC = 0;
         qint32 STEVEC = 0;
     };
     const Local &local() const { return LOC; }

@@ -4,6 +4,7 @@
 #include "data/listing/ui/listingwindow.h"
 #include "data/listing/ui/lookuprow.h"
 #include "data/tables.h"
+#include "data/ui/periodinput.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
@@ -34,15 +35,6 @@ using mz::list::Tab;
 namespace {
 
 QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-
-// A year with its leading zeros ("2012").
-class YearBox : public QSpinBox {
-public:
-    explicit YearBox(QWidget *parent) : QSpinBox(parent) { setRange(0, 9999); }
-
-protected:
-    QString textFromValue(int v) const override { return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0')); }
-};
 
 void showCard(W_KartonDelavcev &w, const CardSpan &span, qint32 mark)
 {
@@ -176,7 +168,7 @@ void W_KartonDelavcev::setCardShower(CardShower s) { shower() = s ? std::move(s)
 W_KartonDelavcev::W_KartonDelavcev(mz::Context &ctx) : mz::BatchWindow(QStringLiteral("W_KartonDelavcev"), ctx)
 {
     setWindowTitle(QStringLiteral("Priprava kartona delavcev"));
-    year_ = new YearBox(fieldsArea());
+    year_ = data::ui::newYearBox(fieldsArea(), QDate::currentDate().year());
     fieldsLayout()->addRow(QStringLiteral("&Leto:"), year_);
     auto monthEntry = [this](const QString &label) {
         auto *e = new QLineEdit(fieldsArea());

@@ -2,6 +2,7 @@
 
 #include "data/listing/ui/listingwindow.h"
 #include "data/listing/ui/lookuprow.h"
+#include "data/ui/periodinput.h"
 #include "platform/ui/errors.h"
 #include "reports/cards/cardbuild.h"
 
@@ -19,14 +20,6 @@
 namespace reports::cards::ui {
 
 namespace {
-
-class YearBox : public QSpinBox {
-public:
-    explicit YearBox(QWidget *parent) : QSpinBox(parent) { setRange(0, 9999); }
-
-protected:
-    QString textFromValue(int v) const override { return QStringLiteral("%1").arg(v, 4, 10, QLatin1Char('0')); }
-};
 
 // The window's bar follows the calculation's count.
 class BarControl : public mz::JobControl {
@@ -66,7 +59,7 @@ W_ZdruzeniKartonDelavcev::W_ZdruzeniKartonDelavcev(mz::Context &ctx)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     auto *top = new QGridLayout;
-    year_ = new YearBox(this);
+    year_ = data::ui::newYearBox(this, QDate::currentDate().year());
     auto monthEntry = [this] {
         auto *e = new QLineEdit(this);
         e->setAlignment(Qt::AlignRight);

@@ -2,8 +2,8 @@
 
 #include "data/globals/glo.h"
 #include "data/listing/ui/lookuprow.h"
-#include "data/period.h"
 #include "data/tables.h"
+#include "data/ui/periodinput.h"
 #include "platform/core/text.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
@@ -75,7 +75,7 @@ data::listing::ui::ListingSpec vudarKodaSpec()
     s.caption = QStringLiteral("Pregled za kodo plače");
     s.periodPrompts = {QStringLiteral("Pregled od leta:"), QStringLiteral("od meseca:"), QStringLiteral("do leta:"),
                        QStringLiteral("do meseca:")};
-    s.yearsFirst = true;   // the two years above the two months
+    s.yearsFirst = true; // the two years above the two months
     s.codeRange = data::listing::ui::CodeRange{QStringLiteral("Od kode:"), QStringLiteral("do kode:"), 3};
     s.list = [caption = s.caption] {
         return payItemList(QStringLiteral("T_VudarKoda"), caption,
@@ -83,8 +83,10 @@ data::listing::ui::ListingSpec vudarKodaSpec()
     };
     s.hiddenColumns = payItemHiddenColumns();
     s.reports << data::listing::ui::ReportButton{
-        QStringLiteral("F9 Iz&pis"), Qt::Key_F9,
-        [](const QString &path, const Selection &selection) { return payCodeReport(path, selection); }, {}};
+        QStringLiteral("F9 Iz&pis"),
+        Qt::Key_F9,
+        [](const QString &path, const Selection &selection) { return payCodeReport(path, selection); },
+        {}};
     s.closeText = QStringLiteral("F10 &Zapri ");
     return s;
 }
@@ -109,21 +111,10 @@ bool T_VudarDelavecKoda::init()
 
     auto *box = static_cast<QVBoxLayout *>(layout());
     auto *grid = new QGridLayout;
-    auto yearBox = [this](int value) {
-        auto *b = new QSpinBox(this);
-        b->setRange(data::kFirstWorkingYear, data::kLastWorkingYear);
-        b->setValue(value);
-        return b;
-    };
-    auto monthBox = [this](int value) {
-        auto *b = new data::listing::ui::MonthBox(this);
-        b->setValue(value);
-        return b;
-    };
-    fromYear_ = yearBox(s.fromYear);
-    toYear_ = yearBox(s.toYear);
-    fromMonth_ = monthBox(s.fromMonth);
-    toMonth_ = monthBox(s.toMonth);
+    fromYear_ = data::ui::newYearBox(this, s.fromYear);
+    toYear_ = data::ui::newYearBox(this, s.toYear);
+    fromMonth_ = data::ui::newMonthBox(this, s.fromMonth);
+    toMonth_ = data::ui::newMonthBox(this, s.toMonth);
     const std::pair<const char *, QSpinBox *> boxes[] = {
         {"Od leta:", fromYear_}, {"do leta:", toYear_}, {"od meseca:", fromMonth_}, {"do meseca:", toMonth_}};
     for (int i = 0; i < 4; ++i) {

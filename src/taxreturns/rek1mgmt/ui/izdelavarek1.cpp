@@ -16,7 +16,8 @@ const QString kCaption = QStringLiteral("Izdelava REK 1");
 } // namespace
 
 W_Izdelava_REK1::W_Izdelava_REK1(mz::Context &ctx, qint32 kind, QWidget *parent)
-    : taxreturns::ui::ReturnBuildWindow(QStringLiteral("W_Izdelava_REK1"), kCaption, kCaption, ctx, quint8(kind), parent)
+    : taxreturns::ui::ReturnBuildWindow(QStringLiteral("W_Izdelava_REK1"), kCaption, kCaption, ctx, quint8(kind),
+                                        parent)
 {
 }
 
@@ -28,7 +29,7 @@ bool W_Izdelava_REK1::beforeRun()
     }
     if (!takeFields(data::calendarMonthRefusal))
         return false;
-    const data::Period period{LOC.LETO, LOC.MESEC};
+    const data::Period period = this->period();
     try {
         const UnreportedContracts found = unreportedContracts(ctx().store());
         if (!mz::ask(this, kCaption, buildQuestion(found, period), true)) {
@@ -47,14 +48,8 @@ bool W_Izdelava_REK1::beforeRun()
     return true;
 }
 
-QString W_Izdelava_REK1::nothingFoundMessage() const
-{
-    return rek1mgmt::nothingFoundText();
-}
+QString W_Izdelava_REK1::nothingFoundMessage() const { return rek1mgmt::nothingFoundText(); }
 
-QString W_Izdelava_REK1::builtMessage() const
-{
-    return rek1mgmt::builtText();
-}
+QString W_Izdelava_REK1::builtMessage() const { return rek1mgmt::builtText(); }
 
 } // namespace taxreturns::rek1mgmt::ui

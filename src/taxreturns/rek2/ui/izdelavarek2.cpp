@@ -59,10 +59,9 @@ bool W_Izdelava_REK2::beforeRun()
         finish(mz::RequestCancelled);
         return false;
     }
-    const bool yes = mz::message(this, caption(), questionText(LOC.REK2_TIP, found, LOC.LETO, LOC.MESEC),
+    const bool yes = mz::message(this, caption(), questionText(LOC.REK2_TIP, found, period().year, period().month),
                                  mz::MessageIcon::Question, mz::YesButton | mz::NoAnswerButton, mz::NoAnswerButton,
-                                 true)
-                     == mz::YesButton;
+                                 true) == mz::YesButton;
     if (!yes) {
         mz::message(this, caption(), declinedText());
         finish(mz::RequestCancelled);
@@ -70,20 +69,14 @@ bool W_Izdelava_REK2::beforeRun()
     }
     // The build reads the records afresh: another user may have reported them meanwhile.
     const bool anyFound = found.total > 0;
-    const Rek2BuildInput in{LOC.REK2_TIP, LOC.LETO, LOC.MESEC, LOC.DATUMIZPLACILA, ratesInForce(),
-                            GLO::SIFRAPODJETJE.get()};
+    const Rek2BuildInput in{LOC.REK2_TIP,       period().year,  period().month,
+                            LOC.DATUMIZPLACILA, ratesInForce(), GLO::SIFRAPODJETJE.get()};
     setBuild<Rek2BuildError>([anyFound, in](mz::Store &store) { return anyFound ? buildRek2(store, in).number : 0; });
     return true;
 }
 
-QString W_Izdelava_REK2::nothingFoundMessage() const
-{
-    return rek2::nothingFoundText(LOC.REK2_TIP);
-}
+QString W_Izdelava_REK2::nothingFoundMessage() const { return rek2::nothingFoundText(LOC.REK2_TIP); }
 
-QString W_Izdelava_REK2::builtMessage() const
-{
-    return rek2::doneText();
-}
+QString W_Izdelava_REK2::builtMessage() const { return rek2::doneText(); }
 
 } // namespace taxreturns::rek2::ui
