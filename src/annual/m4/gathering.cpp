@@ -1,5 +1,6 @@
 #include "annual/m4/gathering.h"
 
+#include "data/company.h"
 #include "platform/core/daycount.h"
 #include "platform/store/digest.h"
 #include "platform/store/rows.h"
@@ -126,9 +127,7 @@ SlipGatherer::SlipGatherer(mz::Store &store, Writing writing)
                     {QStringLiteral("DATUMPRIHODA"), QStringLiteral("DATUMODHODA"), QStringLiteral("TEDENSKISKLADUR"),
                      QStringLiteral("LETNISKLADUR")})
 {
-    PODJETJE company;
-    company.SIFRA = 1;
-    store_.fetch(PODJETJE::KEY_SIFRA, company); // a missing company: funds of 0
+    const PODJETJE company = data::readCompany(store_, 1); // a missing company: funds of 0
     companyWeekly_ = company.TEDENSKISKLADUR;
     companyYearly_ = company.LETNISKLADUR;
 }
