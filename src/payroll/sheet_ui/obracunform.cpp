@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <span>
+
 namespace payroll::ui {
 
 using mz::Decimal;
@@ -24,20 +26,16 @@ namespace {
 
 const QString kWarning = QStringLiteral(" Opozorilo!");
 
-// Codes with hours on the first tab, their hours prompts and days.
+// Codes with hours on the first tab and the days they come to.
 struct HoursCode {
     const char *code;
-    const char *prompt;
     Days F_ObracunVudar::Local::*days;
 };
 using L = F_ObracunVudar::Local;
 const HoursCode kGeneral[] = {
-    {"001", "Ure redno delo:", &L::K001_DNI},       {"002", "Ure na čakanju:", &L::K002_DNI},
-    {"003", "Ure nadomeščanje:", &L::K003_DNI},     {"004", "Ure popoldanski dodatek:", &L::K004_DNI},
-    {"006", "Ure prazniki:", &L::K006_DNI},         {"007", "Ure nočni dodatek:", &L::K007_DNI},
-    {"008", "Ure praznični dodatek:", &L::K008_DNI}, {"009", "Ure nedeljski dodatek:", &L::K009_DNI},
-    {"010", "Ure letni dopust:", &L::K010_DNI},     {"011", "Ure izredni dopust:", &L::K011_DNI},
-    {"012", "Ure pavza:", &L::K012_DNI},            {"020", "Ure neplačani izostanek:", &L::K020_DNI},
+    {"001", &L::K001_DNI}, {"002", &L::K002_DNI}, {"003", &L::K003_DNI}, {"004", &L::K004_DNI},
+    {"006", &L::K006_DNI}, {"007", &L::K007_DNI}, {"008", &L::K008_DNI}, {"009", &L::K009_DNI},
+    {"010", &L::K010_DNI}, {"011", &L::K011_DNI}, {"012", &L::K012_DNI}, {"020", &L::K020_DNI},
 };
 
 // Accepting one of these runs the provisional amounts again.
@@ -63,18 +61,6 @@ const Limited kLimited[] = {
     {"K085", "K055", &data::settings::CalculationSettings::solidarnost},
 };
 
-const char *const kBenefits[][2] = {
-    {"K000A", "Boniteta - a) uporaba osebnega vozila:"},
-    {"K000B", "Boniteta - b) nastanitev:"},
-    {"K000C", "Boniteta - c) posojilo brez obresti ali z nižjimi obrestmi:"},
-    {"K000CH", "Boniteta - č) popust pri nakupu blaga in storitev:"},
-    {"K000D", "Boniteta - d) izobraževanje delavca ali družinskega člana:"},
-    {"K000E", "Boniteta - e) zavarovalne premije:"},
-    {"K000F", "Boniteta - f) darila:"},
-    {"K000G", "Boniteta - g) pravica do nakupa delnic:"},
-    {"K000H", "Boniteta - h) drugo:"},
-};
-
 bool isOneOf(const QString &name, const auto &list)
 {
     for (const char *n : list)
@@ -86,6 +72,312 @@ bool isOneOf(const QString &name, const auto &list)
 QString amount(const Decimal &d, int places = 2) { return d.toDisplay(places); }
 QString whole(qint64 n) { return QString::number(n); }
 
+// ---- the layout ---------------------------------------------------------------------
+//
+// Every cell of the form in a grid of label-and-editor pairs, in the order the clerk
+// moves through them: Tab and Enter follow this order.
+
+// How the clerk meets a field.
+enum class Mode : quint8 {
+    Input,
+    Skip,          // Tab and Enter pass it by
+    ReadOnly,      // worked out by the calculation
+    WorkerLookup,  // passed by, the worker's code with the look-up of the workers
+};
+
+enum class What : quint8 {
+    Field,        // a field of the row
+    Code,         // a pay code's amount; its prompt is the code's text in the code list
+    Shown,        // a value shown only, by its name
+    Note,         // a line of text over two cells
+    NetToGross,   // the button working the gross out of the net amount
+};
+
+using ShownText = QString (*)(const L &, mz::Context &);
+
+struct Cell {
+    What what;
+    const char *name;     // the field, the pay code ("001"), the shown value or the note's text
+    const char *label;    // a code's prompt until the code list's text replaces it
+    int row, col;         // col counts label-and-editor pairs
+    Mode mode = Mode::Input;
+    ShownText text = nullptr;
+};
+
+constexpr Cell at(const char *label, const char *field, int row, int col, Mode mode = Mode::Input)
+{
+    return {What::Field, field, label, row, col, mode};
+}
+constexpr Cell codeAt(const char *code, int row, int col, Mode mode = Mode::Input, const char *label = nullptr)
+{
+    return {What::Code, code, label, row, col, mode};
+}
+constexpr Cell shownAt(const char *label, const char *name, ShownText text, int row, int col)
+{
+    return {What::Shown, name, label, row, col, Mode::Input, text};
+}
+constexpr Cell noteAt(const char *text, int row, int col) { return {What::Note, text, nullptr, row, col}; }
+
+template <auto member, int places = 2>
+QString local(const L &l, mz::Context &)
+{
+    return amount(l.*member, places);
+}
+template <auto member>
+QString ofWorker(const L &, mz::Context &c)
+{
+    return whole(c.buf<DELAVCI>().*member);
+}
+
+const char kHolidayNote[] = "Osnova za dohodnino regresa je : ( PLAČA + 1/12 REGRESA )";
+
+// Above the tabs.
+const Cell kHead[] = {
+    at("Delavec:", "ID", 0, 0, Mode::WorkerLookup),
+    at("BOD:", "BOD", 1, 0, Mode::Skip),
+    shownAt("Pogodba BTO:", "DEL:POGODBABTO",
+            [](const L &, mz::Context &c) { return amount(c.buf<DELAVCI>().POGODBABTO); }, 1, 1),
+    at("Procent olajšave:", "PROCENTOLAJSAVE", 1, 2),
+    at("Opravljeno št. ur:", "STEVILOUR", 2, 0, Mode::ReadOnly),
+    shownAt("Ur v mesecu:", "PLA:STEVILOUR", [](const L &, mz::Context &c) { return whole(c.buf<PLACA>().STEVILOUR); },
+            2, 1),
+    at("Urna postavka:", "URNAPOSTAVKA", 2, 2, Mode::ReadOnly),
+    at("Prispevki na plačo:", "PRISPEVKINAPLACO", 3, 0, Mode::ReadOnly),
+    at("Prispevki iz plače:", "PRISPEVKIIZPLACE", 3, 1, Mode::ReadOnly),
+    at("Neto:", "NETO", 3, 2, Mode::Skip),
+    at("Nakazilo:", "NAKAZILO", 4, 0, Mode::ReadOnly),
+    at("Osebna ocena:", "OSEBNAOCEN", 4, 1),
+    at("Norma:", "NORMA", 4, 2),
+    at("Točke nadomeščanje:", "TOCKENADOMESCANJE", 5, 0),
+    at("Število otrok:", "STEVILOOTROK", 5, 1, Mode::Skip),
+    at("&Neto plača:", "VNOSNETO", 5, 2),
+    at("Delovna doba let:", "DELOVNADOBALET", 6, 0),
+    at("mesecev:", "DELOVNADOBAMESECEV", 6, 1),
+    shownAt("Vrednost točke:", "LOC:VREDNOSTTOCKE", local<&L::VREDNOSTTOCKE, 7>, 6, 2),
+    at("Znesek olajšave:", "ZNESEKOLAJSAVE", 7, 0, Mode::ReadOnly),
+    at("Znesek olajšave:", "ZNESEKOLAJSAVEOTROK", 7, 1, Mode::ReadOnly),
+    at("Dodatna olajšava:", "ZNESEKDODATNEOLAJSAVE", 7, 2, Mode::ReadOnly),
+    shownAt("Leto:", "GLO:LETO", [](const L &, mz::Context &) { return whole(GLO::LETO.get()); }, 8, 0),
+    shownAt("Mesec:", "GLO:MESEC", [](const L &, mz::Context &) { return whole(GLO::MESEC.get()); }, 8, 1),
+};
+
+// "Splošno (F5)": a code's hours, their days and its amount on each row.
+const Cell kGeneralTab[] = {
+    at("Ure redno delo:", "K001_URE", 0, 0),
+    shownAt("Dni:", "LOC:K001_DNI", local<&L::K001_DNI, 1>, 0, 1),
+    codeAt("001", 0, 2),
+    at("Ure na čakanju:", "K002_URE", 1, 0),
+    shownAt("Dni:", "LOC:K002_DNI", local<&L::K002_DNI, 1>, 1, 1),
+    codeAt("002", 1, 2),
+    at("Ure nadomeščanje:", "K003_URE", 2, 0),
+    shownAt("Dni:", "LOC:K003_DNI", local<&L::K003_DNI, 1>, 2, 1),
+    codeAt("003", 2, 2),
+    at("Ure popoldanski dodatek:", "K004_URE", 3, 0),
+    shownAt("Dni:", "LOC:K004_DNI", local<&L::K004_DNI, 1>, 3, 1),
+    codeAt("004", 3, 2),
+    at("Ure prazniki:", "K006_URE", 4, 0),
+    shownAt("Dni:", "LOC:K006_DNI", local<&L::K006_DNI, 1>, 4, 1),
+    codeAt("006", 4, 2),
+    at("Ure nočni dodatek:", "K007_URE", 5, 0),
+    shownAt("Dni:", "LOC:K007_DNI", local<&L::K007_DNI, 1>, 5, 1),
+    codeAt("007", 5, 2),
+    at("Ure praznični dodatek:", "K008_URE", 6, 0),
+    shownAt("Dni:", "LOC:K008_DNI", local<&L::K008_DNI, 1>, 6, 1),
+    codeAt("008", 6, 2),
+    at("Ure nedeljski dodatek:", "K009_URE", 7, 0),
+    shownAt("Dni:", "LOC:K009_DNI", local<&L::K009_DNI, 1>, 7, 1),
+    codeAt("009", 7, 2),
+    at("Ure letni dopust:", "K010_URE", 8, 0),
+    shownAt("Dni:", "LOC:K010_DNI", local<&L::K010_DNI, 1>, 8, 1),
+    codeAt("010", 8, 2),
+    at("Ure izredni dopust:", "K011_URE", 9, 0),
+    shownAt("Dni:", "LOC:K011_DNI", local<&L::K011_DNI, 1>, 9, 1),
+    codeAt("011", 9, 2),
+    at("Ure pavza:", "K012_URE", 10, 0),
+    shownAt("Dni:", "LOC:K012_DNI", local<&L::K012_DNI, 1>, 10, 1),
+    codeAt("012", 10, 2),
+    at("Ure neplačani izostanek:", "K020_URE", 11, 0),
+    shownAt("Dni:", "LOC:K020_DNI", local<&L::K020_DNI, 1>, 11, 1),
+    codeAt("020", 11, 2),
+    codeAt("021", 12, 2),
+    codeAt("025", 13, 2),
+};
+
+// "Bolniške (F6)": the sick leave's hours, base and per cent by code.
+const Cell kSickTab[] = {
+    codeAt("069", 0, 0),
+    at("Ure (060):", "K060_URE", 1, 0),
+    at("Osnova (060):", "K060_OSNOVA", 1, 1),
+    shownAt("%:", "LOC:PROCENTBOLNISKEDO1", local<&L::PROCENTBOLNISKEDO1>, 1, 2),
+    codeAt("060", 1, 3),
+    at("Ure (061):", "K061_URE", 2, 0),
+    at("Osnova (061):", "K061_OSNOVA", 2, 1),
+    shownAt("%:", "LOC:PROCENTBOLNISKEDO2", local<&L::PROCENTBOLNISKEDO2>, 2, 2),
+    codeAt("061", 2, 3),
+    at("Ure (062):", "K062_URE", 3, 0),
+    at("Osnova (062):", "K062_OSNOVA", 3, 1),
+    shownAt("%:", "LOC:PROCENTBOLNISKEDO3", local<&L::PROCENTBOLNISKEDO3>, 3, 2),
+    codeAt("062", 3, 3),
+    at("Ure (063):", "K063_URE", 4, 0),
+    at("Osnova (063):", "K063_OSNOVA", 4, 1),
+    shownAt("%:", "LOC:PROCENTBOLNISKENAD1", local<&L::PROCENTBOLNISKENAD1>, 4, 2),
+    codeAt("063", 4, 3),
+    at("Ure (064):", "K064_URE", 5, 0),
+    at("Osnova (064):", "K064_OSNOVA", 5, 1),
+    shownAt("%:", "LOC:PROCENTBOLNISKENAD2", local<&L::PROCENTBOLNISKENAD2>, 5, 2),
+    codeAt("064", 5, 3),
+    at("Ure (065):", "K065_URE", 6, 0),
+    at("Osnova (065):", "K065_OSNOVA", 6, 1),
+    shownAt("%:", "LOC:PROCENTBOLNISKENAD3", local<&L::PROCENTBOLNISKENAD3>, 6, 2),
+    codeAt("065", 6, 3),
+    at("Ure (066):", "K066_URE", 7, 0),
+    codeAt("066", 7, 3),
+    at("Koeficienta:", "K067_KOEFICIENT", 8, 0),
+    codeAt("091", 9, 0),
+    codeAt("067", 9, 3),
+};
+
+// "Ostalo (F7)"
+const Cell kOtherTab[] = {
+    at("Minulo delo:", "MINULODELOPROCENT", 0, 0, Mode::ReadOnly),
+    at("Stalnost:", "STALNOSTPROCENT", 0, 1, Mode::ReadOnly),
+    codeAt("028", 1, 0),
+    codeAt("030", 1, 1),
+    codeAt("031", 1, 2),
+    codeAt("033", 2, 0),
+    codeAt("035", 2, 1),
+    at("Ure (040):", "K040_URE", 3, 0),
+    codeAt("040", 3, 1),
+    at("Ure (041):", "K041_URE", 4, 0),
+    codeAt("041", 4, 1),
+    at("Ure (042):", "K042_URE", 5, 0),
+    codeAt("042", 5, 1),
+    at("Ure (043):", "K043_URE", 6, 0),
+    codeAt("043", 6, 1),
+    codeAt("195", 7, 0, Mode::Skip),
+    codeAt("196", 7, 1, Mode::Skip),
+    codeAt("197", 7, 2, Mode::Skip),
+    codeAt("198", 8, 0),
+    codeAt("199", 8, 1),
+    codeAt("200", 8, 2),
+    codeAt("301", 9, 0),
+    codeAt("401", 9, 1),
+    codeAt("402", 9, 2),
+    codeAt("044", 10, 0),
+    codeAt("045", 10, 1),
+    codeAt("046", 10, 2),
+    at("Davek na plače:", "DAVEKNAPLACE", 11, 0, Mode::ReadOnly),
+    at("Krediti:", "KREDIT", 11, 1, Mode::ReadOnly),
+    at("Neto znesek:", "K047_NETO", 12, 0),
+    codeAt("047", 12, 1),
+    shownAt("Faktor:", "GLO:FAKTOR_NETO_BRUTO",
+            [](const L &, mz::Context &) { return amount(GLO::FAKTOR_NETO_BRUTO.get(), 5); }, 12, 2),
+    {What::NetToGross, nullptr, nullptr, 12, 3},
+};
+
+// "Regres (F8)"
+const Cell kHolidayTab[] = {
+    codeAt("026", 0, 0, Mode::Input, "Bruto znesek regresa:"),
+    at("Drugi del regresa:", "K026_VNOS", 1, 0),
+    at("Znesek prvega dela regresa:", "REGRESENABOD", 2, 0),
+    at("Znesek plače:", "PLACAENABOD", 3, 0),
+    at("Prispevki plače:", "PLACAENAPRISPEVKI", 4, 0),
+    at("Dohodnina plače:", "PLACAENADOHODNINA", 5, 0),
+    codeAt("195", 6, 0, Mode::Skip, "Osnova za dohodnino:"),
+    at("Procent davka regres:", "REGRESPROCENTDAVKA", 7, 0),
+    codeAt("196", 8, 0, Mode::Skip, "Dohodnina:"),
+    noteAt(kHolidayNote, 9, 0),
+};
+
+// "Dodatki (F9)": each allowance's amount beside what it is worked out from, then
+// the "Uredba" amounts beside what is paid over them.
+const Cell kAllowancesTab[] = {
+    codeAt("070", 0, 0, Mode::Skip),
+    at("Število prevozov na &delo:", "STEVILOPREVOZOVNADELO", 0, 1),
+    at("Prevoz na delo &KM:", "PREVOZNADELOKM", 0, 2),
+    at("Vneseni znesek prevoza:", "K070_VNOS", 1, 1),
+    codeAt("071", 2, 0, Mode::Skip),
+    at("Število malic:", "STEVILOMALIC", 2, 1),
+    at("Vneseni znesek malice:", "K071_VNOS", 3, 1),
+    codeAt("072", 4, 0, Mode::Skip),
+    at("Število dnevnic:", "STEVILODNEVNIC", 4, 1),
+    codeAt("073", 5, 0, Mode::Skip),
+    at("Število poldnevnic:", "STEVILOPOLDNEVNIC", 5, 1),
+    codeAt("074", 6, 0, Mode::Skip),
+    at("Število znižanih dnevnic:", "STEVILOZNIZANIHDNEVNIC", 6, 1),
+    codeAt("075", 7, 0, Mode::Skip),
+    at("Število kilometrov:", "STEVILOKILOMETROV", 7, 1),
+    codeAt("076", 8, 0),
+    codeAt("080", 8, 1),
+    noteAt("Zneski nad uredbo - obračuna se dohodnina in prispevki", 9, 1),
+    codeAt("081", 10, 0),
+    codeAt("051", 10, 1),
+    codeAt("082", 11, 0),
+    codeAt("052", 11, 1),
+    codeAt("083", 12, 0),
+    codeAt("053", 12, 1),
+    codeAt("084", 13, 0),
+    codeAt("054", 13, 1),
+    codeAt("085", 14, 0),
+    codeAt("055", 14, 1),
+    codeAt("086", 15, 0),
+};
+
+// "Podatki": what the calculation worked out, and the worker's leave.
+const Cell kDataTab[] = {
+    at("Obračunan BOD:", "BOD_OBRACUN", 0, 0, Mode::ReadOnly),
+    at("Neizplačana razlika do min. plače:", "NEIZPLACANARAZLIKA", 1, 0, Mode::ReadOnly),
+    at("Neizplačana razlika - prispevki:", "NEIZPLACANARAZLIKAPRISPEVKI", 2, 0, Mode::ReadOnly),
+    at("Odbitki:", "ODBITKI", 3, 0, Mode::ReadOnly),
+    at("Neplačana odsotnost:", "NEPLACANAODSOTNOST", 4, 0, Mode::ReadOnly),
+    at("Neplačana odsotnost - prispevki:", "NEPLACANAODSOTNOSTPRISPEVKI", 5, 0, Mode::ReadOnly),
+    at("Ostali dodatki:", "OSTALIDODATKI", 6, 0, Mode::ReadOnly),
+    at("Refundacija:", "REFUNDACIJA", 7, 0, Mode::ReadOnly),
+    at("Prispevki iz BOD brez refundacije:", "PRISPEVKIIZPLACEREFUNDACIJA", 8, 0, Mode::ReadOnly),
+    at("Dohodnina brez refundacije:", "DOHODNINA_BREZ_REFUNDACIJE", 9, 0, Mode::ReadOnly),
+    at("Razred davka na plače:", "SIFRADAVKANAPLACE", 10, 0, Mode::ReadOnly),
+    at("Osnova Davek Na Vudar:", "OSNOVADAVEKNAPLACE", 11, 0, Mode::ReadOnly),
+    at("Davek Na Vudar:", "DAVEKNAPLACE", 12, 0, Mode::ReadOnly),
+    shownAt("Letni dopust:", "DEL:DOPUST", ofWorker<&DELAVCI::DOPUST>, 0, 1),
+    shownAt("Porabljen dopust:", "DEL:DOPUSTPORABLJEN", ofWorker<&DELAVCI::DOPUSTPORABLJEN>, 1, 1),
+    shownAt("Preostali dopust:", "DEL:DOPUSTNAVOLJO", ofWorker<&DELAVCI::DOPUSTNAVOLJO>, 2, 1),
+    shownAt("Dopust prenos:", "DEL:DOPUSTPRENOS", ofWorker<&DELAVCI::DOPUSTPRENOS>, 3, 1),
+    codeAt("190", 5, 1, Mode::Skip),
+    codeAt("191", 6, 1, Mode::Skip),
+    codeAt("192", 7, 1, Mode::Skip),
+};
+
+// "Bonitete (F4)": the benefits and their sum.
+const Cell kBenefitsTab[] = {
+    codeAt("000", 0, 0),
+    at("Boniteta - a) uporaba osebnega vozila:", "K000A", 1, 0),
+    at("Boniteta - b) nastanitev:", "K000B", 2, 0),
+    at("Boniteta - c) posojilo brez obresti ali z nižjimi obrestmi:", "K000C", 3, 0),
+    at("Boniteta - č) popust pri nakupu blaga in storitev:", "K000CH", 4, 0),
+    at("Boniteta - d) izobraževanje delavca ali družinskega člana:", "K000D", 5, 0),
+    at("Boniteta - e) zavarovalne premije:", "K000E", 6, 0),
+    at("Boniteta - f) darila:", "K000F", 7, 0),
+    at("Boniteta - g) pravica do nakupa delnic:", "K000G", 8, 0),
+    at("Boniteta - h) drugo:", "K000H", 9, 0),
+};
+
+// The tabs in the order of F_ObracunVudar::TabIndex.
+struct Tab {
+    const char *title;
+    int key;
+    std::span<const Cell> cells;
+};
+const Tab kTabs[] = {
+    {"Splošno (F5)", Qt::Key_F5, kGeneralTab},
+    {"Bolniške (F6)", Qt::Key_F6, kSickTab},
+    {"Ostalo (F7)", Qt::Key_F7, kOtherTab},
+    {"Regres (F8)", Qt::Key_F8, kHolidayTab},
+    {"Dodatki (F9)", Qt::Key_F9, kAllowancesTab},
+    {"Podatki", 0, kDataTab},
+    {"Bonitete (F4)", Qt::Key_F4, kBenefitsTab},
+};
+
+
 } // namespace
 
 F_ObracunVudar::F_ObracunVudar(mz::Context &ctx, QWidget *parent)
@@ -96,7 +388,7 @@ F_ObracunVudar::F_ObracunVudar(mz::Context &ctx, QWidget *parent)
 
 QString F_ObracunVudar::holidayNote()
 {
-    return QStringLiteral("Osnova za dohodnino regresa je : ( PLAČA + 1/12 REGRESA )");
+    return QString::fromUtf8(kHolidayNote);
 }
 
 // ---- building ---------------------------------------------------------------------
@@ -181,192 +473,48 @@ QLabel *F_ObracunVudar::labelOf(FormField &f) const
 
 void F_ObracunVudar::build()
 {
-    mz::Context &c = ctx();
-
-    // Outside the tabs.
-    put(QStringLiteral("Delavec:"), "ID", 0, 0)
-        .skip()
-        .lookup(QStringLiteral("VALDELAVEC"), c.buf<DELAVCI>(), DELAVCI::KEY_SIFRA, QStringLiteral("IME"), false);
-    put(QStringLiteral("BOD:"), "BOD", 1, 0).skip();
-    showValue(QStringLiteral("Pogodba BTO:"), QStringLiteral("DEL:POGODBABTO"),
-         [&c] { return amount(c.buf<DELAVCI>().POGODBABTO); }, 1, 1);
-    put(QStringLiteral("Procent olajšave:"), "PROCENTOLAJSAVE", 1, 2);
-    put(QStringLiteral("Opravljeno št. ur:"), "STEVILOUR", 2, 0).readOnly();
-    showValue(QStringLiteral("Ur v mesecu:"), QStringLiteral("PLA:STEVILOUR"),
-         [&c] { return whole(c.buf<PLACA>().STEVILOUR); }, 2, 1);
-    put(QStringLiteral("Urna postavka:"), "URNAPOSTAVKA", 2, 2).readOnly();
-    put(QStringLiteral("Prispevki na plačo:"), "PRISPEVKINAPLACO", 3, 0).readOnly();
-    put(QStringLiteral("Prispevki iz plače:"), "PRISPEVKIIZPLACE", 3, 1).readOnly();
-    put(QStringLiteral("Neto:"), "NETO", 3, 2).skip();
-    put(QStringLiteral("Nakazilo:"), "NAKAZILO", 4, 0).readOnly();
-    put(QStringLiteral("Osebna ocena:"), "OSEBNAOCEN", 4, 1);
-    put(QStringLiteral("Norma:"), "NORMA", 4, 2);
-    put(QStringLiteral("Točke nadomeščanje:"), "TOCKENADOMESCANJE", 5, 0);
-    put(QStringLiteral("Število otrok:"), "STEVILOOTROK", 5, 1).skip();
-    put(QStringLiteral("&Neto plača:"), "VNOSNETO", 5, 2);
-    put(QStringLiteral("Delovna doba let:"), "DELOVNADOBALET", 6, 0);
-    put(QStringLiteral("mesecev:"), "DELOVNADOBAMESECEV", 6, 1);
-    showValue(QStringLiteral("Vrednost točke:"), QStringLiteral("LOC:VREDNOSTTOCKE"),
-         [this] { return amount(LOC.VREDNOSTTOCKE, 7); }, 6, 2);
-    put(QStringLiteral("Znesek olajšave:"), "ZNESEKOLAJSAVE", 7, 0).readOnly();
-    put(QStringLiteral("Znesek olajšave:"), "ZNESEKOLAJSAVEOTROK", 7, 1).readOnly();
-    put(QStringLiteral("Dodatna olajšava:"), "ZNESEKDODATNEOLAJSAVE", 7, 2).readOnly();
-    showValue(QStringLiteral("Leto:"), QStringLiteral("GLO:LETO"), [] { return whole(GLO::LETO.get()); }, 8, 0);
-    showValue(QStringLiteral("Mesec:"), QStringLiteral("GLO:MESEC"), [] { return whole(GLO::MESEC.get()); }, 8, 1);
-
-    // "Splošno (F5)"
-    newTab(QStringLiteral("Splošno (F5)"), Qt::Key_F5);
-    int row = 0;
-    for (const HoursCode &h : kGeneral) {
-        const QString k = QString::fromLatin1(h.code);
-        put(QString::fromUtf8(h.prompt), QStringLiteral("K%1_URE").arg(k), row, 0);
-        auto member = h.days;
-        showValue(QStringLiteral("Dni:"), QStringLiteral("LOC:K%1_DNI").arg(k),
-             [this, member] { return amount(LOC.*member, 1); }, row, 1);
-        code(k, row, 2);
-        ++row;
-    }
-    code(QStringLiteral("021"), row++, 2);
-    code(QStringLiteral("025"), row++, 2);
-
-    // "Bolniške (F6)"
-    newTab(QStringLiteral("Bolniške (F6)"), Qt::Key_F6);
-    code(QStringLiteral("069"), 0, 0);
-    const mz::Fixed<5, 2> Local::*percents[] = {&L::PROCENTBOLNISKEDO1,  &L::PROCENTBOLNISKEDO2,
-                                                &L::PROCENTBOLNISKEDO3,  &L::PROCENTBOLNISKENAD1,
-                                                &L::PROCENTBOLNISKENAD2, &L::PROCENTBOLNISKENAD3};
-    const char *percentNames[] = {"PROCENTBOLNISKEDO1",  "PROCENTBOLNISKEDO2",  "PROCENTBOLNISKEDO3",
-                                  "PROCENTBOLNISKENAD1", "PROCENTBOLNISKENAD2", "PROCENTBOLNISKENAD3"};
-    for (int i = 0; i < 6; ++i) {
-        const QString k = QStringLiteral("06%1").arg(i);
-        put(QStringLiteral("Ure (%1):").arg(k), QStringLiteral("K%1_URE").arg(k), i + 1, 0);
-        put(QStringLiteral("Osnova (%1):").arg(k), QStringLiteral("K%1_OSNOVA").arg(k), i + 1, 1);
-        auto member = percents[i];
-        showValue(QStringLiteral("%:"), QStringLiteral("LOC:") + QLatin1String(percentNames[i]),
-             [this, member] { return amount(LOC.*member); }, i + 1, 2);
-        code(k, i + 1, 3);
-    }
-    put(QStringLiteral("Ure (066):"), "K066_URE", 7, 0);
-    code(QStringLiteral("066"), 7, 3);
-    put(QStringLiteral("Koeficienta:"), "K067_KOEFICIENT", 8, 0);
-    code(QStringLiteral("091"), 9, 0);
-    code(QStringLiteral("067"), 9, 3);
-
-    // "Ostalo (F7)"
-    newTab(QStringLiteral("Ostalo (F7)"), Qt::Key_F7);
-    put(QStringLiteral("Minulo delo:"), "MINULODELOPROCENT", 0, 0).readOnly();
-    put(QStringLiteral("Stalnost:"), "STALNOSTPROCENT", 0, 1).readOnly();
-    row = 1;
-    int col = 0;
-    for (const char *k : {"028", "030", "031", "033", "035"}) {
-        code(QString::fromLatin1(k), row, col);
-        if (++col == 3)
-            col = 0, ++row;
-    }
-    row = 3;
-    for (int i = 0; i < 4; ++i) {
-        const QString k = QStringLiteral("04%1").arg(i);
-        put(QStringLiteral("Ure (%1):").arg(k), QStringLiteral("K%1_URE").arg(k), row, 0);
-        code(k, row++, 1);
-    }
-    col = 0;
-    for (const char *k : {"195", "196", "197", "198", "199", "200", "301", "401", "402", "044", "045", "046"}) {
-        FormField &f = code(QString::fromLatin1(k), row, col);
-        if (isOneOf(f.name(), std::initializer_list<const char *>{"K195", "K196", "K197"}))
-            f.skip();
-        if (++col == 3)
-            col = 0, ++row;
-    }
-    put(QStringLiteral("Davek na plače:"), "DAVEKNAPLACE", row, 0).readOnly();
-    put(QStringLiteral("Krediti:"), "KREDIT", row++, 1).readOnly();
-    put(QStringLiteral("Neto znesek:"), "K047_NETO", row, 0);
-    code(QStringLiteral("047"), row, 1);
-    showValue(QStringLiteral("Faktor:"), QStringLiteral("GLO:FAKTOR_NETO_BRUTO"),
-         [] { return amount(GLO::FAKTOR_NETO_BRUTO.get(), 5); }, row, 2);
-    netToGross_ = new QPushButton(QStringLiteral("Neto → bruto"), grid(page_)->parentWidget());
-    netToGross_->setToolTip(QStringLiteral("Bruto znesek iz neto zneska s faktorjem"));
-    grid(page_)->addWidget(netToGross_, row, 6);
-    connect(netToGross_, &QPushButton::clicked, this, &F_ObracunVudar::pressNetToGross);
-
-    // "Regres (F8)"
-    newTab(QStringLiteral("Regres (F8)"), Qt::Key_F8);
-    code(QStringLiteral("026"), 0, 0, QStringLiteral("Bruto znesek regresa:"));
-    put(QStringLiteral("Drugi del regresa:"), "K026_VNOS", 1, 0);
-    put(QStringLiteral("Znesek prvega dela regresa:"), "REGRESENABOD", 2, 0);
-    put(QStringLiteral("Znesek plače:"), "PLACAENABOD", 3, 0);
-    put(QStringLiteral("Prispevki plače:"), "PLACAENAPRISPEVKI", 4, 0);
-    put(QStringLiteral("Dohodnina plače:"), "PLACAENADOHODNINA", 5, 0);
-    code(QStringLiteral("195"), 6, 0, QStringLiteral("Osnova za dohodnino:")).skip();
-    put(QStringLiteral("Procent davka regres:"), "REGRESPROCENTDAVKA", 7, 0);
-    code(QStringLiteral("196"), 8, 0, QStringLiteral("Dohodnina:")).skip();
-    grid(page_)->addWidget(new QLabel(holidayNote(), grid(page_)->parentWidget()), 9, 0, 1, 2);
-
-    // "Dodatki (F9)"
-    newTab(QStringLiteral("Dodatki (F9)"), Qt::Key_F9);
-    code(QStringLiteral("070"), 0, 0).skip();
-    put(QStringLiteral("Število prevozov na &delo:"), "STEVILOPREVOZOVNADELO", 0, 1);
-    put(QStringLiteral("Prevoz na delo &KM:"), "PREVOZNADELOKM", 0, 2);
-    put(QStringLiteral("Vneseni znesek prevoza:"), "K070_VNOS", 1, 1);
-    code(QStringLiteral("071"), 2, 0).skip();
-    put(QStringLiteral("Število malic:"), "STEVILOMALIC", 2, 1);
-    put(QStringLiteral("Vneseni znesek malice:"), "K071_VNOS", 3, 1);
-    code(QStringLiteral("072"), 4, 0).skip();
-    put(QStringLiteral("Število dnevnic:"), "STEVILODNEVNIC", 4, 1);
-    code(QStringLiteral("073"), 5, 0).skip();
-    put(QStringLiteral("Število poldnevnic:"), "STEVILOPOLDNEVNIC", 5, 1);
-    code(QStringLiteral("074"), 6, 0).skip();
-    put(QStringLiteral("Število znižanih dnevnic:"), "STEVILOZNIZANIHDNEVNIC", 6, 1);
-    code(QStringLiteral("075"), 7, 0).skip();
-    put(QStringLiteral("Število kilometrov:"), "STEVILOKILOMETROV", 7, 1);
-    code(QStringLiteral("076"), 8, 0);
-    code(QStringLiteral("080"), 8, 1);
-    grid(page_)->addWidget(
-        new QLabel(QStringLiteral("Zneski nad uredbo - obračuna se dohodnina in prispevki"), grid(page_)->parentWidget()),
-        9, 2, 1, 2);
-    row = 10;
-    const char *const pairs[][2] = {{"081", "051"}, {"082", "052"}, {"083", "053"}, {"084", "054"}, {"085", "055"}};
-    for (const auto &p : pairs) {
-        code(QString::fromLatin1(p[0]), row, 0);
-        code(QString::fromLatin1(p[1]), row++, 1);
-    }
-    code(QStringLiteral("086"), row, 0);
-
-    // "Podatki"
-    newTab(QStringLiteral("Podatki"), 0);
-    const char *const data[][2] = {
-        {"BOD_OBRACUN", "Obračunan BOD:"},
-        {"NEIZPLACANARAZLIKA", "Neizplačana razlika do min. plače:"},
-        {"NEIZPLACANARAZLIKAPRISPEVKI", "Neizplačana razlika - prispevki:"},
-        {"ODBITKI", "Odbitki:"},
-        {"NEPLACANAODSOTNOST", "Neplačana odsotnost:"},
-        {"NEPLACANAODSOTNOSTPRISPEVKI", "Neplačana odsotnost - prispevki:"},
-        {"OSTALIDODATKI", "Ostali dodatki:"},
-        {"REFUNDACIJA", "Refundacija:"},
-        {"PRISPEVKIIZPLACEREFUNDACIJA", "Prispevki iz BOD brez refundacije:"},
-        {"DOHODNINA_BREZ_REFUNDACIJE", "Dohodnina brez refundacije:"},
-        {"SIFRADAVKANAPLACE", "Razred davka na plače:"},
-        {"OSNOVADAVEKNAPLACE", "Osnova Davek Na Vudar:"},
-        {"DAVEKNAPLACE", "Davek Na Vudar:"},
+    const auto place = [this](const Cell &cell) {
+        const QString name = QString::fromUtf8(cell.name ? cell.name : "");
+        const QString label = QString::fromUtf8(cell.label ? cell.label : "");
+        switch (cell.what) {
+        case What::Field:
+        case What::Code: {
+            FormField &f = cell.what == What::Field ? put(label, name, cell.row, cell.col)
+                                                    : code(name, cell.row, cell.col, label);
+            switch (cell.mode) {
+            case Mode::Input: break;
+            case Mode::Skip: f.skip(); break;
+            case Mode::ReadOnly: f.readOnly(); break;
+            case Mode::WorkerLookup:
+                f.skip().lookup(QStringLiteral("VALDELAVEC"), ctx().buf<DELAVCI>(), DELAVCI::KEY_SIFRA,
+                                QStringLiteral("IME"), false);
+                break;
+            }
+            break;
+        }
+        case What::Shown: {
+            const ShownText text = cell.text;
+            showValue(label, name, [this, text] { return text(LOC, ctx()); }, cell.row, cell.col);
+            break;
+        }
+        case What::Note:
+            grid(page_)->addWidget(new QLabel(name, grid(page_)->parentWidget()), cell.row, cell.col * 2, 1, 2);
+            break;
+        case What::NetToGross:
+            netToGross_ = new QPushButton(QStringLiteral("Neto → bruto"), grid(page_)->parentWidget());
+            netToGross_->setToolTip(QStringLiteral("Bruto znesek iz neto zneska s faktorjem"));
+            grid(page_)->addWidget(netToGross_, cell.row, cell.col * 2);
+            connect(netToGross_, &QPushButton::clicked, this, &F_ObracunVudar::pressNetToGross);
+            break;
+        }
     };
-    row = 0;
-    for (const auto &d : data)
-        put(QString::fromUtf8(d[1]), QString::fromLatin1(d[0]), row++, 0).readOnly();
-    showValue(QStringLiteral("Letni dopust:"), QStringLiteral("DEL:DOPUST"), [&c] { return whole(c.buf<DELAVCI>().DOPUST); }, 0, 1);
-    showValue(QStringLiteral("Porabljen dopust:"), QStringLiteral("DEL:DOPUSTPORABLJEN"),
-         [&c] { return whole(c.buf<DELAVCI>().DOPUSTPORABLJEN); }, 1, 1);
-    showValue(QStringLiteral("Preostali dopust:"), QStringLiteral("DEL:DOPUSTNAVOLJO"),
-         [&c] { return whole(c.buf<DELAVCI>().DOPUSTNAVOLJO); }, 2, 1);
-    showValue(QStringLiteral("Dopust prenos:"), QStringLiteral("DEL:DOPUSTPRENOS"),
-         [&c] { return whole(c.buf<DELAVCI>().DOPUSTPRENOS); }, 3, 1);
-    for (int i = 0; i < 3; ++i)
-        code(QStringLiteral("19%1").arg(i), 5 + i, 1).skip();
-
-    // "Bonitete (F4)"
-    newTab(QStringLiteral("Bonitete (F4)"), Qt::Key_F4);
-    code(QStringLiteral("000"), 0, 0);
-    row = 1;
-    for (const auto &b : kBenefits)
-        put(QString::fromUtf8(b[1]), QString::fromLatin1(b[0]), row++, 0);
+    for (const Cell &cell : kHead)
+        place(cell);
+    for (const Tab &tab : kTabs) {
+        newTab(QString::fromUtf8(tab.title), tab.key);
+        for (const Cell &cell : tab.cells)
+            place(cell);
+    }
 
     // Tab and Enter in the order the fields were laid out.
     const QList<FormField *> all = fields();
