@@ -1,4 +1,4 @@
-#include "payroll/sheet_ui/obracunform.h"
+#include "payroll/sheet/ui/obracunform.h"
 
 #include "data/globals/glo.h"
 #include "payroll/paycodes.h"
