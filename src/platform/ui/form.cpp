@@ -143,9 +143,10 @@ FormField &FormField::check(Check check)
     return *this;
 }
 
-FormField &FormField::range(qint64 lowest, qint64 highest)
+FormField &FormField::range(qint64 lowest, qint64 highest, Blank blank)
 {
     hasRange_ = true;
+    blankChecked_ = blank == BlankChecked;
     lowest_ = lowest;
     highest_ = highest;
     return *this;
@@ -811,6 +812,8 @@ QString Form::numberRefusal(FormField &f, const QVariant &value)
         digits.remove(QLatin1Char('.'));
         if (f.groupWidth_ > 0)
             digits.remove(f.groupSeparator_);
+        if (digits.isEmpty() && f.hasRange_ && f.blankChecked_)
+            digits = QStringLiteral("0");
         // what is no whole number at all is refused as a wrong value
         static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
         if (!whole.match(digits).hasMatch())

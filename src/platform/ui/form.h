@@ -106,8 +106,10 @@ public:
     FormField &check(Check check);
     // The numbers a whole-number field takes (its picture's digits, no negative count);
     // another is refused where it is typed, naming the field and the range. Without it
-    // the field takes what its type holds.
-    FormField &range(qint64 lowest, qint64 highest);
+    // the field takes what its type holds. A field left blank holds 0: with
+    // BlankChecked that 0 must be in the range too (a day of the month is never blank).
+    enum Blank { BlankPasses, BlankChecked };
+    FormField &range(qint64 lowest, qint64 highest, Blank blank = BlankPasses);
 
     // The text the editor shows for `v` in this field's format.
     QString display(const QVariant &v) const;
@@ -142,6 +144,7 @@ private:
     bool allowBlank_ = true;
     Check check_;
     bool hasRange_ = false;
+    bool blankChecked_ = false;
     qint64 lowest_ = 0;
     qint64 highest_ = 0;
 };

@@ -102,6 +102,7 @@ private slots:
     void closingAChangedFormAsks();
     void aPastedTextIsKeptAsOneLine();
     void aNumberOutsideItsRangeIsRefusedWhereTyped();
+    void aBlankIsCheckedAsZeroOnlyWhereTheRangeSaysSo();
     void aFigureBeyondTheCalculationKeepsTheFormAndStoresNothing();
 };
 
@@ -721,6 +722,42 @@ void FormTest::aNumberOutsideItsRangeIsRefusedWhereTyped()
             QCOMPARE(messages.messages().size(), 1);
             QCOMPARE(messages.messages()[0].text, QString("Vrednost v polju »Šifra« mora biti med 1 in 9999."));
             QCOMPARE(ctx.buf<UI_WORKER>().SIFRA, 0);
+        }
+        form->cancel();
+        delete form;
+    }
+}
+
+void FormTest::aBlankIsCheckedAsZeroOnlyWhereTheRangeSaysSo()
+{
+    // A blank holds 0: taken without a word by a range that lets it pass, refused as 0
+    // (naming the range) by one that checks it; the edge is taken either way.
+    const struct { const char *typed; FormField::Blank blank; bool taken; } cases[] = {
+        {"", FormField::BlankPasses, true},
+        {"  ", FormField::BlankPasses, true},
+        {"", FormField::BlankChecked, false},
+        {"  ", FormField::BlankChecked, false},
+        {"0", FormField::BlankChecked, false},
+        {"1", FormField::BlankChecked, true},
+    };
+    for (const auto &c : cases) {
+        DataFolder &data = DataFolder::fresh();
+        Context ctx(data.store());
+        MessageRecorder messages;
+        ctx.GlobalRequest = InsertRecord;
+        auto *form = new RangedForm(ctx);
+        form->field("SIFRA").range(1, 9999, c.blank);
+        QVERIFY(form->open());
+        ctx.buf<UI_WORKER>().SIFRA = 5;
+        edit(*form, "SIFRA")->setText(c.typed);
+        QCOMPARE(form->acceptField(form->field("SIFRA")), c.taken);
+        if (c.taken) {
+            QVERIFY(messages.messages().isEmpty());
+            QCOMPARE(ctx.buf<UI_WORKER>().SIFRA, QString(c.typed).trimmed().toInt());
+        } else {
+            QCOMPARE(messages.messages().size(), 1);
+            QCOMPARE(messages.messages()[0].text, QString("Vrednost v polju »Šifra« mora biti med 1 in 9999."));
+            QCOMPARE(ctx.buf<UI_WORKER>().SIFRA, 5);
         }
         form->cancel();
         delete form;
