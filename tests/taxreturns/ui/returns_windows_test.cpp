@@ -15,7 +15,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
-#include "reports/hub/izpisplacilnihlist.h"
+#include "reports/hub/ui/izpisplacilnihlist.h"
 #include "taxreturns/print/payrolltax.h"
 #include "taxreturns/ui/printprocedures.h"
 #include "taxreturns/ui/procedures.h"
