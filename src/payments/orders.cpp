@@ -1,8 +1,11 @@
 #include "payments/orders.h"
 
+#include "payments/recipients.h"
+
 #include "codelists/account.h"
 #include "codelists/purpose.h"
 #include "codelists/reference.h"
+#include "data/company.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
@@ -26,9 +29,6 @@ QStringList words(const QString &text) { return text.split(QLatin1Char(' '), Qt:
 // NAL:OPIS holds 50 characters; the form prints 42 of a purpose.
 constexpr int kDescriptionWidth = 50;
 
-// The worker's field of the model of their net pay; the reference is the month's.
-const QString kWorkerModel = QStringLiteral("Model sklica (delavec, zavihek Prejemniki in račun)");
-
 // The kinds whose reference the program opens with the company's tax number.
 bool opensWithTaxNumber(OrderKind kind)
 {
@@ -50,21 +50,6 @@ bool opensWithTaxNumber(OrderKind kind)
 // A check's message without its advice line: a refusal is one line of the run's list.
 QString firstLine(const QString &message) { return message.section(QLatin1Char('|'), 0, 0); }
 constexpr int kFormPurposeWidth = 42;
-
-// The worker's place: the postal code as stored in its eight characters, a blank and
-// the post office's name.
-QString workerPlace(const DELAVCI &del, const POSTA &pos)
-{
-    return QString(del.POSTA).leftJustified(8, QLatin1Char(' '), true) + QLatin1Char(' ') + rightTrimmed(pos.NAZIV);
-}
-
-// The recipient's data of one order, before the account check.
-struct Recipient {
-    QString name, street, place;
-    QString account;
-    int accountWidth = 35;
-    QString model, reference;
-};
 
 // The order's texts, purpose and date.
 struct Purpose {
@@ -325,8 +310,7 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
                    ? last.STEVILKA
                    : 0;
 
-    company_.SIFRA = input_.company;
-    store.fetch(PODJETJE::KEY_SIFRA, company_);
+    data::readCompany(store, input_.company, company_);
     QString account = company_.RACUN1;
     if (!codelists::PREVERIBANCNIRACUN(company_.RACUN1, account, codelists::PayerAccount)) {
         const codelists::AccountCheck c = codelists::checkAccount(company_.RACUN1);
@@ -345,184 +329,227 @@ NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 nu
     return build(kind, amount, number, paysFor, nullptr);
 }
 
+namespace {
+
+// What an order's kind reads besides its own rows in the Context's buffers.
+struct KindInput {
+    mz::Context &ctx;
+    const RunInput &input;
+    const PODJETJE &company;
+    const VIRMANINASTAVITEV &settings;   // the kind's settings row; blank for kinds that have none
+    const QString &tax;                  // the company's tax number's digits
+    const QString &period;               // "2012-05"
+    const QString &purposeMonth;         // "05/2012"
+    // An order paying a whole contribution group names everything it pays: in its
+    // description, and in its purpose as far as the form's 42 characters go.
+    bool isGroup = false;
+    QString grouped, groupPurpose;
+};
+
+// Whom an order of a kind pays and for what.
+struct Described {
+    RecipientAddress to;
+    Purpose what;
+};
+
+void same(Purpose &p, const QString &text) { p.description = p.purposeText = p.comment = text; }
+
+// A levy's reference opens with the company's tax number.
+RecipientAddress levy(RecipientAddress to, const QString &tax)
+{
+    to.reference = afterTaxNumber(tax, to.reference);
+    return to;
+}
+
+Described contribution(const KindInput &in)
+{
+    const PRISPEVKI &pri = in.ctx.buf<PRISPEVKI>();
+    const QString name = contributionName(pri);
+    const QString upnPurpose = rightTrimmed(pri.UPNNAMEN);
+    return {levy(recipientOf(pri), in.tax),
+            Purpose{in.isGroup ? in.grouped : name + QLatin1Char(' ') + rateText(pri.PROCENT),
+                    in.isGroup               ? in.groupPurpose
+                    : !upnPurpose.isEmpty() ? upnPurpose
+                                            : name + QLatin1Char(' ') + in.purposeMonth,
+                    QStringLiteral("Plača: ") + in.period, pri.KODANAMENA, pri.KATEGORIJANAMENA, true,
+                    in.input.contributionsDate}};
+}
+
+Described taxAdvance(const KindInput &in)
+{
+    const VIRMANINASTAVITEV &s = in.settings;
+    return {levy(recipientOf(s, s.LOCENNALOG == 1), in.tax),
+            Purpose{in.isGroup ? in.grouped : taxAdvanceName(), in.isGroup ? in.groupPurpose : QString(s.NAMEN),
+                    QStringLiteral("Plača: ") + in.period, s.KODANAMENA, s.KATEGORIJANAMENA, true,
+                    in.input.contributionsDate}};
+}
+
+// A self-contribution or a loan: the purpose is the recipient row's code, and its
+// texts say what is paid and the month.
+Described selfContribution(const RecipientAddress &to, const QString &what, const QString &code,
+                           const QString &category, const KindInput &in)
+{
+    Described d{to, {}};
+    same(d.what, what + in.period);
+    d.what.code = code;
+    d.what.category = category;
+    d.what.checkCode = true;
+    d.what.date = in.input.contributionsDate;
+    return d;
+}
+
+Described localCommunity(const KindInput &in)
+{
+    const KRAJEVNESKUPNOSTI &krs = in.ctx.buf<KRAJEVNESKUPNOSTI>();
+    return selfContribution(recipientOf(krs), QStringLiteral("KS prispevek: "), krs.KODANAMENA,
+                            QString(krs.KODANAMENA).left(4), in);
+}
+
+Described municipality(const KindInput &in)
+{
+    const OBCINA &obc = in.ctx.buf<OBCINA>();
+    return selfContribution(recipientOf(obc), QStringLiteral("Občinski prispevek: "), obc.KODANAMENA,
+                            QString(obc.KODANAMENA).left(4), in);
+}
+
+Described loan(const KindInput &in)
+{
+    const KREDITORJI &kre = in.ctx.buf<KREDITORJI>();
+    return selfContribution(recipientOf(kre), QStringLiteral("Kredit: "), kre.KODANAMENA, kre.KATEGORIJANAMENA, in);
+}
+
+// A worker paid directly, with the worker's model or `model`, and the reference
+// `reference`.
+RecipientAddress worker(const KindInput &in, const QString &reference, const QString &model = {})
+{
+    RecipientAddress to = recipientOf(in.ctx.buf<DELAVCI>(), in.ctx.buf<POSTA>());
+    if (!model.isNull())
+        to.model = model;
+    to.reference = reference;
+    return to;
+}
+
+// Net pay: to the bank for all its workers, or to one worker.
+Described netPay(const RecipientAddress &to, const KindInput &in)
+{
+    Described d{to, {}};
+    same(d.what, QStringLiteral("Plače: ") + in.period);
+    d.what.comment = QStringLiteral("Plača: ") + in.period;
+    d.what.code = in.company.KODANAMENAPLACA;
+    d.what.category = in.company.KATEGORIJANAMENAPLACA;
+    d.what.checkCode = true;
+    d.what.date = in.input.netPayDate;
+    return d;
+}
+
+Described netPayBank(const KindInput &in) { return netPay(recipientOf(in.ctx.buf<BANKA>()), in); }
+
+Described netPayWorker(const KindInput &in) { return netPay(worker(in, in.period), in); }
+
+Described supplements(const KindInput &in)
+{
+    Described d{worker(in, in.period), {}};
+    same(d.what, QStringLiteral("Dodatki plače za ") + in.period);
+    d.what.code = in.company.KODANAMENADODATKI;
+    d.what.category = in.company.KATEGORIJANAMENADODATKI;
+    d.what.checkCode = true;
+    d.what.date = in.input.netPayDate;
+    return d;
+}
+
+Described disabilityQuota(const KindInput &in)
+{
+    const VIRMANINASTAVITEV &s = in.settings;
+    RecipientAddress to = shortAddressOf(s);
+    // The quota's reference names the month after the row's own: "...-1205".
+    to.reference = rightTrimmed(to.reference) + QLatin1Char('-') + two(in.input.year % 100) + two(in.input.month);
+    return {levy(to, in.tax), Purpose{QStringLiteral("Kvota invalidi"), s.NAMEN,
+                                      QStringLiteral("Kvota invalidi: ") + in.period, s.KODANAMENA,
+                                      s.KATEGORIJANAMENA, true, in.input.contributionsDate}};
+}
+
+// A return's levy: the settings row's recipient on an order of its own, its texts the
+// levy's name and the return's month.
+Described returnLevy(const KindInput &in, const QString &description, const QString &comment)
+{
+    const VIRMANINASTAVITEV &s = in.settings;
+    return {levy(recipientOf(s, true), in.tax), Purpose{description, s.NAMEN, comment + in.period, s.KODANAMENA,
+                                                         s.KATEGORIJANAMENA, false, in.input.paymentDate}};
+}
+
+// What a REK-2 or a management REK-1 pays a worker for one record.
+Described netPayment(const KindInput &in, bool rek2)
+{
+    const DRUGIPREJEMKI &record = in.ctx.buf<DRUGIPREJEMKI>();
+    const QString recordPeriod = periodText(record.LETO, record.MESEC);
+    Described d{worker(in, recordPeriod, rek2 ? QString() : QStringLiteral("00")), {}};
+    // The record's text is 100 characters: the comment takes no more of it.
+    same(d.what, mz::cutText((rek2 ? rek2Label(record.TIPPREJEMEK) : QStringLiteral("Poslovodenje ")) + recordPeriod,
+                             100));
+    d.what.code = d.what.category = rek2 ? in.company.KODANAMENAREK2 : in.company.KODANAMENAREK1;
+    d.what.date = in.input.paymentDate;
+    return d;
+}
+
+Described describe(OrderKind kind, const KindInput &in)
+{
+    switch (kind) {
+    case OrderKind::Contribution: return contribution(in);
+    case OrderKind::TaxAdvance: return taxAdvance(in);
+    case OrderKind::LocalCommunity: return localCommunity(in);
+    case OrderKind::Municipality: return municipality(in);
+    case OrderKind::NetPayBank: return netPayBank(in);
+    case OrderKind::NetPayWorker: return netPayWorker(in);
+    case OrderKind::Supplements: return supplements(in);
+    case OrderKind::DisabilityQuota: return disabilityQuota(in);
+    case OrderKind::LoanCreditor:
+    case OrderKind::LoanItem: return loan(in);
+    case OrderKind::Rek2DividendTax:
+    case OrderKind::Rek2SpecialTax:
+        return returnLevy(in, QStringLiteral("Posebni davek"), QStringLiteral("Davek "));
+    case OrderKind::Rek2Pension: return returnLevy(in, QStringLiteral("PIZ prispevek"), QStringLiteral("PIZ prispevek "));
+    case OrderKind::Rek2Health: return returnLevy(in, QStringLiteral("ZZ prispevek"), QStringLiteral("ZZ prispevek "));
+    case OrderKind::Rek2TaxAdvance:
+    case OrderKind::Rek1TaxAdvance:
+        return returnLevy(in, QStringLiteral("Akontacija dohodnine"), QStringLiteral("Dohodnina "));
+    case OrderKind::Rek1Pension:
+        return returnLevy(in, QStringLiteral("Prispevek ZPIZ"), QStringLiteral("Prispevek ZPIZ "));
+    case OrderKind::Rek2NetPayment: return netPayment(in, true);
+    case OrderKind::Rek1NetPayment: return netPayment(in, false);
+    }
+    return {};
+}
+
+} // namespace
+
 NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor,
                           QString *referenceFields)
 {
-    // The labels of the fields a clerk mends the model and reference in, as the forms
-    // name them.
-    QString fields;
     mz::Store &store = ctx_.store();
-    const QString &period = period_;
-    const QString &tax = taxDigits_;
-
     VIRMANINASTAVITEV settings;
     if (const qint32 row = settingsRowOf(kind, input_.incomeKind)) {
         settings.ID = row;
         store.fetch(VIRMANINASTAVITEV::KEY_ID, settings);
     }
-    const auto upnSettings = [&](Recipient &r) {
-        r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
-                      afterTaxNumber(tax, settings.UPNSKLIC)};
-        fields = QStringLiteral("Model sklica in Sklic (ločen nalog)");
-    };
-    const auto worker = [&](Recipient &r, const QString &model, const QString &reference) {
-        const DELAVCI &del = ctx_.buf<DELAVCI>();
-        r = Recipient{rightTrimmed(del.IME), rightTrimmed(del.NASLOV), workerPlace(del, ctx_.buf<POSTA>()),
-                      del.TRANSAKCIJSKIRACUN, 30, model, reference};
-    };
-    const auto same = [](Purpose &p, const QString &text) { p.description = p.purposeText = p.comment = text; };
-
-    // An order paying a whole contribution group names everything it pays: in its
-    // description, and in its purpose as far as the form's 42 characters go.
     const bool isGroup = paysFor.size() > 1;
-    const QString grouped = isGroup ? groupText(paysFor, input_.year, input_.month, kDescriptionWidth) : QString();
-    const QString groupPurpose = isGroup ? groupText(paysFor, input_.year, input_.month, kFormPurposeWidth) : QString();
-    const QString &purposeMonth = purposeMonth_;
-
-    Recipient r;
-    Purpose p;
-    switch (kind) {
-    case OrderKind::Contribution: {
-        const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
-        r = Recipient{pri.PREJEMNIKNAZIV, pri.PREJEMNIKULICA, pri.PREJEMNIKKRAJ, pri.TRANSRACUN, 34, pri.UPNMODEL,
-                      afterTaxNumber(tax, pri.LOCENNALOG == 1 ? pri.UPNSKLIC : pri.UPNSKLIC2)};
-        fields = pri.LOCENNALOG == 1 ? QStringLiteral("Model sklica UPN in Sklic UPN (ločen nalog)")
-                                     : QStringLiteral("Model sklica UPN in Sklic UPN (skupni nalog)");
-        const QString name = contributionName(pri);
-        const QString upnPurpose = rightTrimmed(pri.UPNNAMEN);
-        p = Purpose{isGroup ? grouped : name + QLatin1Char(' ') + rateText(pri.PROCENT),
-                    isGroup                  ? groupPurpose
-                    : !upnPurpose.isEmpty() ? upnPurpose
-                                            : name + QLatin1Char(' ') + purposeMonth,
-                    QStringLiteral("Plača: ") + period, pri.KODANAMENA, pri.KATEGORIJANAMENA, true,
-                    input_.contributionsDate};
-        break;
-    }
-    case OrderKind::TaxAdvance:
-        r = Recipient{settings.NAZIV, settings.ULICA, settings.KRAJ, settings.TRANSRACUN, 35, settings.UPNMODEL,
-                      afterTaxNumber(tax, settings.LOCENNALOG == 1 ? settings.UPNSKLIC : settings.UPNSKLIC2)};
-        fields = settings.LOCENNALOG == 1 ? QStringLiteral("Model sklica in Sklic (ločen nalog)")
-                                          : QStringLiteral("Model sklica in Sklic (skupni nalog)");
-        p = Purpose{isGroup ? grouped : taxAdvanceName(), isGroup ? groupPurpose : QString(settings.NAMEN),
-                    QStringLiteral("Plača: ") + period, settings.KODANAMENA, settings.KATEGORIJANAMENA, true,
-                    input_.contributionsDate};
-        break;
-    case OrderKind::LocalCommunity: {
-        const KRAJEVNESKUPNOSTI &krs = ctx_.buf<KRAJEVNESKUPNOSTI>();
-        r = Recipient{krs.NAZIV, krs.ULICA, krs.KRAJ, krs.TRANSRACUN, 35, krs.MODELSKLICA, krs.SKLIC};
-        fields = QStringLiteral("Model sklica in Sklic");
-        same(p, QStringLiteral("KS prispevek: ") + period);
-        p.code = krs.KODANAMENA;
-        p.category = QString(krs.KODANAMENA).left(4);
-        p.checkCode = true;
-        p.date = input_.contributionsDate;
-        break;
-    }
-    case OrderKind::Municipality: {
-        const OBCINA &obc = ctx_.buf<OBCINA>();
-        r = Recipient{obc.PREJEMNIK, obc.ULICA, obc.KRAJ, obc.TRANSRACUN, 35, obc.MODELSKLICA, obc.SKLIC};
-        fields = QStringLiteral("Model sklica in Sklic");
-        same(p, QStringLiteral("Občinski prispevek: ") + period);
-        p.code = obc.KODANAMENA;
-        p.category = QString(obc.KODANAMENA).left(4);
-        p.checkCode = true;
-        p.date = input_.contributionsDate;
-        break;
-    }
-    case OrderKind::NetPayBank:
-    case OrderKind::NetPayWorker:
-        if (kind == OrderKind::NetPayBank) {
-            const BANKA &ban = ctx_.buf<BANKA>();
-            r = Recipient{ban.NAZIV, ban.NASLOV, ban.POSTA, ban.RACUN, 30, ban.SKLICSEZNAM1, ban.SKLICSEZNAM2};
-            fields = QStringLiteral("Model sklica in Sklic");
-        } else {
-            worker(r, ctx_.buf<DELAVCI>().MODELSKLICA, period);
-            fields = kWorkerModel;
-        }
-        same(p, QStringLiteral("Plače: ") + period);
-        p.comment = QStringLiteral("Plača: ") + period;
-        p.code = company_.KODANAMENAPLACA;
-        p.category = company_.KATEGORIJANAMENAPLACA;
-        p.checkCode = true;
-        p.date = input_.netPayDate;
-        break;
-    case OrderKind::Supplements:
-        worker(r, ctx_.buf<DELAVCI>().MODELSKLICA, period);
-        fields = kWorkerModel;
-        same(p, QStringLiteral("Dodatki plače za ") + period);
-        p.code = company_.KODANAMENADODATKI;
-        p.category = company_.KATEGORIJANAMENADODATKI;
-        p.checkCode = true;
-        p.date = input_.netPayDate;
-        break;
-    case OrderKind::DisabilityQuota:
-        r = Recipient{settings.PREJEMNIK, settings.PREJEMNIKULICA, settings.PREJEMNIKKRAJ, settings.TRANSRACUN, 35,
-                      settings.MODELSKLICA,
-                      afterTaxNumber(tax, rightTrimmed(settings.SKLIC) + QLatin1Char('-') + two(input_.year % 100)
-                                              + two(input_.month))};
-        fields = QStringLiteral("Model sklica in Sklic (zavihek Kratki naslov)");
-        p = Purpose{QStringLiteral("Kvota invalidi"), settings.NAMEN, QStringLiteral("Kvota invalidi: ") + period,
-                    settings.KODANAMENA, settings.KATEGORIJANAMENA, true, input_.contributionsDate};
-        break;
-    case OrderKind::LoanCreditor:
-    case OrderKind::LoanItem: {
-        const KREDITORJI &kre = ctx_.buf<KREDITORJI>();
-        r = Recipient{kre.NAZIV, kre.ULICA, kre.KRAJ, kre.TRANSRACUN, 35, kre.MODELSKLICA, kre.SKLIC};
-        fields = QStringLiteral("Model sklica in Sklic");
-        same(p, QStringLiteral("Kredit: ") + period);
-        p.code = kre.KODANAMENA;
-        p.category = kre.KATEGORIJANAMENA;
-        p.checkCode = true;
-        p.date = input_.contributionsDate;
-        break;
-    }
-    case OrderKind::Rek2DividendTax:
-    case OrderKind::Rek2SpecialTax:
-        upnSettings(r);
-        p = Purpose{QStringLiteral("Posebni davek"), settings.NAMEN, QStringLiteral("Davek ") + period,
-                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
-        break;
-    case OrderKind::Rek2Pension:
-        upnSettings(r);
-        p = Purpose{QStringLiteral("PIZ prispevek"), settings.NAMEN, QStringLiteral("PIZ prispevek ") + period,
-                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
-        break;
-    case OrderKind::Rek2Health:
-        upnSettings(r);
-        p = Purpose{QStringLiteral("ZZ prispevek"), settings.NAMEN, QStringLiteral("ZZ prispevek ") + period,
-                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
-        break;
-    case OrderKind::Rek2TaxAdvance:
-    case OrderKind::Rek1TaxAdvance:
-        upnSettings(r);
-        p = Purpose{QStringLiteral("Akontacija dohodnine"), settings.NAMEN, QStringLiteral("Dohodnina ") + period,
-                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
-        break;
-    case OrderKind::Rek1Pension:
-        upnSettings(r);
-        p = Purpose{QStringLiteral("Prispevek ZPIZ"), settings.NAMEN, QStringLiteral("Prispevek ZPIZ ") + period,
-                    settings.KODANAMENA, settings.KATEGORIJANAMENA, false, input_.paymentDate};
-        break;
-    case OrderKind::Rek2NetPayment:
-    case OrderKind::Rek1NetPayment: {
-        const bool rek2 = kind == OrderKind::Rek2NetPayment;
-        const DRUGIPREJEMKI &record = ctx_.buf<DRUGIPREJEMKI>();
-        const QString recordPeriod = periodText(record.LETO, record.MESEC);
-        worker(r, rek2 ? ctx_.buf<DELAVCI>().MODELSKLICA : QStringLiteral("00"), recordPeriod);
-        fields = kWorkerModel;
-        // The record's text is 100 characters: the comment takes no more of it.
-        same(p, mz::cutText((rek2 ? rek2Label(record.TIPPREJEMEK) : QStringLiteral("Poslovodenje ")) + recordPeriod,
-                            100));
-        p.code = p.category = rek2 ? company_.KODANAMENAREK2 : company_.KODANAMENAREK1;
-        p.date = input_.paymentDate;
-        break;
-    }
-    }
+    const KindInput in{ctx_,
+                       input_,
+                       company_,
+                       settings,
+                       taxDigits_,
+                       period_,
+                       purposeMonth_,
+                       isGroup,
+                       isGroup ? groupText(paysFor, input_.year, input_.month, kDescriptionWidth) : QString(),
+                       isGroup ? groupText(paysFor, input_.year, input_.month, kFormPurposeWidth) : QString()};
+    Described d = describe(kind, in);
+    const RecipientAddress &r = d.to;
+    Purpose &p = d.what;
 
     // Every order names a purpose and its code: a settings row or contribution that has
     // none gets its description and the month, and the kind's usual code.
     if (rightTrimmed(p.purposeText).isEmpty())
-        p.purposeText = p.description + QLatin1Char(' ') + purposeMonth;
+        p.purposeText = p.description + QLatin1Char(' ') + purposeMonth_;
     if (rightTrimmed(p.code).isEmpty())
         p.code = defaultPurposeCode(kind);
 
@@ -579,7 +606,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.IZVORMESEC = month ? input_.source.month : 0;
     nal.IZVORID = month ? 0 : input_.source.number;
     if (referenceFields)
-        *referenceFields = fields;
+        *referenceFields = r.referenceFields;
     return nal;
 }
 

@@ -1,6 +1,8 @@
 #include "payments/listings/transfers.h"
 
+#include "data/company.h"
 #include "data/tables.h"
+#include "payments/recipients.h"
 #include "platform/core/daycount.h"
 #include "platform/report/textfit.h"
 
@@ -15,9 +17,8 @@ using mz::report::Band;
 CompanyHead readCompanyHead(mz::Store &store, qint16 company)
 {
     PODJETJE cfg;
-    cfg.SIFRA = company;
     CompanyHead h;
-    if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
+    if (!data::readCompany(store, company, cfg))
         return h;   // no company: the head prints blank
     h.name = QString(cfg.NAZIV).trimmed();
     h.street = QString(cfg.NASLOVULICA).trimmed();
@@ -72,30 +73,26 @@ const TransferRecipient &TransferReader::recipient(qint64 code)
     auto it = recipients_.find(code);
     if (it != recipients_.end())
         return *it;
-    TransferRecipient r;
+    // The letterhead prints the recipient's row without its surrounding blanks.
+    RecipientAddress address;
     if (kind_ == TransferKind::Loans) {
         KREDITORJI k;
         k.ID = qint16(code);
-        if (store_.fetch(KREDITORJI::KEY_ID, k)) {
-            r.name = QString(k.NAZIV).trimmed();
-            r.street = QString(k.ULICA).trimmed();
-            r.place = QString(k.KRAJ).trimmed();
-            r.account = QString(k.TRANSRACUN).trimmed();
-            r.model = QString(k.MODELSKLICA).trimmed();
-            r.reference = QString(k.SKLIC).trimmed();
-        }
+        if (store_.fetch(KREDITORJI::KEY_ID, k))
+            address = recipientOf(k);
     } else {
         BANKA b;
         b.SIFRA = qint32(code);
-        if (store_.fetch(BANKA::KSIFRA, b)) {
-            r.name = QString(b.NAZIV).trimmed();
-            r.street = QString(b.NASLOV).trimmed();
-            r.place = QString(b.POSTA).trimmed();
-            r.account = QString(b.RACUN).trimmed();
-            r.model = QString(b.SKLICSEZNAM1).trimmed();
-            r.reference = QString(b.SKLICSEZNAM2).trimmed();
-        }
+        if (store_.fetch(BANKA::KSIFRA, b))
+            address = recipientOf(b);
     }
+    TransferRecipient r;
+    r.name = address.name.trimmed();
+    r.street = address.street.trimmed();
+    r.place = address.place.trimmed();
+    r.account = address.account.trimmed();
+    r.model = address.model.trimmed();
+    r.reference = address.reference.trimmed();
     r.code = code;
     return *recipients_.insert(code, r);
 }

@@ -1,12 +1,10 @@
 #include "platform/ui/form.h"
 
-#include <limits>
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/codepage.h"
-#include "platform/core/daycount.h"
 #include "platform/core/controlcharacters.h"
-#include "platform/core/typeddate.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -36,23 +34,6 @@ QString historyAlias(const QString &procedure) { return QStringLiteral("~history
 // The editor property of a look-up field that keeps a code the clerk would not choose for.
 constexpr const char *kKeepUnknownCode = "keepUnknownCode";
 
-bool sameChoice(const QVariant &a, const QVariant &b) { return a.toString().trimmed() == b.toString().trimmed(); }
-
-FieldFormat autoFormat(const FieldDef &d)
-{
-    switch (d.type) {
-    case FieldType::Byte:
-    case FieldType::Short:
-    case FieldType::UShort:
-    case FieldType::Long: return FieldFormat::Whole;
-    case FieldType::Date: return FieldFormat::Date;
-    case FieldType::Decimal: return FieldFormat::Amount;
-    case FieldType::String:
-    case FieldType::CString: return FieldFormat::Text;
-    }
-    return FieldFormat::Text;
-}
-
 bool isBlankCode(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString)
@@ -60,17 +41,6 @@ bool isBlankCode(const QVariant &v)
     if (v.canConvert<Decimal>() && v.typeId() != QMetaType::Int && v.typeId() != QMetaType::LongLong)
         return v.value<Decimal>().isZero();
     return v.toLongLong() == 0;
-}
-
-// The whole numbers a field of type `fd` holds.
-std::pair<qlonglong, qlonglong> typeRange(const FieldDef &fd)
-{
-    switch (fd.type) {
-    case FieldType::Byte: return {0, 255};
-    case FieldType::Short: return {-32768, 32767};
-    case FieldType::UShort: return {0, 65535};
-    default: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-    }
 }
 
 // Why `v` does not fit the digits of its amount field (empty when it does); the value as
@@ -143,25 +113,34 @@ FormField &FormField::check(Check check)
     return *this;
 }
 
-FormField &FormField::range(qint64 lowest, qint64 highest)
+FormField &FormField::range(qint64 lowest, qint64 highest, Blank blank)
 {
     hasRange_ = true;
+    blankChecked_ = blank == BlankChecked;
     lowest_ = lowest;
     highest_ = highest;
     return *this;
 }
 
+FormField &FormField::typedLength(int length)
+{
+    look_.maxLength = std::max(length, look_.maxLength);
+    if (auto *edit = qobject_cast<QLineEdit *>(editor_))
+        edit->setMaxLength(look_.maxLength);
+    return *this;
+}
+
 FormField &FormField::places(int p)
 {
-    places_ = p;
+    look_.places = p;
     return *this;
 }
 
 FormField &FormField::grouped(int width, int group, QChar separator)
 {
-    groupWidth_ = width;
-    groupSize_ = group;
-    groupSeparator_ = separator;
+    look_.groupWidth = width;
+    look_.groupSize = group;
+    look_.groupSeparator = separator;
     return *this;
 }
 
@@ -195,43 +174,7 @@ FormField &FormField::lookup(const QString &codeList, RecordBuffer &table, const
     return *this;
 }
 
-QString FormField::display(const QVariant &v) const
-{
-    switch (format_) {
-    case FieldFormat::Whole: {
-        if (groupWidth_ <= 0 || groupSize_ <= 0 || v.toLongLong() < 0)
-            return QString::number(v.toLongLong());
-        const QString digits = QStringLiteral("%1").arg(v.toLongLong(), groupWidth_, 10, QLatin1Char('0'));
-        QString out;
-        for (int i = 0; i < digits.size(); ++i) {
-            if (i > 0 && (digits.size() - i) % groupSize_ == 0)
-                out += groupSeparator_;
-            out += digits[i];
-        }
-        return out;
-    }
-    case FieldFormat::Amount: return v.value<Decimal>().toDisplay(places_);
-    case FieldFormat::Percent: return v.value<Decimal>().toDisplay(places_) + QLatin1Char('%');
-    case FieldFormat::Date: {
-        const QDate d = v.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-    }
-    case FieldFormat::DayNumber: return dateDisplay(dateFromDayNumber(v.toInt()));
-    case FieldFormat::Choice:
-    case FieldFormat::Radio:
-        for (const ChoiceItem &c : choices_)
-            if (sameChoice(c.value, v))
-                return c.label;
-        return v.toString();
-    case FieldFormat::Check: // its box shows it; as text it is the stored value
-    case FieldFormat::Auto:
-    case FieldFormat::Text: break;
-    }
-    QString s = v.toString();
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
-    return s;
-}
+QString FormField::display(const QVariant &v) const { return displayText(look_, v); }
 
 // ---- Form -----------------------------------------------------------------------
 
@@ -315,10 +258,10 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
     f->name_ = fd.name;
     f->label_ = label;
     f->index_ = index;
-    f->format_ = format == FieldFormat::Auto ? autoFormat(fd) : format;
-    f->places_ = fd.type == FieldType::Decimal ? fd.places : 2;
-    f->maxLength_ = fd.isText() ? fd.textLength() : 0;
-    f->choices_ = choices;
+    f->look_.format = format == FieldFormat::Auto ? autoFormat(fd) : format;
+    f->look_.places = fd.type == FieldType::Decimal ? fd.places : 2;
+    f->look_.maxLength = fd.isText() ? fd.textLength() : 0;
+    f->look_.choices = choices;
 
     const bool beside = std::exchange(besidePrevious_, false) && !fields_.empty();
     QWidget *row = nullptr;
@@ -333,7 +276,7 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
         rowLayout->setContentsMargins(0, 0, 0, 0);
     }
     FormField *fp = f.get();
-    switch (f->format_) {
+    switch (f->look_.format) {
     case FieldFormat::Choice: {
         auto *combo = new QComboBox(row);
         for (const ChoiceItem &c : choices)
@@ -374,15 +317,15 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
     }
     default: {
         auto *edit = new QLineEdit(row);
-        if (f->maxLength_ > 0)
-            edit->setMaxLength(f->maxLength_);
-        if (f->format_ == FieldFormat::Amount || f->format_ == FieldFormat::Percent
-            || f->format_ == FieldFormat::Whole)
+        if (f->look_.maxLength > 0)
+            edit->setMaxLength(f->look_.maxLength);
+        if (f->look_.format == FieldFormat::Amount || f->look_.format == FieldFormat::Percent
+            || f->look_.format == FieldFormat::Whole)
             edit->setAlignment(Qt::AlignRight);
-        if (f->format_ == FieldFormat::Date || f->format_ == FieldFormat::DayNumber)
+        if (f->look_.format == FieldFormat::Date || f->look_.format == FieldFormat::DayNumber)
             edit->setPlaceholderText(QStringLiteral("dd.mm.llll"));
         // what the clerk types replaces the number or date shown ("0" never becomes "3010")
-        if (f->format_ != FieldFormat::Text)
+        if (f->look_.format != FieldFormat::Text)
             setSelectsOnFocus(edit);
         connect(edit, &QLineEdit::editingFinished, this, [this, fp] {
             if (isOpen() && !inLookup_ && !saving_)
@@ -404,7 +347,7 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
     f->editor_->setObjectName(fd.name);
     rowLayout->addWidget(f->editor_);
     if (!beside) {
-        if (f->format_ == FieldFormat::Check)
+        if (f->look_.format == FieldFormat::Check)
             currentLayout_->addRow(QString(), row);
         else
             currentLayout_->addRow(label, row);
@@ -553,14 +496,14 @@ void Form::showEditor(FormField &f)
             edit->setCursorPosition(0);
     } else if (auto *combo = qobject_cast<QComboBox *>(f.editor_)) {
         int at = -1;
-        for (int i = 0; i < f.choices_.size(); ++i)
-            if (sameChoice(f.choices_[i].value, v))
+        for (int i = 0; i < f.look_.choices.size(); ++i)
+            if (sameChoice(f.look_.choices[i].value, v))
                 at = i;
         combo->setCurrentIndex(at);
-    } else if (f.format_ == FieldFormat::Radio) {
+    } else if (f.look_.format == FieldFormat::Radio) {
         const auto buttons = f.editor_->findChildren<QRadioButton *>();
-        for (int i = 0; i < f.choices_.size() && i < buttons.size(); ++i)
-            buttons[i]->setChecked(sameChoice(f.choices_[i].value, v));
+        for (int i = 0; i < f.look_.choices.size() && i < buttons.size(); ++i)
+            buttons[i]->setChecked(sameChoice(f.look_.choices[i].value, v));
     } else if (auto *box = qobject_cast<QCheckBox *>(f.editor_)) {
         box->setChecked(v.toLongLong() != 0);
     }
@@ -600,14 +543,14 @@ bool Form::parseInto(FormField &f, QVariant *out)
 {
     if (auto *combo = qobject_cast<QComboBox *>(f.editor_)) {
         const int i = combo->currentIndex();
-        *out = i >= 0 && i < f.choices_.size() ? f.choices_[i].value : QVariant();
+        *out = i >= 0 && i < f.look_.choices.size() ? f.look_.choices[i].value : QVariant();
         return true;
     }
-    if (f.format_ == FieldFormat::Radio) {
+    if (f.look_.format == FieldFormat::Radio) {
         const auto buttons = f.editor_->findChildren<QRadioButton *>();
-        for (int i = 0; i < buttons.size() && i < f.choices_.size(); ++i)
+        for (int i = 0; i < buttons.size() && i < f.look_.choices.size(); ++i)
             if (buttons[i]->isChecked()) {
-                *out = f.choices_[i].value;
+                *out = f.look_.choices[i].value;
                 return true;
             }
         *out = record_.value(f.index_);
@@ -617,71 +560,8 @@ bool Form::parseInto(FormField &f, QVariant *out)
         *out = box->isChecked() ? 1 : 0;
         return true;
     }
-    auto *edit = qobject_cast<QLineEdit *>(f.editor_);
-    const QString text = edit ? edit->text().trimmed() : QString();
-    switch (f.format_) {
-    case FieldFormat::Whole: {
-        if (text.isEmpty()) {
-            *out = 0;
-            return true;
-        }
-        QString digits = text;
-        digits.remove(QLatin1Char('.'));
-        if (f.groupWidth_ > 0)
-            digits.remove(f.groupSeparator_);
-        bool ok = false;
-        const qlonglong n = digits.toLongLong(&ok);
-        *out = n;
-        // A number the field cannot hold is refused, never wrapped into another one.
-        const auto [lo, hi] = typeRange(record_.def().fields[f.index_]);
-        return ok && n >= lo && n <= hi;
-    }
-    case FieldFormat::Amount:
-    case FieldFormat::Percent: {
-        QString t = text;
-        if (f.format_ == FieldFormat::Percent)
-            t.remove(QLatin1Char('%'));
-        t = t.trimmed();
-        Decimal d;
-        if (t.isEmpty()) {
-            *out = QVariant::fromValue(d);
-            return true;
-        }
-        // Amounts are read as a Slovenian clerk types them ("1.500" is fifteen
-        // hundred); rates keep a single '.' as their point ("6.360").
-        const bool read = f.format_ == FieldFormat::Amount ? Decimal::tryParseTyped(t, &d)
-                                                           : Decimal::tryParseDisplay(t, &d);
-        if (!read)
-            return false;
-        *out = QVariant::fromValue(d);
-        return true;
-    }
-    case FieldFormat::DayNumber: {
-        if (text.isEmpty()) {
-            *out = 0;
-            return true;
-        }
-        const QDate d = parseTypedDate(text);
-        *out = dayNumber(d);
-        return d.isValid() && dayNumber(d) > 0;
-    }
-    case FieldFormat::Date: {
-        if (text.isEmpty()) {
-            *out = QDate();
-            return true;
-        }
-        const QDate d = parseTypedDate(text);
-        *out = d;
-        return d.isValid();
-    }
-    default: {
-        QString t = edit ? edit->text() : QString();
-        if (f.maxLength_ > 0)
-            t = t.left(f.maxLength_);
-        *out = t;
-        return true;
-    }
-    }
+    const auto *edit = qobject_cast<QLineEdit *>(f.editor_);
+    return parseTyped(f.look_, record_.def().fields[f.index_], edit ? edit->text() : QString(), out);
 }
 
 bool Form::checkCode(FormField &f)
@@ -781,7 +661,9 @@ bool Form::acceptField(FormField &f)
             f.editor_->setFocus(Qt::OtherFocusReason);
             return false;
         }
-        v = value;
+        // what a longer typed form brought to its kept one is cut to the column
+        const FieldDef &fd = record_.def().fields[f.index_];
+        v = fd.isText() && fd.textLength() > 0 ? value.left(fd.textLength()) : value;
     }
     if (f.lookupTable_) {
         if (!checkCode(f))   // stores the code, or the look-up's choice
@@ -806,11 +688,10 @@ QString Form::numberRefusal(FormField &f, const QVariant &value)
     if (!edit)
         return {};
     const FieldDef &fd = record_.def().fields[f.index_];
-    if (f.format_ == FieldFormat::Whole) {
-        QString digits = edit->text().trimmed();
-        digits.remove(QLatin1Char('.'));
-        if (f.groupWidth_ > 0)
-            digits.remove(f.groupSeparator_);
+    if (f.look_.format == FieldFormat::Whole) {
+        QString digits = wholeDigits(f.look_, edit->text());
+        if (digits.isEmpty() && f.hasRange_ && f.blankChecked_)
+            digits = QStringLiteral("0");
         // what is no whole number at all is refused as a wrong value
         static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
         if (!whole.match(digits).hasMatch())
@@ -826,7 +707,7 @@ QString Form::numberRefusal(FormField &f, const QVariant &value)
             return {};
         return QStringLiteral("Vrednost v polju »%1« mora biti med %2 in %3.").arg(f.label()).arg(lo).arg(hi);
     }
-    if ((f.format_ == FieldFormat::Amount || f.format_ == FieldFormat::Percent) && value.isValid())
+    if ((f.look_.format == FieldFormat::Amount || f.look_.format == FieldFormat::Percent) && value.isValid())
         return widthRefusal(fd, value.value<Decimal>(), f.label(), edit->text().trimmed());
     return {};
 }

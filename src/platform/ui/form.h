@@ -17,6 +17,7 @@
 // Every form keeps the last row it saved in its Context (the thread of work); Ctrl+H
 // in a field puts that row's value of the field into it.
 
+#include "platform/ui/fieldformat.h"
 #include "platform/ui/window.h"
 
 #include <QList>
@@ -32,24 +33,6 @@ class QTabWidget;
 class QToolButton;
 
 namespace mz {
-
-enum class FieldFormat {
-    Auto,       // from the field's type: whole number, amount, date or text
-    Text,       // cut to the field's length
-    Whole,
-    Amount,     // "1.234,56", the field's places
-    Percent,    // "12,50 %"
-    Date,       // "dd.MM.yyyy", blank for no date
-    DayNumber,  // a whole-number field holding a day number, shown and typed as a date
-    Choice,     // a combo box of (value, label)
-    Radio,      // radio buttons of (value, label)
-    Check,      // a check box: 1 ticked, 0 not; its label is the box's text
-};
-
-struct ChoiceItem {
-    QVariant value;
-    QString label;
-};
 
 class Form;
 
@@ -73,7 +56,7 @@ public:
     // the field's label as the clerk reads it ("Minimalna plača")
     QString label() const;
     int index() const { return index_; }
-    FieldFormat format() const { return format_; }
+    FieldFormat format() const { return look_.format; }
     QWidget *editor() const { return editor_; }
     // the "..." button of a look-up field
     QToolButton *lookupButton() const { return lookupButton_; }
@@ -106,8 +89,14 @@ public:
     FormField &check(Check check);
     // The numbers a whole-number field takes (its picture's digits, no negative count);
     // another is refused where it is typed, naming the field and the range. Without it
-    // the field takes what its type holds.
-    FormField &range(qint64 lowest, qint64 highest);
+    // the field takes what its type holds. A field left blank holds 0: with
+    // BlankChecked that 0 must be in the range too (a day of the month is never blank).
+    enum Blank { BlankPasses, BlankChecked };
+    FormField &range(qint64 lowest, qint64 highest, Blank blank = BlankPasses);
+    // The editor takes up to `length` characters, more than the field keeps, for a value
+    // typed in a longer form that the field's check brings to its kept one ("SI19" is
+    // kept as "19"). Without a check that does so, the value is cut to the field.
+    FormField &typedLength(int length);
 
     // The text the editor shows for `v` in this field's format.
     QString display(const QVariant &v) const;
@@ -118,13 +107,7 @@ private:
     QString name_;
     QString label_;
     int index_ = -1;
-    FieldFormat format_ = FieldFormat::Auto;
-    int places_ = 2;
-    int groupWidth_ = 0;
-    int groupSize_ = 0;
-    QChar groupSeparator_;
-    int maxLength_ = 0;
-    QList<ChoiceItem> choices_;
+    FieldLook look_;
     QWidget *editor_ = nullptr;
     QWidget *row_ = nullptr;            // the row holding the editor (and its look-up)
     QFormLayout *layout_ = nullptr;     // the layout holding the row with its prompt
@@ -142,6 +125,7 @@ private:
     bool allowBlank_ = true;
     Check check_;
     bool hasRange_ = false;
+    bool blankChecked_ = false;
     qint64 lowest_ = 0;
     qint64 highest_ = 0;
 };

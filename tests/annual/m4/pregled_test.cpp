@@ -278,6 +278,7 @@ private slots:
         QTest::newRow("day 32") << false << "ODDAN" << "32" << "Vrednost v polju »Od dan« mora biti med 1 in 31.";
         QTest::newRow("day 0") << false << "DODAN" << "0" << "Vrednost v polju »Do dan« mora biti med 1 in 31.";
         QTest::newRow("month 13") << false << "DOMESEC" << "13" << "Vrednost v polju »Do mesec« mora biti med 1 in 12.";
+        QTest::newRow("day left blank") << false << "ODDAN" << " " << "Vrednost v polju »Od dan« mora biti med 1 in 31.";
         QTest::newRow("year row, day 32") << true << "DODAN" << "32"
                                           << "Vrednost v polju »Do dan« mora biti med 1 in 31.";
         QTest::newRow("year row, month 0") << true << "ODMESEC" << "0"

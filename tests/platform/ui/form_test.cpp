@@ -702,8 +702,11 @@ void FormTest::aNumberOutsideItsRangeIsRefusedWhereTyped()
 {
     // Below, above, and beyond what the field's type holds: refused when the field is
     // left, naming the field and the range, the focus kept there; the edges are taken.
-    const struct { const char *typed; bool taken; } cases[] = {
+    // A blank is 0: taken unless the range checks it.
+    const struct { const char *typed; bool taken; FormField::Blank blank = FormField::BlankPasses; } cases[] = {
         {"-1", false}, {"0", false}, {"10000", false}, {"99999999999", false}, {"1", true}, {"9999", true},
+        {"", true}, {"  ", true}, {"", false, FormField::BlankChecked}, {"  ", false, FormField::BlankChecked},
+        {"1", true, FormField::BlankChecked},
     };
     for (const auto &c : cases) {
         DataFolder &data = DataFolder::fresh();
@@ -711,12 +714,13 @@ void FormTest::aNumberOutsideItsRangeIsRefusedWhereTyped()
         MessageRecorder messages;
         ctx.GlobalRequest = InsertRecord;
         auto *form = new RangedForm(ctx);
+        form->field("SIFRA").range(1, 9999, c.blank);
         QVERIFY(form->open());
         edit(*form, "SIFRA")->setText(c.typed);
         QCOMPARE(form->acceptField(form->field("SIFRA")), c.taken);
         if (c.taken) {
             QVERIFY(messages.messages().isEmpty());
-            QCOMPARE(QString::number(ctx.buf<UI_WORKER>().SIFRA), QString(c.typed));
+            QCOMPARE(ctx.buf<UI_WORKER>().SIFRA, QString(c.typed).trimmed().toInt());
         } else {
             QCOMPARE(messages.messages().size(), 1);
             QCOMPARE(messages.messages()[0].text, QString("Vrednost v polju »Šifra« mora biti med 1 in 9999."));

@@ -18,7 +18,7 @@
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 #include "reports/forms/ui/procedures.h"
-#include "reports/hub/izpisplacilnihlist.h"
+#include "reports/hub/ui/izpisplacilnihlist.h"
 #include "taxreturns/ui/printprocedures.h"
 
 #include <QApplication>

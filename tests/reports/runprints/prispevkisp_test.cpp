@@ -11,7 +11,7 @@
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
-#include "reports/hub/izpisplacilnihlist.h"
+#include "reports/hub/ui/izpisplacilnihlist.h"
 #include "reports/runprints/ui/procedures.h"
 #include "reports/runprints/ui/prispevkisp.h"
 #include "taxreturns/ui/printprocedures.h"

@@ -12,7 +12,7 @@
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/procedures.h"
-#include "reports/hub/izpisplacilnihlist.h"
+#include "reports/hub/ui/izpisplacilnihlist.h"
 #include "reports/runprints/ui/procedures.h"
 #include "reports/runprints/ui/rekapitulacija.h"
 #include "taxreturns/ui/printprocedures.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
-#include "reports/hub/izpisplacilnihlist.h"
+#include "reports/hub/ui/izpisplacilnihlist.h"
 #include "taxreturns/print/payrolltax.h"
 #include "taxreturns/ui/printprocedures.h"
 #include "taxreturns/ui/procedures.h"
@@ -41,7 +41,7 @@ void type(Form &f, const char *field, const QString &text)
 }
 
 template <class F>
-int runForm(payroll::runs::ui::ListWindow &w, int request, int row, std::function<void(F &)> act)
+int runForm(data::ui::AdministratorList &w, int request, int row, std::function<void(F &)> act)
 {
     w.list()->setCurrentRow(row);
     return fixtures::onWindow<F>([&] { return w.list()->runRequest(request); }, act);

@@ -9,7 +9,6 @@
 #include "platform/ui/errors.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/list/listwidget.h"
-#include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
@@ -17,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -46,32 +44,19 @@ struct FieldSpec {
     bool beside = false;
 };
 
-// The row's period: days 1-31, months 1-12.
+// The row's period: days 1-31, months 1-12, never blank.
 struct PeriodLimit {
     const char *field;
     int highest;
 };
 constexpr PeriodLimit kPeriodLimits[] = {{"ODDAN", 31}, {"ODMESEC", 12}, {"DODAN", 31}, {"DOMESEC", 12}};
 
-const PeriodLimit *periodLimit(const mz::FormField &f)
+const PeriodLimit *periodLimit(const QString &field)
 {
     for (const PeriodLimit &p : kPeriodLimits)
-        if (f.name() == QLatin1String(p.field))
+        if (field == QLatin1String(p.field))
             return &p;
     return nullptr;
-}
-
-// Whether `value` is a day or month of the period; otherwise the clerk is told, naming
-// the field, and the field has the focus.
-bool inPeriod(mz::Form &form, mz::FormField &f, int highest, qint64 value)
-{
-    if (value >= 1 && value <= highest)
-        return true;
-    mz::message(&form, QStringLiteral(" Opozorilo!"),
-                QStringLiteral("Vrednost v polju »%1« mora biti med 1 in %2.").arg(f.label()).arg(highest),
-                mz::MessageIcon::Warning);
-    f.editor()->setFocus(Qt::OtherFocusReason);
-    return false;
 }
 
 // The fields both tables have, after the worker and the year: the period, the hours and
@@ -115,6 +100,8 @@ void addFields(mz::Form &form, const QList<FieldSpec> &specs, bool workerLookup)
         f.editor()->setFixedWidth(width);
         if (const FigureRange *r = figureRange(name))
             f.range(r->lowest, r->highest);
+        else if (const PeriodLimit *p = periodLimit(name))
+            f.range(1, p->highest, mz::FormField::BlankChecked);
         if (worker) {
             f.grouped(6, 3, u' ');
             if (workerLookup)
@@ -260,46 +247,9 @@ void T_M4_Pregled::writePacket()
     list()->view()->setFocus(Qt::OtherFocusReason);
 }
 
-// ---- PeriodForm ---------------------------------------------------------------------
-
-bool PeriodForm::leaveField(QWidget *from)
-{
-    // Enter in a day or month: the number typed, before it is taken
-    for (mz::FormField *f : fields())
-        if (f->editor() == from)
-            if (const PeriodLimit *p = periodLimit(*f); p && qobject_cast<QLineEdit *>(from)) {
-                const QString text = static_cast<QLineEdit *>(from)->text().trimmed();
-                bool number = text.isEmpty();
-                const qint64 typed = number ? 0 : text.toLongLong(&number);
-                // what is no number at all the form refuses by itself
-                if (number && !inPeriod(*this, *f, p->highest, typed))
-                    return false;
-            }
-    return mz::Form::leaveField(from);
-}
-
-void PeriodForm::fieldAccepted(mz::FormField &f)
-{
-    // a day or month left by Tab or a click
-    if (const PeriodLimit *p = periodLimit(f))
-        inPeriod(*this, f, p->highest, record().value(f.index()).toLongLong());
-}
-
-bool PeriodForm::beforeSave()
-{
-    // A row gathered or typed with a day 0 is refused as well: the first field out of
-    // range is named.
-    for (const PeriodLimit &p : kPeriodLimits) {
-        mz::FormField &f = field(QString::fromLatin1(p.field));
-        if (!inPeriod(*this, f, p.highest, record().value(f.index()).toLongLong()))
-            return false;
-    }
-    return true;
-}
-
 // ---- F_M4_Pregled -------------------------------------------------------------------
 
-F_M4_Pregled::F_M4_Pregled(mz::Context &ctx) : PeriodForm(QStringLiteral("F_M4_Pregled"), ctx, ctx.buf<M4>())
+F_M4_Pregled::F_M4_Pregled(mz::Context &ctx) : mz::Form(QStringLiteral("F_M4_Pregled"), ctx, ctx.buf<M4>())
 {
     setButtonTexts(QStringLiteral("F2 OK"), QStringLiteral("F10 Preklic"));
     QList<FieldSpec> fields{{"&Leto:", "LETO"}, {"Šifra delavca:", "ID_DELAVEC"}, {"Šifra prijave:", "SIFRAPRIJAVE"}};
@@ -346,7 +296,6 @@ int F_M4_Pregled::runMonthForm(int request)
 
 void F_M4_Pregled::fieldAccepted(mz::FormField &f)
 {
-    PeriodForm::fieldAccepted(f);
     // The month rows follow the year and worker as typed.
     if (months_ && (f.name() == QLatin1String("LETO") || f.name() == QLatin1String("ID_DELAVEC")))
         months_->refresh();
@@ -356,7 +305,7 @@ void F_M4_Pregled::deleteRow() { deleteYearRow(ctx().store(), ctx().buf<M4>()); 
 
 // ---- F_PM4 ----------------------------------------------------------------------------
 
-F_PM4::F_PM4(mz::Context &ctx) : PeriodForm(QStringLiteral("F_PM4"), ctx, ctx.buf<PM4>())
+F_PM4::F_PM4(mz::Context &ctx) : mz::Form(QStringLiteral("F_PM4"), ctx, ctx.buf<PM4>())
 {
     setRequestTitle(mz::ViewRecord, QStringLiteral("Pregled M4"));
     setRequestTitle(mz::InsertRecord, QStringLiteral("Vnos M4"));

@@ -9,7 +9,8 @@
 // F_M4_Pregled: one worker's year row, with its month rows ("Podatki po mesecih")
 // changed through F_PM4. A year row and its month rows are copies gathered from the pay
 // slips: a change in one never changes the other. A year row deleted takes its month
-// rows with it.
+// rows with it. Both forms refuse a row's day outside 1-31 and month outside 1-12
+// (naming the field) where it is typed and again before the row is stored.
 
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwindow.h"
@@ -49,20 +50,7 @@ private:
     QPushButton *packet_ = nullptr;
 };
 
-// The forms of both tables: a row's days 1-31 and months 1-12, refused (naming the
-// field) where they are typed and again before the row is stored.
-class PeriodForm : public mz::Form {
-    Q_OBJECT
-public:
-    using mz::Form::Form;
-
-protected:
-    bool leaveField(QWidget *from) override;
-    void fieldAccepted(mz::FormField &f) override;
-    bool beforeSave() override;
-};
-
-class F_M4_Pregled : public PeriodForm {
+class F_M4_Pregled : public mz::Form {
     Q_OBJECT
 public:
     explicit F_M4_Pregled(mz::Context &ctx);
@@ -82,7 +70,7 @@ private:
     mz::list::ListWidget *months_ = nullptr;
 };
 
-class F_PM4 : public PeriodForm {
+class F_PM4 : public mz::Form {
     Q_OBJECT
 public:
     explicit F_PM4(mz::Context &ctx);

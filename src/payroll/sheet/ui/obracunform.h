@@ -5,7 +5,7 @@
 // total and the days per pay code follow the inputs, and the "Uredba" limits keep the
 // jubilee awards and the solidarity aid within the settings' amounts.
 
-#include "payroll/sheet_ui/sheet_logic.h"
+#include "payroll/sheet/workbench.h"
 #include "platform/ui/form.h"
 
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "reports/hub/izpisplacilnihlist.h"
+#include "reports/hub/ui/izpisplacilnihlist.h"
 
 #include "data/tables.h"
 #include "payslips/print/ui/placilneliste.h"

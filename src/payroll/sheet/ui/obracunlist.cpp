@@ -1,9 +1,9 @@
-#include "payroll/sheet_ui/obracunlist.h"
+#include "payroll/sheet/ui/obracunlist.h"
 
 #include "data/globals/glo.h"
 #include "data/ui/paidmonth.h"
 #include "payroll/sheet.h"
-#include "payroll/sheet_ui/obracunform.h"
+#include "payroll/sheet/ui/obracunform.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"

@@ -8,8 +8,8 @@
 #include "data/tables.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
-#include "payroll/sheet_ui/obracunform.h"
-#include "payroll/sheet_ui/obracunlist.h"
+#include "payroll/sheet/ui/obracunform.h"
+#include "payroll/sheet/ui/obracunlist.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 

@@ -5,7 +5,7 @@
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "payroll/sheet.h"
-#include "payroll/sheet_ui/sheet_logic.h"
+#include "payroll/sheet/workbench.h"
 #include "platform/store/database.h"
 
 #include <QTemporaryDir>

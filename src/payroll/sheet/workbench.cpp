@@ -1,4 +1,4 @@
-#include "payroll/sheet_ui/sheet_logic.h"
+#include "payroll/sheet/workbench.h"
 
 #include "payroll/lookups.h"
 #include "payroll/payrun.h"

@@ -5,7 +5,7 @@
 // row, and runs the month preparation (F5) and the calculation (F3) on its own thread
 // of work, re-reading the rows and totals after each.
 
-#include "payroll/sheet_ui/sheet_logic.h"
+#include "payroll/sheet/workbench.h"
 #include "platform/ui/list/listdef.h"
 #include "platform/ui/window.h"
 

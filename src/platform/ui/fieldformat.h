@@ -1,0 +1,69 @@
+#pragma once
+// A form field's format: the text a value of the row shows as in its editor, and the
+// value of what the clerk typed there. Knows no window: the form hands it the
+// editor's text.
+
+#include "platform/store/tabledef.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+namespace mz {
+
+enum class FieldFormat {
+    Auto,       // from the field's type: whole number, amount, date or text
+    Text,       // cut to the field's length
+    Whole,
+    Amount,     // "1.234,56", the field's places
+    Percent,    // "12,50 %"
+    Date,       // "dd.MM.yyyy", blank for no date
+    DayNumber,  // a whole-number field holding a day number, shown and typed as a date
+    Choice,     // a combo box of (value, label)
+    Radio,      // radio buttons of (value, label)
+    Check,      // a check box: 1 ticked, 0 not; its label is the box's text
+};
+
+struct ChoiceItem {
+    QVariant value;
+    QString label;
+};
+
+// How one field shows and reads its value.
+struct FieldLook {
+    FieldFormat format = FieldFormat::Auto;
+    int places = 2;            // of amounts and per cents
+    // A whole number in `groupWidth` digits with leading zeros, in groups of
+    // `groupSize` joined by `groupSeparator` ("000 012"); none when 0.
+    int groupWidth = 0;
+    int groupSize = 0;
+    QChar groupSeparator;
+    int maxLength = 0;         // the characters a text takes; 0 for any
+    QList<ChoiceItem> choices;
+};
+
+// The format of a field of type `fd` that is given none.
+FieldFormat autoFormat(const FieldDef &fd);
+
+// Whether a stored value is a choice's value (a code's blanks do not count).
+bool sameChoice(const QVariant &a, const QVariant &b);
+
+// The text `v` shows as.
+QString displayText(const FieldLook &look, const QVariant &v);
+
+// The digits of a whole number as typed (trimmed), its thousands' points and group
+// separators taken out.
+QString wholeDigits(const FieldLook &look, const QString &typed);
+
+// The whole numbers a field of type `fd` holds.
+std::pair<qlonglong, qlonglong> typeRange(const FieldDef &fd);
+
+// The value of the editor's text `typed` in a field of type `fd` shown as `look`: a
+// blank number is 0, a blank date none, a text is cut to its length. False when the text
+// is no value of the field (a number the field cannot hold included: never wrapped into
+// another); `out` then holds what could be read.
+bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed, QVariant *out);
+
+} // namespace mz
