@@ -149,6 +149,10 @@ double probeMs(const QString &dbPath)
     sqlite3 *db = connection.db;
     int columns = 0;
     const auto rows = takeStoredOrders(db, columns);
+    // The program's run starts on an empty write-ahead log and pays for starting it
+    // again (a sync of its header on the first write); so does the probe, after the
+    // rows it took out.
+    connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 
     QElapsedTimer t;
     t.start();

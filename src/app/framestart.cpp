@@ -3,6 +3,7 @@
 #include "app/upgrades/keys.h"
 #include "app/upgrades/newfolder.h"
 #include "app/upgrades/repairs.h"
+#include "data/company.h"
 #include "data/globals/glo.h"
 #include "data/settings/catalogue.h"
 #include "data/tables.h"
@@ -49,9 +50,7 @@ int stampCompanyList(mz::Store &store)
 int fillCompanyDefaults(mz::Context &ctx)
 {
     PODJETJE &cfg = ctx.buf<PODJETJE>();
-    cfg.clear();
-    cfg.SIFRA = GLO::SIFRAPODJETJE.get();
-    ctx.store().fetch(PODJETJE::KEY_SIFRA, cfg);   // a missing row leaves the buffer cleared
+    data::readCompany(ctx.store(), GLO::SIFRAPODJETJE.get(), cfg);   // a missing row leaves the buffer cleared
 
     int writes = 0;
     auto fill = [&](auto &field, const char *value) {

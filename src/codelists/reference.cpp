@@ -142,6 +142,16 @@ ModelCheck checkModel(const QString &typed, const QString &label)
     return {true, m, QString()};
 }
 
+std::function<QString(QString &)> modelCheck(const QString &label)
+{
+    return [label](QString &value) {
+        const ModelCheck c = checkModel(value, label);
+        if (c.valid)
+            value = c.model;
+        return c.message;
+    };
+}
+
 ReferenceCheck checkReference(const QString &model, const QString &reference, const QString &label)
 {
     return checkParts(model, withoutBlanks(reference), label, 0, 0);

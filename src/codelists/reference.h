@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace codelists {
 
 struct ReferenceCheck {
@@ -33,6 +35,11 @@ struct ModelCheck {
 // A reference's model as the clerk types it: two digits, with the country's "SI" in
 // front or not ("SI19" and "19" are both kept as "19"). A blank model passes blank.
 ModelCheck checkModel(const QString &typed, const QString &label = QStringLiteral("Model sklica"));
+// The longest model a clerk types: "SI 19".
+constexpr int kTypedModelLength = 5;
+// The check of a model field where it is typed: puts the value in its kept form and
+// answers why it cannot be right ("" when it can).
+std::function<QString(QString &)> modelCheck(const QString &label);
 
 // The check digit of `digits` (digits only; an empty text gives 0).
 int referenceCheckDigit(QStringView digits);

@@ -1,10 +1,10 @@
 #include "common/dataareas.h"
 
+#include "platform/core/configfolder.h"
 #include "platform/core/inifile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace common {
 
@@ -28,18 +28,7 @@ QStringList storedAreas(qint32 appCode)
 }
 } // namespace
 
-QString userConfigFolder()
-{
-    const QString own = qEnvironmentVariable("MEZDOVAR_CONFIG_DIR");
-    if (!own.isEmpty())
-        return QDir(own).absolutePath();
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty())
-        dir = QDir::home().filePath(QStringLiteral(".config/Mezdovar"));
-    return dir;
-}
-
-QString dataAreasFile() { return QDir(userConfigFolder()).filePath(QStringLiteral("podrocja.ini")); }
+QString dataAreasFile() { return QDir(mz::userConfigFolder()).filePath(QStringLiteral("podrocja.ini")); }
 
 QStringList knownDataAreas(qint32 appCode)
 {
@@ -65,7 +54,7 @@ void rememberDataArea(qint32 appCode, const QString &folder)
     const QStringList stored = storedAreas(appCode);
     if (stored.contains(f))
         return;
-    QDir().mkpath(userConfigFolder());
+    QDir().mkpath(mz::userConfigFolder());
     mz::IniFile ini(dataAreasFile());
     const QString section = QString::number(appCode);
     int n = 1;

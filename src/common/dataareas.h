@@ -14,7 +14,6 @@
 
 namespace common {
 
-QString userConfigFolder();
 QString dataAreasFile();
 
 // The areas of the program in the order they were first used; folders that no longer

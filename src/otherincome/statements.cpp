@@ -1,5 +1,6 @@
 #include "otherincome/statements.h"
 
+#include "data/company.h"
 #include "data/companytown.h"
 #include "otherincome/payment.h"
 #include "platform/core/text.h"
@@ -152,8 +153,7 @@ std::optional<StatementRow> readStatement(mz::Store &store, qint32 id)
     post.SIFRA = r.worker.POSTA;
     if (!QString(r.worker.POSTA).trimmed().isEmpty() && store.fetch(POSTA::KSIFRA, post))
         r.postName = cut(post.NAZIV, 40);
-    if (!store.fetchFirst(r.company, mz::Where()))
-        r.company.clear();
+    r.company = data::readFirstCompany(store);
     r.company.NASELJE = data::companyTown(store, r.company);
     r.address = companyAddress(r.company);
     return r;

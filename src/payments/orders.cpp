@@ -3,6 +3,7 @@
 #include "codelists/account.h"
 #include "codelists/purpose.h"
 #include "codelists/reference.h"
+#include "data/company.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
@@ -325,8 +326,7 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
                    ? last.STEVILKA
                    : 0;
 
-    company_.SIFRA = input_.company;
-    store.fetch(PODJETJE::KEY_SIFRA, company_);
+    data::readCompany(store, input_.company, company_);
     QString account = company_.RACUN1;
     if (!codelists::PREVERIBANCNIRACUN(company_.RACUN1, account, codelists::PayerAccount)) {
         const codelists::AccountCheck c = codelists::checkAccount(company_.RACUN1);

@@ -1,5 +1,6 @@
 #include "payslips/run.h"
 
+#include "data/company.h"
 #include "payroll/paycodes.h"
 #include "payslips/contributions.h"
 #include "payslips/instalments.h"
@@ -98,10 +99,7 @@ PayslipRun::Outcome PayslipRun::run(mz::JobControl &job)
 
     // The company and its post office, for the header's returns fields.
     PODJETJE &cfg = ctx_.buf<PODJETJE>();
-    cfg.clear();
-    cfg.SIFRA = input.company;
-    if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
-        cfg.clear();
+    data::readCompany(store, input.company, cfg);
     POSTA &pos = ctx_.buf<POSTA>();
     pos.clear();
     pos.SIFRA = cfg.SIFRAPOSTA;

@@ -1,5 +1,6 @@
 #include "personnel/labourcostreport.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/text.h"
 #include "platform/report/textfit.h"
@@ -148,12 +149,7 @@ std::unique_ptr<data::listing::ListingReport> labourCostReport(const QString &da
     auto head = std::make_shared<Head>();
     auto report = std::make_unique<data::listing::StoreReport<CostLine>>(
         labourCostInfo(), databasePath, [in, head](mz::Store &store) {
-            PODJETJE company;
-            company.clear();
-            company.SIFRA = in.company;
-            if (!store.fetch(PODJETJE::KEY_SIFRA, company))
-                company.clear();
-            head->company = mz::rightTrimmed(company.NAZIV);
+            head->company = mz::rightTrimmed(data::readCompany(store, in.company).NAZIV);
             const mz::Where year = mz::Where().eq("LETO", in.year);
             const qint64 n = store.count(STROSKIDELA::table(), year);
             auto cursor = std::make_shared<mz::Cursor>(store.read(STROSKIDELA::KEY_LETOMESECDELAVEC, year));

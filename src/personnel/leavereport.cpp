@@ -1,5 +1,6 @@
 #include "personnel/leavereport.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "payroll/lookups.h"
 #include "personnel/leave.h"
@@ -57,12 +58,7 @@ std::unique_ptr<data::listing::ListingReport> leaveReviewReport(const QString &d
     auto company = std::make_shared<QString>();
     auto report = std::make_unique<data::listing::StoreReport<LeaveLine>>(
         leaveReviewInfo(), databasePath, [in, company](mz::Store &store) {
-            PODJETJE cfg;
-            cfg.clear();
-            cfg.SIFRA = in.company;
-            if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
-                cfg.clear();
-            *company = mz::rightTrimmed(cfg.NAZIV);
+            *company = mz::rightTrimmed(data::readCompany(store, in.company).NAZIV);
             // One worker: his name and hours per day read once.
             DELAVCI worker;
             worker.clear();

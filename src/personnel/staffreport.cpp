@@ -1,5 +1,6 @@
 #include "personnel/staffreport.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
@@ -286,12 +287,7 @@ std::unique_ptr<data::listing::ListingReport> staffReport(const QString &databas
     auto head = std::make_shared<Head>();
     auto report = std::make_unique<data::listing::StoreReport<StaffLine>>(
         staffReportInfo(), databasePath, [in, head](mz::Store &store) {
-            PODJETJE company;
-            company.clear();
-            company.SIFRA = in.company;
-            if (!store.fetch(PODJETJE::KEY_SIFRA, company))
-                company.clear();
-            head->company = mz::rightTrimmed(company.NAZIV);
+            head->company = mz::rightTrimmed(data::readCompany(store, in.company).NAZIV);
             auto reading = std::make_shared<Reading>(store);
             const mz::Where active = mz::Where().eq("STATUS", 1);
             // the progress counts the blocks: every contract and permit at most

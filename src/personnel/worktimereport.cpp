@@ -1,5 +1,6 @@
 #include "personnel/worktimereport.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
@@ -91,12 +92,7 @@ std::unique_ptr<data::listing::ListingReport> workTimeReport(const QString &data
     auto head = std::make_shared<Head>();
     auto report = std::make_unique<data::listing::StoreReport<TimeLine>>(
         workTimeReportInfo(), databasePath, [in, head](mz::Store &store) {
-            PODJETJE company;
-            company.clear();
-            company.SIFRA = in.company;
-            if (!store.fetch(PODJETJE::KEY_SIFRA, company))
-                company.clear();
-            head->company = mz::rightTrimmed(company.NAZIV);
+            head->company = mz::rightTrimmed(data::readCompany(store, in.company).NAZIV);
             const mz::Where period = mz::Where().eq("LETO", in.year).eq("MESEC", in.month);
             const qint64 n = store.count(DELOVNICAS::table(), period);
             auto cursor = std::make_shared<mz::Cursor>(store.read(DELOVNICAS::KEY_LETOMESECDELAVEC, period));

@@ -130,8 +130,9 @@ TEST(FileModes, EveryKindUnderAUsualAndAStrictUmask)
             const QString path = k.write(dir.path());
             ASSERT_FALSE(path.isEmpty());
             EXPECT_EQ(modeOf(path), k.payroll ? c.payroll : c.usual);
-            if (QFile::exists(path + "-wal"))
+            if (QFile::exists(path + "-wal")) {
                 EXPECT_EQ(modeOf(path + "-wal"), k.payroll ? c.payroll : c.usual);
+            }
         }
     }
 }

@@ -154,7 +154,8 @@ TEST_F(FrameStartRun, WithNoUserEvenAfterTheFirstUserWindowTheFrameEndsWithFive)
                   .firstUserWindow = [&] { ++firstUserWindows; },
                   .signInWindow = [] { return 7; },
                   .chooseDataArea = [&] { chose = true; return quint8(1); },
-                  .today = {}});
+                  .today = {},
+                  .beforeOpening = {}});
     EXPECT_EQ(f.run(), FrameStart::NoUser);
     EXPECT_EQ(firstUserWindows, 1);
     EXPECT_FALSE(chose);
@@ -169,7 +170,8 @@ TEST_F(FrameStartRun, AGivenUpSignInEndsWithFourAndAFirstUserLeadsToTheSignInWin
                   .firstUserWindow = [&] { users = 1; },
                   .signInWindow = [] { return 0; },
                   .chooseDataArea = [] { return quint8(1); },
-                  .today = {}});
+                  .today = {},
+                  .beforeOpening = {}});
     EXPECT_EQ(f.run(), FrameStart::NoSignIn);
     EXPECT_EQ(f.steps(), (QStringList{"sign-in", "first user", "sign-in window"}));
 }
@@ -182,7 +184,8 @@ TEST_F(FrameStartRun, ASilentSignInOpensNoWindow)
                   .firstUserWindow = [&] { window = true; },
                   .signInWindow = [&] { window = true; return 0; },
                   .chooseDataArea = [] { return quint8(0); },
-                  .today = [] { return QDate(2012, 7, 16); }});
+                  .today = [] { return QDate(2012, 7, 16); },
+                  .beforeOpening = {}});
     EXPECT_EQ(f.run(), FrameStart::Opened);
     EXPECT_FALSE(window);
     EXPECT_EQ(f.handle(), 3);
@@ -206,7 +209,8 @@ TEST_F(FrameStartRun, AChosenDataAreaGetsItsDatabaseSettingsPathAndCompanyDefaul
                   .firstUserWindow = {},
                   .signInWindow = [] { return 5; },
                   .chooseDataArea = [&] { QDir::setCurrent(data); return quint8(1); },
-                  .today = [] { return QDate(2012, 1, 15); }});
+                  .today = [] { return QDate(2012, 1, 15); },
+                  .beforeOpening = {}});
     EXPECT_EQ(f.run(), FrameStart::Opened);
     EXPECT_EQ(f.handle(), 5);
     EXPECT_EQ(f.dataAreaResult(), 1);
@@ -259,7 +263,8 @@ TEST_F(FrameStartRun, ACopyStartedInItsDataFolderGuardsTheFolder)
                   .firstUserWindow = {},
                   .signInWindow = {},
                   .chooseDataArea = [] { return quint8(1); },
-                  .today = [] { return QDate(2012, 3, 31); }});
+                  .today = [] { return QDate(2012, 3, 31); },
+                  .beforeOpening = {}});
     EXPECT_EQ(f.run(), FrameStart::Opened);
     EXPECT_FALSE(f.takeDataDatabase());   // the database opened at start serves
     EXPECT_EQ(mz::Database::instance(), &startDb);
@@ -290,7 +295,8 @@ TEST_F(FrameStartRun, ACancelledDataAreaCreatesNoDatabase)
                   .firstUserWindow = {},
                   .signInWindow = {},
                   .chooseDataArea = [] { return quint8(0); },
-                  .today = [] { return QDate(2012, 3, 31); }});
+                  .today = [] { return QDate(2012, 3, 31); },
+                  .beforeOpening = {}});
     EXPECT_EQ(f.run(), FrameStart::Opened);
     EXPECT_EQ(f.dataAreaResult(), 0);
     EXPECT_FALSE(f.takeDataDatabase());

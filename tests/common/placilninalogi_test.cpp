@@ -6,14 +6,15 @@
 #include "common/ui/placilninalogi.h"
 #include "common/upnreport.h"
 #include "fixtures/company_folder.h"
+#include "fixtures/report_text.h"
 #include "fixtures/windows.h"
 #include "payments/orders.h"
+#include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
 #include "platform/report/chain.h"
 #include "platform/report/pdfwriter.h"
 #include "platform/report/render.h"
 #include "platform/report/ui/printing.h"
-#include "platform/core/daycount.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
@@ -24,10 +25,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
 #include <QtTest>
@@ -154,34 +154,6 @@ void typeDate(QLineEdit *entry, const QString &text)
     QTest::keyClick(entry, Qt::Key_Backspace);
     QTest::keyClicks(entry, text);
     emit entry->editingFinished();
-}
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Where `pdftotext -bbox` places each copy of a word on a PDF page, in millimetres.
-QList<QRectF> wordBoxes(const QString &bbox, int page, const QString &word)
-{
-    const QStringList pages = bbox.split(QStringLiteral("<page "));
-    if (page >= pages.size())
-        return {};
-    const QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
-                                               "yMax=\"([\\d.]+)\">%1</word>")
-                                    .arg(QRegularExpression::escape(word)));
-    const double mm = 25.4 / 72.0;
-    QList<QRectF> out;
-    for (auto it = re.globalMatch(pages[page]); it.hasNext();) {
-        const auto m = it.next();
-        out << QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
-                      QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm));
-    }
-    return out;
 }
 
 } // namespace
@@ -317,9 +289,9 @@ void PaymentOrderWindowsTest::pdfOfTwoMarkedOrdersAtTheMargins()
     QTest::keyClick(w->list()->view(), Qt::Key_F9);
     delete w;
     QCOMPARE(printed->pages, 2);
-    QVERIFY(tool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\\n")));
+    QVERIFY(fixtures::toolOutput("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\\n")));
 
-    const QString bbox = tool("pdftotext", {"-bbox", pdf, "-"});
+    const QList<QList<fixtures::PdfWord>> pages = fixtures::pdfWords(pdf);
     // Page 1 is Kovač Marija's net pay, page 2 the loan; each text at its field's
     // place on the form, moved 3 mm right and 30 mm down.
     const struct {
@@ -340,7 +312,10 @@ void PaymentOrderWindowsTest::pdfOfTwoMarkedOrdersAtTheMargins()
     for (const auto &w : words) {
         const QRectF field(QPointF(3 + w.left, 30 + w.top), QPointF(3 + w.right, 30 + w.bottom));
         bool placed = false;
-        for (const QRectF &box : wordBoxes(bbox, w.page, QString::fromUtf8(w.word))) {
+        for (const fixtures::PdfWord &word : pages.value(w.page - 1)) {
+            if (word.text != QString::fromUtf8(w.word))
+                continue;
+            const QRectF &box = word.box;
             const double edge = w.rightAligned ? box.right() - field.right() : box.left() - field.left();
             placed = placed || (field.adjusted(-0.3, -0.3, 0.3, 0.3).contains(box) && std::abs(edge) < 0.6);
         }
@@ -357,7 +332,7 @@ void PaymentOrderWindowsTest::pdfOfThreeOrdersReadsBack()
     QCOMPARE(result.pages, 3);
     QVERIFY(report.error().isEmpty());
 
-    const QStringList pages = tool("pdftotext", {"-layout", pdf, "-"}).split(QLatin1Char('\f'));
+    const QStringList pages = fixtures::pdfText(pdf).split(QLatin1Char('\f'));
     const struct {
         const char *recipient, *iban, *reference, *amount, *code, *date;
     } expected[] = {
@@ -372,10 +347,7 @@ void PaymentOrderWindowsTest::pdfOfThreeOrdersReadsBack()
             QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(t)));
     }
 
-    const QString png = QStringLiteral(PNG_DIR "/R_PlacilniNalogi_stran1");
-    QFile::remove(png + QStringLiteral(".png"));
-    tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-    QVERIFY(QFileInfo(png + QStringLiteral(".png")).size() > 0);
+    QVERIFY(fixtures::leavePng(pdf, QStringLiteral(PNG_DIR "/R_PlacilniNalogi_stran1")));
 }
 
 void PaymentOrderWindowsTest::previewAndPdfShowTheFormThePrinterOnlyTheFields()
@@ -390,7 +362,7 @@ void PaymentOrderWindowsTest::previewAndPdfShowTheFormThePrinterOnlyTheFields()
     // The PDF (and the preview, drawn the same way) carries the form's captions.
     const QString pdf = co.path(QStringLiteral("predogled.pdf"));
     QVERIFY(mz::report::writePdf(doc, pdf, mz::report::PdfInfo::forReport(QStringLiteral("R_PlacilniNalogi"))));
-    const QString onScreen = tool("pdftotext", {"-layout", pdf, "-"});
+    const QString onScreen = fixtures::pdfText(pdf);
     for (const char *t : {"POTRDILO", "IBAN prejemnika", "Namen plačila", "1.234,56"})
         QVERIFY2(onScreen.contains(QString::fromUtf8(t)), t);
 
@@ -402,7 +374,7 @@ void PaymentOrderWindowsTest::previewAndPdfShowTheFormThePrinterOnlyTheFields()
         printer.setOutputFileName(printed);
         QVERIFY(mz::report::ui::printDocument(doc, printer));
     }
-    const QString onPaper = tool("pdftotext", {"-layout", printed, "-"});
+    const QString onPaper = fixtures::pdfText(printed);
     for (const char *t : {"1.234,56", "Davčna uprava RS", "SI19 50223054-45004"})
         QVERIFY2(onPaper.contains(QString::fromUtf8(t)), t);
     for (const char *t : {"POTRDILO", "IBAN prejemnika", "Namen plačila", "EUR"})

@@ -354,8 +354,9 @@ TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
         Decimal itemsContributions;
         for (const POSTAVKELISTA &i : itemsOf[slipRow.ID]) {
             itemsContributions += i.PRISPEVKI;
-            if (payroll::recapGroup(i.KODA) == payroll::RecapGroup::Benefit)
+            if (payroll::recapGroup(i.KODA) == payroll::RecapGroup::Benefit) {
                 EXPECT_TRUE(Decimal(i.PRISPEVKI).isZero() && Decimal(i.NETO).isZero()) << i.KODA.toStdString();
+            }
         }
         EXPECT_EQ(itemsContributions, Decimal(slipRow.PRISPEVKIIZPLACE));
         gross += slipRow.BOD;

@@ -7,10 +7,9 @@
 #include "data/listing/selection.h"
 #include "data/tables.h"
 #include "fixtures/company_folder.h"
+#include "fixtures/report_text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/job.h"
-
-#include <QProcess>
 
 #include <map>
 
@@ -95,15 +94,6 @@ inline QStringList linesBetween(const mz::report::Page &page, double top, double
         out << parts.join(u'|');
     }
     return out;
-}
-
-// Runs a tool of poppler-utils and answers its output.
-inline QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace costtest

@@ -4,13 +4,12 @@
 
 #include "costs_fixture.h"
 #include "data/globals/glo.h"
+#include "fixtures/qt_application.h"
+#include "fixtures/report_text.h"
 #include "ledger/costs/costreports.h"
 #include "ledger/costs/costslips.h"
-#include "fixtures/qt_application.h"
 #include "platform/report/chain.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSqlQuery>
 
@@ -341,14 +340,11 @@ TEST_F(Reports, EachReportToPdf)
         const QString pdf = path(job->info().name + QStringLiteral(".pdf"));
         const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, pdf});
         ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << job->info().name.toStdString();
-        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text = fixtures::pdfText(pdf);
         for (const QString &e : c.expected)
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
-        const QString png = QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/") + job->info().name + QStringLiteral("_stran1");
-        QFile::remove(png + QStringLiteral(".png"));
-        tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                          QStringLiteral("-singlefile"), pdf, png});
-        EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 0);
+        EXPECT_TRUE(fixtures::leavePng(
+            pdf, QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/") + job->info().name + QStringLiteral("_stran1"), 1, 80));
     }
 }
 

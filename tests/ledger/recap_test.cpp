@@ -7,14 +7,13 @@
 #include "data/numbering.h"
 #include "fixtures/qt_application.h"
 #include "fixtures/recorded_job.h"
+#include "fixtures/report_text.h"
 #include "ledger/costs/costslips.h"
 #include "ledger/recap/recap.h"
 #include "ledger/recap/recapreport.h"
 #include "platform/report/chain.h"
 #include "platform/store/jobrun.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSqlQuery>
 
@@ -332,15 +331,11 @@ TEST_F(Report, AnEmptyRunGivesTheEmptyNoticeAndARunPrintsToPdf)
     const QString pdf = path(QStringLiteral("R_Placa_Po_SM.pdf"));
     ASSERT_EQ(mz::report::runReport(*pdfJob, {mz::report::Destination::Pdf, pdf}).status,
               mz::report::RunResult::Status::Done);
-    const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = fixtures::pdfText(pdf);
     for (const char *e : {"Plačilne liste po Stroškovnih Mestih", "Kovinar d.o.o.", "1.334,50", "667,25", "266,90",
                           "133,45"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(e))) << e << "\n" << text.toStdString();
-    const QString png = QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/R_Placa_Po_SM_stran1");
-    QFile::remove(png + QStringLiteral(".png"));
-    tool(QStringLiteral("pdftoppm"),
-         {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-singlefile"), pdf, png});
-    EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 0);
+    EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/R_Placa_Po_SM_stran1"), 1, 80));
 }
 
 }  // namespace

@@ -6,13 +6,12 @@
 
 #include "fixtures/company_folder.h"
 #include "fixtures/qt_application.h"
+#include "fixtures/report_text.h"
 #include "otherincome/statements.h"
 #include "platform/core/text.h"
 #include "platform/report/chain.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <algorithm>
 
 using fixtures::dec;
@@ -26,24 +25,7 @@ inline ::testing::Environment *const qtEnvironment =
 
 namespace {
 
-// The texts on the line of the first text `text`, right of it, left to right.
-QStringList lineOf(const Page &page, const QString &text)
-{
-    const auto found = page.find(text);
-    if (found.empty())
-        return {QStringLiteral("<%1 not found>").arg(text)};
-    const TextItem *first = found.front();
-    std::vector<const TextItem *> line;
-    for (const auto &item : page.items)
-        if (const auto *t = std::get_if<TextItem>(&item))
-            if (t != first && qAbs(t->box.y() - first->box.y()) < 0.01 && t->box.x() > first->box.x())
-                line.push_back(t);
-    std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->box.x() < b->box.x(); });
-    QStringList out;
-    for (const TextItem *t : line)
-        out << t->text;
-    return out;
-}
+using fixtures::lineOf;
 
 class Statements : public fixtures::CompanyTest {
 protected:
@@ -283,8 +265,8 @@ TEST_F(Statements, NoPaymentNoCompanyAndACancelledDestination)
         }
     } pages;
     QStringList notices;
-    mz::report::ChainServices services{&chooser, nullptr, &pages,
-                                       [&](const QString &, const QString &text) { notices << text; }};
+    mz::report::ChainServices services{
+        &chooser, nullptr, &pages, [&](const QString &, const QString &text) { notices << text; }, {}};
 
     PaymentStatement none(*statementOf(3), store->path(), 4711);
     auto result = mz::report::runReport(none, services);
@@ -305,15 +287,6 @@ TEST_F(Statements, NoPaymentNoCompanyAndACancelledDestination)
     const Page p = page(1, 111);
     EXPECT_EQ(lineOf(p, "Ime zavezanca:"), QStringList{""});
     EXPECT_EQ(lineOf(p, QString::fromUtf8("Sedež:")), QStringList{", 0000 "});
-}
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 TEST_F(Statements, EachStatementAsAPdfHoldsTheCompanyTheRecipientAndTheNet)
@@ -338,16 +311,13 @@ TEST_F(Statements, EachStatementAsAPdfHoldsTheCompanyTheRecipientAndTheNet)
         const QString pdf = path(texts.procedure + ".pdf");
         const auto result = mz::report::runReport(s, {mz::report::Destination::Pdf, pdf});
         ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
-        const QString text = tool("pdftotext", {"-layout", pdf, "-"});
+        const QString text = fixtures::pdfText(pdf);
         EXPECT_TRUE(text.contains(mz::rightTrimmed(company.NAZIV))) << text.toStdString();
         const QString recipient = c.recipient ? QString::fromUtf8(c.recipient) : mz::rightTrimmed(row->worker.IME);
         EXPECT_FALSE(recipient.isEmpty());
         EXPECT_TRUE(text.contains(recipient)) << text.toStdString();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.net))) << text.toStdString();
-        const QString png = QStringLiteral(MZ_PRINT_OUTPUT_DIR) + "/" + texts.procedure;
-        QFile::remove(png + ".png");
-        tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-        EXPECT_GT(QFileInfo(png + ".png").size(), 0);
+        EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_PRINT_OUTPUT_DIR) + "/" + texts.procedure));
     }
 }
 

@@ -626,7 +626,7 @@ TEST(MonthOrdersText, ARefusedOrderNamesItsKindAndWhereItsAccountIsSet)
     };
     for (const Case &c : cases) {
         payments::RefusedOrder r{5, c.kind, QString::fromUtf8(c.recipient), dec("434.44"), {}, QStringLiteral("Ni računa."),
-                                 c.key};
+                                 c.key, {}};
         EXPECT_EQ(payments::refusedOrderText(r), QString::fromUtf8(c.text));
     }
 }
@@ -698,7 +698,7 @@ TEST(MonthOrdersText, TheClosingMessageNamesTwentyRefusedOrdersAndCountsTheRest)
     totals.total = dec("1234.50");
     for (int i = 1; i <= 23; ++i)
         totals.refused << payments::RefusedOrder{i, payments::OrderKind::NetPayWorker, QStringLiteral("Delavec %1").arg(i),
-                                                 dec("10.00"), {}, QStringLiteral("Račun ni vpisan."), i};
+                                                 dec("10.00"), {}, QStringLiteral("Račun ni vpisan."), i, {}};
     const QStringList lines = payments::monthOrdersDoneText(totals).split(QLatin1Char('|'));
     ASSERT_EQ(lines.size(), 2 + 2 + 20 + 1);
     EXPECT_EQ(lines[0], QStringLiteral("Priprava plačilnih nalogov je končana!"));

@@ -5,15 +5,14 @@
 // first form is left beside the test as a PNG.
 
 #include "common/upnform.h"
-#include "fixtures/qt_application.h"
 #include "common/upnreport.h"
+#include "fixtures/qt_application.h"
+#include "fixtures/report_text.h"
 #include "payments/month.h"
 #include "payslips/payslip_fixture.h"
 #include "platform/report/chain.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -24,43 +23,6 @@ namespace {
 
 // The PDF writer's fonts need a QGuiApplication.
 ::testing::Environment *const qtEnvironment = fixtures::addQtApplication<QGuiApplication>("payments_tests");
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct Word {
-    QString text;
-    QRectF box;   // millimetres from the page's top-left corner
-};
-
-// Every word of each page as `pdftotext -bbox` places it.
-QList<QList<Word>> pagesOf(const QString &pdf)
-{
-    const QString bbox = tool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
-    const double mm = 25.4 / 72.0;
-    QList<QList<Word>> pages;
-    const QStringList chunks = bbox.split(QStringLiteral("<page "));
-    for (qsizetype i = 1; i < chunks.size(); ++i) {
-        QList<Word> words;
-        for (auto it = word.globalMatch(chunks[i]); it.hasNext();) {
-            const auto m = it.next();
-            QString text = m.captured(5);
-            text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-            words << Word{text, QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
-                                       QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))};
-        }
-        pages << words;
-    }
-    return pages;
-}
 
 class MonthOnTheForm : public Month {
 protected:
@@ -124,11 +86,11 @@ TEST_F(MonthOnTheForm, EveryFieldLiesInItsBoxOnThePaperAtTheAcceptedMargins)
         const QString pdf = path(QStringLiteral("nalogi-%1-%2.pdf").arg(m.top).arg(m.left));
         upn::R_PlacilniNalogi report(store->path(), numbers, m);
         ASSERT_EQ(mz::report::runReport(report, {mz::report::Destination::Pdf, pdf}).pages, orders.size());
-        const QList<QList<Word>> pages = pagesOf(pdf);
+        const QList<QList<fixtures::PdfWord>> pages = fixtures::pdfWords(pdf);
         ASSERT_EQ(pages.size(), orders.size());
         for (qsizetype i = 0; i < orders.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "order " << orders[i].STEVILKA);
-            for (const Word &w : pages[i])
+            for (const fixtures::PdfWord &w : pages[i])
                 EXPECT_TRUE(paper.contains(w.box)) << w.text.toStdString();
             // Each field's words, each inside the field's box (a tenth of a millimetre
             // for the PDF's rounding).
@@ -136,19 +98,14 @@ TEST_F(MonthOnTheForm, EveryFieldLiesInItsBoxOnThePaperAtTheAcceptedMargins)
                 const QRectF box = f.place.box.translated(m.left, m.top).adjusted(-0.1, -0.1, 0.1, 0.1);
                 for (const QString &part : f.text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                     bool inside = false;
-                    for (const Word &w : pages[i])
+                    for (const fixtures::PdfWord &w : pages[i])
                         inside = inside || (w.text == part && box.contains(w.box));
                     EXPECT_TRUE(inside) << "field " << int(f.place.field) << ": " << part.toStdString();
                 }
             }
         }
         if (m.top == upn::Margins{}.top && m.left == upn::Margins{}.left) {
-            const QString png = QStringLiteral(PNG_DIR "/UPN_nalog");
-            QFile::remove(png + QStringLiteral(".png"));
-            tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png});
-            EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 0);
+            EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(PNG_DIR "/UPN_nalog")));
         }
     }
 }

@@ -194,6 +194,37 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
     EXPECT_EQ(writer.totals().total, dec("1234.56") * 19);
 }
 
+// A contribution's recipient fills the UPN form's 33 characters of name, street and
+// place; none of them is cut on its way to the order.
+TEST_F(Orders, AContributionsRecipientReachesTheOrderWhole)
+{
+    const QString name = QStringLiteral("Zdravstveno zavarovanje - prispev");
+    const QString street = QStringLiteral("Miklošičeva cesta 24, vhod B, 3.n");
+    const QString place = QStringLiteral("1000 Ljubljana - Center, p.p. 123");
+    ASSERT_EQ(name.size(), 33);
+    ASSERT_EQ(street.size(), 33);
+    ASSERT_EQ(place.size(), 33);
+    PRISPEVKI pri;
+    pri.SIFRA = fixtures::kEmployerHealth;
+    ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, pri));
+    pri.PREJEMNIKNAZIV = name;
+    pri.PREJEMNIKULICA = street;
+    pri.PREJEMNIKKRAJ = place;
+    store->put(pri);
+
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerHealth; });
+    writer.write(OrderKind::Contribution, dec("10.00"));
+    tx.commit();
+
+    const QList<NALOGI> orders = stored();
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(QString(orders[0].PREJEMNIKNAZIV).trimmed(), name);
+    EXPECT_EQ(QString(orders[0].PREJEMNIKULICA).trimmed(), street);
+    EXPECT_EQ(QString(orders[0].PREJEMNIKKRAJ).trimmed(), place);
+}
+
 TEST_F(Orders, NumbersFollowTheHighestStoredAndSkipOrdersNotStored)
 {
     load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor; });

@@ -207,10 +207,12 @@ TEST(PayCodeTable, WhereThePrintedSlipListsEachCode)
     for (const PayCode &c : payCodes()) {
         SCOPED_TRACE(c.code.toStdString());
         EXPECT_EQ(c.section == SlipSection::Allowance, c.role == PayCodeRole::Other);
-        if (c.role == PayCodeRole::Deduction)
+        if (c.role == PayCodeRole::Deduction) {
             EXPECT_TRUE(c.section == SlipSection::Deduction || c.code == kLoanCode);
-        if (c.role == PayCodeRole::Gross)
+        }
+        if (c.role == PayCodeRole::Gross) {
             EXPECT_EQ(c.section, SlipSection::Gross);
+        }
     }
 }
 

@@ -5,16 +5,14 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/qt_application.h"
 #include "fixtures/recorded_job.h"
+#include "fixtures/report_text.h"
 #include "personnel/leave.h"
 #include "personnel/leavereport.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
 #include "platform/store/jobrun.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 
 using mz::Decimal;
 using personnel::LeaveCounters;
@@ -157,19 +155,6 @@ protected:
         EXPECT_EQ(report->error(), QString());
         return writer.finish();
     }
-    // The texts on the line of `label`, right of it.
-    static QStringList lineOf(const mz::report::Page &page, const QString &label)
-    {
-        const auto found = page.find(label);
-        if (found.empty())
-            return {QStringLiteral("<no %1>").arg(label)};
-        QStringList out;
-        for (const auto &item : page.items)
-            if (const auto *t = std::get_if<mz::report::TextItem>(&item); t && t != found.front() &&
-                qAbs(t->box.top() - found.front()->box.top()) < 0.01 && t->box.left() > found.front()->box.left())
-                out << t->text;
-        return out;
-    }
 };
 
 TEST_F(LeaveReport, ItemsOfThePeriodWithDaysAndSums)
@@ -190,8 +175,9 @@ TEST_F(LeaveReport, ItemsOfThePeriodWithDaysAndSums)
     EXPECT_EQ(p.find(QStringLiteral("010")).size(), 3u);
     EXPECT_EQ(p.find(QStringLiteral("001")).size(), 0u);
     EXPECT_EQ(p.find(QStringLiteral("99")).size(), 0u);
-    EXPECT_EQ(lineOf(p, QStringLiteral("Skupaj:")), (QStringList{"34", "4"}));
-    EXPECT_EQ(lineOf(p, QStringLiteral("Od meseca in leta:")), (QStringList{"03 2011", "do meseca in leta:", "05 2012"}));
+    EXPECT_EQ(fixtures::lineOf(p, QStringLiteral("Skupaj:")), (QStringList{"34", "4"}));
+    EXPECT_EQ(fixtures::lineOf(p, QStringLiteral("Od meseca in leta:")),
+              (QStringList{"03 2011", "do meseca in leta:", "05 2012"}));
     EXPECT_EQ(p.find(QStringLiteral("Seznam porabljenega dopusta")).size(), 1u);
 }
 
@@ -211,7 +197,8 @@ TEST_F(LeaveReport, HoursPerDayOfTheWorkerOrTheProgram)
     };
     for (const auto &c : cases) {
         setHoursPerDay(w, c.own);
-        EXPECT_EQ(lineOf(print(input(w, c.general)).pages.at(0), QStringLiteral("Skupaj:")), c.sums) << c.own << " " << c.general;
+        EXPECT_EQ(fixtures::lineOf(print(input(w, c.general)).pages.at(0), QStringLiteral("Skupaj:")), c.sums)
+            << c.own << " " << c.general;
     }
 }
 
@@ -237,15 +224,11 @@ TEST_F(LeaveReport, PdfReadBack)
     const QString pdf = path("dopust.pdf");
     ASSERT_EQ(mz::report::runReport(*report, {mz::report::Destination::Pdf, pdf}).status,
               mz::report::RunResult::Status::Done);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const QString out = fixtures::pdfText(pdf);
+    ASSERT_FALSE(out.isEmpty());
     for (const QString &t : {QStringLiteral("Seznam porabljenega dopusta"), who.IME.trimmed(), QStringLiteral("Skupaj:")})
         EXPECT_TRUE(out.contains(t)) << t.toStdString() << "\n" << out.toStdString();
-    const QString png = QStringLiteral(MZ_PRINT_OUTPUT_DIR "/R_DopustPregled_stran1");
-    QProcess::execute(QStringLiteral("pdftoppm"), {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-    EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 0);
+    EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_PRINT_OUTPUT_DIR "/R_DopustPregled_stran1")));
 }
 
 } // namespace

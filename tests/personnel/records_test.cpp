@@ -3,13 +3,11 @@
 // time of one month (a group per worker, no totals), each also as a PDF read back.
 
 #include "fixtures/company_folder.h"
+#include "fixtures/report_text.h"
 #include "personnel/staffreport.h"
 #include "personnel/worktimereport.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
-
-#include <QFileInfo>
-#include <QProcess>
 
 namespace {
 
@@ -43,13 +41,8 @@ QString pdfText(data::listing::ListingReport &report, const QString &pdf, const 
 {
     EXPECT_EQ(mz::report::runReport(report, {mz::report::Destination::Pdf, pdf}).status,
               mz::report::RunResult::Status::Done);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
-    EXPECT_TRUE(text.waitForFinished(60000));
-    const QString png = QStringLiteral(MZ_PRINT_OUTPUT_DIR "/") + QLatin1String(name);
-    QProcess::execute(QStringLiteral("pdftoppm"), {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-    EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 0);
-    return QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_PRINT_OUTPUT_DIR "/") + QLatin1String(name))) << name;
+    return fixtures::pdfText(pdf);
 }
 
 class StaffReport : public fixtures::CompanyTest {

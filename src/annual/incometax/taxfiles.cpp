@@ -1,5 +1,6 @@
 #include "annual/incometax/taxfiles.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/codepage.h"
 #include "platform/core/controlcharacters.h"
@@ -298,9 +299,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
 TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
 {
     TaxFile file;
-    PODJETJE company;
-    company.SIFRA = 1;
-    store.fetch(PODJETJE::KEY_SIFRA, company);
+    const PODJETJE company = data::readCompany(store, 1);
     const QByteArray payer =
         payerField(company.DAVCNASTEVILKA, [] { return QStringLiteral("podjetju"); }, virvdcFileName());
     const QByteArray yy = yearField(year);

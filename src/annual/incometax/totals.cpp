@@ -1,5 +1,6 @@
 #include "annual/incometax/totals.h"
 
+#include "data/company.h"
 #include "platform/store/store.h"
 
 namespace annual::incometax {
@@ -44,10 +45,8 @@ void IncomeAmounts::addTo(DOHODNINAPOSTAVKA &item) const { addAmounts(*this, ite
 
 QString payerTaxNumber(mz::Store &store)
 {
-    PODJETJE company;
-    company.SIFRA = 1;
-    store.fetch(PODJETJE::KEY_SIFRA, company);   // a missing company leaves it blank
-    return QString(company.DAVCNASTEVILKA).left(15);
+    // a missing company leaves it blank
+    return QString(data::readCompany(store, 1).DAVCNASTEVILKA).left(15);
 }
 
 IncomeAdder::IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing)

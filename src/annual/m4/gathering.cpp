@@ -1,5 +1,6 @@
 #include "annual/m4/gathering.h"
 
+#include "data/company.h"
 #include "platform/core/daycount.h"
 #include "platform/store/digest.h"
 #include "platform/store/rows.h"
@@ -104,6 +105,21 @@ void addItemOf(SlipSums &sums, const mz::Rows &items, int first)
     addItem(sums, items.text(first), items.amount(first + 1), items.amount(first + 2));
 }
 
+// One month's figures, as they open a worker's row of the year (M4) and as the month's
+// own line (PM4) keeps them.
+template <class Row>
+void setMonthFigures(Row &row, const SlipSums &sums, const mz::Decimal &contributions, qint32 baseYear)
+{
+    row.REDNOURE = wholeHours(sums.regularHours);
+    row.NADUREURE = wholeHours(sums.overtimeHours);
+    row.BRUTO = sums.pay;
+    row.PRISPEVKI = contributions;
+    row.NADOMESTILOURE = wholeHours(sums.compensationHours);
+    row.LETOOSNOVE = baseYear;
+    row.NADOMESTILOURE2 = 0;
+    row.LETOOSNOVE2 = 0;
+}
+
 } // namespace
 
 SlipSums slipSums(mz::Store &store, qint32 worker, qint32 year, qint32 month)
@@ -126,9 +142,7 @@ SlipGatherer::SlipGatherer(mz::Store &store, Writing writing)
                     {QStringLiteral("DATUMPRIHODA"), QStringLiteral("DATUMODHODA"), QStringLiteral("TEDENSKISKLADUR"),
                      QStringLiteral("LETNISKLADUR")})
 {
-    PODJETJE company;
-    company.SIFRA = 1;
-    store_.fetch(PODJETJE::KEY_SIFRA, company); // a missing company: funds of 0
+    const PODJETJE company = data::readCompany(store_, 1); // a missing company: funds of 0
     companyWeekly_ = company.TEDENSKISKLADUR;
     companyYearly_ = company.LETNISKLADUR;
 }
@@ -191,14 +205,7 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSu
         row.ODMESEC = quint8(periodMonth);
         row.DODAN = quint8(toDay);
         row.DOMESEC = quint8(periodMonth);
-        row.REDNOURE = wholeHours(sums.regularHours);
-        row.NADUREURE = wholeHours(sums.overtimeHours);
-        row.BRUTO = sums.pay;
-        row.PRISPEVKI = contributions;
-        row.NADOMESTILOURE = wholeHours(sums.compensationHours);
-        row.LETOOSNOVE = baseYear;
-        row.NADOMESTILOURE2 = 0;
-        row.LETOOSNOVE2 = 0;
+        setMonthFigures(row, sums, contributions, baseYear);
         row.SIFRAPRIJAVE = 0;
         row.TEDENSKISKLADUR = del.weekly;
         row.LETNISKLADUR = del.yearly;
@@ -230,14 +237,7 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSu
     m.ODMESEC = further ? row.DOMESEC : quint8(month);
     m.DODAN = further ? row.DODAN : quint8(toDay);
     m.DOMESEC = further ? row.DOMESEC : quint8(month);
-    m.REDNOURE = wholeHours(sums.regularHours);
-    m.NADUREURE = wholeHours(sums.overtimeHours);
-    m.BRUTO = sums.pay;
-    m.PRISPEVKI = contributions;
-    m.NADOMESTILOURE = wholeHours(sums.compensationHours);
-    m.LETOOSNOVE = baseYear;
-    m.NADOMESTILOURE2 = 0;
-    m.LETOOSNOVE2 = 0;
+    setMonthFigures(m, sums, contributions, baseYear);
     store_.add(m);
 }
 

@@ -1,5 +1,6 @@
 #include "annual/m4/reports.h"
 
+#include "data/company.h"
 #include "data/currency.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
@@ -20,9 +21,7 @@ struct Company {
 
     void read(mz::Store &store)
     {
-        cfg.clear();
-        cfg.SIFRA = 1;
-        store.fetch(PODJETJE::KEY_SIFRA, cfg);
+        cfg = data::readCompany(store, 1);
         POSTA post;
         post.SIFRA = cfg.SIFRAPOSTA;
         postName = store.fetch(POSTA::KSIFRA, post) ? mz::rightTrimmed(post.NAZIV) : QString();

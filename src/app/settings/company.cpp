@@ -1,5 +1,6 @@
 #include "app/settings/company.h"
 
+#include "data/company.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 
@@ -7,12 +8,7 @@ namespace app::settings {
 
 bool readCompany(mz::Context &ctx)
 {
-    PODJETJE &cfg = ctx.buf<PODJETJE>();
-    cfg.SIFRA = GLO::SIFRAPODJETJE.get();
-    if (ctx.store().fetch(PODJETJE::KEY_SIFRA, cfg))
-        return true;
-    cfg.clear();
-    return false;
+    return data::readCompany(ctx.store(), GLO::SIFRAPODJETJE.get(), ctx.buf<PODJETJE>());
 }
 
 } // namespace app::settings

@@ -3,6 +3,7 @@
 #include "app/framestart.h"
 #include "app/usermenu/ui/usermenu.h"
 #include "common/netclose/netzapriprogram.h"
+#include "data/company.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
@@ -298,11 +299,7 @@ void GlavniMenu::windowOpening()
     GLO::SIFRAPODJETJE = 1;
     QString company;
     try {
-        mz::Context ctx(store());
-        PODJETJE &cfg = ctx.buf<PODJETJE>();
-        cfg.SIFRA = 1;
-        if (ctx.store().fetch(PODJETJE::KEY_SIFRA, cfg))
-            company = mz::rightTrimmed(cfg.NAZIV).left(40);
+        company = mz::rightTrimmed(data::readCompany(store(), 1).NAZIV).left(40);
     } catch (const std::exception &) {
     }
     company_->setText(company);

@@ -1,6 +1,7 @@
 #include "app/ui/oprogramu.h"
 
 #include "app/ui/glavnimenu.h"
+#include "data/company.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/core/text.h"
@@ -29,11 +30,9 @@ bool W_O_Programu_Vudar::init()
     PODJETJE &cfg = ctx().buf<PODJETJE>();
     POSTA &pos = ctx().buf<POSTA>();
     cfg.clear();
-    cfg.SIFRA = GLO::SIFRAPODJETJE.get();
     pos.clear();
     try {
-        if (!ctx().store().fetch(PODJETJE::KEY_SIFRA, cfg))
-            cfg.clear();
+        data::readCompany(ctx().store(), GLO::SIFRAPODJETJE.get(), cfg);
         pos.SIFRA = cfg.SIFRAPOSTA;
         if (!ctx().store().fetch(POSTA::KSIFRA, pos))
             pos.clear();

@@ -1,6 +1,7 @@
 #include "app/upgrades/newfolder.h"
 
 #include "app/upgrades/yearly.h"
+#include "data/company.h"
 #include "data/tables.h"
 
 #include <QFile>
@@ -152,9 +153,7 @@ NewFolderLaw installNewFolderLaw(mz::Store &store, qint16 company, const QString
             ++law.countries;
         }
     PODJETJE cfg;
-    cfg.clear();
-    cfg.SIFRA = company;
-    if (store.fetch(PODJETJE::KEY_SIFRA, cfg) && cfg.PLACAVERZIJAPODATKOV < latest.newVersion) {
+    if (data::readCompany(store, company, cfg) && cfg.PLACAVERZIJAPODATKOV < latest.newVersion) {
         cfg.PLACAVERZIJAPODATKOV = latest.newVersion;
         store.put(cfg);
     }

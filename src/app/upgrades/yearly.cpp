@@ -1,6 +1,7 @@
 #include "app/upgrades/yearly.h"
 
 #include "app/upgrades/euro.h"
+#include "data/company.h"
 #include "data/currency.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
@@ -296,11 +297,7 @@ const YearlyUpgrade &yearlyUpgrade(int year)
 
 qint32 dataVersion(mz::Store &store, qint16 company)
 {
-    PODJETJE cfg;
-    cfg.clear();
-    cfg.SIFRA = company;
-    store.fetch(PODJETJE::KEY_SIFRA, cfg);   // a missing row reads as version 0
-    return cfg.PLACAVERZIJAPODATKOV;
+    return data::readCompany(store, company).PLACAVERZIJAPODATKOV;   // a missing row reads as version 0
 }
 
 QString alreadyDoneText(const YearlyUpgrade &u, qint32 version)
@@ -348,9 +345,7 @@ UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16
 
     mz::Transaction tx(store);
     PODJETJE cfg;
-    cfg.clear();
-    cfg.SIFRA = company;
-    const bool stored = store.fetch(PODJETJE::KEY_SIFRA, cfg);
+    const bool stored = data::readCompany(store, company, cfg);
     UpgradeOutcome outcome;
     outcome.fromVersion = outcome.toVersion = cfg.PLACAVERZIJAPODATKOV;
     if (!isOffered(u, cfg.PLACAVERZIJAPODATKOV))

@@ -151,6 +151,13 @@ CodeList &CodeList::taxNumber(const QString &label, const QString &field)
     return *this;
 }
 
+CodeList &CodeList::model(const QString &label, const QString &field)
+{
+    this->field(label, field, FieldFormat::Text);
+    items.last().kind = FormItem::Model;
+    return *this;
+}
+
 CodeList &CodeList::reference(const QString &label, const QString &field, const QString &modelField,
                               bool afterTaxNumber)
 {
@@ -290,6 +297,8 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
                 f.readOnly();
             if (i.lookupKey)
                 f.lookup(i.lookupProcedure, i.lookupBuffer(ctx), *i.lookupKey, i.lookupName);
+            if (i.kind == FormItem::Model)
+                f.typedLength(kTypedModelLength).check(modelCheck(i.label));
             break;
         }
         }

@@ -35,7 +35,7 @@ namespace codelists {
 
 // One item of a form: a field, or the start of a tab.
 struct FormItem {
-    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear, Reference } kind = Field;
+    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear, Reference, Model } kind = Field;
     QString label;                  // the field's label, or the tab's title
     QString field;
     mz::FieldFormat format = mz::FieldFormat::Auto;
@@ -108,6 +108,8 @@ public:
         items.last().tip = text;
         return *this;
     }
+    // A payment reference's model: two digits, typed with "SI" in front or not.
+    CodeList &model(const QString &label, const QString &field);
     // A payment reference, checked against the model in `modelField`: the whole
     // reference, or the end the orders put after the company's tax number.
     CodeList &reference(const QString &label, const QString &field, const QString &modelField,

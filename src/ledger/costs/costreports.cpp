@@ -1,5 +1,7 @@
 #include "ledger/costs/costreports.h"
 
+#include "data/company.h"
+
 namespace ledger::costs {
 
 using namespace data::listing;
@@ -8,8 +10,7 @@ using mz::report::Band;
 QString companyName(mz::Store &store, qint16 company)
 {
     PODJETJE cfg;
-    cfg.SIFRA = company;
-    return store.fetch(PODJETJE::KEY_SIFRA, cfg) ? QString(cfg.NAZIV).trimmed() : QString();
+    return data::readCompany(store, company, cfg) ? QString(cfg.NAZIV).trimmed() : QString();
 }
 
 QString costCodeName(mz::Store &store, CostDimension d, qint32 code)

@@ -44,8 +44,8 @@ mz::list::ListDef serviceListDef()
 }
 
 T_DrugiPrihPregled::T_DrugiPrihPregled(mz::Context &ctx)
-    : ListWindow(QStringLiteral("T_DrugiPrihPregled"), ctx, serviceListDef(),
-                 [](mz::Context &c) { return new F_DrugiPrihPregled(c); }, true)
+    : AdministratorList(QStringLiteral("T_DrugiPrihPregled"), ctx, serviceListDef(),
+                        [](mz::Context &c) { return new F_DrugiPrihPregled(c); })
 {
 }
 

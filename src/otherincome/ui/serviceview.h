@@ -8,13 +8,13 @@
 // takes the next number (one may be typed) and must have a kind.
 
 #include "data/settings/otherincome.h"
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 
 namespace otherincome::ui {
 
 mz::list::ListDef serviceListDef();
 
-class T_DrugiPrihPregled : public payroll::runs::ui::ListWindow {
+class T_DrugiPrihPregled : public data::ui::AdministratorList {
     Q_OBJECT
 public:
     explicit T_DrugiPrihPregled(mz::Context &ctx);
@@ -23,7 +23,7 @@ protected:
     bool init() override;
 };
 
-class F_DrugiPrihPregled : public payroll::runs::ui::AdministratorForm {
+class F_DrugiPrihPregled : public data::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_DrugiPrihPregled(mz::Context &ctx);

@@ -1,5 +1,6 @@
 #include "payments/listings/transfers.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/daycount.h"
 #include "platform/report/textfit.h"
@@ -15,9 +16,8 @@ using mz::report::Band;
 CompanyHead readCompanyHead(mz::Store &store, qint16 company)
 {
     PODJETJE cfg;
-    cfg.SIFRA = company;
     CompanyHead h;
-    if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
+    if (!data::readCompany(store, company, cfg))
         return h;   // no company: the head prints blank
     h.name = QString(cfg.NAZIV).trimmed();
     h.street = QString(cfg.NASLOVULICA).trimmed();

@@ -1,5 +1,6 @@
 #include "payslips/print/signaturelist.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
@@ -189,10 +190,8 @@ void R_Podpisni_List::layout(mz::report::BandWriter &writer, mz::report::RunCont
 {
     try {
         mz::Store store(path_);
-        PODJETJE cfg;
-        cfg.SIFRA = companyCode_;
-        store.fetch(PODJETJE::KEY_SIFRA, cfg);   // no company row: no name in the header
-        setRows(mz::rightTrimmed(cfg.NAZIV), signatureRows(store, year_, month_));
+        // no company row: no name in the header
+        setRows(mz::rightTrimmed(data::readCompany(store, companyCode_).NAZIV), signatureRows(store, year_, month_));
     } catch (const mz::StoreError &e) {
         error_ = QString::fromUtf8(e.what());
         return;

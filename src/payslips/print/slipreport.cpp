@@ -1,5 +1,6 @@
 #include "payslips/print/slipreport.h"
 
+#include "data/company.h"
 #include "payroll/contributions.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
@@ -259,11 +260,9 @@ SlipTotals slipTotals(const Slip &s)
     return t;
 }
 
-Company readCompany(mz::Store &store, qint16 company)
+Company slipCompany(mz::Store &store, qint16 company)
 {
-    PODJETJE cfg;
-    cfg.SIFRA = company;
-    store.fetch(PODJETJE::KEY_SIFRA, cfg);   // blank when missing
+    const PODJETJE cfg = data::readCompany(store, company);   // blank when missing
     POSTA pos;
     pos.SIFRA = cfg.SIFRAPOSTA;
     const bool hasPost = !mz::rightTrimmed(cfg.SIFRAPOSTA).isEmpty() && store.fetch(POSTA::KSIFRA, pos);
@@ -572,7 +571,7 @@ void R_PlacilneListe::layout(BandWriter &writer, mz::report::RunControl &control
         mz::Store store(path_);
         // One picture of the run for the whole print, and no lock taken per statement.
         const mz::ReadTransaction picture(store);
-        const Company company = readCompany(store, settings_.company);
+        const Company company = slipCompany(store, settings_.company);
         const bool hideAverage = settings_.hideAverage;
         if (marked_.isEmpty())
             return;

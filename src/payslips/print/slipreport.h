@@ -95,8 +95,9 @@ SlipTotals slipTotals(const Slip &slip);
 // The run on the head: "2012/ 3", "2012/11".
 QString periodText(int year, int month);
 
-// The company record `company`; blank when it is missing.
-Company readCompany(mz::Store &store, qint16 company);
+// The slip's company: the company record `company` with its post office; blank when it
+// is missing.
+Company slipCompany(mz::Store &store, qint16 company);
 // Reads the slips of one report: each slip's worker, post office, run, items and
 // contribution lines. The code texts, contribution names, runs and post offices the
 // slips share are fetched once each and kept while the report runs; each slip's items

@@ -1,6 +1,6 @@
 #include "payslips/ui/brisanje.h"
 
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 #include "payslips/deletion.h"
 #include "payslips/run.h"
 #include "platform/ui/errors.h"
@@ -13,7 +13,7 @@
 
 namespace payslips::ui {
 
-using payroll::runs::ui::checkAdministrator;
+using data::ui::checkAdministrator;
 
 W_Brisanje_Vudar::W_Brisanje_Vudar(mz::Context &ctx, QWidget *parent)
     : data::ui::PeriodBatchWindow(QStringLiteral("W_Brisanje_Vudar"), ctx, parent)

@@ -1,7 +1,7 @@
 #include "payslips/ui/service.h"
 
 #include "data/tables.h"
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 #include "payslips/slipedit.h"
 #include "payslips/ui/select.h"
 #include "platform/ui/errors.h"
@@ -155,7 +155,7 @@ ListDef prispevkiList()
 // ---- lists --------------------------------------------------------------------------
 
 ServiceList::ServiceList(const QString &procedure, mz::Context &ctx, ListDef def, FormFactory form)
-    : ListWindow(procedure, ctx, std::move(def), std::move(form), payroll::runs::ui::checkAdministrator)
+    : AdministratorList(procedure, ctx, std::move(def), std::move(form))
 {
 }
 
@@ -391,7 +391,7 @@ F_Vudar::F_Vudar(mz::Context &ctx) : ServiceForm(QStringLiteral("F_Vudar"), ctx,
         addField(QString::fromUtf8(f.label), QString::fromLatin1(f.field), f.format);
         ++n;
     }
-    payroll::runs::ui::limitByteFields(*this);
+    data::ui::limitByteFields(*this);
 }
 
 QString F_Vudar::deleteQuestion(qint64 items, qint64 lines)
@@ -413,7 +413,7 @@ QString F_Vudar::keysChangeRefusal()
 
 bool F_Vudar::init()
 {
-    if (!payroll::runs::ui::checkAdministrator(this)) {
+    if (!data::ui::checkAdministrator(this)) {
         takeRequest();
         return false;
     }

@@ -10,7 +10,7 @@
 // A tab limited to a parent row (a run, a slip) shows its children once a parent is
 // picked with the tab's button; deleting a slip deletes its items and lines with it.
 
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwindow.h"
 
@@ -20,7 +20,7 @@ namespace payslips::ui {
 
 // One of the service lists: an administrator's list window with the buttons that pick
 // the parent row of its tabs.
-class ServiceList : public mz::list::ListWindow {
+class ServiceList : public data::ui::AdministratorList {
     Q_OBJECT
 public:
     ServiceList(const QString &procedure, mz::Context &ctx, mz::list::ListDef def, FormFactory form);
@@ -68,7 +68,7 @@ public:
 
 // The forms: titles by request, their own button texts and the function keys each
 // binds (F2 completes, F10 cancels, only where bound).
-class ServiceForm : public payroll::runs::ui::AdministratorForm {
+class ServiceForm : public data::ui::AdministratorForm {
     Q_OBJECT
 public:
     struct Keys {

@@ -1,5 +1,6 @@
 #include "platform/selfupdate/selfupdate.h"
 
+#include "platform/core/configfolder.h"
 #include "platform/core/inifile.h"
 #include "platform/core/safefile.h"
 
@@ -11,7 +12,6 @@
 #include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVersionNumber>
 
@@ -136,11 +136,7 @@ bool staysInside(const QString &root, const QString &path)
 
 QString updateSettingsPath()
 {
-    QString folder = qEnvironmentVariable("MEZDOVAR_CONFIG_DIR");
-    if (folder.isEmpty())
-        folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-                     .filePath(QStringLiteral("mezdovar"));
-    return QDir(folder).filePath(QStringLiteral("nadgradnja.ini"));
+    return QDir(userConfigFolder(ConfigFolder::SelfUpdate)).filePath(QStringLiteral("nadgradnja.ini"));
 }
 
 Config loadConfig(const QString &path)

@@ -1,11 +1,11 @@
 #include "platform/signin/users.h"
 
+#include "platform/core/configfolder.h"
 #include "platform/store/store.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <mutex>
 #include <sodium.h>
 
@@ -76,7 +76,7 @@ UserStore::UserStore(const QString &path)
     const bool created = !QFileInfo::exists(folder);
     QDir().mkpath(folder);
     if (created
-        || (qEnvironmentVariableIsEmpty("MEZDOVAR_CONFIG_DIR") && folder == QDir(configFolder()).absolutePath()))
+        || (qEnvironmentVariableIsEmpty("MEZDOVAR_CONFIG_DIR") && folder == QDir(userConfigFolder()).absolutePath()))
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!QFileInfo::exists(path)) {
         QFile created(path);
@@ -93,18 +93,7 @@ UserStore::~UserStore()
         instanceSlot() = nullptr;
 }
 
-QString UserStore::configFolder()
-{
-    const QString own = qEnvironmentVariable("MEZDOVAR_CONFIG_DIR");
-    if (!own.isEmpty())
-        return QDir(own).absolutePath();
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (dir.isEmpty())
-        dir = QDir::home().filePath(QStringLiteral(".config/Mezdovar"));
-    return dir;
-}
-
-QString UserStore::defaultPath() { return QDir(configFolder()).filePath(QStringLiteral("uporabniki.db")); }
+QString UserStore::defaultPath() { return QDir(userConfigFolder()).filePath(QStringLiteral("uporabniki.db")); }
 QString UserStore::path() const { return store_->path(); }
 
 UserStore *UserStore::instance() { return instanceSlot(); }

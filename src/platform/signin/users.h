@@ -87,8 +87,7 @@ public:
     UserStore(const UserStore &) = delete;
     UserStore &operator=(const UserStore &) = delete;
 
-    // The user's configuration folder of the program and the users' database in it.
-    static QString configFolder();
+    // The users' database in the user's configuration folder (platform/core/configfolder.h).
     static QString defaultPath();
     QString path() const;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/form.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -148,6 +149,14 @@ FormField &FormField::range(qint64 lowest, qint64 highest)
     hasRange_ = true;
     lowest_ = lowest;
     highest_ = highest;
+    return *this;
+}
+
+FormField &FormField::typedLength(int length)
+{
+    typedLength_ = length;
+    if (auto *edit = qobject_cast<QLineEdit *>(editor_))
+        edit->setMaxLength(std::max(length, maxLength_));
     return *this;
 }
 
@@ -677,7 +686,7 @@ bool Form::parseInto(FormField &f, QVariant *out)
     default: {
         QString t = edit ? edit->text() : QString();
         if (f.maxLength_ > 0)
-            t = t.left(f.maxLength_);
+            t = t.left(std::max(f.maxLength_, f.typedLength_));
         *out = t;
         return true;
     }
@@ -781,7 +790,7 @@ bool Form::acceptField(FormField &f)
             f.editor_->setFocus(Qt::OtherFocusReason);
             return false;
         }
-        v = value;
+        v = f.maxLength_ > 0 ? value.left(f.maxLength_) : value;
     }
     if (f.lookupTable_) {
         if (!checkCode(f))   // stores the code, or the look-up's choice

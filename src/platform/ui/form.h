@@ -108,6 +108,10 @@ public:
     // another is refused where it is typed, naming the field and the range. Without it
     // the field takes what its type holds.
     FormField &range(qint64 lowest, qint64 highest);
+    // The editor takes up to `length` characters, more than the field keeps, for a value
+    // typed in a longer form that the field's check brings to its kept one ("SI19" is
+    // kept as "19"). Without a check that does so, the value is cut to the field.
+    FormField &typedLength(int length);
 
     // The text the editor shows for `v` in this field's format.
     QString display(const QVariant &v) const;
@@ -124,6 +128,7 @@ private:
     int groupSize_ = 0;
     QChar groupSeparator_;
     int maxLength_ = 0;
+    int typedLength_ = 0;               // the editor's length when longer than the field's
     QList<ChoiceItem> choices_;
     QWidget *editor_ = nullptr;
     QWidget *row_ = nullptr;            // the row holding the editor (and its look-up)

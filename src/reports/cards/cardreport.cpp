@@ -1,5 +1,6 @@
 #include "reports/cards/cardreport.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/text.h"
 
@@ -89,9 +90,7 @@ std::unique_ptr<data::listing::ListingReport> cardReport(const QString &database
     auto head = std::make_shared<CardHead>();
     auto report = std::make_unique<data::listing::StoreReport<KARTONDELAVCA>>(
         cardInfo(), databasePath, [in, head](mz::Store &store) {
-            PODJETJE company;
-            company.SIFRA = in.company;
-            head->company = store.fetch(PODJETJE::KEY_SIFRA, company) ? mz::rightTrimmed(company.NAZIV) : QString();
+            head->company = mz::rightTrimmed(data::readCompany(store, in.company).NAZIV);
             DELAVCI worker;
             worker.ID = in.worker;
             head->worker = store.fetch(DELAVCI::KEY_SIFRA, worker) ? mz::rightTrimmed(worker.IME) : QString();

@@ -1,5 +1,6 @@
 #include "reports/cards/combinedcard.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/text.h"
 #include "platform/store/rows.h"
@@ -188,12 +189,7 @@ std::unique_ptr<data::listing::ListingReport> combinedReport(const QString &data
     auto head = std::make_shared<Head>();
     auto report = std::make_unique<data::listing::StoreReport<KARTONDELAVCA>>(
         combinedInfo(), databasePath, [span, mark, head](mz::Store &store) {
-            PODJETJE company;
-            {
-                // the first company in the file
-                mz::Cursor first = store.readFileOrder(PODJETJE::table());
-                head->company = first.next(company) ? mz::rightTrimmed(company.NAZIV) : QString();
-            }
+            head->company = mz::rightTrimmed(data::readFirstCompany(store).NAZIV);   // the first in the file
             DELAVCI worker;
             worker.ID = span.worker;
             head->worker = store.fetch(DELAVCI::KEY_SIFRA, worker) ? mz::rightTrimmed(worker.IME) : QString();

@@ -1,10 +1,10 @@
 #include "reports/forms/formframe.h"
 
+#include "data/company.h"
 #include "data/companytown.h"
 #include "data/currency.h"
 #include "platform/core/text.h"
 #include "platform/report/textfit.h"
-#include "taxreturns/print/returnprint.h"
 
 namespace reports::forms {
 
@@ -40,12 +40,11 @@ FormCompany readFormCompany(mz::Store &store, Form form, qint16 companyCode)
     c.cfg.clear();
     c.post.clear();
     if (form != Form::Obrazec3) {
-        if (!store.fetchFirst(c.cfg, mz::Where()))
-            c.cfg.clear();
+        c.cfg = data::readFirstCompany(store);
         c.cfg.NASELJE = data::companyTown(store, c.cfg);
         return c;
     }
-    c.cfg = taxreturns::print::readCompany(store, companyCode);
+    c.cfg = data::readCompany(store, companyCode);
     c.post.SIFRA = c.cfg.SIFRAPOSTA;
     if (!store.fetch(POSTA::KSIFRA, c.post))
         c.post.clear();

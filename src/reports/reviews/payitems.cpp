@@ -1,5 +1,6 @@
 #include "reports/reviews/payitems.h"
 
+#include "data/company.h"
 #include "data/currency.h"
 #include "data/tables.h"
 #include "platform/core/text.h"
@@ -189,9 +190,7 @@ std::unique_ptr<data::listing::ListingReport> workerCodeReport(const QString &da
         itemInfo(QStringLiteral("R_VudarDelavecKoda"), QStringLiteral("Kodea za delavca in obdobje"),
                  QStringLiteral("Kode za delavca in obdobje"), QStringLiteral("Izberi tiskalnik")),
         databasePath, [selection, company, companyName](mz::Store &store) {
-            PODJETJE c;
-            c.SIFRA = company;
-            *companyName = store.fetch(PODJETJE::KEY_SIFRA, c) ? mz::rightTrimmed(c.NAZIV) : QString();
+            *companyName = mz::rightTrimmed(data::readCompany(store, company).NAZIV);
             return payItemRows(store, workerCodeItems(selection));
         });
     report->pageHeader(45, [bounds, companyName](Band &b, const PayItemRow &) {

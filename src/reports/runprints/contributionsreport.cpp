@@ -1,5 +1,6 @@
 #include "reports/runprints/contributionsreport.h"
 
+#include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/text.h"
 
@@ -90,10 +91,7 @@ std::unique_ptr<data::listing::ListingReport> contributionsReport(const QString 
     auto report = std::make_unique<data::listing::StoreReport<SPPRISPEVKIREK>>(
         contributionsInfo(), databasePath, [in, head](mz::Store &store) {
             // The company and its post office, read once: a missing one prints blank.
-            head->company.clear();
-            head->company.SIFRA = in.company;
-            if (!store.fetch(PODJETJE::KEY_SIFRA, head->company))
-                head->company.clear();
+            head->company = data::readCompany(store, in.company);
             head->place.clear();
             POSTA post;
             post.clear();

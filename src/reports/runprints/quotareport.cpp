@@ -1,5 +1,6 @@
 #include "reports/runprints/quotareport.h"
 
+#include "data/company.h"
 #include "data/companytown.h"
 #include "data/tables.h"
 #include "platform/core/daycount.h"
@@ -95,9 +96,7 @@ std::unique_ptr<data::listing::ListingReport> quotaReport(const QString &databas
     auto report = std::make_unique<data::listing::StoreReport<PLACA>>(
         quotaInfo(), databasePath, [in, company](mz::Store &store) {
             // The statement names the first company of the table, whichever is chosen.
-            company->clear();
-            if (!store.fetchFirst(*company, mz::Where()))
-                company->clear();
+            *company = data::readFirstCompany(store);
             company->NASELJE = data::companyTown(store, *company);
             auto run = std::make_shared<PLACA>();
             run->clear();

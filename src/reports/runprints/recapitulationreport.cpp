@@ -1,5 +1,6 @@
 #include "reports/runprints/recapitulationreport.h"
 
+#include "data/company.h"
 #include "data/companytown.h"
 #include "platform/core/text.h"
 
@@ -87,10 +88,7 @@ std::unique_ptr<data::listing::ListingReport> recapitulationReport(const QString
     auto head = std::make_shared<RecapitulationHead>();
     auto report = std::make_unique<data::listing::StoreReport<PLACAREKAPITULACIJA>>(
         recapitulationInfo(), databasePath, [year, month, company, head](mz::Store &store) {
-            head->company.clear();
-            head->company.SIFRA = company;
-            if (!store.fetch(PODJETJE::KEY_SIFRA, head->company))
-                head->company.clear();
+            head->company = data::readCompany(store, company);
             head->company.NASELJE = data::companyTown(store, head->company);
             PLACA run;
             run.clear();

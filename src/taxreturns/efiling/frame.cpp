@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/frame.h"
 
+#include "data/company.h"
 #include "data/companytown.h"
 #include "codelists/identifiers.h"
 #include "platform/core/safefile.h"
@@ -168,10 +169,7 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
     PODJETJE cfg;
     auto read = [&]() -> std::optional<ExportResult> {
         // The company record; without one the export goes on with blank company data.
-        cfg.clear();
-        cfg.SIFRA = kCompanyCode;
-        if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
-            cfg.clear();
+        data::readCompany(store, kCompanyCode, cfg);
         cfg.NASELJE = data::companyTown(store, cfg);
         if (!doc.readRow(store))
             return stopped(ExportResult::NotFound, plain(QStringLiteral("Nisem našel podatkov za pripravo datoteke")));

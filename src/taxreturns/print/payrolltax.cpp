@@ -1,5 +1,6 @@
 #include "taxreturns/print/payrolltax.h"
 
+#include "data/company.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/store/store.h"
@@ -97,7 +98,7 @@ std::optional<PayrollTaxReturn> readPayrollTax(mz::Store &store, int year, int m
     }
     if (r.lines.empty())
         return std::nullopt;
-    const PODJETJE cfg = readCompany(store, company);
+    const PODJETJE cfg = data::readCompany(store, company);
     r.company = mz::rightTrimmed(cfg.NAZIV);
     r.street = mz::rightTrimmed(cfg.NASLOVULICA);
     r.postCode = mz::rightTrimmed(cfg.SIFRAPOSTA);

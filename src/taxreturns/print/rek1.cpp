@@ -1,5 +1,6 @@
 #include "taxreturns/print/rek1.h"
 
+#include "data/company.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/store/store.h"
@@ -370,7 +371,7 @@ std::optional<Rek1Return> readRek1(mz::Store &store, int year, int month, qint16
     mz::Cursor c = store.read(PLACA::KEY_LETOMESEC, mz::Where().eq("LETO", year).eq("MESEC", month));
     if (!c.next(f.pla))
         return std::nullopt;
-    f.officerCode = readCompany(store, company).SIFRAUSLUZBENCAREK1;
+    f.officerCode = data::readCompany(store, company).SIFRAUSLUZBENCAREK1;
     if (layout == Rek1Layout::Current) {
         for (Amount a : kCurrentAmounts)
             f.pla.*a = printedAmount(f.pla.*a, year, month);

@@ -1,5 +1,6 @@
 #include "taxreturns/print/rek2.h"
 
+#include "data/company.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/store/store.h"
@@ -201,9 +202,7 @@ std::optional<Rek2Return> readRek2(mz::Store &store, qint32 number, qint16 compa
     if (!store.fetchFirst(f.ret, mz::Where().eq("ID_REK2", number), &REK2::KEY_ID.def()))
         return std::nullopt;
     PODJETJE cfg;
-    cfg.clear();
-    cfg.SIFRA = company;
-    if (store.fetch(PODJETJE::KEY_SIFRA, cfg)) {
+    if (data::readCompany(store, company, cfg)) {
         POSTA post;
         post.clear();
         post.SIFRA = cfg.SIFRAPOSTA;

@@ -33,14 +33,4 @@ mz::Decimal printedAmount(const mz::Decimal &stored, int year, int month)
     return data::tolarsToEuros(stored).roundPlaces(2);
 }
 
-PODJETJE readCompany(mz::Store &store, qint16 company)
-{
-    PODJETJE cfg;
-    cfg.clear();
-    cfg.SIFRA = company;
-    if (!store.fetch(PODJETJE::KEY_SIFRA, cfg))
-        cfg.clear();
-    return cfg;
-}
-
 } // namespace taxreturns::print

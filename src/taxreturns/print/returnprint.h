@@ -28,7 +28,4 @@ void sectionHeading(mz::report::Band &b, double y, const QString &text, double w
 // Works on the copy, never on the stored row.
 mz::Decimal printedAmount(const mz::Decimal &stored, int year, int month);
 
-// The company record `company`; cleared when it is missing.
-PODJETJE readCompany(mz::Store &store, qint16 company);
-
 } // namespace taxreturns::print

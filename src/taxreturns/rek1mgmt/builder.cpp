@@ -1,5 +1,6 @@
 #include "taxreturns/rek1mgmt/builder.h"
 
+#include "data/company.h"
 #include "payslips/returns.h"
 #include "platform/core/text.h"
 #include "taxreturns/rek1mgmt/managementreturn.h"
@@ -29,9 +30,7 @@ void checkFits(const mz::Decimal &v, bool overflows, const char *line)
 PLACA composeReturn(mz::Store &store, const BuildInput &in, qint32 number, int month, qint32 contracts,
                     const Sums &s)
 {
-    PODJETJE cfg;
-    cfg.SIFRA = in.company;
-    store.fetch(PODJETJE::KEY_SIFRA, cfg);
+    const PODJETJE cfg = data::readCompany(store, in.company);
     POSTA post;
     post.SIFRA = cfg.SIFRAPOSTA;
     store.fetch(POSTA::KSIFRA, post);

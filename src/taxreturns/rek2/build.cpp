@@ -1,6 +1,7 @@
 #include "taxreturns/rek2/build.h"
 
 #include "codelists/reference.h"
+#include "data/company.h"
 #include "platform/core/text.h"
 #include "taxreturns/rek2/returns.h"
 
@@ -143,9 +144,7 @@ Rek2BuildResult buildRek2(mz::Store &store, const Rek2BuildInput &in)
     for (bool r : std::as_const(resident))
         residents += r ? 1 : 0;
 
-    PODJETJE company;
-    company.SIFRA = in.company;
-    store.fetch(PODJETJE::KEY_SIFRA, company);
+    const PODJETJE company = data::readCompany(store, in.company);
     const KindRates rates = ratesOf(in.kind, in.rates);
 
     REK2 rek;

@@ -9,8 +9,8 @@ using mz::list::Column;
 using mz::list::Format;
 using mz::list::Locator;
 using mz::list::Tab;
-using payroll::runs::ui::AdministratorForm;
-using payroll::runs::ui::limitByteFields;
+using data::ui::AdministratorForm;
+using data::ui::limitByteFields;
 
 namespace {
 
@@ -75,8 +75,8 @@ mz::list::ListDef runTotalsList()
 }
 
 T_PregledSifrantDavekNaVudar::T_PregledSifrantDavekNaVudar(mz::Context &ctx)
-    : ListWindow(QStringLiteral("T_PregledSifrantDavekNaVudar"), ctx, bracketList(),
-                 [](mz::Context &c) { return new F_SifrantDavekNaVudar(c); }, true)
+    : AdministratorList(QStringLiteral("T_PregledSifrantDavekNaVudar"), ctx, bracketList(),
+                        [](mz::Context &c) { return new F_SifrantDavekNaVudar(c); })
 {
 }
 
@@ -98,8 +98,8 @@ F_SifrantDavekNaVudar::F_SifrantDavekNaVudar(mz::Context &ctx)
 }
 
 T_PregledVudarZbir::T_PregledVudarZbir(mz::Context &ctx)
-    : ListWindow(QStringLiteral("T_PregledVudarZbir"), ctx, runTotalsList(),
-                 [](mz::Context &c) { return new F_PregledPlacaZbir(c); }, true)
+    : AdministratorList(QStringLiteral("T_PregledVudarZbir"), ctx, runTotalsList(),
+                        [](mz::Context &c) { return new F_PregledPlacaZbir(c); })
 {
 }
 

@@ -74,7 +74,9 @@ protected:
                   mz::JobResult::Done);
         // a month 14 of a further run, and a total typed by hand without items
         IncomeAdder adder(*store, "12345678");
-        adder.add({2012, 14, fixtures::kWorkerHourly, 1101}, QDate(2012, 12, 30), {dec("10.00")});
+        IncomeAmounts gross;
+        gross.BRUTO = dec("10.00");
+        adder.add({2012, 14, fixtures::kWorkerHourly, 1101}, QDate(2012, 12, 30), gross);
         DOHODNINA hand;
         hand.LETO = 2012;
         hand.ID_DELAVEC = fixtures::kWorkerMonthly;

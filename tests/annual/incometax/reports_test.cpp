@@ -7,13 +7,13 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/incometax.h"
 #include "fixtures/qt_application.h"
+#include "fixtures/report_text.h"
 #include "platform/core/codepage.h"
 #include "platform/report/chain.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,6 @@ namespace {
 constexpr qint32 kYear = 2012;
 // 62 characters: each report shows them whole, smaller or on two lines.
 const QString kLongText = QStringLiteral("Dohodki iz delovnega razmerja, izplačani v letu, z nadomestili");
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The pages a report lays out (nothing when it printed nothing), and how its run ended.
 struct Laid {
@@ -65,8 +57,8 @@ Laid layOut(mz::report::ReportJob &job)
     } pages;
     pages.into = &laid.doc;
     laid.result = mz::report::runReport(
-        job, mz::report::ChainServices{&chooser, nullptr, &pages,
-                                       [&](const QString &, const QString &text) { laid.notices << text; }});
+        job, mz::report::ChainServices{
+                 &chooser, nullptr, &pages, [&](const QString &, const QString &text) { laid.notices << text; }, {}});
     return laid;
 }
 
@@ -76,13 +68,9 @@ QString printed(mz::report::ReportJob &job, const QString &pdf, const QString &p
     const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
     EXPECT_EQ(result.status, mz::report::RunResult::Status::Done);
     if (!png.isEmpty()) {
-        const QString out = QStringLiteral(MZ_REPORT_OUTPUT_DIR "/") + png;
-        QFile::remove(out + QStringLiteral(".png"));
-        tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                          QStringLiteral("-singlefile"), pdf, out});
-        EXPECT_GT(QFileInfo(out + QStringLiteral(".png")).size(), 0);
+        EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_REPORT_OUTPUT_DIR "/") + png)) << png.toStdString();
     }
-    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return fixtures::pdfText(pdf);
 }
 
 // The year: worker 1 with two items of 1101 (self-contributions and union dues on the

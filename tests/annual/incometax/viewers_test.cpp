@@ -175,7 +175,7 @@ void TaxFileViewersTest::eachPressShowsEveryLineOfTheFileInAViewerOfItsOwn()
             return report::DestinationChoice{report::Destination::Preview, {}};
         }
     } preview;
-    report::runReport(*printout, report::ChainServices{&preview, nullptr, &pages, {}});
+    report::runReport(*printout, report::ChainServices{&preview, nullptr, &pages, {}, {}});
     QCOMPARE(pages.doc.pageCount(), 1);
     QCOMPARE(pages.doc.pages[0].texts(), lines);
 
@@ -242,8 +242,9 @@ void TaxFileViewersTest::thePrintOutRunsThroughTheReportChain()
             }
         } pdf;
         pdf.path = file("vir.pdf");
-        results << report::runReport(job, report::ChainServices{&pdf, nullptr, nullptr,
-                                                                [&](const QString &, const QString &t) { notices << t; }});
+        results << report::runReport(
+            job, report::ChainServices{
+                     &pdf, nullptr, nullptr, [&](const QString &, const QString &t) { notices << t; }, {}});
     });
     const QByteArray bytes = annual::incometax::buildVirFile(data_->store(), fixtures::kTaxFileYear).bytes;
     writeFile(file("VIR.DAT"), bytes);

@@ -6,11 +6,10 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/m4.h"
 #include "fixtures/qt_application.h"
+#include "fixtures/report_text.h"
 #include "platform/report/chain.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -22,27 +21,15 @@ namespace {
 
 ::testing::Environment *const qtEnvironment = fixtures::addQtApplication<QGuiApplication>("annual_m4_tests");
 
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The report's PDF as text, its first page also as a PNG named `png` beside the tests.
 QString printed(mz::report::ReportJob &job, const QString &pdf, const QString &png = {})
 {
     const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
     EXPECT_EQ(result.status, mz::report::RunResult::Status::Done);
     if (!png.isEmpty()) {
-        const QString out = QStringLiteral(MZ_M4_OUTPUT_DIR "/") + png;
-        QFile::remove(out + QStringLiteral(".png"));
-        tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                          QStringLiteral("-singlefile"), pdf, out});
-        EXPECT_GT(QFileInfo(out + QStringLiteral(".png")).size(), 0);
+        EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_M4_OUTPUT_DIR "/") + png)) << png.toStdString();
     }
-    return tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return fixtures::pdfText(pdf);
 }
 
 // The words of the line that starts with `start` (after blanks).

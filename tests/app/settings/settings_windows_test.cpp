@@ -347,12 +347,24 @@ private slots:
         QVERIFY(!sp->acceptTaxOffice());
         QCOMPARE(TaxOfficeList::calls, 1);
         QCOMPARE(sp->entry("DAI")->text(), QStringLiteral("77"));
+        {
+            // a model that is not two digits is refused and the window stays open
+            mz::MessageRecorder messages;
+            sp->entry("DZS")->setText("S 9");
+            sp->saveAndLeave();
+            QVERIFY(!sp->hasEnded());
+            QCOMPARE(messages.messages().size(), 1);
+            QVERIFY2(messages.messages()[0].text.startsWith("Model sklica »S 9«"),
+                     qPrintable(messages.messages()[0].text));
+        }
+        sp->entry("DZS")->setText("SI19");
         sp->saveAndLeave();
         QVERIFY(sp->hasEnded());
         const IniFile f(moznost);
         QCOMPARE(f.keys("Osnova"), (QStringList{"OPI", "ONA", "OMO", "DAI", "DZS", "ZSP", "ZSZ", "ZSO", "ZSR", "VDE",
                                                 "SED", "DAV", "ObmocnaZbornica", "Telefon"}));
         QCOMPARE(f.readString("Osnova", "DAI"), QStringLiteral("77"));
+        QCOMPARE(f.readString("Osnova", "DZS"), QStringLiteral("19"));
         settings->cancel();
 
         // shown again next time; a chosen office replaces the typed code
@@ -429,6 +441,10 @@ private slots:
             // the payer's account of every order, checked as the workers' are
             {"RACUN1", "SI56 1910 0000 0123 439", "IBAN", nullptr},
             {"RACUN1", "SI56 0201 0001 2345 641", nullptr, "SI56020100012345641"},
+            // a reference's model is typed as the form prints it, kept as its two digits
+            {"MODEL", "SI19", nullptr, "19"},
+            {"MODEL", "12", nullptr, "12"},
+            {"MODEL", "SIX9", "Model", nullptr},
         };
         for (const auto &c : cases) {
             mz::MessageRecorder messages;

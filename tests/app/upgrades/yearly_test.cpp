@@ -297,8 +297,9 @@ TEST(YearlyReliefs, EachYearsBandsAreTheTwelfthsOfThePublishedFigures)
         // The settings read after the upgrade default to the same figures.
         const SettingReader reader = u.reliefReader;
         for (const Setting &s : settingsCatalogue())
-            if (s.key == QLatin1String("DodatnaSplosnaZnesek 1"))
+            if (s.key == QLatin1String("DodatnaSplosnaZnesek 1")) {
                 EXPECT_EQ(dec(s.defaultFor(reader).toLatin1().constData()), dec(c.amount1));
+            }
     }
     for (const auto &[year, amount, month] : {std::tuple{2010, "2094.99", "174.58"}, std::tuple{2012, "3144.79", "262.07"},
                                                std::tuple{2012, "10622.06", "885.17"}})

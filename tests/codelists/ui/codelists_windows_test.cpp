@@ -96,6 +96,8 @@ void fillSample(CodeListForm &form, const QString &text)
             e->setText("0101980500129");
         } else if (item && item->kind == FormItem::TaxNumber) {
             e->setText("12345679");
+        } else if (item && item->kind == FormItem::Model) {
+            e->setText("SI00");
         } else if (item && item->kind == FormItem::Reference) {
             e->setText("");   // checked against its model on its own
         } else if (f->format() == FieldFormat::Whole) {
@@ -622,6 +624,7 @@ void CodeListWindowsTest::contributionsShowTheirKindAndProposeTheNextCode()
 }
 
 // A reference is checked against its model where it is typed; the message names the field.
+// A model is typed with "SI" in front or not and kept as its two digits.
 void CodeListWindowsTest::referencesAreCheckedWhereTyped()
 {
     fixtures::buildCompany(store());
@@ -636,20 +639,21 @@ void CodeListWindowsTest::referencesAreCheckedWhereTyped()
     } lists[] = {
         {"VALKREDITOR", "MODELSKLICA", "SKLIC",
          {{"19", "50223054-40003", "Sklic: kontrolna številka dela sklica »40003«"},
+          {"S19", "50223054-40002", "Model sklica »S19« ni pravilen"},
           {"19", "SI50223054-40002", "Sklic: sklic »SI50223054-40002« ima lahko le številke"},
           {"12", "2012-04", "Sklic: sklic modela 12"},
           {"12", "2012049", nullptr},
-          {"19", "5022 3054-40002", nullptr}},
+          {"SI19", "5022 3054-40002", nullptr}},
          "50223054-40002"},
         {"T_PRISPEVKI", "UPNMODEL", "UPNSKLIC2",
          {{"19", "45005", "Sklic UPN (skupni nalog): kontrolna številka dela sklica »45005« se ne ujema (pravilna je 4)"},
           {"12", "45004", "Sklic UPN (skupni nalog): model 12"},
-          {"19", "45004", nullptr}},
+          {"SI 19", "45004", nullptr}},
          "45004"},
         {"T_VIRMANIVZORCI", "UPNMODEL", "UPNSKLIC",
          {{"19", "40003", "Sklic (ločen nalog): kontrolna številka"},
           {"19", "40002-1205-1", "Sklic (ločen nalog): sklic »40002-1205-1« ima lahko za davčno številko"},
-          {"19", "40002", nullptr}},
+          {"si19", "40002", nullptr}},
          "40002"},
     };
     for (const auto &l : lists) {
@@ -677,6 +681,7 @@ void CodeListWindowsTest::referencesAreCheckedWhereTyped()
         auto row = list->description().make();
         QVERIFY(store().fetchFirst(*row, {}));
         QCOMPARE(row->value(l.field).toString().trimmed(), QString::fromUtf8(l.kept));
+        QCOMPARE(row->value(l.modelField).toString().trimmed(), QStringLiteral("19"));
         list->finish(RequestCompleted);
     }
 }

@@ -1,14 +1,12 @@
 // The selection of a period and a recipient, and the item listings with their reports,
 // over slips and items written by hand into the test company.
 
+#include "fixtures/report_text.h"
 #include "listing_fixture.h"
 #include "payments/listings/items.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
 #include "platform/report/qtenv.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -237,18 +235,15 @@ TEST(ItemReports, EachReportToPdf)
         const QString pdf = co.dir.filePath(c.listing.report + QStringLiteral(".pdf"));
         const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, pdf});
         ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << c.listing.report.toStdString();
-        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text = fixtures::pdfText(pdf);
         for (const QString &e : c.expected)
             EXPECT_TRUE(text.contains(e)) << c.listing.report.toStdString() << ": " << e.toStdString() << "\n"
                                           << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Skupaj:")));
         EXPECT_TRUE(text.contains(QStringLiteral("Za obdobje od leta in meseca")));
         if (&c.listing == &unions()) {
-            const QString png = QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + QStringLiteral("/R_P020_ZaSindikat_stran1");
-            QFile::remove(png + QStringLiteral(".png"));
-            tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                              QStringLiteral("-singlefile"), pdf, png});
-            EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 0);
+            EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) +
+                                                    QStringLiteral("/R_P020_ZaSindikat_stran1")));
         }
     }
 }

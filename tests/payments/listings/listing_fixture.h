@@ -3,14 +3,14 @@
 // listings over a period: a test adds the slips and items its case needs.
 
 #include "data/globals/glo.h"
-#include "data/tables.h"
-#include "fixtures/company_fixture.h"
 #include "data/listing/printing.h"
 #include "data/listing/selection.h"
+#include "data/tables.h"
+#include "fixtures/company_fixture.h"
+#include "fixtures/report_text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/store/store.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -110,14 +110,5 @@ struct Company {
         store->put(d);
     }
 };
-
-// Runs a tool of poppler-utils and answers its output.
-inline QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace listingtest

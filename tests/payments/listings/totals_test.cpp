@@ -1,14 +1,12 @@
 // The run totals by recipient over a period and the transfer lists of every creditor
 // and every bank, over totals, slips and items written by hand.
 
+#include "fixtures/report_text.h"
 #include "listing_fixture.h"
 #include "payments/listings/totals.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
 #include "platform/report/qtenv.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -182,15 +180,12 @@ TEST(ListingReports, EachReportOfTheFamilyToPdf)
         const QString pdf = co.dir.filePath(c.name + QStringLiteral(".pdf"));
         const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, pdf});
         ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << c.name.toStdString();
-        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text = fixtures::pdfText(pdf);
         for (const QString &e : c.expected)
             EXPECT_TRUE(text.contains(e)) << c.name.toStdString() << ": " << e.toStdString() << "\n" << text.toStdString();
         if (c.name == QLatin1String("R_NakazilaZaBankoVse")) {
-            const QString png = QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + QStringLiteral("/R_NakazilaZaBankoVse_stran1");
-            QFile::remove(png + QStringLiteral(".png"));
-            tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                              QStringLiteral("-singlefile"), pdf, png});
-            EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 0);
+            EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) +
+                                                    QStringLiteral("/R_NakazilaZaBankoVse_stran1")));
         }
     }
 }

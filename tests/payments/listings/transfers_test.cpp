@@ -1,15 +1,13 @@
 // The transfer lists of one creditor and one bank: what they select, their letterhead,
 // numbering and running total, and their PDF.
 
+#include "fixtures/report_text.h"
 #include "listing_fixture.h"
 #include "payments/listings/transfers.h"
 #include "platform/core/daycount.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
 #include "platform/report/qtenv.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -190,14 +188,11 @@ TEST(TransferLists, EachListToPdf)
         const QString pdf = co.dir.filePath(c.name + QStringLiteral(".pdf"));
         const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, pdf});
         ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << c.name.toStdString();
-        const QString text = tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text = fixtures::pdfText(pdf);
         for (const QString &e : c.expected)
             EXPECT_TRUE(text.contains(e)) << c.name.toStdString() << ": " << e.toStdString() << "\n" << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Skupaj:")));
-        const QString png = QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + u'/' + c.name + QStringLiteral("_stran1");
-        QFile::remove(png + QStringLiteral(".png"));
-        tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
-                                          QStringLiteral("-singlefile"), pdf, png});
-        EXPECT_GT(QFileInfo(png + QStringLiteral(".png")).size(), 0);
+        EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + u'/' + c.name +
+                                                QStringLiteral("_stran1")));
     }
 }

@@ -8,6 +8,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_database.h"
+#include "fixtures/windows.h"
 #include "payments/ui/monthorders.h"
 #include "platform/store/database.h"
 #include "platform/ui/headerband.h"
@@ -36,18 +37,11 @@ constexpr int kYear = 2012, kMonth = 6;
 
 // The company's data folder with June 2012's pay slips made for its five workers (the
 // inactive one gets none) and no payment orders.
-struct Folder {
-    fixtures::CompanyDatabase *company = nullptr;
-
-    static Folder &fresh()
-    {
-        static Folder f;
-        f.company = &fixtures::CompanyDatabase::freshMonthWithSlips(kYear, kMonth, {&NALOGI::table()});
-        return f;
-    }
-    Store &store() { return company->store(); }
-    qint64 orders() { return store().count(NALOGI::table()); }
-};
+fixtures::CompanyDatabase &freshFolder()
+{
+    return fixtures::CompanyDatabase::freshMonthWithSlips(kYear, kMonth, {&NALOGI::table()});
+}
+qint64 orders(fixtures::CompanyDatabase &data) { return data.store().count(NALOGI::table()); }
 
 } // namespace
 
@@ -65,11 +59,10 @@ private slots:
 
 void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndItsPaymentDate()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Context ctx(data.store());
-    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
-    QVERIFY(w->open());
-    w->show();
+    QPointer<W_Priprava_Virman> w = fixtures::openShown(new W_Priprava_Virman(ctx));
+    QVERIFY(w);
     QCOMPARE(w->windowTitle(), QString("Priprava virmanov"));
     auto *band = w->findChild<HeaderBand *>();
     QVERIFY(band);
@@ -119,11 +112,10 @@ void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndItsPaymentDate()
 // day that was shown; a date that is none is refused with the field's name.
 void MonthOrdersWindowTest::typedDatesAreTakenAsTypedAndAWrongOneIsRefused()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Context ctx(data.store());
-    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
-    QVERIFY(w->open());
-    w->show();
+    QPointer<W_Priprava_Virman> w = fixtures::openShown(new W_Priprava_Virman(ctx));
+    QVERIFY(w);
     QVERIFY(QTest::qWaitForWindowExposed(w));
     const auto typeOver = [](QLineEdit *e, const char *text) {
         e->setFocus();
@@ -143,7 +135,7 @@ void MonthOrdersWindowTest::typedDatesAreTakenAsTypedAndAWrongOneIsRefused()
     QCOMPARE(messages.messages()[0].text,
              QString::fromUtf8("V polju »Datum nakazil prispevkov« ni pravilen datum.|Vpišite ga kot 10.12.2012."));
     QCOMPARE(done.count(), 0);
-    QCOMPARE(data.orders(), qint64(0));
+    QCOMPARE(orders(data), qint64(0));
 
     typeOver(w->contributionsDateEdit(), "17.12.2012");
     QTest::mouseClick(w->okButton(), Qt::LeftButton);
@@ -156,7 +148,7 @@ void MonthOrdersWindowTest::typedDatesAreTakenAsTypedAndAWrongOneIsRefused()
 
 void MonthOrdersWindowTest::aMonthItCannotPrepareIsToldAndNothingIsWritten()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Context ctx(data.store());
     MessageRecorder messages;
     QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
@@ -197,51 +189,42 @@ void MonthOrdersWindowTest::aMonthItCannotPrepareIsToldAndNothingIsWritten()
 
     QCOMPARE(done.count(), 0);
     QVERIFY(w->isOpen());
-    QCOMPARE(data.orders(), qint64(0));
+    QCOMPARE(orders(data), qint64(0));
     w->finish(RequestCancelled);
 }
 
 void MonthOrdersWindowTest::aRunEndsWithTheMessageAndTheCountAfterTheCommit()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Context ctx(data.store());
-    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
-    QVERIFY(w->open());
-    w->show();
+    QPointer<W_Priprava_Virman> w = fixtures::openShown(new W_Priprava_Virman(ctx));
+    QVERIFY(w);
     w->netPayDateEdit()->setDate(QDate(2012, 7, 5));
     w->contributionsDateEdit()->setDate(QDate(2012, 7, 16));
-    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
-    QSignalSpy finished(w.data(), &Window::finished);
-    int barValue = -1, barMaximum = -1;
-    qint64 counter = -1;
-    connect(w.data(), &BatchWindow::jobFinished, this, [&] {
-        barValue = w->progressBar()->value();
-        barMaximum = w->progressBar()->maximum();
-        counter = w->local().STEVEC;
-    });
-    qint64 ordersAtMessage = -1;
-    MessageRecorder answer([&](const Message &) {
-        ordersAtMessage = data.orders();   // read on another connection: only committed rows
-        return OkButton;
-    });
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
+    qint64 counter = -1, ordersAtMessage = -1;
+    const fixtures::BatchRun run = fixtures::runFromOk<W_Priprava_Virman>(
+        *w,
+        [&](const Message &) {
+            ordersAtMessage = orders(data); // read on another connection: only committed rows
+            return OkButton;
+        },
+        [&](W_Priprava_Virman &window) { counter = window.local().STEVEC; });
+    QCOMPARE(run.jobs, 1);
+    QCOMPARE(int(run.result.outcome), int(JobResult::Done));
 
-    const qint64 stored = data.orders();
+    const qint64 stored = orders(data);
     QVERIFY(stored > 0);
     QCOMPARE(ordersAtMessage, stored);
-    QCOMPARE(answer.messages().size(), 1);
-    const Message &m = answer.messages()[0];
+    QCOMPARE(run.messages.size(), 1);
+    const Message &m = run.messages[0];
     QCOMPARE(m.caption, QString(" Izdelava virmanov"));
     QVERIFY(m.text.startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj ")
                                   .arg(stored)));
-    QCOMPARE(barValue, barMaximum);
+    QCOMPARE(run.barValue, run.barMaximum);
     // The counter went through every source row of the month.
     QCOMPARE(counter, payments::monthSourceRows(data.store(), {kYear, kMonth}, {}));
     QVERIFY(counter > 0);
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished[0][0].toInt(), int(RequestCompleted));
+    QCOMPARE(run.finished, QList<int>{RequestCompleted});
 
     // Every order names the month it pays and the dates typed.
     NALOGI n;
@@ -255,17 +238,14 @@ void MonthOrdersWindowTest::aRunEndsWithTheMessageAndTheCountAfterTheCommit()
 
 void MonthOrdersWindowTest::aSecondPreparationAsksAndNoWritesNothing()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     {
         Context ctx(data.store());
-        MessageRecorder ok;
         QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
         QVERIFY(w->open());
-        QSignalSpy done(w.data(), &BatchWindow::jobFinished);
-        QTest::mouseClick(w->okButton(), Qt::LeftButton);
-        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(fixtures::runFromOk(*w).jobs, 1);
     }
-    const qint64 first = data.orders();
+    const qint64 first = orders(data);
     QVERIFY(first > 0);
 
     Context ctx(data.store());
@@ -282,7 +262,7 @@ void MonthOrdersWindowTest::aSecondPreparationAsksAndNoWritesNothing()
     QCOMPARE(question.defaultButton, NoAnswerButton);
     QCOMPARE(done.count(), 0);
     QVERIFY(w->isOpen());
-    QCOMPARE(data.orders(), first);
+    QCOMPARE(orders(data), first);
     w->finish(RequestCancelled);
 }
 
@@ -290,7 +270,7 @@ void MonthOrdersWindowTest::aSecondPreparationAsksAndNoWritesNothing()
 // message (a real box, its picture kept) names it and where it is mended.
 void MonthOrdersWindowTest::theClosingMessageNamesTheRefusedOrder()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     VIRMANINASTAVITEV v;
     v.ID = 2;
     QVERIFY(data.store().fetch(VIRMANINASTAVITEV::KEY_ID, v));
@@ -304,9 +284,8 @@ void MonthOrdersWindowTest::theClosingMessageNamesTheRefusedOrder()
     data.store().put(pla);
 
     Context ctx(data.store());
-    QPointer<W_Priprava_Virman> w = new W_Priprava_Virman(ctx);
-    QVERIFY(w->open());
-    w->show();
+    QPointer<W_Priprava_Virman> w = fixtures::openShown(new W_Priprava_Virman(ctx));
+    QVERIFY(w);
     QString shown;
     QTimer poll;
     poll.setInterval(10);
@@ -330,7 +309,7 @@ void MonthOrdersWindowTest::theClosingMessageNamesTheRefusedOrder()
 
 void MonthOrdersWindowTest::registeredByName()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     payments::ui::registerProcedures();
     Context ctx(data.store());
     std::unique_ptr<Window> w(procedures::create("W_Priprava_Virman", ctx));

@@ -72,13 +72,12 @@ void ObracunVudarTest::calculatesTheMonthAsOneJob()
     w->show();
     QCOMPARE(w->yearEdit()->text(), QString("2012"));
     QCOMPARE(w->monthEdit()->text(), QString("6"));
-    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
-    QSignalSpy finished(w.data(), &Window::finished);
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(messages.messages().last().text, QString(" Obračun plač je končan! "));
+    const fixtures::BatchRun run = fixtures::runFromOk(*w);
+    QCOMPARE(run.jobs, 1);
+    QCOMPARE(int(run.result.outcome), int(JobResult::Done));
+    QCOMPARE(run.finished.size(), 1);
+    QVERIFY(!run.messages.isEmpty());
+    QCOMPARE(run.messages.last().text, QString(" Obračun plač je končan! "));
 
     OBRACUN r;
     r.ID = fixtures::kWorkerLoan;

@@ -49,7 +49,7 @@ fixtures::CompanyDatabase &freshFolder()
 
 // Runs `request` on `row` of the list with `act` done on the form once it shows.
 template <class F>
-int runForm(ListWindow &w, int request, int row, std::function<void(F &)> act)
+int runForm(mz::list::ListWindow &w, int request, int row, std::function<void(F &)> act)
 {
     w.list()->setCurrentRow(row);
     return fixtures::onWindow<F>([&] { return w.list()->runRequest(request); }, act);

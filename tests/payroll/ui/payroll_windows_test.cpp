@@ -272,20 +272,17 @@ void PayrollWindowsTest::preparationWindowRunsTheJob()
     w->monthEdit()->setText("3");
     emit w->monthEdit()->editingFinished();
 
-    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
-    QSignalSpy finished(w.data(), &Window::finished);
     int counter = -1;
-    connect(w.data(), &BatchWindow::jobFinished, this, [&] { counter = w->local().STEVEC; });
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
+    const fixtures::BatchRun run =
+        fixtures::runFromOk<W_Nova_Placa>(*w, {}, [&](W_Nova_Placa &window) { counter = window.local().STEVEC; });
+    QCOMPARE(run.jobs, 1);
+    QCOMPARE(int(run.result.outcome), int(JobResult::Done));
     QCOMPARE(counter, fixtures::kActiveWorkers);
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished[0][0].toInt(), int(RequestCompleted));
-    QCOMPARE(messages.messages().size(), 1);
-    QCOMPARE(messages.messages()[0].caption, payroll::preparationDoneCaption());
-    QCOMPARE(messages.messages()[0].text, payroll::preparationDoneText());
-    QVERIFY(messages.messages()[0].beep);
+    QCOMPARE(run.finished, QList<int>{RequestCompleted});
+    QCOMPARE(run.messages.size(), 1);
+    QCOMPARE(run.messages[0].caption, payroll::preparationDoneCaption());
+    QCOMPARE(run.messages[0].text, payroll::preparationDoneText());
+    QVERIFY(run.messages[0].beep);
     QCOMPARE(data.rows(), qint64(fixtures::kActiveWorkers));
     QCOMPARE(payroll::sheetPeriod(data.store()).state, payroll::SheetState::Prepared);
 }

@@ -4,13 +4,13 @@
 
 #include "data/globals/glo.h"
 #include "fixtures/fulldisk.h"
+#include "fixtures/report_text.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/signaturelist.h"
 #include "platform/report/chain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 using mz::report::Destination;
@@ -18,15 +18,6 @@ using mz::report::Document;
 using payslips::print::R_Podpisni_List;
 
 namespace {
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 constexpr int kRun = 13;
 constexpr int kSlips = 30;
@@ -130,10 +121,10 @@ TEST_F(SignaturePages, WorkbookWithCaptionsRowsFormatPageAndFooter)
     const QString path = dir.filePath("ExcelReport.xlsx");
     QString error;
     ASSERT_TRUE(payslips::print::writeSignatureListXlsx(r, path, &error)) << error.toStdString();
-    const QString sheet = tool("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
-    const QString strings = tool("unzip", {"-p", path, "xl/sharedStrings.xml"});
-    const QString styles = tool("unzip", {"-p", path, "xl/styles.xml"});
-    const QString workbook = tool("unzip", {"-p", path, "xl/workbook.xml"});
+    const QString sheet = fixtures::toolOutput("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+    const QString strings = fixtures::toolOutput("unzip", {"-p", path, "xl/sharedStrings.xml"});
+    const QString styles = fixtures::toolOutput("unzip", {"-p", path, "xl/styles.xml"});
+    const QString workbook = fixtures::toolOutput("unzip", {"-p", path, "xl/workbook.xml"});
     for (const char *t : {"Šifra", "Delavec", "Podpis", "Plača za:", "Delavec 01"})
         EXPECT_TRUE(strings.contains(QString::fromUtf8(t))) << t;
     EXPECT_EQ(sheet.count(QRegularExpression(QStringLiteral("<c r=\"A\\d+\"[^>]*><v>90"))), kSlips);
@@ -189,8 +180,9 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
         EXPECT_EQ(result.status, mz::report::RunResult::Status::Failed);
         ASSERT_FALSE(notices.isEmpty());
         EXPECT_TRUE(notices.first().contains(c.message)) << notices.first().toStdString();
-        if (c.target == 1)
+        if (c.target == 1) {
             EXPECT_TRUE(notices.first().startsWith(QStringLiteral("Napaka pri izpisu v Excel|")));
+        }
         EXPECT_TRUE(opened.isEmpty());
         if (*c.folder) {
             // nothing stands there afterwards: the check after writing says so
@@ -202,8 +194,9 @@ TEST_F(SignaturePages, FailedDocumentsLeaveTheOldFileAndOpenNothing)
             EXPECT_EQ(f.readAll(), QByteArray("prejsnji seznam"));
             EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
         }
-        if (c.targetIsFolder)
+        if (c.targetIsFolder) {
             EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+        }
     }
     // Written: opened once, no message.
     QTemporaryDir out;
@@ -231,7 +224,7 @@ TEST_F(PrintedSignatures, PdfOfTheJuneRun)
     const QString pdf = dir.filePath("R_Podpisni_List.pdf");
     const auto result = mz::report::runReport(r, {Destination::Pdf, pdf});
     ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
-    const QString text = tool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = fixtures::pdfText(pdf);
     PODJETJE cfg;
     cfg.SIFRA = fixtures::kCompany;
     ASSERT_TRUE(store->fetch(PODJETJE::KEY_SIFRA, cfg));
@@ -245,10 +238,8 @@ TEST_F(PrintedSignatures, PdfOfTheJuneRun)
         ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, d));
         EXPECT_TRUE(text.contains(mz::rightTrimmed(d.IME))) << QString(d.IME).toStdString();
     }
-    const QString png = QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/R_Podpisni_List_stran1");
-    QFile::remove(png + QStringLiteral(".png"));
-    tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-    EXPECT_TRUE(QFileInfo(png + QStringLiteral(".png")).size() > 0);
+    EXPECT_TRUE(
+        fixtures::leavePng(pdf, QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/R_Podpisni_List_stran1")));
 }
 
 } // namespace

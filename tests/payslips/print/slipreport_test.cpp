@@ -1,20 +1,20 @@
 // The pay-slip report over hand-made slips (the page model, line by line) and over
 // the test company's June run (the PDF a clerk gets for the marked slips).
 
+#include "fixtures/report_text.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/print_fixture.h"
 #include "payslips/print/slipreport.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
+#include "platform/report/qtenv.h"
 #include "platform/report/render.h"
 #include "platform/report/textfit.h"
-#include "platform/report/qtenv.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -27,15 +27,6 @@ using printtest::count;
 using printtest::lineOf;
 
 namespace {
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The test company with the hand-made March and holiday-allowance slips.
 class SlipPages : public fixtures::CompanyTest {
@@ -170,8 +161,9 @@ TEST(WorkerName, PrintedWholeInSmallerTypeOrOnTwoLines)
         EXPECT_EQ(l.addressShift > 0, c.lines == 2);
         // the address moves down below the name, and its post office line stays clear of
         // the EMŠO line 32 mm down
-        if (c.lines == 2)
+        if (c.lines == 2) {
             EXPECT_LE(14 + 2 * l.lineHeight, 19 + l.addressShift + 0.01);
+        }
         EXPECT_LE(23 + l.addressShift + 4, 32.0);
     }
 }
@@ -365,7 +357,7 @@ TEST_F(PrintedMonth, PdfOfTheMarkedSlipsOnly)
     ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
     EXPECT_EQ(result.pages, 2);
 
-    const QString text = tool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = fixtures::pdfText(pdf);
     EXPECT_EQ(text.count(QStringLiteral("OBRAČUN PLAČE")), 2) << text.toStdString();
     const int novak = text.indexOf(QStringLiteral("Novak Janez"));
     const int zupan = text.indexOf(QStringLiteral("Zupan Ana"));
@@ -382,13 +374,11 @@ TEST_F(PrintedMonth, PdfOfTheMarkedSlipsOnly)
         ASSERT_FALSE(l.NETO.isZero());
         EXPECT_TRUE(text.contains(l.NETO.toDisplay(2))) << l.NETO.toDisplay(2).toStdString();
     }
-    EXPECT_TRUE(tool("pdffonts", {pdf}).contains(QStringLiteral("Liberation")));
+    EXPECT_TRUE(fixtures::toolOutput("pdffonts", {pdf}).contains(QStringLiteral("Liberation")));
 
     // The first page as a picture beside the test, for the eye.
-    const QString png = QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/R_PlacilneListe_stran1");
-    QFile::remove(png + QStringLiteral(".png"));
-    tool("pdftoppm", {"-png", "-r", "100", "-f", "1", "-l", "1", "-singlefile", pdf, png});
-    EXPECT_TRUE(QFileInfo(png + QStringLiteral(".png")).size() > 0);
+    EXPECT_TRUE(
+        fixtures::leavePng(pdf, QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/R_PlacilneListe_stran1")));
 }
 
 // Every item of the month's slips prints its code's text beside the code: the code

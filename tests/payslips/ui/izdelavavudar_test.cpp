@@ -6,6 +6,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_database.h"
+#include "fixtures/windows.h"
 #include "payroll/sheet.h"
 #include "payslips/run.h"
 #include "payslips/ui/izdelavavudar.h"
@@ -34,18 +35,8 @@ constexpr int kYear = 2012, kMonth = 6;
 
 // The company's data folder with June 2012 calculated on the sheet: a header and a row
 // for each of the five workers (one of them inactive), and no slips.
-struct Folder {
-    fixtures::CompanyDatabase *company = nullptr;
-
-    static Folder &fresh()
-    {
-        static Folder f;
-        f.company = &fixtures::CompanyDatabase::freshCalculatedMonth(kYear, kMonth);
-        return f;
-    }
-    Store &store() { return company->store(); }
-    qint64 slips() { return store().count(LISTA::table()); }
-};
+fixtures::CompanyDatabase &freshFolder() { return fixtures::CompanyDatabase::freshCalculatedMonth(kYear, kMonth); }
+qint64 slips(fixtures::CompanyDatabase &data) { return data.store().count(LISTA::table()); }
 
 } // namespace
 
@@ -62,7 +53,7 @@ private slots:
 
 void PayslipWindowTest::opensWithTheWorkingPeriodAndToday()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Context ctx(data.store());
     QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
     QVERIFY(w->open());
@@ -79,7 +70,7 @@ void PayslipWindowTest::opensWithTheWorkingPeriodAndToday()
 
 void PayslipWindowTest::refusesAMonthWithoutHeaderOrCalculation()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Context ctx(data.store());
     MessageRecorder messages;
     QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
@@ -102,14 +93,14 @@ void PayslipWindowTest::refusesAMonthWithoutHeaderOrCalculation()
 
     QCOMPARE(done.count(), 0);
     QVERIFY(w->isOpen());
-    QCOMPARE(data.slips(), qint64(0));
+    QCOMPARE(slips(data), qint64(0));
     w->finish(RequestCancelled);
 }
 
 void PayslipWindowTest::slipsThereAnsweredNoChangeNothing()
 {
-    Folder data{&fixtures::CompanyDatabase::freshMonthWithSlips(kYear, kMonth)};
-    QCOMPARE(data.slips(), qint64(4));
+    fixtures::CompanyDatabase &data = fixtures::CompanyDatabase::freshMonthWithSlips(kYear, kMonth);
+    QCOMPARE(slips(data), qint64(4));
 
     Context ctx(data.store());
     MessageRecorder messages([](const Message &) { return NoAnswerButton; });
@@ -135,40 +126,31 @@ void PayslipWindowTest::slipsThereAnsweredNoChangeNothing()
 
 void PayslipWindowTest::aRunCountsTheSheetAndClosesAfterTheCommit()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     Context ctx(data.store());
-    MessageRecorder messages;
-    QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
-    QVERIFY(w->open());
-    w->show();
+    QPointer<W_Izdelava_Vudar> w = fixtures::openShown(new W_Izdelava_Vudar(ctx));
+    QVERIFY(w);
     w->periodEdit()->setText("junij 2012");
-    QSignalSpy done(w.data(), &BatchWindow::jobFinished);
-    QSignalSpy finished(w.data(), &Window::finished);
-    QString progress;
-    int counter = -1, maximum = -1;
+    int counter = -1;
     qint64 slipsAtMessage = -1;
-    connect(w.data(), &BatchWindow::jobFinished, this, [&] {
-        progress = w->progressLabel()->text();
-        maximum = w->progressBar()->maximum();
-        counter = w->local().STEVEC;
-    });
-    MessageRecorder answer([&](const Message &) {
-        slipsAtMessage = data.slips();   // read on another connection: only committed rows
-        return OkButton;
-    });
-    QTest::mouseClick(w->okButton(), Qt::LeftButton);
-    QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(int(done[0][0].value<JobResult>().outcome), int(JobResult::Done));
-    QCOMPARE(progress, QString("5 / 5"));   // every row of the sheet, the inactive worker's too
+    const fixtures::BatchRun run = fixtures::runFromOk<W_Izdelava_Vudar>(
+        *w,
+        [&](const Message &) {
+            slipsAtMessage = slips(data); // read on another connection: only committed rows
+            return OkButton;
+        },
+        [&](W_Izdelava_Vudar &window) { counter = window.local().STEVEC; });
+    QCOMPARE(run.jobs, 1);
+    QCOMPARE(int(run.result.outcome), int(JobResult::Done));
+    QCOMPARE(run.progress, QString("5 / 5")); // every row of the sheet, the inactive worker's too
     QCOMPARE(counter, 5);
-    QCOMPARE(maximum, 5);
-    QCOMPARE(answer.messages().size(), 1);
-    QCOMPARE(answer.messages()[0].caption, payslips::doneCaption());
-    QCOMPARE(answer.messages()[0].text, payslips::doneText());
-    QVERIFY(answer.messages()[0].beep);
+    QCOMPARE(run.barMaximum, 5);
+    QCOMPARE(run.messages.size(), 1);
+    QCOMPARE(run.messages[0].caption, payslips::doneCaption());
+    QCOMPARE(run.messages[0].text, payslips::doneText());
+    QVERIFY(run.messages[0].beep);
     QCOMPARE(slipsAtMessage, qint64(4));
-    QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished[0][0].toInt(), int(RequestCompleted));
+    QCOMPARE(run.finished, QList<int>{RequestCompleted});
     // the run was given the program's company: its name stands in the returns fields
     PLACA h;
     h.LETO = kYear;
@@ -187,12 +169,11 @@ void PayslipWindowTest::thePaymentDateIsTypedAsAClerkTypesIt()
         {"31.02.2012", QDate()},
     };
     for (const auto &c : cases) {
-        Folder &data = Folder::fresh();
+        fixtures::CompanyDatabase &data = freshFolder();
         Context ctx(data.store());
         MessageRecorder messages;
-        QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
-        QVERIFY(w->open());
-        w->show();
+        QPointer<W_Izdelava_Vudar> w = fixtures::openShown(new W_Izdelava_Vudar(ctx));
+        QVERIFY(w);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->monthEdit()->setText("7");
@@ -207,14 +188,14 @@ void PayslipWindowTest::thePaymentDateIsTypedAsAClerkTypesIt()
             QCOMPARE(messages.messages()[0].text, payslips::noHeaderText({kYear, 7}));
         else
             QVERIFY(messages.messages()[0].text.contains(QStringLiteral("»Datum izplačila«")));
-        QCOMPARE(data.slips(), qint64(0));
+        QCOMPARE(slips(data), qint64(0));
         w->finish(RequestCancelled);
     }
 }
 
 void PayslipWindowTest::registeredByName()
 {
-    Folder &data = Folder::fresh();
+    fixtures::CompanyDatabase &data = freshFolder();
     payslips::ui::registerProcedures();
     Context ctx(data.store());
     QVERIFY(procedures::has("W_Izdelava_Vudar"));

@@ -243,8 +243,9 @@ TEST_F(Reviews, ByPaymentDate)
         EXPECT_EQ(l->model().rowCount(), c.rows) << c.what;
         EXPECT_EQ(l->sendButton()->isEnabled(), c.rows > 0) << c.what;
         EXPECT_EQ(totals(l).first(), QString::number(c.rows)) << c.what;
-        if (c.rows == 0)
+        if (c.rows == 0) {
             EXPECT_EQ(totals(l).last(), QStringLiteral("0,00")) << c.what;
+        }
     }
 }
 

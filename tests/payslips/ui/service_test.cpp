@@ -339,8 +339,9 @@ TEST_F(Service, FunctionKeysOfTheForms)
         QSignalSpy finished(f, &Window::finished);
         QTest::keyClick(f->fields().first()->editor(), Qt::Key(c.key));
         EXPECT_EQ(finished.count(), c.response ? 1 : 0);
-        if (c.response && finished.count())
+        if (c.response && finished.count()) {
             EXPECT_EQ(finished.first().first().toInt(), c.response);
+        }
         if (!finished.count())
             f->cancel();
     }

@@ -6,7 +6,7 @@
 #include "fixtures/qt_application.h"
 #include "fixtures/signed_in_users.h"
 #include "fixtures/windows.h"
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 #include "payslips/payslip_fixture.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"

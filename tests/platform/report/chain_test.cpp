@@ -100,7 +100,7 @@ struct Fixture {
                           50});
         basicLayout(report);
     }
-    ChainServices services() { return {&chooser, &progress, &pages, notices.notifier()}; }
+    ChainServices services() { return {&chooser, &progress, &pages, notices.notifier(), {}}; }
 };
 
 QByteArray contents(const QString &path)

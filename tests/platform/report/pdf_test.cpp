@@ -2,30 +2,20 @@
 #include "sample.h"
 
 #include "fixtures/fulldisk.h"
+#include "fixtures/report_text.h"
 #include "platform/report/pdfwriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-
 using namespace mz::report;
 using namespace mz::report::test;
 
 namespace {
-
-QString tool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 Document sampleDocument(int n)
 {
@@ -46,12 +36,12 @@ TEST(PdfWriter, KeepsSlovenianLettersAsTextAndNamesTheReport)
     QString error;
     ASSERT_TRUE(writePdf(sampleDocument(50), path, PdfInfo::forReport("R_PlacilneListe"), &error)) << error.toStdString();
 
-    const QString text = tool("pdftotext", {"-layout", path, "-"});
+    const QString text = fixtures::pdfText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Plačilna lista č š ž Č Š Ž"))) << text.left(400).toStdString();
     EXPECT_TRUE(text.contains("Stran 3 od 3"));
     EXPECT_TRUE(text.contains("Skupaj 1275"));
 
-    const QString info = tool("pdfinfo", {path});
+    const QString info = fixtures::toolOutput("pdfinfo", {path});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+R_PlacilneListe\\n")));
     EXPECT_TRUE(info.contains(QRegularExpression("Subject:\\s+R_PlacilneListe\\n")));
@@ -60,7 +50,7 @@ TEST(PdfWriter, KeepsSlovenianLettersAsTextAndNamesTheReport)
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595 x 842 pts \\(A4\\)"))) << info.toStdString();
 
     // Fonts embedded.
-    const QString fonts = tool("pdffonts", {path});
+    const QString fonts = fixtures::toolOutput("pdffonts", {path});
     EXPECT_TRUE(fonts.contains("DejaVu")) << fonts.toStdString();
     EXPECT_FALSE(fonts.contains(QRegularExpression(" no +(yes|no) +(yes|no) +\\d+")));
 }
@@ -68,11 +58,14 @@ TEST(PdfWriter, KeepsSlovenianLettersAsTextAndNamesTheReport)
 TEST(PdfWriter, LandscapePagesStayLandscape)
 {
     Document doc;
-    doc.pages.push_back(Page{{297, 210}, {TextItem{{10, 10, 100, 10}, "Ležeče", {}}}});
+    TextItem landscape;
+    landscape.box = {10, 10, 100, 10};
+    landscape.text = "Ležeče";
+    doc.pages.push_back(Page{{297, 210}, {landscape}});
     QTemporaryDir dir;
     const QString path = dir.filePath("lezece.pdf");
     ASSERT_TRUE(writePdf(doc, path, PdfInfo::forReport("R_Test")));
-    EXPECT_TRUE(tool("pdfinfo", {path}).contains(QRegularExpression("Page size:\\s+842 x 595")));
+    EXPECT_TRUE(fixtures::toolOutput("pdfinfo", {path}).contains(QRegularExpression("Page size:\\s+842 x 595")));
 }
 
 TEST(PdfWriter, ExistingFileSurvivesAFailedWrite)

@@ -57,7 +57,10 @@ TEST(RenderPage, ATextIsCutAtItsBoxOnlyWhenItRunsPastAndMayRunPastWhenFreeTo)
         image.setDotsPerMeterY(kDotsPerMm * 1000);
         image.fill(Qt::white);
         Page page;
-        TextItem item{box, text, font};
+        TextItem item;
+        item.box = box;
+        item.text = text;
+        item.font = font;
         item.clip = clip;
         page.items.push_back(item);
         QPainter painter(&image);

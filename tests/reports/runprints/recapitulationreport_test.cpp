@@ -82,8 +82,9 @@ TEST_F(RecapitulationPages, LinesInTheListsOrderWithRulesAndBoldByCode)
         if (!codes.contains(code))
             continue;
         ASSERT_GE(i, 0) << c.code << (c.bold ? " bold" : " plain") << " in " << joined.toStdString();
-        if (c.before)   // (a rule may also stand there after the line before)
+        if (c.before) {   // (a rule may also stand there after the line before)
             EXPECT_EQ(t[i - 1], QStringLiteral("—")) << c.code << " in " << joined.toStdString();
+        }
         EXPECT_EQ(i + 1 < t.size() && t[i + 1] == QStringLiteral("—"), c.after) << c.code << " in " << joined.toStdString();
     }
     // The fixture month has the lines the rules and bold lines turn on.

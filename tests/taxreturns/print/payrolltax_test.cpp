@@ -1,10 +1,11 @@
 // The payroll-tax return on the page model: four brackets of a 2007 month, the tolar
 // runs of 2006 printed in euros, blank totals, month names; and the PDF read back.
 
+#include "fixtures/report_text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
-#include "taxreturns/print/payrolltax.h"
 #include "return_fixture.h"
+#include "taxreturns/print/payrolltax.h"
 
 using mz::report::Document;
 using mz::report::Page;
@@ -111,7 +112,7 @@ TEST_F(PayrollTaxPages, PdfReadBack)
     const QString pdf = dir.filePath("davek.pdf");
     const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
     ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
-    const QString text = returntest::tool("pdftotext", {"-layout", pdf, "-"});
+    const QString text = fixtures::pdfText(pdf);
     for (const char *t : {"OBRAČUN DAVKA NA IZPLAČANE PLAČE", "Kovinarstvo Čebašek d.o.o.", "112,50"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();
     // The spaced-out letters come back from the PDF run together.

@@ -2,11 +2,12 @@
 // contribution lines' numbering, blanks and totals, a management run, the fixed
 // section VII, the layout before 2006; and both layouts of the pay-slip month as PDFs.
 
+#include "fixtures/report_text.h"
 #include "payslips/payslip_fixture.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
-#include "taxreturns/print/rek1.h"
 #include "return_fixture.h"
+#include "taxreturns/print/rek1.h"
 
 using mz::report::Document;
 using mz::report::Page;
@@ -224,7 +225,7 @@ TEST_F(PrintedRek1, PdfsOfBothLayouts)
         ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
         EXPECT_EQ(result.pages, 2);
         // Runs of blanks come back from the PDF as one.
-        const QString text = returntest::tool("pdftotext", {"-layout", pdf, "-"}).simplified();
+        const QString text = fixtures::pdfText(pdf).simplified();
         for (const char *t : {"Obrazec REK-1", "Obračun davčnih odtegljajev", "507 SKUPAJ", "607 SKUPAJ",
                               "SI56 0110 0888 0000 123", "Prispevek za zaposlovanje čšž", "Žig in podpis odgovorne osebe"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << "\n" << text.toStdString();

@@ -3,10 +3,11 @@
 // in euros, a missing company and an unknown number; and a contract-work return as a
 // PDF read back, with the PNG of its page left in the build tree.
 
+#include "fixtures/report_text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
-#include "taxreturns/print/rek2.h"
 #include "return_fixture.h"
+#include "taxreturns/print/rek2.h"
 
 using mz::report::Document;
 using mz::report::Page;
@@ -190,7 +191,7 @@ TEST_F(Rek2Pages, ContractWorkReturnAsPdf)
     const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
     ASSERT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
     EXPECT_EQ(result.pages, 1);
-    const QString text = returntest::tool("pdftotext", {"-layout", pdf, "-"}).simplified();
+    const QString text = fixtures::pdfText(pdf).simplified();
     for (const char *t : {"Obrazec REK- 2", "Kovinar d.o.o.", "DU-123", "Obračun davčnih odtegljajev",
                           "1501-Dohodek na podlagi pogodbenega razmerja", "Zdravstveno zavarovanje", "3,65€",
                           "OBRAČUN POSEBNEGA DAVKA NA DOLOČENE PREJEMKE", "Žig in podpis odgovorne osebe"})

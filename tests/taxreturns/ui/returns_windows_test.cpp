@@ -41,7 +41,7 @@ void type(Form &f, const char *field, const QString &text)
 }
 
 template <class F>
-int runForm(payroll::runs::ui::ListWindow &w, int request, int row, std::function<void(F &)> act)
+int runForm(data::ui::AdministratorList &w, int request, int row, std::function<void(F &)> act)
 {
     w.list()->setCurrentRow(row);
     return fixtures::onWindow<F>([&] { return w.list()->runRequest(request); }, act);

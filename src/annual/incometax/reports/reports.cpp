@@ -1,5 +1,6 @@
 #include "annual/incometax/reports/reports.h"
 
+#include "data/company.h"
 #include "data/currency.h"
 #include "platform/core/codepage.h"
 #include "platform/core/datafolders.h"
@@ -59,9 +60,7 @@ struct Payer {
 
     void read(mz::Store &store)
     {
-        cfg.clear();
-        if (!store.fetchFirst(cfg, mz::Where()))
-            cfg.clear();
+        cfg = data::readFirstCompany(store);
         POSTA post;
         post.SIFRA = cfg.SIFRAPOSTA;
         postName = store.fetch(POSTA::KSIFRA, post) ? mz::rightTrimmed(post.NAZIV) : QString();

@@ -4,7 +4,7 @@
 // SelectDohodnina) or all of them, F_DohodninaPostavke stores one as typed, its total
 // following it (annual::incometax::storeItem).
 
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 #include "payslips/ui/service.h"
 
 namespace annual::incometax::ui {
@@ -21,7 +21,7 @@ public:
     explicit SelectDohodnina(mz::Context &ctx);
 };
 
-class F_DohodninaPostavke : public payroll::runs::ui::AdministratorForm {
+class F_DohodninaPostavke : public data::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_DohodninaPostavke(mz::Context &ctx);

@@ -1,5 +1,6 @@
 #include "app/settings/ui/nastavitvesp.h"
 
+#include "codelists/reference.h"
 #include "data/tables.h"
 #include "platform/core/inifile.h"
 #include "platform/ui/message.h"
@@ -67,7 +68,7 @@ W_Nastavitve_sp::W_Nastavitve_sp(mz::Context &ctx, QWidget *parent)
     outer->addLayout(form);
     auto add = [&](QFormLayout *to, const EntryDef &d) {
         auto *e = new QLineEdit(this);
-        e->setMaxLength(d.length);
+        e->setMaxLength(d.field == &NastavitveSp::MODEL ? codelists::kTypedModelLength : d.length);
         auto *label = new QLabel(QString::fromUtf8(d.label), this);
         label->setBuddy(e);
         to->addRow(label, e);
@@ -203,6 +204,16 @@ void W_Nastavitve_sp::lookUpTaxOffice()
 
 void W_Nastavitve_sp::saveAndLeave()
 {
+    // the model is typed as "SI19" or "19" and kept as its two digits
+    if (QLineEdit *model = entry(QStringLiteral("DZS"))) {
+        const codelists::ModelCheck c = codelists::checkModel(model->text(), QStringLiteral("Model sklica"));
+        if (!c.valid) {
+            mz::message(this, QStringLiteral(" Opozorilo!"), c.message, mz::MessageIcon::Warning);
+            model->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        model->setText(c.model);
+    }
     takeScreen();
     try {
         LOC.save();

@@ -5,6 +5,7 @@
 #include "app/settings/ui/nastavitvesp.h"
 #include "codelists/account.h"
 #include "codelists/identifiers.h"
+#include "codelists/reference.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/ui/procedures.h"
@@ -61,7 +62,9 @@ VALPODJETJE::VALPODJETJE(mz::Context &ctx, QWidget *parent)
     addField(QStringLiteral("Račun 2:"), QStringLiteral("RACUN2"));
     addField(QStringLiteral("Račun 3:"), QStringLiteral("RACUN3"));
     addField(QStringLiteral("Račun 4:"), QStringLiteral("RACUN4"));
-    addField(QStringLiteral("Model:"), QStringLiteral("MODEL"));
+    addField(QStringLiteral("Model:"), QStringLiteral("MODEL"))
+        .typedLength(codelists::kTypedModelLength)
+        .check(codelists::modelCheck(QStringLiteral("Model")));
     addField(QStringLiteral("Sklic 2:"), QStringLiteral("SKLIC2"));
     addField(QStringLiteral("Sklic 3:"), QStringLiteral("SKLIC3"));
     addField(QStringLiteral("Sklic 4:"), QStringLiteral("SKLIC4"));

@@ -8,6 +8,7 @@
 
 namespace payroll::runs::ui {
 
+using data::ui::limitByteFields;
 using mz::FieldFormat;
 using mz::list::Column;
 using mz::list::Format;
@@ -172,8 +173,8 @@ mz::list::ListDef pregledRekapitulacijaList()
 }
 
 T_Pregled_Obracun::T_Pregled_Obracun(mz::Context &ctx)
-    : ListWindow(QStringLiteral("T_Pregled_Obracun"), ctx, pregledObracunList(),
-                 [](mz::Context &c) { return new F_Pregled_Obracun(c); }, true)
+    : AdministratorList(QStringLiteral("T_Pregled_Obracun"), ctx, pregledObracunList(),
+                        [](mz::Context &c) { return new F_Pregled_Obracun(c); })
 {
 }
 
@@ -204,8 +205,8 @@ F_Pregled_Obracun::F_Pregled_Obracun(mz::Context &ctx)
 }
 
 T_Pregled_Rekapitulacija::T_Pregled_Rekapitulacija(mz::Context &ctx)
-    : ListWindow(QStringLiteral("T_Pregled_Rekapitulacija"), ctx, pregledRekapitulacijaList(),
-                 [](mz::Context &c) { return new F_Pregled_Rekapitulacija(c); }, true)
+    : AdministratorList(QStringLiteral("T_Pregled_Rekapitulacija"), ctx, pregledRekapitulacijaList(),
+                        [](mz::Context &c) { return new F_Pregled_Rekapitulacija(c); })
 {
 }
 

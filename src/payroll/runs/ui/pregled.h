@@ -5,7 +5,7 @@
 // edit derived data directly, without recalculating or checking anything, and so are
 // an administrator's windows. Fields the forms have no control for keep their values.
 
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 
 namespace payroll::runs::ui {
 
@@ -15,25 +15,25 @@ mz::list::ListDef pregledRekapitulacijaList();
 // The fields of OBRACUN that F_Pregled_Obracun shows, in order (ten to a tab).
 const QStringList &obracunFormFields();
 
-class T_Pregled_Obracun : public ListWindow {
+class T_Pregled_Obracun : public data::ui::AdministratorList {
     Q_OBJECT
 public:
     explicit T_Pregled_Obracun(mz::Context &ctx);
 };
 
-class F_Pregled_Obracun : public AdministratorForm {
+class F_Pregled_Obracun : public data::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_Pregled_Obracun(mz::Context &ctx);
 };
 
-class T_Pregled_Rekapitulacija : public ListWindow {
+class T_Pregled_Rekapitulacija : public data::ui::AdministratorList {
     Q_OBJECT
 public:
     explicit T_Pregled_Rekapitulacija(mz::Context &ctx);
 };
 
-class F_Pregled_Rekapitulacija : public AdministratorForm {
+class F_Pregled_Rekapitulacija : public data::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_Pregled_Rekapitulacija(mz::Context &ctx);

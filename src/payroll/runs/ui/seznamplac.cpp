@@ -3,6 +3,7 @@
 #include "data/globals/glo.h"
 #include "data/runheader.h"
 #include "data/tables_payroll.h"
+#include "data/ui/administratorlist.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
 #include "payroll/runs/ui/headerfields.h"
@@ -16,6 +17,7 @@
 
 namespace payroll::runs::ui {
 
+using data::ui::limitByteFields;
 using mz::FieldFormat;
 using mz::list::Column;
 using mz::list::Format;
@@ -55,7 +57,7 @@ mz::list::ListDef seznamPlacList()
 
 T_SeznamPlac::T_SeznamPlac(mz::Context &ctx)
     : ListWindow(QStringLiteral("T_SeznamPlac"), ctx, seznamPlacList(),
-                 [](mz::Context &c) { return new F_SeznamPlac(c); }, false)
+                 [](mz::Context &c) { return new F_SeznamPlac(c); })
 {
 }
 

@@ -6,14 +6,14 @@
 
 #include "data/tables_payroll.h"
 #include "payroll/runs/ui/headerfields.h"
-#include "payroll/runs/ui/listwindow.h"
+#include "platform/ui/list/listwindow.h"
 
 namespace payroll::runs::ui {
 
 // The list's description (columns, tabs with their kinds of run, buttons).
 mz::list::ListDef seznamPlacList();
 
-class T_SeznamPlac : public ListWindow {
+class T_SeznamPlac : public mz::list::ListWindow {
     Q_OBJECT
 public:
     explicit T_SeznamPlac(mz::Context &ctx);

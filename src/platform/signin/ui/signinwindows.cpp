@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace mz::signin {
 
@@ -71,6 +72,33 @@ bool newPasswordOk(QWidget *owner, const QLineEdit *password, const QLineEdit *r
     return true;
 }
 
+// A new password's two entries, "password" under `label` and "repeat" under its repeat.
+void addNewPassword(QDialog *d, QFormLayout *form, const QString &label, QLineEdit *&password, QLineEdit *&repeat)
+{
+    password = field(d, "password", true);
+    repeat = field(d, "repeat", true);
+    form->addRow(label, password);
+    form->addRow(QStringLiteral("&Ponovi geslo:"), repeat);
+}
+
+// Stores the new password with `store` once its two entries pass (newPasswordOk) and
+// empties them; false (told) when they do not pass or the store refuses it.
+bool storeNewPassword(QWidget *owner, QLineEdit *password, QLineEdit *repeat,
+                      const std::function<void(const QString &)> &store)
+{
+    if (!newPasswordOk(owner, password, repeat))
+        return false;
+    try {
+        store(password->text());
+    } catch (const std::exception &e) {
+        warn(owner, QString::fromUtf8(e.what()));
+        return false;
+    }
+    password->clear();
+    repeat->clear();
+    return true;
+}
+
 QString levelText(const User &u) { return u.isAdministrator() ? QStringLiteral("skrbnik") : QStringLiteral("uporabnik"); }
 
 std::optional<User> administrator(UserStore &users, qint32 handle, QWidget *parent)
@@ -110,29 +138,19 @@ FirstUserWindow::FirstUserWindow(UserStore &users, const QString &area, QWidget 
     auto *form = new QFormLayout;
     login_ = field(this, "login");
     name_ = field(this, "name");
-    password_ = field(this, "password", true);
-    repeat_ = field(this, "repeat", true);
     form->addRow(QStringLiteral("&Uporabniško ime:"), login_);
     form->addRow(QStringLiteral("&Ime in priimek:"), name_);
-    form->addRow(QStringLiteral("&Geslo:"), password_);
-    form->addRow(QStringLiteral("&Ponovi geslo:"), repeat_);
+    addNewPassword(this, form, QStringLiteral("&Geslo:"), password_, repeat_);
     layout->addLayout(form);
     layout->addWidget(buttons(this, QStringLiteral("&Ustvari")));
 }
 
 void FirstUserWindow::accept()
 {
-    if (!newPasswordOk(this, password_, repeat_))
-        return;
-    try {
-        users_.addUser(area_, login_->text(), name_->text(), password_->text(), Level::Administrator);
-    } catch (const std::exception &e) {
-        warn(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    password_->clear();
-    repeat_->clear();
-    QDialog::accept();
+    if (storeNewPassword(this, password_, repeat_, [&](const QString &password) {
+            users_.addUser(area_, login_->text(), name_->text(), password, Level::Administrator);
+        }))
+        QDialog::accept();
 }
 
 // ---------------------------------------------------------------------------------
@@ -185,10 +203,7 @@ UserEditWindow::UserEditWindow(UserStore &users, const QString &area, const User
         name_->setText(user->name);
         admin_->setChecked(user->isAdministrator());
     } else {
-        password_ = field(this, "password", true);
-        repeat_ = field(this, "repeat", true);
-        form->addRow(QStringLiteral("&Geslo:"), password_);
-        form->addRow(QStringLiteral("&Ponovi geslo:"), repeat_);
+        addNewPassword(this, form, QStringLiteral("&Geslo:"), password_, repeat_);
     }
     form->addRow(QString(), admin_);
     layout->addLayout(form);
@@ -198,19 +213,18 @@ UserEditWindow::UserEditWindow(UserStore &users, const QString &area, const User
 void UserEditWindow::accept()
 {
     const Level level = admin_->isChecked() ? Level::Administrator : Level::User;
+    if (!user_) {
+        if (storeNewPassword(this, password_, repeat_, [&](const QString &password) {
+                users_.addUser(area_, login_->text(), name_->text(), password, level);
+            }))
+            QDialog::accept();
+        return;
+    }
     try {
-        if (user_) {
-            User u = *user_;
-            u.name = name_->text();
-            u.level = level;
-            users_.updateUser(u);
-        } else {
-            if (!newPasswordOk(this, password_, repeat_))
-                return;
-            users_.addUser(area_, login_->text(), name_->text(), password_->text(), level);
-            password_->clear();
-            repeat_->clear();
-        }
+        User u = *user_;
+        u.name = name_->text();
+        u.level = level;
+        users_.updateUser(u);
     } catch (const std::exception &e) {
         warn(this, QString::fromUtf8(e.what()));
         return;
@@ -226,27 +240,16 @@ NewPasswordWindow::NewPasswordWindow(UserStore &users, qint32 userId, QWidget *p
     setWindowTitle(QStringLiteral("Novo geslo"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    password_ = field(this, "password", true);
-    repeat_ = field(this, "repeat", true);
-    form->addRow(QStringLiteral("&Novo geslo:"), password_);
-    form->addRow(QStringLiteral("&Ponovi geslo:"), repeat_);
+    addNewPassword(this, form, QStringLiteral("&Novo geslo:"), password_, repeat_);
     layout->addLayout(form);
     layout->addWidget(buttons(this, QStringLiteral("&Shrani")));
 }
 
 void NewPasswordWindow::accept()
 {
-    if (!newPasswordOk(this, password_, repeat_))
-        return;
-    try {
-        users_.setPassword(userId_, password_->text());
-    } catch (const std::exception &e) {
-        warn(this, QString::fromUtf8(e.what()));
-        return;
-    }
-    password_->clear();
-    repeat_->clear();
-    QDialog::accept();
+    if (storeNewPassword(this, password_, repeat_,
+                         [&](const QString &password) { users_.setPassword(userId_, password); }))
+        QDialog::accept();
 }
 
 // ---------------------------------------------------------------------------------
@@ -421,11 +424,8 @@ ChangePasswordWindow::ChangePasswordWindow(UserStore &users, qint32 handle, QWid
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     old_ = field(this, "old", true);
-    password_ = field(this, "password", true);
-    repeat_ = field(this, "repeat", true);
     form->addRow(QStringLiteral("&Staro geslo:"), old_);
-    form->addRow(QStringLiteral("&Novo geslo:"), password_);
-    form->addRow(QStringLiteral("&Ponovi geslo:"), repeat_);
+    addNewPassword(this, form, QStringLiteral("&Novo geslo:"), password_, repeat_);
     layout->addLayout(form);
     layout->addWidget(buttons(this, QStringLiteral("&Shrani")));
 }
@@ -442,17 +442,10 @@ void ChangePasswordWindow::accept()
         warn(this, QStringLiteral("Staro geslo ni pravilno."));
         return;
     }
-    if (!newPasswordOk(this, password_, repeat_))
+    if (!storeNewPassword(this, password_, repeat_,
+                          [&](const QString &password) { users_.setPassword(u->id, password); }))
         return;
-    try {
-        users_.setPassword(u->id, password_->text());
-    } catch (const std::exception &e) {
-        warn(this, QString::fromUtf8(e.what()));
-        return;
-    }
     old_->clear();
-    password_->clear();
-    repeat_->clear();
     message(this, QStringLiteral(" Geslo"), QStringLiteral("Geslo je spremenjeno."));
     QDialog::accept();
 }

@@ -35,8 +35,8 @@ mz::list::ListDef contributionsList()
 }
 
 T_SpPrispevkiRek::T_SpPrispevkiRek(mz::Context &ctx)
-    : ListWindow(QStringLiteral("T_SpPrispevkiRek"), ctx, contributionsList(),
-                 [](mz::Context &c) { return new F_SpPrispevkiRek(c); }, true)
+    : AdministratorList(QStringLiteral("T_SpPrispevkiRek"), ctx, contributionsList(),
+                        [](mz::Context &c) { return new F_SpPrispevkiRek(c); })
 {
 }
 

@@ -3,13 +3,13 @@
 // T_SpPrispevkiRek lists every row of every month, F_SpPrispevkiRek corrects one. They
 // change what the printed summary adds up, so they are an administrator's windows.
 
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 
 namespace reports::runprints::ui {
 
 mz::list::ListDef contributionsList();
 
-class T_SpPrispevkiRek : public payroll::runs::ui::ListWindow {
+class T_SpPrispevkiRek : public data::ui::AdministratorList {
     Q_OBJECT
 public:
     explicit T_SpPrispevkiRek(mz::Context &ctx);
@@ -18,7 +18,7 @@ protected:
     bool init() override;
 };
 
-class F_SpPrispevkiRek : public payroll::runs::ui::AdministratorForm {
+class F_SpPrispevkiRek : public data::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_SpPrispevkiRek(mz::Context &ctx);

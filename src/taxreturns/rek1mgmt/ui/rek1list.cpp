@@ -2,10 +2,10 @@
 
 #include "data/globals/glo.h"
 #include "data/runheader.h"
+#include "data/ui/administratorlist.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
 #include "payroll/runs/ui/headerfields.h"
-#include "payroll/runs/ui/listwindow.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
@@ -116,7 +116,7 @@ F_REK1::F_REK1(mz::Context &ctx) : payroll::runs::ui::RunHeaderForm(QStringLiter
         {"607 SKUPAJ:", "REK1_607"},
     };
     payroll::runs::ui::addLines(*this, lines501);
-    payroll::runs::ui::limitByteFields(*this);
+    data::ui::limitByteFields(*this);
     // Six tabs: every title stays readable instead of scrolling out of sight.
     tabs()->setUsesScrollButtons(false);
 }

@@ -15,7 +15,7 @@ using mz::list::Column;
 using mz::list::Format;
 using mz::list::Locator;
 using mz::list::Tab;
-using payroll::runs::ui::AdministratorForm;
+using data::ui::AdministratorForm;
 
 mz::list::ListDef rek2ServiceList()
 {
@@ -40,8 +40,8 @@ mz::list::ListDef rek2ServiceList()
 }
 
 T_REK2_Pregled::T_REK2_Pregled(mz::Context &ctx)
-    : ListWindow(QStringLiteral("T_REK2_Pregled"), ctx, rek2ServiceList(),
-                 [](mz::Context &c) { return new F_REK2_Pregled(c); }, true)
+    : AdministratorList(QStringLiteral("T_REK2_Pregled"), ctx, rek2ServiceList(),
+                        [](mz::Context &c) { return new F_REK2_Pregled(c); })
 {
 }
 

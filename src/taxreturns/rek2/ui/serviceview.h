@@ -4,13 +4,13 @@
 // and kind included, and recomputes nothing. Its delete gives the return's records of
 // other income back, as the clerk's form does.
 
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 
 namespace taxreturns::rek2::ui {
 
 mz::list::ListDef rek2ServiceList();
 
-class T_REK2_Pregled : public payroll::runs::ui::ListWindow {
+class T_REK2_Pregled : public data::ui::AdministratorList {
     Q_OBJECT
 public:
     explicit T_REK2_Pregled(mz::Context &ctx);
@@ -19,7 +19,7 @@ protected:
     bool init() override;
 };
 
-class F_REK2_Pregled : public payroll::runs::ui::AdministratorForm {
+class F_REK2_Pregled : public data::ui::AdministratorForm {
     Q_OBJECT
 public:
     explicit F_REK2_Pregled(mz::Context &ctx);

@@ -1,12 +1,13 @@
 #pragma once
-// What the administrator's windows share: the refusal for anyone else, their forms'
-// check and titles, and the one-byte fields of their forms.
+// The administrator's list and form over a table's raw rows (the service windows of
+// every subsystem): the refusal for anyone else, their forms' check and titles, and the
+// one-byte fields of their forms.
 
 #include "platform/signin/ui/signinwindows.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwindow.h"
 
-namespace payroll::runs::ui {
+namespace data::ui {
 
 // Tells `owner`'s user so and answers false unless he is an administrator.
 using mz::signin::checkAdministrator;
@@ -29,16 +30,15 @@ protected:
     void setTableTitles(const QString &what);
 };
 
-// The administrator's list windows of this folder, on the generic list window.
-class ListWindow : public mz::list::ListWindow {
+// An administrator's list of a table's rows, on the generic list window: anyone else is
+// told so and the list does not open.
+class AdministratorList : public mz::list::ListWindow {
     Q_OBJECT
 public:
-    ListWindow(const QString &procedure, mz::Context &ctx, mz::list::ListDef def, FormFactory form,
-               bool administratorOnly)
-        : mz::list::ListWindow(procedure, ctx, std::move(def), std::move(form),
-                               administratorOnly ? OpenCheck(checkAdministrator) : OpenCheck())
+    AdministratorList(const QString &procedure, mz::Context &ctx, mz::list::ListDef def, FormFactory form)
+        : mz::list::ListWindow(procedure, ctx, std::move(def), std::move(form), checkAdministrator)
     {
     }
 };
 
-} // namespace payroll::runs::ui
+} // namespace data::ui

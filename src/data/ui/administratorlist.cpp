@@ -1,4 +1,4 @@
-#include "payroll/runs/ui/listwindow.h"
+#include "data/ui/administratorlist.h"
 
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace payroll::runs::ui {
+namespace data::ui {
 
 bool AdministratorForm::init()
 {
@@ -40,4 +40,4 @@ void limitByteFields(mz::Form &form)
     }
 }
 
-} // namespace payroll::runs::ui
+} // namespace data::ui
