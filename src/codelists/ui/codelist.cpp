@@ -8,10 +8,11 @@
 #include "platform/core/typeddate.h"
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/list/listpane.h"
+#include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
-#include "platform/ui/list/listwidget.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -664,12 +665,9 @@ bool CodeListWindow::init()
     }
     mz::list::ListDef d = desc_.listDef();
     d.form = [this](mz::Context &c, int request) { return runForm(c, request); };
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = mz::list::ListPane::open(*this, std::move(d), {{}, 0});
+    if (!list_)
         return false;
-    }
     layout()->addWidget(list_);
     for (const auto &b : desc_.buttons) {
         const QString proc = b.second;
@@ -679,7 +677,6 @@ bool CodeListWindow::init()
             list_->refresh();
         });
     }
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     return true;
 }
 

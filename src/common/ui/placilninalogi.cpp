@@ -8,6 +8,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -124,17 +125,13 @@ bool T_PLACILNINALOG::init()
         c.GlobalRequest = mz::ViewRecord;   // the stored orders are never changed here
         return mz::runForCaller(new F_PLACILNINALOG(c), this);
     };
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = mz::list::ListPane::open(
+        *this, std::move(d), {{mz::list::PaneButton::print(QStringLiteral("F9 &Natisni"), [this] { printMarked(); })}});
+    if (!list_)
         return false;
-    }
     layout()->addWidget(list_);
     marks_.setList(list_);
-    list_->addButton(QStringLiteral("F9 &Natisni"), [this] { printMarked(); });
     marks_.addButtons();
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     connect(dates_, &mz::DateRange::changed, this, &T_PLACILNINALOG::rangeChanged);
     return true;
 }
@@ -190,19 +187,6 @@ void T_PLACILNINALOG::printMarked()
     });
     runner()(report, this);
     marks_.refresh();
-}
-
-bool T_PLACILNINALOG::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if (list_ && mz::plainKey(e, Qt::Key_F9)) {
-        printMarked();
-        return true;
-    }
-    if (list_ && mz::plainKey(e, Qt::Key_F10)) {
-        list_->closeList();
-        return true;
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 // ---- F_PLACILNINALOG -----------------------------------------------------------------

@@ -54,7 +54,6 @@ public:
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
     mz::Where range() const;

@@ -9,6 +9,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
@@ -81,15 +82,9 @@ mz::list::ListWidget *placeSlipList(mz::Window *w, ListDef d, int request, bool 
         // a completed request reads the list and its totals again
         return rereadAfterView ? int(mz::RequestCompleted) : response;
     };
-    mz::list::ListWidget *list = nullptr;
-    try {
-        list = new mz::list::ListWidget(std::move(d), w->ctx(), w, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(w, w->threadKey(), e);
-        return nullptr;
-    }
-    w->layout()->addWidget(list);
-    QObject::connect(list, &mz::list::ListWidget::finished, w, [w](int response) { w->finish(response); });
+    mz::list::ListWidget *list = mz::list::ListPane::open(*w, std::move(d));
+    if (list)
+        w->layout()->addWidget(list);
     return list;
 }
 
@@ -162,15 +157,6 @@ void T_VudarZaMesec::periodAccepted()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     rebuild(list_);
     QApplication::restoreOverrideCursor();
-}
-
-bool T_VudarZaMesec::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if (mz::plainKey(e, Qt::Key_F10) && list_) {
-        list_->closeList();
-        return true;
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 // ---- T_VudarPregled ---------------------------------------------------------------
@@ -256,14 +242,5 @@ QToolButton *T_VudarPregled::workerLookupButton() const { return worker_->button
 QLabel *T_VudarPregled::workerName() const { return worker_->nameLabel(); }
 void T_VudarPregled::workerAccepted() { worker_->accept(); }
 void T_VudarPregled::lookUpWorker() { worker_->lookUp(); }
-
-bool T_VudarPregled::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if (mz::plainKey(e, Qt::Key_F10) && list_) {
-        list_->closeList();
-        return true;
-    }
-    return mz::Window::keyCommand(w, e);
-}
 
 } // namespace payslips::ui

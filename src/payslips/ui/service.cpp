@@ -6,6 +6,7 @@
 #include "payslips/ui/select.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -459,14 +460,9 @@ bool F_Vudar::init()
     };
     auto *outer = static_cast<QVBoxLayout *>(layout());
     for (auto *def : {&items, &lines}) {
-        mz::list::ListWidget *list = nullptr;
-        try {
-            list = new mz::list::ListWidget(std::move(*def), ctx(), this, mz::settingsPath());
-        } catch (const mz::StoreError &e) {
-            mz::errors::reportStoreError(this, threadKey(), e);
+        mz::list::ListWidget *list = mz::list::ListPane::open(*this, std::move(*def), {{}, 0, true});
+        if (!list)
             continue;
-        }
-        list->closeButton()->hide();
         auto *group = new QGroupBox(list->model().def().caption, this);
         auto *box = new QVBoxLayout(group);
         box->setContentsMargins(4, 4, 4, 4);

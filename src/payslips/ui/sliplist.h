@@ -21,10 +21,10 @@ mz::list::ListDef slipList(const QString &name, const QString &caption);
 // worker is no longer there.
 QVariant nameOnSlip(mz::Context &c);
 
-// The list set into its window's layout, "&Vpogled" showing the highlighted slip (not
-// offered to a window opened only to look); when `rereadAfterView`, the list and its
-// totals are read again when the slip's window closes. Null when the slips cannot be
-// read, the clerk told why.
+// The list set into its window's layout (a list pane: F10 and its closing end the
+// window), "&Vpogled" showing the highlighted slip (not offered to a window opened only
+// to look); when `rereadAfterView`, the list and its totals are read again when the
+// slip's window closes. Null when the slips cannot be read, the clerk told why.
 mz::list::ListWidget *placeSlipList(mz::Window *w, mz::list::ListDef d, int request, bool rereadAfterView = false);
 
 } // namespace payslips::ui

@@ -2,6 +2,7 @@
 
 #include "platform/ui/errors.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/partkeys.h"
 #include "platform/ui/settings.h"
 
 #include <QAbstractButton>
@@ -274,8 +275,13 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         auto *w = static_cast<QWidget *>(watched);
         // A key the widget leaves alone travels up to its parents and comes here again
         // for each; keyCommand() decides the same way for all of them.
-        if (keyCommand(w, static_cast<QKeyEvent *>(event)))
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (keyCommand(w, key))
             return true;
+        // then the keys of the window's parts (its list pane)
+        for (const PartKeys *part : findChildren<PartKeys *>(Qt::FindDirectChildrenOnly))
+            if (part->handle(key))
+                return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/errors.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -214,15 +215,12 @@ bool F_Dohodnina::init()
         return false;
     ListDef d = itemsList();
     d.form = [this](mz::Context &c, int request) { return runItem(c, request); };
-    try {
-        items_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    items_ = mz::list::ListPane::open(*this, std::move(d), {{}, 0, true});
+    if (!items_) {
         takeRequest();
         finish(mz::RequestCancelled);
         return false;
     }
-    items_->closeButton()->hide();
     auto *outer = static_cast<QBoxLayout *>(layout());
     outer->insertWidget(outer->count() - 1, items_, 1);
     hadItems_ = false;

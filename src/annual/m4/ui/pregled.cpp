@@ -8,6 +8,7 @@
 #include "data/workingperiod.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
@@ -264,13 +265,9 @@ bool F_M4_Pregled::init()
         return false;
     ListDef d = monthRowList();
     d.form = [this](mz::Context &, int request) { return runMonthForm(request); };
-    try {
-        months_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    months_ = mz::list::ListPane::open(*this, std::move(d), {{}, 0, true});
+    if (!months_)
         return true;   // the year row can still be corrected
-    }
-    months_->closeButton()->hide();
     // room for several months without scrolling
     months_->view()->setMinimumHeight(months_->view()->verticalHeader()->defaultSectionSize() * 7
                                       + months_->view()->horizontalHeader()->sizeHint().height());

@@ -5,6 +5,7 @@
 #include "platform/ui/errors.h"
 #include "platform/ui/list/columnlayout.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -161,12 +162,9 @@ bool ListingWindow::init()
     d.sendTo = true;
     d.headerSort = true;
     d.closeText = spec_.closeText;
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = mz::list::ListPane::open(*this, std::move(d));
+    if (!list_)
         return false;
-    }
     for (int c : spec_.hiddenColumns)
         list_->view()->setColumnHidden(c, true);
     if (!mz::list::loadColumnLayout(mz::IniFile(mz::settingsPath()), spec_.procedure, list_->model().columnCount())) {
@@ -179,7 +177,6 @@ bool ListingWindow::init()
     for (int i = 0; i < int(spec_.reports.size()); ++i)
         reportButtons_[i] = list_->addButton(spec_.reports[i].text, [this, i] { startReport(i); });
     box->addWidget(list_, 1);
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
 
     for (QSpinBox *b : {fromYear_, fromMonth_, toYear_, toMonth_}) {
         if (!b)
@@ -338,10 +335,6 @@ bool ListingWindow::keyCommand(QWidget *w, QKeyEvent *e)
                 startReport(i);
                 return true;
             }
-        if (e->key() == Qt::Key_F10 && list_) {
-            list_->closeList();
-            return true;
-        }
     }
     return mz::Window::keyCommand(w, e);
 }

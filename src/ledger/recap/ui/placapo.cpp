@@ -5,8 +5,9 @@
 #include "data/listing/ui/listingwindow.h"
 #include "data/period.h"
 #include "ledger/recap/recapreport.h"
-#include "platform/ui/errors.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/ui/markedrows.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
@@ -102,15 +103,12 @@ T_Placa_Po::T_Placa_Po(mz::Context &ctx, CostDimension d, qint32 run, const data
 bool T_Placa_Po::init()
 {
     takeRequest();
-    try {
-        list_ = new mz::list::ListWidget(recapList(dim_, run_), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ =
+        mz::list::ListPane::open(*this, recapList(dim_, run_),
+                                 {{mz::list::PaneButton::print(QStringLiteral("F9 &Tiskaj"), [this] { print(); })}});
+    if (!list_)
         return false;
-    }
-    list_->addButton(QStringLiteral("F9 &Tiskaj"), [this] { print(); });
     layout()->addWidget(list_);
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     return true;
 }
 
@@ -120,19 +118,6 @@ void T_Placa_Po::print()
     data::listing::ui::runListingReport(*report, this);
     list_->refresh();
     list_->view()->setFocus(Qt::OtherFocusReason);
-}
-
-bool T_Placa_Po::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if (mz::plainKey(e, Qt::Key_F9)) {
-        print();
-        return true;
-    }
-    if (mz::plainKey(e, Qt::Key_F10) && list_) {
-        list_->closeList();
-        return true;
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 // ---- W_Placa_Po -----------------------------------------------------------------------
@@ -183,11 +168,9 @@ void W_Placa_Po::afterRun(const mz::JobResult &result)
         BatchWindow::afterRun(result);
         return;
     }
-    mz::runForCaller(new T_Placa_Po(ctx(), dim_, build->run, period_), this);
-    try {
-        deleteRun(ctx().store(), build->run);
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    {
+        const mz::MarkedRows rows(*this, build->run, deleteRun);
+        mz::runForCaller(new T_Placa_Po(ctx(), dim_, build->run, period_), this);
     }
     progressBar()->setValue(0);
 }

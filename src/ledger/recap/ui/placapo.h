@@ -35,7 +35,6 @@ public:
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
     CostDimension dim_;

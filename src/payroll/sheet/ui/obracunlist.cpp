@@ -5,6 +5,7 @@
 #include "payroll/sheet.h"
 #include "payroll/sheet/ui/obracunform.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -107,16 +108,15 @@ bool T_ObracunVudar::init()
         auto *form = new F_ObracunVudar(c);
         return mz::runForCaller(form, this);
     };
-    try {
-        list_ = new list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    const QString calculateText = QStringLiteral("F3 &Izračun"), prepareText = QStringLiteral("F5 &Nova plača");
+    list_ = list::ListPane::open(
+        *this, std::move(d),
+        {{{calculateText, Qt::Key_F3, [this] { calculate(); }}, {prepareText, Qt::Key_F5, [this] { prepare(); }}}});
+    if (!list_)
         return false;
-    }
     layout()->addWidget(list_);
-    calculate_ = list_->addButton(QStringLiteral("F3 &Izračun"), [this] { calculate(); });
-    prepare_ = list_->addButton(QStringLiteral("F5 &Nova plača"), [this] { prepare(); });
-    connect(list_, &list::ListWidget::finished, this, [this](int response) { finish(response); });
+    calculate_ = list_->button(calculateText);
+    prepare_ = list_->button(prepareText);
     connect(&list_->model(), &list::ListModel::totalsChanged, this, &T_ObracunVudar::takeTotals);
     takeTotals();
     showPeriod();
@@ -174,19 +174,6 @@ void T_ObracunVudar::runAndRefresh(const QString &procedure)
 void T_ObracunVudar::calculate() { runAndRefresh(QStringLiteral("W_Obracun_Vudar")); }
 
 void T_ObracunVudar::prepare() { runAndRefresh(QStringLiteral("W_Nova_Placa")); }
-
-bool T_ObracunVudar::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
-        switch (e->key()) {
-        case Qt::Key_F3: calculate(); return true;
-        case Qt::Key_F5: prepare(); return true;
-        case Qt::Key_F10: list_->closeList(); return true;
-        default: break;
-        }
-    }
-    return Window::keyCommand(w, e);
-}
 
 void registerSheetProcedures()
 {

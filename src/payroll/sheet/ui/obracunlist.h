@@ -44,7 +44,6 @@ public:
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
     void runAndRefresh(const QString &procedure);

@@ -7,6 +7,7 @@
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -105,17 +106,14 @@ bool T_PlacilneListe::init()
         }
         return mz::runForCaller(new F_P022_Delavec(c), this);
     };
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = mz::list::ListPane::open(
+        *this, std::move(d),
+        {{mz::list::PaneButton::print(QStringLiteral("F9 Izpiši Liste"), [this] { printMarked(); })}});
+    if (!list_)
         return false;
-    }
     layout()->addWidget(list_);
     marks_.setList(list_);
-    list_->addButton(QStringLiteral("F9 Izpiši Liste"), [this] { printMarked(); });
     marks_.addButtons();
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     return true;
 }
 
@@ -128,21 +126,6 @@ void T_PlacilneListe::printMarked()
     R_PlacilneListe report(ctx().store().path(), year_, month_, marks_.keys(), settings);
     runner()(report, this);
     marks_.refresh();
-}
-
-bool T_PlacilneListe::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
-        if (e->key() == Qt::Key_F9) {
-            printMarked();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            list_->closeList();
-            return true;
-        }
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 } // namespace payslips::print::ui

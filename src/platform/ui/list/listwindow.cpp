@@ -1,6 +1,7 @@
 #include "platform/ui/list/listwindow.h"
 
 #include "platform/ui/errors.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -32,24 +33,11 @@ bool ListWindow::init()
                 f->setInsertValues(list_->model().limitValues());
             return mz::runForCaller(f, this);
         };
-    try {
-        list_ = new ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = ListPane::open(*this, std::move(d), {{}, closeKey_});
+    if (!list_)
         return false;
-    }
     layout()->addWidget(list_);
-    connect(list_, &ListWidget::finished, this, [this](int response) { finish(response); });
     return true;
-}
-
-bool ListWindow::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if (closeKey_ && list_ && e->key() == closeKey_ && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        list_->closeList();
-        return true;
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 void ListWindow::callOnHighlighted(const QString &procedure)

@@ -26,7 +26,6 @@ public:
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
     // Reads the highlighted row into the list's buffer and calls `procedure` by name on
     // this thread; the list is then read again and has the focus. A row gone meanwhile
     // calls nothing; with no row highlighted the clerk is asked to mark one.

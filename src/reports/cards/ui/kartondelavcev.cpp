@@ -7,7 +7,9 @@
 #include "data/ui/periodinput.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/ui/markedrows.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 #include "reports/cards/cardreport.h"
@@ -108,15 +110,11 @@ bool T_KartonDelavcev::init()
     d.evenRowBackground = QColor(0, 255, 255);
     d.sendTo = true;
     d.closeText = QStringLiteral("F10 &Zapri");
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = mz::list::ListPane::open(
+        *this, std::move(d), {{mz::list::PaneButton::print(QStringLiteral("F9 &Tiskaj"), [this] { print(); })}});
+    if (!list_)
         return false;
-    }
-    list_->addButton(QStringLiteral("F9 &Tiskaj"), [this] { print(); });
     layout()->addWidget(list_);
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     connect(worker_, &data::listing::ui::LookupRow::accepted, this, [this] {
         shown_ = worker_->number();
         reread();
@@ -146,14 +144,6 @@ void T_KartonDelavcev::print()
 
 bool T_KartonDelavcev::keyCommand(QWidget *w, QKeyEvent *e)
 {
-    if (mz::plainKey(e, Qt::Key_F9)) {
-        print();
-        return true;
-    }
-    if (mz::plainKey(e, Qt::Key_F10) && list_) {
-        list_->closeList();
-        return true;
-    }
     if (mz::plainKey(e, Qt::Key_F3)) {
         worker_->entry()->setFocus(Qt::ShortcutFocusReason);
         return true;
@@ -214,11 +204,9 @@ void W_KartonDelavcev::afterRun(const mz::JobResult &result)
         BatchWindow::afterRun(result);   // rolled back: the build left no rows
         return;
     }
-    shower()(*this, span_, mark_);
-    try {
-        deleteCard(ctx().store(), mark_);
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    {
+        const mz::MarkedRows card(*this, mark_, deleteCard);
+        shower()(*this, span_, mark_);
     }
     progressBar()->setValue(0);
 }

@@ -3,7 +3,9 @@
 #include "data/listing/ui/listingwindow.h"
 #include "data/listing/ui/lookuprow.h"
 #include "data/ui/periodinput.h"
+#include "platform/ui/barjob.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/markedrows.h"
 #include "reports/cards/cardbuild.h"
 
 #include <QGridLayout>
@@ -20,22 +22,6 @@
 namespace reports::cards::ui {
 
 namespace {
-
-// The window's bar follows the calculation's count.
-class BarControl : public mz::JobControl {
-public:
-    explicit BarControl(QProgressBar *bar) : bar_(bar) {}
-
-protected:
-    void shown(qint64 done, qint64 total, const QString &) override
-    {
-        bar_->setMaximum(int(std::max<qint64>(total, 1)));
-        bar_->setValue(int(done));
-    }
-
-private:
-    QProgressBar *bar_;
-};
 
 QLineEdit *resultField(int characters, QWidget *parent)
 {
@@ -148,13 +134,15 @@ void W_ZdruzeniKartonDelavcev::showFigures()
 void W_ZdruzeniKartonDelavcev::compute()
 {
     year_->interpretText();
-    BarControl bar(bar_);
-    try {
-        figures_ = combinedCard(ctx().store(), span(), bar);
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    const mz::JobResult r = mz::runJobOnBar(
+        ctx().store(), [s = span()](mz::Store &store, mz::JobControl &job) { return combinedCard(store, s, job); },
+        bar_);
+    const CombinedFigures *figures = r.valueAs<CombinedFigures>();
+    if (!figures) {
+        mz::errors::reportStoreError(this, threadKey(), mz::StoreError(r.error.toStdString()));
         return;
     }
+    figures_ = *figures;
     showFigures();
     bar_->setValue(0);
 }
@@ -163,25 +151,24 @@ void W_ZdruzeniKartonDelavcev::print()
 {
     year_->interpretText();
     const CombinedSpan s = span();
-    qint32 mark = 0;
-    try {
-        mark = newCardMark(ctx().store());
-        writeCombinedLines(ctx().store(), s.worker, mark, figures_);
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
-        if (mark)
-            try {
-                deleteCard(ctx().store(), mark);
-            } catch (const mz::StoreError &) {
-            }
+    mz::JobControl quiet;
+    const mz::JobResult r = mz::runJob(
+        ctx().store(),
+        [&s, figures = figures_](mz::Store &store, mz::JobControl &) {
+            const qint32 mark = newCardMark(store);
+            writeCombinedLines(store, s.worker, mark, figures);
+            return mark;
+        },
+        quiet);
+    const qint32 *mark = r.valueAs<qint32>();
+    if (!mark) { // rolled back: no line was left
+        mz::errors::reportStoreError(this, threadKey(), mz::StoreError(r.error.toStdString()));
         return;
     }
-    const auto report = combinedReport(ctx().store().path(), s, mark);
-    data::listing::ui::runListingReport(*report, this);
-    try {
-        deleteCard(ctx().store(), mark);
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    {
+        const mz::MarkedRows lines(*this, *mark, deleteCard);
+        const auto report = combinedReport(ctx().store().path(), s, *mark);
+        data::listing::ui::runListingReport(*report, this);
     }
     worker_->setCode(worker_->code());   // the name stays shown
 }

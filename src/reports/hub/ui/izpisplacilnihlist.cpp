@@ -7,6 +7,7 @@
 #include "platform/core/daycount.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
@@ -90,12 +91,9 @@ bool T_Izpis_Placilnih_List::init()
     d.form = [this](mz::Context &c, int) {
         return mz::runForCaller(new payslips::print::ui::F_P021_Pregled(c), this);
     };
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = mz::list::ListPane::open(*this, std::move(d));
+    if (!list_)
         return false;
-    }
     auto *row = static_cast<QHBoxLayout *>(layout());
     row->addWidget(list_, 1);
     auto *grid = new QGridLayout;
@@ -111,7 +109,6 @@ bool T_Izpis_Placilnih_List::init()
     }
     grid->setRowStretch(i / 2 + 1, 1);
     row->addLayout(grid);
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     return true;
 }
 
@@ -170,15 +167,6 @@ void T_Izpis_Placilnih_List::press(const HubButton &b)
         mz::callProcedure(b.procedure, *this);
     }
     list_->refresh();
-}
-
-bool T_Izpis_Placilnih_List::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
-        list_->closeList();
-        return true;
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 void registerProcedures()

@@ -39,7 +39,6 @@ public:
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
     bool takeSelectedRun();

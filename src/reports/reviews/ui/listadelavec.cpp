@@ -151,13 +151,4 @@ void T_Lista_Delavec::reset()
     QApplication::restoreOverrideCursor();
 }
 
-bool T_Lista_Delavec::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
-        list_->closeList();
-        return true;
-    }
-    return mz::Window::keyCommand(w, e);
-}
-
 } // namespace reports::reviews::ui

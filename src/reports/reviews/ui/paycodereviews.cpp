@@ -7,6 +7,7 @@
 #include "platform/core/text.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/settings.h"
 #include "reports/reviews/payitems.h"
@@ -142,17 +143,13 @@ bool T_VudarDelavecKoda::init()
         return workerCodeItems(w);
     });
     d.closeText = QStringLiteral("&Zapri (F10)");
-    try {
-        list_ = new mz::list::ListWidget(std::move(d), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = mz::list::ListPane::open(*this, std::move(d),
+                                     {{mz::list::PaneButton::print(QStringLiteral("F9 Iz&pis"), [this] { print(); })}});
+    if (!list_)
         return false;
-    }
     for (int c : payItemHiddenColumns())
         list_->view()->setColumnHidden(c, true);
-    list_->addButton(QStringLiteral("F9 Iz&pis"), [this] { print(); });
     box->addWidget(list_, 1);
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
 
     for (QSpinBox *b : {fromYear_, toYear_, fromMonth_, toMonth_})
         connect(b, &QSpinBox::valueChanged, this, [this] {
@@ -206,21 +203,6 @@ void T_VudarDelavecKoda::print()
     data::listing::ui::runListingReport(*report, this);
     reset();
     list_->view()->setFocus(Qt::OtherFocusReason);
-}
-
-bool T_VudarDelavecKoda::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
-        if (e->key() == Qt::Key_F9) {
-            print();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            list_->closeList();
-            return true;
-        }
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 } // namespace reports::reviews::ui

@@ -3,6 +3,7 @@
 #include "data/tables.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
@@ -103,15 +104,12 @@ bool T_Rekapitulacija_Vudar::init()
     period->addLayout(form);
     period->addStretch(1);
     static_cast<QVBoxLayout *>(layout())->addLayout(period);
-    try {
-        list_ = new mz::list::ListWidget(recapitulationList(year_, month_), ctx(), this, mz::settingsPath());
-    } catch (const mz::StoreError &e) {
-        mz::errors::reportStoreError(this, threadKey(), e);
+    list_ = mz::list::ListPane::open(*this, recapitulationList(year_, month_),
+                                     {{mz::list::PaneButton::print(
+                                         QStringLiteral("F9 &Tiskaj"), [this] { print(); }, true)}});
+    if (!list_)
         return false;
-    }
     layout()->addWidget(list_);
-    list_->addButton(QStringLiteral("F9 &Tiskaj"), [this] { print(); });
-    connect(list_, &mz::list::ListWidget::finished, this, [this](int response) { finish(response); });
     return true;
 }
 
@@ -130,21 +128,6 @@ void T_Rekapitulacija_Vudar::print()
     mz::callProcedure(QStringLiteral("R_Rekapitulacija_Vudar"), *this);
     list_->refresh();
     list_->view()->setFocus();
-}
-
-bool T_Rekapitulacija_Vudar::keyCommand(QWidget *w, QKeyEvent *e)
-{
-    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list_) {
-        if (e->key() == Qt::Key_F9) {
-            print();
-            return true;
-        }
-        if (e->key() == Qt::Key_F10) {
-            list_->closeList();
-            return true;
-        }
-    }
-    return mz::Window::keyCommand(w, e);
 }
 
 } // namespace reports::runprints::ui

@@ -32,7 +32,6 @@ public:
 
 protected:
     bool init() override;
-    bool keyCommand(QWidget *w, QKeyEvent *e) override;
 
 private:
     qint32 year_ = 0;
