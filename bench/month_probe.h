@@ -238,6 +238,11 @@ inline void bindRow(sqlite3_stmt *st, const Row &r, int first)
 // `deletedAtOnce` loses its deleted rows through that one statement, as a run that
 // deletes a range in one statement does; other tables' rows go one by one.
 struct Reads {
+    Reads(std::vector<std::string> once = {}, bool workerPerRow = true,
+          std::vector<std::pair<std::string, std::string>> deletedAtOnce = {})
+        : once(std::move(once)), workerPerRow(workerPerRow), deletedAtOnce(std::move(deletedAtOnce))
+    {
+    }
     std::vector<std::string> once;
     bool workerPerRow = true;
     std::vector<std::pair<std::string, std::string>> deletedAtOnce;   // table, DELETE statement

@@ -22,6 +22,18 @@
 
 namespace mz {
 
+namespace {
+
+JobResult failedJob(const QString &error)
+{
+    JobResult r;
+    r.outcome = JobResult::Failed;
+    r.error = error;
+    return r;
+}
+
+} // namespace
+
 // Progress from the worker thread reaches the window through queued calls, one per
 // percent (and the last step) rather than one per row.
 class BatchWindow::Control : public JobControl {
@@ -126,10 +138,10 @@ void BatchWindow::start()
             } else if (Database *db = Database::instance()) {
                 *result = runJob(db->store(), job, *control);
             } else {
-                *result = {JobResult::Failed, QStringLiteral("Podatki niso odprti.")};
+                *result = failedJob(QStringLiteral("Podatki niso odprti."));
             }
         } catch (const std::exception &e) {
-            *result = {JobResult::Failed, QString::fromUtf8(e.what())};
+            *result = failedJob(QString::fromUtf8(e.what()));
         }
     });
     connect(thread_, &QThread::finished, this, &BatchWindow::onThreadFinished);

@@ -340,8 +340,9 @@ TEST_F(ItemEdits, ATypedTotalTakesItsItemsSumsAndOnlyATotalItsItemsMade)
             EXPECT_EQ(storeTotal(*store, t.total, t.own, t.madeByItems),
                       c.outcome == Gone ? TotalWrite::Gone : TotalWrite::Written);
         }
-        if (c.outcome == Gone)
+        if (c.outcome == Gone) {
             EXPECT_EQ(fixtures::contentDigest(*store), before);
+        }
         EXPECT_EQ(store->count(DOHODNINA::table()), totals + c.totalsAdded);
         EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
         const std::optional<DOHODNINA> after = total(c.key.first, c.key.second);

@@ -405,6 +405,7 @@ std::unique_ptr<data::listing::StoreReport<CompanyLine>> companyList(const QStri
             payer->read(store);
             const mz::Where where = mz::Where().eq("LETO", year);
             struct State {
+                explicit State(mz::Cursor c) : rows(std::move(c)) {}
                 mz::Cursor rows;
                 qint64 number = 0;
                 std::vector<CompanyLine> codes;   // first-met order
@@ -413,7 +414,7 @@ std::unique_ptr<data::listing::StoreReport<CompanyLine>> companyList(const QStri
                 qint32 lastWorker = -1;
                 DELAVCI worker;
             };
-            auto st = std::make_shared<State>(State{store.read(DOHODNINA::K_LETODELAVECPREJEMEK, where)});
+            auto st = std::make_shared<State>(store.read(DOHODNINA::K_LETODELAVECPREJEMEK, where));
             return mz::report::RecordSource<CompanyLine>{
                 [&store, st](std::stop_token) -> std::optional<CompanyLine> {
                     CompanyLine line;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -85,6 +86,11 @@ struct CodeRange {
 using ReportFactory = std::function<std::unique_ptr<ListingReport>(const QString &databasePath, const Selection &)>;
 
 struct ReportButton {
+    ReportButton() = default;
+    ReportButton(QString text, int key, ReportFactory make, QString rangeNotice = {})
+        : text(std::move(text)), key(key), make(std::move(make)), rangeNotice(std::move(rangeNotice))
+    {
+    }
     QString text; // "F9 Iz&pis"
     int key = 0;  // Qt::Key_F9
     ReportFactory make;
