@@ -333,21 +333,24 @@ void stageRestore(const QString &folder, const Extracted &archive)
     reached(RestoreStep::Staged);
 }
 
-// Puts the staged database in place through SQLite (all of it or, should that fail,
-// nothing), then marks it done: the journal becomes the settings' journal, so the
-// database is never put in place twice.
+// Puts the staged database in place through SQLite: all of it or, should that fail,
+// nothing.
 void putDatabaseInPlace(const QDir &stage, const QString &databasePath)
 {
-    {
-        Connection from(stage.filePath(kDatabaseEntry), SQLITE_OPEN_READONLY);
-        Connection live(databasePath, SQLITE_OPEN_READWRITE);
-        backup(from.handle(), live.handle(), QStringLiteral("Obnova podatkov iz arhiva"));
-    }
+    Connection from(stage.filePath(kDatabaseEntry), SQLITE_OPEN_READONLY);
+    Connection live(databasePath, SQLITE_OPEN_READWRITE);
+    backup(from.handle(), live.handle(), QStringLiteral("Obnova podatkov iz arhiva"));
+}
+
+// The database is in place: the journal becomes the settings' journal, so the database
+// is never put in place twice.
+void markDatabaseDone(const QDir &stage)
+{
     const QByteArray journal = QFile::encodeName(stage.filePath(kRestoreJournal));
     const QByteArray settings = QFile::encodeName(stage.filePath(kSettingsJournal));
     if (std::rename(journal.constData(), settings.constData()) != 0)
         fail(QStringLiteral("Podatki so obnovljeni iz arhiva, dnevnika obnove v mapi %1 pa ni mogoče zapisati: %2.|"
-                            "Zaprite program in ga zaženite znova: obnova se dokonča ob naslednjem zagonu.")
+                            "Zaprite program in ga takoj zaženite znova: obnova se dokonča ob naslednjem zagonu.")
                  .arg(native(stage.path()), mz::systemErrorText()));
     mz::syncFolder(stage.path());
     reached(RestoreStep::DatabaseRestored);
@@ -549,13 +552,13 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
         putDatabaseInPlace(stage, databasePath);
     } catch (const MaintenanceError &e) {
         // the database is as it was (SQLite puts all of it in place or nothing): so is the folder
-        if (QFileInfo::exists(stage.filePath(kRestoreJournal)))
-            removeStage(stage);
+        removeStage(stage);
         fail(QStringLiteral("%1|Podatki in nastavitve so ostali nespremenjeni.|Trenutni podatki so shranjeni tudi v "
                             "arhivu %2.")
                  .arg(QString::fromUtf8(e.what()), native(kept)));
     }
     try {
+        markDatabaseDone(stage);
         putSettingsInPlace(folder, stage);
         finishStage(stage);
     } catch (const MaintenanceError &e) {
@@ -637,6 +640,7 @@ QString finishCutOffRestore(const QString &databasePath)
                 .arg(native(folder), filesText(missing));
         }
         putDatabaseInPlace(stage, databasePath);
+        markDatabaseDone(stage);
         const QStringList missing = putSettingsInPlace(folder, stage);
         finishStage(stage);
         return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena; zdaj je dokončana: podatki in "

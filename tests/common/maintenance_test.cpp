@@ -438,6 +438,36 @@ private slots:
         restoreDataFolder(archive, dbPath());
     }
 
+    // A database that cannot be put in place (here its staged copy damaged after it was
+    // staged) leaves the folder as it was, with no staging a later start would finish.
+    void aDatabaseThatCannotBePutInPlaceLeavesTheFolderAsItWas()
+    {
+        putFile(ini(), "[Splosno]\nUr na dan=7\n");
+        QTemporaryDir beside;
+        const QString archive = archiveDataFolder(dbPath(), beside.path());
+        db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        putFile(ini(), "[Splosno]\nUr na dan=8\n");
+        const QByteArray current = digest(db->store());
+        const QString stage = dataDir.filePath(QStringLiteral(".mezdovar-obnova"));
+        setRestoreStepHook([&](RestoreStep s) {
+            if (s == RestoreStep::Staged)
+                putFile(QDir(stage).filePath(QStringLiteral("mezdovar.db")), QByteArray(8192, 'x'));
+        });
+        QString refused;
+        try {
+            restoreDataFolder(archive, dbPath());
+        } catch (const MaintenanceError &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        setRestoreStepHook({});
+        QVERIFY2(refused.contains(QStringLiteral("Podatki in nastavitve so ostali nespremenjeni")), qPrintable(refused));
+        QCOMPARE(digest(db->store()), current);
+        QCOMPARE(fileBytes(ini()), QByteArray("[Splosno]\nUr na dan=8\n"));
+        QVERIFY(!QFileInfo::exists(stage));
+        QCOMPARE(finishCutOffRestore(dbPath()), QString());
+        restoreDataFolder(archive, dbPath());
+    }
+
     // While another copy works on the folder, a start finishes nothing: with the archive's
     // database still to come it is refused (the database is not to be opened), with only
     // the settings left it goes on; once the start is alone the restore is finished.
