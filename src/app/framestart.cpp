@@ -3,6 +3,7 @@
 #include "app/upgrades/keys.h"
 #include "app/upgrades/newfolder.h"
 #include "app/upgrades/repairs.h"
+#include "common/maintenance.h"
 #include "data/company.h"
 #include "data/globals/glo.h"
 #include "data/settings/catalogue.h"
@@ -77,6 +78,8 @@ void runOneTimeRepairs(mz::Context &ctx) { upgrades::runOneTimeRepairs(ctx); }
 std::unique_ptr<mz::Database> openFolderDatabase(const QString &path)
 {
     mz::presence::join(QFileInfo(path).absolutePath());
+    // held now: no restore starts here; one whose database is still to come keeps it closed
+    common::checkNoRestorePending(path);
     upgrades::makeKeysUnique(path);
     return std::make_unique<mz::Database>(path, data::allTables());
 }

@@ -60,7 +60,8 @@ int fillCompanyDefaults(mz::Context &ctx);
 // A data folder's database opened for this copy, brought up to the tables' definitions.
 // The copy works on the folder from before the database opens (a repair or restore by
 // another copy is refused from then on, one under way is waited for), also while its
-// sign-in window is still shown.
+// sign-in window is still shown. Throws common::MaintenanceError while a restore's
+// database is still to be put in place there (common::finishCutOffRestore finishes it).
 std::unique_ptr<mz::Database> openFolderDatabase(const QString &path);
 
 // The one-time data repairs of the company row in ctx.buf<PODJETJE>() (built with the

@@ -6,6 +6,7 @@
 
 #include "app/registry/registry.h"
 #include "app/ui/program.h"
+#include "common/maintenance.h"
 #include "platform/ui/application.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -20,6 +21,10 @@ int main(int argc, char *argv[])
     try {
         app::registerProcedures();
         app::runProgram(qapp);
+    } catch (const common::MaintenanceError &e) {
+        // a start refused over a restore not finished in the data folder: the message says why
+        mz::message(nullptr, QStringLiteral(" Obnova iz arhiva"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
+        return 1;
     } catch (const std::exception &e) {
         mz::message(nullptr, QStringLiteral(" Napaka!"), mz::errors::describe(e), mz::MessageIcon::Error);
         return 1;

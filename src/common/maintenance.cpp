@@ -28,12 +28,16 @@ const QString kDatabaseEntry = QStringLiteral("mezdovar.db");
 // A restore is staged in the data folder before anything there changes: the archive's
 // database and settings files, then the journal naming the settings, written last. A
 // journal found at start with every file it names means the restore was cut off after
-// it was staged whole: it is finished then. Once the restore is in place the journal is
-// renamed to the mark of a finished restore before anything of the staging goes, so a
-// start that finds the mark, or a journal whose files are partly gone, only clears what
-// is left. A staging folder without either was never staged whole: it is only removed.
+// it was staged whole: it is finished then. Once the archive's database is in place the
+// journal takes the name of the settings' journal, which from then on names only the
+// settings files still to be written: a start that finds it writes those and never the
+// database again. Once the settings are in place too the journal is renamed to the mark
+// of a finished restore before anything of the staging goes, so a start that finds the
+// mark only clears what is left. A staging folder without any of them was never staged
+// whole: it is only removed. While the journal stands no copy opens the database.
 const QString kRestoreFolder = QStringLiteral(".mezdovar-obnova");
 const QString kRestoreJournal = QStringLiteral("dnevnik");
+const QString kSettingsJournal = QStringLiteral("nastavitve");
 const QString kRestoreDone = QStringLiteral("koncano");
 
 std::function<void(RestoreStep)> &restoreHook()
@@ -250,21 +254,25 @@ Extracted extract(const QString &archivePath)
 
 QDir restoreStage(const QString &folder) { return QDir(QDir(folder).filePath(kRestoreFolder)); }
 
-QStringList journalNames(const QDir &stage)
+// The settings files a journal names (only names this program writes back).
+QStringList journalNames(const QDir &stage, const QString &journal)
 {
-    return QString::fromUtf8(readAll(stage.filePath(kRestoreJournal))).split(u'\n', Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString &name : QString::fromUtf8(readAll(stage.filePath(journal))).split(u'\n', Qt::SkipEmptyParts))
+        if (archivedSettingsFiles().contains(name))
+            names << name;
+    return names;
 }
 
-// Whether the staging holds everything its journal names: the restore can be put in
-// place from it.
-bool stagedWhole(const QDir &stage)
+// What the restore's journal names and the staging no longer holds (a file removed by
+// hand): empty when the restore can be put in place from it.
+QStringList missingStaged(const QDir &stage)
 {
-    if (!QFileInfo(stage.filePath(kDatabaseEntry)).isFile())
-        return false;
-    for (const QString &name : journalNames(stage))
-        if (archivedSettingsFiles().contains(name) && !QFileInfo(stage.filePath(name)).isFile())
-            return false;
-    return true;
+    QStringList missing;
+    for (const QString &name : QStringList{kDatabaseEntry} + journalNames(stage, kRestoreJournal))
+        if (!QFileInfo(stage.filePath(name)).isFile())
+            missing << name;
+    return missing;
 }
 
 // Removes the staging folder: every file but the mark of a finished restore (or the
@@ -272,7 +280,7 @@ bool stagedWhole(const QDir &stage)
 // as anything else is left.
 void removeStage(const QDir &stage)
 {
-    const QStringList last = {kRestoreDone, kRestoreJournal};
+    const QStringList last = {kRestoreDone, kSettingsJournal, kRestoreJournal};
     QStringList names = stage.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     std::stable_partition(names.begin(), names.end(), [&](const QString &n) { return !last.contains(n); });
     for (const QString &name : names) {
@@ -284,11 +292,11 @@ void removeStage(const QDir &stage)
     mz::syncFolder(QFileInfo(stage.path()).absolutePath());
 }
 
-// The restore is in place: the journal becomes the mark of a finished one, then the
-// staging goes.
+// The restore is in place: the settings' journal becomes the mark of a finished one,
+// then the staging goes.
 void finishStage(const QDir &stage)
 {
-    const QByteArray journal = QFile::encodeName(stage.filePath(kRestoreJournal));
+    const QByteArray journal = QFile::encodeName(stage.filePath(kSettingsJournal));
     const QByteArray done = QFile::encodeName(stage.filePath(kRestoreDone));
     // should the journal not take the mark's name, it goes: the restore is never done twice
     if (std::rename(journal.constData(), done.constData()) != 0 && std::remove(journal.constData()) != 0)
@@ -325,28 +333,69 @@ void stageRestore(const QString &folder, const Extracted &archive)
     reached(RestoreStep::Staged);
 }
 
-// Puts a whole staged restore in place: the database through SQLite, then the settings
-// files; the staging folder goes last. Run again after a cut-off, it ends the same way.
-void applyRestore(const QString &folder, const QString &databasePath)
+// Puts the staged database in place through SQLite: all of it or, should that fail,
+// nothing.
+void putDatabaseInPlace(const QDir &stage, const QString &databasePath)
 {
-    const QDir stage = restoreStage(folder);
-    {
-        Connection from(stage.filePath(kDatabaseEntry), SQLITE_OPEN_READONLY);
-        Connection live(databasePath, SQLITE_OPEN_READWRITE);
-        backup(from.handle(), live.handle(), QStringLiteral("Obnova podatkov iz arhiva"));
-    }
+    Connection from(stage.filePath(kDatabaseEntry), SQLITE_OPEN_READONLY);
+    Connection live(databasePath, SQLITE_OPEN_READWRITE);
+    backup(from.handle(), live.handle(), QStringLiteral("Obnova podatkov iz arhiva"));
+}
+
+// The database is in place: the journal becomes the settings' journal, so the database
+// is never put in place twice.
+void markDatabaseDone(const QDir &stage)
+{
+    const QByteArray journal = QFile::encodeName(stage.filePath(kRestoreJournal));
+    const QByteArray settings = QFile::encodeName(stage.filePath(kSettingsJournal));
+    if (std::rename(journal.constData(), settings.constData()) != 0)
+        fail(QStringLiteral("Podatki so obnovljeni iz arhiva, dnevnika obnove v mapi %1 pa ni mogoče zapisati: %2.|"
+                            "Zaprite program in ga takoj zaženite znova: obnova se dokonča ob naslednjem zagonu.")
+                 .arg(native(stage.path()), mz::systemErrorText()));
+    mz::syncFolder(stage.path());
     reached(RestoreStep::DatabaseRestored);
-    for (const QString &name : journalNames(stage)) {
-        if (!archivedSettingsFiles().contains(name))
-            continue;
+}
+
+// Writes the settings files the settings' journal names, each taken off the journal once
+// it is in place. Answers those whose staged copy is gone (removed by hand): they are
+// not written.
+QStringList putSettingsInPlace(const QString &folder, const QDir &stage)
+{
+    QStringList left = journalNames(stage, kSettingsJournal);
+    QStringList missing;
+    while (!left.isEmpty()) {
+        const QString name = left.takeFirst();
         QString error;
-        if (!mz::writeFileSafely(QDir(folder).filePath(name), readAll(stage.filePath(name)), &error))
-            fail(QStringLiteral("%1|Podatki so obnovljeni, nastavitve še ne: obnova se dokonča ob naslednjem zagonu "
-                                "programa.")
+        if (!QFileInfo(stage.filePath(name)).isFile())
+            missing << name;
+        else if (!mz::writeFileSafely(QDir(folder).filePath(name), readAll(stage.filePath(name)), &error))
+            fail(QStringLiteral("%1|Podatki so obnovljeni, nastavitve še ne: obnova nastavitev se dokonča ob naslednjem "
+                                "zagonu programa.")
+                     .arg(error));
+        if (!mz::writeFileSafely(stage.filePath(kSettingsJournal), left.join(u'\n').toUtf8(), &error,
+                                 mz::FileAccess::Private))
+            fail(QStringLiteral("%1|Podatki so obnovljeni, nastavitve še ne: obnova nastavitev se dokonča ob naslednjem "
+                                "zagonu programa.")
                      .arg(error));
     }
     reached(RestoreStep::SettingsRestored);
-    finishStage(stage);
+    return missing;
+}
+
+// "datoteke Mezdovar.INI", "datotek Mezdovar.INI, UPN.ini"
+QString filesText(const QStringList &names)
+{
+    return (names.size() == 1 ? QStringLiteral("datoteke %1") : QStringLiteral("datotek %1")).arg(names.join(QStringLiteral(", ")));
+}
+
+// What a start tells of the settings a restore could not write.
+QString missingSettingsText(const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("|Nastavitve %1 niso obnovljene, ker njihove kopije v začasni mapi obnove ni več: ostale so, "
+                          "kakršne so bile pred obnovo.")
+        .arg(filesText(missing));
 }
 
 } // namespace
@@ -467,7 +516,8 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
                                                .arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))
                                                .arg(n));
     QString error;
-    if (!mz::writeFileSafely(path, archive, &error, mz::FileAccess::Private))
+    // a new file, never over another: so also into a folder another copy works in
+    if (!mz::writeNewFileSafely(path, archive, &error, mz::FileAccess::Private))
         fail(error);
     return path;
 }
@@ -484,27 +534,75 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
     reached(RestoreStep::Checked);
 
     // the current data first, as an archive of its own beside the one restored
-    const QString kept = archiveDataFolder(databasePath, QFileInfo(archivePath).absolutePath());
+    QString kept;
+    try {
+        kept = archiveDataFolder(databasePath, QFileInfo(archivePath).absolutePath());
+    } catch (const MaintenanceError &e) {
+        fail(QStringLiteral("Obnova iz arhiva ni začeta: trenutni podatki se pred obnovo shranijo v arhiv v mapi %1, "
+                            "kjer je arhiv, iz katerega obnavljate, tega pa ni bilo mogoče narediti.|%2|Podatki in "
+                            "nastavitve so ostali nespremenjeni. Arhiv za obnovo prenesite v mapo, v katero lahko "
+                            "pišete, in obnovo ponovite.")
+                 .arg(native(QFileInfo(archivePath).absolutePath()), QString::fromUtf8(e.what())));
+    }
     reached(RestoreStep::CurrentArchived);
 
     stageRestore(folder, archive);
+    const QDir stage = restoreStage(folder);
     try {
-        applyRestore(folder, databasePath);
+        putDatabaseInPlace(stage, databasePath);
+    } catch (const MaintenanceError &e) {
+        // the database is as it was (SQLite puts all of it in place or nothing): so is the folder
+        removeStage(stage);
+        fail(QStringLiteral("%1|Podatki in nastavitve so ostali nespremenjeni.|Trenutni podatki so shranjeni tudi v "
+                            "arhivu %2.")
+                 .arg(QString::fromUtf8(e.what()), native(kept)));
+    }
+    try {
+        markDatabaseDone(stage);
+        putSettingsInPlace(folder, stage);
+        finishStage(stage);
     } catch (const MaintenanceError &e) {
         fail(QStringLiteral("%1|Trenutni podatki so shranjeni v arhivu %2.").arg(QString::fromUtf8(e.what()), native(kept)));
     }
     return kept;
 }
 
+namespace {
+
+QString pendingRestoreText(const QString &folder)
+{
+    return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena in še ni dokončana, v mapi pa dela še drug "
+                          "uporabnik ali druga kopija programa.|Program podatkov te mape ne odpre: dokončana obnova bi "
+                          "s podatki iz arhiva prekrila vse, kar bi v njih naredili zdaj. Obnova se dokonča ob prvem "
+                          "zagonu programa, ko v mapi ne dela nihče drug: naj vsi drugi zaprejo program (Datoteka, "
+                          "»Odjavi uporabnike«), nato ga zaženite znova.")
+        .arg(native(folder));
+}
+
+} // namespace
+
+void checkNoRestorePending(const QString &databasePath)
+{
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    if (QFileInfo::exists(restoreStage(folder).filePath(kRestoreJournal)))
+        fail(pendingRestoreText(folder));
+}
+
 QString finishCutOffRestore(const QString &databasePath)
 {
     const QString folder = QFileInfo(databasePath).absolutePath();
     const QDir stage = restoreStage(folder);
+    // From here on no restore starts in the folder, and one under way has ended: what
+    // the staging holds now is what this start finds.
+    mz::presence::join(folder);
     if (!stage.exists())
         return {};
     const auto alone = mz::presence::tryAlone(folder);
-    if (!alone)
-        return {};   // the copy working there now finished it, or a later start will
+    if (!alone) {
+        // the database still to come from the archive: nobody works on it before it has
+        checkNoRestorePending(databasePath);
+        return {};   // only settings or leftovers: a start alone finishes them
+    }
     const QString finished = QStringLiteral("Obnova iz arhiva v mapi %1 je bila končana: podatki in nastavitve so "
                                             "obnovljeni iz arhiva. Ostanki njene začasne mape so odstranjeni.")
                                  .arg(native(folder));
@@ -512,6 +610,16 @@ QString finishCutOffRestore(const QString &databasePath)
         if (QFileInfo::exists(stage.filePath(kRestoreDone))) {
             removeStage(stage);
             return finished;
+        }
+        if (QFileInfo::exists(stage.filePath(kSettingsJournal))) {
+            const bool settingsLeft = !journalNames(stage, kSettingsJournal).isEmpty();
+            const QStringList missing = putSettingsInPlace(folder, stage);
+            finishStage(stage);
+            if (!settingsLeft)   // cut off once everything was in place
+                return finished;
+            return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena, ko so bili podatki že obnovljeni "
+                                  "iz arhiva; zdaj je dokončana: obnovljene so še nastavitve.%2")
+                .arg(native(folder), missingSettingsText(missing));
         }
         if (!QFileInfo::exists(stage.filePath(kRestoreJournal))) {
             // an empty folder is all a restore leaves when cut off just before the folder went
@@ -523,18 +631,30 @@ QString finishCutOffRestore(const QString &databasePath)
                                   "podatki in nastavitve so ostali nespremenjeni.")
                 .arg(native(folder));
         }
-        // a staged file gone means its removal had begun: the restore was in place
-        if (!stagedWhole(stage)) {
+        // staged whole, nothing put in place yet; a staged file gone was removed by hand
+        if (const QStringList missing = missingStaged(stage); !missing.isEmpty()) {
             removeStage(stage);
-            return finished;
+            return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena, preden je kar koli spremenila, in je "
+                                  "ni mogoče dokončati: v njeni začasni mapi ni več %2.|Podatki in nastavitve so ostali "
+                                  "nespremenjeni. Če želite podatke iz arhiva, obnovo ponovite.")
+                .arg(native(folder), filesText(missing));
         }
-        applyRestore(folder, databasePath);
+        putDatabaseInPlace(stage, databasePath);
+        markDatabaseDone(stage);
+        const QStringList missing = putSettingsInPlace(folder, stage);
+        finishStage(stage);
+        return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena; zdaj je dokončana: podatki in "
+                              "nastavitve so obnovljeni iz arhiva.%2")
+            .arg(native(folder), missingSettingsText(missing));
     } catch (const MaintenanceError &e) {
+        // the database still to come: the start goes no further
+        if (QFileInfo::exists(stage.filePath(kRestoreJournal)))
+            fail(QStringLiteral("%1|Obnova iz arhiva v mapi %2 ni dokončana; program podatkov te mape ne odpre, dokler "
+                                "obnova ni dokončana, da je dokončana obnova ne prekrije. Odpravite vzrok in program "
+                                "zaženite znova.")
+                     .arg(QString::fromUtf8(e.what()), native(folder)));
         return QString::fromUtf8(e.what());
     }
-    return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena; zdaj je dokončana: podatki in nastavitve "
-                          "so obnovljeni iz arhiva.")
-        .arg(native(folder));
 }
 
 void setRestoreStepHook(std::function<void(RestoreStep)> hook) { restoreHook() = std::move(hook); }

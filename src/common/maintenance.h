@@ -52,13 +52,24 @@ ArchiveInfo checkArchive(const QString &archivePath);
 
 // Checks the archive, archives the current data beside it (returned path), then puts the
 // archive's database and settings files in place of the folder's: both or, should the
-// program be cut off on the way, neither until the next start finishes it.
+// program be cut off on the way, neither until the next start finishes it. Settings that
+// cannot be written leave the database restored and the settings to the next start.
 QString restoreDataFolder(const QString &archivePath, const QString &databasePath);
 
-// At start, before the folder's database is used: a restore cut off (a kill, a power
-// cut) is finished when it was staged whole, else its staging is removed. What was done,
-// for the clerk ("" when there was nothing to do).
+// At start, before the folder's database is used: this copy joins the folder (waiting
+// while another copy restores there, so no restore starts from then on), then a restore
+// cut off (a kill, a power cut) is finished when this copy is alone there: the database
+// and settings when it was staged whole, the settings alone when its database was
+// already in place; a staging never whole is removed. What was done, for the clerk (""
+// when there was nothing to do). Throws MaintenanceError when the archive's database is
+// still to be put in place and cannot be now (other copies work there, or it fails): the
+// database must not be opened then, or finishing the restore later would put the
+// archive over the work done on it.
 QString finishCutOffRestore(const QString &databasePath);
+// Throws MaintenanceError (the clerk's message) while a restore's database is still to be
+// put in place in the folder: called once this copy holds the folder, before its
+// database opens.
+void checkNoRestorePending(const QString &databasePath);
 
 // Tests: called at each step of a restore.
 enum class RestoreStep { Checked, CurrentArchived, DatabaseStaged, Staged, DatabaseRestored, SettingsRestored, MarkedDone };

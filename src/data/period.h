@@ -10,14 +10,18 @@
 namespace data {
 
 struct Period {
+    // A period's year has four digits at most, as every file and form writes it.
+    static constexpr qint32 kLastYear = 9999;
+    static constexpr qint32 kLastMonth = 255;
+
     qint32 year = 0;
     qint32 month = 0;
 
-    // A year above 0 and a month from 1 to 255.
-    bool isValid() const { return year > 0 && month >= 1 && month <= 255; }
+    // A year from 1 to 9999 and a month from 1 to 255.
+    bool isValid() const { return year > 0 && year <= kLastYear && month >= 1 && month <= kLastMonth; }
     // A month of the calendar, as a tax return's period must be: its lines hold a
     // month of two digits and a year of four.
-    bool isCalendarMonth() const { return year >= 1 && year <= 9999 && month >= 1 && month <= 12; }
+    bool isCalendarMonth() const { return year >= 1 && year <= kLastYear && month >= 1 && month <= 12; }
     quint8 storedMonth() const { return quint8(month); }
     // The period's rows of a table keyed by LETO and MESEC.
     mz::Where rows() const { return mz::Where().eq("LETO", year).eq("MESEC", month); }

@@ -10,6 +10,7 @@
 #include "fixtures/company_fixture.h"
 #include "fixtures/signed_in_users.h"
 #include "platform/core/presence.h"
+#include "platform/core/safefile.h"
 #include "platform/store/database.h"
 #include "platform/ui/message.h"
 
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace common;
@@ -251,8 +253,8 @@ private slots:
 
     // Cut off while its staging folder is removed, whichever file went last, a restore
     // was in place: the starts that follow keep what the clerk did since and clear what
-    // is left. So do they with what an earlier version left: a journal whose staged
-    // database or settings copy was already gone.
+    // is left. So do they when, cut off once the settings were written, a staged copy
+    // was then removed by hand.
     void aRestoreCutOffWhileItsStagingGoesKeepsTheWorkDoneSince_data()
     {
         QTest::addColumn<QString>("cutAfter");       // the staging file removed just before the cut
@@ -263,8 +265,9 @@ private slots:
         QTest::newRow("second settings copy removed") << QStringLiteral("UPN.ini") << QString() << true;
         QTest::newRow("database copy removed") << QStringLiteral("mezdovar.db") << QString() << true;
         QTest::newRow("everything but the folder removed") << QStringLiteral("koncano") << QString() << false;
-        QTest::newRow("journal left, its settings copy gone") << QString() << QStringLiteral("Mezdovar.INI") << true;
-        QTest::newRow("journal left, its database copy gone") << QString() << QStringLiteral("mezdovar.db") << true;
+        QTest::newRow("settings written, their copy then gone") << QString() << QStringLiteral("Mezdovar.INI") << true;
+        QTest::newRow("settings written, the database copy then gone") << QString() << QStringLiteral("mezdovar.db")
+                                                                      << true;
     }
 
     void aRestoreCutOffWhileItsStagingGoesKeepsTheWorkDoneSince()
@@ -330,6 +333,242 @@ private slots:
         QCOMPARE(fileBytes(upn), QByteArray("[UPN]\nKoda=OTHR\n"));
         QVERIFY(!QFileInfo::exists(stage));
         QFile::remove(upn);
+    }
+
+    // A staged copy removed by hand while the journal stood: the start says what was
+    // restored and what was not, puts nothing half in place, and leaves no staging.
+    void aStagedFileRemovedByHandIsToldAsWhatWasAndWasNotRestored_data()
+    {
+        QTest::addColumn<int>("cutAt");
+        QTest::addColumn<QString>("removed");
+        QTest::addColumn<bool>("databaseRestored");
+        QTest::addColumn<bool>("settingsRestored");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("staged, database copy gone") << int(RestoreStep::Staged) << QStringLiteral("mezdovar.db")
+                                                    << false << false << QStringLiteral("preden je kar koli spremenila");
+        QTest::newRow("staged, settings copy gone") << int(RestoreStep::Staged) << QStringLiteral("Mezdovar.INI")
+                                                    << false << false << QStringLiteral("preden je kar koli spremenila");
+        QTest::newRow("database in place, settings copy gone")
+            << int(RestoreStep::DatabaseRestored) << QStringLiteral("Mezdovar.INI") << true << false
+            << QStringLiteral("Nastavitve datoteke Mezdovar.INI niso obnovljene");
+        QTest::newRow("database in place, its copy gone")
+            << int(RestoreStep::DatabaseRestored) << QStringLiteral("mezdovar.db") << true << true
+            << QStringLiteral("obnovljene so še nastavitve");
+    }
+
+    void aStagedFileRemovedByHandIsToldAsWhatWasAndWasNotRestored()
+    {
+        QFETCH(int, cutAt);
+        QFETCH(QString, removed);
+        QFETCH(bool, databaseRestored);
+        QFETCH(bool, settingsRestored);
+        QFETCH(QString, told);
+        putFile(ini(), "[Splosno]\nUr na dan=7\n");
+        const QByteArray archived = digest(db->store());
+        QTemporaryDir beside;
+        const QString archive = archiveDataFolder(dbPath(), beside.path());
+        db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        putFile(ini(), "[Splosno]\nUr na dan=8\n");
+        const QByteArray current = digest(db->store());
+
+        struct Killed {};
+        setRestoreStepHook([cutAt](RestoreStep s) {
+            if (int(s) == cutAt)
+                throw Killed{};
+        });
+        try {
+            restoreDataFolder(archive, dbPath());
+        } catch (const Killed &) {
+        }
+        setRestoreStepHook({});
+        const QString stage = dataDir.filePath(QStringLiteral(".mezdovar-obnova"));
+        QVERIFY(QFile::remove(QDir(stage).filePath(removed)));
+
+        const QString what = finishCutOffRestore(dbPath());
+        QVERIFY2(what.contains(told), qPrintable(what));
+        QVERIFY2(!what.contains(QStringLiteral("podatki in nastavitve so obnovljeni")), qPrintable(what));
+        QCOMPARE(digest(db->store()), databaseRestored ? archived : current);
+        QCOMPARE(fileBytes(ini()), QByteArray(settingsRestored ? "[Splosno]\nUr na dan=7\n" : "[Splosno]\nUr na dan=8\n"));
+        QVERIFY(!QFileInfo::exists(stage));
+        QCOMPARE(finishCutOffRestore(dbPath()), QString());
+        restoreDataFolder(archive, dbPath());   // the folder as it was for the tests that follow
+    }
+
+    // Settings that cannot be written (here a folder stands where the file goes) leave
+    // the archive's database in place and only the settings to the next start: the work
+    // done meanwhile stays, the settings arrive once they can be written, and the
+    // database is put in place once.
+    void settingsThatCannotBeWrittenAreAllALaterStartFinishes()
+    {
+        putFile(ini(), "[Splosno]\nUr na dan=7\n");
+        const QByteArray archived = digest(db->store());
+        QTemporaryDir beside;
+        const QString archive = archiveDataFolder(dbPath(), beside.path());
+        db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        QVERIFY(QFile::remove(ini()));
+        QVERIFY(QDir(dataDir.path()).mkdir(QStringLiteral("Mezdovar.INI")));
+
+        int databasePut = 0;
+        setRestoreStepHook([&](RestoreStep s) { databasePut += s == RestoreStep::DatabaseRestored; });
+        QString refused;
+        try {
+            restoreDataFolder(archive, dbPath());
+        } catch (const MaintenanceError &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(refused.contains(QStringLiteral("Podatki so obnovljeni, nastavitve še ne")), qPrintable(refused));
+        QCOMPARE(digest(db->store()), archived);
+
+        // the clerk works on; a start while the settings still cannot be written keeps the work
+        db->store().exec(QStringLiteral("UPDATE DELAVCI SET IME = 'Delo po obnovi' WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        const QByteArray worked = digest(db->store());
+        QVERIFY(worked != archived);
+        QVERIFY2(finishCutOffRestore(dbPath()).contains(QStringLiteral("nastavitve še ne")), "told again");
+        QCOMPARE(digest(db->store()), worked);
+
+        QVERIFY(QDir(dataDir.path()).rmdir(QStringLiteral("Mezdovar.INI")));
+        const QString what = finishCutOffRestore(dbPath());
+        QVERIFY2(what.contains(QStringLiteral("obnovljene so še nastavitve")), qPrintable(what));
+        QCOMPARE(finishCutOffRestore(dbPath()), QString());
+        setRestoreStepHook({});
+        QCOMPARE(digest(db->store()), worked);
+        QCOMPARE(fileBytes(ini()), QByteArray("[Splosno]\nUr na dan=7\n"));
+        QCOMPARE(databasePut, 1);
+        QVERIFY(!QFileInfo::exists(dataDir.filePath(QStringLiteral(".mezdovar-obnova"))));
+        restoreDataFolder(archive, dbPath());
+    }
+
+    // A database that cannot be put in place (here its staged copy damaged after it was
+    // staged) leaves the folder as it was, with no staging a later start would finish.
+    void aDatabaseThatCannotBePutInPlaceLeavesTheFolderAsItWas()
+    {
+        putFile(ini(), "[Splosno]\nUr na dan=7\n");
+        QTemporaryDir beside;
+        const QString archive = archiveDataFolder(dbPath(), beside.path());
+        db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        putFile(ini(), "[Splosno]\nUr na dan=8\n");
+        const QByteArray current = digest(db->store());
+        const QString stage = dataDir.filePath(QStringLiteral(".mezdovar-obnova"));
+        setRestoreStepHook([&](RestoreStep s) {
+            if (s == RestoreStep::Staged)
+                putFile(QDir(stage).filePath(QStringLiteral("mezdovar.db")), QByteArray(8192, 'x'));
+        });
+        QString refused;
+        try {
+            restoreDataFolder(archive, dbPath());
+        } catch (const MaintenanceError &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        setRestoreStepHook({});
+        QVERIFY2(refused.contains(QStringLiteral("Podatki in nastavitve so ostali nespremenjeni")), qPrintable(refused));
+        QCOMPARE(digest(db->store()), current);
+        QCOMPARE(fileBytes(ini()), QByteArray("[Splosno]\nUr na dan=8\n"));
+        QVERIFY(!QFileInfo::exists(stage));
+        QCOMPARE(finishCutOffRestore(dbPath()), QString());
+        restoreDataFolder(archive, dbPath());
+    }
+
+    // While another copy works on the folder, a start finishes nothing: with the archive's
+    // database still to come it is refused (the database is not to be opened), with only
+    // the settings left it goes on; once the start is alone the restore is finished.
+    void aStartBesideAnotherCopyNeverOpensUnderAPendingRestore()
+    {
+        putFile(ini(), "[Splosno]\nUr na dan=7\n");
+        const QByteArray archived = digest(db->store());
+        QTemporaryDir beside;
+        const QString archive = archiveDataFolder(dbPath(), beside.path());
+        db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+        putFile(ini(), "[Splosno]\nUr na dan=8\n");
+        const QByteArray current = digest(db->store());
+
+        for (RestoreStep cut : {RestoreStep::Staged, RestoreStep::DatabaseRestored}) {
+            struct Killed {};
+            setRestoreStepHook([cut](RestoreStep s) {
+                if (s == cut)
+                    throw Killed{};
+            });
+            try {
+                restoreDataFolder(archive, dbPath());
+            } catch (const Killed &) {
+            }
+            setRestoreStepHook({});
+            const int other = ::open(QFile::encodeName(dataDir.filePath(QStringLiteral(".mezdovar-v-uporabi"))).constData(),
+                                     O_RDWR | O_CLOEXEC);
+            QVERIFY(other >= 0);
+            QCOMPARE(::flock(other, LOCK_SH), 0);
+            QString refused;
+            try {
+                QCOMPARE(finishCutOffRestore(dbPath()), QString());
+                checkNoRestorePending(dbPath());
+            } catch (const MaintenanceError &e) {
+                refused = QString::fromUtf8(e.what());
+            }
+            ::close(other);
+            if (cut == RestoreStep::Staged) {
+                QVERIFY2(refused.contains(QStringLiteral("druga kopija programa")) && refused.contains(QStringLiteral("ne odpre")),
+                         qPrintable(refused));
+                QCOMPARE(digest(db->store()), current);
+            } else {
+                QVERIFY2(refused.isEmpty(), qPrintable(refused));
+                QCOMPARE(fileBytes(ini()), QByteArray("[Splosno]\nUr na dan=8\n"));   // the settings wait
+            }
+            QVERIFY(QFileInfo::exists(dataDir.filePath(QStringLiteral(".mezdovar-obnova"))));
+            QVERIFY(!finishCutOffRestore(dbPath()).isEmpty());   // alone now
+            checkNoRestorePending(dbPath());
+            QCOMPARE(digest(db->store()), archived);
+            QCOMPARE(fileBytes(ini()), QByteArray("[Splosno]\nUr na dan=7\n"));
+            // the data as before the restore, for the next round
+            db->store().exec(QStringLiteral("DELETE FROM DELAVCI WHERE ROW_ID = (SELECT MIN(ROW_ID) FROM DELAVCI)"));
+            putFile(ini(), "[Splosno]\nUr na dan=8\n");
+            QCOMPARE(digest(db->store()), current);
+        }
+        restoreDataFolder(archive, dbPath());
+    }
+
+    // An archive replaces nothing: it is made into a folder another copy works in, and a
+    // restore from an archive lying there keeps the current data beside it there. A
+    // folder that takes no file says why the restore did not start.
+    void anArchiveGoesIntoAnotherCopysFolderAndARestoreFromThereRuns()
+    {
+        QTemporaryDir other;
+        putFile(other.filePath(QStringLiteral("mezdovar.db")), "the other copy's data");
+        const int held = ::open(QFile::encodeName(other.filePath(QStringLiteral(".mezdovar-v-uporabi"))).constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_SH), 0);
+        const QByteArray before = digest(db->store());
+
+        mz::MessageRecorder messages([](const mz::Message &) { return mz::YesButton; });
+        ArhiviranjeWindow w;
+        w.archiveTo(other.path());
+        QCOMPARE(archives(other.path()).size(), 1);
+        const QString archive = other.filePath(archives(other.path()).first());
+        w.restoreFrom(archive);
+        QCOMPARE(messages.messages().size(), 1);   // the question only
+        QVERIFY2(w.report().contains(QStringLiteral("Prejšnji podatki")), qPrintable(w.report()));
+        QCOMPARE(archives(other.path()).size(), 2);
+        QCOMPARE(digest(db->store()), before);
+        QCOMPARE(fileBytes(other.filePath(QStringLiteral("mezdovar.db"))), QByteArray("the other copy's data"));
+        // an archive is never put over a file of its name
+        QString error;
+        QVERIFY(!mz::writeNewFileSafely(archive, "x", &error));
+        QVERIFY2(error.contains(QStringLiteral("že obstaja")), qPrintable(error));
+        ::close(held);
+
+        if (::geteuid() != 0) {
+            QTemporaryDir readOnly;
+            QVERIFY(QFile::copy(archive, readOnly.filePath(QStringLiteral("arhiv.mzarhiv"))));
+            QVERIFY(::chmod(QFile::encodeName(readOnly.path()).constData(), 0500) == 0);
+            messages.clear();
+            w.restoreFrom(readOnly.filePath(QStringLiteral("arhiv.mzarhiv")));
+            ::chmod(QFile::encodeName(readOnly.path()).constData(), 0700);
+            QCOMPARE(messages.messages().size(), 2);   // the question, the refusal
+            const QString refusal = messages.messages()[1].text;
+            QVERIFY2(refusal.contains(QStringLiteral("Obnova iz arhiva ni začeta"))
+                         && refusal.contains(QStringLiteral("ni dovoljenja za pisanje")),
+                     qPrintable(refusal));
+            QCOMPARE(digest(db->store()), before);
+        }
     }
 
     void refusedWhileAnotherCopyWorksOnTheFolder()

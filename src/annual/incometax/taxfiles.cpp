@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSqlQuery>
 #include <QList>
 #include <QSet>
 #include <algorithm>
@@ -50,18 +52,41 @@ QByteArray ascii(const QString &text, int width)
 // The last two digits of the year, as its four-position form gives them.
 QByteArray yearField(qint32 year) { return QByteArray::number(year).rightJustified(4, ' ').mid(2, 2); }
 
-// The payer's tax number: its eight digits ("SI" and blanks dropped); one of another
-// length stops the build, naming whose line it is, instead of being cut to fit.
+// The payer's tax number: its eight digits ("SI" and blanks dropped), checked as the
+// income-tax form checks it; a blank one, or one the form would refuse, stops the
+// build, naming whose line it is, instead of going in blank or cut to fit.
 template <class Whose>
 QByteArray payerField(const QString &stored, const Whose &whose, const QString &fileName)
 {
-    const QString digits = codelists::taxNumberDigits(stored);
-    if (!digits.isEmpty() && digits.size() != 8)
-        throw TaxFileError(QStringLiteral("Davčna številka izplačevalca »%1« pri %2 nima 8 številk.|"
-                                          "Datoteka %3 ni bila pripravljena.")
-                               .arg(mz::rightTrimmed(stored), whose(), fileName)
+    codelists::IdentifierCheck c = codelists::checkTaxNumber(stored, true);
+    if (!c.valid)   // named only when refused
+        c = codelists::checkTaxNumber(stored, true, QStringLiteral("Davčna številka izplačevalca v podatkih %1").arg(whose()));
+    if (c.value.isEmpty())
+        throw TaxFileError(QStringLiteral("Davčna številka izplačevalca v podatkih %1 ni vpisana.|Datoteka %2 ni bila "
+                                          "pripravljena.")
+                               .arg(whose(), fileName)
                                .toStdString());
-    return ascii(digits, 8);
+    if (!c.valid)
+        throw TaxFileError(QStringLiteral("%1|Datoteka %2 ni bila pripravljena.")
+                               .arg(mz::withoutControlCharacters(c.message), fileName)
+                               .toStdString());
+    return codelists::taxNumberDigits(c.value).toLatin1();
+}
+
+// A person's tax number, checked as the worker's and the dependant's forms check it:
+// one they would refuse stops the build, naming whose it is, instead of being cut to
+// fit; a blank one (not known yet) goes in as blanks.
+template <class Whose>
+QByteArray taxNumberField(const QString &stored, const Whose &whose, const QString &fileName)
+{
+    codelists::IdentifierCheck c = codelists::checkTaxNumber(stored, false);
+    if (!c.valid)   // named only when refused
+        c = codelists::checkTaxNumber(stored, false, QStringLiteral("Davčna številka %1").arg(whose()));
+    if (!c.valid)
+        throw TaxFileError(QStringLiteral("%1|Datoteka %2 ni bila pripravljena.")
+                               .arg(mz::withoutControlCharacters(c.message), fileName)
+                               .toStdString());
+    return ascii(c.value, 8);
 }
 
 // A line is what the file's layout says: `width` bytes from `start` to the end of
@@ -87,14 +112,6 @@ void checkLine(const QByteArray &bytes, qsizetype start, int width, const Whose 
                                .arg(width)
                                .arg(fileName)
                                .toStdString());
-}
-
-QString leftTrimmed(const QString &s)
-{
-    qsizetype i = 0;
-    while (i < s.size() && s.at(i).isSpace())
-        ++i;
-    return s.mid(i);
 }
 
 // A name part in code page 1250; a character it lacks stops the build, naming whose
@@ -144,6 +161,20 @@ void appendAmount(QByteArray &out, const mz::Decimal &amount)
     appendNumber(out, units, width);
     if (negative)
         out += '-';
+}
+
+// The texts of `column` longer than its field, by the row's `key`: a row read cuts them to
+// the field, and a file must see them whole to refuse them rather than file them cut.
+template <class Row, class Field>
+QHash<qint64, QString> overlong(mz::Store &store, const char *key, const char *column, const Field &)
+{
+    QHash<qint64, QString> out;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE length(%2) > ?")
+                                 .arg(QLatin1String(key), QLatin1String(column), Row::table().name),
+                             {Field::length});
+    while (q.next())
+        out.insert(q.value(0).toLongLong(), q.value(1).toString());
+    return out;
 }
 
 DELAVCI workerOf(mz::Store &store, qint32 id)
@@ -222,6 +253,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
     DELAVCI workerKey;
     const DELAVCI missing;   // a missing worker: blanks and zeros
     QString payerStored;
+    const QHash<qint64, QString> longTaxNumbers = overlong<DELAVCI>(store, "ID", "DAVCNA", missing.DAVCNA);
     rows.each(ofYearKey, [&](const DOHODNINA &d) {
         if (!worker.read || worker.id != d.ID_DELAVEC) {
             workerKey.ID = d.ID_DELAVEC;
@@ -231,7 +263,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
             auto whose = [&w] { return workerWho(w); };
             worker.id = d.ID_DELAVEC;
             worker.read = true;
-            worker.taxNumber = ascii(leftTrimmed(w.DAVCNA), 8);
+            worker.taxNumber = taxNumberField(longTaxNumbers.value(w.ID, w.DAVCNA), whose, virFileName());
             worker.names = namePart(name.firstName, whose, virFileName()) + namePart(name.surname, whose, virFileName());
             worker.relief = w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R';
             worker.who = workerWho(w);
@@ -301,7 +333,7 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
     TaxFile file;
     const PODJETJE company = data::readCompany(store, 1);
     const QByteArray payer =
-        payerField(company.DAVCNASTEVILKA, [] { return QStringLiteral("podjetju"); }, virvdcFileName());
+        payerField(company.DAVCNASTEVILKA, [] { return QStringLiteral("podjetja"); }, virvdcFileName());
     const QByteArray yy = yearField(year);
     const qint64 total = store.count(VZDRZEVANICLANI::table());
     if (progress)
@@ -309,6 +341,8 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
     auto month = [](int m) { return QByteArray::number(m).rightJustified(2, '0').right(2); };
 
     VZDRZEVANICLANI v;
+    const QHash<qint64, QString> longWorkerNumbers = overlong<DELAVCI>(store, "ID", "DAVCNA", DELAVCI().DAVCNA);
+    const QHash<qint64, QString> longNumbers = overlong<VZDRZEVANICLANI>(store, "ROW_ID", "DAVCNASTEVILKA", v.DAVCNASTEVILKA);
     mz::Cursor rows = store.read(VZDRZEVANICLANI::KEY_ID_CLAN);
     while (rows.next(v)) {
         if (v.ODMESECA == 0 || v.DOMESECA == 0)
@@ -316,18 +350,20 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
         const DELAVCI w = workerOf(store, v.ID_DELAVEC);
         const NameParts name = splitName(w.IME);
         const QString dependant = QStringLiteral("vzdrževanega člana %1 %2 (%3)")
-                                      .arg(mz::rightTrimmed(v.IME), mz::rightTrimmed(v.PRIIMEK))
+                                      .arg(mz::withoutControlCharacters(mz::rightTrimmed(v.IME)),
+                                           mz::withoutControlCharacters(mz::rightTrimmed(v.PRIIMEK)))
                                       .arg(v.ID_CLAN);
         QByteArray line;
         line.reserve(kVirvdcWidth + 2);
         line += yy;
         line += payer;
         line += QByteArray::number(++file.lines).rightJustified(7, '0');
-        line += ascii(leftTrimmed(w.DAVCNA), 8);
         auto whose = [&w] { return workerWho(w); };
+        line += taxNumberField(longWorkerNumbers.value(w.ID, w.DAVCNA), whose, virvdcFileName());
         line += namePart(name.firstName, whose, virvdcFileName());
         line += namePart(name.surname, whose, virvdcFileName());
-        line += ascii(leftTrimmed(v.DAVCNASTEVILKA), 8);
+        line += taxNumberField(longNumbers.value(v.rowId, v.DAVCNASTEVILKA), [&] { return QStringLiteral("%1 %2").arg(dependant, workerWho(w)); },
+                               virvdcFileName());
         line += namePart(mz::rightTrimmed(v.IME), [&dependant] { return dependant; }, virvdcFileName());
         line += namePart(mz::rightTrimmed(v.PRIIMEK), [&dependant] { return dependant; }, virvdcFileName());
         line += month(v.ODMESECA);

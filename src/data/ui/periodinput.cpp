@@ -1,6 +1,7 @@
 #include "data/ui/periodinput.h"
 
 #include "platform/ui/batch.h"
+#include "platform/ui/form.h"
 #include "platform/ui/message.h"
 
 #include <QLineEdit>
@@ -70,6 +71,12 @@ void PeriodInput::addRange(mz::BatchWindow &w, const PeriodField &fromYear, cons
     fromMonth_ = add(w, fromMonth);
     toYear_ = add(w, toYear);
     toMonth_ = add(w, toMonth);
+}
+
+void rangePeriodFields(mz::Form &form)
+{
+    form.field(QStringLiteral("LETO")).range(1, Period::kLastYear);
+    form.field(QStringLiteral("MESEC")).range(1, Period::kLastMonth);
 }
 
 std::optional<listing::Selection> PeriodInput::typed() const

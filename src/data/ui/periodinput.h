@@ -20,6 +20,7 @@ class QLineEdit;
 
 namespace mz {
 class BatchWindow;
+class Form;
 }
 
 namespace data::ui {
@@ -36,6 +37,11 @@ protected:
 private:
     int digits_;
 };
+
+// A form's year and month of a pay run (its fields "LETO" and "MESEC"): a value typed
+// that no period has (data::Period: a year from 1 to 9999, a month from 1 to 255) is
+// refused where it is typed; a field left blank passes.
+void rangePeriodFields(mz::Form &form);
 
 // A year of the period boxes, four digits, showing `year`.
 NumberBox *newYearBox(QWidget *parent, int year);

@@ -257,7 +257,7 @@ const char *const kGeneralTax = "Davek splošno (%):";
 
 F_Najemnina::F_Najemnina(mz::Context &ctx)
     : StandardPaymentForm(QStringLiteral("F_Najemnina"), ctx, Rent, QString::fromUtf8("OBRAČUN NAJEMNINE"),
-                          QString::fromLatin1(kGeneralTax))
+                          QString::fromUtf8(kGeneralTax))
 {
 }
 
@@ -269,13 +269,13 @@ F_AvtorskiHonorar::F_AvtorskiHonorar(mz::Context &ctx)
 
 F_PodjemnaPogodba::F_PodjemnaPogodba(mz::Context &ctx)
     : StandardPaymentForm(QStringLiteral("F_PodjemnaPogodba"), ctx, ContractWork, QStringLiteral("PODJEMNA POGODBA"),
-                          QString::fromLatin1(kGeneralTax))
+                          QString::fromUtf8(kGeneralTax))
 {
 }
 
 F_Normiranci::F_Normiranci(mz::Context &ctx)
     : StandardPaymentForm(QStringLiteral("F_Normiranci"), ctx, FlatRate, QString::fromUtf8("OBRAČUN NORMIRANCEV"),
-                          QString::fromLatin1(kGeneralTax))
+                          QString::fromUtf8(kGeneralTax))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/tables.h"
 #include "data/ui/administratorlist.h"
+#include "data/ui/periodinput.h"
 #include "payslips/slipedit.h"
 #include "payslips/ui/select.h"
 #include "platform/ui/errors.h"
@@ -392,6 +393,7 @@ F_Vudar::F_Vudar(mz::Context &ctx) : ServiceForm(QStringLiteral("F_Vudar"), ctx,
         ++n;
     }
     data::ui::limitByteFields(*this);
+    data::ui::rangePeriodFields(*this);
 }
 
 QString F_Vudar::deleteQuestion(qint64 items, qint64 lines)

@@ -1,5 +1,6 @@
 #include "personnel/ui/delavci.h"
 
+#include "codelists/identifiers.h"
 #include "codelists/ranges.h"
 #include "codelists/ui/codelists.h"
 #include "data/tables.h"
@@ -84,7 +85,13 @@ F_KE_Delavci::F_KE_Delavci(mz::Context &ctx)
     addField(QStringLiteral("&Transakcijski račun"), QStringLiteral("TRANSAKCIJSKIRACUN"));
     addField(QStringLiteral("Datum nastopa na delo:"), QStringLiteral("DATUMPRIHODA"), FieldFormat::DayNumber);
     addField(QStringLiteral("Datum prekinitve delov. raz.:"), QStringLiteral("DATUMODHODA"), FieldFormat::DayNumber);
-    addField(QStringLiteral("Davčna številka:"), QStringLiteral("DAVCNA"));
+    // checked as the worker's code-list form and the income-tax files check it
+    addField(QStringLiteral("Davčna številka:"), QStringLiteral("DAVCNA")).check([](QString &value) {
+        const codelists::IdentifierCheck c = codelists::checkTaxNumber(value, false);
+        if (c.valid)
+            value = c.value;
+        return c.message;
+    });
     addField(QStringLiteral("&Izobrazba:"), QStringLiteral("SIFRAIZOBRAZBE"), FieldFormat::Whole)
         .lookup(QStringLiteral("VALIZOBRAZBA"), ctx.buf<IZOBRAZBA>(), IZOBRAZBA::KEY_SIFRA, QStringLiteral("OPIS"));
     addColumn();

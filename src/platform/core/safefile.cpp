@@ -55,14 +55,27 @@ mode_t modeFor(const QString &target, FileAccess access)
     return 0666 & ~currentUmask();
 }
 
-// Moves the finished temporary file over the target, with the target's mode.
-bool putInPlace(const QString &tempName, const QString &path, FileAccess access, QString *why)
+const QString kAlreadyThere = QStringLiteral("datoteka s tem imenom že obstaja");
+
+// Moves the finished temporary file over the target, with the target's mode; a new
+// file only is given the target's name, never over a file there by then.
+bool putInPlace(const QString &tempName, const QString &path, FileAccess access, QString *why,
+                SafeFile::Placing placing = SafeFile::Replace)
 {
     const QFileInfo target(path);
     const QByteArray temp = QFile::encodeName(tempName);
-    if (::chmod(temp.constData(), modeFor(path, access)) != 0 || std::rename(temp.constData(),
-                                                                      QFile::encodeName(target.absoluteFilePath()).constData())
-                                                             != 0) {
+    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
+    if (::chmod(temp.constData(), modeFor(path, access)) != 0) {
+        *why = systemErrorText();
+        return false;
+    }
+    if (placing == SafeFile::NewOnly) {
+        if (::link(temp.constData(), to.constData()) != 0) {
+            *why = errno == EEXIST ? kAlreadyThere : systemErrorText();
+            return false;
+        }
+        ::unlink(temp.constData());
+    } else if (std::rename(temp.constData(), to.constData()) != 0) {
         *why = systemErrorText();
         return false;
     }
@@ -131,13 +144,31 @@ QString writeRefusal(const QString &path)
     return {};
 }
 
+namespace {
+
+// A new file is refused only where it would name a file of the program's open data or
+// take the place of a file there: beside another copy's files it replaces nothing.
+QString newFileRefusal(const QString &path)
+{
+    if (const QString db = datafolders::databaseBehind(path); !db.isEmpty())
+        return fileWriteError(path, datafolders::databaseFileReason(db));
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return fileWriteError(path, kAlreadyThere);
+    return {};
+}
+
+} // namespace
+
 QString fileWriteError(const QString &path, const QString &why)
 {
     return QStringLiteral("Datoteke %1 ni mogoče zapisati: %2. Prejšnja vsebina datoteke je ostala nespremenjena.")
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-SafeFile::SafeFile(const QString &path, FileAccess access) : path_(path), access_(access) {}
+SafeFile::SafeFile(const QString &path, FileAccess access, Placing placing)
+    : path_(path), access_(access), placing_(placing)
+{
+}
 
 SafeFile::~SafeFile() { discard(); }
 
@@ -147,7 +178,7 @@ bool SafeFile::open(QString *error)
 {
     discard();
     failure_.clear();
-    if (const QString refused = writeRefusal(path_); !refused.isEmpty()) {
+    if (const QString refused = placing_ == NewOnly ? newFileRefusal(path_) : writeRefusal(path_); !refused.isEmpty()) {
         set(error, refused);
         return false;
     }
@@ -227,7 +258,7 @@ bool SafeFile::commit(QString *error)
     if (why.isEmpty() && closed != 0)
         why = systemErrorText();
     if (why.isEmpty())
-        putInPlace(QFile::decodeName(temp_), path_, access_, &why);
+        putInPlace(QFile::decodeName(temp_), path_, access_, &why, placing_);
     if (!why.isEmpty()) {
         if (!temp_.isEmpty())
             ::unlink(temp_.constData());
@@ -253,6 +284,15 @@ void SafeFile::discard()
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
 {
     SafeFile f(path, access);
+    if (!f.open(error))
+        return false;
+    f.write(bytes);
+    return f.commit(error);
+}
+
+bool writeNewFileSafely(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
+{
+    SafeFile f(path, access, SafeFile::NewOnly);
     if (!f.open(error))
         return false;
     f.write(bytes);

@@ -8,7 +8,8 @@
 // -shm or -journal, also through a link) is refused: writing it would destroy the data
 // or drop SQLite's locks. So is any database file (by its header) and any file in a data
 // folder another copy of the program works on: replacing one under the copy that has it
-// open would leave that copy writing to a file no longer there.
+// open would leave that copy writing to a file no longer there. (A new file that never
+// takes another's place, written by writeNewFileSafely, goes there too.)
 //
 // A file replaced keeps its own mode. A new one gets what the user's umask gives, or,
 // for a file holding the whole payroll (the database, an archive), is the owner's
@@ -40,7 +41,10 @@ int privateFileMode(const QString &folder);
 // temporary file.
 class SafeFile {
 public:
-    explicit SafeFile(const QString &path, FileAccess access = FileAccess::Umask);
+    // Replace: the file takes the place of one of its name. NewOnly: the file is new and
+    // is never put over one (see writeNewFileSafely).
+    enum Placing { Replace, NewOnly };
+    explicit SafeFile(const QString &path, FileAccess access = FileAccess::Umask, Placing placing = Replace);
     ~SafeFile();
     SafeFile(const SafeFile &) = delete;
     SafeFile &operator=(const SafeFile &) = delete;
@@ -64,6 +68,7 @@ public:
 private:
     QString path_;
     FileAccess access_;
+    Placing placing_ = Replace;
     QByteArray temp_;
     int fd_ = -1;
     bool unnamed_ = false;
@@ -74,6 +79,13 @@ private:
 // file could not be written whole, the old file untouched.
 bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *error,
                      FileAccess access = FileAccess::Umask);
+
+// Writes `bytes` to `path`, a file not there yet, never over one (false with `error` when
+// one is there, or comes there meanwhile). It takes the place of nothing another copy of
+// the program has open, so it is written into another copy's data folder too (an
+// archive of the data, named by its moment).
+bool writeNewFileSafely(const QString &path, const QByteArray &bytes, QString *error,
+                        FileAccess access = FileAccess::Umask);
 
 // For files a library writes by name: `write(tempPath, error)` writes the new content to
 // a temporary file beside `path`; it is then synced and moved over `path`. The

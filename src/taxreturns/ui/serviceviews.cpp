@@ -1,6 +1,7 @@
 #include "taxreturns/ui/serviceviews.h"
 
 #include "data/tables.h"
+#include "data/ui/periodinput.h"
 
 namespace taxreturns::ui {
 
@@ -124,6 +125,7 @@ F_PregledPlacaZbir::F_PregledPlacaZbir(mz::Context &ctx)
     addTab(QStringLiteral("Splošno (nad.)"));
     addFields(*this, {{"Stopnja obdavčitve:", "STOPNJA", "Stopnja obdavčitve", FieldFormat::Percent}});
     limitByteFields(*this);
+    data::ui::rangePeriodFields(*this);
 }
 
 } // namespace taxreturns::ui

@@ -129,6 +129,8 @@ void TaxFileWindowTest::aFailedBuildKeepsTheOldFile_data()
     QTest::newRow("a full disk") << "disk";
     QTest::newRow("a folder that cannot be written") << "folder";
     QTest::newRow("a name the code page lacks") << "name";
+    QTest::newRow("a payer's tax number with a wrong check digit") << "payer";
+    QTest::newRow("a worker's tax number of twelve digits") << "taxnumber";
 }
 
 void TaxFileWindowTest::aFailedBuildKeepsTheOldFile()
@@ -139,9 +141,12 @@ void TaxFileWindowTest::aFailedBuildKeepsTheOldFile()
     w->yearBox()->setValue(2011);
     const QString vir = folder_->filePath("VIR.DAT");
     writeFile(vir, "the old file\r\n");
-    if (how == "name") {
+    if (how == "name")
         data_->store().exec("UPDATE DELAVCI SET IME = 'Жуков Иван' WHERE ID = 1");
-    }
+    else if (how == "payer")
+        data_->store().exec("UPDATE DOHODNINA SET DAVCNASTEVILKA = '12345678'");
+    else if (how == "taxnumber")
+        data_->store().exec("UPDATE DELAVCI SET DAVCNA = '123456789012' WHERE ID = 1");
     MessageRecorder messages;
     QPushButton *build = w->button("Pripravi datoteko ( VIR.DAT )");
     if (how == "disk") {
@@ -160,6 +165,11 @@ void TaxFileWindowTest::aFailedBuildKeepsTheOldFile()
     QVERIFY2(!messages.messages()[0].text.contains("pripravljena!"), qPrintable(messages.messages()[0].text));
     if (how == "name")
         QVERIFY(messages.messages()[0].text.contains("Жуков Иван"));
+    if (how == "payer")
+        QVERIFY2(messages.messages()[0].text.contains("kontrolna številka"), qPrintable(messages.messages()[0].text));
+    if (how == "taxnumber")
+        QVERIFY2(messages.messages()[0].text.contains("(1) »123456789012« ni pravilna"),
+                 qPrintable(messages.messages()[0].text));
     QCOMPARE(readFile(vir), QByteArray("the old file\r\n"));
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList({"VIR.DAT"}));
 }

@@ -8,6 +8,7 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/incometax.h"
 #include "platform/core/codepage.h"
+#include "platform/core/controlcharacters.h"
 #include "platform/store/store.h"
 
 #include <QDate>
@@ -73,7 +74,7 @@ TEST_F(TaxFiles, EveryWorkerLineReadsBackAsItsTotal)
         const QByteArray &l = lines[n++];
         SCOPED_TRACE(l.toStdString());
         EXPECT_EQ(l.mid(0, 2), "11");
-        EXPECT_EQ(l.mid(2, 8), "12345678");   // "SI12345678" as its digits
+        EXPECT_EQ(l.mid(2, 8), "12345679");   // "SI12345679" as its digits
         EXPECT_EQ(l.mid(10, 7).toInt(), n);
         EXPECT_EQ(l.mid(65, 4).trimmed().toInt(), d.ID_PREJEMEK);
         EXPECT_EQ(amountOf(l.mid(69, 12)), mz::Decimal(d.BRUTO));
@@ -108,6 +109,7 @@ TEST_F(TaxFiles, TotalsComeInTheOrderTheirCodesAreFirstMet)
         d.LETO = 2012;
         d.ID_DELAVEC = worker;
         d.ID_PREJEMEK = code;
+        d.DAVCNASTEVILKA = "12345679";
         d.BRUTO = dec("1.00");
         store->add(d);
     }
@@ -186,19 +188,42 @@ TEST_F(TaxFiles, ANameTheCodePageLacksStopsTheBuildNamingTheWorker)
 TEST_F(TaxFiles, ALineNotWhatItsLayoutSaysStopsTheBuildNamingWhose)
 {
     // A line break, tab or escape in what a line carries (which would split or shift the
-    // line), or a payer's tax number that is not eight digits (cut to fit until now):
-    // the file is not built and the message names whose line it is.
-    const struct { const char *what, *sql, *named, *file; } cases[] = {
+    // line), or a tax number the payer's, the worker's or the dependant's form would
+    // refuse (blank for the payer, a wrong check digit, not eight digits: once put in
+    // blank or cut to fit): the file is not built and the message names whose it is,
+    // with no control character of the stored value in it.
+    const struct { const char *what, *sql, *named, *says, *file; } cases[] = {
         {"name with a line break", "UPDATE DELAVCI SET IME = 'Novak' || char(13) || char(10) || 'Janez' WHERE ID = 1",
-         "(1)", "VIR.DAT"},
+         "Novak Janez (1)", "koda 13", "VIR.DAT"},
         {"tax number with a tab", "UPDATE DELAVCI SET DAVCNA = '1234' || char(9) || '5678' WHERE ID = 2", "(2)",
-         "VIR.DAT"},
+         "8 številk", "VIR.DAT"},
         {"payer of fifteen digits", "UPDATE DOHODNINA SET DAVCNASTEVILKA = '999999999999999' WHERE ID_DELAVEC = 1",
-         "(1)", "VIR.DAT"},
+         "(1)", "8 številk", "VIR.DAT"},
         {"payer of seven digits", "UPDATE DOHODNINA SET DAVCNASTEVILKA = 'SI 1234567' WHERE ID_DELAVEC = 2", "(2)",
+         "8 številk", "VIR.DAT"},
+        {"payer blank", "UPDATE DOHODNINA SET DAVCNASTEVILKA = '' WHERE ID_DELAVEC = 2", "(2)", "ni vpisana",
          "VIR.DAT"},
+        {"payer with a wrong check digit", "UPDATE DOHODNINA SET DAVCNASTEVILKA = '12345678' WHERE ID_DELAVEC = 1",
+         "(1)", "kontrolna številka", "VIR.DAT"},
+        {"worker's tax number of twelve digits", "UPDATE DELAVCI SET DAVCNA = '123456789012' WHERE ID = 1",
+         "Davčna številka delavca Šuštar Đurđa Čož (1) »123456789012«", "8 številk", "VIR.DAT"},
+        {"worker's tax number with a wrong check digit", "UPDATE DELAVCI SET DAVCNA = '12345678' WHERE ID = 2", "(2)",
+         "kontrolna številka", "VIR.DAT"},
+        {"worker's tax number of twelve digits, dependants' file", "UPDATE DELAVCI SET DAVCNA = '123456789012' WHERE ID = 1",
+         "delavca Šuštar Đurđa Čož (1)", "8 številk", "VIRVDC.DAT"},
+        {"dependant's tax number of twelve digits",
+         "UPDATE VZDRZEVANICLANI SET DAVCNASTEVILKA = '123456789012' WHERE ID_CLAN = 3",
+         "vzdrževanega člana Đuro Ćirić (3)", "8 številk", "VIRVDC.DAT"},
+        {"dependant's tax number with a wrong check digit",
+         "UPDATE VZDRZEVANICLANI SET DAVCNASTEVILKA = '33333333' WHERE ID_CLAN = 3", "člana Đuro Ćirić (3)",
+         "kontrolna številka", "VIRVDC.DAT"},
         {"dependant's name with an escape", "UPDATE VZDRZEVANICLANI SET IME = 'Đuro' || char(27) WHERE ID_CLAN = 3",
-         "člana", "VIRVDC.DAT"},
+         "člana Đuro Ćirić (3)", "koda 27", "VIRVDC.DAT"},
+        {"dependant's name with a line break",
+         "UPDATE VZDRZEVANICLANI SET IME = 'Đuro' || char(13) || char(10) || 'Ivo' WHERE ID_CLAN = 3",
+         "člana Đuro Ivo Ćirić (3)", "koda 13", "VIRVDC.DAT"},
+        {"company's tax number blank, dependants' file", "UPDATE PODJETJE SET DAVCNASTEVILKA = ''", "podjetja",
+         "ni vpisana", "VIRVDC.DAT"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,11 +236,14 @@ TEST_F(TaxFiles, ALineNotWhatItsLayoutSaysStopsTheBuildNamingWhose)
         } catch (const TaxFileError &e) {
             const QString text = QString::fromStdString(e.what());
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.named))) << e.what();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << e.what();
             EXPECT_TRUE(text.contains(QStringLiteral("Datoteka %1 ni bila pripravljena").arg(c.file))) << e.what();
+            EXPECT_EQ(mz::firstControlCharacter(text), -1) << e.what();
         }
         // rolled back for the next case
     }
     EXPECT_EQ(buildVirFile(*store, fixtures::kTaxFileYear).bytes, golden("VIR.DAT"));
+    EXPECT_EQ(buildVirvdcFile(*store, fixtures::kTaxFileYear).bytes, golden("VIRVDC.DAT"));
 }
 
 TEST(TaxFileFields, TheNameSplitsAtItsFirstBlank)

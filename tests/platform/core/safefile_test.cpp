@@ -168,6 +168,17 @@ TEST(SafeFile, NoWriterReplacesADatabaseFileOrWritesIntoAnotherCopysDataFolder)
     QString error;
     EXPECT_TRUE(mz::writeFileSafely(dir.filePath("besedilo.db"), "<xml/>", &error)) << error.toStdString();
 
+    // a new file never takes another's place: it goes there; a name already there, the
+    // database among them, is refused
+    EXPECT_TRUE(mz::writeNewFileSafely(other + "/Mezdovar-arhiv-1.mzarhiv", "archive", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(other + "/Mezdovar-arhiv-1.mzarhiv"), QByteArray("archive"));
+    for (const QString &there : {other + "/REK1.XML", other + "/mezdovar.db", other + "/Mezdovar-arhiv-1.mzarhiv"}) {
+        const QByteArray was = readAll(there);
+        EXPECT_FALSE(mz::writeNewFileSafely(there, "<xml/>", &error)) << there.toStdString();
+        EXPECT_TRUE(error.contains("že obstaja")) << error.toStdString();
+        EXPECT_EQ(readAll(there), was);
+    }
+
     // once the other copy has gone, its folder takes files again; its database never
     ::close(held);
     EXPECT_TRUE(mz::writeFileSafely(other + "/REK1.XML", "<xml/>", &error)) << error.toStdString();

@@ -45,7 +45,7 @@ TEST(ListSheet, CsvHasBomSemicolonsCrLfAndQuotesOnlyWhereNeeded)
               "\"Rekel je \"\"da\"\"\";;\r\n");
 }
 
-TEST(ListSheet, CsvTextsThatASpreadsheetWouldRunAsFormulasGetAnApostrophe)
+TEST(ListSheet, CsvTextsThatASpreadsheetWouldRunAsFormulasGetAnApostropheAndNoRawControlCharacter)
 {
     struct Case {
         const char *text;
@@ -55,9 +55,13 @@ TEST(ListSheet, CsvTextsThatASpreadsheetWouldRunAsFormulasGetAnApostrophe)
         {"+386 1 234", "'+386 1 234"},
         {"-2+3", "'-2+3"},
         {"@SUM(A1)", "'@SUM(A1)"},
-        {"\tx", "'\tx"},
-        {"\x1b[1m", "'\x1b[1m"},
+        {"\tx", "' x"},
+        {"\x1b[1m", "'[1m"},
         {"Novak = Ana", "Novak = Ana"},
+        // no control character is written raw: a tab as a blank, the rest left out
+        {"Novak\x1b[31mAna\x07\x7f", "Novak[31mAna"},
+        {"Novak\tAna", "Novak Ana"},
+        {"Novak\r\nAna", "\"Novak\r\nAna\""},
         {"", ""},
     };
     for (const Case &c : cases) {

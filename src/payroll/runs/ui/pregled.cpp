@@ -2,6 +2,7 @@
 
 #include "data/tables_payroll.h"
 #include "data/tables_reports.h"
+#include "data/ui/periodinput.h"
 #include "payroll/paycodes.h"
 
 #include <QMap>
@@ -232,6 +233,7 @@ F_Pregled_Rekapitulacija::F_Pregled_Rekapitulacija(mz::Context &ctx)
             .editor()
             ->setToolTip(QString::fromUtf8(i.tip));
     limitByteFields(*this);
+    data::ui::rangePeriodFields(*this);
 }
 
 } // namespace payroll::runs::ui

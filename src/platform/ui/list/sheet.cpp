@@ -1,5 +1,6 @@
 #include "platform/ui/list/sheet.h"
 
+#include "platform/core/controlcharacters.h"
 #include "platform/core/decimal.h"
 #include "platform/core/safefile.h"
 
@@ -31,10 +32,28 @@ bool readAsFormula(const QString &s)
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c.unicode() < 0x20 || c.unicode() == 0x7f;
 }
 
+// A cell's text without the control characters a file must not carry raw (an escape
+// would reach whoever prints or shows the file): a tab becomes a blank, a line break
+// stays (the field is quoted), any other goes.
+QString withoutRawControls(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            out += u' ';
+        else if (u == u'\r' || u == u'\n' || !isControlCharacter(u))
+            out += c;
+    }
+    return out;
+}
+
 QString csvField(QString s, bool number)
 {
     if (!number && readAsFormula(s))
         s.prepend(u'\'');
+    s = withoutRawControls(s);
     if (!s.contains(u';') && !s.contains(u'"') && !s.contains(u'\r') && !s.contains(u'\n'))
         return s;
     QString q = s;

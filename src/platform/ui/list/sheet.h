@@ -26,7 +26,8 @@ QString clipboardText(const Sheet &sheet);
 // between fields, CR LF line ends, a field quoted (quotes doubled) when it holds ';',
 // '"', CR or LF. Headings first, cells as shown. A text cell that a spreadsheet would
 // take for a formula (it begins with '=', '+', '-', '@' or a control character) gets an
-// apostrophe before it; numbers (a negative amount too) go out as they are.
+// apostrophe before it; numbers (a negative amount too) go out as they are. No control
+// character but a quoted line break is written: a tab becomes a blank, the rest go.
 QByteArray csvBytes(const Sheet &sheet);
 
 // The file is written under a temporary name in the same folder and renamed over

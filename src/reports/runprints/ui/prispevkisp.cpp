@@ -1,6 +1,7 @@
 #include "reports/runprints/ui/prispevkisp.h"
 
 #include "data/tables.h"
+#include "data/ui/periodinput.h"
 #include "platform/ui/list/listwidget.h"
 
 #include <QPushButton>
@@ -76,6 +77,7 @@ F_SpPrispevkiRek::F_SpPrispevkiRek(mz::Context &ctx)
     }
     field(QStringLiteral("PROCENT")).places(3);
     limitByteFields(*this);
+    data::ui::rangePeriodFields(*this);
 }
 
 } // namespace reports::runprints::ui

@@ -1,0 +1,167 @@
+// Windows as the program registers them. Every one, opened offscreen: no text it shows
+// (its title, labels, buttons, group and tab titles, column heads, tips) holds UTF-8
+// bytes read as Latin-1 ("Davek sploÅ¡no"), the mark of a literal decoded with the wrong
+// code page. The review forms of a run's stored rows take only a period's year and
+// month where they are typed.
+
+#include "app/registry/registry.h"
+#include "fixtures/company_database.h"
+#include "fixtures/windows.h"
+#include "platform/ui/form.h"
+#include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
+#include "platform/ui/settings.h"
+#include "platform/ui/window.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A lead byte of UTF-8 (U+00C2..U+00F4 read as Latin-1: Â, Ã, Ä, Å, ...) followed by a
+// continuation byte (U+0080..U+00BF): no Slovenian text has that pair.
+const QRegularExpression kMisread(QStringLiteral("[\\x{00C2}-\\x{00F4}][\\x{0080}-\\x{00BF}]"));
+
+QStringList shownTexts(QWidget *top)
+{
+    QStringList out{top->windowTitle(), top->toolTip()};
+    QList<QWidget *> widgets = top->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        out << w->toolTip() << w->windowTitle();
+        if (auto *l = qobject_cast<QLabel *>(w))
+            out << l->text();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            out << b->text();
+        if (auto *g = qobject_cast<QGroupBox *>(w))
+            out << g->title();
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            out << e->placeholderText();
+        if (auto *t = qobject_cast<QTabBar *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                out << t->tabText(i) << t->tabToolTip(i);
+        if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model())
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                out << v->model()->headerData(c, Qt::Horizontal).toString()
+                    << v->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+class RegisteredWindowsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir settings;
+
+private slots:
+    // once, before the users sign in: the registration sets where the signed-in user comes from
+    void initTestCase()
+    {
+        app::registerProcedures();
+        mz::setSettingsPath(settings.filePath(QStringLiteral("Mezdovar.INI")));   // the windows' places
+    }
+
+    void noWindowShowsATextReadInTheWrongCodePage()
+    {
+        fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::fresh();
+        db.users();   // an administrator signed in: the administrators' windows too
+        mz::MessageRecorder messages([](const mz::Message &) { return mz::CancelButton; });
+        // a dialog a window asks at its opening (a print destination, a question) is closed
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                    dialog->reject();
+        });
+        closer.start();
+
+        int windows = 0, texts = 0;
+        QStringList misread;
+        for (const QString &name : mz::procedures::names()) {
+            mz::Context ctx(db.store());
+            QPointer<mz::Window> w = mz::procedures::create(name, ctx);
+            if (!w)
+                continue;
+            ++windows;
+            QStringList shown = shownTexts(w);
+            if (w->open()) {
+                if (w)
+                    shown += shownTexts(w);
+            }
+            for (const QString &t : shown) {
+                ++texts;
+                if (t.contains(kMisread))
+                    misread << QStringLiteral("%1: %2").arg(name, t);
+            }
+            delete w;
+        }
+        misread.removeDuplicates();
+        QVERIFY2(misread.isEmpty(), qPrintable(misread.join(u'\n')));
+        QVERIFY2(windows > 150 && texts > 5000, qPrintable(QStringLiteral("%1 windows, %2 texts").arg(windows).arg(texts)));
+    }
+
+    void theReviewFormsTakeOnlyAPeriodsYearAndMonth_data()
+    {
+        QTest::addColumn<QString>("form");
+        for (const char *f : {"F_PregledPlacaZbir", "F_Pregled_Rekapitulacija", "F_SpPrispevkiRek", "F_Vudar"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+
+    void theReviewFormsTakeOnlyAPeriodsYearAndMonth()
+    {
+        QFETCH(QString, form);
+        fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::fresh();
+        db.users();
+        mz::Context ctx(db.store());
+        ctx.GlobalRequest = mz::InsertRecord;
+        QPointer<mz::Form> f = qobject_cast<mz::Form *>(mz::procedures::create(form, ctx));
+        QVERIFY(f);
+        QVERIFY(f->open());
+        f->show();
+        mz::MessageRecorder messages([](const mz::Message &) { return mz::OkButton; });
+        const struct { const char *field, *typed; bool taken; } cases[] = {
+            {"LETO", "-1", false}, {"LETO", "0", false}, {"LETO", "65536", false}, {"LETO", "10000", false},
+            {"LETO", "2012", true}, {"LETO", "9999", true},
+            {"MESEC", "0", false}, {"MESEC", "13", true}, {"MESEC", "1", true},
+        };
+        for (const auto &c : cases) {
+            messages.clear();
+            const bool taken = fixtures::typeInto(*f, c.field, QString::fromLatin1(c.typed));
+            QVERIFY2(taken == c.taken, qPrintable(QStringLiteral("%1 %2").arg(c.field, c.typed)));
+            if (!taken) {
+                QCOMPARE(messages.messages().size(), 1);
+                QVERIFY2(messages.messages()[0].text.contains(c.field == QByteArray("LETO") ? QStringLiteral("med 1 in 9999")
+                                                                                             : QStringLiteral("med 1 in 255")),
+                         qPrintable(messages.messages()[0].text));
+            }
+        }
+        // what was refused never reached the row: it holds the last values taken
+        QCOMPARE(f->record().value(f->field("LETO").index()).toLongLong(), 9999);
+        QCOMPARE(f->record().value(f->field("MESEC").index()).toLongLong(), 1);
+        delete f;
+    }
+
+    // The check itself finds what it is for.
+    void theCheckFindsAMisreadLiteral()
+    {
+        QVERIFY(QString::fromLatin1("Davek splo\xC5\xA1no (%):").contains(kMisread));
+        QVERIFY(QString::fromLatin1("Ra\xC4\x8Dun").contains(kMisread));
+        QVERIFY(!QString::fromUtf8("Davek splošno (%): Čšž ĆĐ äöü ÄÖÜ Å À").contains(kMisread));
+    }
+};
+
+QTEST_MAIN(RegisteredWindowsTest)
+#include "registeredwindows_test.moc"

@@ -1,0 +1,64 @@
+// Another copy of the program on a data folder, for the tests of a restore and the
+// starts around it:
+//   restore_copy restore ARCHIVE DATABASE STEP   restores, and at STEP (a RestoreStep)
+//                                                says "held" and waits to be killed
+//   restore_copy start DATABASE WORKER           the program's start steps; once the
+//                                                database is open it says whether the
+//                                                restore's journal stood, then writes
+//                                                "Delo kopije WORKER" as worker WORKER's
+//                                                name (0: no work) and ends
+// A start refused says "refused" and its message and ends with 2.
+
+#include "app/framestart.h"
+#include "common/maintenance.h"
+#include "data/tables.h"
+#include "platform/store/database.h"
+#include "platform/store/store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("restore")) {
+        const int step = args[4].toInt();
+        common::setRestoreStepHook([step](common::RestoreStep s) {
+            if (int(s) != step)
+                return;
+            std::puts("held");
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+        });
+        common::restoreDataFolder(args[2], args[3]);
+        std::puts("restored");
+        return 0;
+    }
+    if (args.size() == 4 && args[1] == QLatin1String("start")) {
+        const QString path = args[2];
+        try {
+            const QString what = common::finishCutOffRestore(path);
+            std::unique_ptr<mz::Database> db = app::openFolderDatabase(path);
+            const bool journal =
+                QFileInfo::exists(QDir(QFileInfo(path).absolutePath()).filePath(QStringLiteral(".mezdovar-obnova/dnevnik")));
+            std::printf("opened journal=%d told=%s\n", journal ? 1 : 0, what.toUtf8().constData());
+            std::fflush(stdout);
+            if (const int worker = args[3].toInt(); worker != 0)
+                db->store().exec(QStringLiteral("UPDATE DELAVCI SET IME = ? WHERE ID = ?"),
+                                 {QStringLiteral("Delo kopije %1").arg(worker), worker});
+            std::puts("worked");
+            return 0;
+        } catch (const std::exception &e) {
+            std::printf("refused %s\n", e.what());
+            return 2;
+        }
+    }
+    std::fputs("restore_copy restore ARCHIVE DATABASE STEP | start DATABASE WORKER\n", stderr);
+    return 1;
+}

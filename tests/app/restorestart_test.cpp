@@ -1,0 +1,136 @@
+// A copy started while another restores the folder: it waits, and when the restore is
+// cut off after it was staged (the restoring copy killed while its journal stands), the
+// copy never opens the database under that journal; it finishes the restore when alone
+// there, else it is refused. No later start puts the archive over the work a copy did
+// once it had opened. Each copy is a process of its own (restore_copy), as the folder's
+// lock is the processes'.
+
+#include "common/maintenance.h"
+#include "fixtures/company_folder.h"
+#include "platform/store/store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+using common::RestoreStep;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString nameOf(const QString &database, qint32 worker)
+{
+    mz::Store store(database);
+    QSqlQuery q = store.exec(QStringLiteral("SELECT IME FROM DELAVCI WHERE ID = ?"), {worker});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+struct Case {
+    RestoreStep heldAt;
+    int copies;   // started while the restore is held
+};
+
+class RestoreStart : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RestoreStart, ACopyStartedDuringARestoreNeverOpensUnderItsJournalNorLosesItsWork)
+{
+    const Case c = GetParam();
+    QString database, archive;
+    QTemporaryDir beside;
+    QString archivedName;
+    fixtures::CompanyFolder co;
+    database = co.path(QStringLiteral("data.db"));   // the fixture's database, as a folder's
+    writeFile(co.path(QStringLiteral("Mezdovar.INI")), "[Splosno]\nUr na dan=7\n");
+    archivedName = nameOf(database, 3);
+    archive = common::archiveDataFolder(database, beside.path());
+    co.store->exec(QStringLiteral("UPDATE DELAVCI SET IME = 'Pred obnovo' WHERE ID = 3"));
+    writeFile(co.path(QStringLiteral("Mezdovar.INI")), "[Splosno]\nUr na dan=8\n");
+    co.ctx.reset();
+    co.store.reset();   // this process is no copy on the folder
+
+    QProcess restoring;
+    restoring.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("restore"), archive, database,
+                                                   QString::number(int(c.heldAt))});
+    ASSERT_TRUE(restoring.waitForReadyRead(30000)) << restoring.readAllStandardError().toStdString();
+    ASSERT_EQ(restoring.readAllStandardOutput().trimmed(), "held");
+
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (int i = 0; i < c.copies; ++i) {
+        copies.push_back(std::make_unique<QProcess>());
+        copies.back()->start(QStringLiteral(RESTORE_COPY), {QStringLiteral("start"), database, QString::number(i + 1)});
+        ASSERT_TRUE(copies.back()->waitForStarted());
+    }
+    // the copies wait for the restoring one: none has opened the database
+    QThread::msleep(400);
+    for (auto &p : copies) {
+        EXPECT_EQ(p->state(), QProcess::Running);
+        EXPECT_TRUE(p->readAllStandardOutput().isEmpty());
+    }
+
+    restoring.kill();   // cut off with its journal in the folder
+    ASSERT_TRUE(restoring.waitForFinished(10000));
+
+    QList<int> worked;
+    for (int i = 0; i < c.copies; ++i) {
+        QProcess &p = *copies[size_t(i)];
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        SCOPED_TRACE(out.toStdString());
+        if (p.exitCode() == 0) {
+            EXPECT_TRUE(out.startsWith(QStringLiteral("opened journal=0")));   // never under the journal
+            EXPECT_TRUE(out.contains(QStringLiteral("worked")));
+            worked << i + 1;
+        } else {
+            EXPECT_EQ(p.exitCode(), 2) << p.readAllStandardError().toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("druga kopija programa")));
+        }
+    }
+    if (c.copies == 1) {
+        EXPECT_EQ(worked, QList<int>{1});   // alone there: it finished the restore and worked on
+    }
+
+    // two later starts, each alone
+    for (int start = 0; start < 2; ++start) {
+        QProcess later;
+        later.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("start"), database, QStringLiteral("0")});
+        ASSERT_TRUE(later.waitForFinished(30000));
+        EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardOutput().toStdString();
+    }
+    for (int w : worked)
+        EXPECT_EQ(nameOf(database, w), QStringLiteral("Delo kopije %1").arg(w));
+    EXPECT_EQ(nameOf(database, 3), archivedName);   // the restore itself came whole
+    EXPECT_EQ(readFile(co.path(QStringLiteral("Mezdovar.INI"))), QByteArray("[Splosno]\nUr na dan=7\n"));
+    EXPECT_FALSE(QFileInfo::exists(co.path(QStringLiteral(".mezdovar-obnova"))));
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case> &i)
+{
+    const char *steps[] = {"Checked", "CurrentArchived", "DatabaseStaged", "Staged",
+                           "DatabaseRestored", "SettingsRestored", "MarkedDone"};
+    return std::string(steps[int(i.param.heldAt)]) + "_" + std::to_string(i.param.copies) + "copies";
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldAfterItsJournal, RestoreStart,
+                         ::testing::Values(Case{RestoreStep::Staged, 1}, Case{RestoreStep::DatabaseRestored, 1},
+                                           Case{RestoreStep::SettingsRestored, 1}, Case{RestoreStep::Staged, 2},
+                                           Case{RestoreStep::DatabaseRestored, 2},
+                                           Case{RestoreStep::SettingsRestored, 2}),
+                         caseName);
+
+} // namespace
