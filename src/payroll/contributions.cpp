@@ -13,6 +13,24 @@ ContributionSide contributionSide(QStringView kind)
 
 ContributionSide contributionSide(const PRISPEVKI &pri) { return contributionSide(QStringView(pri.TIP)); }
 
+ContributionSide contributionBearer(const PRISPEVKI &pri)
+{
+    const ContributionSide side = contributionSide(pri);
+    if (side == ContributionSide::Employee && chargesOnlyUnpaid(pri))
+        return ContributionSide::Employer;
+    return side;
+}
+
+QString bearerSide(const PRISPEVKI &pri)
+{
+    switch (contributionBearer(pri)) {
+    case ContributionSide::Employer: return QStringLiteral("1");
+    case ContributionSide::Employee: return QStringLiteral("2");
+    case ContributionSide::None: break;
+    }
+    return pri.TIP;
+}
+
 mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employerBase,
                                const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
                                const mz::Decimal &unpaidAbsence)
