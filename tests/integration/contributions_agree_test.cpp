@@ -6,9 +6,11 @@
 
 #include "data/tables.h"
 #include "fixtures/generated_month.h"
+#include "payments/month.h"
 #include "taxreturns/efiling/rek1.h"
 #include "taxreturns/efiling/written_file.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -149,6 +151,29 @@ TEST_F(ContributionsAgree, TheHolidayAllowanceBearsContributionsOnItsOwnBaseOnly
         const Decimal expected = flagged ? Decimal() : Decimal(mz::Fixed<11, 2>(Decimal(700) * rates[plp.SIFRA].second / 100));
         EXPECT_EQ(Decimal(plp.ZNESEK), expected) << plp.ID << " " << plp.SIFRA;
     }
+
+    // Its contribution orders pay what its REK-1 lines declare, the slips' contributions.
+    payments::MonthOrderInput in;
+    in.period = fixtures::kGeneratedHoliday;
+    in.netPayDate = QDate(2012, 7, 5);
+    in.contributionsDate = QDate(2012, 7, 16);
+    in.today = QDate(2012, 7, 4);
+    in.company = fixtures::kCompany;
+    {
+        mz::Transaction tx(*store);
+        ASSERT_EQ(payments::prepareMonthOrders(*ctx, in).outcome, payments::MonthOrderResult::Done);
+        tx.commit();
+    }
+    PRISPEVKI account;
+    QSet<QString> contributionAccounts;
+    for (mz::Cursor c = store->read(PRISPEVKI::KEY_SIFRA); c.next(account);)
+        contributionAccounts << QString(account.TRANSRACUN).remove(QLatin1Char(' '));
+    Decimal ordered;
+    NALOGI nal;
+    for (mz::Cursor c = store->read(NALOGI::KSTEVILKA); c.next(nal);)
+        if (contributionAccounts.contains(QString(nal.PREJEMNIKRACUN).remove(QLatin1Char(' '))))
+            ordered += nal.ZNESEK;
+    EXPECT_EQ(ordered, holiday.withheld + holiday.employer);
 
     // Nothing of June's top-up or unpaid absence on the allowance's slips: no item but
     // the allowance and its tax carries an amount.
