@@ -1,5 +1,7 @@
 #include "payroll/contributions.h"
 
+#include "payroll/payrun.h"
+
 namespace payroll {
 
 ContributionSide contributionSide(QStringView kind)
@@ -19,6 +21,16 @@ ContributionSide contributionBearer(const PRISPEVKI &pri)
     if (side == ContributionSide::Employee && chargesOnlyUnpaid(pri))
         return ContributionSide::Employer;
     return side;
+}
+
+mz::Decimal holidayContributionBase(const PLACA &run, const OBRACUN &row)
+{
+    const mz::Decimal free = run.REGRESBREZ;
+    auto above = [&free](const mz::Decimal &amount) { return amount > free ? amount - free : mz::Decimal(); };
+    mz::Decimal base = above(row.K026);
+    if (run.TIP == HolidayAllowanceSecondPart)
+        base -= above(row.REGRESENABOD);
+    return base > mz::Decimal() ? base : mz::Decimal();
 }
 
 QString bearerSide(const PRISPEVKI &pri)

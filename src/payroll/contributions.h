@@ -52,6 +52,14 @@ inline bool chargesOnlyUnpaid(const PRISPEVKI &pri)
 //    own in OBR:PRISPEVKINAPLACO.
 //  - None: any other kind charges nothing.
 ContributionSide contributionBearer(const PRISPEVKI &pri);
+// The base a holiday-allowance row (`run` of kind 2 or 3) bears contributions on: the
+// whole allowance (OBR:K026) above the part free of contributions (PLA:REGRESBREZ) and,
+// in a second part, less what its first part (OBR:REGRESENABOD) bore already, so that
+// the two parts together are charged once on the whole. The calculation charges it and
+// the pay-slip run's contribution lines and REK-1 lines take the same base; a holiday
+// allowance has no unpaid absence or unpaid difference of its own.
+mz::Decimal holidayContributionBase(const PLACA &run, const OBRACUN &row);
+
 // The side the slip's and the REK-1's line of the contribution keep: "1" borne by the
 // employer, "2" withheld from the worker, the contribution's own kind otherwise.
 QString bearerSide(const PRISPEVKI &pri);

@@ -294,7 +294,10 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
     for (const payroll::PayCode &c : payroll::payCodes()) {
         if (c.slip == SlipItem::None)
             continue;
-        const Decimal amount = obr.*c.amount;
+        // A second part's row keeps the whole allowance in its 026 (its tax is taken on
+        // the whole); the slip's item pays this run's part, the row's gross.
+        const bool secondPart = c.slip == SlipItem::GrossAsNet && state_.kind == payroll::HolidayAllowanceSecondPart;
+        const Decimal amount = secondPart && !Decimal(obr.*c.amount).isZero() ? Decimal(obr.BOD) : Decimal(obr.*c.amount);
         const Decimal quantity = c.quantityOf(obr, del);
         const bool written = c.slipWhen == SlipWhen::Amount     ? !amount.isZero()
                              : c.slipWhen == SlipWhen::Quantity ? !quantity.isZero()
@@ -370,12 +373,8 @@ Decimal PayslipRun::contributionBase(const OBRACUN &obr) const
 {
     if (state_.kind == payroll::RegularRun)
         return Decimal(obr.BOD) + obr.K000;
-    if (state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart) {
-        // The whole allowance (the first part's included in a second part's row), above
-        // the part free of contributions: the base the calculation charged.
-        const Decimal whole = obr.K026;
-        return whole > state_.header.REGRESBREZ ? whole - state_.header.REGRESBREZ : Decimal();
-    }
+    if (state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart)
+        return payroll::holidayContributionBase(state_.header, obr);   // the base the calculation charged
     return Decimal();
 }
 

@@ -106,8 +106,8 @@ private:
     void addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &totals);
     void addContributionLines(const OBRACUN &obr, const DELAVCI &del);
     // The base of the worker's contributions in this kind of run (regular: the gross with
-    // benefits in kind; either part of the holiday allowance: the whole allowance above the
-    // free amount, as the calculation charged it; else none).
+    // benefits in kind; either part of the holiday allowance: its part above the free
+    // amount, as the calculation charged it; else none).
     mz::Decimal contributionBase(const OBRACUN &obr) const;
     // The worker's unpaid difference up to the minimum wage and unpaid absence: a regular
     // run's; a holiday allowance carries none of the last month's.

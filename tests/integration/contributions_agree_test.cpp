@@ -133,13 +133,25 @@ TEST_F(ContributionsAgree, TheRecapitulationAndTheRek1OfEachRunSayWhatItsSlipsSa
     expectRunAgrees(fixtures::kGeneratedHoliday);
 }
 
+TEST_F(ContributionsAgree, TheSecondPartOfTheAllowanceToo)
+{
+    ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedSecondPart(*this));
+    expectRunAgrees(fixtures::kGeneratedSecondPart);
+    // The two parts together bear contributions once on the whole 1,000.00 above the
+    // free 500.00: the second part's lines are those of the whole less the first's.
+    const SlipSums first = slipSums(fixtures::kGeneratedHoliday), second = slipSums(fixtures::kGeneratedSecondPart);
+    EXPECT_GT(second.withheld, Decimal(0));
+    EXPECT_EQ(first.withheld, second.withheld / 3 * 2);
+}
+
 TEST_F(ContributionsAgree, TheHolidayAllowanceBearsContributionsOnItsOwnBaseOnly)
 {
     const SlipSums holiday = slipSums(fixtures::kGeneratedHoliday);
     EXPECT_EQ(holiday.unpaidDifference, Decimal(0));
     EXPECT_EQ(holiday.unpaidAbsence, Decimal(0));
 
-    // Every worker's lines are the allowance times the rate, whatever June held.
+    // Every worker's lines are the allowance above its free part (700.00 - 500.00) times
+    // the rate, whatever June held.
     PRISPEVKI pri;
     std::map<qint16, std::pair<QString, Decimal>> rates;
     for (mz::Cursor c = store->read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
@@ -148,7 +160,8 @@ TEST_F(ContributionsAgree, TheHolidayAllowanceBearsContributionsOnItsOwnBaseOnly
     for (mz::Cursor c = store->read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, fixtures::kGeneratedHoliday.rows());
          c.next(plp);) {
         const bool flagged = plp.SIFRA >= 305 && plp.SIFRA <= 307;
-        const Decimal expected = flagged ? Decimal() : Decimal(mz::Fixed<11, 2>(Decimal(700) * rates[plp.SIFRA].second / 100));
+        const Decimal expected =
+            flagged ? Decimal() : Decimal(mz::Fixed<11, 2>(Decimal(200) * rates[plp.SIFRA].second / 100));
         EXPECT_EQ(Decimal(plp.ZNESEK), expected) << plp.ID << " " << plp.SIFRA;
     }
 

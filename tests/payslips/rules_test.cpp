@@ -217,8 +217,9 @@ TEST_F(OneWorker, ContributionBasesByKindOfRun)
          {"2/301 38.16", "2/302 93.00", "1/401 39.36", "1/402 53.10"}},
         {"holiday allowance within the free part", 2, "400.00", "400.00", "0", "0",
          {"2/301 0.00", "2/302 0.00", "1/401 0.00", "1/402 0.00"}},
-        {"second part: the whole allowance, as its calculation charged it", 3, "1000.00", "0", "100.00", "50.00",
-         {"2/301 63.60", "2/302 155.00", "1/401 65.60", "1/402 88.50"}},
+        // The second part's row holds the whole allowance and its first part of 400.00.
+        {"second part: the whole allowance less its first part", 3, "1000.00", "0", "100.00", "50.00",
+         {"2/301 38.16", "2/302 93.00", "1/401 39.36", "1/402 53.10"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,6 +232,8 @@ TEST_F(OneWorker, ContributionBasesByKindOfRun)
         r.K000 = c.kind == 1 ? dec("0") : dec("999.00");   // benefits count only in regular runs
         if (c.kind != 1)
             r.K026 = dec(c.gross);   // the whole allowance, as the calculation leaves it
+        if (c.kind == 3)
+            r.REGRESENABOD = dec("400.00");
         r.NEIZPLACANARAZLIKA = dec(c.difference);
         r.NEPLACANAODSOTNOST = dec(c.absence);
         store->add(r);

@@ -148,8 +148,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
             return false;
         const Decimal whole = out.K026;
         out.BOD = whole;
-        const Decimal contributionBase = whole > header.REGRESBREZ ? whole - header.REGRESBREZ : Decimal();
-        contributions(ctx, contributionBase, employer, employee);
+        contributions(ctx, holidayContributionBase(header, out), employer, employee);
         const RowAmount tax = whole * out.REGRESPROCENTDAVKA / 100;
         results(out, header, whole, employer, employee, tax);
         writeCodes(out, whole, tax);
@@ -169,12 +168,20 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
         if (!slip.BOD.isZero()) {
             first = slip.BOD;
             firstTax = slip.DOHODNINA;
-            out.REGRESENABOD = slip.BOD;
         }
     }
+    // The row keeps the first part it was calculated with (0 without one), beside the
+    // whole allowance: the pay-slip run charges the same base from them.
+    out.REGRESENABOD = first;
     const Decimal whole = Decimal(first) + secondPart;
-    const Decimal contributionBase = whole > header.REGRESBREZ ? whole - header.REGRESBREZ : Decimal();
-    contributions(ctx, contributionBase, employer, employee);
+    out.K026 = whole;
+    // The second part bears the contributions of the whole allowance less those its first
+    // part bore; the tax rate is taken with the whole allowance's contributions.
+    contributions(ctx, holidayContributionBase(header, out), employer, employee);
+    RowAmount wholeEmployer, wholeEmployee;
+    PLACA wholeRun = header;
+    wholeRun.TIP = HolidayAllowanceRun;
+    contributions(ctx, holidayContributionBase(wholeRun, out), wholeEmployer, wholeEmployee);
     RowAmount lastGross, benefits;
     if (header.LETOPLACE != 0 && header.MESECPLACE != 0) {
         slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip);
@@ -198,7 +205,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     // allowance (after its contributions) added, and the other eleven twelfths at that
     // base's average rate; less what the last pay and the first part were taxed already.
     Decimal rateBase = Decimal(lastGross) + benefits - out.PLACAENAPRISPEVKI - relief - worker.ZNESEKOLAJSAVEOTROK;
-    rateBase += (whole - Decimal(employee)) / 12;
+    rateBase += (whole - Decimal(wholeEmployee)) / 12;
     const RowAmount taxOnRateBase = S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, rateBase);
     if (!firstMissing && !averagePercent(taxOnRateBase, rateBase, out, worker, notify))
         return false;

@@ -168,12 +168,14 @@ TEST_F(HolidayRowTest, SecondPartWithTheFirstPartAndBenefitsOfTheLastPay)
     store->add(benefit);
     row.K026 = d("600");           // the second part entered
 
+    // The contributions are those of the whole 1,200.00 less those the first part bore
+    // (22.10 % of 600.00 = 132.60); the rate is taken with the whole allowance's 265.20.
     const struct { const char *firstTax, *tax, *net; } cases[] = {
         // Q = 1000 + 50 - 221 - 270.07 + (1200 - 265.20) / 12 = 636.83; T0 = 101.89: 16.00 %
         // T = 101.89 + 1100 x 16 % - 80 - 96 = 101.89
-        {"96", "101.89", "232.91"},
+        {"96", "101.89", "365.51"},
         // a first part taxed above the whole: a negative tax, a net above the gross
-        {"300", "-102.11", "436.91"},
+        {"300", "-102.11", "569.51"},
     };
     for (const auto &c : cases) {
         store->removeWhere(LISTA::table(), mz::Where().eq("MESEC", 3));
@@ -183,7 +185,8 @@ TEST_F(HolidayRowTest, SecondPartWithTheFirstPartAndBenefitsOfTheLastPay)
             EXPECT_EQ(Decimal(row.REGRESENABOD), d("600"));
             EXPECT_EQ(Decimal(row.K026), d("1200"));
             EXPECT_EQ(Decimal(row.BOD), d("600"));
-            EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("265.20"));
+            EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("132.60"));
+            EXPECT_EQ(Decimal(row.PRISPEVKINAPLACO), d("96.60"));
             EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("16.00"));
             EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax)) << c.firstTax << " pass " << pass;
             EXPECT_EQ(Decimal(row.NETO), d(c.net)) << c.firstTax << " pass " << pass;
