@@ -1,5 +1,7 @@
 #include "payroll/contributions.h"
 
+#include "payroll/payrun.h"
+
 namespace payroll {
 
 ContributionSide contributionSide(QStringView kind)
@@ -12,6 +14,34 @@ ContributionSide contributionSide(QStringView kind)
 }
 
 ContributionSide contributionSide(const PRISPEVKI &pri) { return contributionSide(QStringView(pri.TIP)); }
+
+ContributionSide contributionBearer(const PRISPEVKI &pri)
+{
+    const ContributionSide side = contributionSide(pri);
+    if (side == ContributionSide::Employee && chargesOnlyUnpaid(pri))
+        return ContributionSide::Employer;
+    return side;
+}
+
+mz::Decimal holidayContributionBase(const PLACA &run, const OBRACUN &row)
+{
+    const mz::Decimal free = run.REGRESBREZ;
+    auto above = [&free](const mz::Decimal &amount) { return amount > free ? amount - free : mz::Decimal(); };
+    mz::Decimal base = above(row.K026);
+    if (run.TIP == HolidayAllowanceSecondPart)
+        base -= above(row.REGRESENABOD);
+    return base > mz::Decimal() ? base : mz::Decimal();
+}
+
+QString bearerSide(const PRISPEVKI &pri)
+{
+    switch (contributionBearer(pri)) {
+    case ContributionSide::Employer: return QStringLiteral("1");
+    case ContributionSide::Employee: return QStringLiteral("2");
+    case ContributionSide::None: break;
+    }
+    return pri.TIP;
+}
 
 mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employerBase,
                                const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,

@@ -35,4 +35,33 @@ inline bool chargesOnlyUnpaid(const PRISPEVKI &pri)
     return pri.NEIZPLACANARAZLIKA != 0 || pri.NEPLACANAODSOTNOST != 0;
 }
 
+// Who bears a contribution: the one rule the calculation of every kind of run, the
+// pay-slip run's contribution lines and REK-1 lines, the recapitulation and the ledger
+// posting go by.
+//  - Employee: an employee's contribution (kind "2") without either flag, withheld from
+//    the pay. It is in the slip's contributions from the pay (LIS:PRISPEVKIIZPLACE) and
+//    lowers the net, it is on the slip's and the REK-1's employee lines (side "2") and in
+//    the recapitulation's employee subtotals "310" and "320".
+//  - Employer: the employer's own contributions (kind "1"), and an employee's
+//    contribution flagged "also on the unpaid difference" or "also on unpaid absence":
+//    that one is charged on the flagged base alone and the worker is never charged it,
+//    so the employer pays it on top of the pay. Both are on the employer's lines
+//    (side "1") of the slip and of the REK-1, in the recapitulation's subtotal "410" and
+//    the employer's cost; the calculation keeps a flagged one's amount in
+//    OBR:NEIZPLACANARAZLIKAPRISPEVKI and OBR:NEPLACANAODSOTNOSTPRISPEVKI, the employer's
+//    own in OBR:PRISPEVKINAPLACO.
+//  - None: any other kind charges nothing.
+ContributionSide contributionBearer(const PRISPEVKI &pri);
+// The base a holiday-allowance row (`run` of kind 2 or 3) bears contributions on: the
+// whole allowance (OBR:K026) above the part free of contributions (PLA:REGRESBREZ) and,
+// in a second part, less what its first part (OBR:REGRESENABOD) bore already, so that
+// the two parts together are charged once on the whole. The calculation charges it and
+// the pay-slip run's contribution lines and REK-1 lines take the same base; a holiday
+// allowance has no unpaid absence or unpaid difference of its own.
+mz::Decimal holidayContributionBase(const PLACA &run, const OBRACUN &row);
+
+// The side the slip's and the REK-1's line of the contribution keep: "1" borne by the
+// employer, "2" withheld from the worker, the contribution's own kind otherwise.
+QString bearerSide(const PRISPEVKI &pri);
+
 } // namespace payroll

@@ -71,7 +71,7 @@ mz::Fixed<7, 3> employeeContributionPercent(mz::Store &store)
     mz::Decimal sum;
     PRISPEVKI pri;
     for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);) {
-        if (contributionSide(pri) != ContributionSide::Employee || chargesOnlyUnpaid(pri))
+        if (contributionBearer(pri) != ContributionSide::Employee)
             continue;
         sum += pri.PROCENT;
     }

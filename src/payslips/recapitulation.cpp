@@ -69,7 +69,7 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
         pla.clear();
     const Sum Q = pla.ZNESEKKVOTEINVALIDI;
 
-    Sum G, B, E, S, F, T, P, A, D;
+    Sum G, B, E, F, T, P, A, D;
     WideSum R, O, V;
 
     Lines lines(year, month);
@@ -78,22 +78,28 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
     PLACAREKAPITULACIJA &employeeSpecial = lines.add("320", 320, QStringLiteral("Prispevki iz - posebni"), 1);
     PLACAREKAPITULACIJA &employer = lines.add("410", 410, QStringLiteral("Prispevki na"), 1);
 
-    // Contribution lines: the employer's from code 300 up, then every employee's.
+    // Contribution lines: every REK-1 line of the run, whatever its code, on the side of
+    // who bears it (payroll::contributionBearer; the pay-slip run wrote each line on that
+    // side). The employer's are in the company's column under "410" and printed with it;
+    // those withheld from the workers in the employees' column under "310", codes 305 and
+    // 306 printed apart under "320". Both employee subtotals are withheld from the pay alike.
     POSTAVKEREK &por = ctx.buf<POSTAVKEREK>();
-    POSTAVKEREK from;
-    from.LETO = year;
-    from.MESEC = month;
-    from.TIP = "1";
-    from.SIFRA = 300;
-    for (mz::Cursor c = store.readFrom(POSTAVKEREK::KEY_LETOMESECTIPID, from,
-                                       mz::Where().eq("LETO", year).eq("MESEC", month));
+    for (mz::Cursor c = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, mz::Where().eq("LETO", year).eq("MESEC", month));
          c.next(por);) {
         const payroll::ContributionSide side = payroll::contributionSide(por.TIP);
         if (side == payroll::ContributionSide::None)
             continue;
+        const qint32 code = por.SIFRA;
         const bool employerSide = side == payroll::ContributionSide::Employer;
-        const bool special = !employerSide && (por.SIFRA == 305 || por.SIFRA == 306);
-        PLACAREKAPITULACIJA &l = lines.add(QString::number(por.SIFRA), por.SIFRA + (special ? 10 : 0), por.NAZIV, 0);
+        const bool special = !employerSide && (code == 305 || code == 306);
+        qint32 sort = code;
+        if (employerSide && (code <= 370 || code >= 410))
+            sort = 400;   // among the employer's lines, before "410"
+        else if (!employerSide && special)
+            sort = code + 10;
+        else if (!employerSide && (code <= 290 || code >= 310))
+            sort = 300;   // among the employees' lines, before "310"
+        PLACAREKAPITULACIJA &l = lines.add(QString::number(code), sort, por.NAZIV, 0);
         l.STOPNJA = por.PROCENT;
         if (employerSide) {
             l.ZNESEKPODJETJE = por.ZNESEKPLACILO;
@@ -102,8 +108,6 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
             employer.STOPNJA += por.PROCENT;
         } else {
             l.ZNESEKZAPOSLENI = por.ZNESEKPLACILO;
-            if (special)
-                S += por.ZNESEKPLACILO;
             PLACAREKAPITULACIJA &sub = special ? employeeSpecial : employee;
             E += por.ZNESEKPLACILO;
             sub.ZNESEKZAPOSLENI += por.ZNESEKPLACILO;
@@ -189,7 +193,8 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
         }
     }
 
-    // Total lines.
+    // Total lines. The net pay is the gross less what is withheld from it, contributions
+    // and tax: the sum of the slips' nets.
     const Sum N = G - E - T;
     const Sum K = N + A - (D - R);
     auto total = [&lines](const QString &code, qint32 sort, const QString &text, quint8 kind, const Decimal &company,
@@ -214,8 +219,8 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
     if (!(D - R).isZero())
         total("810", 810, QStringLiteral("Stroški skupaj"), 1, D - R, D - R);
     if (!K.isZero()) {
-        total("900", 900, QStringLiteral("Plača, dodatki in stroški"), 2, zero, K + S);
-        total("910", 910, QStringLiteral("Plača zaposlenih"), 2, zero, K + S);
+        total("900", 900, QStringLiteral("Plača, dodatki in stroški"), 2, zero, K);
+        total("910", 910, QStringLiteral("Plača zaposlenih"), 2, zero, K);
     }
     if (!O.isZero())
         total("915", 915, QStringLiteral("Obvez.dodat.pok.zavarovanje"), 0, O, zero);
@@ -223,7 +228,7 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
         total("916", 916, QStringLiteral("Prost.dodat.pok.zavarovanje"), 0, V, zero);
     if (!Q.isZero())
         total("917", 917, QStringLiteral("Znesek kvote invalidi"), 0, Q, zero);
-    const Decimal companyTotal = G + F + P + A + S + Q;
+    const Decimal companyTotal = G + F + P + A + Q;
     if (!companyTotal.isZero())
         total("920", 920, QStringLiteral("Bruto plača v breme podjetja"), 2, companyTotal, zero);
 

@@ -2,6 +2,7 @@
 
 #include "data/company.h"
 #include "payroll/paycodes.h"
+#include "payroll/payrun.h"
 #include "payslips/contributions.h"
 #include "payslips/instalments.h"
 #include "payslips/recapitulation.h"
@@ -157,7 +158,7 @@ void PayslipRun::updateHeader()
     // The employee contribution percent, summed with two places like the run's amounts.
     mz::Fixed<11, 2> percent;
     for (const PRISPEVKI &pri : std::as_const(contributions_))
-        if (payroll::contributionSide(pri) == payroll::ContributionSide::Employee && !payroll::chargesOnlyUnpaid(pri))
+        if (payroll::contributionBearer(pri) == payroll::ContributionSide::Employee)
             percent += pri.PROCENT;
 
     mz::Store &store = ctx_.store();
@@ -293,7 +294,10 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
     for (const payroll::PayCode &c : payroll::payCodes()) {
         if (c.slip == SlipItem::None)
             continue;
-        const Decimal amount = obr.*c.amount;
+        // A second part's row keeps the whole allowance in its 026 (its tax is taken on
+        // the whole); the slip's item pays this run's part, the row's gross.
+        const bool secondPart = c.slip == SlipItem::GrossAsNet && state_.kind == payroll::HolidayAllowanceSecondPart;
+        const Decimal amount = secondPart && !Decimal(obr.*c.amount).isZero() ? Decimal(obr.BOD) : Decimal(obr.*c.amount);
         const Decimal quantity = c.quantityOf(obr, del);
         const bool written = c.slipWhen == SlipWhen::Amount     ? !amount.isZero()
                              : c.slipWhen == SlipWhen::Quantity ? !quantity.isZero()
@@ -367,36 +371,44 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
 
 Decimal PayslipRun::contributionBase(const OBRACUN &obr) const
 {
-    const Decimal gross = obr.BOD;
-    if (state_.kind == 1)
-        return gross + obr.K000;
-    if (state_.kind == 2)
-        return gross > state_.header.REGRESBREZ ? gross - state_.header.REGRESBREZ : Decimal();
+    if (state_.kind == payroll::RegularRun)
+        return Decimal(obr.BOD) + obr.K000;
+    if (state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart)
+        return payroll::holidayContributionBase(state_.header, obr);   // the base the calculation charged
     return Decimal();
+}
+
+PayslipRun::UnpaidBases PayslipRun::unpaidBases(const OBRACUN &obr) const
+{
+    if (state_.kind != payroll::RegularRun)
+        return {};
+    return {obr.NEIZPLACANARAZLIKA, obr.NEPLACANAODSOTNOST};
 }
 
 Decimal PayslipRun::employeeContributionsWithheld(const OBRACUN &obr) const
 {
     const Decimal base = contributionBase(obr);
+    const UnpaidBases unpaid = unpaidBases(obr);
     Decimal sum;
     for (const PRISPEVKI &pri : std::as_const(contributions_))
-        if (payroll::contributionSide(pri) == payroll::ContributionSide::Employee && !payroll::chargesOnlyUnpaid(pri))
-            sum += payroll::workerContribution(pri, base, base, obr.NEIZPLACANARAZLIKA, obr.NEPLACANAODSOTNOST);
+        if (payroll::contributionBearer(pri) == payroll::ContributionSide::Employee)
+            sum += payroll::workerContribution(pri, base, base, unpaid.difference, unpaid.absence);
     return sum;
 }
 
 void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
 {
     const Decimal base = contributionBase(obr);
-    const Decimal U = obr.NEIZPLACANARAZLIKA;
-    const Decimal A = obr.NEPLACANAODSOTNOST;
+    const UnpaidBases unpaid = unpaidBases(obr);
 
     mz::Store &store = ctx_.store();
     POSTAVKELISTAPRISPEVKI &plp = ctx_.buf<POSTAVKELISTAPRISPEVKI>();
     for (const PRISPEVKI &pri : std::as_const(contributions_)) {
         // Rounded once per worker and contribution: the slip's totals, the REK-1 lines
-        // and the recapitulation all add these same amounts.
-        const mz::Fixed<11, 2> amount = payroll::workerContribution(pri, base, base, U, A);
+        // and the recapitulation all add these same amounts. Each line is on the side of
+        // who bears it, whatever the contribution's own kind.
+        const mz::Fixed<11, 2> amount = payroll::workerContribution(pri, base, base, unpaid.difference, unpaid.absence);
+        const QString side = payroll::bearerSide(pri);
 
         plp.clear();
         plp.LETO = state_.input.period.year;
@@ -404,19 +416,19 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
         plp.ID = obr.ID;
         plp.SIFRA = pri.SIFRA;
         plp.PROCENT = pri.PROCENT;
-        plp.TIP = pri.TIP;
+        plp.TIP = side;
         plp.ZNESEK = amount;
         store.add(plp);
 
         // The run's REK-1 line of the contribution: rate, name and account as the first
         // worker found them; calculated and paid both the sum of the workers' lines.
-        auto [it, added] = rek1_.try_emplace({QString(pri.TIP), pri.SIFRA});
+        auto [it, added] = rek1_.try_emplace({side, pri.SIFRA});
         POSTAVKEREK &por = it->second;
         if (added) {
             por.LETO = state_.input.period.year;
             por.MESEC = state_.input.period.storedMonth();
             por.SIFRA = pri.SIFRA;
-            por.TIP = pri.TIP;
+            por.TIP = side;
             por.ZNESEKOBRAC = amount;
             por.ZNESEKPLACILO = amount;
             por.PROCENT = pri.PROCENT;

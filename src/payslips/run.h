@@ -106,10 +106,17 @@ private:
     void addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &totals);
     void addContributionLines(const OBRACUN &obr, const DELAVCI &del);
     // The base of the worker's contributions in this kind of run (regular: the gross with
-    // benefits in kind; holiday allowance: the part above the free amount; else none).
+    // benefits in kind; either part of the holiday allowance: its part above the free
+    // amount, as the calculation charged it; else none).
     mz::Decimal contributionBase(const OBRACUN &obr) const;
-    // The sum of the worker's employee contributions withheld from the pay (those charged
-    // only on unpaid absence or the unpaid difference apart), each rounded as its line.
+    // The worker's unpaid difference up to the minimum wage and unpaid absence: a regular
+    // run's; a holiday allowance carries none of the last month's.
+    struct UnpaidBases {
+        mz::Decimal difference, absence;
+    };
+    UnpaidBases unpaidBases(const OBRACUN &obr) const;
+    // The sum of the worker's contributions withheld from the pay (those the employer
+    // bears apart), each rounded as its line.
     mz::Decimal employeeContributionsWithheld(const OBRACUN &obr) const;
     void writeRek1Lines();
     void writeReturnsFields();

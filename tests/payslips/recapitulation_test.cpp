@@ -181,15 +181,18 @@ TEST_F(Recapitulation, ItemsByClass)
 
 TEST_F(Recapitulation, ContributionLinesAndTheirSubtotals)
 {
+    // The pay-slip run writes each line on the side of who bears it; the recapitulation
+    // takes every line of both sides, whatever its code.
     header("0");
     rek1("0", 301, "1.000", "10.00");     // side 0: never read
-    rek1("1", 250, "1.000", "10.00");     // employer's below 300: never read
+    rek1("1", 250, "0.700", "10.00");     // employer's below 300: among the employer's lines
+    rek1("1", 307, "1.000", "7.00");      // an employee's borne by the employer: the same
     rek1("1", 401, "6.565", "65.65");     // rate taken to two places
     rek1("1", 402, "8.850", "88.50");
     rek1("2", 301, "6.360", "63.60");
-    rek1("2", 305, "1.000", "10.00");     // the special ones: 315 and 316 under "320"
+    rek1("2", 305, "1.000", "10.00");     // 315 and 316, printed under "320"
     rek1("2", 306, "0.500", "5.00");
-    rek1("3", 307, "1.000", "10.00");     // no side: skipped
+    rek1("3", 308, "1.000", "10.00");     // no side: skipped
     item(1, "401", "0", "0", "20.00");    // finds the REK-1 line of 401 and leaves it
     const QStringList got = build();
     EXPECT_EQ(got, QStringList({
@@ -200,31 +203,33 @@ TEST_F(Recapitulation, ContributionLinesAndTheirSubtotals)
                        "315 305 Prispevek 305 k0.00 s1.00 c0.00 e10.00",
                        "316 306 Prispevek 306 k0.00 s0.50 c0.00 e5.00",
                        "320 320 Prispevki iz - posebni k0.00 s1.50 c0.00 e15.00",
-                       // N = G - E - T = -78.60
+                       // N = G - E - T = 0 - 78.60 - 0: every employee line is withheld alike
                        "360 360 Čista plača k0.00 s0.00 c0.00 e-78.60",
                        "370 370 Osnova za prispevke k0.00 s0.00 c0.00 e0.00",
+                       "400 250 Prispevek 250 k0.00 s0.70 c10.00 e0.00",
+                       "400 307 Prispevek 307 k0.00 s1.00 c7.00 e0.00",
                        "401 401 Prispevek 401 k0.00 s6.57 c65.65 e0.00",
                        "402 402 Prispevek 402 k0.00 s8.85 c88.50 e0.00",
-                       "410 410 Prispevki na k0.00 s15.42 c154.15 e0.00",
-                       "600 600 Bruto plače skupaj k0.00 s0.00 c154.15 e0.00",
-                       // K = N; "900" and "910" carry K + S
-                       "900 900 Plača, dodatki in stroški k0.00 s0.00 c0.00 e-63.60",
-                       "910 910 Plača zaposlenih k0.00 s0.00 c0.00 e-63.60",
+                       "410 410 Prispevki na k0.00 s17.12 c171.15 e0.00",
+                       "600 600 Bruto plače skupaj k0.00 s0.00 c171.15 e0.00",
+                       // K = N
+                       "900 900 Plača, dodatki in stroški k0.00 s0.00 c0.00 e-78.60",
+                       "910 910 Plača zaposlenih k0.00 s0.00 c0.00 e-78.60",
                        "915 915 Obvez.dodat.pok.zavarovanje k0.00 s0.00 c20.00 e0.00",
-                       "920 920 Bruto plača v breme podjetja k0.00 s0.00 c169.15 e0.00",
+                       "920 920 Bruto plača v breme podjetja k0.00 s0.00 c171.15 e0.00",
                    }));
 }
 
-TEST_F(Recapitulation, NoNetTotalsWhenKIsZeroEvenWithSpecialContributions)
+TEST_F(Recapitulation, NoNetTotalsWhenKIsZero)
 {
     header("0");
-    rek1("2", 305, "1.000", "10.00");     // S = E = 10
+    rek1("2", 305, "1.000", "10.00");     // E = 10
     item(1, "001", "8", "10.00", "10.00");  // G = 10, so N = 0 and K = 0
     const QStringList got = build();
     EXPECT_EQ(line(got, "360"), QString());
     EXPECT_EQ(line(got, "900"), QString());
     EXPECT_EQ(line(got, "910"), QString());
-    EXPECT_EQ(line(got, "920"), "920 920 Bruto plača v breme podjetja k0.00 s0.00 c20.00 e0.00");   // G + S
+    EXPECT_EQ(line(got, "920"), "920 920 Bruto plača v breme podjetja k0.00 s0.00 c10.00 e0.00");   // G
 }
 
 } // namespace

@@ -25,30 +25,39 @@ PRISPEVKI contribution(qint16 code, const char *side, const char *rate, quint8 d
     return p;
 }
 
-TEST(ContributionAmount, BySideCodeAndFlags)
+TEST(ContributionAmount, BySideCodeAndFlagsAndWhoBearsIt)
 {
+    using payroll::ContributionSide;
+    constexpr ContributionSide Employer = ContributionSide::Employer, Employee = ContributionSide::Employee,
+                               Nobody = ContributionSide::None;
     struct Case {
         PRISPEVKI pri;
         const char *E, *Z, *U, *A, *expected;
+        ContributionSide bearer;   // and the side its lines keep
+        const char *lineSide;
     };
     const Case cases[] = {
-        {contribution(401, "1", "6.560"), "1000.00", "0", "100.00", "50.00", "75.44"},     // E + U + A
-        {contribution(405, "1", "6.560"), "1000.00", "0", "100.00", "50.00", "65.60"},     // E only
-        {contribution(402, "1", "8.850"), "1000.00", "0", "100.00", "50.00", "92.925"},    // E + A
-        {contribution(404, "1", "0.100"), "1000.00", "0", "100.00", "50.00", "1.1"},       // E + U
-        {contribution(301, "2", "6.360"), "0", "1000.00", "100.00", "50.00", "66.78"},     // Z + A
-        {contribution(303, "2", "0.140"), "0", "1000.00", "100.00", "50.00", "1.61"},      // Z + U + A
-        {contribution(302, "2", "15.500"), "0", "1000.00", "100.00", "50.00", "155"},      // Z only
-        {contribution(310, "2", "10.000", 1, 1), "0", "1000.00", "100.00", "50.00", "15"}, // U and A, never Z
-        {contribution(311, "2", "10.000", 1, 0), "0", "1000.00", "100.00", "50.00", "10"},
-        {contribution(312, "2", "10.000", 0, 1), "0", "1000.00", "100.00", "50.00", "5"},
-        {contribution(313, "2", "10.000", 1, 1), "0", "1000.00", "0", "0", "0"},
-        {contribution(320, "0", "10.000"), "1000.00", "1000.00", "100.00", "50.00", "0"},  // neither side
-        {contribution(302, "2", "15.505"), "0", "1500.00", "0", "0", "232.575"},           // three decimals, unrounded
+        {contribution(401, "1", "6.560"), "1000.00", "0", "100.00", "50.00", "75.44", Employer, "1"},     // E + U + A
+        {contribution(405, "1", "6.560"), "1000.00", "0", "100.00", "50.00", "65.60", Employer, "1"},     // E only
+        {contribution(402, "1", "8.850"), "1000.00", "0", "100.00", "50.00", "92.925", Employer, "1"},    // E + A
+        {contribution(404, "1", "0.100"), "1000.00", "0", "100.00", "50.00", "1.1", Employer, "1"},       // E + U
+        {contribution(250, "1", "0.700"), "1000.00", "0", "100.00", "50.00", "7", Employer, "1"},         // any code
+        {contribution(301, "2", "6.360"), "0", "1000.00", "100.00", "50.00", "66.78", Employee, "2"},     // Z + A
+        {contribution(303, "2", "0.140"), "0", "1000.00", "100.00", "50.00", "1.61", Employee, "2"},      // Z + U + A
+        {contribution(302, "2", "15.500"), "0", "1000.00", "100.00", "50.00", "155", Employee, "2"},      // Z only
+        // Flagged: U and/or A, never Z, and borne by the employer whatever the code.
+        {contribution(310, "2", "10.000", 1, 1), "0", "1000.00", "100.00", "50.00", "15", Employer, "1"},
+        {contribution(305, "2", "10.000", 1, 0), "0", "1000.00", "100.00", "50.00", "10", Employer, "1"},
+        {contribution(312, "2", "10.000", 0, 1), "0", "1000.00", "100.00", "50.00", "5", Employer, "1"},
+        {contribution(313, "2", "10.000", 1, 1), "0", "1000.00", "0", "0", "0", Employer, "1"},
+        {contribution(320, "0", "10.000"), "1000.00", "1000.00", "100.00", "50.00", "0", Nobody, "0"},  // neither side
+        {contribution(302, "2", "15.505"), "0", "1500.00", "0", "0", "232.575", Employee, "2"},          // three decimals, unrounded
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pri.SIFRA);
         EXPECT_EQ(payslips::contributionAmount(c.pri, dec(c.E), dec(c.Z), dec(c.U), dec(c.A)), dec(c.expected));
+        EXPECT_EQ(payroll::contributionBearer(c.pri), c.bearer);
+        EXPECT_EQ(payroll::bearerSide(c.pri), QString::fromLatin1(c.lineSide));
     }
 }
 
@@ -200,12 +209,17 @@ TEST_F(OneWorker, ContributionBasesByKindOfRun)
     const Case cases[] = {
         {"regular: gross and benefits", 1, "1000.00", "0", "0", "0",
          {"2/301 63.60", "2/302 155.00", "1/401 65.60", "1/402 88.50"}},
-        {"holiday allowance above the free part", 2, "1000.00", "400.00", "0", "0",
+        {"regular: with the unpaid difference and absence", 1, "1000.00", "0", "100.00", "50.00",
+         {"2/301 66.78", "2/302 155.00", "1/401 75.44", "1/402 92.93"}},
+        // A holiday allowance bears contributions on its own base only: whatever the row
+        // still holds of the last month's unpaid difference and absence is not charged.
+        {"holiday allowance above the free part", 2, "1000.00", "400.00", "100.00", "50.00",
          {"2/301 38.16", "2/302 93.00", "1/401 39.36", "1/402 53.10"}},
         {"holiday allowance within the free part", 2, "400.00", "400.00", "0", "0",
          {"2/301 0.00", "2/302 0.00", "1/401 0.00", "1/402 0.00"}},
-        {"second part: only the extra bases", 3, "1000.00", "0", "100.00", "50.00",
-         {"2/301 3.18", "2/302 0.00", "1/401 9.84", "1/402 4.43"}},
+        // The second part's row holds the whole allowance and its first part of 400.00.
+        {"second part: the whole allowance less its first part", 3, "1000.00", "0", "100.00", "50.00",
+         {"2/301 38.16", "2/302 93.00", "1/401 39.36", "1/402 53.10"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,6 +230,10 @@ TEST_F(OneWorker, ContributionBasesByKindOfRun)
         store->removeWhere(OBRACUN::table(), mz::Where());
         OBRACUN r = row(fixtures::kWorkerMonthly, c.gross);
         r.K000 = c.kind == 1 ? dec("0") : dec("999.00");   // benefits count only in regular runs
+        if (c.kind != 1)
+            r.K026 = dec(c.gross);   // the whole allowance, as the calculation leaves it
+        if (c.kind == 3)
+            r.REGRESENABOD = dec("400.00");
         r.NEIZPLACANARAZLIKA = dec(c.difference);
         r.NEPLACANAODSOTNOST = dec(c.absence);
         store->add(r);

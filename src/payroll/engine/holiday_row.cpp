@@ -24,26 +24,35 @@ bool slipOf(mz::Context &ctx, int year, int month, qint32 worker, LISTA &slip)
 }
 
 // Employer and employee contributions on the part of the allowance above the untaxed
-// amount, each term rounded before it is added. Every contribution not the employer's
-// is the employee's here.
-void contributions(mz::Context &ctx, const Decimal &base, bool skipFlagged, RowAmount &employer, RowAmount &employee)
+// amount, each worker's line rounded before it is added. Who bears each is the rule of
+// every run (contributionBearer); a holiday allowance has no unpaid absence and no
+// unpaid difference, so a contribution charged only on those charges nothing here.
+void contributions(mz::Context &ctx, const Decimal &base, RowAmount &employer, RowAmount &employee)
 {
     PRISPEVKI &pri = ctx.buf<PRISPEVKI>();
     for (mz::Cursor c = ctx.store().read(PRISPEVKI::KEY_SIFRA); c.next(pri);) {
-        if (skipFlagged && (pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1))
-            continue;
-        const RowAmount term = base * pri.PROCENT / 100;
-        if (contributionSide(pri) == ContributionSide::Employer)
-            employer += term;
-        else
-            employee += term;
+        const RowAmount line = workerContribution(pri, base, base, Decimal(), Decimal());
+        switch (contributionBearer(pri)) {
+        case ContributionSide::Employer: employer += line; break;
+        case ContributionSide::Employee: employee += line; break;
+        case ContributionSide::None: break;
+        }
     }
 }
 
 // A holiday row pays the allowance alone: what a regular run left in the row's
-// supplement, payroll tax, loans, allowances and deductions is cleared first.
+// supplement, payroll tax, loans, allowances and deductions is cleared first, and so is
+// the last month's unpaid absence, unpaid difference, refunded pay and the contributions
+// on them: the allowance bears contributions on its own base only.
 void clearForHoliday(OBRACUN &row)
 {
+    row.NEIZPLACANARAZLIKA = 0;
+    row.NEPLACANAODSOTNOST = 0;
+    row.NEIZPLACANARAZLIKAPRISPEVKI = 0;
+    row.NEPLACANAODSOTNOSTPRISPEVKI = 0;
+    row.REFUNDACIJA = 0;
+    row.PRISPEVKIIZPLACEREFUNDACIJA = 0;
+    row.DOHODNINA_BREZ_REFUNDACIJE = 0;
     row.K021 = 0;
     row.SIFRADAVKANAPLACE = 0;
     row.OSNOVADAVEKNAPLACE = 0;
@@ -54,10 +63,11 @@ void clearForHoliday(OBRACUN &row)
 }
 
 // The pay-code amounts of a holiday row: everything but the allowance (026), its tax
-// (196), last month's hourly rate (069) and the codes 051-055 and 091 is 0.
+// (196), last month's hourly rate (069) and the codes 051-055 is 0; the last month's
+// top-up to the minimum wage (091) is not the allowance's.
 void writeCodes(OBRACUN &row, const Decimal &whole, const Decimal &tax)
 {
-    static const QList<int> kept = {51, 52, 53, 54, 55, 69, 91};
+    static const QList<int> kept = {51, 52, 53, 54, 55, 69};
     for (const PayCode &c : payCodes())
         if (!kept.contains(c.number))
             row.*c.amount = 0;
@@ -138,8 +148,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
             return false;
         const Decimal whole = out.K026;
         out.BOD = whole;
-        const Decimal contributionBase = whole > header.REGRESBREZ ? whole - header.REGRESBREZ : Decimal();
-        contributions(ctx, contributionBase, false, employer, employee);
+        contributions(ctx, holidayContributionBase(header, out), employer, employee);
         const RowAmount tax = whole * out.REGRESPROCENTDAVKA / 100;
         results(out, header, whole, employer, employee, tax);
         writeCodes(out, whole, tax);
@@ -159,12 +168,20 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
         if (!slip.BOD.isZero()) {
             first = slip.BOD;
             firstTax = slip.DOHODNINA;
-            out.REGRESENABOD = slip.BOD;
         }
     }
+    // The row keeps the first part it was calculated with (0 without one), beside the
+    // whole allowance: the pay-slip run charges the same base from them.
+    out.REGRESENABOD = first;
     const Decimal whole = Decimal(first) + secondPart;
-    const Decimal contributionBase = whole > header.REGRESBREZ ? whole - header.REGRESBREZ : Decimal();
-    contributions(ctx, contributionBase, true, employer, employee);
+    out.K026 = whole;
+    // The second part bears the contributions of the whole allowance less those its first
+    // part bore; the tax rate is taken with the whole allowance's contributions.
+    contributions(ctx, holidayContributionBase(header, out), employer, employee);
+    RowAmount wholeEmployer, wholeEmployee;
+    PLACA wholeRun = header;
+    wholeRun.TIP = HolidayAllowanceRun;
+    contributions(ctx, holidayContributionBase(wholeRun, out), wholeEmployer, wholeEmployee);
     RowAmount lastGross, benefits;
     if (header.LETOPLACE != 0 && header.MESECPLACE != 0) {
         slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip);
@@ -188,7 +205,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     // allowance (after its contributions) added, and the other eleven twelfths at that
     // base's average rate; less what the last pay and the first part were taxed already.
     Decimal rateBase = Decimal(lastGross) + benefits - out.PLACAENAPRISPEVKI - relief - worker.ZNESEKOLAJSAVEOTROK;
-    rateBase += (whole - Decimal(employee)) / 12;
+    rateBase += (whole - Decimal(wholeEmployee)) / 12;
     const RowAmount taxOnRateBase = S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, rateBase);
     if (!firstMissing && !averagePercent(taxOnRateBase, rateBase, out, worker, notify))
         return false;

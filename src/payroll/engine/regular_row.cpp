@@ -296,28 +296,35 @@ private:
     {
         // Each contribution of the worker is rounded to the cent once, and the employer's
         // and the employee's contributions are the sums of those amounts: the pay slip
-        // prints the same lines, and its totals must add up to them. Contributions charged
-        // only on unpaid absence or the unpaid difference are kept apart.
+        // prints the same lines, and its totals must add up to them. Who bears each is
+        // contributionBearer's rule: an employee's contribution flagged for unpaid absence
+        // or the unpaid difference is the employer's, charged on that base only and kept
+        // apart in the row's two fields (the sums of every such contribution).
         const Decimal base = gross_ + benefitsInKind_;   // employer's and employee's alike
         RowAmount employer, employee;
+        row_.NEPLACANAODSOTNOSTPRISPEVKI = 0;
+        row_.NEIZPLACANARAZLIKAPRISPEVKI = 0;
         PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
         for (const PRISPEVKI &contribution : rates_.contributions) {
             pri = contribution;
             const RowAmount line = workerContribution(pri, base, base, unpaidDifference_, unpaidAbsence_);
-            const ContributionSide side = contributionSide(pri);
-            if (side == ContributionSide::Employer) {
-                employer += line;
-            } else if (side == ContributionSide::Employee) {
-                if (chargesOnlyUnpaid(pri)) {
+            switch (contributionBearer(pri)) {
+            case ContributionSide::Employer:
+                if (contributionSide(pri) == ContributionSide::Employee) {
                     const Decimal rate = pri.PROCENT;
                     if (pri.NEPLACANAODSOTNOST == 1)
-                        row_.NEPLACANAODSOTNOSTPRISPEVKI = unpaidAbsence_ * rate / 100;
+                        row_.NEPLACANAODSOTNOSTPRISPEVKI += RowAmount(unpaidAbsence_ * rate / 100);
                     if (pri.NEIZPLACANARAZLIKA == 1)
-                        row_.NEIZPLACANARAZLIKAPRISPEVKI = unpaidDifference_ * rate / 100;
-                    continue;
+                        row_.NEIZPLACANARAZLIKAPRISPEVKI += RowAmount(unpaidDifference_ * rate / 100);
+                } else {
+                    employer += line;
                 }
+                break;
+            case ContributionSide::Employee:
                 employee += line;
                 row_.PRISPEVKIIZPLACEREFUNDACIJA += row_.REFUNDACIJA * pri.PROCENT / 100;
+                break;
+            case ContributionSide::None: break;
             }
         }
         employerContributions_ = employer;

@@ -169,9 +169,13 @@ void contributionLine(BandWriter &w, const SlipContribution &c)
     });
 }
 
+// A line of the side's own contributions, or (special) one charged only on unpaid absence
+// or the unpaid difference, printed after the employee's whichever side bears it.
 bool printedContribution(const SlipContribution &c, ContributionSide side, bool special)
 {
-    return payroll::contributionSide(c.row.TIP) == side && !c.row.ZNESEK.isZero() && c.special == special;
+    if (c.row.ZNESEK.isZero() || c.special != special)
+        return false;
+    return special || payroll::contributionSide(c.row.TIP) == side;
 }
 
 QString itemsText(const SlipItem &i) { return i.text; }

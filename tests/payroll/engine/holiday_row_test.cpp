@@ -1,6 +1,7 @@
 #include "engine_fixture.h"
 
 #include "payroll/engine/holiday_row.h"
+#include "payroll/payrun.h"
 
 using namespace payroll;
 using namespace payroll_test;
@@ -95,17 +96,60 @@ TEST_F(HolidayRowTest, FlatRateWorkersTakeAQuarterOfTheBase)
 
 TEST_F(HolidayRowTest, RowKeepsItsAmountsAbove050AndClearsTheRest)
 {
+    // What the last regular month left in the row: its top-up to the minimum wage, its
+    // unpaid difference and absence with their contributions, its refunded pay.
     slip(5, "1000", "221", "80");
     row.K051 = d("33");
     row.K091 = d("12");
     row.K001 = d("999");
     row.K070 = d("50");
-    ASSERT_TRUE(calculate());
-    EXPECT_EQ(Decimal(row.K051), d("33"));
-    EXPECT_EQ(Decimal(row.K091), d("12"));
-    EXPECT_TRUE(row.K001.isZero());
-    EXPECT_TRUE(row.K070.isZero());
-    EXPECT_TRUE(row.STEVILOUR.isZero());
+    row.NEIZPLACANARAZLIKA = d("12");
+    row.NEPLACANAODSOTNOST = d("600");
+    row.NEIZPLACANARAZLIKAPRISPEVKI = d("0.06");
+    row.NEPLACANAODSOTNOSTPRISPEVKI = d("6");
+    row.REFUNDACIJA = d("300");
+    row.PRISPEVKIIZPLACEREFUNDACIJA = d("66.30");
+    for (quint8 kind : {quint8(HolidayAllowanceRun), quint8(HolidayAllowanceSecondPart)}) {
+        header.TIP = kind;
+        ASSERT_TRUE(calculate());
+        EXPECT_EQ(Decimal(row.K051), d("33"));
+        EXPECT_TRUE(row.K091.isZero());
+        EXPECT_TRUE(row.K001.isZero());
+        EXPECT_TRUE(row.K070.isZero());
+        EXPECT_TRUE(row.STEVILOUR.isZero());
+        for (auto f : {&OBRACUN::NEIZPLACANARAZLIKA, &OBRACUN::NEPLACANAODSOTNOST, &OBRACUN::NEIZPLACANARAZLIKAPRISPEVKI,
+                       &OBRACUN::NEPLACANAODSOTNOSTPRISPEVKI, &OBRACUN::REFUNDACIJA,
+                       &OBRACUN::PRISPEVKIIZPLACEREFUNDACIJA})
+            EXPECT_TRUE((row.*f).isZero()) << int(kind);
+    }
+}
+
+TEST_F(HolidayRowTest, BothKindsChargeWhatTheWorkerAndTheEmployerBearOnTheAllowanceAlone)
+{
+    // Employee contributions flagged "also on unpaid absence" and "also on the unpaid
+    // difference" are the employer's and charged on those bases only: an allowance has
+    // neither, so they charge nothing in either kind, whatever the row held before.
+    auto flagged = [&](qint16 code, bool absence) {
+        PRISPEVKI p;
+        p.SIFRA = code;
+        p.TIP = "2";
+        p.PROCENT = d("1.000");
+        (absence ? p.NEPLACANAODSOTNOST : p.NEIZPLACANARAZLIKA) = 1;
+        store->add(p);
+    };
+    flagged(306, true);
+    flagged(307, false);
+    slip(5, "1000", "221", "80");
+    for (quint8 kind : {quint8(HolidayAllowanceRun), quint8(HolidayAllowanceSecondPart)}) {
+        header.TIP = kind;
+        row.K026 = d("1200");
+        row.K026_VNOS = 0;
+        row.NEPLACANAODSOTNOST = d("600");
+        row.NEIZPLACANARAZLIKA = d("100");
+        ASSERT_TRUE(calculate());
+        EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("265.20")) << int(kind);   // 22.10 % of 1,200.00
+        EXPECT_EQ(Decimal(row.PRISPEVKINAPLACO), d("193.20")) << int(kind);   // 16.10 %
+    }
 }
 
 TEST_F(HolidayRowTest, SecondPartWithTheFirstPartAndBenefitsOfTheLastPay)
@@ -124,12 +168,14 @@ TEST_F(HolidayRowTest, SecondPartWithTheFirstPartAndBenefitsOfTheLastPay)
     store->add(benefit);
     row.K026 = d("600");           // the second part entered
 
+    // The contributions are those of the whole 1,200.00 less those the first part bore
+    // (22.10 % of 600.00 = 132.60); the rate is taken with the whole allowance's 265.20.
     const struct { const char *firstTax, *tax, *net; } cases[] = {
         // Q = 1000 + 50 - 221 - 270.07 + (1200 - 265.20) / 12 = 636.83; T0 = 101.89: 16.00 %
         // T = 101.89 + 1100 x 16 % - 80 - 96 = 101.89
-        {"96", "101.89", "232.91"},
+        {"96", "101.89", "365.51"},
         // a first part taxed above the whole: a negative tax, a net above the gross
-        {"300", "-102.11", "436.91"},
+        {"300", "-102.11", "569.51"},
     };
     for (const auto &c : cases) {
         store->removeWhere(LISTA::table(), mz::Where().eq("MESEC", 3));
@@ -139,7 +185,8 @@ TEST_F(HolidayRowTest, SecondPartWithTheFirstPartAndBenefitsOfTheLastPay)
             EXPECT_EQ(Decimal(row.REGRESENABOD), d("600"));
             EXPECT_EQ(Decimal(row.K026), d("1200"));
             EXPECT_EQ(Decimal(row.BOD), d("600"));
-            EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("265.20"));
+            EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("132.60"));
+            EXPECT_EQ(Decimal(row.PRISPEVKINAPLACO), d("96.60"));
             EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("16.00"));
             EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax)) << c.firstTax << " pass " << pass;
             EXPECT_EQ(Decimal(row.NETO), d(c.net)) << c.firstTax << " pass " << pass;

@@ -150,6 +150,34 @@ TEST_F(RegularRowTest, ContributionsTaxesAndNetOfAnEnteredGross)
     EXPECT_EQ(Decimal(row.NAKAZILO), d("697.81"));
 }
 
+TEST_F(RegularRowTest, FlaggedContributionsAreTheEmployersOnTheirBaseAndAddUp)
+{
+    // Two employee contributions flagged for unpaid absence and one for the unpaid
+    // difference: none is withheld from the pay, each flag's field holds the sum of its
+    // contributions, and a field no contribution fills is 0 whatever the row held.
+    auto flagged = [&](qint16 code, const char *rate, bool absence) {
+        PRISPEVKI p;
+        p.SIFRA = code;
+        p.TIP = "2";
+        p.PROCENT = d(rate);
+        (absence ? p.NEPLACANAODSOTNOST : p.NEIZPLACANARAZLIKA) = 1;
+        store->add(p);
+    };
+    flagged(306, "1.000", true);
+    flagged(307, "0.250", true);
+    settings.calc.vnosBod = 1;
+    row.K001 = d("1000.35");
+    row.K020 = d("600.00");
+    row.K020_URE = d("80");
+    row.NEIZPLACANARAZLIKAPRISPEVKI = d("9.99");   // left from an earlier calculation
+    calculate();
+    EXPECT_EQ(Decimal(row.NEPLACANAODSOTNOSTPRISPEVKI), d("7.50"));   // 6.00 + 1.50
+    EXPECT_EQ(Decimal(row.NEIZPLACANARAZLIKAPRISPEVKI), d("0"));
+    // The withheld are those of the entered gross alone, with 301's share of the absence
+    // (6.36 % of 600.00 = 38.16) and 303's (0.14 % = 0.84): 221.07 + 39.00.
+    EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d("260.07"));
+}
+
 TEST_F(RegularRowTest, FlatRateAdvanceAndNoReliefForNonResidents)
 {
     settings.calc.vnosBod = 1;

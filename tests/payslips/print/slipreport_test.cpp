@@ -109,6 +109,33 @@ TEST(SlipTotals, EachItemAddsWhereItPrints)
     EXPECT_EQ(mz::Decimal(t.companyGross), printtest::dec("1327.00"));   // 1020 + 87 + 200 + 20
 }
 
+// The employee's total is what is withheld and the employer's what the employer pays on
+// top; a contribution charged only on unpaid absence or the unpaid difference (the
+// employer's, on the employer's side of the slip's lines) is printed apart and adds to
+// neither.
+TEST(SlipTotals, ContributionTotalsBySideWithTheSpecialOnesApart)
+{
+    Slip s;
+    const struct { qint16 code; const char *side, *rate, *amount; bool special; } lines[] = {
+        {301, "2", "6.360", "63.60", false}, {302, "2", "15.500", "155.00", false},
+        {401, "1", "6.560", "65.60", false}, {250, "1", "0.700", "7.00", false},
+        {306, "1", "1.000", "6.00", true},   {305, "2", "0.500", "0.00", false},
+    };
+    for (const auto &l : lines) {
+        SlipContribution c;
+        c.row.SIFRA = l.code;
+        c.row.TIP = l.side;
+        c.row.PROCENT = printtest::dec(l.rate);
+        c.row.ZNESEK = printtest::dec(l.amount);
+        c.special = l.special;
+        s.contributions.push_back(c);
+    }
+    const SlipTotals t = slipTotals(s);
+    EXPECT_EQ(mz::Decimal(t.employeeAmount), printtest::dec("218.60"));
+    EXPECT_EQ(mz::Decimal(t.employeeRate), printtest::dec("21.86"));
+    EXPECT_EQ(mz::Decimal(t.employerAmount), printtest::dec("72.60"));
+}
+
 TEST_F(SlipPages, EachMarkedSlipOnAPageOfItsOwnInNameOrder)
 {
     const Document doc = march();
