@@ -2,15 +2,21 @@
 
 #include "platform/store/store.h"
 
+#include <algorithm>
+
 namespace ledger {
 
 namespace {
 
+// `since`: the set that first had the line (0 the first, 1 the one that gave the
+// contributions 305, 306 and 406 and the holiday allowance's contributions their lines,
+// 2 this one). The refunded sick pay's line 063 stood on the credit side in set 0.
 const DefaultLine kRegularPay[] = {
     {"110", "Bruto plača", "4700", Debit},
     {"060", "Bolniška do 30 dni", "4800", Debit},
     {"061", "Bolniška do 30 dni", "2820", Credit},
     {"063", "Refundacija(Bolniška nad 30 dni)", "1620", Debit},
+    {"066", "Refundacija(Invalidnina)", "1621", Debit, 2},
     {"111", "Bruto plača", "2500", Credit},
     {"112", "Bruto plača", "2500", Debit},
     {"360", "Neto plača", "2510", Credit},
@@ -18,8 +24,9 @@ const DefaultLine kRegularPay[] = {
     {"312", "Prispevki iz plača - Pokojninsko", "2532", Credit},
     {"313", "Prispevki iz plača - Zaposlovanje", "2533", Credit},
     {"314", "Prispevki iz plača - Starševsko", "2534", Credit},
-    {"315", "Prispevki iz plače - 305", "2535", Credit},
-    {"316", "Prispevki iz plače - 306", "2536", Credit},
+    {"315", "Prispevki iz plače - 305", "2535", Credit, 1},
+    {"316", "Prispevki iz plače - 306", "2536", Credit, 1},
+    {"319", "Prispevki iz plače - drugi", "2539", Credit, 2},
     {"196", "Akontacija dohodnine", "2540", Credit},
     {"410", "Prispevki na plače", "4750", Debit},
     {"411", "Prispevki na plače - Zdravstvo", "2621", Credit},
@@ -27,7 +34,8 @@ const DefaultLine kRegularPay[] = {
     {"413", "Prispevki na plače - Zaposlovanje", "2623", Credit},
     {"414", "Prispevki na plače - Starševsko", "2624", Credit},
     {"415", "Prispevki na plače - Poškodbe", "2625", Credit},
-    {"416", "Prispevki na plače - 406", "2626", Credit},
+    {"416", "Prispevki na plače - 406", "2626", Credit, 1},
+    {"419", "Prispevki na plače - drugi", "2629", Credit, 2},
     {"197", "Davek na plače", "2630", Credit},
     {"710", "Malica, prevoz, regres", "2550", Credit},
     {"770", "Prevoz na delo", "4730", Debit},
@@ -36,6 +44,12 @@ const DefaultLine kRegularPay[] = {
     {"775", "Kilometrina", "4735", Debit},
     {"776", "Dnevnica in km v tujini", "4736", Debit},
     {"781", "Dodatki (081-089)", "4739", Debit},
+    {"301", "Povračilo drugih stroškov", "4737", Debit, 2},
+    {"800", "Povračilo drugih stroškov", "2550", Credit, 2},
+    {"401", "Obvezno dodatno pokojninsko zavarovanje", "4710", Debit, 2},
+    {"915", "Obvezno dodatno pokojninsko zavarovanje", "2640", Credit, 2},
+    {"402", "Prostovoljno dodatno pokojninsko zavarovanje", "4711", Debit, 2},
+    {"916", "Prostovoljno dodatno pokojninsko zavarovanje", "2641", Credit, 2},
     {"199", "Krediti", "2821", Credit},
     {"918", "Kvota invalidi", "2660", Credit},
     {"917", "Kvota invalidi", "4800", Debit},
@@ -46,20 +60,38 @@ const DefaultLine kHolidayAllowance[] = {
     {"110", "Bruto plača", "4730", Debit},
     {"360", "Neto plača", "2550", Credit},
     {"196", "Akontacija dohodnine", "2540", Credit},
-    {"311", "Prispevki iz plača - Zdarvstvo", "2531", Credit},
-    {"312", "Prispevki iz plača - Pokojninsko", "2532", Credit},
-    {"313", "Prispevki iz plača - Zaposlovanje", "2533", Credit},
-    {"314", "Prispevki iz plača - Starševsko", "2534", Credit},
-    {"315", "Prispevki iz plače - 305", "2535", Credit},
-    {"316", "Prispevki iz plače - 306", "2536", Credit},
-    {"410", "Prispevki na plače", "4750", Debit},
-    {"411", "Prispevki na plače - Zdravstvo", "2621", Credit},
-    {"412", "Prispevki na plače - Pokojninsko", "2622", Credit},
-    {"413", "Prispevki na plače - Zaposlovanje", "2623", Credit},
-    {"414", "Prispevki na plače - Starševsko", "2624", Credit},
-    {"415", "Prispevki na plače - Poškodbe", "2625", Credit},
-    {"416", "Prispevki na plače - 406", "2626", Credit},
+    {"311", "Prispevki iz plača - Zdarvstvo", "2531", Credit, 1},
+    {"312", "Prispevki iz plača - Pokojninsko", "2532", Credit, 1},
+    {"313", "Prispevki iz plača - Zaposlovanje", "2533", Credit, 1},
+    {"314", "Prispevki iz plača - Starševsko", "2534", Credit, 1},
+    {"315", "Prispevki iz plače - 305", "2535", Credit, 1},
+    {"316", "Prispevki iz plače - 306", "2536", Credit, 1},
+    {"319", "Prispevki iz plače - drugi", "2539", Credit, 2},
+    {"410", "Prispevki na plače", "4750", Debit, 1},
+    {"411", "Prispevki na plače - Zdravstvo", "2621", Credit, 1},
+    {"412", "Prispevki na plače - Pokojninsko", "2622", Credit, 1},
+    {"413", "Prispevki na plače - Zaposlovanje", "2623", Credit, 1},
+    {"414", "Prispevki na plače - Starševsko", "2624", Credit, 1},
+    {"415", "Prispevki na plače - Poškodbe", "2625", Credit, 1},
+    {"416", "Prispevki na plače - 406", "2626", Credit, 1},
+    {"419", "Prispevki na plače - drugi", "2629", Credit, 2},
 };
+
+// Whether `line` is as an earlier default set (one before this) left it: its code,
+// text, account and side those of a line that set had.
+bool asAnEarlierSetLeftIt(const PLACAKNJIZENJE &line)
+{
+    const QString code = QString(line.KODA).trimmed();
+    for (const DefaultLine &d : defaultLines(line.TIP)) {
+        if (d.since >= kSinceThisSet || code != QLatin1String(d.code))
+            continue;
+        const bool side =
+            line.DEBET_KREDIT == d.side || (code == QLatin1String("063") && line.DEBET_KREDIT == Credit);
+        return side && QString(line.KONTO).trimmed() == QLatin1String(d.account)
+            && QString(line.OPIS).trimmed() == QString::fromUtf8(d.text);
+    }
+    return false;
+}
 
 } // namespace
 
@@ -109,6 +141,35 @@ bool repairRefundLine(mz::Store &store)
     line.DEBET_KREDIT = Debit; // the amounts stay until the next preparation
     store.put(line);
     return true;
+}
+
+int repairNewDefaultLines(mz::Store &store)
+{
+    int added = 0;
+    for (const int type : {int(RegularPay), int(HolidayAllowance)}) {
+        QList<PLACAKNJIZENJE> lines;
+        PLACAKNJIZENJE line;
+        for (mz::Cursor c = store.read(PLACAKNJIZENJE::KEY_TIP, mz::Where().eq(QStringLiteral("TIP"), type));
+             c.next(line);)
+            lines << line;
+        // A type never set up, or one the clerk made their own, is theirs to complete.
+        if (lines.isEmpty() || !std::all_of(lines.cbegin(), lines.cend(), asAnEarlierSetLeftIt))
+            continue;
+        for (const DefaultLine &d : defaultLines(type)) {
+            if (d.since == 0 || lineExists(store, type, QString::fromLatin1(d.code)))
+                continue; // a line of the first set the clerk deleted stays deleted
+            PLACAKNJIZENJE l;
+            l.TIP = quint8(type);
+            l.KODA = QString::fromLatin1(d.code);
+            l.OPIS = QString::fromUtf8(d.text);
+            l.KONTO = QString::fromLatin1(d.account);
+            l.DEBET_KREDIT = d.side;
+            l.SM = 0;
+            store.add(l);
+            ++added;
+        }
+    }
+    return added;
 }
 
 QString defaultLinesDoneText() { return QStringLiteral(" Priprava privzetih nastavitev za knjiženje v GK končana! "); }

@@ -19,17 +19,24 @@ enum PostingType : quint8 { RegularPay = 1, HolidayAllowance = 2, Supplementary 
 // Sides of a posting line.
 enum PostingSide : quint8 { Debit = 1, Credit = 2 };
 
+// The set a default line came with: the first; the one that gave the contributions 305,
+// 306 and 406 and the holiday allowance's contributions lines of their own; this one
+// (disability pay refunded, the other contributions, other costs refunded and the
+// supplementary pension premiums).
+inline constexpr quint8 kSinceThisSet = 2;
+
 struct DefaultLine {
     const char *code;
     const char *text;
     const char *account;
     PostingSide side;
+    quint8 since = 0;
 };
 
-// The default lines of `type` in the order they are added: 32 of the regular pay, 16 of
+// The default lines of `type` in the order they are added: 41 of the regular pay, 18 of
 // the holiday allowance, none of the supplementary payment. Together they take every
-// amount of a month's recapitulation that the voucher carries, so its debit equals its
-// credit.
+// amount of a month's pay slips and recapitulation that the voucher carries, so its debit
+// equals its credit.
 QList<DefaultLine> defaultLines(int type);
 
 // Adds the default lines of `type` that the table lacks (no line of that type and
@@ -43,6 +50,17 @@ int addDefaultLines(mz::Store &store, int type);
 // next preparation; a line the clerk changed stays. Answers whether it wrote. Works in
 // the caller's transaction; throws mz::StoreError.
 bool repairRefundLine(mz::Store &store);
+
+// The one-time repair of a folder in use: a posting type (regular pay, holiday
+// allowance) whose lines are each still as an earlier default set left them (code,
+// text, account and side; amounts and the split flag whatever they are; lines deleted
+// stay deleted) gets the lines that the first default set lacked and it lacks, as the
+// default set gives them. A type without lines, or with a line the clerk added or
+// changed, is left as it is: the transfer's check names what its voucher misses. Once
+// done, the type holds a line no earlier set had, so the repair finds nothing more to
+// do. Answers how many lines it added. Works in the caller's transaction; throws
+// mz::StoreError.
+int repairNewDefaultLines(mz::Store &store);
 
 // The message shown when the default lines are in place.
 QString defaultLinesDoneText();

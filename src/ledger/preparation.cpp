@@ -21,26 +21,19 @@ namespace ledger {
 namespace {
 
 using Step = PreparationStep;
+using Side = payroll::ContributionSide;
 constexpr bool C = false, E = true; // the company's column, the employees'
+
+constexpr auto Net = Step::NetPay, EachContribution = Step::Contributions,
+               EmployerBorne = Step::EmployerContributions;
 
 const Step kRegularPay[] = {
     {"110", C, "110", false, "110"},
     {"110", C, "111", false, nullptr},
     {"110", C, "112", false, nullptr},
-    {"301", E, "311", false, nullptr},
-    {"302", E, "312", false, nullptr},
-    {"303", E, "313", false, nullptr},
-    {"304", E, "314", false, nullptr},
-    {"305", E, "315", false, nullptr},
-    {"306", E, "316", false, nullptr},
+    {nullptr, E, nullptr, false, nullptr, Step::NoLoan, EachContribution},
     {"196", E, "196", false, nullptr},
-    {"410", C, "410", false, "410"},
-    {"401", C, "411", false, nullptr},
-    {"402", C, "412", false, nullptr},
-    {"403", C, "413", false, nullptr},
-    {"404", C, "414", false, nullptr},
-    {"405", C, "415", false, nullptr},
-    {"406", C, "416", false, nullptr},
+    {nullptr, C, "410", false, "410", Step::NoLoan, EmployerBorne},
     {"197", C, "197", false, nullptr},
     {"197", C, "410", false, nullptr},
     {"710", C, "710", false, nullptr},
@@ -73,18 +66,28 @@ const Step kRegularPay[] = {
     {"063", C, "110", true, nullptr},
     {"064", C, "110", true, nullptr},
     {"065", C, "110", true, nullptr},
+    // Disability pay is refunded as the sick pay beyond 30 days is: a claim, off the gross.
+    {"066", C, "066", false, nullptr},
+    {"066", C, "110", true, nullptr},
+    // Other costs refunded (301) and the supplementary pension premiums (401, 402): the
+    // expense and what is owed, to the worker and to the insurer.
+    {"800", C, "301", false, nullptr},
+    {"800", C, "800", false, nullptr},
+    {"915", C, "401", false, nullptr},
+    {"915", C, "915", false, nullptr},
+    {"916", C, "402", false, nullptr},
+    {"916", C, "916", false, nullptr},
     {"917", C, "917", false, nullptr},
     {"917", C, "918", false, nullptr},
-    {"360", E, "360", false, nullptr, Step::LessLoanSum},
+    {nullptr, E, "360", false, nullptr, Step::LessLoanSum, Net},
 };
 
 const Step kHolidayAllowance[] = {
-    {"110", C, "110", false, "110"},   {"360", E, "360", false, nullptr}, {"196", E, "196", false, nullptr},
-    {"301", E, "311", false, nullptr}, {"302", E, "312", false, nullptr}, {"303", E, "313", false, nullptr},
-    {"304", E, "314", false, nullptr}, {"305", E, "315", false, nullptr}, {"306", E, "316", false, nullptr},
-    {"410", C, "410", false, nullptr}, {"401", C, "411", false, nullptr}, {"402", C, "412", false, nullptr},
-    {"403", C, "413", false, nullptr}, {"404", C, "414", false, nullptr}, {"405", C, "415", false, nullptr},
-    {"406", C, "416", false, nullptr},
+    {"110", C, "110", false, "110"},
+    {nullptr, E, "360", false, nullptr, Step::NoLoan, Net},
+    {"196", E, "196", false, nullptr},
+    {nullptr, E, nullptr, false, nullptr, Step::NoLoan, EachContribution},
+    {nullptr, C, "410", false, nullptr, Step::NoLoan, EmployerBorne},
 };
 
 struct SplitLine {
@@ -97,7 +100,8 @@ const SplitLine kSplits[] = {
     {1, "110", {SplitPass::Gross, nullptr, false}},   {1, "110", {SplitPass::ItemGross, "060", true}},
     {1, "110", {SplitPass::ItemGross, "061", true}},  {1, "110", {SplitPass::ItemGross, "062", true}},
     {1, "110", {SplitPass::ItemGross, "063", true}},  {1, "110", {SplitPass::ItemGross, "064", true}},
-    {1, "110", {SplitPass::ItemGross, "065", true}},  {1, "410", {SplitPass::EmployerAndPayrollTax, nullptr, false}},
+    {1, "110", {SplitPass::ItemGross, "065", true}},  {1, "110", {SplitPass::ItemGross, "066", true}},
+    {1, "410", {SplitPass::EmployerAndPayrollTax, nullptr, false}},
     {1, "770", {SplitPass::ItemNet, "070", false}},   {1, "771", {SplitPass::ItemNet, "071", false}},
     {1, "772", {SplitPass::ItemNet, "072", false}},   {1, "772", {SplitPass::ItemNet, "073", false}},
     {1, "772", {SplitPass::ItemNet, "074", false}},   {1, "775", {SplitPass::ItemNet, "075", false}},
@@ -136,6 +140,37 @@ QHash<qint32, qint16> costPlaces(mz::Store &store)
     return out;
 }
 
+// Who bears each contribution of the contributions list, read once; a code no longer
+// listed is taken by the side its slip's or REK-1 line keeps.
+class Bearers {
+public:
+    explicit Bearers(mz::Store &store)
+    {
+        PRISPEVKI pri;
+        for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
+            byCode_.insert(pri.SIFRA, contributionBearer(pri));
+    }
+    Side of(qint16 code, QStringView kind) const
+    {
+        const auto it = byCode_.constFind(code);
+        return it != byCode_.constEnd() ? *it : payroll::contributionSide(kind);
+    }
+
+private:
+    QHash<qint16, Side> byCode_;
+};
+
+// The net pay the slips pay: the gross less the contributions withheld from the workers
+// and the income tax.
+mz::Decimal netPay(const Recapitulation &recap, const QList<MonthContribution> &contributions)
+{
+    mz::Decimal net = recap.value(QStringLiteral("110")).first - recap.value(payroll::kIncomeTaxAdvanceCode).second;
+    for (const MonthContribution &m : contributions)
+        if (m.bearer == Side::Employee)
+            net -= m.amount;
+    return net;
+}
+
 } // namespace
 
 QList<PreparationStep> preparationSteps(int type)
@@ -148,6 +183,32 @@ QList<PreparationStep> preparationSteps(int type)
     default:
         return {};
     }
+}
+
+Side contributionBearer(const PRISPEVKI &contribution)
+{
+    const Side side = payroll::contributionSide(contribution);
+    return side == Side::Employee && payroll::chargesOnlyUnpaid(contribution) ? Side::Employer : side;
+}
+
+QList<MonthContribution> monthContributions(mz::Store &store, data::Period period)
+{
+    const Bearers bearers(store);
+    QList<MonthContribution> out;
+    POSTAVKEREK por;
+    for (mz::Cursor c = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, period.rows()); c.next(por);) {
+        const Side bearer = bearers.of(por.SIFRA, QString(por.TIP));
+        if (bearer != Side::None)
+            out << MonthContribution{por.SIFRA, bearer, mz::Decimal(por.ZNESEKPLACILO)};
+    }
+    return out;
+}
+
+QString contributionLine(qint16 code, Side bearer)
+{
+    if ((code >= 301 && code <= 306) || (code >= 401 && code <= 406))
+        return QString::number(code + 10);
+    return bearer == Side::Employee ? QStringLiteral("319") : QStringLiteral("419");
 }
 
 QList<SplitPass> splitPasses(int type, const QString &code)
@@ -198,9 +259,18 @@ MonthSlips readMonthSlips(mz::Store &store, data::Period period)
         MonthSlips::Slip s;
         s.place = places.value(slip.ID, 0);
         s.gross = mz::Decimal(slip.BOD);
-        s.employerAndPayrollTax = mz::Decimal(slip.PRISPEVKINAPLACO) + mz::Decimal(slip.DAVEKNAPLACE);
+        s.employerAndPayrollTax = mz::Decimal(slip.DAVEKNAPLACE);
         byWorker.insert(slip.ID, out.slips.size());
         out.slips.push_back(std::move(s));
+    }
+    // The contributions the employer bears, as the slip's contribution lines carry them:
+    // the same amounts the REK-1 lines sum, so the split adds up to line 410.
+    const Bearers bearers(store);
+    POSTAVKELISTAPRISPEVKI plp;
+    for (mz::Cursor c = store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, period.rows()); c.next(plp);) {
+        const auto slipOf = byWorker.constFind(plp.ID);
+        if (slipOf != byWorker.constEnd() && bearers.of(plp.SIFRA, QString(plp.TIP)) == Side::Employer)
+            out.slips[*slipOf].employerAndPayrollTax += mz::Decimal(plp.ZNESEK);
     }
     // only the items of the codes named: SQLite passes the others by in the key's index
     QVariantList codes;
@@ -267,6 +337,17 @@ void addSplitRows(mz::Store &store, const QString &code, int type, const QList<S
     }
 }
 
+// Adds `amount` to the line on its side and writes it back; a line on no side is
+// written back unchanged.
+void addToLine(mz::Store &store, PLACAKNJIZENJE &line, const mz::Decimal &amount)
+{
+    if (line.DEBET_KREDIT == Debit)
+        line.DEBET = mz::Decimal(line.DEBET) + amount;
+    else if (line.DEBET_KREDIT == Credit)
+        line.KREDIT = mz::Decimal(line.KREDIT) + amount;
+    store.put(line);
+}
+
 // The split of one line, the month's slips read on first need.
 void split(mz::Store &store, const QString &code, data::Period period, int type, int flag,
            std::optional<MonthSlips> &month)
@@ -301,28 +382,53 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
     store.exec(QStringLiteral("UPDATE PLACAKNJIZENJE SET DEBET = 0, KREDIT = 0 WHERE DEBET <> 0 OR KREDIT <> 0"));
     store.removeWhere(PLACAKNJIZENJESM::table(), {});
 
+    // What the slips carry, read once where a step needs it.
+    std::optional<QList<MonthContribution>> contributions;
+    auto monthsContributions = [&]() -> const QList<MonthContribution> & {
+        if (!contributions)
+            contributions = monthContributions(store, in.period);
+        return *contributions;
+    };
+
     mz::Decimal loanSum;
     std::optional<MonthSlips> month; // read once, for every line split
     int done = 1;
     for (const Step &s : steps) {
         control.progress(done++, steps.size() + 1);
-        const auto found = recap.value(QString::fromLatin1(s.recapitulation));
-        mz::Decimal amount = s.employees ? found.second : found.first;
+        if (s.source == Step::Contributions) {
+            for (const MonthContribution &m : monthsContributions()) {
+                PLACAKNJIZENJE line;
+                if (findLine(store, in.type, contributionLine(m.code, m.bearer), line))
+                    addToLine(store, line, m.amount);
+            }
+            continue;
+        }
+        mz::Decimal amount;
+        switch (s.source) {
+        case Step::Recapitulation: {
+            const auto found = recap.value(QString::fromLatin1(s.recapitulation));
+            amount = s.employees ? found.second : found.first;
+            break;
+        }
+        case Step::EmployerContributions:
+            for (const MonthContribution &m : monthsContributions())
+                if (m.bearer == Side::Employer)
+                    amount += m.amount;
+            break;
+        case Step::NetPay:
+            amount = netPay(recap, monthsContributions());
+            break;
+        case Step::Contributions:
+            break;
+        }
         PLACAKNJIZENJE line;
         const bool exists = findLine(store, in.type, QString::fromLatin1(s.line), line);
         if (s.loan == Step::KeepsLoanSum)
             loanSum = exists ? amount : mz::Decimal();
         if (s.loan == Step::LessLoanSum)
             amount = amount - loanSum;
-        if (exists) {
-            if (s.subtract)
-                amount = -amount;
-            if (line.DEBET_KREDIT == Debit)
-                line.DEBET = mz::Decimal(line.DEBET) + amount;
-            else if (line.DEBET_KREDIT == Credit)
-                line.KREDIT = mz::Decimal(line.KREDIT) + amount;
-            store.put(line);
-        }
+        if (exists)
+            addToLine(store, line, s.subtract ? -amount : amount);
         if (s.split)
             split(store, QString::fromLatin1(s.split), in.period, in.type, exists ? line.SM : 0, month);
     }
@@ -356,28 +462,54 @@ QStringList untakenCodes(mz::Store &store, data::Period period, int type)
             taking.insert(QString(line.KODA).trimmed());
 
     QSet<QString> read, untaken;
+    std::optional<QList<MonthContribution>> contributions;
+    auto monthsContributions = [&]() -> const QList<MonthContribution> & {
+        if (!contributions)
+            contributions = monthContributions(store, period);
+        return *contributions;
+    };
     for (const Step &s : steps) {
-        const QString code = QString::fromLatin1(s.recapitulation);
-        read.insert(code);
-        const auto found = recap.value(code);
+        mz::Decimal amount;
+        QString code;
+        switch (s.source) {
+        case Step::Recapitulation: {
+            code = QString::fromLatin1(s.recapitulation);
+            read.insert(code);
+            const auto found = recap.value(code);
+            amount = s.employees ? found.second : found.first;
+            break;
+        }
+        case Step::Contributions:
+            for (const MonthContribution &m : monthsContributions())
+                if (!m.amount.isZero() && !taking.contains(contributionLine(m.code, m.bearer)))
+                    untaken.insert(QString::number(m.code));
+            continue;
+        case Step::EmployerContributions:
+            code = QString::fromLatin1(s.line);
+            for (const MonthContribution &m : monthsContributions())
+                if (m.bearer == Side::Employer)
+                    amount += m.amount;
+            break;
+        case Step::NetPay:
+            code = QString::fromLatin1(s.line);
+            amount = netPay(recap, monthsContributions());
+            break;
+        }
         // Without line 199 the instalments stay in the net pay: nothing is lost.
-        if ((s.employees ? found.second : found.first).isZero() || s.loan == Step::KeepsLoanSum)
+        if (amount.isZero() || s.loan == Step::KeepsLoanSum)
             continue;
         if (!taking.contains(QLatin1String(s.line)))
             untaken.insert(code);
     }
 
-    // Amounts no step reads: contributions under other codes and other allowances (the
-    // voucher's totals 410 and 710 hold them on one side only).
-    QSet<QString> contributions;
-    POSTAVKEREK por;
-    for (mz::Cursor c = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, period.rows()); c.next(por);)
-        if (payroll::contributionSide(QString(por.TIP)) != payroll::ContributionSide::None)
-            contributions.insert(QString::number(por.SIFRA));
+    // Amounts no step reads: other allowances (the voucher's total 710 holds them on one
+    // side only). The recapitulation's contribution lines are read as the REK-1 lines.
+    for (const MonthContribution &m : monthsContributions())
+        read.insert(QString::number(m.code));
     for (auto it = recap.constBegin(); it != recap.constEnd(); ++it) {
         if (read.contains(it.key()) || (it->first.isZero() && it->second.isZero()))
             continue;
-        if (contributions.contains(it.key()) || payroll::recapGroup(it.key()) == payroll::RecapGroup::Allowance)
+        if (payroll::recapGroup(it.key()) == payroll::RecapGroup::Allowance)
             untaken.insert(it.key());
     }
     QStringList out(untaken.begin(), untaken.end());

@@ -6,6 +6,9 @@
 // type and every split row, and is recorded (PLACAKNJIZENJEPRIPRAVA).
 
 #include "data/period.h"
+#include "data/tables.h"
+#include "payroll/contributions.h"
+#include "platform/core/decimal.h"
 
 #include <QDateTime>
 #include <QList>
@@ -19,9 +22,12 @@ class Store;
 
 namespace ledger {
 
-// One step of a posting type: the amount of recapitulation line `recapitulation` (the
-// company's column, or the employees') added to or subtracted from posting line `line`
-// on its side; `split` names the line split by cost place right after the step.
+// One step of a posting type: an amount added to or subtracted from posting line `line`
+// on its side; `split` names the line split by cost place right after the step. The
+// amount is, by the step's source, the recapitulation line `recapitulation` (the
+// company's column, or the employees'), or what the month's pay slips carry: the sum of
+// the contributions the employer bears, each contribution on its own line, or the net
+// pay the slips pay.
 struct PreparationStep {
     const char *recapitulation;
     bool employees;
@@ -31,18 +37,49 @@ struct PreparationStep {
     // The loan instalments: the step's amount is kept as the loan sum when its line
     // exists (line 199), and the net pay's step takes it off.
     enum Loan { NoLoan, KeepsLoanSum, LessLoanSum } loan = NoLoan;
+    enum Source {
+        Recapitulation,
+        EmployerContributions, // the REK-1 lines the employer bears, summed (line `line`)
+        Contributions,         // each REK-1 line on its contribution's line (contributionLine)
+        NetPay,                // the gross (110) less the REK-1 lines the workers bear and the
+                               // income tax (196): the slips' net pay (line `line`)
+    } source = Recapitulation;
 };
 
-// The steps of `type` in order: 52 of the regular pay, 16 of the holiday allowance,
+// The steps of `type` in order: 49 of the regular pay, 5 of the holiday allowance,
 // none of the supplementary payment.
 QList<PreparationStep> preparationSteps(int type);
+
+// Who bears a contribution the slips carry, read from the contribution's own row of the
+// contributions list ("Seznam prispevkov") as the calculation reads it: the employer's
+// side ("na plačo") is the employer's (Employer); the worker's side is withheld from the
+// worker (Employee), unless it is charged only on unpaid absence or the unpaid
+// difference, which the employer bears (Employer); any other kind nobody (None). The
+// posting's one reading of it.
+payroll::ContributionSide contributionBearer(const PRISPEVKI &contribution);
+
+// The contributions of `period` as its REK-1 lines file them: each with who bears it
+// (its row of the contributions list; one no longer listed by the side its line keeps)
+// and the amount paid; in the lines' order. Throws mz::StoreError.
+struct MonthContribution {
+    qint16 code = 0;
+    payroll::ContributionSide bearer = payroll::ContributionSide::None;
+    mz::Decimal amount;
+};
+QList<MonthContribution> monthContributions(mz::Store &store, data::Period period);
+
+// The posting line that owes a contribution: the law's codes 301-306 and 401-406 their
+// own (code + 10: "311" to "316", "411" to "416"), any other the line of the other
+// contributions of who bears it ("319" withheld from the worker, "419" the employer's).
+QString contributionLine(qint16 code, payroll::ContributionSide bearer);
 
 // One pass of a split over the month's pay slips: per slip, the source's amount added
 // (or subtracted) on the worker's current cost place.
 struct SplitPass {
     enum Source {
         Gross,                 // LIS:BOD
-        EmployerAndPayrollTax, // LIS:PRISPEVKINAPLACO + LIS:DAVEKNAPLACE
+        EmployerAndPayrollTax, // the slip's contributions the employer bears (POSTAVKELISTAPRISPEVKI)
+                               // + LIS:DAVEKNAPLACE
         ItemGross,             // PLI:BRUTO of item `item`
         ItemNet,               // PLI:NETO of item `item`
     } source;
@@ -77,10 +114,11 @@ struct PreparationResult {
 // transaction). Throws mz::StoreError.
 PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, const PreparationInput &in);
 
-// The recapitulation codes of `period` whose amounts no posting line of `type` takes: a
-// code a step reads whose line is missing or on no side, and a contribution or an
-// allowance that no step reads; in code order. What a voucher that does not balance is
-// missing. Throws mz::StoreError.
+// The codes of `period` whose amounts no posting line of `type` takes: a recapitulation
+// code a step reads whose line is missing or on no side ("410" and "360" for the
+// contributions the employer bears and the net pay), a contribution whose line is
+// missing or on no side, and an allowance that no step reads; in code order. What a
+// voucher that does not balance is missing. Throws mz::StoreError.
 QStringList untakenCodes(mz::Store &store, data::Period period, int type);
 
 // The last preparation recorded; false when none.

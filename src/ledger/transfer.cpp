@@ -18,6 +18,39 @@ struct Candidate {
     qint16 place = 0;
 };
 
+// The voucher's lines as the transfer writes them, in the posting window's order: a
+// line per posting line, or per split row of a split line; those whose amounts are both
+// 0 included. `splitApart` gets the codes of the split lines whose rows do not add up to
+// the line's amount.
+QList<Candidate> candidateLines(mz::Store &store, QStringList *splitApart = nullptr)
+{
+    QList<Candidate> candidates;
+    PLACAKNJIZENJE line;
+    QList<PLACAKNJIZENJE> lines;
+    for (mz::Cursor c = store.read(PLACAKNJIZENJE::KEY_TIP); c.next(line);)
+        lines << line;
+    for (const PLACAKNJIZENJE &l : lines) {
+        const mz::Decimal d(l.DEBET), k(l.KREDIT);
+        if (l.SM != 1) {
+            candidates << Candidate{QString(l.KONTO), d, k, 0};
+            continue;
+        }
+        mz::Decimal rows;
+        PLACAKNJIZENJESM row;
+        for (mz::Cursor c = store.read(
+                 PLACAKNJIZENJESM::KEY_TIP_KODA,
+                 mz::Where().eq(QStringLiteral("TIP"), int(l.TIP)).eq(QStringLiteral("KODA"), QString(l.KODA)));
+             c.next(row);) {
+            candidates << Candidate{QString(l.KONTO), d.isZero() ? mz::Decimal() : mz::Decimal(row.ZNESEK),
+                                    k.isZero() ? mz::Decimal() : mz::Decimal(row.ZNESEK), row.SIFRAMESTA};
+            rows += mz::Decimal(row.ZNESEK);
+        }
+        if (splitApart && ((!d.isZero() && rows != d) || (!k.isZero() && rows != k)))
+            *splitApart << QString(l.KODA).trimmed();
+    }
+    return candidates;
+}
+
 } // namespace
 
 QString transferRefusal(mz::Store &store, data::Period period)
@@ -39,13 +72,10 @@ QString transferRefusal(mz::Store &store, data::Period period)
 VoucherBalance voucherBalance(mz::Store &store)
 {
     VoucherBalance out;
-    QSqlQuery q =
-        store.exec(QStringLiteral("SELECT COALESCE(SUM(DEBET), 0), COALESCE(SUM(KREDIT), 0) FROM PLACAKNJIZENJE"));
-    if (q.next()) { // amounts are stored in cents
-        out.debit = mz::Decimal::fromUnits(q.value(0).toLongLong(), 2);
-        out.credit = mz::Decimal::fromUnits(q.value(1).toLongLong(), 2);
+    for (const Candidate &c : candidateLines(store, &out.splitApart)) {
+        out.debit += c.debit;
+        out.credit += c.credit;
     }
-    q.finish();
     PreparationRecord last;
     if (!out.balanced() && lastPreparation(store, last))
         out.untaken = untakenCodes(store, last.period, last.type);
@@ -60,7 +90,11 @@ QString unbalancedQuestion(const VoucherBalance &balance)
         text += QStringLiteral("Zneskov rekapitulacije s kodami %1 ne prevzame nobena knjižba: dodajte knjižbe "
                                "zanje (»Privzete nastavitve« ali »Dodaj«) in pripravite podatke znova.|")
                     .arg(balance.untaken.join(QStringLiteral(", ")));
-    else
+    if (!balance.splitApart.isEmpty())
+        text += QStringLiteral("Vsota zneskov po stroškovnih mestih se ne ujema z zneskom knjižb s kodami %1: "
+                               "pripravite podatke znova ali popravite zneske.|")
+                    .arg(balance.splitApart.join(QStringLiteral(", ")));
+    if (balance.untaken.isEmpty() && balance.splitApart.isEmpty())
         text += QStringLiteral("Preverite zneske in stran (debet ali kredit) knjižb.|");
     return text + QStringLiteral("Ali želite temelnico vseeno prenesti v GK?");
 }
@@ -101,28 +135,12 @@ TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const Tra
         return {TransferResult::Refused, 0, 0,
                 QStringLiteral("Zneski knjižb so se medtem spremenili.|Nič ni zapisano, prenos ponovite.")};
 
-    // The voucher's lines, in the posting window's order.
-    QList<Candidate> candidates;
+    // The voucher's lines, in the posting window's order; the header carries their sums.
+    const QList<Candidate> candidates = candidateLines(store);
     mz::Decimal debit, credit;
-    PLACAKNJIZENJE line;
-    QList<PLACAKNJIZENJE> lines;
-    for (mz::Cursor c = store.read(PLACAKNJIZENJE::KEY_TIP); c.next(line);)
-        lines << line;
-    for (const PLACAKNJIZENJE &l : lines) {
-        const mz::Decimal d(l.DEBET), k(l.KREDIT);
-        debit += d;
-        credit += k;
-        if (l.SM == 1) {
-            PLACAKNJIZENJESM row;
-            for (mz::Cursor c = store.read(
-                     PLACAKNJIZENJESM::KEY_TIP_KODA,
-                     mz::Where().eq(QStringLiteral("TIP"), int(l.TIP)).eq(QStringLiteral("KODA"), QString(l.KODA)));
-                 c.next(row);)
-                candidates << Candidate{QString(l.KONTO), d.isZero() ? mz::Decimal() : mz::Decimal(row.ZNESEK),
-                                        k.isZero() ? mz::Decimal() : mz::Decimal(row.ZNESEK), row.SIFRAMESTA};
-        } else {
-            candidates << Candidate{QString(l.KONTO), d, k, 0};
-        }
+    for (const Candidate &c : candidates) {
+        debit += c.debit;
+        credit += c.credit;
     }
     control.progress(0, candidates.size() + 1);
 

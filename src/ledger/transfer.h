@@ -43,12 +43,14 @@ struct TransferInput {
 // or another period prepared last (named). Throws mz::StoreError.
 QString transferRefusal(mz::Store &store, data::Period period);
 
-// The voucher's sums as the transfer would write them (every posting line of every
-// type) and, when they differ, the recapitulation codes of the last preparation that
-// no posting line took.
+// The voucher's sums as the transfer would write its lines (every posting line of every
+// type, a split line by its rows by cost place) and, when they differ, the codes of the
+// last preparation that no posting line took.
 struct VoucherBalance {
     mz::Decimal debit, credit;
     QStringList untaken;
+    QStringList splitApart; // split lines whose rows do not add up to the line's amount
+
     mz::Decimal difference() const { return debit - credit; }
     bool balanced() const { return difference().isZero(); }
 };
@@ -72,11 +74,11 @@ struct TransferResult {
     QString refusal;
 };
 
-// Writes the voucher: the header with the sums of every posting line of every type, a
-// line per posting line (per split row of a split line) whose amounts are not both 0,
-// and the record. The window's checks are made again inside the transaction, so a
-// preparation or a transfer by another user since then refuses it with nothing
-// written. Run it with mz::runJob (one transaction). Throws mz::StoreError.
+// Writes the voucher: a line per posting line (per split row of a split line) whose
+// amounts are not both 0, the header with the sums of those lines, and the record. The
+// window's checks are made again inside the transaction, so a preparation or a transfer
+// by another user since then refuses it with nothing written. Run it with mz::runJob
+// (one transaction). Throws mz::StoreError.
 TransferResult writeVoucher(mz::Store &store, mz::JobControl &control, const TransferInput &in);
 
 QString transferDoneText();

@@ -1,27 +1,36 @@
 // A generated month through the calculation, the pay slips and the posting: with the
 // default lines the voucher of each posting type balances to the cent, as prepared and
 // as written line by line (split lines included), whatever the month holds: sick pay
-// within and beyond 30 days, every contribution code and every allowance the
-// calculation produces, benefits in kind, unpaid absence, loans. A line missing or
-// turned by hand unbalances it, and the check names the difference and what no line
-// took.
+// within and beyond 30 days, disability pay, every contribution code and every
+// allowance the calculation produces, contributions on the special bases and under a
+// code of no line of its own, benefits in kind, unpaid absence and the unpaid
+// difference, other costs refunded, the supplementary pension premiums, loans. Its
+// net-pay credit is what the net-pay orders pay, its contribution liabilities are the
+// REK-1 lines, its claim the slips' refunded pay. A line missing or turned by hand, or
+// split rows that no longer add up to their line, unbalance it, and the check names
+// the difference and what no line took.
 
 #include "data/tables.h"
 #include "fixtures/company_folder.h"
 #include "ledger/postinglines.h"
 #include "ledger/preparation.h"
 #include "ledger/transfer.h"
+#include "payments/month.h"
 #include "payroll/engine/calculation_run.h"
+#include "payroll/engine/run_settings.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
 #include "payroll/sheet.h"
 #include "payslips/run.h"
+#include "platform/core/daycount.h"
 #include "platform/core/job.h"
 #include "platform/store/jobrun.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
+#include <optional>
 
 using namespace ledger;
 using mz::Decimal;
@@ -87,8 +96,10 @@ protected:
         return h;
     }
 
-    // The regular month: each kind of input on some of the rows, then the calculation.
-    void calculateRegularMonth()
+    // The regular month: each kind of input on some of the rows, then the calculation
+    // (with `settings`: those instead of the settings file's), after `more` on each row.
+    void calculateRegularMonth(const std::function<void(OBRACUN &)> &more = {},
+                               const std::optional<payroll::RunSettings> &settings = {})
     {
         PLACA h = header(1);
         store->add(h);
@@ -138,10 +149,21 @@ protected:
                 row.K085 = Decimal::fromUnits(45000, 2);
                 row.K086 = Decimal::fromUnits(3333 + id, 2);
             }
+            if (more)
+                more(row);
             store->put(row);
         }
         tx.commit();
-        ASSERT_TRUE(payroll::CalculationRun(*ctx, kJune.year, kJune.month).run());
+        if (!settings) {
+            ASSERT_TRUE(payroll::CalculationRun(*ctx, kJune.year, kJune.month).run());
+            return;
+        }
+        payroll::CalculationRun run(*ctx, kJune.year, kJune.month);
+        mz::JobControl job;
+        ASSERT_TRUE(run.prepare(job));
+        mz::Transaction calculation(*store);
+        ASSERT_TRUE(run.calculate(*settings, job));
+        calculation.commit();
     }
 
     void paySlips()
@@ -194,6 +216,87 @@ protected:
                         {t ? t->voucher : 0});
         q.next();
         return {Decimal::fromUnits(q.value(0).toLongLong(), 2), Decimal::fromUnits(q.value(1).toLongLong(), 2)};
+    }
+
+    // A sum of amounts (stored in cents) the statement reads.
+    Decimal sum(const char *sql, const QVariantList &values = {})
+    {
+        QSqlQuery q = store->exec(QString::fromLatin1(sql), values);
+        return q.next() ? Decimal::fromUnits(q.value(0).toLongLong(), 2) : Decimal();
+    }
+    // The June slips' items of `codes`: the sum of their gross (or net) column.
+    Decimal items(const QStringList &codes, const char *column = "BRUTO")
+    {
+        return sum(qPrintable(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM POSTAVKELISTA WHERE LETO = 2012 AND "
+                                             "MESEC = 6 AND KODA IN ('%2')")
+                                  .arg(QLatin1String(column), codes.join(QStringLiteral("', '")))));
+    }
+    // June's REK-1 lines of `code` (whichever side files it), or of every code (0).
+    Decimal rek1(int code = 0)
+    {
+        return sum("SELECT COALESCE(SUM(ZNESEKPLACILO), 0) FROM POSTAVKEREK WHERE LETO = 2012 AND MESEC = 6 "
+                   "AND TIP IN ('1', '2') AND (? = 0 OR SIFRA = ?)",
+                   {code, code});
+    }
+    // Those of `codes` together.
+    Decimal rek1(std::initializer_list<int> codes)
+    {
+        Decimal out;
+        for (const int code : codes)
+            out += rek1(code);
+        return out;
+    }
+    // The posting line's debit or credit (0 without the line).
+    Decimal debitOf(int type, const char *code)
+    {
+        PLACAKNJIZENJE l;
+        return findLine(*store, type, code, l) ? Decimal(l.DEBET) : Decimal();
+    }
+    Decimal creditOf(int type, const char *code)
+    {
+        PLACAKNJIZENJE l;
+        return findLine(*store, type, code, l) ? Decimal(l.KREDIT) : Decimal();
+    }
+    // What the month's net-pay orders pay, as the program prepares them: those stored
+    // for the net pay's date and those refused for a worker's account.
+    Decimal netPayOrders()
+    {
+        payments::MonthOrderInput in;
+        in.period = kJune;
+        in.netPayDate = fixtures::kNetPayDate;
+        in.contributionsDate = fixtures::kContributionsDate;
+        in.today = fixtures::kOrdersEntered;
+        in.user = QStringLiteral("Ana");
+        in.company = fixtures::kCompany;
+        mz::Transaction tx(*store);
+        mz::Context c(*store);
+        const payments::MonthOrderResult r = payments::prepareMonthOrders(c, in);
+        tx.commit();
+        Decimal paid = sum("SELECT COALESCE(SUM(ZNESEK), 0) FROM NALOGI WHERE IZVOR = 1 AND IZVORLETO = 2012 AND "
+                           "IZVORMESEC = 6 AND DATUMPLACILA = ?",
+                           {mz::dayNumber(fixtures::kNetPayDate)});
+        for (const payments::RefusedOrder &o : r.totals.refused)
+            if (o.kind == payments::OrderKind::NetPayWorker || o.kind == payments::OrderKind::NetPayBank
+                || o.kind == payments::OrderKind::Supplements)
+                paid += o.amount;
+        return paid;
+    }
+    // The voucher's contribution liabilities (every line 31x and 41x) against the REK-1
+    // lines: each of the law's codes on its own line, the others together on 319 and
+    // 419, and every line filed owed once.
+    void expectLiabilitiesAsFiled(int type, const Decimal &otherWorkers, const Decimal &otherEmployers)
+    {
+        for (const int code : {301, 302, 303, 304, 305, 306, 401, 402, 403, 404, 405, 406}) {
+            const QByteArray line = QByteArray::number(code + 10);
+            EXPECT_EQ(creditOf(type, line.constData()), rek1(code)) << code;
+        }
+        EXPECT_EQ(creditOf(type, "319"), otherWorkers);
+        EXPECT_EQ(creditOf(type, "419"), otherEmployers);
+        Decimal owed;
+        for (const char *line : {"311", "312", "313", "314", "315", "316", "319", "411", "412", "413", "414", "415",
+                                 "416", "419"})
+            owed += creditOf(type, line);
+        EXPECT_EQ(owed, rek1());
     }
 };
 
@@ -322,6 +425,173 @@ TEST_F(GeneratedMonth, AMissingOrTurnedLineUnbalancesItAndTheCheckSaysWhat)
     ASSERT_NE(r.valueAs<TransferResult>(), nullptr);
     EXPECT_EQ(r.valueAs<TransferResult>()->outcome, TransferResult::Refused);
     EXPECT_EQ(fixtures::contentDigest(*store), before);
+}
+
+TEST_F(GeneratedMonth, EveryAmountIsPostedAsTheSlipsOrdersAndReturnsHaveIt)
+{
+    // Both special bases (305 only on the unpaid difference, 306 only on unpaid absence:
+    // the employer's), an employer's contribution coded below 300, workers on three cost
+    // places, the gross worked out from hours ("Vnos BOD" 0) so that sick pay below the
+    // minimum wage leaves an unpaid difference.
+    store->exec("UPDATE PRISPEVKI SET NEIZPLACANARAZLIKA = 1 WHERE SIFRA = 305");
+    addContribution(250, "1", "0.700", false);
+    store->exec("UPDATE DELAVCI SET SIFRAMESTA = ID % 3 + 1");
+    payroll::RunSettings settings = payroll::RunSettings::current();
+    settings.calc.vnosBod = 0;
+    settings.calc.vrednostTocke = Decimal::parse("0.9000000");
+    calculateRegularMonth(
+        [](OBRACUN &row) {
+            const qint32 id = row.ID;
+            if (id % 11 == 3) { // on disability pay most of the month, paid below the minimum wage
+                row.K001_URE = Decimal(8);
+                row.K066_URE = Decimal(150);
+                row.K066 = Decimal::fromUnits(30000 + id, 2);
+            }
+            if (id % 13 == 6)
+                row.K301 = Decimal::fromUnits(4444 + id, 2);
+            if (id % 10 == 4) {
+                row.K401 = Decimal::fromUnits(2666, 2);
+                row.K402 = Decimal::fromUnits(1777, 2);
+            }
+        },
+        settings);
+    paySlips();
+    // The month holds everything the property is about.
+    EXPECT_GT(sum("SELECT SUM(NEIZPLACANARAZLIKA) FROM OBRACUN"), Decimal());
+    EXPECT_GT(sum("SELECT SUM(NEPLACANAODSOTNOST) FROM OBRACUN"), Decimal());
+    for (const char *code : {"066", "063", "301", "401", "402"})
+        ASSERT_GT(items({code}, code[0] == '0' ? "BRUTO" : "NETO"), Decimal()) << code;
+    for (const int code : {305, 306, 250, 406})
+        ASSERT_GT(rek1(code), Decimal()) << code;
+
+    addDefaultLines(*store, RegularPay);
+    addDefaultLines(*store, HolidayAllowance);
+    store->exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE TIP = 1 AND KODA IN "
+                "('110', '410', '770', '771', '772', '775', '776', '781', '060')");
+    prepare(RegularPay);
+    const VoucherBalance balance = voucherBalance(*store);
+    EXPECT_TRUE(balance.balanced()) << "debit " << balance.debit.toString(2).toStdString() << ", credit "
+                                    << balance.credit.toString(2).toStdString();
+    EXPECT_TRUE(balance.splitApart.isEmpty()) << balance.splitApart.join(' ').toStdString();
+    EXPECT_TRUE(untakenCodes(*store, kJune, RegularPay).isEmpty());
+
+    // The contributions: owed as filed; the employer's cost every line the employer bears
+    // (its own side and the special bases) with the payroll tax.
+    expectLiabilitiesAsFiled(RegularPay, Decimal(), rek1(250));
+    EXPECT_EQ(debitOf(RegularPay, "410"),
+              rek1() - rek1({301, 302, 303, 304}) + sum("SELECT SUM(DAVEKNAPLACE) FROM LISTA"));
+    // The refunded pay is claimed as the slips have it, disability pay on its own line.
+    EXPECT_EQ(debitOf(RegularPay, "063"), items({"063", "064", "065"}));
+    EXPECT_EQ(debitOf(RegularPay, "066"), items({"066"}));
+    EXPECT_EQ(debitOf(RegularPay, "063") + debitOf(RegularPay, "066"), sum("SELECT SUM(REFUNDACIJA) FROM OBRACUN"));
+    // Other costs refunded and the premiums: expense and liability.
+    for (const auto &[expense, liability, item] : QList<std::tuple<const char *, const char *, const char *>>{
+             {"301", "800", "301"}, {"401", "915", "401"}, {"402", "916", "402"}}) {
+        EXPECT_EQ(debitOf(RegularPay, expense), items({item}, "NETO")) << item;
+        EXPECT_EQ(creditOf(RegularPay, liability), items({item}, "NETO")) << item;
+    }
+
+    // As written: balanced, and its net pay, allowances and other costs are what the
+    // net-pay orders pay, with the deductions other than loans (line 199), which the net
+    // pay's line holds for their own payees.
+    const auto [debit, credit] = writtenVoucher(balance);
+    EXPECT_EQ(debit, credit);
+    EXPECT_EQ(debit, balance.debit);
+    EXPECT_EQ(creditOf(RegularPay, "360") + creditOf(RegularPay, "710") + creditOf(RegularPay, "800"),
+              netPayOrders() + items({"080", "190", "191", "192", "200"}, "NETO"));
+}
+
+TEST_F(GeneratedMonth, TheHolidayAllowancesVoucherOwesItsContributionsAsFiledAndPaysItsNet)
+{
+    // No contribution on a special base: which of them a holiday allowance withholds is
+    // the calculation's to settle (kind 2 withholds them on the allowance, its REK-1 lines
+    // file them on the special bases only).
+    store->exec("UPDATE PRISPEVKI SET NEPLACANAODSOTNOST = 0, NEIZPLACANARAZLIKA = 0");
+    addContribution(250, "1", "0.700", false);
+    addContribution(307, "2", "0.300", false); // withheld, under a code of no line of its own
+    PLACA h = header(2);
+    h.REGRESBREZ = Decimal::parse("763.06");
+    store->add(h);
+    {
+        // Allowances around the untaxed amount, taxed at each row's own average rate.
+        mz::Transaction tx(*store);
+        DELAVCI w;
+        for (mz::Cursor c = store->read(DELAVCI::KEY_SIFRA, mz::Where().eq("STATUS", 1)); c.next(w);) {
+            OBRACUN r;
+            r.ID = w.ID;
+            r.K026 = Decimal::fromUnits(50000 + (w.ID * 7919) % 60000, 2);
+            r.REGRESPROCENTDAVKA = Decimal::fromUnits(1000 + w.ID % 1000, 2);
+            store->add(r);
+        }
+        payroll::recordSheetPeriod(*store, kJune.year, kJune.month, payroll::SheetState::Prepared);
+        tx.commit();
+    }
+    ASSERT_TRUE(payroll::CalculationRun(*ctx, kJune.year, kJune.month).run());
+    paySlips();
+    ASSERT_GT(sum("SELECT SUM(NAKAZILO) FROM LISTA"), Decimal());
+    ASSERT_GT(rek1(250), Decimal());
+    ASSERT_GT(rek1(307), Decimal());
+
+    addDefaultLines(*store, HolidayAllowance);
+    store->exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE TIP = 2 AND KODA = '110'");
+    prepare(HolidayAllowance);
+    const VoucherBalance balance = voucherBalance(*store);
+    EXPECT_TRUE(balance.balanced()) << "debit " << balance.debit.toString(2).toStdString() << ", credit "
+                                    << balance.credit.toString(2).toStdString();
+    expectLiabilitiesAsFiled(HolidayAllowance, rek1(307), rek1(250));
+    EXPECT_EQ(debitOf(HolidayAllowance, "410"), rek1() - rek1({301, 302, 303, 304, 305, 306, 307}));
+    const auto [debit, credit] = writtenVoucher(balance);
+    EXPECT_EQ(debit, credit);
+    EXPECT_EQ(creditOf(HolidayAllowance, "360"), netPayOrders());
+}
+
+TEST_F(GeneratedMonth, TheCheckAsksWhenTheLinesAsWrittenDoNotBalance)
+{
+    addContribution(250, "1", "0.700", false);
+    calculateRegularMonth();
+    paySlips();
+    addDefaultLines(*store, RegularPay);
+    store->exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE TIP = 1 AND KODA IN ('110', '410')");
+    prepare(RegularPay);
+    ASSERT_TRUE(voucherBalance(*store).balanced());
+
+    // The split rows of line 410 no longer add up to the line (a row typed over, an
+    // amount typed into the line): the lines carry their amounts, the voucher the rows'.
+    const Decimal line410 = debitOf(RegularPay, "410");
+    store->exec("UPDATE PLACAKNJIZENJE SET DEBET = DEBET - 78871 WHERE TIP = 1 AND KODA = '410'");
+    store->exec("UPDATE PLACAKNJIZENJE SET DEBET = DEBET + 78871 WHERE TIP = 1 AND KODA = '112'");
+    QSqlQuery sums = store->exec("SELECT SUM(DEBET) - SUM(KREDIT) FROM PLACAKNJIZENJE");
+    ASSERT_TRUE(sums.next());
+    EXPECT_EQ(sums.value(0).toLongLong(), 0); // the posting lines alone still say equal
+    sums.finish();
+    const VoucherBalance balance = voucherBalance(*store);
+    EXPECT_FALSE(balance.balanced());
+    EXPECT_EQ(balance.difference(), Decimal::parse("788.71"));
+    EXPECT_EQ(balance.splitApart, QStringList{"410"});
+    const QString question = unbalancedQuestion(balance);
+    EXPECT_TRUE(question.contains(QStringLiteral("razlika 788,71"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("se ne ujema z zneskom knjižb s kodami 410")))
+        << question.toStdString();
+
+    // Agreed for no difference, nothing is written; agreed for this one, the voucher is
+    // written with its header on the lines it holds.
+    TransferInput in;
+    in.period = kJune;
+    in.difference = Decimal();
+    mz::JobControl control;
+    const QByteArray before = fixtures::contentDigest(*store);
+    mz::JobResult r = mz::runJob(
+        *store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
+    ASSERT_NE(r.valueAs<TransferResult>(), nullptr);
+    EXPECT_EQ(r.valueAs<TransferResult>()->outcome, TransferResult::Refused);
+    EXPECT_EQ(fixtures::contentDigest(*store), before);
+    const auto [debit, credit] = writtenVoucher(balance);
+    EXPECT_EQ(debit - credit, Decimal::parse("788.71"));
+    QSqlQuery header = store->exec("SELECT DEBET, KREDIT FROM TEMELNICA");
+    ASSERT_TRUE(header.next());
+    EXPECT_EQ(Decimal::fromUnits(header.value(0).toLongLong(), 2), debit);
+    EXPECT_EQ(Decimal::fromUnits(header.value(1).toLongLong(), 2), credit);
+    EXPECT_NE(line410, Decimal());
 }
 
 } // namespace

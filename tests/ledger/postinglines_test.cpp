@@ -43,24 +43,37 @@ protected:
 
 TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
 {
-    EXPECT_EQ(addDefaultLines(*store, RegularPay), 32);
-    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 16);
+    EXPECT_EQ(addDefaultLines(*store, RegularPay), 41);
+    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 18);
     EXPECT_EQ(addDefaultLines(*store, Supplementary), 0);
     // Run again: nothing more.
     EXPECT_EQ(addDefaultLines(*store, RegularPay), 0);
     EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 0);
 
     const QStringList regular = lines(RegularPay);
-    ASSERT_EQ(regular.size(), 32);
+    ASSERT_EQ(regular.size(), 41);
     // A few lines whole, texts spelled as the clerk's ledger has them.
     EXPECT_EQ(regular[0], QString::fromUtf8("110|Bruto plača|4700|1|0|0|0"));
     EXPECT_EQ(regular[2], QString::fromUtf8("061|Bolniška do 30 dni|2820|2|0|0|0"));
     // The refunded sick pay is a claim on the health insurer.
     EXPECT_EQ(regular[3], QString::fromUtf8("063|Refundacija(Bolniška nad 30 dni)|1620|1|0|0|0"));
-    EXPECT_EQ(regular[7], QString::fromUtf8("311|Prispevki iz plača - Zdarvstvo|2531|2|0|0|0"));
-    EXPECT_EQ(regular[12], QString::fromUtf8("316|Prispevki iz plače - 306|2536|2|0|0|0"));
-    EXPECT_EQ(regular[28], QString::fromUtf8("781|Dodatki (081-089)|4739|1|0|0|0"));
-    EXPECT_EQ(regular[31], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));
+    // Disability pay is refunded too: a claim of its own.
+    EXPECT_EQ(regular[4], QString::fromUtf8("066|Refundacija(Invalidnina)|1621|1|0|0|0"));
+    EXPECT_EQ(regular[8], QString::fromUtf8("311|Prispevki iz plača - Zdarvstvo|2531|2|0|0|0"));
+    EXPECT_EQ(regular[13], QString::fromUtf8("316|Prispevki iz plače - 306|2536|2|0|0|0"));
+    // The contributions under codes of no line of their own, by who bears them.
+    EXPECT_EQ(regular[14], QString::fromUtf8("319|Prispevki iz plače - drugi|2539|2|0|0|0"));
+    EXPECT_EQ(regular[23], QString::fromUtf8("419|Prispevki na plače - drugi|2629|2|0|0|0"));
+    EXPECT_EQ(regular[31], QString::fromUtf8("781|Dodatki (081-089)|4739|1|0|0|0"));
+    // Other costs refunded and the supplementary pension premiums: expense and liability.
+    EXPECT_EQ(regular.mid(32, 6),
+              (QStringList{QString::fromUtf8("301|Povračilo drugih stroškov|4737|1|0|0|0"),
+                           QString::fromUtf8("800|Povračilo drugih stroškov|2550|2|0|0|0"),
+                           QString::fromUtf8("401|Obvezno dodatno pokojninsko zavarovanje|4710|1|0|0|0"),
+                           QString::fromUtf8("915|Obvezno dodatno pokojninsko zavarovanje|2640|2|0|0|0"),
+                           QString::fromUtf8("402|Prostovoljno dodatno pokojninsko zavarovanje|4711|1|0|0|0"),
+                           QString::fromUtf8("916|Prostovoljno dodatno pokojninsko zavarovanje|2641|2|0|0|0")}));
+    EXPECT_EQ(regular[40], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));
     QStringList codes, accounts, debit;
     for (const QString &l : regular) {
         codes << l.section('|', 0, 0);
@@ -68,25 +81,27 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
         if (l.section('|', 3, 3) == "1")
             debit << l.section('|', 0, 0);
     }
-    EXPECT_EQ(codes.join(' '), QString("110 060 061 063 111 112 360 311 312 313 314 315 316 196 410 411 412 413 414 "
-                                       "415 416 197 710 770 771 772 775 776 781 199 918 917"));
-    EXPECT_EQ(accounts.join(' '), QString("4700 4800 2820 1620 2500 2500 2510 2531 2532 2533 2534 2535 2536 2540 4750 "
-                                          "2621 2622 2623 2624 2625 2626 2630 2550 4730 4731 4732 4735 4736 4739 2821 "
-                                          "2660 4800"));
-    EXPECT_EQ(debit.join(' '), QString("110 060 063 112 410 770 771 772 775 776 781 917"));
+    EXPECT_EQ(codes.join(' '), QString("110 060 061 063 066 111 112 360 311 312 313 314 315 316 319 196 410 411 412 "
+                                       "413 414 415 416 419 197 710 770 771 772 775 776 781 301 800 401 915 402 916 "
+                                       "199 918 917"));
+    EXPECT_EQ(accounts.join(' '), QString("4700 4800 2820 1620 1621 2500 2500 2510 2531 2532 2533 2534 2535 2536 2539 "
+                                          "2540 4750 2621 2622 2623 2624 2625 2626 2629 2630 2550 4730 4731 4732 4735 "
+                                          "4736 4739 4737 2550 4710 2640 4711 2641 2821 2660 4800"));
+    EXPECT_EQ(debit.join(' '), QString("110 060 063 066 112 410 770 771 772 775 776 781 301 401 402 917"));
 
     // The holiday allowance: gross, net and tax, then the contributions on the part above
     // the untaxed amount.
     const QStringList holiday = lines(HolidayAllowance);
-    ASSERT_EQ(holiday.size(), 16);
+    ASSERT_EQ(holiday.size(), 18);
     EXPECT_EQ(holiday.mid(0, 3), (QStringList{QString::fromUtf8("110|Bruto plača|4730|1|0|0|0"),
                                               QString::fromUtf8("360|Neto plača|2550|2|0|0|0"),
                                               QString::fromUtf8("196|Akontacija dohodnine|2540|2|0|0|0")}));
-    EXPECT_EQ(holiday[9], QString::fromUtf8("410|Prispevki na plače|4750|1|0|0|0"));
+    EXPECT_EQ(holiday[10], QString::fromUtf8("410|Prispevki na plače|4750|1|0|0|0"));
     QStringList holidayCodes;
     for (const QString &l : holiday)
         holidayCodes << l.section('|', 0, 0);
-    EXPECT_EQ(holidayCodes.join(' '), QString("110 360 196 311 312 313 314 315 316 410 411 412 413 414 415 416"));
+    EXPECT_EQ(holidayCodes.join(' '),
+              QString("110 360 196 311 312 313 314 315 316 319 410 411 412 413 414 415 416 419"));
     EXPECT_TRUE(lines(Supplementary).isEmpty());
     // Every account of the set is in the fixture's chart of accounts.
     for (const QString &l : regular + lines(HolidayAllowance)) {
@@ -101,7 +116,7 @@ TEST_F(PostingLines, ADeletedDefaultLineComesBackAndAUsersLineIsLeftAlone)
 {
     // The clerk's own 360 of the holiday allowance, added before the set.
     add(HolidayAllowance, "360", "2590", Debit);
-    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 15);
+    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 17);
     EXPECT_EQ(lines(HolidayAllowance)[0], QString::fromUtf8("360|Moja knjižba|2590|1|0|0|0"));
 
     addDefaultLines(*store, RegularPay);
@@ -117,7 +132,7 @@ TEST_F(PostingLines, ADeletedDefaultLineComesBackAndAUsersLineIsLeftAlone)
 
     EXPECT_EQ(addDefaultLines(*store, RegularPay), 1);
     const QStringList regular = lines(RegularPay);
-    EXPECT_EQ(regular.size(), 32);
+    EXPECT_EQ(regular.size(), 41);
     EXPECT_EQ(regular.last(), QString::fromUtf8("199|Krediti|2821|2|0|0|0")); // added at the end
     EXPECT_TRUE(regular.contains(QString::fromUtf8("410|Prispevki na plače|4759|2|1|0|0")));
 }
@@ -197,6 +212,115 @@ TEST_F(PostingLines, TheRepairTurnsOnlyARefundLineAsAnEarlierDefaultSetLeftIt)
     add(HolidayAllowance, "063", "1620", Credit);
     EXPECT_FALSE(repairRefundLine(*store));
     EXPECT_FALSE(repairRefundLine(*store)); // no line 063 of the regular pay at all
+}
+
+// The lines of the first default set of `type` as it added them (the refund 063 on the
+// credit side), with amounts of a preparation on line 110.
+void addFirstDefaultSet(mz::Store &store, int type)
+{
+    for (const DefaultLine &d : defaultLines(type)) {
+        if (d.since != 0)
+            continue;
+        PLACAKNJIZENJE l;
+        l.TIP = quint8(type);
+        l.KODA = d.code;
+        l.OPIS = QString::fromUtf8(d.text);
+        l.KONTO = d.account;
+        l.DEBET_KREDIT = QLatin1String(d.code) == QLatin1String("063") ? Credit : d.side;
+        if (QLatin1String(d.code) == QLatin1String("110")) {
+            l.DEBET = fixtures::dec("850.00");
+            l.SM = 1;
+        }
+        store.add(l);
+    }
+}
+
+TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
+{
+    const QStringList added = {"066", "315", "316", "319", "416", "419", "301", "800", "401", "915", "402", "916"};
+    const auto codes = [this](int type) {
+        QStringList out;
+        for (const QString &l : lines(type))
+            out << l.section('|', 0, 0);
+        return out;
+    };
+
+    // The first set, the loans' line deleted by the clerk: each type gets the lines that
+    // set lacked, as the default set gives them; the lines there and the deleted one stay.
+    addFirstDefaultSet(*store, RegularPay);
+    addFirstDefaultSet(*store, HolidayAllowance);
+    PLACAKNJIZENJE loans;
+    ASSERT_TRUE(findLine(*store, RegularPay, "199", loans));
+    deleteLine(*store, loans);
+    const QStringList regularBefore = lines(RegularPay), holidayBefore = lines(HolidayAllowance);
+    EXPECT_EQ(repairNewDefaultLines(*store), 12 + 15);
+    const QStringList regular = lines(RegularPay);
+    EXPECT_EQ(regular.mid(0, regularBefore.size()), regularBefore);
+    QStringList regularAdded = codes(RegularPay).mid(regularBefore.size());
+    QStringList expected = added;
+    regularAdded.sort();
+    expected.sort();
+    EXPECT_EQ(regularAdded, expected);
+    EXPECT_FALSE(lineExists(*store, RegularPay, "199"));
+    EXPECT_TRUE(regular.contains(QString::fromUtf8("066|Refundacija(Invalidnina)|1621|1|0|0|0")));
+    EXPECT_EQ(lines(HolidayAllowance).mid(0, 3), holidayBefore);
+    EXPECT_EQ(lines(HolidayAllowance).size(), 18);
+
+    // Once: again, or after the clerk deleted a line it added, nothing more.
+    EXPECT_EQ(repairNewDefaultLines(*store), 0);
+    PLACAKNJIZENJE premium;
+    ASSERT_TRUE(findLine(*store, RegularPay, "401", premium));
+    deleteLine(*store, premium);
+    const QByteArray repaired = fixtures::contentDigest(*store);
+    EXPECT_EQ(repairNewDefaultLines(*store), 0);
+    EXPECT_EQ(fixtures::contentDigest(*store), repaired);
+
+    // The set as the second default set left it (063 on the debit side, 305, 306 and 406
+    // with lines of their own) gets this set's lines.
+    store->removeWhere(PLACAKNJIZENJE::table(), {});
+    addDefaultLines(*store, RegularPay);
+    for (const char *code : {"066", "319", "419", "301", "800", "401", "915", "402", "916"}) {
+        PLACAKNJIZENJE l;
+        ASSERT_TRUE(findLine(*store, RegularPay, code, l));
+        deleteLine(*store, l);
+    }
+    EXPECT_EQ(repairNewDefaultLines(*store), 9);
+    EXPECT_EQ(lines(RegularPay).size(), 41);
+
+    // A type never set up, or one with a line the clerk changed or added, is left alone;
+    // the other type is repaired all the same.
+    const struct {
+        const char *what;
+        void (*change)(mz::Store &);
+    } kept[] = {
+        {"no lines", [](mz::Store &s) { s.removeWhere(PLACAKNJIZENJE::table(), mz::Where().eq("TIP", 1)); }},
+        {"an account changed",
+         [](mz::Store &s) { s.exec("UPDATE PLACAKNJIZENJE SET KONTO = '47000' WHERE TIP = 1 AND KODA = '110'"); }},
+        {"a text changed",
+         [](mz::Store &s) { s.exec("UPDATE PLACAKNJIZENJE SET OPIS = 'Plače' WHERE TIP = 1 AND KODA = '360'"); }},
+        {"a side changed",
+         [](mz::Store &s) { s.exec("UPDATE PLACAKNJIZENJE SET DEBET_KREDIT = 2 WHERE TIP = 1 AND KODA = '112'"); }},
+        {"a line of the clerk's own",
+         [](mz::Store &s) {
+             PLACAKNJIZENJE l;
+             l.TIP = RegularPay;
+             l.KODA = "500";
+             l.KONTO = "4700";
+             l.DEBET_KREDIT = Debit;
+             s.add(l);
+         }},
+    };
+    for (const auto &k : kept) {
+        SCOPED_TRACE(k.what);
+        store->removeWhere(PLACAKNJIZENJE::table(), {});
+        addFirstDefaultSet(*store, RegularPay);
+        addFirstDefaultSet(*store, HolidayAllowance);
+        k.change(*store);
+        const QStringList before = lines(RegularPay);
+        EXPECT_EQ(repairNewDefaultLines(*store), 15);
+        EXPECT_EQ(lines(RegularPay), before);
+        EXPECT_EQ(lines(HolidayAllowance).size(), 18);
+    }
 }
 
 TEST(PostingSides, OnlyADebitLineSaysDebet)

@@ -101,6 +101,41 @@ protected:
         i.NETO = dec(net);
         store->add(i);
     }
+    // A REK-1 line of the month: side ("1" the employer's, "2" the worker's), code, amount.
+    void rek1(const char *side, qint16 code, const char *amount, data::Period p = kJune)
+    {
+        POSTAVKEREK r;
+        r.LETO = p.year;
+        r.MESEC = p.storedMonth();
+        r.TIP = side;
+        r.SIFRA = code;
+        r.ZNESEKOBRAC = r.ZNESEKPLACILO = dec(amount);
+        store->add(r);
+    }
+    // A contribution of the list beside the fixture's law: side, rate, and whether it is
+    // charged only on unpaid absence.
+    void contribution(qint16 code, const char *side, bool onlyUnpaidAbsence)
+    {
+        PRISPEVKI p;
+        p.SIFRA = code;
+        p.NAZIV = QStringLiteral("Prispevek %1").arg(code);
+        p.TIP = side;
+        p.PROCENT = dec("1.000");
+        p.NEPLACANAODSOTNOST = onlyUnpaidAbsence ? 1 : 0;
+        store->add(p);
+    }
+    // A slip's contribution line.
+    void slipContribution(qint32 worker, const char *side, qint16 code, const char *amount)
+    {
+        POSTAVKELISTAPRISPEVKI c;
+        c.LETO = kJune.year;
+        c.MESEC = kJune.storedMonth();
+        c.ID = worker;
+        c.TIP = side;
+        c.SIFRA = code;
+        c.ZNESEK = dec(amount);
+        store->add(c);
+    }
     void placeWorker(qint32 worker, qint16 place)
     {
         DELAVCI w = this->worker(worker);
@@ -123,22 +158,31 @@ TEST_F(Preparation, TheRecapitulationBecomesTheLinesAmounts)
           {"111", "0.00/1000.00"},
           {"112", "1000.00/0.00"},
           {"061", "0.00/0.00"}}},
-        {"the payroll tax goes with the employer's contributions",
-         {{"197", "30.00", "0"}, {"410", "200.00", "0"}},
-         {{"410", "230.00/0.00"}, {"197", "0.00/30.00"}}},
         {"the loan instalments come off the net pay",
-         {{"199", "80.00", "0"}, {"360", "0", "700.00"}},
+         {{"199", "80.00", "0"}, {"110", "1000.00", "0"}, {"196", "0", "300.00"}},
          {{"360", "0.00/620.00"}, {"199", "0.00/80.00"}}},
         {"the allowances 081 to 089 into 781", {{"084", "40.00", "0"}, {"081", "2.50", "0"}}, {{"781", "42.50/0.00"}}},
         {"the employees' column where a step reads it",
-         {{"301", "999.00", "11.00"}, {"196", "999.00", "22.00"}, {"917", "33.00", "999.00"}},
-         {{"311", "0.00/11.00"}, {"196", "0.00/22.00"}, {"917", "33.00/0.00"}, {"918", "0.00/33.00"}}},
+         {{"196", "999.00", "22.00"}, {"917", "33.00", "999.00"}},
+         {{"196", "0.00/22.00"}, {"917", "33.00/0.00"}, {"918", "0.00/33.00"}}},
         {"sick pay over 30 days refunded: a claim, off the gross",
          {{"110", "1000.00", "0"}, {"060", "100.00", "0"}, {"063", "10.00", "0"}, {"065", "5.00", "0"}},
          {{"063", "15.00/0.00"}, {"110", "885.00/0.00"}, {"060", "100.00/0.00"}, {"111", "0.00/1000.00"}}},
-        {"contributions under 305, 306 and 406",
-         {{"305", "0", "3.05"}, {"306", "0", "3.06"}, {"406", "4.06", "0"}, {"410", "4.06", "0"}},
-         {{"315", "0.00/3.05"}, {"316", "0.00/3.06"}, {"416", "0.00/4.06"}, {"410", "4.06/0.00"}}},
+        {"disability pay refunded: a claim of its own, off the gross",
+         {{"110", "1000.00", "0"}, {"063", "10.00", "0"}, {"066", "40.00", "0"}},
+         {{"066", "40.00/0.00"}, {"063", "10.00/0.00"}, {"110", "950.00/0.00"}, {"112", "1000.00/0.00"}}},
+        {"other costs refunded and the supplementary pension premiums: expense and liability",
+         {{"800", "44.44", "44.44"}, {"915", "26.66", "0"}, {"916", "17.77", "0"}},
+         {{"301", "44.44/0.00"},
+          {"800", "0.00/44.44"},
+          {"401", "26.66/0.00"},
+          {"915", "0.00/26.66"},
+          {"402", "17.77/0.00"},
+          {"916", "0.00/17.77"}}},
+        {"the recapitulation's contribution lines and totals are not read: the REK-1 lines are",
+         {{"110", "1000.00", "0"}, {"301", "0", "99.00"}, {"401", "99.00", "0"}, {"410", "99.00", "0"},
+          {"360", "0", "99.00"}},
+         {{"311", "0.00/0.00"}, {"411", "0.00/0.00"}, {"410", "0.00/0.00"}, {"360", "0.00/1000.00"}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,10 +195,91 @@ TEST_F(Preparation, TheRecapitulationBecomesTheLinesAmounts)
     }
 }
 
+TEST_F(Preparation, EachContributionIsOwedOnItsLineAndBorneAsTheListSays)
+{
+    // Withheld from the worker: 301, 305, 299 (no line of its own) and 308 (no longer
+    // listed; its REK-1 line says the worker's). Borne by the employer: 406, 250 (the
+    // employer's, coded below 300) and 306, 307 (the worker's side, charged only on
+    // unpaid absence).
+    contribution(305, "2", false);
+    contribution(306, "2", true);
+    contribution(307, "2", true);
+    contribution(299, "2", false);
+    contribution(406, "1", false);
+    contribution(250, "1", false);
+    recap("110", "1000.00");
+    recap("196", "0", "100.00");
+    recap("197", "30.00");
+    for (const auto &[side, code, amount] : QList<std::tuple<const char *, qint16, const char *>>{
+             {"2", 301, "10.00"}, {"2", 305, "3.05"}, {"2", 306, "3.06"}, {"2", 307, "3.07"}, {"2", 299, "2.99"},
+             {"2", 308, "3.08"}, {"1", 401, "20.00"}, {"1", 406, "4.06"}, {"1", 250, "2.50"}, {"3", 309, "9.99"}})
+        rek1(side, code, amount);
+    rek1("1", 401, "77.00", {2012, 7}); // another month's
+    prepare(RegularPay);
+    const QList<std::pair<const char *, const char *>> expected = {
+        {"311", "0.00/10.00"}, {"315", "0.00/3.05"}, {"316", "0.00/3.06"}, {"319", "0.00/6.07"},
+        {"411", "0.00/20.00"}, {"416", "0.00/4.06"}, {"419", "0.00/5.57"},
+        // 306 + 307 + 401 + 406 + 250, and the payroll tax
+        {"410", "62.69/0.00"}, {"197", "0.00/30.00"},
+        // 1000.00 less 10.00 + 3.05 + 2.99 + 3.08 withheld and 100.00 of income tax
+        {"360", "0.00/880.88"}};
+    for (const auto &[code, amounts] : expected)
+        EXPECT_EQ(this->amounts(RegularPay, code), QString(amounts)) << code;
+    EXPECT_TRUE(untakenCodes(*store, kJune, RegularPay).isEmpty());
+
+    // The holiday allowance's lines take them the same way.
+    prepare(HolidayAllowance);
+    for (const auto &[code, amounts] : expected) {
+        if (QLatin1String(code) != QLatin1String("197") && QLatin1String(code) != QLatin1String("410")) {
+            EXPECT_EQ(this->amounts(HolidayAllowance, code), QString(amounts)) << code;
+        }
+    }
+    EXPECT_EQ(amounts(HolidayAllowance, "410"), "32.69/0.00"); // no payroll tax on the allowance
+
+    // Without its line a contribution is named by its code, and so are the employer's
+    // contributions without line 410 and the net pay without line 360.
+    for (const char *code : {"419", "316", "410", "360"}) {
+        PLACAKNJIZENJE l;
+        ASSERT_TRUE(findLine(*store, RegularPay, code, l));
+        deleteLine(*store, l);
+    }
+    EXPECT_EQ(untakenCodes(*store, kJune, RegularPay), (QStringList{"197", "250", "306", "307", "360", "410"}));
+}
+
+TEST(ContributionBearer, TheSideAndTheFlagsOfTheContributionDecide)
+{
+    using Side = payroll::ContributionSide;
+    const struct {
+        const char *side;
+        quint8 unpaidDifference, unpaidAbsence;
+        payroll::ContributionSide bearer;
+    } cases[] = {
+        {"2", 0, 0, Side::Employee},   {"2", 1, 0, Side::Employer}, {"2", 0, 1, Side::Employer},
+        {"2", 1, 1, Side::Employer}, {"1", 0, 0, Side::Employer}, {"1", 1, 1, Side::Employer},
+        {"3", 0, 0, Side::None},   {" ", 0, 1, Side::None},
+    };
+    for (const auto &c : cases) {
+        PRISPEVKI p;
+        p.SIFRA = 305;
+        p.TIP = c.side;
+        p.NEIZPLACANARAZLIKA = c.unpaidDifference;
+        p.NEPLACANAODSOTNOST = c.unpaidAbsence;
+        EXPECT_EQ(contributionBearer(p), c.bearer) << c.side << int(c.unpaidDifference) << int(c.unpaidAbsence);
+    }
+    EXPECT_EQ(contributionLine(301, Side::Employee), "311");
+    EXPECT_EQ(contributionLine(306, Side::Employer), "316");
+    EXPECT_EQ(contributionLine(406, Side::Employer), "416");
+    EXPECT_EQ(contributionLine(250, Side::Employer), "419");
+    EXPECT_EQ(contributionLine(307, Side::Employer), "419");
+    EXPECT_EQ(contributionLine(1307, Side::Employee), "319");
+    EXPECT_EQ(contributionLine(300, Side::Employee), "319");
+    EXPECT_EQ(contributionLine(407, Side::Employer), "419");
+}
+
 TEST_F(Preparation, TheLoanStaysInTheNetPayWithoutItsLineAndASideSwitchedCollectsOnCredit)
 {
     recap("199", "80.00");
-    recap("360", "0", "700.00");
+    recap("196", "0", "300.00");
     recap("110", "1000.00");
     PLACAKNJIZENJE loan;
     ASSERT_TRUE(findLine(*store, RegularPay, "199", loan));
@@ -176,20 +301,19 @@ TEST_F(Preparation, TheLoanStaysInTheNetPayWithoutItsLineAndASideSwitchedCollect
 TEST_F(Preparation, OnePreparationReplacesEveryAmountOfEveryType)
 {
     recap("110", "1000.00");
-    recap("360", "0", "700.00");
     recap("196", "0", "150.00");
     prepare(RegularPay);
     const QByteArray once = fixtures::contentDigest(*store);
     prepare(RegularPay);
     // The same amounts again, not doubled (only the record of the preparation is new).
     EXPECT_EQ(amounts(RegularPay, "110"), "1000.00/0.00");
-    EXPECT_EQ(amounts(RegularPay, "360"), "0.00/700.00");
+    EXPECT_EQ(amounts(RegularPay, "360"), "0.00/850.00");
     EXPECT_NE(fixtures::contentDigest(*store), once);
     EXPECT_EQ(store->count(PLACAKNJIZENJEPRIPRAVA::table()), 2);
 
     prepare(HolidayAllowance);
     EXPECT_EQ(amounts(HolidayAllowance, "110"), "1000.00/0.00");
-    EXPECT_EQ(amounts(HolidayAllowance, "360"), "0.00/700.00");
+    EXPECT_EQ(amounts(HolidayAllowance, "360"), "0.00/850.00");
     EXPECT_EQ(amounts(HolidayAllowance, "196"), "0.00/150.00");
     EXPECT_EQ(amounts(RegularPay, "110"), "0.00/0.00");
     EXPECT_EQ(amounts(RegularPay, "360"), "0.00/0.00");
@@ -235,8 +359,14 @@ TEST_F(Preparation, FlaggedLinesAreSplitByTheWorkersCurrentCostPlace)
     placeWorker(fixtures::kWorkerMonthly, 5);
     placeWorker(fixtures::kWorkerHourly, 5);
     placeWorker(fixtures::kWorkerFlatRate, 0);
-    slip(fixtures::kWorkerMonthly, "1000.00", "161.00", "9.00");
-    slip(fixtures::kWorkerHourly, "500.00", "80.50");
+    // Line 410's split: the slip's contributions the employer bears and its payroll tax.
+    slip(fixtures::kWorkerMonthly, "1000.00", "999.00", "9.00");
+    slip(fixtures::kWorkerHourly, "500.00", "999.00");
+    slipContribution(fixtures::kWorkerMonthly, "1", 401, "150.00");
+    slipContribution(fixtures::kWorkerMonthly, "2", 301, "100.00");
+    slipContribution(fixtures::kWorkerHourly, "1", 403, "80.50");
+    contribution(306, "2", true);
+    slipContribution(fixtures::kWorkerMonthly, "2", 306, "11.00");
     item(fixtures::kWorkerHourly, "060", "100.00", "60.00");
     slip(fixtures::kWorkerFlatRate, "300.00"); // no cost place
     slip(77, "200.00");                        // a worker no longer there
@@ -280,13 +410,13 @@ TEST(SplitPasses, EachLineHasItsPassesAndNoOtherHasAny)
         int type;
         const char *code;
         int passes;
-    } cases[] = {{1, "110", 7}, {1, "410", 1}, {1, "770", 1}, {1, "771", 1}, {1, "772", 3},
+    } cases[] = {{1, "110", 8}, {1, "410", 1}, {1, "770", 1}, {1, "771", 1}, {1, "772", 3},
                  {1, "775", 1}, {1, "776", 1}, {1, "781", 9}, {1, "060", 3}, {1, "360", 0},
                  {1, "199", 0}, {2, "110", 1}, {2, "360", 0}, {3, "110", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(splitPasses(c.type, c.code).size(), c.passes) << c.type << " " << c.code;
-    EXPECT_EQ(preparationSteps(1).size(), 52);
-    EXPECT_EQ(preparationSteps(2).size(), 16);
+    EXPECT_EQ(preparationSteps(1).size(), 49);
+    EXPECT_EQ(preparationSteps(2).size(), 5);
     EXPECT_TRUE(preparationSteps(3).isEmpty());
 }
 
@@ -309,15 +439,9 @@ TEST_F(PreparedJune, EachSplitLinesRowsAddUpToTheLine)
     for (mz::Cursor c = store->read(PLACAKNJIZENJESM::KEY_TIP_KODA); c.next(r);)
         sums[QString(r.KODA)] += Decimal(r.ZNESEK);
     ASSERT_FALSE(sums.empty());
-    // Line 410 holds the recapitulation's employer contributions, which the run sums from
-    // its REK-1 lines; its split sums the slips' own (PRISPEVKINAPLACO, copied from the
-    // sheet, which this fixture records as calculated without computing it), so it is
-    // checked against the slips.
-    QSqlQuery slips =
-        store->exec("SELECT SUM(PRISPEVKINAPLACO + DAVEKNAPLACE) FROM LISTA WHERE LETO = 2012 AND MESEC = 6");
-    ASSERT_TRUE(slips.next());
-    EXPECT_EQ(sums["410"], Decimal::fromUnits(slips.value(0).toLongLong(), 2));
-    sums.erase("410");
+    // Line 410 sums the REK-1 lines the employer bears, its split the slips' contribution
+    // lines the run summed into them.
+    EXPECT_TRUE(sums.count("410"));
     for (const auto &[code, sum] : sums) {
         PLACAKNJIZENJE l;
         ASSERT_TRUE(findLine(*store, RegularPay, code, l));

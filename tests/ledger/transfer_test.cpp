@@ -129,13 +129,13 @@ TEST_F(Transfer, EachPostingLineOrSplitRowBecomesAVoucherLine)
     } cases[] = {
         {"an unsplit line on cost place 0", [](Transfer &t) { t.line(1, "110", "4700", "850.00", "0"); },
          {"4700 850.00 0.00 0"}, "850.00", "0.00"},
-        {"a split line, one line per row by cost place, the header on the line's amount",
+        {"a split line, one line per row by cost place, the header on the lines written",
          [](Transfer &t) {
              t.line(1, "110", "4700", "850.00", "0", true);
              t.row(1, "110", 7, "300.00");
              t.row(1, "110", 3, "500.00");
          },
-         {"4700 500.00 0.00 3", "4700 300.00 0.00 7"}, "850.00", "0.00"},
+         {"4700 500.00 0.00 3", "4700 300.00 0.00 7"}, "800.00", "0.00"},
         {"a split line of zero amounts gives nothing, its rows nonetheless",
          [](Transfer &t) {
              t.line(1, "110", "4700", "0", "0", true);

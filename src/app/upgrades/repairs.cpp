@@ -147,6 +147,18 @@ RepairResult runOneTimeRepairs(mz::Context &ctx)
         if (result.error.isEmpty())
             result.error = error;
     }
+    try {
+        mz::Transaction tx(store);
+        ledger::repairNewDefaultLines(store);
+        tx.commit();
+    } catch (const std::exception &e) {
+        const QString error = QStringLiteral("Dodajanje novih privzetih knjižb ni uspelo:|%1||Knjižbe so ostale "
+                                             "take, kot so bile; popravek se bo ponovil ob naslednjem zagonu.")
+                                  .arg(QString::fromUtf8(e.what()));
+        qWarning().noquote() << error;
+        if (result.error.isEmpty())
+            result.error = error;
+    }
     return result;
 }
 

@@ -15,7 +15,9 @@
 //
 // Beside the versioned steps, at every start: the regular pay's posting line 063 that
 // still stands as an earlier default set added it (credit) is turned to the debit side
-// (ledger::repairRefundLine), in a transaction of its own.
+// (ledger::repairRefundLine), in a transaction of its own; then a posting type whose
+// lines are still as an earlier default set left them gets the default set's new lines
+// (ledger::repairNewDefaultLines), in a transaction of its own.
 
 #include "platform/store/context.h"
 

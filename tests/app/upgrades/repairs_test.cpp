@@ -1,4 +1,5 @@
 #include "app/upgrades/repairs.h"
+#include "ledger/postinglines.h"
 #include "payroll/paycodes.h"
 #include "platform/core/inifile.h"
 #include "upgrade_store.h"
@@ -248,6 +249,46 @@ TEST_F(Repairs, TheRefundLineOfAnEarlierDefaultSetTurnsToDebitAtStart)
     refundLine("1625");   // the clerk's own account
     EXPECT_TRUE(start(ctx).ok());
     EXPECT_EQ(side(), 2);
+}
+
+TEST_F(Repairs, AFolderInUseGetsTheNewDefaultPostingLinesOnceAtStart)
+{
+    addCompany(10);
+    // The regular pay's lines as the first default set left them (the refund still on
+    // the credit side), without the holiday allowance's.
+    for (const ledger::DefaultLine &d : ledger::defaultLines(ledger::RegularPay)) {
+        if (d.since != 0)
+            continue;
+        PLACAKNJIZENJE l;
+        l.TIP = ledger::RegularPay;
+        l.KODA = d.code;
+        l.OPIS = QString::fromUtf8(d.text);
+        l.KONTO = d.account;
+        l.DEBET_KREDIT = QLatin1String(d.code) == QLatin1String("063") ? ledger::Credit : d.side;
+        store->add(l);
+    }
+    const auto count = [this](int type) {
+        return store->count(PLACAKNJIZENJE::table(), mz::Where().eq("TIP", type));
+    };
+    mz::Context ctx(*store);
+
+    // A failure adds nothing and says so; the next start adds them.
+    failOn("INSERT", "PLACAKNJIZENJE");
+    RepairResult r = start(ctx);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("privzetih knjižb"))) << r.error.toStdString();
+    EXPECT_EQ(count(1), 29);
+    store->exec("DROP TRIGGER fail_INSERT_PLACAKNJIZENJE");
+
+    EXPECT_TRUE(start(ctx).ok());
+    EXPECT_EQ(count(1), 41);
+    EXPECT_EQ(count(2), 0); // a type never set up stays so
+    EXPECT_EQ(version(), 10);
+
+    // A line it added and the clerk deleted does not come back.
+    store->exec("DELETE FROM PLACAKNJIZENJE WHERE TIP = 1 AND KODA = '066'");
+    EXPECT_TRUE(start(ctx).ok());
+    EXPECT_EQ(count(1), 40);
 }
 
 // A new data folder: every code a form or a slip can show is in the list with a text
