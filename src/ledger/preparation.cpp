@@ -148,7 +148,7 @@ public:
     {
         PRISPEVKI pri;
         for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
-            byCode_.insert(pri.SIFRA, contributionBearer(pri));
+            byCode_.insert(pri.SIFRA, payroll::contributionBearer(pri));
     }
     Side of(qint16 code, QStringView kind) const
     {
@@ -183,12 +183,6 @@ QList<PreparationStep> preparationSteps(int type)
     default:
         return {};
     }
-}
-
-Side contributionBearer(const PRISPEVKI &contribution)
-{
-    const Side side = payroll::contributionSide(contribution);
-    return side == Side::Employee && payroll::chargesOnlyUnpaid(contribution) ? Side::Employer : side;
 }
 
 QList<MonthContribution> monthContributions(mz::Store &store, data::Period period)

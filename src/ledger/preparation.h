@@ -50,14 +50,6 @@ struct PreparationStep {
 // none of the supplementary payment.
 QList<PreparationStep> preparationSteps(int type);
 
-// Who bears a contribution the slips carry, read from the contribution's own row of the
-// contributions list ("Seznam prispevkov") as the calculation reads it: the employer's
-// side ("na plačo") is the employer's (Employer); the worker's side is withheld from the
-// worker (Employee), unless it is charged only on unpaid absence or the unpaid
-// difference, which the employer bears (Employer); any other kind nobody (None). The
-// posting's one reading of it.
-payroll::ContributionSide contributionBearer(const PRISPEVKI &contribution);
-
 // The contributions of `period` as its REK-1 lines file them: each with who bears it
 // (its row of the contributions list; one no longer listed by the side its line keeps)
 // and the amount paid; in the lines' order. Throws mz::StoreError.

@@ -264,7 +264,7 @@ TEST(ContributionBearer, TheSideAndTheFlagsOfTheContributionDecide)
         p.TIP = c.side;
         p.NEIZPLACANARAZLIKA = c.unpaidDifference;
         p.NEPLACANAODSOTNOST = c.unpaidAbsence;
-        EXPECT_EQ(contributionBearer(p), c.bearer) << c.side << int(c.unpaidDifference) << int(c.unpaidAbsence);
+        EXPECT_EQ(payroll::contributionBearer(p), c.bearer) << c.side << int(c.unpaidDifference) << int(c.unpaidAbsence);
     }
     EXPECT_EQ(contributionLine(301, Side::Employee), "311");
     EXPECT_EQ(contributionLine(306, Side::Employer), "316");

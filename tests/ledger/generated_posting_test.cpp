@@ -1,0 +1,179 @@
+// The generated June and the holiday allowance paid after it (fixtures/generated_month.h)
+// through the posting: each run's voucher as written balances to the cent, owes every
+// contribution as its REK-1 lines file it (both special bases, an employer's under a
+// code below 300), pays its net as its net-pay orders do, and claims the refunded pay
+// its slips carry.
+
+#include "fixtures/generated_month.h"
+#include "ledger/postinglines.h"
+#include "ledger/preparation.h"
+#include "ledger/transfer.h"
+#include "payments/month.h"
+#include "platform/core/daycount.h"
+#include "platform/core/job.h"
+#include "platform/store/jobrun.h"
+
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+using namespace ledger;
+using mz::Decimal;
+
+namespace {
+
+class GeneratedPosting : public fixtures::GeneratedMonthTest {
+protected:
+    Decimal sum(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q = store->exec(sql, values);
+        return q.next() ? Decimal::fromUnits(q.value(0).toLongLong(), 2) : Decimal();
+    }
+    QVariantList of(data::Period p) const { return {p.year, int(p.storedMonth())}; }
+    // The run's REK-1 lines of `codes` (none: every code), whichever side files them.
+    Decimal rek1(data::Period p, std::initializer_list<int> codes = {})
+    {
+        Decimal out;
+        if (codes.size() == 0)
+            return sum("SELECT COALESCE(SUM(ZNESEKPLACILO), 0) FROM POSTAVKEREK WHERE LETO = ? AND MESEC = ? "
+                       "AND TIP IN ('1', '2')",
+                       of(p));
+        for (const int code : codes)
+            out += sum("SELECT COALESCE(SUM(ZNESEKPLACILO), 0) FROM POSTAVKEREK WHERE LETO = ? AND MESEC = ? "
+                       "AND TIP IN ('1', '2') AND SIFRA = ?",
+                       of(p) << code);
+        return out;
+    }
+    Decimal items(data::Period p, const QStringList &codes, const char *column = "BRUTO")
+    {
+        return sum(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM POSTAVKELISTA WHERE LETO = ? AND MESEC = ? AND "
+                                  "KODA IN ('%2')")
+                       .arg(QLatin1String(column), codes.join(QStringLiteral("', '"))),
+                   of(p));
+    }
+    Decimal debitOf(int type, const char *code)
+    {
+        PLACAKNJIZENJE l;
+        return findLine(*store, type, code, l) ? Decimal(l.DEBET) : Decimal();
+    }
+    Decimal creditOf(int type, const char *code)
+    {
+        PLACAKNJIZENJE l;
+        return findLine(*store, type, code, l) ? Decimal(l.KREDIT) : Decimal();
+    }
+    void prepare(data::Period p, int type)
+    {
+        mz::JobControl control;
+        PreparationInput in{p, type, "Ana", QDateTime(QDate(2012, 7, 4), QTime(10, 0))};
+        const mz::JobResult r = mz::runJob(
+            *store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control);
+        ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+    }
+    // Writes the voucher and answers its lines' sums (debit, credit).
+    std::pair<Decimal, Decimal> writtenVoucher(data::Period p, const VoucherBalance &accepted)
+    {
+        TransferInput in;
+        in.period = p;
+        in.postingDate = in.receiptDate = in.documentDate = QDate(2012, 7, 5);
+        in.symbol = "PL";
+        in.when = QDateTime(QDate(2012, 7, 6), QTime(9, 0));
+        in.repeating = voucherOfLastPreparation(*store);
+        in.difference = accepted.difference();
+        mz::JobControl control;
+        const mz::JobResult r = mz::runJob(
+            *store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
+        const TransferResult *t = r.valueAs<TransferResult>();
+        EXPECT_TRUE(t && t->outcome == TransferResult::Written) << r.error.toStdString();
+        return {sum("SELECT SUM(DEBET) FROM TEMELNICAPOSTAVKA WHERE TEMELNICA = ?", {t ? t->voucher : 0}),
+                sum("SELECT SUM(KREDIT) FROM TEMELNICAPOSTAVKA WHERE TEMELNICA = ?", {t ? t->voucher : 0})};
+    }
+    // What the run's net-pay orders pay: stored for the net pay's date, or refused.
+    Decimal netPayOrders(data::Period p)
+    {
+        payments::MonthOrderInput in;
+        in.period = p;
+        in.netPayDate = fixtures::kNetPayDate;
+        in.contributionsDate = fixtures::kContributionsDate;
+        in.today = fixtures::kOrdersEntered;
+        in.user = QStringLiteral("Ana");
+        in.company = fixtures::kCompany;
+        mz::Transaction tx(*store);
+        mz::Context c(*store);
+        const payments::MonthOrderResult r = payments::prepareMonthOrders(c, in);
+        tx.commit();
+        Decimal paid = sum("SELECT COALESCE(SUM(ZNESEK), 0) FROM NALOGI WHERE IZVOR = 1 AND IZVORLETO = ? AND "
+                           "IZVORMESEC = ? AND DATUMPLACILA = ?",
+                           of(p) << mz::dayNumber(fixtures::kNetPayDate));
+        for (const payments::RefusedOrder &o : r.totals.refused)
+            if (o.kind == payments::OrderKind::NetPayWorker || o.kind == payments::OrderKind::NetPayBank
+                || o.kind == payments::OrderKind::Supplements)
+                paid += o.amount;
+        return paid;
+    }
+    // The voucher of run `p` posted as `type`: balanced as written, every REK-1 line owed
+    // once and each of the law's codes on its own line, the employer's cost every line the
+    // employer bears (the special bases and 250 among them) and the payroll tax, the net
+    // credit what the net-pay orders pay with the deductions other than loans.
+    void expectPostedAsFiledAndPaid(data::Period p, int type)
+    {
+        prepare(p, type);
+        const VoucherBalance balance = voucherBalance(*store);
+        EXPECT_TRUE(balance.balanced()) << balance.debit.toString(2).toStdString() << " "
+                                        << balance.credit.toString(2).toStdString();
+        EXPECT_TRUE(balance.splitApart.isEmpty());
+        EXPECT_TRUE(untakenCodes(*store, p, type).isEmpty());
+        for (const int code : {301, 302, 303, 304, 305, 306, 401, 402, 403, 404, 405})
+            EXPECT_EQ(creditOf(type, QByteArray::number(code + 10).constData()), rek1(p, {code})) << code;
+        EXPECT_EQ(creditOf(type, "419"), rek1(p, {250, 307}));
+        EXPECT_EQ(creditOf(type, "319"), Decimal());
+        Decimal owed;
+        for (const char *line : {"311", "312", "313", "314", "315", "316", "319", "411", "412", "413", "414", "415",
+                                 "416", "419"})
+            owed += creditOf(type, line);
+        EXPECT_EQ(owed, rek1(p));
+        EXPECT_EQ(debitOf(type, "410"),
+                  rek1(p) - rek1(p, {301, 302, 303, 304})
+                      + (type == RegularPay ? sum("SELECT COALESCE(SUM(DAVEKNAPLACE), 0) FROM LISTA WHERE LETO = ? "
+                                                  "AND MESEC = ?",
+                                                  of(p))
+                                            : Decimal()));
+        const auto [debit, credit] = writtenVoucher(p, balance);
+        EXPECT_EQ(debit, credit);
+        EXPECT_EQ(debit, balance.debit);
+        EXPECT_EQ(creditOf(type, "360") + creditOf(type, "710") + creditOf(type, "800"),
+                  netPayOrders(p) + items(p, {"080", "190", "191", "192", "200"}, "NETO"));
+    }
+};
+
+TEST_F(GeneratedPosting, JuneAndTheHolidayAllowanceArePostedAsFiledAndPaid)
+{
+    addDefaultLines(*store, RegularPay);
+    addDefaultLines(*store, HolidayAllowance);
+    store->exec("UPDATE DELAVCI SET SIFRAMESTA = ID % 3 + 1");
+    store->exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE KODA = '110' OR (TIP = 1 AND KODA IN ('410', '060'))");
+    {
+        SCOPED_TRACE("June");
+        expectPostedAsFiledAndPaid(fixtures::kGeneratedJune, RegularPay);
+        // The refunded pay claimed as the slips carry it; other costs and the premiums.
+        const data::Period june = fixtures::kGeneratedJune;
+        EXPECT_EQ(debitOf(RegularPay, "063"), items(june, {"063", "064", "065"}));
+        EXPECT_EQ(debitOf(RegularPay, "066"), items(june, {"066"}));
+        EXPECT_GT(debitOf(RegularPay, "066"), Decimal());
+        for (const auto &[expense, liability, item] : QList<std::tuple<const char *, const char *, const char *>>{
+                 {"301", "800", "301"}, {"401", "915", "401"}, {"402", "916", "402"}}) {
+            EXPECT_GT(items(june, {item}, "NETO"), Decimal()) << item;
+            EXPECT_EQ(debitOf(RegularPay, expense), items(june, {item}, "NETO")) << item;
+            EXPECT_EQ(creditOf(RegularPay, liability), items(june, {item}, "NETO")) << item;
+        }
+    }
+    {
+        SCOPED_TRACE("holiday allowance");
+        expectPostedAsFiledAndPaid(fixtures::kGeneratedHoliday, HolidayAllowance);
+    }
+    {
+        SCOPED_TRACE("second part");
+        ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedSecondPart(*this));
+        expectPostedAsFiledAndPaid(fixtures::kGeneratedSecondPart, HolidayAllowance);
+    }
+}
+
+} // namespace
