@@ -1,5 +1,6 @@
 #include "payroll/engine/calculation_run.h"
 
+#include "data/employment.h"
 #include "data/yearlaw.h"
 #include "payroll/engine/holiday_row.h"
 #include "payroll/engine/regular_row.h"
@@ -67,6 +68,29 @@ QString missingScaleText(int year, int month)
     return text;
 }
 
+QString leftOnSheetText(const QStringList &workers, int year, int month)
+{
+    return QStringLiteral(" Delavcem je delovno razmerje prenehalo pred %1. mesecem %2, zato jih ni mogoče obračunati: "
+                          "%3.|Pripravite mesec znova (F5 Nova plača), ki jih izpusti, ali izbrišite njihove vrstice.")
+        .arg(month)
+        .arg(year)
+        .arg(workers.join(QStringLiteral(", ")));
+}
+
+QStringList CalculationRun::leftOnSheet()
+{
+    QStringList out;
+    OBRACUN row;
+    DELAVCI worker;
+    for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(row);) {
+        worker.clear();
+        worker.ID = row.ID;
+        if (ctx_.store().fetch(DELAVCI::KEY_SIFRA, worker) && data::employmentEndedBefore(worker, year_, month_))
+            out << QStringLiteral("%1 (%2)").arg(workerName(worker), data::lastDayText(worker));
+    }
+    return out;
+}
+
 CalculationRun::CalculationRun(mz::Context &ctx, int year, int month) : ctx_(ctx), year_(year), month_(month) {}
 
 void CalculationRun::say(const QString &text, const QString &caption, mz::JobNotice::Kind kind)
@@ -102,6 +126,11 @@ bool CalculationRun::prepare(mz::JobControl &job)
             return false;
         }
     }
+    // The sheet holds no worker whose employment ended before the month.
+    if (const QStringList left = leftOnSheet(); !left.isEmpty()) {
+        say(leftOnSheetText(left, year_, month_), kCannotCalculate, mz::JobNotice::Error);
+        return false;
+    }
     // A regular month divides by its hours: without them nothing can be calculated.
     if (header.TIP == RegularRun && header.STEVILOUR == 0) {
         say(QStringLiteral(" Število ur v mesecu je 0 (skupni podatki o plači za: %1). Vnesite število ur!")
@@ -125,9 +154,11 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
                 + hired.toString(QStringLiteral("dd.MM.yyyy")) + u'!',
             kPayroll, mz::JobNotice::Information);
     }
-    if (left.isValid() && (year_ > left.year() || (year_ == left.year() && month_ >= left.month())))
-        say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" od ")
-                + left.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ni več zaposlen!"),
+    // A worker who leaves within the month is paid for it; one who left before is not
+    // calculated at all (prepare() refuses the run).
+    if (left.isValid() && year_ == left.year() && month_ == left.month())
+        say(QStringLiteral(" OPOZORILO!   Delavec: ") + name + QStringLiteral(": ") + data::lastDayText(worker)
+                + u'.',
             kPayroll, mz::JobNotice::Information);
 }
 

@@ -187,6 +187,8 @@ TEST_F(CalculationRunTest, AMonthWithoutHoursIsRefusedBeforeAnyRow)
 
 TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
 {
+    // Hired on 15.3., last day 10.11.: November warns of the last day and is paid;
+    // December, after the last day, is refused naming the worker and the last day.
     DELAVCI w;
     w.ID = fixtures::kWorkerMonthly;
     store->fetch(DELAVCI::KEY_SIFRA, w);
@@ -194,23 +196,33 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
     w.DATUMODHODA = mz::dayNumber(QDate(2012, 11, 10));
     store->put(w);
     addRow(fixtures::kWorkerMonthly, "0");
-    const struct { int year, month; bool hiredLater, left; } cases[] = {
-        {2012, 1, true, false}, {2012, 2, true, false}, {2012, 3, false, false}, {2011, 12, true, false},
-        {2012, 10, false, false}, {2012, 11, false, true}, {2012, 12, false, true},
+    const struct { int year, month; bool hiredLater, lastDay, refused; } cases[] = {
+        {2012, 1, true, false, false},  {2012, 2, true, false, false},   {2012, 3, false, false, false},
+        {2011, 12, true, false, false}, {2012, 10, false, false, false}, {2012, 11, false, true, false},
+        {2012, 12, false, false, true}, {2013, 1, false, false, true},
     };
     for (const auto &c : cases) {
         PLACA h = header;
         h.LETO = c.year;
         h.MESEC = quint8(c.month);
-        h.TIP = 5; // any kind without a scale check: only the warnings matter here
+        h.TIP = 5; // any kind without a scale check: only the employment matters here
         PLACA existing = h;
         if (!store->fetch(PLACA::KEY_LETOMESEC, existing))
             store->add(h);
         const QStringList texts = run(c.year, c.month);
         EXPECT_EQ(texts.filter(QStringLiteral("je zaposlen šele od 15.03.2012!")).size(), c.hiredLater ? 1 : 0)
             << c.month << "/" << c.year;
-        EXPECT_EQ(texts.filter(QStringLiteral("od 10.11.2012 ni več zaposlen!")).size(), c.left ? 1 : 0)
+        EXPECT_EQ(texts.filter(QStringLiteral(": zadnji dan zaposlitve 10.11.2012.")).size(), c.lastDay ? 1 : 0)
             << c.month << "/" << c.year;
+        EXPECT_TRUE(texts.filter(QStringLiteral("ni več zaposlen")).isEmpty());
+        if (c.refused) {
+            ASSERT_EQ(texts.size(), 1) << c.month << "/" << c.year;
+            EXPECT_TRUE(texts.first().contains(QStringLiteral("prenehalo pred %1. mesecem %2").arg(c.month).arg(c.year)));
+            EXPECT_TRUE(texts.first().contains(QStringLiteral("(zadnji dan zaposlitve 10.11.2012)")));
+            EXPECT_TRUE(texts.first().contains(QStringLiteral("F5 Nova plača")));
+        } else {
+            EXPECT_TRUE(texts.filter(QStringLiteral("ni mogoče obračunati")).isEmpty()) << c.month << "/" << c.year;
+        }
     }
 }
 
