@@ -1,6 +1,7 @@
 #include "payroll/engine/calculation_run.h"
 
 #include "data/employment.h"
+#include "data/reliefs.h"
 #include "data/yearlaw.h"
 #include "payroll/engine/holiday_row.h"
 #include "payroll/engine/regular_row.h"
@@ -34,37 +35,46 @@ bool calculatesRows(const PLACA &header)
 }
 } // namespace
 
-QString missingScaleText(int year, int month)
+QString missingScaleText(int year, int month) { return missingLawText(year, month, true, {}); }
+
+QString missingLawText(int year, int month, bool scaleMissing, const QStringList &reliefsMissing)
 {
     const int taxYear = data::taxYearOf(year, month);
-    const QString where = QStringLiteral("Šifranti › Plače › Dohodnina › Davčna lestvica (Dohodnina)");
-    QString text = QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year, month) + QLatin1Char('.');
+    const QString where = data::scaleWindowPath();
+    QString text = scaleMissing ? QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year, month) + QLatin1Char('.')
+                                : QStringLiteral(" Olajšave leta %1 niso vse vpisane.").arg(taxYear);
     if (month == 12)
         text += QStringLiteral("|Plača za december %1 se izplača v letu %2, zato se obdavči po lestvici dohodnine "
-                               "leta %2.")
+                               "in olajšavah leta %2.")
                     .arg(year)
                     .arg(taxYear);
+    if (!reliefsMissing.isEmpty())
+        text += QStringLiteral("|Manjka za leto %1: %2.").arg(taxYear).arg(reliefsMissing.join(QStringLiteral(", ")));
     if (const int upgrade = data::upgradeOfTaxYear(taxYear)) {
-        text += QStringLiteral("|Lestvico leta %1 zapiše Razno › Nadgradnja podatkov › Nadgradnja plače %1 "
-                               "(obračuni od 12.%2 do 11.%1), ali pa jo vnesite v %3 za leto %4, mesec %5.")
+        text += QStringLiteral("|Lestvico in olajšave leta %1 zapiše Razno › Nadgradnja podatkov › Nadgradnja plače %1 "
+                               "(obračuni od 12.%2 do 11.%1)")
                     .arg(upgrade)
-                    .arg(upgrade - 1)
+                    .arg(upgrade - 1);
+        if (scaleMissing)
+            text += QStringLiteral(", ali pa lestvico vnesite v %1 za leto %2, mesec %3").arg(where).arg(year).arg(month);
+        if (!reliefsMissing.isEmpty())
+            text += QStringLiteral(", olajšave pa v %1 za leto %2").arg(data::reliefsWindowPath()).arg(taxYear);
+        return text + QLatin1Char('.');
+    }
+    const int latest = data::upgradeYears().last();
+    text += QStringLiteral("|Zakona leta %1 program nima: zadnja nadgradnja, Nadgradnja plače %2, zapiše lestvico in "
+                           "olajšave leta %2 za obračune od 12.%3 do 11.%2.")
+                .arg(taxYear)
+                .arg(latest)
+                .arg(latest - 1);
+    if (scaleMissing)
+        text += QStringLiteral("|Lestvico leta %1 vnesite v %2 za leto %3, mesec %4.")
+                    .arg(taxYear)
                     .arg(where)
                     .arg(year)
                     .arg(month);
-        return text;
-    }
-    const int latest = data::upgradeYears().last();
-    text += QStringLiteral("|Lestvice leta %1 program nima: zadnja nadgradnja, Nadgradnja plače %2, zapiše "
-                           "lestvico leta %2 za obračune od 12.%3 do 11.%2.|Lestvico leta %1 vnesite v %4 za leto "
-                           "%5, mesec %6, in v Plače › Podatki o plači za ta mesec popravite »Znesek splošne "
-                           "olajšave« na splošno olajšavo leta %1.")
-                .arg(taxYear)
-                .arg(latest)
-                .arg(latest - 1)
-                .arg(where)
-                .arg(year)
-                .arg(month);
+    if (!reliefsMissing.isEmpty())
+        text += QStringLiteral("|Olajšave leta %1 vnesite v %2 za leto %1.").arg(taxYear).arg(data::reliefsWindowPath());
     return text;
 }
 
@@ -118,11 +128,14 @@ bool CalculationRun::prepare(mz::JobControl &job)
             return false;
         }
     }
-    // A regular run of a calendar month taxes by the month's income-tax scale.
+    // A regular run of a calendar month taxes by the month's income-tax scale and the
+    // reliefs of the year that taxes it: whatever of them is missing is named at once.
     if (header.TIP == RegularRun && month_ <= 12) {
         const qint64 brackets = ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_));
-        if (brackets == 0) {
-            say(missingScaleText(year_, month_), kCannotCalculate, mz::JobNotice::Error);
+        const std::optional<OLAJSAVELETA> reliefs = data::readTaxYearReliefs(ctx_.store(), data::taxYearOf(year_, month_));
+        const QStringList missing = reliefs ? data::missingReliefs(*reliefs) : data::allReliefFigures();
+        if (brackets == 0 || !missing.isEmpty()) {
+            say(missingLawText(year_, month_, brackets == 0, missing), kCannotCalculate, mz::JobNotice::Error);
             return false;
         }
     }
@@ -206,13 +219,26 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     const int total = int(ctx_.store().count(OBRACUN::table()));
     rows_ = 0;
     warnings_ = RunWarnings();
-    const PLACA header = found;
-    if (calculatesRows(header)) {
+    RunSettings runSettings = settings;
+    if (found.TIP == RegularRun) {
+        // The reliefs of the year that taxes the run: the header shows its general relief.
+        if (std::optional<OLAJSAVELETA> reliefs = data::readTaxYearReliefs(ctx_.store(), data::taxYearOf(year_, month_))) {
+            *reliefs = data::reliefsInRunCurrency(*reliefs, year_);
+            runSettings.takeTaxYearReliefs(*reliefs);
+            if (Decimal(found.SPLOSNAOLAJSAVAZNESEK) != Decimal(reliefs->SPLOSNA)) {
+                warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, reliefs->SPLOSNA,
+                                                                   data::taxYearOf(year_, month_)};
+                found.SPLOSNAOLAJSAVAZNESEK = reliefs->SPLOSNA;
+                ctx_.store().put(found);
+            }
+        }
+    } else if (calculatesRows(found)) {
         const std::optional<Decimal> law = data::generalReliefOfRun(year_, month_);
-        if (law && *law != Decimal(header.SPLOSNAOLAJSAVAZNESEK))
-            warnings_.headerRelief = RunWarnings::HeaderRelief{header.SPLOSNAOLAJSAVAZNESEK, *law,
+        if (law && *law != Decimal(found.SPLOSNAOLAJSAVAZNESEK))
+            warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, *law,
                                                                data::taxYearOf(year_, month_)};
     }
+    const PLACA header = found;
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
     // Each row is written back with the columns the run changes, not all of them.
     mz::ChangedColumnsWriter writer(ctx_.store());
@@ -235,7 +261,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             keepLeaveCounters(worker, row, settings.hoursPerDay, rates);
         row.PRISPEVKIIZPLACEREFUNDACIJA = 0;
         if (header.TIP == RegularRun) {
-            calculateRegularRow(ctx_, header, worker, row, settings, year_, month_, [this](const RowMessage &m) {
+            calculateRegularRow(ctx_, header, worker, row, runSettings, year_, month_, [this](const RowMessage &m) {
                 say(m.text, m.caption, mz::JobNotice::Plain);
             }, &rates);
             writer.put(row, before);
@@ -243,7 +269,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             if (Decimal(row.BOD).isZero() && hasPaidHours(row))
                 warnings_.zeroGross << name;
             if (workerFound)
-                addDataWarnings(warnings_, workerName(worker), worker, row, settings, rates, emptyTables, year_, month_);
+                addDataWarnings(warnings_, workerName(worker), worker, row, runSettings, rates, emptyTables, year_, month_);
             if (settings.netMode && row.VNOSNETO > Decimal() && Decimal(row.NETO) != Decimal(row.VNOSNETO))
                 warnings_.netNotReached << QStringLiteral("%1 (%2 namesto %3)")
                                                .arg(name, Decimal(row.NETO).toDisplay(), Decimal(row.VNOSNETO).toDisplay());
@@ -259,7 +285,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
         warnings_.noContributions = !contributionsInForce(ctx_.store());
     }
-    say(endOfRunText(warnings_, settings), kPayroll, warnings_.any() ? mz::JobNotice::Warning : mz::JobNotice::Information);
+    say(endOfRunText(warnings_, runSettings), kPayroll, warnings_.any() ? mz::JobNotice::Warning : mz::JobNotice::Information);
     return true;
 }
 

@@ -25,6 +25,10 @@ namespace payroll {
 // in the next year) and the upgrade that writes its scale or, for a year the program
 // does not carry, where its scale and the header's general relief are typed.
 QString missingScaleText(int year, int month);
+// The same for every part of the law the run lacks at once: the month's scale (when
+// `scaleMissing`) and each relief of the taxing year not entered, with where each is
+// written or entered for that year.
+QString missingLawText(int year, int month, bool scaleMissing, const QStringList &reliefsMissing);
 
 // The refusal of a month whose sheet holds workers whose employment ended before it
 // (each "Luka Breznik (zadnji dan zaposlitve 30.11.2012)").
