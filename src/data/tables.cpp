@@ -8,6 +8,7 @@ QList<const mz::TableDef *> allTables()
         &PODJETJE::table(),
         &PODJETJA::table(),
         &DAVCNALESTVICA::table(),
+        &OLAJSAVELETA::table(),
         &PLACA::table(),
         &OBRACUN::table(),
         &OBRACUNSTANJE::table(),

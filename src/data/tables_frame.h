@@ -61,3 +61,24 @@ MZ_TABLE_EXTERN(PODJETJA, SEP)
     K(KEY_ISKANJE, UNIQUE, "MESECLETO", "ID") \
     K(KEY_MESECLETO, DUP, "MESECLETO")
 MZ_TABLE_EXTERN(DAVCNALESTVICA, DAV)
+
+// The income-tax reliefs of one tax year, monthly amounts in euros: the general relief,
+// the additional general relief's two bands of gross pay (band 1 from 0 up to its top,
+// band 2 above it up to its own), and the relief for dependent children by their order.
+#define OLAJSAVELETA_FIELDS(F) \
+    F(LETO, LONG)                    /* the tax year */ \
+    F(SPLOSNA, DECIMAL(9,2)) \
+    F(BREZDODATNE, BYTE)             /* 1 = the year has no additional general relief */ \
+    F(DODATNA1, DECIMAL(9,2)) \
+    F(DODATNA1DO, DECIMAL(9,2)) \
+    F(DODATNA2, DECIMAL(9,2)) \
+    F(DODATNA2DO, DECIMAL(9,2)) \
+    F(OTROK1, DECIMAL(9,2)) \
+    F(OTROK2, DECIMAL(9,2)) \
+    F(OTROK3, DECIMAL(9,2)) \
+    F(OTROK4, DECIMAL(9,2)) \
+    F(OTROK5, DECIMAL(9,2)) \
+    F(OTROKNADALJNJI, DECIMAL(9,2))  /* each further child: this much more than the one before */
+#define OLAJSAVELETA_KEYS(K) \
+    K(KEY_LETO, UNIQUE, "LETO")
+MZ_TABLE_EXTERN(OLAJSAVELETA, OLL)

@@ -2,6 +2,7 @@
 
 #include "data/globals/glo.h"
 #include "data/workcalendar.h"
+#include "data/reliefs.h"
 #include "data/yearlaw.h"
 #include "payroll/contributions.h"
 #include "data/tables_payslips.h"
@@ -102,7 +103,7 @@ void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings
     pla.VRSTAIZPLACILA = "R";
     proposeMonthDays(pla, settings);
     pla.SPLOSNAOLAJSAVA = settings.generalRelief;
-    pla.SPLOSNAOLAJSAVAZNESEK = data::primedGeneralRelief(pla.LETO, pla.MESEC);
+    pla.SPLOSNAOLAJSAVAZNESEK = data::primedGeneralRelief(store, pla.LETO, pla.MESEC);
     pla.PROCENTDOHODNINE = 17;
     pla.PROCENTREGRESA = 70;
     pla.REGRESBREZ = mz::Decimal::fromUnits(104173, 2);

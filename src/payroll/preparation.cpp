@@ -1,5 +1,7 @@
 #include "payroll/preparation.h"
 
+#include "data/employment.h"
+
 #include "data/globals/glo.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
@@ -161,7 +163,7 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const d
         }
         if (!changed)
             continue;
-        if (found && del.STATUS == 1)
+        if (found && del.STATUS == 1 && !data::employmentEndedBefore(del, year, month))
             out.replaced << rowName(obr, del, found);
         else
             out.removed << rowName(obr, del, found);
@@ -180,8 +182,8 @@ QString replaceInputsQuestion(const EnteredInputs &in, int year, int month)
         text += QStringLiteral("||Priprava za %1 bi nadomestila vpisane ure in zneske delavcev: %2.")
                     .arg(periodText(year, month), names(in.replaced));
     if (!in.removed.isEmpty())
-        text += QStringLiteral("||Delavci niso več aktivni, njihove vrstice bi bile izbrisane z vpisanimi "
-                               "podatki vred: %1.").arg(names(in.removed));
+        text += QStringLiteral("||Delavci niso več aktivni ali jim je delovno razmerje prenehalo pred mesecem, "
+                               "njihove vrstice bi bile izbrisane z vpisanimi podatki vred: %1.").arg(names(in.removed));
     text += QStringLiteral("||Ali res želite pripraviti podatke na novo?");
     return text;
 }
@@ -189,6 +191,25 @@ QString replaceInputsQuestion(const EnteredInputs &in, int year, int month)
 QString inputsKeptText()
 {
     return QStringLiteral("Vpisane ure in zneski so ostali, kot so bili: podatki za obračun niso bili spremenjeni.");
+}
+
+QStringList leftBeforeMonth(mz::Store &store, int year, int month)
+{
+    QStringList out;
+    DELAVCI del;
+    for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);)
+        if (del.STATUS == 1 && data::employmentEndedBefore(del, year, month))
+            out << QStringLiteral("%1 (%2)").arg(mz::rightTrimmed(del.IME), data::lastDayText(del));
+    return out;
+}
+
+QString leftOutText(const QStringList &workers, int year, int month)
+{
+    return QStringLiteral("Delavci, ki jim je delovno razmerje prenehalo pred %1. mesecem %2, niso pripravljeni za "
+                          "obračun: %3.")
+        .arg(month)
+        .arg(year)
+        .arg(workers.join(QStringLiteral(", ")));
 }
 
 QString headerCancelledText() { return QStringLiteral("Vnos podatkov o plači je bil prekinjen!"); }
@@ -375,9 +396,10 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     OBRACUN &obr = ctx.buf<OBRACUN>();
     DELAVCI &del = ctx.buf<DELAVCI>();
 
-    // A row for every active worker that has none.
+    // A row for every active worker that has none, but for one whose employment ended
+    // before the month.
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);) {
-        if (del.STATUS != 1)
+        if (del.STATUS != 1 || data::employmentEndedBefore(del, year, month))
             continue;
         obr.clear();
         obr.ID = del.ID;
@@ -390,7 +412,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
         ++result.added;
     }
 
-    // Every row: removed for a missing or inactive worker, else set up for the month.
+    // Every row: removed for a missing or inactive worker or one who left before the
+    // month, else set up for the month.
     std::vector<qint32> ids;
     {
         OBRACUN row;
@@ -409,7 +432,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
         del.clear();
         del.ID = id;
         const bool found = store.fetch(DELAVCI::KEY_SIFRA, del);
-        if (!found || del.STATUS != 1) {
+        const bool left = found && data::employmentEndedBefore(del, year, month);
+        if (!found || del.STATUS != 1 || left) {
             store.remove(obr);
             ++result.removed;
             continue;
@@ -423,7 +447,11 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     }
 
     recordSheetPeriod(store, year, month, SheetState::Prepared);
-    job.notice({mz::JobNotice::Information, preparationDoneCaption(), preparationDoneText(), true});
+    result.leftBefore = leftBeforeMonth(store, year, month);
+    QString doneText = preparationDoneText();
+    if (!result.leftBefore.isEmpty())
+        doneText += QLatin1Char('|') + leftOutText(result.leftBefore, year, month);
+    job.notice({mz::JobNotice::Information, preparationDoneCaption(), doneText, true});
     return result;
 }
 

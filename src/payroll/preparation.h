@@ -4,7 +4,8 @@
 // gives every active worker a row, removes the rows of workers no longer active,
 // clears last month's hours and the inputs that must not carry over, copies each
 // worker's standing values and the month's hours into the row and works out
-// provisional amounts from the hours. The calculation run recomputes everything later.
+// provisional amounts from the hours. A worker whose employment ended before the
+// month (DEL:DATUMODHODA) gets no row. The calculation run recomputes everything later.
 //
 // prepareMonth() works on a Context over a store and needs no window; the window runs
 // it as a batch job in one transaction.
@@ -74,6 +75,7 @@ struct PreparationResult {
     int added = 0;         // rows added for active workers
     int removed = 0;       // rows removed for missing or inactive workers
     int prepared = 0;      // rows written back
+    QStringList leftBefore;   // active workers whose employment ended before the month, left out
 };
 
 // The texts the preparation shows.
@@ -81,6 +83,12 @@ QString headerCancelledText();     // "Vnos podatkov o plači je bil prekinjen!"
 QString preparationDoneCaption();  // " Priprava plače!"
 QString preparationDoneText();     // " Priprava za izračun plače je končana."
 QString zeroHoursText(int year, int month);
+// The active workers whose employment ended before the month, each with its last day
+// ("Luka Breznik (zadnji dan zaposlitve 30.11.2012)"), in the order of their codes: the
+// month's steps leave them out.
+QStringList leftBeforeMonth(mz::Store &store, int year, int month);
+// "Delavci, ki jim je delovno razmerje prenehalo pred 12. mesecem 2012, niso pripravljeni ..."
+QString leftOutText(const QStringList &workers, int year, int month);
 
 // Prepares year and month with the settings as they stand now
 // (PreparationSettings::current()): asks before it replaces entered inputs (see

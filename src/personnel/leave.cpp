@@ -1,5 +1,6 @@
 #include "personnel/leave.h"
 
+#include "data/employment.h"
 #include "data/tables.h"
 #include "platform/store/changedcolumns.h"
 
@@ -58,11 +59,17 @@ qint64 closeLeave(mz::Store &store, const LeaveClosing &closing, mz::JobControl 
     const mz::Where active = mz::Where().expr(QStringLiteral("+\"STATUS\" = ?"), {1});
     const qint64 total = store.count(DELAVCI::table(), active);
     control.progress(0, total);
-    qint64 done = 0;
+    qint64 done = 0, skipped = 0;
     // Only the four counters are written back, not the worker's whole row.
     mz::ChangedColumnsWriter writer(store);
     DELAVCI w, before;
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA, active); c.next(w);) {
+        // A worker whose employment ended in the year (or before) takes no leave into
+        // the next one, even while still marked active.
+        if (data::employmentEndedBy(w, closing.year)) {
+            control.progress(done + ++skipped, total);
+            continue;
+        }
         before = w;
         const LeaveCounters after = closedLeave(countersOf(w));
         w.DOPUSTIZRABLJEN = quint8(after.taken);
@@ -70,7 +77,8 @@ qint64 closeLeave(mz::Store &store, const LeaveClosing &closing, mz::JobControl 
         w.DOPUSTNAVOLJO = quint8(after.available);
         w.DOPUSTPRENOS = quint8(after.carryOver);
         writer.put(w, before);
-        control.progress(++done, total);
+        ++done;
+        control.progress(done + skipped, total);
     }
     ZAKLJUCEKDOPUSTA row;
     row.clear();

@@ -1,5 +1,6 @@
 #pragma once
 // Annual leave: the year's closing, which carries every active worker's unused days
+// (but a leaver's)
 // into the next year once per year, and the review of the leave a worker took (the
 // pay-slip items of code "010" with the days their hours make). No windows.
 
@@ -41,10 +42,11 @@ std::optional<LeaveClosing> leaveClosingOf(mz::Store &store, qint32 year);
 // "Dopust za leto 2012 je že zaključil Janez Novak, 31.12.2012 ob 10:15."
 QString leaveClosedText(const LeaveClosing &closing);
 
-// Closes the leave of every active worker, progress over them, and records the closing
+// Closes the leave of every active worker whose employment did not end in the year or
+// before (DEL:DATUMODHODA), progress over the active workers, and records the closing
 // of `closing.year`; a year closed before is refused (std::runtime_error with
 // leaveClosedText) and nothing changes. Run it in one transaction (mz::runJob).
-// Answers the number of workers closed.
+// Answers the number of workers closed (a leaver is not).
 qint64 closeLeave(mz::Store &store, const LeaveClosing &closing, mz::JobControl &control);
 
 // The whole days `hours` make at `hoursPerDay` (the fraction dropped), or nothing when

@@ -59,7 +59,7 @@ TEST_F(NewFolderMonth, TheFirstCalculationGivesThePublished2012TaxAndTheRek1Code
     ASSERT_TRUE(run.run(job));
 
     // Gross, employee contributions (22,1 % by line), the tax base after the general
-    // relief 269,04 (and the children's 358,87 the worker has), and the advance on the
+    // relief 269,04 (and 2012's 414,32 for two children), and the advance on the
     // monthly 2012 scale: 16 % to 653,38, 104,54 + 27 % to 1.306,75, then 41 %; the
     // flat-rate worker 25 % of the whole base.
     const struct {
@@ -68,8 +68,8 @@ TEST_F(NewFolderMonth, TheFirstCalculationGivesThePublished2012TaxAndTheRek1Code
     } expected[] = {
         // 1.500,00 - 331,50 - 269,04 = 899,46; 104,54 + 27 % x 246,08 = 170,98
         {fixtures::kWorkerMonthly, "1500.00", "899.46", "170.98"},
-        // 8,50 x 176 = 1.496,00 - 330,62 - 269,04 - 358,87 = 537,47; 16 % = 86,00
-        {fixtures::kWorkerHourly, "1496.00", "537.47", "86.00"},
+        // 8,50 x 176 = 1.496,00 - 330,62 - 269,04 - 414,32 = 482,02; 16 % = 77,12
+        {fixtures::kWorkerHourly, "1496.00", "482.02", "77.12"},
         // 600,00 - 132,60 = 467,40; 25 % = 116,85
         {fixtures::kWorkerFlatRate, "600.00", "467.40", "116.85"},
         // 1.200,00 - 265,20 - 269,04 = 665,76; 104,54 + 27 % x 12,38 = 107,88
@@ -149,7 +149,8 @@ TEST_F(NewFolderMonth, EveryHeaderOf2007To2012StartsWithItsYearsGeneralRelief)
         }
     }
 
-    // The 2012 relief of an earlier year in a November header: the calculation warns.
+    // The relief of an earlier year in a November header: the calculation takes 2012's
+    // and says so.
     fixtures::addWorkers(*store);
     PLACA h;
     h.LETO = 2012;
@@ -163,10 +164,14 @@ TEST_F(NewFolderMonth, EveryHeaderOf2007To2012StartsWithItsYearsGeneralRelief)
     ASSERT_TRUE(run.run(job));
     const QString end = job.notices().last().text;
     EXPECT_EQ(job.notices().last().kind, mz::JobNotice::Warning);
-    EXPECT_TRUE(end.contains(QStringLiteral("»Znesek splošne olajšave« v podatkih o plači je 258,35, splošna "
-                                            "olajšava leta 2012 pa je 269,04 na mesec")))
+    EXPECT_TRUE(end.contains(QStringLiteral("»Znesek splošne olajšave« v podatkih o plači je bil 258,35: obračun je "
+                                            "upošteval splošno olajšavo leta 2012, 269,04 na mesec")))
         << end.toStdString();
-    EXPECT_TRUE(end.contains(QStringLiteral("Plače › Podatki o plači"))) << end.toStdString();
+    EXPECT_TRUE(end.contains(QStringLiteral("Šifranti › Plače › Dohodnina › Olajšave po letih"))) << end.toStdString();
+    OBRACUN r;
+    r.ID = fixtures::kWorkerMonthly;
+    ASSERT_TRUE(store->fetch(OBRACUN::KEY_ID, r));
+    EXPECT_EQ(Decimal(r.ZNESEKOLAJSAVE), Decimal::parse("269.04"));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "payroll/preparation.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
+#include "platform/core/daycount.h"
+#include "platform/core/text.h"
 
 #include "fixtures/recorded_job.h"
 #include "payroll_fixture.h"
@@ -234,6 +236,7 @@ TEST_F(Preparation, WorkerWhoLeftLosesTheRowNewcomerGetsOne)
     store->put(leaving);
     DELAVCI back = worker(fixtures::kWorkerInactive);
     back.STATUS = 1;
+    back.DATUMODHODA = 0;   // employed again
     store->put(back);
 
     const PreparationResult r = prepare();
@@ -244,6 +247,43 @@ TEST_F(Preparation, WorkerWhoLeftLosesTheRowNewcomerGetsOne)
     ASSERT_EQ(newcomer.ID, fixtures::kWorkerInactive);
     EXPECT_EQ(Decimal(newcomer.BOD), dec("1100"));
     EXPECT_EQ(Decimal(newcomer.K001_URE), dec("160"));
+}
+
+TEST_F(Preparation, WorkerWhoseEmploymentEndedBeforeTheMonthIsLeftOut)
+{
+    // December 2012, the worker still marked active: a last day before December leaves
+    // him out (his row of November goes) and the end says whom; a last day within
+    // December is prepared as before.
+    const struct {
+        QDate lastDay;
+        bool prepared;
+    } cases[] = {
+        {QDate(), true},
+        {QDate(2012, 11, 30), false},
+        {QDate(2011, 6, 15), false},
+        {QDate(2012, 12, 1), true},
+        {QDate(2012, 12, 15), true},
+        {QDate(2013, 1, 31), true},
+    };
+    addHeader(2012, 11);
+    addHeader(2012, 12);
+    events.replaceInputs = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lastDay.toString().toStdString());
+        DELAVCI leaving = worker(fixtures::kWorkerHourly);
+        leaving.DATUMODHODA = c.lastDay.isValid() ? mz::dayNumber(c.lastDay) : 0;
+        store->put(leaving);
+        ASSERT_EQ(prepare(2012, 11).outcome, PreparationResult::Done);
+        events.job = std::make_shared<fixtures::RecordedJob>();
+        const PreparationResult r = prepare(2012, 12);
+        EXPECT_EQ(row(fixtures::kWorkerHourly).ID != 0, c.prepared);
+        EXPECT_NE(row(fixtures::kWorkerMonthly).ID, 0);
+        const QString end = events.notices().last().text;
+        const QString whom = QStringLiteral("niso pripravljeni za obračun: %1 (zadnji dan zaposlitve %2)")
+                                 .arg(mz::rightTrimmed(leaving.IME), c.lastDay.toString(QStringLiteral("dd.MM.yyyy")));
+        EXPECT_EQ(end.contains(whom), !c.prepared) << end.toStdString();
+        EXPECT_EQ(r.leftBefore.size(), c.prepared ? 0 : 1);
+    }
 }
 
 TEST_F(Preparation, MissingHeaderIsAskedFor)

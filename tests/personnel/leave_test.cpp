@@ -8,6 +8,7 @@
 #include "fixtures/report_text.h"
 #include "personnel/leave.h"
 #include "personnel/leavereport.h"
+#include "platform/core/daycount.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
 #include "platform/store/jobrun.h"
@@ -99,6 +100,39 @@ TEST_F(Leave, ClosesEveryActiveWorkerOnceAYear)
     EXPECT_TRUE(again.error.contains(QStringLiteral("Janez Novak"))) << again.error.toStdString();
     EXPECT_EQ(fixtures::contentDigest(*store), after);
     EXPECT_FALSE(personnel::leaveClosingOf(*store, 2013).has_value());
+}
+
+TEST_F(Leave, SkipsAWorkerWhoseEmploymentEndedInTheYear)
+{
+    // Closing 2012: a worker still marked active whose last day is in 2012 (or before)
+    // takes nothing into 2013; one whose last day is in 2013 or later is closed as any.
+    const struct {
+        QDate lastDay;
+        bool closed;
+    } cases[] = {
+        {QDate(2012, 11, 30), false},
+        {QDate(2012, 12, 31), false},
+        {QDate(2010, 3, 1), false},
+        {QDate(2013, 1, 15), true},
+        {QDate(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lastDay.toString().toStdString());
+        store->removeWhere(ZAKLJUCEKDOPUSTA::table(), {});
+        setCounters(fixtures::kWorkerMonthly, {20, 15, 2, 6, 3});
+        DELAVCI w;
+        w.ID = fixtures::kWorkerMonthly;
+        ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, w));
+        w.DATUMODHODA = c.lastDay.isValid() ? mz::dayNumber(c.lastDay) : 0;
+        store->put(w);
+        fixtures::RecordedJob control;
+        const mz::JobResult r = close(2012, control);
+        ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+        EXPECT_EQ(*r.valueAs<qint64>(), fixtures::kActiveWorkers - (c.closed ? 0 : 1));
+        EXPECT_EQ(control.steps.last(), std::make_pair(qint64(fixtures::kActiveWorkers), qint64(fixtures::kActiveWorkers)));
+        const LeaveCounters expected = c.closed ? LeaveCounters{20, 0, 0, 26, 6} : LeaveCounters{20, 15, 2, 6, 3};
+        EXPECT_EQ(counters(fixtures::kWorkerMonthly), expected);
+    }
 }
 
 TEST_F(Leave, CancelMidwayLeavesEverythingAsItWas)

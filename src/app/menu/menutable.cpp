@@ -118,6 +118,8 @@ QList<MenuEntry> buildMenu()
     start(-94, -92, "&Vzdrževani člani", "T_VZDRZEVANICLANI");
     menu(-95, -92, "Dohodnina");
     start(-96, -95, "Davčna lestvica (Dohodnina)", "T_DOHODNINALESTVICA");
+    start(-179, -95, "Olajšave po letih", "T_OLAJSAVELETA", "Splošna, dodatna splošna olajšava in olajšave za otroke "
+                                                               "po davčnih letih");
     start(-97, -95, "Seznam dohodnine", "T_DOHODNINASEZNAM");
     start(-98, -92, "Seznam prispevkov", "T_PRISPEVKI");
     start(-99, -92, "Davek na plače", "VALDAVEKNAPLACE");

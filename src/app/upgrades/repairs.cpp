@@ -1,6 +1,7 @@
 #include "app/upgrades/repairs.h"
 
 #include "data/incomecodes.h"
+#include "data/reliefs.h"
 #include "data/tables.h"
 #include "ledger/postinglines.h"
 #include "payroll/paycodes.h"
@@ -135,6 +136,20 @@ RepairResult runOneTimeRepairs(mz::Context &ctx)
     }
 
     // Repairs that read the data, not its version: each finds nothing to do once done.
+    try {
+        // The reliefs of each tax year came to a table of their own: a company without
+        // any gets the years the program carries.
+        mz::Transaction tx(store);
+        data::fillCarriedReliefsWhenEmpty(store);
+        tx.commit();
+    } catch (const std::exception &e) {
+        const QString error = QStringLiteral("Vpis olajšav po letih ni uspel:|%1||Olajšav ni bilo mogoče zapisati; "
+                                             "vpis se bo ponovil ob naslednjem zagonu.")
+                                  .arg(QString::fromUtf8(e.what()));
+        qWarning().noquote() << error;
+        if (result.error.isEmpty())
+            result.error = error;
+    }
     try {
         mz::Transaction tx(store);
         ledger::repairRefundLine(store);

@@ -13,7 +13,10 @@
 // row the version moves only in the buffer, so the steps run again at the next start;
 // they do no harm when repeated.
 //
-// Beside the versioned steps, at every start: the regular pay's posting line 063 that
+// Beside the versioned steps, at every start: a company without a single row of the
+// reliefs by tax year (OLAJSAVELETA) gets the years the program carries
+// (data::fillCarriedReliefsWhenEmpty), in a transaction of its own; the regular pay's
+// posting line 063 that
 // still stands as an earlier default set added it (credit) is turned to the debit side
 // (ledger::repairRefundLine), in a transaction of its own; then a posting type whose
 // lines are still as an earlier default set left them gets the default set's new lines

@@ -4,6 +4,7 @@
 #include "data/company.h"
 #include "data/currency.h"
 #include "data/globals/glo.h"
+#include "data/reliefs.h"
 #include "data/tables.h"
 #include "data/yearlaw.h"
 #include "platform/core/inifile.h"
@@ -279,6 +280,8 @@ void writeAdditionalRelief(const AdditionalRelief &r, const QString &iniPath)
 
 } // namespace
 
+int reliefYearOf(const YearlyUpgrade &u) { return data::taxYearOf(u.firstPeriod.year, u.firstPeriod.month); }
+
 QString YearlyUpgrade::doneText() const { return QStringLiteral("Nadgradnja %1 končana!").arg(year); }
 
 const QList<YearlyUpgrade> &yearlyUpgrades()
@@ -361,6 +364,8 @@ UpgradeOutcome runYearlyUpgrade(mz::Store &store, const YearlyUpgrade &u, qint16
         advance();
     }
     writeWorkers(store, u);
+    // The reliefs of the year the member's scale taxes, written over the company's row.
+    data::writeCarriedReliefs(store, reliefYearOf(u));
     advance(u.euroChangeover ? 2 : 1);
     if (u.euroChangeover) {
         addEuroMealRow(store);

@@ -1,8 +1,9 @@
 #pragma once
 // The yearly upgrades of the tax scales: W_Nadgradnja2006, 2007, 2008, 2010, 2011 and
 // 2012. Each member rewrites the income-tax brackets of twelve periods from its first
-// period on, and by member the payroll-tax brackets, the workers' relief for dependent
-// children and the additional general relief of "Olajsava"; the member of 2007 also
+// period on, the reliefs of the year that scale taxes (OLAJSAVELETA), and by member the
+// payroll-tax brackets, the workers' relief for dependent children and the additional
+// general relief of "Olajsava"; the member of 2007 also
 // changes the data over from tolars to euros (euro.h).
 //
 // The data version CFG:PLACAVERZIJAPODATKOV only grows: a member runs while the
@@ -84,6 +85,10 @@ struct YearlyUpgrade {
 const QList<YearlyUpgrade> &yearlyUpgrades();
 // The member of `year`; throws std::out_of_range for a year without one.
 const YearlyUpgrade &yearlyUpgrade(int year);
+
+// The tax year whose reliefs the member writes (OLAJSAVELETA, data/reliefs.h): the year
+// its first period is taxed in (2006 and 2007 both write 2007's).
+int reliefYearOf(const YearlyUpgrade &u);
 
 // The data version of company `company`: 0 when the record is missing.
 qint32 dataVersion(mz::Store &store, qint16 company);

@@ -2,6 +2,7 @@
 
 #include "codelists/purpose.h"
 #include "codelists/ui/codelists.h"
+#include "data/reliefs.h"
 #include "data/tables.h"
 #include "data/yearlaw.h"
 #include "platform/ui/procedures.h"
@@ -257,6 +258,44 @@ QList<CodeList> build()
                .field(QStringLiteral("Do osnove"), "KONCNAOSNOVA")
                .field(QStringLiteral("Stopnja"), "STOPNJA", FieldFormat::Percent)
                .require("MESECLETO");
+    // The reliefs of each tax year beside the scale: a December run is taxed by the next
+    // year's of both.
+    all << CodeList::of<OLAJSAVELETA>("T_OLAJSAVELETA", QStringLiteral("Olajšave po letih"))
+               .tab(QStringLiteral("Po letu"), OLAJSAVELETA::KEY_LETO)
+               .column(QStringLiteral("Leto"), "LETO")
+               .column(QStringLiteral("Splošna"), "SPLOSNA")
+               .column(QStringLiteral("Dodatna 1"), "DODATNA1")
+               .column(QStringLiteral("do bruto"), "DODATNA1DO")
+               .column(QStringLiteral("Dodatna 2"), "DODATNA2")
+               .column(QStringLiteral("do bruto"), "DODATNA2DO")
+               .column(QStringLiteral("1. otrok"), "OTROK1")
+               .column(QStringLiteral("2. otrok"), "OTROK2")
+               .computedColumn(QStringLiteral("Vpisala"), [](mz::Context &c) {
+                   const OLAJSAVELETA &r = c.buf<OLAJSAVELETA>();
+                   const std::optional<OLAJSAVELETA> law = data::carriedReliefsOf(r.LETO);
+                   const bool same = law && law->sqlValues().mid(1) == r.sqlValues().mid(1);
+                   return QVariant(same ? QStringLiteral("program (zakon leta %1)").arg(r.LETO)
+                                        : QStringLiteral("ročni vnos"));
+               })
+               .formTab(QStringLiteral("Olajšave leta"))
+               .field(QStringLiteral("Davčno leto"), "LETO")
+               .tip(QStringLiteral("Leto, katerega zakon obdavči obračune: plače od decembra prejšnjega leta do "
+                                   "novembra tega leta."))
+               .field(QStringLiteral("Splošna olajšava na mesec"), "SPLOSNA", FieldFormat::Amount)
+               .yesNo(QStringLiteral("Leto nima dodatne splošne olajšave"), "BREZDODATNE")
+               .field(QStringLiteral("Dodatna splošna olajšava, 1. razred"), "DODATNA1", FieldFormat::Amount)
+               .field(QStringLiteral("… za bruto plačo do"), "DODATNA1DO", FieldFormat::Amount)
+               .field(QStringLiteral("Dodatna splošna olajšava, 2. razred"), "DODATNA2", FieldFormat::Amount)
+               .field(QStringLiteral("… za bruto plačo nad 1. razredom do"), "DODATNA2DO", FieldFormat::Amount)
+               .formTab(QStringLiteral("Vzdrževani otroci"))
+               .field(QStringLiteral("Olajšava za 1. otroka na mesec"), "OTROK1", FieldFormat::Amount)
+               .field(QStringLiteral("Olajšava za 2. otroka"), "OTROK2", FieldFormat::Amount)
+               .field(QStringLiteral("Olajšava za 3. otroka"), "OTROK3", FieldFormat::Amount)
+               .field(QStringLiteral("Olajšava za 4. otroka"), "OTROK4", FieldFormat::Amount)
+               .field(QStringLiteral("Olajšava za 5. otroka"), "OTROK5", FieldFormat::Amount)
+               .field(QStringLiteral("Vsak nadaljnji otrok: več kot prejšnji"), "OTROKNADALJNJI", FieldFormat::Amount)
+               .require("LETO")
+               .bounds("LETO", 2000, 9999);
     all << simple<DOHODNINASEZNAM>("T_DOHODNINASEZNAM", QStringLiteral("Seznam dohodnine"), DOHODNINASEZNAM::KEY_SIFRA)
                .bounds("SIFRA", 1, 2147483647);
     all << CodeList::of<PRISPEVKI>("T_PRISPEVKI", QStringLiteral("Seznam prispevkov"))

@@ -1,5 +1,7 @@
 #include "payroll/engine/calculation_run.h"
 
+#include "data/employment.h"
+#include "data/reliefs.h"
 #include "data/yearlaw.h"
 #include "payroll/engine/holiday_row.h"
 #include "payroll/engine/regular_row.h"
@@ -33,38 +35,70 @@ bool calculatesRows(const PLACA &header)
 }
 } // namespace
 
-QString missingScaleText(int year, int month)
+QString missingScaleText(int year, int month) { return missingLawText(year, month, true, {}); }
+
+QString missingLawText(int year, int month, bool scaleMissing, const QStringList &reliefsMissing)
 {
     const int taxYear = data::taxYearOf(year, month);
-    const QString where = QStringLiteral("Šifranti › Plače › Dohodnina › Davčna lestvica (Dohodnina)");
-    QString text = QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year, month) + QLatin1Char('.');
+    const QString where = data::scaleWindowPath();
+    QString text = scaleMissing ? QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year, month) + QLatin1Char('.')
+                                : QStringLiteral(" Olajšave leta %1 niso vse vpisane.").arg(taxYear);
     if (month == 12)
         text += QStringLiteral("|Plača za december %1 se izplača v letu %2, zato se obdavči po lestvici dohodnine "
-                               "leta %2.")
+                               "in olajšavah leta %2.")
                     .arg(year)
                     .arg(taxYear);
+    if (!reliefsMissing.isEmpty())
+        text += QStringLiteral("|Manjka za leto %1: %2.").arg(taxYear).arg(reliefsMissing.join(QStringLiteral(", ")));
     if (const int upgrade = data::upgradeOfTaxYear(taxYear)) {
-        text += QStringLiteral("|Lestvico leta %1 zapiše Razno › Nadgradnja podatkov › Nadgradnja plače %1 "
-                               "(obračuni od 12.%2 do 11.%1), ali pa jo vnesite v %3 za leto %4, mesec %5.")
+        text += QStringLiteral("|Lestvico in olajšave leta %1 zapiše Razno › Nadgradnja podatkov › Nadgradnja plače %1 "
+                               "(obračuni od 12.%2 do 11.%1)")
                     .arg(upgrade)
-                    .arg(upgrade - 1)
+                    .arg(upgrade - 1);
+        if (scaleMissing)
+            text += QStringLiteral(", ali pa lestvico vnesite v %1 za leto %2, mesec %3").arg(where).arg(year).arg(month);
+        if (!reliefsMissing.isEmpty())
+            text += QStringLiteral(", olajšave pa v %1 za leto %2").arg(data::reliefsWindowPath()).arg(taxYear);
+        return text + QLatin1Char('.');
+    }
+    const int latest = data::upgradeYears().last();
+    text += QStringLiteral("|Zakona leta %1 program nima: zadnja nadgradnja, Nadgradnja plače %2, zapiše lestvico in "
+                           "olajšave leta %2 za obračune od 12.%3 do 11.%2.")
+                .arg(taxYear)
+                .arg(latest)
+                .arg(latest - 1);
+    if (scaleMissing)
+        text += QStringLiteral("|Lestvico leta %1 vnesite v %2 za leto %3, mesec %4.")
+                    .arg(taxYear)
                     .arg(where)
                     .arg(year)
                     .arg(month);
-        return text;
-    }
-    const int latest = data::upgradeYears().last();
-    text += QStringLiteral("|Lestvice leta %1 program nima: zadnja nadgradnja, Nadgradnja plače %2, zapiše "
-                           "lestvico leta %2 za obračune od 12.%3 do 11.%2.|Lestvico leta %1 vnesite v %4 za leto "
-                           "%5, mesec %6, in v Plače › Podatki o plači za ta mesec popravite »Znesek splošne "
-                           "olajšave« na splošno olajšavo leta %1.")
-                .arg(taxYear)
-                .arg(latest)
-                .arg(latest - 1)
-                .arg(where)
-                .arg(year)
-                .arg(month);
+    if (!reliefsMissing.isEmpty())
+        text += QStringLiteral("|Olajšave leta %1 vnesite v %2 za leto %1.").arg(taxYear).arg(data::reliefsWindowPath());
     return text;
+}
+
+QString leftOnSheetText(const QStringList &workers, int year, int month)
+{
+    return QStringLiteral(" Delavcem je delovno razmerje prenehalo pred %1. mesecem %2, zato jih ni mogoče obračunati: "
+                          "%3.|Pripravite mesec znova (F5 Nova plača), ki jih izpusti, ali izbrišite njihove vrstice.")
+        .arg(month)
+        .arg(year)
+        .arg(workers.join(QStringLiteral(", ")));
+}
+
+QStringList CalculationRun::leftOnSheet()
+{
+    QStringList out;
+    OBRACUN row;
+    DELAVCI worker;
+    for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(row);) {
+        worker.clear();
+        worker.ID = row.ID;
+        if (ctx_.store().fetch(DELAVCI::KEY_SIFRA, worker) && data::employmentEndedBefore(worker, year_, month_))
+            out << QStringLiteral("%1 (%2)").arg(workerName(worker), data::lastDayText(worker));
+    }
+    return out;
 }
 
 CalculationRun::CalculationRun(mz::Context &ctx, int year, int month) : ctx_(ctx), year_(year), month_(month) {}
@@ -94,13 +128,21 @@ bool CalculationRun::prepare(mz::JobControl &job)
             return false;
         }
     }
-    // A regular run of a calendar month taxes by the month's income-tax scale.
+    // A regular run of a calendar month taxes by the month's income-tax scale and the
+    // reliefs of the year that taxes it: whatever of them is missing is named at once.
     if (header.TIP == RegularRun && month_ <= 12) {
         const qint64 brackets = ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_));
-        if (brackets == 0) {
-            say(missingScaleText(year_, month_), kCannotCalculate, mz::JobNotice::Error);
+        const std::optional<OLAJSAVELETA> reliefs = data::readTaxYearReliefs(ctx_.store(), data::taxYearOf(year_, month_));
+        const QStringList missing = reliefs ? data::missingReliefs(*reliefs) : data::allReliefFigures();
+        if (brackets == 0 || !missing.isEmpty()) {
+            say(missingLawText(year_, month_, brackets == 0, missing), kCannotCalculate, mz::JobNotice::Error);
             return false;
         }
+    }
+    // The sheet holds no worker whose employment ended before the month.
+    if (const QStringList left = leftOnSheet(); !left.isEmpty()) {
+        say(leftOnSheetText(left, year_, month_), kCannotCalculate, mz::JobNotice::Error);
+        return false;
     }
     // A regular month divides by its hours: without them nothing can be calculated.
     if (header.TIP == RegularRun && header.STEVILOUR == 0) {
@@ -125,9 +167,11 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
                 + hired.toString(QStringLiteral("dd.MM.yyyy")) + u'!',
             kPayroll, mz::JobNotice::Information);
     }
-    if (left.isValid() && (year_ > left.year() || (year_ == left.year() && month_ >= left.month())))
-        say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" od ")
-                + left.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" ni več zaposlen!"),
+    // A worker who leaves within the month is paid for it; one who left before is not
+    // calculated at all (prepare() refuses the run).
+    if (left.isValid() && year_ == left.year() && month_ == left.month())
+        say(QStringLiteral(" OPOZORILO!   Delavec: ") + name + QStringLiteral(": ") + data::lastDayText(worker)
+                + u'.',
             kPayroll, mz::JobNotice::Information);
 }
 
@@ -175,13 +219,26 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     const int total = int(ctx_.store().count(OBRACUN::table()));
     rows_ = 0;
     warnings_ = RunWarnings();
-    const PLACA header = found;
-    if (calculatesRows(header)) {
+    RunSettings runSettings = settings;
+    if (found.TIP == RegularRun) {
+        // The reliefs of the year that taxes the run: the header shows its general relief.
+        if (std::optional<OLAJSAVELETA> reliefs = data::readTaxYearReliefs(ctx_.store(), data::taxYearOf(year_, month_))) {
+            *reliefs = data::reliefsInRunCurrency(*reliefs, year_);
+            runSettings.takeTaxYearReliefs(*reliefs);
+            if (Decimal(found.SPLOSNAOLAJSAVAZNESEK) != Decimal(reliefs->SPLOSNA)) {
+                warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, reliefs->SPLOSNA,
+                                                                   data::taxYearOf(year_, month_)};
+                found.SPLOSNAOLAJSAVAZNESEK = reliefs->SPLOSNA;
+                ctx_.store().put(found);
+            }
+        }
+    } else if (calculatesRows(found)) {
         const std::optional<Decimal> law = data::generalReliefOfRun(year_, month_);
-        if (law && *law != Decimal(header.SPLOSNAOLAJSAVAZNESEK))
-            warnings_.headerRelief = RunWarnings::HeaderRelief{header.SPLOSNAOLAJSAVAZNESEK, *law,
+        if (law && *law != Decimal(found.SPLOSNAOLAJSAVAZNESEK))
+            warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, *law,
                                                                data::taxYearOf(year_, month_)};
     }
+    const PLACA header = found;
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
     // Each row is written back with the columns the run changes, not all of them.
     mz::ChangedColumnsWriter writer(ctx_.store());
@@ -204,7 +261,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             keepLeaveCounters(worker, row, settings.hoursPerDay, rates);
         row.PRISPEVKIIZPLACEREFUNDACIJA = 0;
         if (header.TIP == RegularRun) {
-            calculateRegularRow(ctx_, header, worker, row, settings, year_, month_, [this](const RowMessage &m) {
+            calculateRegularRow(ctx_, header, worker, row, runSettings, year_, month_, [this](const RowMessage &m) {
                 say(m.text, m.caption, mz::JobNotice::Plain);
             }, &rates);
             writer.put(row, before);
@@ -212,7 +269,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             if (Decimal(row.BOD).isZero() && hasPaidHours(row))
                 warnings_.zeroGross << name;
             if (workerFound)
-                addDataWarnings(warnings_, workerName(worker), worker, row, settings, rates, emptyTables, year_, month_);
+                addDataWarnings(warnings_, workerName(worker), worker, row, runSettings, rates, emptyTables, year_, month_);
             if (settings.netMode && row.VNOSNETO > Decimal() && Decimal(row.NETO) != Decimal(row.VNOSNETO))
                 warnings_.netNotReached << QStringLiteral("%1 (%2 namesto %3)")
                                                .arg(name, Decimal(row.NETO).toDisplay(), Decimal(row.VNOSNETO).toDisplay());
@@ -228,7 +285,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
         warnings_.noContributions = !contributionsInForce(ctx_.store());
     }
-    say(endOfRunText(warnings_, settings), kPayroll, warnings_.any() ? mz::JobNotice::Warning : mz::JobNotice::Information);
+    say(endOfRunText(warnings_, runSettings), kPayroll, warnings_.any() ? mz::JobNotice::Warning : mz::JobNotice::Information);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/store/context.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace payroll {
@@ -24,6 +25,14 @@ namespace payroll {
 // in the next year) and the upgrade that writes its scale or, for a year the program
 // does not carry, where its scale and the header's general relief are typed.
 QString missingScaleText(int year, int month);
+// The same for every part of the law the run lacks at once: the month's scale (when
+// `scaleMissing`) and each relief of the taxing year not entered, with where each is
+// written or entered for that year.
+QString missingLawText(int year, int month, bool scaleMissing, const QStringList &reliefsMissing);
+
+// The refusal of a month whose sheet holds workers whose employment ended before it
+// (each "Luka Breznik (zadnji dan zaposlitve 30.11.2012)").
+QString leftOnSheetText(const QStringList &workers, int year, int month);
 
 class CalculationRun {
 public:
@@ -32,7 +41,8 @@ public:
     // The pay-run header form for a month without a header: answers 1 when it added one.
     std::function<int(int year, int month)> headerForm;
 
-    // Checks the header (offering the form) and the scale. False: the run must not go on
+    // Checks the header (offering the form), the scale and that no worker on the sheet
+    // left before the month. False: the run must not go on
     // (the notices say why).
     bool prepare(mz::JobControl &job);
     // Calculates every row with the given settings. Call after prepare() (in the same or
@@ -51,6 +61,8 @@ public:
 private:
     void say(const QString &text, const QString &caption, mz::JobNotice::Kind kind);
     void employmentWarnings(const DELAVCI &worker);
+    // The sheet's workers whose employment ended before the month.
+    QStringList leftOnSheet();
     void keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting, const MonthRates &rates);
 
     mz::Context &ctx_;

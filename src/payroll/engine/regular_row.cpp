@@ -1,5 +1,6 @@
 #include "payroll/engine/regular_row.h"
 
+#include "data/reliefs.h"
 #include "payroll/contributions.h"
 #include "payroll/lookups.h"
 #include "payroll/paycodes.h"
@@ -341,8 +342,8 @@ private:
         row_.DAVEKNAPLACE = payrollTax_;
         row_.SIFRADAVKANAPLACE = payrollTaxDue.bracket ? payrollTaxDue.bracket->ID : 0;
 
-        // Reliefs: the month's general relief, the worker's children's relief and the
-        // additional relief of the settings' band the gross falls in. A worker taxed at a
+        // Reliefs: the month's general relief, the children's relief and the additional
+        // relief of the band the gross falls in, of the year that taxes the run. A worker taxed at a
         // flat rate or without the general relief gets none of them, and the row keeps
         // only the reliefs applied (the slip prints what the row holds).
         row_.PROCENTOLAJSAVE = 0;
@@ -351,7 +352,10 @@ private:
         RowAmount extra;
         if (reliefsApply && !settings_.noAdditionalRelief && worker_.NEDODATNASPLOSNAOLAJSAVA == 0)
             extra = additionalRelief(settings_, gross_);
-        row_.ZNESEKOLAJSAVEOTROK = reliefsApply ? Decimal(worker_.ZNESEKOLAJSAVEOTROK) : Decimal();
+        const Decimal childrenRelief = settings_.taxYearReliefs
+            ? data::childrenRelief(*settings_.taxYearReliefs, worker_.STEVILOOTROK)
+            : Decimal(worker_.ZNESEKOLAJSAVEOTROK);
+        row_.ZNESEKOLAJSAVEOTROK = reliefsApply ? childrenRelief : Decimal();
         row_.ZNESEKDODATNEOLAJSAVE = extra;
         Decimal relief =
             reliefsApply ? header_.SPLOSNAOLAJSAVAZNESEK + row_.ZNESEKOLAJSAVEOTROK + extra : Decimal();

@@ -22,4 +22,16 @@ RunSettings RunSettings::current(const QString &iniPath)
     return s;
 }
 
+void RunSettings::takeTaxYearReliefs(const OLAJSAVELETA &r)
+{
+    taxYearReliefs = r;
+    if (r.BREZDODATNE != 0) {
+        relief1 = relief2 = Band{};
+        return;
+    }
+    // Band 1 from 0 up to its top, band 2 above that top up to its own.
+    relief1 = {mz::Fixed<9, 2>(0), r.DODATNA1DO, r.DODATNA1};
+    relief2 = {r.DODATNA1DO, r.DODATNA2DO, r.DODATNA2};
+}
+
 } // namespace payroll

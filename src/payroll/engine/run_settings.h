@@ -3,6 +3,9 @@
 // from the settings file when the run starts, and the program settings it uses.
 
 #include "data/settings/calculation.h"
+#include "data/tables_frame.h"
+
+#include <optional>
 
 namespace payroll {
 
@@ -21,6 +24,13 @@ struct RunSettings {
         mz::Fixed<9, 2> from, to, amount;
     };
     Band relief1, relief2;
+    // The reliefs of the year that taxes the run, in the run's currency, once the run has
+    // taken them (takeTaxYearReliefs): the bands above are then that year's, and each
+    // worker's children's relief is that year's for the number of children. Without
+    // them (a row calculated on its own) the settings' bands and the worker's stored
+    // amount count.
+    std::optional<OLAJSAVELETA> taxYearReliefs;
+    void takeTaxYearReliefs(const OLAJSAVELETA &reliefs);
 
     bool enteredAmounts() const { return calc.vnosBod == 1; }
     // How hours are paid: at the worker's points, or at the worker's coefficient of the

@@ -1,5 +1,6 @@
 #include "payroll/engine/run_warnings.h"
 
+#include "data/reliefs.h"
 #include "payroll/contributions.h"
 #include "payroll/engine/regular_row.h"
 #include "payroll/lookups.h"
@@ -60,7 +61,8 @@ void addDataWarnings(RunWarnings &w, const QString &name, const DELAVCI &worker,
 {
     // The reliefs count only for a worker taxed on the scale and resident.
     const bool reliefs = worker.DOHODNINAPAVSAL == 0 && worker.BREZSPLOSNEOLAJSAVE == 0;
-    if (reliefs && worker.STEVILOOTROK > 0 && mz::Decimal(worker.ZNESEKOLAJSAVEOTROK).isZero())
+    // (With the reliefs of the run's tax year the children's relief is that year's.)
+    if (reliefs && !settings.taxYearReliefs && worker.STEVILOOTROK > 0 && mz::Decimal(worker.ZNESEKOLAJSAVEOTROK).isZero())
         w.childrenWithoutRelief << QStringLiteral("%1 (%2)").arg(name, children(worker.STEVILOOTROK));
     if (reliefs && mz::Decimal(worker.PROCENTOLAJSAVE) != mz::Decimal(100))
         w.reliefPercent << QStringLiteral("%1 (%2 %)").arg(name, mz::Decimal(worker.PROCENTOLAJSAVE).toDisplay(2));
@@ -117,7 +119,13 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
                                "se seštejejo), izračunan je najbližji višji neto: ")
               + names(w.netNotReached) + QLatin1Char('.');
     if (w.headerRelief)
-        text += QStringLiteral("||OPOZORILO! »Znesek splošne olajšave« v podatkih o plači je %1, splošna olajšava "
+        text += s.taxYearReliefs
+            ? QStringLiteral("||»Znesek splošne olajšave« v podatkih o plači je bil %1: obračun je upošteval splošno "
+                             "olajšavo leta %2, %3 na mesec, in jo vpisal v podatke o plači.|Olajšave leta %2 so v %4.")
+                  .arg(w.headerRelief->header.toDisplay())
+                  .arg(w.headerRelief->taxYear)
+                  .arg(w.headerRelief->law.toDisplay(), data::reliefsWindowPath())
+            : QStringLiteral("||OPOZORILO! »Znesek splošne olajšave« v podatkih o plači je %1, splošna olajšava "
                                "leta %2 pa je %3 na mesec: dohodnina delavcev s splošno olajšavo je zato napačna.|"
                                "Znesek popravite v Plače › Podatki o plači (Spremeni) in ponovite obračun.")
                     .arg(w.headerRelief->header.toDisplay())

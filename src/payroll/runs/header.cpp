@@ -1,6 +1,7 @@
 #include "payroll/runs/header.h"
 
 #include "data/period.h"
+#include "data/reliefs.h"
 #include "data/yearlaw.h"
 #include "payroll/payrun.h"
 #include "data/runheader.h"
@@ -15,7 +16,7 @@ void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month, co
     pla.TIP = RegularRun;
     pla.VRSTAIZPLACILA = "R";
     pla.SPLOSNAOLAJSAVA = settings.generalRelief;
-    pla.SPLOSNAOLAJSAVAZNESEK = data::primedGeneralRelief(year, month);
+    pla.SPLOSNAOLAJSAVAZNESEK = data::primedGeneralRelief(store, year, month);
     proposeMonthDays(pla, settings);
     pla.PROCENTDOHODNINE = 16;
     pla.PROCENTREGRESA = 70;

@@ -127,8 +127,9 @@ private slots:
             QVERIFY(!seen.contains(t.control));
             seen.insert(t.control);
         }
-        QCOMPARE(seen.size(), 164 - 3 + 14);       // -1..-164 without -120, -133, -134; the toolbar's 14
-        for (int c : {-2, -6, -78, -79, -80, -82, -83, -87, -123, -124, -125, -126, -127, -162, -163, -164})
+        // -1..-164 without -120, -133, -134; the toolbar's 14; -179 the reliefs by tax year
+        QCOMPARE(seen.size(), 164 - 3 + 14 + 1);
+        for (int c : {-2, -6, -78, -79, -80, -82, -83, -87, -123, -124, -125, -126, -127, -162, -163, -164, -179})
             QVERIFY2(!app::menu::messageFor(c).isEmpty(), qPrintable(QString::number(c)));
         QCOMPARE(app::menu::findMenuEntry(-119)->text, QStringLiteral("Nastavitve knjiženja v &GK in knjiženje "));
         const QStringList names = app::menu::procedureNames();

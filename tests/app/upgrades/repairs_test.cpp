@@ -1,4 +1,5 @@
 #include "app/upgrades/repairs.h"
+#include "data/reliefs.h"
 #include "ledger/postinglines.h"
 #include "payroll/paycodes.h"
 #include "platform/core/inifile.h"
@@ -289,6 +290,46 @@ TEST_F(Repairs, AFolderInUseGetsTheNewDefaultPostingLinesOnceAtStart)
     store->exec("DELETE FROM PLACAKNJIZENJE WHERE TIP = 1 AND KODA = '066'");
     EXPECT_TRUE(start(ctx).ok());
     EXPECT_EQ(count(1), 40);
+}
+
+TEST_F(Repairs, AFolderInUseWithoutReliefsByTaxYearGetsTheCarriedYearsOnce)
+{
+    addCompany(10);
+    mz::Context ctx(*store);
+    const auto years = [this] {
+        QList<int> out;
+        OLAJSAVELETA r;
+        for (mz::Cursor c = store->read(OLAJSAVELETA::KEY_LETO); c.next(r);)
+            out << r.LETO;
+        return out;
+    };
+
+    // A write that fails keeps nothing, says so and is tried again at the next start.
+    failOn("INSERT", "OLAJSAVELETA");
+    RepairResult r = start(ctx);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("olajšav po letih"))) << r.error.toStdString();
+    EXPECT_TRUE(years().isEmpty());
+    store->exec("DROP TRIGGER fail_INSERT_OLAJSAVELETA");
+
+    r = start(ctx);
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(years(), (QList<int>{2007, 2008, 2010, 2011, 2012}));
+    EXPECT_EQ(version(), 10);
+    const std::optional<OLAJSAVELETA> y2012 = data::readTaxYearReliefs(*store, 2012);
+    ASSERT_TRUE(y2012.has_value());
+    EXPECT_EQ(mz::Decimal(y2012->SPLOSNA), mz::Decimal::parse(QStringLiteral("269.04")));
+    EXPECT_TRUE(data::missingReliefs(*y2012).isEmpty());
+
+    // A company with rows of its own keeps them as they are: the clerk's year stays and
+    // the years deleted are not written again.
+    store->removeWhere(OLAJSAVELETA::table(), {});
+    OLAJSAVELETA own = *data::carriedReliefsOf(2012);
+    own.LETO = 2013;
+    own.SPLOSNA = mz::Decimal::parse(QStringLiteral("275.23"));
+    store->add(own);
+    EXPECT_TRUE(start(ctx).ok());
+    EXPECT_EQ(years(), QList<int>{2013});
 }
 
 // A new data folder: every code a form or a slip can show is in the list with a text

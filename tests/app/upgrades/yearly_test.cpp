@@ -1,5 +1,6 @@
 #include "app/upgrades/yearly.h"
 #include "data/globals/glo.h"
+#include "data/reliefs.h"
 #include "fixtures/recorded_job.h"
 #include "platform/core/inifile.h"
 #include "upgrade_store.h"
@@ -221,6 +222,100 @@ TEST_F(Yearly, ChildrenReliefByNumberOfChildren)
         s.store->fetchRow(w, w.rowId);
         EXPECT_EQ(mz::Decimal(w.ZNESEKOLAJSAVEOTROK), dec(c.expected));
     }
+}
+
+// Each member writes the reliefs of the tax year its scale taxes (2006 and 2007 both
+// 2007's), each monthly amount the twelfth of the year's published figure rounded to the
+// cent, over whatever the company's row of that year held; a later year a clerk entered
+// stays. The children's relief of the year gives, for every number of children, the
+// amount the member writes to the workers.
+TEST_F(Yearly, EachMemberWritesTheReliefsOfTheYearItsScaleTaxes)
+{
+    const struct {
+        int member, taxYear;
+        const char *source;
+        const char *general;              // a year
+        const char *band1, *to1, *band2, *to2;   // a year ("*": a month); nullptr: the year has none
+        const char *firstChild, *further; // a month, as the member writes them to the workers
+    } cases[] = {
+        {2006, 2007, "ZDoh-2, Uradni list RS, št. 117/2006", "2800.00", nullptr, nullptr, nullptr, nullptr,
+         "172.17", "125.01"},
+        {2007, 2007, "ZDoh-2, Uradni list RS, št. 117/2006", "2800.00", nullptr, nullptr, nullptr, nullptr,
+         "172.17", "125.01"},
+        {2008, 2008, "pravilnik za leto 2008 (december 2007); dodatna olajšava ZDoh-2A, Uradni list RS, št. 10/2008",
+         "2959.60", "2000.00", "6800.00", "1000.00", "9000.00", "181.98", "132.13"},
+        {2010, 2010, "Uradni list RS, št. 104/2009", "3100.17", "2094.99", "8694.22", "1047.50", "10055.96", "190.62",
+         "138.40"},
+        {2011, 2011, "Uradni list RS, št. 103/2010", "3143.57", "*255.18", "*861.90", "*88.51", "*997.10", "193.29",
+         "140.33"},   // the bands as the member has always written them, a month
+        {2012, 2012, "Uradni list RS, št. 105/2011", "3228.45", "3144.79", "10622.06", "1090.85", "12288.26",
+         "198.51", "144.12"},   // first child 2,382.13, each further 1,729.44 more
+    };
+    const auto month = [](const char *yearly) {
+        return yearly[0] == '*' ? dec(yearly + 1) : (dec(yearly) / 12).round(dec("0.01"));
+    };
+    // A clerk's own 2012 row before the member of 2012, and a year the program does not carry.
+    OLAJSAVELETA own;
+    own.clear();
+    own.LETO = 2012;
+    own.SPLOSNA = dec("1.00");
+    store->add(own);
+    own.rowId = 0;
+    own.LETO = 2013;
+    own.SPLOSNA = dec("275.23");
+    store->add(own);
+    addCompany(yearlyUpgrade(2006).gate);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(c.member).arg(QString::fromUtf8(c.source)).toStdString());
+        const YearlyUpgrade &u = yearlyUpgrade(c.member);
+        EXPECT_EQ(reliefYearOf(u), c.taxYear);
+        run(c.member);
+        const std::optional<OLAJSAVELETA> r = data::readTaxYearReliefs(*store, c.taxYear);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_TRUE(data::missingReliefs(*r).isEmpty());
+        EXPECT_EQ(mz::Decimal(r->SPLOSNA), month(c.general));
+        EXPECT_EQ(r->BREZDODATNE != 0, c.band1 == nullptr);
+        if (c.band1) {
+            EXPECT_EQ(mz::Decimal(r->DODATNA1), month(c.band1));
+            EXPECT_EQ(mz::Decimal(r->DODATNA1DO), month(c.to1));
+            EXPECT_EQ(mz::Decimal(r->DODATNA2), month(c.band2));
+            EXPECT_EQ(mz::Decimal(r->DODATNA2DO), month(c.to2));
+        }
+        EXPECT_EQ(mz::Decimal(r->OTROK1), dec(c.firstChild));
+        EXPECT_EQ(mz::Decimal(r->OTROKNADALJNJI), dec(c.further));
+        // The year's children's relief is what the member writes to a worker with that
+        // many children (in euros; 2006 stores them in tolars).
+        for (int children = 0; children <= 6; ++children) {
+            EXPECT_EQ(data::childrenRelief(*r, children), u.childrenRelief[children]) << children << " children";
+        }
+        // The settings' bands the member writes are the same.
+        if (u.additionalRelief) {
+            EXPECT_EQ(u.additionalRelief->amount1, mz::Decimal(r->DODATNA1));
+            EXPECT_EQ(u.additionalRelief->to1, mz::Decimal(r->DODATNA1DO));
+            EXPECT_EQ(u.additionalRelief->amount2, mz::Decimal(r->DODATNA2));
+            EXPECT_EQ(u.additionalRelief->to2, mz::Decimal(r->DODATNA2DO));
+        }
+    }
+    EXPECT_EQ(store->count(OLAJSAVELETA::table()), 6);   // 2007, 2008, 2010, 2011, 2012 and the clerk's 2013
+    EXPECT_EQ(mz::Decimal(data::readTaxYearReliefs(*store, 2013)->SPLOSNA), dec("275.23"));
+    EXPECT_FALSE(data::readTaxYearReliefs(*store, 2009).has_value());
+}
+
+// The children's relief by their number: the first five by their order, each further
+// one the year's increase more than the one before (2013's figures).
+TEST(TaxYearChildrenRelief, ByTheNumberOfChildren)
+{
+    OLAJSAVELETA r;
+    r.clear();
+    r.OTROK1 = dec("203.08");
+    r.OTROK2 = dec("220.77");
+    r.OTROK3 = dec("368.21");
+    r.OTROK4 = dec("515.65");
+    r.OTROK5 = dec("663.10");
+    r.OTROKNADALJNJI = dec("147.44");
+    const char *const expected[] = {"0", "203.08", "423.85", "792.06", "1307.71", "1970.81", "2781.35", "3739.33"};
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(data::childrenRelief(r, n), dec(expected[n])) << n;
 }
 
 TEST_F(Yearly, PayrollTaxIsReplacedOnlyByTheMembersOf2006To2008)

@@ -4,6 +4,7 @@
 
 #include "data/tables.h"
 #include "codelists/ui/codelists.h"
+#include "data/reliefs.h"
 #include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
 #include "platform/core/daycount.h"
@@ -33,7 +34,7 @@ namespace {
 const QStringList kMenuProcedures{
     "VALPOSTA", "VALDRZAVA", "VALSM", "VALSTROSKOVNINOSILEC", "VALUPORABNIK", "T_KONTNI_PLAN", "VALPARTNER",
     "VALBANKA", "VALNAMEN", "VALIZDATKI", "VALKODANAMENA", "VALKATEGORIJANAMENA", "VALDELAVEC",
-    "T_VZDRZEVANICLANI", "T_DOHODNINALESTVICA", "T_DOHODNINASEZNAM", "T_PRISPEVKI", "VALDAVEKNAPLACE",
+    "T_VZDRZEVANICLANI", "T_DOHODNINALESTVICA", "T_OLAJSAVELETA", "T_DOHODNINASEZNAM", "T_PRISPEVKI", "VALDAVEKNAPLACE",
     "VALKODEPLAC", "VALMALICA", "VALDNEVNICA", "VALKREDITOR", "VALKRAJEVNASKUPNOST", "VALSINDIKAT",
     "VALRELACIJA", "VALKILOMETRINA", "VALSTALNOST", "VALMINULODELO", "VALOBCINA", "VALDELOVNOMESTO",
     "VALDAVCNAIZPOSTAVA", "VALSKUPINEKOD", "VALPREJEMEK", "VALIZOBRAZBA", "T_ZADRZANOST", "T_VIRMANIVZORCI",
@@ -141,6 +142,7 @@ private slots:
     void purposeCodesStartFilledAndAreChecked();
     void workerIdentifiersAreCheckedWhereTyped();
     void theScaleIsTypedByYearAndMonthAndListedByPeriod();
+    void aTaxYearsReliefsAreEnteredBesideTheScale();
     void contributionsShowTheirKindAndProposeTheNextCode();
     void referencesAreCheckedWhereTyped();
 
@@ -582,6 +584,45 @@ void CodeListWindowsTest::theScaleIsTypedByYearAndMonthAndListedByPeriod()
              int(RequestCompleted));
     QVERIFY(store().fetchFirst(row, {}));
     QCOMPARE(row.MESECLETO, 12012);
+}
+
+// A tax year's reliefs are one row of their own, entered beside the scale: the years
+// the program carries say so, a year typed by hand is the clerk's.
+void CodeListWindowsTest::aTaxYearsReliefsAreEnteredBesideTheScale()
+{
+    data::fillCarriedReliefsWhenEmpty(store());
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_OLAJSAVELETA"));
+    QVERIFY(list);
+    QCOMPARE(run(*list, InsertRecord, [](CodeListForm &f) {
+                 const struct { const char *field, *text; } typed[] = {
+                     {"LETO", "2013"},          {"SPLOSNA", "275,23"},    {"DODATNA1", "268,09"},
+                     {"DODATNA1DO", "905,53"},  {"DODATNA2", "93,00"},    {"DODATNA2DO", "1.047,57"},
+                     {"OTROK1", "203,08"},      {"OTROK2", "220,77"},     {"OTROK3", "368,21"},
+                     {"OTROK4", "515,65"},      {"OTROK5", "663,10"},     {"OTROKNADALJNJI", "147,44"},
+                 };
+                 for (const auto &t : typed)
+                     edit(f.field(t.field))->setText(QString::fromUtf8(t.text));
+                 f.resize(f.sizeHint());
+                 f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_OLAJSAVELETA-form.png"));
+                 f.save();
+             }),
+             int(RequestCompleted));
+    const std::optional<OLAJSAVELETA> r = data::readTaxYearReliefs(store(), 2013);
+    QVERIFY(r.has_value());
+    QCOMPARE(mz::Decimal(r->SPLOSNA), mz::Decimal::parse("275.23"));
+    QCOMPARE(mz::Decimal(r->DODATNA2DO), mz::Decimal::parse("1047.57"));
+    QVERIFY(data::missingReliefs(*r).isEmpty());
+    list->list()->refresh();
+    list->list()->model().fetchAll();
+    QCOMPARE(fixtures::listColumn(list->list()->model(), 0),
+             (QStringList{"2007", "2008", "2010", "2011", "2012", "2013"}));
+    const int by = list->list()->model().columnCount() - 1;
+    QCOMPARE(list->list()->model().headerData(by, Qt::Horizontal).toString(), QString("Vpisala"));
+    QCOMPARE(fixtures::listColumn(list->list()->model(), by).mid(4),
+             (QStringList{"program (zakon leta 2012)", "ročni vnos"}));
+    list->resize(1100, 320);
+    list->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_OLAJSAVELETA.png"));
+    list->finish(RequestCompleted);
 }
 
 // The list shows a contribution's kind as its text; a new one proposes the code after the

@@ -1,6 +1,7 @@
 #include "engine_fixture.h"
 #include "fixtures/recorded_job.h"
 
+#include "data/reliefs.h"
 #include "payroll/engine/calculation_run.h"
 #include "payroll/sheet.h"
 #include "platform/core/daycount.h"
@@ -80,7 +81,7 @@ TEST_F(CalculationRunTest, WithoutAHeaderOrAScaleNoRowIsTouched)
     PLACA h = header;
     h.LETO = 2013;
     store->add(h);
-    EXPECT_EQ(run(2013, 6), QStringList{missingScaleText(2013, 6)});
+    EXPECT_EQ(run(2013, 6), QStringList{missingLawText(2013, 6, true, data::allReliefFigures())});
     h.MESEC = 13;
     store->add(h);
     EXPECT_TRUE(run(2013, 13).last().startsWith(QStringLiteral(" Obračun plač je končan! ")));
@@ -100,20 +101,21 @@ TEST_F(CalculationRunTest, AMissingScaleNamesTheYearThatTaxesTheRunAndWhereToEnt
     } cases[] = {
         {2012, 12,
          {" Nisem našel lestvice dohodnine za: 2012-12.",
-          "Plača za december 2012 se izplača v letu 2013, zato se obdavči po lestvici dohodnine leta 2013.",
-          "Lestvice leta 2013 program nima: zadnja nadgradnja, Nadgradnja plače 2012, zapiše lestvico leta 2012 za "
-          "obračune od 12.2011 do 11.2012.",
-          "Lestvico leta 2013 vnesite v " + scaleList + " za leto 2012, mesec 12, in v Plače › Podatki o plači za "
-          "ta mesec popravite »Znesek splošne olajšave« na splošno olajšavo leta 2013."},
-         {"Nadgradnja plače 2013"}},
+          "Plača za december 2012 se izplača v letu 2013, zato se obdavči po lestvici dohodnine in olajšavah leta 2013.",
+          "Manjka za leto 2013: splošna olajšava, dodatna splošna olajšava, 1. razred: znesek",
+          "Zakona leta 2013 program nima: zadnja nadgradnja, Nadgradnja plače 2012, zapiše lestvico in olajšave leta "
+          "2012 za obračune od 12.2011 do 11.2012.",
+          "Lestvico leta 2013 vnesite v " + scaleList + " za leto 2012, mesec 12.",
+          "Olajšave leta 2013 vnesite v Šifranti › Plače › Dohodnina › Olajšave po letih za leto 2013."},
+         {"Nadgradnja plače 2013", "Podatki o plači"}},
         {2013, 6,
-         {"Lestvice leta 2013 program nima", "vnesite v " + scaleList + " za leto 2013, mesec 6"},
+         {"Zakona leta 2013 program nima", "vnesite v " + scaleList + " za leto 2013, mesec 6"},
          {"december"}},
         {2010, 12,
          {"Plača za december 2010 se izplača v letu 2011",
-          "Lestvico leta 2011 zapiše Razno › Nadgradnja podatkov › Nadgradnja plače 2011 (obračuni od 12.2010 do "
-          "11.2011), ali pa jo vnesite v " + scaleList + " za leto 2010, mesec 12."},
-         {"program nima"}},
+          "Lestvico in olajšave leta 2011 zapiše Razno › Nadgradnja podatkov › Nadgradnja plače 2011 (obračuni od "
+          "12.2010 do 11.2011), ali pa lestvico vnesite v " + scaleList + " za leto 2010, mesec 12."},
+         {"program nima", "Manjka"}},
         {2011, 6, {"Nadgradnja plače 2011 (obračuni od 12.2010 do 11.2011)"}, {"december", "program nima"}},
     };
     // The fixture's scale is 2012's for its twelve months: December's goes.
@@ -137,20 +139,191 @@ TEST_F(CalculationRunTest, AMissingScaleNamesTheYearThatTaxesTheRunAndWhereToEnt
     EXPECT_TRUE(row(fixtures::kWorkerMonthly).BOD.isZero());
 }
 
-// The header's general relief is checked against the law of the year the run is paid
-// in; the calculation goes on, and its end message names the field and both amounts.
-TEST_F(CalculationRunTest, AHeaderReliefOtherThanItsYearsIsNamedAtTheEnd)
+// The law of 2013 as a clerk enters it for December 2012 (Pravilnik o določitvi olajšav
+// in lestvice za odmero dohodnine za leto 2013, Uradni list RS, št. 102/2012), monthly:
+// the scale 668.44 / 1,580.02 / 5,908.93 at 16 / 27 / 41 / 50 %; general relief
+// 3,302.70 / 12; additional relief 3,217.12 / 12 up to 10,866.37 / 12 and 1,115.94 / 12
+// up to 12,570.89 / 12; children 2,436.92, 2,649.24, 4,418.54, 6,187.85, 7,957.14 and
+// 1,769.30 more for each further one, each / 12.
+class TaxYearReliefs : public CalculationRunTest {
+protected:
+    static constexpr qint32 kTanja = 6;   // 900.00 gross, no children
+
+    void SetUp() override
+    {
+        CalculationRunTest::SetUp();
+        GLO::NEDODATNASPLOSNAOLAJSAVA = 0;   // the additional relief applies
+        store->removeWhere(DAVCNALESTVICA::table(), mz::Where().eq("MESECLETO", 122012).ge("ID", 0));
+        const char *const scale[][3] = {{"0.00", "668.44", "16"},
+                                        {"668.45", "1580.02", "27"},
+                                        {"1580.03", "5908.93", "41"},
+                                        {"5908.94", "9999999.99", "50"}};
+        for (int i = 0; i < 4; ++i) {
+            DAVCNALESTVICA b;
+            b.ID = qint16(i + 1);
+            b.MESECLETO = 122012;
+            b.ZACETNAOSNOVA = d(scale[i][0]);
+            b.KONCNAOSNOVA = d(scale[i][1]);
+            b.STOPNJA = d(scale[i][2]);
+            store->add(b);
+        }
+        law2013.clear();
+        law2013.LETO = 2013;
+        law2013.SPLOSNA = d("275.23");
+        law2013.DODATNA1 = d("268.09");
+        law2013.DODATNA1DO = d("905.53");
+        law2013.DODATNA2 = d("93.00");
+        law2013.DODATNA2DO = d("1047.57");
+        law2013.OTROK1 = d("203.08");
+        law2013.OTROK2 = d("220.77");
+        law2013.OTROK3 = d("368.21");
+        law2013.OTROK4 = d("515.65");
+        law2013.OTROK5 = d("663.10");
+        law2013.OTROKNADALJNJI = d("147.44");
+
+        DELAVCI tanja;
+        tanja.ID = kTanja;
+        tanja.IME = "Kralj Tanja";
+        tanja.STATUS = 1;
+        tanja.PROCENTOLAJSAVE = 100;
+        tanja.NACINPREVOZA = 2;
+        tanja.DATUMPRIHODA = mz::dayNumber(QDate(2012, 1, 1));
+        store->add(tanja);
+        // No seniority or tenure: the gross is the amount entered.
+        store->removeWhere(MINULODELO::table(), {});
+        store->removeWhere(STALNOST::table(), {});
+
+        PLACA h = header;
+        h.MESEC = 12;
+        h.SPLOSNAOLAJSAVAZNESEK = d("269.04");   // as primed, 2012's
+        store->add(h);
+        for (auto [id, amount] : {std::pair{kTanja, "900.00"}, std::pair{fixtures::kWorkerHourly, "1500.00"}}) {
+            addRow(id, "152");
+            OBRACUN r = row(id);
+            r.K001 = d(amount);
+            store->put(r);
+        }
+    }
+    void enter(const OLAJSAVELETA &reliefs)
+    {
+        store->removeWhere(OLAJSAVELETA::table(), mz::Where().eq("LETO", 2013));
+        OLAJSAVELETA r = reliefs;
+        r.rowId = 0;
+        store->add(r);
+    }
+    OLAJSAVELETA law2013;
+};
+
+// December 2012 is paid, and taxed, in 2013: with 2013's scale and reliefs entered the
+// run takes every one of them, not 2012's.
+TEST_F(TaxYearReliefs, ADecemberRunTakesEveryReliefOfTheNextYear)
+{
+    enter(law2013);
+    fixtures::RecordedJob job;
+    ASSERT_TRUE(CalculationRun(*ctx, 2012, 12).run(job)) << texts(job).join('\n').toStdString();
+    const OBRACUN tanja = row(kTanja), hourly = row(fixtures::kWorkerHourly);
+    const struct {
+        const char *what;
+        Decimal got;
+        const char *expected;   // 2012's figure in the comment
+    } cases[] = {
+        {"Tanja gross", tanja.BOD, "900.00"},
+        {"Tanja employee contributions", tanja.PRISPEVKIIZPLACE, "198.90"},
+        {"Tanja additional relief, 2013 band 1", tanja.ZNESEKDODATNEOLAJSAVE, "268.09"},   // 2012: 90.90
+        {"Tanja reliefs", tanja.ZNESEKOLAJSAVE, "543.32"},                                  // 275.23 + 268.09
+        {"Tanja tax base", tanja.K195, "157.78"},
+        {"Tanja tax", tanja.DOHODNINA, "25.24"},                                            // 2012's law: 53.60
+        {"Tanja net", tanja.NETO, "675.86"},
+        {"children's relief, 2 children of 2013", hourly.ZNESEKOLAJSAVEOTROK, "423.85"},   // 2012: 414.32
+        {"hourly additional relief (gross above both bands)", hourly.ZNESEKDODATNEOLAJSAVE, "0.00"},
+        {"hourly reliefs", hourly.ZNESEKOLAJSAVE, "699.08"},                                 // 275.23 + 423.85
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, d(c.expected)) << c.what;
+    PLACA stored;
+    stored.LETO = 2012;
+    stored.MESEC = 12;
+    ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, stored));
+    EXPECT_EQ(Decimal(stored.SPLOSNAOLAJSAVAZNESEK), d("275.23"));
+
+    // The same months of 2012's own law (June) still take 2012's.
+    PLACA june = header;
+    june.MESEC = 6;
+    store->add(june);
+    ASSERT_TRUE(CalculationRun(*ctx, 2012, 6).run());
+    EXPECT_EQ(Decimal(row(kTanja).ZNESEKDODATNEOLAJSAVE), d("90.90"));
+    EXPECT_EQ(Decimal(row(fixtures::kWorkerHourly).ZNESEKOLAJSAVEOTROK), d("414.32"));
+}
+
+// A run whose tax year lacks a relief is refused before any row, naming each missing
+// figure and where it is entered for that year; December lists them with its scale.
+TEST_F(TaxYearReliefs, AMissingReliefIsNamedAndTheRunRefused)
+{
+    using Field = mz::Fixed<9, 2> OLAJSAVELETA::*;
+    const struct {
+        const char *what;
+        QList<Field> zeroed;
+        bool noRow = false, noScale = false, noAdditionalYear = false;
+        QStringList named;
+    } cases[] = {
+        {"general relief", {&OLAJSAVELETA::SPLOSNA}, false, false, false, {"splošna olajšava"}},
+        {"band 1 amount", {&OLAJSAVELETA::DODATNA1}, false, false, false,
+         {"dodatna splošna olajšava, 1. razred: znesek"}},
+        {"band 2 top", {&OLAJSAVELETA::DODATNA2DO}, false, false, false,
+         {"dodatna splošna olajšava, 2. razred: bruto plača do"}},
+        {"second and fifth child", {&OLAJSAVELETA::OTROK2, &OLAJSAVELETA::OTROK5}, false, false, false,
+         {"olajšava za 2. otroka", "olajšava za 5. otroka"}},
+        {"further child", {&OLAJSAVELETA::OTROKNADALJNJI}, false, false, false,
+         {"povečanje za vsakega nadaljnjega otroka"}},
+        {"no row at all", {}, true, false, false, data::allReliefFigures()},
+        {"no row and no scale", {}, true, true, false, data::allReliefFigures()},
+        {"year without additional relief, child missing", {&OLAJSAVELETA::DODATNA1, &OLAJSAVELETA::OTROK1}, false,
+         false, true, {"olajšava za 1. otroka"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*store);   // each case from the set-up as it was
+        OLAJSAVELETA entered = law2013;
+        for (Field f : c.zeroed)
+            entered.*f = 0;
+        entered.BREZDODATNE = c.noAdditionalYear ? 1 : 0;
+        if (!c.noRow)
+            enter(entered);
+        if (c.noScale)
+            store->removeWhere(DAVCNALESTVICA::table(), mz::Where().eq("MESECLETO", 122012).ge("ID", 0));
+        fixtures::RecordedJob job;
+        EXPECT_FALSE(CalculationRun(*ctx, 2012, 12).run(job));
+        ASSERT_EQ(job.notices().size(), 1);
+        const QString text = job.notices().first().text;
+        EXPECT_EQ(job.notices().first().kind, mz::JobNotice::Error);
+        // Each figure missing, and only those, in the window's order.
+        EXPECT_TRUE(text.contains(QStringLiteral("|Manjka za leto 2013: %1.|").arg(c.named.join(QStringLiteral(", ")))))
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral(" Nisem našel lestvice dohodnine za: 2012-12.")), c.noScale);
+        EXPECT_TRUE(text.contains(QStringLiteral("Plača za december 2012 se izplača v letu 2013")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Olajšave leta 2013 vnesite v Šifranti › Plače › Dohodnina › "
+                                                 "Olajšave po letih za leto 2013.")))
+            << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Lestvico leta 2013 vnesite")), c.noScale);
+        EXPECT_TRUE(row(kTanja).BOD.isZero());
+    }
+}
+
+// A regular run takes the general relief of the year that taxes it: a header showing
+// another is set to the year's, and the end message names both amounts and where the
+// year's reliefs are kept.
+TEST_F(CalculationRunTest, AHeaderReliefOtherThanItsYearsIsReplacedAndNamedAtTheEnd)
 {
     addRow(fixtures::kWorkerMonthly, "160");
     const struct {
         int month;
         const char *relief;
-        const char *warning;   // nullptr: none
+        const char *note;   // nullptr: none
     } cases[] = {
-        {6, "258.35", "»Znesek splošne olajšave« v podatkih o plači je 258,35, splošna olajšava leta 2012 pa je "
-                      "269,04 na mesec"},
+        {6, "258.35", "»Znesek splošne olajšave« v podatkih o plači je bil 258,35: obračun je upošteval splošno "
+                      "olajšavo leta 2012, 269,04 na mesec, in jo vpisal v podatke o plači.|Olajšave leta 2012 so v "
+                      "Šifranti › Plače › Dohodnina › Olajšave po letih."},
         {7, "269.04", nullptr},
-        {12, "269.04", nullptr},   // paid in 2013, whose law the program does not carry
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.month);
@@ -162,15 +335,16 @@ TEST_F(CalculationRunTest, AHeaderReliefOtherThanItsYearsIsNamedAtTheEnd)
         fixtures::RecordedJob job;
         ASSERT_TRUE(calc.run(job));
         const QString end = job.notices().last().text;
-        EXPECT_EQ(calc.warnings().headerRelief.has_value(), c.warning != nullptr);
-        if (c.warning) {
-            EXPECT_TRUE(end.contains(QString::fromUtf8(c.warning))) << end.toStdString();
-            EXPECT_EQ(job.notices().last().kind, mz::JobNotice::Warning);
+        EXPECT_EQ(calc.warnings().headerRelief.has_value(), c.note != nullptr);
+        if (c.note) {
+            EXPECT_TRUE(end.contains(QString::fromUtf8(c.note))) << end.toStdString();
         } else {
             EXPECT_FALSE(end.contains(QStringLiteral("Znesek splošne olajšave"))) << end.toStdString();
         }
-        // The run took the header's relief as it stands.
-        EXPECT_EQ(Decimal(row(fixtures::kWorkerMonthly).ZNESEKOLAJSAVE), d(c.relief));
+        EXPECT_EQ(Decimal(row(fixtures::kWorkerMonthly).ZNESEKOLAJSAVE), d("269.04"));
+        PLACA stored = h;
+        ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, stored));
+        EXPECT_EQ(Decimal(stored.SPLOSNAOLAJSAVAZNESEK), d("269.04"));
     }
 }
 
@@ -187,6 +361,8 @@ TEST_F(CalculationRunTest, AMonthWithoutHoursIsRefusedBeforeAnyRow)
 
 TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
 {
+    // Hired on 15.3., last day 10.11.: November warns of the last day and is paid;
+    // December, after the last day, is refused naming the worker and the last day.
     DELAVCI w;
     w.ID = fixtures::kWorkerMonthly;
     store->fetch(DELAVCI::KEY_SIFRA, w);
@@ -194,23 +370,33 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
     w.DATUMODHODA = mz::dayNumber(QDate(2012, 11, 10));
     store->put(w);
     addRow(fixtures::kWorkerMonthly, "0");
-    const struct { int year, month; bool hiredLater, left; } cases[] = {
-        {2012, 1, true, false}, {2012, 2, true, false}, {2012, 3, false, false}, {2011, 12, true, false},
-        {2012, 10, false, false}, {2012, 11, false, true}, {2012, 12, false, true},
+    const struct { int year, month; bool hiredLater, lastDay, refused; } cases[] = {
+        {2012, 1, true, false, false},  {2012, 2, true, false, false},   {2012, 3, false, false, false},
+        {2011, 12, true, false, false}, {2012, 10, false, false, false}, {2012, 11, false, true, false},
+        {2012, 12, false, false, true}, {2013, 1, false, false, true},
     };
     for (const auto &c : cases) {
         PLACA h = header;
         h.LETO = c.year;
         h.MESEC = quint8(c.month);
-        h.TIP = 5; // any kind without a scale check: only the warnings matter here
+        h.TIP = 5; // any kind without a scale check: only the employment matters here
         PLACA existing = h;
         if (!store->fetch(PLACA::KEY_LETOMESEC, existing))
             store->add(h);
         const QStringList texts = run(c.year, c.month);
         EXPECT_EQ(texts.filter(QStringLiteral("je zaposlen šele od 15.03.2012!")).size(), c.hiredLater ? 1 : 0)
             << c.month << "/" << c.year;
-        EXPECT_EQ(texts.filter(QStringLiteral("od 10.11.2012 ni več zaposlen!")).size(), c.left ? 1 : 0)
+        EXPECT_EQ(texts.filter(QStringLiteral(": zadnji dan zaposlitve 10.11.2012.")).size(), c.lastDay ? 1 : 0)
             << c.month << "/" << c.year;
+        EXPECT_TRUE(texts.filter(QStringLiteral("ni več zaposlen")).isEmpty());
+        if (c.refused) {
+            ASSERT_EQ(texts.size(), 1) << c.month << "/" << c.year;
+            EXPECT_TRUE(texts.first().contains(QStringLiteral("prenehalo pred %1. mesecem %2").arg(c.month).arg(c.year)));
+            EXPECT_TRUE(texts.first().contains(QStringLiteral("(zadnji dan zaposlitve 10.11.2012)")));
+            EXPECT_TRUE(texts.first().contains(QStringLiteral("F5 Nova plača")));
+        } else {
+            EXPECT_TRUE(texts.filter(QStringLiteral("ni mogoče obračunati")).isEmpty()) << c.month << "/" << c.year;
+        }
     }
 }
 
@@ -274,15 +460,15 @@ TEST_F(CalculationRunTest, AMonthOfTheFixtureCompanyIsRepeatableAndKeepsTheNetId
         {"BOD", m.BOD, "1671.60"},
         {"PRISPEVKIIZPLACE", m.PRISPEVKIIZPLACE, "369.42"},   // 106.31 + 259.10 + 2.34 + 1.67
         {"PRISPEVKINAPLACO", m.PRISPEVKINAPLACO, "269.13"},   // 109.66 + 147.94 + 1.00 + 1.67 + 8.86
-        {"ZNESEKOLAJSAVE", m.ZNESEKOLAJSAVE, "270.07"},
-        {"K195", m.K195, "1032.11"},
-        {"DOHODNINA", m.DOHODNINA, "206.80"},                 // 2012 table: 104.54 + 378.73 x 27 %
-        {"NETO", m.NETO, "1095.38"},
+        {"ZNESEKOLAJSAVE", m.ZNESEKOLAJSAVE, "269.04"},   // 2012: 3,228.45 / 12
+        {"K195", m.K195, "1033.14"},
+        {"DOHODNINA", m.DOHODNINA, "207.08"},                 // 2012 table: 104.54 + 379.76 x 27 %
+        {"NETO", m.NETO, "1095.10"},
         {"K190", m.K190, "16.72"},                            // union 1 % of the gross
         {"K191", m.K191, "10.95"},                            // municipality 1 % of the net
         {"K192", m.K192, "5.48"},                             // local community 0.5 %
         {"ODBITKI", m.ODBITKI, "33.15"},
-        {"NAKAZILO", m.NAKAZILO, "1062.23"},
+        {"NAKAZILO", m.NAKAZILO, "1061.95"},
         {"BOD_OBRACUN", m.BOD_OBRACUN, "1771.90"},
         {"STEVILOUR", m.STEVILOUR, "168.00"},
     };
@@ -464,8 +650,9 @@ TEST_F(CalculationRunTest, MissingDataIsNamedWithItsWorkersAndWhereItIsMended)
         QStringList alsoNamed = {};
     } cases[] = {
         {"all in place", [] {}, nullptr, {}, nullptr},
-        {"children without relief", [&] { worker(fixtures::kWorkerHourly, [](DELAVCI &w) { w.ZNESEKOLAJSAVEOTROK = 0; }); },
-         "children", {hourly + " (2 otroka)"}, "»Olajšava za vzdrževane člane«"},
+        // the children's relief is the tax year's, whatever the worker's stored amount
+        {"children without a stored relief", [&] { worker(fixtures::kWorkerHourly, [](DELAVCI &w) { w.ZNESEKOLAJSAVEOTROK = 0; }); },
+         nullptr, {}, nullptr},
         {"children of a non-resident", [&] {
              worker(fixtures::kWorkerHourly, [](DELAVCI &w) { w.ZNESEKOLAJSAVEOTROK = 0; w.BREZSPLOSNEOLAJSAVE = 1; });
          }, nullptr, {}, nullptr},

@@ -125,9 +125,9 @@ void ObracunVudarTest::theEndMessageNamesWorkersWithoutAGross()
     QVERIFY(shown.startsWith(QStringLiteral(" Obračun plač je končan! ")));
     QVERIFY(shown.contains(QStringLiteral("Zupan Ana")));
     QVERIFY(!shown.contains(QStringLiteral("Novak Janez")));
-    // the header was added without a relief: the box names the field and 2012's
-    QVERIFY2(shown.contains(QStringLiteral("»Znesek splošne olajšave« v podatkih o plači je 0,00, splošna olajšava "
-                                           "leta 2012 pa je 269,04 na mesec")),
+    // the header was added without a relief: the run took 2012's and the box says so
+    QVERIFY2(shown.contains(QStringLiteral("»Znesek splošne olajšave« v podatkih o plači je bil 0,00: obračun je "
+                                           "upošteval splošno olajšavo leta 2012, 269,04 na mesec")),
              qPrintable(shown));
 }
 

@@ -83,7 +83,10 @@ W_Nastavitev_Programa_Vudar::W_Nastavitev_Programa_Vudar(mz::Context &ctx, QWidg
     entry(l, "Splosno", "Dni na teden");
     check(l, "Olajsava", "NeDodatnaSplosnaOlajsava");
     for (int band = 1; band <= 2; ++band) {
-        QVBoxLayout *b = box(l, QStringLiteral("Dodatna splošna olajšava"));
+        // A regular run takes the bands of the year that taxes it, not these.
+        QVBoxLayout *b = box(l, band == 1 ? QStringLiteral("Dodatna splošna olajšava (obračun plač vzame "
+                                                           "»Olajšave po letih«)")
+                                          : QStringLiteral("Dodatna splošna olajšava"));
         const QByteArray n = QByteArray::number(band);
         entry(b, "Olajsava", ("DodatnaSplosnaOd " + n).constData());
         entry(b, "Olajsava", ("DodatnaSplosnaDo " + n).constData());
