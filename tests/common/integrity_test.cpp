@@ -106,10 +106,9 @@ private slots:
         QTest::newRow("a copy with a spoilt index") << "spoilt copy" << false << "Baza podatkov je POŠKODOVANA";
         QTest::newRow("a file that is no database") << "text" << false << "Baza podatkov je POŠKODOVANA";
         QTest::newRow("an archive") << "archive" << true << "Baza podatkov v arhivu je nepoškodovana";
-        QTest::newRow("an archive with a byte changed") << "changed archive" << false
-                                                        << "kontrolna vsota se ne ujema";
-        QTest::newRow("an archive of a spoilt database") << "archive of spoilt" << false
-                                                         << "Baza podatkov v arhivu je POŠKODOVANA";
+        QTest::newRow("an archive with a byte changed") << "changed archive" << false << "kontrolna vsota se ne ujema";
+        QTest::newRow("an archive of a spoilt database")
+            << "archive of spoilt" << false << "Baza podatkov v arhivu je POŠKODOVANA";
         QTest::newRow("no file") << "none" << false << "ni.";
     }
 

@@ -83,8 +83,7 @@ TEST(ListExports, EveryListsWorkbookIsHeadedFittedAndKeepsItsRatesAsFractions)
                 ++rates;
                 const mz::Decimal shown = mz::list::toDecimal(sheet.values[r][c]);
                 EXPECT_FALSE(cell.text);
-                EXPECT_TRUE(cell.format.endsWith(u'%') && !cell.format.contains(u'"'))
-                    << cell.format.toStdString();
+                EXPECT_TRUE(cell.format.endsWith(u'%') && !cell.format.contains(u'"')) << cell.format.toStdString();
                 EXPECT_NEAR(cell.value.toDouble(), shown.toString(6).toDouble() / 100.0, 1e-12)
                     << head.value.toStdString() << " " << sheet.texts[r][c].toStdString();
             }

@@ -352,11 +352,18 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
                 what = what.trimmed();
                 if (what.endsWith(u':'))
                     what.chop(1);
+                const int n = edit->maxLength();
+                const int tail = n % 100;
+                const QString characters = tail == 1   ? QStringLiteral("znak")
+                                           : tail == 2 ? QStringLiteral("znaka")
+                                           : tail == 3 || tail == 4 ? QStringLiteral("znake")
+                                                                    : QStringLiteral("znakov");
                 QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                                   QStringLiteral("Polje »%1« sprejme največ %2 znakov; daljšega besedila ni "
+                                   QStringLiteral("Polje »%1« sprejme največ %2 %3; daljšega besedila ni "
                                                   "mogoče vpisati, skrajšajte ga.")
                                        .arg(what.trimmed())
-                                       .arg(edit->maxLength()),
+                                       .arg(n)
+                                       .arg(characters),
                                    edit);
             });
         f->editor_ = edit;
