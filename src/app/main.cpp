@@ -2,7 +2,9 @@
 // it signs the user in, lets him choose the data area and opens the main frame.
 //
 // Switches: /netkitlog, /netkitlogerrors, /neterrors, /netall write the network trace
-// to mezdovar-net.log in the start folder; /netnolog keeps it off.
+// to mezdovar-net.log in the start folder; /netnolog keeps it off. "/preveri <file>"
+// starts no window: it checks a database file or an archive as "Preveri bazo" does,
+// prints what it found and ends with 0 when the data are sound, 1 when not.
 
 #include "app/registry/registry.h"
 #include "app/ui/program.h"
@@ -12,9 +14,35 @@
 #include "platform/ui/message.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// "/preveri <file>": the integrity check from a shell, no display needed.
+int checkFromShell(int argc, char *argv[], const char *file)
+{
+    QCoreApplication core(argc, argv);
+    const common::IntegrityReport r = common::checkIntegrity(QFile::decodeName(file));
+    for (const QString &line : r.lines)
+        std::printf("%s\n", line.toUtf8().constData());
+    return r.sound ? 0 : 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "/preveri") == 0 || std::strcmp(argv[i], "--preveri") == 0) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "Uporaba: mezdovar /preveri <datoteka s podatki ali arhiv>\n");
+                return 2;
+            }
+            return checkFromShell(argc, argv, argv[i + 1]);
+        }
     mz::Application qapp(argc, argv); // an error escaping an event is a message, not the end
     QApplication::setApplicationName(QStringLiteral("Mezdovar"));
     mz::installSlovenianQtTranslation();

@@ -657,6 +657,102 @@ QString finishCutOffRestore(const QString &databasePath)
     }
 }
 
+namespace {
+
+// The lines of SQLite's integrity check of `c`; a check that cannot run (the file is no
+// database, or so damaged that nothing reads) gives SQLite's reason as its one line.
+QStringList integrityCheck(const Connection &c)
+{
+    QStringList out;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(c.handle(), "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return {c.error()};
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        if (line != QLatin1String("ok"))
+            out << line;
+    }
+    if (rc != SQLITE_DONE)
+        out << c.error();
+    sqlite3_finalize(st);
+    return out;
+}
+
+void reportProblems(IntegrityReport &r, const QString &what, const QStringList &problems)
+{
+    r.sound = problems.isEmpty();
+    if (r.sound) {
+        r.lines << QStringLiteral("%1 je nepoškodovana: pregled ni našel napak.").arg(what);
+        return;
+    }
+    r.lines << QStringLiteral("%1 je POŠKODOVANA. Pregled je našel te napake:").arg(what);
+    for (const QString &p : problems.mid(0, 20))
+        r.lines << QStringLiteral("  ") + p;
+}
+
+} // namespace
+
+IntegrityReport checkIntegrity(const QString &path)
+{
+    IntegrityReport r;
+    if (!QFileInfo(path).isFile()) {
+        r.lines << QStringLiteral("Datoteke %1 ni.").arg(native(path));
+        return r;
+    }
+    try {
+        Connection file(path, SQLITE_OPEN_READONLY);
+        QHash<QString, QString> meta;
+        for (const QStringList &row : file.rows(QStringLiteral("SELECT KLJUC, VREDNOST FROM ARHIV")))
+            meta.insert(row.value(0), row.value(1));
+        if (meta.value(QStringLiteral("oblika")) != kFormat) {
+            r.lines << QStringLiteral("Datoteka s podatki: %1").arg(native(path));
+            reportProblems(r, QStringLiteral("Baza podatkov"), integrityCheck(file));
+            if (!r.sound)
+                r.lines << QStringLiteral("Podatke obnovite iz arhiva (»Arhiviranje«) ali jih poskusite popraviti "
+                                          "(»Obnova baze«, »Preveri in popravi«).");
+            return r;
+        }
+        r.lines << QStringLiteral("Arhiv: %1 (narejen %2 iz mape %3)")
+                       .arg(native(path), meta.value(QStringLiteral("ustvarjen")), meta.value(QStringLiteral("mapa")));
+        QByteArray database;
+        bool found = false;
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(file.handle(), "SELECT VSEBINA FROM DATOTEKE WHERE IME = ?", -1, &st, nullptr)
+            == SQLITE_OK) {
+            const QByteArray name = kDatabaseEntry.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                found = true;
+                database = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
+            }
+        }
+        sqlite3_finalize(st);
+        if (!found) {
+            r.lines << QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni.");
+            return r;
+        }
+        if (QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex()
+            != meta.value(QStringLiteral("podatki-sha256")).toLatin1()) {
+            r.lines << QStringLiteral("Arhiv je POŠKODOVAN: baza podatkov v njem ni taka, kot je bila arhivirana "
+                                      "(kontrolna vsota se ne ujema).");
+            return r;
+        }
+        Connection copy(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!load(copy, database)) {
+            r.lines << QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati.");
+            return r;
+        }
+        reportProblems(r, QStringLiteral("Baza podatkov v arhivu"), integrityCheck(copy));
+    } catch (const MaintenanceError &e) {
+        r.sound = false;
+        r.lines << QString::fromUtf8(e.what());
+    }
+    return r;
+}
+
 void setRestoreStepHook(std::function<void(RestoreStep)> hook) { restoreHook() = std::move(hook); }
 void setStagingRemovalHook(std::function<void(const QString &)> hook) { removalHook() = std::move(hook); }
 

@@ -71,6 +71,19 @@ QString finishCutOffRestore(const QString &databasePath);
 // database opens.
 void checkNoRestorePending(const QString &databasePath);
 
+// What the integrity check found, for the clerk (Slovenian): whether the data are sound
+// and the lines saying so, naming the file, with what is wrong when they are not.
+struct IntegrityReport {
+    bool sound = false;
+    QStringList lines;
+};
+// Checks a database file, read only (other copies may go on working on it), or, when
+// `path` is an archive of this program, the database in it against the archive's
+// checksum and for its integrity, without restoring anything. The check knows the
+// program's Slovenian order of texts, which the indexes are kept in. Never throws: a
+// file that cannot be read or is no database is reported as damaged.
+IntegrityReport checkIntegrity(const QString &path);
+
 // Tests: called at each step of a restore.
 enum class RestoreStep { Checked, CurrentArchived, DatabaseStaged, Staged, DatabaseRestored, SettingsRestored, MarkedDone };
 void setRestoreStepHook(std::function<void(RestoreStep)> hook);

@@ -100,7 +100,7 @@ const QString kRecipient = typed(QStringLiteral("Zdravstveno zavarovanje - prisp
 const QString kRecipientPlace = typed(QStringLiteral("1000 Ljubljana"), 33);
 const QString kPurpose = typed(QStringLiteral("Prispevki za ZZ, Prispevek za 06/2012"), 42);
 const QString kIncomeText = typed(QStringLiteral("Dohodki iz delovnega razmerja, izplačani v letu, z nadomestili"), 100);
-const QString kContractType = typed(QStringLiteral("nedoločen čas, krajši"), 20);
+const QString kContractType = typed(QStringLiteral("Pogodba o zaposlitvi za nedoločen čas, krajši"), 40);
 
 data::listing::Selection period(qint32 code = 0) { return {kYear, kMonth, kYear, 12, code}; }
 
@@ -188,6 +188,12 @@ protected:
             z.NAZIV = typed(QStringLiteral("Sindikat delavcev lesne industrije"), 50);
             store->add(z);
         }
+        // the union's name at the length it keeps, as its listings print it
+        SINDIKAT u;
+        u.SIFRA = fixtures::kUnion;
+        ASSERT_TRUE(store->fetch(SINDIKAT::KEY_SIFRA, u));
+        u.NAZIV = typed(QStringLiteral("Sindikat delavcev prometa in zvez Slovenije"), 50);
+        store->put(u);
         QSqlQuery q = store->exec(QStringLiteral("UPDATE LISTA SET SIFRABANKE = %1").arg(fixtures::kBank));
     }
 

@@ -3,6 +3,7 @@
 // a failing append, and the texts cut to their fields.
 
 #include "codelists/reference.h"
+#include "common/upnform.h"
 #include "fixtures/company_folder.h"
 #include "payments/orders.h"
 #include "platform/store/store.h"
@@ -194,35 +195,130 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
     EXPECT_EQ(writer.totals().total, dec("1234.56") * 19);
 }
 
-// A contribution's recipient fills the UPN form's 33 characters of name, street and
-// place; none of them is cut on its way to the order.
-TEST_F(Orders, AContributionsRecipientReachesTheOrderWhole)
+// Every recipient a UPN form names keeps the form's 33 characters of name, street and
+// place: stored in its row through the row's fields, written on the order and filled
+// into the form's fields (the order's and the receipt's), none of them is cut.
+TEST_F(Orders, EveryRecipientsNameStreetAndPlaceReachTheFormWhole)
 {
-    const QString name = QStringLiteral("Zdravstveno zavarovanje - prispev");
+    const QString name = QStringLiteral("Davčna uprava Republike Slovenije");
     const QString street = QStringLiteral("Miklošičeva cesta 24, vhod B, 3.n");
     const QString place = QStringLiteral("1000 Ljubljana - Center, p.p. 123");
     ASSERT_EQ(name.size(), 33);
     ASSERT_EQ(street.size(), 33);
     ASSERT_EQ(place.size(), 33);
-    PRISPEVKI pri;
-    pri.SIFRA = fixtures::kEmployerHealth;
-    ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, pri));
-    pri.PREJEMNIKNAZIV = name;
-    pri.PREJEMNIKULICA = street;
-    pri.PREJEMNIKKRAJ = place;
-    store->put(pri);
+    auto settingsRows = [&] {
+        QList<qint32> ids;
+        VIRMANINASTAVITEV v;
+        for (mz::Cursor c = store->read(VIRMANINASTAVITEV::KEY_ID, {}); c.next(v);)
+            ids << v.ID;
+        return ids;
+    };
+    auto settingsRow = [](qint32 id) {
+        VIRMANINASTAVITEV v;
+        v.ID = id;
+        return v;
+    };
+    // Writes the three texts into a row through its fields, as a form stores them.
+    auto keep = [&](auto row, mz::KeyRef key, const char *n, const char *s, const char *p) {
+        ASSERT_TRUE(store->fetch(key, row));
+        mz::RecordBuffer &fields = row;
+        fields.setValue(QString::fromLatin1(n), name);
+        fields.setValue(QString::fromLatin1(s), street);
+        if (p)
+            fields.setValue(QString::fromLatin1(p), place);
+        store->put(row);
+    };
+    const struct Case {
+        const char *what;
+        OrderKind kind;
+        std::function<void()> source;
+        bool ownPlace;   // a worker's place is the post's code and name
+    } cases[] = {
+        {"contribution", OrderKind::Contribution,
+         [&] {
+             PRISPEVKI pri;
+             pri.SIFRA = fixtures::kEmployerHealth;
+             keep(pri, PRISPEVKI::KEY_SIFRA, "PREJEMNIKNAZIV", "PREJEMNIKULICA", "PREJEMNIKKRAJ");
+             load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerHealth; });
+         },
+         true},
+        {"income-tax advance (payment-order settings)", OrderKind::TaxAdvance,
+         [&] {
+             for (const qint32 id : settingsRows())
+                 keep(settingsRow(id), VIRMANINASTAVITEV::KEY_ID, "NAZIV", "ULICA", "KRAJ");
+         },
+         true},
+        {"disability quota (the settings' short address)", OrderKind::DisabilityQuota,
+         [&] {
+             for (const qint32 id : settingsRows())
+                 keep(settingsRow(id), VIRMANINASTAVITEV::KEY_ID, "PREJEMNIK", "PREJEMNIKULICA", "PREJEMNIKKRAJ");
+         },
+         true},
+        {"local community", OrderKind::LocalCommunity,
+         [&] {
+             KRAJEVNESKUPNOSTI k;
+             k.ID = fixtures::kLocalCommunity;
+             keep(k, KRAJEVNESKUPNOSTI::KEY_SIFRA, "NAZIV", "ULICA", "KRAJ");
+             load<KRAJEVNESKUPNOSTI>(KRAJEVNESKUPNOSTI::KEY_SIFRA, [](auto &r) { r.ID = fixtures::kLocalCommunity; });
+         },
+         true},
+        {"municipality", OrderKind::Municipality,
+         [&] {
+             OBCINA o;
+             o.SIFRA = fixtures::kMunicipality;
+             keep(o, OBCINA::KEY_SIFRA, "PREJEMNIK", "ULICA", "KRAJ");
+             load<OBCINA>(OBCINA::KEY_SIFRA, [](OBCINA &r) { r.SIFRA = fixtures::kMunicipality; });
+         },
+         true},
+        {"creditor", OrderKind::LoanCreditor,
+         [&] {
+             KREDITORJI k;
+             k.ID = fixtures::kCreditor2;
+             keep(k, KREDITORJI::KEY_ID, "NAZIV", "ULICA", "KRAJ");
+             load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &r) { r.ID = fixtures::kCreditor2; });
+         },
+         true},
+        {"bank", OrderKind::NetPayBank,
+         [&] {
+             BANKA b;
+             b.SIFRA = fixtures::kBank2;
+             keep(b, BANKA::KSIFRA, "NAZIV", "NASLOV", "POSTA");
+             load<BANKA>(BANKA::KSIFRA, [](BANKA &r) { r.SIFRA = fixtures::kBank2; });
+         },
+         true},
+        {"worker", OrderKind::NetPayWorker,
+         [&] {
+             DELAVCI d;
+             d.ID = fixtures::kWorkerHourly;
+             keep(d, DELAVCI::KEY_SIFRA, "IME", "NASLOV", nullptr);
+             loadWorker(fixtures::kWorkerHourly);
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        store->removeWhere(NALOGI::table(), {});
+        mz::Transaction tx(*store);
+        c.source();
+        OrderWriter writer(*ctx, input());
+        writer.write(c.kind, dec("10.00"));
+        tx.commit();
 
-    mz::Transaction tx(*store);
-    OrderWriter writer(*ctx, input());
-    load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerHealth; });
-    writer.write(OrderKind::Contribution, dec("10.00"));
-    tx.commit();
-
-    const QList<NALOGI> orders = stored();
-    ASSERT_EQ(orders.size(), 1);
-    EXPECT_EQ(QString(orders[0].PREJEMNIKNAZIV).trimmed(), name);
-    EXPECT_EQ(QString(orders[0].PREJEMNIKULICA).trimmed(), street);
-    EXPECT_EQ(QString(orders[0].PREJEMNIKKRAJ).trimmed(), place);
+        const QList<NALOGI> orders = stored();
+        ASSERT_EQ(orders.size(), 1);
+        QMap<common::upn::Field, QString> form;
+        for (const common::upn::FilledField &f : common::upn::fill(orders[0]))
+            form.insert(f.place.field, f.text.trimmed());
+        using F = common::upn::Field;
+        for (F f : {F::RecipientName, F::ReceiptRecipientName})
+            EXPECT_EQ(form.value(f), name) << int(f);
+        for (F f : {F::RecipientStreet, F::ReceiptRecipientStreet})
+            EXPECT_EQ(form.value(f), street) << int(f);
+        if (c.ownPlace) {
+            for (F f : {F::RecipientPlace, F::ReceiptRecipientPlace})
+                EXPECT_EQ(form.value(f), place) << int(f);
+        }
+    }
 }
 
 TEST_F(Orders, NumbersFollowTheHighestStoredAndSkipOrdersNotStored)

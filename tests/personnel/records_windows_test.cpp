@@ -242,10 +242,14 @@ void RecordsWindowsTest::aContractTypeLongerThanItsFieldIsRefusedWithAWord()
                                                [&](F_KE_PogodbeZaposlitev &f) {
         auto *edit = qobject_cast<QLineEdit *>(f.field("VRSTAPOGODBE").editor());
         edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("nedolocen cas, krajsi delovni cas"));
-        // The twenty letters the contract keeps, and the word why the rest was refused.
-        QCOMPARE(edit->text(), QStringLiteral("nedolocen cas, krajs"));
-        QVERIFY2(QToolTip::isVisible() && QToolTip::text().contains(QStringLiteral("največ 20 znakov")),
+        // the staff report prints forty letters of the kind: they are kept whole
+        fixtures::typeKeys(edit, QStringLiteral("Pogodba o zaposlitvi za določen čas"));
+        QCOMPARE(edit->text(), QStringLiteral("Pogodba o zaposlitvi za določen čas"));
+        QVERIFY(!QToolTip::isVisible());
+        fixtures::typeKeys(edit, QStringLiteral(", krajši delovni čas"));
+        // The forty letters the contract keeps, and the word why the rest was refused.
+        QCOMPARE(edit->text(), QStringLiteral("Pogodba o zaposlitvi za določen čas, kra"));
+        QVERIFY2(QToolTip::isVisible() && QToolTip::text().contains(QStringLiteral("»Vrsta Pogodbe« sprejme največ 40 znakov")),
                  qPrintable(QToolTip::text()));
         grab(f, QStringLiteral("pogodba-vrsta-zavrnjena"));
         f.cancel();

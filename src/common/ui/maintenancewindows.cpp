@@ -45,20 +45,27 @@ ObnovaBazeWindow::ObnovaBazeWindow(QWidget *parent) : mz::Window(QStringLiteral(
 {
     setWindowTitle(QStringLiteral("Obnova baze"));
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(QStringLiteral("Pregled datoteke s podatki, ponovna izgradnja indeksov in stiskanje "
-                                            "datoteke.\nMed obnovo v tej mapi ne sme delati noben drug uporabnik."),
+    auto *intro = new QLabel(QStringLiteral("»Preveri bazo« pregleda, ali je datoteka s podatki nepoškodovana, in "
+                                            "ničesar ne spremeni.\n»Preveri in popravi« jo pregleda, na novo zgradi "
+                                            "indekse in jo stisne;\nmed tem v tej mapi ne sme delati noben drug "
+                                            "uporabnik."),
                              this);
     layout->addWidget(intro);
     layout->addWidget(new QLabel(QDir::toNativeSeparators(databasePath()), this));
     report_ = reportBox(this);
     layout->addWidget(report_);
     auto *buttons = new QHBoxLayout;
+    auto *check = new QPushButton(QStringLiteral("Preveri &bazo"), this);
+    check->setToolTip(QStringLiteral("Pregleda, ali je baza podatkov nepoškodovana; ničesar ne spremeni in je "
+                                     "mogoč tudi, ko drugi delajo."));
     auto *run = new QPushButton(QStringLiteral("&Preveri in popravi"), this);
     auto *close = new QPushButton(QStringLiteral("&Zapri"), this);
+    buttons->addWidget(check);
     buttons->addStretch();
     buttons->addWidget(run);
     buttons->addWidget(close);
     layout->addLayout(buttons);
+    connect(check, &QPushButton::clicked, this, &ObnovaBazeWindow::check);
     connect(run, &QPushButton::clicked, this, &ObnovaBazeWindow::repair);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -84,6 +91,23 @@ void ObnovaBazeWindow::repair()
     }
 }
 
+void ObnovaBazeWindow::check()
+{
+    const QString path = databasePath();
+    if (path.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), QStringLiteral("Podatki niso odprti."), mz::MessageIcon::Warning);
+        return;
+    }
+    IntegrityReport r;
+    {
+        BusyCursor busy;
+        r = checkIntegrity(path);
+    }
+    report_->setPlainText(r.lines.join(u'\n'));
+    if (!r.sound)
+        mz::message(this, QStringLiteral(" Napaka!"), r.lines.value(1, r.lines.value(0)), mz::MessageIcon::Error);
+}
+
 QString ObnovaBazeWindow::report() const { return report_->toPlainText(); }
 
 ArhiviranjeWindow::ArhiviranjeWindow(QWidget *parent) : mz::Window(QStringLiteral("W_ARHIVIRANJE"), parent)
@@ -96,9 +120,12 @@ ArhiviranjeWindow::ArhiviranjeWindow(QWidget *parent) : mz::Window(QStringLitera
     layout->addWidget(report_);
     auto *buttons = new QHBoxLayout;
     auto *archive = new QPushButton(QStringLiteral("&Arhiviraj ..."), this);
+    auto *check = new QPushButton(QStringLiteral("&Preveri arhiv ..."), this);
+    check->setToolTip(QStringLiteral("Pregleda, ali je izbrani arhiv nepoškodovan; podatkov ne obnovi."));
     auto *restore = new QPushButton(QStringLiteral("&Obnovi iz arhiva ..."), this);
     auto *close = new QPushButton(QStringLiteral("&Zapri"), this);
     buttons->addWidget(archive);
+    buttons->addWidget(check);
     buttons->addWidget(restore);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -107,6 +134,12 @@ ArhiviranjeWindow::ArhiviranjeWindow(QWidget *parent) : mz::Window(QStringLitera
         const QString folder = mz::filedialog::folder(this, QStringLiteral("Mapa za arhiv"));
         if (!folder.isEmpty())
             archiveTo(folder);
+    });
+    connect(check, &QPushButton::clicked, this, [this] {
+        const QString file = mz::filedialog::openFile(this, QStringLiteral("Pregled arhiva"),
+                                                      QStringLiteral("Arhiv podatkov (*.mzarhiv)"));
+        if (!file.isEmpty())
+            checkArchiveFile(file);
     });
     connect(restore, &QPushButton::clicked, this, [this] {
         const QString file = mz::filedialog::openFile(this, QStringLiteral("Obnova iz arhiva"),
@@ -156,6 +189,19 @@ void ArhiviranjeWindow::restoreFrom(const QString &archive)
         say(QString::fromUtf8(e.what()).replace(u'|', u'\n'));
         mz::message(this, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
     }
+}
+
+void ArhiviranjeWindow::checkArchiveFile(const QString &archive)
+{
+    IntegrityReport r;
+    {
+        BusyCursor busy;
+        r = checkIntegrity(archive);
+    }
+    for (const QString &line : r.lines)
+        say(line);
+    if (!r.sound)
+        mz::message(this, QStringLiteral(" Napaka!"), r.lines.value(1, r.lines.value(0)), mz::MessageIcon::Error);
 }
 
 QString ArhiviranjeWindow::report() const { return report_->toPlainText(); }

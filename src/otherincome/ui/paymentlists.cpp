@@ -66,6 +66,7 @@ ListDef paymentListDef(const PaymentListSpec &spec)
     const Format blankWhole = Format::whole(false, true);
     if (spec.kind == Management)
         d.columns << Column::of(QString(), "DRU", "POSLOVODENJEPRETEZNIDOHODEK", Format::mark())
+                         .headedInSheet(QStringLiteral("Pretežni dohodek"))
                   << Column::of(QStringLiteral("REK 1"), "DRU", "ID_REK1", blankWhole);
     d.columns << Column::of(QStringLiteral("REK 2"), "DRU", "ID_REK2", blankWhole)
               << Column::of(QStringLiteral("Leto"), "DRU", "LETO", blankWhole)

@@ -1,5 +1,7 @@
 #include "payments/listings/items.h"
 
+#include "platform/report/textfit.h"
+
 #include <QSqlQuery>
 
 #include <tuple>
@@ -249,8 +251,10 @@ std::unique_ptr<ListingReport> itemReport(const ItemListing &listing, const QStr
     const bool loans = !l.recipient.has_value();
     report->pageHeader(45, [l, s, loans](Band &b, const ItemRow &r) {
         const QString title = loans ? l.title : l.title + QLatin1Char(' ') + r.recipientName;
-        b.setFont(sans(16, true));
-        b.textUnclipped(2, 1, 150, 8, title);
+        // the recipient's name whole, as long as its row keeps it: smaller, or on two
+        // lines, rather than into the page number
+        mz::report::wholeText(b, 2, 1, 157.5, 8, title, sans(16, true), Qt::AlignLeft | Qt::AlignVCenter,
+                              {11, 10, 8});
         b.text(160, 2, 20, 4, QStringLiteral("Stran ") + QString::number(b.pageNumber()), sans(8));
         periodLines(b, s);
         b.line(0, 40, 180, 40);

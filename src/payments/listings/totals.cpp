@@ -21,7 +21,7 @@ const QList<TotalsListing> &totalsListings()
                              QString::fromUtf8(title), QString::fromUtf8(progress), QString::fromUtf8(close), f8};
     };
     static const QList<TotalsListing> listings{
-        member("B_P025_PoSindikatih", "R_P025_PoSindikatih", "190", "SINDIKAT", "SIFRA", "SIN", "Sindikat", 30,
+        member("B_P025_PoSindikatih", "R_P025_PoSindikatih", "190", "SINDIKAT", "SIFRA", "SIN", "Sindikat", 50,
                "Pregled nakazil po sindikatih", "Izpis nakazil po sindikatih", "Izpis nakazil za sindikate", "",
                "F10 &Zapri", std::nullopt),
         member("T_Krediti_Po_Kreditorjih", "R_Krediti_Po_Kreditorjih", "199", "KREDITORJI", "ID", "KRE", "Kreditor", 40,

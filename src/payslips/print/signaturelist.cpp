@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QTemporaryFile>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -21,6 +23,9 @@ namespace {
 
 const QString kSerif = QStringLiteral("Liberation Serif");   // metric twin of Times New Roman
 const QString kSans = QStringLiteral("Liberation Sans");     // metric twin of Arial
+
+// A signature row of the printed list, in millimetres; the documents keep it.
+constexpr double kSignatureRowMm = 8.0;
 
 FontSpec font(const QString &family, double size) { return FontSpec{family, size, false, false}; }
 
@@ -130,6 +135,8 @@ private:
 
 } // namespace
 
+int signatureRowTwips() { return int(std::ceil(kSignatureRowMm / 25.4 * 1440.0)); }
+
 QString groupedCode(qint32 code)
 {
     QString digits = QString::number(qAbs(code));
@@ -216,7 +223,7 @@ void R_Podpisni_List::layoutRows(mz::report::BandWriter &writer, mz::report::Run
         b.text(18, 28, 40, 4.5, QStringLiteral("Delavec"), font(kSerif, 10));
         b.line(0, 35, 185, 35);
     });
-    r.detail(8, [](Band &b, const SignatureRow &row) {
+    r.detail(kSignatureRowMm, [](Band &b, const SignatureRow &row) {
         b.text(3, 1, 14, 5, groupedCode(row.code), font(kSerif, 9), Qt::AlignRight | Qt::AlignVCenter);
         b.text(18, 1, 75, 5, row.name, font(kSerif, 9));
         b.line(98, 7, 178, 7);
@@ -242,9 +249,12 @@ QByteArray signatureListRtf(const R_Podpisni_List &report)
                                                                                        twoDigits(report.month())))
            + "\\par" + nl;
     out += "\\pard\\plain\\f0\\fs16\\par" + nl;
-    // Code 2 cm, name 7.5 cm, the signature cell 8 cm ruled at its bottom.
-    const QByteArray rowStart = "\\trowd\\trgaph70\\cellx1134\\cellx5386\\clbrdrb\\brdrs\\brdrw10\\cellx9922" + nl;
-    out += rowStart + "\\pard\\intbl\\plain\\f0\\fs16\\b " + rtfText(QStringLiteral("Šifra")) + "\\cell "
+    // Code 2 cm, name 7.5 cm, the signature cell 8 cm ruled at its bottom; every row at
+    // least as tall as the printed list's, room to sign; the head row repeated on every page.
+    const QByteArray cells = "\\trgaph70\\trrh" + QByteArray::number(signatureRowTwips())
+                             + "\\cellx1134\\cellx5386\\clbrdrb\\brdrs\\brdrw10\\cellx9922" + nl;
+    const QByteArray rowStart = "\\trowd" + cells;
+    out += "\\trowd\\trhdr" + cells + "\\pard\\intbl\\plain\\f0\\fs16\\b " + rtfText(QStringLiteral("Šifra")) + "\\cell "
            + rtfText(QStringLiteral("Delavec")) + "\\cell \\cell\\row" + nl;
     for (const SignatureRow &row : report.rows())
         out += rowStart + "\\pard\\intbl\\plain\\f0\\fs16\\qr " + rtfText(groupedCode(row.code)) + "\\cell\\pard\\intbl\\plain\\f0\\fs16 "
@@ -272,11 +282,21 @@ bool writeSignatureListXlsx(const R_Podpisni_List &report, const QString &path, 
     lxw_format *sign = workbook_add_format(wb);
     format_set_bottom(sign, LXW_BORDER_THIN);
 
+    // The page as the printed list has it: A4 upright, its margins, one page wide, the
+    // head row on every page, the rows as tall.
+    const mz::report::ReportInfo printed = signatureListInfo();
+    const double inch = 25.4;
     worksheet_set_paper(ws, 9);   // A4
     worksheet_set_portrait(ws);
+    worksheet_set_margins(ws, printed.margins.left / inch, printed.margins.right / inch, printed.margins.top / inch,
+                          printed.margins.bottom / inch);
+    worksheet_fit_to_pages(ws, 1, 0);
     worksheet_set_footer(ws, "&RStran &P");
+    qsizetype longestName = 0;
+    for (const SignatureRow &row : report.rows())
+        longestName = std::max(longestName, row.name.size());
     worksheet_set_column(ws, 0, 0, 10, nullptr);
-    worksheet_set_column(ws, 1, 1, 40, nullptr);
+    worksheet_set_column(ws, 1, 1, double(std::clamp<qsizetype>(longestName + 2, 30, 62)), nullptr);
     worksheet_set_column(ws, 2, 2, 45, nullptr);
     worksheet_write_string(ws, 0, 0, report.company().toUtf8().constData(), bold);
     worksheet_write_string(ws, 1, 0, "Plača za:", nullptr);
@@ -290,13 +310,15 @@ bool writeSignatureListXlsx(const R_Podpisni_List &report, const QString &path, 
     worksheet_write_string(ws, captionRow, 2, "Podpis", caption);
     worksheet_repeat_rows(ws, captionRow, captionRow);
     lxw_row_t r = captionRow + 1;
+    const double rowPoints = kSignatureRowMm / inch * 72.0;
     for (const SignatureRow &row : report.rows()) {
-        worksheet_set_row(ws, r, 22, nullptr);
+        worksheet_set_row(ws, r, rowPoints, nullptr);
         worksheet_write_number(ws, r, 0, row.code, code);
         worksheet_write_string(ws, r, 1, row.name.toUtf8().constData(), nullptr);
         worksheet_write_blank(ws, r, 2, sign);
         ++r;
     }
+    worksheet_print_area(ws, 0, 0, r > captionRow + 1 ? r - 1 : captionRow, 2);
     const lxw_error rc = workbook_close(wb);
     if (rc != LXW_NO_ERROR) {
         if (error)

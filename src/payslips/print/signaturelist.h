@@ -30,6 +30,10 @@ struct SignatureRow {
 // name (the slip's own when the worker is gone).
 std::vector<SignatureRow> signatureRows(mz::Store &store, int year, int month);
 
+// The height of a signature row of the printed list in twips (1/1440 inch): the Word
+// document's rows are at least as tall.
+int signatureRowTwips();
+
 // "### ###": the code in groups of three digits.
 QString groupedCode(qint32 code);
 
@@ -73,9 +77,11 @@ private:
 };
 
 // The Word document: RTF, Arial 8 pt, the header lines and a table of code, name and
-// a signature cell ruled at its bottom. The bytes of the whole file.
+// a signature cell ruled at its bottom, its rows as tall as the printed list's and its
+// head row repeated on every page. The bytes of the whole file.
 QByteArray signatureListRtf(const R_Podpisni_List &report);
-// The workbook: one sheet; false with libxlsxwriter's reason in *error.
+// The workbook: one sheet printed as the list is, A4 upright in its margins, one page
+// wide, the head row on every page; false with libxlsxwriter's reason in *error.
 bool writeSignatureListXlsx(const R_Podpisni_List &report, const QString &path, QString *error);
 
 } // namespace payslips::print

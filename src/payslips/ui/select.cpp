@@ -71,7 +71,7 @@ ListDef prispevkiList()
               << Column::computed(QStringLiteral("TRR"), [](mz::Context &c) {
                      return QVariant(QString(c.buf<PRISPEVKI>().TRANSRACUN).left(16));
                  })
-              << Column::of(QString(), "PRI", "MODULSKLICA")
+              << Column::of(QString(), "PRI", "MODULSKLICA").headedInSheet(QStringLiteral("Model"))
               << Column::of(QStringLiteral("Sklic"), "PRI", "SKLIC")
               << Column::of(QStringLiteral("Namen"), "PRI", "NAMEN");
     d.tabs << Tab{QStringLiteral("Iskanje po šifri"), PRISPEVKI::KEY_SIFRA, {}, Locator::Step}

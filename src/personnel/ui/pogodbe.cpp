@@ -3,8 +3,6 @@
 #include "data/tables.h"
 
 #include <QDate>
-#include <QLineEdit>
-#include <QToolTip>
 #include <QWidget>
 
 namespace personnel::ui {
@@ -30,22 +28,6 @@ mz::FormField &tipped(mz::FormField &f, const char *tip)
 {
     f.editor()->setToolTip(QString::fromUtf8(tip));
     return f;
-}
-
-// A text field full to its length refuses the next letter with a word beside the field,
-// so that a clerk typing on sees why the text stops instead of finding it cut later.
-void refuseBeyondLength(mz::FormField &f, const QString &what)
-{
-    auto *edit = qobject_cast<QLineEdit *>(f.editor());
-    if (!edit)
-        return;
-    QObject::connect(edit, &QLineEdit::inputRejected, edit, [edit, what] {
-        if (edit->text().size() < edit->maxLength())
-            return;
-        QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                           QStringLiteral("%1 ima lahko največ %2 znakov; skrajšajte jo.").arg(what).arg(edit->maxLength()),
-                           edit);
-    });
 }
 
 template <class T>
@@ -155,7 +137,6 @@ F_KE_PogodbeZaposlitev::F_KE_PogodbeZaposlitev(mz::Context &ctx)
            "Datum prenehanja zaposlitve");
     tipped(addField(QStringLiteral("Način Prenehanja:"), QStringLiteral("NACINPRENEHANJA")),
            "Način prenehanja zaposlitve");
-    refuseBeyondLength(field(QStringLiteral("VRSTAPOGODBE")), QStringLiteral("Vrsta pogodbe"));
 }
 
 void F_KE_PogodbeZaposlitev::primeRecord()

@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace mz {
@@ -339,6 +340,31 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
                 const int at = edit->cursorPosition();
                 edit->setText(withoutControlCharacters(text));
                 edit->setCursorPosition(std::min(at, int(edit->text().size())));
+            });
+        // a text longer than the field keeps is refused as it is typed or pasted, and
+        // the clerk is told the field's length (nothing is cut later, unseen, on saving)
+        if (fd.isText())
+            connect(edit, &QLineEdit::inputRejected, edit, [edit, label] {
+                if (edit->maxLength() <= 0 || edit->text().size() < edit->maxLength())
+                    return;
+                QString what = label;
+                what.remove(u'&');
+                what = what.trimmed();
+                if (what.endsWith(u':'))
+                    what.chop(1);
+                const int n = edit->maxLength();
+                const int tail = n % 100;
+                const QString characters = tail == 1   ? QStringLiteral("znak")
+                                           : tail == 2 ? QStringLiteral("znaka")
+                                           : tail == 3 || tail == 4 ? QStringLiteral("znake")
+                                                                    : QStringLiteral("znakov");
+                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                                   QStringLiteral("Polje »%1« sprejme največ %2 %3; daljšega besedila ni "
+                                                  "mogoče vpisati, skrajšajte ga.")
+                                       .arg(what.trimmed())
+                                       .arg(n)
+                                       .arg(characters),
+                                   edit);
             });
         f->editor_ = edit;
         break;

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace app;
@@ -470,6 +471,22 @@ private slots:
             QVERIFY(db->store().fetch(PODJETJE::KEY_SIFRA, row));
             QCOMPARE(row.value(row.def().fieldIndex(QString::fromLatin1(c.field))).toString().trimmed(), QString::fromUtf8(c.kept));
         }
+    }
+
+    // The collective agreement's number is printed in its three places on the statistical
+    // forms: a fourth digit is refused as it is typed, the field's length named.
+    void theAgreementNumberRefusesAFourthDigitWhereTyped()
+    {
+        auto w = openWindow<VALPODJETJE>();
+        QVERIFY(w);
+        auto *e = qobject_cast<QLineEdit *>(w->field("STEVILKAKOLEKTIVNEPOGODBE").editor());
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("1234"));
+        QCOMPARE(e->text(), QStringLiteral("123"));
+        QVERIFY2(QToolTip::isVisible()
+                     && QToolTip::text().contains(QStringLiteral("»Številka kolektivne pogodbe« sprejme največ 3 znake")),
+                 qPrintable(QToolTip::text()));
+        w->cancel();
     }
 };
 

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace codelists;
@@ -145,6 +146,7 @@ private slots:
     void aTaxYearsReliefsAreEnteredBesideTheScale();
     void contributionsShowTheirKindAndProposeTheNextCode();
     void referencesAreCheckedWhereTyped();
+    void upnNamesKeepTheFormsCharactersAndRefuseMore();
 
 private:
     Store &store() { return db->store(); }
@@ -723,6 +725,60 @@ void CodeListWindowsTest::referencesAreCheckedWhereTyped()
         QVERIFY(store().fetchFirst(*row, {}));
         QCOMPARE(row->value(l.field).toString().trimmed(), QString::fromUtf8(l.kept));
         QCOMPARE(row->value(l.modelField).toString().trimmed(), QStringLiteral("19"));
+        list->finish(RequestCompleted);
+    }
+}
+
+// Every name, street and place that reaches a UPN form takes the form's 33 characters as
+// typed and keeps them whole; a text longer than its field holds is refused where it is
+// typed, the field's length named beside it (the union's name, printed on its lists,
+// the same).
+void CodeListWindowsTest::upnNamesKeepTheFormsCharactersAndRefuseMore()
+{
+    fixtures::buildCompany(store());
+    const QString typed = QStringLiteral("Davčna uprava Republike Slovenije");
+    QCOMPARE(typed.size(), 33);
+    const struct {
+        const char *procedure;
+        QList<const char *> fields;
+    } lists[] = {
+        {"T_PRISPEVKI", {"PREJEMNIKNAZIV", "PREJEMNIKULICA", "PREJEMNIKKRAJ"}},
+        {"T_VIRMANIVZORCI", {"NAZIV", "ULICA", "KRAJ", "PREJEMNIK", "PREJEMNIKULICA", "PREJEMNIKKRAJ"}},
+        {"VALKRAJEVNASKUPNOST", {"NAZIV", "ULICA", "KRAJ"}},
+        {"VALOBCINA", {"PREJEMNIK", "ULICA", "KRAJ"}},
+        {"VALKREDITOR", {"NAZIV", "ULICA", "KRAJ"}},
+        {"VALBANKA", {"NAZIV", "NASLOV", "POSTA"}},
+        {"VALDELAVEC", {"IME", "NASLOV"}},
+        {"VALSINDIKAT", {"NAZIV"}},
+    };
+    for (const auto &l : lists) {
+        auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(QString::fromLatin1(l.procedure)));
+        QVERIFY2(list, l.procedure);
+        list->list()->setCurrentRow(0);
+        const int response = run(*list, ChangeRecord, [&](CodeListForm &form) {
+            for (const char *field : l.fields) {
+                QLineEdit *e = edit(form.field(QString::fromLatin1(field)));
+                QVERIFY2(e, field);
+                e->clear();
+                fixtures::typeKeys(e, typed);
+                QVERIFY2(e->text() == typed, qPrintable(QStringLiteral("%1.%2: %3").arg(l.procedure, field, e->text())));
+                // typed on beyond the field's length: refused, the length named
+                const int length = e->maxLength();
+                fixtures::typeKeys(e, QString(length - typed.size() + 3, u'x'));
+                QCOMPARE(e->text().size(), length);
+                QVERIFY2(QToolTip::isVisible()
+                             && QToolTip::text().contains(QStringLiteral("največ %1 znakov").arg(length)),
+                         qPrintable(QStringLiteral("%1.%2: %3").arg(l.procedure, field, QToolTip::text())));
+                e->setText(typed);
+                form.acceptField(form.field(QString::fromLatin1(field)));
+            }
+            form.save();
+        });
+        QCOMPARE(response, int(RequestCompleted));
+        auto row = list->description().make();
+        QVERIFY(store().fetchFirst(*row, {}));
+        for (const char *field : l.fields)
+            QCOMPARE(row->value(QString::fromLatin1(field)).toString().trimmed(), typed);
         list->finish(RequestCompleted);
     }
 }

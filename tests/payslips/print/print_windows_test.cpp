@@ -4,6 +4,7 @@
 #include "data/globals/glo.h"
 #include "fixtures/company_folder.h"
 #include "fixtures/windows.h"
+#include "fixtures/xlsx.h"
 #include "payslips/print/print_fixture.h"
 #include "payslips/print/slipreport.h"
 #include "payslips/print/signaturelist.h"
@@ -14,6 +15,7 @@
 #include "platform/report/bandwriter.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/ui/list/sheet.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
@@ -22,7 +24,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace mz;
@@ -130,6 +134,7 @@ class PrintWindowsTest : public QObject {
     Q_OBJECT
 private slots:
     void markTwoAndPrintThoseTwoInNameOrder();
+    void theSlipListsWorkbookHasNoMarkColumnAndHeadsTheCode();
     void marksBelongToTheirWindow();
     void viewOfASlipFromTheList();
     void viewsRefuseInsertAndDelete_data();
@@ -193,6 +198,33 @@ void PrintWindowsTest::markTwoAndPrintThoseTwoInNameOrder()
     QCOMPARE(finished.first().first().toInt(), int(RequestCancelled));
     delete w;
     T_PlacilneListe::setReportRunner({});
+}
+
+// The slips sent to a spreadsheet: the list's marks stay behind (no empty first column),
+// the worker's code, shown unheaded, goes out headed, every column is set to a width.
+void PrintWindowsTest::theSlipListsWorkbookHasNoMarkColumnAndHeadsTheCode()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("unzip is not installed");
+    TestCompany co;
+    Context ctx(*co.store);
+    QPointer<T_PlacilneListe> w = openList(co, ctx);
+    QVERIFY(w);
+    QTest::mouseClick(w->button(QStringLiteral("Označi vse")), Qt::LeftButton);
+    const list::Sheet sheet = w->list()->sheet();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.xlsx"));
+    QString error;
+    QVERIFY2(list::writeXlsx(sheet, path, &error), qPrintable(error));
+    const fixtures::Xlsx x = fixtures::readXlsx(path);
+    QCOMPARE(x.row(0), (QStringList{"Leto", "Mesec", "Šifra", "Priimek in ime", "Bruto plača", "Neto plača", "Nakazilo",
+                                    "Pris. na plačo", "Pris. iz plače"}));
+    QCOMPARE(x.rows, 4);
+    QCOMPARE(x.cell(1, 3).value, QStringLiteral("Kovač Marija"));
+    QCOMPARE(x.widths.size(), 9);
+    for (int c = 0; c < 9; ++c)
+        QVERIFY2(x.widths.value(c) >= x.cell(0, c).value.size(), qPrintable(x.cell(0, c).value));
+    delete w;
 }
 
 void PrintWindowsTest::marksBelongToTheirWindow()

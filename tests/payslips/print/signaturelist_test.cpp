@@ -5,6 +5,7 @@
 #include "data/globals/glo.h"
 #include "fixtures/fulldisk.h"
 #include "fixtures/report_text.h"
+#include "fixtures/xlsx.h"
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/signaturelist.h"
 #include "platform/report/chain.h"
@@ -114,6 +115,35 @@ TEST_F(SignaturePages, RtfInArial8WithSlovenianLetters)
     EXPECT_TRUE(decoded.contains(QStringLiteral("\\clbrdrb")));
 }
 
+// The Word list's rows are tall enough to sign, at least the printed list's rows (8 mm,
+// 29 to a page), and its head row repeats on every page.
+TEST_F(SignaturePages, WordRowsAreAsTallAsThePrintedOnesAndTheHeadRowRepeats)
+{
+    R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
+    const Document doc = print(r);
+    const QString rtf = QString::fromLatin1(payslips::print::signatureListRtf(r));
+    QStringList rowDefinitions;
+    for (auto m = QRegularExpression(QStringLiteral("\\\\trowd([^\r\n]*)")).globalMatch(rtf); m.hasNext();)
+        rowDefinitions << m.next().captured(1);
+    ASSERT_EQ(rowDefinitions.size(), kSlips + 1);   // the head row and one a slip
+    // the printed list's row: the distance between two signature lines on its first page
+    QList<double> lines;
+    for (const auto &it : doc.pages[0].items)
+        if (const auto *l = std::get_if<mz::report::LineItem>(&it); l && std::abs(l->from.x() - 108.0) < 0.01)
+            lines << l->from.y();
+    ASSERT_GE(lines.size(), 2);
+    const double printedRowMm = lines[1] - lines[0];
+    EXPECT_NEAR(printedRowMm, 8.0, 0.01);
+    const QRegularExpression height(QStringLiteral("\\\\trrh(-?\\d+)"));
+    for (int i = 0; i < rowDefinitions.size(); ++i) {
+        const auto m = height.match(rowDefinitions[i]);
+        ASSERT_TRUE(m.hasMatch()) << "row " << i;
+        const int twips = m.captured(1).toInt();
+        EXPECT_GE(twips, printedRowMm / 25.4 * 1440.0) << "row " << i;   // "at least", not an exact height
+        EXPECT_EQ(rowDefinitions[i].contains(QStringLiteral("\\trhdr")), i == 0) << "row " << i;
+    }
+}
+
 TEST_F(SignaturePages, WorkbookWithCaptionsRowsFormatPageAndFooter)
 {
     R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
@@ -132,6 +162,57 @@ TEST_F(SignaturePages, WorkbookWithCaptionsRowsFormatPageAndFooter)
     EXPECT_TRUE(sheet.contains(QStringLiteral("paperSize=\"9\"")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("Stran &amp;P")));
     EXPECT_TRUE(workbook.contains(QStringLiteral("_xlnm.Print_Titles")));
+}
+
+// The workbook prints as the program's own list: A4 upright in the list's margins, one
+// page wide (the names and the signature column on the same page), the head row on
+// every page, the rows and the print area the list's; its columns fitted, all headed.
+TEST_F(SignaturePages, TheWorkbookPrintsOnePageWideWithItsHeadRowOnEveryPage)
+{
+    R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
+    print(r);
+    const QString path = dir.filePath("ExcelReport.xlsx");
+    QString error;
+    ASSERT_TRUE(payslips::print::writeSignatureListXlsx(r, path, &error)) << error.toStdString();
+    const fixtures::Xlsx x = fixtures::readXlsx(path);
+    ASSERT_FALSE(x.sheetXml.isEmpty()) << "unzip is missing";
+    EXPECT_TRUE(x.sheetXml.contains(QStringLiteral("<pageSetUpPr fitToPage=\"1\"/>")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<pageSetup [^>]*fitToHeight=\"0\""))
+                    .match(x.sheetXml)
+                    .hasMatch());
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("<pageSetup [^>]*fitToWidth=\"(?!1\")"))
+                     .match(x.sheetXml)
+                     .hasMatch())
+        << "one page wide";
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("<pageSetup [^>]*orientation=\"portrait\""))
+                    .match(x.sheetXml)
+                    .hasMatch());
+    const auto margins = QRegularExpression(QStringLiteral("<pageMargins left=\"([\\d.]+)\" right=\"([\\d.]+)\" "
+                                                           "top=\"([\\d.]+)\" bottom=\"([\\d.]+)\""))
+                             .match(x.sheetXml);
+    ASSERT_TRUE(margins.hasMatch()) << x.sheetXml.toStdString();
+    const auto printed = payslips::print::signatureListInfo().margins;
+    EXPECT_NEAR(margins.captured(1).toDouble() * 25.4, printed.left, 0.1);
+    EXPECT_NEAR(margins.captured(2).toDouble() * 25.4, printed.right, 0.1);
+    EXPECT_NEAR(margins.captured(3).toDouble() * 25.4, printed.top, 0.1);
+    EXPECT_NEAR(margins.captured(4).toDouble() * 25.4, printed.bottom, 0.1);
+    // the head row (row 4) repeated; the print area from A1 to the last slip's signature cell
+    EXPECT_TRUE(x.workbookXml.contains(QStringLiteral("'Podpisni list'!$4:$4"))) << x.workbookXml.toStdString();
+    EXPECT_TRUE(x.workbookXml.contains(QStringLiteral("_xlnm.Print_Area")));
+    EXPECT_TRUE(x.workbookXml.contains(QStringLiteral("'Podpisni list'!$A$1:$C$%1").arg(4 + kSlips)))
+        << x.workbookXml.toStdString();
+    // every slip's row at least as tall as the printed list's 8 mm
+    const auto heights = QRegularExpression(QStringLiteral("<row r=\"(\\d+)\"[^>]* ht=\"([\\d.]+)\"")).globalMatch(x.sheetXml);
+    int tall = 0;
+    for (auto m = heights; m.hasNext();) {
+        const auto h = m.next();
+        EXPECT_GE(h.captured(2).toDouble() / 72.0 * 25.4, 8.0 - 0.01) << "row " << h.captured(1).toStdString();
+        ++tall;
+    }
+    EXPECT_EQ(tall, kSlips);
+    EXPECT_EQ(x.row(3), (QStringList{"Šifra", "Delavec", "Podpis"}));
+    ASSERT_EQ(x.widths.size(), 3);
+    EXPECT_GE(x.widths[1], double(QStringLiteral("Delavec 01").size()));
 }
 
 // A document that cannot be written: the target's message, an earlier file untouched,

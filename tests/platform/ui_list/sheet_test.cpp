@@ -2,6 +2,7 @@
 #include "platform/ui/list/sheet.h"
 
 #include "fixtures/fulldisk.h"
+#include "fixtures/xlsx.h"
 #include "list_fixture.h"
 
 #include <QDir>
@@ -178,6 +179,96 @@ TEST_F(ListSendTo, TheListsRowsGoToCsvAndSpreadsheetAndReadBack)
     EXPECT_FALSE(sheet.contains("r=\"B2\"")) << "a blank zero stays empty";
     EXPECT_TRUE(styles.contains("#,##0.00"));
     EXPECT_TRUE(styles.contains("<b/>")) << "headings bold";
+}
+
+// A rate goes into the workbook as the fraction it is (16,10 % as 0.161) under a percent
+// format with the list's places, so that =base*rate is right; amounts stay as they are.
+// Every column is as wide as its longest heading line or text.
+TEST(ListSheet, RatesAreFractionsUnderAPercentFormatAndColumnsAreFitted)
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    Sheet s;
+    s.title = "Prispevki";
+    s.headings << "Naziv prispevka" << "Stopnja" << "Stopnja\nZZZS" << "Znesek";
+    s.formats << Format::text() << Format::percent(2, true) << Format::percent(3) << Format::amount();
+    const struct {
+        const char *name, *rate, *rate3, *amount;
+    } rows[] = {{"PIZ delavec", "15.5", "6.36", "1234.56"},
+                {"Zdravstveno zavarovanje delodajalca", "16.1", "0.001", "-7.5"},
+                {"Brez stopnje", "0", "100", "0.01"}};
+    for (const auto &r : rows) {
+        QStringList texts;
+        QVariantList values;
+        texts << QString::fromUtf8(r.name);
+        values << QString::fromUtf8(r.name);
+        int c = 1;
+        for (const char *v : {r.rate, r.rate3, r.amount}) {
+            const Decimal d = Decimal::parse(v);
+            texts << s.formats[c++].display(QVariant::fromValue(d));
+            values << QVariant::fromValue(d);
+        }
+        s.texts << texts;
+        s.values << values;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("prispevki.xlsx");
+    QString error;
+    ASSERT_TRUE(writeXlsx(s, path, &error)) << error.toStdString();
+    const fixtures::Xlsx x = fixtures::readXlsx(path);
+    ASSERT_EQ(x.rows, 4);
+    ASSERT_EQ(x.columns, 4);
+    EXPECT_EQ(x.row(0), (QStringList{"Naziv prispevka", "Stopnja", "Stopnja\nZZZS", "Znesek"}));
+    const struct {
+        const char *ref;
+        double value;
+        const char *format;
+    } cells[] = {{"B2", 0.155, "0.00%"},   {"C2", 0.0636, "0.000%"}, {"D2", 1234.56, "#,##0.00"},
+                 {"B3", 0.161, "0.00%"},   {"C3", 0.00001, "0.000%"}, {"D3", -7.5, "#,##0.00"},
+                 {"C4", 1.0, "0.000%"},    {"D4", 0.01, "#,##0.00"}};
+    for (const auto &c : cells) {
+        const fixtures::XlsxCell cell = x.cells.value(c.ref);
+        EXPECT_FALSE(cell.text) << c.ref;
+        EXPECT_DOUBLE_EQ(cell.value.toDouble(), c.value) << c.ref << " " << cell.value.toStdString();
+        EXPECT_EQ(cell.format, QString::fromLatin1(c.format)) << c.ref;
+    }
+    EXPECT_FALSE(x.cells.contains("B4")) << "a zero rate shown blank stays empty";
+    // widths: each column set, the long name's wider than the rates', a two-line heading by its longer line
+    ASSERT_EQ(x.widths.size(), 4);
+    EXPECT_GE(x.widths[0], double(QString::fromUtf8(rows[1].name).size()));
+    EXPECT_LT(x.widths[1], x.widths[0]);
+    EXPECT_GE(x.widths[2], 8.0);
+    EXPECT_LT(x.widths[2], 13.0);
+}
+
+// A list sends out neither its own mark column nor a column without a heading: the
+// marks stay in the list, a column the list shows unheaded takes its sheet heading,
+// and a mark column with a heading (a yes or no of the row) goes out as it shows.
+TEST_F(ListTest, TheSheetLeavesTheMarksOutAndHeadsEveryColumn)
+{
+    addWorker(1, "Novak Ana");
+    addWorker(2, "Kovač Žiga");
+    addPay(1, "Novak Ana", Decimal(1000), Decimal(100));
+    addPay(2, "Kovač Žiga", Decimal(2000), Decimal(200));
+    ListDef d = payList();
+    d.columns.prepend(Column::computed(QString(), [](Context &) { return QVariant(1); }, Format::mark()));
+    d.columns[1].heading.clear();
+    d.columns[1].headedInSheet("Šifra");
+    d.columns << Column::computed("Izplačano", [](Context &c) { return QVariant(int(c.buf<TST_PAY>().ID == 1)); },
+                                  Format::mark());
+    ListModel m(std::move(d), *ctx);
+    m.open();
+    const Sheet all = m.sheet();
+    EXPECT_EQ(all.headings, (QStringList{"Šifra", "Priimek in ime", "BOD", "Neto", "Davek", "Procent", "Datum", "Masa",
+                                         "Izplačano"}));
+    ASSERT_EQ(all.texts.size(), 2);
+    EXPECT_EQ(all.texts[0].size(), all.headings.size());
+    EXPECT_EQ(toDecimal(all.values[0].first()), Decimal(2));
+    EXPECT_EQ(all.texts[0].last(), "");
+    EXPECT_EQ(all.texts[1].last(), "X");
+    // the columns the clerk shows, in the clerk's order, the mark among them left out
+    const Sheet shown = m.sheet({2, 0, 1});
+    EXPECT_EQ(shown.headings, (QStringList{"Priimek in ime", "Šifra"}));
 }
 
 } // namespace

@@ -142,7 +142,7 @@ bool F_P022_Delavec::init()
     items.columns << Column::of(QStringLiteral("Koda plače"), "KOD", "OPIS")
                   << Column::computed(QString(), [](mz::Context &c) {
                          return QVariant(bracketed(c.buf<POSTAVKELISTA>().KODA));
-                     })
+                     }).headedInSheet(QStringLiteral("Koda"))
                   << Column::of(QStringLiteral("Količina"), "PLI", "KOLICINA", Format::amount())
                   << Column::of(QStringLiteral("Znesek"), "PLI", "NETO", Format::amount(2, true));
     items.tabs << Tab{QStringLiteral("Postavke"), POSTAVKELISTA::KEY_LETOMESEC, mine, Locator::None};
@@ -155,7 +155,7 @@ bool F_P022_Delavec::init()
     lines.columns << Column::of(QStringLiteral("Naziv prispevka"), "PRI", "NAZIV")
                   << Column::computed(QString(), [](mz::Context &c) {
                          return QVariant(bracketed(QString::number(c.buf<POSTAVKELISTAPRISPEVKI>().SIFRA)));
-                     })
+                     }).headedInSheet(QStringLiteral("Šifra"))
                   << Column::of(QStringLiteral("Procent"), "PLP", "PROCENT", Format::percent(3))
                   << Column::of(QStringLiteral("Znesek"), "PLP", "ZNESEK", Format::amount(2, true));
     lines.tabs << Tab{QStringLiteral("Prispevki"), POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, mine, Locator::None};
@@ -233,7 +233,7 @@ bool F_P021_Pregled::init()
     const Format amount = Format::amount(2, true);
     d.columns << Column::computed(QString(), [](mz::Context &c) {
                      return QVariant(bracketed(Format::picture(QStringLiteral("p### ###p")).display(int(c.buf<LISTA>().ID)).trimmed()));
-                 })
+                 }).headedInSheet(QStringLiteral("Šifra"))
               << Column::of(QStringLiteral("Delavec"), "DEL", "IME")
               << Column::of(QStringLiteral("Bruto plača"), "LIS", "BOD", amount)
               << Column::of(QStringLiteral("Neto plača"), "LIS", "NETO", amount)

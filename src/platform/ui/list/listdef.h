@@ -53,6 +53,10 @@ struct Join {
 
 struct Column {
     QString heading;
+    // The heading the column takes in a sheet sent out of the list when the list shows
+    // it without one (a worker's code beside the name). An unheaded mark column without
+    // it is the list's own marking and is left out of the sheet.
+    QString sheetHeading;
     QString buffer;          // with `field`: a field of the row or of a joined row
     QString field;
     RowValue compute;        // otherwise: computed from the buffers
@@ -81,6 +85,7 @@ struct Column {
         c.format = std::move(format);
         return c;
     }
+    Column &headedInSheet(const QString &text) { sheetHeading = text; return *this; }
     Column &withBackground(RowColour fn) { background = std::move(fn); return *this; }
     Column &withForeground(RowColour fn) { foreground = std::move(fn); return *this; }
     Column &withSelectedBackground(RowColour fn) { selectedBackground = std::move(fn); return *this; }

@@ -720,16 +720,24 @@ bool ListModel::select(int row)
 
 Sheet ListModel::sheet(const QList<int> &columns)
 {
-    QList<int> cols = columns;
-    if (cols.isEmpty())
+    QList<int> wanted = columns;
+    if (wanted.isEmpty())
         for (int c = 0; c < columnCount(); ++c)
-            cols << c;
+            wanted << c;
+    QList<int> cols;
+    for (int c : wanted) {
+        const Column &col = def_.columns[c];
+        if (col.format.kind == Format::Mark && col.heading.isEmpty() && col.sheetHeading.isEmpty())
+            continue;   // the list's own marks, nothing of the rows
+        cols << c;
+    }
     fetchAll();
     Sheet s;
     s.title = def_.caption;
     for (int c : cols) {
-        s.headings << def_.columns[c].heading;
-        s.formats << def_.columns[c].format;
+        const Column &col = def_.columns[c];
+        s.headings << (col.heading.isEmpty() ? col.sheetHeading : col.heading);
+        s.formats << col.format;
     }
     Forming forming(*this);
     for (int r = 0; r < rowCount(); ++r) {

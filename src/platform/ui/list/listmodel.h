@@ -94,7 +94,8 @@ public:
     bool select(int row);
 
     // Every row passing the range and filter, in the shown order, as shown, for the
-    // given columns (all when empty).
+    // given columns (all when empty) but the list's own mark column; a column shown
+    // without a heading takes its sheet heading.
     Sheet sheet(const QList<int> &columns = {});
 
 signals:

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <xlsxwriter.h>
 
 namespace mz::list {
@@ -61,13 +62,15 @@ QString csvField(QString s, bool number)
     return u'"' + q + u'"';
 }
 
-// Spreadsheet number format for a column ("#,##0.00", "0.00\"%\"", "#,##0", "0").
+// Spreadsheet number format for a column ("#,##0.00", "0.00%", "#,##0", "0"). A rate
+// goes into the cell as its fraction (16,10 % as 0.161) under a percent format, so that
+// a formula takes it as the list means it.
 QString numberFormat(const Format &f)
 {
     const QString fraction = f.places > 0 ? u'.' + QString(f.places, u'0') : QString();
     switch (f.kind) {
     case Format::Amount: return QStringLiteral("#,##0") + fraction;
-    case Format::Percent: return QStringLiteral("0") + fraction + QStringLiteral("\"%\"");
+    case Format::Percent: return QStringLiteral("0") + fraction + u'%';
     case Format::Whole: return f.thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
     default: return {};
     }
@@ -81,6 +84,18 @@ QString sheetName(const QString &title)
             n += c;
     n = n.trimmed().left(31);
     return n.isEmpty() ? QStringLiteral("List1") : n;
+}
+
+// A column's width in characters: its longest line of heading or text, a little more
+// for the cell's margins, within bounds that keep a long text from filling the screen.
+double columnWidth(const Sheet &sheet, int c)
+{
+    qsizetype longest = 0;
+    for (const QString &line : sheet.headings.value(c).split(u'\n'))
+        longest = std::max(longest, line.size());
+    for (const QStringList &row : sheet.texts)
+        longest = std::max(longest, row.value(c).size());
+    return double(std::clamp<qsizetype>(longest, 4, 80)) + 2.0;
 }
 
 } // namespace
@@ -145,8 +160,10 @@ bool writeXlsx(const Sheet &sheet, const QString &path, QString *error)
             numberFormats << fmt;
         }
 
-        for (int c = 0; c < sheet.headings.size(); ++c)
+        for (int c = 0; c < sheet.headings.size(); ++c) {
+            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), columnWidth(sheet, c), nullptr);
             worksheet_write_string(ws, 0, lxw_col_t(c), sheet.headings[c].toUtf8().constData(), bold);
+        }
         for (int r = 0; r < sheet.texts.size(); ++r) {
             const lxw_row_t row = lxw_row_t(r + 1);
             const QStringList &texts = sheet.texts[r];
@@ -157,7 +174,10 @@ bool writeXlsx(const Sheet &sheet, const QString &path, QString *error)
                 const Format &f = sheet.formats.value(c);
                 const lxw_col_t col = lxw_col_t(c);
                 if (f.isNumeric()) {
-                    const double d = toDecimal(values.value(c)).toString(9).toDouble();
+                    Decimal value = toDecimal(values.value(c));
+                    if (f.kind == Format::Percent)
+                        value = value / Decimal(100);
+                    const double d = value.toString(11).toDouble();
                     worksheet_write_number(ws, row, col, d, numberFormats.value(c));
                 } else if (f.kind == Format::Date && values.value(c).typeId() == QMetaType::QDate) {
                     const QDate day = values.value(c).toDate();

@@ -35,7 +35,9 @@ QByteArray csvBytes(const Sheet &sheet);
 // false with a message in *error when the file could not be written.
 bool writeCsv(const Sheet &sheet, const QString &path, QString *error = nullptr);
 // A workbook with one sheet: headings in bold, amounts and whole numbers as numbers
-// ("#,##0.00"), dates as dates, the rest as text; blank cells stay empty.
+// ("#,##0.00"), rates as their fractions under a percent format ("0.00%"), dates as
+// dates, the rest as text; blank cells stay empty; each column as wide as its longest
+// heading line or text.
 bool writeXlsx(const Sheet &sheet, const QString &path, QString *error = nullptr);
 
 } // namespace mz::list

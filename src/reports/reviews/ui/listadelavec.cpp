@@ -99,7 +99,7 @@ bool T_Lista_Delavec::init()
     d.headerSort = true;
     d.columns << Column::of(QStringLiteral("Leto"), "LIS", "LETO", Format::digits(4, true))
               << Column::of(QStringLiteral("Me"), "LIS", "MESEC", Format::digits(2, true))
-              << Column::of(QString(), "LIS", "ID", Format::picture(QStringLiteral("p### ###p")))
+              << Column::of(QString(), "LIS", "ID", Format::picture(QStringLiteral("p### ###p"))).headedInSheet(QStringLiteral("Šifra"))
               << Column::of(QStringLiteral("Priimek in ime"), "DEL", "IME")
               << runAmountColumn(QStringLiteral("Bruto plača"), "LIS", "BOD")
               << runAmountColumn(QStringLiteral("Neto plača"), "LIS", "NETO")
