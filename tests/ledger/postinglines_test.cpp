@@ -57,7 +57,7 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
     EXPECT_EQ(regular[2], QString::fromUtf8("061|Bolniška do 30 dni|2820|2|0|0|0"));
     // The refunded sick pay is a claim on the health insurer.
     EXPECT_EQ(regular[3], QString::fromUtf8("063|Refundacija(Bolniška nad 30 dni)|1620|1|0|0|0"));
-    EXPECT_EQ(regular[7], QString::fromUtf8("311|Prispevki iz plača - Zdarvstvo|2531|2|0|0|0"));
+    EXPECT_EQ(regular[7], QString::fromUtf8("311|Prispevki iz plače - Zdravstvo|2531|2|0|0|0"));
     EXPECT_EQ(regular[12], QString::fromUtf8("316|Prispevki iz plače - 306|2536|2|0|0|0"));
     EXPECT_EQ(regular[28], QString::fromUtf8("781|Dodatki (081-089)|4739|1|0|0|0"));
     EXPECT_EQ(regular[31], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));

@@ -374,7 +374,9 @@ void PersonnelWindowsTest::leaveReviewOfOneWorker()
 {
     auto &db = monthWithSlips();
     mz::procedures::add(QStringLiteral("VALDELAVEC"), [](Context &c) { return new FakeWorkerList(c); });
-    const int year = QDate::currentDate().year();
+    // The review opens on the working year and the year before, not the clock's.
+    const int year = 2012;
+    data::setWorkingPeriod({year, 6});
     const qint32 w = fixtures::kWorkerMonthly;
     {
         DELAVCI who;
