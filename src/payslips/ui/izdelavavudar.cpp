@@ -48,13 +48,22 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
     form->addRow(testRun_);
 
     connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
+    // Another year or month typed: a pay date the clerk has not changed follows it.
+    for (QLineEdit *e : {yearEdit(), monthEdit()})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            const std::optional<data::Period> typed = typedPeriod();
+            if (!typed || !typed->isValid() || date_->date() != proposed_)
+                return;
+            proposed_ = data::proposedPayDate(*typed, QDate::currentDate());
+            date_->setDate(proposed_);
+        });
 }
 
 bool W_Izdelava_Vudar::init()
 {
     LOC = Local();
     // The pay date of the working month: in the month after it.
-    LOC.DATUMIZPLACILA = data::proposedPayDate(showWorkingPeriod(), QDate::currentDate());
+    LOC.DATUMIZPLACILA = proposed_ = data::proposedPayDate(showWorkingPeriod(), QDate::currentDate());
     date_->setDate(LOC.DATUMIZPLACILA);
     period_->clear();
     testRun_->setChecked(false);

@@ -62,6 +62,15 @@ void PayslipWindowTest::opensWithTheWorkingPeriodAndItsPayDate()
     QCOMPARE(w->yearEdit()->text(), QString("2012"));
     QCOMPARE(w->monthEdit()->text(), QString("6"));
     QCOMPARE(w->dateEdit()->date(), QDate(2012, 7, 31));
+    // Another month typed: the pay date follows it until the clerk types one of his own.
+    w->monthEdit()->setText("9");
+    emit w->monthEdit()->editingFinished();
+    QCOMPARE(w->dateEdit()->date(), QDate(2012, 10, 31));
+    w->dateEdit()->setDate(QDate(2012, 10, 15));
+    w->monthEdit()->setText("8");
+    emit w->monthEdit()->editingFinished();
+    QCOMPARE(w->dateEdit()->date(), QDate(2012, 10, 15));
+    w->monthEdit()->setText("6");
     QVERIFY(w->periodEdit()->text().isEmpty());
     QVERIFY(!w->testRunBox()->isChecked());
     QCOMPARE(w->okButton()->text(), QString("F2 &OK"));
