@@ -27,19 +27,22 @@ QString withoutBlanks(const QString &text)
     return t;
 }
 
-// A part that ends in its check digit: empty when the digit is right, else the message.
-QString partCheck(const QString &part, const QString &label)
+// Whether `parts[i]` ends in its check digit: empty when the digit is right, else the
+// message naming the whole reference as it would be with the right digit.
+QString partCheck(const QStringList &parts, int i, const QString &label)
 {
+    const QString &part = parts.at(i);
     if (part.size() < 2)
         return QStringLiteral("%1: del sklica »%2« mora imeti vsaj dve številki, zadnja je kontrolna.")
             .arg(label, part);
     const int want = referenceCheckDigit(QStringView(part).left(part.size() - 1));
-    if (part.back().unicode() - u'0' != want)
-        return QStringLiteral("%1: kontrolna številka dela sklica »%2« se ne ujema (pravilna je %3).|"
-                              "Preverite, ali so vse številke prav prepisane.")
-            .arg(label, part)
-            .arg(want);
-    return {};
+    if (part.back().unicode() - u'0' == want)
+        return {};
+    QStringList right = parts;
+    right[i] = part.left(part.size() - 1) + QChar(u'0' + want);
+    return QStringLiteral("%1: kontrolna številka dela sklica »%2« se ne ujema: pravilen sklic je %3.|"
+                          "Preverite, ali so vse številke prav prepisane.")
+        .arg(label, part, right.join(u'-'));
 }
 
 // The parts of a reference; `given` parts come before them and are not checked here
@@ -91,7 +94,7 @@ ReferenceCheck checkParts(const QString &model, const QString &kept, const QStri
             return refused(
                 QStringLiteral("%1: sklic modela 12 (»%2«) je en sam del brez vezajev, zadnja številka je kontrolna.")
                     .arg(label, kept));
-        const QString message = partCheck(parts.at(0), label);
+        const QString message = partCheck(parts, 0, label);
         return message.isEmpty() ? ReferenceCheck{true, kept, {}} : refused(message);
     }
     if (m == u"19") {
@@ -101,7 +104,7 @@ ReferenceCheck checkParts(const QString &model, const QString &kept, const QStri
                                .arg(label, kept));
         // P1 and P2 end in their check digits; P3 is free.
         for (int i = 0; i < parts.size() && given + i < 2; ++i) {
-            const QString message = partCheck(parts.at(i), label);
+            const QString message = partCheck(parts, i, label);
             if (!message.isEmpty())
                 return refused(message);
         }

@@ -40,6 +40,12 @@ PaidMonth paidMonth(mz::Store &store, Period period, const QString &rek1Path)
     return out;
 }
 
+QString rek1FileName(Period period)
+{
+    return QStringLiteral("REK1-%1-%2.XML").arg(period.year, 4, 10, QLatin1Char('0')).arg(period.month, 2, 10,
+                                                                                          QLatin1Char('0'));
+}
+
 QDate rek1FileOf(const QString &path, Period period)
 {
     QFile file(path);

@@ -35,6 +35,9 @@ struct PaidMonth {
 };
 // `rek1Path` is the REK-1 file the export writes (its last path); blank: not looked at.
 PaidMonth paidMonth(mz::Store &store, Period period, const QString &rek1Path = {});
+// The name the REK-1 file of `period` is proposed under, so that one month's file does
+// not replace another's: "REK1-2012-10.XML".
+QString rek1FileName(Period period);
 // The day the REK-1 file at `path` was written when it is the return of `period`
 // (its "F11_MonthYearStart" reads "11.2012"); none otherwise.
 QDate rek1FileOf(const QString &path, Period period);

@@ -20,10 +20,10 @@ const DefaultLine kRegularPay[] = {
     {"111", "Bruto plača", "2500", Credit},
     {"112", "Bruto plača", "2500", Debit},
     {"360", "Neto plača", "2510", Credit},
-    {"311", "Prispevki iz plača - Zdarvstvo", "2531", Credit},
-    {"312", "Prispevki iz plača - Pokojninsko", "2532", Credit},
-    {"313", "Prispevki iz plača - Zaposlovanje", "2533", Credit},
-    {"314", "Prispevki iz plača - Starševsko", "2534", Credit},
+    {"311", "Prispevki iz plače - Zdravstvo", "2531", Credit},
+    {"312", "Prispevki iz plače - Pokojninsko", "2532", Credit},
+    {"313", "Prispevki iz plače - Zaposlovanje", "2533", Credit},
+    {"314", "Prispevki iz plače - Starševsko", "2534", Credit},
     {"315", "Prispevki iz plače - 305", "2535", Credit, 1},
     {"316", "Prispevki iz plače - 306", "2536", Credit, 1},
     {"319", "Prispevki iz plače - drugi", "2539", Credit, 2},
@@ -60,10 +60,10 @@ const DefaultLine kHolidayAllowance[] = {
     {"110", "Bruto plača", "4730", Debit},
     {"360", "Neto plača", "2550", Credit},
     {"196", "Akontacija dohodnine", "2540", Credit},
-    {"311", "Prispevki iz plača - Zdarvstvo", "2531", Credit, 1},
-    {"312", "Prispevki iz plača - Pokojninsko", "2532", Credit, 1},
-    {"313", "Prispevki iz plača - Zaposlovanje", "2533", Credit, 1},
-    {"314", "Prispevki iz plača - Starševsko", "2534", Credit, 1},
+    {"311", "Prispevki iz plače - Zdravstvo", "2531", Credit, 1},
+    {"312", "Prispevki iz plače - Pokojninsko", "2532", Credit, 1},
+    {"313", "Prispevki iz plače - Zaposlovanje", "2533", Credit, 1},
+    {"314", "Prispevki iz plače - Starševsko", "2534", Credit, 1},
     {"315", "Prispevki iz plače - 305", "2535", Credit, 1},
     {"316", "Prispevki iz plače - 306", "2536", Credit, 1},
     {"319", "Prispevki iz plače - drugi", "2539", Credit, 2},
@@ -77,6 +77,15 @@ const DefaultLine kHolidayAllowance[] = {
     {"419", "Prispevki na plače - drugi", "2629", Credit, 2},
 };
 
+// The text a line of the earlier sets had before its spelling was mended: the worker's
+// contributions were "Prispevki iz plača", health insurance "Zdarvstvo".
+QString earlierSpelling(QString text)
+{
+    text.replace(QString::fromUtf8("Prispevki iz plače"), QString::fromUtf8("Prispevki iz plača"));
+    text.replace(QStringLiteral("Zdravstvo"), QStringLiteral("Zdarvstvo"));
+    return text;
+}
+
 // Whether `line` is as an earlier default set (one before this) left it: its code,
 // text, account and side those of a line that set had.
 bool asAnEarlierSetLeftIt(const PLACAKNJIZENJE &line)
@@ -87,8 +96,9 @@ bool asAnEarlierSetLeftIt(const PLACAKNJIZENJE &line)
             continue;
         const bool side =
             line.DEBET_KREDIT == d.side || (code == QLatin1String("063") && line.DEBET_KREDIT == Credit);
+        const QString text = QString(line.OPIS).trimmed();
         return side && QString(line.KONTO).trimmed() == QLatin1String(d.account)
-            && QString(line.OPIS).trimmed() == QString::fromUtf8(d.text);
+            && (text == QString::fromUtf8(d.text) || text == earlierSpelling(QString::fromUtf8(d.text)));
     }
     return false;
 }

@@ -522,6 +522,26 @@ bool lastPreparation(mz::Store &store, PreparationRecord &out)
     return true;
 }
 
+QString preparedText(mz::Store &store)
+{
+    PreparationRecord last;
+    if (!lastPreparation(store, last))
+        return QStringLiteral("Podatki za knjiženje še niso pripravljeni (»Pripravi podatke«).");
+    static const char *const kTypes[] = {"plače", "regres", "doplačila"};
+    const QString type = last.type >= 1 && last.type <= 3 ? QString::fromUtf8(kTypes[last.type - 1])
+                                                          : QString::number(last.type);
+    return QStringLiteral("Pripravljeni so podatki obračuna %1/%2 (%3).")
+        .arg(last.period.month, 2, 10, QLatin1Char('0'))
+        .arg(last.period.year)
+        .arg(type);
+}
+
+data::Period proposedTransferPeriod(mz::Store &store, const data::Period &working)
+{
+    PreparationRecord last;
+    return lastPreparation(store, last) ? last.period : working;
+}
+
 QString preparationDoneText() { return QStringLiteral(" Priprava podatkov za knjiženje v GK končana! "); }
 
 QString noRecapitulationText(data::Period period)

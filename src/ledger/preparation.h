@@ -121,6 +121,14 @@ struct PreparationRecord {
 };
 bool lastPreparation(mz::Store &store, PreparationRecord &out);
 
+// What the posting lines hold, for the posting window's head: the pay run and posting
+// type the last preparation took them from, or that nothing is prepared yet. Throws
+// mz::StoreError.
+QString preparedText(mz::Store &store);
+// The period a transfer proposes: the one last prepared, `working` before any
+// preparation. Throws mz::StoreError.
+data::Period proposedTransferPeriod(mz::Store &store, const data::Period &working);
+
 QString preparationDoneText();
 // A month without a recapitulation ("|" a line break).
 QString noRecapitulationText(data::Period period);

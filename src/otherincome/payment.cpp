@@ -1,6 +1,7 @@
 #include "otherincome/payment.h"
 
 #include "data/numbering.h"
+#include "data/perioddates.h"
 #include "payroll/lookups.h"
 
 #include <QSqlQuery>
@@ -31,13 +32,14 @@ bool readStored(mz::Store &store, const DRUGIPREJEMKI &row, DRUGIPREJEMKI &store
 
 bool isKind(int kind) { return kind >= Rent && kind <= FlatRate; }
 
-void primeRow(DRUGIPREJEMKI &row, quint8 kind, const QDate &today, const data::settings::OtherIncomeSettings &s)
+void primeRow(DRUGIPREJEMKI &row, quint8 kind, const data::Period &period, const QDate &today,
+              const data::settings::OtherIncomeSettings &s)
 {
     row.clear();
     row.TIPPREJEMEK = kind;
-    row.LETO = today.year();
-    row.MESEC = quint8(today.month());
-    row.DATUM = today;
+    row.LETO = period.year;
+    row.MESEC = quint8(period.month);
+    row.DATUM = data::proposedDayOfPeriod(period, today);
     switch (kind) {
     case Rent:
         row.NORMIRANISTROSKIPROCENT = s.rentCosts;

@@ -6,6 +6,7 @@
 // Each calculation stores every result into its field before the next step reads it,
 // so later steps work with the stored two-place amounts (rounded half away from zero).
 
+#include "data/period.h"
 #include "data/settings/otherincome.h"
 #include "data/tables.h"
 #include "platform/store/context.h"
@@ -27,9 +28,11 @@ enum Kind : quint8 {
 
 bool isKind(int kind);
 
-// A new row of `kind`: period and date from `today`, the kind's rates from `settings`,
-// everything else 0 (the number is given when the row is added).
-void primeRow(DRUGIPREJEMKI &row, quint8 kind, const QDate &today, const data::settings::OtherIncomeSettings &settings);
+// A new row of `kind`: the period `period` (the working one) and its day nearest to
+// `today` as the date, the kind's rates from `settings`, everything else 0 (the number
+// is given when the row is added).
+void primeRow(DRUGIPREJEMKI &row, quint8 kind, const data::Period &period, const QDate &today,
+              const data::settings::OtherIncomeSettings &settings);
 
 // Kinds 1, 2, 3 and 6: standardised costs, tax base, tax and net; for contract work
 // (kind 3) also the contribution for injuries at work, the special tax and the payer's

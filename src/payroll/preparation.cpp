@@ -213,6 +213,21 @@ QString leftOutText(const QStringList &workers, int year, int month)
 }
 
 QString headerCancelledText() { return QStringLiteral("Vnos podatkov o plači je bil prekinjen!"); }
+
+QString noHeaderNotice(int year, int month)
+{
+    return QStringLiteral("Podatkov o plači za %1/%2 še ni (Plače › Podatki o plači).")
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(year);
+}
+
+QString noHeaderQuestion(int year, int month)
+{
+    return QStringLiteral("Podatkov o plači za %1/%2 še ni: brez njih priprava ne pozna števila dni in ur meseca "
+                          "ne splošne olajšave.|Ali jih vnesete zdaj?")
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(year);
+}
 QString preparationDoneCaption() { return QStringLiteral(" Priprava plače!"); }
 QString preparationDoneText() { return QStringLiteral(" Priprava za izračun plače je končana."); }
 QString zeroHoursText(int year, int month)

@@ -80,6 +80,10 @@ struct PreparationResult {
 
 // The texts the preparation shows.
 QString headerCancelledText();     // "Vnos podatkov o plači je bil prekinjen!"
+// The month has no header yet: the line the window shows in place of its figures, and
+// the question before OK opens the header's form ("|" a line break).
+QString noHeaderNotice(int year, int month);
+QString noHeaderQuestion(int year, int month);
 QString preparationDoneCaption();  // " Priprava plače!"
 QString preparationDoneText();     // " Priprava za izračun plače je končana."
 QString zeroHoursText(int year, int month);

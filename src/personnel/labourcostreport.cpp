@@ -69,7 +69,7 @@ void drawHead(Band &b, const Head &h, const LabourCostReportInput &in)
         {6, {"BOD osebna ", "Uspešnost", ""}},
         {7, {"Plača", "Zaostalo", ""}},
         {8, {"Nadomestilo plače", "Izredno izplačilo", ""}},
-        {9, {"Stroški dela", "Regres", "Ljubileji"}},
+        {9, {"Stroški z delom", "Regres", "Ljubileji"}},
         {10, {"Sociala", "Prost.pok.", "Solidarnost"}},
         {11, {"Odpravnina", "Izobraževanje", "Ostali stroški"}},
         {12, {"Davek na plače", "", ""}},

@@ -14,6 +14,9 @@ const QList<PayCodeField> &payCodeFields()
          {"001", "002", "003", "004", "006", "007", "008", "009", "010", "011", "012", "020", "021",
           "025", "028", "030", "031", "033", "035", "041", "042", "043", "044", "045", "046"}},
         {&STROSKIDELA::BODNADURE, {"040"}},
+        // The wage compensation the employer bears: sick pay within the first 30 days
+        // (060 to 062); the later sick pay the insurer refunds is no cost of the employer.
+        {&STROSKIDELA::NADOMESTILOPLACE, {"060", "061", "062"}},
         {&STROSKIDELA::BODOSEBNAUSPESNOST, {"030", "031"}},
         {&STROSKIDELA::STROSKIZDELOM, {"070", "071", "072", "073", "074", "075", "076"}},
         {&STROSKIDELA::REGRES, {"026"}},
@@ -150,6 +153,16 @@ mz::Where CostRange::rows() const
 bool labourCostsExist(mz::Store &store, const CostRange &range)
 {
     return store.count(STROSKIDELA::table(), range.rows()) > 0;
+}
+
+QString notPreparedNotice(mz::Store &store, qint32 year)
+{
+    const mz::Where ofYear = mz::Where().eq(QStringLiteral("LETO"), year);
+    if (store.count(STROSKIDELA::table(), ofYear) > 0 || store.count(LISTA::table(), ofYear) == 0)
+        return {};
+    return QStringLiteral("Stroški dela za leto %1 še niso pripravljeni iz plačilnih list: zaženite Kadrovska "
+                          "evidenca › Priprava podatkov.")
+        .arg(year);
 }
 
 QByteArray labourCostsDigest(mz::Store &store, qint32 year)

@@ -77,6 +77,11 @@ struct PreparationResult {
 PreparationResult prepareLabourCosts(mz::Store &store, const CostRange &range, bool replace, mz::JobControl &control,
                                      const std::optional<QByteArray> &digestAsked = std::nullopt);
 
+// What the labour-cost list says above its rows when `year`'s pay slips have not been
+// prepared into labour costs yet (slips of the year, none of its labour-cost rows);
+// empty otherwise. Throws mz::StoreError.
+QString notPreparedNotice(mz::Store &store, qint32 year);
+
 // The window's text when another clerk prepared or changed the year's rows meanwhile.
 QString labourCostsChangedMeanwhileText(qint32 year);
 

@@ -1,9 +1,11 @@
 #include "app/ui/glavnimenu.h"
+#include "data/tables.h"
 #include "platform/signin/users.h"
 #include "platform/store/store.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -97,6 +99,27 @@ private slots:
         QVERIFY(frame.close());
         QVERIFY(!users->signedIn(h));
         QCOMPARE(frame.handle(), 0);
+    }
+
+    // The tool bar shows the company's name whole, however long its 40 characters.
+    void theToolBarShowsTheCompanysWholeName()
+    {
+        store->ensureSchema({&PODJETJE::table()});
+        PODJETJE company;
+        company.SIFRA = 1;
+        company.NAZIV = QStringLiteral("Avtoprevozništvo Hrast d.o.o., Celje");
+        store->add(company);
+        const qint32 h = users->login(kArea, "ana", "a");
+        app::GlavniMenu frame(*users, h);
+        frame.setStore(store.get());
+        frame.resize(1600, 1000);
+        frame.show();
+        auto *name = frame.toolBar()->findChild<QLabel *>("control-174");
+        QVERIFY(name);
+        QCOMPARE(name->text(), QStringLiteral("Avtoprevozništvo Hrast d.o.o., Celje"));
+        QTRY_VERIFY(name->width() >= name->fontMetrics().horizontalAdvance(name->text()));
+        frame.toolBar()->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("orodna_vrstica.png"));
+        QVERIFY(frame.close());
     }
 
     void aUserSignedOutMeanwhileMayStartNothing()

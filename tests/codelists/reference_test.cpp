@@ -43,15 +43,15 @@ TEST(Reference, WholeReferences)
         {"19", "50223054-40002", true, "50223054-40002"},
         {"19", "5022 3054-40002", true, "50223054-40002"},
         {"19", "50223054-40002-1205", true, "50223054-40002-1205"},
-        {"19", "50223054-40003", false, "»40003« se ne ujema (pravilna je 2)"},
-        {"19", "50223055-40002", false, "»50223055« se ne ujema (pravilna je 4)"},
+        {"19", "50223054-40003", false, "»40003« se ne ujema: pravilen sklic je 50223054-40002."},
+        {"19", "50223055-40002", false, "»50223055« se ne ujema: pravilen sklic je 50223054-40002."},
         {"19", "12345678-40002", false, "»12345678« se ne ujema"},
         {"19", "SI50223054-40002", false, "le številke in vezaje"},   // the tax number as stored
         {"19", "50223054", false, "vsaj dva dela"},
         {"19", "50223054-4", false, "vsaj dve številki"},
         // model 12: one part, its last digit the check digit
         {"12", "2012049", true, "2012049"},
-        {"12", "2012048", false, "pravilna je 9"},
+        {"12", "2012048", false, "pravilen sklic je 2012049."},
         {"12", "2012-04", false, "en sam del brez vezajev"},
         {"12", "60", true, "60"},
         {"12", "140", true, "140"},
@@ -92,7 +92,7 @@ TEST(Reference, EndAfterTheTaxNumber)
     const Case cases[] = {
         {"19", "40002", true, "40002"},
         {"19", "40002-1205", true, "40002-1205"},
-        {"19", "40003", false, "pravilna je 2"},
+        {"19", "40003", false, "pravilen sklic je 40002."},
         {"19", "40002-12-05", false, "en ali dva dela"},
         {"19", "", true, ""},                             // not filled yet
         {"00", "40003", true, "40003"},

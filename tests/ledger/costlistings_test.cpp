@@ -4,6 +4,7 @@
 
 #include "costs_fixture.h"
 #include "data/globals/glo.h"
+#include "data/workingperiod.h"
 #include "ledger/costs/ui/costlistings.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
@@ -81,7 +82,9 @@ class CostListingsTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<fixtures::CompanyFolder> co;
-    const int year = QDate::currentDate().year();
+    // The working year and month, whatever the clock says.
+    const int year = 2012;
+    const int month = 12;
 
     ListingWindow *open(CostDimension d)
     {
@@ -115,6 +118,7 @@ private slots:
         addSlip(s, year - 1, 12, fixtures::kWorkerMonthly, "900.00");
         addSlip(s, year, 1, fixtures::kWorkerHourly, "700.00");
         GLO::IzborParameter = fixtures::kCostCarrierProducts;
+        data::setWorkingPeriod({year, month});
     }
 
     void cleanup()
@@ -131,7 +135,7 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Pregled plačilnih list za SN"));
         QCOMPARE(w->fromMonth()->value(), 1);
-        QCOMPARE(w->toMonth()->value(), QDate::currentDate().month());
+        QCOMPARE(w->toMonth()->value(), month);
         QCOMPARE(w->fromYear()->value(), year);
         QCOMPARE(w->codeField()->text(), QStringLiteral("1"));
         QCOMPARE(w->nameField()->text(), QString());   // a code left by another listing

@@ -7,6 +7,7 @@
 #include "costs_fixture.h"
 #include "data/listing/ui/listingwindow.h"
 #include "data/period.h"
+#include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
 #include "fixtures/worker_list.h"
@@ -30,13 +31,16 @@ using ledger::recap::ui::W_Placa_Po;
 
 namespace {
 
-const int kYear = QDate::currentDate().year();
+// The working year and month, whatever the clock says.
+const int kYear = 2012;
+const int kMonth = 6;
 
 // January of this year: workers 1 (carrier 1, place 1), 2 (carrier 2, place 1) and 4
 // (neither); a row another run left in TEMP.
 fixtures::CompanyDatabase &januarySlips()
 {
     auto &db = fixtures::CompanyDatabase::freshWithoutRuns({&TEMP::table()});
+    data::setWorkingPeriod({kYear, kMonth});
     mz::Store &s = db.store();
     costtest::addSlip(s, kYear, 1, fixtures::kWorkerMonthly, "1000.00", "161.00", "221.00");
     costtest::addSlip(s, kYear, 1, fixtures::kWorkerHourly, "700.00", "112.70", "154.70");
@@ -90,7 +94,7 @@ void PlacaPoTest::buildsListsPrintsAndDeletesTheRun()
     QCOMPARE(w->fromYearField()->text(), QString::number(kYear));
     QCOMPARE(w->fromMonthField()->text(), QStringLiteral("01"));
     QCOMPARE(w->toYearField()->text(), QString::number(kYear));
-    QCOMPARE(w->toMonthField()->text().toInt(), QDate::currentDate().month());
+    QCOMPARE(w->toMonthField()->text().toInt(), kMonth);
     QCOMPARE(fixtures::buttonRow(w), (QStringList{"F2 &OK", "F10 &Prekini"}));
     QVERIFY(w->grab().save(QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/W_Placa_Po_SN.png")));
 
@@ -115,7 +119,7 @@ void PlacaPoTest::buildsListsPrintsAndDeletesTheRun()
             for (QLabel *p : l.periodLabels())
                 period << p->text();
             QCOMPARE(period, (QStringList{QString::number(kYear), "01", QString::number(kYear),
-                                          data::listing::monthText(QDate::currentDate().month())}));
+                                          data::listing::monthText(kMonth)}));
             auto &m = l.list()->model();
             QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"", "1", "2"}));
             QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"", "Izdelki", "Storitve"}));

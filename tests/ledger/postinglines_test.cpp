@@ -59,7 +59,7 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
     EXPECT_EQ(regular[3], QString::fromUtf8("063|Refundacija(Bolniška nad 30 dni)|1620|1|0|0|0"));
     // Disability pay is refunded too: a claim of its own.
     EXPECT_EQ(regular[4], QString::fromUtf8("066|Refundacija(Invalidnina)|1621|1|0|0|0"));
-    EXPECT_EQ(regular[8], QString::fromUtf8("311|Prispevki iz plača - Zdarvstvo|2531|2|0|0|0"));
+    EXPECT_EQ(regular[8], QString::fromUtf8("311|Prispevki iz plače - Zdravstvo|2531|2|0|0|0"));
     EXPECT_EQ(regular[13], QString::fromUtf8("316|Prispevki iz plače - 306|2536|2|0|0|0"));
     // The contributions under codes of no line of their own, by who bears them.
     EXPECT_EQ(regular[14], QString::fromUtf8("319|Prispevki iz plače - drugi|2539|2|0|0|0"));

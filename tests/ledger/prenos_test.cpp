@@ -1,5 +1,5 @@
 // The journal voucher's window over the fixture's June, prepared from its pay slips:
-// the working period, today's dates and blank texts on opening, a date typed over the
+// the prepared period, its dates (not the clock's) and blank texts on opening, a date typed over the
 // one shown, the voucher written and the message after the commit; a text that is no
 // date, a month other than the one prepared, a repeat answered No and F10 write nothing;
 // a repeat answered Yes writes the next voucher; a voucher whose debit and credit differ
@@ -72,9 +72,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QString::fromUtf8("Izdelava temeljnice za plačo"));
         QCOMPARE(w->yearEdit()->text(), QString("2012"));
         QCOMPARE(w->monthEdit()->text(), QString("6"));
-        const QDate today = QDate::currentDate();
+        // The prepared month's dates, not the clock's: the last day of the month after.
         for (DateField *d : {w->postingDateEdit(), w->receiptDateEdit(), w->documentDateEdit()})
-            QCOMPARE(d->date(), today);
+            QCOMPARE(d->date(), QDate(2012, 7, 31));
         QCOMPARE(w->receiptDateEdit()->toolTip(), QString("Datum prejema dokumenta"));
         const struct {
             QLineEdit *edit;
@@ -116,7 +116,7 @@ private slots:
         h.TEMELNICA_ = 1;
         QVERIFY(s.fetch(TEMELNICA::KEY_TEMELNICA, h));
         QCOMPARE(h.DATUMKNJIZENJA, QDate(2012, 7, 5));
-        QCOMPARE(h.DATUMPREJEMA, today);
+        QCOMPARE(h.DATUMPREJEMA, QDate(2012, 7, 31));
         QCOMPARE(QString(h.SIFRASIMBOL), QString("PL"));
         QCOMPARE(QString(h.OPISTEMELNICE), QString::fromUtf8("Plače junij"));
         QCOMPARE(QString(h.OZNAKADOKUMENTA), QString("OBR-06/2012"));

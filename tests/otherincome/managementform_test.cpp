@@ -4,6 +4,7 @@
 // a cancelled look-up, and a reported payment opened for viewing.
 
 #include "data/globals/glo.h"
+#include "data/perioddates.h"
 #include "data/tables.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
@@ -207,7 +208,14 @@ private slots:
         fixtures::typeAccepted(*f, "OLAJSAVAVZDRZEVANICLANI", "999");
         fixtures::typeAccepted(*f, "MESEC", "7");
         QCOMPARE(shown(*f, "OLAJSAVASPLOSNA"), QString("250,00"));   // the month alone recalculates nothing
-        f->save();
+        {
+            // June's date for a July payment lies outside July and August: asked, Yes
+            MessageRecorder yes([](const Message &m) { return (m.buttons & YesButton) ? YesButton : OkButton; });
+            f->save();
+            QCOMPARE(yes.messages().size(), 1);
+            QCOMPARE(yes.messages()[0].text,
+                     data::dateOutsideQuestion(QStringLiteral("Datum izplačila"), QDate(2012, 6, 28), {2012, 7}));
+        }
         QVERIFY(f->hasEnded());
         QCOMPARE(f->response(), int(RequestCompleted));
         delete f;

@@ -96,7 +96,7 @@ TEST(Priming, EachKindTakesItsOwnRatesAndTheDayAndNothingElse)
         DRUGIPREJEMKI row;
         row.DOHODEK = 5;   // left from an earlier row: cleared
         row.ID_REK2 = 9;
-        primeRow(row, c.kind, today, s);
+        primeRow(row, c.kind, {2013, 2}, today, s);
         EXPECT_EQ(row.TIPPREJEMEK, c.kind);
         EXPECT_EQ(row.LETO, 2013);
         EXPECT_EQ(row.MESEC, 2);
@@ -112,6 +112,29 @@ TEST(Priming, EachKindTakesItsOwnRatesAndTheDayAndNothingElse)
         EXPECT_EQ(row.ID_REK2, 0);
         EXPECT_EQ(row.ID, 0);
         EXPECT_EQ(row.SDELAVEC, 0);
+    }
+}
+
+// A new payment belongs to the working period whatever the clock says, and is dated on
+// the period's day nearest to today.
+TEST(Priming, ThePeriodIsTheWorkingOneAndTheDateLiesInIt)
+{
+    const struct {
+        const char *what;
+        data::Period period;
+        QDate today, date;
+    } cases[] = {
+        {"today in the period", {2012, 10}, QDate(2012, 10, 17), QDate(2012, 10, 17)},
+        {"the clock years later", {2012, 10}, QDate(2026, 12, 16), QDate(2012, 10, 31)},
+        {"the clock before the period", {2012, 10}, QDate(2012, 9, 3), QDate(2012, 10, 1)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DRUGIPREJEMKI row;
+        primeRow(row, AuthorsFee, c.period, c.today, data::settings::OtherIncomeSettings{});
+        EXPECT_EQ(row.LETO, c.period.year);
+        EXPECT_EQ(row.MESEC, c.period.month);
+        EXPECT_EQ(QDate(row.DATUM), c.date);
     }
 }
 
@@ -202,7 +225,7 @@ TEST_F(Numbering, ASettingChangedLaterLeavesTheSavedRowsRates)
     GLO::PODJNETOBRUTO = dec("1.29032");
     GLO::PODJNORMIRANISTROSKIPROCENT = dec("10");
     DRUGIPREJEMKI row;
-    primeRow(row, ContractWork, QDate(2012, 6, 1), data::settings::otherIncomeSettings());
+    primeRow(row, ContractWork, {2012, 6}, QDate(2012, 6, 1), data::settings::otherIncomeSettings());
     addPayment(*store, row);
     GLO::PODJNETOBRUTO = dec("1.5");
     GLO::PODJNORMIRANISTROSKIPROCENT = dec("33");
@@ -219,13 +242,13 @@ TEST_F(Numbering, NumbersFollowTheHighestInUseAndADeletedOneIsNotGivenAgain)
     fixtures::addOtherIncome(*store);   // rows up to 161
     EXPECT_EQ(peekRowNumber(*store), 162);
     DRUGIPREJEMKI a;
-    primeRow(a, Rent, QDate(2012, 6, 1), data::settings::otherIncomeSettings());
+    primeRow(a, Rent, {2012, 6}, QDate(2012, 6, 1), data::settings::otherIncomeSettings());
     addPayment(*store, a);
     EXPECT_EQ(a.ID, 162);
     store->remove(a);
     EXPECT_EQ(peekRowNumber(*store), 163);
     DRUGIPREJEMKI b;
-    primeRow(b, Rent, QDate(2012, 6, 1), data::settings::otherIncomeSettings());
+    primeRow(b, Rent, {2012, 6}, QDate(2012, 6, 1), data::settings::otherIncomeSettings());
     addPayment(*store, b);
     EXPECT_EQ(b.ID, 163);
 }
@@ -239,7 +262,7 @@ TEST_F(Numbering, TwoConnectionsAddingAtOnceNeverShareANumber)
         mz::Store own(path, 20000);
         for (int i = 0; i < kEach; ++i) {
             DRUGIPREJEMKI row;
-            primeRow(row, quint8(who + 1), QDate(2012, 6, 1), data::settings::OtherIncomeSettings{});
+            primeRow(row, quint8(who + 1), {2012, 6}, QDate(2012, 6, 1), data::settings::OtherIncomeSettings{});
             addPayment(own, row);
             numbers[who].push_back(row.ID);
         }

@@ -5,6 +5,7 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
 #include "otherincome/payment.h"
@@ -144,7 +145,7 @@ private slots:
 
         const DRUGIPREJEMKI saved = stored(s, 162);
         DRUGIPREJEMKI expect;
-        otherincome::primeRow(expect, 3, QDate::currentDate(), data::settings::otherIncomeSettings());
+        otherincome::primeRow(expect, 3, data::workingPeriod(), QDate::currentDate(), data::settings::otherIncomeSettings());
         expect.ID = 162;
         expect.SDELAVEC = 1;
         expect.DOHODEK = 1000;

@@ -434,8 +434,8 @@ TEST_F(Orders, AReferenceThatFailsItsModelRefusesTheOrderSayingWhereToMendIt)
              ctx->buf<PRISPEVKI>().UPNSKLIC2 = "45005";
          },
          "Prispevki (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Seznam prispevkov, šifra 401: "
-         "Model sklica UPN in Sklic UPN (skupni nalog): kontrolna številka dela sklica »45005« se ne ujema "
-         "(pravilna je 4)."},
+         "Model sklica UPN in Sklic UPN (skupni nalog): kontrolna številka dela sklica »45005« se ne ujema: "
+         "pravilen sklic je 50223054-45004."},
         {OrderKind::TaxAdvance,
          [&] { settingsRow(2, [](VIRMANINASTAVITEV &v) { v.UPNMODEL = "12"; }); },
          "Akontacija dohodnine (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, "
@@ -444,15 +444,15 @@ TEST_F(Orders, AReferenceThatFailsItsModelRefusesTheOrderSayingWhereToMendIt)
         {OrderKind::DisabilityQuota,
          [&] { settingsRow(12, [](VIRMANINASTAVITEV &v) { v.SKLIC = "50807"; }); },
          "Kvota invalidi (Sklad za invalide), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 12: "
-         "Model sklica in Sklic (zavihek Kratki naslov): kontrolna številka dela sklica »50807« se ne ujema "
-         "(pravilna je 6)."},
+         "Model sklica in Sklic (zavihek Kratki naslov): kontrolna številka dela sklica »50807« se ne ujema: "
+         "pravilen sklic je 50223054-50806-1206."},
         {OrderKind::NetPayBank,
          [&] {
              load<BANKA>(BANKA::KSIFRA, [](BANKA &b) { b.SIFRA = fixtures::kBank2; });
              ctx->buf<BANKA>().SKLICSEZNAM1 = "12";
          },
          "Neto plače banki (Banka Celje d.d.), 1.234,56 EUR: v Šifranti › Skupni › Banka › Banke, šifra 2: "
-         "Model sklica in Sklic: kontrolna številka dela sklica »5555« se ne ujema (pravilna je 0)."},
+         "Model sklica in Sklic: kontrolna številka dela sklica »5555« se ne ujema: pravilen sklic je 5550."},
         {OrderKind::NetPayWorker,
          [&] {
              loadWorker(fixtures::kWorkerHourly);
@@ -466,7 +466,7 @@ TEST_F(Orders, AReferenceThatFailsItsModelRefusesTheOrderSayingWhereToMendIt)
              ctx->buf<OBCINA>().MODELSKLICA = "19";
          },
          "Občinski samoprispevek (MOL), 1.234,56 EUR: v Šifranti › Plače › Občine, šifra 1: Model sklica in Sklic: "
-         "kontrolna številka dela sklica »2012« se ne ujema (pravilna je 1)."},
+         "kontrolna številka dela sklica »2012« se ne ujema: pravilen sklic je 191-2011."},
         {OrderKind::LocalCommunity,
          [&] {
              load<KRAJEVNESKUPNOSTI>(KRAJEVNESKUPNOSTI::KEY_SIFRA, [](auto &k) { k.ID = fixtures::kLocalCommunity; });
@@ -491,7 +491,8 @@ TEST_F(Orders, AReferenceThatFailsItsModelRefusesTheOrderSayingWhereToMendIt)
         {OrderKind::Rek2Pension,
          [&] { settingsRow(10, [](VIRMANINASTAVITEV &v) { v.UPNSKLIC = "45005"; }); },
          "PIZ prispevek (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 10: "
-         "Model sklica in Sklic (ločen nalog): kontrolna številka dela sklica »45005« se ne ujema (pravilna je 4)."},
+         "Model sklica in Sklic (ločen nalog): kontrolna številka dela sklica »45005« se ne ujema: pravilen sklic je "
+         "50223054-45004."},
     };
     {
         mz::Transaction tx(*store);

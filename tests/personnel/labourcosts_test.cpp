@@ -100,23 +100,26 @@ TEST_F(LabourCosts, EachCodeInItsField)
         std::vector<std::pair<qint16, const char *>> contributions;
         const char *net;
         // BOD, overtime, employer's gross, personal performance, holiday allowance,
-        // reimbursements, jubilee, solidarity, severance, other, net
+        // reimbursements, jubilee, solidarity, severance, other, net, wage compensation
         std::vector<const char *> expected;
     } cases[] = {
         {"work and personal performance", {{"001", "1000"}, {"030", "100"}}, {}, "700",
-         {"1100", "0", "1100", "100", "0", "0", "0", "0", "0", "0", "700"}},
+         {"1100", "0", "1100", "100", "0", "0", "0", "0", "0", "0", "700", "0"}},
         {"overtime only to its field and the employer's gross", {{"001", "1000"}, {"040", "250.50"}}, {}, "0",
-         {"1000", "250.50", "1250.50", "0", "0", "0", "0", "0", "0", "0", "0"}},
+         {"1000", "250.50", "1250.50", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
         {"holiday allowance alone", {{"026", "800"}}, {}, "612.34",
-         {"0", "0", "0", "0", "800", "0", "0", "0", "0", "0", "612.34"}},
+         {"0", "0", "0", "0", "800", "0", "0", "0", "0", "0", "612.34", "0"}},
         {"031 counts twice, reimbursements, awards, severance, other", {{"031", "50"}, {"070", "30"}, {"076", "5"},
                                                                         {"081", "400"}, {"083", "100"}, {"085", "60"},
                                                                         {"084", "900"}, {"301", "12"}},
-         {}, "0", {"50", "0", "50", "50", "0", "35", "500", "60", "900", "12", "0"}},
+         {}, "0", {"50", "0", "50", "50", "0", "35", "500", "60", "900", "12", "0", "0"}},
         {"a code in no list, and an item of another code", {{"196", "99"}, {"999", "7"}, {"010", "80"}}, {}, "0",
-         {"80", "0", "80", "0", "0", "0", "0", "0", "0", "0", "0"}},
+         {"80", "0", "80", "0", "0", "0", "0", "0", "0", "0", "0", "0"}},
         {"an amount past 100,000 kept whole", {{"001", "123456.78"}}, {}, "99999.99",
-         {"123456.78", "0", "123456.78", "0", "0", "0", "0", "0", "0", "0", "99999.99"}},
+         {"123456.78", "0", "123456.78", "0", "0", "0", "0", "0", "0", "0", "99999.99", "0"}},
+        {"sick pay the employer bears, not the sick pay the insurer refunds",
+         {{"001", "600"}, {"060", "10"}, {"061", "702"}, {"062", "20"}, {"064", "270"}}, {}, "884.92",
+         {"600", "0", "600", "0", "0", "0", "0", "0", "0", "0", "884.92", "732"}},
     };
     qint32 worker = 100;
     for (const Case &c : cases) {
@@ -141,12 +144,12 @@ TEST_F(LabourCosts, EachCodeInItsField)
         const STROSKIDELA r = row(worker, 2012, 6);
         const Decimal got[] = {r.BOD,    r.BODNADURE,         r.BODDELODAJALEC,     r.BODOSEBNAUSPESNOST,
                                r.REGRES, r.STROSKIZDELOM,     r.LJUBILEJNANAGRADA, r.SOLIDARNOSTNAPOMOC,
-                               r.ODPRAVNINA, r.OSTALISTROSKIDELA, r.PLACA};
+                               r.ODPRAVNINA, r.OSTALISTROSKIDELA, r.PLACA, r.NADOMESTILOPLACE};
         for (size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(got[i], dec(c.expected[i])) << "field " << i;
         // Never filled by the preparation.
-        for (const Decimal &zero : {Decimal(r.BODKRAJSI), Decimal(r.BODZAOSTALA), Decimal(r.DAVEKNAPLACE),
-                                    Decimal(r.NADOMESTILOPLACE), Decimal(r.IZOBRAZEVANJEDELAVCA)})
+        for (const Decimal &zero :
+             {Decimal(r.BODKRAJSI), Decimal(r.BODZAOSTALA), Decimal(r.DAVEKNAPLACE), Decimal(r.IZOBRAZEVANJEDELAVCA)})
             EXPECT_TRUE(zero.isZero());
     }
 }
@@ -279,11 +282,11 @@ TEST_F(LabourCosts, FixtureMonthAfterThePaySlipRun)
             amounts << Decimal(r.*(f.field)).toString(2);
         golden << QStringLiteral("%1 %2").arg(r.SDELAVEC).arg(amounts.join(u' '));
     }
-    // BOD, overtime, personal performance, reimbursements, holiday allowance, jubilee,
-    // solidarity, severance, other; employer's gross, net; DE pension, health, parental,
+    // BOD, overtime, wage compensation, personal performance, reimbursements, holiday
+    // allowance, jubilee, solidarity, severance, other; employer's gross, net; DE pension, health, parental,
     // employment; ZA pension, health, parental, employment.
     // The fixture's slips: 1,000.00 of work each (code 001), no net stored on them.
-    const QString each = QStringLiteral("1000.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 1000.00 0.00 "
+    const QString each = QStringLiteral("1000.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 1000.00 0.00 "
                                         "88.50 65.60 1.00 0.60 155.00 63.60 1.00 1.40");
     EXPECT_EQ(golden, (QStringList{"1 " + each, "2 " + each, "3 " + each, "4 " + each}))
         << golden.join(u'\n').toStdString();

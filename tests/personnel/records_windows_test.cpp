@@ -57,7 +57,13 @@ void grab(QWidget &w, const QString &name)
 
 QString shown(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor())->text(); }
 
-QString today() { return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")); }
+// A new row's date lies in the working month, not on the clock's day years later: the
+// month's last day.
+QString lastDayOfWorkingMonth()
+{
+    const data::Period p = data::workingPeriod();
+    return QDate(p.year, p.month, 1).addMonths(1).addDays(-1).toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 QStringList headings(list::ListModel &m)
 {
@@ -106,6 +112,7 @@ void checkMember(const Member &e)
 {
     auto &db = fixtures::CompanyDatabase::fresh();
     Store &s = db.store();
+    data::setWorkingPeriod({2012, 6});
     Row gone;   // a row of a worker that is no more
     gone.SDELAVEC = 4711;
     s.add(gone);
@@ -128,7 +135,7 @@ void checkMember(const Member &e)
     fixtures::onWindow<F>([&] { return w->list()->runRequest(InsertRecord); }, [&](F &f) {
         QCOMPARE(f.windowTitle(), QStringLiteral("Vnos"));
         for (const QString &d : e.dates)
-            QCOMPARE(shown(f, d.toLatin1().constData()), e.datesToday ? today() : QString());
+            QCOMPARE(shown(f, d.toLatin1().constData()), e.datesToday ? lastDayOfWorkingMonth() : QString());
         // a worker that is none: the worker list opens; cancelled, the code stays
         QVERIFY(!fixtures::typeInto(f, "SDELAVEC", QStringLiteral("4712")));
         QCOMPARE(FakeCodeList::calls.value(QStringLiteral("VALDELAVEC")), 1);
@@ -284,7 +291,7 @@ void RecordsWindowsTest::workTimeTakesTheWorkingPeriodWhenARowIsAdded()
                                                 QCOMPARE(f.windowTitle(), QStringLiteral("Vnos"));
                                                 QCOMPARE(shown(f, "LETO"), year);
                                                 QCOMPARE(shown(f, "MESEC"), month);
-                                                QCOMPARE(shown(f, "DATUM"), today());
+                                                QCOMPARE(shown(f, "DATUM"), lastDayOfWorkingMonth());
                                                 QCOMPARE(shown(f, "UREOBVEZNOST"), QStringLiteral("8"));
                                                 for (const char *h : {"UREREDNO", "NADURE", "NEOPRAVLJENEUREBREZPLACNO"}) {
                                                     QCOMPARE(shown(f, h), QStringLiteral("0"));

@@ -120,6 +120,7 @@ private slots:
     void preparationRefusesAMonthThatIsNone();
     void preparationTellsOfAnotherClerksMeanwhile();
     void listFormAndReport();
+    void theListSaysWhenTheYearIsNotPrepared();
     void leaveClosingAsksAndClosesOnce();
     void leaveReviewOfOneWorker();
 };
@@ -319,6 +320,39 @@ void PersonnelWindowsTest::listFormAndReport()
     data::setWorkingPeriod({2012, 6});
 }
 
+// The list says when the working year's pay slips are not yet prepared into labour
+// costs, and says nothing once they are, or when the year has no slips to prepare.
+void PersonnelWindowsTest::theListSaysWhenTheYearIsNotPrepared()
+{
+    auto &db = monthWithSlips();
+    const struct {
+        data::Period working;
+        bool prepared;
+        const char *notice;
+    } cases[] = {
+        {{2012, 6}, false,
+         "Stroški dela za leto 2012 še niso pripravljeni iz plačilnih list: zaženite Kadrovska evidenca › Priprava "
+         "podatkov."},
+        {{2010, 6}, false, nullptr},   // no slips of 2010
+        {{2012, 6}, true, nullptr},
+    };
+    for (const auto &c : cases) {
+        db.store().removeWhere(STROSKIDELA::table(), {});
+        if (c.prepared)
+            QVERIFY(personnel::addLabourCost(db.store(), fixtures::kWorkerMonthly, 2012, 6));
+        data::setWorkingPeriod(c.working);
+        Context ctx(db.store());
+        QPointer<T_KE_StroskiDela> w = fixtures::openShown(new T_KE_StroskiDela(ctx));
+        QVERIFY(w);
+        QCOMPARE(w->notPreparedLabel()->isHidden(), c.notice == nullptr);
+        if (c.notice) {
+            QCOMPARE(w->notPreparedLabel()->text(), QString::fromUtf8(c.notice));
+            grab(*w, "T_KE_StroskiDela_nepripravljeno");
+        }
+        delete w;
+    }
+}
+
 void PersonnelWindowsTest::leaveClosingAsksAndClosesOnce()
 {
     auto &db = monthWithSlips();
@@ -374,7 +408,9 @@ void PersonnelWindowsTest::leaveReviewOfOneWorker()
 {
     auto &db = monthWithSlips();
     mz::procedures::add(QStringLiteral("VALDELAVEC"), [](Context &c) { return new FakeWorkerList(c); });
-    const int year = QDate::currentDate().year();
+    // The review opens on the working year and the year before, not the clock's.
+    const int year = 2012;
+    data::setWorkingPeriod({year, 6});
     const qint32 w = fixtures::kWorkerMonthly;
     {
         DELAVCI who;

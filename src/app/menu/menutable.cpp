@@ -21,7 +21,7 @@ QList<MenuEntry> buildMenu()
     menu(-1, 0, "&Datoteka");
     act(-2, -1, "Nastavitve tiskalnikov...", Action::PrinterSetup, "Program za nastavitev tiskalnika");
     act(-3, -1, "&Orodna vrstica", Action::Toolbox);
-    start(-4, -1, "Odjavi &Uporabnike", "NET_ZAPRIPROGRAM");
+    start(-4, -1, "Odjavi &uporabnike", "NET_ZAPRIPROGRAM");
     act(-5, -1, "Nad&gradnja programa", Action::SelfUpdate);
     act(-6, -1, "Iz&hod", Action::Exit, "Izhod iz te aplikacije");
 
@@ -154,7 +154,7 @@ QList<MenuEntry> buildMenu()
     start(-128, -121, "&O programu", "W_O_Programu_Vudar");
     start(-129, -121, "Obnova &baze", "RUNTIMEFILEMANAGER");
     act(-130, -121, "&Izbira Fontov", Action::FontChoice);
-    act(-131, -121, "&Izključi / Izključi Fonte", Action::FontSwitch);
+    act(-131, -121, "&Izključi fonte", Action::FontSwitch);
     start(-132, -121, "&Arhiviranje", "W_ARHIVIRANJE");
     menu(-135, -121, "&Varnost");
     act(-136, -135, "&Uporabniki", Action::Users);

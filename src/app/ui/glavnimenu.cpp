@@ -66,7 +66,7 @@ QIcon toolIcon(const QString &icon, const QStyle *style)
 
 QString fontItemText(bool disabled)
 {
-    return disabled ? QStringLiteral("&Vključi Fonte") : QStringLiteral("&Izključi Fonte");
+    return disabled ? QStringLiteral("&Vključi fonte") : QStringLiteral("&Izključi fonte");
 }
 
 } // namespace
@@ -201,7 +201,10 @@ void GlavniMenu::buildToolBar()
             auto *l = new QLabel(period);
             l->setObjectName(name);
             l->setFont(arial);
-            l->setFixedWidth(140);
+            // At least its place in the bar, and as wide as its 40 characters need: the
+            // company's name is never cut.
+            l->setMinimumWidth(140);
+            l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
             grid->addWidget(l, e.y > 5 ? 1 : 0, 2);
             (e.control == -174 ? company_ : user_) = l;
             break;
@@ -476,7 +479,7 @@ void GlavniMenu::chooseFont()
         chosen = hooks_.chooseFont(current);
     } else {
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, current, this, QStringLiteral("Izberi Fonte"));
+        const QFont f = QFontDialog::getFont(&ok, current, this, QStringLiteral("Izberi font"));
         if (ok)
             chosen = f;
     }

@@ -65,18 +65,23 @@ bool Selection::contains(int year, int month) const
     return run >= qint64(fromYear) * 1000 + fromMonth && run <= qint64(toYear) * 1000 + toMonth;
 }
 
-void openOnMonth(const QDate &today)
+void openOnMonth(const Period &period)
 {
-    GLO::LetoOdIzbor = qint16(today.year());
-    GLO::LetoDoIzbor = qint16(today.year());
-    GLO::MesecOdIzbor = quint8(today.month());
-    GLO::MesecDoIzbor = quint8(today.month());
+    GLO::LetoOdIzbor = qint16(period.year);
+    GLO::LetoDoIzbor = qint16(period.year);
+    GLO::MesecOdIzbor = quint8(period.month);
+    GLO::MesecDoIzbor = quint8(period.month);
 }
 
-void openOnYearToDate(const QDate &today)
+void openOnYearToDate(const Period &period)
 {
-    openOnMonth(today);
+    openOnMonth(period);
     GLO::MesecOdIzbor = 1;
 }
+
+// GLO:LETO and GLO:MESEC are the working period (data::workingPeriod).
+void openOnMonth() { openOnMonth(Period{GLO::LETO.get(), GLO::MESEC.get()}); }
+
+void openOnYearToDate() { openOnYearToDate(Period{GLO::LETO.get(), GLO::MESEC.get()}); }
 
 } // namespace data::listing

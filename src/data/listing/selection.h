@@ -5,6 +5,7 @@
 // A report copies the selection when it starts, so the rows it reads and the period it
 // prints are the same whatever the clerk edits meanwhile.
 
+#include "data/period.h"
 #include "platform/store/where.h"
 
 #include <QDate>
@@ -55,9 +56,12 @@ const Listing *listingOfBrowse(const QList<Listing> &listings, const QString &br
     return nullptr;
 }
 
-// Opening a listing: both bounds to the month of `today`; the recipient is kept.
-void openOnMonth(const QDate &today = QDate::currentDate());
-// Opening a listing: this year, from month 1 to the month of `today`; the recipient is kept.
-void openOnYearToDate(const QDate &today = QDate::currentDate());
+// Opening a listing: both bounds to the month of `period`; the recipient is kept.
+void openOnMonth(const Period &period);
+// Opening a listing: `period`'s year, from month 1 to its month; the recipient is kept.
+void openOnYearToDate(const Period &period);
+// The same on the working period (GLO:LETO, GLO:MESEC), whatever the clock says.
+void openOnMonth();
+void openOnYearToDate();
 
 } // namespace data::listing

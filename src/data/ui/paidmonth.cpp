@@ -12,11 +12,13 @@ bool confirmPaidMonthChange(QWidget *parent, mz::Store &store, Period period, co
 {
     PaidMonth paid;
     try {
-        // The export writes "REK1.XML" in the start folder until another path is typed.
-        QString rek1 = GLO::DATOTEKAREK1_XML.get().trimmed();
-        if (rek1.isEmpty())
-            rek1 = QDir::current().absoluteFilePath(QStringLiteral("REK1.XML"));
-        paid = paidMonth(store, period, QDir::fromNativeSeparators(rek1));
+        // The export proposes the month's own file in the start folder (REK1-2012-10.XML);
+        // the clerk may have written it elsewhere, at the path typed last.
+        const QString named = QDir::current().absoluteFilePath(rek1FileName(period));
+        const QString last = GLO::DATOTEKAREK1_XML.get().trimmed();
+        paid = paidMonth(store, period, last.isEmpty() ? named : QDir::fromNativeSeparators(last));
+        if (!paid.rek1File.isValid() && !last.isEmpty())
+            paid.rek1File = rek1FileOf(named, period);
     } catch (const mz::StoreError &) {
         return true;
     }

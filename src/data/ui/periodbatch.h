@@ -9,11 +9,21 @@
 #include "data/ui/periodinput.h"
 #include "platform/ui/batch.h"
 
+#include <QDate>
+
 #include <optional>
 
 class QLineEdit;
+namespace mz {
+class DateField;
+}
 
 namespace data::ui {
+
+// Whether `date`, typed into the field `label` for `period`, may be used: yes when it
+// lies in the period's paperwork days (data::paperworkDays), otherwise the clerk's
+// answer to the question naming them (No preselected).
+bool dateAcceptedFor(QWidget *owner, const QString &label, const QDate &date, const Period &period);
 
 class PeriodBatchWindow : public mz::BatchWindow {
     Q_OBJECT
@@ -31,6 +41,12 @@ protected:
     void addPeriodFields(int monthDigits);
     // The working period (GLO:LETO, GLO:MESEC), shown in the fields and taken.
     Period showWorkingPeriod();
+    // `p` shown in the fields and taken.
+    void showPeriod(const Period &p);
+    // The date typed in `field` for `period`: nothing when it is not a date (the
+    // warning) or lies outside the period's paperwork days and the clerk says No to the
+    // question; the cursor is then in the field.
+    std::optional<QDate> periodDate(mz::DateField *field, const Period &period);
     // The period as typed; nothing when a field is not a whole number.
     std::optional<Period> typedPeriod() const;
     // The period typed when it is valid, and taken; otherwise the warning, the cursor in

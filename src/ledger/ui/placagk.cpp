@@ -1,6 +1,7 @@
 #include "ledger/ui/placagk.h"
 
 #include "ledger/postinglines.h"
+#include "ledger/preparation.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
@@ -8,8 +9,10 @@
 #include "platform/ui/procedures.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace ledger::ui {
 
@@ -90,7 +93,21 @@ bool T_PlacaGK::init()
     list()->addButton(kPrepare, [this] { prepare(); });
     list()->addButton(kTransfer, [this] { transfer(); });
     list()->addButton(kSplit, [this] { callOnHighlighted(QStringLiteral("T_PlacaKnjizenjeSM")); });
+    prepared_ = new QLabel(this);
+    prepared_->setObjectName(QStringLiteral("PRIPRAVLJENO"));
+    if (auto *box = qobject_cast<QVBoxLayout *>(layout()))
+        box->insertWidget(0, prepared_);
+    showPrepared();
     return true;
+}
+
+void T_PlacaGK::showPrepared()
+{
+    try {
+        prepared_->setText(preparedText(ctx().store()));
+    } catch (const mz::StoreError &) {
+        prepared_->clear(); // the list reports the store's failure itself
+    }
 }
 
 QPushButton *T_PlacaGK::button(const QString &text) const { return list() ? list()->button(text) : nullptr; }
@@ -118,6 +135,7 @@ void T_PlacaGK::prepare()
     line.TIP = quint8(openType());
     ctx().GlobalRequest = 0;
     mz::callProcedure(QStringLiteral("W_VudarGKPripravi"), *this);
+    showPrepared();
     list()->refresh();
     list()->view()->setFocus(Qt::OtherFocusReason);
 }

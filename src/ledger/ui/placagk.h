@@ -5,13 +5,15 @@
 // "Pripravi podatke" (W_VudarGKPripravi, given the open tab's type in the list's
 // PLACAKNJIZENJE buffer), "Prenos podatkov v GK" (W_VudarGKPrenos) and "Pregled po SM"
 // (T_PlacaKnjizenjeSM on the highlighted line) are called by name on the list's
-// thread; the list and its sums are read again after each.
+// thread; the list and its sums are read again after each. A line above the list says
+// which pay run the amounts were last prepared from.
 
 #include "data/tables.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list/listdef.h"
 #include "platform/ui/list/listwindow.h"
 
+class QLabel;
 class QPushButton;
 
 namespace ledger::ui {
@@ -28,6 +30,9 @@ public:
     // The posting type of the open tab (1, 2 or 3).
     int openType() const;
 
+    // The line above the list naming the pay run the amounts were prepared from.
+    QLabel *preparedLabel() const { return prepared_; }
+
     // The button texts.
     static const QString kDefaults, kPrepare, kTransfer, kSplit;
 
@@ -38,6 +43,9 @@ private:
     void addDefaults();
     void prepare();
     void transfer();
+    void showPrepared();
+
+    QLabel *prepared_ = nullptr;
 };
 
 class F_PlacaGK : public mz::Form {

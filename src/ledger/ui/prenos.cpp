@@ -1,6 +1,9 @@
 #include "ledger/ui/prenos.h"
 
 #include "data/globals/glo.h"
+#include "data/perioddates.h"
+#include "data/workingperiod.h"
+#include "ledger/preparation.h"
 #include "ledger/transfer.h"
 #include "platform/store/store.h"
 #include "platform/ui/datefield.h"
@@ -49,11 +52,18 @@ QLineEdit *W_VudarGKPrenos::addTextField(const QString &label, const QString &na
 bool W_VudarGKPrenos::init()
 {
     LOC = Local();
-    showWorkingPeriod();
-    const QDate today = QDate::currentDate();
-    LOC.DATUMKNJIZENJA = LOC.DATUMPREJEMA = LOC.DATUMDOKUMENTA = today;
+    // The period last prepared (what the posting lines hold) and dates of its paperwork.
+    data::Period period = data::workingPeriod();
+    try {
+        period = proposedTransferPeriod(ctx().store(), period);
+    } catch (const mz::StoreError &) {
+        // the working period; the transfer reads the store again at OK
+    }
+    showPeriod(period);
+    const QDate date = data::proposedDate(period, QDate::currentDate());
+    LOC.DATUMKNJIZENJA = LOC.DATUMPREJEMA = LOC.DATUMDOKUMENTA = date;
     for (mz::DateField *d : {postingDate_, receiptDate_, documentDate_})
-        d->setDate(today);
+        d->setDate(date);
     for (QLineEdit *e : {symbol_, description_, mark_})
         e->clear();
     return true;
@@ -64,13 +74,13 @@ bool W_VudarGKPrenos::beforeRun()
     const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
         return false;
-    const std::optional<QDate> posting = typedDate(postingDate_);
+    const std::optional<QDate> posting = periodDate(postingDate_, *asked);
     if (!posting)
         return false;
-    const std::optional<QDate> receipt = typedDate(receiptDate_);
+    const std::optional<QDate> receipt = periodDate(receiptDate_, *asked);
     if (!receipt)
         return false;
-    const std::optional<QDate> document = typedDate(documentDate_);
+    const std::optional<QDate> document = periodDate(documentDate_, *asked);
     if (!document)
         return false;
     LOC.DATUMKNJIZENJA = *posting;

@@ -1,5 +1,7 @@
 #include "otherincome/ui/paymentforms.h"
 
+#include "data/ui/periodbatch.h"
+#include "data/workingperiod.h"
 #include "otherincome/payment.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -137,7 +139,7 @@ bool PaymentForm::init()
 
 void PaymentForm::primeRecord()
 {
-    primeRow(row(), kind_, QDate::currentDate(), settings_);
+    primeRow(row(), kind_, data::workingPeriod(), QDate::currentDate(), settings_);
     try {
         row().ID = peekRowNumber(ctx().store());
     } catch (const mz::StoreError &) {
@@ -196,6 +198,13 @@ bool PaymentForm::beforeSave()
                     QString::fromUtf8("Vnesite šifro delavca, ki mu je izplačilo namenjeno."),
                     mz::MessageIcon::Warning);
         field(QStringLiteral("SDELAVEC")).editor()->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // The date goes into the year's income-tax data: one far from the payment's month
+    // is asked about.
+    const data::Period period{row().LETO, row().MESEC};
+    if (!data::ui::dateAcceptedFor(this, QStringLiteral("Datum izplačila"), row().DATUM, period)) {
+        field(QStringLiteral("DATUM")).editor()->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;

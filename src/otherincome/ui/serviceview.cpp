@@ -1,6 +1,7 @@
 #include "otherincome/ui/serviceview.h"
 
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "otherincome/payment.h"
 #include "payslips/ui/select.h"
 #include "platform/ui/list/listwidget.h"
@@ -143,7 +144,7 @@ bool F_DrugiPrihPregled::init()
 void F_DrugiPrihPregled::primeRecord()
 {
     // The period and date; the kind's rates follow when the kind is chosen.
-    primeRow(static_cast<DRUGIPREJEMKI &>(record()), 0, QDate::currentDate(), settings_);
+    primeRow(static_cast<DRUGIPREJEMKI &>(record()), 0, data::workingPeriod(), QDate::currentDate(), settings_);
     try {
         shownNumber_ = peekRowNumber(ctx().store());
     } catch (const mz::StoreError &) {
@@ -158,7 +159,7 @@ void F_DrugiPrihPregled::fieldAccepted(mz::FormField &f)
         return;
     DRUGIPREJEMKI &row = static_cast<DRUGIPREJEMKI &>(record());
     DRUGIPREJEMKI primed;
-    primeRow(primed, row.TIPPREJEMEK, QDate::currentDate(), settings_);
+    primeRow(primed, row.TIPPREJEMEK, data::workingPeriod(), QDate::currentDate(), settings_);
     row.NORMIRANISTROSKIPROCENT = primed.NORMIRANISTROSKIPROCENT;
     row.DAVEKSPLOSNOPROCENT = primed.DAVEKSPLOSNOPROCENT;
     row.PODJPRISPEVEKNESRECE = primed.PODJPRISPEVEKNESRECE;

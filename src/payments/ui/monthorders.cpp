@@ -1,6 +1,7 @@
 #include "payments/ui/monthorders.h"
 
 #include "data/globals/glo.h"
+#include "data/perioddates.h"
 #include "data/runheader.h"
 #include "payments/ui/orderwindow.h"
 #include "platform/store/store.h"
@@ -43,7 +44,8 @@ void W_Priprava_Virman::proposeDates()
     if (period.year == proposed_.year && period.month == proposed_.month)
         return; // the dates typed for this month stay
     proposed_ = period;
-    QDate date = QDate::currentDate();
+    // The run's pay date; without one, the month's pay date (in the month after it).
+    QDate date = period.isValid() ? data::proposedPayDate(period, QDate::currentDate()) : QDate::currentDate();
     if (period.isValid()) {
         try {
             if (const QDate paid = data::paidMonth(ctx().store(), period).paymentDate; paid.isValid())

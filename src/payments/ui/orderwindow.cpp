@@ -34,7 +34,9 @@ ReturnOrdersWindow::ReturnOrdersWindow(const QString &procedure, const QString &
 
 bool ReturnOrdersWindow::init()
 {
-    date_->setDate(QDate::currentDate());
+    // A back-dated return's orders are dated as it was paid, not by the clock.
+    const QDate paid = returnPaymentDate();
+    date_->setDate(paid.isValid() ? paid : QDate::currentDate());
     progressBar()->setRange(0, 1);
     progressBar()->setValue(0);
     return true;

@@ -2,7 +2,7 @@
 // What the windows preparing payment orders share. Every one shows its title in a
 // header band and has "F2 &OK" and "F10 &Prekini". A return's orders (a management
 // REK-1's, a REK-2's) are prepared by a ReturnOrdersWindow: one date, "&Datum
-// nakazila:", today when it opens; a bar counting the orders as they are composed; a
+// nakazila:", the return's payment date when it opens (today when it has none); a bar counting the orders as they are composed; a
 // run the company's own account refuses (nothing stored) shown as a warning.
 
 #include "data/globals/glo.h"
@@ -25,8 +25,10 @@ public:
 protected:
     ReturnOrdersWindow(const QString &procedure, const QString &title, mz::Context &ctx, QWidget *parent = nullptr);
 
-    // Today, and an empty bar.
+    // The return's payment date (today when it has none), and an empty bar.
     bool init() override;
+    // The payment date of the return whose orders are prepared; none by default.
+    virtual QDate returnPaymentDate() { return {}; }
 
     // Whether the date field holds a date; when not, the clerk is told and it has the focus.
     bool dateTyped() { return typedDate(date_).has_value(); }

@@ -346,9 +346,10 @@ private:
         // relief of the band the gross falls in, of the year that taxes the run. A worker taxed at a
         // flat rate or without the general relief gets none of them, and the row keeps
         // only the reliefs applied (the slip prints what the row holds).
-        row_.PROCENTOLAJSAVE = 0;
         row_.STEVILOOTROK = worker_.STEVILOOTROK;
         const bool reliefsApply = worker_.DOHODNINAPAVSAL == 0 && worker_.BREZSPLOSNEOLAJSAVE == 0;
+        // The share of the month's general relief taken: the whole of it, or none.
+        row_.PROCENTOLAJSAVE = reliefsApply ? Decimal(100) : Decimal();
         RowAmount extra;
         if (reliefsApply && !settings_.noAdditionalRelief && worker_.NEDODATNASPLOSNAOLAJSAVA == 0)
             extra = additionalRelief(settings_, gross_);

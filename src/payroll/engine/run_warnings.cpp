@@ -69,7 +69,10 @@ void addDataWarnings(RunWarnings &w, const QString &name, const DELAVCI &worker,
 
     if (!settings.mealsEntered && row.STEVILOMALIC > 0 && mz::Decimal(rates.mealAverage).isZero())
         w.mealsWithoutRate << name;
-    if (!settings.commutingEntered && row.STEVILOPREVOZOVNADELO > 0 && mz::Decimal(row.K070).isZero())
+    // A worker without a route has not chosen commuting (a new worker's kind is "each
+    // working day" until the clerk chooses): nothing to warn of every month.
+    if (!settings.commutingEntered && row.STEVILOPREVOZOVNADELO > 0 && mz::Decimal(row.K070).isZero()
+        && worker.SIFRARELACIJE != 0)
         w.commutingAtZero << name;
     if ((row.STEVILOKILOMETROV > 0 && mz::Decimal(rates.mileage[0]).isZero())
         || (mz::Decimal(row.PREVOZNADELOKM) > mz::Decimal() && mz::Decimal(rates.mileage[1]).isZero()))

@@ -80,6 +80,13 @@ W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
         shown_.append({QString::fromLatin1(s.field), edit});
     }
 
+    noHeader_ = new QLabel(fieldsArea());
+    noHeader_->setObjectName(QStringLiteral("NOHEADER"));
+    noHeader_->setWordWrap(true);
+    noHeader_->setStyleSheet(QStringLiteral("color: #b00000"));
+    noHeader_->hide();
+    form->addRow(noHeader_);
+
     connect(yearEdit(), &QLineEdit::editingFinished, this, [this] {
         if (takePeriod())
             showHeader();
@@ -123,16 +130,23 @@ void W_Nova_Placa::showHeader()
     // for OK, as in the other month windows.
     PLACA &pla = ctx().buf<PLACA>();
     const data::Period period = this->period();
+    bool found = false;
     try {
-        if (!period.isValid() || !fetchHeader(ctx(), period.year, period.month))
-            pla.clear();
+        found = period.isValid() && fetchHeader(ctx(), period.year, period.month);
     } catch (const mz::StoreError &) {
-        pla.clear();
+        found = false;
     }
+    if (!found)
+        pla.clear();
+    // A month without a header says so instead of showing zeros as its figures.
+    headerMissing_ = !found && period.isValid();
+    noHeader_->setVisible(headerMissing_);
+    noHeader_->setText(period.isValid() ? noHeaderNotice(period.year, period.month) : QString());
     for (const auto &s : shown_) {
         const QVariant v = static_cast<const mz::RecordBuffer &>(pla).value(s.first);
-        s.second->setText(v.typeId() == qMetaTypeId<mz::Decimal>() ? v.value<mz::Decimal>().toDisplay(2)
-                                                                   : QString::number(v.toInt()));
+        s.second->setText(!found                                        ? QString()
+                          : v.typeId() == qMetaTypeId<mz::Decimal>() ? v.value<mz::Decimal>().toDisplay(2)
+                                                                      : QString::number(v.toInt()));
     }
 }
 
@@ -140,6 +154,12 @@ bool W_Nova_Placa::beforeRun()
 {
     const std::optional<data::Period> asked = askedPeriod();
     if (!asked)
+        return false;
+    showHeader();
+    // A month without its header is not prepared with zero days and hours: the header's
+    // form opens only when the clerk says so.
+    if (headerMissing_
+        && !mz::ask(this, QStringLiteral(" Nova plača!"), noHeaderQuestion(asked->year, asked->month), true))
         return false;
     // A month whose slips are made is prepared again only when the clerk says so.
     if (!data::ui::confirmPaidMonthChange(this, ctx().store(), *asked,

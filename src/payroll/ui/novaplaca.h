@@ -1,14 +1,16 @@
 #pragma once
 // W_Nova_Placa ("Nova plača"): the month preparation's window. The user picks the
-// year and month (the header of that month shows below them); OK makes sure the
-// header exists (the header form when it does not) and runs the preparation as one
-// batch job on a worker thread; the window closes when it ends.
+// year and month (the header of that month shows below them, or a line saying that
+// there is none yet); OK makes sure the header exists (the header form, when the clerk
+// says so, if it does not) and runs the preparation as one batch job on a worker
+// thread; the window closes when it ends.
 
 #include "data/ui/periodbatch.h"
 #include "payroll/preparation.h"
 
 #include <QList>
 
+class QLabel;
 class QLineEdit;
 
 namespace payroll::ui {
@@ -23,8 +25,11 @@ public:
     };
     const Local &local() const { return LOC; }
 
-    // The header's value shown for a field of PLACA ("STEVILODNI", ...).
+    // The header's value shown for a field of PLACA ("STEVILODNI", ...); blank while
+    // the month has no header.
     QString shownHeaderValue(const QString &field) const;
+    // The line saying that the month has no header yet (hidden while it has one).
+    QLabel *noHeaderLabel() const { return noHeader_; }
 
 protected:
     bool init() override;
@@ -37,6 +42,8 @@ private:
 
     Local LOC;
     QList<QPair<QString, QLineEdit *>> shown_;
+    QLabel *noHeader_ = nullptr;
+    bool headerMissing_ = false;
 };
 
 // Registers the payroll's windows by name (W_Placa_Podatki, W_Nova_Placa).

@@ -5,6 +5,7 @@
 #include "payslips/ui/service.h"
 
 #include "data/globals/glo.h"
+#include "data/perioddates.h"
 #include "payslips/instalments.h"
 #include "platform/ui/datefield.h"
 #include "platform/ui/message.h"
@@ -47,13 +48,22 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
     form->addRow(testRun_);
 
     connect(this, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) { LOC.STEVEC = qint32(r.done); });
+    // Another year or month typed: a pay date the clerk has not changed follows it.
+    for (QLineEdit *e : {yearEdit(), monthEdit()})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            const std::optional<data::Period> typed = typedPeriod();
+            if (!typed || !typed->isValid() || date_->date() != proposed_)
+                return;
+            proposed_ = data::proposedPayDate(*typed, QDate::currentDate());
+            date_->setDate(proposed_);
+        });
 }
 
 bool W_Izdelava_Vudar::init()
 {
     LOC = Local();
-    showWorkingPeriod();
-    LOC.DATUMIZPLACILA = QDate::currentDate();
+    // The pay date of the working month: in the month after it.
+    LOC.DATUMIZPLACILA = proposed_ = data::proposedPayDate(showWorkingPeriod(), QDate::currentDate());
     date_->setDate(LOC.DATUMIZPLACILA);
     period_->clear();
     testRun_->setChecked(false);
@@ -69,7 +79,9 @@ bool W_Izdelava_Vudar::beforeRun()
     LOC.DATUMIZPLACILA = date_->date();
     LOC.OBDOBJE = period_->text();
     LOC.TESTNIOBRACUN = testRun_->isChecked() ? 1 : 0;
-    if (!typedDate(date_))
+    // The date goes into the REK-1 and the year's income-tax data: one far from the
+    // month is asked about.
+    if (!periodDate(date_, period))
         return false;
 
     MonthCheck check;

@@ -1,7 +1,8 @@
 #pragma once
 // W_Izdelava_Vudar ("Izdelava plače"): the pay-slip run's window. The clerk gives
-// the year and month, the payment date, the period's text and whether it is a test
-// run; OK checks the month (its header, the sheet calculated for it, slips already
+// the year and month, the payment date (proposed in the month after the pay month, and
+// following a month typed until the clerk changes it), the period's text and whether it
+// is a test run; OK checks the month (its header, the sheet calculated for it, slips already
 // there: the question) and runs the pay-slip run as one batch job on a worker thread,
 // the progress bar counting the sheet's rows. The success message comes after the
 // job's transaction is committed; the window then closes.
@@ -41,6 +42,7 @@ protected:
 
 private:
     Local LOC;
+    QDate proposed_;   // the pay date proposed last; one the clerk changed is kept
     mz::DateField *date_;
     QLineEdit *period_;
     QCheckBox *testRun_;

@@ -2,6 +2,8 @@
 
 #include "data/listing/ui/lookuprow.h"
 #include "data/ui/periodinput.h"
+#include "data/perioddates.h"
+#include "data/workingperiod.h"
 #include "payslips/ui/sliplist.h"
 
 #include "data/tables.h"
@@ -114,9 +116,9 @@ T_VudarZaMesec::T_VudarZaMesec(mz::Context &ctx) : mz::Window(QStringLiteral("T_
 bool T_VudarZaMesec::init()
 {
     const int request = takeRequest();
-    const QDate today = QDate::currentDate();
-    LOC.LETO = today.year();
-    LOC.MESEC = quint8(today.month());
+    const data::Period working = data::workingPeriod();
+    LOC.LETO = working.year;
+    LOC.MESEC = quint8(working.month);
     year_->setValue(LOC.LETO);
     month_->setValue(LOC.MESEC);
 
@@ -178,9 +180,10 @@ T_VudarPregled::T_VudarPregled(mz::Context &ctx) : mz::Window(QStringLiteral("T_
 bool T_VudarPregled::init()
 {
     const int request = takeRequest();
-    const QDate today = QDate::currentDate();
-    LOC.ODDATUM = QDate(today.year(), 1, 1);
-    LOC.DODATUM = today;
+    // From the working year's first day to the working month's pay date.
+    const data::Period working = data::workingPeriod();
+    LOC.ODDATUM = QDate(working.year, 1, 1);
+    LOC.DODATUM = data::proposedPayDate(working, QDate::currentDate());
     LOC.ID = 0;
     dates_->setRange(LOC.ODDATUM, LOC.DODATUM);
     worker_->setCode(QStringLiteral("0"));

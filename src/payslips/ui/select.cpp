@@ -49,7 +49,7 @@ ListDef listaList()
               << Column::of(QStringLiteral("BOD"), "LIS", "BOD", amount)
               << Column::of(QStringLiteral("Neto"), "LIS", "NETO", amount)
               << Column::of(QStringLiteral("Prispevki Na Plačo"), "LIS", "PRISPEVKINAPLACO", amount)
-              << Column::of(QStringLiteral("Prispevki Iz Vudar"), "LIS", "PRISPEVKIIZPLACE", amount)
+              << Column::of(QStringLiteral("Prispevki iz plače"), "LIS", "PRISPEVKIIZPLACE", amount)
               << Column::of(QStringLiteral("Točke"), "LIS", "TOCKE", amount);
     d.tabs << Tab{QStringLiteral("Leto, Mesec in Delavec"), LISTA::KEY_LETOMESEC, {}, Locator::Step}
            << Tab{QStringLiteral("Status in delavec"), LISTA::KEY_STATUSID, {}, Locator::Step}

@@ -1,5 +1,6 @@
 #include "personnel/ui/delovnicas.h"
 
+#include "data/perioddates.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
 #include "personnel/ui/pogodbe.h"
@@ -85,7 +86,7 @@ void F_KE_DelovniCas::primeRecord()
     row.LETO = p.year;
     row.MESEC = p.month;
     row.UREOBVEZNOST = 8;
-    row.DATUM = mz::dayNumber(QDate::currentDate());
+    row.DATUM = mz::dayNumber(data::proposedDayOfPeriod(p, QDate::currentDate()));
 }
 
 } // namespace personnel::ui

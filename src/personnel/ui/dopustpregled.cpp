@@ -2,6 +2,7 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "payroll/lookups.h"
 #include "personnel/leave.h"
 #include "personnel/leavereport.h"
@@ -58,10 +59,10 @@ QString wholeOrBlank(const mz::Decimal &v)
 
 } // namespace
 
-void openOnTwoYears(const QDate &today)
+void openOnTwoYears(qint32 year)
 {
-    GLO::LetoOdIzbor = qint16(today.year() - 1);
-    GLO::LetoDoIzbor = qint16(today.year());
+    GLO::LetoOdIzbor = qint16(year - 1);
+    GLO::LetoDoIzbor = qint16(year);
     GLO::MesecOdIzbor = 1;
     GLO::MesecDoIzbor = 12;
 }
@@ -74,7 +75,7 @@ ListingSpec leaveReviewSpec(qint32 generalHoursPerDay)
     s.periodPrompts = {QStringLiteral("Od leta:"), QStringLiteral("od meseca:"), QStringLiteral("do leta:"),
                        QStringLiteral("do meseca:")};
     s.yearsFirst = true;
-    s.opening = [] { openOnTwoYears(); };
+    s.opening = [] { openOnTwoYears(data::workingPeriod().year); };
     s.recipient = workerCode();
     auto worker = std::make_shared<qint32>(0);
     s.ownCode = [worker](qint32 code) { *worker = code; };

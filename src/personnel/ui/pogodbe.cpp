@@ -1,6 +1,8 @@
 #include "personnel/ui/pogodbe.h"
 
+#include "data/perioddates.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 
 #include <QDate>
 #include <QWidget>
@@ -141,9 +143,10 @@ F_KE_PogodbeZaposlitev::F_KE_PogodbeZaposlitev(mz::Context &ctx)
 
 void F_KE_PogodbeZaposlitev::primeRecord()
 {
+    // A day of the working month (today when it lies in it), not the clock's far away.
     DELOVNEPOGODBE &row = ctx().buf<DELOVNEPOGODBE>();
-    row.DATUMSKLENITVE = QDate::currentDate();
-    row.DATUMNASTOPADELA = QDate::currentDate();
+    row.DATUMSKLENITVE = data::proposedDayOfPeriod(data::workingPeriod(), QDate::currentDate());
+    row.DATUMNASTOPADELA = row.DATUMSKLENITVE;
 }
 
 T_KE_DelovnaDovoljenja::T_KE_DelovnaDovoljenja(mz::Context &ctx)

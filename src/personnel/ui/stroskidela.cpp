@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 namespace personnel::ui {
 
@@ -135,6 +136,27 @@ T_KE_StroskiDela::T_KE_StroskiDela(mz::Context &ctx)
 {
 }
 
+bool T_KE_StroskiDela::init()
+{
+    if (!ReportList::init())
+        return false;
+    notPrepared_ = new QLabel(this);
+    notPrepared_->setObjectName(QStringLiteral("NEPRIPRAVLJENO"));
+    notPrepared_->setWordWrap(true);
+    notPrepared_->setStyleSheet(QStringLiteral("color: #b00000"));
+    if (auto *box = qobject_cast<QVBoxLayout *>(layout()))
+        box->insertWidget(0, notPrepared_);
+    QString notice;
+    try {
+        notice = personnel::notPreparedNotice(ctx().store(), data::workingPeriod().year);
+    } catch (const mz::StoreError &) {
+        // the list tells of the store's failure itself
+    }
+    notPrepared_->setText(notice);
+    notPrepared_->setVisible(!notice.isEmpty());
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------
 // F_KE_StroskiDela
 
@@ -156,7 +178,7 @@ F_KE_StroskiDela::F_KE_StroskiDela(mz::Context &ctx)
         {"BOD uspešnost poslovanja", "BODUSPESNOSTPOSLOVANJA"},
         {"Plača:", "PLACA"},
         {"Zaostalo Izplačilo:", "ZAOSTALOIZPLACILO"},
-        {"Nadomestilo Vudar:", "NADOMESTILOPLACE"},
+        {"Nadomestilo plače:", "NADOMESTILOPLACE"},
         {"Izredno Izplačilo:", "IZREDNOIZPLACILO"},
         {"Stroški z Delom:", "STROSKIZDELOM"},
         {"Regres:", "REGRES"},
@@ -186,7 +208,7 @@ F_KE_StroskiDela::F_KE_StroskiDela(mz::Context &ctx)
         {nullptr, "Solidarnostna Pomoc:", "SOLIDARNOSTNAPOMOC"},
         {nullptr, "Odpravnina:", "ODPRAVNINA"},
         {nullptr, "Izobrazevanje Delavca:", "IZOBRAZEVANJEDELAVCA"},
-        {nullptr, "Davek Na Vudar:", "DAVEKNAPLACE"},
+        {nullptr, "Davek na plače:", "DAVEKNAPLACE"},
         {nullptr, "Ostali Stroški Dela:", "OSTALISTROSKIDELA"},
         {"Prispevki v breme delodajalca", "DE Pokojina:", "DE_POKOJINA"},
         {nullptr, "DE Zdravstvo:", "DE_ZDRAVSTVO"},

@@ -10,6 +10,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwindow.h"
 
+class QLabel;
 class QLineEdit;
 
 namespace personnel::ui {
@@ -43,6 +44,16 @@ class T_KE_StroskiDela : public ReportList {
     Q_OBJECT
 public:
     explicit T_KE_StroskiDela(mz::Context &ctx);
+
+    // The line above the rows saying that the working year's pay slips are not prepared
+    // into labour costs yet; hidden once they are.
+    QLabel *notPreparedLabel() const { return notPrepared_; }
+
+protected:
+    bool init() override;
+
+private:
+    QLabel *notPrepared_ = nullptr;
 };
 
 class F_KE_StroskiDela : public mz::Form {

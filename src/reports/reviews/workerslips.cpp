@@ -2,12 +2,12 @@
 
 namespace reports::reviews {
 
-data::listing::Selection workerSlipsOpening(const QDate &today)
+data::listing::Selection workerSlipsOpening(const data::Period &working)
 {
     data::listing::Selection s;
-    s.fromYear = s.toYear = today.year();
+    s.fromYear = s.toYear = working.year;
     s.fromMonth = 1;
-    s.toMonth = today.month();
+    s.toMonth = working.month;
     return s;
 }
 

@@ -4,12 +4,10 @@
 
 #include "data/listing/selection.h"
 
-#include <QDate>
-
 namespace reports::reviews {
 
-// January to today's month, both of today's year.
-data::listing::Selection workerSlipsOpening(const QDate &today);
+// January to the working period's month, both of its year.
+data::listing::Selection workerSlipsOpening(const data::Period &working);
 
 // The slips (LISTA) of `worker` in the period, as every listing reads a period.
 mz::Where workerSlips(qint32 worker, const data::listing::Selection &period);

@@ -93,7 +93,7 @@ void headerPart(Band &b, const Rek1Return &f, Rek1Layout l)
     label(b, 1, 60, QStringLiteral("011 Izplačilo:"), 28);
     b.text(29, 60, 83, kLine, trimmed(p.REK1_011), font());
     label(b, 1, 64, QStringLiteral("012 Datum izplačila:"), 28);
-    b.text(29, 64, 83, kLine, p.REK1_012.isValid() ? p.REK1_012.toString(QStringLiteral("d.M.yyyy")) : QString(),
+    b.text(29, 64, 83, kLine, p.REK1_012.isValid() ? p.REK1_012.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
            font());
     label(b, 113, 56, QStringLiteral("013 Število zaposlenih-rezidentov:"), 170);
     value(b, 170, 56, 19, count(p.REK1_013));

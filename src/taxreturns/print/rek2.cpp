@@ -3,6 +3,7 @@
 #include "data/company.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
+#include "platform/report/textfit.h"
 #include "platform/store/store.h"
 #include "taxreturns/print/returnprint.h"
 
@@ -38,7 +39,11 @@ void right(Band &b, double x, double y, double w, const QString &t, bool bold = 
 }
 void amountAt(Band &b, double y, const Decimal &d) { right(b, kAmountX, y, kAmountW, amount(d)); }
 void rateAt(Band &b, double y, const Decimal &d) { right(b, kRateX, y, kRateW, rate(d)); }
-void paymentAt(Band &b, double y, const QString &t) { text(b, kPaymentX, y, kPaymentW, trimmed(t)); }
+// An account and reference of up to 50 characters, whole: set smaller rather than cut.
+void paymentAt(Band &b, double y, const QString &t)
+{
+    mz::report::wholeText(b, kPaymentX, y, kPaymentW, kLine, trimmed(t), returnFont(8));
+}
 void amountHeading(Band &b, double y) { right(b, kAmountX, y, kAmountW, QStringLiteral("Znesek"), true); }
 
 // A label at the left margin ending before the rate column.
@@ -141,7 +146,7 @@ void taxLines(Band &b, const REK2 &r)
     label(b, 150, QStringLiteral("203  - po znižani stopnji, po lestvici"));
     rateAt(b, 150, r.REK2_203_STOPNJA);
     amountAt(b, 150, r.REK2_203);
-    label(b, 154, QStringLiteral("204  - po nižji stopnji ( 260. člen ZdavP-2 )"));
+    label(b, 154, QStringLiteral("204  - po nižji stopnji ( 260. člen ZDavP-2 )"));
     rateAt(b, 154, r.REK2_204_STOPNJA);
     amountAt(b, 154, r.REK2_204);
     label(b, 158, QStringLiteral("205  ZA PLAČILO:"), kPaymentX - 1);

@@ -2,6 +2,8 @@
 
 #include "codelists/reference.h"
 #include "data/company.h"
+#include "data/perioddates.h"
+#include "platform/core/daycount.h"
 #include "platform/core/text.h"
 #include "taxreturns/rek2/returns.h"
 
@@ -89,16 +91,27 @@ QString paymentText(mz::Store &store, qint32 settingsRow, const QString &taxNumb
 UnreportedCount countUnreported(mz::Store &store, quint8 kind)
 {
     UnreportedCount out;
-    QSqlQuery q = store.exec(QStringLiteral("SELECT LETO, MESEC, COUNT(*) FROM DRUGIPREJEMKI "
+    QSqlQuery q = store.exec(QStringLiteral("SELECT LETO, MESEC, COUNT(*), MAX(DATUM) FROM DRUGIPREJEMKI "
                                             "WHERE ID_REK2 = 0 AND TIPPREJEMEK = ? GROUP BY LETO, MESEC "
                                             "ORDER BY LETO, MESEC"),
                              {int(kind)});
     while (q.next()) {
-        const PeriodCount p{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong()};
+        const PeriodCount p{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toLongLong(),
+                            mz::dateFromDayNumber(q.value(3).toInt())};
         out.periods << p;
         out.total += p.count;
     }
     return out;
+}
+
+ProposedReturn proposedReturn(const UnreportedCount &count, const data::Period &working, const QDate &today)
+{
+    if (count.periods.isEmpty())
+        return {working, data::proposedDayOfPeriod(working, today)};
+    const PeriodCount &last = count.periods.last();
+    const data::Period period{last.year, last.month};
+    const QDate paid = last.lastPaid.isValid() ? last.lastPaid : data::proposedDayOfPeriod(period, today);
+    return {period, paid};
 }
 
 Rek2BuildResult buildRek2(mz::Store &store, const Rek2BuildInput &in)

@@ -5,6 +5,7 @@
 // work (3), profit payouts (4) and flat-rate earners (6) are reported on a REK-2;
 // management contracts (5) go on a REK-1.
 
+#include "data/period.h"
 #include "data/tables.h"
 #include "taxreturns/rek2/returns.h"
 #include "platform/core/decimal.h"
@@ -51,12 +52,22 @@ struct PeriodCount {
     qint32 year = 0;
     qint32 month = 0;
     qint64 count = 0;
+    QDate lastPaid;                 // the latest payment date (DRU:DATUM) among them
 };
 struct UnreportedCount {
     qint64 total = 0;
     QList<PeriodCount> periods;     // in order of year and month
 };
 UnreportedCount countUnreported(mz::Store &store, quint8 kind);
+
+// The month and payment date a build proposes: those of the payments it would file (the
+// latest month among them, and its latest payment date); with none, `working` and a
+// day of it (today when it lies in it).
+struct ProposedReturn {
+    data::Period period;
+    QDate paymentDate;
+};
+ProposedReturn proposedReturn(const UnreportedCount &count, const data::Period &working, const QDate &today);
 
 struct Rek2BuildInput {
     quint8 kind = 0;

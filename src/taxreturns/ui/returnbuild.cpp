@@ -1,5 +1,7 @@
 #include "taxreturns/ui/returnbuild.h"
 
+#include "data/perioddates.h"
+#include "data/workingperiod.h"
 #include "platform/ui/message.h"
 
 #include <QFormLayout>
@@ -32,10 +34,16 @@ ReturnBuildWindow::ReturnBuildWindow(const QString &procedure, const QString &ti
 
 bool ReturnBuildWindow::init()
 {
-    showWorkingPeriod();
-    LOC.DATUMIZPLACILA = QDate::currentDate();
-    date_->setDate(LOC.DATUMIZPLACILA);
+    const data::Period working = data::workingPeriod();
+    propose(working, data::proposedDate(working, QDate::currentDate()));
     return true;
+}
+
+void ReturnBuildWindow::propose(const data::Period &period, const QDate &paymentDate)
+{
+    showPeriod(period);
+    LOC.DATUMIZPLACILA = paymentDate;
+    date_->setDate(LOC.DATUMIZPLACILA);
 }
 
 bool ReturnBuildWindow::takeFields(const std::function<QString(const data::Period &)> &refusal)
@@ -48,7 +56,7 @@ bool ReturnBuildWindow::takeFields(const std::function<QString(const data::Perio
         (typed.year < 1 ? yearEdit() : monthEdit())->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    return typedDate(date_).has_value();
+    return periodDate(date_, typed).has_value();
 }
 
 void ReturnBuildWindow::afterRun(const mz::JobResult &result)

@@ -33,10 +33,13 @@ protected:
     ReturnBuildWindow(const QString &procedure, const QString &title, const QString &caption, mz::Context &ctx,
                       quint8 kind, QWidget *parent = nullptr);
 
-    // The working period and today.
+    // The working period and a date of its paperwork (today when it lies there).
     bool init() override;
+    // Shows `period` and `paymentDate` as the build's proposal.
+    void propose(const data::Period &period, const QDate &paymentDate);
     // Takes the fields into LOC. A period the return may not have (`refusal` gives why;
-    // empty when it may) is shown as a warning with the cursor on the year or month.
+    // empty when it may) is shown as a warning with the cursor on the year or month; a
+    // payment date outside the period's month and the month after is asked about.
     bool takeFields(const std::function<QString(const data::Period &)> &refusal);
 
     // The build the next OK runs with the inputs it was given: it returns the new

@@ -139,7 +139,7 @@ private slots:
         // The access window names each procedure by the menu item a clerk knows it by.
         QCOMPARE(app::menu::procedureText("T_NakazilaZaBanko"),
                  QStringLiteral("Plače › Pregledi › Banke › Seznam nakazil za banko"));
-        QCOMPARE(app::menu::procedureText("NET_ZAPRIPROGRAM"), QStringLiteral("Datoteka › Odjavi Uporabnike"));
+        QCOMPARE(app::menu::procedureText("NET_ZAPRIPROGRAM"), QStringLiteral("Datoteka › Odjavi uporabnike"));
         for (const QString &p : names) {
             const QString text = app::menu::procedureText(p);
             QVERIFY2(text != p && !text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('_')), qPrintable(text));
@@ -204,10 +204,10 @@ private slots:
                 QVERIFY(rec.messages().constLast().text.contains("ni nastavljen"));
                 break;
             case Action::FontSwitch:
-                QCOMPARE(a->text(), QStringLiteral("&Vključi Fonte"));
+                QCOMPARE(a->text(), QStringLiteral("&Vključi fonte"));
                 QCOMPARE(mz::IniFile(mz::settingsPath()).readInt("Font", "Disable"), 1);
                 a->trigger();
-                QCOMPARE(a->text(), QStringLiteral("&Izključi Fonte"));
+                QCOMPARE(a->text(), QStringLiteral("&Izključi fonte"));
                 break;
             case Action::Users:
             case Action::Access:
@@ -451,7 +451,7 @@ private slots:
         QVERIFY(!users->signedIn(handle));
     }
 
-    // "Odjavi Uporabnike" asks, then closes the copy running in another process on
+    // "Odjavi uporabnike" asks, then closes the copy running in another process on
     // the same data area, and tells how many took the request.
     void odjaviUporabnikeClosesTheOtherCopy()
     {

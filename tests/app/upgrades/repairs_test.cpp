@@ -263,7 +263,10 @@ TEST_F(Repairs, AFolderInUseGetsTheNewDefaultPostingLinesOnceAtStart)
         PLACAKNJIZENJE l;
         l.TIP = ledger::RegularPay;
         l.KODA = d.code;
-        l.OPIS = QString::fromUtf8(d.text);
+        // The worker's contributions as that set spelt them.
+        l.OPIS = QString::fromUtf8(d.text)
+                     .replace(QString::fromUtf8("Prispevki iz plače"), QString::fromUtf8("Prispevki iz plača"))
+                     .replace(QStringLiteral("iz plača - Zdravstvo"), QStringLiteral("iz plača - Zdarvstvo"));
         l.KONTO = d.account;
         l.DEBET_KREDIT = QLatin1String(d.code) == QLatin1String("063") ? ledger::Credit : d.side;
         store->add(l);

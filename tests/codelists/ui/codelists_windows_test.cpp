@@ -689,7 +689,7 @@ void CodeListWindowsTest::referencesAreCheckedWhereTyped()
           {"SI19", "5022 3054-40002", nullptr}},
          "50223054-40002"},
         {"T_PRISPEVKI", "UPNMODEL", "UPNSKLIC2",
-         {{"19", "45005", "Sklic UPN (skupni nalog): kontrolna številka dela sklica »45005« se ne ujema (pravilna je 4)"},
+         {{"19", "45005", "Sklic UPN (skupni nalog): kontrolna številka dela sklica »45005« se ne ujema: pravilen sklic je 45004"},
           {"12", "45004", "Sklic UPN (skupni nalog): model 12"},
           {"SI 19", "45004", nullptr}},
          "45004"},

@@ -2,6 +2,7 @@
 // a bound typed and printed at once with F9, the recipient's code with its look-up,
 // and "Pošlji ..." only for a list with rows.
 
+#include "data/workingperiod.h"
 #include "fixtures/windows.h"
 #include "listing_fixture.h"
 #include "payments/listings/ui/itemwindows.h"
@@ -147,6 +148,8 @@ private slots:
         GLO::IzborParameter = fixtures::kUnion;
         FakeUnions::pick = 0;
         FakeUnions::calls = 0;
+        // The listings open on the working month: here the clock's, where the rows are.
+        data::setWorkingPeriod({QDate::currentDate().year(), QDate::currentDate().month()});
     }
 
     void cleanup()
@@ -157,7 +160,7 @@ private slots:
         co.reset();
     }
 
-    void opensOnTheCalendarMonthAndKeepsTheRecipient()
+    void opensOnTheWorkingMonthAndKeepsTheRecipient()
     {
         GLO::LetoOdIzbor = 1999;
         GLO::MesecDoIzbor = 1;

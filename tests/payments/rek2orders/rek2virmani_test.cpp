@@ -57,7 +57,9 @@ class Rek2OrdersWindowTest : public QObject {
 private slots:
     void initTestCase() { payments::rek2orders::ui::registerProcedures(); }
 
-    void opensOnTheHighlightedReturnWithToday()
+    // The date proposed is the return's payment date (a back-dated return's orders are
+    // not dated by the clock).
+    void opensOnTheHighlightedReturnWithItsPaymentDate()
     {
         Store *s = nullptr;
         const qint32 number = freshReturn(s);
@@ -67,7 +69,8 @@ private slots:
         w->show();
         QCOMPARE(w->number(), number);
         QCOMPARE(w->windowTitle(), QString("REK2 Priprava virmanov"));
-        QCOMPARE(w->dateEdit()->date(), QDate::currentDate());
+        QCOMPARE(w->dateEdit()->date(), QDate(2012, 7, 10));
+        QCOMPARE(w->local().DATUM, QDate(2012, 7, 10));
         QCOMPARE(w->dateEdit()->toolTip(), QString::fromUtf8("Datum izplačila plače"));
         QCOMPARE(w->okButton()->text(), QString("F2 &OK"));
         QCOMPARE(w->cancelButton()->text(), QString("F10 &Prekini"));

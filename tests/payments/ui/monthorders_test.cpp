@@ -95,10 +95,10 @@ void MonthOrdersWindowTest::opensWithTheWorkingPeriodAndItsPaymentDate()
     QCOMPARE(w->monthEdit()->maxLength(), 2);
     QCOMPARE(w->netPayDateEdit()->text(), fixtures::kNetPayDate.toString("dd.MM.yyyy"));
 
-    // A month without a run: today.
+    // A month without a run: its pay date in the month after, not the clock's day.
     w->monthEdit()->setText("7");
     emit w->monthEdit()->editingFinished();
-    QCOMPARE(w->netPayDateEdit()->date(), QDate::currentDate());
+    QCOMPARE(w->netPayDateEdit()->date(), QDate(2012, 8, 31));
     w->monthEdit()->setText("6");
     emit w->monthEdit()->editingFinished();
     QCOMPARE(w->contributionsDateEdit()->date(), fixtures::kNetPayDate);

@@ -664,6 +664,10 @@ TEST_F(CalculationRunTest, MissingDataIsNamedWithItsWorkersAndWhereItIsMended)
          nullptr, {}, nullptr},
         {"no ticket price", [&] { store->removeWhere(RELACIJESTROSKI::table(), {}); }, "commuting", {monthly},
          "Šifranti › Plače › Relacije"},
+        // a worker with no route has chosen no commuting (a new worker's kind stays "each
+        // working day"): his trips paying nothing is not warned of every month
+        {"no route chosen", [&] { worker(fixtures::kWorkerMonthly, [](DELAVCI &w) { w.SIFRARELACIJE = 0; }); },
+         nullptr, {}, nullptr},
         // the route paid per km then pays 0 as well
         {"no rate per km", [&] { store->removeWhere(KILOMETRINE::table(), {}); }, "km", {monthly},
          "Šifranti › Plače › Kilometrina", "commuting", {hourly}},

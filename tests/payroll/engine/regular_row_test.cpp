@@ -196,6 +196,7 @@ TEST_F(RegularRowTest, FlatRateAdvanceAndNoReliefForNonResidents)
     EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVEOTROK), d("0"));
     EXPECT_EQ(Decimal(row.ZNESEKDODATNEOLAJSAVE), d("0"));
     EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVE), d("0"));
+    EXPECT_EQ(Decimal(row.PROCENTOLAJSAVE), d("0"));
 
     worker.DOHODNINAPAVSAL = 0;
     worker.BREZSPLOSNEOLAJSAVE = 1; // no relief at all, children's included
@@ -213,6 +214,8 @@ TEST_F(RegularRowTest, FlatRateAdvanceAndNoReliefForNonResidents)
     EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVEOTROK), d("200.00"));
     EXPECT_EQ(Decimal(row.ZNESEKDODATNEOLAJSAVE), d("90.90"));
     EXPECT_EQ(Decimal(row.ZNESEKOLAJSAVE), d("560.97"));   // 270.07 + 200 + 90.90
+    // The sheet and the slip show the general relief taken whole, not 0 %.
+    EXPECT_EQ(Decimal(row.PROCENTOLAJSAVE), d("100"));
     EXPECT_EQ(Decimal(row.K195), d("439.03"));
 }
 

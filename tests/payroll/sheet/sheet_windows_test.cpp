@@ -158,6 +158,7 @@ private slots:
     void holidayRunShowsItsTabs();
     void netToGrossButton();
     void commutingAndMealsByHand();
+    void reliefPercentShowsAsTheRowHoldsIt();
     void registeredByName();
 };
 
@@ -551,6 +552,26 @@ void SheetWindowsTest::commutingAndMealsByHand()
     QCOMPARE(int(saved.STEVILOMALIC), 1);
     QCOMPARE(Decimal(saved.K070_VNOS), dec("45.00"));
     QCOMPARE(Decimal(saved.K071_VNOS), dec("6.50"));
+}
+
+// The worker's relief percent shows as the row holds it, a whole relief as 100,00.
+void SheetWindowsTest::reliefPercentShowsAsTheRowHoldsIt()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "0", "0", "0", "0");
+    for (const char *percent : {"100", "50.5", "0"}) {
+        OBRACUN r = data.row(fixtures::kWorkerMonthly);
+        r.PROCENTOLAJSAVE = dec(percent);
+        data.store().put(r);
+        Context ctx(data.store());
+        QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerMonthly);
+        QVERIFY(f);
+        QCOMPARE(shown(*f, "PROCENTOLAJSAVE"), Decimal::parse(QString::fromLatin1(percent)).toDisplay(2));
+        if (QByteArray(percent) == "100")
+            f->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("F_ObracunVudar_olajsava.png"));
+        f->cancel();
+    }
 }
 
 void SheetWindowsTest::registeredByName()

@@ -4,6 +4,7 @@
 
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "fixtures/run_rows.h"
 #include "fixtures/windows.h"
@@ -254,10 +255,26 @@ void PayrollWindowsTest::preparationWindowRunsTheJob()
     QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString("168"));
     QCOMPARE(w->shownHeaderValue("DNIDELO"), QString("20"));
     QCOMPARE(w->shownHeaderValue("SPLOSNAOLAJSAVAZNESEK"), QString("269,04"));
-    // another month shows zeros while it has no header
+    QVERIFY(w->noHeaderLabel()->isHidden());
+    // another month says that it has no header, its figures blank rather than zeros
     w->monthEdit()->setText("4");
     emit w->monthEdit()->editingFinished();
-    QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString("0"));
+    QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString());
+    QVERIFY(!w->noHeaderLabel()->isHidden());
+    QCOMPARE(w->noHeaderLabel()->text(), QStringLiteral("Podatkov o plači za 04/2012 še ni (Plače › Podatki o plači)."));
+    w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/W_Nova_Placa_brez_podatkov.png"));
+    // OK asks before the header's form; No prepares nothing and leaves the window open
+    {
+        MessageRecorder no([](const Message &) { return NoAnswerButton; });
+        const qint64 rowsBefore = data.rows();
+        QTest::mouseClick(w->okButton(), Qt::LeftButton);
+        QCOMPARE(no.messages().size(), 1);
+        QCOMPARE(no.messages()[0].text, payroll::noHeaderQuestion(2012, 4));
+        QVERIFY(!w->isRunning());
+        QVERIFY(!w->hasEnded());
+        QCOMPARE(data.rows(), rowsBefore);
+        QCOMPARE(data::workingPeriod(), (data::Period{2012, 3}));
+    }
     // a month past 255 is no period (not March's header by its low byte), month 0 and
     // year 0 neither; none of them warns before OK
     const struct { const char *year, *month; } notPeriods[] = {{"2012", "259"}, {"2012", "0"}, {"0", "3"}};
@@ -265,7 +282,8 @@ void PayrollWindowsTest::preparationWindowRunsTheJob()
         w->yearEdit()->setText(year);
         w->monthEdit()->setText(month);
         emit w->monthEdit()->editingFinished();
-        QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString("0"));
+        QCOMPARE(w->shownHeaderValue("STEVILOUR"), QString());
+        QVERIFY(w->noHeaderLabel()->isHidden());
     }
     QVERIFY(messages.messages().isEmpty());
     w->yearEdit()->setText("2012");
@@ -362,7 +380,8 @@ void PayrollWindowsTest::preparationAsksForTheMissingHeader()
     GLO::LETO = 2012;
     GLO::MESEC = 3;
     Context ctx(data.store());
-    MessageRecorder messages;
+    // "Yes" to the question before the header's form
+    MessageRecorder messages([](const Message &m) { return (m.buttons & YesButton) ? YesButton : effectiveDefault(m); });
     QPointer<W_Nova_Placa> w = new W_Nova_Placa(ctx);
     QVERIFY(w->open());
     w->show();
@@ -385,16 +404,17 @@ void PayrollWindowsTest::preparationAsksForTheMissingHeader()
         QTRY_COMPARE(done.count(), 1);
         QCOMPARE(data.headers(), qint64(1));
         QCOMPARE(data.rows(), qint64(fixtures::kActiveWorkers));
-        QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages()[0].caption, payroll::preparationDoneCaption());
+        QCOMPARE(messages.messages().size(), 2);
+        QCOMPARE(messages.messages()[0].text, payroll::noHeaderQuestion(2012, 5));
+        QCOMPARE(messages.messages()[1].caption, payroll::preparationDoneCaption());
     } else {
         QCOMPARE(done.count(), 0);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(data.headers(), qint64(0));
         QCOMPARE(data.rows(), qint64(0));
-        QCOMPARE(messages.messages().size(), 1);
-        QCOMPARE(messages.messages()[0].caption, QString());
-        QCOMPARE(messages.messages()[0].text, QString("Vnos podatkov o plači je bil prekinjen!"));
+        QCOMPARE(messages.messages().size(), 2);
+        QCOMPARE(messages.messages()[1].caption, QString());
+        QCOMPARE(messages.messages()[1].text, QString("Vnos podatkov o plači je bil prekinjen!"));
     }
 }
 

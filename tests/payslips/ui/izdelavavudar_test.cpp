@@ -43,7 +43,7 @@ qint64 slips(fixtures::CompanyDatabase &data) { return data.store().count(LISTA:
 class PayslipWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void opensWithTheWorkingPeriodAndToday();
+    void opensWithTheWorkingPeriodAndItsPayDate();
     void refusesAMonthWithoutHeaderOrCalculation();
     void slipsThereAnsweredNoChangeNothing();
     void aRunCountsTheSheetAndClosesAfterTheCommit();
@@ -51,7 +51,8 @@ private slots:
     void registeredByName();
 };
 
-void PayslipWindowTest::opensWithTheWorkingPeriodAndToday()
+// The pay date proposed lies in the month after the working month, whatever the clock.
+void PayslipWindowTest::opensWithTheWorkingPeriodAndItsPayDate()
 {
     fixtures::CompanyDatabase &data = freshFolder();
     Context ctx(data.store());
@@ -60,7 +61,16 @@ void PayslipWindowTest::opensWithTheWorkingPeriodAndToday()
     QCOMPARE(w->windowTitle(), QString("Izdelava plače"));
     QCOMPARE(w->yearEdit()->text(), QString("2012"));
     QCOMPARE(w->monthEdit()->text(), QString("6"));
-    QCOMPARE(w->dateEdit()->date(), QDate::currentDate());
+    QCOMPARE(w->dateEdit()->date(), QDate(2012, 7, 31));
+    // Another month typed: the pay date follows it until the clerk types one of his own.
+    w->monthEdit()->setText("9");
+    emit w->monthEdit()->editingFinished();
+    QCOMPARE(w->dateEdit()->date(), QDate(2012, 10, 31));
+    w->dateEdit()->setDate(QDate(2012, 10, 15));
+    w->monthEdit()->setText("8");
+    emit w->monthEdit()->editingFinished();
+    QCOMPARE(w->dateEdit()->date(), QDate(2012, 10, 15));
+    w->monthEdit()->setText("6");
     QVERIFY(w->periodEdit()->text().isEmpty());
     QVERIFY(!w->testRunBox()->isChecked());
     QCOMPARE(w->okButton()->text(), QString("F2 &OK"));
@@ -164,8 +174,8 @@ void PayslipWindowTest::thePaymentDateIsTypedAsAClerkTypesIt()
     // Clicked into and typed over, with or without the dots; a day that does not exist
     // is refused naming the field. July has no header, so no run starts.
     const struct { const char *typed; QDate date; } cases[] = {
-        {"10.12.2012", QDate(2012, 12, 10)},
-        {"10122012", QDate(2012, 12, 10)},
+        {"10.08.2012", QDate(2012, 8, 10)},
+        {"10082012", QDate(2012, 8, 10)},
         {"31.02.2012", QDate()},
     };
     for (const auto &c : cases) {

@@ -2,6 +2,7 @@
 // a further run of the year (month 13): counts and sums against the stored slips, the
 // order of each tab, the worker look-up and the slip view.
 
+#include "data/workingperiod.h"
 #include "fixtures/qt_application.h"
 #include "fixtures/windows.h"
 #include "fixtures/worker_list.h"
@@ -129,10 +130,12 @@ protected:
 // The sums under the month's list, as shown: count, BOD, Neto, BOD obračunan, Prispevki iz, Prispevki na.
 TEST_F(Reviews, MonthListCountsAndSumsTheWholeRunOnEitherTab)
 {
+    data::setWorkingPeriod({2011, 9});
     T_VudarZaMesec *w = open<T_VudarZaMesec>();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Pregled plačilnih list"));
-    EXPECT_EQ(w->LOC.LETO, QDate::currentDate().year());   // the calendar month
+    EXPECT_EQ(w->LOC.LETO, 2011);   // the working month, not the clock's
+    EXPECT_EQ(w->LOC.MESEC, 9);
     type(w->yearEntry(), 2012);
     type(w->monthEntry(), 6);
     const Sums june = stored(run(6));
@@ -199,10 +202,12 @@ TEST_F(Reviews, ViewOfTheHighlightedSlipLeavesItAsStored)
 
 TEST_F(Reviews, ByPaymentDate)
 {
+    data::setWorkingPeriod({2011, 9});
     T_VudarPregled *w = open<T_VudarPregled>();
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->LOC.ODDATUM, QDate(QDate::currentDate().year(), 1, 1));
-    EXPECT_EQ(w->LOC.DODATUM, QDate::currentDate());
+    // The working year up to the working month's pay date, not the clock's year.
+    EXPECT_EQ(w->LOC.ODDATUM, QDate(2011, 1, 1));
+    EXPECT_EQ(w->LOC.DODATUM, QDate(2011, 10, 31));
     list::ListWidget *l = w->list();
     // On opening the second tab has no worker and shows nothing.
     l->tabBar()->setCurrentIndex(1);

@@ -7,6 +7,7 @@
 #include "data/listing/ui/listingwindow.h"
 #include "data/listing/ui/lookuprow.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
 #include "fixtures/worker_list.h"
@@ -119,10 +120,11 @@ void KartonDelavcevTest::buildsShowsPrintsAndDeletesTheCard()
         delete card;
     });
 
+    data::setWorkingPeriod({2011, 6});
     QPointer<W_KartonDelavcev> w = fixtures::openShown(new W_KartonDelavcev(ctx));
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Priprava kartona delavcev"));
-    QCOMPARE(w->yearField()->value(), QDate::currentDate().year());
+    QCOMPARE(w->yearField()->value(), 2011);   // the working year, not the clock's
     QCOMPARE(w->fromField()->text(), QStringLiteral("01"));
     QCOMPARE(w->toField()->text(), QStringLiteral("15"));
     QCOMPARE(w->okButton()->text(), QStringLiteral("F2 &OK"));

@@ -7,6 +7,7 @@
 #include "data/currency.h"
 #include "data/listing/ui/lookuprow.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
 #include "fixtures/worker_list.h"
@@ -36,7 +37,7 @@ fixtures::CompanyDatabase &reviewSlips()
     auto &db = fixtures::CompanyDatabase::freshWithoutRuns();
     fixtures::addReviewSlips(db.store());
     reports::reviews::ui::registerProcedures();
-    T_Lista_Delavec::setToday([] { return QDate(2012, 5, 20); });
+    data::setWorkingPeriod({2012, 5}); // the clock is elsewhere: the window opens on the working year
     return db;
 }
 
@@ -85,11 +86,7 @@ class ListaDelavecTest : public QObject {
     Q_OBJECT
 private slots:
     void init() { workerList_ = std::make_unique<fixtures::WorkerListInPlace>(); }
-    void cleanup()
-    {
-        workerList_.reset();
-        T_Lista_Delavec::setToday({});
-    }
+    void cleanup() { workerList_.reset(); }
     void opensEmptyAtZeroOnThisYearsMonths();
     void followsTheWorkerTypedOrLookedUp();
     void followsThePeriodTyped();

@@ -10,6 +10,7 @@
 #include "data/listing/ui/listingwindow.h"
 #include "data/listing/ui/lookuprow.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
 #include "fixtures/worker_list.h"
@@ -152,6 +153,9 @@ void typeOnly(QLineEdit *e, const QString &text)
     QTest::keyClicks(e, text);
 }
 
+// The working period the windows open on: a month the fixture has no items of.
+const data::Period kWorking{2013, 3};
+
 template <class W> void setPeriod(W *w, int fromYear, int toYear, int fromMonth, int toMonth)
 {
     w->fromYear()->setValue(fromYear);
@@ -198,6 +202,8 @@ private slots:
     void init()
     {
         payCodeItemsDb = &payCodeItems();
+        // The listings open on the working month (one with no items), not the clock's.
+        data::setWorkingPeriod(kWorking);
         workerList = std::make_unique<fixtures::WorkerListInPlace>();
         FakePayCodes::calls = 0;
         FakePayCodes::request = -1;
@@ -232,14 +238,13 @@ private slots:
 
 void PayCodeReviewsTest::theCodeRangeIsKeptAcrossOpeningsThePeriodIsNot()
 {
-    const QDate today = QDate::currentDate();
     GLO::LetoOdIzbor = 1999;
     GLO::MesecDoIzbor = 1;
     QPointer<ListingWindow> w = openByCode();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Pregled za kodo plače"));
-    QCOMPARE(w->fromYear()->value(), today.year());
-    QCOMPARE(w->toMonth()->value(), today.month());
+    QCOMPARE(w->fromYear()->value(), kWorking.year);
+    QCOMPARE(w->toMonth()->value(), kWorking.month);
     QCOMPARE(w->codeField()->text(), QStringLiteral("001"));
     QCOMPARE(w->codeToField()->text(), QStringLiteral("003"));
     QCOMPARE(headings(w->list()), kShownHeadings);
@@ -267,11 +272,11 @@ void PayCodeReviewsTest::theCodeRangeIsKeptAcrossOpeningsThePeriodIsNot()
     QTRY_VERIFY(!w || !w->isOpen());
     delete w;
 
-    // Opened again: this month again, the range as left.
+    // Opened again: the working month again, the range as left.
     QPointer<ListingWindow> again = openByCode();
     QVERIFY(again);
-    QCOMPARE(again->fromYear()->value(), today.year());
-    QCOMPARE(again->fromMonth()->value(), today.month());
+    QCOMPARE(again->fromYear()->value(), kWorking.year);
+    QCOMPARE(again->fromMonth()->value(), kWorking.month);
     QCOMPARE(again->codeField()->text(), QStringLiteral("070"));
     QCOMPARE(again->codeToField()->text(), QStringLiteral("100"));
 }
@@ -445,14 +450,13 @@ void PayCodeReviewsTest::theListStaysUsableWithItsPreviewsOpen()
 
 void PayCodeReviewsTest::oneWorkersReviewOpensEmpty()
 {
-    const QDate today = QDate::currentDate();
     GLO::LetoOdIzbor = 1999;
     QPointer<T_VudarDelavecKoda> w = openByWorker();
     QVERIFY(w);
     QCOMPARE(w->windowTitle(), QStringLiteral("Pregled za kodo plače"));
-    QCOMPARE(w->fromYear()->value(), today.year());
-    QCOMPARE(w->toMonth()->value(), today.month());
-    QCOMPARE(int(GLO::LetoOdIzbor), today.year());
+    QCOMPARE(w->fromYear()->value(), kWorking.year);
+    QCOMPARE(w->toMonth()->value(), kWorking.month);
+    QCOMPARE(int(GLO::LetoOdIzbor), kWorking.year);
     QCOMPARE(w->fromCode()->entry()->text(), QString());
     QCOMPARE(w->toCode()->entry()->text(), QString());
     QCOMPARE(w->worker()->entry()->text(), QStringLiteral("0"));

@@ -61,7 +61,7 @@ TEST_F(WorkerSlips, ThePeriodIsOneRangeOfRuns)
         {"the further run inside", period(12, 2011, 13, 2011), months(2011, {12, 13})},
         {"the further run outside", period(1, 2012, 12, 2012), months(2012, {1, 2, 3, 4, 5, 6})},
         {"reversed", period(5, 2012, 3, 2011), {}},
-        {"opening on 20 May 2012", reports::reviews::workerSlipsOpening(QDate(2012, 5, 20)),
+        {"opening on the working period 5/2012", reports::reviews::workerSlipsOpening({2012, 5}),
          months(2012, {1, 2, 3, 4, 5})},
     };
     for (const auto &c : cases)

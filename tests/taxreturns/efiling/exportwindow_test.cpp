@@ -223,7 +223,8 @@ private slots:
         QVERIFY(w->open());
         w->show();
         QCOMPARE(w->windowTitle(), QStringLiteral("Priprava XML datoteke za eDavki - REK1"));
-        const QString path = QDir::toNativeSeparators(co.dir.filePath("REK1.XML"));
+        // The month's own file, so that the next month's export does not replace it.
+        const QString path = QDir::toNativeSeparators(co.dir.filePath("REK1-2012-07.XML"));
         QCOMPARE(w->pathEntry()->text(), path);
         QCOMPARE(GLO::DATOTEKAREK1_XML.get(), path);
         w->grab().save(buildFile(QStringLiteral("W_REK1_XML.png")));
@@ -231,8 +232,8 @@ private slots:
         QTest::mouseClick(w->exportButton(), Qt::LeftButton);
         QVERIFY(w->hasEnded());
         QCOMPARE(rec.messages().size(), 1);
-        QCOMPARE(rec.messages()[0].text, exportedText("REK1", co.dir.filePath("REK1.XML")));
-        QVERIFY(readAll(co.dir.filePath("REK1.XML")).contains("<F11_MonthYearStart>07.2012</F11_MonthYearStart>"));
+        QCOMPARE(rec.messages()[0].text, exportedText("REK1", co.dir.filePath("REK1-2012-07.XML")));
+        QVERIFY(readAll(co.dir.filePath("REK1-2012-07.XML")).contains("<F11_MonthYearStart>07.2012</F11_MonthYearStart>"));
         delete w;
         QDir::setCurrent(before);
         mz::setSettingsPath({});

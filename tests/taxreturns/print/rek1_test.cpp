@@ -103,6 +103,7 @@ TEST_F(Rek1Pages, ContributionLinesAreNumberedByPlaceAndTotalledAsPrinted)
 {
     PLACA p = run(2012, 6);
     p.REK1_102 = dec("0");
+    p.REK1_012 = QDate(2012, 7, 5);
     store->add(p);
     contribution(2012, 6, "2", 301, "Zdravstveno", "6.360", "100.00", "100.00");
     contribution(2012, 6, "2", 302, "Pokojninsko", "15.500", "243.75", "243.75");
@@ -122,6 +123,8 @@ TEST_F(Rek1Pages, ContributionLinesAreNumberedByPlaceAndTotalledAsPrinted)
     // Side "0" never prints.
     EXPECT_EQ(two.findContaining(QStringLiteral("Drugo")).size(), 0u);
     EXPECT_EQ(count(two, "504"), 0);
+    // The payment date with its day and month of two digits, as every date prints.
+    EXPECT_EQ(lineOf(d.pages[0], QStringLiteral("012 Datum izplačila:")).value(0), QStringLiteral("05.07.2012"));
     // A zero amount of the first page prints.
     EXPECT_EQ(lineOf(d.pages[0], QString::fromUtf8("102 Plača in nadomestila plače - detaširani delavci - odhodki, od "
                                                    "katerih se izračuna, odtegne in plača davčni odtegljaj")),

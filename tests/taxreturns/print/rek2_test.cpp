@@ -6,6 +6,7 @@
 #include "fixtures/report_text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
+#include "platform/report/textfit.h"
 #include "return_fixture.h"
 #include "taxreturns/print/rek2.h"
 
@@ -88,7 +89,7 @@ TEST_F(Rek2Pages, FormLinesInTheirPlacesAndColumns)
          {"0,00"}, {166}},
         {142, "201  - po splošni stopnji", {"25,00%", "337,50"}, {145, 166}},
         {146, "202  - odbitek davka plačanega v tujini", {"0,00"}, {166}},
-        {154, "204  - po nižji stopnji ( 260. člen ZdavP-2 )", {"0,00%", "0,00"}, {145, 166}},
+        {154, "204  - po nižji stopnji ( 260. člen ZDavP-2 )", {"0,00%", "0,00"}, {145, 166}},
         {158, "205  ZA PLAČILO:", {"SI56 0110 0888 8000 035 19 50223054-40207", "337,50"}, {76, 166}},
         {172, "221  Pokojninsko in invalidsko zavarovanje", {"SI56 0110 0888 3000 073 19 50223054-45004", "6,00%", "90,00"},
          {76, 145, 166}},
@@ -117,6 +118,23 @@ TEST_F(Rek2Pages, FormLinesInTheirPlacesAndColumns)
     EXPECT_TRUE(title->alignment & Qt::AlignRight);
     EXPECT_EQ(returntest::count(page, "Ime in priimek ter tel. št. osebe, odgovorne za sestavo obrazca"), 1);
     EXPECT_EQ(returntest::count(page, "Žig in podpis odgovorne osebe"), 1);
+}
+
+// A payment text of the full 50 characters prints whole on line 205: its type is set
+// smaller rather than the reference cut at the rate column.
+TEST_F(Rek2Pages, AWholePaymentTextPrintsWhole)
+{
+    REK2 r = stored(fixtures::kRek2ContractWork);
+    const QString full = QStringLiteral("SI56 0110 0888 8000 035 19 50223054-40207-12345678");
+    ASSERT_EQ(full.size(), 50);
+    r.REK2_205R = full;
+    store->put(r);
+    const Document d = print(fixtures::kRek2ContractWork);
+    ASSERT_EQ(d.pageCount(), 1);
+    const auto *item = at(d.pages[0], full);
+    ASSERT_NE(item, nullptr);
+    EXPECT_LE(mz::report::textWidth(item->text, item->font), item->box.width());
+    EXPECT_DOUBLE_EQ(item->box.left() - taxreturns::print::rek2Info().margins.left, 76);
 }
 
 TEST_F(Rek2Pages, SpecialTaxBlockOnlyWhenItsBaseIsNotZero)

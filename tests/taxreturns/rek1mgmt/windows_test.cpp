@@ -197,6 +197,8 @@ void Rek1WindowsTest::builderRefusesAMonthOutsideTheCalendar()
         const QString name = QStringLiteral("%1/%2").arg(c.year, c.month);
         w->yearEdit()->setText(QString::fromLatin1(c.year));
         w->monthEdit()->setText(QString::fromLatin1(c.month));
+        if (!c.refused)
+            w->dateEdit()->setDate(QDate(2012, 12, 20));   // a date of December: no question about it
         MessageRecorder rec([](const Message &) { return NoAnswerButton; });
         QTest::keyClick(w->monthEdit(), Qt::Key_F2);
         if (c.refused) {
@@ -504,7 +506,7 @@ void Rek1WindowsTest::ordersWindowPreparesTheHighlightedReturn()
         [&] { QTest::mouseClick(w->ordersButton(), Qt::LeftButton); },
         [&](payments::rek1orders::ui::W_REK1_Priprava_Virman &v) {
             QCOMPARE(v.windowTitle(), QStringLiteral("REK1 Priprava UPN"));
-            QCOMPARE(v.dateEdit()->date(), QDate::currentDate());
+            QCOMPARE(v.dateEdit()->date(), QDate(2012, 7, 10));   // the return's payment date
             v.dateEdit()->setDate(QDate(2012, 7, 12));
             grab(v, QStringLiteral("W_REK1_Priprava_Virman"));
             QTest::keyClick(v.dateEdit(), Qt::Key_F2);

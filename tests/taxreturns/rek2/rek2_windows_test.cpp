@@ -49,7 +49,9 @@ class Rek2WindowTest : public QObject {
 private slots:
     void initTestCase() { taxreturns::rek2::ui::registerProcedures(); }
 
-    void opensAtTheWorkingPeriodAndToday()
+    // The month and date of the author's fees it would file (June's, paid on the 25th),
+    // not the clock's.
+    void opensAtThePaymentsMonthAndDate()
     {
         Store &s = freshCompany();
         Context ctx(s);
@@ -60,8 +62,8 @@ private slots:
         QCOMPARE(w->yearEdit()->text(), QString("2012"));
         QCOMPARE(w->kindLabel()->text(), QString("2"));
         QCOMPARE(w->monthEdit()->text(), QString("6"));
-        QCOMPARE(w->dateEdit()->date(), QDate::currentDate());
-        QCOMPARE(w->dateEdit()->text(), QDate::currentDate().toString("dd.MM.yyyy"));
+        QCOMPARE(w->dateEdit()->date(), QDate(2012, 6, 25));
+        QCOMPARE(w->dateEdit()->text(), QStringLiteral("25.06.2012"));
         QCOMPARE(w->yearEdit()->toolTip(), QString("Leto obračuna"));
         QCOMPARE(w->monthEdit()->toolTip(), QString("Mesec obračuna"));
         QCOMPARE(w->dateEdit()->toolTip(), QString::fromUtf8("Datum izplačila plače"));

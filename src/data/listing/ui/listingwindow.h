@@ -115,8 +115,8 @@ struct ListingSpec {
     // The years' row ("Od leta:", "do leta:") above the months' row, in the tab order
     // too; otherwise the from-row above the to-row.
     bool yearsFirst = false;
-    // Sets the selection's period when the window opens; empty: the calendar month
-    // (openOnMonth).
+    // Sets the selection's period when the window opens; empty: the working period's
+    // month (openOnMonth).
     std::function<void()> opening = {};
     // With a recipient: its code is this window's own, opening at 0 and told here at
     // every change (the list's filter reads it); the selection's recipient, which the

@@ -4,6 +4,7 @@
 #include "data/listing/printing.h"
 #include "data/listing/ui/listingwindow.h"
 #include "data/period.h"
+#include "data/workingperiod.h"
 #include "ledger/recap/recapreport.h"
 #include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
@@ -138,11 +139,12 @@ W_Placa_Po::W_Placa_Po(mz::Context &ctx, CostDimension d)
 bool W_Placa_Po::init()
 {
     takeRequest();
-    const QDate today = QDate::currentDate();
-    fromYearField()->setText(QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
+    // The working year, from January to the working month.
+    const data::Period working = data::workingPeriod();
+    fromYearField()->setText(QStringLiteral("%1").arg(working.year, 4, 10, QLatin1Char('0')));
     fromMonthField()->setText(QStringLiteral("01"));
-    toYearField()->setText(QString::number(today.year()));
-    toMonthField()->setText(QString::number(today.month()));
+    toYearField()->setText(QString::number(working.year));
+    toMonthField()->setText(QString::number(working.month));
     progressBar()->setValue(0);
     return true;
 }

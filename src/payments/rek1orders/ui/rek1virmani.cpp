@@ -12,6 +12,8 @@ W_REK1_Priprava_Virman::W_REK1_Priprava_Virman(mz::Context &ctx, QWidget *parent
 {
 }
 
+QDate W_REK1_Priprava_Virman::returnPaymentDate() { return ctx().buf<PLACA>().REK1_012; }
+
 bool W_REK1_Priprava_Virman::beforeRun()
 {
     if (!dateTyped())

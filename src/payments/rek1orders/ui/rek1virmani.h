@@ -14,6 +14,7 @@ public:
     explicit W_REK1_Priprava_Virman(mz::Context &ctx, QWidget *parent = nullptr);
 
 protected:
+    QDate returnPaymentDate() override;
     bool beforeRun() override;
     void afterRun(const mz::JobResult &result) override;
 

@@ -19,8 +19,23 @@ W_REK2_Priprava_Virman::W_REK2_Priprava_Virman(mz::Context &ctx, qint32 number, 
 bool W_REK2_Priprava_Virman::init()
 {
     LOC = Local();
-    LOC.DATUM = QDate::currentDate();
-    return payments::ui::ReturnOrdersWindow::init();
+    if (!payments::ui::ReturnOrdersWindow::init())
+        return false;
+    LOC.DATUM = dateEdit()->date();
+    return true;
+}
+
+QDate W_REK2_Priprava_Virman::returnPaymentDate()
+{
+    REK2 ret;
+    ret.ID_REK2 = number_;
+    try {
+        if (ctx().store().fetch(REK2::KEY_ID, ret))
+            return ret.REK2_012;
+    } catch (const mz::StoreError &) {
+        // today's date; OK reads the return again
+    }
+    return {};
 }
 
 bool W_REK2_Priprava_Virman::beforeRun()

@@ -23,6 +23,7 @@ public:
 
 protected:
     bool init() override;
+    QDate returnPaymentDate() override;
     bool beforeRun() override;
     void afterRun(const mz::JobResult &result) override;
 

@@ -136,8 +136,8 @@ mz::list::ListDef pregledObracunList()
               << Column::of("Neto", "OBR", "NETO", amount)
               << Column::of("Refundacija", "OBR", "REFUNDACIJA", amount)
               << Column::of("Prispevki Na Plačo", "OBR", "PRISPEVKINAPLACO", amount)
-              << Column::of("Prispevki Iz Vudar", "OBR", "PRISPEVKIIZPLACE", amount)
-              << Column::of("Prispevki Iz Vudar Refundacija", "OBR", "PRISPEVKIIZPLACEREFUNDACIJA", amount)
+              << Column::of("Prispevki iz plače", "OBR", "PRISPEVKIIZPLACE", amount)
+              << Column::of("Prispevki iz plače refundacija", "OBR", "PRISPEVKIIZPLACEREFUNDACIJA", amount)
               << Column::of("Število Prevozov Na Delo", "OBR", "STEVILOPREVOZOVNADELO", Format::whole(false, true));
     d.tabs << Tab{QStringLiteral("Šifra delavca"), OBRACUN::KEY_ID, {}, Locator::Step}
            << Tab{QStringLiteral("Ime"), OBRACUN::KEY_IME, {}, Locator::Step};

@@ -5,6 +5,7 @@
 #include "data/listing/ui/lookuprow.h"
 #include "data/tables.h"
 #include "data/ui/periodinput.h"
+#include "data/workingperiod.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listpane.h"
@@ -158,7 +159,7 @@ void W_KartonDelavcev::setCardShower(CardShower s) { shower() = s ? std::move(s)
 W_KartonDelavcev::W_KartonDelavcev(mz::Context &ctx) : mz::BatchWindow(QStringLiteral("W_KartonDelavcev"), ctx)
 {
     setWindowTitle(QStringLiteral("Priprava kartona delavcev"));
-    year_ = data::ui::newYearBox(fieldsArea(), QDate::currentDate().year());
+    year_ = data::ui::newYearBox(fieldsArea(), data::workingPeriod().year);
     fieldsLayout()->addRow(QStringLiteral("&Leto:"), year_);
     auto monthEntry = [this](const QString &label) {
         auto *e = new QLineEdit(fieldsArea());
@@ -178,7 +179,7 @@ W_KartonDelavcev::W_KartonDelavcev(mz::Context &ctx) : mz::BatchWindow(QStringLi
 bool W_KartonDelavcev::init()
 {
     takeRequest();
-    year_->setValue(QDate::currentDate().year());
+    year_->setValue(data::workingPeriod().year);
     from_->setText(twoDigits(1));
     to_->setText(twoDigits(15));
     return true;

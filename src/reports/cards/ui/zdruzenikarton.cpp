@@ -3,6 +3,7 @@
 #include "data/listing/ui/listingwindow.h"
 #include "data/listing/ui/lookuprow.h"
 #include "data/ui/periodinput.h"
+#include "data/workingperiod.h"
 #include "platform/ui/barjob.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/markedrows.h"
@@ -33,8 +34,6 @@ QLineEdit *resultField(int characters, QWidget *parent)
     return e;
 }
 
-constexpr int kStalnost = 11;   // "12.Stalnost": a decimal point, no thousands points
-
 } // namespace
 
 W_ZdruzeniKartonDelavcev::W_ZdruzeniKartonDelavcev(mz::Context &ctx)
@@ -45,7 +44,7 @@ W_ZdruzeniKartonDelavcev::W_ZdruzeniKartonDelavcev(mz::Context &ctx)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     auto *top = new QGridLayout;
-    year_ = data::ui::newYearBox(this, QDate::currentDate().year());
+    year_ = data::ui::newYearBox(this, data::workingPeriod().year);
     auto monthEntry = [this] {
         auto *e = new QLineEdit(this);
         e->setAlignment(Qt::AlignRight);
@@ -107,7 +106,7 @@ W_ZdruzeniKartonDelavcev::W_ZdruzeniKartonDelavcev(mz::Context &ctx)
 bool W_ZdruzeniKartonDelavcev::init()
 {
     takeRequest();
-    year_->setValue(QDate::currentDate().year());
+    year_->setValue(data::workingPeriod().year);
     from_->setText(QStringLiteral("01"));
     to_->setText(QStringLiteral("15"));
     worker_->setCode(QStringLiteral("0"));
@@ -127,7 +126,7 @@ void W_ZdruzeniKartonDelavcev::showFigures()
         if (QLineEdit *h = hours_[size_t(i)])
             h->setText(figures_.hours[size_t(i)].toDisplay(2));
         const mz::Decimal &a = figures_.amounts[size_t(i)];
-        amounts_[size_t(i)]->setText(i == kStalnost ? a.toString(2) : a.toDisplay(2));
+        amounts_[size_t(i)]->setText(a.toDisplay(2));
     }
 }
 

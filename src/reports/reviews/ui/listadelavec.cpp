@@ -2,6 +2,7 @@
 
 #include "data/listing/ui/lookuprow.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "payslips/ui/sliplist.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
@@ -26,12 +27,6 @@ using mz::list::Total;
 
 namespace {
 
-std::function<QDate()> &today()
-{
-    static std::function<QDate()> t = [] { return QDate::currentDate(); };
-    return t;
-}
-
 QLineEdit *digitsEntry(int digits, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
@@ -47,11 +42,6 @@ void showDigits(QLineEdit *e, int value, int digits)
 }
 
 } // namespace
-
-void T_Lista_Delavec::setToday(std::function<QDate()> t)
-{
-    today() = t ? std::move(t) : [] { return QDate::currentDate(); };
-}
 
 T_Lista_Delavec::T_Lista_Delavec(mz::Context &ctx) : mz::Window(QStringLiteral("T_Lista_Delavec"), ctx)
 {
@@ -83,7 +73,7 @@ T_Lista_Delavec::T_Lista_Delavec(mz::Context &ctx) : mz::Window(QStringLiteral("
 bool T_Lista_Delavec::init()
 {
     const int request = takeRequest();
-    const data::listing::Selection opening = workerSlipsOpening(today()());
+    const data::listing::Selection opening = workerSlipsOpening(data::workingPeriod());
     LOC.ID = 0;
     LOC.LetoOd = qint16(opening.fromYear);
     LOC.LetoDo = qint16(opening.toYear);

@@ -34,9 +34,6 @@ public:
         quint8 MesecDo = 0;
     } LOC;
 
-    // Today's date as the window opens (tests fix it).
-    static void setToday(std::function<QDate()> today);
-
     data::listing::ui::LookupRow *worker() const { return worker_; }
     QLineEdit *fromYear() const { return fromYear_; }
     QLineEdit *toYear() const { return toYear_; }

@@ -1,7 +1,7 @@
 #pragma once
 // W_REK1_XML: the REK-1 file of a pay run for eDavki. The caller (the monthly print
 // hub, the management REK-1 list) leaves the chosen run in its PLACA buffer; the
-// window writes that run's return, by default to REK1.XML in the data folder, and
+// window writes that run's return, by default to REK1-<year>-<month>.XML in the data folder, and
 // closes after an export.
 
 #include "taxreturns/efiling/ui/exportwindow.h"

@@ -2,6 +2,7 @@
 
 #include "data/globals/glo.h"
 #include "data/period.h"
+#include "data/workingperiod.h"
 #include "data/settings/otherincome.h"
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
@@ -43,7 +44,17 @@ W_Izdelava_REK2::W_Izdelava_REK2(mz::Context &ctx, quint8 kind, QWidget *parent)
 bool W_Izdelava_REK2::init()
 {
     // A kind no REK-2 reports: the window ends at once, asking nothing.
-    return isIncomeKind(LOC.REK2_TIP) && taxreturns::ui::ReturnBuildWindow::init();
+    if (!isIncomeKind(LOC.REK2_TIP) || !taxreturns::ui::ReturnBuildWindow::init())
+        return false;
+    // The month and date of the payments the return files, not the tool bar's.
+    try {
+        const ProposedReturn p =
+            proposedReturn(countUnreported(ctx().store(), LOC.REK2_TIP), data::workingPeriod(), QDate::currentDate());
+        propose(p.period, p.paymentDate);
+    } catch (const mz::StoreError &) {
+        // the working period's proposal; OK reads the payments again
+    }
+    return true;
 }
 
 bool W_Izdelava_REK2::beforeRun()
