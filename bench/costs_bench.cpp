@@ -14,6 +14,7 @@
 // Each probe goes through SQLite's C API in the same run (for the report the two take
 // turns three times and each keeps its best); "ratio" is program / probe.
 
+#include "size.h"
 #include "data/globals/glo.h"
 #include "fixtures/company_fixture.h"
 #include "ledger/costs/costreports.h"
@@ -188,7 +189,7 @@ void CostCarrierReportOfAYear(benchmark::State &state)
         int pages = 0, rows = 0;
         std::array<sqlite3_int64, 8> sums{};
         double ours = 1e12, limit = 1e12;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < bench::turns(3); ++round) {
             ours = std::min(ours, program(pdf, &pages));
             QElapsedTimer t;
             t.start();
@@ -247,8 +248,8 @@ void CostCarrierListOfAYear(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(CostCarrierReportOfAYear)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(CostCarrierListOfAYear)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CostCarrierReportOfAYear)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CostCarrierListOfAYear)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 int main(int argc, char **argv)
 {

@@ -9,6 +9,7 @@
 // first screen of rows must be the probe's. Each is timed over ten alternating turns
 // and the best turn of each is compared; the ratios are printed.
 
+#include "size.h"
 #include "annual/incometax/ui/seznam.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr qint32 kCodes[] = {1101, 1102, 1103};
 
-constexpr int kTurns = 10;
+const int kTurns = bench::turns(10);
 constexpr int kPage = mz::list::ListModel::kFetchSize;   // the rows the list reads first
 constexpr int kRowsShown = 40;                            // the rows of a screen
 
@@ -254,7 +255,7 @@ void OpenIncomeTaxList(benchmark::State &state)
         state.counters["ratio"] = ours / limit;
     }
 }
-BENCHMARK(OpenIncomeTaxList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OpenIncomeTaxList)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

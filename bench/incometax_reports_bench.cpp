@@ -8,6 +8,7 @@
 // totals the probe summed must stand on the program's last page. Each keeps its best
 // of three alternating turns; "ratio" is program / probe.
 
+#include "size.h"
 #include "annual/incometax/reports/reports.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
@@ -141,7 +142,7 @@ void CompanyListToPdf(benchmark::State &state)
     qint64 rows = 0;
     std::map<qint64, qint64> sums;
     for (auto _ : state)
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < bench::turns(3); ++round) {
             QElapsedTimer timer;
             timer.start();
             auto job = annual::incometax::companyList(year.store->path(), kListYear, printed);
@@ -168,7 +169,7 @@ void CompanyListToPdf(benchmark::State &state)
     state.counters["pages"] = pages;
     state.counters["pdf_MB"] = double(QFile(programPdf).size()) / (1 << 20);
 }
-BENCHMARK(CompanyListToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(CompanyListToPdf)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

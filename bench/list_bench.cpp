@@ -2,6 +2,7 @@
 // scrolling it to the end (every page read, every row's shown texts formed once, a
 // joined look-up per row).
 
+#include "size.h"
 #include "platform/store/context.h"
 #include "platform/ui/list/listmodel.h"
 
@@ -20,7 +21,7 @@ MZ_TABLE(BENCH_PERSON, BPE)
 #define BENCH_PAY_KEYS(K) K(KEY_IME, DUP, "IME")
 MZ_TABLE(BENCH_PAY, BPA)
 
-constexpr int kRows = 100000;
+const int kRows = bench::workers(100000);
 
 struct Data {
     QTemporaryDir dir;
@@ -110,7 +111,7 @@ void BM_ScrollToEnd(benchmark::State &state)
     }
     state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 } // namespace
 

@@ -10,6 +10,7 @@
 //   loop (each keeps its best of three turns).
 // Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
 
+#include "size.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
@@ -187,7 +188,7 @@ void ItemListingOfAYear(benchmark::State &state)
         Listed ours, limit;
         // The machine is shared: the two take turns three times and each keeps its best.
         double programMs = program(l, recipient, &ours), probeMs = probe(l, recipient, &limit);
-        for (int round = 1; round < 3; ++round) {
+        for (int round = 1; round < bench::turns(3); ++round) {
             programMs = std::min(programMs, program(l, recipient, &ours));
             probeMs = std::min(probeMs, probe(l, recipient, &limit));
         }
@@ -266,7 +267,7 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
         int pages = 0, rows = 0;
         // The machine is shared: the two take turns three times and each keeps its best.
         double ours = allBanksToPdf(&pages), limit = allBanksProbe(plain, &rows);
-        for (int round = 1; round < 3; ++round) {
+        for (int round = 1; round < bench::turns(3); ++round) {
             ours = std::min(ours, allBanksToPdf(&pages));
             limit = std::min(limit, allBanksProbe(plain, &rows));
         }

@@ -9,6 +9,7 @@
 // the run, each keeping its best (the machine is shared); the ratio is the counter
 // "ratio", beside the peak memory growth of the program's first run.
 
+#include "size.h"
 #include "data/tables.h"
 #include "month_probe.h"
 #include "fixtures/company_fixture.h"
@@ -269,7 +270,7 @@ void MonthOrdersOfARun(benchmark::State &state)
     double programMs = 0, probeBest = 0;
     qint64 stored = 0;
     long peakGrowth = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < bench::turns(3); ++round) {
         if (round > 0)
             probe::restore(*company.store, before);
         const long rssBefore = probe::statusKiB("VmRSS:");
@@ -304,5 +305,5 @@ void MonthOrdersOfARun(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(MonthOrdersOfARun)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(MonthOrdersOfARun)->Apply(bench::sizes<1000, 10000, 50000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

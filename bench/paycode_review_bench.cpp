@@ -5,6 +5,7 @@
 // every item that passes. Beside it, the limit: SQLite's C API reading the same first
 // page with its slips' workers and summing the same items. The ratio is printed.
 
+#include "size.h"
 #include "data/globals/glo.h"
 #include "data/listing/ui/listingwindow.h"
 #include "data/tables.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr int kFirstCode = 1;
 constexpr int kLastCode = 191;
-constexpr qint64 kPassing = qint64(bench::kYearWorkers) * bench::kYearMonths * 3;
+const qint64 kPassing = qint64(bench::kYearWorkers) * bench::kYearMonths * 3;
 
 bench::YearCompany &year()
 {
@@ -72,7 +73,7 @@ void PayCodeReviewOfAYear(benchmark::State &state)
     }
     state.counters["items"] = double(kPassing);
 }
-BENCHMARK(PayCodeReviewOfAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PayCodeReviewOfAYear)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 void SqliteSameWork(benchmark::State &state)
 {
@@ -124,7 +125,7 @@ void SqliteSameWork(benchmark::State &state)
     sqlite3_close(db);
     state.counters["items"] = double(probeCount);
 }
-BENCHMARK(SqliteSameWork)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteSameWork)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 } // namespace
 

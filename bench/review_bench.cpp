@@ -8,6 +8,7 @@
 // count and sums must be the probe's. Each takes five alternating turns and keeps its
 // best; "ratio" is program / probe.
 
+#include "size.h"
 #include "data/tables.h"
 #include "payslips/ui/reviews.h"
 #include "platform/core/daycount.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kTurns = 5;
+const int kTurns = bench::turns(5);
 constexpr int kRowsShown = 40;   // the rows of a screen whose texts are formed
 const QDate kFrom(2012, 1, 1), kTo(2013, 12, 31);
 
@@ -169,7 +170,7 @@ void ReviewByPaymentDate(benchmark::State &state)
         state.counters["ratio"] = ours / limit;
     }
 }
-BENCHMARK(ReviewByPaymentDate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ReviewByPaymentDate)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 // program and the plain loop take turns three times (SLIPS_PDF_ROUNDS) and each keeps its
 // best time: the machine is shared, and a figure taken while another job ran says little.
 
+#include "size.h"
 #include "month_company.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
@@ -191,7 +192,7 @@ void SlipsToPdf(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(SlipsToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(SlipsToPdf)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char **argv)
 {

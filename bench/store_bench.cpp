@@ -2,6 +2,7 @@
 // store (record buffer, definitions, bound values) and through raw SQLite doing the
 // same inserts, so the layer's overhead shows as a ratio of the two.
 
+#include "size.h"
 #include "platform/store/store.h"
 
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ namespace {
 #define BENCH_ROW_KEYS(K) K(KEY_ID, UNIQUE, "ID") K(KEY_LETOMESEC, DUP, "LETO", "-MESEC")
 MZ_TABLE(BENCH_ROW, BEN)
 
-constexpr int kRows = 100000;
+const int kRows = bench::workers(100000);
 
 void fill(BENCH_ROW &r, int i)
 {
@@ -128,6 +129,6 @@ void RawSqliteAdd(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(StoreAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RawSqliteAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StoreAdd)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
+BENCHMARK(RawSqliteAdd)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 BENCHMARK_MAIN();
