@@ -401,8 +401,8 @@ void Rek1FileOfARun(benchmark::State &state)
         return double(t.nsecsElapsed()) / 1e6;
     };
     // The peak memory growth of the first export.
-    const long rssBefore = probe::statusKiB("VmRSS:");
     probe::resetPeak();
+    const long rssBefore = probe::statusKiB("VmRSS:");
     double programMs = program();
     const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
     QFile written(path);

@@ -277,8 +277,8 @@ void M4PacketOfAYear(benchmark::State &state)
             refusal = r.notice.text.left(300);
         return double(t.nsecsElapsed()) / 1e6;
     };
-    const long rssBefore = probe::statusKiB("VmRSS:");
     probe::resetPeak();
+    const long rssBefore = probe::statusKiB("VmRSS:");
     double programMs = program();
     const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
     const QByteArray programFile = readAll(path);

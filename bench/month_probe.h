@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -49,13 +50,27 @@ inline long statusKiB(const char *field)
             return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
     return 0;
 }
-// Starts a new peak: from here VmHWM counts from the current resident size.
+// Starts a new peak: the heap's free memory is given back to the system first (else a
+// job that reuses the memory an earlier one freed, the company's build, grows nothing
+// that shows), then VmHWM counts from the current resident size.
 inline void resetPeak()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
+
+// The growth of the peak resident memory (KiB) from its construction (resetPeak) to
+// kib(): what a job needed beyond what the process held before it.
+class PeakGrowth {
+public:
+    PeakGrowth() : before_((resetPeak(), statusKiB("VmRSS:"))) {}
+    long kib() const { return statusKiB("VmHWM:") - before_; }
+
+private:
+    long before_;
+};
 
 struct Db {
     sqlite3 *db = nullptr;
@@ -434,8 +449,8 @@ inline void measureInTurns(benchmark::State &state, mz::Store &store, const QStr
     for (int round = 0; round < rounds; ++round) {
         if (round > 0)
             restore(store, before);
-        const long rssBefore = statusKiB("VmRSS:");
         resetPeak();
+        const long rssBefore = statusKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
         runProgram();

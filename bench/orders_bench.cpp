@@ -449,8 +449,8 @@ void MonthOrdersOfARun(benchmark::State &state)
     for (int round = 0; round < bench::turns(3); ++round) {
         if (round > 0)
             probe::restore(*company.store, before);
-        const long rssBefore = probe::statusKiB("VmRSS:");
         probe::resetPeak();
+        const long rssBefore = probe::statusKiB("VmRSS:");
         QElapsedTimer t;
         t.start();
         mz::Transaction tx(*company.store);

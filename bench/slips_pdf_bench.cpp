@@ -102,8 +102,8 @@ int runSize(int slips, int rounds)
         return double(timer.nsecsElapsed()) / 1e6;
     };
     // The peak of the first print, before the plain loop's pages are held in memory.
-    const long rssBefore = probe::statusKiB("VmRSS:");
     probe::resetPeak();
+    const long rssBefore = probe::statusKiB("VmRSS:");
     double programMs = printSlips();
     const long peak = probe::statusKiB("VmHWM:");
 
