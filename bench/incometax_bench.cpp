@@ -224,12 +224,16 @@ void VirFileOfAYear(benchmark::State &state)
     double programMs = 0, probeMs = 0;
     qint64 lines = 0, probeLines = 0;
     bool same = true;
+    long peakGrowth = 0;
     for (auto _ : state)
         for (int round = 0; round < bench::turns(3); ++round) {
+            const probe::PeakGrowth peak;
             QElapsedTimer timer;
             timer.start();
             const annual::incometax::TaxFile file = annual::incometax::buildVirFile(*year.store, 2013);
             const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (round == 0)
+                peakGrowth = peak.kib();
             lines = file.lines;
             std::string bytes;
             const double limit = probeVirFile(year.store->path(), &bytes, &probeLines);
@@ -244,6 +248,7 @@ void VirFileOfAYear(benchmark::State &state)
     state.counters["probe_ms"] = probeMs;
     state.counters["ratio"] = programMs / probeMs;
     state.counters["lines"] = double(lines);
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
 }
 BENCHMARK(VirFileOfAYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 

@@ -141,14 +141,18 @@ void CompanyListToPdf(benchmark::State &state)
     int pages = 0;
     qint64 rows = 0;
     std::map<qint64, qint64> sums;
+    long peakGrowth = 0;
     for (auto _ : state)
         for (int round = 0; round < bench::turns(3); ++round) {
+            const probe::PeakGrowth peak;
             QElapsedTimer timer;
             timer.start();
             auto job = annual::incometax::companyList(year.store->path(), kListYear, printed);
             const mz::report::RunResult result =
                 mz::report::runReport(*job, {mz::report::Destination::Pdf, programPdf});
             const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (round == 0)
+                peakGrowth = peak.kib();
             if (result.status != mz::report::RunResult::Status::Done || !job->error().isEmpty()) {
                 state.SkipWithError("the list was not printed");
                 return;
@@ -167,6 +171,7 @@ void CompanyListToPdf(benchmark::State &state)
     state.counters["probe_ms"] = probeMs;
     state.counters["ratio"] = programMs / probeMs;
     state.counters["pages"] = pages;
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
     state.counters["pdf_MB"] = double(QFile(programPdf).size()) / (1 << 20);
 }
 BENCHMARK(CompanyListToPdf)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -15,6 +15,7 @@
 #include "platform/ui/settings.h"
 #include "reports/reviews/ui/paycodereviews.h"
 
+#include "month_probe.h"
 #include "year_company.h"
 
 #include <QApplication>
@@ -25,6 +26,8 @@
 #include <sqlite3.h>
 
 namespace {
+
+long peakGrowthKiB = 0;   // of the program's refresh
 
 constexpr int kFirstCode = 1;
 constexpr int kLastCode = 191;
@@ -61,6 +64,7 @@ void PayCodeReviewOfAYear(benchmark::State &state)
         emit w->codeField()->editingFinished();
         w->codeToField()->setText(QString::number(kLastCode));
         // The refresh measured: the last code accepted, the list and its sums read again.
+        const probe::PeakGrowth peak;
         const auto t0 = std::chrono::steady_clock::now();
         emit w->codeToField()->editingFinished();
         mz::list::ListModel &m = w->list()->model();
@@ -69,6 +73,7 @@ void PayCodeReviewOfAYear(benchmark::State &state)
                 benchmark::DoNotOptimize(m.data(m.index(r, c)));
         programSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         programGross = m.totals().value(1);
+        peakGrowthKiB = std::max(peakGrowthKiB, peak.kib());
         delete w;
     }
     state.counters["items"] = double(kPassing);
@@ -136,13 +141,20 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (probeCount != kPassing)
-        std::printf("the probe summed %lld items, not %lld\n", probeCount, kPassing);
-    if (programGross != mz::Decimal::fromUnits(probeGross, 2))
-        std::printf("the gross sums differ: %s, SQLite %lld cents\n", qPrintable(programGross.toDisplay(2)),
-                    probeGross);
+    // A count or sum that differs fails the run (the test command's too).
+    int failed = 0;
+    if (probeCount != kPassing) {
+        std::printf("ERROR OCCURRED: the probe summed %lld items, not %lld\n", probeCount, kPassing);
+        failed = 1;
+    }
+    if (programGross != mz::Decimal::fromUnits(probeGross, 2) || probeGross == 0) {
+        std::printf("ERROR OCCURRED: the gross sums differ: %s, SQLite %lld cents\n",
+                    qPrintable(programGross.toDisplay(2)), probeGross);
+        failed = 1;
+    }
     if (probeSeconds > 0)
         std::printf("pay-code review refresh / SQLite: %.1f ms / %.1f ms = %.1f\n", programSeconds * 1000,
                     probeSeconds * 1000, programSeconds / probeSeconds);
-    return 0;
+    std::printf("pay-code review refresh: peak memory growth %ld KiB\n", peakGrowthKiB);
+    return failed;
 }

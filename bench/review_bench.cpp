@@ -17,6 +17,7 @@
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/settings.h"
 
+#include "month_probe.h"
 #include "year_company.h"
 
 #include <QApplication>
@@ -151,8 +152,12 @@ void ReviewByPaymentDate(benchmark::State &state)
     for (auto _ : state) {
         double ours = 1e12, limit = 1e12;
         Shown program_, probe_;
+        long peakGrowth = 0;
         for (int turn = 0; turn < kTurns; ++turn) {
+            const probe::PeakGrowth peak;
             const double a = program(y, &program_);
+            if (turn == 0)
+                peakGrowth = peak.kib();
             if (a < 0) {
                 state.SkipWithError("the window did not open");
                 return;
@@ -168,6 +173,7 @@ void ReviewByPaymentDate(benchmark::State &state)
         state.counters["program_ms"] = ours;
         state.counters["probe_ms"] = limit;
         state.counters["ratio"] = ours / limit;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
     }
 }
 BENCHMARK(ReviewByPaymentDate)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1);
