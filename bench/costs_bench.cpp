@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -218,10 +219,13 @@ void CostCarrierReportOfAYear(benchmark::State &state)
         double ours = 1e12, limit = 1e12;
         long peakGrowth = 0;
         for (int round = 0; round < bench::turns(3); ++round) {
-            const probe::PeakGrowth peak;
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
             ours = std::min(ours, program(pdf, &pages));
             if (round == 0)
-                peakGrowth = peak.kib();
+                peakGrowth = peak->kib();
             QElapsedTimer t;
             t.start();
             probe(&rows, true, &sums);
@@ -271,6 +275,7 @@ void CostCarrierListOfAYear(benchmark::State &state)
         const probe::PeakGrowth peak;
         const double ours = listReread(&rows, &totals);
         const long peakGrowth = peak.kib();
+        malloc_trim(0);   // the probe pays for its pages as the program did
         const double limit = probe(&probeRows, false, &sums);
         // The list's totals: gross, employer's contributions, meal, mileage, net,
         // employee's contributions, commute, per diems.

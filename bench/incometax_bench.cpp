@@ -20,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 #include <algorithm>
 #include <cstring>
@@ -227,13 +228,16 @@ void VirFileOfAYear(benchmark::State &state)
     long peakGrowth = 0;
     for (auto _ : state)
         for (int round = 0; round < bench::turns(3); ++round) {
-            const probe::PeakGrowth peak;
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
             QElapsedTimer timer;
             timer.start();
             const annual::incometax::TaxFile file = annual::incometax::buildVirFile(*year.store, 2013);
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             if (round == 0)
-                peakGrowth = peak.kib();
+                peakGrowth = peak->kib();
             lines = file.lines;
             std::string bytes;
             const double limit = probeVirFile(year.store->path(), &bytes, &probeLines);

@@ -27,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <chrono>
 #include <sqlite3.h>
 
@@ -231,10 +232,13 @@ void OpenIncomeTaxList(benchmark::State &state)
         Screen shown, probed;
         long peakGrowth = 0;
         for (int turn = 0; turn < kTurns; ++turn) {
-            const probe::PeakGrowth peak;
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (turn == 0)
+                peak.emplace();
             const double a = openWindow(y, &shown);
             if (turn == 0)
-                peakGrowth = peak.kib();
+                peakGrowth = peak->kib();
             if (a < 0) {
                 state.SkipWithError("window did not open");
                 return;

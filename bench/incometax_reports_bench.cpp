@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 #include <map>
 #include <set>
@@ -144,7 +145,10 @@ void CompanyListToPdf(benchmark::State &state)
     long peakGrowth = 0;
     for (auto _ : state)
         for (int round = 0; round < bench::turns(3); ++round) {
-            const probe::PeakGrowth peak;
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
             QElapsedTimer timer;
             timer.start();
             auto job = annual::incometax::companyList(year.store->path(), kListYear, printed);
@@ -152,7 +156,7 @@ void CompanyListToPdf(benchmark::State &state)
                 mz::report::runReport(*job, {mz::report::Destination::Pdf, programPdf});
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             if (round == 0)
-                peakGrowth = peak.kib();
+                peakGrowth = peak->kib();
             if (result.status != mz::report::RunResult::Status::Done || !job->error().isEmpty()) {
                 state.SkipWithError("the list was not printed");
                 return;

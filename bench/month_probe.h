@@ -449,7 +449,10 @@ inline void measureInTurns(benchmark::State &state, mz::Store &store, const QStr
     for (int round = 0; round < rounds; ++round) {
         if (round > 0)
             restore(store, before);
-        resetPeak();
+        // The first turn measures the memory: the heap is handed back before it (and
+        // before the probe's first turn, so that each pays for its pages alike).
+        if (round == 0)
+            resetPeak();
         const long rssBefore = statusKiB("VmRSS:");
         QElapsedTimer timer;
         timer.start();
@@ -465,6 +468,8 @@ inline void measureInTurns(benchmark::State &state, mz::Store &store, const QStr
         QFile::remove(probeCopy);
         if (!QFile::copy(before, probeCopy))
             throw std::runtime_error("the database was not copied");
+        if (round == 0)
+            malloc_trim(0);
         const double limit = run(probeCopy, reads, changes);
         programMs = round == 0 ? ms : std::min(programMs, ms);
         probeMs = round == 0 ? limit : std::min(probeMs, limit);

@@ -449,7 +449,8 @@ void MonthOrdersOfARun(benchmark::State &state)
     for (int round = 0; round < bench::turns(3); ++round) {
         if (round > 0)
             probe::restore(*company.store, before);
-        probe::resetPeak();
+        if (round == 0)
+            probe::resetPeak();   // the first turn measures the memory
         const long rssBefore = probe::statusKiB("VmRSS:");
         QElapsedTimer t;
         t.start();
@@ -466,6 +467,8 @@ void MonthOrdersOfARun(benchmark::State &state)
             state.SkipWithError("the run did not store every order");
         company.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         std::string differs;
+        if (round == 0)
+            malloc_trim(0);   // the probe's first turn pays for its pages as the program's did
         const double limit = probeMs(company.store->path(), in, &differs);
         if (!differs.empty())
             state.SkipWithError(differs.c_str());

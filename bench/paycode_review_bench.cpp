@@ -102,6 +102,7 @@ void SqliteSameWork(benchmark::State &state)
         sqlite3_bind_int(st, 4, kLastCode);
     };
     for (auto _ : state) {
+        malloc_trim(0);   // the probe pays for its pages as the program's refresh did
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3_stmt *sums = nullptr, *page = nullptr;
         if (sqlite3_prepare_v2(db, sumSql.constData(), -1, &sums, nullptr) != SQLITE_OK)

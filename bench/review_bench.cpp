@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -154,10 +155,13 @@ void ReviewByPaymentDate(benchmark::State &state)
         Shown program_, probe_;
         long peakGrowth = 0;
         for (int turn = 0; turn < kTurns; ++turn) {
-            const probe::PeakGrowth peak;
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (turn == 0)
+                peak.emplace();
             const double a = program(y, &program_);
             if (turn == 0)
-                peakGrowth = peak.kib();
+                peakGrowth = peak->kib();
             if (a < 0) {
                 state.SkipWithError("the window did not open");
                 return;
