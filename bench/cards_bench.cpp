@@ -11,6 +11,7 @@
 //   probe's sums give must equal the program's.
 // "ratio" is program / probe.
 
+#include "size.h"
 #include "month_probe.h"
 #include "platform/core/job.h"
 #include "platform/store/jobrun.h"
@@ -31,6 +32,23 @@ const probe::Reads kCardReads{{
                                   "SELECT MESEC, TIP FROM PLACA WHERE LETO = 2012",
                               },
                               false};
+
+// The card's totals (column 16) per pay code must be the year's items summed by code,
+// one row per worker and code; the regular runs' summary row one per worker.
+const std::vector<probe::Expected> kCardFigures{
+    {"the card's totals by code",
+     "SELECT KODA, COUNT(DISTINCT ID), SUM(BRUTO), SUM(NETO), SUM(KOLICINA) FROM POSTAVKELISTA "
+     "WHERE LETO = 2012 AND KODA NOT IN ('195', '196') GROUP BY KODA ORDER BY KODA",
+     "SELECT KODA, COUNT(*), SUM(BOD_16), SUM(NETO_16), SUM(KOLICINA_16) FROM KARTONDELAVCA "
+     "WHERE KODA NOT IN ('195', '196', '998', '999') GROUP BY KODA ORDER BY KODA"},
+    {"the card's June by code",
+     "SELECT KODA, SUM(BRUTO), SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 "
+     "AND KODA NOT IN ('195', '196') GROUP BY KODA ORDER BY KODA",
+     "SELECT KODA, SUM(BOD_6), SUM(NETO_6) FROM KARTONDELAVCA WHERE KODA NOT IN ('195', '196', '998', '999') "
+     "GROUP BY KODA ORDER BY KODA"},
+    {"the card's summary rows", "SELECT COUNT(DISTINCT ID) FROM LISTA WHERE LETO = 2012",
+     "SELECT COUNT(*) FROM KARTONDELAVCA WHERE KODA = '999'"},
+};
 
 void WorkerCardBuild(benchmark::State &state)
 {
@@ -53,13 +71,10 @@ void WorkerCardBuild(benchmark::State &state)
                 if (r.outcome != mz::JobResult::Done)
                     state.SkipWithError("the card was not built");
             },
-            turns);
+            turns, kCardFigures);
     state.counters["workers"] = y.workers;
 }
-BENCHMARK(WorkerCardBuild)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
+BENCHMARK(WorkerCardBuild)->Apply(bench::sizes<1000, 10000, 50000>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
@@ -123,9 +138,7 @@ void CombinedCardOfOneWorker(benchmark::State &state)
     state.counters["probe_ms"] = probeBest * 1000;
     state.counters["ratio"] = programBest / probeBest;
 }
-BENCHMARK(CombinedCardOfOneWorker)
-    ->Arg(1000)
-    ->Arg(10000)
+BENCHMARK(CombinedCardOfOneWorker)->Apply(bench::sizes<1000, 10000>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();

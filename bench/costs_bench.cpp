@@ -14,10 +14,12 @@
 // Each probe goes through SQLite's C API in the same run (for the report the two take
 // turns three times and each keeps its best); "ratio" is program / probe.
 
+#include "size.h"
 #include "data/globals/glo.h"
 #include "fixtures/company_fixture.h"
 #include "ledger/costs/costreports.h"
 #include "ledger/costs/ui/costlistings.h"
+#include "month_probe.h"
 #include "plain_pdf.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
@@ -29,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -44,10 +47,30 @@ constexpr int kYear = bench::kYear;
 
 int workers = bench::kYearWorkers;   // the year the benchmark running works on
 
+// The year of `workers` workers with an allowance item on every slip (meal, commute,
+// mileage and the three per diems in turn), added once, so that the report's and the
+// list's four allowance sums are there to compare.
 bench::YearCompany &company()
 {
     GLO::SIFRAPODJETJE = fixtures::kCompany;
-    return bench::yearCompany(workers);
+    bench::YearCompany &y = bench::yearCompany(workers);
+    mz::Store &store = *y.store;
+    if (store.count(POSTAVKELISTA::table(), mz::Where().eq("KODA", QStringLiteral("070"))) == 0) {
+        mz::Transaction tx(store);
+        POSTAVKELISTA p;
+        for (int m = 1; m <= bench::kYearMonths; ++m)
+            for (int i = bench::kFirstYearWorker; i < bench::kFirstYearWorker + y.workers; ++i) {
+                p.clear();
+                p.LETO = kYear;
+                p.MESEC = quint8(m);
+                p.ID = i;
+                p.KODA = QStringLiteral("07%1").arg((i + m) % 6);
+                p.NETO = mz::Decimal::fromUnits(1500 + (i + m) % 500, 2);
+                store.add(p);
+            }
+        tx.commit();
+    }
+    return y;
 }
 
 data::listing::Selection year()
@@ -125,6 +148,12 @@ double probe(int *rows, bool perSlip = false, std::array<sqlite3_int64, 8> *sums
             sum += sqlite3_column_int64(st, c);
         for (int c = 0; c < 4; ++c)
             eight[size_t(c)] += sqlite3_column_int64(st, 4 + c);
+        if (!perSlip) {
+            // the six reads: "071", "070", "075", "072", "073", "074"
+            constexpr int kSixColumn[6] = {4, 5, 6, 7, 7, 7};
+            for (int c = 0; c < 6; ++c)
+                eight[size_t(kSixColumn[c])] += sqlite3_column_int64(st, 10 + c);
+        }
         if (perSlip) {
             sqlite3_reset(items);
             for (int c = 0; c < 3; ++c)
@@ -164,7 +193,7 @@ bool sumsPrinted(const bench::PlainDocument &doc, const std::array<sqlite3_int64
         if (i.kind == bench::PlainItem::Text)
             texts.insert(i.text);
     for (sqlite3_int64 cents : sums)
-        if (cents != 0 && !texts.count(mz::Decimal::fromUnits(cents, 2).toDisplay(2, true)))
+        if (cents == 0 || !texts.count(mz::Decimal::fromUnits(cents, 2).toDisplay(2, true)))
             return false;
     return true;
 }
@@ -188,8 +217,15 @@ void CostCarrierReportOfAYear(benchmark::State &state)
         int pages = 0, rows = 0;
         std::array<sqlite3_int64, 8> sums{};
         double ours = 1e12, limit = 1e12;
-        for (int round = 0; round < 3; ++round) {
+        long peakGrowth = 0;
+        for (int round = 0; round < bench::turns(3); ++round) {
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
             ours = std::min(ours, program(pdf, &pages));
+            if (round == 0)
+                peakGrowth = peak->kib();
             QElapsedTimer t;
             t.start();
             probe(&rows, true, &sums);
@@ -201,6 +237,7 @@ void CostCarrierReportOfAYear(benchmark::State &state)
         if (rows != workers * bench::kYearMonths || !sumsPrinted(plain, sums))
             state.SkipWithError("the probe's sums differ from the printed report's");
         state.counters["pages"] = pages;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
         state.counters["probe_rows"] = rows;
         state.counters["program_ms"] = ours;
         state.counters["probe_ms"] = limit;
@@ -209,8 +246,8 @@ void CostCarrierReportOfAYear(benchmark::State &state)
 }
 
 // The list reread: its rows from the top, the first page's cells formed as the view
-// shows them, and every total.
-double listReread(int *rows, QString *gross)
+// shows them, and every total (`totals` their texts, in the list's order).
+double listReread(int *rows, QStringList *totals)
 {
     year().store();   // the selection the list's filter reads
     mz::Context ctx(*company().store);
@@ -222,7 +259,8 @@ double listReread(int *rows, QString *gross)
         benchmark::DoNotOptimize(model.data(model.index(r, 3)));
     const double ms = t.nsecsElapsed() / 1e6;
     *rows = model.rowCount();
-    *gross = model.totalText(0);
+    for (int i = 0; i < 8; ++i)
+        *totals << model.totalText(i);
     return ms;
 }
 
@@ -232,11 +270,23 @@ void CostCarrierListOfAYear(benchmark::State &state)
     company();
     for (auto _ : state) {
         int rows = 0, probeRows = 0;
-        QString gross;
-        const double ours = listReread(&rows, &gross);
-        const double limit = probe(&probeRows);
-        if (gross == QStringLiteral("0,00"))
-            state.SkipWithError("the totals were not summed");
+        QStringList totals;
+        std::array<sqlite3_int64, 8> sums{};
+        const probe::PeakGrowth peak;
+        const double ours = listReread(&rows, &totals);
+        const long peakGrowth = peak.kib();
+        malloc_trim(0);   // the probe pays for its pages as the program did
+        const double limit = probe(&probeRows, false, &sums);
+        // The list's totals: gross, employer's contributions, meal, mileage, net,
+        // employee's contributions, commute, per diems.
+        QStringList expected;
+        for (int i : {0, 3, 4, 6, 1, 2, 5, 7})
+            expected << mz::Decimal::fromUnits(sums[size_t(i)], 2).toDisplay(2, true);
+        if (totals != expected || probeRows != workers * bench::kYearMonths || rows == 0) {
+            std::fprintf(stderr, "list: %s\nprobe: %s\n", qPrintable(totals.join(u' ')), qPrintable(expected.join(u' ')));
+            state.SkipWithError("the list's totals differ from the probe's");
+        }
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
         state.counters["first_rows"] = rows;
         state.counters["probe_rows"] = probeRows;
         state.counters["program_ms"] = ours;
@@ -247,8 +297,8 @@ void CostCarrierListOfAYear(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(CostCarrierReportOfAYear)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(CostCarrierListOfAYear)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CostCarrierReportOfAYear)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CostCarrierListOfAYear)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 int main(int argc, char **argv)
 {

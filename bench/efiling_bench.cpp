@@ -5,6 +5,7 @@
 // printed: both times, their ratio, the file's size and how much the process's peak
 // memory grew during the program's first export.
 
+#include "size.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "month_probe.h"
@@ -400,8 +401,8 @@ void Rek1FileOfARun(benchmark::State &state)
         return double(t.nsecsElapsed()) / 1e6;
     };
     // The peak memory growth of the first export.
-    const long rssBefore = probe::statusKiB("VmRSS:");
     probe::resetPeak();
+    const long rssBefore = probe::statusKiB("VmRSS:");
     double programMs = program();
     const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
     QFile written(path);
@@ -413,7 +414,7 @@ void Rek1FileOfARun(benchmark::State &state)
     probe::Db db(company.store->path());   // the Slovenian collation orders the text columns
     db.scalar("SELECT COUNT(*) FROM sqlite_master");
     double probeBest = probeMs(db.db, probePath, frame);
-    for (int round = 1; round < 3; ++round) {
+    for (int round = 1; round < bench::turns(3); ++round) {
         programMs = std::min(programMs, program());
         probeBest = std::min(probeBest, probeMs(db.db, probePath, frame));
     }
@@ -432,5 +433,5 @@ void Rek1FileOfARun(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Rek1FileOfARun)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Rek1FileOfARun)->Apply(bench::sizes<1000, 10000, 50000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 //   the program deletes them, the totals one by one.
 // "ratio" is program / probe.
 
+#include "size.h"
 #include "annual/incometax/deletion.h"
 #include "annual/incometax/gathering.h"
 #include "annual/incometax/taxfiles.h"
@@ -19,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 #include <algorithm>
 #include <cstring>
@@ -51,6 +53,26 @@ probe::Reads gatheringReads()
 // is often slowed by others by half or more, so each side keeps its best of five.
 constexpr int kGatheringTurns = 5;
 
+// The year's items: every worker of the slips paid in the span, their gross, tax
+// advance and contributions summed as the slips hold them; union dues and the
+// self-contribution as the items "190" and "191" hold them.
+std::vector<probe::Expected> gatheringFigures()
+{
+    const std::string from = std::to_string(mz::dayNumber(QDate(bench::kYear, 1, 1)));
+    const std::string to = std::to_string(mz::dayNumber(QDate(bench::kYear + 1, 1, 31)));
+    return {
+        {"the income-tax items",
+         "SELECT COUNT(DISTINCT ID), SUM(BOD), SUM(DOHODNINA), SUM(PRISPEVKIIZPLACE) FROM LISTA WHERE DATUMNAKAZILA "
+         "BETWEEN " + from + " AND " + to,
+         "SELECT COUNT(DISTINCT ID_DELAVEC), SUM(BRUTO), SUM(AKONTACIJA), SUM(PRISPEVKI) FROM DOHODNINAPOSTAVKA "
+         "WHERE LETO = 2012"},
+        {"the dues in the income-tax items",
+         "SELECT (SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND KODA = '190'), "
+         "(SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND KODA = '191')",
+         "SELECT SUM(SINDIKATCLANARINA), SUM(SAMOPRISPEVKI) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012"},
+    };
+}
+
 void IncomeTaxGathering(benchmark::State &state)
 {
     bench::YearCompany &year = bench::yearCompany();
@@ -70,7 +92,7 @@ void IncomeTaxGathering(benchmark::State &state)
             tx.commit();
             if (r.slips != bench::kYearWorkers * bench::kYearMonths)
                 state.SkipWithError("not every slip was gathered");
-        }, kGatheringTurns);
+        }, kGatheringTurns, gatheringFigures());
     state.counters["slips"] = bench::kYearWorkers * bench::kYearMonths;
 }
 BENCHMARK(IncomeTaxGathering)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -203,12 +225,19 @@ void VirFileOfAYear(benchmark::State &state)
     double programMs = 0, probeMs = 0;
     qint64 lines = 0, probeLines = 0;
     bool same = true;
+    long peakGrowth = 0;
     for (auto _ : state)
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < bench::turns(3); ++round) {
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
             QElapsedTimer timer;
             timer.start();
             const annual::incometax::TaxFile file = annual::incometax::buildVirFile(*year.store, 2013);
             const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (round == 0)
+                peakGrowth = peak->kib();
             lines = file.lines;
             std::string bytes;
             const double limit = probeVirFile(year.store->path(), &bytes, &probeLines);
@@ -223,6 +252,7 @@ void VirFileOfAYear(benchmark::State &state)
     state.counters["probe_ms"] = probeMs;
     state.counters["ratio"] = programMs / probeMs;
     state.counters["lines"] = double(lines);
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
 }
 BENCHMARK(VirFileOfAYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
@@ -255,6 +285,16 @@ const probe::Reads kDeletionReads{{
                                   {{"DOHODNINAPOSTAVKA",
                                     "DELETE FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 15"}}};
 
+// What is left of the year: no item of months 1-15, no total without an item.
+const std::vector<probe::Expected> kDeletionFigures{
+    {"the items left", "SELECT COUNT(*) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC NOT BETWEEN 1 AND 15",
+     "SELECT COUNT(*) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012"},
+    {"the totals left",
+     "SELECT COUNT(*) FROM DOHODNINA t WHERE LETO = 2012 AND EXISTS (SELECT 1 FROM DOHODNINAPOSTAVKA p WHERE "
+     "p.LETO = t.LETO AND p.ID_DELAVEC = t.ID_DELAVEC AND p.ID_PREJEMEK = t.ID_PREJEMEK AND p.MESEC NOT BETWEEN 1 AND 15)",
+     "SELECT COUNT(*) FROM DOHODNINA WHERE LETO = 2012"},
+};
+
 // Deleting months 1-15 of the gathered year of 1,000 and of 10,000 workers.
 void IncomeTaxDeletionOfAYear(benchmark::State &state)
 {
@@ -275,12 +315,12 @@ void IncomeTaxDeletionOfAYear(benchmark::State &state)
             tx.commit();
             if (r.items != items)
                 state.SkipWithError("not every item was deleted");
-        });
+        }, 3, kDeletionFigures);
     // the year as gathered, for the benchmarks that follow
     probe::restore(*year.store, before);
     state.counters["items"] = double(items);
 }
-BENCHMARK(IncomeTaxDeletionOfAYear)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(IncomeTaxDeletionOfAYear)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

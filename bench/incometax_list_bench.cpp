@@ -5,10 +5,12 @@
 // rows alone, without the window. Beside them, the limit: a plain Qt table view
 // (QTableView over a QStandardItemModel) given the same first page, read by one
 // statement through SQLite's C API joining the same three tables, the same texts in its
-// cells and its columns fitted to them. Before the ratio is printed, the texts of the
+// cells (one page of rows, as many as the window forms at once) and its columns fitted
+// to them. Before the ratio is printed, the texts of the
 // first screen of rows must be the probe's. Each is timed over ten alternating turns
 // and the best turn of each is compared; the ratios are printed.
 
+#include "size.h"
 #include "annual/incometax/ui/seznam.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/settings.h"
 
+#include "month_probe.h"
 #include "year_company.h"
 
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <chrono>
 #include <sqlite3.h>
 
@@ -34,8 +38,8 @@ namespace {
 
 constexpr qint32 kCodes[] = {1101, 1102, 1103};
 
-constexpr int kTurns = 10;
-constexpr int kPage = mz::list::ListModel::kFetchSize;   // the rows the list reads first
+const int kTurns = bench::turns(10);
+constexpr int kPage = mz::list::ListModel::kPageRows;    // the rows the window forms first: one page
 constexpr int kRowsShown = 40;                            // the rows of a screen
 
 // The year company of `workers` workers with the totals of 2012 and the code lists the
@@ -226,8 +230,15 @@ void OpenIncomeTaxList(benchmark::State &state)
     for (auto _ : state) {
         double ours = 1e12, rows = 1e12, limit = 1e12;
         Screen shown, probed;
+        long peakGrowth = 0;
         for (int turn = 0; turn < kTurns; ++turn) {
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (turn == 0)
+                peak.emplace();
             const double a = openWindow(y, &shown);
+            if (turn == 0)
+                peakGrowth = peak->kib();
             if (a < 0) {
                 state.SkipWithError("window did not open");
                 return;
@@ -252,9 +263,10 @@ void OpenIncomeTaxList(benchmark::State &state)
         state.counters["rows_alone_ms"] = rows;
         state.counters["probe_ms"] = limit;
         state.counters["ratio"] = ours / limit;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
     }
 }
-BENCHMARK(OpenIncomeTaxList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OpenIncomeTaxList)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 // totals the probe summed must stand on the program's last page. Each keeps its best
 // of three alternating turns; "ratio" is program / probe.
 
+#include "size.h"
 #include "annual/incometax/reports/reports.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 #include <map>
 #include <set>
@@ -140,14 +142,21 @@ void CompanyListToPdf(benchmark::State &state)
     int pages = 0;
     qint64 rows = 0;
     std::map<qint64, qint64> sums;
+    long peakGrowth = 0;
     for (auto _ : state)
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < bench::turns(3); ++round) {
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
             QElapsedTimer timer;
             timer.start();
             auto job = annual::incometax::companyList(year.store->path(), kListYear, printed);
             const mz::report::RunResult result =
                 mz::report::runReport(*job, {mz::report::Destination::Pdf, programPdf});
             const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (round == 0)
+                peakGrowth = peak->kib();
             if (result.status != mz::report::RunResult::Status::Done || !job->error().isEmpty()) {
                 state.SkipWithError("the list was not printed");
                 return;
@@ -166,9 +175,10 @@ void CompanyListToPdf(benchmark::State &state)
     state.counters["probe_ms"] = probeMs;
     state.counters["ratio"] = programMs / probeMs;
     state.counters["pages"] = pages;
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
     state.counters["pdf_MB"] = double(QFile(programPdf).size()) / (1 << 20);
 }
-BENCHMARK(CompanyListToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(CompanyListToPdf)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

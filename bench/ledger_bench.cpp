@@ -7,6 +7,7 @@
 // their ratio, the rows written and how much the peak memory grew while the program
 // first ran. The reported time is the program's.
 
+#include "size.h"
 #include "ledger/postinglines.h"
 #include "ledger/preparation.h"
 #include "month_company.h"
@@ -31,6 +32,24 @@ const probe::Reads kPreparationReads{
         "'071', '072', '073', '074', '075', '076', '081', '082', '083', '084', '085', '086', '087', '088', '089')",
     },
     false};
+
+// The gross and the employer's contributions split by cost place as the month's slips
+// of each place sum them; the gross line's debit, the net line's credit (the net less
+// the loan instalments) and the loans' credit as the slips and their items sum them.
+const std::vector<probe::Expected> kPostingFigures{
+    {"the split by cost place",
+     "SELECT '110', d.SIFRAMESTA, SUM(l.BOD) FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND "
+     "l.MESEC = 6 GROUP BY 2 UNION ALL SELECT '410', d.SIFRAMESTA, SUM(l.PRISPEVKINAPLACO) FROM LISTA l JOIN DELAVCI d "
+     "ON d.ID = l.ID WHERE l.LETO = 2012 AND l.MESEC = 6 GROUP BY 2 ORDER BY 1, 2",
+     "SELECT KODA, SIFRAMESTA, SUM(ZNESEK) FROM PLACAKNJIZENJESM WHERE KODA IN ('110', '410') GROUP BY 1, 2 "
+     "ORDER BY 1, 2"},
+    {"the posting lines",
+     "SELECT SUM(BOD), SUM(NETO) - (SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND "
+     "KODA = '199'), (SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA = '199') "
+     "FROM LISTA WHERE LETO = 2012 AND MESEC = 6",
+     "SELECT (SELECT DEBET FROM PLACAKNJIZENJE WHERE KODA = '110'), (SELECT KREDIT FROM PLACAKNJIZENJE WHERE "
+     "KODA = '360'), (SELECT KREDIT FROM PLACAKNJIZENJE WHERE KODA = '199')"},
+};
 
 void PostingPreparation(benchmark::State &state)
 {
@@ -61,10 +80,10 @@ void PostingPreparation(benchmark::State &state)
             const ledger::PreparationResult *out = r.valueAs<ledger::PreparationResult>();
             if (!out || out->outcome != ledger::PreparationResult::Prepared)
                 state.SkipWithError("the preparation did not finish");
-        });
+        }, 3, kPostingFigures);
 }
 
 } // namespace
 
-BENCHMARK(PostingPreparation)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(PostingPreparation)->Apply(bench::sizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

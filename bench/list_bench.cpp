@@ -1,13 +1,23 @@
 // A list over 100,000 rows: opening it (first page read, first screen formed) and
 // scrolling it to the end (every page read, every row's shown texts formed once, a
-// joined look-up per row).
+// joined look-up per row). Beside the scroll, the probe: one statement through SQLite's
+// C API reading the same rows in the same order with the same join, each row's texts
+// formed once; the names of every row, in order, must be the list's. The two take turns
+// three times and keep their best; "ratio" is program / probe.
 
+#include "size.h"
+#include "month_probe.h"
+#include "platform/core/daycount.h"
+#include "platform/store/collation.h"
 #include "platform/store/context.h"
 #include "platform/ui/list/listmodel.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -20,7 +30,7 @@ MZ_TABLE(BENCH_PERSON, BPE)
 #define BENCH_PAY_KEYS(K) K(KEY_IME, DUP, "IME")
 MZ_TABLE(BENCH_PAY, BPA)
 
-constexpr int kRows = 100000;
+const int kRows = bench::workers(100000);
 
 struct Data {
     QTemporaryDir dir;
@@ -68,11 +78,45 @@ mz::list::ListDef payList()
     return d;
 }
 
-void formScreen(mz::list::ListModel &m, int first, int rows)
+void formScreen(mz::list::ListModel &m, int first, int rows, QStringList *names = nullptr)
 {
-    for (int r = first; r < std::min(first + rows, m.rowCount()); ++r)
+    for (int r = first; r < std::min(first + rows, m.rowCount()); ++r) {
         for (int c = 0; c < m.columnCount(); ++c)
             benchmark::DoNotOptimize(m.data(m.index(r, c)));
+        if (names)
+            *names << m.data(m.index(r, 1)).toString();
+    }
+}
+
+// The probe: the rows in the list's order with the person's name joined, each row's
+// texts formed once; `names` the names in order.
+double probeScroll(QStringList *names)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(data().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    mz::registerSlovenianCollation(db);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT a.ID, p.IME, a.BOD, a.NETO, a.DATUM FROM BENCH_PAY a LEFT JOIN BENCH_PERSON p "
+                       "ON p.ID = a.ID ORDER BY a.IME, a.ROW_ID",
+                       -1, &st, nullptr);
+    names->clear();
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(st, 0);
+        benchmark::DoNotOptimize(QStringLiteral("%1 %2").arg(id / 1000, 3, 10, QChar('0')).arg(id % 1000, 3, 10, QChar('0')));
+        *names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
+                                    sqlite3_column_bytes(st, 1))
+                      .trimmed();
+        benchmark::DoNotOptimize(mz::Decimal::fromUnits(sqlite3_column_int64(st, 2), 2).toDisplay(2, true));
+        benchmark::DoNotOptimize(mz::Decimal::fromUnits(sqlite3_column_int64(st, 3), 2).toDisplay(2));
+        benchmark::DoNotOptimize(mz::dateFromDayNumber(int(sqlite3_column_int64(st, 4))).toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    sqlite3_finalize(st);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ms;
 }
 
 void BM_OpenList(benchmark::State &state)
@@ -92,25 +136,49 @@ void BM_ScrollToEnd(benchmark::State &state)
 {
     Data &d = data();
     for (auto _ : state) {
-        mz::Context ctx(*d.store);
-        mz::list::ListModel m(payList(), ctx);
-        m.open();
-        int shown = 0;
-        for (;;) {
-            formScreen(m, shown, 40);
-            shown += 40;
-            if (shown >= m.rowCount()) {
-                if (!m.canFetchMore())
-                    break;
-                m.fetchMore();
+        double ours = 1e12, limit = 1e12;
+        long peakGrowth = 0;
+        QStringList shownNames, probedNames;
+        for (int round = 0; round < bench::turns(3); ++round) {
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
+            QElapsedTimer t;
+            t.start();
+            shownNames.clear();
+            mz::Context ctx(*d.store);
+            mz::list::ListModel m(payList(), ctx);
+            m.open();
+            int shown = 0;
+            for (;;) {
+                formScreen(m, shown, 40, &shownNames);
+                shown = std::min(shown + 40, m.rowCount());   // a screen cut by the page's end goes on after it
+                if (shown >= m.rowCount()) {
+                    if (!m.canFetchMore())
+                        break;
+                    m.fetchMore();
+                }
             }
+            ours = std::min(ours, double(t.nsecsElapsed()) / 1e6);
+            if (round == 0) {
+                peakGrowth = peak->kib();
+                malloc_trim(0);
+            }
+            if (m.rowCount() != kRows)
+                state.SkipWithError("not every row was read");
+            limit = std::min(limit, probeScroll(&probedNames));
         }
-        if (m.rowCount() != kRows)
-            state.SkipWithError("not every row was read");
+        if (shownNames != probedNames)
+            state.SkipWithError("the list shows other rows than the probe read");
+        state.SetIterationTime(ours / 1000);
+        state.counters["program_ms"] = ours;
+        state.counters["probe_ms"] = limit;
+        state.counters["ratio"] = ours / limit;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
     }
     state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

@@ -10,6 +10,7 @@
 //   loop (each keeps its best of three turns).
 // Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
 
+#include "size.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
@@ -18,7 +19,9 @@
 #include "platform/report/chain.h"
 #include "platform/store/collation.h"
 #include "platform/store/context.h"
+#include "platform/store/readtransaction.h"
 #include "platform/ui/list/listmodel.h"
+#include "month_probe.h"
 #include "plain_pdf.h"
 #include "year_company.h"
 
@@ -91,7 +94,8 @@ struct Listed {
     qint64 cents = 0;
 };
 
-// The program: the list opened on its first page, then the report's rows read and summed.
+// The program: the list opened on its first page, then the report's rows read and summed
+// inside one read transaction, as the printed report (StoreReport) reads them.
 double program(const ItemListing &l, qint64 recipient, Listed *out)
 {
     QElapsedTimer t;
@@ -107,13 +111,16 @@ double program(const ItemListing &l, qint64 recipient, Listed *out)
         model.open();
         benchmark::DoNotOptimize(model.data(model.index(0, 0)));
     }
-    ItemReader reader(*company().store, l, year(recipient));
     mz::Decimal sum;
     Listed listed;
-    while (auto r = reader.next()) {
-        sum = sum + r->amount;
-        benchmark::DoNotOptimize(r->workerName.size() + r->creditor.size() + r->recipientName.size());
-        ++listed.rows;
+    {
+        mz::ReadTransaction reading(*company().store);
+        ItemReader reader(*company().store, l, year(recipient));
+        while (auto r = reader.next()) {
+            sum = sum + r->amount;
+            benchmark::DoNotOptimize(r->workerName.size() + r->creditor.size() + r->recipientName.size());
+            ++listed.rows;
+        }
     }
     listed.cents = sum.toUnits(2);
     const double ms = t.nsecsElapsed() / 1e6;
@@ -186,8 +193,11 @@ void ItemListingOfAYear(benchmark::State &state)
     for (auto _ : state) {
         Listed ours, limit;
         // The machine is shared: the two take turns three times and each keeps its best.
-        double programMs = program(l, recipient, &ours), probeMs = probe(l, recipient, &limit);
-        for (int round = 1; round < 3; ++round) {
+        const probe::PeakGrowth peak;
+        double programMs = program(l, recipient, &ours);
+        const long peakGrowth = peak.kib();
+        double probeMs = probe(l, recipient, &limit);
+        for (int round = 1; round < bench::turns(3); ++round) {
             programMs = std::min(programMs, program(l, recipient, &ours));
             probeMs = std::min(probeMs, probe(l, recipient, &limit));
         }
@@ -198,6 +208,7 @@ void ItemListingOfAYear(benchmark::State &state)
         state.counters["program_ms"] = programMs;
         state.counters["probe_ms"] = probeMs;
         state.counters["ratio"] = programMs / probeMs;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
     }
 }
 
@@ -265,8 +276,11 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
     for (auto _ : state) {
         int pages = 0, rows = 0;
         // The machine is shared: the two take turns three times and each keeps its best.
-        double ours = allBanksToPdf(&pages), limit = allBanksProbe(plain, &rows);
-        for (int round = 1; round < 3; ++round) {
+        const probe::PeakGrowth peak;
+        double ours = allBanksToPdf(&pages);
+        const long peakGrowth = peak.kib();
+        double limit = allBanksProbe(plain, &rows);
+        for (int round = 1; round < bench::turns(3); ++round) {
             ours = std::min(ours, allBanksToPdf(&pages));
             limit = std::min(limit, allBanksProbe(plain, &rows));
         }
@@ -277,6 +291,7 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
         state.counters["program_ms"] = ours;
         state.counters["probe_ms"] = limit;
         state.counters["ratio"] = ours / limit;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
     }
 }
 

@@ -6,6 +6,7 @@
 // SQLite's C API. Program and probe take turns, each keeping its best; the probe's
 // tables must equal the program's before the ratio (program / probe) is given.
 
+#include "size.h"
 #include "annual/m4/gathering.h"
 #include "month_probe.h"
 #include "year_company.h"
@@ -24,6 +25,25 @@ const probe::Reads kGatheringReads{
         "WHERE LETO = 2012 AND MESEC BETWEEN 1 AND 12 ORDER BY LETO, MESEC, ID",
     },
     false};
+
+// The pay codes the M-4 pay sums and those its contribution base sums.
+const char *const kPayCodes = "('001','002','003','004','006','007','008','009','010','011','012','020','021','025',"
+                              "'028','030','031','033','035','040','041','042','043','044','045','046','047')";
+
+// Every worker with slips has one year row; its pay the year's pay items summed, its
+// contributions each month's base at 24.35 %, rounded to the cent, summed.
+std::vector<probe::Expected> gatheringFigures()
+{
+    return {
+        {"the M-4 year rows", std::string("SELECT COUNT(DISTINCT ID), SUM(BRUTO) FROM POSTAVKELISTA WHERE LETO = 2012 "
+                                          "AND KODA IN ") + kPayCodes,
+         "SELECT COUNT(*), SUM(BRUTO) FROM M4 WHERE LETO = 2012"},
+        {"the M-4 contributions",
+         std::string("SELECT SUM((b * 2435 + 5000) / 10000) FROM (SELECT SUM(BRUTO) b FROM POSTAVKELISTA "
+                     "WHERE LETO = 2012 AND KODA IN ") + kPayCodes + " GROUP BY MESEC, ID)",
+         "SELECT SUM(PRISPEVKI) FROM M4 WHERE LETO = 2012"},
+    };
+}
 
 void M4Gathering(benchmark::State &state)
 {
@@ -45,10 +65,10 @@ void M4Gathering(benchmark::State &state)
                 if (r.slips != slips)
                     state.SkipWithError("not every slip was gathered");
             },
-            5);
+            5, gatheringFigures());
     state.counters["slips"] = double(slips);
 }
-BENCHMARK(M4Gathering)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(M4Gathering)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

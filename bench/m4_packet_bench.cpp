@@ -1,12 +1,15 @@
-// The M-4 packet of the year of 10,000 workers (year_company.h, its M-4 rows gathered by
-// the program first, every worker with an EMŠO), beside a probe that reads the same rows
-// through SQLite's C API and writes the same bytes with unlocked stdio (the files are compared
-// byte for byte). The probe checks in one query that every year row's worker exists,
-// then reads the year rows and the workers in worker order, merged, and writes each
-// form into a temporary file beside the target, synced and renamed over it; the header
-// before the first form and the count after the last (a few hundred bytes) are the
-// program's, copied. The two take turns three times and each keeps its best; printed:
-// both times, their ratio and the file's size.
+// The M-4 packet of a year of 1,000 and of 10,000 workers (year_company.h, its M-4 rows
+// gathered by the program first, every worker with a valid EMŠO), beside a probe that
+// does the same work through SQLite's C API and writes the same bytes with unlocked
+// stdio (the files are compared byte for byte). The probe reads the year's rows with
+// their workers in one pass and runs the packet's checks on each (the worker exists,
+// its EMŠO is 13 digits, a birth date not after today and its check digit, every figure
+// and the period's days and months in range), keeping the rows; then writes each form
+// from them into a temporary file beside the target, synced and renamed over it; the
+// header before the first form and the count after the last (a few hundred bytes) are
+// the program's, copied. The two take turns three times and each keeps its best;
+// printed: both times, their ratio, the file's size and the peak memory growth of the
+// program's first turn.
 
 #include "annual/m4/gathering.h"
 #include "annual/m4/packet.h"
@@ -19,7 +22,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <vector>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -45,10 +51,9 @@ void prepareYear(bench::YearCompany &year, benchmark::State &state)
     mz::JobControl control;
     mz::Transaction tx(store);
     const annual::m4::GatheringResult r = annual::m4::gatherYear(store, in, control);
-    store.exec(QStringLiteral("UPDATE DELAVCI SET EMSO = printf('%013d', 1000000000 + ID * 7919)"));
     store.exec(QStringLiteral("UPDATE PODJETJE SET REGISTRSKASTEVILKA = ?"), {QString::fromLatin1(kRegistration)});
     tx.commit();
-    if (r.slips != bench::kYearWorkers * bench::kYearMonths)
+    if (r.slips != year.workers * bench::kYearMonths)
         state.SkipWithError("not every slip was gathered");
 }
 
@@ -107,6 +112,38 @@ void amount(FILE *f, qint64 cents)
     formatted(f, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100, std::llabs(cents) % 100);
 }
 
+// The packet's check of an EMŠO: 13 digits, the first seven a birth date (DDMMYYY, 9xx
+// for the 1900s) not after `today` (yyyymmdd), the last the check digit.
+bool emsoPasses(std::string_view e, int today)
+{
+    if (e.size() != 13 || !std::all_of(e.begin(), e.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    auto n = [&](size_t at, size_t len) {
+        int v = 0;
+        for (size_t i = at; i < at + len; ++i)
+            v = v * 10 + (e[i] - '0');
+        return v;
+    };
+    const int day = n(0, 2), month = n(2, 2), yyy = n(4, 3), year = yyy >= 900 ? 1000 + yyy : 2000 + yyy;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month < 1 || month > 12 || day < 1 || day > days[month - 1] + (month == 2 && leap ? 1 : 0)
+        || year * 10000 + month * 100 + day > today)
+        return false;
+    static const int weights[12] = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    int sum = 0;
+    for (size_t i = 0; i < 12; ++i)
+        sum += (e[i] - '0') * weights[i];
+    const int check = sum % 11 == 0 ? 0 : 11 - sum % 11;
+    return check != 10 && check == e[12] - '0';
+}
+
+// A year row as the probe's check keeps it for the file.
+struct ProbeForm {
+    qint64 v[16];   // ODDAN, ODMESEC, DODAN, DOMESEC, the ten figures, BRUTO, PRISPEVKI
+    std::string emso;
+};
+
 // `db` is open already, its schema read, as the program's store is.
 double probeMs(probe::Db &db, const QString &target, const Frame &frame)
 {
@@ -114,18 +151,34 @@ double probeMs(probe::Db &db, const QString &target, const Frame &frame)
     t.start();
     db.exec("BEGIN");
     sqlite3_stmt *company = db.prepare("SELECT REGISTRSKASTEVILKA FROM PODJETJE WHERE SIFRA = 1");
-    sqlite3_stmt *missing = db.prepare("SELECT COUNT(*) FROM M4 m WHERE m.LETO = 2012 AND NOT EXISTS "
-                                       "(SELECT 1 FROM DELAVCI d WHERE d.ID = m.ID_DELAVEC)");
-    sqlite3_stmt *rows = db.prepare("SELECT ID_DELAVEC, LETO, ODDAN, ODMESEC, DODAN, DOMESEC, REDNOURE, NADUREURE, "
-                                    "BRUTO, PRISPEVKI, NADOMESTILOURE, LETOOSNOVE, NADOMESTILOURE2, LETOOSNOVE2, "
-                                    "TEDENSKISKLADUR, LETNISKLADUR, SIFRAPRIJAVE FROM M4 WHERE LETO = 2012 "
-                                    "ORDER BY ID_DELAVEC");
-    sqlite3_stmt *workers = db.prepare("SELECT ID, EMSO FROM DELAVCI ORDER BY ID");
+    // The ten figures in the packet's order: year, code, regular, overtime, compensation
+    // hours 1, its year, hours 2, its year, weekly and yearly funds.
+    sqlite3_stmt *rows = db.prepare(
+        "SELECT m.ID_DELAVEC, d.ROW_ID IS NOT NULL, d.EMSO, m.ODDAN, m.ODMESEC, m.DODAN, m.DOMESEC, m.LETO, "
+        "m.SIFRAPRIJAVE, m.REDNOURE, m.NADUREURE, m.NADOMESTILOURE, m.LETOOSNOVE, m.NADOMESTILOURE2, "
+        "m.LETOOSNOVE2, m.TEDENSKISKLADUR, m.LETNISKLADUR, m.BRUTO, m.PRISPEVKI FROM M4 m "
+        "LEFT JOIN DELAVCI d ON d.ID = m.ID_DELAVEC WHERE m.LETO = 2012 ORDER BY m.ID_DELAVEC");
     sqlite3_step(company);
     const std::string registration(trimmed(company, 0));
-    sqlite3_step(missing);
-    if (sqlite3_column_int64(missing, 0) != 0)
-        throw std::runtime_error("a worker is missing");
+    const QDate now = QDate::currentDate();
+    const int today = now.year() * 10000 + now.month() * 100 + now.day();
+    static const qint64 lowest[14] = {1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    static const qint64 highest[14] = {31, 12, 31, 12, 9999, 999, 9999, 9999, 9999, 9999, 9999, 9999, 99, 9999};
+    std::vector<ProbeForm> forms;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        if (sqlite3_column_int(rows, 1) == 0)
+            throw std::runtime_error("a worker is missing");
+        ProbeForm form;
+        for (int i = 0; i < 16; ++i)
+            form.v[i] = sqlite3_column_int64(rows, 3 + i);
+        for (int i = 0; i < 14; ++i)
+            if (form.v[i] < lowest[i] || form.v[i] > highest[i])
+                throw std::runtime_error("a figure is out of range");
+        form.emso = trimmed(rows, 2);
+        if (!emsoPasses(form.emso, today))
+            throw std::runtime_error("an EMŠO fails its check");
+        forms.push_back(std::move(form));
+    }
 
     const QByteArray temporary = (target + QStringLiteral(".probe")).toLocal8Bit();
     FILE *f = std::fopen(temporary.constData(), "wb");
@@ -152,41 +205,38 @@ double probeMs(probe::Db &db, const QString &target, const Frame &frame)
         escaped(f, v);
         close(name);
     };
-    qint64 forms = 0;
-    bool worker = sqlite3_step(workers) == SQLITE_ROW;
-    while (sqlite3_step(rows) == SQLITE_ROW) {
-        auto col = [&](int c) { return sqlite3_column_int64(rows, c); };
-        const qint64 id = col(0), year = col(1);
-        while (worker && sqlite3_column_int64(workers, 0) < id)
-            worker = sqlite3_step(workers) == SQLITE_ROW;
-        formatted(f, "  <ob:Obrazec obrazecId=\"%7lld\">\n    <ob:ZavezanecZavarovanec>\n", ++forms);
+    qint64 count = 0;
+    for (const ProbeForm &form : forms) {
+        auto col = [&](int c) { return form.v[c]; };
+        const qint64 year = col(4);
+        formatted(f, "  <ob:Obrazec obrazecId=\"%7lld\">\n    <ob:ZavezanecZavarovanec>\n", ++count);
         formatted(f, "      <ob:letoPodatkov>%04lld</ob:letoPodatkov>\n", year);
-        element("ob:sifraPrijave", col(16));
+        element("ob:sifraPrijave", col(5));
         text("ob:registrskaStDajalca", registration);
         text("ob:registrskaStZavezanca", registration);
-        element("ob:tedenskiSkladUr", col(14));
-        element("ob:letniSkladUr", col(15));
-        text("ob:emso", worker ? trimmed(workers, 1) : std::string_view());
+        element("ob:tedenskiSkladUr", col(12));
+        element("ob:letniSkladUr", col(13));
+        text("ob:emso", form.emso);
         fputs_unlocked("    </ob:ZavezanecZavarovanec>\n    <ob:PlacaOsnovaPlacaniPrispevki>\n", f);
         fputs_unlocked("      <ob:obdobjeOd>", f);
-        periodDate(f, year, col(3), col(2));
+        periodDate(f, year, col(1), col(0));
         fputs_unlocked("</ob:obdobjeOd>\n      <ob:obdobjeDo>", f);
-        periodDate(f, year, col(5), col(4));
+        periodDate(f, year, col(3), col(2));
         fputs_unlocked("</ob:obdobjeDo>\n", f);
         element("ob:stUrRednoDelo", col(6));
         element("ob:stNadur", col(7));
         fputs_unlocked("      <ob:znesekPlacaOsnova>", f);
-        amount(f, col(8));
+        amount(f, col(14));
         fputs_unlocked("</ob:znesekPlacaOsnova>\n      <ob:znesekPrispevek>", f);
-        amount(f, col(9));
+        amount(f, col(15));
         fputs_unlocked("</ob:znesekPrispevek>\n    </ob:PlacaOsnovaPlacaniPrispevki>\n", f);
-        if (col(10) || col(11) || col(12) || col(13)) {
+        if (col(8) || col(9) || col(10) || col(11)) {
             fputs_unlocked("    <ob:NadomestiloPlacaniPrispevki>\n", f);
             const char *names[] = {"ob:stUrNadomestilo1", "ob:letoNadomestilo1", "ob:stUrNadomestilo2",
                                    "ob:letoNadomestilo2"};
             for (int i = 0; i < 4; ++i)
-                if (col(10 + i))
-                    element(names[i], col(10 + i));
+                if (col(8 + i))
+                    element(names[i], col(8 + i));
             fputs_unlocked("    </ob:NadomestiloPlacaniPrispevki>\n", f);
         }
         fputs_unlocked("  </ob:Obrazec>\n", f);
@@ -197,7 +247,7 @@ double probeMs(probe::Db &db, const QString &target, const Frame &frame)
     std::fclose(f);
     std::rename(temporary.constData(), target.toLocal8Bit().constData());
     db.exec("COMMIT");
-    for (sqlite3_stmt *st : {company, missing, rows, workers})
+    for (sqlite3_stmt *st : {company, rows})
         sqlite3_finalize(st);
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -211,11 +261,12 @@ QByteArray readAll(const QString &path)
 
 void M4PacketOfAYear(benchmark::State &state)
 {
-    bench::YearCompany &year = bench::yearCompany();
+    bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
     prepareYear(year, state);
     const QString path = year.dir.filePath("M4.XML"), probePath = year.dir.filePath("PROBE.XML");
     const annual::m4::PacketNamespaces ns{QStringLiteral("http://example.org/M4PaketUpload"),
                                           QStringLiteral("http://example.org/M4Obrazec")};
+    QString refusal;
     auto program = [&] {
         QElapsedTimer t;
         t.start();
@@ -223,32 +274,42 @@ void M4PacketOfAYear(benchmark::State &state)
         Yes clerk;
         const auto r = taxreturns::efiling::exportDocument(*year.store, packet, path, clerk);
         if (r.outcome != taxreturns::efiling::ExportResult::Written)
-            state.SkipWithError("export failed");
+            refusal = r.notice.text.left(300);
         return double(t.nsecsElapsed()) / 1e6;
     };
+    probe::resetPeak();
+    const long rssBefore = probe::statusKiB("VmRSS:");
     double programMs = program();
+    const long peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
     const QByteArray programFile = readAll(path);
     const Frame frame = frameOf(programFile);
     probe::Db db(year.store->path());
     db.scalar("SELECT COUNT(*) FROM sqlite_master");
     double probeBest = probeMs(db, probePath, frame);
-    for (int round = 1; round < 3; ++round) {
+    for (int round = 1; round < bench::turns(3); ++round) {
         programMs = std::min(programMs, program());
         probeBest = std::min(probeBest, probeMs(db, probePath, frame));
     }
     for (auto _ : state)
         state.SetIterationTime(programMs / 1000);
-    if (readAll(probePath) != programFile)
+    if (!refusal.isEmpty())
+        state.SkipWithError(qPrintable(QStringLiteral("export failed: ") + refusal));
+    else if (readAll(probePath) != programFile)
         state.SkipWithError("the probe's file differs from the program's");
-    if (programFile.count("<ob:Obrazec ") != bench::kYearWorkers)
+    else if (programFile.count("<ob:Obrazec ") != year.workers)
         state.SkipWithError("not every worker has a form");
     state.counters["program_ms"] = programMs;
     state.counters["probe_ms"] = probeBest;
     state.counters["ratio"] = programMs / probeBest;
     state.counters["file_MB"] = double(programFile.size()) / (1 << 20);
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
 }
 
 } // namespace
 
-BENCHMARK(M4PacketOfAYear)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(M4PacketOfAYear)
+    ->Apply(bench::sizes<1000, 10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 
 #include "platform/store/collation.h"
 #include "platform/store/store.h"
+#include "size.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -48,13 +50,27 @@ inline long statusKiB(const char *field)
             return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
     return 0;
 }
-// Starts a new peak: from here VmHWM counts from the current resident size.
+// Starts a new peak: the heap's free memory is given back to the system first (else a
+// job that reuses the memory an earlier one freed, the company's build, grows nothing
+// that shows), then VmHWM counts from the current resident size.
 inline void resetPeak()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
+
+// The growth of the peak resident memory (KiB) from its construction (resetPeak) to
+// kib(): what a job needed beyond what the process held before it.
+class PeakGrowth {
+public:
+    PeakGrowth() : before_((resetPeak(), statusKiB("VmRSS:"))) {}
+    long kib() const { return statusKiB("VmHWM:") - before_; }
+
+private:
+    long before_;
+};
 
 struct Db {
     sqlite3 *db = nullptr;
@@ -354,15 +370,74 @@ inline void restore(mz::Store &store, const QString &from)
     check(sqlite3_exec(dst, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), dst, "checkpoint");
 }
 
+// A figure the probe works out from the source rows (`fromSource`, read from the month
+// as it stood before the run) that the program's output must give too (`fromProgram`,
+// read after the program's first run): sums per code, counts. Each statement's rows
+// are compared whole, in their order; the tables the probe writes are the program's
+// own, so only this shows a program that works out a wrong figure.
+struct Expected {
+    std::string what;
+    std::string fromSource, fromProgram;
+};
+
+inline std::vector<std::vector<Cell>> valuesOf(const QString &path, const std::string &sql)
+{
+    Db db(path);
+    std::vector<std::vector<Cell>> out;
+    sqlite3_stmt *st = db.prepare(sql);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<Cell> row;
+        for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+            Cell cell;
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+                cell.text = true;
+                cell.t.assign(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+            } else {
+                cell.i = sqlite3_column_int64(st, c);
+            }
+            row.push_back(std::move(cell));
+        }
+        out.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+inline std::string textOf(const std::vector<Cell> &row)
+{
+    std::string t;
+    for (const Cell &c : row)
+        t += (t.empty() ? "" : " ") + (c.text ? '"' + c.t + '"' : std::to_string(c.i));
+    return t;
+}
+
+// Empty when every expected figure is the program's; else what differs first.
+inline std::string unexpected(const std::vector<Expected> &expected, const QString &source, const QString &program)
+{
+    for (const Expected &e : expected) {
+        const auto want = valuesOf(source, e.fromSource), got = valuesOf(program, e.fromProgram);
+        if (want.empty())
+            return e.what + ": the probe worked out nothing";
+        for (size_t r = 0; r < std::max(want.size(), got.size()); ++r)
+            if (r >= want.size() || r >= got.size() || !(want[r] == got[r]))
+                return e.what + ": the probe's " + (r < want.size() ? textOf(want[r]) : "(none)") + ", the program's "
+                       + (r < got.size() ? textOf(got[r]) : "(none)");
+    }
+    return {};
+}
+
 // The program's run (`run`, on the store whose file is `program`) and the probe take
 // turns `rounds` times, each from the month as it stood before the run (kept in
 // `before`), and each keeps its best time: the machine is shared. The probe writes
-// what the first run changed; afterwards its tables must equal the program's. Records
+// what the first run changed; afterwards its tables must equal the program's, and each
+// `expected` figure worked out from the month before the run must be the program's. Records
 // both times, their ratio, the rows written and how much the peak memory grew during
 // the program's first run.
 inline void measureInTurns(benchmark::State &state, mz::Store &store, const QString &program, const QString &before,
-                           const Reads &reads, const std::function<void()> &runProgram, int rounds = 3)
+                           const Reads &reads, const std::function<void()> &runProgram, int rounds = 3,
+                           const std::vector<Expected> &expected = {})
 {
+    rounds = bench::turns(rounds);
     store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     QFile::remove(before);
     if (!QFile::copy(program, before))
@@ -374,8 +449,11 @@ inline void measureInTurns(benchmark::State &state, mz::Store &store, const QStr
     for (int round = 0; round < rounds; ++round) {
         if (round > 0)
             restore(store, before);
+        // The first turn measures the memory: the heap is handed back before it (and
+        // before the probe's first turn, so that each pays for its pages alike).
+        if (round == 0)
+            resetPeak();
         const long rssBefore = statusKiB("VmRSS:");
-        resetPeak();
         QElapsedTimer timer;
         timer.start();
         runProgram();
@@ -384,10 +462,14 @@ inline void measureInTurns(benchmark::State &state, mz::Store &store, const QStr
             peakGrowth = statusKiB("VmHWM:") - rssBefore;
             store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
             changes = changesOf(program, before);
+            if (const std::string wrong = unexpected(expected, before, program); !wrong.empty())
+                state.SkipWithError(wrong.c_str());
         }
         QFile::remove(probeCopy);
         if (!QFile::copy(before, probeCopy))
             throw std::runtime_error("the database was not copied");
+        if (round == 0)
+            malloc_trim(0);
         const double limit = run(probeCopy, reads, changes);
         programMs = round == 0 ? ms : std::min(programMs, ms);
         probeMs = round == 0 ? limit : std::min(probeMs, limit);

@@ -5,6 +5,7 @@
 // every item that passes. Beside it, the limit: SQLite's C API reading the same first
 // page with its slips' workers and summing the same items. The ratio is printed.
 
+#include "size.h"
 #include "data/globals/glo.h"
 #include "data/listing/ui/listingwindow.h"
 #include "data/tables.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/settings.h"
 #include "reports/reviews/ui/paycodereviews.h"
 
+#include "month_probe.h"
 #include "year_company.h"
 
 #include <QApplication>
@@ -25,9 +27,11 @@
 
 namespace {
 
+long peakGrowthKiB = 0;   // of the program's refresh
+
 constexpr int kFirstCode = 1;
 constexpr int kLastCode = 191;
-constexpr qint64 kPassing = qint64(bench::kYearWorkers) * bench::kYearMonths * 3;
+const qint64 kPassing = qint64(bench::kYearWorkers) * bench::kYearMonths * 3;
 
 bench::YearCompany &year()
 {
@@ -60,6 +64,7 @@ void PayCodeReviewOfAYear(benchmark::State &state)
         emit w->codeField()->editingFinished();
         w->codeToField()->setText(QString::number(kLastCode));
         // The refresh measured: the last code accepted, the list and its sums read again.
+        const probe::PeakGrowth peak;
         const auto t0 = std::chrono::steady_clock::now();
         emit w->codeToField()->editingFinished();
         mz::list::ListModel &m = w->list()->model();
@@ -68,11 +73,12 @@ void PayCodeReviewOfAYear(benchmark::State &state)
                 benchmark::DoNotOptimize(m.data(m.index(r, c)));
         programSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         programGross = m.totals().value(1);
+        peakGrowthKiB = std::max(peakGrowthKiB, peak.kib());
         delete w;
     }
     state.counters["items"] = double(kPassing);
 }
-BENCHMARK(PayCodeReviewOfAYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PayCodeReviewOfAYear)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 void SqliteSameWork(benchmark::State &state)
 {
@@ -96,6 +102,7 @@ void SqliteSameWork(benchmark::State &state)
         sqlite3_bind_int(st, 4, kLastCode);
     };
     for (auto _ : state) {
+        malloc_trim(0);   // the probe pays for its pages as the program's refresh did
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3_stmt *sums = nullptr, *page = nullptr;
         if (sqlite3_prepare_v2(db, sumSql.constData(), -1, &sums, nullptr) != SQLITE_OK)
@@ -124,7 +131,7 @@ void SqliteSameWork(benchmark::State &state)
     sqlite3_close(db);
     state.counters["items"] = double(probeCount);
 }
-BENCHMARK(SqliteSameWork)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteSameWork)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 } // namespace
 
@@ -135,13 +142,20 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (probeCount != kPassing)
-        std::printf("the probe summed %lld items, not %lld\n", probeCount, kPassing);
-    if (programGross != mz::Decimal::fromUnits(probeGross, 2))
-        std::printf("the gross sums differ: %s, SQLite %lld cents\n", qPrintable(programGross.toDisplay(2)),
-                    probeGross);
+    // A count or sum that differs fails the run (the test command's too).
+    int failed = 0;
+    if (probeCount != kPassing) {
+        std::printf("ERROR OCCURRED: the probe summed %lld items, not %lld\n", probeCount, kPassing);
+        failed = 1;
+    }
+    if (programGross != mz::Decimal::fromUnits(probeGross, 2) || probeGross == 0) {
+        std::printf("ERROR OCCURRED: the gross sums differ: %s, SQLite %lld cents\n",
+                    qPrintable(programGross.toDisplay(2)), probeGross);
+        failed = 1;
+    }
     if (probeSeconds > 0)
         std::printf("pay-code review refresh / SQLite: %.1f ms / %.1f ms = %.1f\n", programSeconds * 1000,
                     probeSeconds * 1000, programSeconds / probeSeconds);
-    return 0;
+    std::printf("pay-code review refresh: peak memory growth %ld KiB\n", peakGrowthKiB);
+    return failed;
 }

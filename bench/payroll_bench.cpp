@@ -5,6 +5,7 @@
 // milliseconds, their ratio, the rows written and how much the process's peak memory
 // grew while the program first ran. The reported time is the program's.
 
+#include "size.h"
 #include "month_company.h"
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
@@ -36,6 +37,15 @@ const probe::Reads kCalculationReads{{
     "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC <> 6 AND KODA = '010' ORDER BY ID",
 }};
 
+// Every calculation row calculated (a gross and a net), and the loan instalments the
+// month's rows deduct the instalments of the workers' loans.
+const std::vector<probe::Expected> kCalculationFigures{
+    {"the rows calculated", "SELECT COUNT(*) FROM OBRACUN",
+     "SELECT COUNT(*) FROM OBRACUN WHERE BOD > 0 AND NETO > 0"},
+    {"the loan instalments", "SELECT COUNT(*), SUM(OBROK1) FROM KREDIT WHERE STEVILOPREOSTALIH > 0",
+     "SELECT COUNT(*), SUM(KREDIT) FROM OBRACUN WHERE KREDIT <> 0"},
+};
+
 void CalculateMonth(benchmark::State &state)
 {
     bench::MonthCompany company(int(state.range(0)));
@@ -44,10 +54,10 @@ void CalculateMonth(benchmark::State &state)
             payroll::CalculationRun run(*company.ctx, 2012, 6);
             if (!run.run())
                 state.SkipWithError("the calculation did not run");
-        });
+        }, 3, kCalculationFigures);
 }
 
 } // namespace
 
-BENCHMARK(CalculateMonth)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(CalculateMonth)->Apply(bench::sizes<1000, 10000, 50000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

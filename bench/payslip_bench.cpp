@@ -6,6 +6,7 @@
 // their ratio, the rows written and how much the process's peak memory grew while the
 // program first ran. The reported time is the program's.
 
+#include "size.h"
 #include "month_company.h"
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
@@ -30,6 +31,15 @@ const probe::Reads kPayslipReads{{
     "SELECT * FROM KREDITPREMIK WHERE LETO = 2012 AND MESEC = 6",
 }};
 
+// A slip per calculation row with its gross, net, tax and transfer; the loan items the
+// rows' instalments.
+const std::vector<probe::Expected> kPayslipFigures{
+    {"the slips", "SELECT COUNT(*), SUM(BOD), SUM(NETO), SUM(DOHODNINA), SUM(NAKAZILO) FROM OBRACUN",
+     "SELECT COUNT(*), SUM(BOD), SUM(NETO), SUM(DOHODNINA), SUM(NAKAZILO) FROM LISTA WHERE LETO = 2012 AND MESEC = 6"},
+    {"the loan items", "SELECT COUNT(*), SUM(KREDIT) FROM OBRACUN WHERE KREDIT <> 0",
+     "SELECT COUNT(*), SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA = '199'"},
+};
+
 void PayslipRun(benchmark::State &state)
 {
     bench::MonthCompany company(int(state.range(0)));
@@ -47,10 +57,10 @@ void PayslipRun(benchmark::State &state)
             if (run.run() != payslips::PayslipRun::Done)
                 state.SkipWithError("the pay-slip run did not finish");
             tx.commit();
-        });
+        }, 3, kPayslipFigures);
 }
 
 } // namespace
 
-BENCHMARK(PayslipRun)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(PayslipRun)->Apply(bench::sizes<1000, 10000, 50000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_MAIN();

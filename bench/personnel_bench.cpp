@@ -10,6 +10,7 @@
 //   closing's record.
 // "ratio" is program / probe.
 
+#include "size.h"
 #include "month_company.h"
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
@@ -29,6 +30,12 @@ const probe::Reads kPreparationReads{{
                                          "SELECT * FROM STROSKIDELA WHERE LETO = 2012 AND MESEC BETWEEN 6 AND 6",
                                      },
                                      false};
+
+// One labour-cost row per slip of the month, its gross the slip's.
+const std::vector<probe::Expected> kLabourCostFigures{
+    {"the labour costs", "SELECT COUNT(*), SUM(BOD) FROM LISTA WHERE LETO = 2012 AND MESEC = 6",
+     "SELECT COUNT(*), SUM(BOD) FROM STROSKIDELA WHERE LETO = 2012 AND MESEC = 6"},
+};
 
 void LabourCostPreparation(benchmark::State &state)
 {
@@ -53,10 +60,10 @@ void LabourCostPreparation(benchmark::State &state)
             mz::Transaction tx(*company.store);
             added = personnel::prepareLabourCosts(*company.store, range, false, control).added;
             tx.commit();
-        });
+        }, 3, kLabourCostFigures);
     state.counters["rows"] = double(added);
 }
-BENCHMARK(LabourCostPreparation)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(LabourCostPreparation)->Apply(bench::sizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 const probe::Reads kClosingReads{{
                                      "SELECT * FROM ZAKLJUCEKDOPUSTA WHERE LETO = 2012",
@@ -64,6 +71,15 @@ const probe::Reads kClosingReads{{
                                      "SELECT * FROM DELAVCI WHERE +STATUS = 1 ORDER BY ID",
                                  },
                                  false};
+
+// Every active worker's carry-over: entitlement - taken - used + the old carry-over,
+// between 0 and 255; taken and used back at 0.
+const std::vector<probe::Expected> kClosingFigures{
+    {"the carry-over",
+     "SELECT COUNT(*), SUM(MIN(255, MAX(0, DOPUST - DOPUSTIZRABLJEN - DOPUSTPORABLJEN + DOPUSTPRENOS))) FROM DELAVCI "
+     "WHERE STATUS = 1",
+     "SELECT COUNT(*), SUM(DOPUSTPRENOS) FROM DELAVCI WHERE STATUS = 1 AND DOPUSTIZRABLJEN = 0 AND DOPUSTPORABLJEN = 0"},
+};
 
 void LeaveClosing(benchmark::State &state)
 {
@@ -94,10 +110,10 @@ void LeaveClosing(benchmark::State &state)
                                   mz::Transaction tx(store);
                                   closed = personnel::closeLeave(store, closing, control);
                                   tx.commit();
-                              });
+                              }, 3, kClosingFigures);
     state.counters["workers"] = double(closed);
 }
-BENCHMARK(LeaveClosing)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(LeaveClosing)->Apply(bench::sizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 } // namespace
 

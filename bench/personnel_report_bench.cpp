@@ -11,6 +11,7 @@
 //   (pages to a sink, no PDF) beside the query alone, what the reading costs over the
 //   query.
 
+#include "size.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "month_probe.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kWorkers = 10000;
+const int kWorkers = bench::workers(10000);
 
 struct Company {
     QTemporaryDir dir;
@@ -96,7 +97,7 @@ void StaffReportLaidOut(benchmark::State &state)
     }
     state.counters["pages"] = double(pages);
 }
-BENCHMARK(StaffReportLaidOut)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StaffReportLaidOut)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 // The rows the report prints, read through SQLite's C API; the number of rows, or -1
 // when the statement cannot be prepared.
@@ -152,7 +153,7 @@ void SqliteSameRows(benchmark::State &state)
     }
     sqlite3_close(db);
 }
-BENCHMARK(SqliteSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(SqliteSameRows)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 double pdfProgramMs = 0, pdfProbeMs = 0;
 long pdfPeakGrowthKiB = 0;

@@ -27,6 +27,14 @@ const probe::Reads kRecapReads{{
                                },
                                false};
 
+// One row per carrier with the year's slips of its workers summed.
+const std::vector<probe::Expected> kRecapFigures{
+    {"the sums per carrier",
+     "SELECT d.STROSKOVNINOSILEC, SUM(l.BOD), SUM(l.NETO), SUM(l.PRISPEVKIIZPLACE), SUM(l.PRISPEVKINAPLACO) "
+     "FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND l.MESEC BETWEEN 1 AND 12 GROUP BY 1 ORDER BY 1",
+     "SELECT SIFRANOSILEC, BOD, NETO, PRISPEVKIIZ, PRISPEVKINA FROM TEMP WHERE ID = (SELECT MAX(ID) FROM TEMP) ORDER BY 1"},
+};
+
 void RecapitulationByCarrier(benchmark::State &state)
 {
     bench::YearCompany &y = bench::yearCompany();
@@ -46,7 +54,7 @@ void RecapitulationByCarrier(benchmark::State &state)
             const auto *b = r.valueAs<ledger::recap::RecapBuild>();
             if (!b || b->rows != kCarriers || b->slips != qint64(bench::kYearWorkers) * bench::kYearMonths)
                 state.SkipWithError("the recapitulation was not built");
-        });
+        }, 3, kRecapFigures);
 }
 BENCHMARK(RecapitulationByCarrier)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 

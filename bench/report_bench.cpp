@@ -1,6 +1,7 @@
 // A 1,000-page report laid out on the page model and written to PDF: time
 // per run and the process's peak memory (VmHWM) as counters.
 
+#include "size.h"
 #include "platform/report/layout.h"
 #include "platform/report/pdfwriter.h"
 
@@ -98,8 +99,8 @@ void BM_LayOutAndWritePdf(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LayOut)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayOutAndWritePdf)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LayOut)->Apply(bench::sizes<1000>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayOutAndWritePdf)->Apply(bench::sizes<1000>)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 int main(int argc, char **argv)
 {

@@ -8,6 +8,7 @@
 // count and sums must be the probe's. Each takes five alternating turns and keeps its
 // best; "ratio" is program / probe.
 
+#include "size.h"
 #include "data/tables.h"
 #include "payslips/ui/reviews.h"
 #include "platform/core/daycount.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/settings.h"
 
+#include "month_probe.h"
 #include "year_company.h"
 
 #include <QApplication>
@@ -24,13 +26,14 @@
 #include <QLineEdit>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kTurns = 5;
+const int kTurns = bench::turns(5);
 constexpr int kRowsShown = 40;   // the rows of a screen whose texts are formed
 const QDate kFrom(2012, 1, 1), kTo(2013, 12, 31);
 
@@ -150,8 +153,15 @@ void ReviewByPaymentDate(benchmark::State &state)
     for (auto _ : state) {
         double ours = 1e12, limit = 1e12;
         Shown program_, probe_;
+        long peakGrowth = 0;
         for (int turn = 0; turn < kTurns; ++turn) {
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (turn == 0)
+                peak.emplace();
             const double a = program(y, &program_);
+            if (turn == 0)
+                peakGrowth = peak->kib();
             if (a < 0) {
                 state.SkipWithError("the window did not open");
                 return;
@@ -167,9 +177,10 @@ void ReviewByPaymentDate(benchmark::State &state)
         state.counters["program_ms"] = ours;
         state.counters["probe_ms"] = limit;
         state.counters["ratio"] = ours / limit;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
     }
 }
-BENCHMARK(ReviewByPaymentDate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ReviewByPaymentDate)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -16,6 +16,7 @@
 // program and the plain loop take turns three times (SLIPS_PDF_ROUNDS) and each keeps its
 // best time: the machine is shared, and a figure taken while another job ran says little.
 
+#include "size.h"
 #include "month_company.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
@@ -101,8 +102,8 @@ int runSize(int slips, int rounds)
         return double(timer.nsecsElapsed()) / 1e6;
     };
     // The peak of the first print, before the plain loop's pages are held in memory.
-    const long rssBefore = probe::statusKiB("VmRSS:");
     probe::resetPeak();
+    const long rssBefore = probe::statusKiB("VmRSS:");
     double programMs = printSlips();
     const long peak = probe::statusKiB("VmHWM:");
 
@@ -191,7 +192,7 @@ void SlipsToPdf(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(SlipsToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(SlipsToPdf)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 int main(int argc, char **argv)
 {

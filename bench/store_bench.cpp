@@ -1,11 +1,17 @@
 // Adding 100,000 rows of a 30-field table inside one transaction: through the record
-// store (record buffer, definitions, bound values) and through raw SQLite doing the
-// same inserts, so the layer's overhead shows as a ratio of the two.
+// store (record buffer, definitions, bound values) beside raw SQLite doing the same
+// inserts (the probe), so the layer's overhead shows as a ratio of the two; the two
+// databases must hold the same rows.
 
+#include "size.h"
+#include "month_probe.h"
+#include "platform/core/daycount.h"
 #include "platform/store/store.h"
 
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -22,7 +28,7 @@ namespace {
 #define BENCH_ROW_KEYS(K) K(KEY_ID, UNIQUE, "ID") K(KEY_LETOMESEC, DUP, "LETO", "-MESEC")
 MZ_TABLE(BENCH_ROW, BEN)
 
-constexpr int kRows = 100000;
+const int kRows = bench::workers(100000);
 
 void fill(BENCH_ROW &r, int i)
 {
@@ -51,83 +57,109 @@ void fill(BENCH_ROW &r, int i)
     r.D2 = QDate(1980, 1, 1);
 }
 
-void StoreAdd(benchmark::State &state)
+// The program: the rows added through the record store into a new database at `path`.
+double storeAdd(const QString &path)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir dir;
-        mz::Store store(dir.filePath("bench.db"));
-        store.ensureSchema({&BENCH_ROW::table()});
-        BENCH_ROW row;
-        state.ResumeTiming();
-
-        mz::Transaction tx(store);
-        for (int i = 1; i <= kRows; ++i) {
-            fill(row, i);
-            store.add(row);
-        }
-        tx.commit();
+    mz::Store store(path);
+    store.ensureSchema({&BENCH_ROW::table()});
+    BENCH_ROW row;
+    QElapsedTimer t;
+    t.start();
+    mz::Transaction tx(store);
+    for (int i = 1; i <= kRows; ++i) {
+        fill(row, i);
+        store.add(row);
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    tx.commit();
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The same rows and indexes through sqlite3 directly: one prepared INSERT, values bound
-// by position (what the store's values are after conversion).
-void RawSqliteAdd(benchmark::State &state)
+// The probe: the same rows and indexes through sqlite3 directly into a new database at
+// `path` (the schema made by the store beforehand): one prepared INSERT, values bound by
+// position (what the store's values are after conversion).
+double rawSqliteAdd(const QString &path)
+{
+    {
+        mz::Store schema(path);
+        schema.ensureSchema({&BENCH_ROW::table()});
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    QStringList cols, marks;
+    for (const mz::FieldDef &f : BENCH_ROW::table().fields) {
+        cols << f.name;
+        marks << "?";
+    }
+    const QByteArray sql =
+        QStringLiteral("INSERT INTO BENCH_ROW (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')).toUtf8();
+    const QByteArray t1 = "Novak Janez", t2 = "Slovenska cesta 1", t3 = "1000", t4 = "SI56 0110 0100 0000 123",
+                     t5 = "Ljubljana", t6 = "SALA", t7 = "SI00 12345", t8 = "R";
+    const sqlite3_int64 d1 = mz::dayNumber(QDate(2026, 12, 14)), d2 = mz::dayNumber(QDate(1980, 1, 1));
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (int i = 1; i <= kRows; ++i) {
+        int c = 1;
+        const sqlite3_int64 ints[] = {i, 2026, i % 12 + 1, 1, i % 100, i, i, i, i % 1000, i};
+        for (sqlite3_int64 v : ints)
+            sqlite3_bind_int64(stmt, c++, v);
+        const sqlite3_int64 amount = 123456 + i;
+        const sqlite3_int64 decs[] = {amount, amount, amount, amount, amount, i % 100000, i % 100000,
+                                      1234567, amount, 22100};
+        for (sqlite3_int64 v : decs)
+            sqlite3_bind_int64(stmt, c++, v);
+        for (const QByteArray *text : {&t1, &t2, &t3, &t4, &t5, &t6, &t7, &t8})
+            sqlite3_bind_text(stmt, c++, text->constData(), int(text->size()), SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, c++, d1);
+        sqlite3_bind_int64(stmt, c++, d2);
+        sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(stmt);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
+// The two take turns three times, each into a new database, and keep their best; the
+// two tables must then hold the same rows.
+void StoreAddBesideSqlite(benchmark::State &state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
+        double ours = 1e12, limit = 1e12;
+        long peakGrowth = 0;
         QTemporaryDir dir;
-        {
-            mz::Store schema(dir.filePath("bench.db"));
-            schema.ensureSchema({&BENCH_ROW::table()});
+        const QString program = dir.filePath("store.db"), raw = dir.filePath("raw.db");
+        for (int round = 0; round < bench::turns(3); ++round) {
+            QFile::remove(program);
+            QFile::remove(raw);
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
+            ours = std::min(ours, storeAdd(program));
+            if (round == 0) {
+                peakGrowth = peak->kib();
+                malloc_trim(0);
+            }
+            limit = std::min(limit, rawSqliteAdd(raw));
         }
-        sqlite3 *db = nullptr;
-        sqlite3_open(dir.filePath("bench.db").toUtf8().constData(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        QStringList cols, marks;
-        for (const mz::FieldDef &f : BENCH_ROW::table().fields) {
-            cols << f.name;
-            marks << "?";
-        }
-        const QByteArray sql =
-            QStringLiteral("INSERT INTO BENCH_ROW (%1) VALUES (%2)").arg(cols.join(','), marks.join(',')).toUtf8();
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr);
-        const QByteArray t1 = "Novak Janez", t2 = "Slovenska cesta 1", t3 = "1000", t4 = "SI56 0110 0100 0000 123",
-                         t5 = "Ljubljana", t6 = "SALA", t7 = "SI00 12345", t8 = "R";
-        state.ResumeTiming();
-
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (int i = 1; i <= kRows; ++i) {
-            int c = 1;
-            const sqlite3_int64 ints[] = {i, 2026, i % 12 + 1, 1, i % 100, i, i, i, i % 1000, i};
-            for (sqlite3_int64 v : ints)
-                sqlite3_bind_int64(stmt, c++, v);
-            const sqlite3_int64 amount = 123456 + i;
-            const sqlite3_int64 decs[] = {amount, amount, amount, amount, amount, i % 100000, i % 100000,
-                                          1234567, amount, 22100};
-            for (sqlite3_int64 v : decs)
-                sqlite3_bind_int64(stmt, c++, v);
-            for (const QByteArray *t : {&t1, &t2, &t3, &t4, &t5, &t6, &t7, &t8})
-                sqlite3_bind_text(stmt, c++, t->constData(), int(t->size()), SQLITE_STATIC);
-            sqlite3_bind_int64(stmt, c++, 82531);
-            sqlite3_bind_int64(stmt, c++, 65380);
-            sqlite3_step(stmt);
-            sqlite3_reset(stmt);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-
-        state.PauseTiming();
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        state.ResumeTiming();
+        const std::vector<std::string> differ = probe::differingTables(program, raw);
+        probe::Db db(program);
+        if (!differ.empty() || db.scalar("SELECT COUNT(*) FROM BENCH_ROW") != kRows)
+            state.SkipWithError("the store's rows differ from raw SQLite's");
+        state.counters["program_ms"] = ours;
+        state.counters["probe_ms"] = limit;
+        state.counters["ratio"] = ours / limit;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
+        state.counters["rows"] = kRows;
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 } // namespace
 
-BENCHMARK(StoreAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RawSqliteAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StoreAddBesideSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -6,11 +6,13 @@
 // the union and the municipality, with a tax office) and the twelve regular runs of
 // 2012, a slip for every worker in each (paid on the 5th of the next month) with its
 // items: the gross ("001"), union dues ("190"), a municipal self-contribution ("191")
-// and the income tax ("196").
+// and the income tax ("196"). Every worker has an EMŠO that passes its check.
+// Under the test command (size.h) the year has its small size in place of 10,000.
 
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "platform/store/store.h"
+#include "size.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -20,7 +22,7 @@
 
 namespace bench {
 
-constexpr int kYearWorkers = 10000;
+inline const int kYearWorkers = workers(10000);
 constexpr int kYearMonths = 12;
 constexpr qint32 kYear = 2012;
 constexpr qint32 kFirstYearWorker = 100;
@@ -44,6 +46,7 @@ struct YearCompany {
             d.SIFRASINDIKATA = quint8(fixtures::kUnion);
             d.SIFRAOBCINA = fixtures::kMunicipality;
             d.ID_DAVCNAIZPOSTAVA = qint16(1 + i % 30);
+            d.EMSO = emso(i);
             store->add(d);
         }
         PLACA run;
@@ -90,6 +93,24 @@ struct YearCompany {
             }
         }
         tx.commit();
+    }
+
+    // A valid EMŠO of its own for each worker: born between 1950 and 1999 on a day of the
+    // first 28 of a month, register 50, a serial number and its check digit.
+    static QString emso(int worker)
+    {
+        const int day = 1 + worker % 28, month = 1 + worker / 28 % 12, year = 950 + worker / 336 % 50;
+        for (int serial = worker % 1000;; serial = (serial + 1) % 1000) {
+            const QString digits = QStringLiteral("%1%2%3").arg(day, 2, 10, QChar('0')).arg(month, 2, 10, QChar('0')).arg(year, 3, 10, QChar('0'))
+                                   + QStringLiteral("50%1").arg(serial, 3, 10, QChar('0'));
+            static const int weights[12] = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+            int sum = 0;
+            for (int i = 0; i < 12; ++i)
+                sum += (digits.at(i).unicode() - '0') * weights[i];
+            const int check = sum % 11 == 0 ? 0 : 11 - sum % 11;
+            if (check < 10)
+                return digits + QChar('0' + check);
+        }
     }
 
     static QString name(int worker) { return QStringLiteral("Priimek %1 Ime").arg(worker, 5, 10, QChar('0')); }

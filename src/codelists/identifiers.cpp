@@ -24,7 +24,7 @@ IdentifierCheck refused(const QString &value, const QString &message) { return {
 
 } // namespace
 
-QDate birthDateFromEmso(const QString &emso)
+QDate birthDateFromEmso(const QString &emso, const QDate &today)
 {
     const QString t = withoutBlanks(emso);
     if (t.size() != 13 || !allDigits(t))
@@ -33,17 +33,17 @@ QDate birthDateFromEmso(const QString &emso)
     const int yyy = t.mid(4, 3).toInt();
     const int year = yyy >= 900 ? 1000 + yyy : 2000 + yyy;
     const QDate d(year, t.mid(2, 2).toInt(), t.left(2).toInt());
-    return d.isValid() && d <= QDate::currentDate() ? d : QDate();
+    return d.isValid() && d <= (today.isValid() ? today : QDate::currentDate()) ? d : QDate();
 }
 
-IdentifierCheck checkEmso(const QString &text, const QString &label)
+IdentifierCheck checkEmso(const QString &text, const QString &label, const QDate &today)
 {
     const QString t = withoutBlanks(text);
     if (t.isEmpty())
         return {true, t, {}};
     if (t.size() != 13 || !allDigits(t))
         return refused(t, QStringLiteral("%1 »%2« ni pravilna: imeti mora 13 številk.").arg(label, t));
-    if (!birthDateFromEmso(t).isValid())
+    if (!birthDateFromEmso(t, today).isValid())
         return refused(t, QStringLiteral("%1 »%2« ni pravilna: prvih sedem številk ni datum rojstva (DDMMLLL).")
                               .arg(label, t));
     static const int weights[12] = {7, 6, 5, 4, 3, 2, 7, 6, 5, 4, 3, 2};

@@ -22,9 +22,12 @@ struct IdentifierCheck {
     QString message;    // why it is not valid; empty when valid
 };
 
-IdentifierCheck checkEmso(const QString &text, const QString &label = QStringLiteral("EMŠO"));
+// `today` the day no birth date may follow (null: the system's date, asked each call; a
+// check of many asks it once and hands it in).
+IdentifierCheck checkEmso(const QString &text, const QString &label = QStringLiteral("EMŠO"),
+                          const QDate &today = QDate());
 // The birth date an EMŠO carries; invalid when it carries none.
-QDate birthDateFromEmso(const QString &emso);
+QDate birthDateFromEmso(const QString &emso, const QDate &today = QDate());
 
 IdentifierCheck checkTaxNumber(const QString &text, bool allowVatPrefix,
                                const QString &label = QStringLiteral("Davčna številka"));

@@ -134,6 +134,22 @@ QString S_KODANAMENA_PREVERI(mz::Store &store, const QString &code)
     return c.valid ? c.code : code.trimmed();
 }
 
+PurposeCodeList::PurposeCodeList(mz::Store &store)
+{
+    KODANAMENA row;
+    for (mz::Cursor c = store.read(KODANAMENA::KEY_KODA); c.next(row);)
+        known_.insert(row.KODA.trimmed().toUpper());
+    if (known_.isEmpty())
+        for (const auto &r : startingPurposeCodes())
+            known_.insert(r.first);
+}
+
+QString PurposeCodeList::checked(const QString &given) const
+{
+    const QString code = given.trimmed().toUpper();
+    return fourCapitals(code) && known_.contains(code) ? code : given.trimmed();
+}
+
 int fillPurposeCodes(mz::Store &store) { return fill<KODANAMENA>(store, startingPurposeCodes()); }
 int fillPurposeCategories(mz::Store &store) { return fill<KATEGORIJANAMENA>(store, startingPurposeCategories()); }
 

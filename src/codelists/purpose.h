@@ -5,6 +5,7 @@
 // rows (the codes a payroll pays with) stand in for it.
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <utility>
 
@@ -26,6 +27,18 @@ PurposeCheck checkPurposeCategory(mz::Store &store, const QString &code);
 // The check as the payment orders call it: the code to store (the valid code, else the
 // code as given without its blanks).
 QString S_KODANAMENA_PREVERI(mz::Store &store, const QString &code);
+
+// The same check for a run that stores many orders: the list's codes read once, as the
+// run starts (the list does not change during the run).
+class PurposeCodeList {
+public:
+    explicit PurposeCodeList(mz::Store &store);
+    // As S_KODANAMENA_PREVERI.
+    QString checked(const QString &code) const;
+
+private:
+    QSet<QString> known_;
+};
 
 // The starting rows of the two lists: (code, name).
 const QList<std::pair<QString, QString>> &startingPurposeCodes();

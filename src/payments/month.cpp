@@ -286,13 +286,21 @@ private:
             }
             return;
         }
-        // The order names the creditor only, never the worker or the loan's account.
+        // The order names the creditor only, never the worker or the loan's account; each
+        // creditor is fetched once.
+        QHash<qint16, KREDITORJI> creditors;
         POSTAVKELISTA pli;
         for (mz::Cursor c = store_.read(POSTAVKELISTA::KEY_LETOMESEC,
                                         in_.period.rows().eq("KODA", kLoanCode).ne("NETO", 0));
              c.next(pli);) {
             step();
-            load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = pli.IDKREDITORJA; });
+            KREDITORJI &kre = ctx_.buf<KREDITORJI>();
+            if (const auto known = creditors.constFind(pli.IDKREDITORJA); known != creditors.constEnd()) {
+                kre = *known;
+            } else {
+                load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = pli.IDKREDITORJA; });
+                creditors.insert(pli.IDKREDITORJA, kre);
+            }
             writer_->write(OrderKind::LoanItem, pli.NETO);
         }
     }

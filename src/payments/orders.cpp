@@ -563,10 +563,14 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.NAMEN = p.purposeText;
     nal.KOMENTAR = p.comment;
     if (p.checkCode) {
-        // The purpose codes do not change during a run: each is looked up once.
+        // The purpose codes do not change during a run: the list is read once, each code
+        // checked once.
         auto known = purposeCodes_.constFind(p.code);
-        if (known == purposeCodes_.constEnd())
-            known = purposeCodes_.insert(p.code, codelists::S_KODANAMENA_PREVERI(store, p.code));
+        if (known == purposeCodes_.constEnd()) {
+            if (!purposeList_)
+                purposeList_.emplace(store);
+            known = purposeCodes_.insert(p.code, purposeList_->checked(p.code));
+        }
         nal.KODANAMENA = *known;
     } else {
         nal.KODANAMENA = rightTrimmed(p.code);

@@ -12,6 +12,7 @@
 
 #include "codelists/account.h"
 #include "codelists/identifiers.h"
+#include "codelists/purpose.h"
 #include "codelists/reference.h"
 #include "data/storedorders.h"
 #include "data/tables.h"
@@ -22,6 +23,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 
 namespace payments {
@@ -197,6 +199,7 @@ private:
     QString payerAccount_;
     QString period_, purposeMonth_;             // the run's month as the orders' texts give it
     QHash<QString, QString> purposeCodes_;      // a purpose code as given → as checked
+    std::optional<codelists::PurposeCodeList> purposeList_;
     QString taxDigits_;                         // the company's tax number's digits
     struct CheckedAccount {
         QString text;

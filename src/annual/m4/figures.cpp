@@ -17,6 +17,14 @@ constexpr FigureRange kRanges[] = {
     {"LETNISKLADUR", "Letni sklad ur", 0, 9999},
 };
 
+constexpr PeriodLimit kPeriodLimits[] = {
+    {"ODDAN", "Od dan", 31}, {"ODMESEC", "Od mesec", 12}, {"DODAN", "Do dan", 31}, {"DOMESEC", "Do mesec", 12}};
+
+QString outOfRange(const char *label, qint64 value, qint64 lowest, qint64 highest)
+{
+    return QStringLiteral("»%1« %2 (od %3 do %4)").arg(QString::fromUtf8(label)).arg(value).arg(lowest).arg(highest);
+}
+
 } // namespace
 
 std::span<const FigureRange> figureRanges() { return kRanges; }
@@ -29,17 +37,28 @@ const FigureRange *figureRange(const QString &field)
     return nullptr;
 }
 
-QStringList figuresOutOfRange(const std::function<qint64(const char *field)> &value)
+std::span<const PeriodLimit> periodLimits() { return kPeriodLimits; }
+
+const PeriodLimit *periodLimit(const QString &field)
+{
+    for (const PeriodLimit &p : kPeriodLimits)
+        if (field == QLatin1String(p.field))
+            return &p;
+    return nullptr;
+}
+
+QStringList figuresOutOfRange(std::span<const qint64> period, std::span<const qint64> figures)
 {
     QStringList out;
-    for (const FigureRange &r : kRanges) {
-        const qint64 v = value(r.field);
-        if (v < r.lowest || v > r.highest)
-            out << QStringLiteral("»%1« %2 (od %3 do %4)")
-                       .arg(QString::fromUtf8(r.label))
-                       .arg(v)
-                       .arg(r.lowest)
-                       .arg(r.highest);
+    for (size_t i = 0; i < std::size(kPeriodLimits) && i < period.size(); ++i) {
+        const PeriodLimit &p = kPeriodLimits[i];
+        if (period[i] < 1 || period[i] > p.highest)
+            out << outOfRange(p.label, period[i], 1, p.highest);
+    }
+    for (size_t i = 0; i < std::size(kRanges) && i < figures.size(); ++i) {
+        const FigureRange &r = kRanges[i];
+        if (figures[i] < r.lowest || figures[i] > r.highest)
+            out << outOfRange(r.label, figures[i], r.lowest, r.highest);
     }
     return out;
 }

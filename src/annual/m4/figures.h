@@ -1,14 +1,13 @@
 #pragma once
 // The whole-number figures of an M-4 row and the numbers each may hold: hours in up to
 // four digits, the weekly hours in two, the registration code in three, years in four,
-// none below zero. The forms refuse another where it is typed; the packet refuses a
-// worker whose row holds one.
+// none below zero; the period's days 1-31 and months 1-12. The forms refuse another
+// where it is typed; the packet refuses a worker whose row holds one.
 
 #include "data/tables.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <span>
 
 namespace annual::m4 {
@@ -24,8 +23,20 @@ std::span<const FigureRange> figureRanges();
 // The range of `field`; null for a field without one.
 const FigureRange *figureRange(const QString &field);
 
-// The figures outside their ranges of a row whose figure `field` is `value(field)`, each
-// as "»Redno Ure« 65536 (od 0 do 9999)".
-QStringList figuresOutOfRange(const std::function<qint64(const char *field)> &value);
+// The row's period: its first and last day and month, never blank (0).
+struct PeriodLimit {
+    const char *field;
+    const char *label; // UTF-8
+    int highest;
+};
+// ODDAN, ODMESEC, DODAN, DOMESEC in this order.
+std::span<const PeriodLimit> periodLimits();
+// The limit of `field`; null for a field that is no part of the period.
+const PeriodLimit *periodLimit(const QString &field);
+
+// What of a row is outside its range, each as "»Od dan« 45 (od 1 do 31)" or "»Redno Ure«
+// 65536 (od 0 do 9999)": `period` holds the row's values in periodLimits()' order,
+// `figures` those in figureRanges()' order.
+QStringList figuresOutOfRange(std::span<const qint64> period, std::span<const qint64> figures);
 
 } // namespace annual::m4

@@ -6,10 +6,10 @@
 #include "data/listing/printing.h"
 #include "data/settings/catalogue.h"
 #include "platform/core/text.h"
+#include "platform/store/rows.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
 
-#include <QSqlQuery>
 
 namespace annual::m4 {
 
@@ -18,35 +18,6 @@ namespace x = mz::xml;
 namespace {
 
 QString rightAligned7(qint64 n) { return QStringLiteral("%1").arg(n, 7); }
-
-// The workers' EMŠO read alongside the year rows, both in worker order: one pass over
-// the workers' codes and EMŠO instead of a look-up (or a whole worker row) for each row.
-class EmsoInOrder {
-public:
-    explicit EmsoInOrder(mz::Store &store) : rows_(store.exec(QStringLiteral("SELECT ID, EMSO FROM DELAVCI ORDER BY ID")))
-    {
-        next();
-    }
-    // The EMŠO of the worker with code `id` (codes asked in ascending order), without
-    // trailing blanks; empty when there is no such worker.
-    QString find(qint64 id)
-    {
-        while (more_ && id_ < id)
-            next();
-        return more_ && id_ == id ? x::clipped(rows_.value(1).toString()) : QString();
-    }
-
-private:
-    void next()
-    {
-        more_ = rows_.next();
-        if (more_)
-            id_ = rows_.value(0).toLongLong();
-    }
-    QSqlQuery rows_;
-    qint64 id_ = 0;
-    bool more_ = false;
-};
 
 QString settingText(const QString &key, const QString &file)
 {
@@ -76,32 +47,48 @@ M4Packet::M4Packet(qint32 year, const QDate &today, PacketNamespaces ns) : year_
 taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
 {
     // One pass over the year's rows with their workers: every worker the insurer could not
-    // take is named with all that is wrong with it, so the clerk mends them in one go.
-    QStringList missing, identity, figures;
+    // take is named with all that is wrong with it, so the clerk mends them in one go. The
+    // rows are kept for the file, so they are read once; the figures by their place.
+    Q_ASSERT(figureRanges().size() == std::tuple_size_v<decltype(Form::figures)>);
     QString figureColumns;
     for (const FigureRange &r : figureRanges())
-        figureColumns += QStringLiteral(", m.%1 AS %1").arg(QString::fromLatin1(r.field));
-    QSqlQuery rows = store.exec(QStringLiteral("SELECT m.ID_DELAVEC, d.ID, d.IME, d.EMSO%1 FROM M4 m "
-                                               "LEFT JOIN DELAVCI d ON d.ID = m.ID_DELAVEC "
-                                               "WHERE m.LETO = ? ORDER BY m.ID_DELAVEC")
-                                    .arg(figureColumns),
-                                {year_});
+        figureColumns += QStringLiteral(", m.\"%1\"").arg(QString::fromLatin1(r.field));
+    enum { Worker, Found, Name, Emso, Period, Figures = Period + 4, Pay = Figures + 10, Contributions };
+    mz::Rows rows(store,
+                  QStringLiteral("SELECT m.\"ID_DELAVEC\", d.\"ROW_ID\" IS NOT NULL, d.\"IME\", d.\"EMSO\", m.\"ODDAN\", "
+                                 "m.\"ODMESEC\", m.\"DODAN\", m.\"DOMESEC\"%1, m.\"BRUTO\", m.\"PRISPEVKI\" FROM \"M4\" m "
+                                 "LEFT JOIN \"DELAVCI\" d ON d.\"ID\" = m.\"ID_DELAVEC\" "
+                                 "WHERE m.\"LETO\" = ? ORDER BY m.\"ID_DELAVEC\"")
+                      .arg(figureColumns),
+                  {year_});
+    forms_.clear();
+    const QDate today = QDate::currentDate();
+    QStringList missing, identity, figures;
     while (rows.next()) {
-        const QString code = data::listing::workerCodeText(rows.value(0).toLongLong());
-        if (rows.value(1).isNull()) {
+        Form f;
+        f.worker = rows.integer(Worker);
+        const QString code = data::listing::workerCodeText(f.worker);
+        if (rows.integer(Found) == 0) {
             missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(code);
             continue;
         }
-        const QString worker = QStringLiteral("Delavec %1 %2").arg(code, x::clipped(rows.value(2).toString()));
-        const QString emso = x::clipped(rows.value(3).toString());
-        if (emso.isEmpty()) {
-            identity << QStringLiteral("%1 nima vpisanega EMŠO.").arg(worker);
-        } else if (const codelists::IdentifierCheck c = codelists::checkEmso(emso); !c.valid) {
-            identity << QStringLiteral("%1: %2").arg(worker, c.message.section(QLatin1Char('|'), 0, 0));
+        for (size_t i = 0; i < f.period.size(); ++i)
+            f.period[i] = rows.integer(Period + int(i));
+        for (size_t i = 0; i < f.figures.size(); ++i)
+            f.figures[i] = rows.integer(Figures + int(i));
+        f.pay = rows.integer(Pay);
+        f.contributions = rows.integer(Contributions);
+        f.emso = x::clipped(rows.text(Emso));
+        const auto worker = [&] { return QStringLiteral("Delavec %1 %2").arg(code, x::clipped(rows.text(Name))); };
+        if (f.emso.isEmpty()) {
+            identity << QStringLiteral("%1 nima vpisanega EMŠO.").arg(worker());
+        } else if (const codelists::IdentifierCheck c = codelists::checkEmso(f.emso, QStringLiteral("EMŠO"), today);
+                   !c.valid) {
+            identity << QStringLiteral("%1: %2").arg(worker(), c.message.section(QLatin1Char('|'), 0, 0));
         }
-        const auto figure = [&rows](const char *field) { return rows.value(QString::fromLatin1(field)).toLongLong(); };
-        if (const QStringList out = figuresOutOfRange(figure); !out.isEmpty())
-            figures << QStringLiteral("%1: %2.").arg(worker, out.join(QStringLiteral(", ")));
+        if (const QStringList out = figuresOutOfRange(f.period, f.figures); !out.isEmpty())
+            figures << QStringLiteral("%1: %2.").arg(worker(), out.join(QStringLiteral(", ")));
+        forms_.push_back(std::move(f));
     }
     QStringList lines = missing;
     if (!identity.isEmpty())
@@ -110,11 +97,12 @@ taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
         lines << figures << QStringLiteral("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec).");
     if (lines.isEmpty())
         return {};
+    forms_.clear();
     return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label(), lines.join(QLatin1Char('|'))),
             taxreturns::efiling::Notice::Warning};
 }
 
-void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &company)
+void M4Packet::write(x::XmlWriter &xml, mz::Store &, const PODJETJE &company)
 {
     const QString registration = x::clipped(company.REGISTRSKASTEVILKA);
     xml.createParent(QStringLiteral("ns1:Paket"));
@@ -132,44 +120,45 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
                    registration + today_.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("01"));
     xml.closeParent();   // ns1:Glava
 
+    // The figures by their place in figureRanges().
+    enum { Year, Code, Regular, Overtime, Hours1, Year1, Hours2, Year2, Weekly, Yearly };
     qint64 forms = 0;
-    M4 m;
-    EmsoInOrder emso(store);
-    mz::Cursor rows = store.read(M4::K_LETODELAVEC, mz::Where().eq("LETO", year_));
-    while (rows.next(m)) {
-        xml.setSubject(QStringLiteral("delavca s šifro %1").arg(data::listing::workerCodeText(m.ID_DELAVEC)));
+    for (const Form &m : forms_) {
+        const auto figure = [&m](int i) { return m.figures[size_t(i)]; };
+        xml.setSubject(QStringLiteral("delavca s šifro %1").arg(data::listing::workerCodeText(m.worker)));
         xml.createParent(QStringLiteral("ob:Obrazec"));
         xml.createAttribute(QStringLiteral("obrazecId"), rightAligned7(++forms));
         xml.addParent();
 
         xml.createParent(QStringLiteral("ob:ZavezanecZavarovanec"));
         xml.addParent();
-        xml.addElement(QStringLiteral("ob:letoPodatkov"), QStringLiteral("%1").arg(m.LETO, 4, 10, QLatin1Char('0')));
-        xml.addElement(QStringLiteral("ob:sifraPrijave"), x::number(m.SIFRAPRIJAVE));
+        xml.addElement(QStringLiteral("ob:letoPodatkov"), QStringLiteral("%1").arg(figure(Year), 4, 10, QLatin1Char('0')));
+        xml.addElement(QStringLiteral("ob:sifraPrijave"), x::number(figure(Code)));
         xml.addElement(QStringLiteral("ob:registrskaStDajalca"), registration);
         xml.addElement(QStringLiteral("ob:registrskaStZavezanca"), registration);
-        xml.addElement(QStringLiteral("ob:tedenskiSkladUr"), x::number(m.TEDENSKISKLADUR));
-        xml.addElement(QStringLiteral("ob:letniSkladUr"), x::number(m.LETNISKLADUR));
-        xml.addElement(QStringLiteral("ob:emso"), emso.find(m.ID_DELAVEC));
+        xml.addElement(QStringLiteral("ob:tedenskiSkladUr"), x::number(figure(Weekly)));
+        xml.addElement(QStringLiteral("ob:letniSkladUr"), x::number(figure(Yearly)));
+        xml.addElement(QStringLiteral("ob:emso"), m.emso);
         xml.closeParent();
 
+        const int year = int(figure(Year));
         xml.createParent(QStringLiteral("ob:PlacaOsnovaPlacaniPrispevki"));
         xml.addParent();
-        xml.addElement(QStringLiteral("ob:obdobjeOd"), periodDate(m.LETO, m.ODMESEC, m.ODDAN));
-        xml.addElement(QStringLiteral("ob:obdobjeDo"), periodDate(m.LETO, m.DOMESEC, m.DODAN));
-        xml.addElement(QStringLiteral("ob:stUrRednoDelo"), x::number(m.REDNOURE));
-        xml.addElement(QStringLiteral("ob:stNadur"), x::number(m.NADUREURE));
-        xml.addElement(QStringLiteral("ob:znesekPlacaOsnova"), x::amount(m.BRUTO));
-        xml.addElement(QStringLiteral("ob:znesekPrispevek"), x::amount(m.PRISPEVKI));
+        xml.addElement(QStringLiteral("ob:obdobjeOd"), periodDate(year, int(m.period[1]), int(m.period[0])));
+        xml.addElement(QStringLiteral("ob:obdobjeDo"), periodDate(year, int(m.period[3]), int(m.period[2])));
+        xml.addElement(QStringLiteral("ob:stUrRednoDelo"), x::number(figure(Regular)));
+        xml.addElement(QStringLiteral("ob:stNadur"), x::number(figure(Overtime)));
+        xml.addElement(QStringLiteral("ob:znesekPlacaOsnova"), x::amount(mz::Decimal::fromUnits(m.pay, 2)));
+        xml.addElement(QStringLiteral("ob:znesekPrispevek"), x::amount(mz::Decimal::fromUnits(m.contributions, 2)));
         xml.closeParent();
 
         const struct {
             const char *name;
             qint64 value;
-        } compensation[] = {{"ob:stUrNadomestilo1", m.NADOMESTILOURE},
-                            {"ob:letoNadomestilo1", m.LETOOSNOVE},
-                            {"ob:stUrNadomestilo2", m.NADOMESTILOURE2},
-                            {"ob:letoNadomestilo2", m.LETOOSNOVE2}};
+        } compensation[] = {{"ob:stUrNadomestilo1", figure(Hours1)},
+                            {"ob:letoNadomestilo1", figure(Year1)},
+                            {"ob:stUrNadomestilo2", figure(Hours2)},
+                            {"ob:letoNadomestilo2", figure(Year2)}};
         bool any = false;
         for (const auto &c : compensation)
             any = any || c.value != 0;

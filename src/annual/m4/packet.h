@@ -9,6 +9,8 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
+#include <vector>
 
 namespace annual::m4 {
 
@@ -33,15 +35,26 @@ public:
     QString schemaUri() const override { return QStringLiteral("M4PaketUpload.xsd"); }
     bool readRow(mz::Store &) override { return true; }   // a year without rows writes the header alone
     // Every year row's worker is among the workers, with an EMŠO that passes its check,
-    // and every figure of the row is in its range (figures.h); the notice names each
-    // worker that fails and where to mend it.
+    // and every figure of the row, its period's days and months too, is in its range
+    // (figures.h); the notice names each worker that fails and where to mend it. The
+    // rows it read are the ones `write` writes (in the same read transaction).
     taxreturns::efiling::Notice check(mz::Store &store, const PODJETJE &company) override;
     void write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) override;
+
+    // A year row as the check read it.
+    struct Form {
+        qint64 worker = 0;
+        std::array<qint64, 4> period{};    // ODDAN, ODMESEC, DODAN, DOMESEC
+        std::array<qint64, 10> figures{};  // in figureRanges()' order
+        qint64 pay = 0, contributions = 0; // in cents
+        QString emso;
+    };
 
 private:
     qint32 year_;
     QDate today_;
     PacketNamespaces ns_;
+    std::vector<Form> forms_;
 };
 
 } // namespace annual::m4

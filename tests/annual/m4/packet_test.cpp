@@ -15,6 +15,7 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +210,45 @@ TEST_F(M4PacketTest, WorkersWithoutAGoodEmsoOrWithFiguresOutOfRangeAreNamedAndNo
     EXPECT_FALSE(r.notice.text.contains(".."));
     EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
     EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
+}
+
+TEST_F(M4PacketTest, ImpossiblePeriodDaysAndMonthsAreRefusedNamingTheWorker)
+{
+    // A stored day or month no calendar has is refused with the other figures, never
+    // turned into another date; the old file stays whole.
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    fixtures::writeFile(path, "last year's packet");
+    const struct {
+        const char *field;
+        int value;
+        const char *named;
+    } cases[] = {{"ODDAN", 0, "»Od dan« 0 (od 1 do 31)"},         {"ODDAN", 32, "»Od dan« 32 (od 1 do 31)"},
+                 {"DODAN", 45, "»Do dan« 45 (od 1 do 31)"},        {"DODAN", 0, "»Do dan« 0 (od 1 do 31)"},
+                 {"ODMESEC", 0, "»Od mesec« 0 (od 1 do 12)"},      {"ODMESEC", 13, "»Od mesec« 13 (od 1 do 12)"},
+                 {"DOMESEC", 13, "»Do mesec« 13 (od 1 do 12)"},    {"DOMESEC", 0, "»Do mesec« 0 (od 1 do 12)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        QSqlQuery was = store->exec(QStringLiteral("SELECT %1 FROM M4 WHERE ID_DELAVEC = 2").arg(c.field));
+        ASSERT_TRUE(was.next());
+        const int kept = was.value(0).toInt();
+        store->exec(QStringLiteral("UPDATE M4 SET %1 = ? WHERE ID_DELAVEC = 2").arg(c.field), {c.value});
+        const ExportResult r = exportTo(path);
+        EXPECT_EQ(r.outcome, ExportResult::Refused);
+        const QStringList lines = r.notice.text.split(u'|');
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+            return l.startsWith("Delavec 000 002 ") && l.endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(c.named)));
+        })) << r.notice.text.toStdString();
+        EXPECT_TRUE(r.notice.text.contains("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec)."));
+        EXPECT_FALSE(r.notice.text.contains("Delavec 000 001")) << r.notice.text.toStdString();
+        EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
+        EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
+        store->exec(QStringLiteral("UPDATE M4 SET %1 = ? WHERE ID_DELAVEC = 2").arg(c.field), {kept});
+    }
+    // the first and last day of the year and the 31st of a short month still go
+    store->exec("UPDATE M4 SET ODDAN = 1, ODMESEC = 1, DODAN = 31, DOMESEC = 4 WHERE ID_DELAVEC = 2");
+    ASSERT_EQ(exportTo(path).outcome, ExportResult::Written);
+    EXPECT_TRUE(fixtures::readAll(path).contains("<ob:obdobjeDo>2011-04-30</ob:obdobjeDo>"));
 }
 
 } // namespace

@@ -45,21 +45,6 @@ struct FieldSpec {
     bool beside = false;
 };
 
-// The row's period: days 1-31, months 1-12, never blank.
-struct PeriodLimit {
-    const char *field;
-    int highest;
-};
-constexpr PeriodLimit kPeriodLimits[] = {{"ODDAN", 31}, {"ODMESEC", 12}, {"DODAN", 31}, {"DOMESEC", 12}};
-
-const PeriodLimit *periodLimit(const QString &field)
-{
-    for (const PeriodLimit &p : kPeriodLimits)
-        if (field == QLatin1String(p.field))
-            return &p;
-    return nullptr;
-}
-
 // The fields both tables have, after the worker and the year: the period, the hours and
 // sums, the compensation (whose first prompt each form writes its own way).
 QList<FieldSpec> periodAndSums(const char *firstCompensation)
