@@ -261,6 +261,7 @@ private:
     bool besidePrevious_ = false;
     bool inLookup_ = false;
     bool saving_ = false;
+    int checking_ = 0;   // a field's check is running (its box may be up)
 };
 
 } // namespace mz
