@@ -23,7 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -334,11 +336,26 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
         // not checked then: the clerk has not left it. It is checked when he does, and
         // on saving. Nor is one left for OK or Cancel: Cancel drops what was typed, OK
         // checks every field itself.
-        connect(edit, &QLineEdit::editingFinished, this, [this, fp] {
+        connect(edit, &QLineEdit::editingFinished, this, [this, fp, edit] {
+            if (!isOpen() || inLookup_ || saving_)
+                return;
             const QWidget *to = QApplication::focusWidget();
-            if (isOpen() && !inLookup_ && !saving_ && checking_ == 0 && !isBlocked(this) && to != ok_
-                && to != cancel_)
+            if (checking_ == 0 && !isBlocked(this) && to != ok_ && to != cancel_) {
                 acceptField(*fp);
+                return;
+            }
+            // What was typed stays in the field until it is checked (refresh() leaves it),
+            // and as Qt reports a field left once for each change of its text, the field
+            // counts as changed again, so leaving it next time checks it.
+            putOff_.insert(fp);
+            QTimer::singleShot(0, edit, [edit] {
+                const QSignalBlocker quiet(edit);
+                const QString text = edit->text();
+                const int at = edit->cursorPosition();
+                edit->setText(text + u' ');
+                edit->setText(text);
+                edit->setCursorPosition(at);
+            });
         });
         // a paste shows at once as the one line the field keeps
         if (fd.isText())
@@ -530,6 +547,8 @@ void Form::showName(FormField &f)
 void Form::refresh()
 {
     for (auto &f : fields_) {
+        if (putOff_.contains(f.get()))
+            continue;   // typed, its check still to come
         showEditor(*f);
         if (f->lookupTable_ && f->nameLabel_) {
             const QVariant code = record_.value(f->index_);
@@ -645,6 +664,7 @@ bool Form::acceptField(FormField &f)
 {
     if (f.readOnly_ || inLookup_)
         return true;
+    putOff_.remove(&f);
     ++checking_;
     struct Done { int &n; ~Done() { --n; } } done{checking_};
     if (!acceptsText(f))
