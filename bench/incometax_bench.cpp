@@ -110,7 +110,7 @@ void addTotals(mz::Store &store)
             d.LETO = 2013;
             d.ID_DELAVEC = i;
             d.ID_PREJEMEK = code;
-            d.DAVCNASTEVILKA = QStringLiteral("12345678");
+            d.DAVCNASTEVILKA = QStringLiteral("12345679");
             d.BRUTO = mz::Decimal::fromUnits(1800000 + i, 2);
             d.PRISPEVKI = mz::Decimal::fromUnits(400000 + i, 2);
             d.AKONTACIJA = mz::Decimal::fromUnits(200000 + i, 2);

@@ -66,7 +66,7 @@ bench::YearCompany &year(int workers)
             d.LETO = bench::kYear;
             d.ID_DELAVEC = i;
             d.ID_PREJEMEK = code;
-            d.DAVCNASTEVILKA = QStringLiteral("12345678");
+            d.DAVCNASTEVILKA = QStringLiteral("12345679");
             d.ID_DAVCNAIZPOSTAVA = qint16(1 + i % 30);
             d.BRUTO = mz::Decimal::fromUnits(1800000 + i, 2);
             d.PRISPEVKI = mz::Decimal::fromUnits(400000 + i, 2);

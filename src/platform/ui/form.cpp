@@ -7,11 +7,13 @@
 #include "platform/core/controlcharacters.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/procedures.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,7 +23,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -328,9 +332,31 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
         // what the clerk types replaces the number or date shown ("0" never becomes "3010")
         if (f->look_.format != FieldFormat::Text)
             setSelectsOnFocus(edit);
-        connect(edit, &QLineEdit::editingFinished, this, [this, fp] {
-            if (isOpen() && !inLookup_ && !saving_)
+        // A field the keyboard leaves while another field's check holds it (its box up,
+        // the keyboard on its way back) or while the form waits (its window disabled) is
+        // not checked then: the clerk has not left it. It is checked when he does, and
+        // on saving. Nor is one left for OK or Cancel: Cancel drops what was typed, OK
+        // checks every field itself.
+        connect(edit, &QLineEdit::editingFinished, this, [this, fp, edit] {
+            if (!isOpen() || inLookup_ || saving_)
+                return;
+            const QWidget *to = QApplication::focusWidget();
+            if (checking_ == 0 && !isBlocked(this) && to != ok_ && to != cancel_) {
                 acceptField(*fp);
+                return;
+            }
+            // What was typed stays in the field until it is checked (refresh() leaves it),
+            // and as Qt reports a field left once for each change of its text, the field
+            // counts as changed again, so leaving it next time checks it.
+            putOff_.insert(fp);
+            QTimer::singleShot(0, edit, [edit] {
+                const QSignalBlocker quiet(edit);
+                const QString text = edit->text();
+                const int at = edit->cursorPosition();
+                edit->setText(text + u' ');
+                edit->setText(text);
+                edit->setCursorPosition(at);
+            });
         });
         // a paste shows at once as the one line the field keeps
         if (fd.isText())
@@ -547,6 +573,8 @@ void Form::showName(FormField &f)
 void Form::refresh()
 {
     for (auto &f : fields_) {
+        if (putOff_.contains(f.get()))
+            continue;   // typed, its check still to come
         showEditor(*f);
         if (f->lookupTable_ && f->nameLabel_) {
             const QVariant code = record_.value(f->index_);
@@ -662,17 +690,20 @@ bool Form::acceptField(FormField &f)
 {
     if (f.readOnly_ || inLookup_)
         return true;
+    putOff_.remove(&f);
+    ++checking_;
+    struct Done { int &n; ~Done() { --n; } } done{checking_};
     if (!acceptsText(f))
         return false;
     QVariant v;
     const bool parsed = parseInto(f, &v);
     if (const QString refusal = numberRefusal(f, parsed ? v : QVariant()); !refusal.isEmpty()) {
-        message(this, QStringLiteral(" Opozorilo!"), refusal, MessageIcon::Warning);
+        message(f.editor_, QStringLiteral(" Opozorilo!"), refusal, MessageIcon::Warning);
         f.editor_->setFocus(Qt::OtherFocusReason);
         return false;
     }
     if (!parsed) {
-        message(this, QStringLiteral(" Opozorilo!"),
+        message(f.editor_, QStringLiteral(" Opozorilo!"),
                 QStringLiteral("Vrednost v polju »%1« ni pravilna.").arg(f.label()), MessageIcon::Warning);
         f.editor_->setFocus(Qt::OtherFocusReason);
         return false;
@@ -683,7 +714,7 @@ bool Form::acceptField(FormField &f)
         QString value = v.toString();
         const QString problem = f.check_(value);
         if (!problem.isEmpty()) {
-            message(this, QStringLiteral(" Opozorilo!"), problem, MessageIcon::Warning);
+            message(f.editor_, QStringLiteral(" Opozorilo!"), problem, MessageIcon::Warning);
             f.editor_->setFocus(Qt::OtherFocusReason);
             return false;
         }
@@ -784,7 +815,7 @@ bool Form::acceptsText(FormField &f)
         const QString one = QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1);
         if (canEncodeCp1250(one))
             continue;
-        message(this, QStringLiteral(" Opozorilo!"),
+        message(f.editor_, QStringLiteral(" Opozorilo!"),
                 QStringLiteral("V polju »%1« je znak »%2« (U+%3), ki ga program ne more shraniti.|"
                                "Napišite besedilo brez njega.")
                     .arg(f.label(), one, QStringLiteral("%1").arg(cp, 4, 16, QLatin1Char('0')).toUpper()),

@@ -21,6 +21,7 @@
 #include "platform/ui/window.h"
 
 #include <QList>
+#include <QSet>
 #include <QVariant>
 #include <functional>
 #include <map>
@@ -261,6 +262,8 @@ private:
     bool besidePrevious_ = false;
     bool inLookup_ = false;
     bool saving_ = false;
+    int checking_ = 0;   // a field's check is running (its box may be up)
+    QSet<FormField *> putOff_;   // fields left while their check could not run
 };
 
 } // namespace mz

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace mz {
@@ -86,8 +87,19 @@ MessageButton message(QWidget *owner, const Message &given)
         m.buttons = OkButton;
     if (m.beep)
         QApplication::beep();
-    if (const MessageHook &hook = hookSlot())
+    if (const MessageHook hook = hookSlot()) {
+        // Answered as a clerk answers a box: the asking window waits, blocked, until the
+        // events already on their way are handled, and only then the answer comes (an
+        // answer given at once would let a field refused by the asking one be checked
+        // in the middle of that check).
+        LocalWait wait(owner);
+        QTimer later;
+        later.setSingleShot(true);
+        QObject::connect(&later, &QTimer::timeout, &later, [&wait] { wait.finish(); });
+        later.start(0);
+        wait.wait(nullptr);
         return hook(m);
+    }
 
     // A top-level box of its own (never a child of the waiting window, which is
     // disabled while it waits), kept above that window.
@@ -104,19 +116,17 @@ MessageButton message(QWidget *owner, const Message &given)
         if (b.button == def)
             box->setDefaultButton(pb);
     }
-    QPointer<QWidget> top = owner ? owner->window() : nullptr;
-    if (top && top->windowHandle()) {
-        box->winId();
-        if (box->windowHandle())
-            box->windowHandle()->setTransientParent(top->windowHandle());
-    }
+    keepAbove(box, owner);
 
-    QEventLoop loop;
-    QObject::connect(box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+    // The window is blocked before the box shows: the keyboard it gives away moves
+    // while no field of it is checked, and the box comes up as the active window.
+    LocalWait wait(owner);
+    QObject::connect(box, &QMessageBox::finished, box, [&wait] { wait.finish(); });
     box->show();
     box->raise();
     box->activateWindow();
-    waitBlocked(owner, loop);
+    wait.wait(box);
+    QObject::disconnect(box, &QMessageBox::finished, box, nullptr);
 
     MessageButton answer = escapeAnswer(m);
     if (QAbstractButton *clicked = box->clickedButton())

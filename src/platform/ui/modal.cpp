@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QWindow>
 
 namespace mz {
@@ -61,7 +62,98 @@ void giveBack(QWidget *root, QWidget *field)
         field->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+// A field of the window that may take the keyboard (not the window itself).
+bool isField(QWidget *w, QWidget *root)
+{
+    return w && w != root && root->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus
+        && !w->inherits("mz::Window");
+}
+
+// What each waiting window waits for, the latest wait last.
+struct Awaited {
+    QPointer<QWidget> root;
+    QPointer<QWidget> awaited;
+};
+QList<Awaited> &waits()
+{
+    static QList<Awaited> list;
+    return list;
+}
+
+QWidget *awaitedBy(QWidget *root)
+{
+    const QList<Awaited> &list = waits();
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        if (it->root == root && it->awaited)
+            return it->awaited;
+    return nullptr;
+}
+
+// While a window waits, a click into it brings forward what it waits for: the clerk
+// who clicks the greyed form is answering its box next, and his keys must reach it,
+// not the frame's first field that a click into the frame would give them to.
+class Redirect : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (isBlocked(w) && bringAwaitedForward(w))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void redirectClicks()
+{
+    static Redirect *redirect = nullptr;
+    if (redirect || !qApp)
+        return;
+    redirect = new Redirect(qApp);
+    qApp->installEventFilter(redirect);
+}
+
 } // namespace
+
+bool bringAwaitedForward(QWidget *w)
+{
+    QWidget *awaited = awaitedBy(windowRoot(w));
+    if (!awaited)
+        return false;
+    // a box over the window waited for comes forward instead
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget *next = isBlocked(awaited) ? awaitedBy(windowRoot(awaited)) : nullptr;
+        if (!next || next == awaited)
+            break;
+        awaited = next;
+    }
+    QWidget *root = windowRoot(awaited);
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(root)) {
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        if (QWidget *top = sub->window(); top && !top->isActiveWindow())
+            top->activateWindow();
+        return true;
+    }
+    awaited->window()->raise();
+    awaited->window()->activateWindow();
+    return true;
+}
+
+void keepAbove(QWidget *w, QWidget *owner)
+{
+    QWidget *top = owner ? owner->window() : nullptr;
+    if (!top || !top->windowHandle())
+        return;
+    w->winId();
+    if (w->windowHandle())
+        w->windowHandle()->setTransientParent(top->windowHandle());
+}
 
 void rememberFocusedFields()
 {
@@ -100,7 +192,8 @@ WindowBlocker::~WindowBlocker()
     root_->setProperty(kBlockCount, n > 0 ? n : QVariant());
     if (n <= 0) {
         root_->setEnabled(true);
-        QWidget *field = focus_ ? focus_.data() : owner_.data();
+        // the field that asked, else the one that had the keyboard
+        QWidget *field = isField(owner_, root_) ? owner_.data() : focus_.data();
         if (field && field != root_ && !root_->isAncestorOf(field))
             field = nullptr;
         giveBack(root_, field);
@@ -113,27 +206,49 @@ bool isBlocked(QWidget *w)
     return root && root->property(kBlockCount).toInt() > 0;
 }
 
-void waitBlocked(QWidget *owner, QEventLoop &loop)
+LocalWait::LocalWait(QWidget *owner) : root_(windowRoot(owner)), block_(owner) {}
+
+LocalWait::~LocalWait()
 {
-    WindowBlocker block(owner);
+    if (loop_)
+        loop_->quit();
+}
+
+void LocalWait::finish()
+{
+    finished_ = true;
+    if (loop_)
+        loop_->quit();
+}
+
+void LocalWait::wait(QWidget *awaited)
+{
+    if (finished_)
+        return;
+    redirectClicks();
+    const QPointer<QWidget> root = root_;
+    if (root && awaited)
+        waits().append({root, awaited});
+    QEventLoop loop;
+    loop_ = &loop;
     loop.exec();
+    loop_ = nullptr;
+    waits().removeIf([&](const Awaited &a) { return !a.root || (a.root == root && a.awaited == awaited); });
 }
 
 int waitForDialog(QDialog &dialog, QWidget *owner)
 {
     dialog.setWindowModality(Qt::NonModal);
-    if (QWidget *top = owner ? owner->window() : nullptr; top && top->windowHandle()) {
-        dialog.winId();
-        if (dialog.windowHandle())
-            dialog.windowHandle()->setTransientParent(top->windowHandle());
-    }
-    QEventLoop loop;
-    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    keepAbove(&dialog, owner);
+    LocalWait wait(owner);
+    const QMetaObject::Connection answered =
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&wait] { wait.finish(); });
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
     if (dialog.isVisible())
-        waitBlocked(owner, loop);
+        wait.wait(&dialog);
+    QObject::disconnect(answered);
     return dialog.result();
 }
 

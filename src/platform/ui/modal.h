@@ -22,10 +22,10 @@ QWidget *windowRoot(QWidget *w);
 
 // Disables `owner`'s window for its lifetime (nests: the window comes back when the
 // last blocker ends). The window refuses to close while blocked (see isBlocked).
-// When it comes back it is the active window again with the keyboard in the field
-// that had it (else in `owner`): a disabled window gives its focus away to the next
-// field of the frame (the working period's boxes), where the clerk's next keys would
-// land.
+// When it comes back it is the active window again with the keyboard in `owner` when
+// that is one of its fields (the field that asked), else in the field that had it: a
+// disabled window gives its focus away, and the frame would hand it to its first field
+// (the working period's boxes), where the clerk's next keys would land.
 class WindowBlocker {
 public:
     explicit WindowBlocker(QWidget *owner);
@@ -47,13 +47,49 @@ void rememberFocusedFields();
 // True while some WindowBlocker holds `w`'s window.
 bool isBlocked(QWidget *w);
 
-// Runs a local event loop with `owner`'s window blocked until `loop` quits.
-void waitBlocked(QWidget *owner, QEventLoop &loop);
+// Waiting for a box or a window shown for `owner`: the owner's window is blocked from
+// the start, before the awaited window shows (the focus it gives away moves while it is
+// already blocked, so no field of it is checked meanwhile), and the wait ends when
+// finish() is called, also when that happens before wait() runs (the box answered
+// while something else was still being set up).
+//
+//     LocalWait wait(owner);
+//     connect(box, &QDialog::finished, [&] { wait.finish(); });
+//     box->show();
+//     wait.wait(box);
+class LocalWait {
+public:
+    explicit LocalWait(QWidget *owner);
+    ~LocalWait();
+    LocalWait(const LocalWait &) = delete;
+    LocalWait &operator=(const LocalWait &) = delete;
+
+    void finish();
+    bool isFinished() const { return finished_; }
+    // Runs a local event loop until finish(). While it runs `awaited` holds the
+    // keyboard: a click into the blocked window (or a window blocked for it) brings it
+    // forward as the active window. Null: nothing is shown (an answer given by a hook).
+    void wait(QWidget *awaited);
+
+private:
+    QWidget *root_;
+    WindowBlocker block_;
+    QEventLoop *loop_ = nullptr;
+    bool finished_ = false;
+};
+
+// Brings forward what `w`'s window waits for (the box or window on top of the waits
+// for it), as the active window with the keyboard; false when it waits for nothing.
+bool bringAwaitedForward(QWidget *w);
 
 // Shows `dialog` above `owner`'s window and waits for its answer (QDialog::result())
 // with only that window blocked: the frame's other windows, and the previews of its
 // reports, stay usable. The dialog is a top-level window of its own, never a child of
-// the waiting window (a child would be disabled with it).
+// the waiting window (a child would be disabled with it), and it holds the keyboard
+// while shown (Enter and Escape answer it).
 int waitForDialog(QDialog &dialog, QWidget *owner);
+
+// Makes `w` (a box or dialog shown for `owner`) a window kept above `owner`'s window.
+void keepAbove(QWidget *w, QWidget *owner);
 
 } // namespace mz

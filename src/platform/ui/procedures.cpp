@@ -92,12 +92,12 @@ int runForCaller(Window *w, QWidget *caller)
 {
     QPointer<Window> window = w;
     int response = RequestCancelled;
-    bool done = false;
-    QEventLoop loop;
-    QObject::connect(w, &Window::finished, &loop, [&](int r) {
+    // The caller is blocked before the window opens, and the wait notices a window that
+    // ended before it began.
+    LocalWait wait(caller);
+    const QMetaObject::Connection ended = QObject::connect(w, &Window::finished, w, [&](int r) {
         response = r;
-        done = true;
-        loop.quit();
+        wait.finish();
     });
 
     QMdiArea *area = nullptr;
@@ -110,10 +110,7 @@ int runForCaller(Window *w, QWidget *caller)
         sub->setAttribute(Qt::WA_DeleteOnClose);
     } else {
         w->setParent(nullptr, Qt::Window);
-        if (caller && caller->window()->windowHandle()) {
-            w->winId();
-            w->windowHandle()->setTransientParent(caller->window()->windowHandle());
-        }
+        keepAbove(w, caller);
     }
     if (!w->open()) {
         if (sub)
@@ -130,8 +127,9 @@ int runForCaller(Window *w, QWidget *caller)
         w->raise();
         w->activateWindow();
     }
-    if (!done)
-        waitBlocked(caller, loop);
+    wait.wait(w);
+    if (window)
+        QObject::disconnect(ended);
     return response;
 }
 

@@ -147,6 +147,7 @@ private slots:
     void contributionsShowTheirKindAndProposeTheNextCode();
     void referencesAreCheckedWhereTyped();
     void upnNamesKeepTheFormsCharactersAndRefuseMore();
+    void twoRefusingFieldsAnswerOneAtATime();
 
 private:
     Store &store() { return db->store(); }
@@ -779,6 +780,64 @@ void CodeListWindowsTest::upnNamesKeepTheFormsCharactersAndRefuseMore()
         QVERIFY(store().fetchFirst(*row, {}));
         for (const char *field : l.fields)
             QCOMPARE(row->value(QString::fromLatin1(field)).toString().trimmed(), typed);
+        list->finish(RequestCompleted);
+    }
+}
+
+// A wrong account left for a wrong reference (the messages answered by the recorder):
+// the account's message alone, the keyboard back in the account; the reference is not
+// checked in the middle of the account's check, which used to recurse until the stack
+// ran out, and keeps what was typed into it. With the account right, saving gets the
+// reference's message.
+void CodeListWindowsTest::twoRefusingFieldsAnswerOneAtATime()
+{
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    const struct {
+        const char *procedure, *code, *account, *model, *reference;
+    } lists[] = {
+        {"VALOBCINA", "SIFRA", "TRANSRACUN", "MODELSKLICA", "SKLIC"},
+        {"VALKRAJEVNASKUPNOST", "ID", "TRANSRACUN", "MODELSKLICA", "SKLIC"},
+        {"VALBANKA", "SIFRA", "RACUN", "SKLICSEZNAM1", "SKLICSEZNAM2"},
+        {"VALKREDITOR", "ID", "TRANSRACUN", "MODELSKLICA", "SKLIC"},
+    };
+    for (const auto &l : lists) {
+        auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(l.procedure));
+        QVERIFY2(list, l.procedure);
+        bool checked = false;
+        run(*list, InsertRecord, [&](CodeListForm &form) {
+            // the form ends however the steps end, so that the list's wait does
+            struct Ends {
+                CodeListForm &f;
+                ~Ends() { f.cancel(); }
+            } ends{form};
+            QLineEdit *account = edit(form.field(l.account));
+            QLineEdit *reference = edit(form.field(l.reference));
+            QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
+            QVERIFY(fixtures::typeInto(form, l.code, "7"));
+            QVERIFY(fixtures::typeInto(form, l.model, "19"));
+            messages->clear();
+            account->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), account);
+            reference->setText("50223054-40003");
+            account->setText("SI56 0201 0001 2345 678");
+            reference->setFocus();   // the clerk leaves the account for the reference
+            QTRY_COMPARE(QApplication::focusWidget(), account);
+            QCOMPARE(messages->messages().size(), 1);
+            QVERIFY2(messages->messages()[0].text.contains("Kontrolni števki"),
+                     qPrintable(messages->messages()[0].text));
+            QCOMPARE(reference->text(), QStringLiteral("50223054-40003"));   // kept as typed
+
+            account->setText(kValidIban);
+            form.save();   // the reference, not checked yet, is checked now
+            QVERIFY(form.isOpen());
+            QTRY_COMPARE(QApplication::focusWidget(), reference);
+            QCOMPARE(messages->messages().size(), 2);
+            QVERIFY2(messages->messages()[1].text.startsWith("Sklic: kontrolna številka"),
+                     qPrintable(messages->messages()[1].text));
+            QVERIFY(form.isEnabled());
+            checked = true;
+        });
+        QVERIFY2(checked, l.procedure);
         list->finish(RequestCompleted);
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/core/inifile.h"
 #include "platform/ui/frame.h"
 #include "platform/ui/message.h"
+#include "platform/ui/modal.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -30,9 +31,10 @@ const QString kCaption = QStringLiteral(" Opozorilo!");
 std::optional<PrinterChoice> systemPrinterDialog(QWidget *owner)
 {
     QPrinter printer;
-    QPrintDialog dialog(&printer, owner);
+    // only the settings window waits for it, and it holds the keyboard
+    QPrintDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("Izberi tiskalnik"));
-    if (dialog.exec() != QDialog::Accepted)
+    if (mz::waitForDialog(dialog, owner) != QDialog::Accepted)
         return std::nullopt;
     // A print queue is where the printer's jobs go: it serves as the printer's port.
     PrinterChoice c;

@@ -1,0 +1,512 @@
+// Who holds the keyboard, on a real X display with a window manager (tests/xdisplay):
+// the main frame with its working year, the income-tax item form over the fixture
+// company, and the keys a clerk types sent through the X server (xdotool), so the
+// window manager decides which window gets them, as on the clerk's desktop.
+//
+// A refusal box is the active window and takes the keys while it is up (digits never
+// reach the frame's "Leto"), a click on the waiting form brings it back, one box shows
+// at a time, the keyboard goes back to the field that asked, no window stays disabled
+// whichever box is answered first, F10 leaves a form with a wrong value without a word,
+// and the report's choosers take Escape themselves.
+
+#include "annual/incometax/ui/seznam.h"
+#include "app/registry/registry.h"
+#include "app/ui/glavnimenu.h"
+#include "data/tables.h"
+#include "fixtures/company_database.h"
+#include "platform/report/ui/reportwindows.h"
+#include "platform/ui/form.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/procedures.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <functional>
+
+using namespace mz;
+
+namespace {
+
+// Real key presses and clicks, through the X server to the window it gives them to.
+void xdo(const QStringList &args)
+{
+    if (QProcess::execute(QStringLiteral("xdotool"), args) != 0)
+        QTest::qFail(qPrintable("xdotool " + args.join(' ') + " failed"), __FILE__, __LINE__);
+}
+void typeKeys(const QString &text) { xdo({"type", "--delay", "15", text}); }
+void pressKey(const QString &key) { xdo({"key", key}); }
+void clickAt(QWidget *w)
+{
+    const QPoint p = w->mapToGlobal(w->rect().center());
+    xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+
+// A picture of the whole screen, window manager's frames included.
+void shot(const QString &name)
+{
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(MZ_UI_OUTPUT_DIR "/keyboard-%1.png").arg(name));
+}
+
+QMessageBox *shownBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+bool inside(QWidget *w, QWidget *ancestor) { return w && (w == ancestor || ancestor->isAncestorOf(w)); }
+
+// Counts the message boxes that showed.
+class BoxCounter : public QObject {
+public:
+    BoxCounter() { qApp->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<QMessageBox *>(o))
+            ++shown;
+        return false;
+    }
+};
+
+// The steps a clerk takes, each once what it waits for holds. A timer runs them, so
+// they go on inside the event loop of a box or a window the program waits for. A step
+// stuck past the time allowed fails the test and answers every box and dialog, so the
+// waits end.
+class Clerk : public QObject {
+public:
+    void then(const QString &name, std::function<bool()> ready, std::function<void()> act = {})
+    {
+        steps_.append({name, std::move(ready), std::move(act)});
+    }
+    // Waits `ms` after the previous step before the next (the X server's keys handled).
+    void pause(int ms)
+    {
+        then(QStringLiteral("pause"), [this, ms] { return since_.elapsed() >= ms; });
+    }
+    void check(bool ok, const QString &what)
+    {
+        if (!ok)
+            failures << QStringLiteral("%1: %2").arg(current_, what);
+    }
+    // Runs the steps; false when one never became ready.
+    bool run(int ms = 8000)
+    {
+        QTimer timer;
+        timer.setInterval(10);
+        QElapsedTimer clock;
+        clock.start();
+        since_.start();
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (clock.elapsed() > ms) {
+                if (next_ < steps_.size())
+                    stuck_ = steps_[next_].name;
+                next_ = steps_.size();
+                // every wait ends: the boxes and dialogs answered, the windows waited
+                // for closed
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                        d->reject();
+                for (QWidget *w : QApplication::allWidgets())
+                    if (auto *win = dynamic_cast<Window *>(w); win && win->isOpen() && !isBlocked(win)
+                        && win->procedure() != QLatin1String("T_KeyboardEntry") && !qobject_cast<Form *>(win))
+                        win->finish(RequestCancelled);
+                return;
+            }
+            if (next_ >= steps_.size())
+                return;
+            Step &s = steps_[next_];
+            if (!s.ready())
+                return;
+            current_ = s.name;
+            qInfo("step: %s", qPrintable(s.name));
+            ++next_;
+            if (s.act)
+                s.act();
+            since_.start();
+        });
+        timer.start();
+        (void)QTest::qWaitFor([&] { return next_ >= steps_.size(); }, ms + 2000);
+        timer.stop();
+        return stuck_.isEmpty() && next_ >= steps_.size();
+    }
+    QString stuck() const { return stuck_; }
+    QStringList failures;
+
+private:
+    struct Step {
+        QString name;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    QList<Step> steps_;
+    int next_ = 0;
+    QString current_, stuck_;
+    QElapsedTimer since_;
+};
+
+#define RUN_CLERK(clerk)                                                                              \
+    do {                                                                                              \
+        const bool ran = (clerk).run();                                                               \
+        QVERIFY2(ran, qPrintable("stuck at: " + (clerk).stuck() + "; " + (clerk).failures.join("; "))); \
+        QVERIFY2((clerk).failures.isEmpty(), qPrintable((clerk).failures.join("\n")));                \
+    } while (false)
+
+// A window of the frame with one field, owner of the report's choosers.
+class EntryWindow : public Window {
+public:
+    explicit EntryWindow(Context &ctx) : Window(QStringLiteral("T_KeyboardEntry"), ctx)
+    {
+        auto *l = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        l->addWidget(edit);
+    }
+    QLineEdit *edit;
+};
+
+QLineEdit *editorOf(Form *f, const char *field) { return qobject_cast<QLineEdit *>(f->field(field).editor()); }
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { app::registerProcedures(); }
+    void init()
+    {
+        db_ = &fixtures::CompanyDatabase::fresh();
+        frame_ = std::make_unique<app::GlavniMenu>(db_->users().store(), db_->users().admin);
+        frame_->setStore(&db_->store());
+        frame_->resize(1100, 800);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        year_ = frame_->yearBox()->value();
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+        frame_.reset();
+        QTest::qWait(20);
+    }
+
+    void aRefusalBoxHoldsTheKeyboardAndGivesItBackToTheField();
+    void aClickOnTheWaitingFormBringsItsBoxBack();
+    void boxesAnsweredInAnyOrderLeaveNoWindowDisabled_data();
+    void boxesAnsweredInAnyOrderLeaveNoWindowDisabled();
+    void f10CancelsAFormWithAWrongValueWithoutAWord();
+    void theReportChoosersTakeEscape();
+
+private:
+    // The income-tax item form, a new item, in a window of the frame.
+    Form *openItemForm()
+    {
+        auto ctx = std::make_unique<Context>(db_->store());
+        ctx->GlobalRequest = InsertRecord;
+        auto *form = new annual::incometax::ui::F_DohodninaPostavka(*ctx);
+        form->adoptContext(std::move(ctx));
+        return qobject_cast<Form *>(frame_->addWindow(form));
+    }
+    bool keyboardIn(QWidget *w) const { return inside(QApplication::focusWidget(), w); }
+
+    fixtures::CompanyDatabase *db_ = nullptr;
+    std::unique_ptr<app::GlavniMenu> frame_;
+    int year_ = 0;
+};
+
+// Month 13 and Tab into the empty worker field (whose look-up the form would open): the
+// month's box comes up alone and active, the worker's look-up stays shut, the digits the
+// clerk types next reach neither the form nor the frame's year, and once answered the
+// keyboard is back in the month with the form usable; after it the worker's look-up
+// opens and, closed, leaves nothing disabled.
+void KeyboardTest::aRefusalBoxHoldsTheKeyboardAndGivesItBackToTheField()
+{
+    Form *form = openItemForm();
+    QVERIFY(form);
+    QLineEdit *month = editorOf(form, "MESEC");
+    QLineEdit *worker = editorOf(form, "ID_DELAVEC");
+    BoxCounter boxes;
+    Clerk clerk;
+    clerk.then("the form comes forward", [&] { return form->isActiveWindow(); }, [&] { month->setFocus(); });
+    clerk.then("month 13, Tab", [&] { return QApplication::focusWidget() == month; },
+               [&] {
+                   typeKeys("13");
+                   pressKey("Tab");
+               });
+    clerk.then("the box is up with the keyboard",
+               [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
+               [&] {
+                   clerk.check(keyboardIn(shownBox()), "the keyboard is not in the box");
+                   clerk.check(!form->isEnabled(), "the form is not waiting");
+                   clerk.check(frame_->mdiArea()->subWindowList().size() == 1, "a look-up opened beside the box");
+                   typeKeys("2013");
+               });
+    clerk.pause(250);
+    clerk.then("digits typed into the box", [] { return true; },
+               [&] {
+                   shot("box-up");
+                   clerk.check(frame_->yearBox()->value() == year_, "the digits changed the working year");
+                   clerk.check(!frame_->yearBox()->hasFocus(), "the working year has the keyboard");
+                   clerk.check(QApplication::activeWindow() == shownBox(), "the box lost the keyboard");
+                   clerk.check(boxes.shown == 1, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+                   pressKey("Return");
+               });
+    clerk.then("the keyboard is back in the month",
+               [&] { return !shownBox() && QApplication::focusWidget() == month; },
+               [&] {
+                   shot("box-answered");
+                   clerk.check(form->isEnabled(), "the form stayed disabled");
+                   clerk.check(frame_->isActiveWindow(), "the frame is not the active window");
+                   pressKey("ctrl+a");
+                   typeKeys("12");
+               });
+    clerk.then("the month takes the digits", [&] { return month->text() == "12"; },
+               [&] {
+                   pressKey("Tab");   // into the worker field
+               });
+    clerk.then("in the worker field", [&] { return QApplication::focusWidget() == worker; },
+               [&] { pressKey("Tab"); });
+    clerk.then("the worker's look-up opens", [&] { return frame_->mdiArea()->subWindowList().size() == 2; },
+               [&] {
+                   clerk.check(!form->isEnabled(), "the form does not wait for its look-up");
+                   clerk.check(boxes.shown == 1, "another box showed");
+               });
+    clerk.then("the look-up is the active window",
+               [&] { return QApplication::focusWidget() && !inside(QApplication::focusWidget(), form); },
+               [&] {
+                   QMdiSubWindow *lookup = frame_->mdiArea()->activeSubWindow();
+                   clerk.check(lookup && !inside(form, lookup), "the look-up is not the active window");
+                   shot("lookup");
+                   for (QPushButton *b : lookup->findChildren<QPushButton *>())
+                       if (b->text() == QLatin1String("&Zapri"))
+                           clickAt(b);
+               });
+    clerk.then("the look-up closed", [&] { return frame_->mdiArea()->subWindowList().size() == 1; });
+    clerk.then("the form is usable with the keyboard in the worker field",
+               [&] { return form->isEnabled() && QApplication::focusWidget() == worker; },
+               [&] { clerk.check(frame_->yearBox()->value() == year_, "the working year changed"); });
+    RUN_CLERK(clerk);
+    form->finish(RequestCancelled);
+}
+
+// The clerk clicks the greyed form while its box is up (the window manager makes the
+// frame active): the box comes forward again and the keys go to it, not to "Leto".
+void KeyboardTest::aClickOnTheWaitingFormBringsItsBoxBack()
+{
+    Form *form = openItemForm();
+    QVERIFY(form);
+    QLineEdit *month = editorOf(form, "MESEC");
+    Clerk clerk;
+    clerk.then("the form comes forward", [&] { return form->isActiveWindow(); }, [&] { month->setFocus(); });
+    clerk.then("month 13, Tab", [&] { return QApplication::focusWidget() == month; },
+               [&] {
+                   typeKeys("13");
+                   pressKey("Tab");
+               });
+    clerk.then("the box is up", [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
+               [&] { clickAt(editorOf(form, "LETO")); });
+    clerk.pause(300);
+    clerk.then("the box is forward again", [&] { return QApplication::activeWindow() == shownBox(); },
+               [&] { typeKeys("5123"); });
+    clerk.pause(250);
+    clerk.then("the digits went nowhere", [] { return true; },
+               [&] {
+                   shot("box-after-click");
+                   clerk.check(frame_->yearBox()->value() == year_, "the digits changed the working year");
+                   clerk.check(editorOf(form, "LETO")->text() != "5123", "the digits reached the waiting form");
+                   pressKey("Escape");
+               });
+    clerk.then("the keyboard is back in the month",
+               [&] { return !shownBox() && QApplication::focusWidget() == month && form->isEnabled(); });
+    RUN_CLERK(clerk);
+    form->finish(RequestCancelled);
+}
+
+void KeyboardTest::boxesAnsweredInAnyOrderLeaveNoWindowDisabled_data()
+{
+    QTest::addColumn<bool>("firstBoxFirst");
+    QTest::newRow("the first box answered first") << true;
+    QTest::newRow("the second box answered first") << false;
+}
+
+// Two forms, each with its box up (the second raised while the first waits); the boxes
+// answered in either order leave both forms usable, with no box left.
+void KeyboardTest::boxesAnsweredInAnyOrderLeaveNoWindowDisabled()
+{
+    QFETCH(bool, firstBoxFirst);
+    Form *a = openItemForm();
+    Form *b = openItemForm();
+    QVERIFY(a && b);
+    frame_->mdiArea()->tileSubWindows();
+    QPointer<QMessageBox> boxA, boxB;
+    Clerk clerk;
+    auto refuseMonth = [&](Form *f) {
+        clickAt(editorOf(f, "MESEC"));
+        pressKey("ctrl+a");
+        typeKeys("13");
+        pressKey("Tab");
+    };
+    clerk.then("the first form's box", [] { return true; }, [&] { refuseMonth(a); });
+    clerk.then("the first box is up", [&] { return shownBox() != nullptr; },
+               [&] {
+                   boxA = shownBox();
+                   clerk.check(b->isEnabled(), "the other form is blocked too");
+                   refuseMonth(b);
+               });
+    clerk.then("the second box is up", [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box != boxA && box->isVisible())
+                boxB = box;
+        return boxB && QApplication::activeWindow() == boxB;
+    },
+               [&] {
+                   shot("two-boxes");
+                   clerk.check(!a->isEnabled() && !b->isEnabled(), "a form with its box up is usable");
+                   QMessageBox *first = firstBoxFirst ? boxA.data() : boxB.data();
+                   first->activateWindow();
+               });
+    clerk.then("the box to answer first has the keyboard",
+               [&] { return QApplication::activeWindow() == (firstBoxFirst ? boxA : boxB); },
+               [&] { pressKey("Return"); });
+    clerk.then("one box left",
+               [&] {
+                   QMessageBox *answered = firstBoxFirst ? boxA : boxB;
+                   return !answered || !answered->isVisible();
+               },
+               [&] {
+                   QMessageBox *other = firstBoxFirst ? boxB : boxA;
+                   clerk.check(other && other->isVisible(), "the other box went too");
+                   if (other)
+                       other->activateWindow();
+               });
+    clerk.then("the other box has the keyboard",
+               [&] { return QApplication::activeWindow() == (firstBoxFirst ? boxB : boxA); },
+               [&] { pressKey("Return"); });
+    clerk.then("no box is left and both forms are usable",
+               [&] { return !shownBox() && a->isEnabled() && b->isEnabled(); },
+               [&] { clerk.check(frame_->yearBox()->value() == year_, "the working year changed"); });
+    RUN_CLERK(clerk);
+    a->finish(RequestCancelled);
+    b->finish(RequestCancelled);
+}
+
+// F10, or a click on "F10 Preklic", ends a form holding a wrong month as cancelled, and
+// no box asks about the month first.
+void KeyboardTest::f10CancelsAFormWithAWrongValueWithoutAWord()
+{
+    Form *byKey = openItemForm();
+    QVERIFY(byKey);
+    QPointer<Form> keyForm = byKey;
+    BoxCounter boxes;
+    Clerk clerk;
+    clerk.then("the form comes forward", [&] { return byKey->isActiveWindow(); },
+               [&] { editorOf(byKey, "MESEC")->setFocus(); });
+    clerk.then("month 13, F10", [&] { return QApplication::focusWidget() == editorOf(byKey, "MESEC"); },
+               [&] {
+                   typeKeys("13");
+                   pressKey("F10");
+               });
+    clerk.then("the form ended", [&] { return !keyForm || keyForm->hasEnded(); });
+    RUN_CLERK(clerk);
+    QCOMPARE(boxes.shown, 0);
+
+    Form *byClick = openItemForm();
+    QVERIFY(byClick);
+    QPointer<Form> clickForm = byClick;
+    int response = 0;
+    connect(byClick, &Window::finished, this, [&](int r) { response = r; });
+    Clerk mouse;
+    mouse.then("the form comes forward", [&] { return byClick->isActiveWindow(); },
+               [&] { editorOf(byClick, "MESEC")->setFocus(); });
+    mouse.then("month 13, a click on F10 Preklic",
+               [&] { return QApplication::focusWidget() == editorOf(byClick, "MESEC"); },
+               [&] {
+                   typeKeys("13");
+                   clickAt(byClick->cancelButton());
+               });
+
+    mouse.then("the form ended", [&] { return !clickForm || clickForm->hasEnded(); });
+    RUN_CLERK(mouse);
+    QCOMPARE(boxes.shown, 0);
+    QCOMPARE(response, int(RequestCancelled));
+}
+
+// "Izberi tiskalnik" and "Shrani HTML" come up active: Escape closes each, and the
+// keyboard is back in the field of the window that asked.
+void KeyboardTest::theReportChoosersTakeEscape()
+{
+    auto ctx = std::make_unique<Context>(db_->store());
+    auto *owner = new EntryWindow(*ctx);
+    owner->adoptContext(std::move(ctx));
+    QVERIFY(frame_->addWindow(owner));
+    report::ui::WindowOutput out(owner->edit);
+    report::ReportInfo info(QStringLiteral("R_Keyboard"), QStringLiteral("Tiskanje"), QStringLiteral("Preizkus"));
+    info.dialogTitle = QStringLiteral("Izberi tiskalnik");
+    info.fileName = QStringLiteral("preizkus");
+    bool answered = false;
+    std::optional<report::DestinationChoice> choice;
+    auto ask = [&] {
+        answered = false;
+        QTimer::singleShot(0, this, [&] {
+            choice = out.choose(info);
+            answered = true;
+        });
+    };
+    auto active = [](const QString &title) {
+        QWidget *w = QApplication::activeWindow();
+        return w && w->windowTitle() == title && inside(QApplication::focusWidget(), w);
+    };
+    Clerk clerk;
+    clerk.then("the field has the keyboard", [&] { return owner->isActiveWindow(); },
+               [&] {
+                   owner->edit->setFocus();
+                   ask();
+               });
+    clerk.then("the printer chooser is active", [&] { return active("Izberi tiskalnik"); },
+               [&] {
+                   shot("printer-chooser");
+                   clerk.check(!owner->isEnabled(), "the asking window is usable");
+                   pressKey("Escape");
+               });
+    clerk.then("Escape answered it", [&] { return answered; },
+               [&] { clerk.check(!choice.has_value(), "Escape chose a destination"); });
+    clerk.then("the keyboard is back in the field", [&] { return QApplication::focusWidget() == owner->edit; },
+               [&] { ask(); });
+    clerk.then("the chooser again, HTML", [&] { return active("Izberi tiskalnik"); },
+               [&] {
+                   static_cast<report::ui::DestinationDialog *>(QApplication::activeWindow())
+                       ->setDestination(report::Destination::Html);
+                   pressKey("Return");
+               });
+    clerk.then("the save dialog is active", [&] { return active("Shrani HTML"); },
+               [&] {
+                   shot("save-html");
+                   pressKey("Escape");
+               });
+    clerk.then("Escape answered it", [&] { return answered; },
+               [&] { clerk.check(!choice.has_value(), "Escape saved a file"); });
+    clerk.then("the keyboard is back in the field, the year as it was",
+               [&] { return QApplication::focusWidget() == owner->edit; },
+               [&] { clerk.check(frame_->yearBox()->value() == year_, "the working year changed"); });
+    RUN_CLERK(clerk);
+    owner->finish(RequestCancelled);
+}
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
