@@ -35,7 +35,8 @@ const probe::Reads kPreparationReads{
 
 // The gross and the employer's contributions split by cost place as the month's slips
 // of each place sum them; the gross line's debit, the net line's credit (the net less
-// the loan instalments) and the loans' credit as the slips and their items sum them.
+// the loan instalments and what else is withheld for others) and the loans' credit as
+// the slips and their items sum them.
 const std::vector<probe::Expected> kPostingFigures{
     {"the split by cost place",
      "SELECT '110', d.SIFRAMESTA, SUM(l.BOD) FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND "
@@ -44,8 +45,9 @@ const std::vector<probe::Expected> kPostingFigures{
      "SELECT KODA, SIFRAMESTA, SUM(ZNESEK) FROM PLACAKNJIZENJESM WHERE KODA IN ('110', '410') GROUP BY 1, 2 "
      "ORDER BY 1, 2"},
     {"the posting lines",
-     "SELECT SUM(BOD), SUM(NETO) - (SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND "
-     "KODA = '199'), (SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA = '199') "
+     "SELECT SUM(BOD), SUM(NETO) - (SELECT COALESCE(SUM(NETO), 0) FROM POSTAVKELISTA WHERE LETO = 2012 AND "
+     "MESEC = 6 AND KODA IN ('199', '080', '190', '191', '192', '200')), (SELECT SUM(NETO) FROM POSTAVKELISTA "
+     "WHERE LETO = 2012 AND MESEC = 6 AND KODA = '199') "
      "FROM LISTA WHERE LETO = 2012 AND MESEC = 6",
      "SELECT (SELECT DEBET FROM PLACAKNJIZENJE WHERE KODA = '110'), (SELECT KREDIT FROM PLACAKNJIZENJE WHERE "
      "KODA = '360'), (SELECT KREDIT FROM PLACAKNJIZENJE WHERE KODA = '199')"},

@@ -8,9 +8,8 @@ namespace ledger {
 
 namespace {
 
-// `since`: the set that first had the line (0 the first, 1 the one that gave the
-// contributions 305, 306 and 406 and the holiday allowance's contributions their lines,
-// 2 this one). The refunded sick pay's line 063 stood on the credit side in set 0.
+// `since`: the set that first had the line (kSinceThisSet). The refunded sick pay's line
+// 063 stood on the credit side in set 0.
 const DefaultLine kRegularPay[] = {
     {"110", "Bruto plača", "4700", Debit},
     {"060", "Bolniška do 30 dni", "4800", Debit},
@@ -51,6 +50,11 @@ const DefaultLine kRegularPay[] = {
     {"402", "Prostovoljno dodatno pokojninsko zavarovanje", "4711", Debit, 2},
     {"916", "Prostovoljno dodatno pokojninsko zavarovanje", "2641", Credit, 2},
     {"199", "Krediti", "2821", Credit},
+    {"080", "Drugi odtegljaji", "2829", Credit, 3},
+    {"190", "Članarina sindikata", "2822", Credit, 3},
+    {"191", "Samoprispevek občine", "2823", Credit, 3},
+    {"192", "Samoprispevek KS", "2824", Credit, 3},
+    {"200", "Preživnine", "2825", Credit, 3},
     {"918", "Kvota invalidi", "2660", Credit},
     {"917", "Kvota invalidi", "4800", Debit},
 };
@@ -86,9 +90,9 @@ QString earlierSpelling(QString text)
     return text;
 }
 
-// Whether `line` is as an earlier default set (one before this) left it: its code,
-// text, account and side those of a line that set had.
-bool asAnEarlierSetLeftIt(const PLACAKNJIZENJE &line)
+// The set that first had `line` when the line is as a set before this one left it (its
+// code, text, account and side those of a line that set had); -1 when it is not.
+int earlierSetOf(const PLACAKNJIZENJE &line)
 {
     const QString code = QString(line.KODA).trimmed();
     for (const DefaultLine &d : defaultLines(line.TIP)) {
@@ -97,10 +101,11 @@ bool asAnEarlierSetLeftIt(const PLACAKNJIZENJE &line)
         const bool side =
             line.DEBET_KREDIT == d.side || (code == QLatin1String("063") && line.DEBET_KREDIT == Credit);
         const QString text = QString(line.OPIS).trimmed();
-        return side && QString(line.KONTO).trimmed() == QLatin1String(d.account)
+        const bool same = side && QString(line.KONTO).trimmed() == QLatin1String(d.account)
             && (text == QString::fromUtf8(d.text) || text == earlierSpelling(QString::fromUtf8(d.text)));
+        return same ? d.since : -1;
     }
-    return false;
+    return -1;
 }
 
 } // namespace
@@ -162,12 +167,20 @@ int repairNewDefaultLines(mz::Store &store)
         for (mz::Cursor c = store.read(PLACAKNJIZENJE::KEY_TIP, mz::Where().eq(QStringLiteral("TIP"), type));
              c.next(line);)
             lines << line;
-        // A type never set up, or one the clerk made their own, is theirs to complete.
-        if (lines.isEmpty() || !std::all_of(lines.cbegin(), lines.cend(), asAnEarlierSetLeftIt))
+        // A type never set up, or one the clerk made their own, is theirs to complete. The
+        // latest set among its lines is the one that left it.
+        int leftBy = lines.isEmpty() ? -1 : 0;
+        for (const PLACAKNJIZENJE &l : std::as_const(lines)) {
+            const int set = earlierSetOf(l);
+            leftBy = set < 0 ? -1 : std::max(leftBy, set);
+            if (leftBy < 0)
+                break;
+        }
+        if (leftBy < 0)
             continue;
         for (const DefaultLine &d : defaultLines(type)) {
-            if (d.since == 0 || lineExists(store, type, QString::fromLatin1(d.code)))
-                continue; // a line of the first set the clerk deleted stays deleted
+            if (d.since <= leftBy || lineExists(store, type, QString::fromLatin1(d.code)))
+                continue; // a line of that set or an earlier one the clerk deleted stays deleted
             PLACAKNJIZENJE l;
             l.TIP = quint8(type);
             l.KODA = QString::fromLatin1(d.code);

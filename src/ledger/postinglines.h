@@ -19,11 +19,12 @@ enum PostingType : quint8 { RegularPay = 1, HolidayAllowance = 2, Supplementary 
 // Sides of a posting line.
 enum PostingSide : quint8 { Debit = 1, Credit = 2 };
 
-// The set a default line came with: the first; the one that gave the contributions 305,
-// 306 and 406 and the holiday allowance's contributions lines of their own; this one
-// (disability pay refunded, the other contributions, other costs refunded and the
-// supplementary pension premiums).
-inline constexpr quint8 kSinceThisSet = 2;
+// The set a default line came with: 0 the first; 1 the one that gave the contributions
+// 305, 306 and 406 and the holiday allowance's contributions lines of their own; 2 the one
+// that gave disability pay refunded, the other contributions, other costs refunded and
+// the supplementary pension premiums theirs; 3 this one (what is withheld from the net
+// pay besides the loans: union dues, levies, maintenance, other deductions).
+inline constexpr quint8 kSinceThisSet = 3;
 
 struct DefaultLine {
     const char *code;
@@ -33,7 +34,7 @@ struct DefaultLine {
     quint8 since = 0;
 };
 
-// The default lines of `type` in the order they are added: 41 of the regular pay, 18 of
+// The default lines of `type` in the order they are added: 46 of the regular pay, 18 of
 // the holiday allowance, none of the supplementary payment. Together they take every
 // amount of a month's pay slips and recapitulation that the voucher carries, so its debit
 // equals its credit.
@@ -53,13 +54,13 @@ bool repairRefundLine(mz::Store &store);
 
 // The one-time repair of a folder in use: a posting type (regular pay, holiday
 // allowance) whose lines are each still as an earlier default set left them (code,
-// text, account and side; amounts and the split flag whatever they are; lines deleted
-// stay deleted) gets the lines that the first default set lacked and it lacks, as the
-// default set gives them. A type without lines, or with a line the clerk added or
-// changed, is left as it is: the transfer's check names what its voucher misses. Once
-// done, the type holds a line no earlier set had, so the repair finds nothing more to
-// do. Answers how many lines it added. Works in the caller's transaction; throws
-// mz::StoreError.
+// text, account and side; amounts and the split flag whatever they are) gets the lines
+// that the sets after the latest of its lines added and it lacks, as the default set
+// gives them; a line of that set or an earlier one the clerk deleted stays deleted. A
+// type without lines, or with a line the clerk added or changed, is left as it is: the
+// transfer's check names what its voucher misses. Once done, the type holds a line no
+// earlier set had, so the repair finds nothing more to do. Answers how many lines it
+// added. Works in the caller's transaction; throws mz::StoreError.
 int repairNewDefaultLines(mz::Store &store);
 
 // The message shown when the default lines are in place.

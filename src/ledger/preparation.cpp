@@ -31,9 +31,9 @@ const Step kRegularPay[] = {
     {"110", C, "110", false, "110"},
     {"110", C, "111", false, nullptr},
     {"110", C, "112", false, nullptr},
-    {nullptr, E, nullptr, false, nullptr, Step::NoLoan, EachContribution},
+    {nullptr, E, nullptr, false, nullptr, Step::NotWithheld, EachContribution},
     {"196", E, "196", false, nullptr},
-    {nullptr, C, "410", false, "410", Step::NoLoan, EmployerBorne},
+    {nullptr, C, "410", false, "410", Step::NotWithheld, EmployerBorne},
     {"197", C, "197", false, nullptr},
     {"197", C, "410", false, nullptr},
     {"710", C, "710", false, nullptr},
@@ -53,7 +53,14 @@ const Step kRegularPay[] = {
     {"087", C, "781", false, nullptr},
     {"088", C, "781", false, nullptr},
     {"089", C, "781", false, "781"},
-    {"199", C, "199", false, nullptr, Step::KeepsLoanSum},
+    // Withheld from the net pay and owed to whom it is paid: the creditors, the union,
+    // the municipality, the local community, the maintenance's payee, others.
+    {"199", C, "199", false, nullptr, Step::ForOthers},
+    {"080", C, "080", false, nullptr, Step::ForOthers},
+    {"190", C, "190", false, nullptr, Step::ForOthers},
+    {"191", C, "191", false, nullptr, Step::ForOthers},
+    {"192", C, "192", false, nullptr, Step::ForOthers},
+    {"200", C, "200", false, nullptr, Step::ForOthers},
     {"060", C, "060", false, "060"},
     {"061", C, "060", false, nullptr},
     {"062", C, "060", false, nullptr},
@@ -79,15 +86,15 @@ const Step kRegularPay[] = {
     {"916", C, "916", false, nullptr},
     {"917", C, "917", false, nullptr},
     {"917", C, "918", false, nullptr},
-    {nullptr, E, "360", false, nullptr, Step::LessLoanSum, Net},
+    {nullptr, E, "360", false, nullptr, Step::LessWithheld, Net},
 };
 
 const Step kHolidayAllowance[] = {
     {"110", C, "110", false, "110"},
-    {nullptr, E, "360", false, nullptr, Step::NoLoan, Net},
+    {nullptr, E, "360", false, nullptr, Step::NotWithheld, Net},
     {"196", E, "196", false, nullptr},
-    {nullptr, E, nullptr, false, nullptr, Step::NoLoan, EachContribution},
-    {nullptr, C, "410", false, nullptr, Step::NoLoan, EmployerBorne},
+    {nullptr, E, nullptr, false, nullptr, Step::NotWithheld, EachContribution},
+    {nullptr, C, "410", false, nullptr, Step::NotWithheld, EmployerBorne},
 };
 
 struct SplitLine {
@@ -384,7 +391,7 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
         return *contributions;
     };
 
-    mz::Decimal loanSum;
+    mz::Decimal withheld; // for others, by the lines that owe it
     std::optional<MonthSlips> month; // read once, for every line split
     int done = 1;
     for (const Step &s : steps) {
@@ -417,10 +424,10 @@ PreparationResult preparePosting(mz::Store &store, mz::JobControl &control, cons
         }
         PLACAKNJIZENJE line;
         const bool exists = findLine(store, in.type, QString::fromLatin1(s.line), line);
-        if (s.loan == Step::KeepsLoanSum)
-            loanSum = exists ? amount : mz::Decimal();
-        if (s.loan == Step::LessLoanSum)
-            amount = amount - loanSum;
+        if (s.withheld == Step::ForOthers && exists)
+            withheld += amount;
+        if (s.withheld == Step::LessWithheld)
+            amount = amount - withheld;
         if (exists)
             addToLine(store, line, s.subtract ? -amount : amount);
         if (s.split)
@@ -489,8 +496,8 @@ QStringList untakenCodes(mz::Store &store, data::Period period, int type)
             amount = netPay(recap, monthsContributions());
             break;
         }
-        // Without line 199 the instalments stay in the net pay: nothing is lost.
-        if (amount.isZero() || s.loan == Step::KeepsLoanSum)
+        // Without its line what is withheld for others stays in the net pay: nothing is lost.
+        if (amount.isZero() || s.withheld == Step::ForOthers)
             continue;
         if (!taking.contains(QLatin1String(s.line)))
             untaken.insert(code);

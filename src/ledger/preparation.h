@@ -34,9 +34,10 @@ struct PreparationStep {
     const char *line;
     bool subtract;
     const char *split;
-    // The loan instalments: the step's amount is kept as the loan sum when its line
-    // exists (line 199), and the net pay's step takes it off.
-    enum Loan { NoLoan, KeepsLoanSum, LessLoanSum } loan = NoLoan;
+    // What is withheld from the net pay and paid to others (the loan instalments, union
+    // dues, levies, maintenance, other deductions): the step's amount is added to the sum
+    // withheld when its line exists, and the net pay's step takes that sum off.
+    enum Withheld { NotWithheld, ForOthers, LessWithheld } withheld = NotWithheld;
     enum Source {
         Recapitulation,
         EmployerContributions, // the REK-1 lines the employer bears, summed (line `line`)
@@ -46,7 +47,7 @@ struct PreparationStep {
     } source = Recapitulation;
 };
 
-// The steps of `type` in order: 49 of the regular pay, 5 of the holiday allowance,
+// The steps of `type` in order: 54 of the regular pay, 5 of the holiday allowance,
 // none of the supplementary payment.
 QList<PreparationStep> preparationSteps(int type);
 

@@ -430,8 +430,8 @@ TEST_F(GeneratedMonth, AMissingOrTurnedLineUnbalancesItAndTheCheckSaysWhat)
 TEST_F(GeneratedMonth, EveryAmountIsPostedAsTheSlipsOrdersAndReturnsHaveIt)
 {
     // Both special bases (305 only on the unpaid difference, 306 only on unpaid absence:
-    // the employer's), an employer's contribution coded below 300, workers on three cost
-    // places, the gross worked out from hours ("Vnos BOD" 0) so that sick pay below the
+    // the employer's), an employer's contribution coded below 300, deductions paid to
+    // others, workers on three cost places, the gross worked out from hours ("Vnos BOD" 0) so that sick pay below the
     // minimum wage leaves an unpaid difference.
     store->exec("UPDATE PRISPEVKI SET NEIZPLACANARAZLIKA = 1 WHERE SIFRA = 305");
     addContribution(250, "1", "0.700", false);
@@ -453,6 +453,10 @@ TEST_F(GeneratedMonth, EveryAmountIsPostedAsTheSlipsOrdersAndReturnsHaveIt)
                 row.K401 = Decimal::fromUnits(2666, 2);
                 row.K402 = Decimal::fromUnits(1777, 2);
             }
+            if (id % 15 == 7) // withheld for others, beside the union dues and levies
+                row.K080 = Decimal::fromUnits(1250 + id, 2);
+            if (id % 19 == 8)
+                row.K200 = Decimal::fromUnits(9000 + id, 2);
         },
         settings);
     paySlips();
@@ -461,6 +465,8 @@ TEST_F(GeneratedMonth, EveryAmountIsPostedAsTheSlipsOrdersAndReturnsHaveIt)
     EXPECT_GT(sum("SELECT SUM(NEPLACANAODSOTNOST) FROM OBRACUN"), Decimal());
     for (const char *code : {"066", "063", "301", "401", "402"})
         ASSERT_GT(items({code}, code[0] == '0' ? "BRUTO" : "NETO"), Decimal()) << code;
+    for (const char *code : {"080", "190", "191", "192", "200"})
+        ASSERT_GT(items({code}, "NETO"), Decimal()) << code;
     for (const int code : {305, 306, 250, 406})
         ASSERT_GT(rek1(code), Decimal()) << code;
 
@@ -492,13 +498,14 @@ TEST_F(GeneratedMonth, EveryAmountIsPostedAsTheSlipsOrdersAndReturnsHaveIt)
     }
 
     // As written: balanced, and its net pay, allowances and other costs are what the
-    // net-pay orders pay, with the deductions other than loans (line 199), which the net
-    // pay's line holds for their own payees.
+    // net-pay orders pay; what else is withheld from the net pay is owed on its own line.
     const auto [debit, credit] = writtenVoucher(balance);
     EXPECT_EQ(debit, credit);
     EXPECT_EQ(debit, balance.debit);
     EXPECT_EQ(creditOf(RegularPay, "360") + creditOf(RegularPay, "710") + creditOf(RegularPay, "800"),
-              netPayOrders() + items({"080", "190", "191", "192", "200"}, "NETO"));
+              netPayOrders());
+    for (const char *code : {"080", "190", "191", "192", "200"})
+        EXPECT_EQ(creditOf(RegularPay, code), items({code}, "NETO")) << code;
 }
 
 TEST_F(GeneratedMonth, TheHolidayAllowancesVoucherOwesItsContributionsAsFiledAndPaysItsNet)

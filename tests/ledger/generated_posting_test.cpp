@@ -1,8 +1,8 @@
 // The generated June and the holiday allowance paid after it (fixtures/generated_month.h)
 // through the posting: each run's voucher as written balances to the cent, owes every
 // contribution as its REK-1 lines file it (both special bases, an employer's under a
-// code below 300), pays its net as its net-pay orders do, and claims the refunded pay
-// its slips carry.
+// code below 300), pays its net as its net-pay orders do, owes what else it withholds
+// to whom it is paid, and claims the refunded pay its slips carry.
 
 #include "fixtures/generated_month.h"
 #include "ledger/postinglines.h"
@@ -112,7 +112,8 @@ protected:
     // The voucher of run `p` posted as `type`: balanced as written, every REK-1 line owed
     // once and each of the law's codes on its own line, the employer's cost every line the
     // employer bears (the special bases and 250 among them) and the payroll tax, the net
-    // credit what the net-pay orders pay with the deductions other than loans.
+    // credit what the net-pay orders pay, and what else is withheld from the net pay owed
+    // on its own line.
     void expectPostedAsFiledAndPaid(data::Period p, int type)
     {
         prepare(p, type);
@@ -139,8 +140,9 @@ protected:
         const auto [debit, credit] = writtenVoucher(p, balance);
         EXPECT_EQ(debit, credit);
         EXPECT_EQ(debit, balance.debit);
-        EXPECT_EQ(creditOf(type, "360") + creditOf(type, "710") + creditOf(type, "800"),
-                  netPayOrders(p) + items(p, {"080", "190", "191", "192", "200"}, "NETO"));
+        EXPECT_EQ(creditOf(type, "360") + creditOf(type, "710") + creditOf(type, "800"), netPayOrders(p));
+        for (const char *code : {"080", "190", "191", "192", "200"})
+            EXPECT_EQ(creditOf(type, code), items(p, {code}, "NETO")) << code;
     }
 };
 
@@ -153,8 +155,10 @@ TEST_F(GeneratedPosting, JuneAndTheHolidayAllowanceArePostedAsFiledAndPaid)
     {
         SCOPED_TRACE("June");
         expectPostedAsFiledAndPaid(fixtures::kGeneratedJune, RegularPay);
-        // The refunded pay claimed as the slips carry it; other costs and the premiums.
+        // The refunded pay claimed as the slips carry it; other costs and the premiums; the
+        // month withholds union dues and other deductions for others.
         const data::Period june = fixtures::kGeneratedJune;
+        EXPECT_GT(items(june, {"080", "190", "191", "192", "200"}, "NETO"), Decimal());
         EXPECT_EQ(debitOf(RegularPay, "063"), items(june, {"063", "064", "065"}));
         EXPECT_EQ(debitOf(RegularPay, "066"), items(june, {"066"}));
         EXPECT_GT(debitOf(RegularPay, "066"), Decimal());

@@ -161,7 +161,7 @@ private slots:
                  (QStringList{"Koda", "Opis", QString::fromUtf8("Knjižim"), "Debet", "Kredit", "Konto", "Naziv"}));
         // The lines in the order they were added, the odd one last.
         const QStringList codes = fixtures::listColumn(m, 0);
-        QCOMPARE(codes.size(), 42);
+        QCOMPARE(codes.size(), 47);
         QCOMPARE(codes.first(), QString("110"));
         QCOMPARE(codes.last(), QString("999"));
         const int gross = rowOfCode(m, "110"), net = rowOfCode(m, "360"), odd = rowOfCode(m, "999");

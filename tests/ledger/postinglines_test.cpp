@@ -43,7 +43,7 @@ protected:
 
 TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
 {
-    EXPECT_EQ(addDefaultLines(*store, RegularPay), 41);
+    EXPECT_EQ(addDefaultLines(*store, RegularPay), 46);
     EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 18);
     EXPECT_EQ(addDefaultLines(*store, Supplementary), 0);
     // Run again: nothing more.
@@ -51,7 +51,7 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
     EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 0);
 
     const QStringList regular = lines(RegularPay);
-    ASSERT_EQ(regular.size(), 41);
+    ASSERT_EQ(regular.size(), 46);
     // A few lines whole, texts spelled as the clerk's ledger has them.
     EXPECT_EQ(regular[0], QString::fromUtf8("110|Bruto plača|4700|1|0|0|0"));
     EXPECT_EQ(regular[2], QString::fromUtf8("061|Bolniška do 30 dni|2820|2|0|0|0"));
@@ -73,7 +73,14 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
                            QString::fromUtf8("915|Obvezno dodatno pokojninsko zavarovanje|2640|2|0|0|0"),
                            QString::fromUtf8("402|Prostovoljno dodatno pokojninsko zavarovanje|4711|1|0|0|0"),
                            QString::fromUtf8("916|Prostovoljno dodatno pokojninsko zavarovanje|2641|2|0|0|0")}));
-    EXPECT_EQ(regular[40], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));
+    // What else is withheld from the net pay, owed to whom it is paid, after the loans.
+    EXPECT_EQ(regular.mid(38, 6), (QStringList{QString::fromUtf8("199|Krediti|2821|2|0|0|0"),
+                                               QString::fromUtf8("080|Drugi odtegljaji|2829|2|0|0|0"),
+                                               QString::fromUtf8("190|Članarina sindikata|2822|2|0|0|0"),
+                                               QString::fromUtf8("191|Samoprispevek občine|2823|2|0|0|0"),
+                                               QString::fromUtf8("192|Samoprispevek KS|2824|2|0|0|0"),
+                                               QString::fromUtf8("200|Preživnine|2825|2|0|0|0")}));
+    EXPECT_EQ(regular[45], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));
     QStringList codes, accounts, debit;
     for (const QString &l : regular) {
         codes << l.section('|', 0, 0);
@@ -83,10 +90,11 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
     }
     EXPECT_EQ(codes.join(' '), QString("110 060 061 063 066 111 112 360 311 312 313 314 315 316 319 196 410 411 412 "
                                        "413 414 415 416 419 197 710 770 771 772 775 776 781 301 800 401 915 402 916 "
-                                       "199 918 917"));
+                                       "199 080 190 191 192 200 918 917"));
     EXPECT_EQ(accounts.join(' '), QString("4700 4800 2820 1620 1621 2500 2500 2510 2531 2532 2533 2534 2535 2536 2539 "
                                           "2540 4750 2621 2622 2623 2624 2625 2626 2629 2630 2550 4730 4731 4732 4735 "
-                                          "4736 4739 4737 2550 4710 2640 4711 2641 2821 2660 4800"));
+                                          "4736 4739 4737 2550 4710 2640 4711 2641 2821 2829 2822 2823 2824 2825 "
+                                          "2660 4800"));
     EXPECT_EQ(debit.join(' '), QString("110 060 063 066 112 410 770 771 772 775 776 781 301 401 402 917"));
 
     // The holiday allowance: gross, net and tax, then the contributions on the part above
@@ -132,7 +140,7 @@ TEST_F(PostingLines, ADeletedDefaultLineComesBackAndAUsersLineIsLeftAlone)
 
     EXPECT_EQ(addDefaultLines(*store, RegularPay), 1);
     const QStringList regular = lines(RegularPay);
-    EXPECT_EQ(regular.size(), 41);
+    EXPECT_EQ(regular.size(), 46);
     EXPECT_EQ(regular.last(), QString::fromUtf8("199|Krediti|2821|2|0|0|0")); // added at the end
     EXPECT_TRUE(regular.contains(QString::fromUtf8("410|Prispevki na plače|4759|2|1|0|0")));
 }
@@ -237,7 +245,8 @@ void addFirstDefaultSet(mz::Store &store, int type)
 
 TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
 {
-    const QStringList added = {"066", "315", "316", "319", "416", "419", "301", "800", "401", "915", "402", "916"};
+    const QStringList added = {"066", "315", "316", "319", "416", "419", "301", "800", "401",
+                               "915", "402", "916", "080", "190", "191", "192", "200"};
     const auto codes = [this](int type) {
         QStringList out;
         for (const QString &l : lines(type))
@@ -253,7 +262,7 @@ TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
     ASSERT_TRUE(findLine(*store, RegularPay, "199", loans));
     deleteLine(*store, loans);
     const QStringList regularBefore = lines(RegularPay), holidayBefore = lines(HolidayAllowance);
-    EXPECT_EQ(repairNewDefaultLines(*store), 12 + 15);
+    EXPECT_EQ(repairNewDefaultLines(*store), 17 + 15);
     const QStringList regular = lines(RegularPay);
     EXPECT_EQ(regular.mid(0, regularBefore.size()), regularBefore);
     QStringList regularAdded = codes(RegularPay).mid(regularBefore.size());
@@ -276,16 +285,36 @@ TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
     EXPECT_EQ(fixtures::contentDigest(*store), repaired);
 
     // The set as the second default set left it (063 on the debit side, 305, 306 and 406
-    // with lines of their own) gets this set's lines.
-    store->removeWhere(PLACAKNJIZENJE::table(), {});
-    addDefaultLines(*store, RegularPay);
-    for (const char *code : {"066", "319", "419", "301", "800", "401", "915", "402", "916"}) {
-        PLACAKNJIZENJE l;
-        ASSERT_TRUE(findLine(*store, RegularPay, code, l));
-        deleteLine(*store, l);
-    }
-    EXPECT_EQ(repairNewDefaultLines(*store), 9);
-    EXPECT_EQ(lines(RegularPay).size(), 41);
+    // with lines of their own) gets the lines of the sets after it.
+    const auto withoutLines = [this](const QStringList &gone) {
+        store->removeWhere(PLACAKNJIZENJE::table(), {});
+        addDefaultLines(*store, RegularPay);
+        for (const QString &code : gone) {
+            PLACAKNJIZENJE l;
+            ASSERT_TRUE(findLine(*store, RegularPay, code, l));
+            deleteLine(*store, l);
+        }
+    };
+    const QStringList thisSet = {"080", "190", "191", "192", "200"};
+    withoutLines(QStringList{"066", "319", "419", "301", "800", "401", "915", "402", "916"} + thisSet);
+    EXPECT_EQ(repairNewDefaultLines(*store), 14);
+    EXPECT_EQ(lines(RegularPay).size(), 46);
+    EXPECT_EQ(repairNewDefaultLines(*store), 0);
+
+    // The set as the third left it, its disability pay's line and a contribution's line of
+    // the first deleted by the clerk, gets this set's lines once; the deleted ones stay
+    // deleted. So does the holiday allowance as its latest set left it.
+    withoutLines(QStringList{"066", "311"} + thisSet);
+    addDefaultLines(*store, HolidayAllowance);
+    const QStringList third = lines(RegularPay), holiday = lines(HolidayAllowance);
+    EXPECT_EQ(repairNewDefaultLines(*store), 5);
+    EXPECT_EQ(lines(RegularPay).mid(0, third.size()), third);
+    QStringList thisSetAdded = codes(RegularPay).mid(third.size());
+    EXPECT_EQ(thisSetAdded, thisSet);
+    EXPECT_FALSE(lineExists(*store, RegularPay, "066"));
+    EXPECT_FALSE(lineExists(*store, RegularPay, "311"));
+    EXPECT_EQ(lines(HolidayAllowance), holiday);
+    EXPECT_EQ(repairNewDefaultLines(*store), 0);
 
     // A type never set up, or one with a line the clerk changed or added, is left alone;
     // the other type is repaired all the same.

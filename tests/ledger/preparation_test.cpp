@@ -161,6 +161,22 @@ TEST_F(Preparation, TheRecapitulationBecomesTheLinesAmounts)
         {"the loan instalments come off the net pay",
          {{"199", "80.00", "0"}, {"110", "1000.00", "0"}, {"196", "0", "300.00"}},
          {{"360", "0.00/620.00"}, {"199", "0.00/80.00"}}},
+        {"what else is withheld for others comes off the net pay, owed on its own line",
+         {{"110", "1000.00", "0"},
+          {"196", "0", "300.00"},
+          {"199", "80.00", "80.00"},
+          {"080", "1.01", "1.01"},
+          {"190", "12.34", "12.34"},
+          {"191", "5.00", "5.00"},
+          {"192", "2.50", "2.50"},
+          {"200", "150.00", "150.00"}},
+         {{"360", "0.00/449.15"},
+          {"199", "0.00/80.00"},
+          {"080", "0.00/1.01"},
+          {"190", "0.00/12.34"},
+          {"191", "0.00/5.00"},
+          {"192", "0.00/2.50"},
+          {"200", "0.00/150.00"}}},
         {"the allowances 081 to 089 into 781", {{"084", "40.00", "0"}, {"081", "2.50", "0"}}, {{"781", "42.50/0.00"}}},
         {"the employees' column where a step reads it",
          {{"196", "999.00", "22.00"}, {"917", "33.00", "999.00"}},
@@ -279,11 +295,17 @@ TEST(ContributionBearer, TheSideAndTheFlagsOfTheContributionDecide)
 TEST_F(Preparation, TheLoanStaysInTheNetPayWithoutItsLineAndASideSwitchedCollectsOnCredit)
 {
     recap("199", "80.00");
+    recap("190", "20.00", "20.00");
+    recap("200", "50.00", "50.00");
     recap("196", "0", "300.00");
     recap("110", "1000.00");
-    PLACAKNJIZENJE loan;
-    ASSERT_TRUE(findLine(*store, RegularPay, "199", loan));
-    deleteLine(*store, loan);
+    // Without their lines the loans and the union dues stay in the net pay, unnamed;
+    // the maintenance, with its line, comes off it.
+    for (const char *code : {"199", "190"}) {
+        PLACAKNJIZENJE gone;
+        ASSERT_TRUE(findLine(*store, RegularPay, code, gone));
+        deleteLine(*store, gone);
+    }
     PLACAKNJIZENJE gross;
     ASSERT_TRUE(findLine(*store, RegularPay, "110", gross));
     gross.DEBET_KREDIT = Credit;
@@ -293,7 +315,10 @@ TEST_F(Preparation, TheLoanStaysInTheNetPayWithoutItsLineAndASideSwitchedCollect
     odd.DEBET_KREDIT = 3; // no side: takes nothing
     store->put(odd);
     prepare(RegularPay);
-    EXPECT_EQ(amounts(RegularPay, "360"), "0.00/700.00");
+    EXPECT_EQ(amounts(RegularPay, "360"), "0.00/650.00");
+    EXPECT_EQ(amounts(RegularPay, "200"), "0.00/50.00");
+    const QStringList untaken = untakenCodes(*store, kJune, RegularPay);
+    EXPECT_FALSE(untaken.contains("199") || untaken.contains("190")) << untaken.join(' ').toStdString();
     EXPECT_EQ(amounts(RegularPay, "110"), "0.00/1000.00");
     EXPECT_EQ(amounts(RegularPay, "112"), "0.00/0.00");
 }
@@ -412,10 +437,10 @@ TEST(SplitPasses, EachLineHasItsPassesAndNoOtherHasAny)
         int passes;
     } cases[] = {{1, "110", 8}, {1, "410", 1}, {1, "770", 1}, {1, "771", 1}, {1, "772", 3},
                  {1, "775", 1}, {1, "776", 1}, {1, "781", 9}, {1, "060", 3}, {1, "360", 0},
-                 {1, "199", 0}, {2, "110", 1}, {2, "360", 0}, {3, "110", 0}};
+                 {1, "199", 0}, {1, "190", 0}, {2, "110", 1}, {2, "360", 0}, {3, "110", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(splitPasses(c.type, c.code).size(), c.passes) << c.type << " " << c.code;
-    EXPECT_EQ(preparationSteps(1).size(), 49);
+    EXPECT_EQ(preparationSteps(1).size(), 54);
     EXPECT_EQ(preparationSteps(2).size(), 5);
     EXPECT_TRUE(preparationSteps(3).isEmpty());
 }
