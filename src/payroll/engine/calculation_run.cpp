@@ -33,6 +33,19 @@ bool calculatesRows(const PLACA &header)
 {
     return header.TIP == RegularRun || header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart;
 }
+// The reliefs of the year that taxes a run of this year and month, and the figures
+// they lack (every one when the company has no row of that year).
+struct TaxYearReliefs {
+    std::optional<OLAJSAVELETA> row;
+    QStringList missing;
+};
+TaxYearReliefs taxYearReliefs(mz::Store &store, int year, int month)
+{
+    TaxYearReliefs r;
+    r.row = data::readTaxYearReliefs(store, data::taxYearOf(year, month));
+    r.missing = r.row ? data::missingReliefs(*r.row) : data::allReliefFigures();
+    return r;
+}
 } // namespace
 
 QString missingScaleText(int year, int month) { return missingLawText(year, month, true, {}); }
@@ -128,12 +141,16 @@ bool CalculationRun::prepare(mz::JobControl &job)
             return false;
         }
     }
-    // A regular run of a calendar month taxes by the month's income-tax scale and the
-    // reliefs of the year that taxes it: whatever of them is missing is named at once.
-    if (header.TIP == RegularRun && month_ <= 12) {
-        const qint64 brackets = ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_));
-        const std::optional<OLAJSAVELETA> reliefs = data::readTaxYearReliefs(ctx_.store(), data::taxYearOf(year_, month_));
-        const QStringList missing = reliefs ? data::missingReliefs(*reliefs) : data::allReliefFigures();
+    // Every run whose rows are calculated (a regular month, a holiday allowance and its
+    // second part) takes the reliefs of the year that taxes it, and a regular run of a
+    // calendar month the month's income-tax scale: whatever of them is missing is named
+    // at once.
+    if (calculatesRows(header)) {
+        const bool scaleOfMonth = header.TIP == RegularRun && month_ <= 12;
+        const qint64 brackets = scaleOfMonth
+            ? ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_))
+            : 1;
+        const QStringList missing = taxYearReliefs(ctx_.store(), year_, month_).missing;
         if (brackets == 0 || !missing.isEmpty()) {
             say(missingLawText(year_, month_, brackets == 0, missing), kCannotCalculate, mz::JobNotice::Error);
             return false;
@@ -220,23 +237,22 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     rows_ = 0;
     warnings_ = RunWarnings();
     RunSettings runSettings = settings;
-    if (found.TIP == RegularRun) {
-        // The reliefs of the year that taxes the run: the header shows its general relief.
-        if (std::optional<OLAJSAVELETA> reliefs = data::readTaxYearReliefs(ctx_.store(), data::taxYearOf(year_, month_))) {
-            *reliefs = data::reliefsInRunCurrency(*reliefs, year_);
-            runSettings.takeTaxYearReliefs(*reliefs);
-            if (Decimal(found.SPLOSNAOLAJSAVAZNESEK) != Decimal(reliefs->SPLOSNA)) {
-                warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, reliefs->SPLOSNA,
-                                                                   data::taxYearOf(year_, month_)};
-                found.SPLOSNAOLAJSAVAZNESEK = reliefs->SPLOSNA;
-                ctx_.store().put(found);
-            }
+    if (calculatesRows(found)) {
+        // The reliefs of the year that taxes the run, whatever its kind: the header shows
+        // its general relief. Without all of them nothing is calculated (as prepare() says).
+        const TaxYearReliefs taken = taxYearReliefs(ctx_.store(), year_, month_);
+        if (!taken.missing.isEmpty()) {
+            say(missingLawText(year_, month_, false, taken.missing), kCannotCalculate, mz::JobNotice::Error);
+            return false;
         }
-    } else if (calculatesRows(found)) {
-        const std::optional<Decimal> law = data::generalReliefOfRun(year_, month_);
-        if (law && *law != Decimal(found.SPLOSNAOLAJSAVAZNESEK))
-            warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, *law,
+        const OLAJSAVELETA reliefs = data::reliefsInRunCurrency(*taken.row, year_);
+        runSettings.takeTaxYearReliefs(reliefs);
+        if (Decimal(found.SPLOSNAOLAJSAVAZNESEK) != Decimal(reliefs.SPLOSNA)) {
+            warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, reliefs.SPLOSNA,
                                                                data::taxYearOf(year_, month_)};
+            found.SPLOSNAOLAJSAVAZNESEK = reliefs.SPLOSNA;
+            ctx_.store().put(found);
+        }
     }
     const PLACA header = found;
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
@@ -274,7 +290,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
                 warnings_.netNotReached << QStringLiteral("%1 (%2 namesto %3)")
                                                .arg(name, Decimal(row.NETO).toDisplay(), Decimal(row.VNOSNETO).toDisplay());
         } else if (header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart) {
-            if (calculateHolidayRow(ctx_, header, worker, row,
+            if (calculateHolidayRow(ctx_, header, worker, row, runSettings,
                                     [this](const RowMessage &m) { say(m.text, m.caption, mz::JobNotice::Information); }))
                 writer.put(row, before);
         }

@@ -113,13 +113,16 @@ bool averagePercent(const Decimal &taxOnBase, const Decimal &base, OBRACUN &row,
 } // namespace
 
 bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
-                         const std::function<void(const RowMessage &)> &notify)
+                         const RunSettings &settings, const std::function<void(const RowMessage &)> &notify)
 {
     OBRACUN out = row; // written back only when the row can be calculated
     clearForHoliday(out);
     RowAmount employer, employee;
     LISTA &slip = ctx.buf<LISTA>();
+    // The reliefs of the rate base: the header's general relief (unless the worker has
+    // none) and the children's relief, both of the run's tax year in a run.
     const Decimal relief = worker.BREZSPLOSNEOLAJSAVE != 0 ? Decimal() : Decimal(header.SPLOSNAOLAJSAVAZNESEK);
+    const Decimal childrenRelief = settings.childrenReliefOf(worker);
 
     if (header.TIP == HolidayAllowanceRun) {
         // The allowance is taxed at the average rate of the worker's last pay with a
@@ -141,7 +144,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
             return false;
         }
         const Decimal rateBase = Decimal(out.PLACAENABOD) - out.PLACAENAPRISPEVKI + Decimal(out.K026) / 12 - relief
-            - worker.ZNESEKOLAJSAVEOTROK;
+            - childrenRelief;
         const RowAmount taxOnRateBase =
             S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, rateBase, worker.DOHODNINAPAVSAL);
         if (found && !averagePercent(taxOnRateBase, rateBase, out, worker, notify))
@@ -204,7 +207,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     // The tax of the whole allowance: the tax on the last pay with a twelfth of the
     // allowance (after its contributions) added, and the other eleven twelfths at that
     // base's average rate; less what the last pay and the first part were taxed already.
-    Decimal rateBase = Decimal(lastGross) + benefits - out.PLACAENAPRISPEVKI - relief - worker.ZNESEKOLAJSAVEOTROK;
+    Decimal rateBase = Decimal(lastGross) + benefits - out.PLACAENAPRISPEVKI - relief - childrenRelief;
     rateBase += (whole - Decimal(wholeEmployee)) / 12;
     const RowAmount taxOnRateBase = S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, rateBase);
     if (!firstMissing && !averagePercent(taxOnRateBase, rateBase, out, worker, notify))

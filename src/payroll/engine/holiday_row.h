@@ -7,10 +7,12 @@
 
 namespace payroll {
 
-// Calculates `row` of a holiday-allowance run or of its second part. False when the row
-// cannot be calculated (no last pay to take the rate from, or a rate base of 0): the
-// message names the worker and the row is left as it was.
+// Calculates `row` of a holiday-allowance run or of its second part. The rate base takes
+// the header's general relief and the worker's children's relief from `settings` (the
+// run's tax year once the run has taken its reliefs, as a regular row does). False when
+// the row cannot be calculated (no last pay to take the rate from, or a rate base of 0):
+// the message names the worker and the row is left as it was.
 bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
-                         const std::function<void(const RowMessage &)> &notify = {});
+                         const RunSettings &settings, const std::function<void(const RowMessage &)> &notify = {});
 
 } // namespace payroll

@@ -1,6 +1,5 @@
 #include "payroll/engine/regular_row.h"
 
-#include "data/reliefs.h"
 #include "payroll/contributions.h"
 #include "payroll/lookups.h"
 #include "payroll/paycodes.h"
@@ -353,10 +352,7 @@ private:
         RowAmount extra;
         if (reliefsApply && !settings_.noAdditionalRelief && worker_.NEDODATNASPLOSNAOLAJSAVA == 0)
             extra = additionalRelief(settings_, gross_);
-        const Decimal childrenRelief = settings_.taxYearReliefs
-            ? data::childrenRelief(*settings_.taxYearReliefs, worker_.STEVILOOTROK)
-            : Decimal(worker_.ZNESEKOLAJSAVEOTROK);
-        row_.ZNESEKOLAJSAVEOTROK = reliefsApply ? childrenRelief : Decimal();
+        row_.ZNESEKOLAJSAVEOTROK = reliefsApply ? settings_.childrenReliefOf(worker_) : Decimal();
         row_.ZNESEKDODATNEOLAJSAVE = extra;
         Decimal relief =
             reliefsApply ? header_.SPLOSNAOLAJSAVAZNESEK + row_.ZNESEKOLAJSAVEOTROK + extra : Decimal();

@@ -1,6 +1,7 @@
 #include "payroll/engine/run_settings.h"
 
 #include "data/globals/glo.h"
+#include "data/reliefs.h"
 
 namespace payroll {
 
@@ -32,6 +33,12 @@ void RunSettings::takeTaxYearReliefs(const OLAJSAVELETA &r)
     // Band 1 from 0 up to its top, band 2 above that top up to its own.
     relief1 = {mz::Fixed<9, 2>(0), r.DODATNA1DO, r.DODATNA1};
     relief2 = {r.DODATNA1DO, r.DODATNA2DO, r.DODATNA2};
+}
+
+mz::Decimal RunSettings::childrenReliefOf(const DELAVCI &worker) const
+{
+    return taxYearReliefs ? data::childrenRelief(*taxYearReliefs, worker.STEVILOOTROK)
+                          : mz::Decimal(worker.ZNESEKOLAJSAVEOTROK);
 }
 
 } // namespace payroll

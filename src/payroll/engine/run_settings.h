@@ -4,6 +4,7 @@
 
 #include "data/settings/calculation.h"
 #include "data/tables_frame.h"
+#include "data/tables_personnel.h"
 
 #include <optional>
 
@@ -31,6 +32,9 @@ struct RunSettings {
     // amount count.
     std::optional<OLAJSAVELETA> taxYearReliefs;
     void takeTaxYearReliefs(const OLAJSAVELETA &reliefs);
+    // The monthly children's relief of a worker: the tax year's for the worker's number
+    // of children once the run has taken that year's reliefs, else the worker's stored one.
+    mz::Decimal childrenReliefOf(const DELAVCI &worker) const;
 
     bool enteredAmounts() const { return calc.vnosBod == 1; }
     // How hours are paid: at the worker's points, or at the worker's coefficient of the

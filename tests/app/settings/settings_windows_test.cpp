@@ -174,6 +174,19 @@ private slots:
         // beside the box, on its line
         QVERIFY(note->mapTo(w.get(), QPoint(0, 0)).x() > box->mapTo(w.get(), QPoint(0, 0)).x() + box->width() - 1);
         QVERIFY(std::abs(note->mapTo(w.get(), QPoint(0, 0)).y() - box->mapTo(w.get(), QPoint(0, 0)).y()) < box->height());
+        // The additional relief's bands are shown but not edited: the calculation takes
+        // the bands of its tax year from the reliefs by year, and the box says so.
+        for (const char *key : {"DodatnaSplosnaOd 1", "DodatnaSplosnaDo 1", "DodatnaSplosnaZnesek 1",
+                                "DodatnaSplosnaOd 2", "DodatnaSplosnaDo 2", "DodatnaSplosnaZnesek 2"}) {
+            QVERIFY2(w->control("Olajsava", key), key);
+            QVERIFY2(!w->control("Olajsava", key)->isEnabled(), key);
+        }
+        QVERIFY(w->control("Olajsava", "NeDodatnaSplosnaOlajsava")->isEnabled());   // still applies
+        auto *bands = w->findChild<QLabel *>(QStringLiteral("note Olajsava"));
+        QVERIFY(bands);
+        QVERIFY(bands->text().contains(QStringLiteral("Na obračun ne vpliva")));
+        QVERIFY(bands->text().contains(QStringLiteral("»Olajšave po letih«")));
+        QVERIFY(bands->toolTip().contains(QStringLiteral("Šifranti › Plače › Dohodnina › Olajšave po letih")));
         QVERIFY(w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/nastavitve_splosno.png")));
     }
 
@@ -279,8 +292,8 @@ private slots:
             const char *section, *key, *typed, *shown, *stored;
         } cases[] = {
             {"Uredba", "Nagrada 10 let", "1.500", "1.500,00", "1500"},
-            {"Olajsava", "DodatnaSplosnaDo 2", "1.024,02", "1.024,02", "1024.02"},
-            {"Olajsava", "DodatnaSplosnaZnesek 1", "262.07", "262,07", "262.07"},
+            {"Uredba", "Nagrada 20 let", "1.024,02", "1.024,02", "1024.02"},
+            {"Uredba", "Solidarnost", "262.07", "262,07", "262.07"},
             {"Splosno", "Faktor neto bruto", "1.500", "1,50000", "1.5"},
         };
         for (const auto &c : cases) {

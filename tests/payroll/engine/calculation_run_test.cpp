@@ -3,6 +3,7 @@
 
 #include "data/reliefs.h"
 #include "payroll/engine/calculation_run.h"
+#include "payroll/payrun.h"
 #include "payroll/sheet.h"
 #include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace payroll;
 using namespace payroll_test;
@@ -77,13 +79,19 @@ TEST_F(CalculationRunTest, WithoutAHeaderOrAScaleNoRowIsTouched)
     EXPECT_TRUE(job.steps.isEmpty());
     EXPECT_TRUE(row(fixtures::kWorkerMonthly).BOD.isZero());
 
-    // 2013 has no income-tax scale; a further run (month 13) skips the check.
+    // 2013 has no income-tax scale; a further run (month 13) skips the check, not the
+    // reliefs of its tax year.
     PLACA h = header;
     h.LETO = 2013;
     store->add(h);
     EXPECT_EQ(run(2013, 6), QStringList{missingLawText(2013, 6, true, data::allReliefFigures())});
     h.MESEC = 13;
     store->add(h);
+    EXPECT_EQ(run(2013, 13), QStringList{missingLawText(2013, 13, false, data::allReliefFigures())});
+    OLAJSAVELETA reliefs2013 = *data::readTaxYearReliefs(*store, 2012);
+    reliefs2013.rowId = 0;
+    reliefs2013.LETO = 2013;
+    store->add(reliefs2013);
     EXPECT_TRUE(run(2013, 13).last().startsWith(QStringLiteral(" Obračun plač je končan! ")));
 }
 
@@ -306,6 +314,118 @@ TEST_F(TaxYearReliefs, AMissingReliefIsNamedAndTheRunRefused)
             << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("Lestvico leta 2013 vnesite")), c.noScale);
         EXPECT_TRUE(row(kTanja).BOD.isZero());
+    }
+}
+
+// A holiday allowance paid in 2013 (run 2013/13, the last pay December 2012 under the
+// set-up's 2013 scale) takes 2013's general relief and 2013's children's relief for
+// two children, not the header's 269.04 nor the worker's stored 358.87; both kinds of
+// run the same. The worker earned 2,500.00 gross with 552.50 contributions and 280.00
+// tax; the allowance is 1,200.00 with nothing free of contributions (22.10 %: 265.20).
+TEST_F(TaxYearReliefs, AHolidayAllowanceTakesTheReliefsOfItsTaxYear)
+{
+    enter(law2013);
+    store->removeWhere(OBRACUN::table(), mz::Where().eq("ID", kTanja));
+    LISTA last;
+    last.LETO = 2012;
+    last.MESEC = 12;
+    last.ID = fixtures::kWorkerHourly;
+    last.BOD = d("2500.00");
+    last.PRISPEVKIIZPLACE = d("552.50");
+    last.DOHODNINA = d("280.00");
+    store->add(last);
+    const struct {
+        quint8 kind;
+        const char *percent, *tax;
+    } cases[] = {
+        // Q = 2500 - 552.50 + 1200 / 12 - 275.23 - 423.85 = 1348.42;
+        // tax on Q 106.95 + 27 % of 679.98 = 290.55: 21.55 %, 1200 × 21.55 % = 258.60.
+        // (Header and worker: Q = 1419.59, 21.82 %, 261.84.)
+        {HolidayAllowanceRun, "21.55", "258.60"},
+        // Q = 2500 - 552.50 - 275.23 - 423.85 + (1200 - 265.20) / 12 = 1326.32;
+        // tax on Q 106.95 + 27 % of 657.88 = 284.58: 21.46 %;
+        // 284.58 + 1100 × 21.46 % - 280.00 = 240.64.
+        // (Header and worker: Q = 1397.49, 21.74 %, 262.93.)
+        {HolidayAllowanceSecondPart, "21.46", "240.64"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        mz::Transaction tx(*store);   // each kind from the set-up as it was
+        PLACA h = header;
+        h.LETO = 2013;
+        h.MESEC = 13;
+        h.TIP = c.kind;
+        h.LETOPLACE = 2012;
+        h.MESECPLACE = 12;
+        h.REGRESBREZ = 0;
+        h.SPLOSNAOLAJSAVAZNESEK = d("269.04");
+        store->add(h);
+        OBRACUN r = row(fixtures::kWorkerHourly);
+        r.K026 = d("1200.00");
+        store->put(r);
+        CalculationRun calc(*ctx, 2013, 13);
+        fixtures::RecordedJob job;
+        ASSERT_TRUE(calc.run(job)) << texts(job).join('\n').toStdString();
+        const OBRACUN got = row(fixtures::kWorkerHourly);
+        EXPECT_EQ(Decimal(got.ZNESEKOLAJSAVE), d("275.23"));
+        EXPECT_EQ(Decimal(got.REGRESPROCENTDAVKA), d(c.percent));
+        EXPECT_EQ(Decimal(got.DOHODNINA), d(c.tax));
+        EXPECT_EQ(Decimal(got.PRISPEVKIIZPLACE), d("265.20"));
+        // The header now shows the year's general relief, and the end message says so.
+        PLACA stored = h;
+        ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, stored));
+        EXPECT_EQ(Decimal(stored.SPLOSNAOLAJSAVAZNESEK), d("275.23"));
+        EXPECT_TRUE(texts(job).last().contains(QStringLiteral("»Znesek splošne olajšave« v podatkih o plači je bil "
+                                                              "269,04: obračun je upošteval splošno olajšavo leta "
+                                                              "2013, 275,23 na mesec")))
+            << texts(job).last().toStdString();
+    }
+}
+
+// A holiday allowance whose tax year lacks a relief is refused as a regular run is,
+// naming each missing figure, with no row touched; its scale is the last pay's, not
+// asked for here.
+TEST_F(TaxYearReliefs, AHolidayAllowanceWhoseTaxYearLacksAReliefIsRefused)
+{
+    OBRACUN r = row(fixtures::kWorkerHourly);
+    r.K026 = d("1200.00");
+    store->put(r);
+    OLAJSAVELETA withoutSecondChild = law2013;
+    withoutSecondChild.OTROK2 = 0;
+    const struct {
+        const char *what;
+        quint8 kind;
+        std::optional<OLAJSAVELETA> entered;
+        QStringList named;
+    } cases[] = {
+        {"holiday allowance, second child", HolidayAllowanceRun, withoutSecondChild, {"olajšava za 2. otroka"}},
+        {"second part, second child", HolidayAllowanceSecondPart, withoutSecondChild, {"olajšava za 2. otroka"}},
+        {"holiday allowance, no row", HolidayAllowanceRun, std::nullopt, data::allReliefFigures()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*store);
+        if (c.entered)
+            enter(*c.entered);
+        PLACA h = header;
+        h.LETO = 2013;
+        h.MESEC = 13;
+        h.TIP = c.kind;
+        h.LETOPLACE = 2012;
+        h.MESECPLACE = 12;
+        store->add(h);
+        fixtures::RecordedJob job;
+        EXPECT_FALSE(CalculationRun(*ctx, 2013, 13).run(job));
+        ASSERT_EQ(job.notices().size(), 1);
+        const QString text = job.notices().first().text;
+        EXPECT_EQ(job.notices().first().kind, mz::JobNotice::Error);
+        EXPECT_TRUE(text.contains(QStringLiteral("|Manjka za leto 2013: %1.|").arg(c.named.join(QStringLiteral(", ")))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Olajšave leta 2013 vnesite v Šifranti › Plače › Dohodnina › "
+                                                 "Olajšave po letih za leto 2013.")))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("lestvice dohodnine za"))) << text.toStdString();
+        EXPECT_TRUE(row(fixtures::kWorkerHourly).NETO.isZero());
     }
 }
 

@@ -38,10 +38,12 @@ protected:
     bool calculate()
     {
         messages.clear();
-        return calculateHolidayRow(*ctx, header, worker, row, [this](const RowMessage &m) { messages << m.text; });
+        return calculateHolidayRow(*ctx, header, worker, row, settings,
+                                   [this](const RowMessage &m) { messages << m.text; });
     }
     DELAVCI worker;
     OBRACUN row;
+    RunSettings settings;   // a row on its own: the worker's stored children's relief
     QStringList messages;
 };
 

@@ -84,15 +84,25 @@ W_Nastavitev_Programa_Vudar::W_Nastavitev_Programa_Vudar(mz::Context &ctx, QWidg
     entry(l, "Splosno", "Ur na dan");
     entry(l, "Splosno", "Dni na teden");
     check(l, "Olajsava", "NeDodatnaSplosnaOlajsava");
-    for (int band = 1; band <= 2; ++band) {
-        // A regular run takes the bands of the year that taxes it, not these.
-        QVBoxLayout *b = box(l, band == 1 ? QStringLiteral("Dodatna splošna olajšava (obračun plač vzame "
-                                                           "»Olajšave po letih«)")
-                                          : QStringLiteral("Dodatna splošna olajšava"));
-        const QByteArray n = QByteArray::number(band);
-        entry(b, "Olajsava", ("DodatnaSplosnaOd " + n).constData());
-        entry(b, "Olajsava", ("DodatnaSplosnaDo " + n).constData());
-        entry(b, "Olajsava", ("DodatnaSplosnaZnesek " + n).constData());
+    {
+        // The calculation (every kind of run) takes the bands of the year that taxes it
+        // from the reliefs by tax year; these keys stay in the file as the upgrades wrote
+        // them, shown but not edited.
+        QVBoxLayout *b = box(l, QStringLiteral("Dodatna splošna olajšava iz starejših nadgradenj"));
+        // One line, kept whole: the page is as tall as the screen lets it be.
+        auto *note = new QLabel(QStringLiteral("Na obračun ne vpliva: ta vzame »Olajšave po letih«."), this);
+        note->setToolTip(QStringLiteral("Obračun plač in regresa vzame olajšave leta, ki ga obdavči, iz Šifranti › "
+                                        "Plače › Dohodnina › Olajšave po letih."));
+        note->setObjectName(QStringLiteral("note Olajsava"));
+        note->setMinimumHeight(note->sizeHint().height());
+        b->addWidget(note);
+        for (int band = 1; band <= 2; ++band) {
+            const QByteArray n = QByteArray::number(band);
+            for (const QByteArray &key : {"DodatnaSplosnaOd " + n, "DodatnaSplosnaDo " + n, "DodatnaSplosnaZnesek " + n}) {
+                entry(b, "Olajsava", key.constData());
+                control(QStringLiteral("Olajsava"), QString::fromLatin1(key))->setEnabled(false);
+            }
+        }
     }
     option(l, "Splosno", "Izracun", {QStringLiteral("Točke"), QStringLiteral("Izhodiščna plača")});
     option(l, "Splosno", "Izracun dodatkov", {QStringLiteral("Zadnji"), QStringLiteral("Povprečni")});
