@@ -211,6 +211,7 @@ private slots:
     void boxesAnsweredInAnyOrderLeaveNoWindowDisabled_data();
     void boxesAnsweredInAnyOrderLeaveNoWindowDisabled();
     void f10CancelsAFormWithAWrongValueWithoutAWord();
+    void aFieldPassedByDuringABoxIsCheckedWhenLeftNext();
     void theReportChoosersTakeEscape();
 
 private:
@@ -445,6 +446,62 @@ void KeyboardTest::f10CancelsAFormWithAWrongValueWithoutAWord()
     RUN_CLERK(mouse);
     QCOMPARE(boxes.shown, 0);
     QCOMPARE(response, int(RequestCancelled));
+}
+
+// The year holds a wrong value (not yet checked) when the month is refused on Shift+Tab:
+// the year, reached while the month's box came up, is not checked then. The month put
+// right, the clerk goes back to the year and leaves it unchanged: now its box comes up,
+// alone and active, and the keyboard goes back to the year, its text kept.
+void KeyboardTest::aFieldPassedByDuringABoxIsCheckedWhenLeftNext()
+{
+    Form *form = openItemForm();
+    QVERIFY(form);
+    QLineEdit *year = editorOf(form, "LETO");
+    QLineEdit *month = editorOf(form, "MESEC");
+    BoxCounter boxes;
+    Clerk clerk;
+    clerk.then("the form comes forward", [&] { return form->isActiveWindow(); }, [&] { month->setFocus(); });
+    clerk.then("a wrong year, month 13, Shift+Tab", [&] { return QApplication::focusWidget() == month; },
+               [&] {
+                   year->setText(QStringLiteral("20x3"));
+                   typeKeys("13");
+                   pressKey("shift+Tab");
+               });
+    clerk.then("the month's box is up", [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
+               [&] {
+                   clerk.check(shownBox()->text().contains(QStringLiteral("Mesec")), shownBox()->text());
+                   pressKey("Return");
+               });
+    clerk.then("the keyboard is back in the month", [&] { return !shownBox() && QApplication::focusWidget() == month; },
+               [&] {
+                   clerk.check(boxes.shown == 1, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+                   pressKey("ctrl+a");
+                   typeKeys("12");
+                   pressKey("shift+Tab");
+               });
+    clerk.then("in the year, no box", [&] { return QApplication::focusWidget() == year; },
+               [&] {
+                   clerk.check(boxes.shown == 1, "the month put right raised a box");
+                   clerk.check(year->text() == QLatin1String("20x3"), "the year's text was replaced: " + year->text());
+                   pressKey("Tab");   // the year left unchanged
+               });
+    clerk.then("the year's box is up", [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
+               [&] {
+                   clerk.check(keyboardIn(shownBox()), "the keyboard is not in the box");
+                   clerk.check(shownBox()->text().contains(QStringLiteral("Leto")), shownBox()->text());
+                   clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+                   shot("passed-by-box");
+                   pressKey("Return");
+               });
+    clerk.then("the keyboard is back in the year", [&] { return !shownBox() && QApplication::focusWidget() == year; },
+               [&] {
+                   clerk.check(form->isEnabled(), "the form stayed disabled");
+                   clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+                   clerk.check(year->text() == QLatin1String("20x3"), "the year's text was replaced: " + year->text());
+                   clerk.check(frame_->yearBox()->value() == year_, "the working year changed");
+               });
+    RUN_CLERK(clerk);
+    form->finish(RequestCancelled);
 }
 
 // "Izberi tiskalnik" and "Shrani HTML" come up active: Escape closes each, and the

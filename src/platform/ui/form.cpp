@@ -23,9 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -205,9 +203,27 @@ Form::Form(const QString &procedure, Context &ctx, RecordBuffer &record, QWidget
     outer->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &Form::save);
     connect(cancel_, &QPushButton::clicked, this, &Form::cancel);
+    // A field whose check was put off is checked when the keyboard leaves it next, also
+    // when its text did not change since (the line edit then reports nothing itself).
+    // The focus has moved by the time this comes, so a refusal takes it back at once.
+    leaving_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (!old || putOff_.isEmpty() || !isOpen() || inLookup_ || saving_ || !mayCheckLeaving(now))
+            return;
+        for (FormField *f : std::as_const(putOff_))
+            if (f->editor_ == old) {
+                acceptField(*f);
+                return;
+            }
+    });
 }
 
-Form::~Form() = default;
+// Its widgets go after this, and the focus they give up is no longer the form's business.
+Form::~Form() { disconnect(leaving_); }
+
+bool Form::mayCheckLeaving(const QWidget *to)
+{
+    return checking_ == 0 && !isBlocked(this) && to != ok_ && to != cancel_;
+}
 
 void Form::addColumn()
 {
@@ -334,29 +350,16 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
             setSelectsOnFocus(edit);
         // A field the keyboard leaves while another field's check holds it (its box up,
         // the keyboard on its way back) or while the form waits (its window disabled) is
-        // not checked then: the clerk has not left it. It is checked when he does, and
-        // on saving. Nor is one left for OK or Cancel: Cancel drops what was typed, OK
-        // checks every field itself.
-        connect(edit, &QLineEdit::editingFinished, this, [this, fp, edit] {
+        // not checked then: the clerk has not left it. It is checked when he does (see
+        // the form's focus watch), and on saving. Nor is one left for OK or Cancel:
+        // Cancel drops what was typed, OK checks every field itself.
+        connect(edit, &QLineEdit::editingFinished, this, [this, fp] {
             if (!isOpen() || inLookup_ || saving_)
                 return;
-            const QWidget *to = QApplication::focusWidget();
-            if (checking_ == 0 && !isBlocked(this) && to != ok_ && to != cancel_) {
+            if (mayCheckLeaving(QApplication::focusWidget()))
                 acceptField(*fp);
-                return;
-            }
-            // What was typed stays in the field until it is checked (refresh() leaves it),
-            // and as Qt reports a field left once for each change of its text, the field
-            // counts as changed again, so leaving it next time checks it.
-            putOff_.insert(fp);
-            QTimer::singleShot(0, edit, [edit] {
-                const QSignalBlocker quiet(edit);
-                const QString text = edit->text();
-                const int at = edit->cursorPosition();
-                edit->setText(text + u' ');
-                edit->setText(text);
-                edit->setCursorPosition(at);
-            });
+            else
+                putOff_.insert(fp);   // what was typed stays until it is checked
         });
         // a paste shows at once as the one line the field keeps
         if (fd.isText())

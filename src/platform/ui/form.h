@@ -237,6 +237,9 @@ private:
     void storeWithRetry();
     friend class FormField;
     FormField *fieldOf(QWidget *w) const;
+    // whether a field left for `to` is checked now: no other field's check runs, the
+    // form does not wait, and `to` is neither OK nor Cancel
+    bool mayCheckLeaving(const QWidget *to);
     bool parseInto(FormField &f, QVariant *out);
     void showEditor(FormField &f);
     bool checkCode(FormField &f);
@@ -264,6 +267,7 @@ private:
     bool saving_ = false;
     int checking_ = 0;   // a field's check is running (its box may be up)
     QSet<FormField *> putOff_;   // fields left while their check could not run
+    QMetaObject::Connection leaving_;   // the watch for a put-off field being left
 };
 
 } // namespace mz

@@ -827,13 +827,27 @@ void CodeListWindowsTest::twoRefusingFieldsAnswerOneAtATime()
                      qPrintable(messages->messages()[0].text));
             QCOMPARE(reference->text(), QStringLiteral("50223054-40003"));   // kept as typed
 
+            // the account put right, the reference is left again unchanged: its check,
+            // put off while the account's box was up, runs now
             account->setText(kValidIban);
-            form.save();   // the reference, not checked yet, is checked now
-            QVERIFY(form.isOpen());
+            reference->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), reference);
+            QCOMPARE(messages->messages().size(), 1);
+            account->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), reference);
             QCOMPARE(messages->messages().size(), 2);
             QVERIFY2(messages->messages()[1].text.startsWith("Sklic: kontrolna številka"),
                      qPrintable(messages->messages()[1].text));
+            QCOMPARE(reference->text(), QStringLiteral("50223054-40003"));
+            QVERIFY(form.isEnabled());
+
+            // and saving checks it too
+            form.save();
+            QVERIFY(form.isOpen());
+            QTRY_COMPARE(QApplication::focusWidget(), reference);
+            QCOMPARE(messages->messages().size(), 3);
+            QVERIFY2(messages->messages()[2].text.startsWith("Sklic: kontrolna številka"),
+                     qPrintable(messages->messages()[2].text));
             QVERIFY(form.isEnabled());
             checked = true;
         });
