@@ -122,6 +122,21 @@ QList<DefaultLine> defaultLines(int type)
     }
 }
 
+namespace {
+// A default line written as the default set gives it.
+void addLine(mz::Store &store, int type, const DefaultLine &d)
+{
+    PLACAKNJIZENJE line;
+    line.TIP = quint8(type);
+    line.KODA = QString::fromLatin1(d.code);
+    line.OPIS = QString::fromUtf8(d.text);
+    line.KONTO = QString::fromLatin1(d.account);
+    line.DEBET_KREDIT = d.side;
+    line.SM = 0;
+    store.add(line);
+}
+} // namespace
+
 int addDefaultLines(mz::Store &store, int type)
 {
     mz::Transaction tx(store);
@@ -129,14 +144,7 @@ int addDefaultLines(mz::Store &store, int type)
     for (const DefaultLine &d : defaultLines(type)) {
         if (lineExists(store, type, QString::fromLatin1(d.code)))
             continue;
-        PLACAKNJIZENJE line;
-        line.TIP = quint8(type);
-        line.KODA = QString::fromLatin1(d.code);
-        line.OPIS = QString::fromUtf8(d.text);
-        line.KONTO = QString::fromLatin1(d.account);
-        line.DEBET_KREDIT = d.side;
-        line.SM = 0;
-        store.add(line);
+        addLine(store, type, d);
         ++added;
     }
     tx.commit();
@@ -181,14 +189,7 @@ int repairNewDefaultLines(mz::Store &store)
         for (const DefaultLine &d : defaultLines(type)) {
             if (d.since <= leftBy || lineExists(store, type, QString::fromLatin1(d.code)))
                 continue; // a line of that set or an earlier one the clerk deleted stays deleted
-            PLACAKNJIZENJE l;
-            l.TIP = quint8(type);
-            l.KODA = QString::fromLatin1(d.code);
-            l.OPIS = QString::fromUtf8(d.text);
-            l.KONTO = QString::fromLatin1(d.account);
-            l.DEBET_KREDIT = d.side;
-            l.SM = 0;
-            store.add(l);
+            addLine(store, type, d);
             ++added;
         }
     }
