@@ -1,9 +1,11 @@
 // A list over 100,000 rows: opening it (first page read, first screen formed) and
 // scrolling it to the end (every page read, every row's shown texts formed once, a
-// joined look-up per row). Beside the scroll, the probe: one statement through SQLite's
-// C API reading the same rows in the same order with the same join, each row's texts
-// formed once; the names of every row, in order, must be the list's. The two take turns
-// three times and keep their best; "ratio" is program / probe.
+// joined look-up per row). Beside each, the probe: one statement through SQLite's C API
+// reading the same rows in the same order with the same join (for the opening, the
+// list's first page), each row's texts formed once; for the opening the first screen's
+// texts, for the scroll the names of every row, in order, must be the list's. The two
+// take turns (ten times for the opening, three for the scroll) and keep their best;
+// "ratio" is program / probe, the peak memory growth the program's first turn's.
 
 #include "size.h"
 #include "month_probe.h"
@@ -119,18 +121,99 @@ double probeScroll(QStringList *names)
     return ms;
 }
 
+constexpr int kScreen = 40;   // the rows a screen shows
+
+// The texts of the first screen, trimmed, row after row.
+QStringList screenTexts(mz::list::ListModel &m)
+{
+    QStringList texts;
+    for (int r = 0; r < std::min(kScreen, m.rowCount()); ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            texts << m.data(m.index(r, c)).toString().trimmed();
+    return texts;
+}
+
+// The probe of the opening: one statement reading the list's first page (the rows the
+// list reads at once) in its order with the person's name joined, the first screen's
+// texts formed.
+double probeOpen(QStringList *texts)
+{
+    // The list works on the store already open: the connection is opened before the clock.
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(data().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    mz::registerSlovenianCollation(db);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT a.ID, p.IME, a.BOD, a.NETO, a.DATUM FROM BENCH_PAY a LEFT JOIN BENCH_PERSON p "
+                           "ON p.ID = a.ID ORDER BY a.IME, a.ROW_ID LIMIT ?",
+                           -1, &st, nullptr)
+        != SQLITE_OK)
+        std::fprintf(stderr, "probe: %s\n", sqlite3_errmsg(db));
+    sqlite3_bind_int(st, 1, mz::list::ListModel::kPageRows);
+    texts->clear();
+    for (int row = 0; sqlite3_step(st) == SQLITE_ROW; ++row) {
+        if (row >= kScreen)
+            continue;
+        const qint64 id = sqlite3_column_int64(st, 0);
+        *texts << QStringLiteral("%1 %2").arg(id / 1000, 3, 10, QChar('0')).arg(id % 1000, 3, 10, QChar('0'))
+               << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1))
+                      .trimmed()
+               << mz::Decimal::fromUnits(sqlite3_column_int64(st, 2), 2).toDisplay(2, true).trimmed()
+               << mz::Decimal::fromUnits(sqlite3_column_int64(st, 3), 2).toDisplay(2).trimmed()
+               << mz::dateFromDayNumber(int(sqlite3_column_int64(st, 4))).toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    sqlite3_finalize(st);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ms;
+}
+
+// Opening the list: the first page read, the first screen's texts formed, beside the
+// probe; the texts must be the probe's.
 void BM_OpenList(benchmark::State &state)
 {
     Data &d = data();
     for (auto _ : state) {
-        mz::Context ctx(*d.store);
-        mz::list::ListModel m(payList(), ctx);
-        m.open();
-        formScreen(m, 0, 40);
-        benchmark::DoNotOptimize(m.rowCount());
+        double ours = 1e12, limit = 1e12;
+        long peakGrowth = 0;
+        QStringList shown, probed;
+        for (int turn = 0; turn < bench::turns(10); ++turn) {
+            std::optional<probe::PeakGrowth> peak;
+            if (turn == 0)
+                peak.emplace();
+            QElapsedTimer t;
+            t.start();
+            mz::Context ctx(*d.store);
+            mz::list::ListModel m(payList(), ctx);
+            m.open();
+            formScreen(m, 0, kScreen);
+            ours = std::min(ours, double(t.nsecsElapsed()) / 1e6);
+            if (turn == 0) {
+                peakGrowth = peak->kib();
+                shown = screenTexts(m);
+            }
+            limit = std::min(limit, probeOpen(&probed));
+        }
+        if (shown.size() != kScreen * 5 || shown != probed) {
+            for (qsizetype i = 0; i < std::max(shown.size(), probed.size()); ++i)
+                if (shown.value(i) != probed.value(i)) {
+                    std::fprintf(stderr, "text %lld: the list's \"%s\", the probe's \"%s\"\n", qint64(i),
+                                 qPrintable(shown.value(i)), qPrintable(probed.value(i)));
+                    break;
+                }
+            state.SkipWithError("the list's first screen differs from the probe's");
+        }
+        state.SetIterationTime(ours / 1000);
+        state.counters["program_ms"] = ours;
+        state.counters["probe_ms"] = limit;
+        state.counters["ratio"] = ours / limit;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
     }
+    state.counters["rows"] = kRows;
 }
-BENCHMARK(BM_OpenList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenList)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_ScrollToEnd(benchmark::State &state)
 {
