@@ -46,6 +46,11 @@ EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source)
     return out;
 }
 
+qint64 earlierOrderCount(mz::Store &store, const OrderSource &source)
+{
+    return store.count(NALOGI::table(), sourceWhere(source));
+}
+
 QString enteredDatesText(const EarlierOrders &earlier)
 {
     return earlier.firstEntered == earlier.lastEntered

@@ -39,6 +39,8 @@ struct EarlierOrders {
     QList<PrintedOrder> printed;   // those printed, by number
 };
 EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source);
+// How many orders are stored for a source (EarlierOrders::count alone).
+qint64 earlierOrderCount(mz::Store &store, const OrderSource &source);
 // When they were entered, as the questions name it: one date, or "od 01.07.2012 do 05.07.2012".
 QString enteredDatesText(const EarlierOrders &earlier);
 // The printed ones as the questions name them, one line each ("|" between lines), the

@@ -73,7 +73,7 @@ public:
             return result;
         }
         const OrderSource source{SourceKind::MonthPay, in_.period.year, in_.period.month, 0};
-        if (earlierOrders(store_, source).count != in_.earlierOrders) {
+        if (data::earlierOrderCount(store_, source) != in_.earlierOrders) {
             result.outcome = MonthOrderResult::PreparedMeanwhile;
             return result;
         }
@@ -117,14 +117,17 @@ private:
         job_.progressCount(std::min(done_, total_), total_);
     }
 
-    PLACA payRun()
+    // The month's pay run, read once: the run writes orders only.
+    const PLACA &payRun()
     {
-        PLACA pla;
-        pla.LETO = in_.period.year;
-        pla.MESEC = in_.period.storedMonth();
-        if (!store_.fetch(PLACA::KEY_LETOMESEC, pla))
-            pla.clear();
-        return pla;
+        if (!payRun_) {
+            PLACA &pla = payRun_.emplace();
+            pla.LETO = in_.period.year;
+            pla.MESEC = in_.period.storedMonth();
+            if (!store_.fetch(PLACA::KEY_LETOMESEC, pla))
+                pla.clear();
+        }
+        return *payRun_;
     }
 
     // The row of T keyed as `seed` sets it, in the Context's buffer the writer reads;
@@ -153,7 +156,7 @@ private:
                        contributionName(pri));
         }
 
-        const PLACA pla = payRun();
+        const PLACA &pla = payRun();
         if (pla.REK1_20 > Decimal(0)) {
             step();
             VIRMANINASTAVITEV virn;
@@ -177,7 +180,7 @@ private:
 
     void disabilityQuota()
     {
-        const PLACA pla = payRun();
+        const PLACA &pla = payRun();
         if (pla.ZNESEKKVOTEINVALIDI > Decimal(0)) {
             step();
             writer_->write(OrderKind::DisabilityQuota, pla.ZNESEKKVOTEINVALIDI);
@@ -333,6 +336,7 @@ private:
     MonthOrderInput in_;
     mz::JobControl &job_;
     std::optional<OrderWriter> writer_;
+    std::optional<PLACA> payRun_;
     QList<RefusedOrder> missing_;
     qint64 done_ = 0;
     qint64 total_ = 0;

@@ -564,14 +564,26 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.KOMENTAR = p.comment;
     if (p.checkCode) {
         // The purpose codes do not change during a run: the list is read once, each code
-        // checked once.
-        auto known = purposeCodes_.constFind(p.code);
-        if (known == purposeCodes_.constEnd()) {
-            if (!purposeList_)
-                purposeList_.emplace(store);
-            known = purposeCodes_.insert(p.code, purposeList_->checked(p.code));
+        // checked once, and the last two answers kept at hand.
+        const QString *checked = nullptr;
+        for (const CheckedCode &c : recentCodes_)
+            if (c.asked && c.given == p.code) {
+                checked = &c.checked;
+                break;
+            }
+        if (!checked) {
+            auto known = purposeCodes_.constFind(p.code);
+            if (known == purposeCodes_.constEnd()) {
+                if (!purposeList_)
+                    purposeList_.emplace(store);
+                known = purposeCodes_.insert(p.code, purposeList_->checked(p.code));
+            }
+            CheckedCode &c = recentCodes_[nextCode_];
+            nextCode_ = 1 - nextCode_;
+            c = CheckedCode{p.code, *known, true};
+            checked = &c.checked;
         }
-        nal.KODANAMENA = *known;
+        nal.KODANAMENA = *checked;
     } else {
         nal.KODANAMENA = rightTrimmed(p.code);
     }

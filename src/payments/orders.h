@@ -199,6 +199,12 @@ private:
     QString payerAccount_;
     QString period_, purposeMonth_;             // the run's month as the orders' texts give it
     QHash<QString, QString> purposeCodes_;      // a purpose code as given → as checked
+    struct CheckedCode {
+        QString given, checked;
+        bool asked = false;
+    };
+    CheckedCode recentCodes_[2];                // the last two purpose codes checked (orders alternate two kinds)
+    int nextCode_ = 0;
     std::optional<codelists::PurposeCodeList> purposeList_;
     QString taxDigits_;                         // the company's tax number's digits
     struct CheckedAccount {
