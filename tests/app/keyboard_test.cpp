@@ -104,8 +104,10 @@ public:
         if (!ok)
             failures << QStringLiteral("%1: %2").arg(current_, what);
     }
-    // Runs the steps; false when one never became ready.
-    bool run(int ms = 8000)
+    // Runs the steps; false when one never became ready. The time allowed is generous:
+    // on a loaded machine (two cores building and testing) the X server's keys and the
+    // windows' showing come late, and only a step that never becomes ready may fail.
+    bool run(int ms = 30000)
     {
         QTimer timer;
         timer.setInterval(10);
