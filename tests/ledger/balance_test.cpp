@@ -15,6 +15,7 @@
 #include "ledger/postinglines.h"
 #include "ledger/preparation.h"
 #include "ledger/transfer.h"
+#include "ledger/written_voucher.h"
 #include "payments/month.h"
 #include "payroll/engine/calculation_run.h"
 #include "payroll/engine/run_settings.h"
@@ -196,28 +197,6 @@ protected:
         ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
     }
 
-    // Writes the voucher and answers its lines' sums (debit, credit).
-    std::pair<Decimal, Decimal> writtenVoucher(const VoucherBalance &accepted)
-    {
-        TransferInput in;
-        in.period = kJune;
-        in.postingDate = in.receiptDate = in.documentDate = QDate(2012, 7, 5);
-        in.symbol = "PL";
-        in.when = QDateTime(QDate(2012, 7, 6), QTime(9, 0));
-        in.repeating = voucherOfLastPreparation(*store);
-        in.difference = accepted.difference();
-        mz::JobControl control;
-        const mz::JobResult r = mz::runJob(
-            *store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
-        const TransferResult *t = r.valueAs<TransferResult>();
-        EXPECT_TRUE(t && t->outcome == TransferResult::Written) << r.error.toStdString();
-        QSqlQuery q =
-            store->exec(QStringLiteral("SELECT SUM(DEBET), SUM(KREDIT) FROM TEMELNICAPOSTAVKA WHERE TEMELNICA = ?"),
-                        {t ? t->voucher : 0});
-        q.next();
-        return {Decimal::fromUnits(q.value(0).toLongLong(), 2), Decimal::fromUnits(q.value(1).toLongLong(), 2)};
-    }
-
     // A sum of amounts (stored in cents) the statement reads.
     Decimal sum(const char *sql, const QVariantList &values = {})
     {
@@ -256,30 +235,6 @@ protected:
     {
         PLACAKNJIZENJE l;
         return findLine(*store, type, code, l) ? Decimal(l.KREDIT) : Decimal();
-    }
-    // What the month's net-pay orders pay, as the program prepares them: those stored
-    // for the net pay's date and those refused for a worker's account.
-    Decimal netPayOrders()
-    {
-        payments::MonthOrderInput in;
-        in.period = kJune;
-        in.netPayDate = fixtures::kNetPayDate;
-        in.contributionsDate = fixtures::kContributionsDate;
-        in.today = fixtures::kOrdersEntered;
-        in.user = QStringLiteral("Ana");
-        in.company = fixtures::kCompany;
-        mz::Transaction tx(*store);
-        mz::Context c(*store);
-        const payments::MonthOrderResult r = payments::prepareMonthOrders(c, in);
-        tx.commit();
-        Decimal paid = sum("SELECT COALESCE(SUM(ZNESEK), 0) FROM NALOGI WHERE IZVOR = 1 AND IZVORLETO = 2012 AND "
-                           "IZVORMESEC = 6 AND DATUMPLACILA = ?",
-                           {mz::dayNumber(fixtures::kNetPayDate)});
-        for (const payments::RefusedOrder &o : r.totals.refused)
-            if (o.kind == payments::OrderKind::NetPayWorker || o.kind == payments::OrderKind::NetPayBank
-                || o.kind == payments::OrderKind::Supplements)
-                paid += o.amount;
-        return paid;
     }
     // The voucher's contribution liabilities (every line 31x and 41x) against the REK-1
     // lines: each of the law's codes on its own line, the others together on 319 and
@@ -338,7 +293,7 @@ TEST_F(GeneratedMonth, TheRegularPaysVoucherBalancesAsPreparedAndAsWritten)
     EXPECT_EQ(amount("063"), std::pair(refunded, Decimal()));
     EXPECT_EQ(amount("110").first, recap.at("110").first - sick - refunded);
 
-    const auto [debit, credit] = writtenVoucher(balance);
+    const auto [debit, credit] = ledgertest::writtenVoucher(*store, kJune, balance);
     EXPECT_EQ(debit, credit);
     EXPECT_EQ(debit, balance.debit);
 }
@@ -376,7 +331,7 @@ TEST_F(GeneratedMonth, TheHolidayAllowancesVoucherBalancesWithItsContributions)
     EXPECT_TRUE(balance.balanced()) << "debit " << balance.debit.toString(2).toStdString() << ", credit "
                                     << balance.credit.toString(2).toStdString();
     EXPECT_FALSE(balance.debit.isZero());
-    const auto [debit, credit] = writtenVoucher(balance);
+    const auto [debit, credit] = ledgertest::writtenVoucher(*store, kJune, balance);
     EXPECT_EQ(debit, credit);
     EXPECT_EQ(debit, balance.debit);
 }
@@ -499,11 +454,11 @@ TEST_F(GeneratedMonth, EveryAmountIsPostedAsTheSlipsOrdersAndReturnsHaveIt)
 
     // As written: balanced, and its net pay, allowances and other costs are what the
     // net-pay orders pay; what else is withheld from the net pay is owed on its own line.
-    const auto [debit, credit] = writtenVoucher(balance);
+    const auto [debit, credit] = ledgertest::writtenVoucher(*store, kJune, balance);
     EXPECT_EQ(debit, credit);
     EXPECT_EQ(debit, balance.debit);
     EXPECT_EQ(creditOf(RegularPay, "360") + creditOf(RegularPay, "710") + creditOf(RegularPay, "800"),
-              netPayOrders());
+              ledgertest::netPayOrders(*store, kJune));
     for (const char *code : {"080", "190", "191", "192", "200"})
         EXPECT_EQ(creditOf(RegularPay, code), items({code}, "NETO")) << code;
 }
@@ -547,9 +502,9 @@ TEST_F(GeneratedMonth, TheHolidayAllowancesVoucherOwesItsContributionsAsFiledAnd
                                     << balance.credit.toString(2).toStdString();
     expectLiabilitiesAsFiled(HolidayAllowance, rek1(307), rek1(250));
     EXPECT_EQ(debitOf(HolidayAllowance, "410"), rek1() - rek1({301, 302, 303, 304, 305, 306, 307}));
-    const auto [debit, credit] = writtenVoucher(balance);
+    const auto [debit, credit] = ledgertest::writtenVoucher(*store, kJune, balance);
     EXPECT_EQ(debit, credit);
-    EXPECT_EQ(creditOf(HolidayAllowance, "360"), netPayOrders());
+    EXPECT_EQ(creditOf(HolidayAllowance, "360"), ledgertest::netPayOrders(*store, kJune));
 }
 
 TEST_F(GeneratedMonth, TheCheckAsksWhenTheLinesAsWrittenDoNotBalance)
@@ -592,7 +547,7 @@ TEST_F(GeneratedMonth, TheCheckAsksWhenTheLinesAsWrittenDoNotBalance)
     ASSERT_NE(r.valueAs<TransferResult>(), nullptr);
     EXPECT_EQ(r.valueAs<TransferResult>()->outcome, TransferResult::Refused);
     EXPECT_EQ(fixtures::contentDigest(*store), before);
-    const auto [debit, credit] = writtenVoucher(balance);
+    const auto [debit, credit] = ledgertest::writtenVoucher(*store, kJune, balance);
     EXPECT_EQ(debit - credit, Decimal::parse("788.71"));
     QSqlQuery header = store->exec("SELECT DEBET, KREDIT FROM TEMELNICA");
     ASSERT_TRUE(header.next());

@@ -5,6 +5,7 @@
 // to whom it is paid, and claims the refunded pay its slips carry.
 
 #include "fixtures/generated_month.h"
+#include "ledger/written_voucher.h"
 #include "ledger/postinglines.h"
 #include "ledger/preparation.h"
 #include "ledger/transfer.h"
@@ -68,47 +69,6 @@ protected:
             *store, [&](mz::Store &s, mz::JobControl &c) { return preparePosting(s, c, in); }, control);
         ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
     }
-    // Writes the voucher and answers its lines' sums (debit, credit).
-    std::pair<Decimal, Decimal> writtenVoucher(data::Period p, const VoucherBalance &accepted)
-    {
-        TransferInput in;
-        in.period = p;
-        in.postingDate = in.receiptDate = in.documentDate = QDate(2012, 7, 5);
-        in.symbol = "PL";
-        in.when = QDateTime(QDate(2012, 7, 6), QTime(9, 0));
-        in.repeating = voucherOfLastPreparation(*store);
-        in.difference = accepted.difference();
-        mz::JobControl control;
-        const mz::JobResult r = mz::runJob(
-            *store, [&](mz::Store &s, mz::JobControl &c) { return writeVoucher(s, c, in); }, control);
-        const TransferResult *t = r.valueAs<TransferResult>();
-        EXPECT_TRUE(t && t->outcome == TransferResult::Written) << r.error.toStdString();
-        return {sum("SELECT SUM(DEBET) FROM TEMELNICAPOSTAVKA WHERE TEMELNICA = ?", {t ? t->voucher : 0}),
-                sum("SELECT SUM(KREDIT) FROM TEMELNICAPOSTAVKA WHERE TEMELNICA = ?", {t ? t->voucher : 0})};
-    }
-    // What the run's net-pay orders pay: stored for the net pay's date, or refused.
-    Decimal netPayOrders(data::Period p)
-    {
-        payments::MonthOrderInput in;
-        in.period = p;
-        in.netPayDate = fixtures::kNetPayDate;
-        in.contributionsDate = fixtures::kContributionsDate;
-        in.today = fixtures::kOrdersEntered;
-        in.user = QStringLiteral("Ana");
-        in.company = fixtures::kCompany;
-        mz::Transaction tx(*store);
-        mz::Context c(*store);
-        const payments::MonthOrderResult r = payments::prepareMonthOrders(c, in);
-        tx.commit();
-        Decimal paid = sum("SELECT COALESCE(SUM(ZNESEK), 0) FROM NALOGI WHERE IZVOR = 1 AND IZVORLETO = ? AND "
-                           "IZVORMESEC = ? AND DATUMPLACILA = ?",
-                           of(p) << mz::dayNumber(fixtures::kNetPayDate));
-        for (const payments::RefusedOrder &o : r.totals.refused)
-            if (o.kind == payments::OrderKind::NetPayWorker || o.kind == payments::OrderKind::NetPayBank
-                || o.kind == payments::OrderKind::Supplements)
-                paid += o.amount;
-        return paid;
-    }
     // The voucher of run `p` posted as `type`: balanced as written, every REK-1 line owed
     // once and each of the law's codes on its own line, the employer's cost every line the
     // employer bears (the special bases and 250 among them) and the payroll tax, the net
@@ -137,10 +97,11 @@ protected:
                                                   "AND MESEC = ?",
                                                   of(p))
                                             : Decimal()));
-        const auto [debit, credit] = writtenVoucher(p, balance);
+        const auto [debit, credit] = ledgertest::writtenVoucher(*store, p, balance);
         EXPECT_EQ(debit, credit);
         EXPECT_EQ(debit, balance.debit);
-        EXPECT_EQ(creditOf(type, "360") + creditOf(type, "710") + creditOf(type, "800"), netPayOrders(p));
+        EXPECT_EQ(creditOf(type, "360") + creditOf(type, "710") + creditOf(type, "800"),
+                  ledgertest::netPayOrders(*store, p));
         for (const char *code : {"080", "190", "191", "192", "200"})
             EXPECT_EQ(creditOf(type, code), items(p, {code}, "NETO")) << code;
     }
