@@ -34,6 +34,8 @@ const DefaultLine kRegularPay[] = {
     {"414", "Prispevki na plače - Starševsko", "2624", Credit},
     {"415", "Prispevki na plače - Poškodbe", "2625", Credit},
     {"416", "Prispevki na plače - 406", "2626", Credit, 1},
+    {"417", "Prispevki na plače - 305", "2627", Credit, 4},
+    {"418", "Prispevki na plače - 306", "2628", Credit, 4},
     {"419", "Prispevki na plače - drugi", "2629", Credit, 2},
     {"197", "Davek na plače", "2630", Credit},
     {"710", "Malica, prevoz, regres", "2550", Credit},
@@ -78,6 +80,8 @@ const DefaultLine kHolidayAllowance[] = {
     {"414", "Prispevki na plače - Starševsko", "2624", Credit, 1},
     {"415", "Prispevki na plače - Poškodbe", "2625", Credit, 1},
     {"416", "Prispevki na plače - 406", "2626", Credit, 1},
+    {"417", "Prispevki na plače - 305", "2627", Credit, 4},
+    {"418", "Prispevki na plače - 306", "2628", Credit, 4},
     {"419", "Prispevki na plače - drugi", "2629", Credit, 2},
 };
 

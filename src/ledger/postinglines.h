@@ -22,9 +22,11 @@ enum PostingSide : quint8 { Debit = 1, Credit = 2 };
 // The set a default line came with: 0 the first; 1 the one that gave the contributions
 // 305, 306 and 406 and the holiday allowance's contributions lines of their own; 2 the one
 // that gave disability pay refunded, the other contributions, other costs refunded and
-// the supplementary pension premiums theirs; 3 this one (what is withheld from the net
-// pay besides the loans: union dues, levies, maintenance, other deductions).
-inline constexpr quint8 kSinceThisSet = 3;
+// the supplementary pension premiums theirs; 3 the one that gave what is withheld from the
+// net pay besides the loans (union dues, levies, maintenance, other deductions); 4 this
+// one (the contributions 305 and 306 the employer bears, on the unpaid difference or
+// unpaid absence, owed on the employer's side).
+inline constexpr quint8 kSinceThisSet = 4;
 
 struct DefaultLine {
     const char *code;
@@ -34,7 +36,7 @@ struct DefaultLine {
     quint8 since = 0;
 };
 
-// The default lines of `type` in the order they are added: 46 of the regular pay, 18 of
+// The default lines of `type` in the order they are added: 48 of the regular pay, 20 of
 // the holiday allowance, none of the supplementary payment. Together they take every
 // amount of a month's pay slips and recapitulation that the voucher carries, so its debit
 // equals its credit.

@@ -207,9 +207,13 @@ QList<MonthContribution> monthContributions(mz::Store &store, data::Period perio
 
 QString contributionLine(qint16 code, Side bearer)
 {
-    if ((code >= 301 && code <= 306) || (code >= 401 && code <= 406))
+    if (bearer == Side::Employee)
+        return code >= 301 && code <= 306 ? QString::number(code + 10) : QStringLiteral("319");
+    if (code >= 401 && code <= 406)
         return QString::number(code + 10);
-    return bearer == Side::Employee ? QStringLiteral("319") : QStringLiteral("419");
+    if (code == 305 || code == 306)   // charged on the unpaid difference or absence, borne by the employer
+        return QString::number(code + 112);
+    return QStringLiteral("419");
 }
 
 QList<SplitPass> splitPasses(int type, const QString &code)

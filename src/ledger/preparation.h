@@ -61,9 +61,10 @@ struct MonthContribution {
 };
 QList<MonthContribution> monthContributions(mz::Store &store, data::Period period);
 
-// The posting line that owes a contribution: the law's codes 301-306 and 401-406 their
-// own (code + 10: "311" to "316", "411" to "416"), any other the line of the other
-// contributions of who bears it ("319" withheld from the worker, "419" the employer's).
+// The posting line that owes a contribution, on the side of who bears it: withheld from
+// the worker, 301-306 their own ("311" to "316") and any other "319"; borne by the
+// employer, 401-406 their own ("411" to "416"), 305 and 306 (charged on the unpaid
+// difference or unpaid absence) "417" and "418", any other "419".
 QString contributionLine(qint16 code, payroll::ContributionSide bearer);
 
 // One pass of a split over the month's pay slips: per slip, the source's amount added

@@ -210,12 +210,13 @@ protected:
                                              "MESEC = 6 AND KODA IN ('%2')")
                                   .arg(QLatin1String(column), codes.join(QStringLiteral("', '")))));
     }
-    // June's REK-1 lines of `code` (whichever side files it), or of every code (0).
-    Decimal rek1(int code = 0)
+    // June's REK-1 lines of `code` (whichever side files it, or the side `side` of who bears
+    // it: "2" the workers, "1" the employer), or of every code (0).
+    Decimal rek1(int code = 0, const char *side = nullptr)
     {
         return sum("SELECT COALESCE(SUM(ZNESEKPLACILO), 0) FROM POSTAVKEREK WHERE LETO = 2012 AND MESEC = 6 "
-                   "AND TIP IN ('1', '2') AND (? = 0 OR SIFRA = ?)",
-                   {code, code});
+                   "AND TIP IN ('1', '2') AND (? = 0 OR SIFRA = ?) AND (? = '' OR TIP = ?)",
+                   {code, code, QString::fromLatin1(side ? side : ""), QString::fromLatin1(side ? side : "")});
     }
     // Those of `codes` together.
     Decimal rek1(std::initializer_list<int> codes)
@@ -237,21 +238,31 @@ protected:
         return findLine(*store, type, code, l) ? Decimal(l.KREDIT) : Decimal();
     }
     // The voucher's contribution liabilities (every line 31x and 41x) against the REK-1
-    // lines: each of the law's codes on its own line, the others together on 319 and
-    // 419, and every line filed owed once.
+    // lines: each of the law's codes on its own line of who bears it (305 and 306 the
+    // workers' on 315 and 316, the employer's on 417 and 418), the others together on 319
+    // and 419, what the workers bear on the 31x lines and what the employer bears on the
+    // 41x, and every line filed owed once.
     void expectLiabilitiesAsFiled(int type, const Decimal &otherWorkers, const Decimal &otherEmployers)
     {
-        for (const int code : {301, 302, 303, 304, 305, 306, 401, 402, 403, 404, 405, 406}) {
+        for (const int code : {301, 302, 303, 304, 305, 306}) {
+            const QByteArray line = QByteArray::number(code + 10);
+            EXPECT_EQ(creditOf(type, line.constData()), rek1(code, "2")) << code;
+        }
+        for (const int code : {401, 402, 403, 404, 405, 406}) {
             const QByteArray line = QByteArray::number(code + 10);
             EXPECT_EQ(creditOf(type, line.constData()), rek1(code)) << code;
         }
+        EXPECT_EQ(creditOf(type, "417"), rek1(305, "1"));
+        EXPECT_EQ(creditOf(type, "418"), rek1(306, "1"));
         EXPECT_EQ(creditOf(type, "319"), otherWorkers);
         EXPECT_EQ(creditOf(type, "419"), otherEmployers);
-        Decimal owed;
-        for (const char *line : {"311", "312", "313", "314", "315", "316", "319", "411", "412", "413", "414", "415",
-                                 "416", "419"})
-            owed += creditOf(type, line);
-        EXPECT_EQ(owed, rek1());
+        Decimal workers, employer;
+        for (const char *line : {"311", "312", "313", "314", "315", "316", "319"})
+            workers += creditOf(type, line);
+        for (const char *line : {"411", "412", "413", "414", "415", "416", "417", "418", "419"})
+            employer += creditOf(type, line);
+        EXPECT_EQ(workers, rek1(0, "2"));
+        EXPECT_EQ(employer, rek1(0, "1"));
     }
 };
 

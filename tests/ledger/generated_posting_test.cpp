@@ -30,18 +30,18 @@ protected:
         return q.next() ? Decimal::fromUnits(q.value(0).toLongLong(), 2) : Decimal();
     }
     QVariantList of(data::Period p) const { return {p.year, int(p.storedMonth())}; }
-    // The run's REK-1 lines of `codes` (none: every code), whichever side files them.
-    Decimal rek1(data::Period p, std::initializer_list<int> codes = {})
+    // The run's REK-1 lines of `codes` (none: every code) on `sides` (who bears them: "2"
+    // the workers, "1" the employer; both by default).
+    Decimal rek1(data::Period p, std::initializer_list<int> codes = {}, const char *sides = "'1', '2'")
     {
         Decimal out;
+        const QString where = QStringLiteral("SELECT COALESCE(SUM(ZNESEKPLACILO), 0) FROM POSTAVKEREK WHERE LETO = ? "
+                                             "AND MESEC = ? AND TIP IN (%1)")
+                                  .arg(QLatin1String(sides));
         if (codes.size() == 0)
-            return sum("SELECT COALESCE(SUM(ZNESEKPLACILO), 0) FROM POSTAVKEREK WHERE LETO = ? AND MESEC = ? "
-                       "AND TIP IN ('1', '2')",
-                       of(p));
+            return sum(where, of(p));
         for (const int code : codes)
-            out += sum("SELECT COALESCE(SUM(ZNESEKPLACILO), 0) FROM POSTAVKEREK WHERE LETO = ? AND MESEC = ? "
-                       "AND TIP IN ('1', '2') AND SIFRA = ?",
-                       of(p) << code);
+            out += sum(where + QStringLiteral(" AND SIFRA = ?"), of(p) << code);
         return out;
     }
     Decimal items(data::Period p, const QStringList &codes, const char *column = "BRUTO")
@@ -70,10 +70,10 @@ protected:
         ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
     }
     // The voucher of run `p` posted as `type`: balanced as written, every REK-1 line owed
-    // once and each of the law's codes on its own line, the employer's cost every line the
-    // employer bears (the special bases and 250 among them) and the payroll tax, the net
-    // credit what the net-pay orders pay, and what else is withheld from the net pay owed
-    // on its own line.
+    // once, on the liabilities of who bears it (the workers' 3xx, the employer's 4xx), each
+    // of the law's codes on its own line, the employer's cost every line the employer bears
+    // (the special bases and 250 among them) and the payroll tax, the net credit what the
+    // net-pay orders pay, and what else is withheld from the net pay owed on its own line.
     void expectPostedAsFiledAndPaid(data::Period p, int type)
     {
         prepare(p, type);
@@ -82,15 +82,23 @@ protected:
                                         << balance.credit.toString(2).toStdString();
         EXPECT_TRUE(balance.splitApart.isEmpty());
         EXPECT_TRUE(untakenCodes(*store, p, type).isEmpty());
-        for (const int code : {301, 302, 303, 304, 305, 306, 401, 402, 403, 404, 405})
+        for (const int code : {301, 302, 303, 304, 305, 306})
+            EXPECT_EQ(creditOf(type, QByteArray::number(code + 10).constData()), rek1(p, {code}, "'2'")) << code;
+        for (const int code : {401, 402, 403, 404, 405})
             EXPECT_EQ(creditOf(type, QByteArray::number(code + 10).constData()), rek1(p, {code})) << code;
+        // 305 and 306 charged on the unpaid difference and unpaid absence: the employer's.
+        EXPECT_EQ(creditOf(type, "417"), rek1(p, {305}, "'1'"));
+        EXPECT_EQ(creditOf(type, "418"), rek1(p, {306}, "'1'"));
         EXPECT_EQ(creditOf(type, "419"), rek1(p, {250, 307}));
         EXPECT_EQ(creditOf(type, "319"), Decimal());
-        Decimal owed;
-        for (const char *line : {"311", "312", "313", "314", "315", "316", "319", "411", "412", "413", "414", "415",
-                                 "416", "419"})
-            owed += creditOf(type, line);
-        EXPECT_EQ(owed, rek1(p));
+        Decimal workers, employer;
+        for (const char *line : {"311", "312", "313", "314", "315", "316", "319"})
+            workers += creditOf(type, line);
+        for (const char *line : {"411", "412", "413", "414", "415", "416", "417", "418", "419"})
+            employer += creditOf(type, line);
+        EXPECT_EQ(workers, rek1(p, {}, "'2'"));
+        EXPECT_EQ(employer, rek1(p, {}, "'1'"));
+        EXPECT_EQ(workers + employer, rek1(p));
         EXPECT_EQ(debitOf(type, "410"),
                   rek1(p) - rek1(p, {301, 302, 303, 304})
                       + (type == RegularPay ? sum("SELECT COALESCE(SUM(DAVEKNAPLACE), 0) FROM LISTA WHERE LETO = ? "
@@ -120,6 +128,8 @@ TEST_F(GeneratedPosting, JuneAndTheHolidayAllowanceArePostedAsFiledAndPaid)
         // month withholds union dues and other deductions for others.
         const data::Period june = fixtures::kGeneratedJune;
         EXPECT_GT(items(june, {"080", "190", "191", "192", "200"}, "NETO"), Decimal());
+        EXPECT_GT(creditOf(RegularPay, "417"), Decimal());   // the unpaid difference's 305
+        EXPECT_GT(creditOf(RegularPay, "418"), Decimal());   // the unpaid absence's 306
         EXPECT_EQ(debitOf(RegularPay, "063"), items(june, {"063", "064", "065"}));
         EXPECT_EQ(debitOf(RegularPay, "066"), items(june, {"066"}));
         EXPECT_GT(debitOf(RegularPay, "066"), Decimal());

@@ -161,7 +161,7 @@ private slots:
                  (QStringList{"Koda", "Opis", QString::fromUtf8("Knjižim"), "Debet", "Kredit", "Konto", "Naziv"}));
         // The lines in the order they were added, the odd one last.
         const QStringList codes = fixtures::listColumn(m, 0);
-        QCOMPARE(codes.size(), 47);
+        QCOMPARE(codes.size(), 49);
         QCOMPARE(codes.first(), QString("110"));
         QCOMPARE(codes.last(), QString("999"));
         const int gross = rowOfCode(m, "110"), net = rowOfCode(m, "360"), odd = rowOfCode(m, "999");
@@ -205,7 +205,7 @@ private slots:
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(0) + h->sectionSize(0) / 2, h->height() / 2));
         QCOMPARE(fixtures::listColumn(m, 0).join(' '),
-                 QString("110 196 311 312 313 314 315 316 319 360 410 411 412 413 414 415 416 419"));
+                 QString("110 196 311 312 313 314 315 316 319 360 410 411 412 413 414 415 416 417 418 419"));
         delete w;
     }
 
@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(s.count(PLACAKNJIZENJE::table()), qint64(0));
         l.tabBar()->setCurrentIndex(1);
         QTest::mouseClick(w->button(T_PlacaGK::kDefaults), Qt::LeftButton);
-        QCOMPARE(l.model().rowCount(), 18);
+        QCOMPARE(l.model().rowCount(), 20);
         QCOMPARE(messages.messages().size(), 2);
         for (const Message &m : messages.messages()) {
             QCOMPARE(m.caption, QString::fromUtf8(" Obračun plač!"));

@@ -43,15 +43,15 @@ protected:
 
 TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
 {
-    EXPECT_EQ(addDefaultLines(*store, RegularPay), 46);
-    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 18);
+    EXPECT_EQ(addDefaultLines(*store, RegularPay), 48);
+    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 20);
     EXPECT_EQ(addDefaultLines(*store, Supplementary), 0);
     // Run again: nothing more.
     EXPECT_EQ(addDefaultLines(*store, RegularPay), 0);
     EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 0);
 
     const QStringList regular = lines(RegularPay);
-    ASSERT_EQ(regular.size(), 46);
+    ASSERT_EQ(regular.size(), 48);
     // A few lines whole, texts spelled as the clerk's ledger has them.
     EXPECT_EQ(regular[0], QString::fromUtf8("110|Bruto plača|4700|1|0|0|0"));
     EXPECT_EQ(regular[2], QString::fromUtf8("061|Bolniška do 30 dni|2820|2|0|0|0"));
@@ -63,10 +63,14 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
     EXPECT_EQ(regular[13], QString::fromUtf8("316|Prispevki iz plače - 306|2536|2|0|0|0"));
     // The contributions under codes of no line of their own, by who bears them.
     EXPECT_EQ(regular[14], QString::fromUtf8("319|Prispevki iz plače - drugi|2539|2|0|0|0"));
-    EXPECT_EQ(regular[23], QString::fromUtf8("419|Prispevki na plače - drugi|2629|2|0|0|0"));
-    EXPECT_EQ(regular[31], QString::fromUtf8("781|Dodatki (081-089)|4739|1|0|0|0"));
+    // The worker's contributions 305 and 306 when the employer bears them (charged on the
+    // unpaid difference or unpaid absence): the employer's liability, not the worker's.
+    EXPECT_EQ(regular.mid(23, 3), (QStringList{QString::fromUtf8("417|Prispevki na plače - 305|2627|2|0|0|0"),
+                                               QString::fromUtf8("418|Prispevki na plače - 306|2628|2|0|0|0"),
+                                               QString::fromUtf8("419|Prispevki na plače - drugi|2629|2|0|0|0")}));
+    EXPECT_EQ(regular[33], QString::fromUtf8("781|Dodatki (081-089)|4739|1|0|0|0"));
     // Other costs refunded and the supplementary pension premiums: expense and liability.
-    EXPECT_EQ(regular.mid(32, 6),
+    EXPECT_EQ(regular.mid(34, 6),
               (QStringList{QString::fromUtf8("301|Povračilo drugih stroškov|4737|1|0|0|0"),
                            QString::fromUtf8("800|Povračilo drugih stroškov|2550|2|0|0|0"),
                            QString::fromUtf8("401|Obvezno dodatno pokojninsko zavarovanje|4710|1|0|0|0"),
@@ -74,13 +78,13 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
                            QString::fromUtf8("402|Prostovoljno dodatno pokojninsko zavarovanje|4711|1|0|0|0"),
                            QString::fromUtf8("916|Prostovoljno dodatno pokojninsko zavarovanje|2641|2|0|0|0")}));
     // What else is withheld from the net pay, owed to whom it is paid, after the loans.
-    EXPECT_EQ(regular.mid(38, 6), (QStringList{QString::fromUtf8("199|Krediti|2821|2|0|0|0"),
+    EXPECT_EQ(regular.mid(40, 6), (QStringList{QString::fromUtf8("199|Krediti|2821|2|0|0|0"),
                                                QString::fromUtf8("080|Drugi odtegljaji|2829|2|0|0|0"),
                                                QString::fromUtf8("190|Članarina sindikata|2822|2|0|0|0"),
                                                QString::fromUtf8("191|Samoprispevek občine|2823|2|0|0|0"),
                                                QString::fromUtf8("192|Samoprispevek KS|2824|2|0|0|0"),
                                                QString::fromUtf8("200|Preživnine|2825|2|0|0|0")}));
-    EXPECT_EQ(regular[45], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));
+    EXPECT_EQ(regular[47], QString::fromUtf8("917|Kvota invalidi|4800|1|0|0|0"));
     QStringList codes, accounts, debit;
     for (const QString &l : regular) {
         codes << l.section('|', 0, 0);
@@ -89,10 +93,10 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
             debit << l.section('|', 0, 0);
     }
     EXPECT_EQ(codes.join(' '), QString("110 060 061 063 066 111 112 360 311 312 313 314 315 316 319 196 410 411 412 "
-                                       "413 414 415 416 419 197 710 770 771 772 775 776 781 301 800 401 915 402 916 "
+                                       "413 414 415 416 417 418 419 197 710 770 771 772 775 776 781 301 800 401 915 402 916 "
                                        "199 080 190 191 192 200 918 917"));
     EXPECT_EQ(accounts.join(' '), QString("4700 4800 2820 1620 1621 2500 2500 2510 2531 2532 2533 2534 2535 2536 2539 "
-                                          "2540 4750 2621 2622 2623 2624 2625 2626 2629 2630 2550 4730 4731 4732 4735 "
+                                          "2540 4750 2621 2622 2623 2624 2625 2626 2627 2628 2629 2630 2550 4730 4731 4732 4735 "
                                           "4736 4739 4737 2550 4710 2640 4711 2641 2821 2829 2822 2823 2824 2825 "
                                           "2660 4800"));
     EXPECT_EQ(debit.join(' '), QString("110 060 063 066 112 410 770 771 772 775 776 781 301 401 402 917"));
@@ -100,7 +104,7 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
     // The holiday allowance: gross, net and tax, then the contributions on the part above
     // the untaxed amount.
     const QStringList holiday = lines(HolidayAllowance);
-    ASSERT_EQ(holiday.size(), 18);
+    ASSERT_EQ(holiday.size(), 20);
     EXPECT_EQ(holiday.mid(0, 3), (QStringList{QString::fromUtf8("110|Bruto plača|4730|1|0|0|0"),
                                               QString::fromUtf8("360|Neto plača|2550|2|0|0|0"),
                                               QString::fromUtf8("196|Akontacija dohodnine|2540|2|0|0|0")}));
@@ -109,7 +113,7 @@ TEST_F(PostingLines, TheDefaultSetOfEachTypeIsAddedOnceInItsOrder)
     for (const QString &l : holiday)
         holidayCodes << l.section('|', 0, 0);
     EXPECT_EQ(holidayCodes.join(' '),
-              QString("110 360 196 311 312 313 314 315 316 319 410 411 412 413 414 415 416 419"));
+              QString("110 360 196 311 312 313 314 315 316 319 410 411 412 413 414 415 416 417 418 419"));
     EXPECT_TRUE(lines(Supplementary).isEmpty());
     // Every account of the set is in the fixture's chart of accounts.
     for (const QString &l : regular + lines(HolidayAllowance)) {
@@ -124,7 +128,7 @@ TEST_F(PostingLines, ADeletedDefaultLineComesBackAndAUsersLineIsLeftAlone)
 {
     // The clerk's own 360 of the holiday allowance, added before the set.
     add(HolidayAllowance, "360", "2590", Debit);
-    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 17);
+    EXPECT_EQ(addDefaultLines(*store, HolidayAllowance), 19);
     EXPECT_EQ(lines(HolidayAllowance)[0], QString::fromUtf8("360|Moja knjižba|2590|1|0|0|0"));
 
     addDefaultLines(*store, RegularPay);
@@ -140,7 +144,7 @@ TEST_F(PostingLines, ADeletedDefaultLineComesBackAndAUsersLineIsLeftAlone)
 
     EXPECT_EQ(addDefaultLines(*store, RegularPay), 1);
     const QStringList regular = lines(RegularPay);
-    EXPECT_EQ(regular.size(), 46);
+    EXPECT_EQ(regular.size(), 48);
     EXPECT_EQ(regular.last(), QString::fromUtf8("199|Krediti|2821|2|0|0|0")); // added at the end
     EXPECT_TRUE(regular.contains(QString::fromUtf8("410|Prispevki na plače|4759|2|1|0|0")));
 }
@@ -245,8 +249,8 @@ void addFirstDefaultSet(mz::Store &store, int type)
 
 TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
 {
-    const QStringList added = {"066", "315", "316", "319", "416", "419", "301", "800", "401",
-                               "915", "402", "916", "080", "190", "191", "192", "200"};
+    const QStringList added = {"066", "315", "316", "319", "416", "417", "418", "419", "301", "800",
+                               "401", "915", "402", "916", "080", "190", "191", "192", "200"};
     const auto codes = [this](int type) {
         QStringList out;
         for (const QString &l : lines(type))
@@ -262,7 +266,7 @@ TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
     ASSERT_TRUE(findLine(*store, RegularPay, "199", loans));
     deleteLine(*store, loans);
     const QStringList regularBefore = lines(RegularPay), holidayBefore = lines(HolidayAllowance);
-    EXPECT_EQ(repairNewDefaultLines(*store), 17 + 15);
+    EXPECT_EQ(repairNewDefaultLines(*store), 19 + 17);
     const QStringList regular = lines(RegularPay);
     EXPECT_EQ(regular.mid(0, regularBefore.size()), regularBefore);
     QStringList regularAdded = codes(RegularPay).mid(regularBefore.size());
@@ -273,7 +277,7 @@ TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
     EXPECT_FALSE(lineExists(*store, RegularPay, "199"));
     EXPECT_TRUE(regular.contains(QString::fromUtf8("066|Refundacija(Invalidnina)|1621|1|0|0|0")));
     EXPECT_EQ(lines(HolidayAllowance).mid(0, 3), holidayBefore);
-    EXPECT_EQ(lines(HolidayAllowance).size(), 18);
+    EXPECT_EQ(lines(HolidayAllowance).size(), 20);
 
     // Once: again, or after the clerk deleted a line it added, nothing more.
     EXPECT_EQ(repairNewDefaultLines(*store), 0);
@@ -295,25 +299,44 @@ TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
             deleteLine(*store, l);
         }
     };
-    const QStringList thisSet = {"080", "190", "191", "192", "200"};
-    withoutLines(QStringList{"066", "319", "419", "301", "800", "401", "915", "402", "916"} + thisSet);
-    EXPECT_EQ(repairNewDefaultLines(*store), 14);
-    EXPECT_EQ(lines(RegularPay).size(), 46);
+    const QStringList third = {"080", "190", "191", "192", "200"}, thisSet = {"417", "418"};
+    withoutLines(QStringList{"066", "319", "419", "301", "800", "401", "915", "402", "916"} + third + thisSet);
+    EXPECT_EQ(repairNewDefaultLines(*store), 16);
+    EXPECT_EQ(lines(RegularPay).size(), 48);
     EXPECT_EQ(repairNewDefaultLines(*store), 0);
 
     // The set as the third left it, its disability pay's line and a contribution's line of
-    // the first deleted by the clerk, gets this set's lines once; the deleted ones stay
-    // deleted. So does the holiday allowance as its latest set left it.
-    withoutLines(QStringList{"066", "311"} + thisSet);
+    // the first deleted by the clerk, gets the lines of the sets after it once; the deleted
+    // ones stay deleted. So does the holiday allowance as its latest set left it.
+    withoutLines(QStringList{"066", "311"} + third + thisSet);
     addDefaultLines(*store, HolidayAllowance);
-    const QStringList third = lines(RegularPay), holiday = lines(HolidayAllowance);
-    EXPECT_EQ(repairNewDefaultLines(*store), 5);
-    EXPECT_EQ(lines(RegularPay).mid(0, third.size()), third);
-    QStringList thisSetAdded = codes(RegularPay).mid(third.size());
-    EXPECT_EQ(thisSetAdded, thisSet);
+    const QStringList leftByThird = lines(RegularPay), holiday = lines(HolidayAllowance);
+    EXPECT_EQ(repairNewDefaultLines(*store), 7);
+    EXPECT_EQ(lines(RegularPay).mid(0, leftByThird.size()), leftByThird);
+    EXPECT_EQ(codes(RegularPay).mid(leftByThird.size()), thisSet + third);   // in the default set's order
     EXPECT_FALSE(lineExists(*store, RegularPay, "066"));
     EXPECT_FALSE(lineExists(*store, RegularPay, "311"));
     EXPECT_EQ(lines(HolidayAllowance), holiday);
+    EXPECT_EQ(repairNewDefaultLines(*store), 0);
+
+    // Both types as the set before this one left them, the clerk's amounts on them: the
+    // employer's lines of 305 and 306 once, as the default set gives them; nothing else moves.
+    withoutLines(thisSet);
+    addDefaultLines(*store, HolidayAllowance);
+    for (const char *code : {"417", "418"}) {
+        PLACAKNJIZENJE l;
+        ASSERT_TRUE(findLine(*store, HolidayAllowance, code, l));
+        deleteLine(*store, l);
+    }
+    store->exec("UPDATE PLACAKNJIZENJE SET KREDIT = 1250 WHERE KODA = '316'");
+    const QStringList regularAtThird = lines(RegularPay), holidayAtThird = lines(HolidayAllowance);
+    EXPECT_EQ(repairNewDefaultLines(*store), 4);
+    EXPECT_EQ(lines(RegularPay).mid(0, regularAtThird.size()), regularAtThird);
+    EXPECT_EQ(lines(RegularPay).mid(regularAtThird.size()),
+              (QStringList{QString::fromUtf8("417|Prispevki na plače - 305|2627|2|0|0|0"),
+                           QString::fromUtf8("418|Prispevki na plače - 306|2628|2|0|0|0")}));
+    EXPECT_EQ(lines(HolidayAllowance).mid(0, holidayAtThird.size()), holidayAtThird);
+    EXPECT_EQ(codes(HolidayAllowance).mid(holidayAtThird.size()), thisSet);
     EXPECT_EQ(repairNewDefaultLines(*store), 0);
 
     // A type never set up, or one with a line the clerk changed or added, is left alone;
@@ -346,9 +369,9 @@ TEST_F(PostingLines, TheRepairAddsTheNewLinesOnceToASetAsAnEarlierOneLeftIt)
         addFirstDefaultSet(*store, HolidayAllowance);
         k.change(*store);
         const QStringList before = lines(RegularPay);
-        EXPECT_EQ(repairNewDefaultLines(*store), 15);
+        EXPECT_EQ(repairNewDefaultLines(*store), 17);
         EXPECT_EQ(lines(RegularPay), before);
-        EXPECT_EQ(lines(HolidayAllowance).size(), 18);
+        EXPECT_EQ(lines(HolidayAllowance).size(), 20);
     }
 }
 

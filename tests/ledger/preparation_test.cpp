@@ -216,7 +216,8 @@ TEST_F(Preparation, EachContributionIsOwedOnItsLineAndBorneAsTheListSays)
     // Withheld from the worker: 301, 305, 299 (no line of its own) and 308 (no longer
     // listed; its REK-1 line says the worker's). Borne by the employer: 406, 250 (the
     // employer's, coded below 300) and 306, 307 (the worker's side, charged only on
-    // unpaid absence).
+    // unpaid absence), each on the employer's side of the liabilities: 306 on a line of
+    // its own, not the line of the 306 withheld from the worker.
     contribution(305, "2", false);
     contribution(306, "2", true);
     contribution(307, "2", true);
@@ -233,8 +234,9 @@ TEST_F(Preparation, EachContributionIsOwedOnItsLineAndBorneAsTheListSays)
     rek1("1", 401, "77.00", {2012, 7}); // another month's
     prepare(RegularPay);
     const QList<std::pair<const char *, const char *>> expected = {
-        {"311", "0.00/10.00"}, {"315", "0.00/3.05"}, {"316", "0.00/3.06"}, {"319", "0.00/6.07"},
-        {"411", "0.00/20.00"}, {"416", "0.00/4.06"}, {"419", "0.00/5.57"},
+        {"311", "0.00/10.00"}, {"315", "0.00/3.05"}, {"316", "0.00/0.00"}, {"319", "0.00/6.07"},
+        {"411", "0.00/20.00"}, {"416", "0.00/4.06"}, {"417", "0.00/0.00"}, {"418", "0.00/3.06"},
+        {"419", "0.00/5.57"},
         // 306 + 307 + 401 + 406 + 250, and the payroll tax
         {"410", "62.69/0.00"}, {"197", "0.00/30.00"},
         // 1000.00 less 10.00 + 3.05 + 2.99 + 3.08 withheld and 100.00 of income tax
@@ -254,7 +256,7 @@ TEST_F(Preparation, EachContributionIsOwedOnItsLineAndBorneAsTheListSays)
 
     // Without its line a contribution is named by its code, and so are the employer's
     // contributions without line 410 and the net pay without line 360.
-    for (const char *code : {"419", "316", "410", "360"}) {
+    for (const char *code : {"419", "418", "410", "360"}) {
         PLACAKNJIZENJE l;
         ASSERT_TRUE(findLine(*store, RegularPay, code, l));
         deleteLine(*store, l);
@@ -282,14 +284,20 @@ TEST(ContributionBearer, TheSideAndTheFlagsOfTheContributionDecide)
         p.NEPLACANAODSOTNOST = c.unpaidAbsence;
         EXPECT_EQ(payroll::contributionBearer(p), c.bearer) << c.side << int(c.unpaidDifference) << int(c.unpaidAbsence);
     }
-    EXPECT_EQ(contributionLine(301, Side::Employee), "311");
-    EXPECT_EQ(contributionLine(306, Side::Employer), "316");
-    EXPECT_EQ(contributionLine(406, Side::Employer), "416");
-    EXPECT_EQ(contributionLine(250, Side::Employer), "419");
-    EXPECT_EQ(contributionLine(307, Side::Employer), "419");
-    EXPECT_EQ(contributionLine(1307, Side::Employee), "319");
-    EXPECT_EQ(contributionLine(300, Side::Employee), "319");
-    EXPECT_EQ(contributionLine(407, Side::Employer), "419");
+    // The liability line by who bears the contribution: the worker's lines 3xx, the employer's 4xx.
+    const struct {
+        qint16 code;
+        Side bearer;
+        const char *line;
+    } lines[] = {
+        {301, Side::Employee, "311"},  {305, Side::Employee, "315"}, {306, Side::Employee, "316"},
+        {305, Side::Employer, "417"},  {306, Side::Employer, "418"}, {406, Side::Employer, "416"},
+        {250, Side::Employer, "419"},  {307, Side::Employer, "419"}, {301, Side::Employer, "419"},
+        {1307, Side::Employee, "319"}, {300, Side::Employee, "319"}, {401, Side::Employee, "319"},
+        {407, Side::Employer, "419"},
+    };
+    for (const auto &l : lines)
+        EXPECT_EQ(contributionLine(l.code, l.bearer), l.line) << l.code << " " << int(l.bearer);
 }
 
 TEST_F(Preparation, TheLoanStaysInTheNetPayWithoutItsLineAndASideSwitchedCollectsOnCredit)

@@ -285,14 +285,14 @@ TEST_F(Repairs, AFolderInUseGetsTheNewDefaultPostingLinesOnceAtStart)
     store->exec("DROP TRIGGER fail_INSERT_PLACAKNJIZENJE");
 
     EXPECT_TRUE(start(ctx).ok());
-    EXPECT_EQ(count(1), 46);
+    EXPECT_EQ(count(1), 48);
     EXPECT_EQ(count(2), 0); // a type never set up stays so
     EXPECT_EQ(version(), 10);
 
     // A line it added and the clerk deleted does not come back.
     store->exec("DELETE FROM PLACAKNJIZENJE WHERE TIP = 1 AND KODA = '066'");
     EXPECT_TRUE(start(ctx).ok());
-    EXPECT_EQ(count(1), 45);
+    EXPECT_EQ(count(1), 47);
 }
 
 TEST_F(Repairs, AFolderInUseWithoutReliefsByTaxYearGetsTheCarriedYearsOnce)
