@@ -1,8 +1,11 @@
 // A generated month and the holiday allowance after it, read back as an accountant
 // would: for each run the recapitulation's net pay is what the slips pay, its employee
 // subtotals what the slips withhold and its employer subtotal what the employer owes;
-// the REK-1 lines and the REK-1 file declare the same, and the holiday allowance bears
-// contributions on its own base only, nothing of the month before it.
+// the REK-1 lines declare the same, and the holiday allowance bears contributions on its
+// own base only, nothing of the month before it. The REK-1 file of each run adds up:
+// every total is the sum of the lines written under it and of the workers' items, and
+// the contribution orders pay what it files; a contribution no line of the form takes
+// has the file refused, naming it.
 
 #include "data/tables.h"
 #include "fixtures/generated_month.h"
@@ -11,6 +14,7 @@
 #include "taxreturns/efiling/written_file.h"
 
 #include <QSet>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -103,16 +107,147 @@ protected:
                 nonZero[code] = sum;
         EXPECT_EQ(slipLines(run, "1"), nonZero);
 
-        // The REK-1 file declares the same totals.
+        // The generated contributions 250 and (where there is unpaid absence) 307 have no
+        // line on the form.
+        QList<qint16> untaken{fixtures::kEmployerBelow300};
+        if (slips.unpaidAbsence > Decimal(0))
+            untaken << fixtures::kFlaggedOnUnpaidAbsence2;
+        expectRek1AddsUp(run, untaken);
+    }
+
+    // The REK-1 file as written: the form's elements, and each analytical item's.
+    struct FiledRek1 {
+        QMultiMap<QString, QString> form;
+        QList<QMultiMap<QString, QString>> items;
+    };
+    static FiledRek1 filed(const QString &xml)
+    {
+        FiledRek1 out;
+        QXmlStreamReader r(xml);
+        QMultiMap<QString, QString> *into = &out.form;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement() && r.qualifiedName() == QLatin1String("podo:AnalyticalDataItem")) {
+                out.items.append(QMultiMap<QString, QString>());
+                into = &out.items.last();
+            } else if (r.isEndElement() && r.qualifiedName() == QLatin1String("podo:AnalyticalDataItem")) {
+                into = &out.form;
+            } else if (r.isStartElement()) {
+                const QString name = r.qualifiedName().toString();
+                r.readNext();
+                into->insert(name, r.isCharacters() ? r.text().toString().trimmed() : QString());
+            }
+        }
+        EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+        return out;
+    }
+    static Decimal sumOf(const QMultiMap<QString, QString> &e, const QString &name)
+    {
+        Decimal sum;
+        for (const QString &v : e.values(name))
+            sum += Decimal::parse(v);
+        return sum;
+    }
+
+    // The contribution orders of the run, as prepared for it: what they pay to the
+    // contributions' accounts.
+    Decimal contributionOrders(data::Period run)
+    {
+        store->removeWhere(NALOGI::table(), {});
+        payments::MonthOrderInput in;
+        in.period = run;
+        in.netPayDate = QDate(2012, 7, 5);
+        in.contributionsDate = QDate(2012, 7, 16);
+        in.today = QDate(2012, 7, 4);
+        in.company = fixtures::kCompany;
+        {
+            mz::Transaction tx(*store);
+            EXPECT_EQ(payments::prepareMonthOrders(*ctx, in).outcome, payments::MonthOrderResult::Done);
+            tx.commit();
+        }
+        PRISPEVKI account;
+        QSet<QString> contributionAccounts;
+        for (mz::Cursor c = store->read(PRISPEVKI::KEY_SIFRA); c.next(account);)
+            contributionAccounts << QString(account.TRANSRACUN).remove(QLatin1Char(' '));
+        Decimal ordered;
+        NALOGI nal;
+        for (mz::Cursor c = store->read(NALOGI::KSTEVILKA); c.next(nal);)
+            if (contributionAccounts.contains(QString(nal.PREJEMNIKRACUN).remove(QLatin1Char(' '))))
+                ordered += nal.ZNESEK;
+        return ordered;
+    }
+
+    // The run's REK-1 file: refused, naming each contribution of `untaken` with its name
+    // and where it is changed, the earlier file kept; or, with none, written with every
+    // total the sum of the lines written under it and of the workers' items, filing every
+    // contribution the slips carry, paid by the month's orders as filed.
+    void expectRek1AddsUp(data::Period run, const QList<qint16> &untaken)
+    {
+        SCOPED_TRACE("REK-1 of " + run.text().toStdString());
+        {
+            QFile earlier(path("REK1.XML"));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
         taxreturns::efiling::Rek1File file(run.year, run.storedMonth());
-        ASSERT_EQ(efilingtest::exportInto(*this, file, "REK1.XML").outcome,
-                  taxreturns::efiling::ExportResult::Written);
-        const auto e = efilingtest::parsed(efilingtest::written(*this, "REK1.XML"));
-        const auto amount = [&](const char *element) { return Decimal::parse(e.value(element).trimmed()); };
-        EXPECT_EQ(amount("F507Z"), slips.withheld);
-        EXPECT_EQ(amount("F507O"), slips.withheld);
-        EXPECT_EQ(amount("F607Z"), slips.employer);
-        EXPECT_EQ(amount("F607O"), slips.employer);
+        const auto result = efilingtest::exportInto(*this, file, "REK1.XML");
+        if (!untaken.isEmpty()) {
+            EXPECT_EQ(result.outcome, taxreturns::efiling::ExportResult::Refused);
+            QStringList named;
+            for (const qint16 code : untaken) {
+                named << QStringLiteral("%1 (Prispevek %1)").arg(code);
+                EXPECT_TRUE(result.notice.text.contains(QStringLiteral("Prispevek %1 (").arg(code)))
+                    << result.notice.text.toStdString();
+            }
+            EXPECT_EQ(result.notice.text,
+                      taxreturns::efiling::notExportedText(
+                          "REK1", taxreturns::efiling::untakenContributionsReason(named)));
+            EXPECT_TRUE(result.notice.text.contains(QString::fromUtf8("Šifranti › Plače › Seznam prispevkov")));
+            EXPECT_EQ(efilingtest::written(*this, "REK1.XML"), "earlier");
+            return;
+        }
+        ASSERT_EQ(result.outcome, taxreturns::efiling::ExportResult::Written) << result.notice.text.toStdString();
+        const FiledRek1 f = filed(efilingtest::written(*this, "REK1.XML"));
+        const auto amount = [&](const QString &element) { return sumOf(f.form, element); };
+        for (const char *group : {"F50", "F60"}) {
+            for (const char *column : {"O", "Z"}) {
+                Decimal lines;
+                for (int k = 1; k <= 6; ++k)
+                    lines += amount(QStringLiteral("%1%2%3").arg(QLatin1String(group)).arg(k).arg(QLatin1String(column)));
+                EXPECT_EQ(amount(QLatin1String(group) + QLatin1Char('7') + QLatin1String(column)), lines)
+                    << group << column;
+            }
+        }
+        Decimal employees, employers;
+        for (const auto &item : f.items) {
+            Decimal lines;
+            for (const char *e : {"podo:A071O", "podo:A072O", "podo:A073O", "podo:A074O"})
+                lines += sumOf(item, e);
+            EXPECT_EQ(sumOf(item, "podo:A075O"), lines) << item.value("podo:A001").toStdString();
+            EXPECT_EQ(sumOf(item, "podo:A075P"), lines);
+            employees += lines;
+            lines = Decimal();
+            for (const char *e : {"podo:A081O", "podo:A082O", "podo:A083O", "podo:A084O", "podo:A085O"})
+                lines += sumOf(item, e);
+            EXPECT_EQ(sumOf(item, "podo:A086O"), lines) << item.value("podo:A001").toStdString();
+            EXPECT_EQ(sumOf(item, "podo:A086P"), lines);
+            employers += lines;
+        }
+        EXPECT_EQ(f.items.size(), fixtures::kGeneratedMonthWorkers + fixtures::kActiveWorkers);
+        for (const char *column : {"O", "Z"}) {
+            EXPECT_EQ(amount(QStringLiteral("F507%1").arg(QLatin1String(column))), employees) << column;
+            EXPECT_EQ(amount(QStringLiteral("F607%1").arg(QLatin1String(column))), employers) << column;
+        }
+        if (f.form.contains("ODIP")) {
+            EXPECT_EQ(Decimal(f.form.value("TotalN").toInt()),
+                      amount("F1N") + amount("F2N") + amount("F3N") + amount("F4N"));
+            EXPECT_EQ(amount("TotalP"), amount("F1P") + amount("F2P") + amount("F3P") + amount("F4P"));
+            EXPECT_EQ(amount("TotalD"), amount("F1D") + amount("F2D") + amount("F3D") + amount("F4D"));
+        }
+        // Every contribution the slips carry is filed, and paid as filed.
+        const SlipSums slips = slipSums(run);
+        EXPECT_EQ(amount("F507Z") + amount("F607Z"), slips.withheld + slips.employer);
+        EXPECT_EQ(contributionOrders(run), amount("F507Z") + amount("F607Z"));
     }
 };
 
@@ -131,6 +266,53 @@ TEST_F(ContributionsAgree, TheRecapitulationAndTheRek1OfEachRunSayWhatItsSlipsSa
 
     expectRunAgrees(fixtures::kGeneratedJune);
     expectRunAgrees(fixtures::kGeneratedHoliday);
+}
+
+TEST_F(ContributionsAgree, EveryTotalOfTheRek1IsTheSumOfItsLinesAndItemsOrTheFileIsRefused)
+{
+    // As generated, June and the holiday allowance carry the employer's 250 and June the
+    // 307 on unpaid absence: no line of the form takes them.
+    expectRek1AddsUp(fixtures::kGeneratedJune, {fixtures::kEmployerBelow300, fixtures::kFlaggedOnUnpaidAbsence2});
+    expectRek1AddsUp(fixtures::kGeneratedHoliday, {fixtures::kEmployerBelow300});
+    // Nor is the holiday allowance's file written once its 250 is gone, while a 305
+    // withheld from the pay (505 is the unpaid difference's line) is left to file.
+    {
+        mz::Transaction tx(*store);
+        store->removeWhere(PRISPEVKI::table(), mz::Where().eq("SIFRA", int(fixtures::kEmployerBelow300)));
+        PRISPEVKI withheld;
+        withheld.SIFRA = fixtures::kFlaggedOnUnpaidDifference;
+        ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, withheld));
+        withheld.NEIZPLACANARAZLIKA = 0;
+        withheld.NEPLACANAODSOTNOST = 0;
+        store->put(withheld);
+        tx.commit();
+    }
+    ASSERT_NO_FATAL_FAILURE(fixtures::rerunGeneratedRun(*this, fixtures::kGeneratedHoliday));
+    expectRek1AddsUp(fixtures::kGeneratedHoliday, {fixtures::kFlaggedOnUnpaidDifference});
+}
+
+// The generated company without the two contributions no line takes.
+class FiledMonth : public ContributionsAgree {
+protected:
+    void SetUp() override
+    {
+        fixtures::addGeneratedMonthCompany(*this, false);
+        ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedJune(*this));
+        ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedHolidayRun(*this));
+    }
+};
+
+TEST_F(FiledMonth, EveryTotalOfTheRek1IsTheSumOfItsLinesAndItems)
+{
+    // The 305 on the unpaid difference and the 306 on unpaid absence, borne by the
+    // employer, on the form's lines 505 and 506; every total as its lines and items sum.
+    expectRek1AddsUp(fixtures::kGeneratedJune, {});
+    const auto june = efilingtest::parsed(efilingtest::written(*this, "REK1.XML"));
+    EXPECT_GT(Decimal::parse(june.value("F505Z").trimmed()), Decimal(0));
+    EXPECT_GT(Decimal::parse(june.value("F506Z").trimmed()), Decimal(0));
+    expectRek1AddsUp(fixtures::kGeneratedHoliday, {});
+    ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedSecondPart(*this));
+    expectRek1AddsUp(fixtures::kGeneratedSecondPart, {});
 }
 
 TEST_F(ContributionsAgree, TheSecondPartOfTheAllowanceToo)
@@ -166,27 +348,7 @@ TEST_F(ContributionsAgree, TheHolidayAllowanceBearsContributionsOnItsOwnBaseOnly
     }
 
     // Its contribution orders pay what its REK-1 lines declare, the slips' contributions.
-    payments::MonthOrderInput in;
-    in.period = fixtures::kGeneratedHoliday;
-    in.netPayDate = QDate(2012, 7, 5);
-    in.contributionsDate = QDate(2012, 7, 16);
-    in.today = QDate(2012, 7, 4);
-    in.company = fixtures::kCompany;
-    {
-        mz::Transaction tx(*store);
-        ASSERT_EQ(payments::prepareMonthOrders(*ctx, in).outcome, payments::MonthOrderResult::Done);
-        tx.commit();
-    }
-    PRISPEVKI account;
-    QSet<QString> contributionAccounts;
-    for (mz::Cursor c = store->read(PRISPEVKI::KEY_SIFRA); c.next(account);)
-        contributionAccounts << QString(account.TRANSRACUN).remove(QLatin1Char(' '));
-    Decimal ordered;
-    NALOGI nal;
-    for (mz::Cursor c = store->read(NALOGI::KSTEVILKA); c.next(nal);)
-        if (contributionAccounts.contains(QString(nal.PREJEMNIKRACUN).remove(QLatin1Char(' '))))
-            ordered += nal.ZNESEK;
-    EXPECT_EQ(ordered, holiday.withheld + holiday.employer);
+    EXPECT_EQ(contributionOrders(fixtures::kGeneratedHoliday), holiday.withheld + holiday.employer);
 
     // Nothing of June's top-up or unpaid absence on the allowance's slips: no item but
     // the allowance and its tax carries an amount.

@@ -8,6 +8,9 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <map>
+
 namespace taxreturns::efiling {
 
 namespace x = mz::xml;
@@ -57,50 +60,122 @@ QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
     return rows;
 }
 
-// The contribution lines of one side of the run, in code order.
-QList<POSTAVKEREK> contributionLines(mz::Store &store, const PLACA &run, const char *side)
+// The contribution lines that the form files, by form line (501-506, 601-605): the
+// run's lines of both sides (of the employee's side only in a management return, whose
+// employer's line is in its header), each on its line of the form.
+struct FiledLine {
+    qint16 code = 0;   // the first line's: its rate and payment text
+    Decimal rate, calculated, paid;
+};
+
+std::map<int, FiledLine> filedLines(mz::Store &store, const PLACA &run, const Rek1Lines &lines,
+                                    QList<qint16> *untaken = nullptr)
 {
-    QList<POSTAVKEREK> rows;
+    std::map<int, FiledLine> out;
     POSTAVKEREK por;
-    auto cur = store.read(POSTAVKEREK::KEY_LETOMESECTIPID,
-                          mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC).eq("TIP", name(side)));
-    while (cur.next(por))
-        rows.append(por);
-    return rows;
+    for (auto cur = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC));
+         cur.next(por);) {
+        if (run.TIP == kManagement && QString(por.TIP) != QLatin1String("2"))
+            continue;
+        const int line = lines.formLine(por.SIFRA, QString(por.TIP));
+        if (line == 0) {
+            if (untaken && !(por.ZNESEKOBRAC.isZero() && por.ZNESEKPLACILO.isZero()) && !untaken->contains(por.SIFRA))
+                untaken->append(por.SIFRA);
+            continue;
+        }
+        auto [it, added] = out.try_emplace(line);
+        if (added) {
+            it->second.code = por.SIFRA;
+            it->second.rate = por.PROCENT;
+        }
+        it->second.calculated += por.ZNESEKOBRAC;
+        it->second.paid += por.ZNESEKPLACILO;
+    }
+    return out;
 }
 
-PRISPEVKI contribution(mz::Store &store, qint16 code)
-{
-    PRISPEVKI pri;
-    pri.SIFRA = code;
-    if (!store.fetch(PRISPEVKI::KEY_SIFRA, pri))
-        pri.clear();
-    return pri;
-}
-
-// One side's group: F<k>S/R/O/Z for the codes base+1 to base+6, then the sums over
-// every line of the side under F<prefix>7O/Z.
-void writeContributionGroup(ExportContext &c, const PLACA &run, const char *side, int base, const QString &prefix)
+// One group: F<k>S/R/O/Z for each form line of the group (base + 1 to base + 6) in
+// order, then the sums of the lines written under F<prefix>7O/Z.
+void writeContributionGroup(ExportContext &c, const std::map<int, FiledLine> &filed, const Rek1Lines &lines, int base,
+                            const QString &prefix)
 {
     Decimal calculated, paid;
-    for (const POSTAVKEREK &por : contributionLines(c.store, run, side)) {
-        const int k = por.SIFRA - base;
-        if (k >= 1 && k <= 6) {
-            const QString e = prefix + QString::number(k);
-            c.xml.addElement(e + QLatin1Char('S'), x::amount14(por.PROCENT));
-            c.xml.addElement(e + QLatin1Char('R'),
-                             x::text(contributionPaymentText(contribution(c.store, por.SIFRA), c.company.DAVCNASTEVILKA), 50));
-            c.xml.addElement(e + QLatin1Char('O'), x::amount14(por.ZNESEKOBRAC));
-            c.xml.addElement(e + QLatin1Char('Z'), x::amount14(por.ZNESEKPLACILO));
-        }
-        calculated += por.ZNESEKOBRAC;
-        paid += por.ZNESEKPLACILO;
+    for (auto it = filed.lower_bound(base + 1); it != filed.end() && it->first <= base + 6; ++it) {
+        const FiledLine &l = it->second;
+        const QString e = prefix + QString::number(it->first - base);
+        c.xml.addElement(e + QLatin1Char('S'), x::amount14(l.rate));
+        c.xml.addElement(e + QLatin1Char('R'),
+                         x::text(contributionPaymentText(lines.contribution(l.code), c.company.DAVCNASTEVILKA), 50));
+        c.xml.addElement(e + QLatin1Char('O'), x::amount14(l.calculated));
+        c.xml.addElement(e + QLatin1Char('Z'), x::amount14(l.paid));
+        calculated += l.calculated;
+        paid += l.paid;
     }
     c.xml.addElement(prefix + QStringLiteral("7O"), x::amount14(calculated));
     c.xml.addElement(prefix + QStringLiteral("7Z"), x::amount14(paid));
 }
 
 } // namespace
+
+const ItemElement kEmployeeElements[4] = {
+    {"podo:A071S", "podo:A071O", "podo:A071P", {502, 505, 506}},   // pension and disability
+    {"podo:A072S", "podo:A072O", "podo:A072P", {501}},             // health
+    {"podo:A073S", "podo:A073O", "podo:A073P", {504}},             // parental protection
+    {"podo:A074S", "podo:A074O", "podo:A074P", {503}},             // employment
+};
+const ItemElement kEmployerElements[5] = {
+    {"podo:A081S1", "podo:A081O", "podo:A081P", {602}}, {"podo:A082S1", "podo:A082O", "podo:A082P", {601}},
+    {"podo:A083S", "podo:A083O", "podo:A083P", {604}},  {"podo:A084S", "podo:A084O", "podo:A084P", {603}},
+    {"podo:A085S", "podo:A085O", "podo:A085P", {605}},
+};
+
+Rek1Lines::Rek1Lines(mz::Store &store)
+{
+    PRISPEVKI pri;
+    for (auto cur = store.read(PRISPEVKI::KEY_SIFRA); cur.next(pri);)
+        list_.insert(pri.SIFRA, pri);
+    blank_.clear();
+}
+
+const PRISPEVKI &Rek1Lines::contribution(qint16 code) const
+{
+    const auto it = list_.constFind(code);
+    return it != list_.constEnd() ? *it : blank_;
+}
+
+int Rek1Lines::formLine(qint16 code, QStringView side) const
+{
+    const auto it = list_.constFind(code);
+    // A code the list lacks is taken by the side its line keeps, without flags.
+    const bool employees = it != list_.constEnd() ? it->TIP == QLatin1String("2") : side == u"2";
+    if (employees) {
+        const bool onDifference = it != list_.constEnd() && it->NEIZPLACANARAZLIKA != 0;
+        const bool onAbsence = it != list_.constEnd() && it->NEPLACANAODSOTNOST != 0;
+        if (!onDifference && !onAbsence)
+            return side == u"2" && code >= 301 && code <= 304 ? 500 + code - 300 : 0;
+        // Borne by the employer: kept on the employer's side by the run, on either by an earlier one.
+        if (code == 305 && onDifference && !onAbsence)
+            return 505;
+        if (code == 306 && onAbsence && !onDifference)
+            return 506;
+        return 0;
+    }
+    const bool employer = it != list_.constEnd() ? it->TIP == QLatin1String("1") : side == u"1";
+    return employer && side == u"1" && code >= 401 && code <= 405 ? 600 + code - 400 : 0;
+}
+
+QString untakenContributionsReason(const QStringList &contributions)
+{
+    QStringList lines;
+    for (const QString &c : contributions)
+        lines << QStringLiteral("Prispevek %1 nima vrstice na obrazcu REK-1").arg(c);
+    lines << QStringLiteral("Obrazec ima vrstice za prispevke iz plače 301-304, za prispevek 305 od neizplačane razlike "
+                            "do minimalne plače, za prispevek 306 od neplačane odsotnosti in za prispevke na plačo "
+                            "401-405")
+          << QStringLiteral("Prispevek popravite v Šifranti › Plače › Seznam prispevkov in ponovno izdelajte "
+                            "plačilne liste meseca");
+    return lines.join(QStringLiteral(".|")) + QLatin1Char('.');
+}
 
 QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxNumber)
 {
@@ -151,6 +226,18 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
     if (run_.TIP == kManagement && run_.ID_REK == 0)
         return {caption, notExportedText(label(), QStringLiteral("Obračun poslovodnih prejemkov nima številke REK-1")),
                 kind};
+    const Rek1Lines lines(store);
+    QList<qint16> untaken;
+    filedLines(store, run_, lines, &untaken);
+    if (!untaken.isEmpty()) {
+        std::sort(untaken.begin(), untaken.end());
+        QStringList named;
+        for (const qint16 code : std::as_const(untaken)) {
+            const QString name = mz::rightTrimmed(lines.contribution(code).NAZIV);
+            named << (name.isEmpty() ? QString::number(code) : QStringLiteral("%1 (%2)").arg(code).arg(name));
+        }
+        return {caption, notExportedText(label(), untakenContributionsReason(named)), kind};
+    }
     const QStringList missing = nonResidentsWithoutCountry(store, run_);
     if (!missing.isEmpty())
         return {caption, notExportedText(label(), withoutCountryReason(missing)), kind};
@@ -172,8 +259,7 @@ QString withoutCountryReason(const QStringList &workers)
 void Rek1File::writeBody(ExportContext &c)
 {
     writeForm(c);
-    writeEmployeeContributions(c);
-    writeEmployerContributions(c);
+    writeContributions(c);
     if (run_.TIP != kManagement) {
         const char *rates[][2] = {{"F701S", "4.20"}, {"F702S", "6.25"}, {"F703S", "8.40"}, {"F704S", "10.55"},
                                   {"F705S", "12.60"}};
@@ -224,19 +310,17 @@ void Rek1File::writeForm(ExportContext &c)
     c.xml.addElement(QStringLiteral("F406Z"), x::amount(run_.REK1_406));
 }
 
-void Rek1File::writeEmployeeContributions(ExportContext &c)
+void Rek1File::writeContributions(ExportContext &c)
 {
-    writeContributionGroup(c, run_, "2", 300, QStringLiteral("F50"));
-}
-
-void Rek1File::writeEmployerContributions(ExportContext &c)
-{
+    const Rek1Lines lines(c.store);
+    const std::map<int, FiledLine> filed = filedLines(c.store, run_, lines);
+    writeContributionGroup(c, filed, lines, 500, QStringLiteral("F50"));
     if (run_.TIP != kManagement) {
-        writeContributionGroup(c, run_, "1", 400, QStringLiteral("F60"));
+        writeContributionGroup(c, filed, lines, 600, QStringLiteral("F60"));
         return;
     }
     // A management run pays one contribution, stored in its header.
-    const PRISPEVKI pri = contribution(c.store, 406);
+    const PRISPEVKI &pri = lines.contribution(406);
     c.xml.addElement(QStringLiteral("F606T"), QStringLiteral("prispevek za soc.varnost"));
     c.xml.addElement(QStringLiteral("F606S"), x::amount14(pri.PROCENT));
     c.xml.addElement(QStringLiteral("F606R"), x::text(contributionPaymentText(pri, c.company.DAVCNASTEVILKA), 50));

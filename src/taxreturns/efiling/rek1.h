@@ -6,6 +6,8 @@
 
 #include "taxreturns/efiling/frame.h"
 
+#include <QHash>
+
 namespace taxreturns::efiling {
 
 class Rek1File : public ReturnFile {
@@ -30,8 +32,8 @@ public:
 
 private:
     void writeForm(ExportContext &c);
-    void writeEmployeeContributions(ExportContext &c);
-    void writeEmployerContributions(ExportContext &c);
+    // The employee group F501-F507, then the employer group F601-F607.
+    void writeContributions(ExportContext &c);
     void writePayrollTax(ExportContext &c);
     void writeAnalyticalData(ExportContext &c);
 
@@ -39,6 +41,43 @@ private:
     quint8 month_;
     PLACA run_;
 };
+
+// Where the REK-1 files a contribution: the contributions list read once, and the line
+// of the form each contribution line goes on. The form's employee group takes the
+// contributions withheld from the pay under 301-304 (501-504), the one charged on the
+// unpaid difference to the minimum wage under 305 (505) and the one charged on unpaid
+// absence under 306 (506), both borne by the employer, whichever side their line keeps;
+// the employer group takes the employer's own 401-405 (601-605). The workers' items carry
+// the same lines (505 and 506 with the pension contribution, the fund those lines are
+// of), so that each total of the file is the sum of its lines and of the items. Any other
+// contribution (another code, 305 or 306 withheld or otherwise flagged, 406 outside a
+// management return) has no line: a run that carries an amount of one is refused.
+class Rek1Lines {
+public:
+    explicit Rek1Lines(mz::Store &store);
+    // 501-506, 601-605, or 0 when no line of the form takes the contribution `code` kept
+    // on `side` ("1", "2").
+    int formLine(qint16 code, QStringView side) const;
+    // The contribution's row; a blank row when the list lacks it.
+    const PRISPEVKI &contribution(qint16 code) const;
+
+private:
+    QHash<qint16, PRISPEVKI> list_;
+    PRISPEVKI blank_;
+};
+
+// The form lines of the items' contribution elements: the employee's A071-A074 and the
+// employer's A081-A085, each with the form lines it carries.
+struct ItemElement {
+    const char *rate, *calculated, *paid;
+    int lines[3];   // form lines, 0 ending the list
+};
+extern const ItemElement kEmployeeElements[4];
+extern const ItemElement kEmployerElements[5];
+
+// Why a run is refused: the contribution codes whose amounts no line of the form takes,
+// each with its name, and where the clerk changes them.
+QString untakenContributionsReason(const QStringList &contributions);
 
 // The payment text of a contribution: its account, model and reference around the
 // company's tax number as digits, cut at 50 characters.

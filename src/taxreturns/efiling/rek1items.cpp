@@ -8,6 +8,8 @@
 #include <QList>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 #include <utility>
 #include <vector>
 
@@ -95,46 +97,51 @@ void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
         xml.addElement(QString::fromLatin1(e), QStringLiteral("false"));
 }
 
-// The contribution amounts of a pay slip: nine passes by side and code, each line as
-// rate and twice its amount, with each side's sum after its passes.
+// The contribution amounts of a pay slip: one element per contribution of the items,
+// employee's then employer's, each with the rate of its first line and the amount of every
+// line on the form lines it carries (the pension contribution with those the employer
+// bears on the unpaid difference and on unpaid absence, as the form's lines 505 and
+// 506), with each side's sum after its elements.
 void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows &rows)
 {
     const std::span<const POSTAVKELISTAPRISPEVKI> lines = rows.contributionLines(lis.ID);
+    const Rek1Lines &form = rows.formLines();
+    int lineOf[64];   // the form line of each of the slip's lines, when a slip has no more
+    std::vector<int> many;
+    int *formLine = lineOf;
+    if (lines.size() > std::size(lineOf)) {
+        many.resize(lines.size());
+        formLine = many.data();
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        formLine[i] = form.formLine(lines[i].SIFRA, QString(lines[i].TIP));
 
-    struct Pass {
-        char side;
-        qint16 code;
-        const char *rate, *calculated, *paid;
-    };
-    static const Pass employee[] = {
-        {'2', 302, "podo:A071S", "podo:A071O", "podo:A071P"},
-        {'2', 301, "podo:A072S", "podo:A072O", "podo:A072P"},
-        {'2', 304, "podo:A073S", "podo:A073O", "podo:A073P"},
-        {'2', 303, "podo:A074S", "podo:A074O", "podo:A074P"},
-    };
-    static const Pass employer[] = {
-        {'1', 402, "podo:A081S1", "podo:A081O", "podo:A081P"},
-        {'1', 401, "podo:A082S1", "podo:A082O", "podo:A082P"},
-        {'1', 404, "podo:A083S", "podo:A083O", "podo:A083P"},
-        {'1', 403, "podo:A084S", "podo:A084O", "podo:A084P"},
-        {'1', 405, "podo:A085S", "podo:A085O", "podo:A085P"},
-    };
-    auto passes = [&](const auto &list) {
+    auto elements = [&](std::span<const ItemElement> list) {
         Decimal sum;
-        for (const Pass &p : list)
-            for (const POSTAVKELISTAPRISPEVKI &l : lines)
-                if (l.TIP == QString(QLatin1Char(p.side)) && l.SIFRA == p.code) {
-                    c.xml.addElement(QString::fromLatin1(p.rate), x::amount14(l.PROCENT));
-                    c.xml.addElement(QString::fromLatin1(p.calculated), x::amount14(l.ZNESEK));
-                    c.xml.addElement(QString::fromLatin1(p.paid), x::amount14(l.ZNESEK));
-                    sum += l.ZNESEK;
-                }
+        for (const ItemElement &e : list) {
+            bool any = false;
+            Decimal rate, amount;
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (!std::ranges::any_of(e.lines, [&](int l) { return l != 0 && l == formLine[i]; }))
+                    continue;
+                if (!any)
+                    rate = lines[i].PROCENT;
+                any = true;
+                amount += lines[i].ZNESEK;
+            }
+            if (!any)
+                continue;
+            c.xml.addElement(QString::fromLatin1(e.rate), x::amount14(rate));
+            c.xml.addElement(QString::fromLatin1(e.calculated), x::amount14(amount));
+            c.xml.addElement(QString::fromLatin1(e.paid), x::amount14(amount));
+            sum += amount;
+        }
         return sum;
     };
-    const Decimal employees = passes(employee);
+    const Decimal employees = elements(kEmployeeElements);
     c.xml.addElement(QStringLiteral("podo:A075O"), x::amount14(employees));
     c.xml.addElement(QStringLiteral("podo:A075P"), x::amount14(employees));
-    const Decimal employers = passes(employer);
+    const Decimal employers = elements(kEmployerElements);
     c.xml.addElement(QStringLiteral("podo:A086O"), x::amount14(employers));
     c.xml.addElement(QStringLiteral("podo:A086P"), x::amount14(employers));
 }
@@ -220,11 +227,12 @@ struct RecipientRows::State {
     std::unique_ptr<ByWorker<DELAVCI>> workers;
     std::unique_ptr<ByWorker<POSTAVKELISTA>> items;
     std::unique_ptr<ByWorker<POSTAVKELISTAPRISPEVKI>> lines;
+    Rek1Lines form;
     DELAVCI worker;   // the one looked up, or blank when missing
 };
 
 RecipientRows::RecipientRows(mz::Store &store, const PLACA &run)
-    : s_(new State{store, run.TIP != kManagement, nullptr, nullptr, nullptr, {}})
+    : s_(new State{store, run.TIP != kManagement, nullptr, nullptr, nullptr, Rek1Lines(store), {}})
 {
     if (!s_->merged)
         return;   // a management run's contracts are not in worker order: one look-up each
@@ -254,6 +262,8 @@ std::span<const POSTAVKELISTA> RecipientRows::items(qint32 id)
 {
     return s_->merged ? s_->items->take(id) : std::span<const POSTAVKELISTA>{};
 }
+
+const Rek1Lines &RecipientRows::formLines() const { return s_->form; }
 
 std::span<const POSTAVKELISTAPRISPEVKI> RecipientRows::contributionLines(qint32 id)
 {

@@ -4,6 +4,7 @@
 // income type, the contribution bases and amounts, and the withheld tax.
 
 #include "taxreturns/efiling/frame.h"
+#include "taxreturns/efiling/rek1.h"
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,8 @@ public:
     const DELAVCI &worker(qint32 id);
     std::span<const POSTAVKELISTA> items(qint32 id);
     std::span<const POSTAVKELISTAPRISPEVKI> contributionLines(qint32 id);
+    // Where each contribution line is filed.
+    const Rek1Lines &formLines() const;
 
 private:
     struct State;

@@ -2,7 +2,8 @@
 // The test company with three REK-1 runs of 2012 stored as the pay-slip run and the
 // management builder leave them, with figures small enough to check by eye:
 //   July (kind 1): the header's form lines, contribution lines of both sides (an
-//     employee line of code 307 among them), three "197" brackets (the first with no
+//     employee line of code 307, no line of the form's, without an amount among them),
+//     three "197" brackets (the first with no
 //     one in it) and three pay slips (a benefit on the first, contribution lines of
 //     code 305 that no pass takes, a worker with an identification number, a
 //     non-resident with a country code);
@@ -132,6 +133,34 @@ struct Company : fixtures::CompanyFolder {
         store->add(r);
     }
 
+    // A contribution of the list, paid as the employee's pension.
+    void contribution(qint16 code, const char *side, quint8 onUnpaidDifference, quint8 onUnpaidAbsence)
+    {
+        PRISPEVKI p;
+        p.SIFRA = code;
+        p.NAZIV = QStringLiteral("Prispevek %1").arg(code);
+        p.TIP = side;
+        p.PROCENT = dec("1.000");
+        p.TRANSRACUN = "01100-8880000002";
+        p.MODULSKLICA = "19";
+        p.SKLIC = "45101";
+        p.NEIZPLACANARAZLIKA = onUnpaidDifference;
+        p.NEPLACANAODSOTNOST = onUnpaidAbsence;
+        store->add(p);
+    }
+
+    void changeRunContribution(quint8 month, const char *side, qint16 code, const char *amount)
+    {
+        POSTAVKEREK r;
+        r.LETO = kYear;
+        r.MESEC = month;
+        r.TIP = side;
+        r.SIFRA = code;
+        store->fetch(POSTAVKEREK::KEY_LETOMESECTIPID, r);
+        r.ZNESEKOBRAC = r.ZNESEKPLACILO = dec(amount);
+        store->put(r);
+    }
+
     void july()
     {
         PLACA p;
@@ -162,7 +191,7 @@ struct Company : fixtures::CompanyFolder {
 
         addRunContribution(kJuly, "2", 301, "6.360", "237.10", "237.10");
         addRunContribution(kJuly, "2", 302, "15.500", "577.84", "577.84");
-        addRunContribution(kJuly, "2", 307, "1.000", "10.00", "10.00");
+        addRunContribution(kJuly, "2", 307, "1.000", "0.00", "0.00");
         addRunContribution(kJuly, "1", 401, "6.560", "244.56", "244.56");
         addRunContribution(kJuly, "1", 402, "8.850", "329.93", "329.93");
 

@@ -94,7 +94,7 @@ TEST(Rek1File, FormLinesAndPayrollTaxAsTheirFieldsAndRowsSay)
     EXPECT_EQ(e.value("F402Z"), "12.34");
     EXPECT_EQ(e.value("F406Z"), "0.00");                        // written as 0.00
     EXPECT_FALSE(e.contains("F507S"));                          // code 307 writes no group ...
-    EXPECT_EQ(e.value("F507O"), "        824.94");              // ... but is in the sums
+    EXPECT_EQ(e.value("F507O"), "        814.94");              // ... and the sums are those of the lines
     EXPECT_EQ(e.value("edp:invalidskoPodjetje"), "false");
     EXPECT_FALSE(e.contains("F1N"));                            // a bracket with no one in it
     EXPECT_EQ(e.value("F1S"), "          0.00");
@@ -153,6 +153,20 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
          },
          QString::fromUtf8("Delavec: Kovač Marija nima vpisane šifre države.|"
                            "Delavec: Horvat Peter nima vpisane šifre države")},
+        {"contributions no line of the form takes", kJuly,
+         [](Company &co) {
+             co.contribution(250, "1", 0, 0);
+             co.contribution(305, "2", 0, 0);   // withheld: 505 is the unpaid difference's
+             co.contribution(306, "2", 1, 1);   // charged on both: neither 505 nor 506 alone
+             co.changeRunContribution(kJuly, "2", 307, "10.00");
+             co.addRunContribution(kJuly, "1", 250, "0.700", "26.10", "26.10");
+             co.addRunContribution(kJuly, "2", 305, "0.500", "0.00", "1.50");
+             co.addRunContribution(kJuly, "1", 306, "1.000", "3.00", "3.00");
+             co.addRunContribution(kJuly, "1", 406, "8.850", "0.01", "0.01");   // a management return's own
+             co.addRunContribution(kJuly, "1", 251, "0.100", "0.00", "0.00");   // nothing to file
+         },
+         untakenContributionsReason({"250 (Prispevek 250)", "305 (Prispevek 305)", "306 (Prispevek 306)", "307",
+                                     "406 (Prispevek poslovodnih oseb)"})},
         {"taxpayer type", kJuly,
          [](Company &co) {
              PODJETJE c;
@@ -177,6 +191,70 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
         EXPECT_EQ(r.notice.caption, "XML datoteka!");
         EXPECT_EQ(r.notice.text, notExportedText("REK1", c.reason));
         EXPECT_EQ(written(co, kFile), "last month");
+    }
+}
+
+TEST(Rek1File, TheContributionsTheEmployerBearsOnTheUnpaidDifferenceAndAbsenceAreFiledOnLines505And506)
+{
+    // 305 charged on the unpaid difference, 306 on unpaid absence: the pay-slip run keeps
+    // them on the employer's side; the slip's 305 of 5.00 is still on the worker's, as an
+    // earlier run kept it.
+    Company co;
+    co.contribution(305, "2", 1, 0);
+    co.contribution(306, "2", 0, 1);
+    co.addRunContribution(kJuly, "1", 305, "0.500", "5.00", "5.00");
+    co.addRunContribution(kJuly, "1", 306, "1.000", "4.00", "4.00");
+    co.addSlipContribution(kJuly, fixtures::kWorkerMonthly, "1", 306, "1.000", "4.00");
+    ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
+    const auto e = parsed(written(co, kFile));
+    EXPECT_EQ(e.value("F505S"), "          0.50");
+    EXPECT_EQ(e.value("F505Z"), "          5.00");
+    EXPECT_EQ(e.value("F506Z"), "          4.00");
+    EXPECT_EQ(e.value("F506R").trimmed(), "01100-8880000002 19 50223054-45101");
+    EXPECT_EQ(e.value("F507Z"), "        823.94");   // 237.10 + 577.84 + 5.00 + 4.00
+    EXPECT_EQ(e.value("F607Z"), "        574.49");   // 401 and 402 alone
+    // The worker with contribution lines: his pension contribution holds them (the fund
+    // of lines 505 and 506), 232.50 + 5.00 + 4.00 at the rate of 302, in one element;
+    // his sums are those of his elements.
+    EXPECT_EQ(e.values("podo:A071O"), QStringList{"        241.50"});
+    EXPECT_EQ(e.values("podo:A071S"), QStringList{"         15.50"});
+    EXPECT_TRUE(e.values("podo:A075O").contains("        336.90"));   // + 301's 95.40
+    EXPECT_TRUE(e.values("podo:A086O").contains("        106.35"));   // 401 and 405
+}
+
+TEST(Rek1File, EachContributionLineOnItsLineOfTheForm)
+{
+    // code, the side its line keeps, and the list's row: its kind and flags (none: not listed).
+    struct Case {
+        qint16 code;
+        const char *side;
+        const char *listed;   // nullptr: not in the list
+        quint8 onDifference, onAbsence;
+        int line;
+    } cases[] = {
+        {301, "2", "2", 0, 0, 501}, {304, "2", "2", 0, 0, 504}, {302, "2", nullptr, 0, 0, 502},
+        {305, "2", "2", 0, 0, 0},   // withheld 305: 505 is the unpaid difference's
+        {305, "1", "2", 1, 0, 505}, {305, "2", "2", 1, 0, 505}, {305, "1", "2", 0, 1, 0},
+        {306, "1", "2", 0, 1, 506}, {306, "1", "2", 1, 1, 0},   {306, "1", nullptr, 0, 0, 0},
+        {307, "1", "2", 0, 1, 0},   {301, "1", "2", 0, 1, 0},   {303, "1", "2", 0, 0, 0},
+        {401, "1", "1", 0, 0, 601}, {405, "1", nullptr, 0, 0, 605}, {406, "1", "1", 0, 0, 0},
+        {250, "1", "1", 0, 0, 0},   {402, "2", "1", 0, 0, 0},   {402, "2", nullptr, 0, 0, 0},
+        {301, "3", "3", 0, 0, 0},
+    };
+    fixtures::CompanyFolder co;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.side << " " << (c.listed ? c.listed : "-")
+                                        << int(c.onDifference) << int(c.onAbsence));
+        co.store->removeWhere(PRISPEVKI::table(), {});
+        if (c.listed) {
+            PRISPEVKI p;
+            p.SIFRA = c.code;
+            p.TIP = c.listed;
+            p.NEIZPLACANARAZLIKA = c.onDifference;
+            p.NEPLACANAODSOTNOST = c.onAbsence;
+            co.store->add(p);
+        }
+        EXPECT_EQ(Rek1Lines(*co.store).formLine(c.code, QString::fromLatin1(c.side)), c.line);
     }
 }
 
