@@ -169,11 +169,11 @@ QString untakenContributionsReason(const QStringList &contributions)
     QStringList lines;
     for (const QString &c : contributions)
         lines << QStringLiteral("Prispevek %1 nima vrstice na obrazcu REK-1").arg(c);
-    lines << QStringLiteral("Obrazec ima vrstice za prispevke iz plače 301-304, za prispevek 305 od neizplačane razlike "
-                            "do minimalne plače, za prispevek 306 od neplačane odsotnosti in za prispevke na plačo "
-                            "401-405")
-          << QStringLiteral("Prispevek popravite v Šifranti › Plače › Seznam prispevkov in ponovno izdelajte "
-                            "plačilne liste meseca");
+    lines << QStringLiteral("Obrazec ima vrstice za prispevke iz plače 301-304, za prispevek 305 le od neizplačane "
+                            "razlike do minimalne plače (»Tudi od neizplačane razlike«), za prispevek 306 le od "
+                            "neplačane odsotnosti (»Tudi od neplačane odsotnosti«) in za prispevke na plačo 401-405")
+          << QStringLiteral("Prispevek popravite v Šifranti › Plače › Seznam prispevkov, nato mesec ponovno "
+                            "obračunajte in izdelajte plačilne liste");
     return lines.join(QStringLiteral(".|")) + QLatin1Char('.');
 }
 
