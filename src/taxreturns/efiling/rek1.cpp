@@ -77,7 +77,7 @@ std::map<int, FiledLine> filedLines(mz::Store &store, const PLACA &run, const Re
          cur.next(por);) {
         if (run.TIP == kManagement && QString(por.TIP) != QLatin1String("2"))
             continue;
-        const int line = lines.formLine(por.SIFRA, QString(por.TIP));
+        const int line = lines.formLine(por.SIFRA, por.TIP);
         if (line == 0) {
             if (untaken && !(por.ZNESEKOBRAC.isZero() && por.ZNESEKPLACILO.isZero()) && !untaken->contains(por.SIFRA))
                 untaken->append(por.SIFRA);

@@ -114,7 +114,7 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
         formLine = many.data();
     }
     for (size_t i = 0; i < lines.size(); ++i)
-        formLine[i] = form.formLine(lines[i].SIFRA, QString(lines[i].TIP));
+        formLine[i] = form.formLine(lines[i].SIFRA, lines[i].TIP);
 
     auto elements = [&](std::span<const ItemElement> list) {
         Decimal sum;
