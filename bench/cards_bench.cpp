@@ -12,6 +12,7 @@
 // "ratio" is program / probe.
 
 #include "size.h"
+#include "main.h"
 #include "month_probe.h"
 #include "platform/core/job.h"
 #include "platform/store/jobrun.h"
@@ -41,13 +42,20 @@ const std::vector<probe::Expected> kCardFigures{
      "WHERE LETO = 2012 AND KODA NOT IN ('195', '196') GROUP BY KODA ORDER BY KODA",
      "SELECT KODA, COUNT(*), SUM(BOD_16), SUM(NETO_16), SUM(KOLICINA_16) FROM KARTONDELAVCA "
      "WHERE KODA NOT IN ('195', '196', '998', '999') GROUP BY KODA ORDER BY KODA"},
-    {"the card's June by code",
-     "SELECT KODA, SUM(BRUTO), SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 "
-     "AND KODA NOT IN ('195', '196') GROUP BY KODA ORDER BY KODA",
-     "SELECT KODA, SUM(BOD_6), SUM(NETO_6) FROM KARTONDELAVCA WHERE KODA NOT IN ('195', '196', '998', '999') "
-     "GROUP BY KODA ORDER BY KODA"},
-    {"the card's summary rows", "SELECT COUNT(DISTINCT ID) FROM LISTA WHERE LETO = 2012",
-     "SELECT COUNT(*) FROM KARTONDELAVCA WHERE KODA = '999'"},
+    {"each worker's card by code and month",
+     "SELECT ID, KODA, COALESCE(SUM(CASE WHEN MESEC = 1 THEN BRUTO END), 0), "
+     "COALESCE(SUM(CASE WHEN MESEC = 2 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 3 THEN BRUTO END), 0), "
+     "COALESCE(SUM(CASE WHEN MESEC = 4 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 5 THEN BRUTO END), 0), "
+     "COALESCE(SUM(CASE WHEN MESEC = 6 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 7 THEN BRUTO END), 0), "
+     "COALESCE(SUM(CASE WHEN MESEC = 8 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 9 THEN BRUTO END), 0), "
+     "COALESCE(SUM(CASE WHEN MESEC = 10 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 11 THEN BRUTO END), 0), "
+     "COALESCE(SUM(CASE WHEN MESEC = 12 THEN BRUTO END), 0), SUM(BRUTO), SUM(NETO), SUM(KOLICINA) "
+     "FROM POSTAVKELISTA WHERE LETO = 2012 AND KODA NOT IN ('195', '196') GROUP BY ID, KODA ORDER BY ID, KODA",
+     "SELECT ID_DELAVEC, KODA, BOD_1, BOD_2, BOD_3, BOD_4, BOD_5, BOD_6, BOD_7, BOD_8, BOD_9, BOD_10, BOD_11, BOD_12, "
+     "BOD_16, NETO_16, KOLICINA_16 FROM KARTONDELAVCA WHERE KODA NOT IN ('195', '196', '998', '999') "
+     "ORDER BY ID_DELAVEC, KODA"},
+    {"the card's summary rows", "SELECT DISTINCT ID FROM LISTA WHERE LETO = 2012 ORDER BY ID",
+     "SELECT ID_DELAVEC FROM KARTONDELAVCA WHERE KODA = '999' ORDER BY ID_DELAVEC"},
 };
 
 void WorkerCardBuild(benchmark::State &state)
@@ -149,8 +157,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runBenchmarks(argc, argv);
+    return status;
 }

@@ -11,16 +11,20 @@
 //   period or the code: its first page formed and the totals of the whole selection
 //   summed (each slip with its six allowance reads, by the database), beside the same
 //   statement with the six reads in it, which reads every row once.
+// The report's PDF, read back, must show every slip's name and amounts and the totals
+// line as the source rows give them.
 // Each probe goes through SQLite's C API in the same run (for the report the two take
 // turns three times and each keeps its best); "ratio" is program / probe.
 
 #include "size.h"
+#include "main.h"
 #include "data/globals/glo.h"
 #include "fixtures/company_fixture.h"
 #include "ledger/costs/costreports.h"
 #include "ledger/costs/ui/costlistings.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
+#include "printed.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
 #include "platform/store/collation.h"
@@ -198,6 +202,39 @@ bool sumsPrinted(const bench::PlainDocument &doc, const std::array<sqlite3_int64
     return true;
 }
 
+// The report as the probe expects it printed from the source rows: every slip of the
+// year in its order with the worker's name, the gross, the net, both contributions and
+// the slip's allowance, then the line of the eight totals.
+std::vector<bench::PrintedRow> expectedSlips()
+{
+    std::vector<bench::PrintedRow> out;
+    std::array<qint64, 8> totals{};
+    constexpr int kAllowanceColumn[6] = {5, 4, 7, 7, 7, 6};   // "070" ... "075": commute, meal, per diems, mileage
+    for (const auto &r : probe::valuesOf(
+             company().store->path(),
+             "SELECT RTRIM(d.IME), l.BOD, l.NETO, l.PRISPEVKIIZPLACE, l.PRISPEVKINAPLACO, (SELECT SUM(p.NETO) FROM "
+             "POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA BETWEEN '070' AND "
+             "'075'), (SELECT MIN(p.KODA) FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID "
+             "AND p.KODA BETWEEN '070' AND '075') FROM LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND "
+             "COALESCE(d.STROSKOVNINOSILEC, 0) = 0 ORDER BY l.LETO, l.MESEC, l.ID")) {
+        QStringList v;
+        for (int c = 1; c <= 4; ++c) {
+            v << bench::shown(r[size_t(c)].i);
+            totals[size_t(c - 1)] += r[size_t(c)].i;
+        }
+        if (r[5].i != 0) {
+            v << bench::shown(r[5].i);
+            totals[size_t(kAllowanceColumn[r[6].t.back() - '0'])] += r[5].i;
+        }
+        out.push_back({QString::fromStdString(r[0].t), v});
+    }
+    QStringList rest;
+    for (size_t c = 1; c < totals.size(); ++c)
+        rest << bench::shown(totals[c]);
+    out.push_back({bench::shown(totals[0]), rest});
+    return out;
+}
+
 void CostCarrierReportOfAYear(benchmark::State &state)
 {
     workers = int(state.range(0));
@@ -236,6 +273,9 @@ void CostCarrierReportOfAYear(benchmark::State &state)
             state.SkipWithError("the plain loop drew another number of pages");
         if (rows != workers * bench::kYearMonths || !sumsPrinted(plain, sums))
             state.SkipWithError("the probe's sums differ from the printed report's");
+        // The PDF the program wrote, read back, against the source rows.
+        if (const std::string wrong = bench::missingRow(bench::pdfLines(pdf), expectedSlips()); !wrong.empty())
+            state.SkipWithError(wrong.c_str());
         state.counters["pages"] = pages;
         state.counters["peak_growth_KiB"] = double(peakGrowth);
         state.counters["probe_rows"] = rows;
@@ -281,7 +321,7 @@ void CostCarrierListOfAYear(benchmark::State &state)
         // employee's contributions, commute, per diems.
         QStringList expected;
         for (int i : {0, 3, 4, 6, 1, 2, 5, 7})
-            expected << mz::Decimal::fromUnits(sums[size_t(i)], 2).toDisplay(2, true);
+            expected << (sums[size_t(i)] == 0 ? QString() : bench::shown(sums[size_t(i)]));
         if (totals != expected || probeRows != workers * bench::kYearMonths || rows == 0) {
             std::fprintf(stderr, "list: %s\nprobe: %s\n", qPrintable(totals.join(u' ')), qPrintable(expected.join(u' ')));
             state.SkipWithError("the list's totals differ from the probe's");
@@ -305,8 +345,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::keepHeap();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runBenchmarks(argc, argv);
+    return status;
 }

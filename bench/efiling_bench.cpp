@@ -1,26 +1,33 @@
 // The REK-1 file of a pay run of 1,000, 10,000 and 50,000 workers (three items and four
 // contribution lines on each slip), beside a probe that reads the same rows through
 // SQLite's C API and writes the same bytes with plain stdio (probeMs below; the files are
-// compared byte for byte). The two take turns three times and each keeps its best;
+// compared byte for byte), every form line before the items (the probe copies that
+// part) held against what the probe works out from the company, the run's header, its
+// contribution lines and payroll-tax totals. The two take turns three times and each keeps its best;
 // printed: both times, their ratio, the file's size and how much the process's peak
 // memory grew during the program's first export.
 
 #include "size.h"
+#include "main.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "month_probe.h"
+#include "platform/core/daycount.h"
 #include "platform/store/collation.h"
 #include "platform/store/store.h"
 #include "taxreturns/efiling/frame.h"
 #include "taxreturns/efiling/rek1.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,6 +53,25 @@ struct Company {
         h.TIP = 1;
         h.REK1_010 = "1001 Plača";
         h.REK1_012 = QDate(2012, 8, 16);
+        // Every form line the file takes an amount of its own (lines 401-405 but two).
+        h.REK1_011A = 2;
+        h.REK1_013 = workers;
+        h.REK1_013A = 3;
+        h.REK1_014 = 4;
+        h.REK1_015 = mz::Decimal::fromUnits(100000LL * workers + 15, 2);
+        mz::Decimal *lines[] = {&h.REK1_101, &h.REK1_102, &h.REK1_103, &h.REK1_104, &h.REK1_105, &h.REK1_106,
+                                &h.REK1_107, &h.REK1_108, &h.REK1_109, &h.REK1_110, &h.REK1_111, &h.REK1_112,
+                                &h.REK1_113, &h.REK1_114, &h.REK1_115, &h.REK1_201, &h.REK1_202, &h.REK1_203,
+                                &h.REK1_204, &h.REK1_301, &h.REK1_302, &h.REK1_303, &h.REK1_304, &h.REK1_305,
+                                &h.REK1_306, &h.REK1_307, &h.REK1_308, &h.REK1_401, &h.REK1_403, &h.REK1_405,
+                                &h.REK1_406};
+        for (size_t i = 0; i < std::size(lines); ++i)
+            *lines[i] = mz::Decimal::fromUnits(qint64(workers) * 1000 + qint64(i) * 101 + 1, 2);
+        h.REK1_406R = "Drugo";
+        h.REK1_801_STEVILO = 5;
+        h.REK1_801 = d("123.45");
+        h.REK1_802_STEVILO = 6;
+        h.REK1_802 = d("67.80");
         store->add(h);
         for (qint16 code : {301, 302, 303, 304, 401, 402, 403, 404, 405}) {
             POSTAVKEREK r;
@@ -53,7 +79,9 @@ struct Company {
             r.MESEC = 7;
             r.TIP = code < 400 ? "2" : "1";
             r.SIFRA = code;
-            r.ZNESEKOBRAC = r.ZNESEKPLACILO = d("1000.00");
+            r.PROCENT = mz::Decimal::fromUnits(1000 + code, 3);
+            r.ZNESEKOBRAC = mz::Decimal::fromUnits(100000 + code, 2);
+            r.ZNESEKPLACILO = mz::Decimal::fromUnits(100000 + 2 * code, 2);
             store->add(r);
         }
         for (int b = 1; b <= 3; ++b) {
@@ -63,7 +91,10 @@ struct Company {
             z.KODA = "197";
             z.SIFRA = b;
             z.KOLICINA = workers / 3;
-            z.OSNOVA = d("1000.00");
+            z.OSNOVA = mz::Decimal::fromUnits(100000 + b, 2);
+            z.KONCNAPLACA = mz::Decimal::fromUnits(150000 * b, 2);
+            z.STOPNJA = mz::Decimal::fromUnits(500 + b, 2);
+            z.ZNESEK = mz::Decimal::fromUnits(5000 + b, 2);
             store->add(z);
         }
         for (int i = 0; i < workers; ++i) {
@@ -386,6 +417,195 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The form lines the file must carry, worked out from the source rows as the return
+// asks for them: the taxpayer block from the company, the run's form lines from its
+// header, each contribution line with its payment text, the sides' sums and the payroll
+// tax's brackets and sums. (element, value) in the file's order; a "real" value is
+// compared as a number, a text without its trailing blanks.
+struct FormLine {
+    std::string name, value;
+    bool real = false;
+};
+
+std::string amountText(qint64 cents)
+{
+    char t[32];
+    std::snprintf(t, sizeof t, "%s%lld.%02lld", cents < 0 ? "-" : "", std::llabs(cents) / 100, std::llabs(cents) % 100);
+    return t;
+}
+std::string amount14Text(qint64 cents)
+{
+    const std::string t = amountText(cents);
+    return std::string(t.size() < 14 ? 14 - t.size() : 0, ' ') + t;
+}
+// A rate of three places shown with two.
+qint64 rateCents(qint64 thousandths) { return thousandths >= 0 ? (thousandths + 5) / 10 : -((-thousandths + 5) / 10); }
+
+std::string rtrim(std::string t)
+{
+    while (!t.empty() && t.back() == ' ')
+        t.pop_back();
+    return t;
+}
+
+std::vector<FormLine> expectedFormLines(const QString &path)
+{
+    std::vector<FormLine> out;
+    auto add = [&](const std::string &name, const std::string &value, bool real = false) {
+        out.push_back({name, value, real});
+    };
+    auto one = [&](const std::string &sql) {
+        const auto rows = probe::valuesOf(path, sql);
+        return rows.empty() ? std::vector<probe::Cell>() : rows.front();
+    };
+    const auto company = one("SELECT DAVCNASTEVILKA, VRSTAZAVEZANCA, NAZIV, NASLOVULICA, NASELJE, SIFRADEJAVNOSTI, "
+                             "ODGOVORNAOSEBAREK, TELEFON FROM PODJETJE ORDER BY ROW_ID LIMIT 1");
+    if (company.empty())
+        return {};
+    auto upper = [](const std::string &t) { return QString::fromStdString(t).toUpper().trimmed().toStdString(); };
+    std::string digits;
+    for (char c : company[0].t)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    add("edp:taxNumber", digits);
+    add("edp:taxpayerType", company[1].t);
+    add("edp:name", upper(company[2].t));
+    add("edp:address1", upper(company[3].t));
+    add("edp:city", upper(company[4].t));
+    add("edp:activityCode", company[5].t);
+    add("F008_ResponsiblePerson", company[6].t);
+    add("F009_PhoneNumber", company[7].t);
+    const auto h = one("SELECT REK1_010, MESEC, LETO, REK1_012, REK1_011A, REK1_013, REK1_013A, REK1_014, REK1_015, "
+                       "REK1_101, REK1_102, REK1_103, REK1_104, REK1_105, REK1_106, REK1_107, REK1_108, REK1_109, "
+                       "REK1_110, REK1_111, REK1_112, REK1_113, REK1_114, REK1_115, REK1_201, REK1_202, REK1_203, "
+                       "REK1_204, REK1_301, REK1_302, REK1_303, REK1_304, REK1_305, REK1_306, REK1_307, REK1_308, "
+                       "REK1_401, REK1_402, REK1_403, REK1_404, REK1_405, REK1_406R, REK1_406, REK1_801_STEVILO, "
+                       "REK1_801, REK1_802_STEVILO, REK1_802 FROM PLACA WHERE LETO = 2012 AND MESEC = 7 AND TIP = 1");
+    if (h.empty())
+        return {};
+    add("F10_IncomeType", QString::fromStdString(h[0].t).left(4).toStdString());
+    char text[64];
+    std::snprintf(text, sizeof text, "%02lld.%lld", h[1].i, h[2].i);
+    add("F11_MonthYearStart", text);
+    add("Cumulative", "1");
+    const std::string date = mz::dateFromDayNumber(int(h[3].i)).toString(Qt::ISODate).toStdString();
+    add("F12_PaymentDate", date);
+    add("F12a_TaxPaymentDate", date);
+    add("F12b_PaymentNumber", std::to_string(h[4].i));
+    auto count5 = [](qint64 n) {
+        char t[16];
+        std::snprintf(t, sizeof t, "%5lld", n);
+        return std::string(t);
+    };
+    add("F13_EmployeesResident", count5(h[5].i));
+    add("F13a", count5(h[6].i));
+    add("F14_EmployeesNonResident", count5(h[7].i));
+    add("F15_NetPayment", amount14Text(h[8].i));
+    for (int i = 0; i < 15; ++i)
+        add("F" + std::to_string(101 + i), amountText(h[size_t(9 + i)].i));
+    for (int i = 0; i < 4; ++i)
+        add("F" + std::to_string(201 + i), amountText(h[size_t(24 + i)].i));
+    for (int i = 0; i < 8; ++i)
+        add("F" + std::to_string(301 + i), amountText(h[size_t(28 + i)].i));
+    for (int i = 0; i < 5; ++i)
+        if (h[size_t(36 + i)].i != 0)
+            add("F" + std::to_string(401 + i) + "Z", amountText(h[size_t(36 + i)].i));
+    add("F406R", h[41].t);
+    add("F406Z", amountText(h[42].i));
+    for (const auto &[side, first] : {std::pair<const char *, int>{"2", 500}, {"1", 600}}) {
+        qint64 calculated = 0, paidSum = 0;
+        for (const auto &r : probe::valuesOf(
+                 path, std::string("SELECT r.SIFRA, r.PROCENT, r.ZNESEKOBRAC, r.ZNESEKPLACILO, RTRIM(COALESCE(p.TRANSRACUN, "
+                                   "'')), RTRIM(COALESCE(p.MODULSKLICA, '')), RTRIM(COALESCE(p.SKLIC, '')) FROM POSTAVKEREK r "
+                                   "LEFT JOIN PRISPEVKI p ON p.SIFRA = r.SIFRA WHERE r.LETO = 2012 AND r.MESEC = 7 "
+                                   "AND r.TIP = '") + side + "' ORDER BY r.SIFRA")) {
+            const qint64 k = r[0].i - (first - 200);
+            if (k >= 1 && k <= 6) {
+                const std::string line = "F" + std::to_string(first + k);
+                add(line + "S", amount14Text(rateCents(r[1].i)));
+                const std::string payment = r[4].t + " " + r[5].t + " " + rtrim(company[0].t) + "-" + r[6].t;
+                add(line + "R", payment.substr(0, 50));
+                add(line + "O", amount14Text(r[2].i));
+                add(line + "Z", amount14Text(r[3].i));
+            }
+            calculated += r[2].i;
+            paidSum += r[3].i;
+        }
+        add("F" + std::to_string(first + 7) + "O", amount14Text(calculated));
+        add("F" + std::to_string(first + 7) + "Z", amount14Text(paidSum));
+    }
+    int line = 0;
+    for (const char *rate : {"4.20", "6.25", "8.40", "10.55", "12.60"})
+        add("F70" + std::to_string(++line) + "S", rate);
+    add("F801N", std::to_string(h[43].i));
+    add("F801V", amountText(h[44].i), true);
+    add("F802N", std::to_string(h[45].i));
+    add("F802V", amountText(h[46].i), true);
+    add("Year", std::to_string(h[2].i));
+    add("Month", std::to_string(h[1].i));
+    const auto brackets = probe::valuesOf(path, "SELECT KONCNAPLACA, KOLICINA, OSNOVA, STOPNJA, ZNESEK FROM PLACAZBIR "
+                                                "WHERE LETO = 2012 AND MESEC = 7 AND KODA = '197' ORDER BY SIFRA");
+    for (size_t k = 0; k < std::min<size_t>(3, brackets.size()); ++k)
+        add("R" + std::to_string(k + 1) + "_UpperLimitIncl", amount14Text(brackets[k][0].i));
+    qint64 count = 0, base = 0, tax = 0;
+    for (size_t k = 0; k < std::min<size_t>(4, brackets.size()); ++k) {
+        const auto &b = brackets[k];
+        const std::string n = std::to_string(k + 1);
+        if (b[1].i > 0) {
+            add("F" + n + "N", amountText(b[1].i), true);
+            add("F" + n + "P", amount14Text(b[2].i));
+        }
+        add("F" + n + "S", amount14Text(b[3].i));
+        if (b[1].i > 0)
+            add("F" + n + "D", amount14Text(b[4].i));
+        count += b[1].i;
+        base += b[2].i;
+        tax += b[4].i;
+    }
+    add("TotalN", std::to_string(count / 100));
+    add("TotalP", amount14Text(base));
+    add("TotalD", amount14Text(tax));
+    return out;
+}
+
+// Empty when the program's file carries every form line as worked out, in that order,
+// and no other value under those names; else the first that differs.
+std::string wrongFormLine(const QByteArray &file, const std::vector<FormLine> &want)
+{
+    if (want.empty())
+        return "the probe worked out no form line";
+    const qsizetype items = file.indexOf("<podo:AnalyticalDataItem>");
+    const QString head = QString::fromUtf8(items < 0 ? file : file.left(items));
+    std::set<std::string> names;
+    for (const FormLine &l : want)
+        names.insert(l.name);
+    static const QRegularExpression element(QStringLiteral("<([A-Za-z0-9_:]+)>([^<]*)</\\1>"));
+    std::vector<std::pair<std::string, std::string>> got;
+    for (auto it = element.globalMatch(head); it.hasNext();) {
+        const auto m = it.next();
+        if (!names.count(m.captured(1).toStdString()))
+            continue;
+        QString v = m.captured(2);
+        v.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\"")).replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+            .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        got.emplace_back(m.captured(1).toStdString(), v.toStdString());
+    }
+    for (size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+        if (i >= got.size())
+            return "the file lacks " + want[i].name + " (" + want[i].value + ")";
+        if (i >= want.size())
+            return "the file has another " + got[i].first + " (" + got[i].second + ")";
+        const bool same = want[i].name == got[i].first
+                          && (want[i].real ? std::abs(std::stod(want[i].value) - QString::fromStdString(got[i].second).toDouble()) < 0.001
+                                           : rtrim(want[i].value) == rtrim(got[i].second));
+        if (!same)
+            return "form line " + want[i].name + ": the probe's \"" + want[i].value + "\", the file's " + got[i].first
+                   + " \"" + got[i].second + "\"";
+    }
+    return {};
+}
+
 void Rek1FileOfARun(benchmark::State &state)
 {
     Company company(int(state.range(0)));
@@ -424,6 +644,9 @@ void Rek1FileOfARun(benchmark::State &state)
     probeFile.open(QIODevice::ReadOnly);
     if (probeFile.readAll() != programFile)
         state.SkipWithError("the probe's file differs from the program's");
+    // The part the probe copied: every form line against the source rows.
+    if (const std::string wrong = wrongFormLine(programFile, expectedFormLines(company.store->path())); !wrong.empty())
+        state.SkipWithError(wrong.c_str());
     state.counters["program_ms"] = programMs;
     state.counters["probe_ms"] = probeBest;
     state.counters["ratio"] = programMs / probeBest;
@@ -434,4 +657,4 @@ void Rek1FileOfARun(benchmark::State &state)
 } // namespace
 
 BENCHMARK(Rek1FileOfARun)->Apply(bench::sizes<1000, 10000, 50000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

@@ -12,6 +12,7 @@
 // "ratio" is program / probe.
 
 #include "size.h"
+#include "main.h"
 #include "annual/incometax/deletion.h"
 #include "annual/incometax/gathering.h"
 #include "annual/incometax/taxfiles.h"
@@ -61,15 +62,16 @@ std::vector<probe::Expected> gatheringFigures()
     const std::string from = std::to_string(mz::dayNumber(QDate(bench::kYear, 1, 1)));
     const std::string to = std::to_string(mz::dayNumber(QDate(bench::kYear + 1, 1, 31)));
     return {
-        {"the income-tax items",
-         "SELECT COUNT(DISTINCT ID), SUM(BOD), SUM(DOHODNINA), SUM(PRISPEVKIIZPLACE) FROM LISTA WHERE DATUMNAKAZILA "
-         "BETWEEN " + from + " AND " + to,
-         "SELECT COUNT(DISTINCT ID_DELAVEC), SUM(BRUTO), SUM(AKONTACIJA), SUM(PRISPEVKI) FROM DOHODNINAPOSTAVKA "
-         "WHERE LETO = 2012"},
-        {"the dues in the income-tax items",
-         "SELECT (SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND KODA = '190'), "
-         "(SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND KODA = '191')",
-         "SELECT SUM(SINDIKATCLANARINA), SUM(SAMOPRISPEVKI) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012"},
+        {"each worker's income-tax items",
+         "SELECT ID, SUM(BOD), SUM(DOHODNINA), SUM(PRISPEVKIIZPLACE) FROM LISTA WHERE DATUMNAKAZILA "
+         "BETWEEN " + from + " AND " + to + " GROUP BY ID ORDER BY ID",
+         "SELECT ID_DELAVEC, SUM(BRUTO), SUM(AKONTACIJA), SUM(PRISPEVKI) FROM DOHODNINAPOSTAVKA "
+         "WHERE LETO = 2012 GROUP BY ID_DELAVEC ORDER BY ID_DELAVEC"},
+        {"each worker's dues in the income-tax items",
+         "SELECT ID, SUM(CASE WHEN KODA = '190' THEN NETO ELSE 0 END), SUM(CASE WHEN KODA = '191' THEN NETO ELSE 0 END) "
+         "FROM POSTAVKELISTA WHERE LETO = 2012 GROUP BY ID ORDER BY ID",
+         "SELECT ID_DELAVEC, SUM(SINDIKATCLANARINA), SUM(SAMOPRISPEVKI) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 "
+         "GROUP BY ID_DELAVEC ORDER BY ID_DELAVEC"},
     };
 }
 
@@ -324,4 +326,4 @@ BENCHMARK(IncomeTaxDeletionOfAYear)->Apply(bench::sizes<1000, 10000>)->Unit(benc
 
 } // namespace
 
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

@@ -6,11 +6,12 @@
 // (QTableView over a QStandardItemModel) given the same first page, read by one
 // statement through SQLite's C API joining the same three tables, the same texts in its
 // cells (one page of rows, as many as the window forms at once) and its columns fitted
-// to them. Before the ratio is printed, the texts of the
-// first screen of rows must be the probe's. Each is timed over ten alternating turns
+// to them. Before the ratio is printed, the texts of every
+// row of the first page must be the probe's. Each is timed over ten alternating turns
 // and the best turn of each is compared; the ratios are printed.
 
 #include "size.h"
+#include "main.h"
 #include "annual/incometax/ui/seznam.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/settings.h"
 
 #include "month_probe.h"
+#include "shown.h"
 #include "year_company.h"
 
 #include <QApplication>
@@ -77,13 +79,14 @@ bench::YearCompany &year(int workers)
     return c;
 }
 
-// The texts of the first screen of rows, trimmed, row after row.
+// The texts of the first page of rows, trimmed, row after row (read after the clock
+// stopped: the window forms its first screen, the page's other rows when scrolled to).
 using Screen = QList<QStringList>;
 
 template <class Model> Screen screenOf(const Model &m)
 {
     Screen out;
-    for (int r = 0; r < std::min(kRowsShown, m.rowCount()); ++r) {
+    for (int r = 0; r < std::min(kPage, m.rowCount()); ++r) {
         QStringList row;
         for (int c = 0; c < m.columnCount(); ++c)
             row << m.data(m.index(r, c)).toString().trimmed();
@@ -133,7 +136,7 @@ QString utf8(sqlite3_stmt *st, int c)
 QString amount(sqlite3_stmt *st, int c)
 {
     const sqlite3_int64 cents = sqlite3_column_int64(st, c);
-    return cents == 0 ? QString() : mz::Decimal::fromUnits(cents, 2).toDisplay(2);
+    return cents == 0 ? QString() : bench::shown(cents);
 }
 
 QString digits(sqlite3_int64 n, int width) { return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')); }
@@ -253,8 +256,8 @@ void OpenIncomeTaxList(benchmark::State &state)
                              qPrintable(probed[r].join(u'|')));
                 break;
             }
-        if (shown != probed || shown.size() != kRowsShown)
-            state.SkipWithError("the window shows other rows than the plain view");
+        if (shown != probed || shown.size() != std::min(kPage, y.workers * 3))
+            state.SkipWithError("the window's first page holds other rows than the plain view's");
         programMs[i] = ours;
         rowsMs[i] = rows;
         probeMs[i] = limit;
@@ -274,14 +277,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     for (int i = 0; i < 2; ++i)
         if (probeMs[i] > 0)
             std::printf("income-tax list opening, %d workers / plain table view: %.2f ms / %.2f ms = %.2f "
                         "(its rows alone, no window: %.2f ms = %.2f)\n",
                         i == 0 ? 1000 : 10000, programMs[i], probeMs[i], programMs[i] / probeMs[i], rowsMs[i],
                         rowsMs[i] / probeMs[i]);
-    return 0;
+    return status;
 }

@@ -6,12 +6,16 @@
 // beforehand, drawn by the plain QPdfWriter loop of bench/plain_pdf.h. Before the
 // ratio is printed, the probe's page count must equal the program's and the code
 // totals the probe summed must stand on the program's last page. Each keeps its best
-// of three alternating turns; "ratio" is program / probe.
+// of three alternating turns; "ratio" is program / probe. The PDF, read back, must show
+// every total's line (name, code and text, gross, contributions, advance, foreign tax)
+// and every code's total line as the source rows give them.
 
 #include "size.h"
+#include "main.h"
 #include "annual/incometax/reports/reports.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
+#include "printed.h"
 #include "year_company.h"
 
 #include "platform/report/bandwriter.h"
@@ -23,6 +27,7 @@
 #include <benchmark/benchmark.h>
 #include <optional>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -121,6 +126,47 @@ bool sumsPrinted(const bench::PlainDocument &doc, const std::map<qint64, qint64>
     return !sums.empty();
 }
 
+// The list as the probe expects it printed from the source rows: a line per total
+// (the worker's name, the income code and its text, the gross, the contributions, the
+// advance and the foreign tax; costs are zero and blank), then a total line per code.
+std::vector<bench::PrintedRow> expectedLines(const QString &path)
+{
+    std::vector<bench::PrintedRow> rows;
+    struct Sum {
+        QString text;
+        qint64 gross = 0, contributions = 0, advance = 0, foreign = 0;
+    };
+    std::vector<std::pair<qint64, Sum>> sums;
+    auto blankOrShown = [](qint64 cents) { return cents == 0 ? QString() : bench::shown(cents); };
+    for (const auto &r : probe::valuesOf(path, "SELECT d.IME, t.ID_PREJEMEK, p.OPIS, t.BRUTO, t.PRISPEVKI, t.AKONTACIJA, "
+                                               "t.AKONTACIJATUJINA FROM DOHODNINA t LEFT JOIN DELAVCI d ON d.ID = "
+                                               "t.ID_DELAVEC LEFT JOIN PREJEMEK p ON p.SIFRA = t.ID_PREJEMEK WHERE "
+                                               "t.LETO = 2013 ORDER BY t.ID_DELAVEC, t.ID_PREJEMEK, t.ROW_ID")) {
+        const QString code = QStringLiteral("%1").arg(r[1].i, 4, 10, QChar('0')), text = QString::fromStdString(r[2].t);
+        // the foreign tax without thousands separators
+        const QString foreign = r[6].i == 0 ? QString() : bench::shown(r[6].i).remove(u'.');
+        QStringList values{code, text, blankOrShown(r[3].i), blankOrShown(r[4].i), blankOrShown(r[5].i), foreign};
+        values.removeAll(QString());
+        rows.push_back({QString::fromStdString(r[0].t).left(25), values});
+        auto it = std::find_if(sums.begin(), sums.end(), [&](const auto &s) { return s.first == r[1].i; });
+        if (it == sums.end()) {
+            sums.push_back({r[1].i, Sum{text.left(30)}});
+            it = sums.end() - 1;
+        }
+        it->second.gross += r[3].i;
+        it->second.contributions += r[4].i;
+        it->second.advance += r[5].i;
+        it->second.foreign += r[6].i;
+    }
+    for (const auto &[code, sum] : sums) {
+        QStringList values{QStringLiteral("%1").arg(code, 4, 10, QChar('0')), sum.text, blankOrShown(sum.gross),
+                           blankOrShown(sum.contributions), blankOrShown(sum.advance), blankOrShown(sum.foreign)};
+        values.removeAll(QString());
+        rows.push_back({QStringLiteral("Skupaj:"), values});
+    }
+    return rows;
+}
+
 void CompanyListToPdf(benchmark::State &state)
 {
     bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
@@ -170,6 +216,10 @@ void CompanyListToPdf(benchmark::State &state)
         state.SkipWithError("the plain loop drew another number of pages");
     if (rows != qint64(year.workers) * 3 || !sumsPrinted(plain, sums))
         state.SkipWithError("the probe's totals differ from the printed list's");
+    // Every line of the PDF the program wrote, read back, against the source rows.
+    if (const std::string wrong = bench::missingRow(bench::pdfLines(programPdf), expectedLines(year.store->path()));
+        !wrong.empty())
+        state.SkipWithError(wrong.c_str());
     state.SetIterationTime(programMs / 1000);
     state.counters["program_ms"] = programMs;
     state.counters["probe_ms"] = probeMs;
@@ -187,8 +237,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     bench::keepHeap();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runBenchmarks(argc, argv);
+    return status;
 }

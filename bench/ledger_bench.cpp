@@ -8,6 +8,7 @@
 // first ran. The reported time is the program's.
 
 #include "size.h"
+#include "main.h"
 #include "ledger/postinglines.h"
 #include "ledger/preparation.h"
 #include "month_company.h"
@@ -88,4 +89,4 @@ void PostingPreparation(benchmark::State &state)
 } // namespace
 
 BENCHMARK(PostingPreparation)->Apply(bench::sizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

@@ -3,12 +3,15 @@
 // joined look-up per row). Beside each, the probe: one statement through SQLite's C API
 // reading the same rows in the same order with the same join (for the opening, the
 // list's first page), each row's texts formed once; for the opening the first screen's
-// texts, for the scroll the names of every row, in order, must be the list's. The two
+// texts, for the scroll the names of every row, in order, must be the list's; and every
+// text of every row must be the source rows' (read again after the measured turns). The two
 // take turns (ten times for the opening, three for the scroll) and keep their best;
 // "ratio" is program / probe, the peak memory growth the program's first turn's.
 
 #include "size.h"
+#include "main.h"
 #include "month_probe.h"
+#include "shown.h"
 #include "platform/core/daycount.h"
 #include "platform/store/collation.h"
 #include "platform/store/context.h"
@@ -123,6 +126,53 @@ double probeScroll(QStringList *names)
 
 constexpr int kScreen = 40;   // the rows a screen shows
 
+// Every row's texts as the source rows give them, in the list's order: the code as
+// "### ###", the person's name, the two amounts as printed, the date (read after the
+// measured turns, for the comparison alone).
+QStringList sourceTexts()
+{
+    probe::Db db(data().store->path());
+    sqlite3_stmt *st = db.prepare("SELECT a.ID, p.IME, a.BOD, a.NETO, a.DATUM FROM BENCH_PAY a LEFT JOIN BENCH_PERSON p "
+                                  "ON p.ID = a.ID ORDER BY a.IME, a.ROW_ID");
+    QStringList texts;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(st, 0);
+        texts << QStringLiteral("%1 %2").arg(id / 1000, 3, 10, QChar('0')).arg(id % 1000, 3, 10, QChar('0'))
+              << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))).trimmed()
+              << bench::shown(sqlite3_column_int64(st, 2)) << bench::shown(sqlite3_column_int64(st, 3))
+              << mz::dateFromDayNumber(int(sqlite3_column_int64(st, 4))).toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    sqlite3_finalize(st);
+    return texts;
+}
+
+// Every row's texts as the list shows them, scrolled to the end.
+QStringList listTexts()
+{
+    mz::Context ctx(*data().store);
+    mz::list::ListModel m(payList(), ctx);
+    m.open();
+    while (m.canFetchMore())
+        m.fetchMore();
+    QStringList texts;
+    for (int r = 0; r < m.rowCount(); ++r)
+        for (int c = 0; c < m.columnCount(); ++c)
+            texts << m.data(m.index(r, c)).toString().trimmed();
+    return texts;
+}
+
+// Empty when the two lists of texts are one; else the first that differs.
+std::string firstDifference(const QStringList &shown, const QStringList &source)
+{
+    if (source.isEmpty())
+        return "the probe read nothing";
+    for (qsizetype i = 0; i < std::max(shown.size(), source.size()); ++i)
+        if (shown.value(i) != source.value(i))
+            return "row " + std::to_string(i / 5 + 1) + ", text " + std::to_string(i % 5 + 1) + ": the list's \""
+                   + shown.value(i).toStdString() + "\", the source's \"" + source.value(i).toStdString() + "\"";
+    return {};
+}
+
 // The texts of the first screen, trimmed, row after row.
 QStringList screenTexts(mz::list::ListModel &m)
 {
@@ -196,7 +246,8 @@ void BM_OpenList(benchmark::State &state)
             }
             limit = std::min(limit, probeOpen(&probed));
         }
-        if (shown.size() != kScreen * 5 || shown != probed) {
+        const QStringList source = sourceTexts().mid(0, kScreen * 5);
+        if (shown.size() != kScreen * 5 || shown != probed || shown != source) {
             for (qsizetype i = 0; i < std::max(shown.size(), probed.size()); ++i)
                 if (shown.value(i) != probed.value(i)) {
                     std::fprintf(stderr, "text %lld: the list's \"%s\", the probe's \"%s\"\n", qint64(i),
@@ -253,6 +304,9 @@ void BM_ScrollToEnd(benchmark::State &state)
         }
         if (shownNames != probedNames)
             state.SkipWithError("the list shows other rows than the probe read");
+        // Every text of every row against the source rows, outside the measured turns.
+        if (const std::string wrong = firstDifference(listTexts(), sourceTexts()); !wrong.empty())
+            state.SkipWithError(wrong.c_str());
         state.SetIterationTime(ours / 1000);
         state.counters["program_ms"] = ours;
         state.counters["probe_ms"] = limit;
@@ -268,8 +322,6 @@ BENCHMARK(BM_ScrollToEnd)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManu
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runBenchmarks(argc, argv);
+    return status;
 }

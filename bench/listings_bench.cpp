@@ -9,8 +9,12 @@
 //   rows read by one SQLite statement and the same pages drawn by a plain QPdfWriter
 //   loop (each keeps its best of three turns).
 // Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
+// Every row a listing reads must be the source's (period, worker, name, amount and the
+// recipient or the creditor and loan account); the banks' PDF, read back, must show
+// every bank, every transfer's name and amount and each bank's sum.
 
 #include "size.h"
+#include "main.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/list/listmodel.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
+#include "printed.h"
 #include "year_company.h"
 
 #include <QGuiApplication>
@@ -180,6 +185,74 @@ double probe(const ItemListing &l, qint64 recipient, Listed *out)
     return ms;
 }
 
+// Every row of a listing, as text: year, month, worker, name, amount in cents, the
+// creditor and loan account or the recipient's name.
+using RowTexts = std::vector<std::string>;
+
+// The program's rows, read again through its reader after the measured turns.
+RowTexts programRows(const ItemListing &l, qint64 recipient)
+{
+    RowTexts out;
+    mz::ReadTransaction reading(*company().store);
+    ItemReader reader(*company().store, l, year(recipient));
+    while (auto r = reader.next())
+        out.push_back(QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8")
+                          .arg(r->year)
+                          .arg(r->month)
+                          .arg(r->worker)
+                          .arg(r->workerName.trimmed())
+                          .arg(r->amount.toUnits(2))
+                          .arg(l.recipient ? r->recipientName.trimmed() : r->creditor.trimmed())
+                          .arg(l.recipient ? QString() : r->loanAccount.trimmed())
+                          .arg(QString())
+                          .toStdString());
+    return out;
+}
+
+// The same rows from the source through SQLite: the items of the pay code and year,
+// of the recipient's workers (or every loan item), with the slip's worker.
+RowTexts sourceRows(const ItemListing &l, qint64 recipient)
+{
+    probe::Db db(company().store->path());
+    std::string sql = "SELECT p.LETO, p.MESEC, p.ID, COALESCE(RTRIM(d.IME), ''), p.NETO, ";
+    if (const auto &r = l.recipient)
+        sql += "COALESCE(RTRIM(x." + r->nameField.toStdString() + "), ''), '' FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
+               + r->codeField.toStdString() + " = d." + r->workerField.toStdString() + " WHERE p.KODA = ?2 AND p.LETO = ?1 "
+               "AND COALESCE(x." + r->codeField.toStdString() + ", 0) = ?3";
+    else
+        sql += "COALESCE(RTRIM(k.NAZIV), ''), COALESCE(RTRIM(p.PARTIJAKREDITA), '') FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
+               "WHERE p.KODA = ?2 AND p.LETO = ?1 AND ?3 = 0";
+    sql += " ORDER BY p.LETO, p.MESEC, p.ID, p.ROW_ID";
+    sqlite3_stmt *st = db.prepare(sql);
+    const QByteArray code = l.payCode.toUtf8();
+    sqlite3_bind_int(st, 1, kYear);
+    sqlite3_bind_text(st, 2, code.constData(), int(code.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, recipient);
+    RowTexts out;
+    auto text = [&](int c) { return std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, c))); };
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.push_back(std::to_string(sqlite3_column_int64(st, 0)) + "/" + std::to_string(sqlite3_column_int64(st, 1)) + " "
+                      + std::to_string(sqlite3_column_int64(st, 2)) + " " + text(3) + " "
+                      + std::to_string(sqlite3_column_int64(st, 4)) + " " + text(5) + " " + text(6) + " ");
+    sqlite3_finalize(st);
+    return out;
+}
+
+std::string firstDifference(const RowTexts &program, const RowTexts &source)
+{
+    if (source.empty())
+        return "the probe read no row";
+    for (size_t i = 0; i < std::max(program.size(), source.size()); ++i)
+        if (i >= program.size() || i >= source.size() || program[i] != source[i])
+            return "row " + std::to_string(i + 1) + ": the program's \"" + (i < program.size() ? program[i] : "(none)")
+                   + "\", the source's \"" + (i < source.size() ? source[i] : "(none)") + "\"";
+    return {};
+}
+
 // One item listing over the year; argument: its place in itemListings().
 void ItemListingOfAYear(benchmark::State &state)
 {
@@ -203,6 +276,9 @@ void ItemListingOfAYear(benchmark::State &state)
         }
         if (ours.rows == 0 || ours.rows != limit.rows || ours.cents != limit.cents)
             state.SkipWithError("the program's rows or sum differ from the probe's");
+        // Every row the program reads for the report against the source's.
+        if (const std::string wrong = firstDifference(programRows(l, recipient), sourceRows(l, recipient)); !wrong.empty())
+            state.SkipWithError(wrong.c_str());
         state.counters["rows"] = ours.rows;
         state.counters["probe_rows"] = limit.rows;
         state.counters["program_ms"] = programMs;
@@ -262,6 +338,34 @@ double allBanksProbe(const bench::PlainDocument &pages, int *rows)
     return ms;
 }
 
+// The transfer lists as the probe expects them printed from June's slips: each bank by
+// its code with its name, its workers' transfers (the name and the amount) and their
+// sum.
+std::vector<bench::PrintedRow> expectedTransfers()
+{
+    std::vector<bench::PrintedRow> out;
+    qint64 bank = -1, sum = 0;
+    auto close = [&] {
+        if (bank >= 0)
+            out.push_back({QStringLiteral("Skupaj:"), {bench::shown(sum)}});
+    };
+    for (const auto &r : probe::valuesOf(company().store->path(),
+                                         "SELECT l.SIFRABANKE, RTRIM(COALESCE(b.NAZIV, '')), RTRIM(d.IME), l.NAKAZILO FROM "
+                                         "LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN BANKA b ON b.SIFRA = "
+                                         "l.SIFRABANKE WHERE l.LETO = 2012 AND l.MESEC = 6 ORDER BY l.SIFRABANKE, l.ID")) {
+        if (r[0].i != bank) {
+            close();
+            bank = r[0].i;
+            sum = 0;
+            out.push_back({QString::fromStdString(r[1].t), {}});
+        }
+        out.push_back({QString::fromStdString(r[2].t), {bench::shown(r[3].i)}});
+        sum += r[3].i;
+    }
+    close();
+    return out;
+}
+
 void AllBanksOfAMonthToPdf(benchmark::State &state)
 {
     company();
@@ -286,6 +390,11 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
         }
         if (pages != int(plain.pages.size()))
             state.SkipWithError("the plain loop drew another number of pages");
+        // The PDF the program wrote, read back, against the source rows.
+        if (const std::string wrong =
+                bench::missingRow(bench::pdfLines(company().dir.filePath("banke.pdf")), expectedTransfers());
+            !wrong.empty())
+            state.SkipWithError(wrong.c_str());
         state.counters["pages"] = pages;
         state.counters["probe_rows"] = rows;
         state.counters["program_ms"] = ours;
@@ -306,8 +415,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::keepHeap();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runBenchmarks(argc, argv);
+    return status;
 }

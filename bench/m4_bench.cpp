@@ -7,6 +7,7 @@
 // tables must equal the program's before the ratio (program / probe) is given.
 
 #include "size.h"
+#include "main.h"
 #include "annual/m4/gathering.h"
 #include "month_probe.h"
 #include "year_company.h"
@@ -35,13 +36,10 @@ const char *const kPayCodes = "('001','002','003','004','006','007','008','009',
 std::vector<probe::Expected> gatheringFigures()
 {
     return {
-        {"the M-4 year rows", std::string("SELECT COUNT(DISTINCT ID), SUM(BRUTO) FROM POSTAVKELISTA WHERE LETO = 2012 "
-                                          "AND KODA IN ") + kPayCodes,
-         "SELECT COUNT(*), SUM(BRUTO) FROM M4 WHERE LETO = 2012"},
-        {"the M-4 contributions",
-         std::string("SELECT SUM((b * 2435 + 5000) / 10000) FROM (SELECT SUM(BRUTO) b FROM POSTAVKELISTA "
-                     "WHERE LETO = 2012 AND KODA IN ") + kPayCodes + " GROUP BY MESEC, ID)",
-         "SELECT SUM(PRISPEVKI) FROM M4 WHERE LETO = 2012"},
+        {"each worker's M-4 row",
+         std::string("SELECT ID, SUM(b), SUM((b * 2435 + 5000) / 10000) FROM (SELECT ID, SUM(BRUTO) b FROM "
+                     "POSTAVKELISTA WHERE LETO = 2012 AND KODA IN ") + kPayCodes + " GROUP BY MESEC, ID) GROUP BY ID ORDER BY ID",
+         "SELECT ID_DELAVEC, BRUTO, PRISPEVKI FROM M4 WHERE LETO = 2012 ORDER BY ID_DELAVEC"},
     };
 }
 
@@ -72,4 +70,4 @@ BENCHMARK(M4Gathering)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMilli
 
 } // namespace
 
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

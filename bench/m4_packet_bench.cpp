@@ -12,6 +12,7 @@
 // program's first turn.
 
 #include "annual/m4/gathering.h"
+#include "main.h"
 #include "annual/m4/packet.h"
 #include "month_probe.h"
 #include "year_company.h"
@@ -312,4 +313,4 @@ BENCHMARK(M4PacketOfAYear)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

@@ -8,6 +8,7 @@
 // is the counter "ratio", beside the peak memory growth of the program's first run.
 
 #include "size.h"
+#include "main.h"
 #include "data/tables.h"
 #include "month_probe.h"
 #include "fixtures/company_fixture.h"
@@ -487,4 +488,4 @@ void MonthOrdersOfARun(benchmark::State &state)
 } // namespace
 
 BENCHMARK(MonthOrdersOfARun)->Apply(bench::sizes<1000, 10000, 50000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

@@ -3,9 +3,12 @@
 // (1 to 191: the gross, union and municipal items, 360,000 of them) and accepted, the
 // list's first page read and shown and the net and gross sums under it computed over
 // every item that passes. Beside it, the limit: SQLite's C API reading the same first
-// page with its slips' workers and summing the same items. The ratio is printed.
+// page with its slips' workers and summing the same items. The ratio is printed. The
+// count, the net and gross sums and every row of the first page (name, code, amounts)
+// must be the probe's, else the run fails.
 
 #include "size.h"
+#include "main.h"
 #include "data/globals/glo.h"
 #include "data/listing/ui/listingwindow.h"
 #include "data/tables.h"
@@ -16,6 +19,7 @@
 #include "reports/reviews/ui/paycodereviews.h"
 
 #include "month_probe.h"
+#include "shown.h"
 #include "year_company.h"
 
 #include <QApplication>
@@ -41,8 +45,12 @@ bench::YearCompany &year()
 }
 
 double programSeconds = 0, probeSeconds = 0;
-qint64 probeCount = 0, probeGross = 0;
-mz::Decimal programGross;
+qint64 probeCount = 0, probeGross = 0, probeNet = 0;
+mz::Decimal programGross, programNet;
+// The texts of each row of the list's first page (the program's), and what each row
+// must show (the probe's: the worker's name, the code, the gross and the net, an amount
+// of zero blank).
+QList<QStringList> programPage, probePage;
 
 void PayCodeReviewOfAYear(benchmark::State &state)
 {
@@ -72,7 +80,15 @@ void PayCodeReviewOfAYear(benchmark::State &state)
             for (int c = 0; c < m.columnCount(); ++c)
                 benchmark::DoNotOptimize(m.data(m.index(r, c)));
         programSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        programNet = m.totals().value(0);
         programGross = m.totals().value(1);
+        programPage.clear();
+        for (int r = 0; r < std::min(mz::list::ListModel::kPageRows, m.rowCount()); ++r) {
+            QStringList texts;
+            for (int c = 0; c < m.columnCount(); ++c)
+                texts << m.data(m.index(r, c)).toString().trimmed();
+            programPage << texts;
+        }
         peakGrowthKiB = std::max(peakGrowthKiB, peak.kib());
         delete w;
     }
@@ -112,17 +128,27 @@ void SqliteSameWork(benchmark::State &state)
             std::printf("probe: %s\n", sqlite3_errmsg(db));
         } else {
             probeCount = sqlite3_column_int64(sums, 0);
-            benchmark::DoNotOptimize(sqlite3_column_int64(sums, 1));
+            probeNet = sqlite3_column_int64(sums, 1);
             probeGross = sqlite3_column_int64(sums, 2);
         }
         if (sqlite3_prepare_v2(db, pageSql.constData(), -1, &page, nullptr) != SQLITE_OK)
             std::printf("probe: %s\n", sqlite3_errmsg(db));
         bind(page);
         int rows = 0;
+        QList<QStringList> texts;
         while (sqlite3_step(page) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_text(page, 11));
+            if (rows < mz::list::ListModel::kPageRows) {
+                QStringList row{QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(page, 11))).trimmed(),
+                                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(page, 4))).trimmed()};
+                for (int c : {6, 7})
+                    if (const qint64 cents = sqlite3_column_int64(page, c); cents != 0)
+                        row << bench::shown(cents);
+                texts << row;
+            }
             ++rows;
         }
+        probePage = texts;
         sqlite3_finalize(sums);
         sqlite3_finalize(page);
         probeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -139,23 +165,30 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // A count or sum that differs fails the run (the test command's too).
-    int failed = 0;
-    if (probeCount != kPassing) {
-        std::printf("ERROR OCCURRED: the probe summed %lld items, not %lld\n", probeCount, kPassing);
-        failed = 1;
-    }
-    if (programGross != mz::Decimal::fromUnits(probeGross, 2) || probeGross == 0) {
-        std::printf("ERROR OCCURRED: the gross sums differ: %s, SQLite %lld cents\n",
-                    qPrintable(programGross.toDisplay(2)), probeGross);
-        failed = 1;
-    }
+    const int status = bench::runBenchmarks(argc, argv);
+    // A count, a sum or a row of the first page that differs fails the run (the test command's too).
+    if (probeCount != kPassing)
+        bench::fail("the probe summed " + std::to_string(probeCount) + " items, not " + std::to_string(kPassing));
+    if (programGross != mz::Decimal::fromUnits(probeGross, 2) || probeGross == 0)
+        bench::fail("the gross sums differ: " + programGross.toDisplay(2).toStdString() + ", SQLite "
+                    + std::to_string(probeGross) + " cents");
+    if (programNet != mz::Decimal::fromUnits(probeNet, 2) || probeNet == 0)
+        bench::fail("the net sums differ: " + programNet.toDisplay(2).toStdString() + ", SQLite "
+                    + std::to_string(probeNet) + " cents");
+    if (programPage.size() != probePage.size() || probePage.isEmpty())
+        bench::fail("the first page has " + std::to_string(programPage.size()) + " rows, the probe's "
+                    + std::to_string(probePage.size()));
+    for (qsizetype r = 0; r < std::min(programPage.size(), probePage.size()); ++r)
+        for (const QString &t : probePage[r])
+            if (!programPage[r].contains(t)) {
+                bench::fail("row " + std::to_string(r + 1) + " lacks \"" + t.toStdString() + "\": "
+                            + programPage[r].join(u'|').toStdString());
+                r = probePage.size();
+                break;
+            }
     if (probeSeconds > 0)
         std::printf("pay-code review refresh / SQLite: %.1f ms / %.1f ms = %.1f\n", programSeconds * 1000,
                     probeSeconds * 1000, programSeconds / probeSeconds);
     std::printf("pay-code review refresh: peak memory growth %ld KiB\n", peakGrowthKiB);
-    return failed;
+    return bench::failed() ? 1 : status;
 }

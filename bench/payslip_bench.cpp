@@ -7,6 +7,7 @@
 // program first ran. The reported time is the program's.
 
 #include "size.h"
+#include "main.h"
 #include "month_company.h"
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
@@ -31,13 +32,17 @@ const probe::Reads kPayslipReads{{
     "SELECT * FROM KREDITPREMIK WHERE LETO = 2012 AND MESEC = 6",
 }};
 
-// A slip per calculation row with its gross, net, tax and transfer; the loan items the
-// rows' instalments.
+// A slip per calculation row, each with the worker's name and the row's gross, net,
+// tax, contributions, deductions, allowances and transfer; the loan items each row's
+// instalments.
 const std::vector<probe::Expected> kPayslipFigures{
-    {"the slips", "SELECT COUNT(*), SUM(BOD), SUM(NETO), SUM(DOHODNINA), SUM(NAKAZILO) FROM OBRACUN",
-     "SELECT COUNT(*), SUM(BOD), SUM(NETO), SUM(DOHODNINA), SUM(NAKAZILO) FROM LISTA WHERE LETO = 2012 AND MESEC = 6"},
-    {"the loan items", "SELECT COUNT(*), SUM(KREDIT) FROM OBRACUN WHERE KREDIT <> 0",
-     "SELECT COUNT(*), SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA = '199'"},
+    {"the slips",
+     "SELECT o.ID, RTRIM(d.IME), o.BOD, o.NETO, o.DOHODNINA, o.NAKAZILO, o.PRISPEVKIIZPLACE, o.PRISPEVKINAPLACO, "
+     "o.ODBITKI, o.OSTALIDODATKI FROM OBRACUN o JOIN DELAVCI d ON d.ID = o.ID ORDER BY o.ID",
+     "SELECT ID, RTRIM(IME), BOD, NETO, DOHODNINA, NAKAZILO, PRISPEVKIIZPLACE, PRISPEVKINAPLACO, ODBITKI, OSTALIDODATKI "
+     "FROM LISTA WHERE LETO = 2012 AND MESEC = 6 ORDER BY ID"},
+    {"the loan items", "SELECT ID, KREDIT FROM OBRACUN WHERE KREDIT <> 0 ORDER BY ID",
+     "SELECT ID, SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA = '199' GROUP BY ID ORDER BY ID"},
 };
 
 void PayslipRun(benchmark::State &state)
@@ -63,4 +68,4 @@ void PayslipRun(benchmark::State &state)
 } // namespace
 
 BENCHMARK(PayslipRun)->Apply(bench::sizes<1000, 10000, 50000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

@@ -11,6 +11,7 @@
 // "ratio" is program / probe.
 
 #include "size.h"
+#include "main.h"
 #include "month_company.h"
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
@@ -33,8 +34,8 @@ const probe::Reads kPreparationReads{{
 
 // One labour-cost row per slip of the month, its gross the slip's.
 const std::vector<probe::Expected> kLabourCostFigures{
-    {"the labour costs", "SELECT COUNT(*), SUM(BOD) FROM LISTA WHERE LETO = 2012 AND MESEC = 6",
-     "SELECT COUNT(*), SUM(BOD) FROM STROSKIDELA WHERE LETO = 2012 AND MESEC = 6"},
+    {"the labour costs", "SELECT ID, BOD FROM LISTA WHERE LETO = 2012 AND MESEC = 6 ORDER BY ID",
+     "SELECT SDELAVEC, BOD FROM STROSKIDELA WHERE LETO = 2012 AND MESEC = 6 ORDER BY SDELAVEC"},
 };
 
 void LabourCostPreparation(benchmark::State &state)
@@ -76,9 +77,9 @@ const probe::Reads kClosingReads{{
 // between 0 and 255; taken and used back at 0.
 const std::vector<probe::Expected> kClosingFigures{
     {"the carry-over",
-     "SELECT COUNT(*), SUM(MIN(255, MAX(0, DOPUST - DOPUSTIZRABLJEN - DOPUSTPORABLJEN + DOPUSTPRENOS))) FROM DELAVCI "
-     "WHERE STATUS = 1",
-     "SELECT COUNT(*), SUM(DOPUSTPRENOS) FROM DELAVCI WHERE STATUS = 1 AND DOPUSTIZRABLJEN = 0 AND DOPUSTPORABLJEN = 0"},
+     "SELECT ID, MIN(255, MAX(0, DOPUST - DOPUSTIZRABLJEN - DOPUSTPORABLJEN + DOPUSTPRENOS)), 0, 0 FROM DELAVCI "
+     "WHERE STATUS = 1 ORDER BY ID",
+     "SELECT ID, DOPUSTPRENOS, DOPUSTIZRABLJEN, DOPUSTPORABLJEN FROM DELAVCI WHERE STATUS = 1 ORDER BY ID"},
 };
 
 void LeaveClosing(benchmark::State &state)
@@ -117,4 +118,4 @@ BENCHMARK(LeaveClosing)->Apply(bench::sizes<10000>)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

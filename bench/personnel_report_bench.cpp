@@ -10,12 +10,17 @@
 // - StaffReportLaidOut beside SqliteSameRows: the reading and the page layout alone
 //   (pages to a sink, no PDF) beside the query alone, what the reading costs over the
 //   query.
+// The pages laid out and the PDF read back must show every active worker with its post
+// office, tax number, country, contracts and permits as the source rows give them.
 
 #include "size.h"
+#include "main.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
+#include "printed.h"
+#include "platform/core/daycount.h"
 #include "personnel/staffreport.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
@@ -27,6 +32,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
 #include <sqlite3.h>
 
 namespace {
@@ -67,14 +73,19 @@ Company &company()
 
 struct CountingSink : mz::report::PageSink {
     qint64 pages = 0, items = 0;
+    QStringList *lines = nullptr;   // the pages' lines, when asked for
     void page(const mz::report::Page &p) override
     {
         ++pages;
         items += qint64(p.items.size());
+        if (lines)
+            *lines << bench::pageLines(p);
     }
 };
 
 double programSeconds = 0, probeSeconds = 0;
+
+std::vector<bench::PrintedRow> expectedWorkers(const QString &path);
 
 void StaffReportLaidOut(benchmark::State &state)
 {
@@ -96,6 +107,19 @@ void StaffReportLaidOut(benchmark::State &state)
         benchmark::DoNotOptimize(sink.items);
     }
     state.counters["pages"] = double(pages);
+    // The pages laid out once more, outside the measured turns, their lines against the
+    // source rows.
+    auto report = personnel::staffReport(c.store->path(), {fixtures::kCompany, QDateTime::currentDateTime()});
+    mz::report::BandWriter writer(report->info().page, report->info().margins);
+    CountingSink sink;
+    QStringList lines;
+    sink.lines = &lines;
+    writer.setPageSink(&sink);
+    mz::report::RunControl control;
+    report->layout(writer, control);
+    writer.finish();
+    if (const std::string wrong = bench::missingRow(lines, expectedWorkers(c.store->path()), 30); !wrong.empty())
+        state.SkipWithError(wrong.c_str());
 }
 BENCHMARK(StaffReportLaidOut)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
@@ -155,6 +179,38 @@ void SqliteSameRows(benchmark::State &state)
 }
 BENCHMARK(SqliteSameRows)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
+// The report as the probe expects it printed from the source rows: every active
+// worker by name with the postal code and its post office, the tax number and the
+// country (a code other than 0 with its name), then each contract with its dates, kind,
+// occupation and weekly hours, and each permit with its kind and number.
+std::vector<bench::PrintedRow> expectedWorkers(const QString &path)
+{
+    std::map<qint64, QStringList> contracts, permits;
+    auto date = [](qint64 day) { return day == 0 ? QString() : mz::dateFromDayNumber(int(day)).toString(QStringLiteral("dd.MM.yyyy")); };
+    for (const auto &r : probe::valuesOf(path, "SELECT SDELAVEC, DATUMSKLENITVE, DATUMNASTOPADELA, RTRIM(VRSTAPOGODBE), "
+                                               "RTRIM(POKLIC), URNATEDEN FROM DELOVNEPOGODBE ORDER BY SDELAVEC, ROW_ID"))
+        contracts[r[0].i] << QStringLiteral("POGODBA O ZAPOSLITVI") << date(r[1].i) << date(r[2].i)
+                          << QString::fromStdString(r[3].t) << QString::fromStdString(r[4].t) << QString::number(r[5].i);
+    for (const auto &r : probe::valuesOf(path, "SELECT SDELAVEC, RTRIM(VRSTADOVOLJENJA), RTRIM(STEVILKADOVOLJENJA) FROM "
+                                               "DELOVNODOVOLJENJE ORDER BY SDELAVEC, ROW_ID"))
+        permits[r[0].i] << QStringLiteral("DELOVNO DOVOLJENJE") << QString::fromStdString(r[1].t)
+                        << QString::fromStdString(r[2].t);
+    std::vector<bench::PrintedRow> out;
+    for (const auto &r : probe::valuesOf(path, "SELECT d.ID, RTRIM(d.IME), d.POSTA, RTRIM(COALESCE(p.NAZIV, '')), "
+                                               "RTRIM(d.DAVCNA), d.SIFRADRZAVA, RTRIM(COALESCE(z.NAZIV, '')) FROM DELAVCI d "
+                                               "LEFT JOIN POSTA p ON p.SIFRA = d.POSTA LEFT JOIN DRZAVA z ON z.SIFRADRZ = "
+                                               "d.SIFRADRZAVA WHERE d.STATUS = 1 ORDER BY d.IME, d.ROW_ID")) {
+        const QString postalCode = r[2].text ? QString::fromStdString(r[2].t).trimmed() : QString::number(r[2].i);
+        QStringList v{postalCode + u' ' + QString::fromStdString(r[3].t), QString::fromStdString(r[4].t)};
+        if (r[5].i != 0)
+            v << QStringLiteral("%1 %2").arg(r[5].i, 3, 10, QChar('0')).arg(QString::fromStdString(r[6].t));
+        v << contracts[r[0].i] << permits[r[0].i];
+        v.removeAll(QString());
+        out.push_back({QString::fromStdString(r[1].t), v});
+    }
+    return out;
+}
+
 double pdfProgramMs = 0, pdfProbeMs = 0;
 long pdfPeakGrowthKiB = 0;
 
@@ -205,6 +261,10 @@ void StaffReportToPdf(benchmark::State &state)
             state.SkipWithError("the plain loop drew another number of pages");
         if (rows < kWorkers)
             state.SkipWithError("not every worker was read");
+        // The PDF the program wrote, read back, against the source rows.
+        if (const std::string wrong = bench::missingRow(bench::pdfLines(ours), expectedWorkers(c.store->path()), 30);
+            !wrong.empty())
+            state.SkipWithError(wrong.c_str());
         pdfProgramMs = a;
         pdfProbeMs = b;
         state.counters["pages"] = pages;
@@ -222,9 +282,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::keepHeap();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     if (probeSeconds > 0)
         std::printf("personnel report laid out / SQLite: %.1f ms / %.1f ms = %.1f\n", programSeconds * 1000,
                     probeSeconds * 1000, programSeconds / probeSeconds);
@@ -232,5 +290,5 @@ int main(int argc, char **argv)
         std::printf("personnel report to PDF / rows read and drawn by a plain loop: %.1f ms / %.1f ms = %.2f, "
                     "peak memory growth %ld KiB\n",
                     pdfProgramMs, pdfProbeMs, pdfProgramMs / pdfProbeMs, pdfPeakGrowthKiB);
-    return 0;
+    return status;
 }

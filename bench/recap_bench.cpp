@@ -6,6 +6,7 @@
 // "ratio" is program / probe.
 
 #include "ledger/recap/recap.h"
+#include "main.h"
 #include "month_probe.h"
 #include "platform/core/job.h"
 #include "platform/store/jobrun.h"
@@ -64,8 +65,6 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runBenchmarks(argc, argv);
+    return status;
 }

@@ -7,15 +7,18 @@
 // - LayOutAndWritePdf: the same report written to a PDF, beside the limit: the rows
 //   read as above and the report's pages, laid out beforehand, drawn by the plain
 //   QPdfWriter loop of bench/plain_pdf.h.
-// Before the ratio is printed, the amounts the program printed (every line's and every
+// Before the ratio is printed, the names and amounts the program printed (every line's and every
 // worker's total, in order) must be the probe's, the last page's running total the
-// probe's grand total and, for the PDF, the two files must hold as many pages. The two
+// probe's grand total and, for the PDF, the two files must hold as many pages and the
+// PDF read back must show every line's name and amount and every worker's total. The two
 // take turns three times and each keeps its best; "ratio" is program / probe and the
 // peak memory growth is the program's first turn's.
 
 #include "size.h"
+#include "main.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
+#include "printed.h"
 #include "platform/core/decimal.h"
 #include "platform/report/layout.h"
 #include "platform/report/pdfwriter.h"
@@ -46,6 +49,7 @@ MZ_TABLE(BENCH_LINE, BLI)
 
 constexpr int kLinesPerPage = 24;
 constexpr int kLinesPerWorker = 8;
+constexpr double kNameLeft = 22;      // where the lines' names stand (mm)
 constexpr double kAmountLeft = 150;   // where the lines' and the workers' amounts stand (mm)
 constexpr double kTotalLeft = 130;    // where the page's running total stands (mm)
 
@@ -119,7 +123,7 @@ Document layOut(const QString &path)
     });
     r.detail(9, [](Band &b, const Line &l) {
         b.text(0, 0, 20, 9, QString::number(l.worker));
-        b.text(22, 0, 100, 9, l.name);
+        b.text(kNameLeft, 0, 100, 9, l.name);
         b.text(kAmountLeft, 0, 40, 9, l.amount.toDisplay(2), Qt::AlignRight | Qt::AlignVCenter);
     });
     worker.footer(8, [&workerTotal](Band &b, const Line &) {
@@ -136,10 +140,10 @@ Document layOut(const QString &path)
     return writer.finish();
 }
 
-// What the report prints that the probe works out too: every line's amount and, after
-// a worker's last line, the worker's total, in order; the grand total.
+// What the report prints that the probe works out too: every line's name and amount
+// and, after a worker's last line, the worker's total, in order; the grand total.
 struct Printed {
-    QStringList amounts;
+    QStringList amounts, names;
     QString total;
     bool operator==(const Printed &) const = default;
 };
@@ -154,6 +158,8 @@ Printed printedBy(const Document &doc)
             if (const auto *t = std::get_if<TextItem>(&item)) {
                 if (qFuzzyCompare(t->box.left() - Margins{}.left + 1, kAmountLeft + 1))
                     p.amounts << t->text;
+                else if (qFuzzyCompare(t->box.left() - Margins{}.left + 1, kNameLeft + 1))
+                    p.names << t->text;
             }
     if (!doc.pages.empty())
         for (const Item &item : doc.pages.back().items)
@@ -182,25 +188,44 @@ std::optional<Printed> probeRead(const QString &path)
     while (sqlite3_step(st) == SQLITE_ROW) {
         const qint64 w = sqlite3_column_int64(st, 0);
         if (worker && *worker != w) {
-            p.amounts << mz::Decimal::fromUnits(workerTotal, 2).toDisplay(2);
+            p.amounts << bench::shown(workerTotal);
             workerTotal = 0;
         }
         worker = w;
         benchmark::DoNotOptimize(QString::number(w));
-        benchmark::DoNotOptimize(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)),
-                                                   sqlite3_column_bytes(st, 1))
-                                     .trimmed());
+        p.names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1))
+                       .trimmed();
         const qint64 cents = sqlite3_column_int64(st, 2);
-        p.amounts << mz::Decimal::fromUnits(cents, 2).toDisplay(2);
+        p.amounts << bench::shown(cents);
         workerTotal += cents;
         total += cents;
     }
     if (worker)
-        p.amounts << mz::Decimal::fromUnits(workerTotal, 2).toDisplay(2);
-    p.total = mz::Decimal::fromUnits(total, 2).toDisplay(2);
+        p.amounts << bench::shown(workerTotal);
+    p.total = bench::shown(total);
     sqlite3_finalize(st);
     sqlite3_close(db);
     return p;
+}
+
+// The PDF as the probe expects it printed from the source rows: every line with its
+// name and amount, a worker's last line followed by the worker's total.
+std::vector<bench::PrintedRow> expectedLines(const QString &path)
+{
+    std::vector<bench::PrintedRow> out;
+    qint64 worker = -1, workerTotal = 0;
+    for (const auto &r : probe::valuesOf(path, "SELECT DELAVEC, RTRIM(IME), ZNESEK FROM BENCH_LINE ORDER BY ID")) {
+        if (r[0].i != worker && !out.empty()) {
+            out.back().values << bench::shown(workerTotal);
+            workerTotal = 0;
+        }
+        worker = r[0].i;
+        workerTotal += r[2].i;
+        out.push_back({QString::fromStdString(r[1].t), {bench::shown(r[2].i)}});
+    }
+    if (!out.empty())
+        out.back().values << bench::shown(workerTotal);
+    return out;
 }
 
 // The pages a PDF file holds.
@@ -229,7 +254,7 @@ void compare(benchmark::State &state, const Printed &ours, const std::optional<P
                              qPrintable(ours.amounts[i]), qPrintable(probed->amounts[i]));
                 break;
             }
-        state.SkipWithError("the report prints other amounts than the probe read");
+        state.SkipWithError("the report prints other names or amounts than the probe read");
     }
 }
 
@@ -306,6 +331,9 @@ void BM_LayOutAndWritePdf(benchmark::State &state)
             b = std::min(b, t.nsecsElapsed() / 1e6);
         }
         compare(state, printed, probed, pages * kLinesPerPage);
+        // The PDF the program wrote, read back, against the source rows.
+        if (const std::string wrong = bench::missingRow(bench::pdfLines(ours), expectedLines(path), 20); !wrong.empty())
+            state.SkipWithError(wrong.c_str());
         const int ourPages = pdfPages(ours), plainPages = pdfPages(plainPdf);
         if (ourPages <= 0 || ourPages != plainPages) {
             std::fprintf(stderr, "pages in the PDF: the program's %d, the plain loop's %d\n", ourPages, plainPages);
@@ -331,9 +359,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     bench::keepHeap();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     madeLines().clear();
-    return 0;
+    return status;
 }

@@ -4,11 +4,12 @@
 // typed and Tab out of the range; the list's first page read and shown and the count
 // and sums under it computed for the new range. Beside it, the limit: SQLite's C API
 // reading the same first page (each slip's worker's name by key) and summing the same
-// rows once. Before the ratio is printed, the names of the first rows shown and the
-// count and sums must be the probe's. Each takes five alternating turns and keeps its
+// rows once. Before the ratio is printed, the names of the first rows shown, every row of
+// the first page with its amounts, and the count and sums must be the probe's. Each takes five alternating turns and keeps its
 // best; "ratio" is program / probe.
 
 #include "size.h"
+#include "main.h"
 #include "data/tables.h"
 #include "payslips/ui/reviews.h"
 #include "platform/core/daycount.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/settings.h"
 
 #include "month_probe.h"
+#include "shown.h"
 #include "year_company.h"
 
 #include <QApplication>
@@ -50,6 +52,10 @@ struct Shown {
     QStringList names, totals;
     bool operator==(const Shown &) const = default;
 };
+
+// Each row of the first page: the program's texts, the probe's the texts the row must
+// show (the worker's name and the slip's gross, net, transfer and contributions).
+QList<QStringList> programRows, probeRows;
 
 // The clerk's turn: the two dates typed into the open window, the list rebuilt for
 // them and its first screen formed.
@@ -84,6 +90,13 @@ double program(bench::YearCompany &y, Shown *shown)
     shown->names.clear();
     for (int r = 0; r < std::min(kRowsShown, m.rowCount()); ++r)
         shown->names << m.data(m.index(r, 4)).toString().trimmed();
+    programRows.clear();
+    for (int r = 0; r < std::min(mz::list::ListModel::kPageRows, m.rowCount()); ++r) {
+        QStringList texts;
+        for (int c = 0; c < m.columnCount(); ++c)
+            texts << m.data(m.index(r, c)).toString().trimmed();
+        programRows << texts;
+    }
     shown->totals.clear();
     for (int i = 0; w->list()->totalLabel(i); ++i)
         shown->totals << w->list()->totalLabel(i)->text();
@@ -115,13 +128,22 @@ double probe(bench::YearCompany &y, Shown *shown)
     sqlite3_bind_int(page, 1, from);
     sqlite3_bind_int(page, 2, to);
     QStringList names;
+    QList<QStringList> rows;
     while (sqlite3_step(page) == SQLITE_ROW) {
         sqlite3_bind_int(worker, 1, sqlite3_column_int(page, 3));
         const bool known = sqlite3_step(worker) == SQLITE_ROW;
+        const QString name = (known ? text(worker, 0) : text(page, 4)).trimmed();
         if (names.size() < kRowsShown)
-            names << (known ? text(worker, 0) : text(page, 4)).trimmed();
+            names << name;
+        if (rows.size() < mz::list::ListModel::kPageRows) {
+            QStringList row{name};
+            for (int c = 5; c <= 9; ++c)
+                row << bench::shown(sqlite3_column_int64(page, c));
+            rows << row;
+        }
         sqlite3_reset(worker);
     }
+    probeRows = rows;
     sqlite3_prepare_v2(db,
                        "SELECT COUNT(*), SUM(BOD), SUM(NETO), SUM(PRISPEVKIIZPLACE), SUM(PRISPEVKINAPLACO) "
                        "FROM LISTA WHERE DATUMNAKAZILA >= ? AND DATUMNAKAZILA <= ?",
@@ -140,7 +162,7 @@ double probe(bench::YearCompany &y, Shown *shown)
     shown->names = names;
     shown->totals = {QString::number(totals[0])};
     for (int i = 1; i < 5; ++i)
-        shown->totals << mz::Decimal::fromUnits(totals[i], 2).toDisplay(2);
+        shown->totals << bench::shown(totals[i]);
     return ms;
 }
 
@@ -171,6 +193,17 @@ void ReviewByPaymentDate(benchmark::State &state)
         }
         if (!(program_ == probe_) || program_.totals.value(0) != QString::number(y.workers * bench::kYearMonths))
             state.SkipWithError("the list shows other rows or sums than the probe read");
+        // Every row of the first page shows the names and amounts the probe read.
+        if (programRows.size() != probeRows.size())
+            state.SkipWithError("the first page holds another number of rows than the probe read");
+        for (qsizetype r = 0; r < std::min(programRows.size(), probeRows.size()); ++r)
+            if (const auto wrong = std::find_if(probeRows[r].begin(), probeRows[r].end(),
+                                                [&](const QString &t) { return !programRows[r].contains(t); });
+                wrong != probeRows[r].end()) {
+                state.SkipWithError(("row " + std::to_string(r + 1) + " lacks \"" + wrong->toStdString() + "\": "
+                                     + programRows[r].join(u'|').toStdString()).c_str());
+                break;
+            }
         programMs[at] = ours;
         probeMs[at] = limit;
         state.counters["slips"] = y.workers * bench::kYearMonths;
@@ -188,12 +221,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(argc, argv);
     for (int at = 0; at < 2; ++at)
         if (probeMs[at] > 0)
             std::printf("review by payment date, %d workers / SQLite: %.1f ms / %.1f ms = %.2f\n",
                         at == 0 ? 1000 : 10000, programMs[at], probeMs[at], programMs[at] / probeMs[at]);
-    return 0;
+    return status;
 }

@@ -15,11 +15,15 @@
 // of the program's time the part that reads and lays out the slips without drawing. The
 // program and the plain loop take turns three times (SLIPS_PDF_ROUNDS) and each keeps its
 // best time: the machine is shared, and a figure taken while another job ran says little.
+// The PDF the program wrote is read back (bench/printed.h): every slip, with its name,
+// items, contributions, tax, net, loans and amount paid, must be the month's slips'.
 
 #include "size.h"
+#include "main.h"
 #include "month_company.h"
 #include "month_probe.h"
 #include "plain_pdf.h"
+#include "printed.h"
 #include "payroll/engine/calculation_run.h"
 #include "payslips/print/slipreport.h"
 #include "payslips/run.h"
@@ -41,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <variant>
 
 namespace {
@@ -52,6 +57,48 @@ using bench::plainOf;
 
 constexpr int kYear = 2012;
 constexpr int kMonth = 6;
+
+// Every slip as the probe expects it printed from the month's slips, their items and
+// contribution lines: the worker's name and tax number, each gross item's code and
+// amount, the gross, each employee's contribution, their sum, the tax, the net, each
+// loan instalment, each employer's contribution, their sum and the amount paid out;
+// the slips in the order of the names on them, as the clerk's list of slips shows them.
+std::vector<bench::PrintedRow> expectedSlips(const QString &db)
+{
+    std::map<qint64, bench::PrintedRow> slips;
+    std::vector<qint64> order;
+    std::map<qint64, std::vector<probe::Cell>> slip;
+    for (const auto &r : probe::valuesOf(db, "SELECT l.ID, RTRIM(d.IME), RTRIM(d.DAVCNA), l.BOD, l.PRISPEVKIIZPLACE, "
+                                             "l.DOHODNINA, l.NETO, l.PRISPEVKINAPLACO, l.NAKAZILO FROM LISTA l LEFT JOIN "
+                                             "DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND l.MESEC = 6 ORDER BY l.IME, l.ID")) {
+        order.push_back(r[0].i);
+        slip[r[0].i] = r;
+    }
+    std::map<qint64, QStringList> gross, loans, employee, employer;
+    for (const auto &r : probe::valuesOf(db, "SELECT ID, KODA, BRUTO, NETO FROM POSTAVKELISTA WHERE LETO = 2012 AND "
+                                             "MESEC = 6 ORDER BY ID, KODA, ROW_ID")) {
+        const QString code = QString::fromStdString(r[1].t).trimmed() + u' ';
+        if (r[1].t < "070" && r[2].i != 0)
+            gross[r[0].i] << code << bench::shown(r[2].i);
+        else if (r[1].t == "199")
+            loans[r[0].i] << code << bench::shown(r[3].i);
+    }
+    for (const auto &r : probe::valuesOf(db, "SELECT ID, TIP, SIFRA, ZNESEK FROM POSTAVKELISTAPRISPEVKI WHERE LETO = 2012 "
+                                             "AND MESEC = 6 ORDER BY ID, SIFRA"))
+        (r[1].t == "2" ? employee : employer)[r[0].i] << QString::number(r[2].i) + u' ' << bench::shown(r[3].i);
+    std::vector<bench::PrintedRow> out;
+    for (qint64 id : order) {
+        const auto &r = slip[id];
+        QStringList v{QStringLiteral("Davčna št:"), QString::fromStdString(r[2].t)};
+        v << gross[id] << QStringLiteral("Bruto plača:") << bench::shown(r[3].i) << employee[id]
+          << QStringLiteral("Skupaj prispevki iz BOD") << bench::shown(r[4].i) << QStringLiteral("Davek")
+          << bench::shown(r[5].i) << QStringLiteral("Čista plača") << bench::shown(r[6].i) << loans[id] << employer[id]
+          << QStringLiteral("Skupaj prispevki na BOD") << bench::shown(r[7].i) << QStringLiteral("PLAČA DELAVCA:")
+          << bench::shown(r[8].i);
+        out.push_back({QString::fromStdString(r[1].t), v});
+    }
+    return out;
+}
 
 // One size in this process: prints "RESULT" and the figures on a line of its own.
 int runSize(int slips, int rounds)
@@ -148,6 +195,11 @@ int runSize(int slips, int rounds)
         plainMs = std::min(plainMs, drawPlainLoop());
     }
 
+    // The PDF the program wrote, read back, against the source rows.
+    if (const std::string wrong =
+            bench::missingRow(bench::pdfLines(programPdf), expectedSlips(db), 100, QStringLiteral("OBRAČUN PLAČE"));
+        !wrong.empty())
+        std::printf("WRONG %s\n", wrong.c_str());
     std::printf("RESULT %d %d %lld %.1f %.1f %ld %ld %lld %lld %.1f\n", slips, result.pages, plain.texts, programMs,
                 plainMs, peak, peak - rssBefore, QFile(programPdf).size() / 1024, QFile(plainPdf).size() / 1024,
                 layoutMs);
@@ -168,9 +220,15 @@ void SlipsToPdf(benchmark::State &state)
             return;
         }
         QStringList f;
-        for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n'))
+        QString wrong;
+        for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
             if (line.startsWith(QStringLiteral("RESULT ")))
                 f = line.split(u' ');
+            if (line.startsWith(QStringLiteral("WRONG ")))
+                wrong = line.mid(6);
+        }
+        if (!wrong.isEmpty())
+            state.SkipWithError(("the printed slips differ from the source rows: " + wrong).toUtf8().constData());
         if (f.size() != 11) {
             state.SkipWithError("no figures from the size's process");
             return;
@@ -204,8 +262,6 @@ int main(int argc, char **argv)
                                                  ? qEnvironmentVariableIntValue("SLIPS_PDF_ROUNDS")
                                                  : 3);
     g_self = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench::runBenchmarks(argc, argv);
+    return status;
 }

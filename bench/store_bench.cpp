@@ -4,6 +4,7 @@
 // databases must hold the same rows.
 
 #include "size.h"
+#include "main.h"
 #include "month_probe.h"
 #include "platform/core/daycount.h"
 #include "platform/store/store.h"
@@ -162,4 +163,4 @@ void StoreAddBesideSqlite(benchmark::State &state)
 } // namespace
 
 BENCHMARK(StoreAddBesideSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+MZ_BENCH_MAIN()

@@ -1,0 +1,126 @@
+#pragma once
+// What a report printed, read back from its PDF as a reader would (pdftotext, through
+// tests/fixtures/report_text.h), held against the rows the probe read from the source:
+// every row must stand in the text, in the rows' order, with each of its names and
+// amounts (bench/shown.h).
+
+#include "fixtures/report_text.h"
+#include "shown.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// One row as the probe expects it printed: a text that stands on the row's first line
+// and nowhere before it (a worker's name, a code), and the texts that follow it, in
+// order, on that line or on the `span` - 1 lines after it.
+struct PrintedRow {
+    QString key;
+    QStringList values;
+};
+
+// The text's lines, each page's lines after the page before.
+inline QStringList textLines(const QString &text)
+{
+    QString t = text;
+    t.replace(u'\f', u'\n');
+    return t.split(u'\n');
+}
+
+// Where `key` stands in `line` as a whole (no letter or digit just before or after it), or -1.
+inline qsizetype wordAt(const QString &line, const QString &key)
+{
+    for (qsizetype at = line.indexOf(key); at >= 0; at = line.indexOf(key, at + 1)) {
+        const qsizetype end = at + key.size();
+        if ((at == 0 || !line[at - 1].isLetterOrNumber()) && (end >= line.size() || !line[end].isLetterOrNumber()))
+            return at;
+    }
+    return -1;
+}
+
+// Where `value` stands in `text` from `from` on, not as a part of a longer word or
+// number (an amount 1,50 is not found in 2001,50), or -1.
+inline qsizetype valueAt(const QString &text, const QString &value, qsizetype from)
+{
+    auto part = [](QChar c) { return c.isLetterOrNumber() || c == u'.' || c == u','; };
+    for (qsizetype at = text.indexOf(value, from); at >= 0; at = text.indexOf(value, at + 1)) {
+        const qsizetype end = at + value.size();
+        const bool startFree = !part(value.front()) || at == 0 || !part(text[at - 1]);
+        const bool endFree = !part(value.back()) || end >= text.size() || !part(text[end]);
+        if (startFree && endFree)
+            return at;
+    }
+    return -1;
+}
+
+// Empty when every row of `rows` stands in `lines` in their order; else what the
+// first row that does not stand there lacks. A row's key is looked for, as a whole
+// word, from the line after the previous row's; its values in order from the key on,
+// over at most `span` lines, ending before the line of the next row's key and before a
+// line holding `blockEnd` (the next record's heading), if given.
+inline std::string missingRow(const QStringList &lines, const std::vector<PrintedRow> &rows, int span = 1,
+                              const QString &blockEnd = QString())
+{
+    if (rows.empty())
+        return "the probe expects no row";
+    qsizetype at = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const PrintedRow &row = rows[r];
+        qsizetype line = at;
+        qsizetype col = -1;
+        for (; line < lines.size(); ++line)
+            if ((col = wordAt(lines[line], row.key)) >= 0)
+                break;
+        if (line >= lines.size())
+            return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") is not printed";
+        QString block = lines[line].mid(col + row.key.size());
+        const QString *next = r + 1 < rows.size() && rows[r + 1].key != row.key ? &rows[r + 1].key : nullptr;
+        for (int k = 1; k < span && line + k < lines.size(); ++k) {
+            if ((!blockEnd.isEmpty() && lines[line + k].contains(blockEnd)) || (next && wordAt(lines[line + k], *next) >= 0))
+                break;
+            block += u'\n' + lines[line + k];
+        }
+        qsizetype from = 0;
+        for (const QString &v : row.values) {
+            const qsizetype found = valueAt(block, v, from);
+            if (found < 0)
+                return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") lacks \"" + v.toStdString()
+                       + "\": " + lines[line].simplified().toStdString();
+            from = found + v.size();
+        }
+        at = line + 1;
+    }
+    return {};
+}
+
+// A laid-out page's texts as lines: the texts of one top (to a tenth of a millimetre)
+// left to right, joined by blanks, the lines from the top down.
+inline QStringList pageLines(const mz::report::Page &page)
+{
+    std::vector<std::pair<std::pair<qint64, double>, QString>> texts;
+    for (const auto &item : page.items)
+        if (const auto *t = std::get_if<mz::report::TextItem>(&item))
+            texts.push_back({{qRound64(t->box.top() * 10), t->box.left()}, t->text});
+    std::sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList lines;
+    qint64 top = -1;
+    for (const auto &[at, text] : texts) {
+        if (at.first != top || lines.isEmpty())
+            lines << QString();
+        else
+            lines.last() += u' ';
+        lines.last() += text;
+        top = at.first;
+    }
+    return lines;
+}
+
+// The PDF's text as pdftotext lays it out.
+inline QStringList pdfLines(const QString &pdf) { return textLines(fixtures::pdfText(pdf)); }
+
+} // namespace bench
