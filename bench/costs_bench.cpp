@@ -12,7 +12,8 @@
 //   summed (each slip with its six allowance reads, by the database), beside the same
 //   statement with the six reads in it, which reads every row once.
 // The report's PDF, read back, must show every slip's name and amounts and the totals
-// line as the source rows give them.
+// line as the source rows give them; the list's totals and every row of its first page
+// must be the source rows'.
 // Each probe goes through SQLite's C API in the same run (for the report the two take
 // turns three times and each keeps its best); "ratio" is program / probe.
 
@@ -287,6 +288,9 @@ void CostCarrierReportOfAYear(benchmark::State &state)
 
 // The list reread: its rows from the top, the first page's cells formed as the view
 // shows them, and every total (`totals` their texts, in the list's order).
+// The texts of each row of the list's first page, as the list last showed them.
+QList<QStringList> listPage;
+
 double listReread(int *rows, QStringList *totals)
 {
     year().store();   // the selection the list's filter reads
@@ -301,6 +305,13 @@ double listReread(int *rows, QStringList *totals)
     *rows = model.rowCount();
     for (int i = 0; i < 8; ++i)
         *totals << model.totalText(i);
+    listPage.clear();
+    for (int r = 0; r < std::min(mz::list::ListModel::kPageRows, model.rowCount()); ++r) {
+        QStringList texts;
+        for (int c = 0; c < model.columnCount(); ++c)
+            texts << model.data(model.index(r, c)).toString().trimmed();
+        listPage << texts;
+    }
     return ms;
 }
 
@@ -325,6 +336,21 @@ void CostCarrierListOfAYear(benchmark::State &state)
         if (totals != expected || probeRows != workers * bench::kYearMonths || rows == 0) {
             std::fprintf(stderr, "list: %s\nprobe: %s\n", qPrintable(totals.join(u' ')), qPrintable(expected.join(u' ')));
             state.SkipWithError("the list's totals differ from the probe's");
+        }
+        // Every row of the first page shows the slip's worker and amounts as the source
+        // rows give them (the report's rows, in the same order).
+        const std::vector<bench::PrintedRow> slips = expectedSlips();
+        if (listPage.size() != std::min<qsizetype>(mz::list::ListModel::kPageRows, qsizetype(slips.size()) - 1))
+            state.SkipWithError("the list's first page holds another number of rows than the probe read");
+        for (qsizetype r = 0; r < listPage.size() && r < qsizetype(slips.size()); ++r) {
+            QStringList want = slips[size_t(r)].values;
+            want << slips[size_t(r)].key;
+            if (const auto wrong = std::find_if(want.begin(), want.end(), [&](const QString &t) { return !listPage[r].contains(t); });
+                wrong != want.end()) {
+                state.SkipWithError(("row " + std::to_string(r + 1) + " lacks \"" + wrong->toStdString() + "\": "
+                                     + listPage[r].join(u'|').toStdString()).c_str());
+                break;
+            }
         }
         state.counters["peak_growth_KiB"] = double(peakGrowth);
         state.counters["first_rows"] = rows;
