@@ -7,7 +7,7 @@
 // and the period's days and months in range), keeping the rows; then writes each form
 // from them into a temporary file beside the target, synced and renamed over it; the
 // header before the first form and the count after the last (a few hundred bytes) are
-// the program's, copied. The two take turns three times and each keeps its best;
+// the program's, copied, and held against the company and the year's M-4 rows. The two take turns three times and each keeps its best;
 // printed: both times, their ratio, the file's size and the peak memory growth of the
 // program's first turn.
 
@@ -19,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -260,6 +261,33 @@ QByteArray readAll(const QString &path)
     return file.readAll();
 }
 
+// The part of the packet the probe copies, held against the source rows: the sender is
+// the company's registration number, the packet's number that number, the day it is
+// made and 01, and the count at the end the year's M-4 rows. Empty when it holds them.
+std::string wrongFrame(const QByteArray &file, const QString &db)
+{
+    const auto company = probe::valuesOf(db, "SELECT RTRIM(REGISTRSKASTEVILKA) FROM PODJETJE ORDER BY ROW_ID LIMIT 1");
+    const auto forms = probe::valuesOf(db, "SELECT COUNT(*) FROM M4 WHERE LETO = 2012");
+    if (company.empty() || forms.empty())
+        return "the probe read no company or no M-4 row";
+    const QString text = QString::fromUtf8(file);
+    auto element = [&](const QString &name) {
+        const QRegularExpression e(QStringLiteral("<%1>([^<]*)</%1>").arg(QRegularExpression::escape(name)));
+        return e.match(text).captured(1).trimmed();
+    };
+    const QString registration = QString::fromStdString(company[0][0].t);
+    const std::pair<QString, QString> want[] = {
+        {QStringLiteral("ns1:posiljatelj"), registration},
+        {QStringLiteral("ns1:paketIDUpo"), registration + QStringLiteral("2013021501")},
+        {QStringLiteral("ns1:stObrazcev"), QString::number(forms[0][0].i)},
+    };
+    for (const auto &[name, value] : want)
+        if (element(name) != value)
+            return name.toStdString() + ": the probe's \"" + value.toStdString() + "\", the file's \""
+                   + element(name).toStdString() + "\"";
+    return {};
+}
+
 void M4PacketOfAYear(benchmark::State &state)
 {
     bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
@@ -299,6 +327,10 @@ void M4PacketOfAYear(benchmark::State &state)
         state.SkipWithError("the probe's file differs from the program's");
     else if (programFile.count("<ob:Obrazec ") != year.workers)
         state.SkipWithError("not every worker has a form");
+    // The part the probe copied, against the source rows.
+    if (refusal.isEmpty())
+        if (const std::string wrong = wrongFrame(programFile, year.store->path()); !wrong.empty())
+            state.SkipWithError(wrong.c_str());
     state.counters["program_ms"] = programMs;
     state.counters["probe_ms"] = probeBest;
     state.counters["ratio"] = programMs / probeBest;
