@@ -48,7 +48,8 @@ const probe::Reads kCalculationReads{{
 // month's tax brackets) and from each row's gross, benefits in kind, unpaid difference
 // and absence, refund, allowances and deductions: for every row the employer's and the
 // employee's contributions, the relief, the income tax, the net, the amount paid out
-// and the loan instalments. Empty when every row holds them; else the first row that
+// and the loan instalments; for every generated worker the gross too, from the
+// contract's gross and the row's seniority and tenure percents. Empty when every row holds them; else the first row that
 // does not, with the probe's and the program's figures. Amounts are whole cents, rates
 // their stored units (contributions thousandths of a percent, brackets hundredths).
 std::string wrongRows(const QString &before, const QString &program)
@@ -121,11 +122,11 @@ std::string wrongRows(const QString &before, const QString &program)
         byChild.push_back(y[11].i);   // each further child this much more
     }
     struct Worker {
-        qint64 children = 0, noAdditional = 0, noGeneral = 0, flat = 0, loans = 0;
+        qint64 children = 0, noAdditional = 0, noGeneral = 0, flat = 0, loans = 0, contract = 0;
     };
     std::map<qint64, Worker> workers;
     for (const auto &r : cells(before, "SELECT ID, ZNESEKOLAJSAVEOTROK, NEDODATNASPLOSNAOLAJSAVA, BREZSPLOSNEOLAJSAVE, "
-                                       "DOHODNINAPAVSAL, STEVILOOTROK FROM DELAVCI")) {
+                                       "DOHODNINAPAVSAL, STEVILOOTROK, POGODBABTO FROM DELAVCI")) {
         qint64 children = r[1].i;
         if (!byChild.empty()) {
             children = 0;
@@ -134,14 +135,14 @@ std::string wrongRows(const QString &before, const QString &program)
                 children += last;
             }
         }
-        workers[r[0].i] = {children, r[2].i, r[3].i, r[4].i, 0};
+        workers[r[0].i] = {children, r[2].i, r[3].i, r[4].i, 0, r[6].i};
     }
     for (const auto &r : cells(before, "SELECT DELAVEC, SUM(OBROK1) FROM KREDIT WHERE STEVILOPREOSTALIH > 0 GROUP BY 1"))
         workers[r[0].i].loans = r[1].i;
 
     const auto rows = cells(program, "SELECT ID, BOD, K000, NEIZPLACANARAZLIKA, NEPLACANAODSOTNOST, OSTALIDODATKI, "
                                      "ODBITKI, PRISPEVKINAPLACO, PRISPEVKIIZPLACE, ZNESEKOLAJSAVE, DOHODNINA, NETO, "
-                                     "NAKAZILO, KREDIT FROM OBRACUN ORDER BY ID");
+                                     "NAKAZILO, KREDIT, MINULODELOPROCENT, STALNOSTPROCENT FROM OBRACUN ORDER BY ID");
     const auto sourceRows = cells(before, "SELECT ID FROM OBRACUN ORDER BY ID");
     if (rows.size() != sourceRows.size() || rows.empty())
         return "the program has " + std::to_string(rows.size()) + " rows, the month " + std::to_string(sourceRows.size());
@@ -151,6 +152,14 @@ std::string wrongRows(const QString &before, const QString &program)
             return "row " + std::to_string(i + 1) + " is worker " + std::to_string(r[0].i);
         const Worker &w = workers[r[0].i];
         const qint64 g = r[1].i, b = r[2].i, u = r[3].i, a = r[4].i, extras = r[5].i, deductions = r[6].i;
+        // A generated worker works the whole month: the gross is the contract's gross
+        // with the seniority and the tenure supplements (the row's two percents) on it.
+        if (r[0].i >= fixtures::kFirstGeneratedWorker) {
+            const qint64 pay = w.contract, gross = pay + divRound(pay * r[14].i, 10000) + divRound(pay * r[15].i, 10000);
+            if (g != gross)
+                return "worker " + std::to_string(r[0].i) + "'s gross: the probe's " + std::to_string(gross)
+                       + " cents, the program's " + std::to_string(g);
+        }
         // Contributions: each rounded to the cent (cents x thousandths of a percent), the
         // side's sum of them (the slip prints the lines, its totals add them up).
         qint64 c1 = 0, c2 = 0;
