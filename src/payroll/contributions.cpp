@@ -1,5 +1,6 @@
 #include "payroll/contributions.h"
 
+#include "data/contributionbases.h"
 #include "payroll/payrun.h"
 
 namespace payroll {
@@ -43,37 +44,26 @@ QString bearerSide(const PRISPEVKI &pri)
     return pri.TIP;
 }
 
+mz::Decimal chargedBase(const PRISPEVKI &pri, const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                        const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence)
+{
+    const data::ChargedBases b =
+        data::chargedBases(pri.SIFRA, QStringView(pri.TIP), pri.NEIZPLACANARAZLIKA != 0, pri.NEPLACANAODSOTNOST != 0);
+    mz::Decimal base;
+    if (b.pay)
+        base += contributionSide(pri) == ContributionSide::Employer ? employerBase : employeeBase;
+    if (b.unpaidDifference)
+        base += unpaidDifference;
+    if (b.unpaidAbsence)
+        base += unpaidAbsence;
+    return base;
+}
+
 mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employerBase,
                                const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
                                const mz::Decimal &unpaidAbsence)
 {
-    const mz::Decimal rate = pri.PROCENT;
-    auto charge = [&rate](const mz::Decimal &base) { return base * rate / 100; };
-    const ContributionSide side = contributionSide(pri);
-    if (side == ContributionSide::Employer) {
-        switch (pri.SIFRA) {
-        case 401: return charge(employerBase) + charge(unpaidDifference) + charge(unpaidAbsence);
-        case 402: return charge(employerBase) + charge(unpaidAbsence);
-        case 404: return charge(employerBase) + charge(unpaidDifference);
-        default: return charge(employerBase);
-        }
-    }
-    if (side == ContributionSide::Employee) {
-        if (chargesOnlyUnpaid(pri)) {
-            mz::Decimal amount;
-            if (pri.NEPLACANAODSOTNOST == 1)
-                amount += charge(unpaidAbsence);
-            if (pri.NEIZPLACANARAZLIKA == 1)
-                amount += charge(unpaidDifference);
-            return amount;
-        }
-        switch (pri.SIFRA) {
-        case 301: return charge(employeeBase) + charge(unpaidAbsence);
-        case 303: return charge(employeeBase) + charge(unpaidDifference) + charge(unpaidAbsence);
-        default: return charge(employeeBase);
-        }
-    }
-    return {};
+    return chargedBase(pri, employerBase, employeeBase, unpaidDifference, unpaidAbsence) * pri.PROCENT / 100;
 }
 
 mz::Fixed<11, 2> workerContribution(const PRISPEVKI &pri, const mz::Decimal &employerBase,

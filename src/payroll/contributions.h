@@ -16,7 +16,14 @@ ContributionSide contributionSide(const PRISPEVKI &pri);
 // The same for the kind a slip's or a return's contribution line keeps.
 ContributionSide contributionSide(QStringView kind);
 
-// The worker's amount of one contribution, exact:
+// The base one contribution of the worker is charged on (data::chargedBases names which):
+// the employer's base E or the employee's base Z, with the unpaid difference U and unpaid
+// absence A the code or the contribution's fields add; an employee's contribution with
+// either field set takes only the bases they name.
+mz::Decimal chargedBase(const PRISPEVKI &pri, const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                        const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence);
+
+// The worker's amount of one contribution, exact: its rate of chargedBase, i.e.
 // the employer's charge the employer's base E (code 401 E + U + A, 402 E + A, 404 E + U);
 // the employee's with a flag charge only unpaid absence A and/or the unpaid difference U;
 // the employee's without flags charge the employee's base Z (code 301 Z + A, 303 Z + U + A).

@@ -265,6 +265,8 @@ void PayslipRun::addSlip(const OBRACUN &obr, const DELAVCI &del)
     lis.DOPUSTNAVOLJO = del.DOPUSTNAVOLJO;
     lis.SIFRABANKE = del.SIFRABANKE;
     lis.ZNESEKDODATNEOLAJSAVE = obr.ZNESEKDODATNEOLAJSAVE;
+    if (state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart)
+        lis.REGRESPROCENTDAVKA = obr.REGRESPROCENTDAVKA;   // what its slip prints the tax base at
     ctx_.store().add(lis);
     ++state_.slips;
 }

@@ -4,6 +4,7 @@
 
 #include "payslip_fixture.h"
 
+#include "data/contributionbases.h"
 #include "payslips/contributions.h"
 
 #include <QRegularExpression>
@@ -59,6 +60,24 @@ TEST(ContributionAmount, BySideCodeAndFlagsAndWhoBearsIt)
         EXPECT_EQ(payroll::contributionBearer(c.pri), c.bearer);
         EXPECT_EQ(payroll::bearerSide(c.pri), QString::fromLatin1(c.lineSide));
     }
+}
+
+// What the contributions' form says a code's rule charges beside the pay: the same
+// bases the amounts above take by the code, on its own side only.
+TEST(ContributionRules, TheFormSaysWhatTheCodeTakesBesideThePay)
+{
+    const struct { qint16 code; const char *kind, *text; } cases[] = {
+        {301, "2", "neplačane odsotnosti (po pravilu šifre 301)"},
+        {303, "2", "neizplačane razlike in neplačane odsotnosti (po pravilu šifre 303)"},
+        {401, "1", "neizplačane razlike in neplačane odsotnosti (po pravilu šifre 401)"},
+        {402, "1", "neplačane odsotnosti (po pravilu šifre 402)"},
+        {404, "1", "neizplačane razlike (po pravilu šifre 404)"},
+        {302, "2", ""}, {403, "1", ""}, {405, "1", ""},
+        {301, "1", ""}, {401, "2", ""},   // the rule is the side's own
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(data::chargedByRuleText(c.code, QString::fromLatin1(c.kind)), QString::fromUtf8(c.text))
+            << c.code << c.kind;
 }
 
 TEST(SplitByPercent, NetAndContributionsRoundedEachOnItsOwn)

@@ -2,6 +2,7 @@
 
 #include "codelists/purpose.h"
 #include "codelists/ui/codelists.h"
+#include "data/contributionbases.h"
 #include "data/reliefs.h"
 #include "data/tables.h"
 #include "data/yearlaw.h"
@@ -315,6 +316,11 @@ QList<CodeList> build()
                .field(QStringLiteral("Vrsta posla"), "VRSTAPOSLA")
                .yesNo(QStringLiteral("Tudi od neizplačane razlike"), "NEIZPLACANARAZLIKA")
                .yesNo(QStringLiteral("Tudi od neplačane odsotnosti"), "NEPLACANAODSOTNOST")
+               .note(QStringLiteral("Po pravilu šifre tudi od"),
+                     [](const mz::RecordBuffer &r) {
+                         const auto &pri = static_cast<const PRISPEVKI &>(r);
+                         return data::chargedByRuleText(pri.SIFRA, QStringView(pri.TIP));
+                     })
                .field(QStringLiteral("Skupina (s.p.)"), "SKUPINA")
                .formTab(QStringLiteral("Plačilo"))
                .field(QStringLiteral("Prejemnik"), "PREJEMNIKNAZIV")

@@ -108,6 +108,16 @@ CodeList &CodeList::readOnly(const QString &label, const QString &field, FieldFo
     return *this;
 }
 
+CodeList &CodeList::note(const QString &label, std::function<QString(const mz::RecordBuffer &)> text)
+{
+    FormItem i;
+    i.kind = FormItem::Note;
+    i.label = label;
+    i.note = std::move(text);
+    items.append(i);
+    return *this;
+}
+
 CodeList &CodeList::dayDate(const QString &label, const QString &field)
 {
     this->field(label, field);
@@ -209,7 +219,7 @@ CodeList &CodeList::button(const QString &text, const QString &procedure)
 const FormItem *CodeList::item(const QString &field) const
 {
     for (const FormItem &i : items)
-        if (i.kind != FormItem::TabStart && i.field.compare(field, Qt::CaseInsensitive) == 0)
+        if (i.kind != FormItem::TabStart && i.kind != FormItem::Note && i.field.compare(field, Qt::CaseInsensitive) == 0)
             return &i;
     return nullptr;
 }
@@ -277,6 +287,14 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
                         takeMonthYear(true);
                 });
             }
+            break;
+        }
+        case FormItem::Note: {
+            QFormLayout *layout = currentFieldLayout();
+            auto *text = new QLabel(layout->parentWidget());
+            text->setWordWrap(true);
+            layout->addRow(i.label, text);
+            notes_.append({text, &i});
             break;
         }
         case FormItem::DayDate: {
@@ -387,6 +405,7 @@ bool CodeListForm::init()
         return false;
     opened_ = record().clone();
     showDays();
+    showNotes();
     for (const auto &[field, length] : desc_.typedLengths)
         for (mz::FormField *f : fields())
             if (f->name().compare(field, Qt::CaseInsensitive) == 0)
@@ -422,6 +441,22 @@ void CodeListForm::primeRecord()
     if (const auto b = desc_.boundsOf(desc_.nextCodeField); b && next > b->hi)
         return;
     record().setValue(codeField, next);
+}
+
+void CodeListForm::showNotes()
+{
+    for (const auto &[label, item] : notes_) {
+        const QString text = item->note(record());
+        label->setText(text.isEmpty() ? QStringLiteral("–") : text);
+    }
+}
+
+QString CodeListForm::noteText(const QString &label) const
+{
+    for (const auto &[shown, item] : notes_)
+        if (item->label == label)
+            return shown->text();
+    return {};
 }
 
 void CodeListForm::showDays()
@@ -598,6 +633,7 @@ void CodeListForm::recalculate()
     }
     if (desc_.derive)
         desc_.derive(record());
+    showNotes();
     if (!fitRefused_ && isOpen())
         lastGood_ = record().clone();
     else if (fitRefused_ && lastGood_) {

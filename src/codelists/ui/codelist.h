@@ -25,6 +25,7 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 namespace mz::list {
@@ -35,7 +36,7 @@ namespace codelists {
 
 // One item of a form: a field, or the start of a tab.
 struct FormItem {
-    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear, Reference, Model } kind = Field;
+    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear, Reference, Model, Note } kind = Field;
     QString label;                  // the field's label, or the tab's title
     QString field;
     mz::FieldFormat format = mz::FieldFormat::Auto;
@@ -51,6 +52,7 @@ struct FormItem {
     QString tip;                    // what the field's tip says
     QString modelField;             // a reference's: the field of its model
     bool afterTaxNumber = false;    // a reference's: the end that follows the company's tax number
+    std::function<QString(const mz::RecordBuffer &)> note;   // a note's text, from the row as it stands
 };
 
 // A table whose rows name a code of this list: the code is not deleted while used.
@@ -90,6 +92,9 @@ public:
     // A year and a month typed in two fields and kept as month × 10000 + year in one
     // whole-number field (the income-tax scale's period).
     CodeList &monthYear(const QString &yearLabel, const QString &monthLabel, const QString &field);
+    // A line of the form that is no field: what the program makes of the row as it
+    // stands (shown again at every change), "–" when `text` gives nothing.
+    CodeList &note(const QString &label, std::function<QString(const mz::RecordBuffer &)> text);
     // A column worked out from the row in the context's buffer.
     CodeList &computedColumn(const QString &heading, mz::list::RowValue value,
                              mz::list::Format format = mz::list::Format::text());
@@ -212,6 +217,8 @@ public:
     CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuffer &record);
 
     const CodeList &description() const { return desc_; }
+    // The text a note of the form shows now (empty for a label that is no note).
+    QString noteText(const QString &label) const;
     // The editor of a date kept as a day number.
     QLineEdit *dayEditor(const QString &field) const;
     // The editors of the month and year (none without one).
@@ -228,6 +235,7 @@ protected:
 private:
     bool takeDay(QLineEdit *edit, bool quiet);
     void showDays();
+    void showNotes();
     bool takeMonthYear(bool quiet);
     QLineEdit *addEditor(const QString &label, const QString &name, int length);
     bool checkTexts(mz::FormField &f, bool quiet);
@@ -235,6 +243,7 @@ private:
 
     const CodeList &desc_;
     QList<std::pair<QLineEdit *, int>> days_;   // editor, field index
+    QList<std::pair<QLabel *, const FormItem *>> notes_;
     QLineEdit *year_ = nullptr, *month_ = nullptr;   // of the one month and year
     int monthYearField_ = -1;
     std::unique_ptr<mz::RecordBuffer> lastGood_;

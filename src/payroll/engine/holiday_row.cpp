@@ -43,7 +43,8 @@ void contributions(mz::Context &ctx, const Decimal &base, RowAmount &employer, R
 // A holiday row pays the allowance alone: what a regular run left in the row's
 // supplement, payroll tax, loans, allowances and deductions is cleared first, and so is
 // the last month's unpaid absence, unpaid difference, refunded pay and the contributions
-// on them: the allowance bears contributions on its own base only.
+// on them: the allowance bears contributions on its own base only. It takes no relief
+// either (the month's pay took them), so none stays in the row for its slip to print.
 void clearForHoliday(OBRACUN &row)
 {
     row.NEIZPLACANARAZLIKA = 0;
@@ -60,24 +61,29 @@ void clearForHoliday(OBRACUN &row)
     row.KREDIT = 0;
     row.OSTALIDODATKI = 0;
     row.ODBITKI = 0;
+    row.PROCENTOLAJSAVE = 0;
+    row.ZNESEKOLAJSAVE = 0;
+    row.ZNESEKOLAJSAVEOTROK = 0;
+    row.ZNESEKDODATNEOLAJSAVE = 0;
 }
 
 // The pay-code amounts of a holiday row: everything but the allowance (026), its tax
-// (196), last month's hourly rate (069) and the codes 051-055 is 0; the last month's
-// top-up to the minimum wage (091) is not the allowance's.
-void writeCodes(OBRACUN &row, const Decimal &whole, const Decimal &tax)
+// base (195) and tax (196), last month's hourly rate (069) and the codes 051-055 is 0;
+// the last month's top-up to the minimum wage (091) is not the allowance's.
+void writeCodes(OBRACUN &row, const Decimal &whole, const Decimal &taxBase, const Decimal &tax)
 {
     static const QList<int> kept = {51, 52, 53, 54, 55, 69};
     for (const PayCode &c : payCodes())
         if (!kept.contains(c.number))
             row.*c.amount = 0;
     row.K026 = whole;
+    row.K195 = taxBase;
     row.K196 = tax;
     row.STEVILOUR = 0;
 }
 
-void results(OBRACUN &row, const PLACA &header, const Decimal &gross, const RowAmount &employer,
-             const RowAmount &employee, const Decimal &tax)
+void results(OBRACUN &row, const Decimal &gross, const RowAmount &employer, const RowAmount &employee,
+             const Decimal &tax)
 {
     const RowAmount net = gross - Decimal(employee) - tax;
     row.NETO = net;
@@ -85,7 +91,6 @@ void results(OBRACUN &row, const PLACA &header, const Decimal &gross, const RowA
     row.PRISPEVKIIZPLACE = employee;
     row.PRISPEVKINAPLACO = employer;
     row.DOHODNINA = tax;
-    row.ZNESEKOLAJSAVE = header.SPLOSNAOLAJSAVAZNESEK;
 }
 
 QString period(int year, int month)
@@ -93,21 +98,59 @@ QString period(int year, int month)
     return QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year, 4, 10, QLatin1Char('0'));
 }
 
-// The average income-tax rate: the tax on the base as a percent of it; a base of 0
-// cannot give one.
-bool averagePercent(const Decimal &taxOnBase, const Decimal &base, OBRACUN &row, const DELAVCI &worker,
-                    const std::function<void(const RowMessage &)> &notify)
+// The worker's last regular pay (the header's "Leto plače" and "Mesec plače") as its
+// slip shows it: the month whose income the allowance's rate is taken from.
+struct LastPay {
+    bool found = false;   // a slip with a gross
+    Decimal gross, benefits, contributions, reliefs;
+    RowAmount tax;
+    // The month's taxable income: the gross with the benefits in kind, less the employee
+    // contributions withheld and the month's reliefs (below 0 where the reliefs are larger
+    // than the income: what is left of them takes part of the allowance's twelfth).
+    Decimal taxable() const { return gross + benefits - contributions - reliefs; }
+};
+
+LastPay lastPayOf(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, const RunSettings &settings)
 {
-    if (base.isZero()) {
-        if (notify)
-            notify({QStringLiteral(" OPOZORILO!   Delavec:") + mz::rightTrimmed(worker.IME)
-                        + QStringLiteral(" nima osnove za povprečno stopnjo dohodnine zadnje plače: regresa ni mogoče "
-                                         "obdavčiti!"),
-                    kCaption});
-        return false;
-    }
-    row.REGRESPROCENTDAVKA = taxOnBase / base * 100;
-    return true;
+    LastPay last;
+    LISTA slip;
+    if (header.LETOPLACE == 0 || header.MESECPLACE == 0 || !slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip)
+        || slip.BOD.isZero())
+        return last;
+    last.found = true;
+    last.gross = slip.BOD;
+    last.contributions = slip.PRISPEVKIIZPLACE;
+    last.tax = slip.DOHODNINA;
+    POSTAVKELISTA item;
+    const mz::Where items =
+        mz::Where().eq("LETO", header.LETOPLACE).eq("MESEC", int(header.MESECPLACE)).eq("ID", worker.ID).eq("KODA", "000");
+    for (mz::Cursor c = ctx.store().read(POSTAVKELISTA::KEY_LETOMESEC, items); c.next(item);)
+        last.benefits += item.BRUTO;
+    // The reliefs a month of the allowance's tax year takes for that gross, as the
+    // regular run takes them: the general relief (the header's), the children's and the
+    // additional relief of the gross's band; none for a flat-rate worker.
+    last.reliefs = monthReliefs(settings, header, worker, last.gross).total();
+    return last;
+}
+
+// The average advance rate of an allowance whose taxable part (the allowance less the
+// employee contributions on it; in a second part, of both parts) is `taxable`, for both
+// kinds of run: the income tax of one month's income, the last pay's taxable income
+// with a twelfth of the allowance's taxable part added, as a percent of that income, on
+// the scale of the last pay's month (a flat-rate worker at his flat rate). An income the
+// reliefs leave nothing of is taxed at 0 %.
+void takeAverageRate(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, const LastPay &last,
+                     const Decimal &taxable, OBRACUN &row)
+{
+    row.PLACAENABOD = last.gross;
+    row.PLACAENAPRISPEVKI = last.contributions;
+    row.PLACAENADOHODNINA = last.tax;
+    Decimal base = last.taxable() + taxable / 12;
+    if (base < Decimal())
+        base = Decimal();
+    const RowAmount taxOnBase =
+        S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, base, worker.DOHODNINAPAVSAL);
+    row.REGRESPROCENTDAVKA = base.isZero() ? Decimal() : Decimal(taxOnBase) / base * 100;
 }
 
 } // namespace
@@ -118,43 +161,30 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     OBRACUN out = row; // written back only when the row can be calculated
     clearForHoliday(out);
     RowAmount employer, employee;
-    LISTA &slip = ctx.buf<LISTA>();
-    // The reliefs of the rate base: the header's general relief (unless the worker has
-    // none) and the children's relief, both of the run's tax year in a run.
-    const Decimal relief = worker.BREZSPLOSNEOLAJSAVE != 0 ? Decimal() : Decimal(header.SPLOSNAOLAJSAVAZNESEK);
-    const Decimal childrenRelief = settings.childrenReliefOf(worker);
+
+    // Without the last pay the rate of the row's previous calculation stands; a row that
+    // never had one gets no silent 0 %.
+    const LastPay last = lastPayOf(ctx, header, worker, settings);
+    if (!last.found && out.REGRESPROCENTDAVKA.isZero()) {
+        if (notify)
+            notify({QStringLiteral(" OPOZORILO!   Delavec:") + mz::rightTrimmed(worker.IME)
+                        + QStringLiteral(" nima plačilne liste zadnje plače (%1): regresa ni mogoče obdavčiti!")
+                              .arg(period(header.LETOPLACE, header.MESECPLACE)),
+                    kCaption});
+        return false;
+    }
 
     if (header.TIP == HolidayAllowanceRun) {
-        // The allowance is taxed at the average rate of the worker's last pay with a
-        // twelfth of the allowance added, after contributions and reliefs.
-        const bool found = slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip);
-        if (!slip.BOD.isZero()) {
-            out.PLACAENABOD = slip.BOD;
-            out.PLACAENAPRISPEVKI = slip.PRISPEVKIIZPLACE;
-            out.PLACAENADOHODNINA = slip.DOHODNINA;
-        }
-        // Without the last pay the rate of the row's previous calculation stands; a row
-        // that never had one gets no silent 0 %.
-        if (!found && out.REGRESPROCENTDAVKA.isZero()) {
-            if (notify)
-                notify({QStringLiteral(" OPOZORILO!   Delavec:") + mz::rightTrimmed(worker.IME)
-                            + QStringLiteral(" nima plačilne liste zadnje plače (%1): regresa ni mogoče obdavčiti!")
-                                  .arg(period(header.LETOPLACE, header.MESECPLACE)),
-                        kCaption});
-            return false;
-        }
-        const Decimal rateBase = Decimal(out.PLACAENABOD) - out.PLACAENAPRISPEVKI + Decimal(out.K026) / 12 - relief
-            - childrenRelief;
-        const RowAmount taxOnRateBase =
-            S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, rateBase, worker.DOHODNINAPAVSAL);
-        if (found && !averagePercent(taxOnRateBase, rateBase, out, worker, notify))
-            return false;
+        // The allowance less its employee contributions is taxed at the average rate.
         const Decimal whole = out.K026;
         out.BOD = whole;
         contributions(ctx, holidayContributionBase(header, out), employer, employee);
-        const RowAmount tax = whole * out.REGRESPROCENTDAVKA / 100;
-        results(out, header, whole, employer, employee, tax);
-        writeCodes(out, whole, tax);
+        const Decimal taxable = whole - Decimal(employee);
+        if (last.found)
+            takeAverageRate(ctx, header, worker, last, taxable, out);
+        const RowAmount tax = taxable * out.REGRESPROCENTDAVKA / 100;
+        results(out, whole, employer, employee, tax);
+        writeCodes(out, whole, taxable, tax);
         row = out;
         return true;
     }
@@ -164,12 +194,12 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     if (out.K026_VNOS.isZero() && !out.K026.isZero())
         out.K026_VNOS = out.K026;
     const Decimal secondPart = out.K026_VNOS;
-    RowAmount first, firstTax;
-    bool firstMissing = false;
+    RowAmount first, firstContributions, firstTax;
     if (header.LETOREGRES != 0 && header.MESECREGRESA != 0) {
-        firstMissing = !slipOf(ctx, header.LETOREGRES, header.MESECREGRESA, worker.ID, slip);
-        if (!slip.BOD.isZero()) {
+        LISTA slip;
+        if (slipOf(ctx, header.LETOREGRES, header.MESECREGRESA, worker.ID, slip) && !slip.BOD.isZero()) {
             first = slip.BOD;
+            firstContributions = slip.PRISPEVKIIZPLACE;
             firstTax = slip.DOHODNINA;
         }
     }
@@ -178,44 +208,23 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     out.REGRESENABOD = first;
     const Decimal whole = Decimal(first) + secondPart;
     out.K026 = whole;
-    // The second part bears the contributions of the whole allowance less those its first
-    // part bore; the tax rate is taken with the whole allowance's contributions.
-    contributions(ctx, holidayContributionBase(header, out), employer, employee);
-    RowAmount wholeEmployer, wholeEmployee;
-    PLACA wholeRun = header;
-    wholeRun.TIP = HolidayAllowanceRun;
-    contributions(ctx, holidayContributionBase(wholeRun, out), wholeEmployer, wholeEmployee);
-    RowAmount lastGross, benefits;
-    if (header.LETOPLACE != 0 && header.MESECPLACE != 0) {
-        slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip);
-        if (!slip.BOD.isZero()) {
-            lastGross = slip.BOD;
-            out.PLACAENABOD = slip.BOD;
-            out.PLACAENAPRISPEVKI = slip.PRISPEVKIIZPLACE;
-            out.PLACAENADOHODNINA = slip.DOHODNINA;
-            POSTAVKELISTA &item = ctx.buf<POSTAVKELISTA>();
-            const mz::Where items = mz::Where()
-                                        .eq("LETO", header.LETOPLACE)
-                                        .eq("MESEC", int(header.MESECPLACE))
-                                        .eq("ID", worker.ID)
-                                        .eq("KODA", "000");
-            for (mz::Cursor c = ctx.store().read(POSTAVKELISTA::KEY_LETOMESEC, items); c.next(item);)
-                benefits += item.BRUTO;
-        }
-    }
     out.BOD = secondPart;
-    // The tax of the whole allowance: the tax on the last pay with a twelfth of the
-    // allowance (after its contributions) added, and the other eleven twelfths at that
-    // base's average rate; less what the last pay and the first part were taxed already.
-    Decimal rateBase = Decimal(lastGross) + benefits - out.PLACAENAPRISPEVKI - relief - childrenRelief;
-    rateBase += (whole - Decimal(wholeEmployee)) / 12;
-    const RowAmount taxOnRateBase = S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, rateBase);
-    if (!firstMissing && !averagePercent(taxOnRateBase, rateBase, out, worker, notify))
-        return false;
-    const RowAmount tax = Decimal(taxOnRateBase) + (whole - whole / 12) * out.REGRESPROCENTDAVKA / 100
-        - out.PLACAENADOHODNINA - firstTax; // no floor: a first part taxed above the whole gives a negative tax
-    results(out, header, secondPart, employer, employee, tax);
-    writeCodes(out, whole, tax);
+    // The second part bears the contributions of the whole allowance less those its
+    // first part bore.
+    contributions(ctx, holidayContributionBase(header, out), employer, employee);
+    // The whole allowance's taxable part (both parts less the contributions each bore)
+    // is taxed at the average rate as one payment would be; the second part's tax is that
+    // less what the first part was taxed, and never below 0.
+    const Decimal taxable = secondPart - Decimal(employee);
+    const Decimal wholeTaxable = Decimal(first) - Decimal(firstContributions) + taxable;
+    if (last.found)
+        takeAverageRate(ctx, header, worker, last, wholeTaxable, out);
+    const RowAmount wholeTax = wholeTaxable * out.REGRESPROCENTDAVKA / 100;
+    RowAmount tax = Decimal(wholeTax) - Decimal(firstTax);
+    if (Decimal(tax) < Decimal())
+        tax = 0;
+    results(out, secondPart, employer, employee, tax);
+    writeCodes(out, whole, taxable, tax);
     row = out;
     return true;
 }

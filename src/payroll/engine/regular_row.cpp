@@ -346,16 +346,12 @@ private:
         // flat rate or without the general relief gets none of them, and the row keeps
         // only the reliefs applied (the slip prints what the row holds).
         row_.STEVILOOTROK = worker_.STEVILOOTROK;
-        const bool reliefsApply = worker_.DOHODNINAPAVSAL == 0 && worker_.BREZSPLOSNEOLAJSAVE == 0;
+        const MonthReliefs reliefs = monthReliefs(settings_, header_, worker_, gross_);
         // The share of the month's general relief taken: the whole of it, or none.
-        row_.PROCENTOLAJSAVE = reliefsApply ? Decimal(100) : Decimal();
-        RowAmount extra;
-        if (reliefsApply && !settings_.noAdditionalRelief && worker_.NEDODATNASPLOSNAOLAJSAVA == 0)
-            extra = additionalRelief(settings_, gross_);
-        row_.ZNESEKOLAJSAVEOTROK = reliefsApply ? settings_.childrenReliefOf(worker_) : Decimal();
-        row_.ZNESEKDODATNEOLAJSAVE = extra;
-        Decimal relief =
-            reliefsApply ? header_.SPLOSNAOLAJSAVAZNESEK + row_.ZNESEKOLAJSAVEOTROK + extra : Decimal();
+        row_.PROCENTOLAJSAVE = reliefs.apply ? Decimal(100) : Decimal();
+        row_.ZNESEKOLAJSAVEOTROK = reliefs.children;
+        row_.ZNESEKDODATNEOLAJSAVE = reliefs.additional;
+        Decimal relief = reliefs.total();
         if (relief <= Decimal())
             relief = 0;
         relief_ = relief;
@@ -525,6 +521,19 @@ Decimal additionalRelief(const RunSettings &settings, const Decimal &gross)
     if (inSecond)
         return b2.amount;
     return inFirst ? Decimal(b1.amount) : Decimal();
+}
+
+MonthReliefs monthReliefs(const RunSettings &settings, const PLACA &header, const DELAVCI &worker, const Decimal &gross)
+{
+    MonthReliefs r;
+    r.apply = worker.DOHODNINAPAVSAL == 0 && worker.BREZSPLOSNEOLAJSAVE == 0;
+    if (!r.apply)
+        return r;
+    r.general = header.SPLOSNAOLAJSAVAZNESEK;
+    r.children = RowAmount(settings.childrenReliefOf(worker));
+    if (!settings.noAdditionalRelief && worker.NEDODATNASPLOSNAOLAJSAVA == 0)
+        r.additional = RowAmount(additionalRelief(settings, gross));
+    return r;
 }
 
 MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)

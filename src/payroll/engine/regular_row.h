@@ -44,6 +44,18 @@ struct MonthRates {
 // second band starts there: that gross is the first band's.
 mz::Decimal additionalRelief(const RunSettings &settings, const mz::Decimal &gross);
 
+// The reliefs a worker's month takes against its income tax, of the year that taxes the
+// run: the header's general relief, the children's relief and the additional relief of
+// the band `gross` falls in. A worker taxed at a flat rate or without the general relief
+// takes none of them.
+struct MonthReliefs {
+    bool apply = false;   // the worker takes reliefs at all
+    mz::Decimal general, children, additional;
+    mz::Decimal total() const { return general + children + additional; }
+};
+MonthReliefs monthReliefs(const RunSettings &settings, const PLACA &header, const DELAVCI &worker,
+                          const mz::Decimal &gross);
+
 // Calculates `row` for `worker` in the month of `header`. Look-ups read their tables
 // through `ctx`. `notify` receives messages about the row (the calculation goes on).
 void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,

@@ -1,6 +1,7 @@
 #include "payslips/print/slipreport.h"
 
 #include "data/company.h"
+#include "data/contributionbases.h"
 #include "payroll/contributions.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
@@ -90,15 +91,25 @@ void band(BandWriter &w, double height, const std::function<void(Drawer &)> &dra
              }});
 }
 
+bool holiday(const Slip &s)
+{
+    return s.pla.TIP == payroll::HolidayAllowanceRun || s.pla.TIP == payroll::HolidayAllowanceSecondPart;
+}
+
 void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
 {
     const bool regular = s.pla.TIP == payroll::RegularRun;
     const bool showPoints = regular && !s.lis.TOCKE.isZero();
     band(w, 60, [&](Drawer &d) {
         const FontSpec big = font(12, true);
-        d.label(1, 1, QStringLiteral("OBRAČUN PLAČE"), big, 38);
-        d.label(40, 1, mz::rightTrimmed(s.pla.REK1_3), big, 120);
-        d.label(168, 1, periodText(s.lis.LETO, s.lis.MESEC), big, 22);
+        if (holiday(s)) {
+            // The allowance and its year, not the run's number past 12.
+            d.label(1, 1, slipHeading(s), big, 189);
+        } else {
+            d.label(1, 1, slipHeading(s), big, 38);
+            d.label(40, 1, mz::rightTrimmed(s.pla.REK1_3), big, 120);
+            d.label(168, 1, periodText(s.lis.LETO, s.lis.MESEC), big, 22);
+        }
 
         d.label(1, 7, c.naziv, font(9, true), 104);
         d.label(1, 11, c.ulica, font(), 104);
@@ -159,14 +170,40 @@ void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
     });
 }
 
-void contributionLine(BandWriter &w, const SlipContribution &c)
+void contributionLine(BandWriter &w, const Slip &s, const SlipTotals &t, const SlipContribution &c)
 {
     band(w, kLine, [&](Drawer &d) {
         d.label(4, 0, threeDigits(c.row.SIFRA), font(), 8);
         d.label(12, 0, c.name, font(), 76);
         d.value(90, 0, rate(c.row.PROCENT), font(), 22);
+        d.value(114, 0, chargedBaseText(s, t, c), font(), 38);
         d.value(154, 0, amount(c.row.ZNESEK));
     });
+}
+
+// The unpaid absence and the unpaid difference of a slip, each with the codes of the
+// contributions charged on it (by their code's rule or their fields): "Neplačana
+// odsotnost (v osnovi 301, 303, 401, 402)"; none where the slip has neither or no
+// contribution took it.
+std::vector<std::pair<QString, Decimal>> unpaidBaseLines(const Slip &s)
+{
+    std::vector<std::pair<QString, Decimal>> lines;
+    auto add = [&](const QString &what, const Decimal &base, bool data::ChargedBases::*taken) {
+        if (base.isZero())
+            return;
+        QStringList codes;
+        for (const SlipContribution &c : s.contributions) {
+            const data::ChargedBases b = data::chargedBases(c.pri.SIFRA, QStringView(c.pri.TIP),
+                                                            c.pri.NEIZPLACANARAZLIKA != 0, c.pri.NEPLACANAODSOTNOST != 0);
+            if (b.*taken && !c.row.ZNESEK.isZero())
+                codes << threeDigits(c.row.SIFRA);
+        }
+        if (!codes.isEmpty())
+            lines.emplace_back(QStringLiteral("%1 (v osnovi %2):").arg(what, codes.join(QStringLiteral(", "))), base);
+    };
+    add(QStringLiteral("Neplačana odsotnost"), s.lis.NEPLACANAODSOTNOST, &data::ChargedBases::unpaidAbsence);
+    add(QStringLiteral("Neizplačana razlika"), s.lis.NEIZPLACANARAZLIKA, &data::ChargedBases::unpaidDifference);
+    return lines;
 }
 
 // A line of the side's own contributions, or (special) one charged only on unpaid absence
@@ -179,6 +216,58 @@ bool printedContribution(const SlipContribution &c, ContributionSide side, bool 
 }
 
 QString itemsText(const SlipItem &i) { return i.text; }
+
+// A holiday allowance's slip: its base of contributions, the part above the untaxed amount
+// (in a second part, of both parts less what the first part bore), as the run charged it.
+Decimal holidayContributionBase(const Slip &s)
+{
+    OBRACUN row;
+    row.REGRESENABOD = s.firstPart.BOD;
+    row.K026 = s.pla.TIP == payroll::HolidayAllowanceSecondPart ? Decimal(s.firstPart.BOD) + s.lis.BOD
+                                                                 : Decimal(s.lis.BOD);
+    return payroll::holidayContributionBase(s.pla, row);
+}
+
+QString lastPayText(const PLACA &run)
+{
+    return QStringLiteral("%1/%2").arg(int(run.MESECPLACE), 2, 10, QLatin1Char('0')).arg(run.LETOPLACE);
+}
+
+// The tax of a holiday allowance's slip, each figure a clerk checks it by: the part
+// less its employee contributions, the average rate of one month's income and the tax
+// at it; a second part with its first part, the whole allowance's tax and what the
+// first part was taxed.
+void holidayTax(BandWriter &w, const Slip &s)
+{
+    const Decimal percent = s.lis.REGRESPROCENTDAVKA;
+    const QString rateText = percent.toDisplay(2) + QStringLiteral(" %");
+    const QString rateLabel =
+        QStringLiteral("Povprečna stopnja dohodnine (plača %1 in 1/12 regresa)").arg(lastPayText(s.pla));
+    auto row = [&](double y, Drawer &d, const QString &label, const QString &value) {
+        d.label(4, y, label, font(), 140);
+        d.value(157, y, value);
+    };
+    if (s.pla.TIP == payroll::HolidayAllowanceRun) {
+        band(w, 13, [&](Drawer &d) {
+            row(1, d, QStringLiteral("Osnova za davek (regres − prispevki iz BOD)"), amount(s.lis.OSNOVADOHODNINA));
+            row(5, d, rateLabel, rateText);
+            row(9, d, QStringLiteral("Davek (osnova × stopnja)"), amount(s.lis.DOHODNINA));
+        });
+        return;
+    }
+    const Decimal firstBase = Decimal(s.firstPart.BOD) - s.firstPart.PRISPEVKIIZPLACE;
+    const Decimal wholeBase = firstBase + s.lis.OSNOVADOHODNINA;
+    const Decimal wholeTax = mz::Fixed<11, 2>(wholeBase * percent / 100);
+    band(w, 29, [&](Drawer &d) {
+        row(1, d, QStringLiteral("Osnova za davek 2. dela (2. del − prispevki iz BOD)"), amount(s.lis.OSNOVADOHODNINA));
+        row(5, d, QStringLiteral("Osnova za davek 1. dela (1. del − prispevki iz BOD)"), amount(firstBase));
+        row(9, d, QStringLiteral("Osnova za davek celotnega regresa"), amount(wholeBase));
+        row(13, d, rateLabel, rateText);
+        row(17, d, QStringLiteral("Davek celotnega regresa (osnova × stopnja)"), amount(wholeTax));
+        row(21, d, QStringLiteral("Davek 1. dela"), amount(s.firstPart.DOHODNINA));
+        row(25, d, QStringLiteral("Davek (razlika, ne manj kot 0)"), amount(s.lis.DOHODNINA));
+    });
+}
 
 
 } // namespace
@@ -220,6 +309,8 @@ SlipTotals slipTotals(const Slip &s)
         if (listed != SlipSection::PaidBeside)
             t.contributionBase += i.row.BRUTO;
     }
+    if (holiday(s))
+        t.contributionBase = holidayContributionBase(s);
     for (const SlipContribution &c : s.contributions) {
         if (printedContribution(c, ContributionSide::Employee, false)) {
             t.employeeRate += c.row.PROCENT;
@@ -229,7 +320,8 @@ SlipTotals slipTotals(const Slip &s)
             t.employerAmount += c.row.ZNESEK;
         }
     }
-    const bool reliefsApply = s.del.BREZSPLOSNEOLAJSAVE == 0 && s.del.DOHODNINAPAVSAL == 0;
+    // A holiday allowance takes no relief: the month's pay took them.
+    const bool reliefsApply = s.del.BREZSPLOSNEOLAJSAVE == 0 && s.del.DOHODNINAPAVSAL == 0 && !holiday(s);
     if (reliefsApply) {
         if (s.pla.TIP == payroll::RegularRun)
             t.childrenRelief = s.lis.ZNESEKOLAJSAVEOTROK;
@@ -262,6 +354,27 @@ SlipTotals slipTotals(const Slip &s)
         if (section(i) == SlipSection::Pension)
             t.companyGross += i.row.NETO;
     return t;
+}
+
+Decimal chargedBase(const Slip &s, const SlipTotals &t, const SlipContribution &c)
+{
+    return payroll::chargedBase(c.pri, t.contributionBase, t.contributionBase, s.lis.NEIZPLACANARAZLIKA,
+                                s.lis.NEPLACANAODSOTNOST);
+}
+
+QString chargedBaseText(const Slip &s, const SlipTotals &t, const SlipContribution &c)
+{
+    const Decimal charged = chargedBase(s, t, c);
+    return charged == Decimal(t.contributionBase) ? QString() : QStringLiteral("od ") + amount(charged);
+}
+
+QString slipHeading(const Slip &s)
+{
+    if (s.pla.TIP == payroll::HolidayAllowanceRun)
+        return QStringLiteral("REGRES ZA LETNI DOPUST %1").arg(s.lis.LETO);
+    if (s.pla.TIP == payroll::HolidayAllowanceSecondPart)
+        return QStringLiteral("2. DEL REGRESA ZA LETNI DOPUST %1").arg(s.lis.LETO);
+    return QStringLiteral("OBRAČUN PLAČE");
 }
 
 Company slipCompany(mz::Store &store, qint16 company)
@@ -313,7 +426,8 @@ const SlipReader::ContributionName *SlipReader::contributionName(qint16 code)
         pri.SIFRA = code;
         if (!store_.fetch(PRISPEVKI::KEY_SIFRA, pri))
             return std::nullopt;
-        return ContributionName{mz::rightTrimmed(pri.NAZIV), pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1};
+        return ContributionName{mz::rightTrimmed(pri.NAZIV), pri.NEIZPLACANARAZLIKA == 1 || pri.NEPLACANAODSOTNOST == 1,
+                                pri};
     });
 }
 
@@ -346,6 +460,13 @@ Slip SlipReader::read(const LISTA &lis)
         header = runs_.insert(run, pla);
     }
     s.pla = *header;
+    if (s.pla.TIP == payroll::HolidayAllowanceSecondPart && s.pla.LETOREGRES != 0 && s.pla.MESECREGRESA != 0) {
+        s.firstPart.LETO = s.pla.LETOREGRES;
+        s.firstPart.MESEC = s.pla.MESECREGRESA;
+        s.firstPart.ID = lis.ID;
+        if (!store_.fetch(LISTA::KEY_LETOMESEC, s.firstPart))
+            s.firstPart.clear();
+    }
 
     POSTAVKELISTA itemKey;
     itemKey.LETO = lis.LETO;
@@ -364,10 +485,14 @@ Slip SlipReader::read(const LISTA &lis)
     lineKey.MESEC = lis.MESEC;
     lineKey.ID = lis.ID;
     for (const POSTAVKELISTAPRISPEVKI &plp : contributionLines_.read(lineKey)) {
-        SlipContribution line{plp, {}, false};
+        SlipContribution line{plp, {}, false, {}};
         if (const ContributionName *n = contributionName(plp.SIFRA)) {
             line.name = n->name;
             line.special = n->special;
+            line.pri = n->pri;
+        } else {   // a contribution no longer kept: charged on its side's base alone
+            line.pri.SIFRA = plp.SIFRA;
+            line.pri.TIP = plp.TIP;
         }
         s.contributions.push_back(std::move(line));
     }
@@ -403,18 +528,23 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
             d.value(117, 0, amountOrBlank(i.row.BRUTO));
         });
     }
-    // 2. Gross total.
-    band(w, 10, [&](Drawer &d) {
+    // 2. Gross total, the base of contributions and the unpaid bases some take besides.
+    const auto unpaid = unpaidBaseLines(s);
+    band(w, 10 + kLine * double(unpaid.size()), [&](Drawer &d) {
         d.label(1, 1, QStringLiteral("1. Bruto plača:"), bold11, 80);
         d.value(85, 1, amount(t.hours), font(), 15);
         d.value(113, 1, amount(t.grossNoBenefits), font(), 32);
         d.label(4, 6, QStringLiteral("Osnova za prispevke:"), font(), 80);
         d.value(154, 6, amount(t.contributionBase));
+        for (size_t i = 0; i < unpaid.size(); ++i) {
+            d.label(4, 6 + kLine * double(i + 1), unpaid[i].first, font(), 148);
+            d.value(154, 6 + kLine * double(i + 1), amount(unpaid[i].second));
+        }
     });
     // 3. Employee contributions; 4. their total; 5. those on a special base.
     for (const SlipContribution &c : s.contributions)
         if (printedContribution(c, ContributionSide::Employee, false))
-            contributionLine(w, c);
+            contributionLine(w, s, t, c);
     if (!t.employeeAmount.isZero())
         band(w, 6, [&](Drawer &d) {
             d.rule(0.3, 4);
@@ -426,7 +556,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
         });
     for (const SlipContribution &c : s.contributions)
         if (printedContribution(c, ContributionSide::Employee, true))
-            contributionLine(w, c);
+            contributionLine(w, s, t, c);
     // 6. Dependants relief; 7. additional relief.
     if (!t.childrenRelief.isZero())
         band(w, kLine, [&](Drawer &d) {
@@ -441,17 +571,26 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
             d.value(157, 0, amount(t.additionalRelief));
         });
     // 8. Tax and net pay.
-    band(w, 22, [&](Drawer &d) {
-        d.label(4, 1, QStringLiteral("Olajšava"), font(), 80);
-        d.value(157, 1, amount(t.relief));
-        d.label(4, 5, QStringLiteral("Osnova za davek"), font(), 80);
-        d.value(157, 5, amount(s.lis.OSNOVADOHODNINA));
-        d.label(4, 9, QStringLiteral("Davek"), font(), 80);
-        d.value(157, 9, amount(s.lis.DOHODNINA));
-        d.rule(13.5);
-        d.label(1, 15, QStringLiteral("2. Čista plača"), bold11, 80);
-        d.boxed(149, 15, amount(s.lis.NETO), bold11);
-    });
+    if (holiday(s)) {
+        holidayTax(w, s);
+        band(w, 9, [&](Drawer &d) {
+            d.rule(0.5);
+            d.label(1, 2, QStringLiteral("2. Čista plača"), bold11, 80);
+            d.boxed(149, 2, amount(s.lis.NETO), bold11);
+        });
+    } else {
+        band(w, 22, [&](Drawer &d) {
+            d.label(4, 1, QStringLiteral("Olajšava"), font(), 80);
+            d.value(157, 1, amount(t.relief));
+            d.label(4, 5, QStringLiteral("Osnova za davek"), font(), 80);
+            d.value(157, 5, amount(s.lis.OSNOVADOHODNINA));
+            d.label(4, 9, QStringLiteral("Davek"), font(), 80);
+            d.value(157, 9, amount(s.lis.DOHODNINA));
+            d.rule(13.5);
+            d.label(1, 15, QStringLiteral("2. Čista plača"), bold11, 80);
+            d.boxed(149, 15, amount(s.lis.NETO), bold11);
+        });
+    }
     // 9. Loan instalments.
     for (const SlipItem &i : s.items) {
         if (section(i) != SlipSection::Loan || i.row.NETO.isZero())
@@ -476,13 +615,15 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
     });
     // 11. Employer contributions; 12. their total and the employer's gross.
     for (const SlipContribution &c : s.contributions)
-        if (printedContribution(c, ContributionSide::Employer, false))
+        if (printedContribution(c, ContributionSide::Employer, false)) {
             band(w, kLine, [&](Drawer &d) {
                 d.label(4, 0, threeDigits(c.row.SIFRA), font(), 8);
                 d.label(12, 0, c.name, font(), 76);
                 d.value(90, 0, rate(c.row.PROCENT), font(), 22);
                 d.value(114, 0, amount(c.row.ZNESEK));
+                d.value(144, 0, chargedBaseText(s, t, c), font(), 38);
             });
+        }
     if (!t.employerAmount.isZero())
         band(w, 14, [&](Drawer &d) {
             d.label(4, 1, QStringLiteral("Skupaj prispevki na BOD"), font(9, true), 80);

@@ -53,6 +53,7 @@ struct SlipContribution {
     POSTAVKELISTAPRISPEVKI row;
     QString name;          // PRI:NAZIV, blank for a contribution missing from PRISPEVKI
     bool special = false;  // charged on the unpaid difference or on unpaid absence
+    PRISPEVKI pri;         // the contribution's row (its kind and fields), as far as it is kept
 };
 
 // One slip with everything its page shows.
@@ -63,13 +64,15 @@ struct Slip {
     PLACA pla;              // the slip's run
     std::vector<SlipItem> items;                  // PLI:KEY_LETOMESEC order
     std::vector<SlipContribution> contributions;  // contribution-code order
+    LISTA firstPart;        // a second part's slip of its first part (cleared when none)
 };
 
 // The figures the slip's bands print, worked out from the slip alone.
 struct SlipTotals {
     mz::Fixed<7, 2> hours;              // KOLICINA1
     mz::Fixed<13, 2> grossNoBenefits;   // LOC:BODINBONITETA
-    mz::Fixed<13, 2> contributionBase;  // ZNESEK1
+    mz::Fixed<13, 2> contributionBase;  // ZNESEK1: the gross with benefits; a holiday
+                                        // allowance's part above the untaxed amount
     mz::Fixed<7, 3> employeeRate;       // PROCENT2
     mz::Fixed<13, 2> employeeAmount;    // ZNESEK2
     mz::Fixed<7, 3> employerRate;       // PROCENT3
@@ -91,6 +94,18 @@ struct SlipTotals {
     mz::Fixed<9, 2> relief;             // PLA:SPLOSNAOLAJSAVAZNESEK as printed
 };
 SlipTotals slipTotals(const Slip &slip);
+
+// The base a contribution line of the slip was charged on, by the calculation's one
+// rule: the slip's contribution base with the unpaid absence and the unpaid difference
+// its code or its fields add (or those alone).
+mz::Decimal chargedBase(const Slip &slip, const SlipTotals &totals, const SlipContribution &line);
+// What a contribution's line prints beside its rate where it was charged on another base
+// than the slip's contribution base ("od 1.140,80": the unpaid absence added, which the
+// slip prints under its base with the codes that took it); empty on that base.
+QString chargedBaseText(const Slip &slip, const SlipTotals &totals, const SlipContribution &line);
+// The heading of the slip: "OBRAČUN PLAČE", or what a holiday allowance's slip pays
+// ("REGRES ZA LETNI DOPUST 2012", "2. DEL REGRESA ZA LETNI DOPUST 2012").
+QString slipHeading(const Slip &slip);
 
 // The run on the head: "2012/ 3", "2012/11".
 QString periodText(int year, int month);
@@ -116,6 +131,7 @@ private:
     struct ContributionName {
         QString name;
         bool special = false;
+        PRISPEVKI pri;
     };
     const CodeText *codeText(const QString &code);
     const ContributionName *contributionName(qint16 code);

@@ -656,14 +656,26 @@ void CodeListWindowsTest::contributionsShowTheirKindAndProposeTheNextCode()
     QCoreApplication::processEvents();
     list->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_PRISPEVKI.png"));
 
+    // The form says what the code's rule charges beside the pay, whatever the yes/no
+    // fields above it say: 301, the first row, also unpaid absence; a new code nothing.
+    const QString rule = QStringLiteral("Po pravilu šifre tudi od");
+    QString shown;
+    run(*list, ChangeRecord, [&](CodeListForm &form) {
+        shown = form.noteText(rule);
+        form.cancel();
+    });
+    QCOMPARE(shown, QStringLiteral("neplačane odsotnosti (po pravilu šifre 301)"));
+
     PRISPEVKI highest;
     QVERIFY(store().fetchFirst(highest, {}, &PRISPEVKI::KEY_SIFRA.def(), Direction::Backward));
     qint32 proposed = 0;
     run(*list, InsertRecord, [&](CodeListForm &form) {
         proposed = form.record().value("SIFRA").toInt();
+        shown = form.noteText(rule);
         form.cancel();
     });
     QCOMPARE(proposed, qint32(highest.SIFRA) + 1);
+    QCOMPARE(shown, QStringLiteral("–"));
     list->finish(RequestCompleted);
 }
 

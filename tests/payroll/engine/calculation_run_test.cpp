@@ -338,15 +338,13 @@ TEST_F(TaxYearReliefs, AHolidayAllowanceTakesTheReliefsOfItsTaxYear)
         quint8 kind;
         const char *percent, *tax;
     } cases[] = {
-        // Q = 2500 - 552.50 + 1200 / 12 - 275.23 - 423.85 = 1348.42;
-        // tax on Q 106.95 + 27 % of 679.98 = 290.55: 21.55 %, 1200 × 21.55 % = 258.60.
-        // (Header and worker: Q = 1419.59, 21.82 %, 261.84.)
-        {HolidayAllowanceRun, "21.55", "258.60"},
-        // Q = 2500 - 552.50 - 275.23 - 423.85 + (1200 - 265.20) / 12 = 1326.32;
-        // tax on Q 106.95 + 27 % of 657.88 = 284.58: 21.46 %;
-        // 284.58 + 1100 × 21.46 % - 280.00 = 240.64.
-        // (Header and worker: Q = 1397.49, 21.74 %, 262.93.)
-        {HolidayAllowanceSecondPart, "21.46", "240.64"},
+        // The taxable 934.80 (1,200.00 less 265.20) at the rate of one month's income:
+        // Q = 2500 - 552.50 - 275.23 - 423.85 + 934.80 / 12 = 1326.32; tax on Q
+        // 106.95 + 27 % of 657.88 = 284.58: 21.46 %, 934.80 × 21.46 % = 200.61.
+        // (Header and worker: Q = 1397.49, 21.74 %.)
+        {HolidayAllowanceRun, "21.46", "200.61"},
+        // A second part without a first part is taxed as one payment, by the same rule.
+        {HolidayAllowanceSecondPart, "21.46", "200.61"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.kind));
@@ -367,7 +365,7 @@ TEST_F(TaxYearReliefs, AHolidayAllowanceTakesTheReliefsOfItsTaxYear)
         fixtures::RecordedJob job;
         ASSERT_TRUE(calc.run(job)) << texts(job).join('\n').toStdString();
         const OBRACUN got = row(fixtures::kWorkerHourly);
-        EXPECT_EQ(Decimal(got.ZNESEKOLAJSAVE), d("275.23"));
+        EXPECT_TRUE(got.ZNESEKOLAJSAVE.isZero());   // the allowance itself takes no relief
         EXPECT_EQ(Decimal(got.REGRESPROCENTDAVKA), d(c.percent));
         EXPECT_EQ(Decimal(got.DOHODNINA), d(c.tax));
         EXPECT_EQ(Decimal(got.PRISPEVKIIZPLACE), d("265.20"));

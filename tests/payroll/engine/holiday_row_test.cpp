@@ -10,7 +10,8 @@ using mz::Decimal;
 namespace {
 
 // The allowance of a worker whose May pay was 1,000.00 gross, 221.00 contributions and
-// 80.00 tax; employee contributions 22.10 % and employer's 16.10 % in the fixture's rows.
+// 80.00 tax, less the header's general relief of 270.07 (taxable income 508.93); employee
+// contributions 22.10 % and employer's 16.10 % in the fixture's rows.
 class HolidayRowTest : public EngineTest {
 protected:
     void SetUp() override
@@ -50,10 +51,13 @@ protected:
 TEST_F(HolidayRowTest, AllowanceTaxedAtTheAverageRateOfTheLastPay)
 {
     slip(5, "1000", "221", "80");
-    const struct { const char *exempt; const char *c2, *c1, *tax, *net; } cases[] = {
-        // Q = 1000 - 221 + 100 - 270.07 = 608.93, T0 = 97.43: 16.00 %
-        {"0", "265.20", "193.20", "192.00", "742.80"},
-        {"1500", "0.00", "0.00", "192.00", "1008.00"}, // at or below the exempt part: no contributions
+    // The allowance less its employee contributions is taxed, at the rate of May's
+    // taxable income with a twelfth of that added.
+    const struct { const char *exempt; const char *c2, *c1, *taxBase, *tax, *net; } cases[] = {
+        // Q = 508.93 + (1200 - 265.20) / 12 = 586.83, T0 = 93.89: 16.00 %; 16 % of 934.80
+        {"0", "265.20", "193.20", "934.80", "149.57", "785.23"},
+        // at or below the exempt part no contributions: Q = 508.93 + 100 = 608.93, T0 = 97.43
+        {"1500", "0.00", "0.00", "1200.00", "192.00", "1008.00"},
     };
     for (const auto &c : cases) {
         header.REGRESBREZ = d(c.exempt);
@@ -61,12 +65,14 @@ TEST_F(HolidayRowTest, AllowanceTaxedAtTheAverageRateOfTheLastPay)
         EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("16.00"));
         EXPECT_EQ(Decimal(row.PRISPEVKIIZPLACE), d(c.c2)) << c.exempt;
         EXPECT_EQ(Decimal(row.PRISPEVKINAPLACO), d(c.c1)) << c.exempt;
-        EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax));
+        EXPECT_EQ(Decimal(row.K195), d(c.taxBase)) << c.exempt;
+        EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax)) << c.exempt;
         EXPECT_EQ(Decimal(row.NETO), d(c.net));
         EXPECT_EQ(Decimal(row.NAKAZILO), d(c.net));
         EXPECT_EQ(Decimal(row.K026), d("1200"));
         EXPECT_EQ(Decimal(row.K196), d(c.tax));
         EXPECT_EQ(Decimal(row.PLACAENABOD), d("1000"));
+        EXPECT_TRUE(row.ZNESEKOLAJSAVE.isZero());   // the allowance takes no relief
     }
 }
 
@@ -74,7 +80,7 @@ TEST_F(HolidayRowTest, WithoutTheLastPayTheRowsEarlierRateStandsAndNoneIsNotSile
 {
     row.REGRESPROCENTDAVKA = d("20");
     ASSERT_TRUE(calculate());
-    EXPECT_EQ(Decimal(row.DOHODNINA), d("240.00"));
+    EXPECT_EQ(Decimal(row.DOHODNINA), d("186.96"));   // 20 % of 1,200.00 less 265.20
 
     OBRACUN untouched;
     untouched.ID = 900;
@@ -86,14 +92,28 @@ TEST_F(HolidayRowTest, WithoutTheLastPayTheRowsEarlierRateStandsAndNoneIsNotSile
     EXPECT_TRUE(row.NETO.isZero());
 }
 
-TEST_F(HolidayRowTest, FlatRateWorkersTakeAQuarterOfTheBase)
+TEST_F(HolidayRowTest, FlatRateWorkersPayTheirRateInBothKinds)
 {
-    slip(5, "1000", "221", "80");
     worker.DOHODNINAPAVSAL = 1;
-    ASSERT_TRUE(calculate());
-    // T0 = 25 % of 608.93 = 152.23: 25.00 %
-    EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("25.00"));
-    EXPECT_EQ(Decimal(row.DOHODNINA), d("300.00"));
+    slip(5, "1000", "221", "194.75");
+    slip(3, "600", "132.60", "116.85");   // the first part, taxed at 25 % of 467.40
+    // Without reliefs Q = 779.00 + (1200 - 265.20) / 12 = 856.90, T0 = 214.23: 25.00 %
+    // of 934.80 = 233.70; the second part the whole's less the first part's 116.85.
+    header.LETOREGRES = 2012;
+    header.MESECREGRESA = 3;
+    const struct { quint8 kind; const char *entered, *taxBase, *tax; } cases[] = {
+        {HolidayAllowanceRun, "1200", "934.80", "233.70"},
+        {HolidayAllowanceSecondPart, "600", "467.40", "116.85"},
+    };
+    for (const auto &c : cases) {
+        header.TIP = c.kind;
+        row.K026 = d(c.entered);
+        row.K026_VNOS = 0;
+        ASSERT_TRUE(calculate());
+        EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("25.00")) << int(c.kind);
+        EXPECT_EQ(Decimal(row.K195), d(c.taxBase)) << int(c.kind);
+        EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax)) << int(c.kind);
+    }
 }
 
 TEST_F(HolidayRowTest, RowKeepsItsAmountsAbove050AndClearsTheRest)
@@ -171,13 +191,14 @@ TEST_F(HolidayRowTest, SecondPartWithTheFirstPartAndBenefitsOfTheLastPay)
     row.K026 = d("600");           // the second part entered
 
     // The contributions are those of the whole 1,200.00 less those the first part bore
-    // (22.10 % of 600.00 = 132.60); the rate is taken with the whole allowance's 265.20.
+    // (22.10 % of 600.00 = 132.60); the whole allowance's taxable part is the first
+    // part's 600.00 (it bore none) and the second's 467.40.
     const struct { const char *firstTax, *tax, *net; } cases[] = {
-        // Q = 1000 + 50 - 221 - 270.07 + (1200 - 265.20) / 12 = 636.83; T0 = 101.89: 16.00 %
-        // T = 101.89 + 1100 x 16 % - 80 - 96 = 101.89
-        {"96", "101.89", "365.51"},
-        // a first part taxed above the whole: a negative tax, a net above the gross
-        {"300", "-102.11", "569.51"},
+        // Q = 1000 + 50 - 221 - 270.07 + 1067.40 / 12 = 647.88; T0 = 103.66: 16.00 %
+        // T = 16 % of 1,067.40 - 96 = 170.78 - 96 = 74.78
+        {"96", "74.78", "392.62"},
+        // a first part taxed above the whole: no tax, never a negative one
+        {"300", "0.00", "467.40"},
     };
     for (const auto &c : cases) {
         store->removeWhere(LISTA::table(), mz::Where().eq("MESEC", 3));

@@ -7,7 +7,8 @@
 //                     and 091 (30,00); meals 071 82,00, deduction 192 12,50, two loans 199 of
 //                     100,00 and 50,00, pension insurance 401 20,00, tax items 195 and 196;
 //                     employee contributions 301 and 302, a special one (310) and a zero one
-//                     (303), no employer's; net 1.000,00, payroll tax 10,00
+//                     (303), no employer's (301 and 310 take the unpaid absence of 020 by
+//                     their rule); net 1.000,00, payroll tax 10,00
 //   Krajnc Marko (5)  a non-resident with points and one employer contribution
 //   Kovač Marija (2)  two children: the dependants relief
 // Month 13 of 2012, a holiday-allowance run (kind 2): Novak Janez with points and a
@@ -121,6 +122,7 @@ inline void addSlips(mz::Store &s)
     novak.DOHODNINA = dec("150.00");
     novak.URNAPOSTAVKA = dec("8.93");
     novak.PRISPEVKIIZPLACE = dec("306.04");
+    novak.NEPLACANAODSOTNOST = dec("80.00");   // item 020
     s.add(novak);
     item(s, novak, "001", "160", "1400.00", "0");
     item(s, novak, "000", "0", "200.00", "0");

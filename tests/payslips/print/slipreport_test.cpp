@@ -251,8 +251,11 @@ TEST_F(SlipPages, RegularSlipWithLoansAllowancesAndBenefits)
         {"091", {"Razlika bolniške do min. plače", "30,00"}},
         {"1. Bruto plača:", {"168,00", "1.400,00"}},
         {"Osnova za prispevke:", {"1.600,00"}},
+        // the unpaid absence, and the lines charged on it beside or instead of the base
+        {"Neplačana odsotnost (v osnovi 301, 310):", {"80,00"}},
+        {"Zdravstveno zavarovanje", {"301", "6,360 %", "od 1.680,00", "89,04"}},
         {"Skupaj prispevki iz BOD", {"21,860 %", "306,04", "306,04"}},
-        {"Prispevki od neplačane odsotnosti", {"310", "22,100 %", "5,00"}},
+        {"Prispevki od neplačane odsotnosti", {"310", "22,100 %", "od 80,00", "5,00"}},
         {"Olajšava", {"270,83"}},
         {"Osnova za davek", {"900,00"}},
         {"Davek", {"150,00"}},
@@ -317,9 +320,12 @@ TEST_F(SlipPages, HolidayRunHidesLeavePointsNormAndDependants)
     const Document doc = print(printtest::kHoliday, {fixtures::kWorkerMonthly});
     ASSERT_EQ(doc.pageCount(), 1);
     const Page &p = doc.pages[0];
-    EXPECT_EQ(lineOf(p, QStringLiteral("OBRAČUN PLAČE")), (QStringList{"regres 2012", "2012/13"}));
-    for (const char *hidden : {"Dopust:", "Norma:", "Točke:", "Osebna ocena:", "Urna postavka:",
-                               "Skupna delovna doba:", "let", "mesecev", "Olajšava - število otrok"})
+    // Headed by the allowance and its year, not by a pay of the run's number past 12.
+    EXPECT_EQ(lineOf(p, QStringLiteral("REGRES ZA LETNI DOPUST 2012")), QStringList{});
+    EXPECT_EQ(count(p, QStringLiteral("REGRES ZA LETNI DOPUST 2012")), 1);
+    for (const char *hidden : {"OBRAČUN PLAČE", "2012/13", "regres 2012", "Dopust:", "Norma:", "Točke:",
+                               "Osebna ocena:", "Urna postavka:", "Skupna delovna doba:", "let", "mesecev",
+                               "Olajšava - število otrok", "Olajšava"})
         EXPECT_EQ(count(p, QString::fromUtf8(hidden)), 0) << hidden;
     EXPECT_EQ(lineOf(p, QStringLiteral("1. Bruto plača:")), (QStringList{"0,00", "700,00"}));
     EXPECT_EQ(lineOf(p, QStringLiteral("2. Čista plača")), QStringList{"600,00"});
