@@ -51,6 +51,7 @@ struct FormItem {
     QString tip;                    // what the field's tip says
     QString modelField;             // a reference's: the field of its model
     bool afterTaxNumber = false;    // a reference's: the end that follows the company's tax number
+    bool printedOnUpn = false;      // a name, street or place that payment orders print on the UPN form
 };
 
 // A table whose rows name a code of this list: the code is not deleted while used.
@@ -106,6 +107,13 @@ public:
     CodeList &tip(const QString &text)
     {
         items.last().tip = text;
+        return *this;
+    }
+    // The item added last is a name, street or place that the payment orders print on
+    // the UPN form, which takes 33 characters: a longer text is shown as the form prints it.
+    CodeList &printedOnUpn()
+    {
+        items.last().printedOnUpn = true;
         return *this;
     }
     // A payment reference's model: two digits, typed with "SI" in front or not.
