@@ -53,9 +53,8 @@ public:
             for (Group &g : list_)
                 if (!g.separate && g.account == account) {
                     g.amount += amount;
-                    if (std::none_of(g.members.begin(), g.members.end(), [&](const Member &m) {
-                            return m.contribution == member.contribution;
-                        }))
+                    if (std::none_of(g.members.begin(), g.members.end(),
+                                     [&](const Member &m) { return m.contribution == member.contribution; }))
                         g.members << member;
                     return;
                 }
@@ -104,8 +103,8 @@ QString referencePlace(const Group &g)
         places << QStringLiteral("%1 v Šifranti › Plače › Seznam prispevkov, %2")
                       .arg(contributions.first()->to.referenceFields, membersText(contributions));
     if (tax)
-        places << QStringLiteral("%1 %2")
-                      .arg(tax->to.referenceFields, recipientPlace(OrderKind::TaxAdvance, settingsRowOf(OrderKind::TaxAdvance)));
+        places << QStringLiteral("%1 %2").arg(
+            tax->to.referenceFields, recipientPlace(OrderKind::TaxAdvance, settingsRowOf(OrderKind::TaxAdvance)));
     return QStringLiteral("vpišite ") + places.join(QStringLiteral(" ter "));
 }
 
@@ -122,8 +121,8 @@ std::optional<JointOrder> jointOrder(const Group &g, QString *disagreement)
     // The name, the street and the place each of the first member that gives one; the
     // model and reference of the first that has a reference (else the first model).
     const Member *referenced = nullptr, *modelled = nullptr;
-    for (QString RecipientAddress::*line : {&RecipientAddress::name, &RecipientAddress::street,
-                                            &RecipientAddress::place})
+    for (QString RecipientAddress::*line :
+         {&RecipientAddress::name, &RecipientAddress::street, &RecipientAddress::place})
         for (const Member &m : g.members)
             if (!(m.to.*line).trimmed().isEmpty()) {
                 j.to.*line = m.to.*line;

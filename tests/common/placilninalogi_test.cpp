@@ -482,7 +482,8 @@ void PaymentOrderWindowsTest::aNameLongerThanTheFormTakesIsShownAsItPrints()
     QPointer<T_PLACILNINALOG> w = openList(ctx);
     QVERIFY(w);
     w->list()->setCurrentRow(2);
-    fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(w->list()->requestButton(mz::ViewRecord), Qt::LeftButton); },
+    QPushButton *view = w->list()->requestButton(mz::ViewRecord);
+    fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(view, Qt::LeftButton); },
                                         [&](F_PLACILNINALOG &f) {
                                             QLabel *note = f.field(QStringLiteral("PREJEMNIKNAZIV")).printedNote();
                                             QVERIFY(note);

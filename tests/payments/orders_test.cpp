@@ -655,7 +655,8 @@ TEST_F(Orders, EveryOrderNamesAPurposeAndACode)
     mz::Transaction tx(*store);
     OrderWriter writer(*ctx, input());
     load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerPension; });
-    const payments::JointOrder group{{"PIZ delodajalec", "PIZ delavec"}, payments::recipientOf(ctx->buf<PRISPEVKI>()), {}};
+    const payments::JointOrder group{
+        {"PIZ delodajalec", "PIZ delavec"}, payments::recipientOf(ctx->buf<PRISPEVKI>()), {}};
     NALOGI n = writer.compose(OrderKind::Contribution, dec("1.00"), 1, &group);
     EXPECT_EQ(QString(n.OPIS), "PIZ delodajalec in delavec 06/2012");
     EXPECT_EQ(QString(n.NAMEN), "PIZ delodajalec in delavec 06/2012");

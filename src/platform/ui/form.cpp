@@ -114,7 +114,7 @@ FormField &FormField::printedWithin(int length, const QString &printedForm)
     printedNote_->setObjectName(name_ + QStringLiteral("_natisnjeno"));
     printedNote_->setWordWrap(true);
     printedNote_->setTextFormat(Qt::PlainText);
-    printedNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    printedNote_->setFocusPolicy(Qt::NoFocus);   // a line to read: the keyboard stays in the fields
     QPalette warm = printedNote_->palette();
     warm.setColor(QPalette::WindowText, QColor(0x8a, 0x4b, 0x00));
     printedNote_->setPalette(warm);
