@@ -489,7 +489,7 @@ void PaymentOrderWindowsTest::aNameLongerThanTheFormTakesIsShownAsItPrints()
                                             QVERIFY(note);
                                             QVERIFY(!note->isHidden());
                                             QCOMPARE(note->text(),
-                                                     QStringLiteral("Nalog UPN izpiše le prvih 33 od 70 znakov: "
+                                                     QStringLiteral("Nalog UPN izpiše le prvih 33 od 70 znakov:\n"
                                                                     "»Hranilnica in posojilnica Lon d.d«"));
                                             QLabel *payer = f.field(QStringLiteral("PLACNIKNAZIV")).printedNote();
                                             QVERIFY(payer);

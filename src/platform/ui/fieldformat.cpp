@@ -158,7 +158,7 @@ QString printedPartNote(const QString &text, int length, const QString &form)
         whole.chop(1);
     if (whole.size() <= length)
         return {};
-    return QStringLiteral("%1 izpiše le prvih %2 od %3 znakov: »%4«")
+    return QStringLiteral("%1 izpiše le prvih %2 od %3 znakov:\n»%4«")
         .arg(form)
         .arg(length)
         .arg(whole.size())

@@ -112,7 +112,8 @@ FormField &FormField::printedWithin(int length, const QString &printedForm)
         return *this;
     printedNote_ = new QLabel(edit->parentWidget());
     printedNote_->setObjectName(name_ + QStringLiteral("_natisnjeno"));
-    printedNote_->setWordWrap(true);
+    // Its two lines whole: the form widens for them rather than cut what it prints.
+    printedNote_->setWordWrap(false);
     printedNote_->setTextFormat(Qt::PlainText);
     printedNote_->setFocusPolicy(Qt::NoFocus);   // a line to read: the keyboard stays in the fields
     QPalette warm = printedNote_->palette();
@@ -130,8 +131,18 @@ FormField &FormField::printedWithin(int length, const QString &printedForm)
     QLabel *note = printedNote_;
     const auto show = [this, note, length, printedForm](const QString &text) {
         const QString says = printedPartNote(text, length, printedForm);
+        const bool grows = !says.isEmpty() && (note->isHidden() || note->text() != says);
         note->setText(says);
         note->setVisible(visible_ && !says.isEmpty());
+        // A window already shown grows as far as the note needs, never shrinks.
+        if (grows && form_->isVisible()) {
+            if (QLayout *l = form_->layout())
+                l->activate();
+            QWidget *frame = form_->frameWidget();
+            const QSize need = frame->size().expandedTo(frame->minimumSizeHint());
+            if (need != frame->size())
+                frame->resize(need);
+        }
     };
     QObject::connect(edit, &QLineEdit::textChanged, note, show);
     show(edit->text());

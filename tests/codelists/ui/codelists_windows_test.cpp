@@ -829,7 +829,7 @@ void CodeListWindowsTest::aNameLongerThanTheUpnFormTakesIsShownAsItPrints()
                 e->clear();
                 fixtures::typeKeys(e, typed);
                 QVERIFY2(!note->isHidden(), qPrintable(where));
-                QCOMPARE(note->text(), QStringLiteral("Nalog UPN izpiše le prvih 33 od %1 znakov: »Krajevna skupnost "
+                QCOMPARE(note->text(), QStringLiteral("Nalog UPN izpiše le prvih 33 od %1 znakov:\n»Krajevna skupnost "
                                                       "Črnuče Šiška Ža«")
                                            .arg(typed.size()));
                 // Shortened by the clerk to what he wants printed: the line goes.

@@ -92,11 +92,11 @@ TEST(FieldFormat, ATextLongerThanAPrintedFieldIsShownAsItPrints)
         {"Davčna uprava Republike Slovenije", ""},
         {"Davčna uprava Republike Slovenije      ", ""},
         {"Krajevna skupnost Črnuče Šiška Žale",
-         "Nalog UPN izpiše le prvih 33 od 35 znakov: »Krajevna skupnost Črnuče Šiška Ža«"},
+         "Nalog UPN izpiše le prvih 33 od 35 znakov:\n»Krajevna skupnost Črnuče Šiška Ža«"},
         {"Hranilnica in posojilnica Lon d.d. Ljubljana",
-         "Nalog UPN izpiše le prvih 33 od 44 znakov: »Hranilnica in posojilnica Lon d.d«"},
+         "Nalog UPN izpiše le prvih 33 od 44 znakov:\n»Hranilnica in posojilnica Lon d.d«"},
         {"Banka za gospodarstvo in razvoj   Maribor",
-         "Nalog UPN izpiše le prvih 33 od 41 znakov: »Banka za gospodarstvo in razvoj«"},
+         "Nalog UPN izpiše le prvih 33 od 41 znakov:\n»Banka za gospodarstvo in razvoj«"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(printedPartNote(QString::fromUtf8(c.text), 33, QStringLiteral("Nalog UPN")),
