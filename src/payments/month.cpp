@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 #include <type_traits>
 
@@ -22,6 +23,14 @@ Where totalsOf(const data::Period &period, const QString &code) { return period.
 const QString kNetPayCode = QStringLiteral("900");
 using payroll::kLoanCode;
 
+// A levy of a contribution group: a contribution (its code) or the tax advance (0),
+// with its recipient as its own row gives it.
+struct Member {
+    qint16 contribution = 0;
+    QString name;              // as the order names it
+    RecipientAddress to;
+};
+
 // One order of the contributions and the tax advance: the lines of one account, or a
 // line that is paid apart.
 struct Group {
@@ -30,7 +39,7 @@ struct Group {
     QString account;           // without trailing blanks
     bool taxAdvance = false;   // opened by the tax advance: written as its order
     Decimal amount;
-    QStringList pays;          // what the group pays, as its order names it
+    QList<Member> members;     // each levy once, in the order they came
 };
 
 // The contribution groups in the order they were opened. A line paid apart opens a
@@ -38,24 +47,133 @@ struct Group {
 // account or opens one.
 class Groups {
 public:
-    void add(const QString &account, const Decimal &amount, qint16 contribution, bool taxAdvance, bool separate,
-             const QString &name)
+    void add(const QString &account, const Decimal &amount, bool taxAdvance, bool separate, const Member &member)
     {
         if (!separate)
             for (Group &g : list_)
                 if (!g.separate && g.account == account) {
                     g.amount += amount;
-                    if (!g.pays.contains(name))
-                        g.pays << name;
+                    if (std::none_of(g.members.begin(), g.members.end(),
+                                     [&](const Member &m) { return m.contribution == member.contribution; }))
+                        g.members << member;
                     return;
                 }
-        list_.append(Group{separate, contribution, account, taxAdvance, amount, {name}});
+        list_.append(Group{separate, member.contribution, account, taxAdvance, amount, {member}});
     }
     const QList<Group> &list() const { return list_; }
 
 private:
     QList<Group> list_;
 };
+
+QString same(const QString &text) { return text.simplified().toCaseFolded(); }
+
+// A group's members as the texts name them: "šifre 303, 403 in akontacija dohodnine".
+QString membersText(const QList<const Member *> &members)
+{
+    QStringList codes;
+    bool tax = false;
+    for (const Member *m : members) {
+        if (m->contribution == 0)
+            tax = true;
+        else
+            codes << QString::number(m->contribution);
+    }
+    QStringList parts;
+    if (!codes.isEmpty())
+        parts << (codes.size() == 1 ? QStringLiteral("šifra ") : QStringLiteral("šifre ")) + codes.join(u", ");
+    if (tax)
+        parts << QStringLiteral("akontacija dohodnine");
+    return parts.join(QStringLiteral(" in "));
+}
+
+// Where a group's members keep their model and reference, with the fields to fill.
+QString referencePlace(const Group &g)
+{
+    QList<const Member *> contributions;
+    const Member *tax = nullptr;
+    for (const Member &m : g.members) {
+        if (m.contribution == 0)
+            tax = &m;
+        else
+            contributions << &m;
+    }
+    QStringList places;
+    if (!contributions.isEmpty())
+        places << QStringLiteral("%1 v Šifranti › Plače › Seznam prispevkov, %2")
+                      .arg(contributions.first()->to.referenceFields, membersText(contributions));
+    if (tax)
+        places << QStringLiteral("%1 %2").arg(
+            tax->to.referenceFields, recipientPlace(OrderKind::TaxAdvance, settingsRowOf(OrderKind::TaxAdvance)));
+    return QStringLiteral("vpišite ") + places.join(QStringLiteral(" ter "));
+}
+
+// The order of a group: the recipient its members agree on, a blank name or reference
+// agreeing with any. A group whose members name different recipients or references
+// has no order that pays them rightly: the reason is given instead.
+std::optional<JointOrder> jointOrder(const Group &g, QString *disagreement)
+{
+    JointOrder j;
+    for (const Member &m : g.members)
+        j.pays << m.name;
+    j.referencePlace = referencePlace(g);
+    j.to = g.members.first().to;
+    // The name, the street and the place each of the first member that gives one; the
+    // model and reference of the first that has a reference (else the first model).
+    const Member *referenced = nullptr, *modelled = nullptr;
+    for (QString RecipientAddress::*line :
+         {&RecipientAddress::name, &RecipientAddress::street, &RecipientAddress::place})
+        for (const Member &m : g.members)
+            if (!(m.to.*line).trimmed().isEmpty()) {
+                j.to.*line = m.to.*line;
+                break;
+            }
+    for (const Member &m : g.members) {
+        if (!referenced && !m.to.reference.trimmed().isEmpty())
+            referenced = &m;
+        if (!modelled && !m.to.model.trimmed().isEmpty())
+            modelled = &m;
+    }
+    if (referenced || modelled) {
+        j.to.model = (referenced ? referenced : modelled)->to.model;
+        j.to.reference = referenced ? referenced->to.reference : QString();
+    }
+    // Who names what: the differing names (references) with their members.
+    const auto differing = [&](auto value) {
+        QList<std::pair<QString, QList<const Member *>>> seen;
+        for (const Member &m : g.members) {
+            const QString v = value(m);
+            if (v.isEmpty())
+                continue;
+            auto it = std::find_if(seen.begin(), seen.end(), [&](const auto &s) { return same(s.first) == same(v); });
+            if (it == seen.end())
+                seen.append({v, {&m}});
+            else
+                it->second << &m;
+        }
+        QStringList out;
+        if (seen.size() > 1)
+            for (const auto &[v, members] : seen)
+                out << QStringLiteral("»%1« (%2)").arg(v, membersText(members));
+        return out;
+    };
+    const QStringList names = differing([](const Member &m) { return m.to.name.trimmed(); });
+    const QStringList references = differing([](const Member &m) {
+        const QString reference = m.to.reference.trimmed();
+        return reference.isEmpty() ? QString() : (m.to.model.trimmed() + QLatin1Char(' ') + reference).trimmed();
+    });
+    if (names.isEmpty() && references.isEmpty())
+        return j;
+    QStringList what;
+    if (!names.isEmpty())
+        what << QStringLiteral("različne prejemnike: ") + names.join(u", ");
+    if (!references.isEmpty())
+        what << QStringLiteral("različne sklice: ") + references.join(u", ");
+    *disagreement = QStringLiteral("plačajo se z enim nalogom na isti račun, a imajo %1. En nalog ima enega "
+                                   "prejemnika in en sklic: vpišite jim enake ali jim določite Ločen nalog.")
+                        .arg(what.join(QStringLiteral(" in ")));
+    return std::nullopt;
+}
 
 class MonthRun {
 public:
@@ -152,8 +270,8 @@ private:
             step();
             load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = por.SIFRA; });
             const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
-            groups.add(mz::rightTrimmed(pri.TRANSRACUN), por.ZNESEKPLACILO, por.SIFRA, false, pri.LOCENNALOG == 1,
-                       contributionName(pri));
+            groups.add(mz::rightTrimmed(pri.TRANSRACUN), por.ZNESEKPLACILO, false, pri.LOCENNALOG == 1,
+                       Member{por.SIFRA, contributionName(pri), recipientOf(pri)});
         }
 
         const PLACA &pla = payRun();
@@ -163,18 +281,37 @@ private:
             virn.ID = settingsRowOf(OrderKind::TaxAdvance);
             if (!store_.fetch(VIRMANINASTAVITEV::KEY_ID, virn))
                 virn.clear();
-            groups.add(mz::rightTrimmed(virn.TRANSRACUN), pla.REK1_20, 0, true, virn.LOCENNALOG == 1, taxAdvanceName());
+            groups.add(mz::rightTrimmed(virn.TRANSRACUN), pla.REK1_20, true, virn.LOCENNALOG == 1,
+                       Member{0, taxAdvanceName(), recipientOf(virn, virn.LOCENNALOG == 1)});
         }
 
-        // Each order carries the data of the line that opened its group and names every
-        // contribution the group pays.
+        // Each order takes its purpose code, category and dates from the line that opened
+        // its group, names every levy the group pays and goes to the recipient they agree on.
         for (const Group &g : groups.list()) {
-            if (g.taxAdvance) {
-                writer_->write(OrderKind::TaxAdvance, g.amount, g.pays);
-            } else {
+            const OrderKind kind = g.taxAdvance ? OrderKind::TaxAdvance : OrderKind::Contribution;
+            if (!g.taxAdvance)
                 load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = g.contribution; });
-                writer_->write(OrderKind::Contribution, g.amount, g.pays);
+            QString disagreement;
+            const std::optional<JointOrder> joint = jointOrder(g, &disagreement);
+            if (joint || g.amount <= Decimal(0)) {   // nothing to pay stores nothing, as any order
+                writer_->write(kind, g.amount, joint ? &*joint : nullptr);
+                continue;
             }
+            RefusedOrder r;
+            r.kind = kind;
+            QStringList pays;
+            for (const Member &m : g.members)
+                pays << m.name;
+            r.recipient = groupText(pays, in_.period.year, in_.period.month);
+            r.amount = g.amount;
+            r.account = g.account;
+            r.reason = disagreement;
+            r.place = QStringLiteral("v Šifranti › Plače › Seznam prispevkov%1")
+                          .arg(std::any_of(g.members.begin(), g.members.end(),
+                                           [](const Member &m) { return m.contribution == 0; })
+                                   ? QStringLiteral(" in Nastavitve virmanov, vrstica 2")
+                                   : QString());
+            writer_->refuse(r);
         }
     }
 

@@ -100,7 +100,7 @@ QString groupText(const QStringList &names, qint32 year, qint32 month, int width
         else if (!it->contains(w))
             it->append(w);
     }
-    QStringList parts;
+    QStringList parts, heads;
     for (const QList<QStringList> &c : clusters) {
         qsizetype common = c.first().size();
         for (const QStringList &w : c) {
@@ -115,16 +115,34 @@ QString groupText(const QStringList &names, qint32 year, qint32 month, int width
         if (c.size() == 1 || common == 0) {
             for (const QStringList &w : c)
                 parts << w.join(QLatin1Char(' '));
+            heads << (c.size() == 1 ? parts.last() : c.first().first());
             continue;
         }
+        heads << c.first().mid(0, common).join(QLatin1Char(' '));
         QStringList rests;
         for (const QStringList &w : c)
             rests << w.mid(common).join(QLatin1Char(' '));
         parts << c.first().mid(0, common).join(QLatin1Char(' ')) + QLatin1Char(' ') + rests.join(QStringLiteral(" in "));
     }
-    // Too long for its field: the names lose their last words, the month stays.
+    // Too long for its field: each levy said by its common beginning alone, then by
+    // the kinds it pays; only where even that does not fit, the last words go. The
+    // month stays.
     const QString when = monthText(year, month);
-    QStringList kept = words(parts.join(QStringLiteral(", ")));
+    const auto fits = [&](const QString &text) { return text.size() + 1 + when.size() <= width; };
+    if (const QString all = parts.join(QStringLiteral(", ")); fits(all))
+        return all + QLatin1Char(' ') + when;
+    if (const QString levies = heads.join(QStringLiteral(", ")); fits(levies))
+        return levies + QLatin1Char(' ') + when;
+    const bool tax = names.contains(taxAdvanceName());
+    const bool contributions = std::any_of(names.begin(), names.end(), [](const QString &n) {
+        return !words(n).isEmpty() && n != taxAdvanceName();
+    });
+    QString kinds = contributions && tax ? QStringLiteral("Prispevki in akontacija dohodnine")
+                    : tax                ? taxAdvanceName()
+                                         : QStringLiteral("Prispevki");
+    if (fits(kinds))
+        return kinds + QLatin1Char(' ') + when;
+    QStringList kept = words(kinds);
     while (!kept.isEmpty() && kept.join(QLatin1Char(' ')).size() + 1 + when.size() > width)
         kept.removeLast();
     while (!kept.isEmpty() && kept.last() == QLatin1String("in"))
@@ -213,7 +231,24 @@ QString runTotalsText(const RunTotals &totals)
         if (totals.refused.size() > kListed)
             text += QStringLiteral("|... in še %1.").arg(totals.refused.size() - kListed);
     }
+    return text + unreferencedOrdersText(totals);
+}
+
+QString unreferencedOrdersText(const RunTotals &totals)
+{
+    if (totals.unreferenced.isEmpty())
+        return {};
+    QString text = QStringLiteral("||Brez sklica (%1): nalog UPN bo imel le SI99 in prejemnik plačila ne bo mogel "
+                                  "razporediti. Pred tiskanjem vpišite sklic in naloge pripravite znova:")
+                       .arg(totals.unreferenced.size());
+    for (const UnreferencedOrder &u : totals.unreferenced)
+        text += QLatin1Char('|') + unreferencedOrderText(u);
     return text;
+}
+
+QString unreferencedOrderText(const UnreferencedOrder &u)
+{
+    return QStringLiteral("Nalog %1, %2, %3 EUR: %4.").arg(u.number).arg(u.what, u.amount.toDisplay(2), u.place);
 }
 
 namespace {
@@ -245,8 +280,9 @@ QString kindText(OrderKind kind)
     return {};
 }
 
-// Where the recipient's account of the kind is kept.
-QString accountPlace(OrderKind kind, qint32 key)
+} // namespace
+
+QString recipientPlace(OrderKind kind, qint32 key)
 {
     const auto row = [key](const char *list) {
         return QStringLiteral("v %1, šifra %2").arg(QString::fromUtf8(list)).arg(key);
@@ -267,15 +303,13 @@ QString accountPlace(OrderKind kind, qint32 key)
     }
 }
 
-} // namespace
-
 QString refusedOrderText(const RefusedOrder &r)
 {
     QString what = kindText(r.kind);
     if (!r.recipient.isEmpty())
         what += QStringLiteral(" (%1)").arg(r.recipient);
     return QStringLiteral("%1, %2 EUR: %3: %4")
-        .arg(what, r.amount.toDisplay(2), r.place.isEmpty() ? accountPlace(r.kind, r.key) : r.place, r.reason);
+        .arg(what, r.amount.toDisplay(2), r.place.isEmpty() ? recipientPlace(r.kind, r.key) : r.place, r.reason);
 }
 
 QString preparedBeforeText(const QString &paid, const EarlierOrders &earlier)
@@ -324,9 +358,9 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
     purposeMonth_ = monthText(input_.year, input_.month);
 }
 
-NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor)
+NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint)
 {
-    return build(kind, amount, number, paysFor, nullptr);
+    return build(kind, amount, number, joint, nullptr);
 }
 
 namespace {
@@ -522,7 +556,7 @@ Described describe(OrderKind kind, const KindInput &in)
 
 } // namespace
 
-NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor,
+NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint,
                           QString *referenceFields)
 {
     mz::Store &store = ctx_.store();
@@ -531,7 +565,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
         settings.ID = row;
         store.fetch(VIRMANINASTAVITEV::KEY_ID, settings);
     }
-    const bool isGroup = paysFor.size() > 1;
+    const bool isGroup = joint && joint->pays.size() > 1;
     const KindInput in{ctx_,
                        input_,
                        company_,
@@ -540,9 +574,12 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
                        period_,
                        purposeMonth_,
                        isGroup,
-                       isGroup ? groupText(paysFor, input_.year, input_.month, kDescriptionWidth) : QString(),
-                       isGroup ? groupText(paysFor, input_.year, input_.month, kFormPurposeWidth) : QString()};
+                       isGroup ? groupText(joint->pays, input_.year, input_.month, kDescriptionWidth) : QString(),
+                       isGroup ? groupText(joint->pays, input_.year, input_.month, kFormPurposeWidth) : QString()};
     Described d = describe(kind, in);
+    // A group's order goes to the recipient its members agree on, not to its first's.
+    if (joint)
+        d.to = levy(joint->to, taxDigits_);
     const RecipientAddress &r = d.to;
     Purpose &p = d.what;
 
@@ -649,14 +686,21 @@ qint32 OrderWriter::recipientKey(OrderKind kind) const
     }
 }
 
-qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const QStringList &paysFor)
+qint32 OrderWriter::refuse(RefusedOrder refused)
+{
+    refused.number = ++counter_;
+    totals_.refused.append(std::move(refused));
+    return counter_;
+}
+
+qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint)
 {
     const qint32 number = ++counter_;
     if (amount <= mz::Decimal(0))
         return number;
 
     QString fields;
-    NALOGI nal = build(kind, amount, number, paysFor, &fields);
+    NALOGI nal = build(kind, amount, number, joint, &fields);
     const auto refuse = [&](const QString &reason, const QString &place = {}) {
         totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,
                                             rightTrimmed(nal.PREJEMNIKRACUN), reason, recipientKey(kind), place});
@@ -685,6 +729,13 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const QStri
     ctx_.store().add(nal);
     ++totals_.stored;
     totals_.total += nal.ZNESEK;
+    // A levy paid without a reference reaches its account but cannot be told from the
+    // company's other payments there: the clerk is told before anything is printed.
+    if (opensWithTaxNumber(kind) && rightTrimmed(nal.PREJEMNIKSKLIC).isEmpty())
+        totals_.unreferenced.append(UnreferencedOrder{
+            number, rightTrimmed(nal.OPIS), nal.ZNESEK,
+            joint ? joint->referencePlace
+                  : QStringLiteral("vpišite %1 %2").arg(fields, recipientPlace(kind, recipientKey(kind)))});
     ctx_.buf<NALOGI>() = std::move(nal);
     return number;
 }

@@ -16,6 +16,7 @@
 #include "codelists/reference.h"
 #include "data/storedorders.h"
 #include "data/tables.h"
+#include "payments/recipients.h"
 #include "platform/store/context.h"
 
 #include <QDate>
@@ -100,16 +101,38 @@ struct RefusedOrder {
 // "Akontacija dohodnine, 434,44 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ..."
 QString refusedOrderText(const RefusedOrder &refused);
 
+// An order stored to a levy's account (a contribution, a tax, the quota) without a
+// reference: the form prints "SI99" and nothing after it, and the payment cannot be
+// told from the company's other payments to that account.
+struct UnreferencedOrder {
+    qint32 number = 0;
+    QString what;         // the order's description
+    mz::Decimal amount;
+    QString place;        // the fields to fill and where: "Model sklica in Sklic (skupni nalog) v Šifranti › ..."
+};
+
+// "Nalog 5, Akontacija dohodnine, 430,00 EUR: vpišite Model sklica in Sklic ... v Šifranti › ..."
+QString unreferencedOrderText(const UnreferencedOrder &order);
+
 // What a run actually stored.
 struct RunTotals {
     qint64 stored = 0;
     mz::Decimal total;
     QList<RefusedOrder> refused;
+    QList<UnreferencedOrder> unreferenced;
 };
 
 // What a run stored, for its closing message: "Pripravljenih nalogov: 3, skupaj
-// 1.234,56 EUR.", then each order refused with its recipient, amount and reason.
+// 1.234,56 EUR.", then each order refused with its recipient, amount and reason, then
+// each levy's order stored without a reference with the fields to fill before printing.
 QString runTotalsText(const RunTotals &totals);
+// That last part alone, after an empty line ("||Brez sklica (2): ..."); blank when every
+// levy's order has its reference.
+QString unreferencedOrdersText(const RunTotals &totals);
+
+// Where the recipient of an order of `kind` is kept, the row `key`: "v Šifranti › Plače ›
+// Seznam prispevkov, šifra 401", "v Šifranti › Plače › Nastavitve virmanov, vrstica 2".
+QString recipientPlace(OrderKind kind, qint32 key);
 
 // The company's account fails its check: the run stores nothing.
 class PayerAccountError : public std::runtime_error {
@@ -129,9 +152,21 @@ QString contributionName(const PRISPEVKI &pri);
 QString taxAdvanceName();
 // What one order paying several levies names: the names, those with a common beginning
 // said once ("PIZ delavec" and "PIZ delodajalec" give "PIZ delavec in delodajalec"),
-// the others after a comma, then the month ("PIZ delavec in delodajalec 11/2012"); in
-// `width` characters, the names losing their last words where they do not fit.
+// the others after a comma, then the month ("PIZ delavec in delodajalec 11/2012"). Where
+// that does not fit `width` characters, each levy by its common beginning alone ("ZZ,
+// Poškodbe, Akontacija dohodnine 11/2012"), then what kinds it pays ("Prispevki in
+// akontacija dohodnine 11/2012"): every levy the order pays is said, none left out.
 QString groupText(const QStringList &names, qint32 year, qint32 month, int width = 63);
+
+// An order paying several levies of one account together (a contribution group with
+// the tax advance perhaps): what it pays, by contributionName() and taxAdvanceName(),
+// the recipient its members agree on (name, street, place, account, model and
+// reference), and where their model and reference are kept.
+struct JointOrder {
+    QStringList pays;
+    RecipientAddress to;
+    QString referencePlace;    // "Model sklica UPN in Sklic UPN (skupni nalog) v Šifranti › ..., šifre 303, 403"
+};
 // The purpose code of an order whose source has none: what a payroll pays with each
 // kind (LBRI contributions, TAXS taxes, SALA pay, ALLW supplements, LOAR loans, OTHR
 // the rest).
@@ -163,18 +198,22 @@ public:
 
     // Writes one order of `kind` with `amount`, composed from the source rows in the
     // Context's buffers (the table of each kind names them; a settings row the writer
-    // fetches itself). `paysFor` names what an order of kind 1 or 2 pays when it pays
-    // more than its own line (a contribution group: the contributions and the tax
-    // advance, by contributionName() and taxAdvanceName()); its description and purpose
-    // then name them all. The run's number advances for every order composed; the order
-    // is stored only when the amount is above zero, the recipient's account passes and
-    // the reference passes its model (codelists::checkReference; a levy's model 19
-    // begins with the company's tax number, which must pass its own check). Returns the
-    // number given. A failing append throws mz::StoreError.
-    qint32 write(OrderKind kind, const mz::Decimal &amount, const QStringList &paysFor = {});
+    // fetches itself). An order of kind 1 or 2 paying a contribution group is given as
+    // `joint`: its recipient is the group's, and when it pays more than one levy its
+    // description and purpose name them all. The run's number advances for every order
+    // composed; the order is stored only when the amount is above zero, the recipient's
+    // account passes and the reference passes its model (codelists::checkReference; a
+    // levy's model 19 begins with the company's tax number, which must pass its own
+    // check). A levy's order stored without a reference is counted in
+    // totals().unreferenced. Returns the number given. A failing append throws
+    // mz::StoreError.
+    qint32 write(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint = nullptr);
+    // An order the run cannot compose (a group whose members disagree on its
+    // recipient): numbered like any other and counted among the refused.
+    qint32 refuse(RefusedOrder refused);
 
     // The order `write` would store, without numbering or storing it.
-    NALOGI compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor = {});
+    NALOGI compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint = nullptr);
 
     qint32 lastNumber() const { return counter_; }
     const RunTotals &totals() const { return totals_; }
@@ -182,7 +221,7 @@ public:
 
 private:
     // The order, and the labels of the fields its model and reference come from.
-    NALOGI build(OrderKind kind, const mz::Decimal &amount, qint32 number, const QStringList &paysFor,
+    NALOGI build(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint,
                  QString *referenceFields);
     // The code of the row the kind's recipient was read from (RefusedOrder::key).
     qint32 recipientKey(OrderKind kind) const;

@@ -21,6 +21,7 @@
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -169,6 +170,7 @@ private slots:
     void previewAndPdfShowTheFormThePrinterOnlyTheFields();
     void pagesThatReachAPrinterMarkTheirOrdersPrinted();
     void viewShowsEveryFieldAndWritesNothing();
+    void aNameLongerThanTheFormTakesIsShownAsItPrints();
     void registeredByName();
 };
 
@@ -463,6 +465,37 @@ void PaymentOrderWindowsTest::viewShowsEveryFieldAndWritesNothing()
                                         });
     QCOMPARE(co.stored(), before);
     QCOMPARE(w->list()->currentRow(), 0);
+    delete w;
+}
+
+// An order's recipient of 70 characters (as the order keeps it): the view says under it
+// that the UPN form prints its first 33 and shows them; the payer's name, which fits,
+// has nothing under it.
+void PaymentOrderWindowsTest::aNameLongerThanTheFormTakesIsShownAsItPrints()
+{
+    Company co;
+    const QString name =
+        QStringLiteral("Hranilnica in posojilnica Lon d.d., podružnica Ljubljana Bežigrad PE 7");
+    QCOMPARE(name.size(), 70);
+    co.store->exec(QStringLiteral("UPDATE NALOGI SET PREJEMNIKNAZIV = ? WHERE STEVILKA = 3"), {name});
+    mz::Context ctx(*co.store);
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    w->list()->setCurrentRow(2);
+    QPushButton *view = w->list()->requestButton(mz::ViewRecord);
+    fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(view, Qt::LeftButton); },
+                                        [&](F_PLACILNINALOG &f) {
+                                            QLabel *note = f.field(QStringLiteral("PREJEMNIKNAZIV")).printedNote();
+                                            QVERIFY(note);
+                                            QVERIFY(!note->isHidden());
+                                            QCOMPARE(note->text(),
+                                                     QStringLiteral("Nalog UPN izpiše le prvih 33 od 70 znakov:\n"
+                                                                    "»Hranilnica in posojilnica Lon d.d«"));
+                                            QLabel *payer = f.field(QStringLiteral("PLACNIKNAZIV")).printedNote();
+                                            QVERIFY(payer);
+                                            QVERIFY(payer->isHidden());
+                                            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                        });
     delete w;
 }
 

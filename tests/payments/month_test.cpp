@@ -11,6 +11,7 @@
 #include "platform/store/jobrun.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace payslipstest;
@@ -263,12 +264,13 @@ TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
         p.LOCENNALOG = 1;
         store->put(p);
     };
-    const auto taxAdvance = [this](const char *account, quint8 apart) {
+    const auto taxAdvance = [this](const char *account, quint8 apart, const char *jointReference = "40010") {
         VIRMANINASTAVITEV v;
         v.ID = 2;
         ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
         v.TRANSRACUN = account;
         v.LOCENNALOG = apart;
+        v.UPNSKLIC2 = jointReference;
         store->put(v);
     };
     const struct Case {
@@ -289,8 +291,9 @@ TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
           "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56",
           "5 Poškodbe, ZZ delavec 06/2012 | 50223054-45004 | 335.57",
           "6 Akontacija dohodnine | 50223054-40010 | 430.00"}},
-        {"the advance joins the group of its account", [&] { taxAdvance(kHealthAccount, 0); },
-         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 1085.57",
+        // The group's order names every levy it pays, the advance too.
+        {"the advance joins the group of its account", [&] { taxAdvance(kHealthAccount, 0, "45004"); },
+         {"1 ZZ, Poškodbe, Akontacija dohodnine 06/2012 | 50223054-45004 | 1085.57",
           "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
           "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
           "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56"}},
@@ -332,6 +335,157 @@ TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
             if (kindOf(n) == QLatin1String("contributions"))
                 got << QStringLiteral("%1 %2 | %3 | %4").arg(n.STEVILKA).arg(n.OPIS, n.PREJEMNIKSKLIC, money(n.ZNESEK));
         EXPECT_EQ(got, c.expected);
+    }
+}
+
+// A levy's order without a reference (model and reference left blank where the UPN
+// takes them) is stored with SI99, and the closing message names it, its number and
+// the fields to fill with where they are, before anything is printed: a group's order
+// names every member's row.
+TEST_F(MonthOrders, ALevysOrderWithoutAReferenceIsNamedBeforePrinting)
+{
+    for (qint16 code : {fixtures::kEmployeeUnemployment, fixtures::kEmployerUnemployment}) {
+        PRISPEVKI p;
+        p.SIFRA = code;
+        ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, p));
+        p.UPNMODEL = p.UPNSKLIC = p.UPNSKLIC2 = QString();
+        store->put(p);
+    }
+    VIRMANINASTAVITEV v;
+    v.ID = 2;
+    ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+    v.UPNMODEL = v.UPNSKLIC = v.UPNSKLIC2 = QString();
+    store->put(v);
+
+    const MonthOrderResult r = prepare();
+    ASSERT_EQ(r.outcome, MonthOrderResult::Done);
+    EXPECT_TRUE(r.totals.refused.isEmpty());
+    QStringList unreferenced;
+    for (const payments::UnreferencedOrder &u : r.totals.unreferenced)
+        unreferenced << payments::unreferencedOrderText(u);
+    const QStringList expected = {
+        "Nalog 3, Zaposlovanje delodajalec in delavec 06/2012, 9,70 EUR: vpišite Model sklica UPN in Sklic UPN "
+        "(skupni nalog) v Šifranti › Plače › Seznam prispevkov, šifre 403, 303.",
+        "Nalog 5, Akontacija dohodnine, 430,00 EUR: vpišite Model sklica in Sklic (skupni nalog) v Šifranti › Plače › "
+        "Nastavitve virmanov, vrstica 2."};
+    EXPECT_EQ(unreferenced, expected);
+    for (const NALOGI &n : stored())
+        if (n.STEVILKA == 3 || n.STEVILKA == 5) {
+            EXPECT_EQ(QString(n.PREJEMNIKMODEL), QStringLiteral("99"));
+            EXPECT_TRUE(QString(n.PREJEMNIKSKLIC).trimmed().isEmpty());
+        }
+    const QString done = payments::monthOrdersDoneText(r.totals, r.unpaid, r.replaced);
+    EXPECT_TRUE(done.contains(QStringLiteral("||Brez sklica (2): nalog UPN bo imel le SI99")))
+        << done.toStdString();
+    for (const QString &line : expected)
+        EXPECT_TRUE(done.contains(QLatin1Char('|') + line)) << line.toStdString();
+}
+
+// An order paying several levies of one account names them all in its description and
+// purpose, and goes to the recipient they agree on (a member without one agrees with
+// any): not to whichever came first. Members naming different recipients or giving
+// different references cannot be paid rightly by one order: it is refused, the
+// differing names and references said with their members.
+TEST_F(MonthOrders, AGroupedOrderSaysWhatItPaysAndGoesToTheGroupsRecipient)
+{
+    constexpr const char *unemployment = "SI56 0110 0888 4000 046";
+    const auto contributions = [this](const char *name, const char *reference) {
+        for (qint16 code : {fixtures::kEmployeeUnemployment, fixtures::kEmployerUnemployment}) {
+            PRISPEVKI p;
+            p.SIFRA = code;
+            ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, p));
+            p.PREJEMNIKNAZIV = QString::fromUtf8(name);
+            p.PREJEMNIKULICA = p.PREJEMNIKKRAJ = QString();
+            p.UPNSKLIC2 = reference;
+            store->put(p);
+        }
+    };
+    // The income-tax advance paid with them, on their account.
+    const auto taxAdvance = [this](const char *name, const char *reference) {
+        VIRMANINASTAVITEV v;
+        v.ID = 2;
+        ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+        v.TRANSRACUN = unemployment;
+        v.LOCENNALOG = 0;
+        v.NAZIV = QString::fromUtf8(name);
+        v.ULICA = "Šmartinska cesta 55";
+        v.KRAJ = "1000 Ljubljana";
+        v.UPNSKLIC2 = reference;
+        store->put(v);
+    };
+    const struct Case {
+        const char *name;
+        std::function<void()> change;
+        // the order on the account: number description | purpose | recipient | street | reference | amount
+        const char *order;
+        const char *refused;   // or why it was refused
+    } cases[] = {
+        {"one recipient, one reference",
+         [&] {
+             contributions("Davčna uprava RS", "45209");
+             taxAdvance("Davčna uprava RS", "45209");
+         },
+         "3 Zaposlovanje, Akontacija dohodnine 06/2012 | Zaposlovanje, Akontacija dohodnine 06/2012 | Davčna uprava RS | "
+         "Šmartinska cesta 55 | 50223054-45209 | 439.70",
+         nullptr},
+        {"the first members name no recipient and give no reference",
+         [&] {
+             contributions("", "");
+             taxAdvance("Proračun RS", "45209");
+         },
+         "3 Zaposlovanje, Akontacija dohodnine 06/2012 | Zaposlovanje, Akontacija dohodnine 06/2012 | Proračun RS | "
+         "Šmartinska cesta 55 | 50223054-45209 | 439.70",
+         nullptr},
+        {"different recipients",
+         [&] {
+             contributions("Zavod RS za zaposlovanje", "45209");
+             taxAdvance("Proračun RS", "45209");
+         },
+         nullptr,
+         "Prispevki (Zaposlovanje, Akontacija dohodnine 06/2012), 439,70 EUR: v Šifranti › "
+         "Plače › Seznam prispevkov in Nastavitve virmanov, vrstica 2: plačajo se z enim nalogom na isti račun, a "
+         "imajo različne prejemnike: »Zavod RS za zaposlovanje« (šifre 403, 303), »Proračun RS« (akontacija "
+         "dohodnine). En nalog ima enega prejemnika in en sklic: vpišite jim enake ali jim "
+         "določite Ločen nalog."},
+        {"different references",
+         [&] {
+             contributions("Davčna uprava RS", "45209");
+             taxAdvance("Davčna uprava RS", "40010");
+         },
+         nullptr,
+         "Prispevki (Zaposlovanje, Akontacija dohodnine 06/2012), 439,70 EUR: v Šifranti › "
+         "Plače › Seznam prispevkov in Nastavitve virmanov, vrstica 2: plačajo se z enim nalogom na isti račun, a "
+         "imajo različne sklice: »19 45209« (šifre 403, 303), »19 40010« (akontacija dohodnine). En nalog ima enega "
+         "prejemnika in en sklic: vpišite jim enake ali jim določite Ločen nalog."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        forgetOrders();
+        const MonthOrderResult r = prepare();
+        ASSERT_EQ(r.outcome, MonthOrderResult::Done);
+        QStringList onTheAccount;
+        for (const NALOGI &n : stored())
+            if (QString(n.PREJEMNIKRACUN) == QLatin1String("SI56011008884000046"))
+                onTheAccount << QStringLiteral("%1 %2 | %3 | %4 | %5 | %6 | %7")
+                                    .arg(n.STEVILKA)
+                                    .arg(n.OPIS, n.NAMEN, n.PREJEMNIKNAZIV, n.PREJEMNIKULICA, n.PREJEMNIKSKLIC,
+                                         money(n.ZNESEK));
+        QStringList refused;
+        for (const payments::RefusedOrder &o : r.totals.refused)
+            refused << payments::refusedOrderText(o);
+        EXPECT_EQ(onTheAccount, c.order ? QStringList{QString::fromUtf8(c.order)} : QStringList());
+        EXPECT_EQ(refused, c.refused ? QStringList{QString::fromUtf8(c.refused)} : QStringList());
+        // A refused group keeps its number: the month's orders are numbered 1 to 14 as before
+        // (four groups, the quota, four workers, two self-contributions, three loans).
+        QList<qint32> all = numbers();
+        for (const payments::RefusedOrder &o : r.totals.refused)
+            all << o.number;
+        std::sort(all.begin(), all.end());
+        QList<qint32> expected;
+        for (qint32 n = 1; n <= 14; ++n)
+            expected << n;
+        EXPECT_EQ(all, expected);
     }
 }
 

@@ -627,10 +627,17 @@ TEST(GroupText, NamesWithACommonBeginningAreSaidOnceAndTheMonthStays)
          80, "Pokojninsko in invalidsko zavarovanje delodajalec in delavec 11/2012"},
         {{"Zaposlovanje", "Akontacija dohodnine"}, 63, "Zaposlovanje, Akontacija dohodnine 11/2012"},
         {{"PIZ delavec", "PIZ delavec"}, 63, "PIZ delavec 11/2012"},
-        // Too long: the names lose their last words, never the month.
+        // Too long: each levy by its common beginning, then by the kinds it pays; every
+        // levy is still said, and the month.
         {{"ZZ delodajalec", "Poškodbe", "ZZ delavec", "Akontacija dohodnine"}, 50,
-         "ZZ delodajalec in delavec, Poškodbe 11/2012"},
-        {{"ZZ delodajalec", "Poškodbe", "ZZ delavec"}, 42, "ZZ delodajalec in delavec 11/2012"},
+         "ZZ, Poškodbe, Akontacija dohodnine 11/2012"},
+        {{"ZZ delodajalec", "Poškodbe", "ZZ delavec"}, 42, "ZZ, Poškodbe 11/2012"},
+        {{"Zaposlovanje delodajalec", "Starševsko varstvo delodajalec", "Zaposlovanje delavec",
+          "Starševsko varstvo delavec", "Akontacija dohodnine"},
+         42, "Prispevki in akontacija dohodnine 11/2012"},
+        {{"Zaposlovanje delodajalec", "Starševsko varstvo delodajalec", "Zaposlovanje delavec",
+          "Starševsko varstvo delavec"},
+         30, "Prispevki 11/2012"},
     };
     for (const auto &c : cases) {
         const QString text = payments::groupText(c.names, 2012, 11, c.width);
@@ -648,7 +655,9 @@ TEST_F(Orders, EveryOrderNamesAPurposeAndACode)
     mz::Transaction tx(*store);
     OrderWriter writer(*ctx, input());
     load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerPension; });
-    NALOGI n = writer.compose(OrderKind::Contribution, dec("1.00"), 1, {"PIZ delodajalec", "PIZ delavec"});
+    const payments::JointOrder group{
+        {"PIZ delodajalec", "PIZ delavec"}, payments::recipientOf(ctx->buf<PRISPEVKI>()), {}};
+    NALOGI n = writer.compose(OrderKind::Contribution, dec("1.00"), 1, &group);
     EXPECT_EQ(QString(n.OPIS), "PIZ delodajalec in delavec 06/2012");
     EXPECT_EQ(QString(n.NAMEN), "PIZ delodajalec in delavec 06/2012");
 

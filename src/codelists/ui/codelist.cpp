@@ -4,6 +4,7 @@
 #include "codelists/identifiers.h"
 #include "codelists/purpose.h"
 #include "codelists/reference.h"
+#include "codelists/upnline.h"
 #include "platform/core/daycount.h"
 #include "platform/core/typeddate.h"
 #include "platform/store/store.h"
@@ -317,6 +318,8 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
                 f.lookup(i.lookupProcedure, i.lookupBuffer(ctx), *i.lookupKey, i.lookupName);
             if (i.kind == FormItem::Model)
                 f.typedLength(kTypedModelLength).check(modelCheck(i.label));
+            if (i.printedOnUpn)
+                f.printedWithin(kUpnLineLength, upnFormName());
             break;
         }
         }

@@ -53,6 +53,7 @@ struct FormItem {
     QString modelField;             // a reference's: the field of its model
     bool afterTaxNumber = false;    // a reference's: the end that follows the company's tax number
     std::function<QString(const mz::RecordBuffer &)> note;   // a note's text, from the row as it stands
+    bool printedOnUpn = false;      // a name, street or place that payment orders print on the UPN form
 };
 
 // A table whose rows name a code of this list: the code is not deleted while used.
@@ -111,6 +112,13 @@ public:
     CodeList &tip(const QString &text)
     {
         items.last().tip = text;
+        return *this;
+    }
+    // The item added last is a name, street or place that the payment orders print on
+    // the UPN form, which takes 33 characters: a longer text is shown as the form prints it.
+    CodeList &printedOnUpn()
+    {
+        items.last().printedOnUpn = true;
         return *this;
     }
     // A payment reference's model: two digits, typed with "SI" in front or not.

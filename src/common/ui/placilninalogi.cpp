@@ -1,5 +1,7 @@
 #include "common/ui/placilninalogi.h"
 
+#include "codelists/upnline.h"
+
 #include "common/upnreport.h"
 #include "data/settings/catalogue.h"
 #include "data/storedorders.h"
@@ -240,6 +242,10 @@ F_PLACILNINALOG::F_PLACILNINALOG(mz::Context &ctx)
          {"Referenca:", "PREJEMNIKSKLICDRZAVA", FieldFormat::Text},
          {"", "PREJEMNIKMODEL", FieldFormat::Text},
          {"", "PREJEMNIKSKLIC", FieldFormat::Text}});
+    // A name, street or place longer than the form's line is shown as the form prints it.
+    for (const char *name : {"PLACNIKNAZIV", "PLACNIKULICA", "PLACNIKKRAJ", "PREJEMNIKNAZIV", "PREJEMNIKULICA",
+                             "PREJEMNIKKRAJ"})
+        field(QString::fromLatin1(name)).printedWithin(codelists::kUpnLineLength, codelists::upnFormName());
 }
 
 void registerPaymentOrderProcedures()

@@ -124,8 +124,9 @@ void W_Priprava_Virman::afterRun(const mz::JobResult &result)
     switch (run.outcome) {
     case MonthOrderResult::Done:
         mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run.totals, run.unpaid, run.replaced),
-                    run.totals.refused.isEmpty() && run.unpaid.isEmpty() ? mz::MessageIcon::Information
-                                                                         : mz::MessageIcon::Warning,
+                    run.totals.refused.isEmpty() && run.totals.unreferenced.isEmpty() && run.unpaid.isEmpty()
+                        ? mz::MessageIcon::Information
+                        : mz::MessageIcon::Warning,
                     mz::OkButton, mz::NoButton, true);
         finish(mz::RequestCompleted);
         return;

@@ -143,4 +143,26 @@ bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed,
     }
 }
 
+QString printedPart(const QString &text, int length)
+{
+    QString part = text.left(length);
+    while (!part.isEmpty() && part.back().isSpace())
+        part.chop(1);
+    return part;
+}
+
+QString printedPartNote(const QString &text, int length, const QString &form)
+{
+    QString whole = text;
+    while (!whole.isEmpty() && whole.back().isSpace())
+        whole.chop(1);
+    if (whole.size() <= length)
+        return {};
+    return QStringLiteral("%1 izpiše le prvih %2 od %3 znakov:\n»%4«")
+        .arg(form)
+        .arg(length)
+        .arg(whole.size())
+        .arg(printedPart(whole, length));
+}
+
 } // namespace mz

@@ -66,4 +66,13 @@ std::pair<qlonglong, qlonglong> typeRange(const FieldDef &fd);
 // another); `out` then holds what could be read.
 bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed, QVariant *out);
 
+// What a printed form that takes `length` characters of a text prints of `text`: its
+// first `length` characters, trailing blanks gone.
+QString printedPart(const QString &text, int length);
+// The note for a text longer than a printed form `form` ("Nalog UPN") takes: how many
+// characters of how many it prints, and on a line of its own what ("Nalog UPN izpiše le
+// prvih 33 od 50 znakov:\n»Krajevna skupnost Črnuče Šiška Ža«"); blank when the form
+// prints it whole.
+QString printedPartNote(const QString &text, int length, const QString &form);
+
 } // namespace mz

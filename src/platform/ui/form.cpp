@@ -100,6 +100,52 @@ FormField &FormField::setVisible(bool on)
         layout_->setRowVisible(row_, on);
     else if (editor_)
         editor_->setVisible(on);
+    if (printedNote_)
+        printedNote_->setVisible(on && !printedNote_->text().isEmpty());
+    return *this;
+}
+
+FormField &FormField::printedWithin(int length, const QString &printedForm)
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor_);
+    if (!edit || printedNote_)
+        return *this;
+    printedNote_ = new QLabel(edit->parentWidget());
+    printedNote_->setObjectName(name_ + QStringLiteral("_natisnjeno"));
+    // Its two lines whole: the form widens for them rather than cut what it prints.
+    printedNote_->setWordWrap(false);
+    printedNote_->setTextFormat(Qt::PlainText);
+    printedNote_->setFocusPolicy(Qt::NoFocus);   // a line to read: the keyboard stays in the fields
+    QPalette warm = printedNote_->palette();
+    warm.setColor(QPalette::WindowText, QColor(0x8a, 0x4b, 0x00));
+    printedNote_->setPalette(warm);
+    // On its own line under the field's row, without a prompt.
+    int row = -1;
+    QFormLayout::ItemRole role;
+    if (layout_ && row_)
+        layout_->getWidgetPosition(row_, &row, &role);
+    if (row >= 0)
+        layout_->insertRow(row + 1, QString(), printedNote_);
+    else if (auto *line = qobject_cast<QBoxLayout *>(edit->parentWidget()->layout()))
+        line->addWidget(printedNote_, 1);
+    QLabel *note = printedNote_;
+    const auto show = [this, note, length, printedForm](const QString &text) {
+        const QString says = printedPartNote(text, length, printedForm);
+        const bool grows = !says.isEmpty() && (note->isHidden() || note->text() != says);
+        note->setText(says);
+        note->setVisible(visible_ && !says.isEmpty());
+        // A window already shown grows as far as the note needs, never shrinks.
+        if (grows && form_->isVisible()) {
+            if (QLayout *l = form_->layout())
+                l->activate();
+            QWidget *frame = form_->frameWidget();
+            const QSize need = frame->size().expandedTo(frame->minimumSizeHint());
+            if (need != frame->size())
+                frame->resize(need);
+        }
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, note, show);
+    show(edit->text());
     return *this;
 }
 

@@ -99,6 +99,14 @@ public:
     // kept as "19"). Without a check that does so, the value is cut to the field.
     FormField &typedLength(int length);
 
+    // A text a printed form takes only in part (`length` characters; a name on a
+    // payment order): while it is longer, a line under the field says how much of it
+    // `printedForm` prints and shows what it prints (printedPartNote), as it is typed
+    // and whenever the row is shown, so the clerk chooses the words that print.
+    FormField &printedWithin(int length, const QString &printedForm);
+    // That line; null for a field without printedWithin().
+    QLabel *printedNote() const { return printedNote_; }
+
     // The text the editor shows for `v` in this field's format.
     QString display(const QVariant &v) const;
 
@@ -115,6 +123,7 @@ private:
     bool visible_ = true;
     QToolButton *lookupButton_ = nullptr;
     QLabel *nameLabel_ = nullptr;
+    QLabel *printedNote_ = nullptr;
     bool readOnly_ = false;
     bool skip_ = false;
     // look-up

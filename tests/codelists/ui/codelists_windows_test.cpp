@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -147,6 +148,7 @@ private slots:
     void contributionsShowTheirKindAndProposeTheNextCode();
     void referencesAreCheckedWhereTyped();
     void upnNamesKeepTheFormsCharactersAndRefuseMore();
+    void aNameLongerThanTheUpnFormTakesIsShownAsItPrints();
     void twoRefusingFieldsAnswerOneAtATime();
 
 private:
@@ -792,6 +794,63 @@ void CodeListWindowsTest::upnNamesKeepTheFormsCharactersAndRefuseMore()
         QVERIFY(store().fetchFirst(*row, {}));
         for (const char *field : l.fields)
             QCOMPARE(row->value(QString::fromLatin1(field)).toString().trimmed(), typed);
+        list->finish(RequestCompleted);
+    }
+}
+
+// Every name, street and place of a recipient that the payment orders print on the UPN
+// form, where the row keeps more than the form's 33 characters: while the text typed is
+// longer, the line under the field says so and shows the 33 characters the form prints
+// (the clerk shortens it as he likes); a text of 33 shows no line. Fields of 33 or fewer
+// get no line at all.
+void CodeListWindowsTest::aNameLongerThanTheUpnFormTakesIsShownAsItPrints()
+{
+    fixtures::buildCompany(store());
+    const QString whole = QStringLiteral("Davčna uprava Republike Slovenije");
+    const QString longer = QStringLiteral("Krajevna skupnost Črnuče Šiška Žale in okolica, Lj");
+    QCOMPARE(longer.size(), 50);
+    const struct {
+        const char *procedure;
+        QList<const char *> longFields;    // kept longer than the form's line
+        QList<const char *> shortFields;   // kept in the form's line or fewer
+    } lists[] = {
+        {"VALKRAJEVNASKUPNOST", {"NAZIV"}, {"ULICA", "KRAJ"}},
+        {"VALKREDITOR", {"NAZIV", "ULICA", "KRAJ"}, {}},
+        {"VALBANKA", {"NAZIV", "NASLOV", "POSTA"}, {}},
+        {"VALDELAVEC", {"IME", "NASLOV"}, {}},
+        {"VALOBCINA", {}, {"PREJEMNIK", "ULICA", "KRAJ"}},
+        {"T_PRISPEVKI", {}, {"PREJEMNIKNAZIV", "PREJEMNIKULICA", "PREJEMNIKKRAJ"}},
+    };
+    for (const auto &l : lists) {
+        auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(QString::fromLatin1(l.procedure)));
+        QVERIFY2(list, l.procedure);
+        list->list()->setCurrentRow(0);
+        const int response = run(*list, ChangeRecord, [&](CodeListForm &form) {
+            for (const char *field : l.shortFields)
+                QVERIFY2(!form.field(QString::fromLatin1(field)).printedNote(), field);
+            for (const char *field : l.longFields) {
+                const QString where = QStringLiteral("%1.%2").arg(l.procedure, field);
+                FormField &f = form.field(QString::fromLatin1(field));
+                QLineEdit *e = edit(f);
+                QLabel *note = f.printedNote();
+                QVERIFY2(note, qPrintable(where));
+                e->clear();
+                fixtures::typeKeys(e, whole);
+                QVERIFY2(note->isHidden(), qPrintable(where));
+                const QString typed = longer.left(e->maxLength());
+                e->clear();
+                fixtures::typeKeys(e, typed);
+                QVERIFY2(!note->isHidden(), qPrintable(where));
+                QCOMPARE(note->text(), QStringLiteral("Nalog UPN izpiše le prvih 33 od %1 znakov:\n»Krajevna skupnost "
+                                                      "Črnuče Šiška Ža«")
+                                           .arg(typed.size()));
+                // Shortened by the clerk to what he wants printed: the line goes.
+                e->setText(QStringLiteral("KS Črnuče"));
+                QVERIFY2(note->isHidden(), qPrintable(where));
+            }
+            form.cancel();
+        });
+        QCOMPARE(response, int(RequestCancelled));
         list->finish(RequestCompleted);
     }
 }

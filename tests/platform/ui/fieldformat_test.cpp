@@ -82,3 +82,24 @@ TEST(FieldFormat, AChoiceShowsItsLabelAndAStoredCodeMatchesWithoutItsBlanks)
     EXPECT_EQ(displayText(l, QStringLiteral("N  ")), QStringLiteral("Neaktiven"));
     EXPECT_EQ(displayText(l, QStringLiteral("X")), QStringLiteral("X"));   // no such choice: the value
 }
+
+// A text longer than a printed form's field: the note counts the characters typed without
+// the trailing blanks and shows the part the form prints, itself without a blank at its
+// end; a text that fits, trailing blanks and all, gets no note.
+TEST(FieldFormat, ATextLongerThanAPrintedFieldIsShownAsItPrints)
+{
+    const struct { const char *text, *note; } cases[] = {
+        {"Davčna uprava Republike Slovenije", ""},
+        {"Davčna uprava Republike Slovenije      ", ""},
+        {"Krajevna skupnost Črnuče Šiška Žale",
+         "Nalog UPN izpiše le prvih 33 od 35 znakov:\n»Krajevna skupnost Črnuče Šiška Ža«"},
+        {"Hranilnica in posojilnica Lon d.d. Ljubljana",
+         "Nalog UPN izpiše le prvih 33 od 44 znakov:\n»Hranilnica in posojilnica Lon d.d«"},
+        {"Banka za gospodarstvo in razvoj   Maribor",
+         "Nalog UPN izpiše le prvih 33 od 41 znakov:\n»Banka za gospodarstvo in razvoj«"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(printedPartNote(QString::fromUtf8(c.text), 33, QStringLiteral("Nalog UPN")),
+                  QString::fromUtf8(c.note))
+            << c.text;
+}

@@ -6,6 +6,7 @@
 #include "codelists/account.h"
 #include "codelists/identifiers.h"
 #include "codelists/reference.h"
+#include "codelists/upnline.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/ui/procedures.h"
@@ -21,12 +22,15 @@ VALPODJETJE::VALPODJETJE(mz::Context &ctx, QWidget *parent)
     setRequestTitle(mz::ViewRecord, title);
 
     addTab(QStringLiteral("&1 Podjetje"), Qt::Key_F5);
-    addField(QStringLiteral("&Naziv:"), QStringLiteral("NAZIV"));
-    addField(QStringLiteral("N&aslov:"), QStringLiteral("NASLOVULICA"));
+    // The payer's name and address lines on the payment orders' UPN form.
+    const int line = codelists::kUpnLineLength;
+    addField(QStringLiteral("&Naziv:"), QStringLiteral("NAZIV")).printedWithin(line, codelists::upnFormName());
+    addField(QStringLiteral("N&aslov:"), QStringLiteral("NASLOVULICA")).printedWithin(line, codelists::upnFormName());
     addField(QStringLiteral("&Pošta:"), QStringLiteral("SIFRAPOSTA"))
         .lookup(QStringLiteral("VALPOSTA"), ctx.buf<POSTA>(), POSTA::KSIFRA, QStringLiteral("NAZIV"));
     addField(QStringLiteral("Na&selje:"), QStringLiteral("NASELJE"));
-    addField(QStringLiteral("Pošta in kraj (druga vrstica):"), QStringLiteral("NASLOVPOSTA"));
+    addField(QStringLiteral("Pošta in kraj (druga vrstica):"), QStringLiteral("NASLOVPOSTA"))
+        .printedWithin(line, codelists::upnFormName());
     // the tax number with "SI" in front, as on the company's invoices, is its own too
     addField(QStringLiteral("&Davčna številka:"), QStringLiteral("DAVCNASTEVILKA")).check([](QString &value) {
         const codelists::IdentifierCheck c = codelists::checkTaxNumber(value, true);

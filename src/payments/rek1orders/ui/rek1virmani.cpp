@@ -53,6 +53,7 @@ void W_REK1_Priprava_Virman::afterRun(const mz::JobResult &result)
         for (const RefusedOrder &r : run->totals.refused)
             text += QStringLiteral("|%1: %2 (%3)").arg(r.recipient, r.amount.toString(2), r.reason);
     }
+    text += unreferencedOrdersText(run->totals);
     mz::message(this, QString(), text);
     finish(mz::RequestCompleted);
 }
