@@ -3,6 +3,7 @@
 // employment ("Datum prekinitve delov. raz.", DEL:DATUMODHODA, 0 while employed),
 // whether it ended before a pay month or within a year, and the text a clerk reads.
 
+#include "data/perioddates.h"
 #include "data/tables_personnel.h"
 
 #include <QDate>
@@ -17,6 +18,18 @@ QDate lastDayOfEmployment(const DELAVCI &worker);
 bool employmentEndedBefore(const DELAVCI &worker, int year, int month);
 // Whether the employment ended on or before the last day of `year`.
 bool employmentEndedBy(const DELAVCI &worker, int year);
+// The days of the calendar month `year`/`month` the worker is employed on: from his
+// first day ("Datum nastopa na delo", DEL:DATUMPRIHODA; none: before the month) to his
+// last, within the month. Not valid when he is employed on none of them (or for a run
+// numbered past 12, which is no calendar month).
+DateSpan employedDaysOf(const DELAVCI &worker, int year, int month);
+// Whether he is employed on only part of the calendar month (a first or last day within
+// it, or none of its days).
+bool employedPartOfMonth(const DELAVCI &worker, int year, int month);
+// "zaposlen od 15.05.2012", "zadnji dan zaposlitve 15.05.2012" or both, the dates that
+// cut the month `year`/`month` short.
+QString partOfMonthText(const DELAVCI &worker, int year, int month);
+
 // "zadnji dan zaposlitve 30.11.2012"
 QString lastDayText(const DELAVCI &worker);
 

@@ -1,5 +1,7 @@
 #include "data/perioddates.h"
 
+#include "data/tables_payroll.h"
+
 namespace data {
 
 namespace {
@@ -50,6 +52,24 @@ QDate proposedPayDate(const Period &period, const QDate &today) { return payDays
 QDate proposedDate(const Period &period, const QDate &today) { return paperworkDays(period).nearest(today); }
 
 QDate proposedDayOfPeriod(const Period &period, const QDate &today) { return periodDays(period).nearest(today); }
+
+Period datingPeriod(mz::Store &store, const Period &run)
+{
+    if (!run.isValid() || run.isCalendarMonth())
+        return run;
+    PLACA pla;
+    pla.LETO = run.year;
+    pla.MESEC = run.storedMonth();
+    if (!store.fetch(PLACA::KEY_LETOMESEC, pla))
+        return run;
+    const Period named{pla.LETOPLACE, pla.MESECPLACE};
+    if (!named.isCalendarMonth())
+        return run;
+    const DateSpan runDays = paperworkDays(run), namedDays = payDays(named);
+    if (!runDays.contains(namedDays.first) || !runDays.contains(namedDays.last))
+        return run;
+    return named;
+}
 
 QString periodName(const Period &period)
 {

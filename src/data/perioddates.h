@@ -7,6 +7,7 @@
 // nearest to today, so a back-dated year gets dates of its own, never the clock's.
 
 #include "data/period.h"
+#include "platform/store/store.h"
 
 #include <QDate>
 #include <QString>
@@ -40,6 +41,13 @@ QDate proposedPayDate(const Period &period, const QDate &today);
 QDate proposedDate(const Period &period, const QDate &today);
 // The date of a record of the period itself (a day of periodDays).
 QDate proposedDayOfPeriod(const Period &period, const QDate &today);
+
+// The period whose days the paperwork of the run `run` is proposed on: the run itself
+// or, for a further run whose header names the pay month it is paid with ("Leto plače",
+// "Mesec plače"), that month, so that a holiday allowance paid with June's pay is dated
+// as June's pay. A named month whose pay days lie outside the run's paperwork days (the
+// run's year and the January after) is not taken. Throws mz::StoreError.
+Period datingPeriod(mz::Store &store, const Period &run);
 
 // "10/2012", or "2012" for a further run's year.
 QString periodName(const Period &period);

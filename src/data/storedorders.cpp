@@ -94,4 +94,25 @@ qint64 removeOrders(mz::Store &store, const OrderSource &source)
     return q.numRowsAffected();
 }
 
+QString orderSettingsRowText(qint32 id)
+{
+    static const struct { qint32 id; const char *text; } rows[] = {
+        {2, "Akontacija dohodnine od plač in poslovodenja (REK-1)"},
+        {6, "Akontacija dohodnine od najemnin (REK-2)"},
+        {7, "Akontacija dohodnine od avtorskih honorarjev (REK-2)"},
+        {8, "Akontacija dohodnine od podjemnih pogodb (REK-2)"},
+        {9, "Posebni davek (REK-2)"},
+        {10, "Prispevek PIZ (REK-2)"},
+        {11, "Prispevek ZZ (REK-2)"},
+        {12, "Kvota invalidov"},
+        {13, "Davek od dobička (REK-2)"},
+        {14, "Akontacija dohodnine normirancev (REK-2)"},
+        {17, "Prispevek ZPIZ poslovodenja (REK-1)"},
+    };
+    for (const auto &r : rows)
+        if (r.id == id)
+            return QString::fromUtf8(r.text);
+    return {};
+}
+
 } // namespace data

@@ -54,4 +54,10 @@ qint64 removeOrders(mz::Store &store, const OrderSource &source);
 // part of the caller's.
 qint64 markOrdersPrinted(mz::Store &store, const QList<qint32> &numbers, const QDate &day);
 
+// What the orders that take their recipient, account and reference from row `id` of
+// "Nastavitve virmanov" (VIRMANINASTAVITEV) pay, as the list and its form name it
+// ("Akontacija dohodnine od plač in poslovodenja (REK-1)" for row 2); blank for a row
+// no order reads.
+QString orderSettingsRowText(qint32 id);
+
 } // namespace data

@@ -34,14 +34,15 @@ QList<QDate> workFreeHolidays(int year)
     return days;
 }
 
-MonthDays monthDays(int year, int month)
+MonthDays daysBetween(const QDate &first, const QDate &last)
 {
     MonthDays m;
-    const QDate first(year, month, 1);
-    if (month < 1 || month > 12 || !first.isValid())
+    if (!first.isValid() || !last.isValid())
         return m;
-    const QList<QDate> holidays = workFreeHolidays(year);
-    for (QDate day = first; day.month() == month; day = day.addDays(1)) {
+    QList<QDate> holidays;
+    for (int year = first.year(); year <= last.year(); ++year)
+        holidays << workFreeHolidays(year);
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5)
             continue;
         ++m.weekdays;
@@ -49,6 +50,14 @@ MonthDays monthDays(int year, int month)
             ++m.holidays;
     }
     return m;
+}
+
+MonthDays monthDays(int year, int month)
+{
+    const QDate first(year, month, 1);
+    if (month < 1 || month > 12 || !first.isValid())
+        return {};
+    return daysBetween(first, first.addMonths(1).addDays(-1));
 }
 
 } // namespace data

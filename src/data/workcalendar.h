@@ -15,6 +15,9 @@ struct MonthDays {
 
 // The month's days; none for a month outside 1 to 12.
 MonthDays monthDays(int year, int month);
+// The weekdays and the holidays among them from `first` to `last`, both included; none
+// when `last` is before `first`.
+MonthDays daysBetween(const QDate &first, const QDate &last);
 
 // The work-free public holidays of the year, in date order: New Year (1 and 2 January,
 // 2 January not from 2013 to 2016), Prešeren Day (8 February), Easter Sunday and

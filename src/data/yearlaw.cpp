@@ -135,4 +135,43 @@ mz::Decimal primedGeneralRelief(int year, int month)
     return inRunCurrency(year, *monthlyGeneralRelief(taxYear));
 }
 
+namespace {
+// The average monthly gross wage of employees in Slovenia, as the statistics office
+// published it (first release) for each month carried.
+struct AverageWageRow {
+    int year, month;
+    const char *gross;
+};
+// clang-format off
+const AverageWageRow kAverageGrossWage[] = {
+    {2012, 2,  "1523.11"},
+    {2012, 3,  "1535.11"},
+    {2012, 4,  "1519.12"},
+    {2012, 10, "1515.95"},
+};
+// clang-format on
+} // namespace
+
+std::optional<mz::Decimal> averageGrossWage(int year, int month)
+{
+    for (const AverageWageRow &r : kAverageGrossWage)
+        if (r.year == year && r.month == month)
+            return d(r.gross);
+    return std::nullopt;
+}
+
+HolidayAllowanceLimit holidayAllowanceLimit(int payYear, int payMonth)
+{
+    HolidayAllowanceLimit out;
+    if (payMonth < 1 || payMonth > 12 || payYear < 1)
+        return out;
+    const int months = payYear * 12 + (payMonth - 1) - 2;
+    out.wageYear = months / 12;
+    out.wageMonth = months % 12 + 1;
+    out.average = averageGrossWage(out.wageYear, out.wageMonth);
+    if (out.average)
+        out.limit = (*out.average * d("0.70")).roundPlaces(2);
+    return out;
+}
+
 } // namespace data

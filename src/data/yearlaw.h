@@ -52,4 +52,19 @@ std::optional<mz::Decimal> generalReliefOfRun(int year, int month);
 // for a year the program does not carry, of the nearest year it does.
 mz::Decimal primedGeneralRelief(int year, int month);
 
+// The part of a holiday allowance free of contributions ("Znesek regresa brez
+// prispevkov"): 70 % of the average monthly gross wage of employees in Slovenia of the
+// month before last, counted from the pay month the allowance is paid with (the
+// allowance paid with June's pay: April's average). The program carries the averages
+// the statistics office published for the months below; for any other the figure is
+// the clerk's to enter.
+struct HolidayAllowanceLimit {
+    int wageYear = 0, wageMonth = 0;   // the month whose average wage it takes
+    std::optional<mz::Decimal> average; // that average, when carried
+    std::optional<mz::Decimal> limit;   // 70 % of it, to the cent
+};
+HolidayAllowanceLimit holidayAllowanceLimit(int payYear, int payMonth);
+// The average monthly gross wage of a month, or nothing for a month not carried.
+std::optional<mz::Decimal> averageGrossWage(int year, int month);
+
 } // namespace data

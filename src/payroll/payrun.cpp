@@ -106,8 +106,30 @@ void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings
     pla.SPLOSNAOLAJSAVAZNESEK = data::primedGeneralRelief(store, pla.LETO, pla.MESEC);
     pla.PROCENTDOHODNINE = 17;
     pla.PROCENTREGRESA = 70;
-    pla.REGRESBREZ = mz::Decimal::fromUnits(104173, 2);
+    pla.REGRESBREZ = proposedAllowanceLimit(pla).amount;
     pla.PROCENTPRISPEVKOVIZBOD = employeeContributionPercent(store);
+}
+
+ProposedAllowanceLimit proposedAllowanceLimit(const PLACA &pla)
+{
+    const bool named = pla.MESECPLACE >= 1 && pla.MESECPLACE <= 12 && pla.LETOPLACE > 0;
+    const int year = named ? pla.LETOPLACE : pla.LETO;
+    const int month = named ? int(pla.MESECPLACE) : int(pla.MESEC);
+    const data::HolidayAllowanceLimit law = data::holidayAllowanceLimit(year, month);
+    if (law.wageMonth == 0)
+        return {mz::Decimal(),
+                QStringLiteral("Vpišite leto in mesec plače, s katero se regres izplača: brez prispevkov je 70 % "
+                               "povprečne mesečne bruto plače v RS za predpretekli mesec.")};
+    const QString wageMonth = QStringLiteral("%1/%2").arg(law.wageMonth).arg(law.wageYear);
+    const QString payMonth = QStringLiteral("%1/%2").arg(month).arg(year);
+    if (!law.limit)
+        return {mz::Decimal(),
+                QStringLiteral("Povprečne mesečne bruto plače v RS za %1 (predpretekli mesec plače %2) program ne "
+                               "pozna: vpišite 70 % nje.")
+                    .arg(wageMonth, payMonth)};
+    return {*law.limit, QStringLiteral("70 % povprečne mesečne bruto plače v RS za %1 (%2 EUR), predpretekli mesec "
+                                       "plače %3.")
+                            .arg(wageMonth, law.average->toDisplay(2), payMonth)};
 }
 
 bool fetchHeader(mz::Context &ctx, int year, int month)

@@ -60,6 +60,17 @@ void proposeMonthDays(PLACA &pla, const HeaderSettings &settings);
 // from them).
 void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings);
 
+// The part of a holiday allowance free of contributions a header is proposed
+// ("Znesek regresa brez prispevkov"): the law's figure for the pay month the header
+// names ("Leto plače", "Mesec plače") or, naming none, for its own month (data::
+// holidayAllowanceLimit); 0 where the program does not carry it. The note says where
+// the figure comes from, or that it is to be entered and which month's average it takes.
+struct ProposedAllowanceLimit {
+    mz::Decimal amount;
+    QString note;
+};
+ProposedAllowanceLimit proposedAllowanceLimit(const PLACA &pla);
+
 // Reads the header of year and month into the Context's PLA buffer; false (buffer
 // cleared, year and month set) when there is none.
 bool fetchHeader(mz::Context &ctx, int year, int month);

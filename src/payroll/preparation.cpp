@@ -3,6 +3,7 @@
 #include "data/employment.h"
 
 #include "data/globals/glo.h"
+#include "data/workcalendar.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
@@ -91,6 +92,32 @@ bool inputsChanged(const OBRACUN &before, const OBRACUN &after, bool amountsEnte
             return true;
     }
     return false;
+}
+
+// The working days and holidays a worker is prepared for, with their hours: the
+// header's for the whole month; for a worker who starts or leaves within it, those from
+// his first to his last day of employment, at the header's hours per day.
+struct WorkerDays {
+    int working = 0;
+    int holidays = 0;
+    Decimal workHours, holidayHours;
+};
+
+WorkerDays workerDays(const DELAVCI &del, const PLACA &pla)
+{
+    WorkerDays w{pla.DNIDELO, pla.DNIPRAZNIKI, Decimal(int(pla.UREDELO)), Decimal(int(pla.UREPRAZNIKI))};
+    if (!data::employedPartOfMonth(del, pla.LETO, pla.MESEC))
+        return w;
+    const data::DateSpan span = data::employedDaysOf(del, pla.LETO, pla.MESEC);
+    const data::MonthDays days = data::daysBetween(span.first, span.last);
+    const Decimal perDay = pla.DNIDELO ? Decimal(int(pla.UREDELO)) / Decimal(int(pla.DNIDELO)) : Decimal();
+    const Decimal perHoliday =
+        pla.DNIPRAZNIKI ? Decimal(int(pla.UREPRAZNIKI)) / Decimal(int(pla.DNIPRAZNIKI)) : perDay;
+    w.working = days.weekdays - days.holidays;
+    w.holidays = days.holidays;
+    w.workHours = (perDay * w.working).roundPlaces(1);
+    w.holidayHours = (perHoliday * w.holidays).roundPlaces(1);
+    return w;
 }
 
 QString names(const QStringList &all)
@@ -212,6 +239,15 @@ QString leftOutText(const QStringList &workers, int year, int month)
         .arg(workers.join(QStringLiteral(", ")));
 }
 
+QString partOfMonthText(const QStringList &workers, int year, int month)
+{
+    return QStringLiteral("Delavci, ki so zaposleni le del %1. meseca %2, so pripravljeni za delovne dni in praznike "
+                          "od prvega do zadnjega dne zaposlitve: %3.")
+        .arg(month)
+        .arg(year)
+        .arg(workers.join(QStringLiteral(", ")));
+}
+
 QString headerCancelledText() { return QStringLiteral("Vnos podatkov o plači je bil prekinjen!"); }
 
 QString noHeaderNotice(int year, int month)
@@ -310,26 +346,29 @@ void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const
     obr.OSEBNAOCEN = 100;
     obr.NORMA = 100;
 
+    // The days he is employed on: the month's, or those from his first to his last day.
+    const WorkerDays days = workerDays(del, pla);
+
     // Commuting by kind: 0 a trip per working day, 1 one trip, 2 none (kilometres kept).
     switch (del.NACINPREVOZA) {
     case 0:
-        obr.STEVILOPREVOZOVNADELO = pla.DNIDELO;
-        obr.PREVOZNADELOKM = qint32(pla.DNIDELO) * del.PREVOZKM;
+        obr.STEVILOPREVOZOVNADELO = quint8(days.working);
+        obr.PREVOZNADELOKM = qint32(days.working) * del.PREVOZKM;
         break;
     case 1: obr.STEVILOPREVOZOVNADELO = 1; break;
     case 2: obr.STEVILOPREVOZOVNADELO = 0; break;
     default: break;
     }
 
-    obr.STEVILOMALIC = del.MALICA == 1 ? pla.DNIDELO : quint8(0);
+    obr.STEVILOMALIC = del.MALICA == 1 ? quint8(days.working) : quint8(0);
 
     // Regular and holiday hours: the month's, or the worker's hours per day.
     if (del.URNADAN == 0) {
-        obr.K001_URE = int(pla.UREDELO);
-        obr.K006_URE = int(pla.UREPRAZNIKI);
+        obr.K001_URE = days.workHours;
+        obr.K006_URE = days.holidayHours;
     } else {
-        obr.K001_URE = Decimal(del.URNADAN) * int(pla.DNIDELO);
-        obr.K006_URE = Decimal(del.URNADAN) * int(pla.DNIPRAZNIKI);
+        obr.K001_URE = Decimal(del.URNADAN) * days.working;
+        obr.K006_URE = Decimal(del.URNADAN) * days.holidays;
     }
 
     if (del.DODATEKVZNESKU == 1)
@@ -453,10 +492,18 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
             ++result.removed;
             continue;
         }
-        if (pla.TIP == RegularRun)
+        if (pla.TIP == RegularRun) {
             applyRegularMonth(obr, del, pla, s, netMode);
-        else if (pla.TIP == HolidayAllowanceRun)
+            if (data::employedPartOfMonth(del, year, month)) {
+                const WorkerDays days = workerDays(del, pla);
+                result.partOfMonth << QStringLiteral("%1 (%2: delovnih dni %3, praznikov %4)")
+                                          .arg(mz::rightTrimmed(del.IME), data::partOfMonthText(del, year, month))
+                                          .arg(days.working)
+                                          .arg(days.holidays);
+            }
+        } else if (pla.TIP == HolidayAllowanceRun) {
             applyHolidayAllowance(obr, del, pla);
+        }
         store.put(obr);
         ++result.prepared;
     }
@@ -464,6 +511,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     recordSheetPeriod(store, year, month, SheetState::Prepared);
     result.leftBefore = leftBeforeMonth(store, year, month);
     QString doneText = preparationDoneText();
+    if (!result.partOfMonth.isEmpty())
+        doneText += QLatin1Char('|') + partOfMonthText(result.partOfMonth, year, month);
     if (!result.leftBefore.isEmpty())
         doneText += QLatin1Char('|') + leftOutText(result.leftBefore, year, month);
     job.notice({mz::JobNotice::Information, preparationDoneCaption(), doneText, true});

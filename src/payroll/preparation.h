@@ -5,7 +5,9 @@
 // clears last month's hours and the inputs that must not carry over, copies each
 // worker's standing values and the month's hours into the row and works out
 // provisional amounts from the hours. A worker whose employment ended before the
-// month (DEL:DATUMODHODA) gets no row. The calculation run recomputes everything later.
+// month (DEL:DATUMODHODA) gets no row; one who starts or leaves within it is prepared
+// for the working days and holidays from his first to his last day of employment. The
+// calculation run recomputes everything later.
 //
 // prepareMonth() works on a Context over a store and needs no window; the window runs
 // it as a batch job in one transaction.
@@ -76,6 +78,7 @@ struct PreparationResult {
     int removed = 0;       // rows removed for missing or inactive workers
     int prepared = 0;      // rows written back
     QStringList leftBefore;   // active workers whose employment ended before the month, left out
+    QStringList partOfMonth;  // workers prepared for part of the month, with their dates and days
 };
 
 // The texts the preparation shows.
@@ -93,6 +96,11 @@ QString zeroHoursText(int year, int month);
 QStringList leftBeforeMonth(mz::Store &store, int year, int month);
 // "Delavci, ki jim je delovno razmerje prenehalo pred 12. mesecem 2012, niso pripravljeni ..."
 QString leftOutText(const QStringList &workers, int year, int month);
+
+// "Delavci, ki so zaposleni le del 5. meseca 2012, so pripravljeni za delovne dni in
+// praznike od prvega do zadnjega dne zaposlitve: Jure Kovač (zaposlen od 15.05.2012:
+// delovnih dni 13, praznikov 0)."
+QString partOfMonthText(const QStringList &workers, int year, int month);
 
 // Prepares year and month with the settings as they stand now
 // (PreparationSettings::current()): asks before it replaces entered inputs (see

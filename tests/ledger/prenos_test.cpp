@@ -29,24 +29,27 @@ using ledger::ui::W_VudarGKPrenos;
 
 namespace {
 
-// June with its pay slips, the default lines of the regular pay, line 110 split, prepared.
-Store &preparedJune()
+// A month of 2012 with its pay slips, the default lines of the regular pay, line 110
+// split, prepared.
+Store &preparedMonth(int month)
 {
     auto &db = fixtures::CompanyDatabase::freshMonthWithSlips(
-        2012, 6,
+        2012, month,
         {&PLACAKNJIZENJE::table(), &PLACAKNJIZENJESM::table(), &PLACAKNJIZENJEPRIPRAVA::table(),
          &PLACAKNJIZENJEPRENOS::table(), &TEMELNICA::table(), &TEMELNICAPOSTAVKA::table(), &STEVILCENJE::table()});
     Store &s = db.store();
     ledger::addDefaultLines(s, 1);
     s.exec("UPDATE PLACAKNJIZENJE SET SM = 1 WHERE KODA = '110'");
     JobControl control;
-    ledger::PreparationInput in{{2012, 6}, 1, "Ana", QDateTime::currentDateTime()};
+    ledger::PreparationInput in{{2012, month}, 1, "Ana", QDateTime::currentDateTime()};
     const JobResult r = runJob(
         s, [&](Store &st, JobControl &c) { return ledger::preparePosting(st, c, in); }, control);
     if (r.outcome != JobResult::Done)
         qFatal("the preparation failed: %s", qPrintable(r.error));
     return s;
 }
+
+Store &preparedJune() { return preparedMonth(6); }
 
 // Presses OK and waits for the job when one starts.
 void pressOk(W_VudarGKPrenos &w, QWidget *from)
@@ -122,6 +125,22 @@ private slots:
         QCOMPARE(QString(h.OZNAKADOKUMENTA), QString("OBR-06/2012"));
         QVERIFY(s.count(TEMELNICAPOSTAVKA::table()) > 0);
         QCOMPARE(ledger::voucherOfLastPreparation(s), 1);
+    }
+
+    // A holiday allowance run as 2012/13 with June's pay ("Leto plače" 2012, "Mesec plače"
+    // 6) is dated as June's pay, not in January 2013.
+    void aFurtherRunIsDatedAsThePayMonthItsHeaderNames()
+    {
+        Store &s = preparedMonth(13);
+        s.exec("UPDATE PLACA SET TIP = 2, LETOPLACE = 2012, MESECPLACE = 6 WHERE LETO = 2012 AND MESEC = 13");
+        Context ctx(s);
+        QPointer<W_VudarGKPrenos> w = fixtures::openShown(new W_VudarGKPrenos(ctx));
+        QVERIFY(w);
+        QCOMPARE(w->monthEdit()->text(), QString("13"));
+        for (DateField *d : {w->postingDateEdit(), w->receiptDateEdit(), w->documentDateEdit()})
+            QCOMPARE(d->date(), QDate(2012, 7, 31));
+        w->finish(RequestCancelled);
+        delete w;
     }
 
     void writesNothingUntilTheClerkMeansIt()

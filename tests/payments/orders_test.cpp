@@ -5,9 +5,11 @@
 #include "codelists/reference.h"
 #include "common/upnform.h"
 #include "fixtures/company_folder.h"
+#include "data/storedorders.h"
 #include "payments/orders.h"
 #include "platform/store/store.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
@@ -724,4 +726,19 @@ TEST_F(Orders, ReferencesCarryTheirModelAndTheTaxNumberOnce)
     EXPECT_EQ(payments::afterTaxNumber("50223054", " 40002 "), "50223054-40002");
     EXPECT_EQ(payments::afterTaxNumber("50223054", "50223054-40002"), "50223054-40002");
     EXPECT_EQ(payments::afterTaxNumber("50223054", ""), "");
+}
+
+// Every row of "Nastavitve virmanov" an order reads says what it pays; the others say
+// nothing (the list shows them as paying no order).
+TEST(OrderSettingsRows, EveryRowAnOrderReadsSaysWhatItPays)
+{
+    QSet<qint32> read;
+    for (int k = int(payments::OrderKind::Contribution); k <= int(payments::OrderKind::Rek1Pension); ++k)
+        for (quint8 incomeKind : {0, 1, 2, 3, 4, 6})
+            if (const qint32 row = payments::settingsRowOf(payments::OrderKind(k), incomeKind))
+                read.insert(row);
+    for (qint32 row = 1; row <= 20; ++row)
+        EXPECT_EQ(data::orderSettingsRowText(row).isEmpty(), !read.contains(row)) << row;
+    EXPECT_EQ(data::orderSettingsRowText(payments::settingsRowOf(payments::OrderKind::TaxAdvance)),
+              QString::fromUtf8("Akontacija dohodnine od plač in poslovodenja (REK-1)"));
 }

@@ -107,7 +107,9 @@ TEST_F(NewHeader, DefaultsOfTheHeaderForm)
     EXPECT_EQ(Decimal(pla.SPLOSNAOLAJSAVAZNESEK), dec("269.04"));   // the general relief of 2012
     EXPECT_EQ(Decimal(pla.PROCENTDOHODNINE), dec("17"));
     EXPECT_EQ(Decimal(pla.PROCENTREGRESA), dec("70"));
-    EXPECT_EQ(Decimal(pla.REGRESBREZ), dec("1041.73"));
+    // The part of a holiday allowance free of contributions takes January's average wage,
+    // which the program does not carry: left to the clerk.
+    EXPECT_TRUE(Decimal(pla.REGRESBREZ).isZero());
     // the fixture's employee rates: 6.36 + 15.50 + 0.14 + 0.10
     EXPECT_EQ(Decimal(pla.PROCENTPRISPEVKOVIZBOD), dec("22.100"));
     GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(11);

@@ -286,6 +286,81 @@ TEST_F(Preparation, WorkerWhoseEmploymentEndedBeforeTheMonthIsLeftOut)
     }
 }
 
+TEST_F(Preparation, AWorkerWhoStartsOrLeavesWithinTheMonthIsPreparedForHisDaysOfEmploymentOnly)
+{
+    // May 2012: 23 weekdays, the holidays of 1 and 2 May (Tuesday, Wednesday) among
+    // them, 8 hours a day. The monthly worker (1,500.00 by contract, a trip and a meal
+    // each working day) and the hourly one (8 hours a day) start or leave on the 1st, a
+    // holiday, the 15th or the last working day; the dates are named at the end.
+    PLACA may = addHeader(2012, 5);
+    may.STEVILODNI = 23;
+    may.DNIPRAZNIKI = 2;
+    applyHoursFromDays(may, HeaderSettings::current());
+    store->put(may);
+    ASSERT_EQ(int(may.UREDELO), 168);
+    ASSERT_EQ(int(may.UREPRAZNIKI), 16);
+    const struct {
+        const char *what;
+        QDate first, last;
+        int working, holidays;
+        const char *named;   // what the end says of him; none for the whole month
+    } cases[] = {
+        {"starts on the 1st", QDate(2012, 5, 1), QDate(), 21, 2, nullptr},
+        {"starts on a holiday", QDate(2012, 5, 2), QDate(), 21, 1, "zaposlen od 02.05.2012: delovnih dni 21, praznikov 1"},
+        {"starts on the 15th", QDate(2012, 5, 15), QDate(), 13, 0, "zaposlen od 15.05.2012: delovnih dni 13, praznikov 0"},
+        {"starts on the last working day", QDate(2012, 5, 31), QDate(), 1, 0,
+         "zaposlen od 31.05.2012: delovnih dni 1, praznikov 0"},
+        {"starts after the month", QDate(2012, 6, 1), QDate(), 0, 0, "zaposlen od 01.06.2012: delovnih dni 0, praznikov 0"},
+        {"leaves on the 1st, a holiday", QDate(2005, 3, 1), QDate(2012, 5, 1), 0, 1,
+         "zadnji dan zaposlitve 01.05.2012: delovnih dni 0, praznikov 1"},
+        {"leaves on the 15th", QDate(2005, 3, 1), QDate(2012, 5, 15), 9, 2,
+         "zadnji dan zaposlitve 15.05.2012: delovnih dni 9, praznikov 2"},
+        {"leaves on the last day", QDate(2005, 3, 1), QDate(2012, 5, 31), 21, 2, nullptr},
+        {"starts and leaves within", QDate(2012, 5, 15), QDate(2012, 5, 18), 4, 0,
+         "zaposlen od 15.05.2012, zadnji dan zaposlitve 18.05.2012: delovnih dni 4, praznikov 0"},
+        {"no first day entered", QDate(), QDate(), 21, 2, nullptr},
+    };
+    events.replaceInputs = true;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly}) {
+            DELAVCI w = worker(id);
+            w.DATUMPRIHODA = c.first.isValid() ? mz::dayNumber(c.first) : 0;
+            w.DATUMODHODA = c.last.isValid() ? mz::dayNumber(c.last) : 0;
+            store->put(w);
+        }
+        events.job = std::make_shared<fixtures::RecordedJob>();
+        const PreparationResult r = prepare(2012, 5);
+        ASSERT_EQ(r.outcome, PreparationResult::Done);
+
+        const OBRACUN monthly = row(fixtures::kWorkerMonthly);
+        EXPECT_EQ(Decimal(monthly.K001_URE), Decimal(8 * c.working));
+        EXPECT_EQ(Decimal(monthly.K006_URE), Decimal(8 * c.holidays));
+        EXPECT_EQ(int(monthly.STEVILOPREVOZOVNADELO), c.working);
+        EXPECT_EQ(int(monthly.STEVILOMALIC), c.working);
+        // The provisional pay: the contract's hourly share of the month's 184 hours.
+        EXPECT_EQ(Decimal(monthly.K001), (dec("1500") / Decimal(184) * Decimal(8 * c.working)).roundPlaces(2));
+        const OBRACUN hourly = row(fixtures::kWorkerHourly);
+        EXPECT_EQ(Decimal(hourly.K001_URE), Decimal(8 * c.working));
+        EXPECT_EQ(Decimal(hourly.K006_URE), Decimal(8 * c.holidays));
+
+        const QString end = events.notices().last().text;
+        if (!c.named) {
+            EXPECT_TRUE(r.partOfMonth.isEmpty());
+            EXPECT_FALSE(end.contains(QStringLiteral("le del"))) << end.toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.partOfMonth,
+                  QStringList({QStringLiteral("Novak Janez (%1)").arg(QString::fromUtf8(c.named)),
+                               QString::fromUtf8("Kovač Marija (%1)").arg(QString::fromUtf8(c.named))}));
+        EXPECT_TRUE(end.contains(QString::fromUtf8("Delavci, ki so zaposleni le del 5. meseca 2012, so pripravljeni "
+                                                   "za delovne dni in praznike od prvega do zadnjega dne zaposlitve: "
+                                                   "Novak Janez (%1), Kovač Marija (%1).")
+                                     .arg(QString::fromUtf8(c.named))))
+            << end.toStdString();
+    }
+}
+
 TEST_F(Preparation, MissingHeaderIsAskedFor)
 {
     addLastMonthsRow(fixtures::kWorkerInactive, "Krajnc Marko");

@@ -4,6 +4,7 @@
 #include "codelists/ui/codelists.h"
 #include "data/contributionbases.h"
 #include "data/reliefs.h"
+#include "data/storedorders.h"
 #include "data/tables.h"
 #include "data/yearlaw.h"
 #include "platform/ui/procedures.h"
@@ -34,6 +35,17 @@ const QString kContributionPurpose =
     QStringLiteral("Namen plačila na nalogu UPN. Če ga ni, program zapiše kratko ime in mesec; skupni nalog "
                    "namesto njega našteje vse prispevke, ki jih plačuje, in mesec.");
 const QString kName = QStringLiteral("Naziv");
+
+// The tip of the code of "Nastavitve virmanov": which row pays what.
+QString orderSettingsRowsTip()
+{
+    QStringList rows;
+    for (qint32 id = 1; id <= 20; ++id)
+        if (const QString pays = data::orderSettingsRowText(id); !pays.isEmpty())
+            rows << QStringLiteral("%1: %2").arg(id).arg(pays);
+    return QStringLiteral("Šifra vrstice pove, katere naloge plačuje: ") + rows.join(QStringLiteral("; ")) +
+           QLatin1Char('.');
+}
 
 // A list of a code and its name: by code, and by name when the table has such a key.
 template <class T>
@@ -535,11 +547,16 @@ QList<CodeList> build()
     all << CodeList::of<VIRMANINASTAVITEV>("T_VIRMANIVZORCI", QStringLiteral("Nastavitve virmanov"))
                .tab(QStringLiteral("Po šifri"), VIRMANINASTAVITEV::KEY_ID)
                .column(kCode, "ID")
+               .computedColumn(QStringLiteral("Plačuje"), [](mz::Context &c) {
+                   const QString pays = data::orderSettingsRowText(c.buf<VIRMANINASTAVITEV>().ID);
+                   return QVariant(pays.isEmpty() ? QStringLiteral("(noben nalog)") : pays);
+               })
                .column(QStringLiteral("Prejemnik"), "NAZIV")
                .column(QStringLiteral("Račun"), "TRANSRACUN")
                .column(QStringLiteral("Namen"), "NAMEN")
                .formTab(QStringLiteral("Nalog UPN"))
                .field(kCode, "ID")
+               .tip(orderSettingsRowsTip())
                .field(QStringLiteral("Prejemnik"), "NAZIV")
                .field(QStringLiteral("Ulica"), "ULICA")
                .field(QStringLiteral("Kraj"), "KRAJ")

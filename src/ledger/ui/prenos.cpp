@@ -53,14 +53,17 @@ bool W_VudarGKPrenos::init()
 {
     LOC = Local();
     // The period last prepared (what the posting lines hold) and dates of its paperwork.
+    // A further run is dated as the pay month its header names.
     data::Period period = data::workingPeriod();
+    data::Period dated = period;
     try {
         period = proposedTransferPeriod(ctx().store(), period);
+        dated = data::datingPeriod(ctx().store(), period);
     } catch (const mz::StoreError &) {
         // the working period; the transfer reads the store again at OK
     }
     showPeriod(period);
-    const QDate date = data::proposedDate(period, QDate::currentDate());
+    const QDate date = data::proposedDate(dated, QDate::currentDate());
     LOC.DATUMKNJIZENJA = LOC.DATUMPREJEMA = LOC.DATUMDOKUMENTA = date;
     for (mz::DateField *d : {postingDate_, receiptDate_, documentDate_})
         d->setDate(date);

@@ -300,6 +300,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     if (calculatesRows(header)) {
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
         warnings_.noContributions = !contributionsInForce(ctx_.store());
+        warnings_.noMinimumWage = header.TIP == RegularRun && Decimal(header.MINIMALNAPLACA).isZero();
     }
     say(endOfRunText(warnings_, runSettings), kPayroll, warnings_.any() ? mz::JobNotice::Warning : mz::JobNotice::Information);
     return true;

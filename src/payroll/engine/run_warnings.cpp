@@ -137,6 +137,10 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
     if (w.noContributions)
         text += QStringLiteral("||OPOZORILO! V šifrantu prispevkov ni nobenega prispevka s stopnjo: obračun in "
                                "plačilne liste so brez prispevkov. Vpišite prispevke in ponovite obračun.");
+    if (w.noMinimumWage)
+        text += QStringLiteral("||OPOZORILO! »Minimalna plača« v podatkih o plači je 0,00, zato obračun nikomur ni dal "
+                               "doplačila do minimalne plače.|Znesek vpišite v Plače › Podatki o plači (Spremeni), "
+                               "polje »Minimalna plača«, in ponovite obračun.");
     // What is missing from the data: each the workers it touched and where it is mended.
     const struct {
         const QStringList &workers;

@@ -25,6 +25,7 @@ namespace payroll {
 struct RunWarnings {
     QStringList zeroGross;            // names of the workers with paid hours and a gross of 0
     bool noContributions = false;     // no contribution charges the pay
+    bool noMinimumWage = false;       // a regular run whose header's minimum wage is 0
     // Each a list of workers ("Novak Janez (2 otroka)" where a figure helps):
     QStringList childrenWithoutRelief;   // children, no relief amount, and reliefs due
     QStringList reliefPercent;           // a general relief percent other than 100
@@ -45,7 +46,7 @@ struct RunWarnings {
     std::optional<HeaderRelief> headerRelief;
     bool any() const
     {
-        return !zeroGross.isEmpty() || noContributions || headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
+        return !zeroGross.isEmpty() || noContributions || noMinimumWage || headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
             || !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty()
             || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty();
     }

@@ -20,14 +20,35 @@ void primeListHeader(mz::Store &store, PLACA &pla, qint32 year, qint32 month, co
     proposeMonthDays(pla, settings);
     pla.PROCENTDOHODNINE = 16;
     pla.PROCENTREGRESA = 70;
-    pla.REGRESBREZ = mz::Decimal::fromUnits(104173, 2);
+    pla.REGRESBREZ = proposedAllowanceLimit(pla).amount;
     pla.REK1_011A = 1;
     pla.PROCENTPRISPEVKOVIZBOD = employeeContributionPercent(store);
 }
 
-QString duplicateHeaderText(qint32 year, qint32 month)
+QString duplicateHeaderText(qint32 year, qint32 month, quint8 kind, qint32 firstFreeFurther)
 {
-    return QStringLiteral("Podatki o plači za %1. mesec %2 že obstajajo.|Izberite drug mesec.").arg(month).arg(year);
+    const QString taken = QStringLiteral("Podatki o plači za %1. mesec %2 že obstajajo.|").arg(month).arg(year);
+    if (kind != HolidayAllowanceRun && kind != HolidayAllowanceSecondPart)
+        return taken + QStringLiteral("Izberite drug mesec.");
+    // A month's own pay keeps its month: the allowance is a further run of the year.
+    return taken +
+           QStringLiteral("Regres je dodatno izplačilo leta in dobi mesec nad 12: regres mesec 13, drugi del regresa "
+                          "mesec 14 (prvi prosti mesec leta %1 nad 12 je %2); s katero plačo se izplača, povesta "
+                          "polji \"Leto plače\" in \"Mesec plače\".|Izberite drug mesec.")
+               .arg(year)
+               .arg(firstFreeFurther);
+}
+
+qint32 firstFreeFurtherMonth(mz::Store &store, qint32 year)
+{
+    for (qint32 month = 13; month < data::Period::kLastMonth; ++month) {
+        PLACA other;
+        other.LETO = year;
+        other.MESEC = quint8(month);
+        if (!store.fetch(PLACA::KEY_LETOMESEC, other))
+            return month;
+    }
+    return data::Period::kLastMonth;
 }
 
 QString periodOfRunWithSlipsText(qint32 year, qint32 month)
@@ -59,7 +80,7 @@ QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
     other.LETO = pla.LETO;
     other.MESEC = pla.MESEC;
     if (store.fetch(PLACA::KEY_LETOMESEC, other))
-        return duplicateHeaderText(pla.LETO, pla.MESEC);
+        return duplicateHeaderText(pla.LETO, pla.MESEC, pla.TIP, firstFreeFurtherMonth(store, pla.LETO));
     return {};
 }
 

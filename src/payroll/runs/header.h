@@ -23,8 +23,12 @@ QString headerRefusal(mz::Store &store, const PLACA &pla, const PLACA *original)
 // is deleted whole through the deletion of a pay run. Throws mz::StoreError.
 QString headerDeletionRefusal(mz::Store &store, const PLACA &pla);
 
-// The texts.
-QString duplicateHeaderText(qint32 year, qint32 month);
+// The first month above 12 of `year` without a run. Throws mz::StoreError.
+qint32 firstFreeFurtherMonth(mz::Store &store, qint32 year);
+
+// The texts. A holiday allowance's header (kind 2 or 3) refused for a month that has a
+// run is told that it takes a month above 12, and the first such month still free.
+QString duplicateHeaderText(qint32 year, qint32 month, quint8 kind = RegularRun, qint32 firstFreeFurther = 13);
 QString periodOfRunWithSlipsText(qint32 year, qint32 month);
 QString deleteRunWithSlipsText(qint32 year, qint32 month);
 

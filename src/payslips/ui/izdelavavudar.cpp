@@ -54,16 +54,28 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
             const std::optional<data::Period> typed = typedPeriod();
             if (!typed || !typed->isValid() || date_->date() != proposed_)
                 return;
-            proposed_ = data::proposedPayDate(*typed, QDate::currentDate());
+            proposed_ = proposedPayDate(*typed);
             date_->setDate(proposed_);
         });
+}
+
+QDate W_Izdelava_Vudar::proposedPayDate(const data::Period &period)
+{
+    // A further run is paid with the pay of the month its header names.
+    data::Period dated = period;
+    try {
+        dated = data::datingPeriod(ctx().store(), period);
+    } catch (const mz::StoreError &) {
+        // the run's own days; the run reads the store again at OK
+    }
+    return data::proposedPayDate(dated, QDate::currentDate());
 }
 
 bool W_Izdelava_Vudar::init()
 {
     LOC = Local();
     // The pay date of the working month: in the month after it.
-    LOC.DATUMIZPLACILA = proposed_ = data::proposedPayDate(showWorkingPeriod(), QDate::currentDate());
+    LOC.DATUMIZPLACILA = proposed_ = proposedPayDate(showWorkingPeriod());
     date_->setDate(LOC.DATUMIZPLACILA);
     period_->clear();
     testRun_->setChecked(false);

@@ -41,6 +41,8 @@ protected:
     void afterRun(const mz::JobResult &result) override;
 
 private:
+    // The pay date proposed for `period` today.
+    QDate proposedPayDate(const data::Period &period);
     Local LOC;
     QDate proposed_;   // the pay date proposed last; one the clerk changed is kept
     mz::DateField *date_;

@@ -144,6 +144,7 @@ private slots:
     void purposeCodesStartFilledAndAreChecked();
     void workerIdentifiersAreCheckedWhereTyped();
     void theScaleIsTypedByYearAndMonthAndListedByPeriod();
+    void orderSettingsRowsSayWhatTheyPay();
     void aTaxYearsReliefsAreEnteredBesideTheScale();
     void contributionsShowTheirKindAndProposeTheNextCode();
     void referencesAreCheckedWhereTyped();
@@ -517,6 +518,34 @@ void CodeListWindowsTest::workerIdentifiersAreCheckedWhereTyped()
     QVERIFY(store().fetchFirst(before, Where().lt("ID", code), &DELAVCI::table().keys.first(), Direction::Backward));
     QCOMPARE(code, qint32(before.ID) + 1);
     list->finish(RequestCompleted);
+}
+
+// Each row of "Nastavitve virmanov" says what the orders taking it pay: row 2 the
+// income-tax advance of the pay; a row no order reads says so. The code's tip lists them.
+void CodeListWindowsTest::orderSettingsRowsSayWhatTheyPay()
+{
+    for (qint32 id : {2, 3, 6}) {
+        VIRMANINASTAVITEV row;
+        row.ID = id;
+        row.NAZIV = "Davčna uprava RS";
+        store().add(row);
+    }
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_VIRMANIVZORCI"));
+    QVERIFY(list);
+    QCOMPARE(list->list()->model().headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("Plačuje"));
+    const QStringList ids = fixtures::listColumn(list->list()->model(), 0);
+    const QStringList pays = fixtures::listColumn(list->list()->model(), 1);
+    QCOMPARE(ids.mid(0, 3), (QStringList{"2", "3", "6"}));
+    QCOMPARE(pays.mid(0, 3), (QStringList{QString::fromUtf8("Akontacija dohodnine od plač in poslovodenja (REK-1)"),
+                                          QString::fromUtf8("(noben nalog)"),
+                                          QString::fromUtf8("Akontacija dohodnine od najemnin (REK-2)")}));
+    QCOMPARE(run(*list, ChangeRecord, [](CodeListForm &f) {
+                 QVERIFY(f.field("ID").editor()->toolTip().contains(
+                     QString::fromUtf8("2: Akontacija dohodnine od plač in poslovodenja (REK-1); ")));
+                 f.close();
+             }),
+             int(RequestCancelled));
+    list->close();
 }
 
 // The income-tax scale's period is typed as a year and a month and kept as the key of

@@ -735,6 +735,40 @@ TEST_F(CalculationRunTest, AMonthWithoutContributionsSaysSoAtItsEnd)
     EXPECT_TRUE(texts.last().contains(warning));
 }
 
+// A regular month whose header has no minimum wage (a new folder's first header has
+// none) tops nobody up to it, and its end says so and where it is entered; the holiday
+// allowance, which takes no minimum, says nothing of it.
+TEST_F(CalculationRunTest, AHeaderWithoutMinimumWageIsNamedAtTheEnd)
+{
+    header.SPLOSNAOLAJSAVAZNESEK = d("269.04");   // the law's: the end message holds only what is looked for
+    header.MINIMALNAPLACA = 0;
+    addHeader(6);
+    addHeader(13, HolidayAllowanceRun);
+    addRow(fixtures::kWorkerMonthly, "168");
+    OBRACUN monthly = row(fixtures::kWorkerMonthly);
+    monthly.K001 = d("1500.00");
+    store->put(monthly);
+    mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1");
+    const QString warning = QString::fromUtf8(
+        "||OPOZORILO! »Minimalna plača« v podatkih o plači je 0,00, zato obračun nikomur ni dal doplačila do "
+        "minimalne plače.|Znesek vpišite v Plače › Podatki o plači (Spremeni), polje »Minimalna plača«, in "
+        "ponovite obračun.");
+    QStringList texts = run(2012, 6);
+    EXPECT_EQ(texts.last(), QStringLiteral(" Obračun plač je končan! ") + warning);
+
+    texts = run(2012, 13);
+    EXPECT_FALSE(texts.last().contains(QString::fromUtf8("»Minimalna plača«"))) << texts.last().toStdString();
+
+    PLACA june;
+    june.LETO = 2012;
+    june.MESEC = 6;
+    ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, june));
+    june.MINIMALNAPLACA = d("763.06");
+    store->put(june);
+    texts = run(2012, 6);
+    EXPECT_EQ(texts.last(), QStringLiteral(" Obračun plač je končan! "));
+}
+
 // What is missing from the data is named at the end of the run, with the workers it
 // touched and where it is mended; the fixture company, with every table filled, hears
 // nothing. Each case takes one piece away (or sets one worker so).

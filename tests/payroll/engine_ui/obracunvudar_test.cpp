@@ -60,6 +60,7 @@ void ObracunVudarTest::calculatesTheMonthAsOneJob()
     fixtures::CompanyDatabase &data = freshFolder();
     PLACA h = fixtures::addSheetHeader(data.store(), 2012, 6);
     h.SPLOSNAOLAJSAVAZNESEK = mz::Decimal::parse("269.04");   // the law's of 2012: nothing to warn
+    h.MINIMALNAPLACA = mz::Decimal::parse("763.06");          // the minimum wage of 2012: nothing to warn
     data.store().put(h);
     addRow(data.store(), fixtures::kWorkerMonthly);
     addRow(data.store(), fixtures::kWorkerLoan);

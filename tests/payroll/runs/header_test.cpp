@@ -30,9 +30,12 @@ TEST_F(ListHeader, NewHeaderDefaults)
     // The general relief of the year the run is paid in (December's the next year's; the
     // runs of 2006 in tolars), and the month's weekdays and holidays as the header form
     // proposes them.
-    const struct { qint32 year, month; const char *relief; int days, holidays; } cases[] = {
-        {2006, 12, "55915.20", 21, 2}, {2006, 11, "55915.20", 22, 1}, {2007, 12, "246.63", 21, 2},
-        {2012, 3, "269.04", 22, 0},    {2012, 12, "269.04", 21, 2},
+    // The part of a holiday allowance free of contributions: 70 % of the average wage of
+    // the month before last where the program carries it, else 0 for the clerk to enter.
+    const struct { qint32 year, month; const char *relief; int days, holidays; const char *allowanceFree; } cases[] = {
+        {2006, 12, "55915.20", 21, 2, "0"}, {2006, 11, "55915.20", 22, 1, "0"}, {2007, 12, "246.63", 21, 2, "0"},
+        {2012, 3, "269.04", 22, 0, "0"},    {2012, 6, "269.04", 21, 1, "1063.38"},
+        {2012, 12, "269.04", 21, 2, "1061.17"},
     };
     payroll::HeaderSettings settings;
     settings.generalRelief = 100;
@@ -49,7 +52,7 @@ TEST_F(ListHeader, NewHeaderDefaults)
         EXPECT_EQ(mz::Decimal(p.SPLOSNAOLAJSAVA), mz::Decimal(100));
         EXPECT_EQ(mz::Decimal(p.PROCENTDOHODNINE), mz::Decimal(16));
         EXPECT_EQ(mz::Decimal(p.PROCENTREGRESA), mz::Decimal(70));
-        EXPECT_EQ(mz::Decimal(p.REGRESBREZ), mz::Decimal::parse("1041.73"));
+        EXPECT_EQ(mz::Decimal(p.REGRESBREZ), mz::Decimal::parse(c.allowanceFree));
         EXPECT_EQ(int(p.REK1_011A), 1);
         EXPECT_EQ(mz::Decimal(p.PROCENTPRISPEVKOVIZBOD), payroll::employeeContributionPercent(*store));
         EXPECT_EQ(int(p.STEVILODNI), c.days);
@@ -92,4 +95,70 @@ TEST_F(ListHeader, WhichHeadersAreRefused)
 
     EXPECT_EQ(headerDeletionRefusal(*store, withSlips), deleteRunWithSlipsText(2012, 3));
     EXPECT_EQ(headerDeletionRefusal(*store, alone), QString());
+}
+
+// A holiday allowance typed into a month that has its pay is told where it goes: a month
+// above 12, the first of them still free named; a regular run is only told to choose.
+TEST_F(ListHeader, AHolidayAllowanceRefusedForATakenMonthIsToldItTakesAMonthAbove12)
+{
+    fixtures::addHeader(*store, 2012, 6);
+    fixtures::addHeader(*store, 2012, 13);
+    PLACA p;
+    p.LETO = 2012;
+    p.MESEC = 6;
+    p.TIP = payroll::HolidayAllowanceRun;
+    EXPECT_EQ(headerRefusal(*store, p, nullptr),
+              QString::fromUtf8("Podatki o plači za 6. mesec 2012 že obstajajo.|Regres je dodatno izplačilo leta in "
+                                "dobi mesec nad 12: regres mesec 13, drugi del regresa mesec 14 (prvi prosti mesec "
+                                "leta 2012 nad 12 je 14); s katero plačo se izplača, povesta polji \"Leto plače\" in "
+                                "\"Mesec plače\".|Izberite drug mesec."));
+    p.TIP = payroll::HolidayAllowanceSecondPart;
+    EXPECT_TRUE(headerRefusal(*store, p, nullptr).contains(QStringLiteral("je 14)")));
+    p.TIP = payroll::RegularRun;
+    EXPECT_EQ(headerRefusal(*store, p, nullptr),
+              QString::fromUtf8("Podatki o plači za 6. mesec 2012 že obstajajo.|Izberite drug mesec."));
+    // The first month above 12 still free in each year.
+    EXPECT_EQ(firstFreeFurtherMonth(*store, 2012), 14);
+    EXPECT_EQ(firstFreeFurtherMonth(*store, 2013), 13);
+}
+
+// The part of a holiday allowance free of contributions follows the pay month the
+// header names ("Leto plače", "Mesec plače"; else its own): 70 % of the average gross
+// wage of the month before last, for the months whose average the program carries; for
+// any other it is 0 and the note says it is to be entered, never another month's figure.
+TEST(AllowanceLimit, TheFigureOfThePayMonthOrANoteThatItIsToBeEntered)
+{
+    const struct {
+        qint32 year, month, payYear, payMonth;
+        const char *amount;
+        const char *note;
+    } cases[] = {
+        {2012, 13, 2012, 6, "1063.38",
+         "70 % povprečne mesečne bruto plače v RS za 4/2012 (1.519,12 EUR), predpretekli mesec plače 6/2012."},
+        {2012, 13, 2012, 5, "1074.58",
+         "70 % povprečne mesečne bruto plače v RS za 3/2012 (1.535,11 EUR), predpretekli mesec plače 5/2012."},
+        {2012, 14, 2012, 4, "1066.18",
+         "70 % povprečne mesečne bruto plače v RS za 2/2012 (1.523,11 EUR), predpretekli mesec plače 4/2012."},
+        {2012, 12, 0, 0, "1061.17",
+         "70 % povprečne mesečne bruto plače v RS za 10/2012 (1.515,95 EUR), predpretekli mesec plače 12/2012."},
+        {2013, 13, 2013, 6, "0",
+         "Povprečne mesečne bruto plače v RS za 4/2013 (predpretekli mesec plače 6/2013) program ne pozna: "
+         "vpišite 70 % nje."},
+        {2013, 2, 0, 0, "0",
+         "Povprečne mesečne bruto plače v RS za 12/2012 (predpretekli mesec plače 2/2013) program ne pozna: "
+         "vpišite 70 % nje."},
+        {2012, 13, 0, 0, "0",
+         "Vpišite leto in mesec plače, s katero se regres izplača: brez prispevkov je 70 % povprečne mesečne bruto "
+         "plače v RS za predpretekli mesec."},
+    };
+    for (const auto &c : cases) {
+        PLACA p;
+        p.LETO = c.year;
+        p.MESEC = quint8(c.month);
+        p.LETOPLACE = c.payYear;
+        p.MESECPLACE = quint8(c.payMonth);
+        const payroll::ProposedAllowanceLimit proposed = payroll::proposedAllowanceLimit(p);
+        EXPECT_EQ(proposed.amount, mz::Decimal::parse(c.amount)) << c.year << "/" << c.month;
+        EXPECT_EQ(proposed.note, QString::fromUtf8(c.note)) << c.year << "/" << c.month;
+    }
 }

@@ -19,7 +19,9 @@
 #include "platform/ui/settings.h"
 #include "fixtures/run_rows.h"
 
+#include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -64,6 +66,7 @@ private slots:
     void changeKeepsTheFieldsNotOnTheForm();
     void newHeaderWithItsDefaultsAndHours();
     void holidayAllowanceGroupOfAStoredRun();
+    void aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart();
     void runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone();
     void aNegativeAmountTypedIsRefusedNamingItsField();
     void managementReturnDeletedWithItsContractsReleased();
@@ -230,6 +233,66 @@ void RunsWindowsTest::holidayAllowanceGroupOfAStoredRun()
     });
     QCOMPARE(int(fixtures::storedHeader(data.store(), 2012, 13).TIP), 3);
     w->close();
+}
+
+// A new holiday allowance's header shows its group "Regres" whole at the form's first
+// size (beside the fields: under them it was cut off below a window of the frame's
+// height), with the note of the part free of contributions; a pay month typed moves a
+// proposal the clerk has not changed, to 0 with a note where the law's figure is not
+// carried.
+void RunsWindowsTest::aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart()
+{
+    fixtures::CompanyDatabase &data = freshFolder();
+    GLO::MESEC = 6;
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    MessageRecorder messages;
+    // What the form showed, checked once it is closed.
+    QRect group, fields;
+    bool groupShown = false;
+    QStringList free, notes;
+    runForm<F_SeznamPlac>(*w, InsertRecord, -1, [&](F_SeznamPlac &f) {
+        const auto kinds = f.field("TIP").editor()->findChildren<QRadioButton *>();
+        QTest::mouseClick(kinds.at(1), Qt::LeftButton);
+        QTest::qWait(50);
+        f.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("F_SeznamPlac-regres.png"));
+        QGroupBox *box = f.holidayAllowanceGroup();
+        groupShown = box->isVisible();
+        group = QRect(box->mapTo(&f, QPoint(0, 0)), box->size());
+        QWidget *last = f.field("VRSTAIZPLACILA").editor();
+        fields = QRect(last->mapTo(&f, QPoint(0, 0)), last->size());
+        auto *note = f.findChild<QLabel *>(QStringLiteral("REGRESBREZ_OPOMBA"));
+        auto *amount = qobject_cast<QLineEdit *>(f.field("REGRESBREZ").editor());
+        for (const char *payMonth : {"", "5", "8"}) {
+            if (*payMonth) {
+                fixtures::typeInto(f, "LETOPLACE", "2012");
+                fixtures::typeInto(f, "MESECPLACE", payMonth);
+            }
+            free << amount->text();
+            notes << (note ? note->text() : QString());
+        }
+        // A figure the clerk typed stays when the pay month changes.
+        fixtures::typeInto(f, "REGRESBREZ", "1000");
+        fixtures::typeInto(f, "MESECPLACE", "6");
+        free << amount->text();
+        f.finish(RequestCancelled);
+    });
+    w->close();
+    QVERIFY(groupShown);
+    // The group takes no height below the tab's last field: it shows whenever they do.
+    QVERIFY2(group.bottom() <= fields.bottom() && group.left() > fields.right(),
+             qPrintable(QStringLiteral("group at %1,%2 to %3,%4; the last field to %5,%6")
+                            .arg(group.left()).arg(group.top()).arg(group.right()).arg(group.bottom())
+                            .arg(fields.right()).arg(fields.bottom())));
+    QCOMPARE(free, (QStringList{"1.063,38", "1.074,58", "0,00", "1.000,00"}));
+    QCOMPARE(notes,
+             (QStringList{QString::fromUtf8("70 % povprečne mesečne bruto plače v RS za 4/2012 (1.519,12 EUR), "
+                                            "predpretekli mesec plače 6/2012."),
+                          QString::fromUtf8("70 % povprečne mesečne bruto plače v RS za 3/2012 (1.535,11 EUR), "
+                                            "predpretekli mesec plače 5/2012."),
+                          QString::fromUtf8("Povprečne mesečne bruto plače v RS za 6/2012 (predpretekli mesec plače "
+                                            "8/2012) program ne pozna: vpišite 70 % nje.")}));
 }
 
 void RunsWindowsTest::aNegativeAmountTypedIsRefusedNamingItsField()

@@ -159,6 +159,7 @@ private slots:
     void netToGrossButton();
     void commutingAndMealsByHand();
     void reliefPercentShowsAsTheRowHoldsIt();
+    void sickPayPercentsSayWhichSettingDecidesThem();
     void registeredByName();
 };
 
@@ -572,6 +573,38 @@ void SheetWindowsTest::reliefPercentShowsAsTheRowHoldsIt()
             f->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("F_ObracunVudar_olajsava.png"));
         f->cancel();
     }
+}
+
+// The sick-pay percents are the settings': a percent typed over one is not taken, so
+// the field takes no typing, looks as the form's other read-only values and says which
+// setting of "Nastavitve plač" decides it.
+void SheetWindowsTest::sickPayPercentsSayWhichSettingDecidesThem()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "0", "0", "0", "0");
+    Context ctx(data.store());
+    QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerMonthly);
+    QVERIFY(f);
+    const struct { const char *name, *setting, *value; } cases[] = {
+        {"LOC:PROCENTBOLNISKEDO1", "Bolniška do 30 dni (1)", "100,00"},
+        {"LOC:PROCENTBOLNISKEDO3", "Bolniška do 30 dni (3)", "70,00"},
+        {"LOC:PROCENTBOLNISKENAD3", "Procent bolniške nad 30 (3)", "80,00"},
+    };
+    for (const auto &c : cases) {
+        auto *e = f->findChild<QLineEdit *>(QString::fromLatin1(c.name));
+        QVERIFY2(e, c.name);
+        QCOMPARE(e->text(), QString::fromLatin1(c.value));
+        QVERIFY(e->isReadOnly());
+        QCOMPARE(e->palette().color(QPalette::Base), e->palette().color(QPalette::Window));
+        QCOMPARE(e->toolTip(), QString::fromUtf8("Procent določa nastavitev »%1« (Šifranti › Plače › Nastavitve "
+                                                 "programa, zavihek »2 Bolniške«); tu ga ni mogoče spremeniti.")
+                                   .arg(QString::fromUtf8(c.setting)));
+        e->selectAll();
+        QTest::keyClicks(e, "80");
+        QCOMPARE(e->text(), QString::fromLatin1(c.value));
+    }
+    f->cancel();
 }
 
 void SheetWindowsTest::registeredByName()

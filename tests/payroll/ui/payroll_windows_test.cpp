@@ -120,7 +120,7 @@ void PayrollWindowsTest::headerFromDays()
     QCOMPARE(int(p.UREDELO), 152);
     QCOMPARE(int(p.TIP), 1);
     QCOMPARE(QString(p.VRSTAIZPLACILA), QString("R"));
-    QCOMPARE(Decimal(p.REGRESBREZ), Decimal::parse("1041.73"));
+    QVERIFY(Decimal(p.REGRESBREZ).isZero());   // September's average wage is not carried
     QCOMPARE(Decimal(p.SPLOSNAOLAJSAVAZNESEK), Decimal::parse("269.04"));
     // the caller's buffer holds the row as added
     QCOMPARE(ctx.buf<PLACA>().rowId, p.rowId);

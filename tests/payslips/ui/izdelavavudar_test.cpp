@@ -44,6 +44,7 @@ class PayslipWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void opensWithTheWorkingPeriodAndItsPayDate();
+    void aFurtherRunIsDatedAsThePayMonthItsHeaderNames();
     void refusesAMonthWithoutHeaderOrCalculation();
     void slipsThereAnsweredNoChangeNothing();
     void aRunCountsTheSheetAndClosesAfterTheCommit();
@@ -75,6 +76,44 @@ void PayslipWindowTest::opensWithTheWorkingPeriodAndItsPayDate()
     QVERIFY(!w->testRunBox()->isChecked());
     QCOMPARE(w->okButton()->text(), QString("F2 &OK"));
     QCOMPARE(w->cancelButton()->text(), QString("F10 &Prekini"));
+    w->finish(RequestCancelled);
+}
+
+// A holiday allowance numbered past 12 is paid with the pay of the month its header
+// names ("Leto plače", "Mesec plače"): its pay date is that month's, never January of
+// the next year; a further run naming no month (or one of another year) keeps the days
+// of its year and the January after.
+void PayslipWindowTest::aFurtherRunIsDatedAsThePayMonthItsHeaderNames()
+{
+    fixtures::CompanyDatabase &data = freshFolder();
+    const struct {
+        int month;
+        int payYear, payMonth;
+        QDate date;
+    } cases[] = {
+        {13, 2012, 6, QDate(2012, 7, 31)},   // the allowance with June's pay
+        {14, 2012, 10, QDate(2012, 11, 30)}, // its second part with October's
+        {15, 2011, 12, QDate(2012, 1, 31)},  // with December's pay before, paid in January
+        {16, 0, 0, QDate(2013, 1, 31)},      // no pay month named
+        {17, 2010, 6, QDate(2013, 1, 31)},   // a pay month of another year
+    };
+    for (const auto &c : cases) {
+        PLACA h;
+        h.LETO = kYear;
+        h.MESEC = quint8(c.month);
+        h.TIP = 2;
+        h.LETOPLACE = c.payYear;
+        h.MESECPLACE = quint8(c.payMonth);
+        data.store().add(h);
+    }
+    Context ctx(data.store());
+    QPointer<W_Izdelava_Vudar> w = new W_Izdelava_Vudar(ctx);
+    QVERIFY(w->open());
+    for (const auto &c : cases) {
+        w->monthEdit()->setText(QString::number(c.month));
+        emit w->monthEdit()->editingFinished();
+        QCOMPARE(w->dateEdit()->date(), c.date);
+    }
     w->finish(RequestCancelled);
 }
 

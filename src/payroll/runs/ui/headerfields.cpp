@@ -9,6 +9,8 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 
 namespace payroll::runs::ui {
 
@@ -92,7 +94,7 @@ void addRek1Lines001(mz::Form &form, const char *label011a)
     addLines(form, lines);
 }
 
-QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab)
+QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QFormLayout *fields, QBoxLayout *beside)
 {
     using mz::FieldFormat;
     const struct { const char *label, *field; FieldFormat format; } regres[] = {
@@ -106,13 +108,12 @@ QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab)
         {"Bruto znesek Regresa:", "ZNESEKREGRESA", FieldFormat::Auto},
     };
     // The form lays its fields out one under the other; these are moved into a group.
-    auto *tabLayout = qobject_cast<QFormLayout *>(tab->layout());
-    auto *group = new QGroupBox(QStringLiteral("Re&gres"), tab);
+    auto *group = new QGroupBox(QStringLiteral("Re&gres"), beside->parentWidget());
     group->setObjectName(QStringLiteral("Regres"));
     auto *groupLayout = new QFormLayout(group);
     for (const auto &r : regres) {
         mz::FormField &f = form.addField(QString::fromUtf8(r.label), QString::fromLatin1(r.field), r.format);
-        QFormLayout::TakeRowResult row = tabLayout->takeRow(f.editor()->parentWidget());
+        QFormLayout::TakeRowResult row = fields->takeRow(f.editor()->parentWidget());
         QWidget *label = row.labelItem ? row.labelItem->widget() : nullptr;
         QWidget *editor = row.fieldItem ? row.fieldItem->widget() : nullptr;
         delete row.labelItem;
@@ -122,7 +123,7 @@ QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab)
         editor->setParent(group);
         groupLayout->addRow(label, editor);
     }
-    tabLayout->addRow(group);
+    beside->addWidget(group, 0, Qt::AlignTop);
     return group;
 }
 
@@ -165,7 +166,16 @@ void RunHeaderForm::addEntryTab(const QString &paymentKindLabel, const std::func
     // Fixed by the settings, the total hours are typed; otherwise they follow the days.
     const bool totalHoursTyped = settingAsNumber(GLO::FIKSNOSTEVILOUR.get()) == 1;
 
+    // The holiday-allowance group stands beside the tab's fields, not under them, so that
+    // the form's first size shows it whole (the tab's fields fill a window of the frame's
+    // height).
     QWidget *entry = addTab(QStringLiteral("&1 Vnos"));
+    auto *fields = qobject_cast<QFormLayout *>(entry->layout());
+    auto *column = new QWidget(entry);
+    column->setLayout(fields); // the tab's field layout, still empty: the fields go into the column
+    auto *columns = new QHBoxLayout(entry);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(column, 1, Qt::AlignTop);
     add("&Leto:", "LETO");
     if (afterYear)
         afterYear();
@@ -190,7 +200,12 @@ void RunHeaderForm::addEntryTab(const QString &paymentKindLabel, const std::func
     addField(paymentKindLabel, QStringLiteral("VRSTAIZPLACILA"), FieldFormat::Radio,
              {{QStringLiteral("R"), QStringLiteral("Redno izplačilo plače")},
               {QStringLiteral("I"), QStringLiteral("Izredno izplačilo plače")}});
-    regres_ = addHolidayAllowanceGroup(*this, entry);
+    regres_ = addHolidayAllowanceGroup(*this, fields, columns);
+    limitNote_ = new QLabel(regres_);
+    limitNote_->setObjectName(QStringLiteral("REGRESBREZ_OPOMBA"));
+    limitNote_->setWordWrap(true);
+    limitNote_->setMaximumWidth(360);
+    qobject_cast<QFormLayout *>(regres_->layout())->addRow(limitNote_);
 }
 
 bool RunHeaderForm::init()
@@ -201,6 +216,8 @@ bool RunHeaderForm::init()
     if (!mz::Form::init())
         return false;
     showHolidayAllowanceGroup();
+    proposedLimit_ = proposedAllowanceLimit(header()).amount;
+    showAllowanceLimit(false);
     return true;
 }
 
@@ -208,6 +225,20 @@ void RunHeaderForm::fieldAccepted(mz::FormField &f)
 {
     if (f.name() == QLatin1String("TIP"))
         showHolidayAllowanceGroup();
+    for (const char *period : {"LETO", "MESEC", "LETOPLACE", "MESECPLACE"})
+        if (f.name() == QLatin1String(period))
+            showAllowanceLimit(true);
+}
+
+void RunHeaderForm::showAllowanceLimit(bool propose)
+{
+    const ProposedAllowanceLimit p = proposedAllowanceLimit(header());
+    if (propose && mz::Decimal(header().REGRESBREZ) == proposedLimit_ && p.amount != proposedLimit_) {
+        header().REGRESBREZ = p.amount;
+        refresh();
+    }
+    proposedLimit_ = p.amount;
+    limitNote_->setText(p.note);
 }
 
 void RunHeaderForm::recalculate() { applyHoursFromDays(header(), HeaderSettings::current()); }

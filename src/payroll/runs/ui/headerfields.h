@@ -10,7 +10,10 @@
 #include <memory>
 #include <span>
 
+class QBoxLayout;
+class QFormLayout;
 class QGroupBox;
+class QLabel;
 
 namespace payroll::runs::ui {
 
@@ -36,15 +39,18 @@ bool takeDaysAndHours(mz::Form &form, PLACA &pla);
 // Shows why the form's row may not be stored and puts the cursor on `fieldName`.
 void showRefusal(mz::Form &form, const QString &refusal, const QString &fieldName);
 
-// Adds the eight holiday-allowance fields to `tab` (the form's current tab) inside a
-// group "Re&gres", and returns the group.
-QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QWidget *tab);
+// Adds the eight holiday-allowance fields (through `fields`, the layout of the form's
+// current tab) inside a group "Re&gres" placed in `beside`, and returns the group.
+QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QFormLayout *fields, QBoxLayout *beside);
 
 class RunHeaderForm : public mz::Form {
     Q_OBJECT
 public:
     // The group "Re&gres" of the holiday-allowance fields, shown only for those runs.
     QGroupBox *holidayAllowanceGroup() const { return regres_; }
+    // The note under "Znesek regresa brez prispevkov": where the proposed figure comes
+    // from, or that it is to be entered.
+    QLabel *allowanceLimitNote() const { return limitNote_; }
 
 protected:
     // The request titles and the buttons.
@@ -72,8 +78,13 @@ protected:
 
 private:
     void showHolidayAllowanceGroup();
+    // The note of the part free of contributions for the row's pay month; with
+    // `propose`, a figure the clerk has not changed follows that month.
+    void showAllowanceLimit(bool propose);
 
     QGroupBox *regres_ = nullptr;
+    QLabel *limitNote_ = nullptr;
+    mz::Decimal proposedLimit_;   // the figure proposed last
     std::unique_ptr<PLACA> stored_;
 };
 

@@ -129,6 +129,36 @@ QString ofWorker(const L &, mz::Context &c)
     return whole(c.buf<DELAVCI>().*member);
 }
 
+// The sick-pay percents are the settings' ("Nastavitve plač", tab "2 Bolniške"), each by
+// the label it has there; the form shows them and takes none typed.
+QString sickPercentSetting(const QString &shownName)
+{
+    static const struct { const char *name, *label; } settings[] = {
+        {"LOC:PROCENTBOLNISKEDO1", "Bolniška do 30 dni (1):"},
+        {"LOC:PROCENTBOLNISKEDO2", "Bolniška do 30 dni (2):"},
+        {"LOC:PROCENTBOLNISKEDO3", "Bolniška do 30 dni (3):"},
+        {"LOC:PROCENTBOLNISKENAD1", "Procent bolniške nad 30 (1):"},
+        {"LOC:PROCENTBOLNISKENAD2", "Procent bolniške nad 30 (2):"},
+        {"LOC:PROCENTBOLNISKENAD3", "Procent bolniške nad 30 (3):"},
+    };
+    for (const auto &s : settings)
+        if (shownName == QLatin1String(s.name))
+            return QString::fromUtf8(s.label);
+    return {};
+}
+
+// A value the settings decide: it looks as the form's other read-only values do, and
+// its tip says where it is changed.
+void showSetBySettings(QLineEdit *e, const QString &settingLabel)
+{
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    e->setPalette(p);
+    e->setToolTip(QStringLiteral("Procent določa nastavitev »%1« (Šifranti › Plače › Nastavitve programa, zavihek "
+                                 "»2 Bolniške«); tu ga ni mogoče spremeniti.")
+                      .arg(settingLabel.chopped(1)));
+}
+
 const char kHolidayNote[] = "Osnova za dohodnino regresa je : ( PLAČA + 1/12 REGRESA )";
 
 // Above the tabs.
@@ -494,7 +524,9 @@ void F_ObracunVudar::build()
         }
         case What::Shown: {
             const ShownText text = cell.text;
-            showValue(label, name, [this, text] { return text(LOC, ctx()); }, cell.row, cell.col);
+            QLineEdit *e = showValue(label, name, [this, text] { return text(LOC, ctx()); }, cell.row, cell.col);
+            if (const QString setting = sickPercentSetting(name); !setting.isEmpty())
+                showSetBySettings(e, setting);
             break;
         }
         case What::Note:
