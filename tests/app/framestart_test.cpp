@@ -3,13 +3,13 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/store/database.h"
+#include "fixtures/othercopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 using namespace app;
@@ -238,18 +238,7 @@ TEST_F(FrameStartRun, AChosenDataAreaGetsItsDatabaseSettingsPathAndCompanyDefaul
     EXPECT_FALSE(QFile::exists(GLO::IMEINI.get()));
 }
 
-// Whether another copy could have `folder` alone (repair, restore): it opens the marker
-// itself and asks for it exclusively, as a second process would.
-bool anotherCopyCouldHaveItAlone(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(".mezdovar-v-uporabi")).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return true;
-    const bool alone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return alone;
-}
+using fixtures::anotherCopyCouldHaveItAlone;
 
 TEST_F(FrameStartRun, ACopyStartedInItsDataFolderGuardsTheFolder)
 {

@@ -8,6 +8,7 @@
 #include "common/ui/maintenancewindows.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "fixtures/othercopy.h"
 #include "fixtures/signed_in_users.h"
 #include "platform/core/presence.h"
 #include "platform/core/safefile.h"
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -492,10 +492,8 @@ private slots:
             } catch (const Killed &) {
             }
             setRestoreStepHook({});
-            const int other = ::open(QFile::encodeName(dataDir.filePath(QStringLiteral(".mezdovar-v-uporabi"))).constData(),
-                                     O_RDWR | O_CLOEXEC);
+            const int other = fixtures::holdFolderAsAnotherCopy(dataDir.path());
             QVERIFY(other >= 0);
-            QCOMPARE(::flock(other, LOCK_SH), 0);
             QString refused;
             try {
                 QCOMPARE(finishCutOffRestore(dbPath()), QString());
@@ -532,10 +530,8 @@ private slots:
     {
         QTemporaryDir other;
         putFile(other.filePath(QStringLiteral("mezdovar.db")), "the other copy's data");
-        const int held = ::open(QFile::encodeName(other.filePath(QStringLiteral(".mezdovar-v-uporabi"))).constData(),
-                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int held = fixtures::holdFolderAsAnotherCopy(other.path());
         QVERIFY(held >= 0);
-        QCOMPARE(::flock(held, LOCK_SH), 0);
         const QByteArray before = digest(db->store());
 
         mz::MessageRecorder messages([](const mz::Message &) { return mz::YesButton; });
@@ -574,10 +570,8 @@ private slots:
     void refusedWhileAnotherCopyWorksOnTheFolder()
     {
         // another copy: its own hold on the folder's marker
-        const int other = ::open(QFile::encodeName(dataDir.filePath(QStringLiteral(".mezdovar-v-uporabi"))).constData(),
-                                 O_RDWR | O_CLOEXEC);
+        const int other = fixtures::holdFolderAsAnotherCopy(dataDir.path());
         QVERIFY(other >= 0);
-        QCOMPARE(::flock(other, LOCK_SH), 0);
         const QByteArray before = digest(db->store());
 
         mz::MessageRecorder messages([](const mz::Message &) { return mz::YesButton; });

@@ -9,7 +9,6 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -43,16 +42,28 @@ int openMarker(const QString &folder)
 #endif
 }
 
-bool lock(int fd, int how)
+// An open-file-description lock on the whole marker (F_OFD_SETLK): it belongs to this
+// copy's own descriptor, so it goes with the process, never mixes with the database's
+// record locks, and a conversion between shared and exclusive either happens or leaves
+// the lock as it was. (flock's conversion lets go of the shared lock first: two copies
+// asking at one moment could both let go, one then having the folder alone while the
+// other still works in it and waits for its shared lock back.)
+bool lock(int fd, short type, bool wait)
 {
 #ifdef Q_OS_UNIX
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0; // the whole file
     int rc;
-    do rc = ::flock(fd, how);
+    do rc = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l);
     while (rc != 0 && errno == EINTR);
     return rc == 0;
 #else
     Q_UNUSED(fd);
-    Q_UNUSED(how);
+    Q_UNUSED(type);
+    Q_UNUSED(wait);
     return true;
 #endif
 }
@@ -69,7 +80,7 @@ void join(const QString &folder)
     const int fd = openMarker(k);
     if (fd < 0)
         return; // a read-only folder: nobody can repair it from here either
-    if (!lock(fd, LOCK_SH)) {
+    if (!lock(fd, F_RDLCK, true)) {
         ::close(fd);
         return;
     }
@@ -91,11 +102,10 @@ std::unique_ptr<Exclusive> tryAlone(const QString &folder)
             return nullptr;
         held().insert(k, fd);
     }
-    // converting our own shared lock: fails while any other copy holds one
-    if (!lock(fd, LOCK_EX | LOCK_NB)) {
-        lock(fd, LOCK_SH);
+    // converting our own shared lock: refused at once while any other copy holds one,
+    // and then our shared lock stays as it was
+    if (!lock(fd, F_WRLCK, false))
         return nullptr;
-    }
     return std::unique_ptr<Exclusive>(new Exclusive(k));
 #else
     return std::unique_ptr<Exclusive>(new Exclusive(folder));
@@ -115,11 +125,13 @@ bool otherCopyWorksIn(const QString &folder)
                           O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;   // no copy has ever worked there
-    // a lock of our own would be refused while any copy holds the marker; one given is
-    // let go at once
-    const bool free = lock(fd, LOCK_EX | LOCK_NB);
+    // asks whether an exclusive lock would be refused, taking none
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    const bool asked = ::fcntl(fd, F_OFD_GETLK, &l) == 0;
     ::close(fd);
-    return !free;
+    return asked && l.l_type != F_UNLCK;
 #else
     Q_UNUSED(folder);
     return false;
@@ -132,7 +144,7 @@ Exclusive::~Exclusive()
     QMutexLocker guard(&mutex);
     const int fd = held().value(folder_, -1);
     if (fd >= 0)
-        lock(fd, LOCK_SH);
+        lock(fd, F_RDLCK, true); // a conversion down is never refused
 #endif
 }
 

@@ -3,9 +3,10 @@
 // database holds a shared lock on a marker file in the folder (".mezdovar-v-uporabi") for
 // as long as it works there; work that needs the folder alone (repairing the database,
 // restoring it from an archive) takes the lock exclusively, which succeeds only when no
-// other copy holds it. The lock is the file system's (flock): it goes with the process,
-// so a copy that was killed never blocks the folder, and it is not a record lock, so it
-// never touches the database's own locks.
+// other copy holds it, and a refused request returns at once with the shared lock kept.
+// The lock belongs to the marker's open file (an open-file-description lock): it goes with
+// the process, so a copy that was killed never blocks the folder, and it is on the marker
+// alone, so it never touches the database's own locks.
 
 #include <QString>
 #include <memory>

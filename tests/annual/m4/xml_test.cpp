@@ -9,6 +9,7 @@
 #include "fixtures/company_folder.h"
 #include "fixtures/files.h"
 #include "fixtures/m4.h"
+#include "fixtures/othercopy.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
@@ -27,7 +28,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 using taxreturns::efiling::ExportResult;
@@ -121,10 +121,8 @@ private slots:
         fixtures::writeFile(otherCopy.filePath("M4.XML"), "the other company's packet");
         fixtures::writeFile(co.dir.filePath("kopija.db"), otherDatabase);
         // the other copy's hold on its folder, as its own process takes it
-        const int held = ::open(QFile::encodeName(otherCopy.filePath(".mezdovar-v-uporabi")).constData(),
-                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int held = fixtures::holdFolderAsAnotherCopy(otherCopy.path());
         QVERIFY(held >= 0);
-        QCOMPARE(::flock(held, LOCK_SH), 0);
 
         const QString before = QDir::currentPath();
         QDir::setCurrent(co.dir.path());

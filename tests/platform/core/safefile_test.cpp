@@ -5,6 +5,7 @@
 
 #include "fixtures/files.h"
 #include "fixtures/fulldisk.h"
+#include "fixtures/othercopy.h"
 #include "platform/core/datafolders.h"
 #include "platform/core/safefile.h"
 
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -141,10 +141,8 @@ TEST(SafeFile, NoWriterReplacesADatabaseFileOrWritesIntoAnotherCopysDataFolder)
     ASSERT_TRUE(QFile::link(dir.filePath("kopija.db"), dir.filePath("povezava.xml")));
     writeFile(dir.filePath("besedilo.db"), "SQLite format 2 is not a database header");
     // the other copy's hold on its folder, as its own process takes it
-    const int held = ::open(QFile::encodeName(other + "/.mezdovar-v-uporabi").constData(), O_RDWR | O_CREAT | O_CLOEXEC,
-                            0600);
+    const int held = fixtures::holdFolderAsAnotherCopy(other);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_SH), 0);
 
     const struct { QString path, reason; } refused[] = {
         {other + "/mezdovar.db", "dela druga kopija programa"},

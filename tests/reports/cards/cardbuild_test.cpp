@@ -5,6 +5,7 @@
 // rows left by a copy that ended.
 
 #include "fixtures/company_folder.h"
+#include "fixtures/othercopy.h"
 #include "fixtures/recorded_job.h"
 #include "payroll/engine/calculation_run.h"
 #include "payroll/payrun.h"
@@ -25,7 +26,6 @@
 #include <tuple>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 using namespace reports::cards;
@@ -406,10 +406,8 @@ TEST_F(CardBuild, ACopyAloneClearsTheCardsLeft)
     fixtures::RecordedJob job;
     ASSERT_EQ(build({kYear, 1, 15}, 21, job).outcome, mz::JobResult::Done);
     const QString folder = dir.path();
-    const int otherCopy = ::open(QFile::encodeName(QDir(folder).filePath(".mezdovar-v-uporabi")).constData(),
-                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int otherCopy = fixtures::holdFolderAsAnotherCopy(folder);
     ASSERT_GE(otherCopy, 0);
-    ASSERT_EQ(::flock(otherCopy, LOCK_SH), 0);
     clearLeftCards(*store, folder);
     EXPECT_EQ(rows(21), 2);
     ::close(otherCopy);
