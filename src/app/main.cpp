@@ -4,7 +4,9 @@
 // Switches: /netkitlog, /netkitlogerrors, /neterrors, /netall write the network trace
 // to mezdovar-net.log in the start folder; /netnolog keeps it off. "/preveri <file>"
 // starts no window: it checks a database file or an archive as "Preveri bazo" does,
-// prints what it found and ends with 0 when the data are sound, 1 when not.
+// prints what it found and ends with 0 when the data are sound, 1 when they are damaged
+// or not this program's, 2 when no file is named, 3 when the file is not there, 4 when
+// what is named is not a file (a folder).
 
 #include "app/registry/registry.h"
 #include "app/ui/program.h"
@@ -28,7 +30,13 @@ int checkFromShell(int argc, char *argv[], const char *file)
     const common::IntegrityReport r = common::checkIntegrity(QFile::decodeName(file));
     for (const QString &line : r.lines)
         std::printf("%s\n", line.toUtf8().constData());
-    return r.sound ? 0 : 1;
+    switch (r.verdict) {
+    case common::IntegrityReport::Verdict::Sound: return 0;
+    case common::IntegrityReport::Verdict::Damaged: return 1;
+    case common::IntegrityReport::Verdict::Missing: return 3;
+    case common::IntegrityReport::Verdict::NotAFile: return 4;
+    }
+    return 1;
 }
 
 } // namespace

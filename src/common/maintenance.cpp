@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -194,6 +196,19 @@ QByteArray snapshotOf(const QString &path)
     return serialized(copy.handle(), QStringLiteral("Kopiranje podatkov"));
 }
 
+// Whether the database holds this program's tables (the company, the workers, the pay
+// runs): a sound database of another program, or an empty file, is not its data.
+bool holdsProgramTables(const Connection &c)
+{
+    QStringList tables;
+    for (const QStringList &row : c.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        tables << row.value(0);
+    for (const mz::TableDef *t : {&PODJETJE::table(), &DELAVCI::table(), &PLACA::table()})
+        if (!tables.contains(t->name, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 struct Extracted {
     ArchiveInfo info;
     QByteArray database;                        // the archive's database file
@@ -243,12 +258,8 @@ Extracted extract(const QString &archivePath)
     if (!load(check, out.database) || !integrityProblems(check).isEmpty())
         fail(notArchive);
     // a sound database of another program is not this program's data
-    QStringList tables;
-    for (const QStringList &row : check.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-        tables << row.value(0);
-    for (const mz::TableDef *t : {&PODJETJE::table(), &DELAVCI::table(), &PLACA::table()})
-        if (!tables.contains(t->name, Qt::CaseInsensitive))
-            fail(notArchive);
+    if (!holdsProgramTables(check))
+        fail(notArchive);
     return out;
 }
 
@@ -681,16 +692,67 @@ QStringList integrityCheck(const Connection &c)
     return out;
 }
 
-void reportProblems(IntegrityReport &r, const QString &what, const QStringList &problems)
+// The integrity check of `c` and whether it holds this program's tables, told in `r`;
+// false when SQLite's check found errors.
+bool reportProblems(IntegrityReport &r, const QString &what, const Connection &c)
 {
-    r.sound = problems.isEmpty();
-    if (r.sound) {
+    const QStringList problems = integrityCheck(c);
+    if (problems.isEmpty() && !holdsProgramTables(c)) {
+        r.verdict = IntegrityReport::Verdict::Damaged;
+        r.lines << QStringLiteral("%1: to niso podatki tega programa, v njej ni njegovih tabel (podjetje, delavci, "
+                                  "plače). Je prazna ali pa je baza podatkov drugega programa.")
+                       .arg(what);
+        return true;
+    }
+    r.verdict = problems.isEmpty() ? IntegrityReport::Verdict::Sound : IntegrityReport::Verdict::Damaged;
+    if (r.sound()) {
         r.lines << QStringLiteral("%1 je nepoškodovana: pregled ni našel napak.").arg(what);
-        return;
+        return true;
     }
     r.lines << QStringLiteral("%1 je POŠKODOVANA. Pregled je našel te napake:").arg(what);
     for (const QString &p : problems.mid(0, 20))
         r.lines << QStringLiteral("  ") + p;
+    return false;
+}
+
+// Whether the database at `path` is in use: a copy of the program works in its folder, or
+// SQLite's shared memory of its write-ahead log is there (kept by a connection, or left by
+// one that ended abruptly). It is then read in place, read only, beside the others.
+bool inUse(const QString &path)
+{
+    return QFileInfo::exists(path + QStringLiteral("-shm"))
+        || mz::presence::otherCopyWorksIn(QFileInfo(path).absolutePath());
+}
+
+// A copy of the database file at `path` that this process alone reads: its bytes in
+// memory, or, when a write-ahead log beside it still holds changes, the file and its log
+// copied into `scratch`, where SQLite takes the log in. Nothing is written beside `path`.
+std::unique_ptr<Connection> privateCopy(const QString &path, const QTemporaryDir &scratch)
+{
+    const QString wal = path + QStringLiteral("-wal");
+    if (QFileInfo(wal).size() > 0) {
+        if (!scratch.isValid())
+            fail(QStringLiteral("Za pregled datoteke %1 ni mogoče narediti začasne mape.").arg(native(path)));
+        const QString copy = scratch.filePath(QStringLiteral("pregled.db"));
+        for (const auto &[from, to] : {std::pair{path, copy}, std::pair{wal, copy + QStringLiteral("-wal")}}) {
+            QFile out(to);
+            if (!out.open(QIODevice::WriteOnly) || out.write(readAll(from)) < 0 || !out.flush())
+                fail(QStringLiteral("Za pregled datoteke %1 je ni mogoče kopirati v začasno mapo: %2")
+                         .arg(native(path), out.errorString()));
+        }
+        return std::make_unique<Connection>(copy, SQLITE_OPEN_READWRITE);
+    }
+    QByteArray bytes = readAll(path);
+    // a file in write-ahead-log form is read in memory in the plain form: the same pages
+    if (bytes.size() >= 100 && bytes.startsWith(QByteArray("SQLite format 3", 16)) && bytes[18] == 2
+        && bytes[19] == 2) {
+        bytes[18] = 1;
+        bytes[19] = 1;
+    }
+    auto c = std::make_unique<Connection>(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!bytes.isEmpty() && !load(*c, bytes))
+        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati kot baze podatkov.").arg(native(path)));
+    return c;
 }
 
 } // namespace
@@ -698,19 +760,39 @@ void reportProblems(IntegrityReport &r, const QString &what, const QStringList &
 IntegrityReport checkIntegrity(const QString &path)
 {
     IntegrityReport r;
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        r.verdict = IntegrityReport::Verdict::Missing;
         r.lines << QStringLiteral("Datoteke %1 ni.").arg(native(path));
         return r;
     }
+    if (!info.isFile()) {
+        r.verdict = IntegrityReport::Verdict::NotAFile;
+        r.lines << (info.isDir() ? QStringLiteral("%1 je mapa, ne datoteka. Izberite datoteko s podatki "
+                                                  "(mezdovar.db) ali arhiv.")
+                                 : QStringLiteral("%1 ni datoteka. Izberite datoteko s podatki (mezdovar.db) "
+                                                  "ali arhiv."))
+                           .arg(native(path));
+        return r;
+    }
     try {
-        Connection file(path, SQLITE_OPEN_READONLY);
+        const QTemporaryDir scratch;
+        std::unique_ptr<Connection> opened;
+        if (inUse(path))
+            opened = std::make_unique<Connection>(path, SQLITE_OPEN_READONLY);
+        else if (info.size() == 0) {
+            r.lines << QStringLiteral("Datoteka s podatki: %1").arg(native(path));
+            r.lines << QStringLiteral("Datoteka je prazna: to niso podatki tega programa.");
+            return r;
+        } else
+            opened = privateCopy(path, scratch);
+        const Connection &file = *opened;
         QHash<QString, QString> meta;
         for (const QStringList &row : file.rows(QStringLiteral("SELECT KLJUC, VREDNOST FROM ARHIV")))
             meta.insert(row.value(0), row.value(1));
         if (meta.value(QStringLiteral("oblika")) != kFormat) {
             r.lines << QStringLiteral("Datoteka s podatki: %1").arg(native(path));
-            reportProblems(r, QStringLiteral("Baza podatkov"), integrityCheck(file));
-            if (!r.sound)
+            if (!reportProblems(r, QStringLiteral("Baza podatkov"), file))
                 r.lines << QStringLiteral("Podatke obnovite iz arhiva (»Arhiviranje«) ali jih poskusite popraviti "
                                           "(»Obnova baze«, »Preveri in popravi«).");
             return r;
@@ -745,9 +827,9 @@ IntegrityReport checkIntegrity(const QString &path)
             r.lines << QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati.");
             return r;
         }
-        reportProblems(r, QStringLiteral("Baza podatkov v arhivu"), integrityCheck(copy));
+        reportProblems(r, QStringLiteral("Baza podatkov v arhivu"), copy);
     } catch (const MaintenanceError &e) {
-        r.sound = false;
+        r.verdict = IntegrityReport::Verdict::Damaged;
         r.lines << QString::fromUtf8(e.what());
     }
     return r;

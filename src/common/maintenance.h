@@ -74,14 +74,24 @@ void checkNoRestorePending(const QString &databasePath);
 // What the integrity check found, for the clerk (Slovenian): whether the data are sound
 // and the lines saying so, naming the file, with what is wrong when they are not.
 struct IntegrityReport {
-    bool sound = false;
+    enum class Verdict {
+        Sound,
+        Damaged,   // damaged, unreadable, or not this program's data (an empty file, another program's)
+        Missing,   // no file by that name
+        NotAFile,  // a folder or anything else that is not a file
+    };
+    Verdict verdict = Verdict::Damaged;
     QStringList lines;
+    bool sound() const { return verdict == Verdict::Sound; }
 };
-// Checks a database file, read only (other copies may go on working on it), or, when
-// `path` is an archive of this program, the database in it against the archive's
-// checksum and for its integrity, without restoring anything. The check knows the
-// program's Slovenian order of texts, which the indexes are kept in. Never throws: a
-// file that cannot be read or is no database is reported as damaged.
+// Checks a database file or, when `path` is an archive of this program, the database in
+// it against the archive's checksum, for its integrity and for this program's tables,
+// without restoring anything. A database in use (a copy of the program works in its
+// folder, or its shared-memory file is there) is read in place through a read-only
+// connection, so others may go on working; any other file, a copy, is read into a private
+// copy (in memory, or with its write-ahead log in a temporary folder), so nothing is ever
+// written beside it and a read-only medium does not matter. The check knows the program's
+// Slovenian order of texts, which the indexes are kept in. Never throws.
 IntegrityReport checkIntegrity(const QString &path);
 
 // Tests: called at each step of a restore.

@@ -12,6 +12,7 @@
 #include "platform/ui/message.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -110,6 +111,9 @@ private slots:
         QTest::newRow("an archive of a spoilt database")
             << "archive of spoilt" << false << "Baza podatkov v arhivu je POŠKODOVANA";
         QTest::newRow("no file") << "none" << false << "ni.";
+        QTest::newRow("an empty file") << "empty" << false << "prazna";
+        QTest::newRow("another program's database") << "foreign" << false << "Baza podatkov: to niso podatki tega programa";
+        QTest::newRow("a folder") << "folder" << false << "je mapa, ne datoteka";
     }
 
     void copiesAndArchivesAreReportedSoundOrDamaged()
@@ -141,13 +145,30 @@ private slots:
             copyDatabase(db->store(), spoilt);
             spoilAnIndex(spoilt);
             path = archiveDataFolder(spoilt, work.path());
+        } else if (kind == QLatin1String("empty")) {
+            QVERIFY(putFile(path, {}));
+        } else if (kind == QLatin1String("foreign")) {
+            // a sound SQLite database of some other program, in write-ahead-log form
+            mz::Store other(path);
+            other.exec(QStringLiteral("CREATE TABLE recepti (ime TEXT, sestavine TEXT)"));
+            other.exec(QStringLiteral("INSERT INTO recepti VALUES ('potica', 'orehi')"));
+        } else if (kind == QLatin1String("folder")) {
+            path = work.filePath(QStringLiteral("mapa.db"));
+            QVERIFY(QDir().mkpath(path));
         } else {
             path = work.filePath(QStringLiteral("ni-je.mzarhiv"));
         }
+        const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 
         const IntegrityReport r = checkIntegrity(path);
-        QCOMPARE(r.sound, sound);
+        QCOMPARE(r.sound(), sound);
         QVERIFY2(r.lines.join(u'\n').contains(says), qPrintable(r.lines.join(u'\n')));
+        QCOMPARE(r.verdict, kind == QLatin1String("none")     ? IntegrityReport::Verdict::Missing
+                            : kind == QLatin1String("folder") ? IntegrityReport::Verdict::NotAFile
+                            : sound                           ? IntegrityReport::Verdict::Sound
+                                                              : IntegrityReport::Verdict::Damaged);
+        // nothing is made beside what is checked
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 
         // the archive window's check says the same and asks nothing but to read a damaged one
         ArhiviranjeWindow w;
@@ -163,8 +184,55 @@ private slots:
         }
     }
 
+    // A copy in write-ahead-log form, as a folder's database is, checked where nothing may
+    // be written beside it: a read-only medium, a folder the clerk may only read. The check
+    // reads it without SQLite's shared memory (the -shm it could not make there) and leaves
+    // the folder as it was; a copy taken with its log still holding changes is checked
+    // with them. (The tests run as root, whom a folder's rights do not stop: what shows
+    // that a read-only place would do is that the check writes nothing there at all.)
+    void aCopyInWriteAheadLogFormIsCheckedWithoutWritingBesideIt()
+    {
+        QTemporaryDir work, medium;
+        // a whole copy, in write-ahead-log form, its log taken in and gone
+        const QString whole = medium.filePath(QStringLiteral("mezdovar.db"));
+        copyDatabase(db->store(), whole);
+        { mz::Store walForm(whole); }
+        QCOMPARE(fileBytes(whole).at(18), char(2));
+        // a copy taken while the program had it open: a table only in its log
+        const QString source = work.filePath(QStringLiteral("vir.db"));
+        copyDatabase(db->store(), source);
+        {
+            mz::Store s(source);
+            s.exec(QStringLiteral("DROP TABLE PLACA"));
+        }
+        const QString withLog = medium.filePath(QStringLiteral("kopija.db"));
+        {
+            mz::Store s(source);
+            s.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+            s.exec(QStringLiteral("CREATE TABLE PLACA (ID INTEGER)"));
+            QVERIFY(QFile::copy(source, withLog));
+            QVERIFY(QFile::copy(source + QStringLiteral("-wal"), withLog + QStringLiteral("-wal")));
+        }
+        QVERIFY(QFileInfo(withLog + QStringLiteral("-wal")).size() > 0);
+        const auto listing = [&] {
+            return QDir(medium.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = listing();
+        const QByteArray wholeBytes = fileBytes(whole), logBytes = fileBytes(withLog + QStringLiteral("-wal"));
+        for (const QString &copy : {whole, withLog}) {
+            const IntegrityReport r = checkIntegrity(copy);
+            QVERIFY2(r.sound(), qPrintable(r.lines.join(u'\n')));
+            QVERIFY2(r.lines.join(u'\n').contains(QStringLiteral("Baza podatkov je nepoškodovana")),
+                     qPrintable(r.lines.join(u'\n')));
+        }
+        QCOMPARE(listing(), before);
+        QCOMPARE(fileBytes(whole), wholeBytes);
+        QCOMPARE(fileBytes(withLog + QStringLiteral("-wal")), logBytes);
+    }
+
     // The check from a shell, as the README tells for a copy outside the program: the
-    // report on the standard output, 0 for sound data, 1 for damaged.
+    // report on the standard output, 0 for sound data, 1 for damaged or not the program's,
+    // 2 for no file named, 3 for a file that is not there, 4 for a folder.
     void theProgramChecksACopyFromAShell()
     {
         const QString copy = outside.filePath(QStringLiteral("kopija.db"));
@@ -172,15 +240,28 @@ private slots:
         const QString spoilt = outside.filePath(QStringLiteral("pokvarjena.db"));
         copyDatabase(db->store(), spoilt);
         spoilAnIndex(spoilt);
-        for (const auto &[file, code] : {std::pair{copy, 0}, std::pair{spoilt, 1}}) {
+        const QString empty = outside.filePath(QStringLiteral("prazna.db"));
+        QVERIFY(putFile(empty, {}));
+        const struct {
+            QStringList args;
+            int code;
+            QString says;
+        } cases[] = {
+            {{copy}, 0, QStringLiteral("nepoškodovana")},
+            {{spoilt}, 1, QStringLiteral("POŠKODOVANA")},
+            {{empty}, 1, QStringLiteral("prazna")},
+            {{}, 2, QString()}, // no file named: how the switch is used, on the error output
+            {{outside.filePath(QStringLiteral("ni-je.db"))}, 3, QStringLiteral("ni.")},
+            {{outside.path()}, 4, QStringLiteral("je mapa")},
+        };
+        for (const auto &c : cases) {
             QProcess p;
             p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-            p.start(QStringLiteral(MEZDOVAR), {QStringLiteral("/preveri"), file});
+            p.start(QStringLiteral(MEZDOVAR), QStringList{QStringLiteral("/preveri")} + c.args);
             QVERIFY(p.waitForFinished(60000));
             const QString out = QString::fromUtf8(p.readAllStandardOutput());
-            QCOMPARE(p.exitCode(), code);
-            QVERIFY2(out.contains(code == 0 ? QStringLiteral("nepoškodovana") : QStringLiteral("POŠKODOVANA")),
-                     qPrintable(out));
+            QCOMPARE(p.exitCode(), c.code);
+            QVERIFY2(out.contains(c.says), qPrintable(out));
         }
     }
 

@@ -104,7 +104,7 @@ void ObnovaBazeWindow::check()
         r = checkIntegrity(path);
     }
     report_->setPlainText(r.lines.join(u'\n'));
-    if (!r.sound)
+    if (!r.sound())
         mz::message(this, QStringLiteral(" Napaka!"), r.lines.value(1, r.lines.value(0)), mz::MessageIcon::Error);
 }
 
@@ -200,7 +200,7 @@ void ArhiviranjeWindow::checkArchiveFile(const QString &archive)
     }
     for (const QString &line : r.lines)
         say(line);
-    if (!r.sound)
+    if (!r.sound())
         mz::message(this, QStringLiteral(" Napaka!"), r.lines.value(1, r.lines.value(0)), mz::MessageIcon::Error);
 }
 
