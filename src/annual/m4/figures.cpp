@@ -1,5 +1,8 @@
 #include "annual/m4/figures.h"
 
+#include <QDate>
+#include <algorithm>
+
 namespace annual::m4 {
 
 namespace {
@@ -59,6 +62,42 @@ QStringList figuresOutOfRange(std::span<const qint64> period, std::span<const qi
         const FigureRange &r = kRanges[i];
         if (figures[i] < r.lowest || figures[i] > r.highest)
             out << outOfRange(r.label, figures[i], r.lowest, r.highest);
+    }
+    return out;
+}
+
+std::vector<PeriodProblem> periodProblems(qint64 year, std::span<const qint64> period)
+{
+    std::vector<PeriodProblem> out;
+    if (period.size() < std::size(kPeriodLimits))
+        return out;
+    for (size_t i = 0; i < std::size(kPeriodLimits); ++i)
+        if (period[i] < 1 || period[i] > kPeriodLimits[i].highest)
+            return out; // told by figuresOutOfRange
+    // the days of a month in `year`; a year outside the calendar (told as a figure) is
+    // taken as a common year
+    const int y = year >= 1 && year <= 9999 ? int(year) : 2001;
+    enum { FromDay, FromMonth, ToDay, ToMonth };
+    // a start past its month's end is no day; an end past it is the month's end, as the
+    // gathering writes a month worked to its end (31)
+    const int fromDays = QDate(y, int(period[FromMonth]), 1).daysInMonth();
+    if (period[FromDay] > fromDays)
+        return {{QStringLiteral("»%1« %2 je za %3. mesec %4 preveč (ta ima %5 dni)")
+                     .arg(QString::fromUtf8(kPeriodLimits[FromDay].label))
+                     .arg(period[FromDay])
+                     .arg(period[FromMonth])
+                     .arg(y)
+                     .arg(fromDays),
+                 kPeriodLimits[FromDay].field}};
+    const QDate from(y, int(period[FromMonth]), int(period[FromDay]));
+    const QDate toMonth(y, int(period[ToMonth]), 1);
+    const QDate to(y, int(period[ToMonth]), std::min(int(period[ToDay]), toMonth.daysInMonth()));
+    if (to < from) {
+        const QString format = QStringLiteral("dd.MM.yyyy");
+        out.push_back({QStringLiteral("obdobje od %1 do %2 se konča pred začetkom")
+                           .arg(from.toString(format), to.toString(format)),
+                       period[ToMonth] < period[FromMonth] ? kPeriodLimits[ToMonth].field
+                                                           : kPeriodLimits[ToDay].field});
     }
     return out;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <span>
+#include <vector>
 
 namespace annual::m4 {
 
@@ -38,5 +39,17 @@ const PeriodLimit *periodLimit(const QString &field);
 // 65536 (od 0 do 9999)": `period` holds the row's values in periodLimits()' order,
 // `figures` those in figureRanges()' order.
 QStringList figuresOutOfRange(std::span<const qint64> period, std::span<const qint64> figures);
+
+// What makes the row's period in `year` no period, once each day and month is in its
+// range: a first day past its month's end ("»Od dan« 31 je za 2. mesec 2012 preveč (ta
+// ima 29 dni)") or an end before its start ("obdobje od 20.05.2012 do 10.05.2012 se
+// konča pred začetkom"); `period` in periodLimits()' order. A last day past its month's
+// end is that month's last day (a month worked to its end is stored as 31). Each with
+// the field that is wrong (the end's day or month when the period runs backwards).
+struct PeriodProblem {
+    QString text;
+    const char *field;
+};
+std::vector<PeriodProblem> periodProblems(qint64 year, std::span<const qint64> period);
 
 } // namespace annual::m4

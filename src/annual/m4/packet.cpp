@@ -86,7 +86,10 @@ taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
                    !c.valid) {
             identity << QStringLiteral("%1: %2").arg(worker(), c.message.section(QLatin1Char('|'), 0, 0));
         }
-        if (const QStringList out = figuresOutOfRange(f.period, f.figures); !out.isEmpty())
+        QStringList out = figuresOutOfRange(f.period, f.figures);
+        for (const PeriodProblem &p : periodProblems(f.figures[0], f.period))
+            out << p.text;
+        if (!out.isEmpty())
             figures << QStringLiteral("%1: %2.").arg(worker(), out.join(QStringLiteral(", ")));
         forms_.push_back(std::move(f));
     }

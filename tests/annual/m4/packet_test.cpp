@@ -251,4 +251,46 @@ TEST_F(M4PacketTest, ImpossiblePeriodDaysAndMonthsAreRefusedNamingTheWorker)
     EXPECT_TRUE(fixtures::readAll(path).contains("<ob:obdobjeDo>2011-04-30</ob:obdobjeDo>"));
 }
 
+TEST_F(M4PacketTest, APeriodEndingBeforeItStartsOrStartingOnNoDayIsRefusedNamingTheWorkerAndTheDates)
+{
+    // Each day and month in its range, the period itself no period: the packet is refused
+    // naming the worker and the dates, never written with the days as they stand or a
+    // start moved to the month's end; the old file stays whole.
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    fixtures::writeFile(path, "last year's packet");
+    const struct {
+        int fromDay, fromMonth, toDay, toMonth;
+        const char *named;
+    } cases[] = {
+        {1, 6, 31, 3, "obdobje od 01.06.2011 do 31.03.2011 se konča pred začetkom"},
+        {20, 5, 10, 5, "obdobje od 20.05.2011 do 10.05.2011 se konča pred začetkom"},
+        {31, 2, 31, 12, "»Od dan« 31 je za 2. mesec 2011 preveč (ta ima 28 dni)"},
+        {29, 2, 31, 3, "»Od dan« 29 je za 2. mesec 2011 preveč (ta ima 28 dni)"},
+        {31, 4, 30, 4, "»Od dan« 31 je za 4. mesec 2011 preveč (ta ima 30 dni)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.named);
+        store->exec("UPDATE M4 SET ODDAN = ?, ODMESEC = ?, DODAN = ?, DOMESEC = ? WHERE ID_DELAVEC = 2",
+                    {c.fromDay, c.fromMonth, c.toDay, c.toMonth});
+        const ExportResult r = exportTo(path);
+        EXPECT_EQ(r.outcome, ExportResult::Refused);
+        const QStringList lines = r.notice.text.split(u'|');
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+            return l.startsWith("Delavec 000 002 ") && l.endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(c.named)));
+        })) << r.notice.text.toStdString();
+        EXPECT_FALSE(r.notice.text.contains("Delavec 000 001")) << r.notice.text.toStdString();
+        EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
+        EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
+    }
+    // one day, and the last day of a month stored past it (a month worked to its end), go
+    for (const auto &[fromDay, fromMonth, toDay, toMonth, date] :
+         {std::tuple{15, 5, 15, 5, "2011-05-15"}, std::tuple{28, 2, 31, 2, "2011-02-28"}}) {
+        store->exec("UPDATE M4 SET ODDAN = ?, ODMESEC = ?, DODAN = ?, DOMESEC = ? WHERE ID_DELAVEC = 2",
+                    {fromDay, fromMonth, toDay, toMonth});
+        ASSERT_EQ(exportTo(path).outcome, ExportResult::Written) << date;
+        EXPECT_TRUE(fixtures::readAll(path).contains(QStringLiteral("<ob:obdobjeDo>%1</ob:obdobjeDo>").arg(date).toUtf8()));
+    }
+}
+
 } // namespace

@@ -327,12 +327,73 @@ private slots:
         QCOMPARE(messages.messages().size(), 2);
         QCOMPARE(messages.messages()[1].text, refusal);
         QCOMPARE(rows(db.store(), yearRow ? M4::table() : PM4::table()), before);
-        // corrected, the row is stored
-        fixtures::typeLine(e, QStringLiteral("12"));
+        // corrected, the row is stored (worker 2's rows start on 15 January: the period
+        // still runs forwards)
+        fixtures::typeLine(e, field == QLatin1String("ODMESEC") ? QStringLiteral("2")
+                              : field == QLatin1String("DODAN") ? QStringLiteral("20")
+                                                                : QStringLiteral("12"));
         QTest::keyClick(e, Qt::Key_F2);
         QVERIFY(f->hasEnded());
         QCOMPARE(messages.messages().size(), 2);
         QVERIFY(rows(db.store(), yearRow ? M4::table() : PM4::table()) != before);
+        delete f;
+    }
+
+    // Each day and month in its range, the period no period: refused at F2 naming the
+    // dates, the cursor in the field to mend, nothing stored; once mended it is stored.
+    void aPeriodEndingBeforeItStartsOrStartingOnNoDayIsRefused_data()
+    {
+        QTest::addColumn<bool>("yearRow");
+        QTest::addColumn<QList<int>>("period");   // from day, from month, to day, to month
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("months backwards") << true << QList<int>{1, 6, 31, 3} << "DOMESEC"
+                                          << "Obdobje ni pravo: obdobje od 01.06.2011 do 31.03.2011 se konča pred "
+                                             "začetkom.";
+        QTest::newRow("days backwards") << false << QList<int>{20, 5, 10, 5} << "DODAN"
+                                        << "Obdobje ni pravo: obdobje od 20.05.2011 do 10.05.2011 se konča pred "
+                                           "začetkom.";
+        QTest::newRow("31 February") << false << QList<int>{31, 2, 31, 3} << "ODDAN"
+                                     << "Obdobje ni pravo: »Od dan« 31 je za 2. mesec 2011 preveč (ta ima 28 dni).";
+    }
+
+    void aPeriodEndingBeforeItStartsOrStartingOnNoDayIsRefused()
+    {
+        QFETCH(bool, yearRow);
+        QFETCH(QList<int>, period);
+        QFETCH(QString, field);
+        QFETCH(QString, refusal);
+        fixtures::CompanyDatabase &db = twoYears();
+        const TableDef &table = yearRow ? M4::table() : PM4::table();
+        const QStringList before = rows(db.store(), table);
+        Context ctx(db.store());
+        if (yearRow)
+            QVERIFY(db.store().fetchFirst(ctx.buf<M4>(), Where().eq("LETO", 2011).eq("ID_DELAVEC", 2)));
+        else
+            QVERIFY(db.store().fetchFirst(ctx.buf<PM4>(), Where().eq("LETO", 2011).eq("ID_DELAVEC", 2)));
+        QPointer<Form> f = yearRow ? static_cast<Form *>(openForm<F_M4_Pregled>(ctx, ChangeRecord))
+                                   : static_cast<Form *>(openForm<F_PM4>(ctx, ChangeRecord));
+        QVERIFY(f);
+        MessageRecorder messages([](const Message &) { return OkButton; });
+        const char *fields[] = {"ODDAN", "ODMESEC", "DODAN", "DOMESEC"};
+        for (int i = 0; i < 4; ++i)
+            fixtures::typeLine(editor(*f, fields[i]), QString::number(period[i]));
+        QCOMPARE(messages.messages().size(), 0); // each value in its range
+        QTest::keyClick(editor(*f, "DOMESEC"), Qt::Key_F2);
+        QVERIFY(!f->hasEnded());
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(messages.messages()[0].text, refusal);
+        QCOMPARE(f->focusWidget(), editor(*f, field.toLatin1().constData()));
+        QCOMPARE(rows(db.store(), table), before);
+        // mended: 2 January to 30 November
+        fixtures::typeLine(editor(*f, "ODDAN"), QStringLiteral("2"));
+        fixtures::typeLine(editor(*f, "ODMESEC"), QStringLiteral("1"));
+        fixtures::typeLine(editor(*f, "DODAN"), QStringLiteral("30"));
+        fixtures::typeLine(editor(*f, "DOMESEC"), QStringLiteral("11"));
+        QTest::keyClick(editor(*f, "DOMESEC"), Qt::Key_F2);
+        QVERIFY(f->hasEnded());
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(rows(db.store(), table) != before);
         delete f;
     }
 

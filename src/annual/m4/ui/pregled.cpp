@@ -10,6 +10,7 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
@@ -109,6 +110,24 @@ void addFields(mz::Form &form, const QList<FieldSpec> &specs, bool workerLookup)
     }
     if (row)
         row->addStretch(1);
+}
+
+// A row's period before it is stored: a day past its month's end or an end before the
+// start is refused, the cursor in the field to mend.
+template <class Row>
+bool periodAccepted(mz::Form &form, const Row &row)
+{
+    const std::array<qint64, 4> period{row.ODDAN, row.ODMESEC, row.DODAN, row.DOMESEC};
+    const std::vector<PeriodProblem> problems = periodProblems(row.LETO, period);
+    if (problems.empty())
+        return true;
+    QStringList texts;
+    for (const PeriodProblem &p : problems)
+        texts << p.text;
+    mz::message(&form, QStringLiteral(" Opozorilo!"),
+                QStringLiteral("Obdobje ni pravo: %1.").arg(texts.join(QStringLiteral(", "))), mz::MessageIcon::Warning);
+    form.field(QString::fromLatin1(problems.front().field)).editor()->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 // ---- The lists ---------------------------------------------------------------------
@@ -285,6 +304,8 @@ void F_M4_Pregled::fieldAccepted(mz::FormField &f)
 
 void F_M4_Pregled::deleteRow() { deleteYearRow(ctx().store(), ctx().buf<M4>()); }
 
+bool F_M4_Pregled::beforeSave() { return periodAccepted(*this, ctx().buf<M4>()); }
+
 // ---- F_PM4 ----------------------------------------------------------------------------
 
 F_PM4::F_PM4(mz::Context &ctx) : mz::Form(QStringLiteral("F_PM4"), ctx, ctx.buf<PM4>())
@@ -297,6 +318,8 @@ F_PM4::F_PM4(mz::Context &ctx) : mz::Form(QStringLiteral("F_PM4"), ctx, ctx.buf<
     addFields(*this, QList<FieldSpec>{{"Šifra delavca:", "ID_DELAVEC"}, {"&Leto:", "LETO"}} << periodAndSums("Nadomestilo Ure 1:"),
               false);
 }
+
+bool F_PM4::beforeSave() { return periodAccepted(*this, ctx().buf<PM4>()); }
 
 void registerPregledProcedures()
 {

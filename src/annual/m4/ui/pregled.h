@@ -63,6 +63,8 @@ protected:
     void fieldAccepted(mz::FormField &f) override;
     // The year row goes with its month rows.
     void deleteRow() override;
+    // A period that is no period is refused (figures.h).
+    bool beforeSave() override;
 
 private:
     int runMonthForm(int request);
@@ -74,6 +76,10 @@ class F_PM4 : public mz::Form {
     Q_OBJECT
 public:
     explicit F_PM4(mz::Context &ctx);
+
+protected:
+    // A period that is no period is refused (figures.h).
+    bool beforeSave() override;
 };
 
 void registerPregledProcedures();
