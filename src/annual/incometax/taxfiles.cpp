@@ -12,6 +12,7 @@
 #include "codelists/identifiers.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -343,16 +344,26 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
     VZDRZEVANICLANI v;
     const QHash<qint64, QString> longWorkerNumbers = overlong<DELAVCI>(store, "ID", "DAVCNA", DELAVCI().DAVCNA);
     const QHash<qint64, QString> longNumbers = overlong<VZDRZEVANICLANI>(store, "ROW_ID", "DAVCNASTEVILKA", v.DAVCNASTEVILKA);
+    // dependants listed under a worker who is not on file: the line would have no worker
+    QStringList orphans;
     mz::Cursor rows = store.read(VZDRZEVANICLANI::KEY_ID_CLAN);
     while (rows.next(v)) {
         if (v.ODMESECA == 0 || v.DOMESECA == 0)
             continue;   // no months of support: no line, no number
-        const DELAVCI w = workerOf(store, v.ID_DELAVEC);
+        const QString named = QStringLiteral("%1 %2 (%3)")
+                                  .arg(mz::withoutControlCharacters(mz::rightTrimmed(v.IME)),
+                                       mz::withoutControlCharacters(mz::rightTrimmed(v.PRIIMEK)))
+                                  .arg(v.ID_CLAN);
+        DELAVCI w;
+        w.ID = v.ID_DELAVEC;
+        if (!store.fetch(DELAVCI::KEY_SIFRA, w)) {
+            orphans << QStringLiteral("%1, vpisan pri delavcu s šifro %2").arg(named).arg(v.ID_DELAVEC);
+            continue;
+        }
+        if (!orphans.isEmpty())
+            continue; // the file is refused: only the others are looked for
         const NameParts name = splitName(w.IME);
-        const QString dependant = QStringLiteral("vzdrževanega člana %1 %2 (%3)")
-                                      .arg(mz::withoutControlCharacters(mz::rightTrimmed(v.IME)),
-                                           mz::withoutControlCharacters(mz::rightTrimmed(v.PRIIMEK)))
-                                      .arg(v.ID_CLAN);
+        const QString dependant = QStringLiteral("vzdrževanega člana %1").arg(named);
         QByteArray line;
         line.reserve(kVirvdcWidth + 2);
         line += yy;
@@ -375,6 +386,12 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
         if (progress)
             progress(file.lines, total);
     }
+    if (!orphans.isEmpty())
+        throw TaxFileError(QStringLiteral("Teh vzdrževanih članov ni mogoče zapisati, ker njihovega delavca ni med "
+                                          "delavci:|%1|Popravite delavca ali jih izbrišite v Plače › Dohodnina › "
+                                          "Seznam vzdrževanih članov. Datoteka %2 ni bila pripravljena.")
+                               .arg(orphans.join(QLatin1Char('|')), virvdcFileName())
+                               .toStdString());
     file.warning = missingDependantsText(workersWithoutDependants(store, year));
     return file;
 }
@@ -449,6 +466,30 @@ CopyOutcome copyTaxFile(const QString &source, const QString &folder, QString *e
 }
 
 QString copyCaption(const QString &fileName) { return QStringLiteral(" Kopiranje datoteke %1").arg(fileName); }
+
+QString earlierFileText(const QString &fileName, const QString &path, qint32 year, const QByteArray &current,
+                        const QString &refusal)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {};
+    const QString written = file.lastModified().toString(QStringLiteral("d. M. yyyy 'ob' HH:mm"));
+    if (!refusal.isEmpty())
+        return QStringLiteral("Datoteke %1 iz sedanjih podatkov leta %2 ni mogoče pripraviti:|%3||Datoteka %1 v mapi "
+                              "je prejšnja, zapisana %4, zato ni prenesena na disketo.")
+            .arg(fileName)
+            .arg(year)
+            .arg(refusal, written);
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly) && in.readAll() == current)
+        return {};
+    return QStringLiteral("Datoteka %1 v mapi ni pripravljena iz sedanjih podatkov leta %2: je prejšnja, zapisana %3, "
+                          "zato ni prenesena na disketo.|Pripravite jo znova (»Pripravi datoteko ( %1 )«) in jo nato "
+                          "prenesite.")
+        .arg(fileName)
+        .arg(year)
+        .arg(written);
+}
 
 QString copyOutcomeText(const QString &fileName, CopyOutcome outcome, const QString &error)
 {

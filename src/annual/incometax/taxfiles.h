@@ -74,6 +74,12 @@ QString fileWrittenText(const QString &fileName, qint64 lines);
 enum class CopyOutcome { Copied, SourceMissing, FolderMissing, NotWritable, Failed };
 CopyOutcome copyTaxFile(const QString &source, const QString &folder, QString *error);
 QString copyCaption(const QString &fileName);   // " Kopiranje datoteke VIR.DAT"
+// Whether the file at `path` is the one the data of `year` build as they stand: `current`
+// the bytes they build, or `refusal` (non-empty) why they build none. Empty when it is,
+// or when there is no file (the copy says so); else why the file, an earlier one, is not
+// copied, naming when it was written.
+QString earlierFileText(const QString &fileName, const QString &path, qint32 year, const QByteArray &current,
+                        const QString &refusal);
 // The message of an outcome; a failure of no quoted kind carries its `error`.
 QString copyOutcomeText(const QString &fileName, CopyOutcome outcome, const QString &error);
 

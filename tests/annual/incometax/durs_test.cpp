@@ -14,9 +14,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,6 +55,8 @@ private slots:
     void aFailedBuildKeepsTheOldFile_data();
     void aFailedBuildKeepsTheOldFile();
     void copiesGoToTheFolderPickedOrSayWhyNot();
+    void anEarlierFileIsNotCopiedAsCurrent_data();
+    void anEarlierFileIsNotCopiedAsCurrent();
 
 private:
     W_Dohodnina_DURS *open();
@@ -141,6 +146,12 @@ void TaxFileWindowTest::aFailedBuildKeepsTheOldFile()
     w->yearBox()->setValue(2011);
     const QString vir = folder_->filePath("VIR.DAT");
     writeFile(vir, "the old file\r\n");
+    // the workers are kept from one test to the next: worker 1's tax number put back
+    QSqlQuery number = data_->store().exec("SELECT DAVCNA FROM DELAVCI WHERE ID = 1");
+    QVERIFY(number.next());
+    const auto restore = qScopeGuard([this, was = number.value(0)] {
+        data_->store().exec("UPDATE DELAVCI SET DAVCNA = ? WHERE ID = 1", {was});
+    });
     if (how == "name")
         data_->store().exec("UPDATE DELAVCI SET IME = 'Жуков Иван' WHERE ID = 1");
     else if (how == "payer")
@@ -188,12 +199,13 @@ void TaxFileWindowTest::copiesGoToTheFolderPickedOrSayWhyNot()
     QCOMPARE(messages.messages().last().caption, QString(" Kopiranje datoteke VIR.DAT"));
     QCOMPARE(messages.messages().last().text, QString(" Datoteke VIR.DAT ni - kopiranje ni uspelo!"));
 
-    writeFile(folder_->filePath("VIRVDC.DAT"), "new\r\n");
+    QTest::mouseClick(w->button("Pripravi datoteko ( VIRVDC.DAT )"), Qt::LeftButton);
+    const QByteArray built = readFile(folder_->filePath("VIRVDC.DAT"));
     writeFile(target.filePath("VIRVDC.DAT"), "an older copy\r\n");
     QTest::mouseClick(w->button("Prenos dohodnine ( VIRVDC.DAT ) na disketo B:"), Qt::LeftButton);
     QCOMPARE(messages.messages().last().text, QString(" Kopiranje datoteke VIRVDC.DAT na disketo je končano!"));
     QCOMPARE(messages.messages().last().icon, MessageIcon::Question);
-    QCOMPARE(readFile(target.filePath("VIRVDC.DAT")), QByteArray("new\r\n"));
+    QCOMPARE(readFile(target.filePath("VIRVDC.DAT")), built);
 
     picked = target.filePath("nowhere");
     QTest::mouseClick(w->button("Prenos dohodnine ( VIRVDC.DAT ) na disketo A:"), Qt::LeftButton);
@@ -203,6 +215,63 @@ void TaxFileWindowTest::copiesGoToTheFolderPickedOrSayWhyNot()
     picked.clear();   // the clerk cancelled the folder's choice
     QTest::mouseClick(w->button("Prenos dohodnine ( VIRVDC.DAT ) na disketo A:"), Qt::LeftButton);
     QCOMPARE(messages.messages().size(), before);
+}
+
+// Only a file the data build as they stand goes to the diskette: after a build the data
+// refuse, or after the data changed, the file in the folder is an earlier one; the copy
+// says so with when it was written, and the diskette keeps what it had.
+void TaxFileWindowTest::anEarlierFileIsNotCopiedAsCurrent_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a build the data refuse")
+        << "UPDATE DELAVCI SET IME = 'Жуков Иван' WHERE ID = 1"
+        << "Datoteke VIR.DAT iz sedanjih podatkov leta 2011 ni mogoče pripraviti";
+    QTest::newRow("the data changed since the build")
+        << "UPDATE DOHODNINA SET BRUTO = BRUTO + 1 WHERE ID_DELAVEC = 2"
+        << "Datoteka VIR.DAT v mapi ni pripravljena iz sedanjih podatkov leta 2011";
+    QTest::newRow("the file emptied") << "" << "Datoteka VIR.DAT v mapi ni pripravljena iz sedanjih podatkov";
+}
+
+void TaxFileWindowTest::anEarlierFileIsNotCopiedAsCurrent()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, says);
+    W_Dohodnina_DURS *w = open();
+    QVERIFY(w);
+    w->yearBox()->setValue(2011);
+    QTemporaryDir target;
+    int asked = 0;
+    W_Dohodnina_DURS::setFolderQuestion([&](QWidget *) {
+        ++asked;
+        return target.path();
+    });
+    MessageRecorder messages;
+    QTest::mouseClick(w->button("Pripravi datoteko ( VIR.DAT )"), Qt::LeftButton);
+    const QString vir = folder_->filePath("VIR.DAT");
+    const QByteArray built = readFile(vir);
+    QCOMPARE(built, annual::incometax::buildVirFile(data_->store(), 2011).bytes);
+    writeFile(target.filePath("VIR.DAT"), "last week's copy\r\n");
+    if (change.isEmpty())
+        QTest::mouseClick(w->button("Briši datoteko ( VIR.DAT )"), Qt::LeftButton);
+    else
+        data_->store().exec(change);
+    if (change.contains(QStringLiteral("IME"))) {
+        // the clerk builds again: refused, the earlier file kept
+        QTest::mouseClick(w->button("Pripravi datoteko ( VIR.DAT )"), Qt::LeftButton);
+        QCOMPARE(messages.messages().last().icon, MessageIcon::Error);
+        QCOMPARE(readFile(vir), built);
+    }
+    const QString written = QFileInfo(vir).lastModified().toString(QStringLiteral("d. M. yyyy 'ob' HH:mm"));
+    QTest::mouseClick(w->button("Prenos dohodnine ( VIR.DAT ) na disketo A:"), Qt::LeftButton);
+    const Message m = messages.messages().last();
+    QCOMPARE(m.caption, QString(" Kopiranje datoteke VIR.DAT"));
+    QCOMPARE(m.icon, MessageIcon::Error);
+    QVERIFY2(m.text.contains(says), qPrintable(m.text));
+    QVERIFY2(m.text.contains(QStringLiteral("je prejšnja, zapisana %1").arg(written)), qPrintable(m.text));
+    QVERIFY2(!m.text.contains(QStringLiteral("končano")), qPrintable(m.text));
+    QCOMPARE(asked, 0); // no folder asked for a file that does not go
+    QCOMPARE(readFile(target.filePath("VIR.DAT")), QByteArray("last week's copy\r\n"));
 }
 
 QTEST_MAIN(TaxFileWindowTest)

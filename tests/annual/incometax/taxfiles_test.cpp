@@ -172,6 +172,25 @@ TEST_F(TaxFiles, VirvdcNamesWhoGotAChildsReliefWithoutADependantListed)
     EXPECT_TRUE(missingDependantsText({}).isEmpty());
 }
 
+// A dependant listed under a worker who is not on file would go out with the worker's
+// tax number and name blank: the file is refused naming every such dependant.
+TEST_F(TaxFiles, ADependantWhoseWorkerIsNotOnFileStopsTheDependantsFileNamingIt)
+{
+    store->exec("UPDATE VZDRZEVANICLANI SET ID_DELAVEC = ? WHERE ID_CLAN IN (3, 5)", {fixtures::kMissingWorker});
+    try {
+        buildVirvdcFile(*store, fixtures::kTaxFileYear);
+        FAIL() << "built";
+    } catch (const TaxFileError &e) {
+        const QString text = QString::fromStdString(e.what());
+        for (const char *named : {"Đuro Ćirić (3), vpisan pri delavcu s šifro 77", "Žan Kos (5), vpisan pri delavcu s šifro 77"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(named))) << e.what();
+        EXPECT_TRUE(text.contains("Datoteka VIRVDC.DAT ni bila pripravljena")) << e.what();
+    }
+    // one without months of support writes no line, so it stops nothing
+    store->exec("UPDATE VZDRZEVANICLANI SET ODMESECA = 0 WHERE ID_CLAN IN (3, 5)");
+    EXPECT_EQ(buildVirvdcFile(*store, fixtures::kTaxFileYear).lines, 0);
+}
+
 TEST_F(TaxFiles, ANameTheCodePageLacksStopsTheBuildNamingTheWorker)
 {
     DELAVCI w = worker(fixtures::kWorkerMonthly);

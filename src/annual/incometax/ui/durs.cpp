@@ -94,10 +94,10 @@ bool W_Dohodnina_DURS::init()
     add(QStringLiteral("Briši datoteko ( VIRVDC.DAT )"), 2, 1, [this, vdc] { empty(vdc); });
     add(QStringLiteral("Izpis vsebine datoteke ( VIR.DAT ) na tiskalnik"), 3, 0,
         [this] { startOwnWindow(QStringLiteral("R_Dohodnina_Disketa_DURS")); });
-    add(QStringLiteral("Prenos dohodnine ( VIR.DAT ) na disketo A:"), 4, 0, [this, vir] { copy(vir); });
-    add(QStringLiteral("Prenos dohodnine ( VIRVDC.DAT ) na disketo A:"), 4, 1, [this, vdc] { copy(vdc); });
-    add(QStringLiteral("Prenos dohodnine ( VIR.DAT ) na disketo B:"), 5, 0, [this, vir] { copy(vir); });
-    add(QStringLiteral("Prenos dohodnine ( VIRVDC.DAT ) na disketo B:"), 5, 1, [this, vdc] { copy(vdc); });
+    add(QStringLiteral("Prenos dohodnine ( VIR.DAT ) na disketo A:"), 4, 0, [this] { copy(true); });
+    add(QStringLiteral("Prenos dohodnine ( VIRVDC.DAT ) na disketo A:"), 4, 1, [this] { copy(false); });
+    add(QStringLiteral("Prenos dohodnine ( VIR.DAT ) na disketo B:"), 5, 0, [this] { copy(true); });
+    add(QStringLiteral("Prenos dohodnine ( VIRVDC.DAT ) na disketo B:"), 5, 1, [this] { copy(false); });
     outer->addLayout(grid);
 
     bar_ = new QProgressBar(this);
@@ -175,8 +175,27 @@ void W_Dohodnina_DURS::empty(const QString &fileName)
                 mz::NoButton, true);
 }
 
-void W_Dohodnina_DURS::copy(const QString &fileName)
+void W_Dohodnina_DURS::copy(bool vir)
 {
+    const QString fileName = vir ? virFileName() : virvdcFileName();
+    // only the file the data build as they stand goes: the file is built again and
+    // compared, an earlier one is named with when it was written and stays
+    QByteArray current;
+    QString refusal;
+    try {
+        current = vir ? buildVirFile(ctx().store(), year_->value()).bytes
+                      : buildVirvdcFile(ctx().store(), year_->value()).bytes;
+    } catch (const TaxFileError &e) {
+        refusal = QString::fromStdString(e.what());
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
+    if (const QString earlier = earlierFileText(fileName, filePath(fileName), year_->value(), current, refusal);
+        !earlier.isEmpty()) {
+        mz::message(this, copyCaption(fileName), earlier, mz::MessageIcon::Error, mz::OkButton, mz::NoButton, true);
+        return;
+    }
     const QString folder = folderQuestion()(this);
     if (folder.isEmpty())
         return;

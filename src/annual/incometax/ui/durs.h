@@ -1,7 +1,8 @@
 #pragma once
 // W_Dohodnina_DURS ("Priprava diskete za DURS - VIR.DAT in VIRVDC.DAT"): the tax year,
 // and buttons that write VIR.DAT and VIRVDC.DAT into the data folder (each whole or not
-// at all), show and print them, empty them, and copy them to a folder the clerk picks.
+// at all), show and print them, empty them, and copy them to a folder the clerk picks
+// (only a file the data build as they stand: an earlier one is named and stays).
 
 #include "platform/ui/window.h"
 
@@ -44,7 +45,9 @@ private:
     void takeYear();
     void build(bool vir);
     void empty(const QString &fileName);
-    void copy(const QString &fileName);
+    // Copies VIR.DAT (`vir`) or VIRVDC.DAT to a folder the clerk picks, only when it is
+    // the file the data of the year build as they stand.
+    void copy(bool vir);
     void startOwnWindow(const QString &procedure);
 
     QSpinBox *year_ = nullptr;
