@@ -4,6 +4,8 @@
 #include "data/tables.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
+#include "platform/report/textfit.h"
+#include "platform/report/workbookpage.h"
 #include "platform/store/store.h"
 
 #include <QFileInfo>
@@ -225,7 +227,10 @@ void R_Podpisni_List::layoutRows(mz::report::BandWriter &writer, mz::report::Run
     });
     r.detail(kSignatureRowMm, [](Band &b, const SignatureRow &row) {
         b.text(3, 1, 14, 5, groupedCode(row.code), font(kSerif, 9), Qt::AlignRight | Qt::AlignVCenter);
-        b.text(18, 1, 75, 5, row.name, font(kSerif, 9));
+        // the name whole before the signature line, up to the 60 characters the worker's
+        // name holds: in smaller type, then on two lines, as the listings print a name
+        mz::report::wholeText(b, 18, 1, 79, 5, row.name, font(kSerif, 9), Qt::AlignLeft | Qt::AlignVCenter,
+                              {7, 6, 5.5});
         b.line(98, 7, 178, 7);
     });
     r.pageFooter(5, [](Band &b, const SignatureRow &) {
@@ -282,16 +287,10 @@ bool writeSignatureListXlsx(const R_Podpisni_List &report, const QString &path, 
     lxw_format *sign = workbook_add_format(wb);
     format_set_bottom(sign, LXW_BORDER_THIN);
 
-    // The page as the printed list has it: A4 upright, its margins, one page wide, the
-    // head row on every page, the rows as tall.
+    // The page as the printed list has it: A4 upright in its margins, one page wide, the
+    // head row on every page (below), the rows as tall.
     const mz::report::ReportInfo printed = signatureListInfo();
     const double inch = 25.4;
-    worksheet_set_paper(ws, 9);   // A4
-    worksheet_set_portrait(ws);
-    worksheet_set_margins(ws, printed.margins.left / inch, printed.margins.right / inch, printed.margins.top / inch,
-                          printed.margins.bottom / inch);
-    worksheet_fit_to_pages(ws, 1, 0);
-    worksheet_set_footer(ws, "&RStran &P");
     qsizetype longestName = 0;
     for (const SignatureRow &row : report.rows())
         longestName = std::max(longestName, row.name.size());
@@ -308,7 +307,7 @@ bool writeSignatureListXlsx(const R_Podpisni_List &report, const QString &path, 
     worksheet_write_string(ws, captionRow, 0, "Šifra", caption);
     worksheet_write_string(ws, captionRow, 1, "Delavec", caption);
     worksheet_write_string(ws, captionRow, 2, "Podpis", caption);
-    worksheet_repeat_rows(ws, captionRow, captionRow);
+    mz::report::setWorkbookPage(ws, {printed.margins, false, int(captionRow), int(captionRow)});
     lxw_row_t r = captionRow + 1;
     const double rowPoints = kSignatureRowMm / inch * 72.0;
     for (const SignatureRow &row : report.rows()) {

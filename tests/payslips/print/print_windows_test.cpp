@@ -224,6 +224,12 @@ void PrintWindowsTest::theSlipListsWorkbookHasNoMarkColumnAndHeadsTheCode()
     QCOMPARE(x.widths.size(), 9);
     for (int c = 0; c < 9; ++c)
         QVERIFY2(x.widths.value(c) >= x.cell(0, c).value.size(), qPrintable(x.cell(0, c).value));
+    // printed one page wide with the headings on every page: the contributions' columns
+    // never on sheets of their own without a heading
+    QVERIFY(x.page.fitToPage);
+    QCOMPARE(x.page.fitToWidth, 1);
+    QCOMPARE(x.page.fitToHeight, 0);
+    QVERIFY2(x.page.printTitles.endsWith(QStringLiteral("!$1:$1")), qPrintable(x.page.printTitles));
     delete w;
 }
 

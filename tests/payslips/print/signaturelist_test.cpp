@@ -9,6 +9,7 @@
 #include "payslips/payslip_fixture.h"
 #include "payslips/print/signaturelist.h"
 #include "platform/report/chain.h"
+#include "platform/report/textfit.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,43 @@ TEST_F(SignaturePages, TwentyNineLinesAPageEveryPageWithItsHeader)
     EXPECT_EQ(r.rows().back().name, QStringLiteral("Delavec 30"));
     EXPECT_FALSE(doc.pages[0].find(QStringLiteral("9 030")).empty());
     EXPECT_EQ(payslips::print::groupedCode(1234567), QStringLiteral("1 234 567"));
+}
+
+// A name as long as the worker's name field takes (60 characters) prints whole before
+// the signature line: smaller, then on two lines, never cut at its box.
+TEST_F(SignaturePages, ALongNamePrintsWholeBeforeTheSignatureLine)
+{
+    const QString longest = QStringLiteral("Wolkensteinová-Żmigrodzka Bartholomäus Maximilian Władysława");
+    const QString wide = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW WWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    ASSERT_EQ(longest.size(), 60);
+    ASSERT_EQ(wide.size(), 60);
+    R_Podpisni_List r(store->path(), 2012, kRun, fixtures::kCompany);
+    print(r);
+    for (const QString &name : {longest, wide, QStringLiteral("Delavec 01")}) {
+        SCOPED_TRACE(name.toStdString());
+        r.setRows(QStringLiteral("Podjetje"), {{1, name}});
+        mz::report::BandWriter writer(r.info().page, r.info().margins);
+        mz::report::RunControl control;
+        r.layoutRows(writer, control);
+        const Document doc = writer.finish();
+        ASSERT_EQ(doc.pageCount(), 1);
+        double signatureLine = 0;
+        for (const auto &it : doc.pages[0].items)
+            if (const auto *l = std::get_if<mz::report::LineItem>(&it); l && std::abs(l->from.x() - 108.0) < 0.01)
+                signatureLine = l->from.x();
+        ASSERT_GT(signatureLine, 0);
+        QStringList parts;
+        for (const auto &it : doc.pages[0].items) {
+            const auto *t = std::get_if<mz::report::TextItem>(&it);
+            if (!t || t->box.top() < 45 || t->text == QStringLiteral("1") || t->text.startsWith(QStringLiteral("Stran")))
+                continue; // the head, the code, the footer
+            parts << t->text;
+            // every part fits its box, and the box ends before the signature line
+            EXPECT_LE(mz::report::textWidth(t->text, t->font), t->box.width() + 0.01) << t->text.toStdString();
+            EXPECT_LT(t->box.right(), signatureLine) << t->text.toStdString();
+        }
+        EXPECT_EQ(parts.join(u' '), name);
+    }
 }
 
 TEST_F(SignaturePages, RtfInArial8WithSlovenianLetters)

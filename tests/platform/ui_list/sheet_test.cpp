@@ -271,5 +271,48 @@ TEST_F(ListTest, TheSheetLeavesTheMarksOutAndHeadsEveryColumn)
     EXPECT_EQ(shown.headings, (QStringList{"Priimek in ime", "Šifra"}));
 }
 
+// A list's workbook prints as a clerk can use it: on A4, one page wide however many
+// columns it has (as many pages down as its rows take), the headings on every page;
+// upright while its columns fit an upright page, landscape when they do not.
+TEST(ListSheet, TheWorkbookPrintsOnePageWideWithItsHeadingsOnEveryPage)
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        GTEST_SKIP() << "unzip is not installed";
+    const struct {
+        const char *name;
+        int columns, characters;
+        const char *orientation;
+    } cases[] = {
+        {"three narrow columns", 3, 12, "portrait"},
+        {"an order list's fifteen columns", 15, 14, "landscape"},
+        {"just narrower than an upright page", 6, 16, "portrait"},   // 186 mm of 190
+        {"just wider than an upright page", 6, 17, "landscape"},     // 197 mm
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet s;
+        s.title = "Nalogi";
+        for (int col = 0; col < c.columns; ++col) {
+            s.headings << QString(c.characters - 2, QChar(u'N'));
+            s.formats << Format::text();
+        }
+        for (int r = 0; r < 120; ++r) {
+            s.texts << s.headings;
+            s.values << QVariantList(s.headings.begin(), s.headings.end());
+        }
+        const QString path = dir.filePath(QStringLiteral("%1.xlsx").arg(c.columns));
+        QString error;
+        ASSERT_TRUE(writeXlsx(s, path, &error)) << error.toStdString();
+        const fixtures::Xlsx x = fixtures::readXlsx(path);
+        EXPECT_EQ(x.page.paperSize, 9);
+        EXPECT_EQ(x.page.orientation, QString::fromLatin1(c.orientation));
+        EXPECT_TRUE(x.page.fitToPage);
+        EXPECT_EQ(x.page.fitToWidth, 1);
+        EXPECT_EQ(x.page.fitToHeight, 0);
+        EXPECT_EQ(x.page.printTitles, QStringLiteral("Nalogi!$1:$1"));
+    }
+}
+
 } // namespace
 } // namespace mz::list::test

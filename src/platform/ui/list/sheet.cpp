@@ -3,6 +3,7 @@
 #include "platform/core/controlcharacters.h"
 #include "platform/core/decimal.h"
 #include "platform/core/safefile.h"
+#include "platform/report/workbookpage.h"
 
 #include <QDate>
 #include <QDir>
@@ -160,10 +161,15 @@ bool writeXlsx(const Sheet &sheet, const QString &path, QString *error)
             numberFormats << fmt;
         }
 
+        QList<double> widths;
         for (int c = 0; c < sheet.headings.size(); ++c) {
-            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), columnWidth(sheet, c), nullptr);
+            widths << columnWidth(sheet, c);
+            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.back(), nullptr);
             worksheet_write_string(ws, 0, lxw_col_t(c), sheet.headings[c].toUtf8().constData(), bold);
         }
+        // printed one page wide, landscape when the columns are wider than an upright
+        // page, the headings on every page
+        report::setWorkbookPage(ws, report::workbookPageFor(widths, 0, 0));
         for (int r = 0; r < sheet.texts.size(); ++r) {
             const lxw_row_t row = lxw_row_t(r + 1);
             const QStringList &texts = sheet.texts[r];

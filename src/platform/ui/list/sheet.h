@@ -37,7 +37,8 @@ bool writeCsv(const Sheet &sheet, const QString &path, QString *error = nullptr)
 // A workbook with one sheet: headings in bold, amounts and whole numbers as numbers
 // ("#,##0.00"), rates as their fractions under a percent format ("0.00%"), dates as
 // dates, the rest as text; blank cells stay empty; each column as wide as its longest
-// heading line or text.
+// heading line or text. It prints on A4 one page wide with the headings on every page,
+// landscape when its columns are wider than an upright page (platform/report/workbookpage.h).
 bool writeXlsx(const Sheet &sheet, const QString &path, QString *error = nullptr);
 
 } // namespace mz::list
