@@ -44,42 +44,72 @@ QString periodDate(int year, int month, int day)
 
 M4Packet::M4Packet(qint32 year, const QDate &today, PacketNamespaces ns) : year_(year), today_(today), ns_(std::move(ns)) {}
 
+namespace {
+
+// The year's rows with their workers in worker code order, a row at a time. The check
+// and the file each read them (in the same read transaction), so the packet holds one
+// row at a time however many the year has.
+class YearRows {
+public:
+    YearRows(mz::Store &store, qint32 year) : rows_(store, sql(), {year}) {}
+
+    // The next row (false at the end), its figures in `f` when its worker is found.
+    bool next(M4Packet::Form &f)
+    {
+        if (!rows_.next())
+            return false;
+        f.worker = rows_.integer(Worker);
+        if (!found())
+            return true;
+        for (size_t i = 0; i < f.period.size(); ++i)
+            f.period[i] = rows_.integer(Period + int(i));
+        for (size_t i = 0; i < f.figures.size(); ++i)
+            f.figures[i] = rows_.integer(Figures + int(i));
+        f.pay = rows_.integer(Pay);
+        f.contributions = rows_.integer(Contributions);
+        f.emso = x::clipped(rows_.text(Emso));
+        return true;
+    }
+    // Whether the current row's worker is among the workers, and the worker's name.
+    bool found() const { return rows_.integer(Found) != 0; }
+    QString name() const { return x::clipped(rows_.text(Name)); }
+
+private:
+    // The figures by their place.
+    enum { Worker, Found, Name, Emso, Period, Figures = Period + 4, Pay = Figures + 10, Contributions };
+    static QString sql()
+    {
+        Q_ASSERT(figureRanges().size() == std::tuple_size_v<decltype(M4Packet::Form::figures)>);
+        QString figureColumns;
+        for (const FigureRange &r : figureRanges())
+            figureColumns += QStringLiteral(", m.\"%1\"").arg(QString::fromLatin1(r.field));
+        return QStringLiteral("SELECT m.\"ID_DELAVEC\", d.\"ROW_ID\" IS NOT NULL, d.\"IME\", d.\"EMSO\", m.\"ODDAN\", "
+                              "m.\"ODMESEC\", m.\"DODAN\", m.\"DOMESEC\"%1, m.\"BRUTO\", m.\"PRISPEVKI\" FROM \"M4\" m "
+                              "LEFT JOIN \"DELAVCI\" d ON d.\"ID\" = m.\"ID_DELAVEC\" "
+                              "WHERE m.\"LETO\" = ? ORDER BY m.\"ID_DELAVEC\"")
+            .arg(figureColumns);
+    }
+
+    mz::Rows rows_;
+};
+
+} // namespace
+
 taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
 {
     // One pass over the year's rows with their workers: every worker the insurer could not
-    // take is named with all that is wrong with it, so the clerk mends them in one go. The
-    // rows are kept for the file, so they are read once; the figures by their place.
-    Q_ASSERT(figureRanges().size() == std::tuple_size_v<decltype(Form::figures)>);
-    QString figureColumns;
-    for (const FigureRange &r : figureRanges())
-        figureColumns += QStringLiteral(", m.\"%1\"").arg(QString::fromLatin1(r.field));
-    enum { Worker, Found, Name, Emso, Period, Figures = Period + 4, Pay = Figures + 10, Contributions };
-    mz::Rows rows(store,
-                  QStringLiteral("SELECT m.\"ID_DELAVEC\", d.\"ROW_ID\" IS NOT NULL, d.\"IME\", d.\"EMSO\", m.\"ODDAN\", "
-                                 "m.\"ODMESEC\", m.\"DODAN\", m.\"DOMESEC\"%1, m.\"BRUTO\", m.\"PRISPEVKI\" FROM \"M4\" m "
-                                 "LEFT JOIN \"DELAVCI\" d ON d.\"ID\" = m.\"ID_DELAVEC\" "
-                                 "WHERE m.\"LETO\" = ? ORDER BY m.\"ID_DELAVEC\"")
-                      .arg(figureColumns),
-                  {year_});
-    forms_.clear();
+    // take is named with all that is wrong with it, so the clerk mends them in one go.
+    YearRows rows(store, year_);
     const QDate today = QDate::currentDate();
     QStringList missing, identity, figures;
-    while (rows.next()) {
-        Form f;
-        f.worker = rows.integer(Worker);
+    Form f;
+    while (rows.next(f)) {
         const QString code = data::listing::workerCodeText(f.worker);
-        if (rows.integer(Found) == 0) {
+        if (!rows.found()) {
             missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(code);
             continue;
         }
-        for (size_t i = 0; i < f.period.size(); ++i)
-            f.period[i] = rows.integer(Period + int(i));
-        for (size_t i = 0; i < f.figures.size(); ++i)
-            f.figures[i] = rows.integer(Figures + int(i));
-        f.pay = rows.integer(Pay);
-        f.contributions = rows.integer(Contributions);
-        f.emso = x::clipped(rows.text(Emso));
-        const auto worker = [&] { return QStringLiteral("Delavec %1 %2").arg(code, x::clipped(rows.text(Name))); };
+        const auto worker = [&] { return QStringLiteral("Delavec %1 %2").arg(code, rows.name()); };
         if (f.emso.isEmpty()) {
             identity << QStringLiteral("%1 nima vpisanega EMŠO.").arg(worker());
         } else if (const codelists::IdentifierCheck c = codelists::checkEmso(f.emso, QStringLiteral("EMŠO"), today);
@@ -91,7 +121,6 @@ taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
             out << p.text;
         if (!out.isEmpty())
             figures << QStringLiteral("%1: %2.").arg(worker(), out.join(QStringLiteral(", ")));
-        forms_.push_back(std::move(f));
     }
     QStringList lines = missing;
     if (!identity.isEmpty())
@@ -100,12 +129,11 @@ taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
         lines << figures << QStringLiteral("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec).");
     if (lines.isEmpty())
         return {};
-    forms_.clear();
     return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label(), lines.join(QLatin1Char('|'))),
             taxreturns::efiling::Notice::Warning};
 }
 
-void M4Packet::write(x::XmlWriter &xml, mz::Store &, const PODJETJE &company)
+void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &company)
 {
     const QString registration = x::clipped(company.REGISTRSKASTEVILKA);
     xml.createParent(QStringLiteral("ns1:Paket"));
@@ -126,7 +154,11 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &, const PODJETJE &company)
     // The figures by their place in figureRanges().
     enum { Year, Code, Regular, Overtime, Hours1, Year1, Hours2, Year2, Weekly, Yearly };
     qint64 forms = 0;
-    for (const Form &m : forms_) {
+    YearRows rows(store, year_);
+    Form m;
+    while (rows.next(m)) {
+        if (!rows.found())
+            continue;   // the check refused the packet already
         const auto figure = [&m](int i) { return m.figures[size_t(i)]; };
         xml.setSubject(QStringLiteral("delavca s šifro %1").arg(data::listing::workerCodeText(m.worker)));
         xml.createParent(QStringLiteral("ob:Obrazec"));

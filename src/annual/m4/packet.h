@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QString>
 #include <array>
-#include <vector>
 
 namespace annual::m4 {
 
@@ -41,7 +40,7 @@ public:
     taxreturns::efiling::Notice check(mz::Store &store, const PODJETJE &company) override;
     void write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) override;
 
-    // A year row as the check read it.
+    // A year row as the check and the file read it.
     struct Form {
         qint64 worker = 0;
         std::array<qint64, 4> period{};    // ODDAN, ODMESEC, DODAN, DOMESEC
@@ -54,7 +53,6 @@ private:
     qint32 year_;
     QDate today_;
     PacketNamespaces ns_;
-    std::vector<Form> forms_;
 };
 
 } // namespace annual::m4

@@ -74,6 +74,16 @@ ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selec
 // The per cent runs over the period's items; those of other recipients pass quickly.
 qint64 ItemReader::count() { return store_.count(POSTAVKELISTA::table(), where_); }
 
+void ItemReader::nextSlipAlongside()
+{
+    haveSlip_ = slipsAlongside_->next();
+    if (haveSlip_) {
+        slip_.LETO = qint32(slipsAlongside_->integer(0));
+        slip_.MESEC = quint8(slipsAlongside_->integer(1));
+        slip_.ID = qint32(slipsAlongside_->integer(2));
+    }
+}
+
 bool ItemReader::hasSlip(const POSTAVKELISTA &item)
 {
     const auto key = [](const auto &r) { return std::tuple(qint32(r.LETO), qint32(r.MESEC), qint32(r.ID)); };
@@ -82,11 +92,17 @@ bool ItemReader::hasSlip(const POSTAVKELISTA &item)
         // slips: the slips are read alongside the items, in the same order of year, month
         // and worker; an item's slip is the next one not before it.
         if (!slipsAlongside_) {
-            slipsAlongside_.emplace(store_.read(LISTA::KEY_LETOMESEC, period_));
-            haveSlip_ = slipsAlongside_->next(slip_);
+            QVariantList binds;
+            const QString where = period_.sql(LISTA::table(), binds);
+            slipsAlongside_.emplace(store_,
+                                    QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\" FROM \"LISTA\" WHERE %1 "
+                                                   "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
+                                        .arg(where),
+                                    binds);
+            nextSlipAlongside();
         }
         while (haveSlip_ && key(slip_) < key(item))
-            haveSlip_ = slipsAlongside_->next(slip_);
+            nextSlipAlongside();
         return haveSlip_ && key(slip_) == key(item);
     }
     // A loan instalment is on few of them: each item's slip is looked up on the slips'
@@ -110,10 +126,20 @@ const DELAVCI *ItemReader::worker(const POSTAVKELISTA &item)
     // Slips are few per worker and period; the worker is the same for all of them.
     auto it = workers_.find(item.ID);
     if (it == workers_.end()) {
+        // Only the fields the rows take: the name and the recipient's code.
+        if (!workerLookup_) {
+            QStringList fields{QStringLiteral("ID"), QStringLiteral("IME")};
+            if (listing_.recipient)
+                fields << listing_.recipient->workerField;
+            workerLookup_.emplace(store_, DELAVCI::KEY_SIFRA, 1, mz::Where(), fields);
+        }
         auto del = std::make_shared<DELAVCI>();
         del->ID = item.ID;
-        if (!store_.fetch(DELAVCI::KEY_SIFRA, *del))
+        const std::span<const DELAVCI> found = workerLookup_->read(*del);
+        if (found.empty())
             del.reset();
+        else
+            *del = found.front();
         it = workers_.insert(item.ID, del);
     }
     return it->get();

@@ -10,6 +10,7 @@
 #include "data/listing/printing.h"
 #include "data/listing/selection.h"
 #include "platform/store/groupreader.h"
+#include "platform/store/rows.h"
 
 #include <QHash>
 #include <QList>
@@ -82,10 +83,15 @@ private:
     mz::Store &store_;
     const ItemListing listing_;
     mz::Where where_, period_;
-    std::optional<mz::Cursor> cursor_, slipsAlongside_;   // the items; their slips alongside
+    // The next slip's key read alongside the items into slip_ (haveSlip_: one was there).
+    void nextSlipAlongside();
+
+    std::optional<mz::Cursor> cursor_;                     // the items
+    std::optional<mz::Rows> slipsAlongside_;               // their slips' keys alongside
     std::optional<mz::GroupReader<LISTA>> slipLookup_;     // or each item's slip looked up
-    LISTA slip_;   // the slip read alongside, or the key of the slip last looked up
+    LISTA slip_;   // the key of the slip read alongside, or of the slip last looked up
     bool haveSlip_ = false, slipFound_ = false;
+    std::optional<mz::GroupReader<DELAVCI>> workerLookup_;
     QHash<qint32, std::shared_ptr<DELAVCI>> workers_;
     QHash<qint64, std::optional<QString>> recipients_;
     QHash<qint32, qint64> recipientOfWorker_;

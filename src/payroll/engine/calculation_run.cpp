@@ -11,6 +11,8 @@
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 #include "platform/store/changedcolumns.h"
+#include "platform/store/readtransaction.h"
+#include "platform/store/rows.h"
 
 #include <algorithm>
 
@@ -103,13 +105,21 @@ QString leftOnSheetText(const QStringList &workers, int year, int month)
 QStringList CalculationRun::leftOnSheet()
 {
     QStringList out;
-    OBRACUN row;
+    // Only a calendar month has a first day for a last day to fall before.
+    const int firstDay = month_ >= 1 && month_ <= 12 ? mz::dayNumber(QDate(year_, month_, 1)) : 0;
+    if (firstDay <= 0)
+        return out;
+    // Only the leavers are read (name and last day), in the sheet's order.
+    mz::Rows left(ctx_.store(),
+                  QStringLiteral("SELECT d.\"IME\", d.\"DATUMODHODA\" FROM \"OBRACUN\" o "
+                                 "JOIN \"DELAVCI\" d ON d.\"ID\" = o.\"ID\" "
+                                 "WHERE d.\"DATUMODHODA\" > 0 AND d.\"DATUMODHODA\" < ? ORDER BY o.\"ID\", o.\"ROW_ID\""),
+                  {firstDay});
     DELAVCI worker;
-    for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(row);) {
-        worker.clear();
-        worker.ID = row.ID;
-        if (ctx_.store().fetch(DELAVCI::KEY_SIFRA, worker) && data::employmentEndedBefore(worker, year_, month_))
-            out << QStringLiteral("%1 (%2)").arg(workerName(worker), data::lastDayText(worker));
+    while (left.next()) {
+        worker.IME = left.text(0);
+        worker.DATUMODHODA = qint32(left.integer(1));
+        out << QStringLiteral("%1 (%2)").arg(workerName(worker), data::lastDayText(worker));
     }
     return out;
 }
@@ -141,6 +151,8 @@ bool CalculationRun::prepare(mz::JobControl &job)
             return false;
         }
     }
+    // The law and the sheet are checked in one picture of the data.
+    mz::ReadTransaction reading(ctx_.store());
     // Every run whose rows are calculated (a regular month, a holiday allowance and its
     // second part) takes the reliefs of the year that taxes it, and a regular run of a
     // calendar month the month's income-tax scale: whatever of them is missing is named

@@ -3,9 +3,11 @@
 #include "platform/report/render.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -31,21 +33,32 @@ const QImage &measuringDevice()
     return image;
 }
 
-// The width of the font's widest glyph, in millimetres; kept per thread for the few
-// fonts a report uses.
-double widestGlyph(const FontSpec &font)
+// A font measured on this thread: its metrics, its widest glyph and the widths of the
+// texts measured in it (a report's labels and many of its values come back on every
+// page). Kept for the few fonts a report uses.
+struct MeasuredFont {
+    FontSpec font;
+    QFontMetricsF metrics;
+    double widest;
+    QHash<QString, double> widths;
+};
+
+MeasuredFont &measured(const FontSpec &font)
 {
-    thread_local std::vector<std::pair<FontSpec, double>> known;
-    for (const auto &[f, w] : known)
-        if (f == font)
-            return w;
-    const QFontMetricsF fm(toQFont(font), &measuringDevice());
-    const double w = fm.maxWidth() / kDotsPerInch * 25.4 * kAllowance;
+    thread_local std::vector<std::unique_ptr<MeasuredFont>> known;
+    for (const auto &m : known)
+        if (m->font == font)
+            return *m;
     if (known.size() >= 32)
         known.clear();
-    known.emplace_back(font, w);
-    return w;
+    QFontMetricsF fm(toQFont(font), &measuringDevice());
+    const double widest = fm.maxWidth() / kDotsPerInch * 25.4 * kAllowance;
+    known.push_back(std::make_unique<MeasuredFont>(MeasuredFont{font, fm, widest, {}}));
+    return *known.back();
 }
+
+// The width of the font's widest glyph, in millimetres.
+double widestGlyph(const FontSpec &font) { return measured(font).widest; }
 
 // A text whose every letter could be the font's widest and still fit needs no measuring
 // (most do). Only Latin letters, which every report font carries: a letter the font
@@ -93,8 +106,14 @@ std::optional<QStringList> twoLines(const QString &text, const FontSpec &font, d
 
 double textWidth(const QString &text, const FontSpec &font)
 {
-    const QFontMetricsF fm(toQFont(font), &measuringDevice());
-    return fm.horizontalAdvance(text) / kDotsPerInch * 25.4 * kAllowance;
+    MeasuredFont &m = measured(font);
+    if (const auto at = m.widths.constFind(text); at != m.widths.constEnd())
+        return *at;
+    if (m.widths.size() >= 4096)
+        m.widths.clear();
+    const double w = m.metrics.horizontalAdvance(text) / kDotsPerInch * 25.4 * kAllowance;
+    m.widths.insert(text, w);
+    return w;
 }
 
 double lineHeight(const FontSpec &font) { return font.pointSize * 25.4 / 72.0 * 1.2; }

@@ -765,6 +765,8 @@ Cursor::Cursor(Cursor &&) noexcept = default;
 Cursor &Cursor::operator=(Cursor &&) noexcept = default;
 Cursor::~Cursor() = default;
 
+void Cursor::setNextPageRows(int rows) { s_->pageSize = std::max(rows, 1); }
+
 bool Cursor::next(RecordBuffer &into)
 {
     State &s = *s_;

@@ -51,6 +51,10 @@ public:
     ~Cursor();
     // Reads the next row into `into`; false (buffer unchanged) at the end.
     bool next(RecordBuffer &into);
+    // The next page read from the database holds up to `rows` rows (the pages after it
+    // grow from there): for a reader that knows how many rows it wants first, read in
+    // one statement. The rows already read ahead are handed out first.
+    void setNextPageRows(int rows);
 
 private:
     friend class Store;

@@ -518,6 +518,39 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
     }
 }
 
+TEST_F(CalculationRunTest, EveryLeaverOnTheSheetIsNamedInTheSheetsOrder)
+{
+    // December 2012: a last day on 30.11. and one a year before are named, in the
+    // sheet's order of worker codes; a last day on 1.12. is paid for December; a row
+    // without its worker names nobody.
+    const auto leaves = [&](qint32 id, const QDate &last) {
+        DELAVCI w;
+        w.ID = id;
+        store->fetch(DELAVCI::KEY_SIFRA, w);
+        w.DATUMODHODA = mz::dayNumber(last);
+        store->put(w);
+        return mz::rightTrimmed(w.IME);
+    };
+    const QString hourly = leaves(fixtures::kWorkerHourly, QDate(2012, 11, 30));
+    leaves(fixtures::kWorkerFlatRate, QDate(2012, 12, 1));
+    const QString inactive = leaves(fixtures::kWorkerInactive, QDate(2011, 12, 31));
+    for (qint32 id : {fixtures::kWorkerInactive, 9999, fixtures::kWorkerFlatRate, fixtures::kWorkerHourly,
+                      fixtures::kWorkerMonthly})
+        addRow(id, "0");
+    PLACA h = header;
+    h.LETO = 2012;
+    h.MESEC = 12;
+    h.TIP = 5; // any kind without a scale check: only the employment matters here
+    if (PLACA existing = h; !store->fetch(PLACA::KEY_LETOMESEC, existing))
+        store->add(h);
+    const QStringList texts = run(2012, 12);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts.first(),
+              leftOnSheetText({hourly + QStringLiteral(" (zadnji dan zaposlitve 30.11.2012)"),
+                               inactive + QStringLiteral(" (zadnji dan zaposlitve 31.12.2011)")},
+                              2012, 12));
+}
+
 TEST_F(CalculationRunTest, LeaveCountersAreKeptForEveryKindOfRun)
 {
     // 8 hours a day, 16 hours of leave this month and 24 on the year's earlier slips: 5 days.

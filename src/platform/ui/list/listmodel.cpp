@@ -188,7 +188,9 @@ int ListModel::refill(qint64 keepRowId)
     try {
         cursor_.emplace(ctx_.store().read(def_.tabs[tab_].key, where_));
         exhausted_ = false;
-        readRows(kFetchSize);
+        // The first screen's rows in one statement; the view asks for more as it scrolls.
+        cursor_->setNextPageRows(kPageRows);
+        readRows(kPageRows);
         if (!sort_.isEmpty())
             applySort();
     } catch (...) {
