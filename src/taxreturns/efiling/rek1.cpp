@@ -60,52 +60,18 @@ QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
     return rows;
 }
 
-// The contribution lines that the form files, by form line (501-506, 601-605): the
-// run's lines of both sides (of the employee's side only in a management return, whose
-// employer's line is in its header), each on its line of the form.
-struct FiledLine {
-    qint16 code = 0;   // the first line's: its rate and payment text
-    Decimal rate, calculated, paid;
-};
-
-std::map<int, FiledLine> filedLines(mz::Store &store, const PLACA &run, const Rek1Lines &lines,
-                                    QList<qint16> *untaken = nullptr)
-{
-    std::map<int, FiledLine> out;
-    POSTAVKEREK por;
-    for (auto cur = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC));
-         cur.next(por);) {
-        if (run.TIP == kManagement && QString(por.TIP) != QLatin1String("2"))
-            continue;
-        const int line = lines.formLine(por.SIFRA, por.TIP);
-        if (line == 0) {
-            if (untaken && !(por.ZNESEKOBRAC.isZero() && por.ZNESEKPLACILO.isZero()) && !untaken->contains(por.SIFRA))
-                untaken->append(por.SIFRA);
-            continue;
-        }
-        auto [it, added] = out.try_emplace(line);
-        if (added) {
-            it->second.code = por.SIFRA;
-            it->second.rate = por.PROCENT;
-        }
-        it->second.calculated += por.ZNESEKOBRAC;
-        it->second.paid += por.ZNESEKPLACILO;
-    }
-    return out;
-}
-
 // One group: F<k>S/R/O/Z for each form line of the group (base + 1 to base + 6) in
 // order, then the sums of the lines written under F<prefix>7O/Z.
-void writeContributionGroup(ExportContext &c, const std::map<int, FiledLine> &filed, const Rek1Lines &lines, int base,
+void writeContributionGroup(ExportContext &c, const std::map<int, Rek1FiledLine> &filed, const Rek1Lines &lines, int base,
                             const QString &prefix)
 {
     Decimal calculated, paid;
     for (auto it = filed.lower_bound(base + 1); it != filed.end() && it->first <= base + 6; ++it) {
-        const FiledLine &l = it->second;
+        const Rek1FiledLine &l = it->second;
         const QString e = prefix + QString::number(it->first - base);
-        c.xml.addElement(e + QLatin1Char('S'), x::amount14(l.rate));
+        c.xml.addElement(e + QLatin1Char('S'), x::amount14(l.first.PROCENT));
         c.xml.addElement(e + QLatin1Char('R'),
-                         x::text(contributionPaymentText(lines.contribution(l.code), c.company.DAVCNASTEVILKA), 50));
+                         x::text(contributionPaymentText(lines.contribution(l.first.SIFRA), c.company.DAVCNASTEVILKA), 50));
         c.xml.addElement(e + QLatin1Char('O'), x::amount14(l.calculated));
         c.xml.addElement(e + QLatin1Char('Z'), x::amount14(l.paid));
         calculated += l.calculated;
@@ -162,6 +128,45 @@ int Rek1Lines::formLine(qint16 code, QStringView side) const
     }
     const bool employer = it != list_.constEnd() ? it->TIP == QLatin1String("1") : side == u"1";
     return employer && side == u"1" && code >= 401 && code <= 405 ? 600 + code - 400 : 0;
+}
+
+std::map<int, Rek1FiledLine> rek1FiledLines(mz::Store &store, const PLACA &run, const Rek1Lines &lines,
+                                            QList<qint16> *untaken)
+{
+    std::map<int, Rek1FiledLine> out;
+    POSTAVKEREK por;
+    for (auto cur = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC));
+         cur.next(por);) {
+        if (run.TIP == kManagement && QString(por.TIP) != QLatin1String("2"))
+            continue;
+        const int line = lines.formLine(por.SIFRA, por.TIP);
+        if (line == 0) {
+            if (untaken && !(por.ZNESEKOBRAC.isZero() && por.ZNESEKPLACILO.isZero()) && !untaken->contains(por.SIFRA))
+                untaken->append(por.SIFRA);
+            continue;
+        }
+        auto [it, added] = out.try_emplace(line);
+        if (added)
+            it->second.first = por;
+        it->second.calculated += por.ZNESEKOBRAC;
+        it->second.paid += por.ZNESEKPLACILO;
+    }
+    return out;
+}
+
+QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek1Lines &lines)
+{
+    QList<qint16> untaken;
+    rek1FiledLines(store, run, lines, &untaken);
+    if (untaken.isEmpty())
+        return {};
+    std::sort(untaken.begin(), untaken.end());
+    QStringList named;
+    for (const qint16 code : std::as_const(untaken)) {
+        const QString name = mz::rightTrimmed(lines.contribution(code).NAZIV);
+        named << (name.isEmpty() ? QString::number(code) : QStringLiteral("%1 (%2)").arg(code).arg(name));
+    }
+    return untakenContributionsReason(named);
 }
 
 QString untakenContributionsReason(const QStringList &contributions)
@@ -226,18 +231,8 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
     if (run_.TIP == kManagement && run_.ID_REK == 0)
         return {caption, notExportedText(label(), QStringLiteral("Obračun poslovodnih prejemkov nima številke REK-1")),
                 kind};
-    const Rek1Lines lines(store);
-    QList<qint16> untaken;
-    filedLines(store, run_, lines, &untaken);
-    if (!untaken.isEmpty()) {
-        std::sort(untaken.begin(), untaken.end());
-        QStringList named;
-        for (const qint16 code : std::as_const(untaken)) {
-            const QString name = mz::rightTrimmed(lines.contribution(code).NAZIV);
-            named << (name.isEmpty() ? QString::number(code) : QStringLiteral("%1 (%2)").arg(code).arg(name));
-        }
-        return {caption, notExportedText(label(), untakenContributionsReason(named)), kind};
-    }
+    if (const QString untaken = untakenContributionsReason(store, run_, Rek1Lines(store)); !untaken.isEmpty())
+        return {caption, notExportedText(label(), untaken), kind};
     const QStringList missing = nonResidentsWithoutCountry(store, run_);
     if (!missing.isEmpty())
         return {caption, notExportedText(label(), withoutCountryReason(missing)), kind};
@@ -313,7 +308,7 @@ void Rek1File::writeForm(ExportContext &c)
 void Rek1File::writeContributions(ExportContext &c)
 {
     const Rek1Lines lines(c.store);
-    const std::map<int, FiledLine> filed = filedLines(c.store, run_, lines);
+    const std::map<int, Rek1FiledLine> filed = rek1FiledLines(c.store, run_, lines);
     writeContributionGroup(c, filed, lines, 500, QStringLiteral("F50"));
     if (run_.TIP != kManagement) {
         writeContributionGroup(c, filed, lines, 600, QStringLiteral("F60"));

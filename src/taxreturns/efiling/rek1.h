@@ -7,6 +7,9 @@
 #include "taxreturns/efiling/frame.h"
 
 #include <QHash>
+#include <QList>
+
+#include <map>
 
 namespace taxreturns::efiling {
 
@@ -65,6 +68,25 @@ private:
     QHash<qint16, PRISPEVKI> list_;
     PRISPEVKI blank_;
 };
+
+// One line of the form's contribution groups as the file files it and the printed form
+// prints it: the run's contribution lines the form puts on it, added together.
+struct Rek1FiledLine {
+    POSTAVKEREK first;   // the first of them: its code, name, rate and account
+    mz::Decimal calculated, paid;
+};
+
+// The run's contribution lines by the line of the form that takes them (501-506,
+// 601-605), of both sides; of the employee's side only in a management return, whose
+// employer's contribution is in its header. The codes with an amount that no line takes
+// go to `untaken`, each once, in the order read.
+std::map<int, Rek1FiledLine> rek1FiledLines(mz::Store &store, const PLACA &run, const Rek1Lines &lines,
+                                            QList<qint16> *untaken = nullptr);
+
+// Why the run's REK-1 is neither filed nor printed: the contributions with an amount that
+// no line of the form takes, by code and name, and where to change them; empty when every
+// amount has its line.
+QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek1Lines &lines);
 
 // The form lines of the items' contribution elements: the employee's A071-A074 and the
 // employer's A081-A085, each with the form lines it carries.

@@ -4,6 +4,7 @@
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/store/store.h"
+#include "taxreturns/efiling/rek1.h"
 #include "taxreturns/print/returnprint.h"
 
 #include <algorithm>
@@ -333,28 +334,24 @@ void declaration(Band &b)
 
 void print(BandWriter &w, double height, const std::function<void(Band &)> &draw) { w.print({height, draw}); }
 
-Rek1Side readSide(mz::Store &store, const PLACA &run, const char *side, int first, Rek1Layout l)
+// The lines of one side of the form (the file's 501-506 or 601-605) as the e-filing file
+// files them, each amount converted for a tolar run and rounded as printed.
+Rek1Side printedSide(const std::map<int, efiling::Rek1FiledLine> &filed, const PLACA &run, int base, Rek1Layout l)
 {
     Rek1Side out;
     const int places = l == Rek1Layout::Current ? 2 : 0;
-    POSTAVKEREK por;
-    int number = first;
-    for (mz::Cursor c = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, mz::Where()
-                                                                        .eq("LETO", run.LETO)
-                                                                        .eq("MESEC", run.MESEC)
-                                                                        .eq("TIP", QString::fromLatin1(side)));
-         c.next(por);) {
+    const auto shown = [&](const Decimal &d) {
+        const Decimal v = l == Rek1Layout::Current ? printedAmount(d, run.LETO, run.MESEC) : d;
+        return v.roundPlaces(places);
+    };
+    for (auto it = filed.lower_bound(base + 1); it != filed.end() && it->first < base + 7; ++it) {
         Rek1Contribution line;
-        line.number = ++number;
-        line.name = por.NAZIV;
-        line.rate = por.PROCENT;
-        line.account = por.TRANSRACUN;
-        const auto shown = [&](const Decimal &d) {
-            const Decimal v = l == Rek1Layout::Current ? printedAmount(d, run.LETO, run.MESEC) : d;
-            return v.roundPlaces(places);
-        };
-        line.calculated = shown(por.ZNESEKOBRAC);
-        line.payable = shown(por.ZNESEKPLACILO);
+        line.number = it->first;
+        line.name = it->second.first.NAZIV;
+        line.rate = it->second.first.PROCENT;
+        line.account = it->second.first.TRANSRACUN;
+        line.calculated = shown(it->second.calculated);
+        line.payable = shown(it->second.paid);
         out.calculated = out.calculated + line.calculated;
         out.payable = out.payable + line.payable;
         out.lines.push_back(line);
@@ -377,13 +374,36 @@ std::optional<Rek1Return> readRek1(mz::Store &store, int year, int month, qint16
             f.pla.*a = printedAmount(f.pla.*a, year, month);
         f.pla.REK1_015 = printedAmount(f.pla.REK1_015, year, month);
     }
-    f.employee = readSide(store, f.pla, "2", 500, layout);
-    f.employer = readSide(store, f.pla, "1", 600, layout);
+    const efiling::Rek1Lines lines(store);
+    f.refusal = efiling::untakenContributionsReason(store, f.pla, lines);
+    if (!f.refusal.isEmpty())
+        return f;
+    const auto filed = efiling::rek1FiledLines(store, f.pla, lines);
+    f.employee = printedSide(filed, f.pla, 500, layout);
+    f.employer = printedSide(filed, f.pla, 600, layout);
     return f;
+}
+
+QString rek1RefusalText(const QString &reason)
+{
+    return QStringLiteral("Obrazec REK-1 ni izpisan:||%1").arg(reason);
+}
+
+QString rek1Refusal(mz::Store &store, int year, int month)
+{
+    PLACA run;
+    run.clear();
+    mz::Cursor c = store.read(PLACA::KEY_LETOMESEC, mz::Where().eq("LETO", year).eq("MESEC", month));
+    if (!c.next(run))
+        return {};
+    const QString reason = efiling::untakenContributionsReason(store, run, efiling::Rek1Lines(store));
+    return reason.isEmpty() ? QString() : rek1RefusalText(reason);
 }
 
 void printRek1(BandWriter &w, const Rek1Return &f, Rek1Layout l)
 {
+    if (!f.refusal.isEmpty())
+        return;
     const int places = l == Rek1Layout::Current ? 2 : 0;
     print(w, 254, [&](Band &b) { l == Rek1Layout::Current ? currentFirstPage(b, f) : oldFirstPage(b, f); });
     print(w, 16, [&](Band &b) {
@@ -430,6 +450,10 @@ void R_Rek_1::layout(BandWriter &writer, mz::report::RunControl &control)
         const std::optional<Rek1Return> form = readRek1(store, year_, month_, company_, layout_);
         if (!form || control.cancelled())
             return;
+        if (!form->refusal.isEmpty()) {
+            refusal_ = rek1RefusalText(form->refusal);
+            return;
+        }
         printRek1(writer, *form, layout_);
         control.progress(1, 1);
     } catch (const mz::StoreError &e) {

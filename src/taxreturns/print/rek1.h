@@ -1,8 +1,10 @@
 #pragma once
 // The printed REK-1 of a pay run, "Obrazec REK-1": the form lines stored in the run's
-// PLACA row on the first page, then the contribution lines of the run's POSTAVKEREK
-// (employee side numbered from 501, employer side from 601), the fixed section VII,
-// section VIII and the declaration on the second. The same report prints the layout
+// PLACA row on the first page, then the run's contribution lines on the lines of the form
+// the e-filing file puts them on (501-506 and 601-605, by the one rule of
+// taxreturns/efiling/rek1.h), with the same totals, the fixed section VII, section VIII
+// and the declaration on the second. A run with an amount of a contribution that no line
+// of the form takes is not printed, as it is not filed: the reason names it. The same report prints the layout
 // in force before 2006 (R_Rek_1_2006): another first page, whole units, no euros.
 //
 // Runs of 2006 from December on hold tolars; the current layout prints their amounts
@@ -26,7 +28,7 @@ enum class Rek1Layout { Current, Before2006 };
 
 // One printed contribution line, its amounts converted and rounded as printed.
 struct Rek1Contribution {
-    int number = 0;          // 501, 502 ... or 601, 602 ...
+    int number = 0;          // the line of the form: 501-506 or 601-605
     QString name;
     mz::Decimal rate;
     QString account;
@@ -44,13 +46,21 @@ struct Rek1Side {
 struct Rek1Return {
     PLACA pla;               // a copy; its amounts as printed
     QString officerCode;     // CFG:SIFRAUSLUZBENCAREK1, blank without a company record
-    Rek1Side employee;       // side "2"
-    Rek1Side employer;       // side "1"
+    Rek1Side employee;       // 501-506, of either side
+    Rek1Side employer;       // 601-605
+    // Why the form is not printed (the contributions no line of the form takes); the
+    // sides are empty then.
+    QString refusal;
 };
 
 // The run of this year and month with its contribution lines; nothing when there is
 // no such run. Reads only.
 std::optional<Rek1Return> readRek1(mz::Store &store, int year, int month, qint16 company, Rek1Layout layout);
+
+// Why the run of this year and month is not printed, as a message's text ("|" a line
+// break); empty when it prints or there is no such run. Reads only.
+QString rek1Refusal(mz::Store &store, int year, int month);
+QString rek1RefusalText(const QString &reason);
 
 // Lays one form out: the first page, then the second.
 void printRek1(mz::report::BandWriter &writer, const Rek1Return &form, Rek1Layout layout);
@@ -69,6 +79,8 @@ public:
 
     // Whatever stopped the reading; empty when none.
     QString error() const { return error_; }
+    // The message's text when the run was not printed for its contributions; empty when none.
+    QString refusal() const { return refusal_; }
 
 private:
     mz::report::ReportInfo info_;
@@ -78,6 +90,7 @@ private:
     qint16 company_;
     Rek1Layout layout_;
     QString error_;
+    QString refusal_;
 };
 
 } // namespace taxreturns::print

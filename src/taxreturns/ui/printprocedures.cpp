@@ -42,6 +42,12 @@ bool ReportProcedure::init()
 {
     QWidget *parent = parentWidget() ? parentWidget()->window() : nullptr;
     RowReport report = make_(ctx(), ctx().store().path());
+    if (report.refusal) {
+        if (const QString refused = report.refusal(ctx().store()); !refused.isEmpty()) {
+            mz::message(parent, QStringLiteral(" Obvestilo"), refused, mz::MessageIcon::Information);
+            return false;
+        }
+    }
     runner()(*report.job, parent);
     if (const QString error = report.error(); !error.isEmpty())
         mz::message(parent, QStringLiteral(" Napaka!"), QStringLiteral("Podatkov za izpis ni bilo mogoče prebrati.|%1").arg(error),
@@ -57,7 +63,12 @@ void registerReturnPrints()
                               std::pair{QStringLiteral("R_Rek_1_2006"), Rek1Layout::Before2006}}) {
         const Rek1Layout layout = entry.second;
         registerRunReport(entry.first, [layout](const PLACA &run, const QString &path) {
-            return RowReport::of(std::make_unique<print::R_Rek_1>(path, run.LETO, run.MESEC, GLO::SIFRAPODJETJE.get(), layout));
+            RowReport report = RowReport::of(
+                std::make_unique<print::R_Rek_1>(path, run.LETO, run.MESEC, GLO::SIFRAPODJETJE.get(), layout));
+            report.refusal = [year = run.LETO, month = run.MESEC](mz::Store &store) {
+                return print::rek1Refusal(store, year, month);
+            };
+            return report;
         });
     }
     registerRunReport(QStringLiteral("R_Davek_Na_Vudar"), [](const PLACA &run, const QString &path) {

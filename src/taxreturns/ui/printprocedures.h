@@ -3,7 +3,7 @@
 // buffer), the REK-2 list's return (its REK2 buffer), a recapitulation line (its PLAR
 // buffer). The procedure makes its report from the caller's Context, runs it through the
 // report chain and ends; it shows no window of its own, only a message when the report's
-// reading failed. R_Rek_1, R_Rek_1_2006, R_Davek_Na_Vudar, R_Rek_2 and the monthly
+// reading failed or why the row is not printed. R_Rek_1, R_Rek_1_2006, R_Davek_Na_Vudar, R_Rek_2 and the monthly
 // reports of a run are such procedures.
 
 #include "data/tables.h"
@@ -21,15 +21,18 @@ using ReportRunner = std::function<void(mz::report::ReportJob &report, QWidget *
 void setReportRunner(ReportRunner runner);
 
 // A report made for the caller's row, and what stopped its reading once it has run.
+// A report that refuses some rows says why before it runs (`refusal`, on the caller's
+// store; empty when it runs): the procedure then shows that instead.
 struct RowReport {
     std::unique_ptr<mz::report::ReportJob> job;
     std::function<QString()> error;
+    std::function<QString(mz::Store &store)> refusal;
 
     template <class Report>
     static RowReport of(std::unique_ptr<Report> report)
     {
         Report *r = report.get();
-        return {std::move(report), [r] { return r->error(); }};
+        return {std::move(report), [r] { return r->error(); }, {}};
     }
 };
 // Makes the report from the caller's Context and the data folder's database path.

@@ -1,13 +1,22 @@
 // The printed REK-1 on the page model: tolar runs of 2006 printed in euros, the
-// contribution lines' numbering, blanks and totals, a management run, the fixed
-// section VII, the layout before 2006; and both layouts of the pay-slip month as PDFs.
+// contribution lines on the lines of the form the e-filing file puts them on, blanks and
+// totals, a run refused for a contribution no line takes, a management run, the fixed
+// section VII, the layout before 2006; both layouts of the pay-slip month as PDFs; and
+// the generated month's runs printed line for line as their files file them.
 
+#include "fixtures/generated_month.h"
 #include "fixtures/report_text.h"
 #include "payslips/payslip_fixture.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
 #include "return_fixture.h"
+#include "taxreturns/efiling/rek1.h"
+#include "taxreturns/efiling/written_file.h"
 #include "taxreturns/print/rek1.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
 
 using mz::report::Document;
 using mz::report::Page;
@@ -99,36 +108,115 @@ TEST_F(Rek1Pages, TolarRunsOf2006FromDecemberPrintInEuros)
     }
 }
 
-TEST_F(Rek1Pages, ContributionLinesAreNumberedByPlaceAndTotalledAsPrinted)
+TEST_F(Rek1Pages, ContributionLinesStandOnTheLinesOfTheFormTheFileFilesThemOn)
 {
+    // 305 charged only on the unpaid difference and 306 only on unpaid absence are borne
+    // by the employer: the pay-slip run keeps them on the employer's side, an earlier
+    // run kept 306 on the worker's; both are the form's 505 and 506, among the 50x lines.
+    const struct { qint16 code; quint8 onDifference, onAbsence; } flagged[] = {{305, 1, 0}, {306, 0, 1}};
+    for (const auto &f : flagged) {
+        PRISPEVKI pri;
+        pri.SIFRA = f.code;
+        pri.TIP = QStringLiteral("2");
+        pri.NAZIV = QStringLiteral("Prispevek %1").arg(f.code);
+        pri.NEIZPLACANARAZLIKA = f.onDifference;
+        pri.NEPLACANAODSOTNOST = f.onAbsence;
+        store->add(pri);
+    }
     PLACA p = run(2012, 6);
     p.REK1_102 = dec("0");
     p.REK1_012 = QDate(2012, 7, 5);
     store->add(p);
     contribution(2012, 6, "2", 301, "Zdravstveno", "6.360", "100.00", "100.00");
     contribution(2012, 6, "2", 302, "Pokojninsko", "15.500", "243.75", "243.75");
-    contribution(2012, 6, "2", 399, "Brez zneska", "0", "0", "0");
+    contribution(2012, 6, "2", 304, "Starševsko", "0.100", "1.58", "1.58");
+    contribution(2012, 6, "2", 306, "Prispevek 306", "1.000", "1.00", "1.00");
+    contribution(2012, 6, "1", 305, "Prispevek 305", "0.500", "5.00", "5.00");
+    contribution(2012, 6, "1", 306, "Prispevek 306", "1.000", "4.00", "4.00");
     contribution(2012, 6, "1", 401, "Delodajalec zdravstveno", "6.560", "98.40", "98.40");
-    contribution(2012, 6, "0", 501, "Drugo", "1.000", "5.00", "5.00");
+    contribution(2012, 6, "1", 403, "Delodajalec zaposlovanje", "0.060", "0.90", "0.90");
+    contribution(2012, 6, "1", 405, "Poškodbe", "0.530", "7.95", "7.95");
+    contribution(2012, 6, "1", 250, "Brez zneska", "0", "0", "0");   // no line, nothing to print
+    const auto form = readRek1(*store, 2012, 6, fixtures::kCompany, Rek1Layout::Current);
+    ASSERT_TRUE(form.has_value());
+    EXPECT_EQ(form->refusal, "");
     const Document d = print(2012, 6);
     ASSERT_EQ(d.pageCount(), 2);
     const Page &two = d.pages[1];
-    EXPECT_EQ(lineOf(two, "501").mid(0, 1), QStringList{"Zdravstveno"});
-    EXPECT_EQ(lineOf(two, "502").mid(0, 1), QStringList{"Pokojninsko"});
-    // A zero rate and zero amounts are blank.
-    EXPECT_EQ(lineOf(two, "503"), QStringList({"Brez zneska", "", "SI56 0110 0888 0000 123", "", ""}));
-    EXPECT_EQ(lineOf(two, "507  SKUPAJ"), QStringList({"343,75", "343,75"}));
-    EXPECT_EQ(lineOf(two, "601").mid(0, 1), QStringList{"Delodajalec zdravstveno"});
-    EXPECT_EQ(lineOf(two, "607  SKUPAJ"), QStringList({"98,40", "98,40"}));
-    // Side "0" never prints.
-    EXPECT_EQ(two.findContaining(QStringLiteral("Drugo")).size(), 0u);
-    EXPECT_EQ(count(two, "504"), 0);
+    const struct { const char *line, *name, *calculated; } lines[] = {
+        {"501", "Zdravstveno", "100,00"},   {"502", "Pokojninsko", "243,75"},
+        {"504", "Starševsko", "1,58"},      {"505", "Prispevek 305", "5,00"},
+        {"506", "Prispevek 306", "5,00"},   // both sides' 306 on one line
+        {"601", "Delodajalec zdravstveno", "98,40"}, {"603", "Delodajalec zaposlovanje", "0,90"},
+        {"605", "Poškodbe", "7,95"},
+    };
+    for (const auto &l : lines) {
+        const QStringList printed = lineOf(two, QString::fromLatin1(l.line));
+        ASSERT_EQ(printed.size(), 5) << l.line << ": " << printed.join('|').toStdString();
+        EXPECT_EQ(printed[0], QString::fromUtf8(l.name)) << l.line;
+        EXPECT_EQ(printed[3], QString::fromUtf8(l.calculated)) << l.line;
+        EXPECT_EQ(printed[4], QString::fromUtf8(l.calculated)) << l.line;
+        EXPECT_EQ(count(two, QString::fromLatin1(l.line)), 1) << l.line;
+    }
+    // No line of the form is made up for a contribution the form has no line for, and
+    // the 50x lines hold the employer's 305 and 306.
+    for (const char *none : {"503", "507", "602", "604", "606", "607"})
+        EXPECT_EQ(count(two, QString::fromLatin1(none)), 0) << none;
+    EXPECT_EQ(two.findContaining(QStringLiteral("Brez zneska")).size(), 0u);
+    EXPECT_EQ(lineOf(two, "507  SKUPAJ"), QStringList({"355,33", "355,33"}));
+    EXPECT_EQ(lineOf(two, "607  SKUPAJ"), QStringList({"107,25", "107,25"}));
     // The payment date with its day and month of two digits, as every date prints.
     EXPECT_EQ(lineOf(d.pages[0], QStringLiteral("012 Datum izplačila:")).value(0), QStringLiteral("05.07.2012"));
     // A zero amount of the first page prints.
     EXPECT_EQ(lineOf(d.pages[0], QString::fromUtf8("102 Plača in nadomestila plače - detaširani delavci - odhodki, od "
                                                    "katerih se izračuna, odtegne in plača davčni odtegljaj")),
               QStringList{"0,00"});
+}
+
+TEST_F(Rek1Pages, ARunWithAContributionNoLineTakesIsNotPrinted)
+{
+    // As the e-filing export refuses it, with the same reason: the form is signed as
+    // true and complete, and no line of it is invented for the amount.
+    PRISPEVKI both;
+    both.SIFRA = 306;
+    both.TIP = QStringLiteral("2");
+    both.NAZIV = QStringLiteral("Prispevek 306");
+    both.NEIZPLACANARAZLIKA = 1;
+    both.NEPLACANAODSOTNOST = 1;
+    store->add(both);
+    const struct { const char *what, *side; qint16 code; const char *named; } cases[] = {
+        {"an employer's contribution coded below 300", "1", 250, "250"},
+        {"a contribution of neither side", "0", 501, "501"},
+        {"306 charged on both the unpaid difference and absence", "1", 306, "306 (Prispevek 306)"},
+    };
+    int month = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PLACA p = run(2012, month);
+        store->add(p);
+        contribution(2012, month, "2", 301, "Zdravstveno", "6.360", "100.00", "100.00");
+        contribution(2012, month, c.side, c.code, "Nima vrstice", "0.700", "26.10", "26.10");
+        const QString reason =
+            taxreturns::efiling::untakenContributionsReason({QString::fromLatin1(c.named)});
+        const auto form = readRek1(*store, 2012, month, fixtures::kCompany, Rek1Layout::Current);
+        ASSERT_TRUE(form.has_value());
+        EXPECT_EQ(form->refusal, reason);
+        EXPECT_EQ(taxreturns::print::rek1Refusal(*store, 2012, month), taxreturns::print::rek1RefusalText(reason));
+        for (Rek1Layout layout : {Rek1Layout::Current, Rek1Layout::Before2006}) {
+            taxreturns::print::R_Rek_1 job(store->path(), 2012, month, fixtures::kCompany, layout);
+            const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, dir.filePath("rek1.pdf")});
+            EXPECT_EQ(result.status, mz::report::RunResult::Status::Empty);
+            EXPECT_EQ(job.refusal(), taxreturns::print::rek1RefusalText(reason));
+            EXPECT_EQ(job.error(), "");
+        }
+        ++month;
+    }
+    // A run whose contributions all have their lines prints.
+    PLACA p = run(2012, 9);
+    store->add(p);
+    contribution(2012, 9, "2", 301, "Zdravstveno", "6.360", "100.00", "100.00");
+    EXPECT_EQ(taxreturns::print::rek1Refusal(*store, 2012, 9), "");
+    EXPECT_EQ(taxreturns::print::rek1Refusal(*store, 2012, 10), "");   // no run
 }
 
 TEST_F(Rek1Pages, ManagementRunPrintsItsLinesAndEmptyContributionSections)
@@ -236,6 +324,86 @@ TEST_F(PrintedRek1, PdfsOfBothLayouts)
         const QString name = current ? QStringLiteral("R_Rek_1") : QStringLiteral("R_Rek_1_2006");
         EXPECT_TRUE(returntest::leavePng(pdf, name + QStringLiteral("_stran1")));
         EXPECT_TRUE(returntest::leavePng(pdf, name + QStringLiteral("_stran2"), 2));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The generated month's company without the contributions no line of the form takes:
+// June (with the 305 on the unpaid difference and the 306 on unpaid absence the employer
+// bears) and the holiday allowance after it.
+class PrintedAsFiled : public fixtures::CompanyTest {
+protected:
+    void SetUp() override
+    {
+        fixtures::addGeneratedMonthCompany(*this, false);
+        ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedJune(*this));
+        ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedHolidayRun(*this));
+    }
+};
+
+TEST_F(PrintedAsFiled, EveryPrintedContributionLineAndTotalIsTheFilesLine)
+{
+    for (const data::Period period : {fixtures::kGeneratedJune, fixtures::kGeneratedHoliday}) {
+        SCOPED_TRACE(period.storedMonth());
+        taxreturns::efiling::Rek1File file(period.year, period.storedMonth());
+        ASSERT_EQ(efilingtest::exportInto(*this, file, "REK1.XML").outcome,
+                  taxreturns::efiling::ExportResult::Written);
+        const auto filed = efilingtest::parsed(efilingtest::written(*this, "REK1.XML"));
+        const auto shown = [&](const QString &element) {
+            return mz::Decimal::parse(filed.value(element).trimmed()).toDisplay(2, true);
+        };
+
+        const auto info = taxreturns::print::rek1Info(Rek1Layout::Current);
+        mz::report::BandWriter w(info.page, info.margins);
+        const auto form = readRek1(*store, period.year, period.storedMonth(), fixtures::kCompany, Rek1Layout::Current);
+        ASSERT_TRUE(form.has_value());
+        taxreturns::print::printRek1(w, *form, Rek1Layout::Current);
+        const Document d = w.finish();
+        ASSERT_EQ(d.pageCount(), 2);
+        const Page &two = d.pages[1];
+
+        // Each line of the form: printed under its number with the file's amounts when
+        // the file has it, not at all when it has not.
+        int printedLines = 0;
+        for (const int base : {500, 600}) {
+            for (int line = base + 1; line <= base + 6; ++line) {
+                const QString number = QString::number(line);
+                const QString e = QStringLiteral("F%1").arg(line);
+                if (!filed.contains(e + QLatin1Char('Z'))) {
+                    EXPECT_EQ(count(two, number), 0) << line;
+                    continue;
+                }
+                ++printedLines;
+                const QStringList printed = lineOf(two, number);
+                ASSERT_EQ(printed.size(), 5) << line << ": " << printed.join('|').toStdString();
+                EXPECT_EQ(printed[3], shown(e + QLatin1Char('O'))) << line;
+                EXPECT_EQ(printed[4], shown(e + QLatin1Char('Z'))) << line;
+                EXPECT_EQ(printed[1], mz::Decimal::parse(filed.value(e + QLatin1Char('S')).trimmed()).toDisplay(3) +
+                                          QLatin1Char('%'))
+                    << line;
+            }
+        }
+        EXPECT_EQ(printedLines, int(std::ranges::count_if(filed.keys(), [](const QString &k) {
+                      return QRegularExpression(QStringLiteral("^F[56]0[1-6]Z$")).match(k).hasMatch();
+                  })));
+        EXPECT_EQ(lineOf(two, "507  SKUPAJ"), QStringList({shown("F507O"), shown("F507Z")}));
+        EXPECT_EQ(lineOf(two, "607  SKUPAJ"), QStringList({shown("F607O"), shown("F607Z")}));
+        // The employer's 305 and 306 of June print among the 50x lines, as filed.
+        if (period == fixtures::kGeneratedJune) {
+            EXPECT_GT(mz::Decimal::parse(filed.value("F505Z").trimmed()), mz::Decimal(0));
+            EXPECT_GT(mz::Decimal::parse(filed.value("F506Z").trimmed()), mz::Decimal(0));
+            EXPECT_EQ(lineOf(two, "505").value(0), "Prispevek 305");
+            // Its second page left for the eye.
+            taxreturns::print::R_Rek_1 job(store->path(), period.year, period.storedMonth(), fixtures::kCompany);
+            const QString pdf = path(QStringLiteral("rek1_junij.pdf"));
+            ASSERT_EQ(mz::report::runReport(job, {mz::report::Destination::Pdf, pdf}).status,
+                      mz::report::RunResult::Status::Done);
+            EXPECT_TRUE(returntest::leavePng(pdf, QStringLiteral("R_Rek_1_generirani_junij_stran2"), 2));
+        }
+        EXPECT_GT(printedLines, 8);
     }
 }
 

@@ -16,7 +16,9 @@
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 #include "reports/hub/ui/izpisplacilnihlist.h"
+#include "taxreturns/efiling/rek1.h"
 #include "taxreturns/print/payrolltax.h"
+#include "taxreturns/print/rek1.h"
 #include "taxreturns/ui/printprocedures.h"
 #include "taxreturns/ui/procedures.h"
 #include "taxreturns/ui/serviceviews.h"
@@ -142,6 +144,34 @@ void ReturnsWindowsTest::hubButtonsPrintTheHighlightedRun()
     QCOMPARE(printed.size(), 3);
     QCOMPARE(printed[2].name, QString("R_Davek_Na_Vudar"));
     QVERIFY(printed[2].texts.isEmpty());
+    // A run with an amount of a contribution no line of the form takes is printed on
+    // neither layout: the clerk is told which one and where to change it, as the
+    // e-filing export tells, before any destination is asked for.
+    {
+        PRISPEVKI pri;
+        pri.SIFRA = 250;
+        pri.TIP = QStringLiteral("1");
+        pri.NAZIV = QStringLiteral("Prispevek 250");
+        data.store().add(pri);
+        POSTAVKEREK por;
+        por.LETO = 2012;
+        por.MESEC = 4;
+        por.TIP = QStringLiteral("1");
+        por.SIFRA = 250;
+        por.ZNESEKOBRAC = Decimal::parse(QStringLiteral("26.10"));
+        por.ZNESEKPLACILO = por.ZNESEKOBRAC;
+        data.store().add(por);
+    }
+    {
+        MessageRecorder messages;
+        QTest::mouseClick(hub->button(QStringLiteral("Izpis REK-1")), Qt::LeftButton);
+        QTest::mouseClick(hub->button(QStringLiteral("Izpis REK-1 2006")), Qt::LeftButton);
+        QCOMPARE(printed.size(), 3);
+        QCOMPARE(messages.messages().size(), 2);
+        for (const Message &m : messages.messages())
+            QCOMPARE(m.text, taxreturns::print::rek1RefusalText(
+                                 taxreturns::efiling::untakenContributionsReason({QStringLiteral("250 (Prispevek 250)")})));
+    }
     setReportRunner({});
     hub->close();
 }
