@@ -154,6 +154,23 @@ std::map<int, Rek1FiledLine> rek1FiledLines(mz::Store &store, const PLACA &run, 
     return out;
 }
 
+Rek1FiledLine managementContribution(const PLACA &run, const Rek1Lines &lines)
+{
+    const PRISPEVKI &pri = lines.contribution(406);
+    Rek1FiledLine l;
+    l.first.clear();
+    l.first.LETO = run.LETO;
+    l.first.MESEC = run.MESEC;
+    l.first.TIP = QStringLiteral("1");
+    l.first.SIFRA = 406;
+    l.first.NAZIV = pri.NAZIV;
+    l.first.PROCENT = pri.PROCENT;
+    l.first.TRANSRACUN = pri.TRANSRACUN;
+    l.calculated = run.REK1_606;   // calculated as paid
+    l.paid = run.REK1_606;
+    return l;
+}
+
 QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek1Lines &lines)
 {
     QList<qint16> untaken;
@@ -315,14 +332,15 @@ void Rek1File::writeContributions(ExportContext &c)
         return;
     }
     // A management run pays one contribution, stored in its header.
-    const PRISPEVKI &pri = lines.contribution(406);
+    const Rek1FiledLine l = managementContribution(run_, lines);
     c.xml.addElement(QStringLiteral("F606T"), QStringLiteral("prispevek za soc.varnost"));
-    c.xml.addElement(QStringLiteral("F606S"), x::amount14(pri.PROCENT));
-    c.xml.addElement(QStringLiteral("F606R"), x::text(contributionPaymentText(pri, c.company.DAVCNASTEVILKA), 50));
-    c.xml.addElement(QStringLiteral("F606O"), x::amount14(run_.REK1_606));   // calculated as paid
-    c.xml.addElement(QStringLiteral("F606Z"), x::amount14(run_.REK1_606));
-    c.xml.addElement(QStringLiteral("F607O"), x::amount14(run_.REK1_606));
-    c.xml.addElement(QStringLiteral("F607Z"), x::amount14(run_.REK1_606));
+    c.xml.addElement(QStringLiteral("F606S"), x::amount14(l.first.PROCENT));
+    c.xml.addElement(QStringLiteral("F606R"),
+                     x::text(contributionPaymentText(lines.contribution(406), c.company.DAVCNASTEVILKA), 50));
+    c.xml.addElement(QStringLiteral("F606O"), x::amount14(l.calculated));
+    c.xml.addElement(QStringLiteral("F606Z"), x::amount14(l.paid));
+    c.xml.addElement(QStringLiteral("F607O"), x::amount14(l.calculated));
+    c.xml.addElement(QStringLiteral("F607Z"), x::amount14(l.paid));
 }
 
 void Rek1File::writePayrollTax(ExportContext &c)

@@ -83,6 +83,10 @@ struct Rek1FiledLine {
 std::map<int, Rek1FiledLine> rek1FiledLines(mz::Store &store, const PLACA &run, const Rek1Lines &lines,
                                             QList<qint16> *untaken = nullptr);
 
+// A management return's one employer's line, 606: the contribution 406 of the list (its
+// name, rate and account), calculated and paid as its header holds it.
+Rek1FiledLine managementContribution(const PLACA &run, const Rek1Lines &lines);
+
 // Why the run's REK-1 is neither filed nor printed: the contributions with an amount that
 // no line of the form takes, by code and name, and where to change them; empty when every
 // amount has its line.

@@ -20,6 +20,8 @@ namespace {
 
 using Amount = mz::Fixed<13, 2> PLACA::*;
 
+constexpr quint8 kManagement = 5;
+
 // The first page's amounts of the current layout, converted for a tolar run.
 const Amount kCurrentAmounts[] = {
     &PLACA::REK1_101, &PLACA::REK1_102, &PLACA::REK1_103, &PLACA::REK1_104, &PLACA::REK1_105, &PLACA::REK1_106,
@@ -378,7 +380,10 @@ std::optional<Rek1Return> readRek1(mz::Store &store, int year, int month, qint16
     f.refusal = efiling::untakenContributionsReason(store, f.pla, lines);
     if (!f.refusal.isEmpty())
         return f;
-    const auto filed = efiling::rek1FiledLines(store, f.pla, lines);
+    auto filed = efiling::rek1FiledLines(store, f.pla, lines);
+    // A management return files its one employer's contribution, 606, from its header.
+    if (f.pla.TIP == kManagement)
+        filed[606] = efiling::managementContribution(f.pla, lines);
     f.employee = printedSide(filed, f.pla, 500, layout);
     f.employer = printedSide(filed, f.pla, 600, layout);
     return f;

@@ -2,7 +2,8 @@
 // The printed REK-1 of a pay run, "Obrazec REK-1": the form lines stored in the run's
 // PLACA row on the first page, then the run's contribution lines on the lines of the form
 // the e-filing file puts them on (501-506 and 601-605, by the one rule of
-// taxreturns/efiling/rek1.h), with the same totals, the fixed section VII, section VIII
+// taxreturns/efiling/rek1.h; a management return's 606 from its header), with the same
+// totals, the fixed section VII, section VIII
 // and the declaration on the second. A run with an amount of a contribution that no line
 // of the form takes is not printed, as it is not filed: the reason names it. The same report prints the layout
 // in force before 2006 (R_Rek_1_2006): another first page, whole units, no euros.
@@ -28,7 +29,7 @@ enum class Rek1Layout { Current, Before2006 };
 
 // One printed contribution line, its amounts converted and rounded as printed.
 struct Rek1Contribution {
-    int number = 0;          // the line of the form: 501-506 or 601-605
+    int number = 0;          // the line of the form: 501-506 or 601-606
     QString name;
     mz::Decimal rate;
     QString account;
@@ -47,7 +48,7 @@ struct Rek1Return {
     PLACA pla;               // a copy; its amounts as printed
     QString officerCode;     // CFG:SIFRAUSLUZBENCAREK1, blank without a company record
     Rek1Side employee;       // 501-506, of either side
-    Rek1Side employer;       // 601-605
+    Rek1Side employer;       // 601-605; a management return's 606
     // Why the form is not printed (the contributions no line of the form takes); the
     // sides are empty then.
     QString refusal;

@@ -219,7 +219,7 @@ TEST_F(Rek1Pages, ARunWithAContributionNoLineTakesIsNotPrinted)
     EXPECT_EQ(taxreturns::print::rek1Refusal(*store, 2012, 10), "");   // no run
 }
 
-TEST_F(Rek1Pages, ManagementRunPrintsItsLinesAndEmptyContributionSections)
+TEST_F(Rek1Pages, ManagementRunPrintsItsLinesAndTheContributionItFiles)
 {
     PLACA p;
     p.LETO = 2012;
@@ -232,6 +232,13 @@ TEST_F(Rek1Pages, ManagementRunPrintsItsLinesAndEmptyContributionSections)
     p.REK1_406 = dec("537.50");
     p.REK1_606 = dec("99.99");
     store->add(p);
+    PRISPEVKI pri;
+    pri.SIFRA = 406;
+    pri.TIP = QStringLiteral("1");
+    pri.NAZIV = QStringLiteral("Prispevek poslovodnih oseb");
+    pri.PROCENT = dec("8.850");
+    pri.TRANSRACUN = QStringLiteral("SI56 0110 0888 3000 073");
+    store->add(pri);
     const Document d = print(2012, 51);
     ASSERT_EQ(d.pageCount(), 2);
     const Page &one = d.pages[0], &two = d.pages[1];
@@ -242,8 +249,11 @@ TEST_F(Rek1Pages, ManagementRunPrintsItsLinesAndEmptyContributionSections)
     EXPECT_EQ(count(two, "V. PRISPEVKI ZA SOCIALNO VARNOST DELOJEMALCEV"), 1);
     EXPECT_EQ(count(two, "VI. OBRAČUN PRISPEVKOV DELODAJALCEV ZA SOCIALNO VARNOST"), 1);
     EXPECT_EQ(lineOf(two, "507  SKUPAJ"), QStringList({"", ""}));
-    EXPECT_EQ(lineOf(two, "607  SKUPAJ"), QStringList({"", ""}));
-    EXPECT_EQ(two.findContaining(QStringLiteral("99,99")).size(), 0u);
+    // Its one employer's contribution, stored in its header, on line 606 as its file
+    // files it (the list's 406: name, rate and account), calculated as paid.
+    EXPECT_EQ(lineOf(two, "606"), QStringList({"Prispevek poslovodnih oseb", "8,850%", "SI56 0110 0888 3000 073",
+                                               "99,99", "99,99"}));
+    EXPECT_EQ(lineOf(two, "607  SKUPAJ"), QStringList({"99,99", "99,99"}));
     // Section VII is the same fixed block for every run.
     EXPECT_EQ(lineOf(two, "701 od 12 na 14 mesecev"), QStringList({"4,20%", "01100-2001385998"}));
     EXPECT_EQ(lineOf(two, "705 od 12 na 18 mesecev"), QStringList({"12,60%", "01100-2001385998"}));
