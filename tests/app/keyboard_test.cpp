@@ -770,7 +770,7 @@ void KeyboardTest::aClickOnAWaitingWindowBringsWhatItWaitsFor()
         "what the window waits for is forward with the keyboard",
         [&] { return awaited && QApplication::activeWindow() == awaited->window() && keyboardIn(awaited); },
         [&] {
-            shot("waiting-" + QString::fromLatin1(tag.left(tag.indexOf(',')).replace(' ', '-')) + "-" + clicked);
+            shot("waiting-" + QString::fromLatin1(tag).section(' ', 0, 0) + "-" + clicked);
             typeKeys("13");
             pressKey("Return");
         });
