@@ -89,7 +89,6 @@ Window *startOwnWindow(const QString &name, QWidget *caller, Store &store)
     if (!w->open())
         return nullptr;
     w->show();
-    w->takeKeyboard();
     return w;
 }
 
@@ -103,7 +102,6 @@ Window *Frame::addWindow(Window *w)
     }
     sub->show();
     area_->setActiveSubWindow(sub);
-    w->takeKeyboard();
     return w;
 }
 
