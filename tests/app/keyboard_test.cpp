@@ -7,15 +7,22 @@
 // reach the frame's "Leto"), a click on the waiting form brings it back, one box shows
 // at a time, the keyboard goes back to the field that asked, no window stays disabled
 // whichever box is answered first, F10 leaves a form with a wrong value without a word,
-// and the report's choosers take Escape themselves.
+// and the report's choosers take Escape themselves. A window opened from the menu takes
+// the keys typed at once (never the tool bar's year), a click on a list or form waiting
+// for its box or look-up brings that forward with the keyboard, and a look-up opens in
+// its list, picks on Return and closes on Escape and F10.
 
 #include "annual/incometax/ui/seznam.h"
+#include "app/menu/menutable.h"
 #include "app/registry/registry.h"
 #include "app/ui/glavnimenu.h"
+#include "codelists/ui/codelist.h"
 #include "data/tables.h"
+#include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/form.h"
+#include "platform/ui/list/listwidget.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/procedures.h"
 
@@ -24,12 +31,16 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -47,10 +58,26 @@ void xdo(const QStringList &args)
 }
 void typeKeys(const QString &text) { xdo({"type", "--delay", "15", text}); }
 void pressKey(const QString &key) { xdo({"key", key}); }
-void clickAt(QWidget *w)
+void clickAt(QWidget *w, QPoint at)
 {
-    const QPoint p = w->mapToGlobal(w->rect().center());
+    const QPoint p = w->mapToGlobal(at);
     xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+void clickAt(QWidget *w) { clickAt(w, w->rect().center()); }
+
+// The item of a menu bar or menu showing `text` (its "&" marks left out).
+QAction *itemNamed(QWidget *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text().remove(QLatin1Char('&')) == text)
+            return a;
+    return nullptr;
+}
+// The shown pop-up menu holding an item `text`.
+QMenu *popupWith(const QString &text)
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return menu && itemNamed(menu, text) ? menu : nullptr;
 }
 
 // A picture of the whole screen, window manager's frames included.
@@ -104,18 +131,17 @@ public:
         if (!ok)
             failures << QStringLiteral("%1: %2").arg(current_, what);
     }
-    // Runs the steps; false when one never became ready. The time allowed is generous:
-    // on a loaded machine (two cores building and testing) the X server's keys and the
-    // windows' showing come late, and only a step that never becomes ready may fail.
+    // Runs the steps; false when one never became ready. The time allowed each step is
+    // generous: on a loaded machine (two cores building and testing) the X server's keys
+    // and the windows' showing come late, and only a step that never becomes ready may
+    // fail.
     bool run(int ms = 30000)
     {
         QTimer timer;
         timer.setInterval(10);
-        QElapsedTimer clock;
-        clock.start();
         since_.start();
         connect(&timer, &QTimer::timeout, this, [&] {
-            if (clock.elapsed() > ms) {
+            if (since_.elapsed() > ms) {
                 if (next_ < steps_.size())
                     stuck_ = steps_[next_].name;
                 next_ = steps_.size();
@@ -143,7 +169,7 @@ public:
             since_.start();
         });
         timer.start();
-        (void)QTest::qWaitFor([&] { return next_ >= steps_.size(); }, ms + 2000);
+        (void)QTest::qWaitFor([&] { return next_ >= steps_.size(); }, int(steps_.size() + 1) * (ms + 2000));
         timer.stop();
         return stuck_.isEmpty() && next_ >= steps_.size();
     }
@@ -191,13 +217,21 @@ private slots:
     void initTestCase() { app::registerProcedures(); }
     void init()
     {
-        db_ = &fixtures::CompanyDatabase::fresh();
-        frame_ = std::make_unique<app::GlavniMenu>(db_->users().store(), db_->users().admin);
+        // the pay-run list refuses to delete a month with its pay slips
+        db_ = QByteArray(QTest::currentDataTag()).startsWith("pay-run")
+                  ? &fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6)
+                  : &fixtures::CompanyDatabase::fresh();
+        // the frame of the test before signed its user out on its end
+        fixtures::SignedInUsers &users = db_->users();
+        if (!users.store().signedIn(users.admin))
+            users.admin = users.current = users.store().login(fixtures::kArea, "skrbnik", "geslo1");
+        frame_ = std::make_unique<app::GlavniMenu>(users.store(), users.admin);
         frame_->setStore(&db_->store());
         frame_->resize(1100, 800);
         frame_->show();
         QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
         year_ = frame_->yearBox()->value();
+        period_ = period();
     }
     void cleanup()
     {
@@ -215,6 +249,11 @@ private slots:
     void f10CancelsAFormWithAWrongValueWithoutAWord();
     void aFieldPassedByDuringABoxIsCheckedWhenLeftNext();
     void theReportChoosersTakeEscape();
+    void aWindowOpenedFromTheMenuTakesTheKeysTypedAtOnce();
+    void aClickOnAWaitingWindowBringsWhatItWaitsFor_data();
+    void aClickOnAWaitingWindowBringsWhatItWaitsFor();
+    void aLookUpOpensInItsListAndAnswersItsKeys_data();
+    void aLookUpOpensInItsListAndAnswersItsKeys();
 
 private:
     // The income-tax item form, a new item, in a window of the frame.
@@ -227,10 +266,36 @@ private:
         return qobject_cast<Form *>(frame_->addWindow(form));
     }
     bool keyboardIn(QWidget *w) const { return inside(QApplication::focusWidget(), w); }
+    // The working period as the tool bar shows it and as the program keeps it.
+    QString period() const
+    {
+        const data::Period p = data::workingPeriod();
+        return QStringLiteral("%1/%2 (tool bar %3/%4)")
+            .arg(p.month)
+            .arg(p.year)
+            .arg(frame_->monthBox()->value())
+            .arg(frame_->yearBox()->value());
+    }
+    // Ends every window of the frame, the latest first (a window waiting for another
+    // ends after it), and answers every box; true once none is left.
+    bool closeAll()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+        const QList<Window *> open = frame_->windows();
+        for (auto it = open.crbegin(); it != open.crend(); ++it)
+            if (!isBlocked(*it)) {
+                (*it)->finish(RequestCancelled);
+                break;
+            }
+        return frame_->mdiArea()->subWindowList().isEmpty();
+    }
 
     fixtures::CompanyDatabase *db_ = nullptr;
     std::unique_ptr<app::GlavniMenu> frame_;
     int year_ = 0;
+    QString period_;
 };
 
 // Month 13 and Tab into the empty worker field (whose look-up the form would open): the
@@ -565,6 +630,232 @@ void KeyboardTest::theReportChoosersTakeEscape()
                [&] { clerk.check(frame_->yearBox()->value() == year_, "the working year changed"); });
     RUN_CLERK(clerk);
     owner->finish(RequestCancelled);
+}
+
+// Every window of the menu "Šifranti", opened as the menu opens it (the first through
+// the menu itself, clicked item by item), then at once End, BackSpace, BackSpace, "11"
+// and Return, as a clerk setting the year 2011 would type them: the keys reach the
+// window (its list or first field), never the tool bar's year or month, and the
+// working period stays as it was.
+void KeyboardTest::aWindowOpenedFromTheMenuTakesTheKeysTypedAtOnce()
+{
+    QList<const app::menu::MenuEntry *> items;
+    QSet<int> menus;
+    for (const app::menu::MenuEntry &e : app::menu::menuTable()) {
+        if (e.kind == app::menu::Kind::Menu && (e.text == QStringLiteral("&Šifranti") || menus.contains(e.parent)))
+            menus.insert(e.control);
+        else if (e.kind == app::menu::Kind::Item && menus.contains(e.parent) && e.action == app::menu::Action::Start)
+            items.append(&e);
+    }
+    QVERIFY2(items.size() >= 30, qPrintable(QString::number(items.size())));
+    QMenuBar *bar = frame_->menuBar();
+    Clerk clerk;
+    // Šifranti › Skupni › Pošte through the menu, with the mouse
+    clerk.then(
+        "Šifranti", [&] { return frame_->isActiveWindow(); },
+        [&] { clickAt(bar, bar->actionGeometry(itemNamed(bar, QStringLiteral("Šifranti"))).center()); });
+    clerk.then(
+        "Skupni", [&] { return popupWith(QStringLiteral("Skupni")); },
+        [&] {
+            QMenu *m = popupWith(QStringLiteral("Skupni"));
+            clickAt(m, m->actionGeometry(itemNamed(m, QStringLiteral("Skupni"))).center());
+        });
+    clerk.then(
+        "Pošte", [&] { return popupWith(QStringLiteral("Pošte")); },
+        [&] {
+            QMenu *m = popupWith(QStringLiteral("Pošte"));
+            clickAt(m, m->actionGeometry(itemNamed(m, QStringLiteral("Pošte"))).center());
+        });
+    for (const app::menu::MenuEntry *e : std::as_const(items)) {
+        const QString name = e->procedure;
+        if (name != QLatin1String("VALPOSTA"))
+            clerk.then(
+                "open " + name, [] { return true; }, [&, e] { frame_->action(e->control)->trigger(); });
+        clerk.then(
+            name + " opened, the year typed at once", [&] { return !frame_->mdiArea()->subWindowList().isEmpty(); },
+            [&] {
+                xdo({"key", "--delay", "15", "End", "BackSpace", "BackSpace", "1", "1", "Return"});
+            });
+        clerk.pause(300);
+        clerk.then(
+            name + ": the keys went to the window", [] { return true; },
+            [&, name] {
+                QWidget *f = QApplication::focusWidget();
+                clerk.check(period() == period_, name + " let the keys change the working period: " + period());
+                clerk.check(inside(f, frame_->mdiArea()) || (f && qobject_cast<QDialog *>(f->window())),
+                            name + " left the keyboard in " + (f ? f->metaObject()->className() : "nothing"));
+                if (period() != period_)
+                    shot("menu-" + name);
+            });
+        clerk.then(name + " closed", [&] { return closeAll(); });
+    }
+    RUN_CLERK(clerk);
+}
+
+void KeyboardTest::aClickOnAWaitingWindowBringsWhatItWaitsFor_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::newRow("worker list, its title") << "title";
+    QTest::newRow("worker list, its table") << "table";
+    QTest::newRow("worker list, its tab bar") << "tabs";
+    QTest::newRow("pay-run list, its table") << "table";
+    QTest::newRow("company form waiting for its post-office look-up") << "field";
+}
+
+// A list waiting for its box (the delete of a worker in use, of a month with its pay
+// slips), or the company form waiting for its post-office look-up, is clicked: the
+// box or look-up comes forward as the active window with the keyboard, so "13" and
+// Return reach it and not the tool bar's year.
+void KeyboardTest::aClickOnAWaitingWindowBringsWhatItWaitsFor()
+{
+    QFETCH(QString, clicked);
+    const QByteArray tag = QTest::currentDataTag();
+    QPointer<QWidget> awaited; // the box or the look-up
+    QPointer<Window> waiting;
+    Clerk clerk;
+    list::ListWidget *rows = nullptr;
+    // opened in a step: a window that never opens fails the test instead of holding it
+    clerk.then(
+        "the window opens", [] { return true; },
+        [&] {
+            const char *name = tag.startsWith("company")  ? "VALPODJETJE"
+                               : tag.startsWith("worker") ? "VALDELAVEC"
+                                                          : "T_SeznamPlac";
+            waiting = frame_->launch(QString::fromLatin1(name));
+            rows = waiting ? waiting->findChild<list::ListWidget *>() : nullptr;
+        });
+    if (tag.startsWith("company")) {
+        clerk.then(
+            "the form comes forward", [&] { return waiting && waiting->isActiveWindow(); },
+            [&] { editorOf(qobject_cast<Form *>(waiting), "SIFRAPOSTA")->setFocus(); });
+        clerk.then(
+            "a post office that does not exist, Tab",
+            [&] { return QApplication::focusWidget() == editorOf(qobject_cast<Form *>(waiting), "SIFRAPOSTA"); },
+            [&] {
+                pressKey("ctrl+a");
+                typeKeys("1500");
+                pressKey("Tab");
+            });
+        clerk.then(
+            "the look-up is up", [&] { return frame_->mdiArea()->subWindowList().size() == 2; },
+            [&] {
+                awaited = frame_->mdiArea()->subWindowList(QMdiArea::CreationOrder).last();
+                clickAt(editorOf(qobject_cast<Form *>(waiting), "NAZIV"));
+            });
+    } else {
+        clerk.then(
+            "the list comes forward", [&] { return rows && waiting->isActiveWindow(); },
+            [&] {
+                rows->setCurrentRow(0); // worker 1, in use; June 2012 with its slips
+                rows->view()->setFocus();
+            });
+        clerk.then(
+            "Delete", [&] { return QApplication::focusWidget() == rows->view(); }, [&] { pressKey("Delete"); });
+        clerk.then(
+            "the box is up", [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
+            [&] {
+                awaited = shownBox();
+                if (clicked == QLatin1String("title")) {
+                    QWidget *sub = windowRoot(waiting);
+                    clickAt(sub, QPoint(sub->width() / 2, waiting->geometry().top() / 2));
+                } else if (clicked == QLatin1String("tabs")) {
+                    clickAt(rows->tabBar(), rows->tabBar()->tabRect(1).center());
+                } else {
+                    clickAt(rows->view()->viewport());
+                }
+            });
+    }
+    clerk.pause(300);
+    clerk.then(
+        "what the window waits for is forward with the keyboard",
+        [&] { return awaited && QApplication::activeWindow() == awaited->window() && keyboardIn(awaited); },
+        [&] {
+            shot("waiting-" + QString::fromLatin1(tag).section(' ', 0, 0) + "-" + clicked);
+            typeKeys("13");
+            pressKey("Return");
+        });
+    clerk.then(
+        "answered", [&] { return !awaited || !awaited->isVisible(); },
+        [&] {
+            clerk.check(period() == period_, "the keys changed the working period: " + period());
+            clerk.check(!frame_->yearBox()->hasFocus(), "the working year has the keyboard");
+        });
+    clerk.then("the waiting window is usable again", [&] { return waiting && waiting->isEnabled(); });
+    RUN_CLERK(clerk);
+    QVERIFY(QTest::qWaitFor([&] { return closeAll(); }));
+}
+
+void KeyboardTest::aLookUpOpensInItsListAndAnswersItsKeys_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Escape closes it") << "Escape";
+    QTest::newRow("F10 closes it") << "F10";
+    QTest::newRow("Return picks the row") << "Return";
+}
+
+// A worker code that does not exist opens the worker look-up with the keyboard in its
+// list, on the row nearest the code (past the last worker: the last); Up and Return
+// pick the worker above it; Escape and F10 close it and give the worker field back as
+// it was, with the keyboard; either way the form is usable again.
+void KeyboardTest::aLookUpOpensInItsListAndAnswersItsKeys()
+{
+    QFETCH(QString, key);
+    Form *form = openItemForm();
+    QVERIFY(form);
+    QLineEdit *worker = editorOf(form, "ID_DELAVEC");
+    QPointer<codelists::CodeListWindow> lookup;
+    QString picked, before;
+    Clerk clerk;
+    clerk.then(
+        "the form comes forward", [&] { return form->isActiveWindow(); },
+        [&] {
+            before = worker->text();
+            worker->setFocus();
+        });
+    clerk.then(
+        "worker 99, Tab", [&] { return QApplication::focusWidget() == worker; },
+        [&] {
+            typeKeys("99");
+            pressKey("Tab");
+        });
+    clerk.then(
+        "the look-up is up", [&] { return frame_->mdiArea()->subWindowList().size() == 2; },
+        [&] {
+            lookup = qobject_cast<codelists::CodeListWindow *>(
+                frame_->mdiArea()->subWindowList(QMdiArea::CreationOrder).last()->widget());
+        });
+    clerk.then(
+        "the keyboard is in its list", [&] { return lookup && QApplication::focusWidget() == lookup->list()->view(); },
+        [&] {
+            shot("lookup-open");
+            list::ListWidget *rows = lookup->list();
+            const int last = rows->model().rowCount() - 1;
+            clerk.check(rows->currentRow() == last, QStringLiteral("row %1, not the last").arg(rows->currentRow()));
+            clerk.check(!form->isEnabled(), "the form does not wait for its look-up");
+            picked = rows->model().index(last - 1, 0).data().toString().trimmed();
+            if (key == QLatin1String("Return"))
+                pressKey("Up");
+            pressKey(key);
+        });
+    clerk.then("the look-up closed", [&] { return !lookup; });
+    if (key == QLatin1String("Return"))
+        clerk.then(
+            "the worker picked, the form usable with the keyboard",
+            [&] { return form->isEnabled() && keyboardIn(form); },
+            [&] {
+                clerk.check(worker->text().trimmed() == picked, "the worker field holds " + worker->text());
+                clerk.check(period() == period_, "the working period changed: " + period());
+            });
+    else
+        clerk.then(
+            "the form is usable with the keyboard in the worker field",
+            [&] { return form->isEnabled() && QApplication::focusWidget() == worker; },
+            [&] {
+                clerk.check(worker->text() == before, "the worker field holds " + worker->text());
+                clerk.check(period() == period_, "the working period changed: " + period());
+            });
+    RUN_CLERK(clerk);
+    form->finish(RequestCancelled);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -89,6 +89,7 @@ Window *startOwnWindow(const QString &name, QWidget *caller, Store &store)
     if (!w->open())
         return nullptr;
     w->show();
+    w->takeKeyboard();
     return w;
 }
 
@@ -102,6 +103,7 @@ Window *Frame::addWindow(Window *w)
     }
     sub->show();
     area_->setActiveSubWindow(sub);
+    w->takeKeyboard();
     return w;
 }
 

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QWindow>
 
 namespace mz {
@@ -22,6 +23,23 @@ QWidget *windowRoot(QWidget *w)
             return sub;
         if (p->isWindow())
             return p;
+    }
+    return nullptr;
+}
+
+QWidget *firstField(QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    QWidget *f = w;
+    for (int guard = 0; guard < 10000; ++guard) {
+        f = f->nextInFocusChain();
+        if (!f || f == w)
+            return nullptr;
+        if (!w->isAncestorOf(f) || !(f->focusPolicy() & Qt::TabFocus) || f->focusProxy() || !f->isEnabled()
+            || !f->isVisibleTo(w) || qobject_cast<QTabBar *>(f))
+            continue;
+        return f;
     }
     return nullptr;
 }
@@ -73,6 +91,7 @@ bool isField(QWidget *w, QWidget *root)
 struct Awaited {
     QPointer<QWidget> root;
     QPointer<QWidget> awaited;
+    const LocalWait *wait;
 };
 QList<Awaited> &waits()
 {
@@ -134,10 +153,20 @@ bool bringAwaitedForward(QWidget *w)
     }
     QWidget *root = windowRoot(awaited);
     if (auto *sub = qobject_cast<QMdiSubWindow *>(root)) {
+        if (!sub->isVisible())   // still opening: it shows with the keyboard itself
+            return true;
         if (QMdiArea *area = sub->mdiArea())
             area->setActiveSubWindow(sub);
         if (QWidget *top = sub->window(); top && !top->isActiveWindow())
             top->activateWindow();
+        // the frame, made active by the click, gave the keyboard to its own first field
+        if (QWidget *f = QApplication::focusWidget(); !f || !sub->isAncestorOf(f)) {
+            QWidget *field = lastFocused().value(sub);
+            if (!field || !sub->isAncestorOf(field) || !field->isVisible() || !field->isEnabled())
+                field = firstField(sub);
+            if (field)
+                field->setFocus(Qt::ActiveWindowFocusReason);
+        }
         return true;
     }
     awaited->window()->raise();
@@ -212,6 +241,27 @@ LocalWait::~LocalWait()
 {
     if (loop_)
         loop_->quit();
+    forget();
+}
+
+void LocalWait::expect(QWidget *awaited)
+{
+    if (!root_ || !awaited || awaited_ == awaited)
+        return;
+    forget();
+    redirectClicks();
+    awaited_ = awaited;
+    registered_ = true;
+    waits().append({root_, awaited, this});
+}
+
+void LocalWait::forget()
+{
+    if (!registered_)
+        return;
+    waits().removeIf([this](const Awaited &a) { return !a.root || a.wait == this; });
+    awaited_ = nullptr;
+    registered_ = false;
 }
 
 void LocalWait::finish()
@@ -225,15 +275,12 @@ void LocalWait::wait(QWidget *awaited)
 {
     if (finished_)
         return;
-    redirectClicks();
-    const QPointer<QWidget> root = root_;
-    if (root && awaited)
-        waits().append({root, awaited});
+    expect(awaited);
     QEventLoop loop;
     loop_ = &loop;
     loop.exec();
     loop_ = nullptr;
-    waits().removeIf([&](const Awaited &a) { return !a.root || (a.root == root && a.awaited == awaited); });
+    forget();
 }
 
 int waitForDialog(QDialog &dialog, QWidget *owner)

@@ -20,6 +20,11 @@ namespace mz {
 // it, or its top-level window. Null for null.
 QWidget *windowRoot(QWidget *w);
 
+// The widget of `w` that takes the keyboard when nothing there has had it: its first
+// field in the order of Tab, shown, enabled and taking Tab (a list's rows, never the
+// tab bar above them); null when there is none.
+QWidget *firstField(QWidget *w);
+
 // Disables `owner`'s window for its lifetime (nests: the window comes back when the
 // last blocker ends). The window refuses to close while blocked (see isBlocked).
 // When it comes back it is the active window again with the keyboard in `owner` when
@@ -66,20 +71,29 @@ public:
 
     void finish();
     bool isFinished() const { return finished_; }
+    // The window waited for is known before wait() runs (a window still opening, whose
+    // init may ask a box of its own): a click into the blocked window brings it, or its
+    // box, forward from now on.
+    void expect(QWidget *awaited);
     // Runs a local event loop until finish(). While it runs `awaited` holds the
     // keyboard: a click into the blocked window (or a window blocked for it) brings it
     // forward as the active window. Null: nothing is shown (an answer given by a hook).
     void wait(QWidget *awaited);
 
 private:
-    QWidget *root_;
+    void forget();
+
+    QPointer<QWidget> root_;
     WindowBlocker block_;
     QEventLoop *loop_ = nullptr;
     bool finished_ = false;
+    QPointer<QWidget> awaited_;
+    bool registered_ = false;
 };
 
 // Brings forward what `w`'s window waits for (the box or window on top of the waits
-// for it), as the active window with the keyboard; false when it waits for nothing.
+// for it), as the active window with the keyboard (a window of the frame gets it in
+// the field it had last, else in its first field); false when it waits for nothing.
 bool bringAwaitedForward(QWidget *w);
 
 // Shows `dialog` above `owner`'s window and waits for its answer (QDialog::result())

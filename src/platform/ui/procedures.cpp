@@ -112,6 +112,9 @@ int runForCaller(Window *w, QWidget *caller)
         w->setParent(nullptr, Qt::Window);
         keepAbove(w, caller);
     }
+    // a click into the caller while `w` opens brings forward what `w` shows first (the
+    // box its init asks)
+    wait.expect(w);
     if (!w->open()) {
         if (sub)
             delete sub;
@@ -127,6 +130,7 @@ int runForCaller(Window *w, QWidget *caller)
         w->raise();
         w->activateWindow();
     }
+    w->takeKeyboard();
     wait.wait(w);
     if (window)
         QObject::disconnect(ended);

@@ -102,6 +102,15 @@ bool Window::open()
     }
     opened_ = true;
     watch(this);
+    // The keyboard moves in before the window shows: a window showing with none of its
+    // own fields focused leaves it where it was, in the frame's working period (or behind
+    // a tab bar that is not shown, which takes it nowhere).
+    QWidget *field = focusWidget();
+    if (!field || !isAncestorOf(field) || !field->isEnabled())
+        field = firstField(this);
+    openingField_ = field;
+    if (field && QApplication::focusWidget() != field)
+        field->setFocus(Qt::OtherFocusReason);
     if (remembersGeometry_) {
         if (auto g = loadWindowGeometry(procedure_); g && g->width() > 0 && g->height() > 0) {
             // a place kept from a smaller layout still shows every label whole
@@ -152,6 +161,15 @@ void Window::end()
         entered_ = false;
     }
     emit finished(response_);
+}
+
+void Window::takeKeyboard()
+{
+    QWidget *field = openingField_;
+    if (!field || !field->isVisible() || !field->isEnabled())
+        field = firstField(this);
+    if (field && QApplication::focusWidget() != field)
+        field->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *Window::frameWidget()

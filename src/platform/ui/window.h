@@ -16,6 +16,7 @@
 #include "platform/store/context.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -51,8 +52,13 @@ public:
     // click or the program, so that what is typed replaces it (number and date fields).
     static void setSelectsOnFocus(QWidget *edit, bool on = true);
 
-    // Runs init(); false when the window ended there (it is not to be shown).
+    // Runs init(); false when the window ended there (it is not to be shown). The
+    // keyboard is then the window's: the field init() gave it to, else its first field.
     bool open();
+    // Gives the keyboard to the window as it opened (the field open() chose), or to its
+    // first field when that one is gone; whoever shows the window calls it once shown and
+    // made active, so the clerk's first keys never reach the window behind it.
+    void takeKeyboard();
     bool isOpen() const { return opened_ && !ended_; }
     bool hasEnded() const { return ended_; }
     // Ends the window with `response` (also left in ctx().GlobalResponse).
@@ -109,6 +115,7 @@ private:
     bool finishing_ = false;
     int response_ = 0;
     int request_ = 0;
+    QPointer<QWidget> openingField_;
 };
 
 // True while the session is ending (the program answers yes and saves nothing).

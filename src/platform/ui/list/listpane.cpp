@@ -40,7 +40,8 @@ ListWidget *ListPane::open(Window &window, ListDef def, PaneOptions options)
     } else {
         QObject::connect(list, &ListWidget::finished, &window, [w = &window](int response) { w->finish(response); });
     }
-    new PartKeys(&window, [shown, press, buttons = options.buttons, closeKey](QKeyEvent *e) {
+    const bool lookup = !options.embedded && list->model().openedRequest() == SelectRecord;
+    new PartKeys(&window, [shown, press, buttons = options.buttons, closeKey, lookup](QKeyEvent *e) {
         if (!shown)
             return false;
         for (const PaneButton &b : buttons)
@@ -49,6 +50,11 @@ ListWidget *ListPane::open(Window &window, ListDef def, PaneOptions options)
                 return true;
             }
         if (closeKey && plainKey(e, closeKey)) {
+            shown->closeList();
+            return true;
+        }
+        // a look-up is left with Escape or F10, nothing chosen
+        if (lookup && (plainKey(e, Qt::Key_Escape) || plainKey(e, Qt::Key_F10))) {
             shown->closeList();
             return true;
         }
