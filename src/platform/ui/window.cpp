@@ -102,15 +102,15 @@ bool Window::open()
     }
     opened_ = true;
     watch(this);
-    // The keyboard moves in before the window shows: a window showing with none of its
-    // own fields focused leaves it where it was, in the frame's working period (or behind
-    // a tab bar that is not shown, which takes it nowhere).
+    // The field that takes the keyboard once the window shows (takeKeyboard): a window
+    // showing with none of its own fields focused leaves it where it was, in the frame's
+    // working period (or behind a tab bar that is not shown, which takes it nowhere). It is
+    // not focused here: the window is not shown yet, and focus moved into a hidden
+    // sub-window of the active frame reaches the frame's windows half made.
     QWidget *field = focusWidget();
     if (!field || !isAncestorOf(field) || !field->isEnabled())
         field = firstField(this);
     openingField_ = field;
-    if (field && QApplication::focusWidget() != field)
-        field->setFocus(Qt::OtherFocusReason);
     if (remembersGeometry_) {
         if (auto g = loadWindowGeometry(procedure_); g && g->width() > 0 && g->height() > 0) {
             // a place kept from a smaller layout still shows every label whole
