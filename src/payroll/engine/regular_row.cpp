@@ -304,9 +304,7 @@ private:
         RowAmount employer, employee;
         row_.NEPLACANAODSOTNOSTPRISPEVKI = 0;
         row_.NEIZPLACANARAZLIKAPRISPEVKI = 0;
-        PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
-        for (const PRISPEVKI &contribution : rates_.contributions) {
-            pri = contribution;
+        for (const PRISPEVKI &pri : rates_.contributions) {
             const RowAmount line = workerContribution(pri, base, base, unpaidDifference_, unpaidAbsence_);
             switch (contributionBearer(pri)) {
             case ContributionSide::Employer:

@@ -51,6 +51,32 @@ Raw signedFrom(U128 mag, bool negative, const char *what)
     return Raw(mag);
 }
 
+// (hi * 2^64 + lo) / d for hi < d: the quotient fits 64 bits, and the processor divides
+// it in one instruction where it can (the library's general 128-bit division is many
+// times slower, and the payroll divides on every amount it multiplies, rounds or stores).
+inline uint64_t div128by64(uint64_t hi, uint64_t lo, uint64_t d, uint64_t *rem)
+{
+#if defined(__x86_64__)
+    uint64_t q, r;
+    asm("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
+    *rem = r;
+    return q;
+#else
+    const U128 n = (U128(hi) << 64) | lo;
+    *rem = uint64_t(n % d);
+    return uint64_t(n / d);
+#endif
+}
+
+// mag / d with its remainder, for a divisor below 2^64.
+U128 divSmallMagnitude(U128 mag, uint64_t d, uint64_t *rem)
+{
+    const uint64_t hi = uint64_t(mag >> 64);
+    const uint64_t qhi = hi / d;
+    const uint64_t qlo = div128by64(hi % d, uint64_t(mag), d, rem);
+    return (U128(qhi) << 64) | qlo;
+}
+
 // 256-bit unsigned value as two 128-bit halves.
 struct U256 {
     U128 hi = 0;
@@ -71,18 +97,18 @@ U256 mul128(U128 a, U128 b)
     return r;
 }
 
-// n / d for a divisor below 2^64: limb by limb; remainder in *rem.
+// n / d for a divisor below 2^64: limb by limb from the highest that is not zero;
+// remainder in *rem.
 U256 divSmall(U256 n, uint64_t d, U128 *rem)
 {
-    const U128 mask = ~uint64_t(0);
-    uint64_t limbs[4] = {uint64_t(n.lo & mask), uint64_t(n.lo >> 64), uint64_t(n.hi & mask), uint64_t(n.hi >> 64)};
-    uint64_t q[4];
-    U128 r = 0;
-    for (int i = 3; i >= 0; --i) {
-        U128 cur = (r << 64) | limbs[i];
-        q[i] = uint64_t(cur / d);
-        r = cur % d;
-    }
+    const uint64_t limbs[4] = {uint64_t(n.lo), uint64_t(n.lo >> 64), uint64_t(n.hi), uint64_t(n.hi >> 64)};
+    uint64_t q[4] = {0, 0, 0, 0};
+    uint64_t r = 0;
+    int i = 3;
+    while (i > 0 && limbs[i] == 0)
+        --i;
+    for (; i >= 0; --i)
+        q[i] = div128by64(r, limbs[i], d, &r);
     *rem = r;
     return U256{(U128(q[3]) << 64) | q[2], (U128(q[1]) << 64) | q[0]};
 }
@@ -129,25 +155,6 @@ U128 unitOfPlaces(int places)
     if (places > Decimal::kPlaces || places < Decimal::kPlaces - 38)
         throw std::invalid_argument("Decimal: places out of range: " + std::to_string(places));
     return pow10u(Decimal::kPlaces - places);
-}
-
-// mag / d with its remainder, for a divisor below 2^64: the processor's 128-by-64-bit
-// division where there is one (a quotient is mostly far below 2^64), which spares the
-// library's general 128-bit division on every amount stored and read.
-U128 divSmallMagnitude(U128 mag, uint64_t d, uint64_t *rem)
-{
-#if defined(__x86_64__)
-    const uint64_t hi = uint64_t(mag >> 64), lo = uint64_t(mag);
-    const uint64_t qhi = hi / d;
-    uint64_t r = hi % d, qlo;
-    // r < d, so the quotient of r * 2^64 + lo by d fits 64 bits.
-    asm("divq %4" : "=a"(qlo), "=d"(r) : "a"(lo), "d"(r), "rm"(d));
-    *rem = r;
-    return (U128(qhi) << 64) | qlo;
-#else
-    *rem = uint64_t(mag % d);
-    return mag / d;
-#endif
 }
 
 // |v| / step rounded half away from zero, for a step below 2^64.
@@ -474,18 +481,21 @@ namespace {
 // |v| as a whole count below 2^64, or 0 when v has a fraction or is larger.
 uint64_t wholeCount(U128 mag)
 {
-    if (mag < kScale || mag % kScale != 0)
+    if (mag < kScale)
         return 0;
-    const U128 k = mag / kScale;
-    return k <= U128(std::numeric_limits<uint64_t>::max()) ? uint64_t(k) : 0;
+    uint64_t rem;
+    const U128 k = divSmallMagnitude(mag, uint64_t(kScale), &rem);
+    return rem == 0 && k <= U128(std::numeric_limits<uint64_t>::max()) ? uint64_t(k) : 0;
 }
 
 // m when |v| is exactly 1/m (0,5 -> 2, 0,01 -> 100), else 0.
 uint64_t unitFraction(U128 mag)
 {
-    if (mag == 0 || mag > kScale || kScale % mag != 0)
+    if (mag == 0 || mag > kScale)
         return 0;
-    return uint64_t(kScale / mag);
+    // Both below 2^64 here.
+    const uint64_t scale = uint64_t(kScale), m = uint64_t(mag);
+    return scale % m == 0 ? scale / m : 0;
 }
 
 // mag * k, signed, exact.
@@ -500,8 +510,8 @@ Raw timesWhole(U128 mag, uint64_t k, bool negative, const char *what)
 // mag / k, signed, the dropped part rounded half away from zero.
 Raw overWhole(U128 mag, uint64_t k, bool negative, const char *what)
 {
-    U128 q = mag / k;
-    const U128 rem = mag % k;
+    uint64_t rem;
+    U128 q = divSmallMagnitude(mag, k, &rem);
     if (rem != 0 && rem >= k - rem)
         ++q;
     return signedFrom(q, negative, what);
