@@ -55,7 +55,10 @@ private:
     // A code's amount; every code named here, read or set, goes to its field at the end.
     RowAmount &amount(int code)
     {
-        named_.set(size_t(code));
+        if (!named_.test(size_t(code))) {
+            named_.set(size_t(code));
+            namedCodes_[namedCount_++] = short(code);
+        }
         return amounts_[size_t(code)];
     }
     Decimal amountBefore(int code) const { return before_.*amountField(code); }
@@ -442,10 +445,9 @@ private:
 
         // Every amount worked out goes to its pay code's field.
         row_.K000 = benefitsInKind_;
-        for (size_t code = 0; code < amounts_.size(); ++code)
-            if (named_[code])
-                if (RowAmount OBRACUN::*field = amountField(int(code)))
-                    row_.*field = amounts_[code];
+        for (size_t i = 0; i < namedCount_; ++i)
+            if (RowAmount OBRACUN::*field = amountField(namedCodes_[i]))
+                row_.*field = amounts_[size_t(namedCodes_[i])];
         row_.K091 = unpaidDifference_;
         row_.K195 = taxBase_;
         row_.K196 = incomeTax_;
@@ -502,6 +504,8 @@ private:
     const Decimal pointValue_;
     std::array<RowAmount, 1000> amounts_{};   // by the code's number
     std::bitset<1000> named_;
+    std::array<short, 1000> namedCodes_;   // the codes named, in the order first named
+    size_t namedCount_ = 0;
     Decimal hourlyRate_;
     RowAmount benefitsInKind_, gross_, wageGross_, unpaidDifference_, unpaidAbsence_, seniorityPercent_, tenurePercent_;
     RowAmount employerContributions_, employeeContributions_, payrollTax_, relief_, taxBase_, incomeTax_;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string>
 
@@ -51,29 +52,94 @@ Raw signedFrom(U128 mag, bool negative, const char *what)
     return Raw(mag);
 }
 
-// (hi * 2^64 + lo) / d for hi < d: the quotient fits 64 bits, and the processor divides
-// it in one instruction where it can (the library's general 128-bit division is many
-// times slower, and the payroll divides on every amount it multiplies, rounds or stores).
-inline uint64_t div128by64(uint64_t hi, uint64_t lo, uint64_t d, uint64_t *rem)
+// A divisor below 2^64 with its reciprocal (Moeller and Granlund, "Improved division by
+// invariant integers", 2011): a 128-by-64-bit division by it is two multiplications and
+// a correction. Every amount stored, read, rounded or multiplied is divided by a power
+// of ten, many by the month's hours or another count, and the processor's division
+// instruction takes several times as long.
+struct Reciprocal {
+    uint64_t d = 0;     // the divisor
+    uint64_t norm = 0;  // d shifted until its top bit is set
+    uint64_t inv = 0;   // floor((2^128 - 1) / norm) - 2^64
+    int shift = 0;
+
+    static constexpr Reciprocal of(uint64_t d)
+    {
+        Reciprocal r;
+        r.d = d;
+        r.shift = __builtin_clzll(d);
+        r.norm = d << r.shift;
+        r.inv = uint64_t(~U128(0) / r.norm - (U128(1) << 64));
+        return r;
+    }
+
+    // (hi * 2^64 + lo) / d for hi < d; remainder in *rem.
+    uint64_t divide(uint64_t hi, uint64_t lo, uint64_t *rem) const
+    {
+        uint64_t u1 = hi, u0 = lo;
+        if (shift != 0) {
+            u1 = (hi << shift) | (lo >> (64 - shift));
+            u0 = lo << shift;
+        }
+        const U128 p = U128(inv) * u1 + ((U128(u1) << 64) | u0);   // modulo 2^128
+        uint64_t q = uint64_t(p >> 64) + 1;
+        uint64_t r = u0 - q * norm;
+        if (r > uint64_t(p)) {
+            --q;
+            r += norm;
+        }
+        if (r >= norm) {
+            ++q;
+            r -= norm;
+        }
+        *rem = r >> shift;
+        return q;
+    }
+};
+
+// 10^n for n in 0..19 with their reciprocals, worked out by the compiler.
+constexpr auto kTens = [] {
+    std::array<Reciprocal, 20> t{};
+    uint64_t p = 1;
+    for (size_t n = 0; n < t.size(); ++n, p *= 10)
+        t[n] = Reciprocal::of(p);
+    return t;
+}();
+
+// The reciprocal of d (> 0): a power of ten's from the table (each has a bit length of
+// its own), any other from a small cache of the thread's latest divisors (the month's
+// hours, 12, a rate).
+const Reciprocal &reciprocalOf(uint64_t d)
 {
-#if defined(__x86_64__)
-    uint64_t q, r;
-    asm("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
-    *rem = r;
-    return q;
-#else
-    const U128 n = (U128(hi) << 64) | lo;
-    *rem = uint64_t(n % d);
-    return uint64_t(n / d);
-#endif
+    // 10^n by its bit length: lengths 1, 4, 7, 10, 14, ... (10^0 .. 10^19).
+    static constexpr auto byLength = [] {
+        std::array<signed char, 65> n{};
+        for (auto &e : n)
+            e = -1;
+        uint64_t p = 1;
+        for (int k = 0; k < 20; ++k, p *= 10)
+            n[size_t(64 - __builtin_clzll(p))] = static_cast<signed char>(k);
+        return n;
+    }();
+    if (const int n = byLength[size_t(64 - __builtin_clzll(d))]; n >= 0 && kTens[size_t(n)].d == d)
+        return kTens[size_t(n)];
+    thread_local std::array<Reciprocal, 16> latest{};
+    Reciprocal &slot = latest[size_t((d * 0x9E3779B97F4A7C15ull) >> 60)];
+    if (slot.d != d)
+        slot = Reciprocal::of(d);
+    return slot;
 }
 
 // mag / d with its remainder, for a divisor below 2^64.
-U128 divSmallMagnitude(U128 mag, uint64_t d, uint64_t *rem)
+U128 divSmallMagnitude(U128 mag, const Reciprocal &by, uint64_t *rem)
 {
-    const uint64_t hi = uint64_t(mag >> 64);
-    const uint64_t qhi = hi / d;
-    const uint64_t qlo = div128by64(hi % d, uint64_t(mag), d, rem);
+    const uint64_t d = by.d;
+    uint64_t hi = uint64_t(mag >> 64), qhi = 0;
+    if (hi >= d) {
+        qhi = hi / d;
+        hi %= d;
+    }
+    const uint64_t qlo = by.divide(hi, uint64_t(mag), rem);
     return (U128(qhi) << 64) | qlo;
 }
 
@@ -99,7 +165,7 @@ U256 mul128(U128 a, U128 b)
 
 // n / d for a divisor below 2^64: limb by limb from the highest that is not zero;
 // remainder in *rem.
-U256 divSmall(U256 n, uint64_t d, U128 *rem)
+U256 divSmall(U256 n, const Reciprocal &by, U128 *rem)
 {
     const uint64_t limbs[4] = {uint64_t(n.lo), uint64_t(n.lo >> 64), uint64_t(n.hi), uint64_t(n.hi >> 64)};
     uint64_t q[4] = {0, 0, 0, 0};
@@ -108,7 +174,7 @@ U256 divSmall(U256 n, uint64_t d, U128 *rem)
     while (i > 0 && limbs[i] == 0)
         --i;
     for (; i >= 0; --i)
-        q[i] = div128by64(r, limbs[i], d, &r);
+        q[i] = by.divide(r, limbs[i], &r);
     *rem = r;
     return U256{(U128(q[3]) << 64) | q[2], (U128(q[1]) << 64) | q[0]};
 }
@@ -116,7 +182,7 @@ U256 divSmall(U256 n, uint64_t d, U128 *rem)
 // n / d for any divisor up to 2^127 (shift-subtract); remainder in *rem.
 U256 divLong(U256 n, U128 d, U128 *rem)
 {
-    if (d <= U128(std::numeric_limits<uint64_t>::max())) return divSmall(n, uint64_t(d), rem);
+    if (d <= U128(std::numeric_limits<uint64_t>::max())) return divSmall(n, reciprocalOf(uint64_t(d)), rem);
     U256 q;
     U128 r = 0;
     for (int bit = 255; bit >= 0; --bit) {
@@ -158,13 +224,23 @@ U128 unitOfPlaces(int places)
 }
 
 // |v| / step rounded half away from zero, for a step below 2^64.
-U128 roundedQuotient(Raw v, uint64_t step)
+U128 roundedQuotient(Raw v, const Reciprocal &step)
 {
     uint64_t r;
     U128 q = divSmallMagnitude(magnitude(v), step, &r);
-    if (r != 0 && r >= step - r)
+    if (r != 0 && r >= step.d - r)
         ++q;
     return q;
+}
+
+// v rounded to a multiple of 10^n (n <= 19), half away from zero.
+Raw roundToTen(Raw v, int n)
+{
+    const Reciprocal &step = kTens[size_t(n)];
+    U128 p;
+    if (__builtin_mul_overflow(roundedQuotient(v, step), U128(step.d), &p))
+        overflow("round");
+    return signedFrom(p, v < 0, "round");
 }
 
 // Rounds v to a multiple of step (> 0), half away from zero.
@@ -173,7 +249,7 @@ Raw roundToStep(Raw v, U128 step)
     bool neg = v < 0;
     if (step <= U128(std::numeric_limits<uint64_t>::max())) {
         U128 p;
-        if (!__builtin_mul_overflow(roundedQuotient(v, uint64_t(step)), step, &p))
+        if (!__builtin_mul_overflow(roundedQuotient(v, reciprocalOf(uint64_t(step))), step, &p))
             return signedFrom(p, neg, "round");
         overflow("round");
     }
@@ -310,7 +386,7 @@ Decimal Decimal::fromUnits(int64_t units, int places)
 int64_t Decimal::toUnits(int places) const
 {
     if (places >= 0 && places <= kPlaces) {
-        const U128 q = roundedQuotient(raw_, kPow10[kPlaces - places]);
+        const U128 q = roundedQuotient(raw_, kTens[size_t(kPlaces - places)]);
         if (q > U128(std::numeric_limits<int64_t>::max()) + (raw_ < 0 ? 1 : 0))
             overflow("toUnits");
         return raw_ < 0 ? int64_t(U128(0) - q) : int64_t(q);
@@ -441,7 +517,7 @@ Decimal Decimal::round(const Decimal &step) const
 Decimal Decimal::roundPlaces(int places) const
 {
     if (places >= kPlaces) return *this;
-    if (places >= 0) return fromRaw(roundToStep(raw_, kPow10[kPlaces - places]));
+    if (places >= 0) return fromRaw(roundToTen(raw_, kPlaces - places));
     return fromRaw(roundToStep(raw_, unitOfPlaces(places)));
 }
 
@@ -484,7 +560,7 @@ uint64_t wholeCount(U128 mag)
     if (mag < kScale)
         return 0;
     uint64_t rem;
-    const U128 k = divSmallMagnitude(mag, uint64_t(kScale), &rem);
+    const U128 k = divSmallMagnitude(mag, kTens[Decimal::kPlaces], &rem);
     return rem == 0 && k <= U128(std::numeric_limits<uint64_t>::max()) ? uint64_t(k) : 0;
 }
 
@@ -511,7 +587,7 @@ Raw timesWhole(U128 mag, uint64_t k, bool negative, const char *what)
 Raw overWhole(U128 mag, uint64_t k, bool negative, const char *what)
 {
     uint64_t rem;
-    U128 q = divSmallMagnitude(mag, k, &rem);
+    U128 q = divSmallMagnitude(mag, reciprocalOf(k), &rem);
     if (rem != 0 && rem >= k - rem)
         ++q;
     return signedFrom(q, negative, what);
@@ -537,7 +613,7 @@ Decimal &Decimal::operator*=(const Decimal &o)
     }
     U256 p = mul128(a, b);
     U128 rem = 0;
-    U256 q = divSmall(p, uint64_t(kScale), &rem);
+    U256 q = divSmall(p, kTens[kPlaces], &rem);
     q = roundQuotient(q, rem, kScale);
     raw_ = fromU256(q, neg, "multiplication");
     return *this;
