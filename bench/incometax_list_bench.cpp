@@ -213,6 +213,7 @@ double plainView(bench::YearCompany &y, Screen *screen)
 }
 
 double programMs[2], rowsMs[2], probeMs[2];
+int workersAt[2];   // the size each slot was measured at
 
 void OpenIncomeTaxList(benchmark::State &state)
 {
@@ -258,6 +259,7 @@ void OpenIncomeTaxList(benchmark::State &state)
             }
         if (shown != probed || shown.size() != std::min(kPage, y.workers * 3))
             state.SkipWithError("the window's first page holds other rows than the plain view's");
+        workersAt[i] = int(state.range(0));
         programMs[i] = ours;
         rowsMs[i] = rows;
         probeMs[i] = limit;
@@ -282,7 +284,7 @@ int main(int argc, char **argv)
         if (probeMs[i] > 0)
             std::printf("income-tax list opening, %d workers / plain table view: %.2f ms / %.2f ms = %.2f "
                         "(its rows alone, no window: %.2f ms = %.2f)\n",
-                        i == 0 ? 1000 : 10000, programMs[i], probeMs[i], programMs[i] / probeMs[i], rowsMs[i],
+                        workersAt[i], programMs[i], probeMs[i], programMs[i] / probeMs[i], rowsMs[i],
                         rowsMs[i] / probeMs[i]);
     return status;
 }

@@ -167,6 +167,7 @@ double probe(bench::YearCompany &y, Shown *shown)
 }
 
 double programMs[2], probeMs[2];
+int workersAt[2];   // the size each slot was measured at
 
 void ReviewByPaymentDate(benchmark::State &state)
 {
@@ -204,6 +205,7 @@ void ReviewByPaymentDate(benchmark::State &state)
                                      + programRows[r].join(u'|').toStdString()).c_str());
                 break;
             }
+        workersAt[at] = int(state.range(0));
         programMs[at] = ours;
         probeMs[at] = limit;
         state.counters["slips"] = y.workers * bench::kYearMonths;
@@ -225,6 +227,6 @@ int main(int argc, char **argv)
     for (int at = 0; at < 2; ++at)
         if (probeMs[at] > 0)
             std::printf("review by payment date, %d workers / SQLite: %.1f ms / %.1f ms = %.2f\n",
-                        at == 0 ? 1000 : 10000, programMs[at], probeMs[at], programMs[at] / probeMs[at]);
+                        workersAt[at], programMs[at], probeMs[at], programMs[at] / probeMs[at]);
     return status;
 }
