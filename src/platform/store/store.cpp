@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
-#include <unordered_map>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -646,12 +645,59 @@ struct Cursor::State {
     bool started = false;
     bool exhausted = false;
     int pageSize = 16;
+    // The joined rows met on a page: joined row id -> the page's first row joining it, in
+    // open addressing, emptied for every page.
+    class Met {
+    public:
+        // Room for the ids of a page of `rows` rows, none noted.
+        void start(int rows)
+        {
+            clear();
+            int bits = 4;
+            while ((size_t(1) << bits) < size_t(rows) * 2)
+                ++bits;
+            if (size_t(1) << bits > slots_.size()) {
+                slots_.assign(size_t(1) << bits, Slot());
+                shift_ = 64 - bits;
+            }
+        }
+        // The row that met `id` first, or -1 after noting `row` as the first.
+        int firstOrNote(qint64 id, int row)
+        {
+            const size_t mask = slots_.size() - 1;
+            for (size_t i = size_t(quint64(id) * 0x9E3779B97F4A7C15ull >> shift_);; i = (i + 1) & mask) {
+                Slot &s = slots_[i];
+                if (s.row < 0) {
+                    s = {id, row};
+                    used_.push_back(i);
+                    return -1;
+                }
+                if (s.id == id)
+                    return s.row;
+            }
+        }
+        void clear()
+        {
+            for (size_t i : used_)
+                slots_[i].row = -1;
+            used_.clear();
+        }
+
+    private:
+        struct Slot {
+            qint64 id = 0;
+            int row = -1;
+        };
+        std::vector<Slot> slots_;
+        std::vector<size_t> used_;
+        int shift_ = 64;
+    };
     // The tables joined to each row: each one's row id in `column`, its fields after it.
     struct Joined {
         std::unique_ptr<RecordBuffer> prototype;
         int column = 0;
         std::shared_ptr<const RecordBuffer> blank;   // the cleared row of the rows no row joins
-        std::unordered_map<qint64, int> met;         // joined row id -> the page's first row joining it
+        Met met;
     };
     std::vector<Joined> joins;
     std::vector<std::shared_ptr<const RecordBuffer>> joinedPage;   // the page's rows' joined rows, row after row
@@ -661,17 +707,16 @@ struct Cursor::State {
         Joined &jt = joins[j];
         if (sqlite3_column_type(st, jt.column) == SQLITE_NULL) {
             if (!jt.blank) {
-                std::shared_ptr<RecordBuffer> b = jt.prototype->clone();
+                std::shared_ptr<RecordBuffer> b = jt.prototype->sharedClone();
                 b->clear();
                 jt.blank = std::move(b);
             }
             return jt.blank;
         }
         const qint64 id = sqlite3_column_int64(st, jt.column);
-        const auto [it, fresh] = jt.met.try_emplace(id, count);
-        if (!fresh)
-            return joinedPage[size_t(it->second) * joins.size() + j];
-        std::shared_ptr<RecordBuffer> b = jt.prototype->clone();
+        if (const int first = jt.met.firstOrNote(id, count); first >= 0)
+            return joinedPage[size_t(first) * joins.size() + j];
+        std::shared_ptr<RecordBuffer> b = jt.prototype->sharedClone();
         b->rowId = id;
         b->readColumns(st, jt.column + 1);
         return b;
@@ -695,7 +740,7 @@ struct Cursor::State {
         count = pos = 0;
         joinedPage.clear();
         for (Joined &jt : joins)
-            jt.met.clear();
+            jt.met.start(pageSize);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (count == int(page.size()))

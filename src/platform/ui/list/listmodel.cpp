@@ -432,11 +432,11 @@ QVariant ListModel::columnValue(int c)
 ListModel::Cells ListModel::cells(size_t storage)
 {
     Cells out(size_t(def_.columns.size()));
-    formCells(storage, out.data());
+    formCells(storage, out.data(), true);
     return out;
 }
 
-void ListModel::formCells(size_t storage, Cell *out)
+void ListModel::formCells(size_t storage, Cell *out, bool values)
 {
     formRow(storage);
     const QColor rowBg = def_.rowBackground ? def_.rowBackground(work_) : QColor();
@@ -444,11 +444,13 @@ void ListModel::formCells(size_t storage, Cell *out)
     for (int c = 0; c < def_.columns.size(); ++c) {
         const Column &col = def_.columns[c];
         Cell &cell = out[size_t(c)];
-        cell.value = columnValue(c);
+        QVariant value = columnValue(c);
         if (col.format.kind == Format::Mark)
-            cell.text = toDecimal(cell.value).isZero() ? QString() : QStringLiteral("X");
+            cell.text = toDecimal(value).isZero() ? QString() : QStringLiteral("X");
         else
-            cell.text = col.format.display(cell.value);
+            cell.text = col.format.display(value);
+        if (values)
+            cell.value = std::move(value);
         cell.background = col.background ? col.background(work_) : rowBg;
         cell.foreground = col.foreground ? col.foreground(work_) : rowFg;
         if (col.selectedBackground)
@@ -474,7 +476,7 @@ const ListModel::Cell *ListModel::cachedCells(int row) const
         for (; first + p.rows < last; ++p.rows) {
             Cell *out = p.cells.data() + size_t(p.rows) * columns;
             try {
-                self->formCells(size_t(storageIndex(first + p.rows)), out);
+                self->formCells(size_t(storageIndex(first + p.rows)), out, false);
             } catch (const std::exception &) {
                 std::fill(out, out + columns, Cell());
             }
@@ -497,6 +499,18 @@ const ListModel::Cell *ListModel::cachedCells(int row) const
     return (*it)->cells.data() + size_t(row - first) * columns;
 }
 
+QVariant ListModel::valueAt(int row, int column) const
+{
+    auto *self = const_cast<ListModel *>(this);
+    try {
+        Forming forming(*self, readsWhileForming_);
+        self->formRow(size_t(storageIndex(row)));
+        return self->columnValue(column);
+    } catch (const std::exception &) {
+        return {};   // as the row shows: blank
+    }
+}
+
 namespace {
 QVariant colour(const QColor &c) { return c.isValid() ? QVariant(c) : QVariant(); }
 } // namespace
@@ -515,11 +529,11 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
             return {};
         return cell(index).text;
     case ValueRole:
-        return cell(index).value;
+        return valueAt(index.row(), index.column());
     case Qt::CheckStateRole:
         if (f.kind != Format::Mark)
             return {};
-        return toDecimal(cell(index).value).isZero() ? QVariant() : QVariant(Qt::Checked);
+        return cell(index).text.isEmpty() ? QVariant() : QVariant(Qt::Checked);
     case Qt::TextAlignmentRole:
         return f.alignRight() ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                               : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));

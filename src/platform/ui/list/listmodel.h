@@ -104,8 +104,8 @@ signals:
 private:
     struct Page;
     struct Cell {
-        QString text;
-        QVariant value;
+        QString text;        // a mark column's: "X" when marked, else empty
+        QVariant value;      // only in the cells for a sheet; a shown row's is formed when asked
         QColor background, foreground, selectedBackground, selectedForeground;
     };
     using Cells = std::vector<Cell>;
@@ -128,9 +128,11 @@ private:
     // The joined rows of the row in the list's buffer: those in `read` (the row's joined
     // rows read with it) taken from there, the others looked up.
     void formJoins(const std::shared_ptr<const RecordBuffer> *read = nullptr);
-    Cells cells(size_t storage);
-    void formCells(size_t storage, Cell *out);
+    Cells cells(size_t storage);   // with the values
+    void formCells(size_t storage, Cell *out, bool values);
     QVariant columnValue(int column);
+    // The value of a shown row's column, formed anew.
+    QVariant valueAt(int row, int column) const;
     // The cells of a shown row (its page formed when it is not at hand).
     const Cell *cachedCells(int row) const;
     void computeTotals();
