@@ -547,5 +547,22 @@ TEST_F(ListModelTest, AJoinTheStatementCannotReadIsLookedUpBesideOneItReads)
     expectNotes(m, byPay);
 }
 
+// A joined table the file lacks (made by a later version) cannot be read by the list's
+// statement: the list still opens and reads every row, each shown blank as a row whose
+// look-up fails.
+TEST_F(ListModelTest, AListJoinedToATableTheFileLacksStillOpensItsRowsBlank)
+{
+    fill(3);
+    ListDef d = payList();
+    d.joins << Join::of<TST_NOTE>(TST_NOTE::KEY_ID, {{"ID", "ID"}});
+    d.totals.clear();
+    ListModel m(d, *ctx);
+    EXPECT_EQ(m.open(), 0);
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.rowId(2), 3);
+    for (int c = 0; c < m.columnCount(); ++c)
+        EXPECT_EQ(text(m, 1, c), "") << "column " << c;
+}
+
 } // namespace
 } // namespace mz::list::test

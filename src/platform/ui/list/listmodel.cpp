@@ -206,7 +206,18 @@ int ListModel::refill(qint64 keepRowId)
     exhausted_ = true;
     where_ = currentWhere();
     try {
-        cursor_.emplace(ctx_.store().read(def_.tabs[tab_].key, where_, readJoins_));
+        try {
+            cursor_.emplace(ctx_.store().read(def_.tabs[tab_].key, where_, readJoins_));
+        } catch (const StoreError &) {
+            if (readJoins_.isEmpty())
+                throw;
+            // A statement that cannot join them (a joined table the file lacks): each
+            // joined row is looked up as its row is formed, as for any join.
+            readJoins_.clear();
+            joinSlot_.fill(-1);
+            readsWhileForming_ = true;
+            cursor_.emplace(ctx_.store().read(def_.tabs[tab_].key, where_, readJoins_));
+        }
         exhausted_ = false;
         // The first screen's rows in one statement; the view asks for more as it scrolls.
         cursor_->setNextPageRows(kPageRows);
