@@ -754,8 +754,11 @@ struct Cursor::State {
                 joinedPage.push_back(joinedRow(st, j));
             ++count;
         }
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
+            count = 0;   // the page is read again from its start next time
+            joinedPage.clear();
             store->failRow(rc, QStringLiteral("branje"), *table);
+        }
         if (count > 0) {
             // the next page starts after this row, whoever takes it meanwhile
             const RecordBuffer &last = *page[size_t(count - 1)];

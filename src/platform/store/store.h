@@ -114,9 +114,9 @@ public:
     // are handed over with Cursor::take().
     Cursor read(const KeyRef &key, const Where &where, const QList<JoinedTable> &joins);
     // Whether the statement can join `joined` to rows of `rows` as fetch() would find it:
-    // every pair joins a key field, once, and the row's value passes to it unchanged
-    // (texts no longer than the joined field holds, whole numbers the joined field's
-    // range holds, amounts of the same places, dates to dates).
+    // each key field is paired once at most, and the row's value passes into it unchanged
+    // (texts no longer than the key field holds, whole numbers its range holds, amounts
+    // of the same places, dates to dates); pairs on other fields play no role.
     static bool joinable(const TableDef &rows, const TableDef &joined, const KeyDef &key,
                          const QList<std::pair<int, int>> &on);
 

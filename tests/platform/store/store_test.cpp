@@ -758,7 +758,7 @@ TEST(StoreJoinTest, AJoinIsReadInTheStatementOnlyWhereTheValuePassesUnchanged)
     for (const auto &c : cases) {
         const QList<std::pair<int, int>> on{{c.joined.fieldIndex(c.field), c.rows.fieldIndex(c.own)}};
         EXPECT_EQ(Store::joinable(c.rows, c.joined, key(c.joined, {c.field}), on), c.joinable) << c.own << " " << c.field;
-        // a pair on a field the key does not hold is no part of the look-up
+        // a pair on a field the key does not hold plays no role in the look-up
         EXPECT_TRUE(Store::joinable(c.rows, c.joined, key(c.joined, {c.joined.fields[0].name == c.field ? c.joined.fields[1].name : c.joined.fields[0].name}), on))
             << c.own << " " << c.field;
     }

@@ -240,7 +240,14 @@ bool ListModel::takeRow(std::vector<std::unique_ptr<RecordBuffer>> &rows,
     std::unique_ptr<RecordBuffer> row;
     const size_t at = joined.size();
     joined.resize(at + size_t(readJoins_.size()));
-    if (!cursor_->take(*main_, row, joined.data() + at)) {
+    bool taken = false;
+    try {
+        taken = cursor_->take(*main_, row, joined.data() + at);
+    } catch (...) {
+        joined.resize(at);   // each row's joined rows stay beside it
+        throw;
+    }
+    if (!taken) {
         joined.resize(at);
         exhausted_ = true;
         cursor_.reset();
