@@ -129,6 +129,8 @@ public:
     virtual void setSqlValues(const std::function<QVariant(int)> &get) = 0;  // every field
     virtual void clear() = 0;                                     // blank texts, zero numbers, no date
     virtual std::unique_ptr<RecordBuffer> clone() const = 0;
+    // The same as one shared buffer (one allocation with its count).
+    virtual std::shared_ptr<RecordBuffer> sharedClone() const = 0;
     // Every field from the columns of a stepped statement, the first field at `first`.
     virtual void readColumns(sqlite3_stmt *st, int first) = 0;
     // Every field bound to the parameters of a prepared statement, the first field at
@@ -182,6 +184,7 @@ public:
         rowId = 0;
     }
     std::unique_ptr<RecordBuffer> clone() const override { return std::make_unique<Derived>(self()); }
+    std::shared_ptr<RecordBuffer> sharedClone() const override { return std::make_shared<Derived>(self()); }
     void readColumns(sqlite3_stmt *st, int first) override
     {
         self().forEachField([&](int j, auto &m) { field::fromColumn(m, st, first + j); });

@@ -15,7 +15,9 @@
 #include <QUuid>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <deque>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -637,11 +639,88 @@ struct Cursor::State {
     QList<int> startOrder;            // which start value each of its marks takes
     QList<int> seekFields;            // fields compared after the last row (row id: -1)
     QList<int> seekOrder;             // which of them each mark takes
-    std::vector<std::unique_ptr<RecordBuffer>> page;
+    std::vector<std::unique_ptr<RecordBuffer>> page;   // a row handed over leaves its place empty
+    QVariantList lastSeek;            // the last row read: its value of each seek field
     int count = 0, pos = 0;
     bool started = false;
     bool exhausted = false;
     int pageSize = 16;
+    // The joined rows met on a page: joined row id -> the page's first row joining it, in
+    // open addressing, emptied for every page.
+    class Met {
+    public:
+        // Room for the ids of a page of `rows` rows, none noted.
+        void start(int rows)
+        {
+            clear();
+            int bits = 4;
+            while ((size_t(1) << bits) < size_t(rows) * 2)
+                ++bits;
+            if (size_t(1) << bits > slots_.size()) {
+                slots_.assign(size_t(1) << bits, Slot());
+                shift_ = 64 - bits;
+            }
+        }
+        // The row that met `id` first, or -1 after noting `row` as the first.
+        int firstOrNote(qint64 id, int row)
+        {
+            const size_t mask = slots_.size() - 1;
+            for (size_t i = size_t(quint64(id) * 0x9E3779B97F4A7C15ull >> shift_);; i = (i + 1) & mask) {
+                Slot &s = slots_[i];
+                if (s.row < 0) {
+                    s = {id, row};
+                    used_.push_back(i);
+                    return -1;
+                }
+                if (s.id == id)
+                    return s.row;
+            }
+        }
+        void clear()
+        {
+            for (size_t i : used_)
+                slots_[i].row = -1;
+            used_.clear();
+        }
+
+    private:
+        struct Slot {
+            qint64 id = 0;
+            int row = -1;
+        };
+        std::vector<Slot> slots_;
+        std::vector<size_t> used_;
+        int shift_ = 64;
+    };
+    // The tables joined to each row: each one's row id in `column`, its fields after it.
+    struct Joined {
+        std::unique_ptr<RecordBuffer> prototype;
+        int column = 0;
+        std::shared_ptr<const RecordBuffer> blank;   // the cleared row of the rows no row joins
+        Met met;
+    };
+    std::vector<Joined> joins;
+    std::vector<std::shared_ptr<const RecordBuffer>> joinedPage;   // the page's rows' joined rows, row after row
+
+    std::shared_ptr<const RecordBuffer> joinedRow(sqlite3_stmt *st, size_t j)
+    {
+        Joined &jt = joins[j];
+        if (sqlite3_column_type(st, jt.column) == SQLITE_NULL) {
+            if (!jt.blank) {
+                std::shared_ptr<RecordBuffer> b = jt.prototype->sharedClone();
+                b->clear();
+                jt.blank = std::move(b);
+            }
+            return jt.blank;
+        }
+        const qint64 id = sqlite3_column_int64(st, jt.column);
+        if (const int first = jt.met.firstOrNote(id, count); first >= 0)
+            return joinedPage[size_t(first) * joins.size() + j];
+        std::shared_ptr<RecordBuffer> b = jt.prototype->sharedClone();
+        b->rowId = id;
+        b->readColumns(st, jt.column + 1);
+        return b;
+    }
 
     void fetchPage(const RecordBuffer &proto)
     {
@@ -651,30 +730,42 @@ struct Cursor::State {
         for (const QVariant &v : std::as_const(whereBinds))
             bindValue(st, mark++, v);
         if (started) {
-            const RecordBuffer &last = *page[count - 1];
-            for (int i : std::as_const(seekOrder)) {
-                const int f = seekFields[i];
-                if (f < 0)
-                    sqlite3_bind_int64(st, mark++, last.rowId);
-                else
-                    bindValue(st, mark++, last.sqlValue(f));
-            }
+            for (int i : std::as_const(seekOrder))
+                bindValue(st, mark++, lastSeek[i]);
         } else {
             for (int i : std::as_const(startOrder))
                 bindValue(st, mark++, start[i]);
         }
         sqlite3_bind_int64(st, mark, pageSize);
         count = pos = 0;
+        joinedPage.clear();
+        for (Joined &jt : joins)
+            jt.met.start(pageSize);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (count == int(page.size()))
-                page.push_back(proto.clone());
-            RecordBuffer &row = *page[count++];
+                page.emplace_back();
+            if (!page[size_t(count)])
+                page[size_t(count)] = proto.clone();
+            RecordBuffer &row = *page[size_t(count)];
             row.rowId = sqlite3_column_int64(st, 0);
             row.readColumns(st, 1);
+            for (size_t j = 0; j < joins.size(); ++j)
+                joinedPage.push_back(joinedRow(st, j));
+            ++count;
         }
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
+            count = 0;   // the page is read again from its start next time
+            joinedPage.clear();
             store->failRow(rc, QStringLiteral("branje"), *table);
+        }
+        if (count > 0) {
+            // the next page starts after this row, whoever takes it meanwhile
+            const RecordBuffer &last = *page[size_t(count - 1)];
+            lastSeek.clear();
+            for (int f : std::as_const(seekFields))
+                lastSeek << (f < 0 ? QVariant(last.rowId) : last.sqlValue(f));
+        }
         exhausted = count < pageSize;
         started = started || count > 0;
         pageSize = std::min(pageSize * 4, 512);
@@ -777,16 +868,136 @@ bool Cursor::next(RecordBuffer &into)
         if (s.count == 0)
             return false;
     }
-    into.assign(*s.page[s.pos++]);
+    into.assign(*s.page[size_t(s.pos++)]);
     return true;
 }
 
+bool Cursor::take(const RecordBuffer &like, std::unique_ptr<RecordBuffer> &row,
+                  std::shared_ptr<const RecordBuffer> *joined)
+{
+    State &s = *s_;
+    if (s.pos == s.count) {
+        if (s.exhausted)
+            return false;
+        s.fetchPage(like);
+        if (s.count == 0)
+            return false;
+    }
+    const size_t n = s.joins.size();
+    if (joined)
+        for (size_t j = 0; j < n; ++j)
+            joined[j] = std::move(s.joinedPage[size_t(s.pos) * n + j]);
+    row = std::move(s.page[size_t(s.pos++)]);
+    return true;
+}
+
+namespace {
+
+// Whether a value of field `from` passes unchanged into field `to` (as a row's value goes
+// into a joined buffer's key field for a look-up).
+bool passesUnchanged(const FieldDef &from, const FieldDef &to)
+{
+    const auto range = [](FieldType t) -> std::pair<qint64, qint64> {
+        switch (t) {
+        case FieldType::Byte: return {0, 255};
+        case FieldType::Short: return {-32768, 32767};
+        case FieldType::UShort: return {0, 65535};
+        case FieldType::Long: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+        default: return {1, 0};
+        }
+    };
+    if (from.isText() || to.isText())
+        return from.isText() && to.isText() && to.textLength() >= from.textLength();
+    if (from.type == FieldType::Date || to.type == FieldType::Date)
+        return from.type == to.type;
+    if (from.type == FieldType::Decimal || to.type == FieldType::Decimal)
+        return from.type == to.type && from.places == to.places;
+    const auto [lo, hi] = range(from.type);
+    const auto [toLo, toHi] = range(to.type);
+    return lo <= hi && toLo <= lo && hi <= toHi;
+}
+
+// A blank field's stored value written into a statement: 0 or ''.
+QString blankLiteral(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return u'\'' + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+    return QString::number(v.toLongLong());
+}
+
+} // namespace
+
+bool Store::joinable(const TableDef &rows, const TableDef &joined, const KeyDef &key,
+                     const QList<std::pair<int, int>> &on)
+{
+    if (key.components.isEmpty())
+        return false;
+    QList<int> paired;
+    for (const auto &[field, own] : on) {
+        if (field < 0 || field >= joined.fields.size() || own < 0 || own >= rows.fields.size())
+            return false;
+        if (std::none_of(key.components.begin(), key.components.end(),
+                         [field = field](const KeyComponent &c) { return c.field == field; }))
+            continue;   // not a key field: the look-up does not use it
+        if (paired.contains(field) || !passesUnchanged(rows.fields[own], joined.fields[field]))
+            return false;
+        paired << field;
+    }
+    return true;
+}
+
+Cursor Store::read(const KeyRef &key, const Where &where, const QList<JoinedTable> &joins)
+{
+    return read(key.tableDef(), key.def(), where, Direction::Forward, nullptr, joins);
+}
+
 Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where, Direction dir,
-                   const RecordBuffer *from)
+                   const RecordBuffer *from, const QList<JoinedTable> &joins)
 {
     auto s = std::make_unique<Cursor::State>();
     s->store = this;
     s->table = &table;
+    // Each joined table comes in as a subquery whose columns are renamed (jN_r its row id,
+    // jN_0, jN_1, ... its fields), so that the filter's and the order's plain column names
+    // still name the row's own columns alone; SQLite reads it by the key's index.
+    QString joinColumns, joinClauses;
+    int column = 1 + int(table.fields.size());
+    for (int j = 0; j < joins.size(); ++j) {
+        const JoinedTable &jt = joins[j];
+        const TableDef &jd = jt.prototype->def();
+        const QString alias = QStringLiteral("j%1").arg(j);
+        const auto name = [&](int field) {
+            return quoted(alias + u'_' + (field < 0 ? QStringLiteral("r") : QString::number(field)));
+        };
+        QStringList inner{quoted(kRowId) + QStringLiteral(" AS ") + name(-1)};
+        joinColumns += u',' + alias + u'.' + name(-1);
+        for (int f = 0; f < jd.fields.size(); ++f) {
+            inner << quoted(jd.fields[f].name) + QStringLiteral(" AS ") + name(f);
+            joinColumns += u',' + alias + u'.' + name(f);
+        }
+        const std::unique_ptr<RecordBuffer> blank = jt.prototype->clone();
+        blank->clear();
+        QStringList conds;
+        const QString lookUp = alias + QStringLiteral("_k");
+        for (const KeyComponent &c : jt.key->components) {
+            QString value = blankLiteral(blank->sqlValue(c.field));
+            for (const auto &[field, own] : jt.on)
+                if (field == c.field)
+                    value = quoted(table.name) + u'.' + quoted(table.fields[own].name);
+            conds << (jt.key->unique ? alias + u'.' + name(c.field) : lookUp + u'.' + quoted(jd.fields[c.field].name))
+                         + QStringLiteral(" = ") + value;
+        }
+        joinClauses += QStringLiteral(" LEFT JOIN (SELECT %1 FROM %2) AS %3 ON ")
+                           .arg(inner.join(u','), quoted(jd.name), alias);
+        if (jt.key->unique)
+            joinClauses += conds.join(QStringLiteral(" AND "));
+        else   // the first row added of those holding the key's values
+            joinClauses += QStringLiteral("%1 = (SELECT %2 FROM %3 AS %4 WHERE %5 ORDER BY %2 LIMIT 1)")
+                               .arg(alias + u'.' + name(-1), quoted(kRowId), quoted(jd.name), lookUp,
+                                    conds.join(QStringLiteral(" AND ")));
+        s->joins.push_back({jt.prototype->clone(), column, nullptr, {}});
+        column += 1 + int(jd.fields.size());
+    }
     const bool back = dir == Direction::Backward;
     QStringList names, order, seekNames;
     QList<bool> desc, seekDesc;
@@ -812,10 +1023,13 @@ Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where,
         s->seekFields << -1;
     }
     const QString whereSql = where.sql(table, s->whereBinds);
-    const QString select = cache_->of(table).select + QStringLiteral(" WHERE ") + whereSql;
+    const QString selectFrom = joins.isEmpty()
+        ? cache_->of(table).select
+        : QStringLiteral("SELECT %1%2 FROM %3%4").arg(columnList(table), joinColumns, quoted(table.name), joinClauses);
+    const QString select = selectFrom + QStringLiteral(" WHERE ") + whereSql;
     const QString selectMore = s->seekFields.first() < 0
         ? select
-        : cache_->of(table).select + QStringLiteral(" WHERE ") + boundsLeftToSeek(whereSql, seekNames.first(), seekDesc.first());
+        : selectFrom + QStringLiteral(" WHERE ") + boundsLeftToSeek(whereSql, seekNames.first(), seekDesc.first());
     const QString tail = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
     QString firstCond;
     if (from) {

@@ -41,6 +41,17 @@ enum class Direction { Forward, Backward };
 
 class Store;
 
+// A table read beside each row in the same statement, as fetch() reads it by `key`: the
+// key's fields hold the row's values of the fields paired with them in `on`, a key field
+// no pair names is blank; of several rows holding them the first added; a row no row
+// joins gets the joined buffer cleared (blank texts, zero numbers, row id 0). Only for
+// pairs whose values pass unchanged from the row's field to the joined one (joinable()).
+struct JoinedTable {
+    const RecordBuffer *prototype = nullptr;   // a buffer of the joined table
+    const KeyDef *key = nullptr;
+    QList<std::pair<int, int>> on;             // (joined table's field, row's field)
+};
+
 // Reads rows in the order of a key (or in file order), in pages, so that a table of any
 // size is read without holding it in memory. Rows written while reading are seen or not
 // depending on where they fall relative to the cursor, as with any keyed read.
@@ -55,6 +66,11 @@ public:
     // grow from there): for a reader that knows how many rows it wants first, read in
     // one statement. The rows already read ahead are handed out first.
     void setNextPageRows(int rows);
+    // Hands over the next row (a buffer made like `like`) and, when the cursor reads
+    // joined tables, each one's row for it into `joined[0..]`: rows of one page that
+    // join the same row share its buffer. False at the end.
+    bool take(const RecordBuffer &like, std::unique_ptr<RecordBuffer> &row,
+              std::shared_ptr<const RecordBuffer> *joined = nullptr);
 
 private:
     friend class Store;
@@ -92,8 +108,17 @@ public:
     Cursor readFrom(const KeyRef &key, const RecordBuffer &from, const Where &where = {},
                     Direction dir = Direction::Forward);
     Cursor read(const TableDef &table, const KeyDef &key, const Where &where, Direction dir,
-                const RecordBuffer *from = nullptr);
+                const RecordBuffer *from = nullptr, const QList<JoinedTable> &joins = {});
     Cursor readFileOrder(const TableDef &table, const Where &where = {});
+    // Reading in key order with tables joined to each row (see JoinedTable); the rows
+    // are handed over with Cursor::take().
+    Cursor read(const KeyRef &key, const Where &where, const QList<JoinedTable> &joins);
+    // Whether the statement can join `joined` to rows of `rows` as fetch() would find it:
+    // each key field is paired once at most, and the row's value passes into it unchanged
+    // (texts no longer than the key field holds, whole numbers its range holds, amounts
+    // of the same places, dates to dates); pairs on other fields play no role.
+    static bool joinable(const TableDef &rows, const TableDef &joined, const KeyDef &key,
+                         const QList<std::pair<int, int>> &on);
 
     // Adds a row; the buffer's rowId names it afterwards. DuplicateKeyError on a unique key.
     void add(RecordBuffer &buf);

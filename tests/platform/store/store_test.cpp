@@ -24,6 +24,11 @@
 
 using namespace mz;
 
+// Slips of people by name: joined to people and rates in the joined reading's test.
+#define TST_SLIP_FIELDS(F) F(LETO, LONG) F(MESEC, BYTE) F(SIFRA, LONG) F(IME, STRING(20)) F(DATUM, DATE)
+#define TST_SLIP_KEYS(K) K(KEY_IME, DUP, "IME")
+MZ_TABLE(TST_SLIP, TSL)
+
 namespace {
 
 class StoreTest : public ::testing::Test {
@@ -633,6 +638,136 @@ TEST_F(StoreTest, AReadTransactionKeepsOnePictureAndNestsInsideAnother)
         tx.commit();
     }
     EXPECT_EQ(store->count(TST_PERSON::table()), 3);
+}
+
+// Slips read with people joined four ways: by a unique key of whole numbers, by a key of
+// namesakes (the first added of them), by a key whose month no slip field gives (a blank
+// month) and rates by a descending date. Each slip's joined rows must be what fetch()
+// finds for it, a slip with none getting a cleared row; across pages, forward and from
+// a position.
+TEST_F(StoreTest, ACursorReadingJoinedTablesGivesEachRowWhatFetchFinds)
+{
+    store->ensureSchema({&TST_SLIP::table()});
+    Transaction tx(*store);
+    static const char *const names[] = {"Novak", "novak", "Čuk", "Zupan", "Šuštar", "Babič"};
+    for (int i = 0; i < 120; ++i) {
+        TST_PERSON p = person(2025 + i % 2, i % 3, i % 40, QString::fromUtf8(names[i % 6]));
+        p.PLACA = Decimal::fromUnits(1000 + i, 2);
+        p.ROJSTVO = QDate(1980, 1, 1).addDays(i);
+        if (i < 80 || i % 2)   // some slips' people missing
+            store->add(p);
+    }
+    for (int i = 0; i < 30; ++i) {
+        TST_RATE r;
+        r.DATUM = QDate(2026, 1, 1).addDays(i * 3);
+        r.ZNESEK = Decimal(i);
+        r.OPIS = QStringLiteral("Stopnja %1").arg(i);
+        store->add(r);
+    }
+    for (int i = 0; i < 700; ++i) {
+        TST_SLIP s;
+        s.LETO = 2024 + i % 3;   // 2024: no such people
+        s.MESEC = quint8(i % 4);
+        s.SIFRA = i % 45;
+        s.IME = QString::fromUtf8(i % 7 == 6 ? "Kovač" : names[i % 6]);
+        s.DATUM = i % 5 ? QDate(2026, 1, 1).addDays(i % 100) : QDate();
+        store->add(s);
+    }
+    tx.commit();
+
+    const QList<std::pair<KeyRef, QList<std::pair<QString, QString>>>> joins = {
+        {TST_PERSON::KEY_LETOMESECSIFRA, {{"LETO", "LETO"}, {"MESEC", "MESEC"}, {"SIFRA", "SIFRA"}}},
+        {TST_PERSON::KEY_PRIIMEK, {{"PRIIMEK", "IME"}, {"PLACA", "LETO"}}},   // PLACA is no key field
+        {TST_PERSON::KEY_LETOMESECDELAVEC, {{"LETO", "LETO"}, {"SIFRA", "SIFRA"}}},
+        {TST_RATE::KEY_DATUM, {{"DATUM", "DATUM"}}},
+    };
+    std::vector<std::unique_ptr<RecordBuffer>> prototypes;
+    QList<JoinedTable> joined;
+    for (const auto &[key, on] : joins) {
+        prototypes.push_back(&key.tableDef() == &TST_RATE::table() ? std::unique_ptr<RecordBuffer>(new TST_RATE)
+                                                                  : std::unique_ptr<RecordBuffer>(new TST_PERSON));
+        QList<std::pair<int, int>> fields;
+        for (const auto &[field, own] : on)
+            fields << std::pair{key.tableDef().fieldIndex(field), TST_SLIP::table().fieldIndex(own)};
+        ASSERT_TRUE(Store::joinable(TST_SLIP::table(), key.tableDef(), key.def(), fields));
+        joined << JoinedTable{prototypes.back().get(), &key.def(), fields};
+    }
+    TST_SLIP from;
+    from.IME = QStringLiteral("M");
+    for (bool fromPosition : {false, true}) {
+        Cursor c = fromPosition ? store->read(TST_SLIP::table(), TST_SLIP::KEY_IME.def(), Where().ne("MESEC", 2),
+                                              Direction::Forward, &from, joined)
+                                : store->read(TST_SLIP::KEY_IME, Where().ne("MESEC", 2), joined);
+        std::unique_ptr<RecordBuffer> row;
+        std::vector<std::shared_ptr<const RecordBuffer>> got(size_t(joined.size()));
+        int rows = 0, found = 0, missing = 0;
+        while (c.take(from, row, got.data())) {
+            ++rows;
+            const TST_SLIP &s = static_cast<const TST_SLIP &>(*row);
+            ASSERT_NE(s.MESEC, 2);
+            if (fromPosition) {
+                ASSERT_GE(compareSlovenian(s.IME, "M"), 0);
+            }
+            for (int j = 0; j < joined.size(); ++j) {
+                std::unique_ptr<RecordBuffer> want = prototypes[size_t(j)]->clone();
+                want->clear();
+                for (const auto &[field, own] : joined[j].on)
+                    want->setSqlValue(field, s.sqlValue(own));
+                (store->fetch(*joined[j].key, *want) ? found : missing)++;
+                ASSERT_TRUE(got[size_t(j)]) << "slip " << s.rowId << ", join " << j;
+                EXPECT_EQ(got[size_t(j)]->rowId, want->rowId) << "slip " << s.rowId << ", join " << j;
+                EXPECT_EQ(got[size_t(j)]->sqlValues(), want->sqlValues()) << "slip " << s.rowId << ", join " << j;
+            }
+        }
+        EXPECT_EQ(rows, fromPosition ? int(store->count(TST_SLIP::table(), Where().ne("MESEC", 2).ge("IME", "M")))
+                                     : int(store->count(TST_SLIP::table(), Where().ne("MESEC", 2))));
+        EXPECT_GT(found, 300);
+        EXPECT_GT(missing, 300);
+    }
+}
+
+// Which pairs of fields a statement can join as fetch() looks the row up: only those
+// whose value passes unchanged into the joined key field.
+TEST(StoreJoinTest, AJoinIsReadInTheStatementOnlyWhereTheValuePassesUnchanged)
+{
+    const TableDef &person = TST_PERSON::table(), &rate = TST_RATE::table();
+    const auto key = [](const TableDef &t, QStringList fields) {
+        KeyDef k;
+        for (const QString &f : fields)
+            k.components << KeyComponent{t.fieldIndex(f)};
+        return k;
+    };
+    const struct {
+        const TableDef &rows;
+        const char *own;
+        const TableDef &joined;
+        const char *field;
+        bool joinable;
+    } cases[] = {
+        {rate, "OPIS", person, "PRIIMEK", true},        // STRING(20) into STRING(30)
+        {person, "PRIIMEK", rate, "OPIS", false},       // cut to 20 characters
+        {person, "OZNAKA", rate, "OPIS", true},         // CSTRING(4): 3 characters
+        {person, "MESEC", person, "LETO", true},        // BYTE into LONG
+        {person, "LETO", person, "MESEC", false},       // LONG into BYTE
+        {person, "PLACA", rate, "ZNESEK", true},        // same places
+        {person, "KOLICNIK", person, "PLACA", false},   // 7 places into 2
+        {person, "ROJSTVO", rate, "DATUM", true},
+        {person, "ROJSTVO", person, "LETO", false},     // a date into a number
+        {person, "LETO", person, "PRIIMEK", false},     // a number into a text
+    };
+    for (const auto &c : cases) {
+        const QList<std::pair<int, int>> on{{c.joined.fieldIndex(c.field), c.rows.fieldIndex(c.own)}};
+        EXPECT_EQ(Store::joinable(c.rows, c.joined, key(c.joined, {c.field}), on), c.joinable) << c.own << " " << c.field;
+        // a pair on a field the key does not hold plays no role in the look-up
+        EXPECT_TRUE(Store::joinable(c.rows, c.joined, key(c.joined, {c.joined.fields[0].name == c.field ? c.joined.fields[1].name : c.joined.fields[0].name}), on))
+            << c.own << " " << c.field;
+    }
+    EXPECT_FALSE(Store::joinable(person, person, key(person, {"SIFRA"}),
+                                 {{person.fieldIndex("SIFRA"), person.fieldIndex("LETO")},
+                                  {person.fieldIndex("SIFRA"), person.fieldIndex("SIFRA")}}))
+        << "a key field paired twice";
+    EXPECT_FALSE(Store::joinable(person, person, key(person, {"SIFRA"}), {{-1, person.fieldIndex("SIFRA")}}))
+        << "a field the joined table lacks";
 }
 
 TEST_F(StoreTest, TextKeyReadsInSlovenianOrder)

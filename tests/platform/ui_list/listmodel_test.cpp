@@ -2,12 +2,20 @@
 
 #include "list_fixture.h"
 
+#include "platform/store/collation.h"
+
 #include <QColor>
+#include <algorithm>
 
 // Items of workers: many items share a worker.
 #define TST_ITEM_FIELDS(F) F(ID, LONG) F(WORKER, LONG)
 #define TST_ITEM_KEYS(K) K(KEY_ID, UNIQUE, "ID")
 MZ_TABLE(TST_ITEM, TIT)
+
+// Notes naming a worker by a code typed as text and a pay row by its number.
+#define TST_NOTE_FIELDS(F) F(ID, LONG) F(KODA, STRING(10)) F(PAY, LONG)
+#define TST_NOTE_KEYS(K) K(KEY_ID, UNIQUE, "ID")
+MZ_TABLE(TST_NOTE, TNT)
 
 namespace mz::list::test {
 namespace {
@@ -472,6 +480,88 @@ TEST_F(ListModelTest, EveryRowShowsItsOwnJoinedRowAsStored)
     ListModel m(d, *ctx);
     m.open();
     expectWorkers(m);
+}
+
+// A worker named by a code held as text cannot be joined by the list's statement (the
+// text becomes a number on the way) and is looked up as the row is formed, beside a pay
+// row the statement reads with each note: both show as stored, on every page, a missing
+// one blank, also once the rows are sorted by a heading and sent to a sheet.
+TEST_F(ListModelTest, AJoinTheStatementCannotReadIsLookedUpBesideOneItReads)
+{
+    store->ensureSchema({&TST_NOTE::table()});
+    constexpr int kNotes = 130;
+    const auto workerOf = [](int note) { return note % 10 == 0 ? 0 : (note * 7) % 40 + 1; };   // 0: "x"
+    const auto payOf = [](int note) { return note % 9 == 0 ? 999 : note % 25 + 1; };          // 999: none
+    {
+        Transaction tx(*store);
+        for (int w = 1; w <= 40; ++w)
+            addWorker(w, QStringLiteral("Delavec %1").arg(w));
+        for (int p = 1; p <= 25; ++p)
+            addPay(p, QStringLiteral("Plača %1").arg(p), Decimal(p), Decimal(0));
+        TST_NOTE n;
+        for (int i = 1; i <= kNotes; ++i) {
+            n.ID = i;
+            n.KODA = workerOf(i) ? QString::number(workerOf(i)) : QStringLiteral("x");
+            n.PAY = payOf(i);
+            store->add(n);
+        }
+        tx.commit();
+    }
+    ListDef d = ListDef::of<TST_NOTE>("T_Notes", "Zapiski");
+    d.joins << Join::of<TST_WORKER>(TST_WORKER::KEY_ID, {{"ID", "KODA"}})
+            << Join::of<TST_PAY>(TST_PAY::KEY_ID, {{"ID", "PAY"}});
+    d.columns << Column::of("Zapisek", "TNT", "ID", Format::whole()) << Column::of("Delavec", "TWK", "IME")
+              << Column::of("Plača", "TPY", "IME") << Column::of("BOD", "TPY", "BOD", Format::amount());
+    d.tabs << Tab{"Po zapisku", TST_NOTE::KEY_ID, {}};
+    const auto expectNotes = [&](ListModel &m, const QList<int> &order) {
+        ASSERT_EQ(m.rowCount(), kNotes);
+        const Sheet sheet = m.sheet();
+        for (int r = 0; r < kNotes; ++r) {
+            const int note = order[r];
+            const QStringList want{QString::number(note),
+                                   workerOf(note) ? QStringLiteral("Delavec %1").arg(workerOf(note)) : QString(),
+                                   payOf(note) != 999 ? QStringLiteral("Plača %1").arg(payOf(note)) : QString(),
+                                   payOf(note) != 999 ? QStringLiteral("%1,00").arg(payOf(note)) : QStringLiteral("0,00")};
+            for (int c = 0; c < want.size(); ++c) {
+                ASSERT_EQ(text(m, r, c), want[c]) << "row " << r << ", column " << c;
+                ASSERT_EQ(sheet.texts[r][c], want[c]) << "row " << r << ", column " << c;
+            }
+        }
+    };
+    ListModel m(d, *ctx);
+    m.open();
+    while (m.canFetchMore())
+        m.fetchMore();
+    QList<int> byNote;
+    for (int i = 1; i <= kNotes; ++i)
+        byNote << i;
+    expectNotes(m, byNote);
+
+    m.sortBy({{2, Qt::DescendingOrder}});   // by the pay row's name, the blank ones last
+    QList<int> byPay = byNote;
+    std::stable_sort(byPay.begin(), byPay.end(), [&](int a, int b) {
+        const QString x = payOf(a) != 999 ? QStringLiteral("Plača %1").arg(payOf(a)) : QString();
+        const QString y = payOf(b) != 999 ? QStringLiteral("Plača %1").arg(payOf(b)) : QString();
+        return compareSlovenian(x, y) > 0;
+    });
+    expectNotes(m, byPay);
+}
+
+// A joined table the file lacks (made by a later version) cannot be read by the list's
+// statement: the list still opens and reads every row, each shown blank as a row whose
+// look-up fails.
+TEST_F(ListModelTest, AListJoinedToATableTheFileLacksStillOpensItsRowsBlank)
+{
+    fill(3);
+    ListDef d = payList();
+    d.joins << Join::of<TST_NOTE>(TST_NOTE::KEY_ID, {{"ID", "ID"}});
+    d.totals.clear();
+    ListModel m(d, *ctx);
+    EXPECT_EQ(m.open(), 0);
+    ASSERT_EQ(m.rowCount(), 3);
+    EXPECT_EQ(m.rowId(2), 3);
+    for (int c = 0; c < m.columnCount(); ++c)
+        EXPECT_EQ(text(m, 1, c), "") << "column " << c;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <stdexcept>
 
@@ -26,8 +27,10 @@ Total Total::sum(const QString &prompt, const QString &buffer, const QString &fi
                  -1, buffer, field};
 }
 
+// A page's formed rows, each row's cells after the previous row's.
 struct ListModel::Page {
-    std::vector<Cells> rows;
+    std::vector<Cell> cells;
+    int rows = 0;
 };
 
 struct ListModel::JoinMemo {
@@ -39,9 +42,11 @@ struct ListModel::JoinMemo {
 
 class ListModel::Forming {
 public:
-    explicit Forming(ListModel &m) : m_(m)
+    // `reads`: whether forming a row may read the database (a joined row looked up, a
+    // function of the row); a list whose joined rows all come with its rows reads nothing.
+    explicit Forming(ListModel &m, bool reads = true) : m_(m)
     {
-        if (m_.memo_)
+        if (m_.memo_ || !reads)
             return;
         try {
             reading_.emplace(m_.ctx_.store());
@@ -102,8 +107,19 @@ ListModel::ListModel(ListDef def, Context &ctx, QObject *parent)
         for (const auto &[joined, own] : j.fields)
             fields << std::pair{b->def().fieldIndex(joined), main_->def().fieldIndex(own)};
         joinFields_ << fields;
+        // A joined row the list's own statement can read beside the row comes with it;
+        // the others are looked up as the row is formed.
+        if (Store::joinable(*def_.table, b->def(), j.key.def(), fields)) {
+            joinSlot_ << int(readJoins_.size());
+            readJoins_ << JoinedTable{b, &j.key.def(), fields};
+        } else {
+            joinSlot_ << -1;
+            readsWhileForming_ = true;
+        }
     }
     for (const Column &c : def_.columns) {
+        if (c.compute || c.background || c.foreground || c.selectedBackground || c.selectedForeground)
+            readsWhileForming_ = true;   // a function of the row may read
         if (c.compute) {
             columnFields_ << -1;
             columnBuffers_ << nullptr;
@@ -118,6 +134,8 @@ ListModel::ListModel(ListDef def, Context &ctx, QObject *parent)
         columnFields_ << f;
         columnBuffers_ << b;
     }
+    if (def_.rowBackground || def_.rowForeground)
+        readsWhileForming_ = true;
     for (int i = 0; i < def_.totals.size(); ++i)
         totals_ << Decimal();
 }
@@ -178,7 +196,9 @@ int ListModel::refill(qint64 keepRowId)
 {
     beginResetModel();
     rows_.clear();
+    joinedRows_.clear();
     index_.clear();
+    indexed_ = 0;
     order_.clear();
     pages_.clear();
     pageAge_.clear();
@@ -186,7 +206,18 @@ int ListModel::refill(qint64 keepRowId)
     exhausted_ = true;
     where_ = currentWhere();
     try {
-        cursor_.emplace(ctx_.store().read(def_.tabs[tab_].key, where_));
+        try {
+            cursor_.emplace(ctx_.store().read(def_.tabs[tab_].key, where_, readJoins_));
+        } catch (const StoreError &) {
+            if (readJoins_.isEmpty())
+                throw;
+            // A statement that cannot join them (a joined table the file lacks): each
+            // joined row is looked up as its row is formed, as for any join.
+            readJoins_.clear();
+            joinSlot_.fill(-1);
+            readsWhileForming_ = true;
+            cursor_.emplace(ctx_.store().read(def_.tabs[tab_].key, where_, readJoins_));
+        }
         exhausted_ = false;
         // The first screen's rows in one statement; the view asks for more as it scrolls.
         cursor_->setNextPageRows(kPageRows);
@@ -203,18 +234,34 @@ int ListModel::refill(qint64 keepRowId)
     return keepRowId ? rowOf(keepRowId) : -1;
 }
 
+bool ListModel::takeRow(std::vector<std::unique_ptr<RecordBuffer>> &rows,
+                        std::vector<std::shared_ptr<const RecordBuffer>> &joined)
+{
+    std::unique_ptr<RecordBuffer> row;
+    const size_t at = joined.size();
+    joined.resize(at + size_t(readJoins_.size()));
+    bool taken = false;
+    try {
+        taken = cursor_->take(*main_, row, joined.data() + at);
+    } catch (...) {
+        joined.resize(at);   // each row's joined rows stay beside it
+        throw;
+    }
+    if (!taken) {
+        joined.resize(at);
+        exhausted_ = true;
+        cursor_.reset();
+        return false;
+    }
+    rows.push_back(std::move(row));
+    return true;
+}
+
 void ListModel::readRows(int n)
 {
-    for (int i = 0; i < n && !exhausted_; ++i) {
-        auto b = def_.make();
-        if (!cursor_->next(*b)) {
-            exhausted_ = true;
-            cursor_.reset();
+    for (int i = 0; i < n && !exhausted_; ++i)
+        if (!takeRow(rows_, joinedRows_))
             break;
-        }
-        index_.insert(b->rowId, int(rows_.size()));
-        rows_.push_back(std::move(b));
-    }
 }
 
 int ListModel::rowCount(const QModelIndex &parent) const
@@ -237,23 +284,18 @@ void ListModel::fetchMore(const QModelIndex &parent)
     if (parent.isValid() || exhausted_)
         return;
     std::vector<std::unique_ptr<RecordBuffer>> more;
-    for (int i = 0; i < kFetchSize; ++i) {
-        auto b = def_.make();
-        if (!cursor_->next(*b)) {
-            exhausted_ = true;
-            cursor_.reset();
+    std::vector<std::shared_ptr<const RecordBuffer>> moreJoined;
+    more.reserve(kFetchSize);
+    moreJoined.reserve(size_t(kFetchSize * readJoins_.size()));
+    for (int i = 0; i < kFetchSize; ++i)
+        if (!takeRow(more, moreJoined))
             break;
-        }
-        more.push_back(std::move(b));
-    }
     if (more.empty())
         return;
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(more.size()) - 1);
-    for (auto &b : more) {
-        index_.insert(b->rowId, int(rows_.size()));
-        rows_.push_back(std::move(b));
-    }
+    std::move(more.begin(), more.end(), std::back_inserter(rows_));
+    std::move(moreJoined.begin(), moreJoined.end(), std::back_inserter(joinedRows_));
     endInsertRows();
 }
 
@@ -283,6 +325,8 @@ int ListModel::rowOf(qint64 id)
     if (id == 0)
         return -1;
     for (;;) {
+        for (; indexed_ < rows_.size(); ++indexed_)
+            index_.insert(rows_[indexed_]->rowId, int(indexed_));
         const auto it = index_.constFind(id);
         if (it != index_.constEnd())
             return displayRow(*it);
@@ -355,11 +399,15 @@ int ListModel::locateKey(const RecordBuffer &seed)
 // ---------------------------------------------------------------------------------------
 // Forming rows
 
-void ListModel::formJoins()
+void ListModel::formJoins(const std::shared_ptr<const RecordBuffer> *read)
 {
     for (int i = 0; i < def_.joins.size(); ++i) {
         const Join &j = def_.joins[i];
         RecordBuffer &b = *joinBuffers_[i];
+        if (read && joinSlot_[i] >= 0) {
+            b.assign(*read[joinSlot_[i]]);
+            continue;
+        }
         b.clear();
         for (const auto &[joined, own] : joinFields_[i])
             b.setSqlValue(joined, main_->sqlValue(own));
@@ -385,10 +433,10 @@ void ListModel::formJoins()
     }
 }
 
-void ListModel::formRow(const RecordBuffer &row)
+void ListModel::formRow(size_t storage)
 {
-    main_->assign(row);
-    formJoins();
+    main_->assign(*rows_[storage]);
+    formJoins(readJoins_.isEmpty() ? nullptr : joinedRows_.data() + storage * size_t(readJoins_.size()));
 }
 
 QVariant ListModel::columnValue(int c)
@@ -399,20 +447,28 @@ QVariant ListModel::columnValue(int c)
     return columnBuffers_[c]->value(columnFields_[c]);
 }
 
-ListModel::Cells ListModel::cells(const RecordBuffer &row)
+ListModel::Cells ListModel::cells(size_t storage)
 {
-    formRow(row);
     Cells out(size_t(def_.columns.size()));
+    formCells(storage, out.data(), true);
+    return out;
+}
+
+void ListModel::formCells(size_t storage, Cell *out, bool values)
+{
+    formRow(storage);
     const QColor rowBg = def_.rowBackground ? def_.rowBackground(work_) : QColor();
     const QColor rowFg = def_.rowForeground ? def_.rowForeground(work_) : QColor();
     for (int c = 0; c < def_.columns.size(); ++c) {
         const Column &col = def_.columns[c];
         Cell &cell = out[size_t(c)];
-        cell.value = columnValue(c);
+        QVariant value = columnValue(c);
         if (col.format.kind == Format::Mark)
-            cell.text = toDecimal(cell.value).isZero() ? QString() : QStringLiteral("X");
+            cell.text = toDecimal(value).isZero() ? QString() : QStringLiteral("X");
         else
-            cell.text = col.format.display(cell.value);
+            cell.text = col.format.display(value);
+        if (values)
+            cell.value = std::move(value);
         cell.background = col.background ? col.background(work_) : rowBg;
         cell.foreground = col.foreground ? col.foreground(work_) : rowFg;
         if (col.selectedBackground)
@@ -420,50 +476,57 @@ ListModel::Cells ListModel::cells(const RecordBuffer &row)
         if (col.selectedForeground)
             cell.selectedForeground = col.selectedForeground(work_);
     }
-    return out;
 }
 
-ListModel::Cells ListModel::blankCells() const { return Cells(size_t(def_.columns.size())); }
-
-const ListModel::Cells &ListModel::cachedCells(int row) const
+const ListModel::Cell *ListModel::cachedCells(int row) const
 {
     auto *self = const_cast<ListModel *>(this);
+    const size_t columns = size_t(def_.columns.size());
+    const int page = row / kPageRows;
+    const int first = page * kPageRows;
+    const int last = std::min(rowCount(), first + kPageRows);
     // Rows are formed while the view paints, where a read that fails (a table changed by
     // another copy meanwhile) can neither be told nor be let through (it would end the
     // program): such a row shows blank until the list is read again.
-    const auto formed = [&](int r) {
-        try {
-            return self->cells(*rows_[size_t(storageIndex(r))]);
-        } catch (const std::exception &) {
-            return blankCells();
+    const auto formOnto = [&](Page &p) {
+        Forming forming(*self, readsWhileForming_);
+        p.cells.resize(size_t(last - first) * columns);
+        for (; first + p.rows < last; ++p.rows) {
+            Cell *out = p.cells.data() + size_t(p.rows) * columns;
+            try {
+                self->formCells(size_t(storageIndex(first + p.rows)), out, false);
+            } catch (const std::exception &) {
+                std::fill(out, out + columns, Cell());
+            }
         }
     };
-    const int page = row / kPageRows;
     auto it = pages_.find(page);
     if (it == pages_.end()) {
         auto p = std::make_shared<Page>();
-        const int first = page * kPageRows;
-        const int last = std::min(rowCount(), first + kPageRows);
-        {
-            Forming forming(*self);
-            for (int r = first; r < last; ++r)
-                p->rows.push_back(formed(r));
-        }
+        p->cells.reserve(size_t(kPageRows) * columns);
+        formOnto(*p);
         if (pages_.size() >= kCachedPages) {
             pages_.remove(pageAge_.front());
             pageAge_.pop_front();
         }
         it = pages_.insert(page, p);
         pageAge_.push_back(page);
-    } else if (size_t(row - page * kPageRows) >= (*it)->rows.size()) {
-        // rows were appended to this page since it was formed
-        Page &p = **it;
-        const int last = std::min(rowCount(), page * kPageRows + kPageRows);
-        Forming forming(*self);
-        for (int r = page * kPageRows + int(p.rows.size()); r < last; ++r)
-            p.rows.push_back(formed(r));
+    } else if (row - first >= (*it)->rows) {
+        formOnto(**it);   // rows were appended to this page since it was formed
     }
-    return (*it)->rows[size_t(row - page * kPageRows)];
+    return (*it)->cells.data() + size_t(row - first) * columns;
+}
+
+QVariant ListModel::valueAt(int row, int column) const
+{
+    auto *self = const_cast<ListModel *>(this);
+    try {
+        Forming forming(*self, readsWhileForming_);
+        self->formRow(size_t(storageIndex(row)));
+        return self->columnValue(column);
+    } catch (const std::exception &) {
+        return {};   // as the row shows: blank
+    }
 }
 
 namespace {
@@ -473,7 +536,7 @@ QVariant colour(const QColor &c) { return c.isValid() ? QVariant(c) : QVariant()
 QVariant ListModel::data(const QModelIndex &index, int role) const
 {
     const auto cell = [this](const QModelIndex &i) -> const Cell & {
-        return cachedCells(i.row())[size_t(i.column())];
+        return cachedCells(i.row())[i.column()];
     };
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
@@ -484,11 +547,11 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
             return {};
         return cell(index).text;
     case ValueRole:
-        return cell(index).value;
+        return valueAt(index.row(), index.column());
     case Qt::CheckStateRole:
         if (f.kind != Format::Mark)
             return {};
-        return toDecimal(cell(index).value).isZero() ? QVariant() : QVariant(Qt::Checked);
+        return cell(index).text.isEmpty() ? QVariant() : QVariant(Qt::Checked);
     case Qt::TextAlignmentRole:
         return f.alignRight() ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                               : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
@@ -585,7 +648,7 @@ void ListModel::computeTotals()
         Cursor c = ctx_.store().read(def_.tabs[tab_].key, where_);
         qint64 count = 0;
         while (c.next(*main_)) {
-            formJoins();
+            formJoins();   // every joined row looked up: this cursor reads the rows alone
             ++count;
             for (int i = 0; i < def_.totals.size(); ++i) {
                 const Total &t = def_.totals[i];
@@ -647,9 +710,9 @@ void ListModel::applySort()
         readRows(kFetchSize * 10);
     const size_t n = rows_.size();
     std::vector<QVariantList> keys(n);
-    Forming forming(*this);
+    Forming forming(*this, readsWhileForming_);
     for (size_t r = 0; r < n; ++r) {
-        formRow(*rows_[r]);
+        formRow(r);
         for (const auto &[column, order] : sort_)
             keys[r] << columnValue(column);
     }
@@ -741,9 +804,9 @@ Sheet ListModel::sheet(const QList<int> &columns)
         s.headings << (col.heading.isEmpty() ? col.sheetHeading : col.heading);
         s.formats << col.format;
     }
-    Forming forming(*this);
+    Forming forming(*this, readsWhileForming_);
     for (int r = 0; r < rowCount(); ++r) {
-        const Cells all = cells(*rows_[size_t(storageIndex(r))]);
+        const Cells all = cells(size_t(storageIndex(r)));
         QStringList texts;
         QVariantList values;
         for (int c : cols) {

@@ -104,8 +104,8 @@ signals:
 private:
     struct Page;
     struct Cell {
-        QString text;
-        QVariant value;
+        QString text;        // a mark column's: "X" when marked, else empty
+        QVariant value;      // only in the cells for a sheet; a shown row's is formed when asked
         QColor background, foreground, selectedBackground, selectedForeground;
     };
     using Cells = std::vector<Cell>;
@@ -118,13 +118,23 @@ private:
     class Forming;
 
     Where currentWhere();
+    // Takes the cursor's next row onto `rows` and its joined rows onto `joined`; false
+    // (the cursor done with) at the end.
+    bool takeRow(std::vector<std::unique_ptr<RecordBuffer>> &rows,
+                 std::vector<std::shared_ptr<const RecordBuffer>> &joined);
     void readRows(int n);
-    void formRow(const RecordBuffer &row);
-    void formJoins();
-    Cells cells(const RecordBuffer &row);
-    Cells blankCells() const;
+    // The stored row `storage` into the list's buffer and its joined rows into theirs.
+    void formRow(size_t storage);
+    // The joined rows of the row in the list's buffer: those in `read` (the row's joined
+    // rows read with it) taken from there, the others looked up.
+    void formJoins(const std::shared_ptr<const RecordBuffer> *read = nullptr);
+    Cells cells(size_t storage);   // with the values
+    void formCells(size_t storage, Cell *out, bool values);
     QVariant columnValue(int column);
-    const Cells &cachedCells(int row) const;
+    // The value of a shown row's column, formed anew.
+    QVariant valueAt(int row, int column) const;
+    // The cells of a shown row (its page formed when it is not at hand).
+    const Cell *cachedCells(int row) const;
     void computeTotals();
     bool computeTotalsInDatabase();
     void clearTotals();
@@ -139,6 +149,12 @@ private:
     QList<RecordBuffer *> joinBuffers_;
     // Per join: each (joined field, list field) pair as field indexes.
     QList<QList<std::pair<int, int>>> joinFields_;
+    // The joins the list's statement reads with each row, and per join its place among
+    // them (-1: looked up as the row is formed).
+    QList<JoinedTable> readJoins_;
+    QList<int> joinSlot_;
+    // Whether forming a row may read the database (a join looked up, a function of the row).
+    bool readsWhileForming_ = false;
     std::unique_ptr<JoinMemo> memo_;       // while rows are being formed
     QList<int> columnFields_;              // field index of each field column, -1 computed
     QList<RecordBuffer *> columnBuffers_;
@@ -149,7 +165,10 @@ private:
     std::optional<Cursor> cursor_;
     bool exhausted_ = true;
     std::vector<std::unique_ptr<RecordBuffer>> rows_;
-    QHash<qint64, int> index_;             // row id -> index in rows_
+    // Each row's joined rows read with it, readJoins_.size() to a row.
+    std::vector<std::shared_ptr<const RecordBuffer>> joinedRows_;
+    QHash<qint64, int> index_;             // row id -> index in rows_, the first indexed_ rows
+    size_t indexed_ = 0;
     std::vector<int> order_;               // shown order when sorted by headings
     QList<std::pair<int, Qt::SortOrder>> sort_;
     QList<Decimal> totals_;
