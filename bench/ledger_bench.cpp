@@ -22,15 +22,18 @@
 namespace {
 
 // What the preparation reads: the month's recapitulation and the posting lines once,
-// every worker's cost place, the month's pay slips, and the items the splits take.
+// every worker's cost place, the month's pay slips with their contribution lines, and
+// the items the splits take.
 const probe::Reads kPreparationReads{
     {
         "SELECT * FROM PLACAREKAPITULACIJA WHERE LETO = 2012 AND MESEC = 6 ORDER BY KODA",
         "SELECT * FROM PLACAKNJIZENJE ORDER BY TIP, ROW_ID",
         "SELECT ID, SIFRAMESTA FROM DELAVCI",
         "SELECT * FROM LISTA WHERE LETO = 2012 AND MESEC = 6",
-        "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA IN ('060', '061', '062', '070', "
-        "'071', '072', '073', '074', '075', '076', '081', '082', '083', '084', '085', '086', '087', '088', '089')",
+        "SELECT * FROM POSTAVKELISTAPRISPEVKI WHERE LETO = 2012 AND MESEC = 6",
+        "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA IN ('060', '061', '062', '063', "
+        "'064', '065', '066', '070', '071', '072', '073', '074', '075', '076', '081', '082', '083', '084', '085', "
+        "'086', '087', '088', '089')",
     },
     false};
 

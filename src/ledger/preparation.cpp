@@ -300,9 +300,14 @@ void addSplitRows(mz::Store &store, const QString &code, int type, const QList<S
                   const MonthSlips &month)
 {
     // The amounts by cost place, summed over the slips, then added to the split rows.
+    // Each pass's item code is found among the month's codes once, not for every slip.
+    std::vector<int> itemOf;
+    for (const SplitPass &p : passes)
+        itemOf.push_back(p.item ? int(month.codes.indexOf(QLatin1String(p.item))) : -1);
     std::map<qint16, mz::Decimal> byPlace;
     for (const MonthSlips::Slip &slip : month.slips) {
-        for (const SplitPass &p : passes) {
+        for (qsizetype k = 0; k < passes.size(); ++k) {
+            const SplitPass &p = passes[k];
             mz::Decimal amount;
             switch (p.source) {
             case SplitPass::Gross:
@@ -313,7 +318,7 @@ void addSplitRows(mz::Store &store, const QString &code, int type, const QList<S
                 break;
             case SplitPass::ItemGross:
             case SplitPass::ItemNet: {
-                const MonthSlips::Slip::Item *it = slip.find(int(month.codes.indexOf(QLatin1String(p.item))));
+                const MonthSlips::Slip::Item *it = slip.find(itemOf[size_t(k)]);
                 if (!it)
                     continue; // the worker has no such item: this pass passes the slip by
                 amount = p.source == SplitPass::ItemGross ? it->gross : it->net;
