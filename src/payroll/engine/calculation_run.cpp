@@ -187,19 +187,18 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
 {
     const QDate hired = mz::dateFromDayNumber(worker.DATUMPRIHODA);
     const QDate left = mz::dateFromDayNumber(worker.DATUMODHODA);
-    const QString name = workerName(worker);
     if (!hired.isValid()) {
-        say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" nima vpisanega datuma začetka zaposlitve!"),
+        say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker) + QStringLiteral(" nima vpisanega datuma začetka zaposlitve!"),
             kPayroll, mz::JobNotice::Information);
     } else if (year_ < hired.year() || (year_ == hired.year() && month_ < hired.month())) {
-        say(QStringLiteral(" OPOZORILO!   Delavec:") + name + QStringLiteral(" je zaposlen šele od ")
+        say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker) + QStringLiteral(" je zaposlen šele od ")
                 + hired.toString(QStringLiteral("dd.MM.yyyy")) + u'!',
             kPayroll, mz::JobNotice::Information);
     }
     // A worker who leaves within the month is paid for it; one who left before is not
     // calculated at all (prepare() refuses the run).
     if (left.isValid() && year_ == left.year() && month_ == left.month())
-        say(QStringLiteral(" OPOZORILO!   Delavec: ") + name + QStringLiteral(": ") + data::lastDayText(worker)
+        say(QStringLiteral(" OPOZORILO!   Delavec: ") + workerName(worker) + QStringLiteral(": ") + data::lastDayText(worker)
                 + u'.',
             kPayroll, mz::JobNotice::Information);
 }
@@ -297,7 +296,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             if (Decimal(row.BOD).isZero() && hasPaidHours(row))
                 warnings_.zeroGross << name;
             if (workerFound)
-                addDataWarnings(warnings_, workerName(worker), worker, row, runSettings, rates, emptyTables, year_, month_);
+                addDataWarnings(warnings_, name, worker, row, runSettings, rates, emptyTables, year_, month_);
             if (settings.netMode && row.VNOSNETO > Decimal() && Decimal(row.NETO) != Decimal(row.VNOSNETO))
                 warnings_.netNotReached << QStringLiteral("%1 (%2 namesto %3)")
                                                .arg(name, Decimal(row.NETO).toDisplay(), Decimal(row.VNOSNETO).toDisplay());
