@@ -557,7 +557,8 @@ namespace {
 // |v| as a whole count below 2^64, or 0 when v has a fraction or is larger.
 uint64_t wholeCount(U128 mag)
 {
-    if (mag < kScale)
+    // A whole count is a multiple of 10^18, and so of 2^18: most amounts fail that at once.
+    if (mag < kScale || (uint64_t(mag) & ((uint64_t(1) << Decimal::kPlaces) - 1)) != 0)
         return 0;
     uint64_t rem;
     const U128 k = divSmallMagnitude(mag, kTens[Decimal::kPlaces], &rem);
@@ -569,9 +570,21 @@ uint64_t unitFraction(U128 mag)
 {
     if (mag == 0 || mag > kScale)
         return 0;
-    // Both below 2^64 here.
-    const uint64_t scale = uint64_t(kScale), m = uint64_t(mag);
-    return scale % m == 0 ? scale / m : 0;
+    // 1/m divides 10^18 = 2^18 * 5^18 only when it is 2^a * 5^b (a, b <= 18): a test of
+    // shifts and multiplications that passes most amounts by before any division.
+    const uint64_t m = uint64_t(mag);   // below 2^64 here
+    if (__builtin_ctzll(m) > Decimal::kPlaces)
+        return 0;
+    // 5^0 .. 5^18 by their bit length (each has a length of its own).
+    static constexpr auto fiveByLength = [] {
+        std::array<uint64_t, 65> t{};
+        uint64_t p = 1;
+        for (int b = 0; b <= Decimal::kPlaces; ++b, p *= 5)
+            t[size_t(64 - __builtin_clzll(p))] = p;
+        return t;
+    }();
+    const uint64_t odd = m >> __builtin_ctzll(m);
+    return fiveByLength[size_t(64 - __builtin_clzll(odd))] == odd ? uint64_t(kScale) / m : 0;
 }
 
 // mag * k, signed, exact.
