@@ -3,6 +3,7 @@
 #include <QList>
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -494,6 +495,28 @@ QString Decimal::toDisplay(int places, bool blankWhenZero) const
     places = std::clamp(places, 0, kPlaces);
     Raw r = roundPlaces(places).raw_;
     if (r == 0 && blankWhenZero) return QString();
+    const U128 mag = magnitude(r);
+    if (const U128 w = mag / kScale; w <= U128(std::numeric_limits<uint64_t>::max())) {
+        // Every amount a clerk sees: written from the right into one buffer, one string made.
+        char16_t buf[64];
+        char16_t *const end = buf + std::size(buf);
+        char16_t *p = end;
+        if (places > 0) {
+            uint64_t f = uint64_t(mag % kScale / pow10u(kPlaces - places));
+            for (int i = 0; i < places; ++i, f /= 10)
+                *--p = char16_t(u'0' + f % 10);
+            *--p = u',';
+        }
+        uint64_t whole = uint64_t(w);
+        for (int n = 0; n == 0 || whole != 0; ++n, whole /= 10) {
+            if (n > 0 && n % 3 == 0)
+                *--p = u'.';
+            *--p = char16_t(u'0' + whole % 10);
+        }
+        if (r < 0)
+            *--p = u'-';
+        return QString(reinterpret_cast<const QChar *>(p), end - p);
+    }
     bool neg;
     QString whole, fraction;
     splitRounded(r, places, &neg, &whole, &fraction);

@@ -6,10 +6,17 @@ namespace {
 // Private-use characters: never part of a record's text.
 const QString kPageCountToken = QStringLiteral(u"\uE000#\uE001");
 
+// Whether a text holds the page count's stand-in: its first character is looked for
+// alone, which is quick, and only a text holding it is searched for the whole of it.
+bool holdsPageCount(const QString &text)
+{
+    return text.contains(kPageCountToken.front()) && text.contains(kPageCountToken);
+}
+
 bool showsPageCount(const Page &page)
 {
     for (const Item &item : page.items)
-        if (const auto *t = std::get_if<TextItem>(&item); t && t->text.contains(kPageCountToken))
+        if (const auto *t = std::get_if<TextItem>(&item); t && holdsPageCount(t->text))
             return true;
     return false;
 }
@@ -17,7 +24,7 @@ bool showsPageCount(const Page &page)
 void putPageCount(Page &page, const QString &count)
 {
     for (Item &item : page.items)
-        if (auto *t = std::get_if<TextItem>(&item); t && t->text.contains(kPageCountToken))
+        if (auto *t = std::get_if<TextItem>(&item); t && holdsPageCount(t->text))
             t->text.replace(kPageCountToken, count);
 }
 } // namespace
@@ -87,6 +94,10 @@ void BandWriter::openPage()
 {
     Page page;
     page.size = setup_.size;
+    // A report's pages mostly hold about as many items as the one before: room for as
+    // many is made at once instead of the list growing by doubling, which leaves up to
+    // half of it unused on every page kept.
+    page.items.reserve(lastItems_);
     doc_.pages.push_back(std::move(page));
     ++pages_;
     pageOpen_ = true;
@@ -108,6 +119,7 @@ void BandWriter::closePage()
         footer_.draw(band);
     }
     pageOpen_ = false;
+    lastItems_ = doc_.pages.back().items.size();
     ++completed_;
     if (sink_ && !holding_ && !showsPageCount(doc_.pages.back())) {
         sink_->page(doc_.pages.back());

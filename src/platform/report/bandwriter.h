@@ -5,6 +5,7 @@
 
 #include "platform/report/pagemodel.h"
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -128,6 +129,7 @@ private:
     int pages_ = 0;
     PageSink *sink_ = nullptr;
     bool holding_ = false;   // a page waits for the page count
+    std::size_t lastItems_ = 0;   // the items the last closed page held
 };
 
 } // namespace mz::report

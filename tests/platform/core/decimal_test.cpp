@@ -253,6 +253,13 @@ TEST(DecimalText, DisplayFormGroupsThousandsAndBlanksZero)
         {"100", 0, false, "100"},
         {"1234.5", 3, false, "1.234,500"},
         {"-12", 2, true, "-12,00"},
+        {"1000", 2, false, "1.000,00"},
+        {"-7", 0, false, "-7"},
+        {"0.123456789012345678", 18, false, "0,123456789012345678"},
+        // the largest and the smallest whole parts either side of 2^64
+        {"18446744073709551615.25", 2, false, "18.446.744.073.709.551.615,25"},
+        {"-18446744073709551616.75", 1, false, "-18.446.744.073.709.551.616,8"},
+        {"123456789012345678901", 2, false, "123.456.789.012.345.678.901,00"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(D(c.value).toDisplay(c.places, c.blank), QString::fromLatin1(c.expected)) << c.value;
