@@ -1,6 +1,6 @@
 // The month's calculation of a generated company (1,000, 10,000 and 50,000 workers)
 // through the program, beside the limit probe doing the same database work through
-// SQLite's C API (bench/month_probe.h), the two taking turns three times in one run
+// SQLite's C API (bench/month_probe.h), the two taking turns seven times in one run
 // from the same month and keeping their best. Prints the program's and the probe's
 // milliseconds, their ratio, the rows written and how much the process's peak memory
 // grew while the program first ran. The reported time is the program's. Afterwards every
@@ -196,6 +196,10 @@ std::string wrongRows(const QString &before, const QString &program)
     return {};
 }
 
+// The turns each side takes by hand: the run's commit goes to the disk, whose time moves
+// by a third from one turn to the next here, so the best of three was not steady.
+constexpr int kTurns = 7;
+
 void CalculateMonth(benchmark::State &state)
 {
     bench::MonthCompany company(int(state.range(0)));
@@ -204,7 +208,7 @@ void CalculateMonth(benchmark::State &state)
             payroll::CalculationRun run(*company.ctx, 2012, 6);
             if (!run.run())
                 state.SkipWithError("the calculation did not run");
-        });
+        }, kTurns);
     // Outside the measured turns: every row's figures against the probe's.
     if (const std::string wrong = wrongRows(company.copyPath(), company.dbPath()); !wrong.empty())
         state.SkipWithError(wrong.c_str());
