@@ -722,6 +722,18 @@ struct Cursor::State {
         return b;
     }
 
+    // Whether a row of the page is left to hand out, the next page read when this one
+    // is used up.
+    bool rowReady(const RecordBuffer &proto)
+    {
+        if (pos < count)
+            return true;
+        if (exhausted)
+            return false;
+        fetchPage(proto);
+        return count > 0;
+    }
+
     void fetchPage(const RecordBuffer &proto)
     {
         sqlite3_stmt *st = started ? more : first;
@@ -861,13 +873,8 @@ void Cursor::setNextPageRows(int rows) { s_->pageSize = std::max(rows, 1); }
 bool Cursor::next(RecordBuffer &into)
 {
     State &s = *s_;
-    if (s.pos == s.count) {
-        if (s.exhausted)
-            return false;
-        s.fetchPage(into);
-        if (s.count == 0)
-            return false;
-    }
+    if (!s.rowReady(into))
+        return false;
     into.assign(*s.page[size_t(s.pos++)]);
     return true;
 }
@@ -876,13 +883,8 @@ bool Cursor::take(const RecordBuffer &like, std::unique_ptr<RecordBuffer> &row,
                   std::shared_ptr<const RecordBuffer> *joined)
 {
     State &s = *s_;
-    if (s.pos == s.count) {
-        if (s.exhausted)
-            return false;
-        s.fetchPage(like);
-        if (s.count == 0)
-            return false;
-    }
+    if (!s.rowReady(like))
+        return false;
     const size_t n = s.joins.size();
     if (joined)
         for (size_t j = 0; j < n; ++j)
