@@ -32,16 +32,29 @@ template <class Rate> bool rateInForce(mz::Context &ctx, Rate &buf, const QDate 
     return false;
 }
 
-// Sum of the rate in force on each day of the month, divided by the month's days.
+// Sum of the rate in force on each day of the month, divided by the month's days. The
+// rows in force on some day of it are read once, newest first (the key's order): the
+// first of them dated on or before a day is the one in force on that day.
 template <class Rate, class Pick> Amount monthAverage(mz::Context &ctx, int year, int month, Pick pick)
 {
-    Rate &buf = ctx.buf<Rate>();
-    const QDate first = periodDate(year, month, 1);
+    const QDate first = periodDate(year, month, 1), last = lastDayOfMonth(year, month);
+    QList<Rate> inForce;
+    Rate row;
+    row.DATUM = last;
+    for (mz::Cursor c = ctx.store().readFrom(Rate::KEY_DATUM, row); c.next(row);) {
+        inForce << row;
+        if (row.DATUM <= first)
+            break;
+    }
     Decimal sum;
     int days = 0;
-    for (QDate d = first; d.month() == first.month() && days < 31; d = d.addDays(1), ++days)
-        if (rateInForce(ctx, buf, d))
-            sum += pick(buf);
+    auto rate = inForce.cbegin();
+    for (QDate d = last; d >= first; d = d.addDays(-1), ++days) {
+        while (rate != inForce.cend() && rate->DATUM > d)
+            ++rate;
+        if (rate != inForce.cend())
+            sum += pick(*rate);
+    }
     return days ? Amount(sum / days) : Amount();
 }
 

@@ -122,6 +122,14 @@ TEST_F(Lookups, MonthAveragesFollowTheRateInForceEachDay)
     const struct { int kind; const char *avg; } kinds[] = {{1, "21.39"}, {2, "10.68"}, {3, "7.45"}, {4, "0.00"}};
     for (const auto &k : kinds)
         EXPECT_EQ(Decimal(S_DNEVNICA_POVPRECJE(*ctx, 2012, 2, k.kind)), d(k.avg)) << k.kind;
+    EXPECT_EQ(Decimal(S_DNEVNICA_POVPRECJE(*ctx, 2012, 1, 1)), d("0.00")); // before any rate
+    // A new rate from March 11th, a month of 31 days: 10 days at 21.39, 21 at 31.00;
+    // it stays in force after the month.
+    p.DATUM = QDate(2012, 3, 11);
+    p.DNEVNICA_ = d("31");
+    add(p);
+    EXPECT_EQ(Decimal(S_DNEVNICA_POVPRECJE(*ctx, 2012, 3, 1)), d("27.90"));
+    EXPECT_EQ(Decimal(S_DNEVNICA_POVPRECJE(*ctx, 2012, 4, 1)), d("31.00"));
 }
 
 TEST_F(Lookups, CommutingPerKilometreAndByTicket)

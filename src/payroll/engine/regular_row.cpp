@@ -9,6 +9,7 @@
 #include <array>
 #include <bitset>
 #include <map>
+#include <new>
 #include <tuple>
 
 namespace payroll {
@@ -58,8 +59,9 @@ private:
         if (!named_.test(size_t(code))) {
             named_.set(size_t(code));
             namedCodes_[namedCount_++] = short(code);
+            new (&amounts_[size_t(code)].amount) RowAmount();
         }
-        return amounts_[size_t(code)];
+        return amounts_[size_t(code)].amount;
     }
     Decimal amountBefore(int code) const { return before_.*amountField(code); }
     Decimal hours(int code) const { return before_.*hoursField(code); }
@@ -447,7 +449,7 @@ private:
         row_.K000 = benefitsInKind_;
         for (size_t i = 0; i < namedCount_; ++i)
             if (RowAmount OBRACUN::*field = amountField(namedCodes_[i]))
-                row_.*field = amounts_[size_t(namedCodes_[i])];
+                row_.*field = amounts_[size_t(namedCodes_[i])].amount;
         row_.K091 = unpaidDifference_;
         row_.K195 = taxBase_;
         row_.K196 = incomeTax_;
@@ -502,7 +504,13 @@ private:
     OBRACUN before_;
     const Decimal monthHours_;
     const Decimal pointValue_;
-    std::array<RowAmount, 1000> amounts_{};   // by the code's number
+    // By the code's number. An amount comes to be when its code is first named: the
+    // whole array cleared for every row was 16 KB, most of it never used.
+    union Slot {
+        Slot() {}
+        RowAmount amount;
+    };
+    std::array<Slot, 1000> amounts_;
     std::bitset<1000> named_;
     std::array<short, 1000> namedCodes_;   // the codes named, in the order first named
     size_t namedCount_ = 0;

@@ -539,7 +539,7 @@ Decimal Decimal::round(const Decimal &step) const
 
 Decimal Decimal::roundPlaces(int places) const
 {
-    if (places >= kPlaces) return *this;
+    if (places >= kPlaces || (raw_ == 0 && places >= 0)) return *this;
     if (places >= 0) return fromRaw(roundToTen(raw_, kPlaces - places));
     return fromRaw(roundToStep(raw_, unitOfPlaces(places)));
 }
@@ -633,6 +633,11 @@ Raw overWhole(U128 mag, uint64_t k, bool negative, const char *what)
 
 Decimal &Decimal::operator*=(const Decimal &o)
 {
+    // Most of a row's hours and amounts are zero.
+    if (raw_ == 0 || o.raw_ == 0) {
+        raw_ = 0;
+        return *this;
+    }
     bool neg = (raw_ < 0) != (o.raw_ < 0);
     const U128 a = magnitude(raw_), b = magnitude(o.raw_);
     if (const uint64_t k = wholeCount(b)) {
@@ -658,6 +663,7 @@ Decimal &Decimal::operator*=(const Decimal &o)
 Decimal &Decimal::operator/=(const Decimal &o)
 {
     if (o.raw_ == 0) throw std::domain_error("Decimal: division by zero");
+    if (raw_ == 0) return *this;
     bool neg = (raw_ < 0) != (o.raw_ < 0);
     U128 d = magnitude(o.raw_);
     if (const uint64_t k = wholeCount(d)) {
