@@ -66,13 +66,47 @@ mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
 // ---- reading ------------------------------------------------------------------------
 
 ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selection &selection)
-    : store_(store), listing_(listing), where_(itemPeriodFilter(listing, selection)), period_(selection.period()),
-      recipient_(selection.recipient)
+    : store_(store), listing_(listing), selection_(selection), where_(itemPeriodFilter(listing, selection)),
+      period_(selection.period()), recipient_(selection.recipient)
 {
 }
 
 // The per cent runs over the period's items; those of other recipients pass quickly.
-qint64 ItemReader::count() { return store_.count(POSTAVKELISTA::table(), where_); }
+qint64 ItemReader::count()
+{
+    if (listing_.recipient)
+        return store_.count(POSTAVKELISTA::table(), where_);
+    mz::Where loans;
+    loans.expr(QStringLiteral("{KODA} = ?"), {listing_.payCode});
+    loans.andAlso(period_);
+    return store_.count(POSTAVKELISTA::table(), loans);
+}
+
+bool ItemReader::nextLoan(POSTAVKELISTA &pli)
+{
+    // Loan instalments are on few slips: they are found on the code's index and sorted
+    // into the period's order (year, month, worker, then as added), instead of passing
+    // every item of the period on its key.
+    if (!loans_) {
+        // The period as one number, so that only the code's index serves the search.
+        loans_.emplace(store_,
+                       QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\", \"NETO\", \"PARTIJAKREDITA\", "
+                                      "\"IDKREDITORJA\" FROM \"POSTAVKELISTA\" WHERE \"KODA\" = ? AND "
+                                      "\"LETO\" * 1000 + \"MESEC\" BETWEEN ? AND ? "
+                                      "ORDER BY \"LETO\", \"MESEC\", \"ID\", \"ROW_ID\""),
+                       QVariantList{listing_.payCode, qint64(selection_.fromYear) * 1000 + selection_.fromMonth,
+                                    qint64(selection_.toYear) * 1000 + selection_.toMonth});
+    }
+    if (!loans_->next())
+        return false;
+    pli.LETO = qint32(loans_->integer(0));
+    pli.MESEC = quint8(loans_->integer(1));
+    pli.ID = qint32(loans_->integer(2));
+    pli.NETO = loans_->amount(3);
+    pli.PARTIJAKREDITA = loans_->text(4);
+    pli.IDKREDITORJA = qint16(loans_->integer(5));
+    return true;
+}
 
 void ItemReader::nextSlipAlongside()
 {
@@ -175,14 +209,14 @@ QString ItemReader::creditorName(qint16 id)
 
 std::optional<ItemRow> ItemReader::next()
 {
-    // Along the key that ends in the code: an item of another code is passed over on the
-    // index alone, its row never read. The code is one value, so the order is the
-    // period's: year, month, worker, then as the items were added.
-    if (!cursor_)
+    // A recipient's items (on most slips) along the key that ends in the code: an item
+    // of another code is passed over on the index alone, its row never read. The code is
+    // one value, so the order is the period's: year, month, worker, then as added.
+    if (!cursor_ && listing_.recipient)
         cursor_.emplace(store_.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, where_));
     POSTAVKELISTA pli;
     for (;;) {
-        if (!cursor_->next(pli))
+        if (!(cursor_ ? cursor_->next(pli) : nextLoan(pli)))
             return std::nullopt;
         if (auto row = join(pli))
             return row;

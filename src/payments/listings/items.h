@@ -82,11 +82,16 @@ private:
 
     mz::Store &store_;
     const ItemListing listing_;
+    const data::listing::Selection selection_;
     mz::Where where_, period_;
     // The next slip's key read alongside the items into slip_ (haveSlip_: one was there).
     void nextSlipAlongside();
 
-    std::optional<mz::Cursor> cursor_;                     // the items
+    // The next loan instalment of the period into `pli`; false after the last.
+    bool nextLoan(POSTAVKELISTA &pli);
+
+    std::optional<mz::Cursor> cursor_;                     // a recipient's items
+    std::optional<mz::Rows> loans_;                        // or the loan instalments
     std::optional<mz::Rows> slipsAlongside_;               // their slips' keys alongside
     std::optional<mz::GroupReader<LISTA>> slipLookup_;     // or each item's slip looked up
     LISTA slip_;   // the key of the slip read alongside, or of the slip last looked up

@@ -163,6 +163,26 @@ TEST(ItemListings, ALoanItemWithoutItsSlipNamesNoWorker)
     EXPECT_EQ(workers(rows), QStringList({"", "", name, name, "", name}));
 }
 
+// The loans come in the period's order (year, month, worker, then as added) whatever
+// the order their items were added in, and only those of the period.
+TEST(ItemListings, LoanItemsComeInThePeriodsOrder)
+{
+    Company co;
+    co.item(2012, 5, fixtures::kWorkerLoan, "199", "1.00", fixtures::kCreditor, "P-5");
+    co.item(2012, 3, fixtures::kWorkerLoan, "199", "2.00", fixtures::kCreditor, "P-3a");
+    co.item(2013, 1, fixtures::kWorkerLoan, "199", "3.00", fixtures::kCreditor, "P-13");   // after the period
+    co.item(2012, 3, fixtures::kWorkerMonthly, "199", "4.00", fixtures::kCreditor, "P-3m");
+    co.item(2012, 3, fixtures::kWorkerLoan, "199", "5.00", kSecondCreditor, "P-3b");
+    co.item(2012, 3, fixtures::kWorkerLoan, "190", "6.00");                                // another code
+    const auto rows = readItems(*co.store, loans(), period(2012, 1, 2012, 12, 0));
+    QStringList accounts;
+    for (const ItemRow &r : rows)
+        accounts << r.loanAccount;
+    EXPECT_EQ(accounts, QStringList({"P-3m", "P-3a", "P-3b", "P-5"}));
+    ItemReader reader(*co.store, loans(), period(2012, 1, 2012, 12, 0));
+    EXPECT_EQ(reader.count(), 4);
+}
+
 TEST(ItemReports, EveryPageFootShowsTheRunningTotal)
 {
     Company co;
