@@ -76,9 +76,11 @@ qint64 ItemReader::count()
 {
     if (listing_.recipient)
         return store_.count(POSTAVKELISTA::table(), where_);
+    // As nextLoan() finds them.
     mz::Where loans;
-    loans.expr(QStringLiteral("{KODA} = ?"), {listing_.payCode});
-    loans.andAlso(period_);
+    loans.expr(QStringLiteral("{KODA} = ? AND {LETO} * 1000 + {MESEC} BETWEEN ? AND ?"),
+               {listing_.payCode, qint64(selection_.fromYear) * 1000 + selection_.fromMonth,
+                qint64(selection_.toYear) * 1000 + selection_.toMonth});
     return store_.count(POSTAVKELISTA::table(), loans);
 }
 
