@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,33 @@ QString columnText(sqlite3_stmt *st, int col)
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
     return text ? QString::fromUtf8(text, sqlite3_column_bytes(st, col)) : QString();
+}
+
+void readText(QString &m, sqlite3_stmt *st, int col, int length)
+{
+    const auto *text = reinterpret_cast<const unsigned char *>(sqlite3_column_text(st, col));
+    if (!text) {
+        m = QString();
+        return;
+    }
+    const int bytes = sqlite3_column_bytes(st, col);
+    bool ascii = true;
+    for (int i = 0; i < bytes && ascii; ++i)
+        ascii = text[i] < 0x80;
+    if (!ascii) {
+        m = cutText(QString::fromUtf8(reinterpret_cast<const char *>(text), bytes), length);
+        return;
+    }
+    // One byte a character: the first `length` of them.
+    const int n = std::min(bytes, length);
+    if (m.isNull() || !m.isDetached() || m.capacity() < n) {
+        m = QString::fromLatin1(reinterpret_cast<const char *>(text), n);
+        return;
+    }
+    m.resize(n);
+    QChar *out = m.data();
+    for (int i = 0; i < n; ++i)
+        out[i] = QChar(text[i]);
 }
 
 void bindInt(sqlite3_stmt *st, int col, qint64 v) { sqlite3_bind_int64(st, col, v); }

@@ -80,13 +80,17 @@ template <class T> QVariant toSql(const T &m)
 // Straight from a column of a stepped SQLite statement, without a QVariant.
 qint64 columnInt(sqlite3_stmt *st, int col);
 QString columnText(sqlite3_stmt *st, int col);
+// A text column into a field of `length` characters, cut to it as the field's assignment
+// cuts. A field that holds a buffer of its own takes plain ASCII into it: a record read
+// row after row allocates nothing for its texts.
+void readText(QString &m, sqlite3_stmt *st, int col, int length);
 template <class T> void fromColumn(T &m, sqlite3_stmt *st, int col)
 {
     if constexpr (std::is_integral_v<T>) m = T(columnInt(st, col));
     else if constexpr (std::is_same_v<T, QDate>) m = dateFromDayNumber(int(columnInt(st, col)));
     // Stored units have the field's places already: nothing to round.
     else if constexpr (FieldTraits<T>::type == FieldType::Decimal) static_cast<Decimal &>(m) = Decimal::fromUnits(columnInt(st, col), FieldTraits<T>::places);
-    else m = columnText(st, col);
+    else readText(m, st, col, T::length);
 }
 // Straight to a parameter of a prepared SQLite statement, as toSql() gives it, without a
 // QVariant. False when an amount has more digits than its field holds.

@@ -205,6 +205,39 @@ TEST_F(StoreTest, EachRowWrittenInTurnKeepsItsOwnTexts)
     }
 }
 
+// One buffer read row after row takes each row's texts whole and cut to the field, while
+// every copy kept of it keeps the texts it had: plain ASCII, shorter and longer than the
+// row before, blank, not ASCII, and longer than the field (written by another hand).
+TEST_F(StoreTest, OneBufferReadRowAfterRowTakesEachRowsTextsAndCopiesKeepTheirs)
+{
+    const QStringList names{QStringLiteral("Novak Kovač"), QStringLiteral("Zupan"), QStringLiteral("Potočnik Marija"),
+                            QString(), QStringLiteral("Horvat"), QStringLiteral("Kos"), QStringLiteral("Krajnc Jože"),
+                            QStringLiteral("Mlakar Ana Marija Vesna Sonja"), QStringLiteral("Vidmar")};
+    for (int i = 0; i < names.size(); ++i) {
+        TST_PERSON p = person(2026, 2, i, names[i]);
+        p.OZNAKA = QString::number(i);
+        store->add(p);
+    }
+    store->exec(QStringLiteral("UPDATE \"TST_PERSON\" SET \"PRIIMEK\" = ?, \"OZNAKA\" = 'WXYZ' WHERE \"SIFRA\" = 7"),
+                {QString(40, u'm')});
+    QStringList want = names;
+    want[7] = QString(30, u'm');
+    TST_PERSON q;
+    std::vector<TST_PERSON> copies;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < names.size(); ++i) {
+            q.LETO = 2026;
+            q.MESEC = 2;
+            q.SIFRA = i;
+            ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, q));
+            EXPECT_EQ(QString(q.PRIIMEK), want[i]) << i;
+            EXPECT_EQ(QString(q.OZNAKA), i == 7 ? QStringLiteral("WXY") : QString::number(i)) << i;
+            copies.push_back(q);
+        }
+    for (size_t c = 0; c < copies.size(); ++c)
+        EXPECT_EQ(QString(copies[c].PRIIMEK), want[int(c % size_t(names.size()))]) << c;
+}
+
 // A batch job's write-back carries the columns the job changed (those of earlier rows
 // too), never a column it left: a value another hand wrote there since the read stays.
 TEST_F(StoreTest, TheChangedColumnsWriterWritesTheColumnsTheJobChanged)
