@@ -44,33 +44,57 @@ QString bearerSide(const PRISPEVKI &pri)
     return pri.TIP;
 }
 
+ContributionRule::ContributionRule(const PRISPEVKI &pri)
+    : side(contributionSide(pri)), bearer(contributionBearer(pri)),
+      bases(data::chargedBases(pri.SIFRA, QStringView(pri.TIP), pri.NEIZPLACANARAZLIKA != 0, pri.NEPLACANAODSOTNOST != 0)),
+      percent(pri.PROCENT), unpaidDifferenceFlag(pri.NEIZPLACANARAZLIKA), unpaidAbsenceFlag(pri.NEPLACANAODSOTNOST)
+{
+}
+
+mz::Decimal ContributionRule::chargedBase(const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                                          const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence) const
+{
+    mz::Decimal base;
+    if (bases.pay)
+        base += side == ContributionSide::Employer ? employerBase : employeeBase;
+    if (bases.unpaidDifference)
+        base += unpaidDifference;
+    if (bases.unpaidAbsence)
+        base += unpaidAbsence;
+    return base;
+}
+
+mz::Decimal ContributionRule::amount(const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                                     const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence) const
+{
+    return chargedBase(employerBase, employeeBase, unpaidDifference, unpaidAbsence) * percent / 100;
+}
+
+mz::Fixed<11, 2> ContributionRule::workerAmount(const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                                                const mz::Decimal &unpaidDifference,
+                                                const mz::Decimal &unpaidAbsence) const
+{
+    return amount(employerBase, employeeBase, unpaidDifference, unpaidAbsence);
+}
+
 mz::Decimal chargedBase(const PRISPEVKI &pri, const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
                         const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence)
 {
-    const data::ChargedBases b =
-        data::chargedBases(pri.SIFRA, QStringView(pri.TIP), pri.NEIZPLACANARAZLIKA != 0, pri.NEPLACANAODSOTNOST != 0);
-    mz::Decimal base;
-    if (b.pay)
-        base += contributionSide(pri) == ContributionSide::Employer ? employerBase : employeeBase;
-    if (b.unpaidDifference)
-        base += unpaidDifference;
-    if (b.unpaidAbsence)
-        base += unpaidAbsence;
-    return base;
+    return ContributionRule(pri).chargedBase(employerBase, employeeBase, unpaidDifference, unpaidAbsence);
 }
 
 mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employerBase,
                                const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
                                const mz::Decimal &unpaidAbsence)
 {
-    return chargedBase(pri, employerBase, employeeBase, unpaidDifference, unpaidAbsence) * pri.PROCENT / 100;
+    return ContributionRule(pri).amount(employerBase, employeeBase, unpaidDifference, unpaidAbsence);
 }
 
 mz::Fixed<11, 2> workerContribution(const PRISPEVKI &pri, const mz::Decimal &employerBase,
                                     const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
                                     const mz::Decimal &unpaidAbsence)
 {
-    return contributionAmount(pri, employerBase, employeeBase, unpaidDifference, unpaidAbsence);
+    return ContributionRule(pri).workerAmount(employerBase, employeeBase, unpaidDifference, unpaidAbsence);
 }
 
 } // namespace payroll

@@ -4,6 +4,7 @@
 // the same amounts, rounded to the cent once per worker and contribution, so that
 // every total is the sum of the lines it prints.
 
+#include "data/contributionbases.h"
 #include "data/tables.h"
 #include "platform/core/decimal.h"
 
@@ -34,6 +35,25 @@ mz::Decimal contributionAmount(const PRISPEVKI &pri, const mz::Decimal &employer
 mz::Fixed<11, 2> workerContribution(const PRISPEVKI &pri, const mz::Decimal &employerBase,
                                     const mz::Decimal &employeeBase, const mz::Decimal &unpaidDifference,
                                     const mz::Decimal &unpaidAbsence);
+
+// One contribution's rule as its row gives it, worked out once for a run of many
+// workers: its side, who bears it, the bases it charges and its rate.
+struct ContributionRule {
+    explicit ContributionRule(const PRISPEVKI &pri);
+    ContributionSide side;     // contributionSide()
+    ContributionSide bearer;   // contributionBearer()
+    data::ChargedBases bases;
+    mz::Decimal percent;       // PRI:PROCENT
+    quint8 unpaidDifferenceFlag, unpaidAbsenceFlag;   // PRI:NEIZPLACANARAZLIKA, PRI:NEPLACANAODSOTNOST
+
+    // chargedBase(), contributionAmount() and workerContribution() of the rule's row.
+    mz::Decimal chargedBase(const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                            const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence) const;
+    mz::Decimal amount(const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                       const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence) const;
+    mz::Fixed<11, 2> workerAmount(const mz::Decimal &employerBase, const mz::Decimal &employeeBase,
+                                  const mz::Decimal &unpaidDifference, const mz::Decimal &unpaidAbsence) const;
+};
 
 // Whether an employee's contribution is one of those charged only on unpaid absence or the
 // unpaid difference (kept apart from the employee contributions withheld from the pay).

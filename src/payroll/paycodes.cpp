@@ -205,6 +205,29 @@ const QList<PayCode> &payCodes()
     return codes;
 }
 
+const std::vector<short> &codesOfRole(PayCodeRole role)
+{
+    static const auto byRole = [] {
+        std::array<std::vector<short>, 256> out;
+        for (const PayCode &c : payCodes())
+            out[size_t(static_cast<unsigned char>(c.role))].push_back(short(c.number));
+        return out;
+    }();
+    return byRole[size_t(static_cast<unsigned char>(role))];
+}
+
+const std::vector<HoursField> &monthHoursFields()
+{
+    static const std::vector<HoursField> fields = [] {
+        std::vector<HoursField> out;
+        for (const PayCode &c : payCodes())
+            if (c.monthHours)
+                out.push_back(c.hours);
+        return out;
+    }();
+    return fields;
+}
+
 const PayCode *findPayCode(QStringView code)
 {
     // Every code is three digits: its number finds it without a search.

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 namespace payroll {
 
 using RowAmount = mz::Fixed<11, 2>;
@@ -144,6 +146,10 @@ inline const QString kAnnualLeaveCode = QStringLiteral("010");
 
 // Every code of the calculation row, in code order.
 const QList<PayCode> &payCodes();
+// The numbers of the codes of one role, in code order.
+const std::vector<short> &codesOfRole(PayCodeRole role);
+// The hours fields of the codes whose hours count in the month's hours.
+const std::vector<HoursField> &monthHoursFields();
 // The code's entry, or null for a code the calculation does not know.
 const PayCode *findPayCode(QStringView code);
 // The code's role; a code the calculation does not know counts as Input.

@@ -76,9 +76,8 @@ private:
     Decimal sumAmounts(PayCodeRole role)
     {
         Decimal sum;
-        for (const PayCode &c : payCodes())
-            if (c.role == role)
-                sum += amount(c.number);
+        for (short c : codesOfRole(role))
+            sum += amount(c);
         return sum;
     }
     Decimal sumHours(std::initializer_list<int> codes) const
@@ -309,23 +308,22 @@ private:
         RowAmount employer, employee;
         row_.NEPLACANAODSOTNOSTPRISPEVKI = 0;
         row_.NEIZPLACANARAZLIKAPRISPEVKI = 0;
-        for (const PRISPEVKI &pri : rates_.contributions) {
-            const RowAmount line = workerContribution(pri, base, base, unpaidDifference_, unpaidAbsence_);
-            switch (contributionBearer(pri)) {
+        for (const ContributionRule &rule : rates_.contributions) {
+            const RowAmount line = rule.workerAmount(base, base, unpaidDifference_, unpaidAbsence_);
+            switch (rule.bearer) {
             case ContributionSide::Employer:
-                if (contributionSide(pri) == ContributionSide::Employee) {
-                    const Decimal rate = pri.PROCENT;
-                    if (pri.NEPLACANAODSOTNOST == 1)
-                        row_.NEPLACANAODSOTNOSTPRISPEVKI += RowAmount(unpaidAbsence_ * rate / 100);
-                    if (pri.NEIZPLACANARAZLIKA == 1)
-                        row_.NEIZPLACANARAZLIKAPRISPEVKI += RowAmount(unpaidDifference_ * rate / 100);
+                if (rule.side == ContributionSide::Employee) {
+                    if (rule.unpaidAbsenceFlag == 1)
+                        row_.NEPLACANAODSOTNOSTPRISPEVKI += RowAmount(unpaidAbsence_ * rule.percent / 100);
+                    if (rule.unpaidDifferenceFlag == 1)
+                        row_.NEIZPLACANARAZLIKAPRISPEVKI += RowAmount(unpaidDifference_ * rule.percent / 100);
                 } else {
                     employer += line;
                 }
                 break;
             case ContributionSide::Employee:
                 employee += line;
-                row_.PRISPEVKIIZPLACEREFUNDACIJA += row_.REFUNDACIJA * pri.PROCENT / 100;
+                row_.PRISPEVKIIZPLACEREFUNDACIJA += row_.REFUNDACIJA * rule.percent / 100;
                 break;
             case ContributionSide::None: break;
             }
@@ -457,9 +455,8 @@ private:
 
         // The hours paid or absent, unpaid absence included.
         Decimal worked;
-        for (const PayCode &c : payCodes())
-            if (c.monthHours)
-                worked += before_.*c.hours;
+        for (HoursField hours : monthHoursFields())
+            worked += before_.*hours;
         row_.STEVILOUR = worked;
     }
 
@@ -556,7 +553,7 @@ MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
         rates.mileage[kind - 1] = S_KILOMETRINE_CENA(ctx, year, month, kind);
     PRISPEVKI pri;
     for (mz::Cursor c = ctx.store().read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
-        rates.contributions << pri;
+        rates.contributions.emplace_back(pri);
     rates.loanInstalments = loanInstalmentsByWorker(ctx.store());
     rates.earlierLeaveHours = earlierLeaveHoursByWorker(ctx.store(), year, month);
     rates.incomeTaxBrackets = payroll::incomeTaxBrackets(ctx.store(), year, month);

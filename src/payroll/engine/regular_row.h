@@ -4,6 +4,7 @@
 // The results are written into the row buffer; the caller stores it.
 
 #include "data/tables.h"
+#include "payroll/contributions.h"
 #include "payroll/engine/run_settings.h"
 #include "platform/store/context.h"
 
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace payroll {
 
@@ -26,7 +28,7 @@ struct MonthRates {
     mz::Fixed<11, 2> mealAverage;
     mz::Fixed<11, 2> perDiem[3];      // full, half, reduced
     mz::Fixed<11, 2> mileage[2];      // business travel, commuting by own car
-    QList<PRISPEVKI> contributions;   // in code order
+    std::vector<ContributionRule> contributions;   // in code order
     QHash<qint32, mz::Fixed<11, 2>> loanInstalments;
     QHash<qint32, QList<mz::Decimal>> earlierLeaveHours;
     QList<DAVCNALESTVICA> incomeTaxBrackets;   // the month's, in key order
