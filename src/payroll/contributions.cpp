@@ -46,7 +46,8 @@ QString bearerSide(const PRISPEVKI &pri)
 
 ContributionRule::ContributionRule(const PRISPEVKI &pri)
     : side(contributionSide(pri)), bearer(contributionBearer(pri)),
-      bases(data::chargedBases(pri.SIFRA, QStringView(pri.TIP), pri.NEIZPLACANARAZLIKA != 0, pri.NEPLACANAODSOTNOST != 0)),
+      bases(data::chargedBases(pri.SIFRA, QStringView(pri.TIP), pri.NEIZPLACANARAZLIKA != 0,
+                               pri.NEPLACANAODSOTNOST != 0)),
       percent(pri.PROCENT), unpaidDifferenceFlag(pri.NEIZPLACANARAZLIKA), unpaidAbsenceFlag(pri.NEPLACANAODSOTNOST)
 {
 }
