@@ -69,29 +69,27 @@ QString columnText(sqlite3_stmt *st, int col)
 
 void readText(QString &m, sqlite3_stmt *st, int col, int length)
 {
-    const auto *text = reinterpret_cast<const unsigned char *>(sqlite3_column_text(st, col));
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
     if (!text) {
         m = QString();
         return;
     }
     const int bytes = sqlite3_column_bytes(st, col);
-    bool ascii = true;
-    for (int i = 0; i < bytes && ascii; ++i)
-        ascii = text[i] < 0x80;
-    if (!ascii) {
-        m = cutText(QString::fromUtf8(reinterpret_cast<const char *>(text), bytes), length);
-        return;
-    }
-    // One byte a character: the first `length` of them.
+    // Plain ASCII, one byte a character, into the field's own buffer where it has one.
     const int n = std::min(bytes, length);
-    if (m.isNull() || !m.isDetached() || m.capacity() < n) {
-        m = QString::fromLatin1(reinterpret_cast<const char *>(text), n);
-        return;
+    if (m.isDetached() && m.capacity() >= n) {
+        bool ascii = true;
+        for (int i = 0; i < bytes && ascii; ++i)
+            ascii = static_cast<unsigned char>(text[i]) < 0x80;
+        if (ascii) {
+            m.resize(n);
+            QChar *out = m.data();
+            for (int i = 0; i < n; ++i)
+                out[i] = QLatin1Char(text[i]);
+            return;
+        }
     }
-    m.resize(n);
-    QChar *out = m.data();
-    for (int i = 0; i < n; ++i)
-        out[i] = QChar(text[i]);
+    m = cutText(QString::fromUtf8(text, bytes), length);
 }
 
 void bindInt(sqlite3_stmt *st, int col, qint64 v) { sqlite3_bind_int64(st, col, v); }
