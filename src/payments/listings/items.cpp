@@ -66,22 +66,20 @@ mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
 // ---- reading ------------------------------------------------------------------------
 
 ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selection &selection)
-    : store_(store), listing_(listing), selection_(selection), where_(itemPeriodFilter(listing, selection)),
-      period_(selection.period()), recipient_(selection.recipient)
+    : store_(store), listing_(listing), where_(itemPeriodFilter(listing, selection)), period_(selection.period()),
+      recipient_(selection.recipient)
 {
+    // The loans are found on the code's index: the period as one number, so that no
+    // index of the year serves the search instead.
+    loanFilter_.expr(QStringLiteral("{KODA} = ? AND {LETO} * 1000 + {MESEC} BETWEEN ? AND ?"),
+                     {listing.payCode, qint64(selection.fromYear) * 1000 + selection.fromMonth,
+                      qint64(selection.toYear) * 1000 + selection.toMonth});
 }
 
 // The per cent runs over the period's items; those of other recipients pass quickly.
 qint64 ItemReader::count()
 {
-    if (listing_.recipient)
-        return store_.count(POSTAVKELISTA::table(), where_);
-    // As nextLoan() finds them.
-    mz::Where loans;
-    loans.expr(QStringLiteral("{KODA} = ? AND {LETO} * 1000 + {MESEC} BETWEEN ? AND ?"),
-               {listing_.payCode, qint64(selection_.fromYear) * 1000 + selection_.fromMonth,
-                qint64(selection_.toYear) * 1000 + selection_.toMonth});
-    return store_.count(POSTAVKELISTA::table(), loans);
+    return store_.count(POSTAVKELISTA::table(), listing_.recipient ? where_ : loanFilter_);
 }
 
 bool ItemReader::nextLoan(POSTAVKELISTA &pli)
@@ -90,14 +88,14 @@ bool ItemReader::nextLoan(POSTAVKELISTA &pli)
     // into the period's order (year, month, worker, then as added), instead of passing
     // every item of the period on its key.
     if (!loans_) {
-        // The period as one number, so that only the code's index serves the search.
+        QVariantList binds;
+        const QString filter = loanFilter_.sql(POSTAVKELISTA::table(), binds);
         loans_.emplace(store_,
                        QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\", \"NETO\", \"PARTIJAKREDITA\", "
-                                      "\"IDKREDITORJA\" FROM \"POSTAVKELISTA\" WHERE \"KODA\" = ? AND "
-                                      "\"LETO\" * 1000 + \"MESEC\" BETWEEN ? AND ? "
-                                      "ORDER BY \"LETO\", \"MESEC\", \"ID\", \"ROW_ID\""),
-                       QVariantList{listing_.payCode, qint64(selection_.fromYear) * 1000 + selection_.fromMonth,
-                                    qint64(selection_.toYear) * 1000 + selection_.toMonth});
+                                      "\"IDKREDITORJA\" FROM \"POSTAVKELISTA\" WHERE %1 "
+                                      "ORDER BY \"LETO\", \"MESEC\", \"ID\", \"ROW_ID\"")
+                           .arg(filter),
+                       binds);
     }
     if (!loans_->next())
         return false;

@@ -82,8 +82,8 @@ private:
 
     mz::Store &store_;
     const ItemListing listing_;
-    const data::listing::Selection selection_;
     mz::Where where_, period_;
+    mz::Where loanFilter_;   // the loans of the period, on the code's index
     // The next slip's key read alongside the items into slip_ (haveSlip_: one was there).
     void nextSlipAlongside();
 

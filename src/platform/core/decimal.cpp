@@ -224,15 +224,18 @@ U128 unitOfPlaces(int places)
     return pow10u(Decimal::kPlaces - places);
 }
 
-// |v| / step rounded half away from zero, for a step below 2^64.
-U128 roundedQuotient(Raw v, const Reciprocal &step)
+// mag / step rounded half away from zero, for a step below 2^64.
+U128 roundedQuotientOf(U128 mag, const Reciprocal &step)
 {
     uint64_t r;
-    U128 q = divSmallMagnitude(magnitude(v), step, &r);
+    U128 q = divSmallMagnitude(mag, step, &r);
     if (r != 0 && r >= step.d - r)
         ++q;
     return q;
 }
+
+// |v| / step rounded half away from zero.
+U128 roundedQuotient(Raw v, const Reciprocal &step) { return roundedQuotientOf(magnitude(v), step); }
 
 // v rounded to a multiple of 10^n (n <= 19), half away from zero.
 Raw roundToTen(Raw v, int n)
@@ -622,11 +625,7 @@ Raw timesWhole(U128 mag, uint64_t k, bool negative, const char *what)
 // mag / k, signed, the dropped part rounded half away from zero.
 Raw overWhole(U128 mag, uint64_t k, bool negative, const char *what)
 {
-    uint64_t rem;
-    U128 q = divSmallMagnitude(mag, reciprocalOf(k), &rem);
-    if (rem != 0 && rem >= k - rem)
-        ++q;
-    return signedFrom(q, negative, what);
+    return signedFrom(roundedQuotientOf(mag, reciprocalOf(k)), negative, what);
 }
 
 } // namespace

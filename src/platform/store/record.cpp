@@ -69,15 +69,11 @@ QString columnText(sqlite3_stmt *st, int col)
 
 void readText(QString &m, sqlite3_stmt *st, int col, int length)
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-    if (!text) {
-        m = QString();
-        return;
-    }
-    const int bytes = sqlite3_column_bytes(st, col);
     // Plain ASCII, one byte a character, into the field's own buffer where it has one.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+    const int bytes = text ? sqlite3_column_bytes(st, col) : 0;
     const int n = std::min(bytes, length);
-    if (m.isDetached() && m.capacity() >= n) {
+    if (text && m.isDetached() && m.capacity() >= n) {
         bool ascii = true;
         for (int i = 0; i < bytes && ascii; ++i)
             ascii = static_cast<unsigned char>(text[i]) < 0x80;
@@ -89,7 +85,7 @@ void readText(QString &m, sqlite3_stmt *st, int col, int length)
             return;
         }
     }
-    m = cutText(QString::fromUtf8(text, bytes), length);
+    m = cutText(columnText(st, col), length);
 }
 
 void bindInt(sqlite3_stmt *st, int col, qint64 v) { sqlite3_bind_int64(st, col, v); }
