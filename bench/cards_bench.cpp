@@ -42,21 +42,41 @@ const std::vector<probe::Expected> kCardFigures{
      "WHERE LETO = 2012 AND KODA NOT IN ('195', '196') GROUP BY KODA ORDER BY KODA",
      "SELECT KODA, COUNT(*), SUM(BOD_16), SUM(NETO_16), SUM(KOLICINA_16) FROM KARTONDELAVCA "
      "WHERE KODA NOT IN ('195', '196', '998', '999') GROUP BY KODA ORDER BY KODA"},
-    {"each worker's card by code and month",
-     "SELECT ID, KODA, COALESCE(SUM(CASE WHEN MESEC = 1 THEN BRUTO END), 0), "
-     "COALESCE(SUM(CASE WHEN MESEC = 2 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 3 THEN BRUTO END), 0), "
-     "COALESCE(SUM(CASE WHEN MESEC = 4 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 5 THEN BRUTO END), 0), "
-     "COALESCE(SUM(CASE WHEN MESEC = 6 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 7 THEN BRUTO END), 0), "
-     "COALESCE(SUM(CASE WHEN MESEC = 8 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 9 THEN BRUTO END), 0), "
-     "COALESCE(SUM(CASE WHEN MESEC = 10 THEN BRUTO END), 0), COALESCE(SUM(CASE WHEN MESEC = 11 THEN BRUTO END), 0), "
-     "COALESCE(SUM(CASE WHEN MESEC = 12 THEN BRUTO END), 0), SUM(BRUTO), SUM(NETO), SUM(KOLICINA) "
-     "FROM POSTAVKELISTA WHERE LETO = 2012 AND KODA NOT IN ('195', '196') GROUP BY ID, KODA ORDER BY ID, KODA",
-     "SELECT ID_DELAVEC, KODA, BOD_1, BOD_2, BOD_3, BOD_4, BOD_5, BOD_6, BOD_7, BOD_8, BOD_9, BOD_10, BOD_11, BOD_12, "
-     "BOD_16, NETO_16, KOLICINA_16 FROM KARTONDELAVCA WHERE KODA NOT IN ('195', '196', '998', '999') "
-     "ORDER BY ID_DELAVEC, KODA"},
     {"the card's summary rows", "SELECT DISTINCT ID FROM LISTA WHERE LETO = 2012 ORDER BY ID",
      "SELECT ID_DELAVEC FROM KARTONDELAVCA WHERE KODA = '999' ORDER BY ID_DELAVEC"},
 };
+
+// Every card row whole, worked out from the year's items and runs: a row per worker and
+// pay code its items name, and the worker's summary row ("999" for the regular runs,
+// "998" for the others); in each the month's column (1 to 15) and the total (16) of
+// the gross, the net and the quantity. A code row counts the items of the regular runs
+// and the holiday allowance ("026") of every run, the tax base and the tax ("195",
+// "196") with their tax as the gross; the summary row counts the same items but their
+// gross only where it is pay (not "000" nor "197"). Every row under the build's mark.
+std::vector<probe::Expected> cardFigures()
+{
+    std::string cells, columns;
+    for (const char *of : {"b", "n", "q"})
+        for (int c = 1; c <= 16; ++c) {
+            cells += std::string(", COALESCE(SUM(") + (c == 16 ? "" : "CASE WHEN col = " + std::to_string(c) + " THEN ") + of
+                     + (c == 16 ? "" : " END") + "), 0)";
+            columns += std::string(", ") + (of[0] == 'b' ? "BOD_" : of[0] == 'n' ? "NETO_" : "KOLICINA_") + std::to_string(c);
+        }
+    const std::string items =
+        "(SELECT p.ID, TRIM(p.KODA) AS k, MIN(p.MESEC, 15) AS col, p.BRUTO, p.NETO, p.KOLICINA, p.DOHODNINA, "
+        "COALESCE(r.TIP, 0) = 1 OR TRIM(p.KODA) = '026' AS counted, COALESCE(r.TIP, 0) = 1 AS regular FROM POSTAVKELISTA p "
+        "LEFT JOIN PLACA r ON r.LETO = p.LETO AND r.MESEC = p.MESEC WHERE p.LETO = 2012 AND p.MESEC BETWEEN 1 AND 15)";
+    const std::string rows =
+        "SELECT ID, k AS KODA, col, CASE WHEN counted THEN CASE WHEN k IN ('195', '196') THEN DOHODNINA ELSE BRUTO END "
+        "END AS b, CASE WHEN counted THEN NETO END AS n, CASE WHEN counted THEN KOLICINA END AS q FROM " + items
+        + " UNION ALL SELECT ID, CASE WHEN regular THEN '999' ELSE '998' END, col, CASE WHEN counted AND k NOT IN "
+          "('000', '197') THEN BRUTO END, CASE WHEN counted THEN NETO END, CASE WHEN counted THEN KOLICINA END FROM " + items;
+    return {
+        {"every card row", "SELECT ID, KODA, ''" + cells + ", 1, 1 FROM (" + rows + ") GROUP BY ID, KODA ORDER BY ID, KODA",
+         "SELECT ID_DELAVEC, KODA, RTRIM(OPIS)" + columns + ", MIN(GRADNJA), MAX(GRADNJA) FROM KARTONDELAVCA "
+         "GROUP BY ID_DELAVEC, KODA ORDER BY ID_DELAVEC, KODA"},
+    };
+}
 
 void WorkerCardBuild(benchmark::State &state)
 {
@@ -79,7 +99,12 @@ void WorkerCardBuild(benchmark::State &state)
                 if (r.outcome != mz::JobResult::Done)
                     state.SkipWithError("the card was not built");
             },
-            turns, kCardFigures);
+            turns, [] {
+                auto figures = kCardFigures;
+                for (auto &f : cardFigures())
+                    figures.push_back(f);
+                return figures;
+            }());
     state.counters["workers"] = y.workers;
 }
 BENCHMARK(WorkerCardBuild)->Apply(bench::sizes<1000, 10000, 50000>)

@@ -203,36 +203,83 @@ bool sumsPrinted(const bench::PlainDocument &doc, const std::array<sqlite3_int64
     return true;
 }
 
+// A slip of the year as the source rows give it: its period, worker and name, the gross,
+// net, both contributions and the payroll tax, its allowance (code "070" to "075" and
+// amount) and the worker's cost carrier.
+struct SourceSlip {
+    qint64 year, month, worker;
+    QString name;
+    qint64 gross, net, employees, employers, payrollTax, allowance;
+    int allowanceCode;   // 0 to 5 for "070" to "075", -1 for none
+    qint64 carrier;
+};
+
+std::vector<SourceSlip> sourceSlips()
+{
+    std::vector<SourceSlip> out;
+    for (const auto &r : probe::valuesOf(
+             company().store->path(),
+             "SELECT l.LETO, l.MESEC, l.ID, RTRIM(d.IME), l.BOD, l.NETO, l.PRISPEVKIIZPLACE, l.PRISPEVKINAPLACO, "
+             "l.DAVEKNAPLACE, (SELECT SUM(p.NETO) FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND "
+             "p.ID = l.ID AND p.KODA BETWEEN '070' AND '075'), (SELECT MIN(p.KODA) FROM POSTAVKELISTA p WHERE p.LETO = "
+             "l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA BETWEEN '070' AND '075'), "
+             "COALESCE(d.STROSKOVNINOSILEC, 0) FROM LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND "
+             "COALESCE(d.STROSKOVNINOSILEC, 0) = 0 ORDER BY l.LETO, l.MESEC, l.ID"))
+        out.push_back({r[0].i, r[1].i, r[2].i, QString::fromStdString(r[3].t), r[4].i, r[5].i, r[6].i, r[7].i, r[8].i,
+                       r[9].i, r[10].text ? r[10].t.back() - '0' : -1, r[11].i});
+    return out;
+}
+
 // The report as the probe expects it printed from the source rows: every slip of the
-// year in its order with the worker's name, the gross, the net, both contributions and
-// the slip's allowance, then the line of the eight totals.
+// year in its order with its year, month and worker's code before the worker's name,
+// the gross, the net, both contributions and the slip's allowance after it, then the
+// line of the eight totals.
 std::vector<bench::PrintedRow> expectedSlips()
 {
     std::vector<bench::PrintedRow> out;
     std::array<qint64, 8> totals{};
     constexpr int kAllowanceColumn[6] = {5, 4, 7, 7, 7, 6};   // "070" ... "075": commute, meal, per diems, mileage
-    for (const auto &r : probe::valuesOf(
-             company().store->path(),
-             "SELECT RTRIM(d.IME), l.BOD, l.NETO, l.PRISPEVKIIZPLACE, l.PRISPEVKINAPLACO, (SELECT SUM(p.NETO) FROM "
-             "POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA BETWEEN '070' AND "
-             "'075'), (SELECT MIN(p.KODA) FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID "
-             "AND p.KODA BETWEEN '070' AND '075') FROM LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND "
-             "COALESCE(d.STROSKOVNINOSILEC, 0) = 0 ORDER BY l.LETO, l.MESEC, l.ID")) {
+    for (const SourceSlip &s : sourceSlips()) {
         QStringList v;
-        for (int c = 1; c <= 4; ++c) {
-            v << bench::shown(r[size_t(c)].i);
-            totals[size_t(c - 1)] += r[size_t(c)].i;
+        for (qint64 a : {s.gross, s.net, s.employees, s.employers})
+            v << bench::shown(a);
+        totals[0] += s.gross;
+        totals[1] += s.net;
+        totals[2] += s.employees;
+        totals[3] += s.employers;
+        if (s.allowance != 0) {
+            v << bench::shown(s.allowance);
+            totals[size_t(kAllowanceColumn[s.allowanceCode])] += s.allowance;
         }
-        if (r[5].i != 0) {
-            v << bench::shown(r[5].i);
-            totals[size_t(kAllowanceColumn[r[6].t.back() - '0'])] += r[5].i;
-        }
-        out.push_back({QString::fromStdString(r[0].t), v});
+        out.push_back({s.name, v, {QString::number(s.year), QString::number(s.month), bench::shownCode(s.worker)}});
     }
     QStringList rest;
     for (size_t c = 1; c < totals.size(); ++c)
         rest << bench::shown(totals[c]);
     out.push_back({bench::shown(totals[0]), rest});
+    return out;
+}
+
+// The list's rows as the probe expects them from the source rows: year, month, code,
+// name, gross, net, the employer's and the employee's contributions, the payroll tax
+// (blank when none), the meal (blank when none), commute, mileage and per diems, the
+// worker's cost carrier.
+QList<QStringList> expectedListRows(qsizetype rows)
+{
+    QList<QStringList> out;
+    for (const SourceSlip &s : sourceSlips()) {
+        if (out.size() == rows)
+            break;
+        qint64 meal = 0, commute = 0, mileage = 0, perDiems = 0;
+        qint64 *allowance[6] = {&commute, &meal, &perDiems, &perDiems, &perDiems, &mileage};
+        if (s.allowanceCode >= 0)
+            *allowance[s.allowanceCode] += s.allowance;
+        auto blankZero = [](qint64 cents) { return cents ? bench::shown(cents) : QString(); };
+        out << QStringList{bench::shownDigits(s.year, 4), bench::shownDigits(s.month, 2), bench::shownCode(s.worker),
+                           s.name, bench::shown(s.gross), bench::shown(s.net), bench::shown(s.employers),
+                           bench::shown(s.employees), blankZero(s.payrollTax), blankZero(meal), bench::shown(commute),
+                           bench::shown(mileage), bench::shown(perDiems), QString::number(s.carrier)};
+    }
     return out;
 }
 
@@ -337,21 +384,11 @@ void CostCarrierListOfAYear(benchmark::State &state)
             std::fprintf(stderr, "list: %s\nprobe: %s\n", qPrintable(totals.join(u' ')), qPrintable(expected.join(u' ')));
             state.SkipWithError("the list's totals differ from the probe's");
         }
-        // Every row of the first page shows the slip's worker and amounts as the source
-        // rows give them (the report's rows, in the same order).
-        const std::vector<bench::PrintedRow> slips = expectedSlips();
-        if (listPage.size() != std::min<qsizetype>(mz::list::ListModel::kPageRows, qsizetype(slips.size()) - 1))
-            state.SkipWithError("the list's first page holds another number of rows than the probe read");
-        for (qsizetype r = 0; r < listPage.size() && r < qsizetype(slips.size()); ++r) {
-            QStringList want = slips[size_t(r)].values;
-            want << slips[size_t(r)].key;
-            if (const auto wrong = std::find_if(want.begin(), want.end(), [&](const QString &t) { return !listPage[r].contains(t); });
-                wrong != want.end()) {
-                state.SkipWithError(("row " + std::to_string(r + 1) + " lacks \"" + wrong->toStdString() + "\": "
-                                     + listPage[r].join(u'|').toStdString()).c_str());
-                break;
-            }
-        }
+        // Every row of the first page shows, text for text, the slip's period, worker and
+        // amounts as the source rows give them.
+        if (const std::string wrong = bench::differingRow(listPage, expectedListRows(mz::list::ListModel::kPageRows));
+            !wrong.empty())
+            state.SkipWithError(wrong.c_str());
         state.counters["peak_growth_KiB"] = double(peakGrowth);
         state.counters["first_rows"] = rows;
         state.counters["probe_rows"] = probeRows;

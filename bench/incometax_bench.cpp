@@ -72,6 +72,26 @@ std::vector<probe::Expected> gatheringFigures()
          "FROM POSTAVKELISTA WHERE LETO = 2012 GROUP BY ID ORDER BY ID",
          "SELECT ID_DELAVEC, SUM(SINDIKATCLANARINA), SUM(SAMOPRISPEVKI) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 "
          "GROUP BY ID_DELAVEC ORDER BY ID_DELAVEC"},
+        // An item per slip paid in the span: its month, the day it was paid, the income
+        // code of regular pay.
+        {"each slip's income-tax item",
+         "SELECT ID, MESEC, DATUMNAKAZILA, 1101 FROM LISTA WHERE DATUMNAKAZILA BETWEEN " + from + " AND " + to
+             + " ORDER BY ID, MESEC",
+         "SELECT ID_DELAVEC, MESEC, DATUM, ID_PREJEMEK FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 ORDER BY ID_DELAVEC, MESEC"},
+        // A total per worker and income code: the payer's (the company's) tax number, the
+        // worker's tax office, the sums of its items.
+        {"each worker's income-tax total",
+         "SELECT l.ID, 2012, (SELECT RTRIM(SUBSTR(DAVCNASTEVILKA, 1, 15)) FROM PODJETJE WHERE SIFRA = 1), d.ID_DAVCNAIZPOSTAVA, 1101, SUM(l.BOD), SUM(l.DOHODNINA), "
+         "SUM(l.PRISPEVKIIZPLACE), (SELECT SUM(NETO) FROM POSTAVKELISTA p WHERE p.ID = l.ID AND p.LETO = 2012 AND "
+         "p.KODA = '191'), (SELECT SUM(NETO) FROM POSTAVKELISTA p WHERE p.ID = l.ID AND p.LETO = 2012 AND p.KODA = '190') "
+         "FROM LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID WHERE l.DATUMNAKAZILA BETWEEN " + from + " AND " + to
+             + " GROUP BY l.ID ORDER BY l.ID",
+         "SELECT ID_DELAVEC, LETO, RTRIM(DAVCNASTEVILKA), ID_DAVCNAIZPOSTAVA, ID_PREJEMEK, BRUTO, AKONTACIJA, PRISPEVKI, "
+         "SAMOPRISPEVKI, SINDIKATCLANARINA FROM DOHODNINA WHERE LETO = 2012 ORDER BY ID_DELAVEC, ID_PREJEMEK"},
+        // The income code the totals name, with its text, in the code list the gathering
+        // fills when it is empty.
+        {"the income code of the totals", "SELECT 1101, 'Plače, nadomestilo plače in povračila stroškov v zvezi z delom'",
+         "SELECT SIFRA, RTRIM(OPIS) FROM PREJEMEK WHERE SIFRA IN (SELECT ID_PREJEMEK FROM DOHODNINA)"},
     };
 }
 

@@ -15,6 +15,7 @@
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
 #include "payslips/run.h"
+#include "platform/core/daycount.h"
 #include "platform/store/jobrun.h"
 
 #include <benchmark/benchmark.h>
@@ -48,6 +49,7 @@ const std::vector<probe::Expected> kPostingFigures{
      "ON d.ID = l.ID WHERE l.LETO = 2012 AND l.MESEC = 6 GROUP BY 2 ORDER BY 1, 2",
      "SELECT KODA, SIFRAMESTA, SUM(ZNESEK) FROM PLACAKNJIZENJESM WHERE KODA IN ('110', '410') GROUP BY 1, 2 "
      "ORDER BY 1, 2"},
+    {"the split's kind", "SELECT 1, 1", "SELECT MIN(TIP), MAX(TIP) FROM PLACAKNJIZENJESM"},
     {"the posting lines",
      "SELECT SUM(BOD), SUM(NETO) - (SELECT COALESCE(SUM(NETO), 0) FROM POSTAVKELISTA WHERE LETO = 2012 AND "
      "MESEC = 6 AND KODA IN ('199', '080', '190', '191', '192', '200')), (SELECT SUM(NETO) FROM POSTAVKELISTA "
@@ -56,6 +58,17 @@ const std::vector<probe::Expected> kPostingFigures{
      "SELECT (SELECT DEBET FROM PLACAKNJIZENJE WHERE KODA = '110'), (SELECT KREDIT FROM PLACAKNJIZENJE WHERE "
      "KODA = '360'), (SELECT KREDIT FROM PLACAKNJIZENJE WHERE KODA = '199')"},
 };
+
+// The preparation's record: the first, of June 2012's regular pay, by the clerk and at
+// the moment the preparation was given.
+std::vector<probe::Expected> recordFigures()
+{
+    return {{"the preparation's record",
+             "SELECT COALESCE((SELECT MAX(ID) FROM PLACAKNJIZENJEPRIPRAVA), 0) + 1, 2012, 6, 1, 'bench', "
+                 + std::to_string(mz::dayNumber(QDate(2012, 7, 6))) + ", " + std::to_string(9 * 3600),
+             "SELECT ID, LETO, MESEC, TIP, RTRIM(UPORABNIK), DATUM, CAS FROM PLACAKNJIZENJEPRIPRAVA ORDER BY ID DESC "
+             "LIMIT 1"}};
+}
 
 void PostingPreparation(benchmark::State &state)
 {
@@ -86,7 +99,12 @@ void PostingPreparation(benchmark::State &state)
             const ledger::PreparationResult *out = r.valueAs<ledger::PreparationResult>();
             if (!out || out->outcome != ledger::PreparationResult::Prepared)
                 state.SkipWithError("the preparation did not finish");
-        }, 3, kPostingFigures);
+        }, 3, [] {
+            auto figures = kPostingFigures;
+            for (auto &f : recordFigures())
+                figures.push_back(f);
+            return figures;
+        }());
 }
 
 } // namespace

@@ -8,10 +8,14 @@
 // - the transfer lists of every bank for one month written to PDF, beside the same
 //   rows read by one SQLite statement and the same pages drawn by a plain QPdfWriter
 //   loop (each keeps its best of three turns).
+// - each item listing of June printed to PDF, beside the same rows read by one SQLite
+//   statement and the same pages drawn by a plain QPdfWriter loop (best of three turns).
 // Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
 // Every row a listing reads must be the source's (period, worker, name, amount and the
 // recipient or the creditor and loan account); the banks' PDF, read back, must show
-// every bank, every transfer's name and amount and each bank's sum.
+// every bank, every transfer's name and amount and each bank's sum; an item listing's
+// PDF its title and period, every item's month, year, worker and amount (a loan's
+// creditor and account) and the total.
 
 #include "size.h"
 #include "main.h"
@@ -92,6 +96,16 @@ Selection year(qint64 recipient)
     s.toMonth = 12;
     s.recipient = recipient;
     return s;
+}
+
+// The recipient a listing is run for: the fixture's union, municipality or local
+// community; 0 for the loans.
+qint64 recipientOf(const ItemListing &l)
+{
+    return l.payCode == QLatin1String("190")   ? fixtures::kUnion
+           : l.payCode == QLatin1String("191") ? fixtures::kMunicipality
+           : l.payCode == QLatin1String("192") ? fixtures::kLocalCommunity
+                                               : 0;
 }
 
 struct Listed {
@@ -257,10 +271,7 @@ std::string firstDifference(const RowTexts &program, const RowTexts &source)
 void ItemListingOfAYear(benchmark::State &state)
 {
     const ItemListing &l = itemListings()[int(state.range(0))];
-    const qint64 recipient = l.payCode == QLatin1String("190")   ? fixtures::kUnion
-                             : l.payCode == QLatin1String("191") ? fixtures::kMunicipality
-                             : l.payCode == QLatin1String("192") ? fixtures::kLocalCommunity
-                                                                 : 0;
+    const qint64 recipient = recipientOf(l);
     state.SetLabel(l.browse.toStdString());
     company();
     for (auto _ : state) {
@@ -404,11 +415,159 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
     }
 }
 
+// One item listing of June printed to PDF as the clerk prints it (argument: its place in
+// itemListings()), beside the limit: the same items read by one statement through
+// SQLite's C API and the report's own pages, laid out beforehand, drawn by the plain
+// QPdfWriter loop.
+Selection juneOf(qint64 recipient)
+{
+    Selection s = year(recipient);
+    s.fromMonth = s.toMonth = 6;
+    return s;
+}
+
+// The listing as the probe expects it printed from the source rows: the title with the
+// recipient's name, the period from and to, then every item of June in the order of
+// worker with its month and year before the worker's name and the amount after it (a
+// loan: the creditor, the amount and the loan account), and at the end the total of
+// every item.
+std::vector<bench::PrintedRow> expectedItems(const ItemListing &l, qint64 recipient)
+{
+    std::vector<bench::PrintedRow> out;
+    std::string sql = "SELECT p.MESEC, p.LETO, COALESCE(RTRIM(d.IME), ''), p.NETO, ";
+    if (const auto &r = l.recipient)
+        sql += "COALESCE(RTRIM(x." + r->nameField.toStdString() + "), ''), '' FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
+               + r->codeField.toStdString() + " = d." + r->workerField.toStdString() + " WHERE p.KODA = '"
+               + l.payCode.toStdString() + "' AND p.LETO = 2012 AND p.MESEC = 6 AND COALESCE(x."
+               + r->codeField.toStdString() + ", 0) = " + std::to_string(recipient);
+    else
+        sql += "COALESCE(RTRIM(k.NAZIV), ''), COALESCE(RTRIM(p.PARTIJAKREDITA), '') FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
+               "WHERE p.KODA = '" + l.payCode.toStdString() + "' AND p.LETO = 2012 AND p.MESEC = 6";
+    sql += " ORDER BY p.LETO, p.MESEC, p.ID, p.ROW_ID";
+    qint64 total = 0;
+    bool first = true;
+    for (const auto &r : probe::valuesOf(company().store->path(), sql)) {
+        if (first) {
+            if (l.recipient)
+                out.push_back({l.title, {QString::fromStdString(r[4].t)}});
+            out.push_back({QStringLiteral("Za obdobje od leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}});
+            out.push_back({QStringLiteral("do leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}});
+            first = false;
+        }
+        const QString month = bench::shownDigits(r[0].i, 2), year = QString::number(r[1].i);
+        if (l.recipient)
+            out.push_back({QString::fromStdString(r[2].t), {bench::shown(r[3].i)}, {month, year}});
+        else
+            out.push_back({QString::fromStdString(r[2].t),
+                           {QString::fromStdString(r[4].t), bench::shown(r[3].i), QString::fromStdString(r[5].t)},
+                           {month, year}});
+        total += r[3].i;
+    }
+    if (!first)
+        out.push_back({QStringLiteral("Skupaj:"), {bench::shown(total)}});
+    return out;
+}
+
+double itemsProbe(const ItemListing &l, qint64 recipient, const bench::PlainDocument &pages, const QString &pdf, int *rows)
+{
+    Listed listed;
+    QElapsedTimer t;
+    t.start();
+    probe::Db db(company().store->path());
+    std::string sql = "SELECT p.LETO, p.MESEC, d.IME, p.NETO, ";
+    if (const auto &r = l.recipient)
+        sql += "x." + r->nameField.toStdString() + ", '' FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
+               + r->codeField.toStdString() + " = d." + r->workerField.toStdString()
+               + " WHERE p.KODA = ?2 AND p.LETO = ?1 AND p.MESEC = 6 AND coalesce(x." + r->codeField.toStdString()
+               + ", 0) = ?3";
+    else
+        sql += "k.NAZIV, p.PARTIJAKREDITA FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
+               "WHERE p.KODA = ?2 AND p.LETO = ?1 AND p.MESEC = 6";
+    sql += " ORDER BY p.LETO, p.MESEC, p.ID";
+    sqlite3_stmt *st = db.prepare(sql);
+    const QByteArray code = l.payCode.toUtf8();
+    sqlite3_bind_int(st, 1, kYear);
+    sqlite3_bind_text(st, 2, code.constData(), int(code.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, recipient);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+        benchmark::DoNotOptimize(sqlite3_column_text(st, 5));
+        listed.cents += sqlite3_column_int64(st, 3);
+        ++listed.rows;
+    }
+    sqlite3_finalize(st);
+    bench::drawPlain(pages, pdf);
+    *rows = listed.rows;
+    return t.nsecsElapsed() / 1e6;
+}
+
+void ItemListingOfJuneToPdf(benchmark::State &state)
+{
+    const ItemListing &l = itemListings()[int(state.range(0))];
+    const qint64 recipient = recipientOf(l);
+    state.SetLabel(l.report.toStdString());
+    const QString path = company().store->path();
+    const QString ours = company().dir.filePath(QStringLiteral("postavke.pdf")),
+                  plainPdf = company().dir.filePath(QStringLiteral("postavke_plain.pdf"));
+    bench::PlainDocument plain;
+    {
+        auto job = itemReport(l, path, juneOf(recipient));
+        mz::report::BandWriter writer(job->info().page, job->info().margins);
+        mz::report::RunControl control;
+        job->layout(writer, control);
+        plain = bench::plainOf(writer.finish());
+    }
+    auto program = [&](int *pages) {
+        QElapsedTimer t;
+        t.start();
+        auto job = itemReport(l, path, juneOf(recipient));
+        const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, ours});
+        *pages = result.status == mz::report::RunResult::Status::Done ? result.pages : -1;
+        return t.nsecsElapsed() / 1e6;
+    };
+    for (auto _ : state) {
+        int pages = 0, rows = 0;
+        // The machine is shared: the two take turns three times and each keeps its best.
+        const probe::PeakGrowth peak;
+        double programMs = program(&pages);
+        const long peakGrowth = peak.kib();
+        double probeMs = itemsProbe(l, recipient, plain, plainPdf, &rows);
+        for (int round = 1; round < bench::turns(3); ++round) {
+            programMs = std::min(programMs, program(&pages));
+            probeMs = std::min(probeMs, itemsProbe(l, recipient, plain, plainPdf, &rows));
+        }
+        if (pages != int(plain.pages.size()))
+            state.SkipWithError("the plain loop drew another number of pages");
+        // The PDF the program wrote, read back, against the source rows.
+        else if (const std::string wrong = bench::missingRow(bench::pdfLines(ours), expectedItems(l, recipient), 2,
+                                                             QStringLiteral("Skupaj:"));
+                 !wrong.empty())
+            state.SkipWithError(wrong.c_str());
+        state.counters["pages"] = pages;
+        state.counters["probe_rows"] = rows;
+        state.counters["program_ms"] = programMs;
+        state.counters["probe_ms"] = probeMs;
+        state.counters["ratio"] = programMs / probeMs;
+        state.counters["peak_growth_KiB"] = double(peakGrowth);
+    }
+}
+
 } // namespace
 
 BENCHMARK(AllBanksOfAMonthToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The union listing first, then the local community, the municipality and the loans.
 BENCHMARK(ItemListingOfAYear)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The same four listings of June printed.
+BENCHMARK(ItemListingOfJuneToPdf)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

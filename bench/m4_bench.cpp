@@ -40,6 +40,21 @@ std::vector<probe::Expected> gatheringFigures()
          std::string("SELECT ID, SUM(b), SUM((b * 2435 + 5000) / 10000) FROM (SELECT ID, SUM(BRUTO) b FROM "
                      "POSTAVKELISTA WHERE LETO = 2012 AND KODA IN ") + kPayCodes + " GROUP BY MESEC, ID) GROUP BY ID ORDER BY ID",
          "SELECT ID_DELAVEC, BRUTO, PRISPEVKI FROM M4 WHERE LETO = 2012 ORDER BY ID_DELAVEC"},
+        // The period of a worker employed before the year and not leaving: the whole year.
+        {"each worker's M-4 period",
+         "SELECT DISTINCT l.ID, 2012, 1, 1, 31, 12 FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 "
+         "ORDER BY l.ID",
+         "SELECT ID_DELAVEC, LETO, ODDAN, ODMESEC, DODAN, DOMESEC FROM M4 WHERE LETO = 2012 ORDER BY ID_DELAVEC"},
+        // A month row per worker and month with slips: the month from its first day to
+        // its end (kept as day 31, which the packet brings to the month's last day), its
+        // pay and its contributions.
+        {"each worker's M-4 months",
+         std::string("SELECT ID, 2012, 1, MESEC, 31, MESEC, SUM(b), SUM((b * 2435 + 5000) / 10000) FROM (SELECT l.ID, l.MESEC, "
+                     "COALESCE((SELECT SUM(p.BRUTO) FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND "
+                     "p.ID = l.ID AND p.KODA IN ") + kPayCodes + "), 0) b FROM LISTA l WHERE l.LETO = 2012) GROUP BY ID, MESEC "
+                     "ORDER BY ID, MESEC",
+         "SELECT ID_DELAVEC, LETO, ODDAN, ODMESEC, DODAN, DOMESEC, BRUTO, PRISPEVKI FROM PM4 WHERE LETO = 2012 "
+         "ORDER BY ID_DELAVEC, ODMESEC"},
     };
 }
 

@@ -25,6 +25,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -426,16 +427,79 @@ inline std::string unexpected(const std::vector<Expected> &expected, const QStri
     return {};
 }
 
+// Whether `sql` names `word` whole (no letter, digit or underscore just before or after
+// it), letters of either case.
+inline bool namesWord(const std::string &sql, const std::string &word)
+{
+    auto part = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto upper = [](std::string s) {
+        for (char &c : s)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string s = upper(sql), w = upper(word);
+    for (size_t at = s.find(w); at != std::string::npos; at = s.find(w, at + 1))
+        if ((at == 0 || !part(s[at - 1])) && (at + w.size() >= s.size() || !part(s[at + w.size()])))
+            return true;
+    return false;
+}
+
+// The columns of a table the run filled: every column a changed row changed and every
+// column an added row holds a value in (not 0, not blank).
+inline std::vector<std::string> filledColumns(const TableChanges &t)
+{
+    std::vector<bool> filled(t.columns.size());
+    for (int c : t.changedColumns)
+        filled[size_t(c)] = true;
+    for (const Row &r : t.added)
+        for (size_t c = 0; c < r.cells.size() && c < filled.size(); ++c) {
+            const Cell &cell = r.cells[c];
+            filled[c] = filled[c]
+                        || (cell.text ? cell.t.find_first_not_of(' ') != std::string::npos : cell.i != 0);
+        }
+    std::vector<std::string> out;
+    for (size_t c = 0; c < filled.size(); ++c)
+        if (filled[c])
+            out.push_back(t.columns[c]);
+    return out;
+}
+
+// Empty when every column the run filled (filledColumns) is read back by an expected
+// figure's statement on the program's side that names the column's table; else the
+// ones none reads. The probe's replay writes whatever the program wrote, so a field
+// that no figure from the source rows holds (a date a day late, a wrong code) would pass.
+// `apart` names the columns ("TABLE.COLUMN", or "TABLE.*") a benchmark holds against
+// the source rows by a check of its own, or that no figure derives yet (each benchmark
+// says which, so the gap is in sight).
+inline std::string uncompared(const std::vector<TableChanges> &changes, const std::vector<Expected> &expected,
+                              const std::vector<std::string> &apart = {})
+{
+    std::string missed;
+    for (const TableChanges &t : changes)
+        for (const std::string &column : filledColumns(t)) {
+            if (std::find(apart.begin(), apart.end(), t.name + "." + column) != apart.end()
+                || std::find(apart.begin(), apart.end(), t.name + ".*") != apart.end())
+                continue;
+            const bool read = std::any_of(expected.begin(), expected.end(), [&](const Expected &e) {
+                return namesWord(e.fromProgram, t.name) && namesWord(e.fromProgram, column);
+            });
+            if (!read)
+                missed += (missed.empty() ? "" : ", ") + t.name + "." + column;
+        }
+    return missed.empty() ? missed : "no figure the probe works out from the source rows holds " + missed;
+}
+
 // The program's run (`run`, on the store whose file is `program`) and the probe take
 // turns `rounds` times, each from the month as it stood before the run (kept in
 // `before`), and each keeps its best time: the machine is shared. The probe writes
 // what the first run changed; afterwards its tables must equal the program's, and each
-// `expected` figure worked out from the month before the run must be the program's. Records
+// `expected` figure worked out from the month before the run must be the program's, and
+// every column the run filled must be held by one (uncompared, `apart`). Records
 // both times, their ratio, the rows written and how much the peak memory grew during
 // the program's first run.
 inline void measureInTurns(benchmark::State &state, mz::Store &store, const QString &program, const QString &before,
                            const Reads &reads, const std::function<void()> &runProgram, int rounds = 3,
-                           const std::vector<Expected> &expected = {})
+                           const std::vector<Expected> &expected = {}, const std::vector<std::string> &apart = {})
 {
     rounds = bench::turns(rounds);
     store.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -464,6 +528,8 @@ inline void measureInTurns(benchmark::State &state, mz::Store &store, const QStr
             changes = changesOf(program, before);
             if (const std::string wrong = unexpected(expected, before, program); !wrong.empty())
                 state.SkipWithError(wrong.c_str());
+            else if (const std::string missed = uncompared(changes, expected, apart); !missed.empty())
+                state.SkipWithError(missed.c_str());
         }
         QFile::remove(probeCopy);
         if (!QFile::copy(before, probeCopy))

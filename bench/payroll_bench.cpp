@@ -196,6 +196,21 @@ std::string wrongRows(const QString &before, const QString &program)
     return {};
 }
 
+// The columns wrongRows holds against the source rows, and those no figure works out
+// yet, replayed by the probe alone: the supplements' and allowances' items, the
+// reliefs' parts, the payroll tax's base, the leave, the month's state and header.
+const std::vector<std::string> kCalculationApart{
+    "OBRACUN.BOD", "OBRACUN.PRISPEVKINAPLACO", "OBRACUN.PRISPEVKIIZPLACE", "OBRACUN.ZNESEKOLAJSAVE",
+    "OBRACUN.DOHODNINA", "OBRACUN.NETO", "OBRACUN.NAKAZILO", "OBRACUN.KREDIT",
+    // replayed alone
+    "OBRACUN.BOD_OBRACUN", "OBRACUN.PROCENTOLAJSAVE", "OBRACUN.ZNESEKOLAJSAVEOTROK", "OBRACUN.DELOVNADOBALET",
+    "OBRACUN.DELOVNADOBAMESECEV", "OBRACUN.ODBITKI", "OBRACUN.OSTALIDODATKI", "OBRACUN.OSNOVADAVEKNAPLACE",
+    "OBRACUN.DOHODNINA_BREZ_REFUNDACIJE", "OBRACUN.STALNOSTPROCENT", "OBRACUN.MINULODELOPROCENT",
+    "OBRACUN.STEVILOPREVOZOVNADELO", "OBRACUN.K033", "OBRACUN.K035", "OBRACUN.K070", "OBRACUN.K071", "OBRACUN.K190",
+    "OBRACUN.K191", "OBRACUN.K192", "OBRACUN.K195", "OBRACUN.K196", "OBRACUN.K199", "OBRACUN.ZNESEKDODATNEOLAJSAVE",
+    "DELAVCI.DOPUSTNAVOLJO", "OBRACUNSTANJE.STANJE", "PLACA.SPLOSNAOLAJSAVAZNESEK",
+};
+
 // The turns each side takes by hand: the run's commit goes to the disk, whose time moves
 // by a third from one turn to the next here, so the best of three was not steady.
 constexpr int kTurns = 7;
@@ -208,7 +223,7 @@ void CalculateMonth(benchmark::State &state)
             payroll::CalculationRun run(*company.ctx, 2012, 6);
             if (!run.run())
                 state.SkipWithError("the calculation did not run");
-        }, kTurns);
+        }, kTurns, {}, kCalculationApart);
     // Outside the measured turns: every row's figures against the probe's.
     if (const std::string wrong = wrongRows(company.copyPath(), company.dbPath()); !wrong.empty())
         state.SkipWithError(wrong.c_str());

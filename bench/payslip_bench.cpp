@@ -12,6 +12,7 @@
 #include "month_probe.h"
 #include "payroll/engine/calculation_run.h"
 #include "payslips/run.h"
+#include "platform/core/daycount.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,17 +33,56 @@ const probe::Reads kPayslipReads{{
     "SELECT * FROM KREDITPREMIK WHERE LETO = 2012 AND MESEC = 6",
 }};
 
-// A slip per calculation row, each with the worker's name and the row's gross, net,
-// tax, contributions, deductions, allowances and transfer; the loan items each row's
-// instalments.
-const std::vector<probe::Expected> kPayslipFigures{
-    {"the slips",
-     "SELECT o.ID, RTRIM(d.IME), o.BOD, o.NETO, o.DOHODNINA, o.NAKAZILO, o.PRISPEVKIIZPLACE, o.PRISPEVKINAPLACO, "
-     "o.ODBITKI, o.OSTALIDODATKI FROM OBRACUN o JOIN DELAVCI d ON d.ID = o.ID ORDER BY o.ID",
-     "SELECT ID, RTRIM(IME), BOD, NETO, DOHODNINA, NAKAZILO, PRISPEVKIIZPLACE, PRISPEVKINAPLACO, ODBITKI, OSTALIDODATKI "
-     "FROM LISTA WHERE LETO = 2012 AND MESEC = 6 ORDER BY ID"},
-    {"the loan items", "SELECT ID, KREDIT FROM OBRACUN WHERE KREDIT <> 0 ORDER BY ID",
-     "SELECT ID, SUM(NETO) FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 AND KODA = '199' GROUP BY ID ORDER BY ID"},
+// A slip per calculation row, every field of it from the row, its worker and the run's
+// payment date; each loan that takes an instalment its item (the instalment, creditor,
+// account and the instalments left after it), its record of the month and the loan's
+// counters moved on by one instalment; every item on its worker's cost carrier.
+std::vector<probe::Expected> payslipFigures()
+{
+    const std::string paid = std::to_string(mz::dayNumber(QDate(2012, 7, 5)));
+    return {
+        {"the slips",
+         "SELECT 2012, 6, o.ID, d.IME, 0, o.BOD, o.BOD_OBRACUN, o.NETO, o.REFUNDACIJA, o.PRISPEVKINAPLACO, "
+         "o.PRISPEVKIIZPLACE, o.PRISPEVKIIZPLACEREFUNDACIJA, d.TOCKE, o.OSEBNAOCEN, o.NORMA, o.OSTALIDODATKI, o.ODBITKI, "
+         "o.NAKAZILO, o.K195, o.DOHODNINA, o.DOHODNINA_BREZ_REFUNDACIJE, o.PROCENTOLAJSAVE, o.OSNOVADAVEKNAPLACE, o.K197, "
+         "o.SIFRADAVKANAPLACE, d.STROSKOVNINOSILEC, " + paid + ", o.ZNESEKOLAJSAVEOTROK, MIN(MAX(o.STEVILOOTROK, 0), 255), "
+         "o.DELOVNADOBAMESECEV, o.DELOVNADOBALET, o.URNAPOSTAVKA, o.NEIZPLACANARAZLIKA, o.NEIZPLACANARAZLIKAPRISPEVKI, "
+         "o.NEPLACANAODSOTNOST, o.NEPLACANAODSOTNOSTPRISPEVKI, MIN(d.DOPUST + d.DOPUSTPRENOS, 255), d.DOPUSTPORABLJEN, "
+         "d.DOPUSTNAVOLJO, d.SIFRABANKE, o.ZNESEKDODATNEOLAJSAVE, 0 FROM OBRACUN o JOIN DELAVCI d ON d.ID = o.ID ORDER BY o.ID",
+         "SELECT LETO, MESEC, ID, IME, STATUS, BOD, BOD_OBRACUN, NETO, REFUNDACIJA, PRISPEVKINAPLACO, PRISPEVKIIZPLACE, "
+         "PRISPEVKIIZPLACEREFUNDACIJA, TOCKE, OSEBNAOCEN, NORMA, OSTALIDODATKI, ODBITKI, NAKAZILO, OSNOVADOHODNINA, "
+         "DOHODNINA, DOHODNINA_BREZ_REFUNDACIJE, PROCENTOLAJSAVE, OSNOVADAVEKNAPLACE, DAVEKNAPLACE, RAZREDDAVKANAPLACE, "
+         "SIFRANOSILEC, DATUMNAKAZILA, ZNESEKOLAJSAVEOTROK, STEVILOOTROK, DELOVNADOBAMESECEV, DELOVNADOBALET, "
+         "URNAPOSTAVKA, NEIZPLACANARAZLIKA, NEIZPLACANARAZLIKAPRISPEVKI, NEPLACANAODSOTNOST, NEPLACANAODSOTNOSTPRISPEVKI, "
+         "DOPUST, DOPUSTPORABLJEN, DOPUSTNAVOLJO, SIFRABANKE, ZNESEKDODATNEOLAJSAVE, REGRESPROCENTDAVKA FROM LISTA "
+         "ORDER BY ID"},
+        {"the loan items",
+         "SELECT 2012, 6, DELAVEC, OBROK1, IDKREDITORJA, PARTIJAKREDITA, MAX(STEVILOOBROKOV - STEVILOPREJPLACANIH - "
+         "STEVILOPLACANIH - 1, 0) FROM KREDIT WHERE STEVILOOBROKOV1 > 0 ORDER BY DELAVEC, ROW_ID",
+         "SELECT LETO, MESEC, ID, NETO, IDKREDITORJA, PARTIJAKREDITA, PREOSTALIHOBROKOVKREDITA FROM POSTAVKELISTA "
+         "WHERE KODA = '199' ORDER BY ID, ROW_ID"},
+        {"the loans' records of the month",
+         "SELECT 2012, 6, ROW_ID, DELAVEC, IDKREDITORJA, PARTIJAKREDITA, OBROK1, STOPNJEVANO, STEVILOPREOSTALIH, "
+         "ZNESEKPREOSTALIH, STEVILOPREOSTALIH, ZNESEKPREOSTALIH FROM KREDIT WHERE STEVILOOBROKOV1 > 0 AND STOPNJEVANO = 0 "
+         "ORDER BY ROW_ID",
+         "SELECT LETO, MESEC, KREDIT, DELAVEC, IDKREDITORJA, PARTIJAKREDITA, OBROK, STOPNJEVANO, STEVILOPREOSTALIH, "
+         "ZNESEKPREOSTALIH, STEVILOPREOSTALIHPO, ZNESEKPREOSTALIHPO FROM KREDITPREMIK ORDER BY KREDIT"},
+        {"the loans' counters",
+         "SELECT ROW_ID, DELAVEC, STEVILOPLACANIH + (STEVILOOBROKOV1 > 0), ZNESEKPLACANIH + CASE WHEN STEVILOOBROKOV1 > 0 "
+         "THEN OBROK1 ELSE 0 END FROM KREDIT ORDER BY ROW_ID",
+         "SELECT ROW_ID, DELAVEC, STEVILOPLACANIH, ZNESEKPLACANIH FROM KREDIT ORDER BY ROW_ID"},
+        {"the items' cost carrier", "SELECT 0",
+         "SELECT COUNT(*) FROM POSTAVKELISTA p JOIN DELAVCI d ON d.ID = p.ID WHERE p.SIFRANOSILEC <> d.STROSKOVNINOSILEC"},
+    };
+}
+
+// What no figure works out from the source rows yet, replayed by the probe alone: the
+// amounts of the items other than the loans' (each code's split of the gross into net,
+// contributions and tax), the run's return lines and payroll-tax figures on its header,
+// and the month's recapitulations and contribution lines.
+const std::vector<std::string> kPayslipReplayed{
+    "POSTAVKELISTA.KOLICINA", "POSTAVKELISTA.BRUTO", "POSTAVKELISTA.PRISPEVKI", "POSTAVKELISTA.DOHODNINA", "PLACA.*",
+    "PLACAREKAPITULACIJA.*", "PLACAZBIR.*", "POSTAVKELISTAPRISPEVKI.*", "POSTAVKEREK.*", "SPPRISPEVKIREK.*",
 };
 
 void PayslipRun(benchmark::State &state)
@@ -62,7 +102,7 @@ void PayslipRun(benchmark::State &state)
             if (run.run() != payslips::PayslipRun::Done)
                 state.SkipWithError("the pay-slip run did not finish");
             tx.commit();
-        }, 3, kPayslipFigures);
+        }, 3, payslipFigures(), kPayslipReplayed);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "main.h"
 #include "month_company.h"
 #include "month_probe.h"
+#include "platform/core/daycount.h"
 #include "payroll/engine/calculation_run.h"
 #include "payslips/run.h"
 #include "personnel/labourcosts.h"
@@ -38,6 +39,22 @@ const std::vector<probe::Expected> kLabourCostFigures{
      "SELECT SDELAVEC, BOD FROM STROSKIDELA WHERE LETO = 2012 AND MESEC = 6 ORDER BY SDELAVEC"},
 };
 
+// The rest of each labour-cost row: the worker's account, the employer's gross and the
+// net of the slip, and each contribution as the slip's line of its code holds it.
+std::vector<probe::Expected> labourCostFields()
+{
+    std::string lines;
+    for (int code : {402, 401, 404, 403, 302, 301, 304, 303})
+        lines += ", COALESCE((SELECT c.ZNESEK FROM POSTAVKELISTAPRISPEVKI c WHERE c.LETO = l.LETO AND c.MESEC = l.MESEC "
+                 "AND c.ID = l.ID AND c.SIFRA = " + std::to_string(code) + " ORDER BY c.ROW_ID DESC LIMIT 1), 0)";
+    return {{"the labour costs' other fields",
+             "SELECT l.LETO, l.MESEC, l.ID, RTRIM(COALESCE(d.TRANSAKCIJSKIRACUN, '')), l.BOD, l.NETO" + lines
+                 + " FROM LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND l.MESEC = 6 ORDER BY l.ID",
+             "SELECT LETO, MESEC, SDELAVEC, RTRIM(TRR), BODDELODAJALEC, PLACA, DE_POKOJINA, DE_ZDRAVSTVO, DE_STARSEVSTVO, "
+             "DE_ZAPOSLOVANJE, ZA_POKOJINA, ZA_ZDRAVSTVO, ZA_STARSEVSTVO, ZA_ZAPOSLOVANJE FROM STROSKIDELA WHERE LETO = 2012 "
+             "AND MESEC = 6 ORDER BY SDELAVEC"}};
+}
+
 void LabourCostPreparation(benchmark::State &state)
 {
     bench::MonthCompany company(int(state.range(0)));
@@ -61,7 +78,12 @@ void LabourCostPreparation(benchmark::State &state)
             mz::Transaction tx(*company.store);
             added = personnel::prepareLabourCosts(*company.store, range, false, control).added;
             tx.commit();
-        }, 3, kLabourCostFigures);
+        }, 3, [] {
+            auto figures = kLabourCostFigures;
+            for (auto &f : labourCostFields())
+                figures.push_back(f);
+            return figures;
+        }());
     state.counters["rows"] = double(added);
 }
 BENCHMARK(LabourCostPreparation)->Apply(bench::sizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -80,7 +102,19 @@ const std::vector<probe::Expected> kClosingFigures{
      "SELECT ID, MIN(255, MAX(0, DOPUST - DOPUSTIZRABLJEN - DOPUSTPORABLJEN + DOPUSTPRENOS)), 0, 0 FROM DELAVCI "
      "WHERE STATUS = 1 ORDER BY ID",
      "SELECT ID, DOPUSTPRENOS, DOPUSTIZRABLJEN, DOPUSTPORABLJEN FROM DELAVCI WHERE STATUS = 1 ORDER BY ID"},
+    {"the leave available", "SELECT ID, MIN(255, DOPUST + MIN(255, MAX(0, DOPUST - DOPUSTIZRABLJEN - DOPUSTPORABLJEN + "
+                            "DOPUSTPRENOS))) FROM DELAVCI WHERE STATUS = 1 ORDER BY ID",
+     "SELECT ID, DOPUSTNAVOLJO FROM DELAVCI WHERE STATUS = 1 ORDER BY ID"},
 };
+
+// The closing's record: the year, the clerk and the moment the closing was given.
+std::vector<probe::Expected> closingRecord()
+{
+    return {{"the closing's record",
+             "SELECT 2012, 'Janez Novak', " + std::to_string(mz::dayNumber(QDate(2012, 12, 31))) + ", "
+                 + std::to_string(10 * 3600 + 15 * 60),
+             "SELECT LETO, RTRIM(UPORABNIK), DATUM, CAS FROM ZAKLJUCEKDOPUSTA"}};
+}
 
 void LeaveClosing(benchmark::State &state)
 {
@@ -111,7 +145,12 @@ void LeaveClosing(benchmark::State &state)
                                   mz::Transaction tx(store);
                                   closed = personnel::closeLeave(store, closing, control);
                                   tx.commit();
-                              }, 3, kClosingFigures);
+                              }, 3, [] {
+                                  auto figures = kClosingFigures;
+                                  for (auto &f : closingRecord())
+                                      figures.push_back(f);
+                                  return figures;
+                              }());
     state.counters["workers"] = double(closed);
 }
 BENCHMARK(LeaveClosing)->Apply(bench::sizes<10000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

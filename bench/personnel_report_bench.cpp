@@ -10,8 +10,9 @@
 // - StaffReportLaidOut beside SqliteSameRows: the reading and the page layout alone
 //   (pages to a sink, no PDF) beside the query alone, what the reading costs over the
 //   query.
-// The pages laid out and the PDF read back must show every active worker with its post
-// office, tax number, country, contracts and permits as the source rows give them.
+// The pages laid out and the PDF read back must show every active worker with every
+// field the report prints of it, its contracts and its permits, as the source rows give
+// them.
 
 #include "size.h"
 #include "main.h"
@@ -28,6 +29,7 @@
 #include "platform/store/store.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -50,16 +52,64 @@ struct Company {
         fixtures::buildCompany(*store);
         fixtures::addGeneratedWorkers(*store, kWorkers);
         mz::Transaction tx(*store);
+        // Every field the report prints filled, each worker's own, so that a field cut,
+        // moved or taken from another worker shows.
+        DELAVCI w;
+        for (mz::Cursor cur = store->read(DELAVCI::KEY_SIFRA, mz::Where().ge("ID", fixtures::kFirstGeneratedWorker));
+             cur.next(w);) {
+            const qint32 i = w.ID - fixtures::kFirstGeneratedWorker;
+            w.EMSO = QStringLiteral("%1").arg(101990500000LL + i, 13, 10, QChar('0'));
+            w.NASLOV = QStringLiteral("Dolga ulica %1").arg(1 + i % 997);
+            w.DATUMROJSTVA = mz::dayNumber(QDate(1960 + i % 40, 1 + i % 12, 1 + i % 28));
+            w.KRAJROJSTVA = QStringLiteral("Kraj%1").arg(i % 53);
+            w.DRZAVAROJSTVA = QStringLiteral("Rodna%1").arg(i % 7);
+            w.DRZAVLJANSTVO = QStringLiteral("slovensko");
+            w.SIFRAIZOBRAZBE = i % 2 ? 5 : 0;
+            if (i % 3 == 0)
+                w.NASLOVZACASNO = QStringLiteral("Kratka pot %1").arg(i % 89);
+            w.INVALID = quint8(i % 7 == 0);
+            if (w.INVALID)
+                w.KATEGORIJAINVALIDNOSTI = QStringLiteral("III");
+            w.DELNOUPOKOJEN = quint8(i % 11 == 0);
+            w.DOPOLNILNODELO = quint8(i % 13 == 0);
+            if (i % 5 == 0) {
+                w.DRUGIDELODAJALEC = QStringLiteral("Firma%1").arg(i % 17);
+                w.NASLOVDRUGIDELODAJALEC = QStringLiteral("Trg %1").arg(i % 19);
+            }
+            store->put(w);
+        }
         DELOVNEPOGODBE c;
         for (int i = 0; i < kWorkers; ++i) {
             c.clear();
             c.SDELAVEC = fixtures::kFirstGeneratedWorker + i;
             c.DATUMSKLENITVE = QDate(2010, 1 + i % 12, 1);
-            c.DATUMNASTOPADELA = c.DATUMSKLENITVE;
-            c.VRSTAPOGODBE = "Nedoločen čas";
+            c.DATUMNASTOPADELA = QDate(2010, 1 + i % 12, 2 + i % 20);
+            c.VRSTAPOGODBE = i % 4 ? "Nedoločen čas" : "Določen čas";
+            if (i % 4 == 0)
+                c.RAZLOGDOLOCENCAS = QStringLiteral("Nadomeščanje%1").arg(i % 9);
             c.POKLIC = "Strojni tehnik";
-            c.URNATEDEN = 40;
+            c.STROKOVNAUSPOSOBLJENOST = QStringLiteral("Stopnja%1").arg(i % 5);
+            c.DELOVNOMESTO = QStringLiteral("Mesto%1").arg(i % 31);
+            c.URNATEDEN = quint8(36 + i % 5);
+            c.RAZPOREDITEV = QStringLiteral("Izmena%1").arg(i % 3);
+            c.KRAJDELA = QStringLiteral("Obrat%1").arg(i % 6);
+            c.KONKURENCANKLAVZULA = quint8(i % 8 == 0);
+            if (i % 6 == 0) {
+                c.DATUMPRENEHANJA = QDate(2013, 1 + i % 12, 1 + i % 27);
+                c.NACINPRENEHANJA = QStringLiteral("Sporazum%1").arg(i % 4);
+            }
             store->add(c);
+        }
+        DELOVNODOVOLJENJE permit;
+        for (int i = 0; i < kWorkers; i += 4) {
+            permit.clear();
+            permit.SDELAVEC = fixtures::kFirstGeneratedWorker + i;
+            permit.VRSTADOVOLJENJA = QStringLiteral("Osebno%1").arg(i % 3);
+            permit.STEVILKADOVOLJENJA = QStringLiteral("DD-%1").arg(i);
+            permit.DATUMIZDAJE = QDate(2011, 1 + i % 12, 1 + i % 28);
+            permit.DATUMIZTEKA = QDate(2014, 1 + i % 12, 1 + i % 28);
+            permit.ORGANIZDAJE = QStringLiteral("Upravna%1").arg(i % 10);
+            store->add(permit);
         }
         tx.commit();
     }
@@ -180,33 +230,54 @@ void SqliteSameRows(benchmark::State &state)
 BENCHMARK(SqliteSameRows)->Unit(benchmark::kMillisecond)->Iterations(bench::turns(3));
 
 // The report as the probe expects it printed from the source rows: every active
-// worker by name with the postal code and its post office, the tax number and the
-// country (a code other than 0 with its name), then each contract with its dates, kind,
-// occupation and weekly hours, and each permit with its kind and number.
+// worker by name, its code before the name, then every field of the worker's lines in
+// their order (EMŠO, address, postal code and post office, tax number, birth date,
+// place and country of birth; citizenship, the country (a code other than 0 with its
+// name), education, temporary address, disability category, the other employer and
+// its address; the marks set), then each contract with every field, and each permit
+// with every field.
 std::vector<bench::PrintedRow> expectedWorkers(const QString &path)
 {
     std::map<qint64, QStringList> contracts, permits;
-    auto date = [](qint64 day) { return day == 0 ? QString() : mz::dateFromDayNumber(int(day)).toString(QStringLiteral("dd.MM.yyyy")); };
+    auto text = [](const probe::Cell &c) { return QString::fromStdString(c.t); };
+    auto mark = [](qint64 set, const char *label) {
+        return set ? QStringList{QStringLiteral("X"), QString::fromUtf8(label)} : QStringList{QString::fromUtf8(label)};
+    };
     for (const auto &r : probe::valuesOf(path, "SELECT SDELAVEC, DATUMSKLENITVE, DATUMNASTOPADELA, RTRIM(VRSTAPOGODBE), "
-                                               "RTRIM(POKLIC), URNATEDEN FROM DELOVNEPOGODBE ORDER BY SDELAVEC, ROW_ID"))
-        contracts[r[0].i] << QStringLiteral("POGODBA O ZAPOSLITVI") << date(r[1].i) << date(r[2].i)
-                          << QString::fromStdString(r[3].t) << QString::fromStdString(r[4].t) << QString::number(r[5].i);
-    for (const auto &r : probe::valuesOf(path, "SELECT SDELAVEC, RTRIM(VRSTADOVOLJENJA), RTRIM(STEVILKADOVOLJENJA) FROM "
+                                               "RTRIM(RAZLOGDOLOCENCAS), RTRIM(POKLIC), RTRIM(STROKOVNAUSPOSOBLJENOST), "
+                                               "RTRIM(DELOVNOMESTO), URNATEDEN, RTRIM(RAZPOREDITEV), RTRIM(KRAJDELA), "
+                                               "KONKURENCANKLAVZULA, DATUMPRENEHANJA, RTRIM(NACINPRENEHANJA) "
+                                               "FROM DELOVNEPOGODBE ORDER BY SDELAVEC, ROW_ID"))
+        contracts[r[0].i] << QStringLiteral("POGODBA O ZAPOSLITVI") << bench::shownDate(r[1].i) << bench::shownDate(r[2].i)
+                          << text(r[3]) << text(r[4]) << text(r[5]) << text(r[6]) << text(r[7])
+                          << (r[8].i ? QString::number(r[8].i) : QString()) << text(r[9]) << text(r[10])
+                          << mark(r[11].i, "Konkurenčna klavzula") << bench::shownDate(r[12].i) << text(r[13]);
+    for (const auto &r : probe::valuesOf(path, "SELECT SDELAVEC, RTRIM(VRSTADOVOLJENJA), RTRIM(STEVILKADOVOLJENJA), "
+                                               "DATUMIZDAJE, DATUMIZTEKA, RTRIM(ORGANIZDAJE) FROM "
                                                "DELOVNODOVOLJENJE ORDER BY SDELAVEC, ROW_ID"))
-        permits[r[0].i] << QStringLiteral("DELOVNO DOVOLJENJE") << QString::fromStdString(r[1].t)
-                        << QString::fromStdString(r[2].t);
+        permits[r[0].i] << QStringLiteral("DELOVNO DOVOLJENJE") << text(r[1]) << text(r[2]) << bench::shownDate(r[3].i)
+                        << bench::shownDate(r[4].i) << text(r[5]);
     std::vector<bench::PrintedRow> out;
-    for (const auto &r : probe::valuesOf(path, "SELECT d.ID, RTRIM(d.IME), d.POSTA, RTRIM(COALESCE(p.NAZIV, '')), "
-                                               "RTRIM(d.DAVCNA), d.SIFRADRZAVA, RTRIM(COALESCE(z.NAZIV, '')) FROM DELAVCI d "
-                                               "LEFT JOIN POSTA p ON p.SIFRA = d.POSTA LEFT JOIN DRZAVA z ON z.SIFRADRZ = "
-                                               "d.SIFRADRZAVA WHERE d.STATUS = 1 ORDER BY d.IME, d.ROW_ID")) {
-        const QString postalCode = r[2].text ? QString::fromStdString(r[2].t).trimmed() : QString::number(r[2].i);
-        QStringList v{postalCode + u' ' + QString::fromStdString(r[3].t), QString::fromStdString(r[4].t)};
-        if (r[5].i != 0)
-            v << QStringLiteral("%1 %2").arg(r[5].i, 3, 10, QChar('0')).arg(QString::fromStdString(r[6].t));
+    for (const auto &r : probe::valuesOf(
+             path, "SELECT d.ID, RTRIM(d.IME), RTRIM(d.EMSO), RTRIM(d.NASLOV), d.POSTA, RTRIM(COALESCE(p.NAZIV, '')), "
+                   "RTRIM(d.DAVCNA), d.DATUMROJSTVA, RTRIM(d.KRAJROJSTVA), RTRIM(d.DRZAVAROJSTVA), "
+                   "RTRIM(d.DRZAVLJANSTVO), d.SIFRADRZAVA, RTRIM(COALESCE(z.NAZIV, '')), RTRIM(COALESCE(i.OPIS, '')), "
+                   "RTRIM(d.NASLOVZACASNO), RTRIM(d.KATEGORIJAINVALIDNOSTI), RTRIM(d.DRUGIDELODAJALEC), "
+                   "RTRIM(d.NASLOVDRUGIDELODAJALEC), d.INVALID, d.DELNOUPOKOJEN, d.DOPOLNILNODELO FROM DELAVCI d "
+                   "LEFT JOIN POSTA p ON p.SIFRA = d.POSTA LEFT JOIN DRZAVA z ON z.SIFRADRZ = d.SIFRADRZAVA "
+                   "LEFT JOIN IZOBRAZBA i ON i.SIFRA = d.SIFRAIZOBRAZBE WHERE d.STATUS = 1 ORDER BY d.IME, d.ROW_ID")) {
+        const QString postalCode = r[4].text ? QString::fromStdString(r[4].t).trimmed() : QString::number(r[4].i);
+        const QString other = QStringList{text(r[16]), text(r[17])}.filter(QRegularExpression(QStringLiteral("\\S"))).join(
+            QStringLiteral(", "));
+        QStringList v{text(r[2]), text(r[3]), (postalCode + u' ' + text(r[5])).trimmed(), text(r[6]),
+                      bench::shownDate(r[7].i), text(r[8]), text(r[9]), text(r[10])};
+        if (r[11].i != 0)
+            v << QStringLiteral("%1 %2").arg(r[11].i, 3, 10, QChar('0')).arg(text(r[12]));
+        v << text(r[13]) << text(r[14]) << text(r[15]) << other << mark(r[18].i, "Invalid")
+          << mark(r[19].i, "Delno upokojen") << mark(r[20].i, "Dopolnilno delo");
         v << contracts[r[0].i] << permits[r[0].i];
         v.removeAll(QString());
-        out.push_back({QString::fromStdString(r[1].t), v});
+        out.push_back({text(r[1]), v, {bench::shownCode(r[0].i)}});
     }
     return out;
 }

@@ -12,16 +12,22 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
 
 // One row as the probe expects it printed: a text that stands on the row's first line
-// and nowhere before it (a worker's name, a code), and the texts that follow it, in
-// order, on that line or on the `span` - 1 lines after it.
+// and nowhere before it (a worker's name, a code), the texts that follow it, in order,
+// on that line or on the `span` - 1 lines after it, and those before it on its line.
 struct PrintedRow {
+    PrintedRow(QString k, QStringList v = {}, QStringList b = {})
+        : key(std::move(k)), values(std::move(v)), before(std::move(b))
+    {
+    }
     QString key;
     QStringList values;
+    QStringList before;   // texts that stand on the key's line before it, in order (a code)
 };
 
 // The text's lines, each page's lines after the page before.
@@ -78,6 +84,14 @@ inline std::string missingRow(const QStringList &lines, const std::vector<Printe
                 break;
         if (line >= lines.size())
             return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") is not printed";
+        qsizetype lead = 0;
+        for (const QString &v : row.before) {
+            const qsizetype found = valueAt(lines[line].left(col), v, lead);
+            if (found < 0)
+                return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") lacks \"" + v.toStdString()
+                       + "\" before it: " + lines[line].simplified().toStdString();
+            lead = found + v.size();
+        }
         QString block = lines[line].mid(col + row.key.size());
         const QString *next = r + 1 < rows.size() && rows[r + 1].key != row.key ? &rows[r + 1].key : nullptr;
         for (int k = 1; k < span && line + k < lines.size(); ++k) {

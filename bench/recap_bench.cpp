@@ -28,12 +28,17 @@ const probe::Reads kRecapReads{{
                                },
                                false};
 
-// One row per carrier with the year's slips of its workers summed.
+// One row per carrier with the year's slips of its workers summed, under the run's
+// number that follows the last one taken.
 const std::vector<probe::Expected> kRecapFigures{
     {"the sums per carrier",
      "SELECT d.STROSKOVNINOSILEC, SUM(l.BOD), SUM(l.NETO), SUM(l.PRISPEVKIIZPLACE), SUM(l.PRISPEVKINAPLACO) "
      "FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND l.MESEC BETWEEN 1 AND 12 GROUP BY 1 ORDER BY 1",
      "SELECT SIFRANOSILEC, BOD, NETO, PRISPEVKIIZ, PRISPEVKINA FROM TEMP WHERE ID = (SELECT MAX(ID) FROM TEMP) ORDER BY 1"},
+    {"the run's number",
+     "SELECT 'TEMP', n, n FROM (SELECT MAX(COALESCE((SELECT ZADNJA FROM STEVILCENJE WHERE VRSTA = 'TEMP'), 0), "
+     "(SELECT COALESCE(MAX(ID), 0) FROM TEMP)) + 1 AS n)",
+     "SELECT RTRIM(VRSTA), ZADNJA, (SELECT MAX(ID) FROM TEMP) FROM STEVILCENJE WHERE VRSTA = 'TEMP'"},
 };
 
 void RecapitulationByCarrier(benchmark::State &state)

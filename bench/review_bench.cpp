@@ -4,8 +4,8 @@
 // typed and Tab out of the range; the list's first page read and shown and the count
 // and sums under it computed for the new range. Beside it, the limit: SQLite's C API
 // reading the same first page (each slip's worker's name by key) and summing the same
-// rows once. Before the ratio is printed, the names of the first rows shown, every row of
-// the first page with its amounts, and the count and sums must be the probe's. Each takes five alternating turns and keeps its
+// rows once. Before the ratio is printed, the names of the first rows shown, every text
+// of every row of the first page, and the count and sums must be the probe's. Each takes five alternating turns and keeps its
 // best; "ratio" is program / probe.
 
 #include "size.h"
@@ -54,7 +54,8 @@ struct Shown {
 };
 
 // Each row of the first page: the program's texts, the probe's the texts the row must
-// show (the worker's name and the slip's gross, net, transfer and contributions).
+// show (the slip's year, month and payment date, the worker's code and name, the
+// slip's gross, net, transfer and contributions).
 QList<QStringList> programRows, probeRows;
 
 // The clerk's turn: the two dates typed into the open window, the list rebuilt for
@@ -136,7 +137,10 @@ double probe(bench::YearCompany &y, Shown *shown)
         if (names.size() < kRowsShown)
             names << name;
         if (rows.size() < mz::list::ListModel::kPageRows) {
-            QStringList row{name};
+            QStringList row{bench::shownDigits(sqlite3_column_int64(page, 1), 4),
+                            bench::shownDigits(sqlite3_column_int64(page, 2), 2),
+                            bench::shownDate(sqlite3_column_int64(page, 10)), bench::shownCode(sqlite3_column_int64(page, 3)),
+                            name};
             for (int c = 5; c <= 9; ++c)
                 row << bench::shown(sqlite3_column_int64(page, c));
             rows << row;
@@ -194,17 +198,10 @@ void ReviewByPaymentDate(benchmark::State &state)
         }
         if (!(program_ == probe_) || program_.totals.value(0) != QString::number(y.workers * bench::kYearMonths))
             state.SkipWithError("the list shows other rows or sums than the probe read");
-        // Every row of the first page shows the names and amounts the probe read.
-        if (programRows.size() != probeRows.size())
-            state.SkipWithError("the first page holds another number of rows than the probe read");
-        for (qsizetype r = 0; r < std::min(programRows.size(), probeRows.size()); ++r)
-            if (const auto wrong = std::find_if(probeRows[r].begin(), probeRows[r].end(),
-                                                [&](const QString &t) { return !programRows[r].contains(t); });
-                wrong != probeRows[r].end()) {
-                state.SkipWithError(("row " + std::to_string(r + 1) + " lacks \"" + wrong->toStdString() + "\": "
-                                     + programRows[r].join(u'|').toStdString()).c_str());
-                break;
-            }
+        // Every row of the first page shows, text for text, the period, payment date, code,
+        // name and amounts of the slip the probe read.
+        if (const std::string wrong = bench::differingRow(programRows, probeRows); !wrong.empty())
+            state.SkipWithError(wrong.c_str());
         workersAt[at] = int(state.range(0));
         programMs[at] = ours;
         probeMs[at] = limit;
