@@ -192,6 +192,42 @@ QString workerWho(const DELAVCI &w)
     return QStringLiteral("delavca %1 (%2)").arg(mz::withoutControlCharacters(mz::rightTrimmed(w.IME))).arg(w.ID);
 }
 
+// The rows of a file whose worker is not on file. Their lines would go without the
+// worker's tax number and name, amounts the authority could tie to nobody: the build
+// looks on for the others and then refuses the file, naming each row with its worker's
+// code and where it is mended, so that the file in the folder stays as it was.
+class RowsWithoutWorker {
+public:
+    // `rows`: "Teh vzdrževanih članov"; `mend`: the sentence saying where they are mended.
+    RowsWithoutWorker(QString rows, QString mend, QString fileName)
+        : rows_(std::move(rows)), mend_(std::move(mend)), fileName_(std::move(fileName))
+    {
+    }
+    // Whether the row's worker was found; when not, `named` (asked only then) is kept.
+    template <class Named>
+    bool onFile(bool found, const Named &named)
+    {
+        if (!found)
+            named_ << named();
+        return found;
+    }
+    // Whether a row without its worker was met: the lines are no longer built.
+    bool any() const { return !named_.isEmpty(); }
+    void refuseAny() const
+    {
+        if (named_.isEmpty())
+            return;
+        throw TaxFileError(QStringLiteral("%1 ni mogoče zapisati, ker njihovega delavca ni med delavci:|%2|%3 "
+                                          "Datoteka %4 ni bila pripravljena.")
+                               .arg(rows_, named_.join(QLatin1Char('|')), mend_, fileName_)
+                               .toStdString());
+    }
+
+private:
+    QString rows_, mend_, fileName_;
+    QStringList named_;
+};
+
 struct CodeTotal {
     qint32 code;
     QByteArray field;   // the code as its lines write it
@@ -234,6 +270,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
     struct WorkerPart {
         qint32 id = 0;
         bool read = false;
+        bool onFile = false;
         QByteArray taxNumber, names;
         char relief = 'R';
         QString who;
@@ -252,23 +289,35 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
     DOHODNINA ofYearKey;
     ofYearKey.LETO = year;
     DELAVCI workerKey;
-    const DELAVCI missing;   // a missing worker: blanks and zeros
     QString payerStored;
-    const QHash<qint64, QString> longTaxNumbers = overlong<DELAVCI>(store, "ID", "DAVCNA", missing.DAVCNA);
+    const QHash<qint64, QString> longTaxNumbers = overlong<DELAVCI>(store, "ID", "DAVCNA", DELAVCI().DAVCNA);
+    RowsWithoutWorker withoutWorker(QStringLiteral("Teh zneskov dohodnine"),
+                                    QStringLiteral("Delavca vpišite med delavce ali pa te zneske popravite ali "
+                                                   "izbrišite v Plače › Dohodnina › Seznam dohodnine."),
+                                    virFileName());
     rows.each(ofYearKey, [&](const DOHODNINA &d) {
         if (!worker.read || worker.id != d.ID_DELAVEC) {
             workerKey.ID = d.ID_DELAVEC;
             const std::span<const DELAVCI> found = workers.read(workerKey);
-            const DELAVCI &w = found.empty() ? missing : found.front();
-            const NameParts name = splitName(w.IME);
-            auto whose = [&w] { return workerWho(w); };
             worker.id = d.ID_DELAVEC;
             worker.read = true;
-            worker.taxNumber = taxNumberField(longTaxNumbers.value(w.ID, w.DAVCNA), whose, virFileName());
-            worker.names = namePart(name.firstName, whose, virFileName()) + namePart(name.surname, whose, virFileName());
-            worker.relief = w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R';
-            worker.who = workerWho(w);
+            worker.onFile = !found.empty();
+            if (worker.onFile) {
+                const DELAVCI &w = found.front();
+                const NameParts name = splitName(w.IME);
+                auto whose = [&w] { return workerWho(w); };
+                worker.taxNumber = taxNumberField(longTaxNumbers.value(w.ID, w.DAVCNA), whose, virFileName());
+                worker.names = namePart(name.firstName, whose, virFileName())
+                    + namePart(name.surname, whose, virFileName());
+                worker.relief = w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R';
+                worker.who = workerWho(w);
+            }
         }
+        if (!withoutWorker.onFile(worker.onFile, [&d] {
+                return QStringLiteral("delavec s šifro %1, prejemek %2").arg(d.ID_DELAVEC).arg(d.ID_PREJEMEK);
+            })
+            || withoutWorker.any())
+            return;   // the file is refused: only the others are looked for
         auto whose = [&worker] { return worker.who; };
         if (file.lines == 0 || payerStored != d.DAVCNASTEVILKA) {
             payerStored = d.DAVCNASTEVILKA;
@@ -305,6 +354,7 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         if (progress)
             progress(file.lines, total);
     });
+    withoutWorker.refuseAny();
     for (const CodeTotal &t : totals) {
         // Foreign tax alone brings no total line.
         if (t.gross.isZero() && t.costs.isZero() && t.advance.isZero() && t.contributions.isZero())
@@ -344,8 +394,10 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
     VZDRZEVANICLANI v;
     const QHash<qint64, QString> longWorkerNumbers = overlong<DELAVCI>(store, "ID", "DAVCNA", DELAVCI().DAVCNA);
     const QHash<qint64, QString> longNumbers = overlong<VZDRZEVANICLANI>(store, "ROW_ID", "DAVCNASTEVILKA", v.DAVCNASTEVILKA);
-    // dependants listed under a worker who is not on file: the line would have no worker
-    QStringList orphans;
+    RowsWithoutWorker withoutWorker(QStringLiteral("Teh vzdrževanih članov"),
+                                    QStringLiteral("Popravite delavca ali jih izbrišite v Plače › Dohodnina › Seznam "
+                                                   "vzdrževanih članov."),
+                                    virvdcFileName());
     mz::Cursor rows = store.read(VZDRZEVANICLANI::KEY_ID_CLAN);
     while (rows.next(v)) {
         if (v.ODMESECA == 0 || v.DOMESECA == 0)
@@ -356,11 +408,10 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
                                   .arg(v.ID_CLAN);
         DELAVCI w;
         w.ID = v.ID_DELAVEC;
-        if (!store.fetch(DELAVCI::KEY_SIFRA, w)) {
-            orphans << QStringLiteral("%1, vpisan pri delavcu s šifro %2").arg(named).arg(v.ID_DELAVEC);
-            continue;
-        }
-        if (!orphans.isEmpty())
+        if (!withoutWorker.onFile(store.fetch(DELAVCI::KEY_SIFRA, w), [&] {
+                return QStringLiteral("%1, vpisan pri delavcu s šifro %2").arg(named).arg(v.ID_DELAVEC);
+            })
+            || withoutWorker.any())
             continue; // the file is refused: only the others are looked for
         const NameParts name = splitName(w.IME);
         const QString dependant = QStringLiteral("vzdrževanega člana %1").arg(named);
@@ -386,12 +437,7 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
         if (progress)
             progress(file.lines, total);
     }
-    if (!orphans.isEmpty())
-        throw TaxFileError(QStringLiteral("Teh vzdrževanih članov ni mogoče zapisati, ker njihovega delavca ni med "
-                                          "delavci:|%1|Popravite delavca ali jih izbrišite v Plače › Dohodnina › "
-                                          "Seznam vzdrževanih članov. Datoteka %2 ni bila pripravljena.")
-                               .arg(orphans.join(QLatin1Char('|')), virvdcFileName())
-                               .toStdString());
+    withoutWorker.refuseAny();
     file.warning = missingDependantsText(workersWithoutDependants(store, year));
     return file;
 }

@@ -50,7 +50,9 @@ struct TaxFile {
 // `done` of `total` lines, as a build goes.
 using TaxFileProgress = std::function<void(qint64 done, qint64 total)>;
 
-// VIR.DAT of `year` from its DOHODNINA rows. Throws TaxFileError, mz::StoreError.
+// VIR.DAT of `year` from its DOHODNINA rows. Refused (TaxFileError) when a row's worker
+// is not on file, naming each such row by its worker's code, as VIRVDC.DAT is for a
+// dependant's. Throws TaxFileError, mz::StoreError.
 TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress = {});
 // VIRVDC.DAT: every dependant supported in some month (both months given). Its warning
 // names the workers whom it leaves out (missingDependantsText). Throws TaxFileError,

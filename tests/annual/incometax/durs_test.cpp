@@ -136,6 +136,7 @@ void TaxFileWindowTest::aFailedBuildKeepsTheOldFile_data()
     QTest::newRow("a name the code page lacks") << "name";
     QTest::newRow("a payer's tax number with a wrong check digit") << "payer";
     QTest::newRow("a worker's tax number of twelve digits") << "taxnumber";
+    QTest::newRow("an income row of a worker not on file") << "missing";
 }
 
 void TaxFileWindowTest::aFailedBuildKeepsTheOldFile()
@@ -158,6 +159,8 @@ void TaxFileWindowTest::aFailedBuildKeepsTheOldFile()
         data_->store().exec("UPDATE DOHODNINA SET DAVCNASTEVILKA = '12345678'");
     else if (how == "taxnumber")
         data_->store().exec("UPDATE DELAVCI SET DAVCNA = '123456789012' WHERE ID = 1");
+    else if (how == "missing")
+        data_->store().exec("UPDATE DOHODNINA SET ID_DELAVEC = 77 WHERE ID_PREJEMEK = 1230");
     MessageRecorder messages;
     QPushButton *build = w->button("Pripravi datoteko ( VIR.DAT )");
     if (how == "disk") {
@@ -180,6 +183,9 @@ void TaxFileWindowTest::aFailedBuildKeepsTheOldFile()
         QVERIFY2(messages.messages()[0].text.contains("kontrolna številka"), qPrintable(messages.messages()[0].text));
     if (how == "taxnumber")
         QVERIFY2(messages.messages()[0].text.contains("(1) »123456789012« ni pravilna"),
+                 qPrintable(messages.messages()[0].text));
+    if (how == "missing")
+        QVERIFY2(messages.messages()[0].text.contains("delavec s šifro 77, prejemek 1230"),
                  qPrintable(messages.messages()[0].text));
     QCOMPARE(readFile(vir), QByteArray("the old file\r\n"));
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList({"VIR.DAT"}));

@@ -82,14 +82,9 @@ TEST_F(TaxFiles, EveryWorkerLineReadsBackAsItsTotal)
         EXPECT_EQ(amountOf(l.mid(93, 12)), mz::Decimal(d.PRISPEVKI));
         EXPECT_EQ(amountOf(l.mid(105, 12)), mz::Decimal(d.AKONTACIJA));
         EXPECT_EQ(amountOf(l.mid(119, 12)), mz::Decimal(d.AKONTACIJATUJINA));
-        const DELAVCI w = worker(d.ID_DELAVEC == fixtures::kMissingWorker ? fixtures::kWorkerMonthly : d.ID_DELAVEC);
-        if (d.ID_DELAVEC == fixtures::kMissingWorker) {
-            EXPECT_EQ(l.mid(17, 48), QByteArray(48, ' '));   // no worker: blanks, resident
-            EXPECT_EQ(l.at(117), 'R');
-        } else {
-            EXPECT_EQ(l.mid(17, 8), QString(w.DAVCNA).toLatin1());
-            EXPECT_EQ(l.at(117), w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R');
-        }
+        const DELAVCI w = worker(d.ID_DELAVEC);
+        EXPECT_EQ(l.mid(17, 8), QString(w.DAVCNA).toLatin1());
+        EXPECT_EQ(l.at(117), w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R');
     }
     // Then the totals, numbered on: 1101, 1102 and 1230, not 1104.
     ASSERT_EQ(lines.size(), n + 3);
@@ -189,6 +184,26 @@ TEST_F(TaxFiles, ADependantWhoseWorkerIsNotOnFileStopsTheDependantsFileNamingIt)
     // one without months of support writes no line, so it stops nothing
     store->exec("UPDATE VZDRZEVANICLANI SET ODMESECA = 0 WHERE ID_CLAN IN (3, 5)");
     EXPECT_EQ(buildVirvdcFile(*store, fixtures::kTaxFileYear).lines, 0);
+}
+
+// An income-tax row of a worker who is not on file would go out with his tax number
+// and name blank: the file is refused naming each such row by its worker's code, also
+// a missing worker's second code and a row met after a sound worker's.
+TEST_F(TaxFiles, AnIncomeRowWhoseWorkerIsNotOnFileStopsTheIncomeFileNamingIt)
+{
+    store->exec("UPDATE DOHODNINA SET ID_DELAVEC = ? WHERE ID_PREJEMEK IN (1101, 1102)", {fixtures::kMissingWorker});
+    store->exec("UPDATE DOHODNINA SET ID_DELAVEC = 99 WHERE ID_PREJEMEK = 1230");
+    try {
+        buildVirFile(*store, fixtures::kTaxFileYear);
+        FAIL() << "built";
+    } catch (const TaxFileError &e) {
+        const QString text = QString::fromStdString(e.what());
+        EXPECT_EQ(text, QStringLiteral("Teh zneskov dohodnine ni mogoče zapisati, ker njihovega delavca ni med "
+                                       "delavci:|delavec s šifro 77, prejemek 1101|delavec s šifro 77, prejemek 1102|"
+                                       "delavec s šifro 99, prejemek 1230|Delavca vpišite med delavce ali pa te "
+                                       "zneske popravite ali izbrišite v Plače › Dohodnina › Seznam dohodnine. "
+                                       "Datoteka VIR.DAT ni bila pripravljena."));
+    }
 }
 
 TEST_F(TaxFiles, ANameTheCodePageLacksStopsTheBuildNamingTheWorker)
