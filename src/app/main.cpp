@@ -6,7 +6,8 @@
 // starts no window: it checks a database file or an archive as "Preveri bazo" does,
 // prints what it found and ends with 0 when the data are sound, 1 when they are damaged
 // or not this program's, 2 when no file is named, 3 when the file is not there, 4 when
-// what is named is not a file (a folder).
+// what is named is not a file (a folder), 5 when the user may not read it, 6 when the
+// check's temporary folder cannot be made.
 
 #include "app/registry/registry.h"
 #include "app/ui/program.h"
@@ -35,6 +36,8 @@ int checkFromShell(int argc, char *argv[], const char *file)
     case common::IntegrityReport::Verdict::Damaged: return 1;
     case common::IntegrityReport::Verdict::Missing: return 3;
     case common::IntegrityReport::Verdict::NotAFile: return 4;
+    case common::IntegrityReport::Verdict::NotPermitted: return 5;
+    case common::IntegrityReport::Verdict::NoScratchFolder: return 6;
     }
     return 1;
 }

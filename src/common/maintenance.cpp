@@ -12,14 +12,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace common {
 
@@ -75,9 +80,18 @@ void refuseWhileOthersWork(const QString &folder, const QString &work)
 // A connection of SQLite's own to a file; closed when it goes.
 class Connection {
 public:
-    Connection(const QString &path, int flags)
+    // `immutable`: the file is read as it stands, through SQLite's paging, and never
+    // written; SQLite takes no lock and neither reads nor makes a log or shared memory
+    // beside it, so a read-only medium or folder does not matter.
+    Connection(const QString &path, int flags, bool immutable = false)
     {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+        QByteArray name = QFile::encodeName(path);
+        if (immutable) {
+            name = "file://" + QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/")
+                + "?mode=ro&immutable=1";
+            flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        }
+        const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::number(rc);
             sqlite3_close(db_);
@@ -197,15 +211,23 @@ QByteArray snapshotOf(const QString &path)
 }
 
 // Whether the database holds this program's tables (the company, the workers, the pay
-// runs): a sound database of another program, or an empty file, is not its data.
+// runs) with the columns their keys are built on: a sound database of another program,
+// an empty file, or one whose tables of these names are of another kind is not its
+// data. The keys' columns, not every column: a database of an earlier version lacks
+// the columns added since, which the program adds when it opens it.
 bool holdsProgramTables(const Connection &c)
 {
-    QStringList tables;
-    for (const QStringList &row : c.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-        tables << row.value(0);
-    for (const mz::TableDef *t : {&PODJETJE::table(), &DELAVCI::table(), &PLACA::table()})
-        if (!tables.contains(t->name, Qt::CaseInsensitive))
+    for (const mz::TableDef *t : {&PODJETJE::table(), &DELAVCI::table(), &PLACA::table()}) {
+        QSet<QString> columns;
+        for (const QStringList &row : c.rows(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t->name)))
+            columns.insert(row.value(0).toUpper());
+        if (columns.isEmpty())
             return false;
+        for (const mz::KeyDef &key : t->keys)
+            for (const mz::KeyComponent &part : key.components)
+                if (!columns.contains(t->fields.at(part.field).name.toUpper()))
+                    return false;
+    }
     return true;
 }
 
@@ -700,7 +722,7 @@ bool reportProblems(IntegrityReport &r, const QString &what, const Connection &c
     if (problems.isEmpty() && !holdsProgramTables(c)) {
         r.verdict = IntegrityReport::Verdict::Damaged;
         r.lines << QStringLiteral("%1: to niso podatki tega programa, v njej ni njegovih tabel (podjetje, delavci, "
-                                  "plače). Je prazna ali pa je baza podatkov drugega programa.")
+                                  "plače) z njihovimi polji. Je prazna ali pa je baza podatkov drugega programa.")
                        .arg(what);
         return true;
     }
@@ -724,35 +746,216 @@ bool inUse(const QString &path)
         || mz::presence::otherCopyWorksIn(QFileInfo(path).absolutePath());
 }
 
-// A copy of the database file at `path` that this process alone reads: its bytes in
-// memory, or, when a write-ahead log beside it still holds changes, the file and its log
-// copied into `scratch`, where SQLite takes the log in. Nothing is written beside `path`.
-std::unique_ptr<Connection> privateCopy(const QString &path, const QTemporaryDir &scratch)
+// A check that cannot read the file with the user's rights (the file or its log).
+class NotPermitted : public MaintenanceError {
+public:
+    using MaintenanceError::MaintenanceError;
+};
+// A check that needs a temporary folder and cannot make one.
+class NoScratchFolder : public MaintenanceError {
+public:
+    using MaintenanceError::MaintenanceError;
+};
+
+// Thrown when `path` could not be opened: NotPermitted when the user's rights do not
+// let him read it, else MaintenanceError; both with the system's reason.
+[[noreturn]] void cannotOpen(const QString &path)
+{
+    const bool denied = errno == EACCES || errno == EPERM;
+    const QString why = mz::systemErrorText();
+    if (denied)
+        throw NotPermitted(QStringLiteral("Datoteke %1 ne morete brati: %2. Pregled naj zažene uporabnik, ki jo sme "
+                                          "brati, ali pa naj ji skrbnik doda pravico do branja.")
+                               .arg(native(path), why)
+                               .toStdString());
+    fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(path), why));
+}
+
+// The first bytes of every SQLite database file.
+const QByteArray kDatabaseHead("SQLite format 3", 16);
+
+// The first 16 bytes of the file at `path`, read with the user's rights (throws
+// NotPermitted when they do not let him, MaintenanceError when it cannot be read).
+QByteArray headOf(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        cannotOpen(path);
+    QByteArray head(kDatabaseHead.size(), '\0');
+    const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
+    const QString why = n < 0 ? mz::systemErrorText() : QString();
+    ::close(fd);
+    if (n < 0)
+        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(path), why));
+    head.truncate(n);
+    return head;
+}
+
+// The temporary folder of one check, made when it is first needed (an archive's
+// database taken out, a copy with its log) and removed with all it holds when the
+// check ends.
+class Scratch {
+public:
+    explicit Scratch(const QString &checked) : checked_(checked) {}
+    QString filePath(const QString &name)
+    {
+        if (!dir_) {
+            // TMPDIR read here, not through QDir::tempPath(): for a folder that is not
+            // there that answers an empty path, and the folder would be made in "/"
+            QString temp = qEnvironmentVariable("TMPDIR");
+            if (temp.isEmpty())
+                temp = QStringLiteral("/tmp");
+            const QFileInfo folder(temp);
+            QString why;
+            if (!folder.isDir())
+                why = folder.exists() ? QStringLiteral("to ni mapa") : QStringLiteral("te mape ni");
+            else if (!dir_.emplace(QDir(temp).filePath(QStringLiteral("mezdovar-pregled-XXXXXX"))).isValid())
+                why = dir_->errorString();
+            if (!why.isEmpty())
+                throw NoScratchFolder(
+                    QStringLiteral("Za pregled datoteke %1 ni mogoče narediti začasne mape v %2: %3. Začasna mapa "
+                                   "(spremenljivka okolja TMPDIR) naj bo obstoječa mapa, v katero lahko pišete; nato "
+                                   "pregled ponovite.")
+                        .arg(native(checked_), QDir::toNativeSeparators(temp), why)
+                        .toStdString());
+        }
+        return dir_->filePath(name);
+    }
+
+private:
+    QString checked_;
+    std::optional<QTemporaryDir> dir_;
+};
+
+// Writes `to` (a new file, the user's alone) from `next`, which fills a buffer and
+// answers the bytes it filled (0 at the end, -1 on failure): a piece at a time, so that
+// memory does not grow with the file.
+void writePieces(const QString &to, const QString &what, const std::function<qint64(char *, qint64)> &next)
+{
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        fail(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo: %2.").arg(what, mz::systemErrorText()));
+    std::vector<char> buffer(1 << 20);
+    QString why;
+    for (;;) {
+        const qint64 n = next(buffer.data(), qint64(buffer.size()));
+        if (n <= 0)
+            break;
+        for (qint64 at = 0; at < n;) {
+            const ssize_t w = ::write(out, buffer.data() + at, size_t(n - at));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0) {
+                why = mz::systemErrorText();
+                break;
+            }
+            at += w;
+        }
+        if (!why.isEmpty())
+            break;
+    }
+    ::close(out);
+    if (!why.isEmpty())
+        fail(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo: %2.").arg(what, why));
+}
+
+// A copy of the file `from` at `to`, as `writePieces` writes one.
+void copyFile(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        cannotOpen(from);
+    QString why;
+    try {
+        writePieces(to, QStringLiteral("datoteke %1").arg(native(from)), [&](char *buffer, qint64 size) -> qint64 {
+            for (;;) {
+                const ssize_t n = ::read(in, buffer, size_t(size));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    why = mz::systemErrorText();
+                return n;
+            }
+        });
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    ::close(in);
+    if (!why.isEmpty())
+        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(from), why));
+}
+
+// The database at `path` (no copy of the program works on it), read through SQLite's
+// own paging and never written: in place, as the file stands, or, when a write-ahead
+// log beside it still holds changes, from a copy of both in the scratch folder, where
+// SQLite takes the log in. Nothing is written beside `path`.
+std::unique_ptr<Connection> readOnly(const QString &path, Scratch &scratch)
 {
     const QString wal = path + QStringLiteral("-wal");
     if (QFileInfo(wal).size() > 0) {
-        if (!scratch.isValid())
-            fail(QStringLiteral("Za pregled datoteke %1 ni mogoče narediti začasne mape.").arg(native(path)));
         const QString copy = scratch.filePath(QStringLiteral("pregled.db"));
-        for (const auto &[from, to] : {std::pair{path, copy}, std::pair{wal, copy + QStringLiteral("-wal")}}) {
-            QFile out(to);
-            if (!out.open(QIODevice::WriteOnly) || out.write(readAll(from)) < 0 || !out.flush())
-                fail(QStringLiteral("Za pregled datoteke %1 je ni mogoče kopirati v začasno mapo: %2")
-                         .arg(native(path), out.errorString()));
-        }
+        copyFile(path, copy);
+        copyFile(wal, copy + QStringLiteral("-wal"));
         return std::make_unique<Connection>(copy, SQLITE_OPEN_READWRITE);
     }
-    QByteArray bytes = readAll(path);
-    // a file in write-ahead-log form is read in memory in the plain form: the same pages
-    if (bytes.size() >= 100 && bytes.startsWith(QByteArray("SQLite format 3", 16)) && bytes[18] == 2
-        && bytes[19] == 2) {
-        bytes[18] = 1;
-        bytes[19] = 1;
+    return std::make_unique<Connection>(path, SQLITE_OPEN_READONLY, true);
+}
+
+// The archive's database taken out into the scratch folder, a piece at a time, with
+// its checksum worked out on the way; empty when the archive holds none.
+struct TakenOut {
+    QString path;
+    QByteArray sha256;   // hex
+};
+std::optional<TakenOut> takeOutDatabase(const Connection &archive, Scratch &scratch)
+{
+    sqlite3_int64 row = 0;
+    sqlite3_stmt *st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(archive.handle(), "SELECT rowid FROM DATOTEKE WHERE IME = ?", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray name = kDatabaseEntry.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            found = true;
+            row = sqlite3_column_int64(st, 0);
+        }
     }
-    auto c = std::make_unique<Connection>(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!bytes.isEmpty() && !load(*c, bytes))
-        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati kot baze podatkov.").arg(native(path)));
-    return c;
+    sqlite3_finalize(st);
+    if (!found)
+        return std::nullopt;
+    sqlite3_blob *blob = nullptr;
+    if (sqlite3_blob_open(archive.handle(), "main", "DATOTEKE", "VSEBINA", row, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        fail(QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati (%1).").arg(archive.error()));
+    }
+    TakenOut out{scratch.filePath(kDatabaseEntry), {}};
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    const qint64 size = sqlite3_blob_bytes(blob);
+    qint64 at = 0;
+    bool readable = true;
+    try {
+        writePieces(out.path, QStringLiteral("baze podatkov v arhivu"), [&](char *buffer, qint64 room) -> qint64 {
+            const qint64 n = std::min(room, size - at);
+            if (n <= 0)
+                return 0;
+            if (sqlite3_blob_read(blob, buffer, int(n), int(at)) != SQLITE_OK) {
+                readable = false;
+                return -1;
+            }
+            sum.addData(QByteArrayView(buffer, n));
+            at += n;
+            return n;
+        });
+    } catch (...) {
+        sqlite3_blob_close(blob);
+        throw;
+    }
+    sqlite3_blob_close(blob);
+    if (!readable)
+        fail(QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati (%1).").arg(archive.error()));
+    out.sha256 = sum.result().toHex();
+    return out;
 }
 
 } // namespace
@@ -761,12 +964,17 @@ IntegrityReport checkIntegrity(const QString &path)
 {
     IntegrityReport r;
     const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
+    struct stat st {};
+    // a folder on the way the user may not enter hides the file: he may not read it
+    const bool hidden = ::stat(QFile::encodeName(path).constData(), &st) != 0 && (errno == EACCES || errno == EPERM);
+    if (!hidden && !info.exists()) {   // also a link to what is not there
         r.verdict = IntegrityReport::Verdict::Missing;
-        r.lines << QStringLiteral("Datoteke %1 ni.").arg(native(path));
+        r.lines << (info.isSymLink() ? QStringLiteral("Datoteke %1 ni: je povezava na %2, ki je ni.")
+                                           .arg(native(path), QDir::toNativeSeparators(info.symLinkTarget()))
+                                     : QStringLiteral("Datoteke %1 ni.").arg(native(path)));
         return r;
     }
-    if (!info.isFile()) {
+    if (!hidden && !info.isFile()) {
         r.verdict = IntegrityReport::Verdict::NotAFile;
         r.lines << (info.isDir() ? QStringLiteral("%1 je mapa, ne datoteka. Izberite datoteko s podatki "
                                                   "(mezdovar.db) ali arhiv.")
@@ -776,16 +984,19 @@ IntegrityReport checkIntegrity(const QString &path)
         return r;
     }
     try {
-        const QTemporaryDir scratch;
-        std::unique_ptr<Connection> opened;
-        if (inUse(path))
-            opened = std::make_unique<Connection>(path, SQLITE_OPEN_READONLY);
-        else if (info.size() == 0) {
+        // What is no SQLite database is told at once, however large: nothing more is read.
+        const QByteArray head = headOf(path);
+        if (head != kDatabaseHead) {
             r.lines << QStringLiteral("Datoteka s podatki: %1").arg(native(path));
-            r.lines << QStringLiteral("Datoteka je prazna: to niso podatki tega programa.");
+            r.lines << (head.isEmpty() ? QStringLiteral("Datoteka je prazna: to niso podatki tega programa.")
+                                       : QStringLiteral("Datoteka ni baza podatkov: to niso podatki tega programa "
+                                                        "(je datoteka drugega programa, na primer besedilo, slika ali "
+                                                        "video, ali pa je njen začetek uničen)."));
             return r;
-        } else
-            opened = privateCopy(path, scratch);
+        }
+        Scratch scratch(path);
+        const std::unique_ptr<Connection> opened =
+            inUse(path) ? std::make_unique<Connection>(path, SQLITE_OPEN_READONLY) : readOnly(path, scratch);
         const Connection &file = *opened;
         QHash<QString, QString> meta;
         for (const QStringList &row : file.rows(QStringLiteral("SELECT KLJUC, VREDNOST FROM ARHIV")))
@@ -799,35 +1010,24 @@ IntegrityReport checkIntegrity(const QString &path)
         }
         r.lines << QStringLiteral("Arhiv: %1 (narejen %2 iz mape %3)")
                        .arg(native(path), meta.value(QStringLiteral("ustvarjen")), meta.value(QStringLiteral("mapa")));
-        QByteArray database;
-        bool found = false;
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(file.handle(), "SELECT VSEBINA FROM DATOTEKE WHERE IME = ?", -1, &st, nullptr)
-            == SQLITE_OK) {
-            const QByteArray name = kDatabaseEntry.toUtf8();
-            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) {
-                found = true;
-                database = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0));
-            }
-        }
-        sqlite3_finalize(st);
-        if (!found) {
+        const std::optional<TakenOut> database = takeOutDatabase(file, scratch);
+        if (!database) {
             r.lines << QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni.");
             return r;
         }
-        if (QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex()
-            != meta.value(QStringLiteral("podatki-sha256")).toLatin1()) {
+        if (database->sha256 != meta.value(QStringLiteral("podatki-sha256")).toLatin1()) {
             r.lines << QStringLiteral("Arhiv je POŠKODOVAN: baza podatkov v njem ni taka, kot je bila arhivirana "
                                       "(kontrolna vsota se ne ujema).");
             return r;
         }
-        Connection copy(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (!load(copy, database)) {
-            r.lines << QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati.");
-            return r;
-        }
+        const Connection copy(database->path, SQLITE_OPEN_READONLY, true);
         reportProblems(r, QStringLiteral("Baza podatkov v arhivu"), copy);
+    } catch (const NotPermitted &e) {
+        r.verdict = IntegrityReport::Verdict::NotPermitted;
+        r.lines << QString::fromUtf8(e.what());
+    } catch (const NoScratchFolder &e) {
+        r.verdict = IntegrityReport::Verdict::NoScratchFolder;
+        r.lines << QString::fromUtf8(e.what());
     } catch (const MaintenanceError &e) {
         r.verdict = IntegrityReport::Verdict::Damaged;
         r.lines << QString::fromUtf8(e.what());

@@ -77,8 +77,10 @@ struct IntegrityReport {
     enum class Verdict {
         Sound,
         Damaged,   // damaged, unreadable, or not this program's data (an empty file, another program's)
-        Missing,   // no file by that name
-        NotAFile,  // a folder or anything else that is not a file
+        Missing,          // no file by that name (also a link to what is not there)
+        NotAFile,         // a folder or anything else that is not a file
+        NotPermitted,     // the user's rights do not let him read the file (or its log)
+        NoScratchFolder,  // the check needs a temporary folder and cannot make one
     };
     Verdict verdict = Verdict::Damaged;
     QStringList lines;
@@ -86,12 +88,16 @@ struct IntegrityReport {
 };
 // Checks a database file or, when `path` is an archive of this program, the database in
 // it against the archive's checksum, for its integrity and for this program's tables,
-// without restoring anything. A database in use (a copy of the program works in its
-// folder, or its shared-memory file is there) is read in place through a read-only
-// connection, so others may go on working; any other file, a copy, is read into a private
-// copy (in memory, or with its write-ahead log in a temporary folder), so nothing is ever
-// written beside it and a read-only medium does not matter. The check knows the program's
-// Slovenian order of texts, which the indexes are kept in. Never throws.
+// without restoring anything. A file that does not begin as an SQLite database is not
+// this program's data, told without reading further. A database in use (a copy of the
+// program works in its folder, or its shared-memory file is there) is read in place
+// through a read-only connection, so others may go on working; any other file, a copy,
+// is read in place as it stands, never written (or, with a write-ahead log that still
+// holds changes, copied with it into a temporary folder), so nothing is ever written
+// beside it and a read-only medium does not matter. An archive's database is taken out
+// into a temporary folder. SQLite reads every file a page at a time: the memory the
+// check takes does not grow with the file. The check knows the program's Slovenian
+// order of texts, which the indexes are kept in. Never throws.
 IntegrityReport checkIntegrity(const QString &path);
 
 // Tests: called at each step of a restore.

@@ -18,6 +18,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace common;
 
@@ -105,7 +108,7 @@ private slots:
         QTest::addColumn<QString>("says");
         QTest::newRow("a whole copy") << "copy" << true << "Baza podatkov je nepoškodovana";
         QTest::newRow("a copy with a spoilt index") << "spoilt copy" << false << "Baza podatkov je POŠKODOVANA";
-        QTest::newRow("a file that is no database") << "text" << false << "Baza podatkov je POŠKODOVANA";
+        QTest::newRow("a file that is no database") << "text" << false << "Datoteka ni baza podatkov";
         QTest::newRow("an archive") << "archive" << true << "Baza podatkov v arhivu je nepoškodovana";
         QTest::newRow("an archive with a byte changed") << "changed archive" << false << "kontrolna vsota se ne ujema";
         QTest::newRow("an archive of a spoilt database")
@@ -113,6 +116,8 @@ private slots:
         QTest::newRow("no file") << "none" << false << "ni.";
         QTest::newRow("an empty file") << "empty" << false << "prazna";
         QTest::newRow("another program's database") << "foreign" << false << "Baza podatkov: to niso podatki tega programa";
+        QTest::newRow("another program's tables of the same names")
+            << "foreign names" << false << "Baza podatkov: to niso podatki tega programa";
         QTest::newRow("a folder") << "folder" << false << "je mapa, ne datoteka";
     }
 
@@ -152,6 +157,11 @@ private slots:
             mz::Store other(path);
             other.exec(QStringLiteral("CREATE TABLE recepti (ime TEXT, sestavine TEXT)"));
             other.exec(QStringLiteral("INSERT INTO recepti VALUES ('potica', 'orehi')"));
+        } else if (kind == QLatin1String("foreign names")) {
+            // the company, the workers and the pay runs by name, none of them with a column of the program's
+            mz::Store other(path);
+            for (const char *table : {"PODJETJE", "DELAVCI", "PLACA"})
+                other.exec(QStringLiteral("CREATE TABLE %1 (opis TEXT, kolicina INTEGER)").arg(QLatin1String(table)));
         } else if (kind == QLatin1String("folder")) {
             path = work.filePath(QStringLiteral("mapa.db"));
             QVERIFY(QDir().mkpath(path));
@@ -201,15 +211,20 @@ private slots:
         // a copy taken while the program had it open: a table only in its log
         const QString source = work.filePath(QStringLiteral("vir.db"));
         copyDatabase(db->store(), source);
+        QString payRuns;
         {
             mz::Store s(source);
+            QSqlQuery q = s.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'PLACA'"));
+            QVERIFY(q.next());
+            payRuns = q.value(0).toString();
+            q.finish();
             s.exec(QStringLiteral("DROP TABLE PLACA"));
         }
         const QString withLog = medium.filePath(QStringLiteral("kopija.db"));
         {
             mz::Store s(source);
             s.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-            s.exec(QStringLiteral("CREATE TABLE PLACA (ID INTEGER)"));
+            s.exec(payRuns);
             QVERIFY(QFile::copy(source, withLog));
             QVERIFY(QFile::copy(source + QStringLiteral("-wal"), withLog + QStringLiteral("-wal")));
         }
@@ -232,9 +247,15 @@ private slots:
 
     // The check from a shell, as the README tells for a copy outside the program: the
     // report on the standard output, 0 for sound data, 1 for damaged or not the program's,
-    // 2 for no file named, 3 for a file that is not there, 4 for a folder.
+    // 2 for no file named, 3 for a file that is not there, 4 for a folder, 5 for a file
+    // the user may not read, 6 when the temporary folder the check needs cannot be made.
+    // Every run under a memory limit far below the large files' size: a file of 2 GB
+    // (sparse, so it costs no disk) is checked a page at a time, or not read at all when
+    // it does not begin as a database. The account that may not read a file is another
+    // uid than the test's (root reads everything).
     void theProgramChecksACopyFromAShell()
     {
+        constexpr qint64 twoGigabytes = qint64(2) << 30;
         const QString copy = outside.filePath(QStringLiteral("kopija.db"));
         copyDatabase(db->store(), copy);
         const QString spoilt = outside.filePath(QStringLiteral("pokvarjena.db"));
@@ -242,10 +263,36 @@ private slots:
         spoilAnIndex(spoilt);
         const QString empty = outside.filePath(QStringLiteral("prazna.db"));
         QVERIFY(putFile(empty, {}));
+        // a sound copy with 2 GB of nothing after its last page, as a careless copy tool leaves one
+        const QString padded = outside.filePath(QStringLiteral("dopolnjena.db"));
+        copyDatabase(db->store(), padded);
+        QVERIFY(QFile(padded).resize(twoGigabytes));
+        const QString zeros = outside.filePath(QStringLiteral("nicle.db"));
+        QVERIFY(putFile(zeros, {}));
+        QVERIFY(QFile(zeros).resize(twoGigabytes));
+        const QString archive = archiveDataFolder(dbPath(), outside.path());
+        const QString brokenLink = outside.filePath(QStringLiteral("povezava.db"));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("odstranjena.db")), brokenLink));
+        // files another account sees in a folder it may enter: one it may read, one it may not;
+        // the test's own folder it may not enter at all
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                         | QFileDevice::ExeOther));
+        const QString readable = shared.filePath(QStringLiteral("skupna.db"));
+        copyDatabase(db->store(), readable);
+        QVERIFY(QFile::setPermissions(readable, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        const QString own = shared.filePath(QStringLiteral("zasebna.db"));
+        copyDatabase(db->store(), own);
+        QVERIFY(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QString nowhere = outside.filePath(QStringLiteral("ni-mape"));
+
         const struct {
             QStringList args;
             int code;
             QString says;
+            bool asAnotherAccount = false;
+            QString tmpdir = {};   // the run's TMPDIR; empty: the test's own
         } cases[] = {
             {{copy}, 0, QStringLiteral("nepoškodovana")},
             {{spoilt}, 1, QStringLiteral("POŠKODOVANA")},
@@ -253,16 +300,47 @@ private slots:
             {{}, 2, QString()}, // no file named: how the switch is used, on the error output
             {{outside.filePath(QStringLiteral("ni-je.db"))}, 3, QStringLiteral("ni.")},
             {{outside.path()}, 4, QStringLiteral("je mapa")},
+            {{padded}, 0, QStringLiteral("Baza podatkov je nepoškodovana")},
+            {{zeros}, 1, QStringLiteral("Datoteka ni baza podatkov: to niso podatki tega programa")},
+            {{brokenLink}, 3, QStringLiteral("je povezava na")},
+            {{readable}, 0, QStringLiteral("nepoškodovana"), true},
+            {{own}, 5, QStringLiteral("ne morete brati"), true},
+            {{copy}, 5, QStringLiteral("ne morete brati"), true},
+            // an archive's database is taken out into the temporary folder; a plain copy needs none
+            {{archive}, 0, QStringLiteral("Baza podatkov v arhivu je nepoškodovana")},
+            {{archive}, 6, QStringLiteral("ni mogoče narediti začasne mape"), false, nowhere},
+            {{copy}, 0, QStringLiteral("nepoškodovana"), false, nowhere},
         };
         for (const auto &c : cases) {
             QProcess p;
-            p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (!c.tmpdir.isEmpty())
+                env.insert(QStringLiteral("TMPDIR"), c.tmpdir);
+            p.setProcessEnvironment(env);
+            const bool another = c.asAnotherAccount;
+            p.setChildProcessModifier([another] {
+                constexpr rlim_t limit = rlim_t(300) << 20;
+                const rlimit memory{limit, limit};
+                if (::setrlimit(RLIMIT_AS, &memory) != 0)
+                    ::_exit(125);
+                if (another && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                    ::_exit(126);
+            });
             p.start(QStringLiteral(MEZDOVAR), QStringList{QStringLiteral("/preveri")} + c.args);
-            QVERIFY(p.waitForFinished(60000));
+            QVERIFY(p.waitForFinished(120000));
             const QString out = QString::fromUtf8(p.readAllStandardOutput());
-            QCOMPARE(p.exitCode(), c.code);
-            QVERIFY2(out.contains(c.says), qPrintable(out));
+            const QString what = c.args.join(u' ') + QStringLiteral(": ") + out
+                + QString::fromUtf8(p.readAllStandardError());
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit, qPrintable(what));
+            QVERIFY2(p.exitCode() == c.code, qPrintable(QStringLiteral("%1 instead of %2 for %3")
+                                                             .arg(p.exitCode())
+                                                             .arg(c.code)
+                                                             .arg(what)));
+            QVERIFY2(out.contains(c.says), qPrintable(what));
         }
+        // nothing was made beside the files checked
+        QCOMPARE(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("skupna.db"), QStringLiteral("zasebna.db")}));
     }
 
     void cleanupTestCase()
