@@ -4,8 +4,8 @@
 // list's first page read and shown and the net and gross sums under it computed over
 // every item that passes. Beside it, the limit: SQLite's C API reading the same first
 // page with its slips' workers and summing the same items. The ratio is printed. The
-// count, the net and gross sums and every row of the first page (name, code, amounts)
-// must be the probe's, else the run fails.
+// count, the net and gross sums and every text of every row of the first page (period, worker, code, amounts)
+// must be the probe's, text for text, else the run fails.
 
 #include "size.h"
 #include "main.h"
@@ -48,8 +48,9 @@ double programSeconds = 0, probeSeconds = 0;
 qint64 probeCount = 0, probeGross = 0, probeNet = 0;
 mz::Decimal programGross, programNet;
 // The texts of each row of the list's first page (the program's), and what each row
-// must show (the probe's: the worker's name, the code, the gross and the net, an amount
-// of zero blank).
+// must show (the probe's: the item's year, month and worker's code, the worker's name,
+// the pay code, the quantity, the gross, net, contributions and tax, an amount of zero
+// blank).
 QList<QStringList> programPage, probePage;
 
 void PayCodeReviewOfAYear(benchmark::State &state)
@@ -139,11 +140,16 @@ void SqliteSameWork(benchmark::State &state)
         while (sqlite3_step(page) == SQLITE_ROW) {
             benchmark::DoNotOptimize(sqlite3_column_text(page, 11));
             if (rows < mz::list::ListModel::kPageRows) {
-                QStringList row{QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(page, 11))).trimmed(),
-                                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(page, 4))).trimmed()};
-                for (int c : {6, 7})
-                    if (const qint64 cents = sqlite3_column_int64(page, c); cents != 0)
-                        row << bench::shown(cents);
+                auto text = [&](int c) {
+                    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(page, c))).trimmed();
+                };
+                QStringList row{bench::shownDigits(sqlite3_column_int64(page, 1), 4),
+                                bench::shownDigits(sqlite3_column_int64(page, 2), 2),
+                                bench::shownCode(sqlite3_column_int64(page, 3)),
+                                sqlite3_column_type(page, 10) == SQLITE_NULL ? QString() : text(11), text(4),
+                                bench::shown(sqlite3_column_int64(page, 5))};
+                for (int c : {6, 7, 8, 9})
+                    row << (sqlite3_column_int64(page, c) != 0 ? bench::shown(sqlite3_column_int64(page, c)) : QString());
                 texts << row;
             }
             ++rows;
@@ -178,14 +184,8 @@ int main(int argc, char **argv)
     if (programPage.size() != probePage.size() || probePage.isEmpty())
         bench::fail("the first page has " + std::to_string(programPage.size()) + " rows, the probe's "
                     + std::to_string(probePage.size()));
-    for (qsizetype r = 0; r < std::min(programPage.size(), probePage.size()); ++r)
-        for (const QString &t : probePage[r])
-            if (!programPage[r].contains(t)) {
-                bench::fail("row " + std::to_string(r + 1) + " lacks \"" + t.toStdString() + "\": "
-                            + programPage[r].join(u'|').toStdString());
-                r = probePage.size();
-                break;
-            }
+    if (const std::string wrong = bench::differingRow(programPage, probePage); !wrong.empty())
+        bench::fail(wrong);
     if (probeSeconds > 0)
         std::printf("pay-code review refresh / SQLite: %.1f ms / %.1f ms = %.1f\n", programSeconds * 1000,
                     probeSeconds * 1000, programSeconds / probeSeconds);

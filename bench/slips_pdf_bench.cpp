@@ -59,7 +59,9 @@ constexpr int kYear = 2012;
 constexpr int kMonth = 6;
 
 // Every slip as the probe expects it printed from the month's slips, their items and
-// contribution lines: the worker's name and tax number, each gross item's code and
+// contribution lines: the period above it; the worker's name, address, post office,
+// EMŠO, account and tax number, the leave and the years and months of service; each
+// gross item's code and
 // amount, the gross, each employee's contribution, their sum, the tax, the net, each
 // loan instalment, each employer's contribution, their sum and the amount paid out;
 // the slips in the order of the names on them, as the clerk's list of slips shows them.
@@ -69,8 +71,12 @@ std::vector<bench::PrintedRow> expectedSlips(const QString &db)
     std::vector<qint64> order;
     std::map<qint64, std::vector<probe::Cell>> slip;
     for (const auto &r : probe::valuesOf(db, "SELECT l.ID, RTRIM(d.IME), RTRIM(d.DAVCNA), l.BOD, l.PRISPEVKIIZPLACE, "
-                                             "l.DOHODNINA, l.NETO, l.PRISPEVKINAPLACO, l.NAKAZILO FROM LISTA l LEFT JOIN "
-                                             "DELAVCI d ON d.ID = l.ID WHERE l.LETO = 2012 AND l.MESEC = 6 ORDER BY l.IME, l.ID")) {
+                                             "l.DOHODNINA, l.NETO, l.PRISPEVKINAPLACO, l.NAKAZILO, RTRIM(d.NASLOV), "
+                                             "RTRIM(d.POSTA), RTRIM(COALESCE(p.NAZIV, '')), RTRIM(d.EMSO), "
+                                             "RTRIM(d.TRANSAKCIJSKIRACUN), l.DOPUST, l.DOPUSTPORABLJEN, l.DOPUSTNAVOLJO, "
+                                             "l.DELOVNADOBALET, l.DELOVNADOBAMESECEV, l.LETO, l.MESEC FROM LISTA l "
+                                             "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN POSTA p ON p.SIFRA = d.POSTA "
+                                             "WHERE l.LETO = 2012 AND l.MESEC = 6 ORDER BY l.IME, l.ID")) {
         order.push_back(r[0].i);
         slip[r[0].i] = r;
     }
@@ -89,7 +95,18 @@ std::vector<bench::PrintedRow> expectedSlips(const QString &db)
     std::vector<bench::PrintedRow> out;
     for (qint64 id : order) {
         const auto &r = slip[id];
-        QStringList v{QStringLiteral("Davčna št:"), QString::fromStdString(r[2].t)};
+        auto text = [&](int c) { return QString::fromStdString(r[size_t(c)].t); };
+        auto labelled = [&](const char *label, int c) {
+            return text(c).isEmpty() ? QStringList() : QStringList{QString::fromUtf8(label), text(c)};
+        };
+        // The slip's period heads it, on the line above the worker's name.
+        out.push_back({QStringLiteral("%1/%2").arg(r[19].i).arg(r[20].i, 2, 10, QChar(' '))});
+        QStringList v{text(9), text(10), text(11)};
+        v << labelled("EMŠO:", 12) << labelled("TRR:", 13) << QStringLiteral("Davčna št:") << text(2);
+        v << QStringLiteral("Dopust:") << QString::number(r[14].i) << QString::number(r[15].i) << QString::number(r[16].i)
+          << QStringLiteral("Skupna delovna doba:") << bench::shownDigits(r[17].i, 2) << QStringLiteral("let")
+          << bench::shownDigits(r[18].i, 2) << QStringLiteral("mesecev");
+        v.removeAll(QString());
         v << gross[id] << QStringLiteral("Bruto plača:") << bench::shown(r[3].i) << employee[id]
           << QStringLiteral("Skupaj prispevki iz BOD") << bench::shown(r[4].i) << QStringLiteral("Davek")
           << bench::shown(r[5].i) << QStringLiteral("Čista plača") << bench::shown(r[6].i) << loans[id] << employer[id]
