@@ -140,10 +140,10 @@ Document layOut(const QString &path)
     return writer.finish();
 }
 
-// What the report prints that the probe works out too: every line's name and amount
-// and, after a worker's last line, the worker's total, in order; the grand total.
+// What the report prints that the probe works out too: every line's worker, name and
+// amount and, after a worker's last line, the worker's total, in order; the grand total.
 struct Printed {
-    QStringList amounts, names;
+    QStringList amounts, names, workers;
     QString total;
     bool operator==(const Printed &) const = default;
 };
@@ -160,6 +160,8 @@ Printed printedBy(const Document &doc)
                     p.amounts << t->text;
                 else if (qFuzzyCompare(t->box.left() - Margins{}.left + 1, kNameLeft + 1))
                     p.names << t->text;
+                else if (qFuzzyCompare(t->box.left() - Margins{}.left + 1, 1) && qFuzzyCompare(t->box.width(), 20))
+                    p.workers << t->text;
             }
     if (!doc.pages.empty())
         for (const Item &item : doc.pages.back().items)
@@ -192,7 +194,7 @@ std::optional<Printed> probeRead(const QString &path)
             workerTotal = 0;
         }
         worker = w;
-        benchmark::DoNotOptimize(QString::number(w));
+        p.workers << QString::number(w);
         p.names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1))
                        .trimmed();
         const qint64 cents = sqlite3_column_int64(st, 2);
@@ -209,7 +211,7 @@ std::optional<Printed> probeRead(const QString &path)
 }
 
 // The PDF as the probe expects it printed from the source rows: every line with its
-// name and amount, a worker's last line followed by the worker's total.
+// worker before its name and its amount after it, a worker's last line followed by the worker's total.
 std::vector<bench::PrintedRow> expectedLines(const QString &path)
 {
     std::vector<bench::PrintedRow> out;
@@ -221,7 +223,7 @@ std::vector<bench::PrintedRow> expectedLines(const QString &path)
         }
         worker = r[0].i;
         workerTotal += r[2].i;
-        out.push_back({QString::fromStdString(r[1].t), {bench::shown(r[2].i)}});
+        out.push_back({QString::fromStdString(r[1].t), {bench::shown(r[2].i)}, {QString::number(r[0].i)}});
     }
     if (!out.empty())
         out.back().values << bench::shown(workerTotal);
@@ -254,7 +256,7 @@ void compare(benchmark::State &state, const Printed &ours, const std::optional<P
                              qPrintable(ours.amounts[i]), qPrintable(probed->amounts[i]));
                 break;
             }
-        state.SkipWithError("the report prints other names or amounts than the probe read");
+        state.SkipWithError("the report prints other workers, names or amounts than the probe read");
     }
 }
 
