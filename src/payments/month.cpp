@@ -1,5 +1,6 @@
 #include "payments/month.h"
 
+#include "common/upnform.h"
 #include "data/storedorders.h"
 #include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
@@ -31,8 +32,8 @@ struct Member {
     RecipientAddress to;
 };
 
-// One order of the contributions and the tax advance: the lines of one account, or a
-// line that is paid apart.
+// One order of the contributions and the tax advance: the lines of one account that
+// agree on their recipient and reference, or a line that is paid apart.
 struct Group {
     bool separate = false;
     qint16 contribution = 0;   // the line that opened the group; 0 for the tax advance
@@ -42,16 +43,43 @@ struct Group {
     QList<Member> members;     // each levy once, in the order they came
 };
 
+QString same(const QString &text) { return text.simplified().toCaseFolded(); }
+
+// What a levy's order is addressed by beside its account: the recipient's name, and the
+// reference with its model; blank when the levy's row gives none.
+QString nameOf(const Member &m) { return m.to.name.trimmed(); }
+QString referenceOf(const Member &m)
+{
+    const QString reference = m.to.reference.trimmed();
+    return reference.isEmpty() ? QString() : (m.to.model.trimmed() + QLatin1Char(' ') + reference).trimmed();
+}
+
+// Whether a levy can be paid by a group's order: a UPN names one recipient and carries
+// one reference, so the levy names the recipient and gives the reference the group's
+// members do, or leaves them blank (a blank agrees with any).
+bool agrees(const Group &g, const Member &member)
+{
+    for (QString (*value)(const Member &) : {&nameOf, &referenceOf}) {
+        const QString v = same(value(member));
+        if (v.isEmpty())
+            continue;
+        for (const Member &m : g.members)
+            if (const QString w = same(value(m)); !w.isEmpty() && w != v)
+                return false;
+    }
+    return true;
+}
+
 // The contribution groups in the order they were opened. A line paid apart opens a
-// group of its own that takes nothing more; any other joins the open group of its
-// account or opens one.
+// group of its own that takes nothing more; any other joins the first open group of its
+// account whose recipient and reference it agrees with, or opens one.
 class Groups {
 public:
     void add(const QString &account, const Decimal &amount, bool taxAdvance, bool separate, const Member &member)
     {
         if (!separate)
             for (Group &g : list_)
-                if (!g.separate && g.account == account) {
+                if (!g.separate && g.account == account && agrees(g, member)) {
                     g.amount += amount;
                     if (std::none_of(g.members.begin(), g.members.end(),
                                      [&](const Member &m) { return m.contribution == member.contribution; }))
@@ -65,8 +93,6 @@ public:
 private:
     QList<Group> list_;
 };
-
-QString same(const QString &text) { return text.simplified().toCaseFolded(); }
 
 // A group's members as the texts name them: "šifre 303, 403 in akontacija dohodnine".
 QString membersText(const QList<const Member *> &members)
@@ -109,9 +135,8 @@ QString referencePlace(const Group &g)
 }
 
 // The order of a group: the recipient its members agree on, a blank name or reference
-// agreeing with any. A group whose members name different recipients or references
-// has no order that pays them rightly: the reason is given instead.
-std::optional<JointOrder> jointOrder(const Group &g, QString *disagreement)
+// agreeing with any (a group holds only levies that agree).
+JointOrder jointOrder(const Group &g)
 {
     JointOrder j;
     for (const Member &m : g.members)
@@ -138,41 +163,16 @@ std::optional<JointOrder> jointOrder(const Group &g, QString *disagreement)
         j.to.model = (referenced ? referenced : modelled)->to.model;
         j.to.reference = referenced ? referenced->to.reference : QString();
     }
-    // Who names what: the differing names (references) with their members.
-    const auto differing = [&](auto value) {
-        QList<std::pair<QString, QList<const Member *>>> seen;
-        for (const Member &m : g.members) {
-            const QString v = value(m);
-            if (v.isEmpty())
-                continue;
-            auto it = std::find_if(seen.begin(), seen.end(), [&](const auto &s) { return same(s.first) == same(v); });
-            if (it == seen.end())
-                seen.append({v, {&m}});
-            else
-                it->second << &m;
-        }
-        QStringList out;
-        if (seen.size() > 1)
-            for (const auto &[v, members] : seen)
-                out << QStringLiteral("»%1« (%2)").arg(v, membersText(members));
-        return out;
-    };
-    const QStringList names = differing([](const Member &m) { return m.to.name.trimmed(); });
-    const QStringList references = differing([](const Member &m) {
-        const QString reference = m.to.reference.trimmed();
-        return reference.isEmpty() ? QString() : (m.to.model.trimmed() + QLatin1Char(' ') + reference).trimmed();
-    });
-    if (names.isEmpty() && references.isEmpty())
-        return j;
-    QStringList what;
-    if (!names.isEmpty())
-        what << QStringLiteral("različne prejemnike: ") + names.join(u", ");
-    if (!references.isEmpty())
-        what << QStringLiteral("različne sklice: ") + references.join(u", ");
-    *disagreement = QStringLiteral("plačajo se z enim nalogom na isti račun, a imajo %1. En nalog ima enega "
-                                   "prejemnika in en sklic: vpišite jim enake ali jim določite Ločen nalog.")
-                        .arg(what.join(QStringLiteral(" in ")));
-    return std::nullopt;
+    return j;
+}
+
+// The first name and the first reference a group's members give (blank when none does).
+QString groupValue(const Group &g, QString (*value)(const Member &))
+{
+    for (const Member &m : g.members)
+        if (const QString v = value(m); !v.isEmpty())
+            return v;
+    return {};
 }
 
 class MonthRun {
@@ -225,6 +225,7 @@ public:
         result.totals = writer_->totals();
         result.totals.refused = missing_ + result.totals.refused;
         result.unpaid = unpaidDeductions();
+        result.keptApart = keptApart_;
         return result;
     }
 
@@ -287,32 +288,57 @@ private:
 
         // Each order takes its purpose code, category and dates from the line that opened
         // its group, names every levy the group pays and goes to the recipient they agree on.
+        QList<std::pair<const Group *, KeptApartOrder>> stored;
         for (const Group &g : groups.list()) {
             const OrderKind kind = g.taxAdvance ? OrderKind::TaxAdvance : OrderKind::Contribution;
             if (!g.taxAdvance)
                 load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = g.contribution; });
-            QString disagreement;
-            const std::optional<JointOrder> joint = jointOrder(g, &disagreement);
-            if (joint || g.amount <= Decimal(0)) {   // nothing to pay stores nothing, as any order
-                writer_->write(kind, g.amount, joint ? &*joint : nullptr);
+            const JointOrder order = jointOrder(g);
+            const qint64 before = writer_->totals().stored;
+            const qint32 number = writer_->write(kind, g.amount, &order);
+            if (g.separate || writer_->totals().stored == before)
                 continue;
-            }
-            RefusedOrder r;
-            r.kind = kind;
-            QStringList pays;
-            for (const Member &m : g.members)
-                pays << m.name;
-            r.recipient = groupText(pays, in_.period.year, in_.period.month);
-            r.amount = g.amount;
-            r.account = g.account;
-            r.reason = disagreement;
-            r.place = QStringLiteral("v Šifranti › Plače › Seznam prispevkov%1")
-                          .arg(std::any_of(g.members.begin(), g.members.end(),
-                                           [](const Member &m) { return m.contribution == 0; })
-                                   ? QStringLiteral(" in Nastavitve virmanov, vrstica 2")
-                                   : QString());
-            writer_->refuse(r);
+            // The order as the clerk finds it in the list: its description and reference.
+            const NALOGI &nal = ctx_.buf<NALOGI>();
+            stored.append({&g, KeptApartOrder{number, mz::rightTrimmed(nal.OPIS), mz::rightTrimmed(nal.PREJEMNIKNAZIV),
+                                              common::upn::reference(nal.PREJEMNIKSKLICDRZAVA, nal.PREJEMNIKMODEL,
+                                                                     nal.PREJEMNIKSKLIC)}});
         }
+        keptApart_ = keptApart(stored);
+    }
+
+    // The accounts whose levies were paid by more than one order though none is paid
+    // apart (they name different recipients or give different references), with those
+    // orders, in the order the accounts first came.
+    static QList<KeptApart> keptApart(const QList<std::pair<const Group *, KeptApartOrder>> &stored)
+    {
+        QList<KeptApart> out;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            const QString &account = stored[i].first->account;
+            const auto earlier = std::find_if(stored.begin(), stored.begin() + i,
+                                              [&](const auto &s) { return s.first->account == account; });
+            if (earlier != stored.begin() + i)
+                continue;
+            KeptApart apart{account, false, false, {}};
+            QStringList names, references;
+            for (qsizetype j = i; j < stored.size(); ++j) {
+                if (stored[j].first->account != account)
+                    continue;
+                apart.orders << stored[j].second;
+                names << same(groupValue(*stored[j].first, &nameOf));
+                references << same(groupValue(*stored[j].first, &referenceOf));
+            }
+            if (apart.orders.size() < 2)
+                continue;
+            names.removeAll(QString());
+            references.removeAll(QString());
+            names.removeDuplicates();
+            references.removeDuplicates();
+            apart.recipients = names.size() > 1;
+            apart.references = references.size() > 1;
+            out << apart;
+        }
+        return out;
     }
 
     void disabilityQuota()
@@ -475,6 +501,7 @@ private:
     std::optional<OrderWriter> writer_;
     std::optional<PLACA> payRun_;
     QList<RefusedOrder> missing_;
+    QList<KeptApart> keptApart_;
     qint64 done_ = 0;
     qint64 total_ = 0;
 };
@@ -566,6 +593,35 @@ QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction
         for (const UnpaidDeduction &d : unpaid)
             text += QStringLiteral("|%1 %2, %3 EUR: %4.")
                         .arg(d.code, d.text, d.amount.toDisplay(2), unpaidDeductionPlace(d.code));
+    }
+    return text;
+}
+
+QString monthOrdersDoneText(const MonthOrderResult &result)
+{
+    return monthOrdersDoneText(result.totals, result.unpaid, result.replaced) + keptApartText(result.keptApart);
+}
+
+QString keptApartText(const QList<KeptApart> &keptApart)
+{
+    if (keptApart.isEmpty())
+        return {};
+    QString text = QStringLiteral("||Dajatve na istem računu z različnimi sklici ali prejemniki so plačane z ločenimi "
+                                  "nalogi, ker ima nalog UPN en sklic in enega prejemnika:");
+    for (const KeptApart &a : keptApart) {
+        const QString why = a.recipients && a.references ? QStringLiteral("različni prejemniki in sklici")
+                            : a.recipients                ? QStringLiteral("različni prejemniki")
+                                                          : QStringLiteral("različni sklici");
+        QStringList orders;
+        for (const KeptApartOrder &o : a.orders) {
+            QString order = QStringLiteral("nalog %1 »%2«").arg(o.number).arg(o.what);
+            if (a.recipients)
+                order += QStringLiteral(" za %1").arg(o.recipient);
+            if (a.references)
+                order += QStringLiteral(" s sklicem %1").arg(o.reference);
+            orders << order;
+        }
+        text += QStringLiteral("|Račun %1, %2: %3.").arg(a.account, why, orders.join(QStringLiteral(", ")));
     }
     return text;
 }

@@ -43,6 +43,22 @@ struct UnpaidDeduction {
     mz::Decimal amount;  // the month's sum of its items
 };
 
+// Levies of one account that the run paid by separate orders though none is paid apart:
+// a UPN names one recipient and carries one reference, so levies naming different
+// recipients or giving different references cannot share one.
+struct KeptApartOrder {
+    qint32 number = 0;
+    QString what;         // the order's description
+    QString recipient;
+    QString reference;    // as the form prints it: "SI19 50223054-45209"
+};
+struct KeptApart {
+    QString account;      // as the levies' rows hold it
+    bool references = false;   // the orders carry different references
+    bool recipients = false;   // the orders name different recipients
+    QList<KeptApartOrder> orders;
+};
+
 struct MonthOrderResult {
     enum Outcome {
         Done,
@@ -55,6 +71,7 @@ struct MonthOrderResult {
     RunTotals totals;
     qint64 replaced = 0;             // the month's earlier orders removed for the new set
     QList<UnpaidDeduction> unpaid;
+    QList<KeptApart> keptApart;
 };
 
 // Whether the month has pay slips.
@@ -80,6 +97,10 @@ QString preparedMeanwhileText(const data::Period &period);
 // "Priprava plačilnih nalogov je končana!", the orders replaced, what was stored and
 // refused, and the deductions no order pays with where they are paid.
 QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction> &unpaid = {}, qint64 replaced = 0);
+// The same with the levies of one account kept apart, named with their orders and why.
+QString monthOrdersDoneText(const MonthOrderResult &result);
+// That part alone, after an empty line; blank when no levies were kept apart.
+QString keptApartText(const QList<KeptApart> &keptApart);
 // Whether the run pays a deduction code by orders of its own (191, 192, 199).
 bool paidByOrders(const QString &code);
 QString unpaidDeductionPlace(const QString &code);

@@ -384,8 +384,8 @@ TEST_F(MonthOrders, ALevysOrderWithoutAReferenceIsNamedBeforePrinting)
 // An order paying several levies of one account names them all in its description and
 // purpose, and goes to the recipient they agree on (a member without one agrees with
 // any): not to whichever came first. Members naming different recipients or giving
-// different references cannot be paid rightly by one order: it is refused, the
-// differing names and references said with their members.
+// different references cannot be paid rightly by one order: each pays its own, and the
+// closing message says which were kept apart and why.
 TEST_F(MonthOrders, AGroupedOrderSaysWhatItPaysAndGoesToTheGroupsRecipient)
 {
     constexpr const char *unemployment = "SI56 0110 0888 4000 046";
@@ -416,47 +416,48 @@ TEST_F(MonthOrders, AGroupedOrderSaysWhatItPaysAndGoesToTheGroupsRecipient)
     const struct Case {
         const char *name;
         std::function<void()> change;
-        // the order on the account: number description | purpose | recipient | street | reference | amount
-        const char *order;
-        const char *refused;   // or why it was refused
+        // the orders on the account: number description | purpose | recipient | street | reference | amount
+        QStringList orders;
+        const char *apart;   // the closing message's line on the levies kept apart, if any
     } cases[] = {
         {"one recipient, one reference",
          [&] {
              contributions("Davčna uprava RS", "45209");
              taxAdvance("Davčna uprava RS", "45209");
          },
-         "3 Zaposlovanje, Akontacija dohodnine 06/2012 | Zaposlovanje, Akontacija dohodnine 06/2012 | Davčna uprava RS | "
-         "Šmartinska cesta 55 | 50223054-45209 | 439.70",
+         {"3 Zaposlovanje, Akontacija dohodnine 06/2012 | Zaposlovanje, Akontacija dohodnine 06/2012 | Davčna uprava "
+          "RS | Šmartinska cesta 55 | 50223054-45209 | 439.70"},
          nullptr},
         {"the first members name no recipient and give no reference",
          [&] {
              contributions("", "");
              taxAdvance("Proračun RS", "45209");
          },
-         "3 Zaposlovanje, Akontacija dohodnine 06/2012 | Zaposlovanje, Akontacija dohodnine 06/2012 | Proračun RS | "
-         "Šmartinska cesta 55 | 50223054-45209 | 439.70",
+         {"3 Zaposlovanje, Akontacija dohodnine 06/2012 | Zaposlovanje, Akontacija dohodnine 06/2012 | Proračun RS | "
+          "Šmartinska cesta 55 | 50223054-45209 | 439.70"},
          nullptr},
         {"different recipients",
          [&] {
              contributions("Zavod RS za zaposlovanje", "45209");
              taxAdvance("Proračun RS", "45209");
          },
-         nullptr,
-         "Prispevki (Zaposlovanje, Akontacija dohodnine 06/2012), 439,70 EUR: v Šifranti › "
-         "Plače › Seznam prispevkov in Nastavitve virmanov, vrstica 2: plačajo se z enim nalogom na isti račun, a "
-         "imajo različne prejemnike: »Zavod RS za zaposlovanje« (šifre 403, 303), »Proračun RS« (akontacija "
-         "dohodnine). En nalog ima enega prejemnika in en sklic: vpišite jim enake ali jim "
-         "določite Ločen nalog."},
+         {"3 Zaposlovanje delodajalec in delavec 06/2012 | Zaposlovanje 06/2012 | Zavod RS za zaposlovanje |  | "
+          "50223054-45209 | 9.70",
+          "5 Akontacija dohodnine | Akontacija dohodnine iz plač | Proračun RS | Šmartinska cesta 55 | 50223054-45209 | "
+          "430.00"},
+         "Račun SI56 0110 0888 4000 046, različni prejemniki: nalog 3 »Zaposlovanje delodajalec in delavec 06/2012« za "
+         "Zavod RS za zaposlovanje, nalog 5 »Akontacija dohodnine« za Proračun RS."},
         {"different references",
          [&] {
              contributions("Davčna uprava RS", "45209");
              taxAdvance("Davčna uprava RS", "40010");
          },
-         nullptr,
-         "Prispevki (Zaposlovanje, Akontacija dohodnine 06/2012), 439,70 EUR: v Šifranti › "
-         "Plače › Seznam prispevkov in Nastavitve virmanov, vrstica 2: plačajo se z enim nalogom na isti račun, a "
-         "imajo različne sklice: »19 45209« (šifre 403, 303), »19 40010« (akontacija dohodnine). En nalog ima enega "
-         "prejemnika in en sklic: vpišite jim enake ali jim določite Ločen nalog."},
+         {"3 Zaposlovanje delodajalec in delavec 06/2012 | Zaposlovanje 06/2012 | Davčna uprava RS |  | "
+          "50223054-45209 | 9.70",
+          "5 Akontacija dohodnine | Akontacija dohodnine iz plač | Davčna uprava RS | Šmartinska cesta 55 | "
+          "50223054-40010 | 430.00"},
+         "Račun SI56 0110 0888 4000 046, različni sklici: nalog 3 »Zaposlovanje delodajalec in delavec 06/2012« s "
+         "sklicem SI19 50223054-45209, nalog 5 »Akontacija dohodnine« s sklicem SI19 50223054-40010."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,21 +472,92 @@ TEST_F(MonthOrders, AGroupedOrderSaysWhatItPaysAndGoesToTheGroupsRecipient)
                                     .arg(n.STEVILKA)
                                     .arg(n.OPIS, n.NAMEN, n.PREJEMNIKNAZIV, n.PREJEMNIKULICA, n.PREJEMNIKSKLIC,
                                          money(n.ZNESEK));
-        QStringList refused;
-        for (const payments::RefusedOrder &o : r.totals.refused)
-            refused << payments::refusedOrderText(o);
-        EXPECT_EQ(onTheAccount, c.order ? QStringList{QString::fromUtf8(c.order)} : QStringList());
-        EXPECT_EQ(refused, c.refused ? QStringList{QString::fromUtf8(c.refused)} : QStringList());
-        // A refused group keeps its number: the month's orders are numbered 1 to 14 as before
-        // (four groups, the quota, four workers, two self-contributions, three loans).
-        QList<qint32> all = numbers();
-        for (const payments::RefusedOrder &o : r.totals.refused)
-            all << o.number;
-        std::sort(all.begin(), all.end());
+        EXPECT_EQ(onTheAccount, c.orders);
+        EXPECT_TRUE(r.totals.refused.isEmpty());
+        const QString done = payments::monthOrdersDoneText(r);
+        if (c.apart)
+            EXPECT_TRUE(done.contains(QStringLiteral("||Dajatve na istem računu z različnimi sklici ali prejemniki so "
+                                                     "plačane z ločenimi nalogi, ker ima nalog UPN en sklic in enega "
+                                                     "prejemnika:|")
+                                      + QString::fromUtf8(c.apart)))
+                << done.toStdString();
+        else
+            EXPECT_EQ(done, payments::monthOrdersDoneText(r.totals, r.unpaid, r.replaced));
+        // Every order of the month stored, numbered without a gap: four groups and the
+        // advance apart or in a group, the quota, four workers, two self-contributions,
+        // three loans.
         QList<qint32> expected;
-        for (qint32 n = 1; n <= 14; ++n)
+        for (qint32 n = 1; n <= 13 + c.orders.size(); ++n)
             expected << n;
-        EXPECT_EQ(all, expected);
+        EXPECT_EQ(numbers(), expected);
+    }
+}
+
+// The accounts of 2012: the income-tax advance, the employment and the parental-care
+// contributions all paid to one account, each with its own reference. Every levy is
+// prepared at once, those of one reference in one order and each other reference in
+// an order of its own; nothing is left for the clerk to set apart by hand.
+TEST_F(MonthOrders, LeviesOfOneAccountWithDifferentReferencesArePaidApartAtOnce)
+{
+    constexpr const char *tax = "SI56 0110 0888 1000 030";
+    const auto onTheTaxAccount = [this](const char *parentalReference) {
+        for (qint16 code : {fixtures::kEmployeeUnemployment, fixtures::kEmployerUnemployment,
+                            fixtures::kEmployeeParental, fixtures::kEmployerParental}) {
+            PRISPEVKI p;
+            p.SIFRA = code;
+            ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, p));
+            p.TRANSRACUN = tax;
+            if (code == fixtures::kEmployeeParental || code == fixtures::kEmployerParental)
+                p.UPNSKLIC2 = parentalReference;
+            store->put(p);
+        }
+        VIRMANINASTAVITEV v;
+        v.ID = 2;
+        ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+        v.LOCENNALOG = 0;
+        store->put(v);
+    };
+    const struct Case {
+        const char *name;
+        const char *parentalReference;
+        QStringList orders;   // number description | reference | amount
+        const char *apart;
+    } cases[] = {
+        {"three references, three orders", "45306",
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56",
+          "5 Akontacija dohodnine | 50223054-40010 | 430.00"},
+         "|Račun SI56 0110 0888 1000 030, različni sklici: nalog 3 »Zaposlovanje delodajalec in delavec 06/2012« s "
+         "sklicem SI19 50223054-45209, nalog 4 »Starševsko delodajalec in delavec 06/2012« s sklicem SI19 "
+         "50223054-45306, nalog 5 »Akontacija dohodnine« s sklicem SI19 50223054-40010."},
+        // Employment and parental care given one reference are paid together.
+        {"two references, two orders", "45209",
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
+          "3 Zaposlovanje, Starševsko 06/2012 | 50223054-45209 | 19.26",
+          "4 Akontacija dohodnine | 50223054-40010 | 430.00"},
+         "|Račun SI56 0110 0888 1000 030, različni sklici: nalog 3 »Zaposlovanje, Starševsko 06/2012« s sklicem SI19 "
+         "50223054-45209, nalog 4 »Akontacija dohodnine« s sklicem SI19 50223054-40010."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        onTheTaxAccount(c.parentalReference);
+        forgetOrders();
+        const MonthOrderResult r = prepare();
+        ASSERT_EQ(r.outcome, MonthOrderResult::Done);
+        EXPECT_TRUE(r.totals.refused.isEmpty());
+        QStringList got;
+        for (const NALOGI &n : stored())
+            if (kindOf(n) == QLatin1String("contributions"))
+                got << QStringLiteral("%1 %2 | %3 | %4").arg(n.STEVILKA).arg(n.OPIS, n.PREJEMNIKSKLIC, money(n.ZNESEK));
+        EXPECT_EQ(got, c.orders);
+        const QString done = payments::monthOrdersDoneText(r);
+        EXPECT_TRUE(done.endsWith(QString::fromUtf8(c.apart))) << done.toStdString();
+        // with the quota, four workers' net pay, two self-contributions and three loans
+        EXPECT_TRUE(done.contains(QStringLiteral("Pripravljenih nalogov: %1,").arg(10 + c.orders.size())))
+            << done.toStdString();
     }
 }
 

@@ -123,7 +123,7 @@ void W_Priprava_Virman::afterRun(const mz::JobResult &result)
     const data::Period period = this->period();
     switch (run.outcome) {
     case MonthOrderResult::Done:
-        mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run.totals, run.unpaid, run.replaced),
+        mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run),
                     run.totals.refused.isEmpty() && run.totals.unreferenced.isEmpty() && run.unpaid.isEmpty()
                         ? mz::MessageIcon::Information
                         : mz::MessageIcon::Warning,
