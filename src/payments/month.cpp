@@ -175,6 +175,79 @@ QString groupValue(const Group &g, QString (*value)(const Member &))
     return {};
 }
 
+// What the run reads of the month's slips and their items before it writes anything,
+// in one pass over each: the slips paid out, the loan instalments paid by an order of
+// their own, and the sums of the deductions no order pays. Its rows, with the month's
+// few REK-1 lines and per-code totals, are the rows the run handles: the progress
+// counts them without a statement of its own over the slips or their items.
+struct MonthSource {
+    struct Slip {
+        qint32 worker = 0;
+        Decimal payout, supplements;
+    };
+    struct Loan {
+        qint16 creditor = 0;
+        Decimal amount;
+    };
+    QList<Slip> slips;        // net pay by worker: the month's slips whose payout is not 0, by worker
+    QList<Loan> loans;        // loans by item: the month's instalments not 0, in the items' order
+    QList<UnpaidDeduction> unpaid;
+    qint64 rows = 0;
+
+    static MonthSource read(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings)
+    {
+        MonthSource m;
+        const Where month = period.rows();
+        m.rows = store.count(POSTAVKEREK::table(), month);
+        PLACA pla;
+        pla.LETO = period.year;
+        pla.MESEC = period.storedMonth();
+        if (store.fetch(PLACA::KEY_LETOMESEC, pla))
+            m.rows += (pla.REK1_20 > Decimal(0) ? 1 : 0) + (pla.ZNESEKKVOTEINVALIDI > Decimal(0) ? 1 : 0);
+        if (settings.netPayByBank) {
+            m.rows += store.count(PLACAZBIR::table(), totalsOf(period, kNetPayCode));
+        } else {
+            mz::GroupReader<LISTA> slips(store, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO", "OSTALIDODATKI"});
+            LISTA key;
+            key.LETO = period.year;
+            key.MESEC = period.storedMonth();
+            slips.each(key, [&](const LISTA &lis) {
+                if (!lis.NAKAZILO.isZero())
+                    m.slips.append(Slip{lis.ID, lis.NAKAZILO, lis.OSTALIDODATKI});
+            });
+            m.rows += m.slips.size();
+        }
+        m.rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kMunicipalLevyCode).ne("ZNESEK", 0));
+        m.rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kLocalCommunityLevyCode).ne("ZNESEK", 0));
+
+        // The month's items once: the instalments and the deductions no order pays, by
+        // code, summed in code order.
+        QHash<QString, Decimal> sums;
+        for (const payroll::PayCode &code : payroll::payCodes())
+            if (code.role == payroll::PayCodeRole::Deduction && !paidByOrders(code.code))
+                sums.insert(code.code, Decimal());
+        mz::GroupReader<POSTAVKELISTA> items(store, POSTAVKELISTA::KEY_LETOMESEC, 2, {},
+                                             {"KODA", "NETO", "IDKREDITORJA"});
+        POSTAVKELISTA key;
+        key.LETO = period.year;
+        key.MESEC = period.storedMonth();
+        items.each(key, [&](const POSTAVKELISTA &pli) {
+            if (pli.KODA == kLoanCode) {
+                if (!settings.loansByCreditor && !pli.NETO.isZero())
+                    m.loans.append(Loan{pli.IDKREDITORJA, pli.NETO});
+            } else if (const auto sum = sums.find(pli.KODA); sum != sums.end()) {
+                *sum += pli.NETO;
+            }
+        });
+        for (const payroll::PayCode &code : payroll::payCodes())
+            if (const Decimal amount = sums.value(code.code); sums.contains(code.code) && !amount.isZero())
+                m.unpaid.append(UnpaidDeduction{code.code, code.text, amount});
+        m.rows += settings.loansByCreditor ? store.count(PLACAZBIR::table(), totalsOf(period, kLoanCode))
+                                           : m.loans.size();
+        return m;
+    }
+};
+
 class MonthRun {
 public:
     MonthRun(mz::Context &ctx, const MonthOrderInput &in, mz::JobControl &job)
@@ -195,7 +268,8 @@ public:
             result.outcome = MonthOrderResult::PreparedMeanwhile;
             return result;
         }
-        total_ = monthSourceRows(store_, in_.period, in_.settings);
+        source_ = MonthSource::read(store_, in_.period, in_.settings);
+        total_ = source_.rows;
         step(0);
 
         RunInput runIn;
@@ -224,7 +298,7 @@ public:
         step(0);
         result.totals = writer_->totals();
         result.totals.refused = missing_ + result.totals.refused;
-        result.unpaid = unpaidDeductions();
+        result.unpaid = source_.unpaid;
         result.keptApart = keptApart_;
         return result;
     }
@@ -380,27 +454,20 @@ private:
             }
             return;
         }
-        // One statement each for the month's slips and for the workers, each reading the
-        // few fields an order takes (a worker's row has well over a hundred); each post
-        // office read once.
-        mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO", "OSTALIDODATKI"});
+        // The workers read by one statement, of the few fields an order takes (a worker's
+        // row has well over a hundred); each post office read once.
         mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, workerOrderFields());
         QHash<QString, POSTA> posts;
-        LISTA month;
-        month.LETO = in_.period.year;
-        month.MESEC = in_.period.storedMonth();
         DELAVCI key;
-        slips.each(month, [&](const LISTA &lis) {
-            if (lis.NAKAZILO.isZero())
-                return;
+        DELAVCI &del = ctx_.buf<DELAVCI>();
+        POSTA &pos = ctx_.buf<POSTA>();
+        for (const MonthSource::Slip &slip : std::as_const(source_.slips)) {
             step();
-            key.ID = lis.ID;
-            DELAVCI &del = ctx_.buf<DELAVCI>();
+            key.ID = slip.worker;
             if (const auto found = workers.read(key); !found.empty())
                 del = found.front();
             else
                 del.clear();
-            POSTA &pos = ctx_.buf<POSTA>();
             const QString postalCode = del.POSTA;
             auto known = posts.constFind(postalCode);
             if (known == posts.constEnd()) {
@@ -409,13 +476,13 @@ private:
             } else {
                 pos = *known;
             }
-            Decimal net = lis.NAKAZILO;
+            Decimal net = slip.payout;
             if (in_.settings.supplementsApart)
-                net -= lis.OSTALIDODATKI;
+                net -= slip.supplements;
             writer_->write(OrderKind::NetPayWorker, net);
             if (in_.settings.supplementsApart)
-                writer_->write(OrderKind::Supplements, lis.OSTALIDODATKI);
-        });
+                writer_->write(OrderKind::Supplements, slip.supplements);
+        }
     }
 
     template <class Recipient>
@@ -455,43 +522,17 @@ private:
         // The order names the creditor only, never the worker or the loan's account; each
         // creditor is fetched once.
         QHash<qint16, KREDITORJI> creditors;
-        POSTAVKELISTA pli;
-        for (mz::Cursor c = store_.read(POSTAVKELISTA::KEY_LETOMESEC,
-                                        in_.period.rows().eq("KODA", kLoanCode).ne("NETO", 0));
-             c.next(pli);) {
+        for (const MonthSource::Loan &loan : std::as_const(source_.loans)) {
             step();
             KREDITORJI &kre = ctx_.buf<KREDITORJI>();
-            if (const auto known = creditors.constFind(pli.IDKREDITORJA); known != creditors.constEnd()) {
+            if (const auto known = creditors.constFind(loan.creditor); known != creditors.constEnd()) {
                 kre = *known;
             } else {
-                load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = pli.IDKREDITORJA; });
-                creditors.insert(pli.IDKREDITORJA, kre);
+                load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = loan.creditor; });
+                creditors.insert(loan.creditor, kre);
             }
-            writer_->write(OrderKind::LoanItem, pli.NETO);
+            writer_->write(OrderKind::LoanItem, loan.amount);
         }
-    }
-
-    // The month's deductions that no order pays, by code, in code order: the month's
-    // items read once, each code's amounts summed.
-    QList<UnpaidDeduction> unpaidDeductions()
-    {
-        QHash<QString, Decimal> sums;
-        for (const payroll::PayCode &code : payroll::payCodes())
-            if (code.role == payroll::PayCodeRole::Deduction && !paidByOrders(code.code))
-                sums.insert(code.code, Decimal());
-        mz::GroupReader<POSTAVKELISTA> items(store_, POSTAVKELISTA::KEY_LETOMESEC, 2, {}, {"KODA", "NETO"});
-        POSTAVKELISTA month;
-        month.LETO = in_.period.year;
-        month.MESEC = in_.period.storedMonth();
-        items.each(month, [&](const POSTAVKELISTA &pli) {
-            if (const auto sum = sums.find(pli.KODA); sum != sums.end())
-                *sum += pli.NETO;
-        });
-        QList<UnpaidDeduction> out;
-        for (const payroll::PayCode &code : payroll::payCodes())
-            if (const Decimal amount = sums.value(code.code); sums.contains(code.code) && !amount.isZero())
-                out.append(UnpaidDeduction{code.code, code.text, amount});
-        return out;
     }
 
     mz::Context &ctx_;
@@ -500,6 +541,7 @@ private:
     mz::JobControl &job_;
     std::optional<OrderWriter> writer_;
     std::optional<PLACA> payRun_;
+    MonthSource source_;
     QList<RefusedOrder> missing_;
     QList<KeptApart> keptApart_;
     qint64 done_ = 0;
@@ -516,21 +558,7 @@ bool monthHasPaySlips(mz::Store &store, const data::Period &period)
 
 qint64 monthSourceRows(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings)
 {
-    const Where month = period.rows();
-    qint64 rows = store.count(POSTAVKEREK::table(), month);
-    PLACA pla;
-    pla.LETO = period.year;
-    pla.MESEC = period.storedMonth();
-    if (store.fetch(PLACA::KEY_LETOMESEC, pla))
-        rows += (pla.REK1_20 > Decimal(0) ? 1 : 0) + (pla.ZNESEKKVOTEINVALIDI > Decimal(0) ? 1 : 0);
-    rows += settings.netPayByBank ? store.count(PLACAZBIR::table(), totalsOf(period, kNetPayCode))
-                                  : store.count(LISTA::table(), Where(month).ne("NAKAZILO", 0));
-    rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kMunicipalLevyCode).ne("ZNESEK", 0));
-    rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kLocalCommunityLevyCode).ne("ZNESEK", 0));
-    rows += settings.loansByCreditor
-                ? store.count(PLACAZBIR::table(), totalsOf(period, kLoanCode))
-                : store.count(POSTAVKELISTA::table(), Where(month).eq("KODA", kLoanCode).ne("NETO", 0));
-    return rows;
+    return MonthSource::read(store, period, settings).rows;
 }
 
 MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input, mz::JobControl &job)

@@ -356,6 +356,11 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
     taxDigits_ = taxNumberDigits(company_.DAVCNASTEVILKA);
     period_ = periodText(input_.year, input_.month);
     purposeMonth_ = monthText(input_.year, input_.month);
+    netPayText_ = QStringLiteral("Plače: ") + period_;
+    netPayComment_ = QStringLiteral("Plača: ") + period_;
+    supplementsText_ = QStringLiteral("Dodatki plače za ") + period_;
+    worker_ = &ctx_.buf<DELAVCI>();
+    post_ = &ctx_.buf<POSTA>();
 }
 
 NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint)
@@ -374,6 +379,11 @@ struct KindInput {
     const QString &tax;                  // the company's tax number's digits
     const QString &period;               // "2012-05"
     const QString &purposeMonth;         // "05/2012"
+    const DELAVCI &worker;               // the worker an order to a worker pays, and his post
+    const POSTA &post;
+    const QString &netPayText;           // "Plače: 2012-05", the same for every worker's order
+    const QString &netPayComment;        // "Plača: 2012-05"
+    const QString &supplementsText;      // "Dodatki plače za 2012-05"
     // An order paying a whole contribution group names everything it pays: in its
     // description, and in its purpose as far as the form's 42 characters go.
     bool isGroup = false;
@@ -456,7 +466,7 @@ Described loan(const KindInput &in)
 // `reference`.
 RecipientAddress worker(const KindInput &in, const QString &reference, const QString &model = {})
 {
-    RecipientAddress to = recipientOf(in.ctx.buf<DELAVCI>(), in.ctx.buf<POSTA>());
+    RecipientAddress to = recipientOf(in.worker, in.post);
     if (!model.isNull())
         to.model = model;
     to.reference = reference;
@@ -467,8 +477,8 @@ RecipientAddress worker(const KindInput &in, const QString &reference, const QSt
 Described netPay(const RecipientAddress &to, const KindInput &in)
 {
     Described d{to, {}};
-    same(d.what, QStringLiteral("Plače: ") + in.period);
-    d.what.comment = QStringLiteral("Plača: ") + in.period;
+    same(d.what, in.netPayText);
+    d.what.comment = in.netPayComment;
     d.what.code = in.company.KODANAMENAPLACA;
     d.what.category = in.company.KATEGORIJANAMENAPLACA;
     d.what.checkCode = true;
@@ -483,7 +493,7 @@ Described netPayWorker(const KindInput &in) { return netPay(worker(in, in.period
 Described supplements(const KindInput &in)
 {
     Described d{worker(in, in.period), {}};
-    same(d.what, QStringLiteral("Dodatki plače za ") + in.period);
+    same(d.what, in.supplementsText);
     d.what.code = in.company.KODANAMENADODATKI;
     d.what.category = in.company.KATEGORIJANAMENADODATKI;
     d.what.checkCode = true;
@@ -560,19 +570,29 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
                           QString *referenceFields)
 {
     mz::Store &store = ctx_.store();
-    VIRMANINASTAVITEV settings;
+    // A kind's settings row is read for each of its orders; a kind without one reads
+    // the blank row.
+    static const VIRMANINASTAVITEV blank;
+    const VIRMANINASTAVITEV *settings = &blank;
     if (const qint32 row = settingsRowOf(kind, input_.incomeKind)) {
-        settings.ID = row;
-        store.fetch(VIRMANINASTAVITEV::KEY_ID, settings);
+        settings_.clear();
+        settings_.ID = row;
+        store.fetch(VIRMANINASTAVITEV::KEY_ID, settings_);
+        settings = &settings_;
     }
     const bool isGroup = joint && joint->pays.size() > 1;
     const KindInput in{ctx_,
                        input_,
                        company_,
-                       settings,
+                       *settings,
                        taxDigits_,
                        period_,
                        purposeMonth_,
+                       *worker_,
+                       *post_,
+                       netPayText_,
+                       netPayComment_,
+                       supplementsText_,
                        isGroup,
                        isGroup ? groupText(joint->pays, input_.year, input_.month, kDescriptionWidth) : QString(),
                        isGroup ? groupText(joint->pays, input_.year, input_.month, kFormPurposeWidth) : QString()};
@@ -631,8 +651,11 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.PLACNIKKRAJ = company_.NASLOVPOSTA;
     nal.PLACNIKDAVCNA = company_.DAVCNASTEVILKA;
     nal.PLACNIKRACUN = payerAccount_;
-    nal.PLACNIKSKLICDRZAVA = "SI";
-    nal.PLACNIKMODEL = "99";
+    // The same few texts on every order, made once.
+    static const QString slovenia = QStringLiteral("SI"), noReference = QStringLiteral("99"),
+                         upn = QStringLiteral("UPN");
+    nal.PLACNIKSKLICDRZAVA = slovenia;
+    nal.PLACNIKMODEL = noReference;
     nal.PREJEMNIKNAZIV = r.name;
     nal.PREJEMNIKULICA = r.street;
     nal.PREJEMNIKKRAJ = r.place;
@@ -643,7 +666,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
         account = given.account.left(r.accountWidth);
     nal.PREJEMNIKRACUN = account;
     nal.PREJEMNIKBIC = QString();
-    nal.PREJEMNIKSKLICDRZAVA = "SI";
+    nal.PREJEMNIKSKLICDRZAVA = slovenia;
     // Every reference carries its model: without one, "99" when there is no reference
     // and "00" (no check digit) when there is.
     const QString reference = r.reference.trimmed();
@@ -652,7 +675,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
         model = reference.isEmpty() ? QStringLiteral("99") : QStringLiteral("00");
     nal.PREJEMNIKMODEL = model;
     nal.PREJEMNIKSKLIC = reference;
-    nal.VRSTANALOGA = "UPN";
+    nal.VRSTANALOGA = upn;
     nal.IZVOR = quint8(input_.source.kind);
     const bool month = input_.source.kind == SourceKind::MonthPay;
     nal.IZVORLETO = month ? input_.source.year : 0;

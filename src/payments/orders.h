@@ -237,6 +237,10 @@ private:
     PODJETJE company_;
     QString payerAccount_;
     QString period_, purposeMonth_;             // the run's month as the orders' texts give it
+    QString netPayText_, netPayComment_, supplementsText_;
+    const DELAVCI *worker_ = nullptr;           // the Context's buffers an order to a worker reads
+    const POSTA *post_ = nullptr;
+    VIRMANINASTAVITEV settings_;                // the settings row of the order being built
     QHash<QString, QString> purposeCodes_;      // a purpose code as given → as checked
     struct CheckedCode {
         QString given, checked;
