@@ -17,6 +17,7 @@
 #include "app/registry/registry.h"
 #include "app/ui/glavnimenu.h"
 #include "codelists/ui/codelist.h"
+#include "common/ui/placilninalogi.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
 #include "fixtures/company_database.h"
@@ -254,6 +255,7 @@ private slots:
     void aClickOnAWaitingWindowBringsWhatItWaitsFor();
     void aLookUpOpensInItsListAndAnswersItsKeys_data();
     void aLookUpOpensInItsListAndAnswersItsKeys();
+    void aNameTheFormCutsIsAskedBeforeTheOrdersPrint();
 
 private:
     // The income-tax item form, a new item, in a window of the frame.
@@ -856,6 +858,59 @@ void KeyboardTest::aLookUpOpensInItsListAndAnswersItsKeys()
             });
     RUN_CLERK(clerk);
     form->finish(RequestCancelled);
+}
+
+// F9 over the stored orders, one of them to a local community whose name the UPN form
+// prints only in part: the question is up before anything prints, the active window
+// holding the keyboard; Escape prints nothing and gives the keyboard back to the list,
+// F9 again and Return (the default) print.
+void KeyboardTest::aNameTheFormCutsIsAskedBeforeTheOrdersPrint()
+{
+    NALOGI order;
+    order.STEVILKA = 9001;
+    order.DATUMPLACILA = order.ROKPLACILA = QDate(2012, 7, 16);
+    order.ZNESEK = Decimal::parse(QStringLiteral("12.40"));
+    order.OPIS = QStringLiteral("KS prispevek: 2012-06");
+    order.PREJEMNIKNAZIV = QStringLiteral("Krajevna skupnost Črnuče Šiška Žale in Bežigrad Zg");
+    db_->store().add(order);
+    int printed = 0;
+    common::ui::T_PLACILNINALOG::setReportRunner([&](common::upn::R_PlacilniNalogi &, QWidget *) { ++printed; });
+    auto ctx = std::make_unique<Context>(db_->store());
+    auto *orders = new common::ui::T_PLACILNINALOG(*ctx);
+    orders->adoptContext(std::move(ctx));
+    QVERIFY(frame_->addWindow(orders));
+    const auto listed = [&] { return orders->list() && orders->list()->model().rowCount() > 0; };
+    Clerk clerk;
+    clerk.then("the list comes forward with its order", [&] { return orders->isActiveWindow() && listed(); },
+               [&] {
+                   orders->list()->setCurrentRow(0);
+                   orders->list()->view()->setFocus();
+               });
+    clerk.then("the list has the keyboard, F9", [&] { return keyboardIn(orders->list()); },
+               [&] { pressKey("F9"); });
+    clerk.then("the question is up with the keyboard",
+               [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
+               [&] {
+                   shot("cut-name-question");
+                   clerk.check(shownBox()->text().contains(QStringLiteral("Nalog 9001, naziv prejemnika")),
+                               "the box does not name the order: " + shownBox()->text());
+                   clerk.check(keyboardIn(shownBox()), "the keyboard is not in the box");
+                   clerk.check(printed == 0, "printed before the answer");
+                   pressKey("Escape");
+               });
+    clerk.then("nothing printed, the keyboard back in the list",
+               [&] { return !shownBox() && keyboardIn(orders->list()); },
+               [&] {
+                   clerk.check(printed == 0, "Escape printed the orders");
+                   pressKey("F9");
+               });
+    clerk.then("asked again", [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
+               [&] { pressKey("Return"); });
+    clerk.then("printed once", [&] { return !shownBox() && printed == 1; });
+    RUN_CLERK(clerk);
+    orders->finish(RequestCancelled);
+    common::ui::T_PLACILNINALOG::setReportRunner({});
+    db_->store().remove(order);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
@@ -171,6 +172,7 @@ private slots:
     void pagesThatReachAPrinterMarkTheirOrdersPrinted();
     void viewShowsEveryFieldAndWritesNothing();
     void aNameLongerThanTheFormTakesIsShownAsItPrints();
+    void ordersPrintingANameCutAreNamedBeforePrinting();
     void registeredByName();
 };
 
@@ -494,8 +496,87 @@ void PaymentOrderWindowsTest::aNameLongerThanTheFormTakesIsShownAsItPrints()
                                             QLabel *payer = f.field(QStringLiteral("PLACNIKNAZIV")).printedNote();
                                             QVERIFY(payer);
                                             QVERIFY(payer->isHidden());
+                                            // Said where the view opens, on its first tab, too.
+                                            QCOMPARE(f.tabs()->currentIndex(), 0);
+                                            QVERIFY(f.cutNote()->isVisible());
+                                            QCOMPARE(f.cutNote()->text(),
+                                                     QStringLiteral("Naziv prejemnika (zavihek 3 Prejemnik): Nalog UPN "
+                                                                    "izpiše le prvih 33 od 70 znakov:\n"
+                                                                    "»Hranilnica in posojilnica Lon d.d«"));
+                                            QVERIFY(f.grab().toImage().save(
+                                                QStringLiteral(PNG_DIR "/F_PLACILNINALOG_okrnjeno.png")));
                                             QTest::mouseClick(f.okButton(), Qt::LeftButton);
                                         });
+    // An order printed whole says nothing there.
+    w->list()->setCurrentRow(0);
+    fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(view, Qt::LeftButton); },
+                                        [&](F_PLACILNINALOG &f) {
+                                            QVERIFY(f.cutNote()->isHidden());
+                                            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                        });
+    delete w;
+}
+
+// Printing orders of which one prints its recipient's name and its payer's street cut
+// (50 and 40 characters) asks first, naming that order with what the form prints of
+// each; No prints nothing, Yes prints them all. Orders printed whole print without a
+// word.
+void PaymentOrderWindowsTest::ordersPrintingANameCutAreNamedBeforePrinting()
+{
+    Company co;
+    const QString community = QStringLiteral("Krajevna skupnost Črnuče Šiška Žale in Bežigrad Zg");
+    const QString street = QStringLiteral("Trg osvobodilne fronte 14, vhod B, 3. nadst");
+    QCOMPARE(community.size(), 50);
+    QCOMPARE(street.size(), 43);
+    co.store->exec(QStringLiteral("UPDATE NALOGI SET PREJEMNIKNAZIV = ?, PLACNIKULICA = ? WHERE STEVILKA = 3"),
+                   {community, street});
+    const QString question =
+        QStringLiteral("Nalogi UPN z besedilom, ki ga obrazec ne izpiše celega (1):|"
+                       "Nalog 3, naziv prejemnika »%1«: Nalog UPN izpiše le prvih 33 od 50 znakov: "
+                       "»Krajevna skupnost Črnuče Šiška Ža«|"
+                       "Nalog 3, ulica plačnika »%2«: Nalog UPN izpiše le prvih 33 od 43 znakov: "
+                       "»Trg osvobodilne fronte 14, vhod B«||"
+                       "Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku ali v podatkih podjetja), in naloge "
+                       "pripravite znova.|Ali jih želite natisniti takšne?")
+            .arg(community, street);
+    mz::Context ctx(*co.store);
+    Printed *printed = capture();
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    const struct {
+        const char *name;
+        QSet<qint32> marked;   // none: the highlighted third order
+        mz::MessageButton answer;
+        bool asked;
+        int pages;   // printed; 0: nothing
+    } cases[] = {
+        {"orders printed whole", {1, 2}, mz::NoButton, false, 2},
+        {"a cut name, No", {1, 3}, mz::NoAnswerButton, true, 0},
+        {"a cut name, Yes", {1, 2, 3}, mz::YesButton, true, 3},
+        {"the highlighted order", {}, mz::YesButton, true, 1},
+    };
+    for (const auto &c : cases) {
+        w->clearAll();
+        w->list()->setCurrentRow(2);
+        for (int row = 0; row < 3; ++row)
+            if (c.marked.contains(row + 1)) {
+                w->list()->setCurrentRow(row);
+                w->toggleMark();
+            }
+        w->list()->setCurrentRow(2);
+        const int runs = printed->runs;
+        mz::MessageRecorder rec([&](const mz::Message &) { return c.answer; });
+        QTest::keyClick(w->list()->view(), Qt::Key_F9);
+        QCOMPARE(rec.messages().size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            QCOMPARE(rec.messages().first().text, question);
+            QCOMPARE(rec.messages().first().defaultButton, mz::YesButton);
+        }
+        QCOMPARE(printed->runs - runs, c.pages > 0 ? 1 : 0);
+        if (c.pages > 0)
+            QCOMPARE(printed->pages, c.pages);
+        qInfo("%s", c.name);
+    }
     delete w;
 }
 

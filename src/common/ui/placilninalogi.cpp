@@ -17,12 +17,16 @@
 #include "platform/ui/settings.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace common::ui {
 
@@ -48,6 +52,67 @@ T_PLACILNINALOG::ReportRunner &runner()
 {
     static T_PLACILNINALOG::ReportRunner r = runThroughChain;
     return r;
+}
+
+// A name, street or place of an order longer than the UPN form's line, with the form's
+// note of what it prints ("Nalog UPN izpiše le prvih 33 od 50 znakov:\n»...«"). The
+// view's fields say it under each; the view's first tab and the question before
+// printing say it of all.
+struct CutLine {
+    QString what;    // "naziv prejemnika"
+    QString tab;     // where the view shows the field: "3 Prejemnik"
+    QString whole;
+    QString note;
+};
+
+QList<CutLine> cutLines(const NALOGI &n)
+{
+    const struct {
+        const char *what, *tab;
+        QString text;
+    } lines[] = {
+        {"naziv prejemnika", "3 Prejemnik", n.PREJEMNIKNAZIV}, {"ulica prejemnika", "3 Prejemnik", n.PREJEMNIKULICA},
+        {"kraj prejemnika", "3 Prejemnik", n.PREJEMNIKKRAJ},   {"naziv plačnika", "2 Plačnik", n.PLACNIKNAZIV},
+        {"ulica plačnika", "2 Plačnik", n.PLACNIKULICA},       {"kraj plačnika", "2 Plačnik", n.PLACNIKKRAJ},
+    };
+    QList<CutLine> out;
+    for (const auto &l : lines)
+        if (const QString note = mz::printedPartNote(l.text, codelists::kUpnLineLength, codelists::upnFormName());
+            !note.isEmpty())
+            out << CutLine{QString::fromUtf8(l.what), QString::fromUtf8(l.tab), l.text.trimmed(), note};
+    return out;
+}
+
+// The question before orders are printed of which some print a name cut; blank when
+// every order prints whole. A long list is cut to its first orders.
+QString cutOrdersQuestion(mz::Store &store, QList<qint32> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    constexpr int kListed = 20;
+    QStringList listed;
+    int cut = 0;
+    NALOGI n;
+    for (qint32 number : numbers) {
+        n.STEVILKA = number;
+        if (!store.fetch(NALOGI::KSTEVILKA, n))
+            continue;
+        const QList<CutLine> lines = cutLines(n);
+        if (lines.isEmpty())
+            continue;
+        if (++cut <= kListed)
+            for (const CutLine &l : lines)
+                listed << QStringLiteral("Nalog %1, %2 »%3«: %4")
+                              .arg(number)
+                              .arg(l.what, l.whole, QString(l.note).replace(u'\n', u' '));
+    }
+    if (cut == 0)
+        return {};
+    QString text = QStringLiteral("Nalogi UPN z besedilom, ki ga obrazec ne izpiše celega (%1):|").arg(cut)
+                   + listed.join(u'|');
+    if (cut > kListed)
+        text += QStringLiteral("|... in še %1.").arg(cut - kListed);
+    return text + QStringLiteral("||Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku ali v podatkih "
+                                 "podjetja), in naloge pripravite znova.|Ali jih želite natisniti takšne?");
 }
 
 
@@ -163,6 +228,19 @@ void T_PLACILNINALOG::printMarked()
         }
         numbers << n.STEVILKA;
     }
+    // A name cut on paper is said before anything is printed: the clerk may shorten it
+    // where it is kept and prepare the orders again.
+    try {
+        if (const QString question = cutOrdersQuestion(ctx().store(), numbers);
+            !question.isEmpty()
+            && mz::message(this, QStringLiteral(" Tiskanje plačilnih nalogov"), question, mz::MessageIcon::Question,
+                           mz::YesButton | mz::NoAnswerButton, mz::YesButton)
+                   != mz::YesButton)
+            return;
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+        return;
+    }
     using data::settings::SettingsFile;
     using data::settings::settingsFilePath;
     upn::R_PlacilniNalogi report(ctx().store().path(), numbers, upn::readMargins(settingsFilePath(SettingsFile::Upn)),
@@ -218,6 +296,17 @@ F_PLACILNINALOG::F_PLACILNINALOG(mz::Context &ctx)
          {"Komentar:", "KOMENTAR", FieldFormat::Text},
          {"Vrsta naloga:", "VRSTANALOGA", FieldFormat::Text},
          {"Uporabnik:", "UPORABNIK", FieldFormat::Text}});
+    // What the form prints cut, where the view opens: the fields themselves are on the
+    // payer's and the recipient's tabs.
+    cutNote_ = new QLabel(this);
+    cutNote_->setObjectName(QStringLiteral("natisnjeno_okrnjeno"));
+    cutNote_->setTextFormat(Qt::PlainText);
+    cutNote_->setFocusPolicy(Qt::NoFocus);
+    QPalette warm = cutNote_->palette();
+    warm.setColor(QPalette::WindowText, QColor(0x8a, 0x4b, 0x00));
+    cutNote_->setPalette(warm);
+    cutNote_->hide();
+    currentFieldLayout()->insertRow(0, QString(), cutNote_);
     addField(QStringLiteral("Plačilo za:"), QStringLiteral("IZVOR"), FieldFormat::Choice,
              {{0, QString()}, {1, QStringLiteral("plače meseca")}, {2, QStringLiteral("REK-2")},
               {3, QStringLiteral("REK-1 poslovodenja")}});
@@ -246,6 +335,18 @@ F_PLACILNINALOG::F_PLACILNINALOG(mz::Context &ctx)
     for (const char *name : {"PLACNIKNAZIV", "PLACNIKULICA", "PLACNIKKRAJ", "PREJEMNIKNAZIV", "PREJEMNIKULICA",
                              "PREJEMNIKKRAJ"})
         field(QString::fromLatin1(name)).printedWithin(codelists::kUpnLineLength, codelists::upnFormName());
+}
+
+void F_PLACILNINALOG::recalculate()
+{
+    QStringList notes;
+    for (const CutLine &l : cutLines(static_cast<const NALOGI &>(record()))) {
+        QString what = l.what;
+        what[0] = what[0].toUpper();
+        notes << QStringLiteral("%1 (zavihek %2): %3").arg(what, l.tab, l.note);
+    }
+    cutNote_->setText(notes.join(u'\n'));
+    cutNote_->setVisible(!notes.isEmpty());
 }
 
 void registerPaymentOrderProcedures()

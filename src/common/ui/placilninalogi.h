@@ -16,6 +16,7 @@
 #include <QSet>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -69,6 +70,15 @@ class F_PLACILNINALOG : public mz::Form {
     Q_OBJECT
 public:
     explicit F_PLACILNINALOG(mz::Context &ctx);
+    // On the first tab: the names, streets and places the UPN form prints cut, each with
+    // what it prints; hidden when it prints every one whole.
+    QLabel *cutNote() const { return cutNote_; }
+
+protected:
+    void recalculate() override;
+
+private:
+    QLabel *cutNote_ = nullptr;
 };
 
 // T_PLACILNINALOG, opened by "Plačilni &nalogi" and the toolbar's "Pregled virmanov".
