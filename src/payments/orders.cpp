@@ -179,14 +179,6 @@ QString defaultPurposeCode(OrderKind kind)
     return QStringLiteral("OTHR");
 }
 
-QString afterTaxNumber(const QString &taxNumber, const QString &reference)
-{
-    const QString ref = reference.trimmed();
-    if (ref.isEmpty() || (!taxNumber.isEmpty() && ref.startsWith(taxNumber)))
-        return ref;
-    return taxNumber + QLatin1Char('-') + ref;
-}
-
 qint32 settingsRowOf(OrderKind kind, quint8 incomeKind)
 {
     switch (kind) {
@@ -670,10 +662,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     // Every reference carries its model: without one, "99" when there is no reference
     // and "00" (no check digit) when there is.
     const QString reference = r.reference.trimmed();
-    QString model = r.model.trimmed();
-    if (model.isEmpty())
-        model = reference.isEmpty() ? QStringLiteral("99") : QStringLiteral("00");
-    nal.PREJEMNIKMODEL = model;
+    nal.PREJEMNIKMODEL = codelists::orderModel(r.model, reference);
     nal.PREJEMNIKSKLIC = reference;
     nal.VRSTANALOGA = upn;
     nal.IZVOR = quint8(input_.source.kind);

@@ -12,6 +12,7 @@
 
 #include "codelists/account.h"
 #include "codelists/identifiers.h"
+#include "codelists/levyreference.h"
 #include "codelists/purpose.h"
 #include "codelists/reference.h"
 #include "data/storedorders.h"
@@ -173,10 +174,8 @@ struct JointOrder {
 QString defaultPurposeCode(OrderKind kind);
 // The company's tax number as references carry it: its digits only.
 using codelists::taxNumberDigits;
-// A reference kept after the company's tax number, as the order carries it: the tax
-// number, "-" and the reference ("50223054-40002"); once only, when the reference
-// already begins with it; blank when the reference is.
-QString afterTaxNumber(const QString &taxNumber, const QString &reference);
+// A reference kept after the company's tax number, as the order carries it.
+using codelists::afterTaxNumber;
 
 // The settings row (VIRN:ID) a kind takes its recipient from; 0 for kinds that take
 // theirs from another table. Kind 15 needs the REK-2's income kind (1, 2, 3 or 6).

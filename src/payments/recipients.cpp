@@ -1,5 +1,6 @@
 #include "payments/recipients.h"
 
+#include "codelists/levyreference.h"
 #include "platform/core/text.h"
 
 namespace payments {
@@ -26,15 +27,9 @@ RecipientAddress recipientOf(const PRISPEVKI &pri)
 
 RecipientAddress recipientOf(const VIRMANINASTAVITEV &virn, bool ownOrder)
 {
-    return {virn.NAZIV,
-            virn.ULICA,
-            virn.KRAJ,
-            virn.TRANSRACUN,
-            virn.TRANSRACUN.length,
-            virn.UPNMODEL,
-            ownOrder ? virn.UPNSKLIC : virn.UPNSKLIC2,
-            ownOrder ? QStringLiteral("Model sklica in Sklic (ločen nalog)")
-                     : QStringLiteral("Model sklica in Sklic (skupni nalog)")};
+    // The reference the REK-1 files the income-tax advance with is the one this gives.
+    const codelists::UpnReference upn = codelists::upnReference(virn, ownOrder);
+    return {virn.NAZIV, virn.ULICA, virn.KRAJ, virn.TRANSRACUN, virn.TRANSRACUN.length, upn.model, upn.end, upn.fields};
 }
 
 RecipientAddress shortAddressOf(const VIRMANINASTAVITEV &virn)

@@ -34,6 +34,16 @@ mz::Decimal holidayContributionBase(const PLACA &run, const OBRACUN &row)
     return base > mz::Decimal() ? base : mz::Decimal();
 }
 
+RowContributionBases rowContributionBases(const PLACA &run, const OBRACUN &row)
+{
+    switch (run.TIP) {
+    case RegularRun: return {mz::Decimal(row.BOD) + row.K000, row.NEIZPLACANARAZLIKA, row.NEPLACANAODSOTNOST};
+    case HolidayAllowanceRun:
+    case HolidayAllowanceSecondPart: return {holidayContributionBase(run, row), {}, {}};
+    default: return {};
+    }
+}
+
 QString bearerSide(const PRISPEVKI &pri)
 {
     switch (contributionBearer(pri)) {

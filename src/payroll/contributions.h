@@ -87,6 +87,16 @@ ContributionSide contributionBearer(const PRISPEVKI &pri);
 // allowance has no unpaid absence or unpaid difference of its own.
 mz::Decimal holidayContributionBase(const PLACA &run, const OBRACUN &row);
 
+// The bases a worker's contributions are charged on in a run of `run`'s kind, as the
+// calculation charged them and the pay-slip run's lines take them: in a regular run the
+// gross with the benefits in kind, the unpaid difference and unpaid absence; in either
+// part of a holiday allowance holidayContributionBase and neither unpaid base; none in a
+// run of another kind.
+struct RowContributionBases {
+    mz::Decimal pay, unpaidDifference, unpaidAbsence;
+};
+RowContributionBases rowContributionBases(const PLACA &run, const OBRACUN &row);
+
 // The side the slip's and the REK-1's line of the contribution keep: "1" borne by the
 // employer, "2" withheld from the worker, the contribution's own kind otherwise.
 QString bearerSide(const PRISPEVKI &pri);

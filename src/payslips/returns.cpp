@@ -1,6 +1,7 @@
 #include "payslips/returns.h"
 
-#include "codelists/reference.h"
+#include "codelists/levyreference.h"
+#include "data/rek1form.h"
 #include "payroll/payrun.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
@@ -107,12 +108,6 @@ void addWorkerToTotals(RunTotals &t, quint8 kind, const OBRACUN &obr, const DELA
     }
 }
 
-QString incomeTaxReference(const VIRMANINASTAVITEV &virn, const PODJETJE &company)
-{
-    return codelists::paymentText(virn.TRANSRACUN, virn.MODELSKLICA,
-                                  codelists::taxReference(company.DAVCNASTEVILKA, virn.SKLIC));
-}
-
 QString rek1Address(const PODJETJE &company, const QString &postOffice)
 {
     return mz::cutText(mz::rightTrimmed(company.NASLOVULICA) + QStringLiteral(", ")
@@ -130,7 +125,7 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
     pla.REK1_002 = rek1Address(cfg, in.postOffice);
     pla.REK1_003 = cfg.DAVCNASTEVILKA;
     pla.REK1_004 = QStringLiteral("NE");
-    pla.REK1_011 = QStringLiteral("%1-%2").arg(pla.LETO, 4, 10, QChar(u'0')).arg(int(pla.MESEC), 2);
+    pla.REK1_011 = data::rek1PeriodText(data::rek1Month(pla).value_or(data::Period{pla.LETO, pla.MESEC}));
     pla.REK1_011A = 1;
     pla.REK1_012 = in.paymentDate;
     pla.REK1_013 = in.residents;
@@ -138,12 +133,20 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
     pla.REK1_015 = t.net;
 
     const Decimal taxBase = t.taxBaseMain + t.taxBaseOther;
+    // Lines a regular run and a holiday allowance fill alike. The tax bases are split by
+    // employer as the tax is: a worker taxed at a flat rate (this company is not his main
+    // employer) has his base on 202 beside his tax on 403, whatever the kind of run.
     auto common = [&] {
+        pla.REK1_201 = t.taxBaseMain;
+        pla.REK1_202 = t.taxBaseOther;
         pla.REK1_401 = t.taxMain;
         pla.REK1_403 = t.taxOther;
         pla.REK1_406 = t.taxAdvance;
         pla.REK1_20 = t.taxAdvance;
-        pla.REK1_406R = incomeTaxReference(in.incomeTaxOrder, cfg);
+        // As the month's tax order pays it: on its own order or on one shared with others.
+        pla.REK1_406R = codelists::incomeTaxPayment(in.incomeTaxOrder, in.incomeTaxOrder.LOCENNALOG == 1,
+                                                    cfg.DAVCNASTEVILKA)
+                            .text;
         pla.REK1_3 = in.period;
         pla.REK1_5 = in.paymentDate.isValid() ? mz::dayNumber(in.paymentDate) : 0;
         pla.REK1_8 = qint16(std::clamp<qint32>(in.rows, -32768, 32767));
@@ -166,8 +169,6 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
         pla.REK1_107 = t.unpaidAbsence;
         pla.REK1_13 = t.unpaidAbsence;
         pla.REK1_108 = t.benefits;
-        pla.REK1_201 = t.taxBaseMain;
-        pla.REK1_202 = t.taxBaseOther;
         pla.REK1_801 = t.pension401;
         pla.REK1_801_STEVILO = t.count401;
         pla.REK1_802 = t.pension402;
@@ -229,7 +230,6 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
         pla.REK1_010 = QStringLiteral("1090 Regres za letni dopust");
         pla.REK1_113 = t.gross;
         pla.REK1_122 = t.gross;
-        pla.REK1_201 = t.gross;
         pla.REK1_17C = taxBase;
 
         // Obrazec 3.

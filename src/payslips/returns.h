@@ -70,6 +70,8 @@ struct ReturnsInput {
     PODJETJE company;                // blank when missing
     QString postOffice;              // POS:NAZIV of the company's postal code
     VIRMANINASTAVITEV incomeTaxOrder;  // the payment-order settings row 2; blank when missing
+                                       // (406R: what its order pays the tax with, blank when
+                                       // the row lacks any of it)
     QuotaRules quota;
 };
 
@@ -78,9 +80,6 @@ struct ReturnsInput {
 // worker) is 0.
 void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in);
 
-// The REK-1 reference of the income-tax advance: account, model, the tax number's digits and
-// reference of the payment-order settings row 2, cut to 50 characters.
-QString incomeTaxReference(const VIRMANINASTAVITEV &virn, const PODJETJE &company);
 
 // REK-1 line 002: the company's street, its postal code as stored (8 characters) and
 // the post office's name, cut to 50 characters.

@@ -1,6 +1,7 @@
 #include "payslips/run.h"
 
 #include "data/company.h"
+#include "data/rek1form.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payslips/contributions.h"
@@ -53,7 +54,13 @@ QString sheetNotCalculatedText(data::Period period, const payroll::SheetPeriod &
 }
 
 QString doneCaption() { return QStringLiteral(" Izdelava plač!"); }
-QString doneText() { return QStringLiteral(" Izdelava plač je končana! "); }
+QString doneText(const QStringList &rek1Untaken)
+{
+    QString text = QStringLiteral(" Izdelava plač je končana! ");
+    if (!rek1Untaken.isEmpty())
+        text += QStringLiteral("||") + data::untakenContributionsWarning(rek1Untaken);
+    return text;
+}
 
 MonthCheck checkMonth(mz::Store &store, data::Period period)
 {
@@ -119,6 +126,7 @@ PayslipRun::Outcome PayslipRun::run(mz::JobControl &job)
     readContributions();
     updateHeader();
     mainPass();
+    noteUntakenContributions();
     writeRek1Lines();
     writeReturnsFields();
     soleProprietorSummary();
@@ -371,37 +379,20 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
     }
 }
 
-Decimal PayslipRun::contributionBase(const OBRACUN &obr) const
-{
-    if (state_.kind == payroll::RegularRun)
-        return Decimal(obr.BOD) + obr.K000;
-    if (state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart)
-        return payroll::holidayContributionBase(state_.header, obr);   // the base the calculation charged
-    return Decimal();
-}
-
-PayslipRun::UnpaidBases PayslipRun::unpaidBases(const OBRACUN &obr) const
-{
-    if (state_.kind != payroll::RegularRun)
-        return {};
-    return {obr.NEIZPLACANARAZLIKA, obr.NEPLACANAODSOTNOST};
-}
-
 Decimal PayslipRun::employeeContributionsWithheld(const OBRACUN &obr) const
 {
-    const Decimal base = contributionBase(obr);
-    const UnpaidBases unpaid = unpaidBases(obr);
+    const payroll::RowContributionBases b = payroll::rowContributionBases(state_.header, obr);
     Decimal sum;
     for (const PRISPEVKI &pri : std::as_const(contributions_))
         if (payroll::contributionBearer(pri) == payroll::ContributionSide::Employee)
-            sum += payroll::workerContribution(pri, base, base, unpaid.difference, unpaid.absence);
+            sum += payroll::workerContribution(pri, b.pay, b.pay, b.unpaidDifference, b.unpaidAbsence);
     return sum;
 }
 
 void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
 {
-    const Decimal base = contributionBase(obr);
-    const UnpaidBases unpaid = unpaidBases(obr);
+    // The bases the calculation charged.
+    const payroll::RowContributionBases b = payroll::rowContributionBases(state_.header, obr);
 
     mz::Store &store = ctx_.store();
     POSTAVKELISTAPRISPEVKI &plp = ctx_.buf<POSTAVKELISTAPRISPEVKI>();
@@ -409,7 +400,8 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
         // Rounded once per worker and contribution: the slip's totals, the REK-1 lines
         // and the recapitulation all add these same amounts. Each line is on the side of
         // who bears it, whatever the contribution's own kind.
-        const mz::Fixed<11, 2> amount = payroll::workerContribution(pri, base, base, unpaid.difference, unpaid.absence);
+        const mz::Fixed<11, 2> amount =
+            payroll::workerContribution(pri, b.pay, b.pay, b.unpaidDifference, b.unpaidAbsence);
         const QString side = payroll::bearerSide(pri);
 
         plp.clear();
@@ -441,6 +433,30 @@ void PayslipRun::addContributionLines(const OBRACUN &obr, const DELAVCI &)
             por.ZNESEKPLACILO += amount;
         }
     }
+}
+
+void PayslipRun::noteUntakenContributions()
+{
+    QList<qint16> codes;
+    for (const auto &[key, por] : rek1_) {
+        if (por.ZNESEKOBRAC.isZero() && por.ZNESEKPLACILO.isZero())
+            continue;
+        const PRISPEVKI *listed = contribution(por.SIFRA);
+        if (data::rek1FormLine(por.SIFRA, por.TIP, listed) == 0 && !codes.contains(por.SIFRA))
+            codes << por.SIFRA;
+    }
+    std::sort(codes.begin(), codes.end());
+    state_.rek1Untaken.clear();
+    for (const qint16 code : std::as_const(codes))
+        state_.rek1Untaken << data::rek1ContributionName(code, contribution(code));
+}
+
+const PRISPEVKI *PayslipRun::contribution(qint16 code) const
+{
+    for (const PRISPEVKI &pri : contributions_)
+        if (pri.SIFRA == code)
+            return &pri;
+    return nullptr;
 }
 
 void PayslipRun::writeRek1Lines()

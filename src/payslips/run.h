@@ -27,6 +27,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -55,6 +56,9 @@ struct RunState {
     qint32 nonResidents = 0;                   // the others
     qint32 slips = 0;                          // pay slips written (active workers)
     mz::Fixed<13, 2> taxAdvance;               // the "196" items' income tax
+    // The contributions with an amount that no line of the REK-1 takes, named as the
+    // REK-1's refusal names them (data::rek1ContributionName), by code.
+    QStringList rek1Untaken;
 };
 
 // What a month offers for a run: looked at before the window asks its question.
@@ -73,7 +77,9 @@ QString noHeaderText(data::Period period);
 QString slipsExistText(data::Period period);           // the question, "|" a line break
 QString sheetNotCalculatedText(data::Period period, const payroll::SheetPeriod &sheet);
 QString doneCaption();                                 // " Izdelava plač!"
-QString doneText();                                    // " Izdelava plač je končana! "
+// " Izdelava plač je končana! ", and when the month carries contributions no line of the
+// REK-1 takes, the REK-1's refusal of them, so that they are mended before the month is paid.
+QString doneText(const QStringList &rek1Untaken = {});
 
 class PayslipRun {
 public:
@@ -105,19 +111,12 @@ private:
     void addSlip(const OBRACUN &obr, const DELAVCI &del);
     void addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &totals);
     void addContributionLines(const OBRACUN &obr, const DELAVCI &del);
-    // The base of the worker's contributions in this kind of run (regular: the gross with
-    // benefits in kind; either part of the holiday allowance: its part above the free
-    // amount, as the calculation charged it; else none).
-    mz::Decimal contributionBase(const OBRACUN &obr) const;
-    // The worker's unpaid difference up to the minimum wage and unpaid absence: a regular
-    // run's; a holiday allowance carries none of the last month's.
-    struct UnpaidBases {
-        mz::Decimal difference, absence;
-    };
-    UnpaidBases unpaidBases(const OBRACUN &obr) const;
     // The sum of the worker's contributions withheld from the pay (those the employer
     // bears apart), each rounded as its line.
     mz::Decimal employeeContributionsWithheld(const OBRACUN &obr) const;
+    // The REK-1 lines with an amount no line of the form takes, into state_.rek1Untaken.
+    void noteUntakenContributions();
+    const PRISPEVKI *contribution(qint16 code) const;   // of the list read, or nullptr
     void writeRek1Lines();
     void writeReturnsFields();
     void soleProprietorSummary();

@@ -9,7 +9,10 @@
 
 #include "data/tables.h"
 #include "fixtures/generated_month.h"
+#include "data/rek1form.h"
 #include "payments/month.h"
+#include "payroll/engine/calculation_run.h"
+#include "payslips/run.h"
 #include "taxreturns/efiling/rek1.h"
 #include "taxreturns/efiling/written_file.h"
 
@@ -366,3 +369,159 @@ TEST_F(ContributionsAgree, TheHolidayAllowanceBearsContributionsOnItsOwnBaseOnly
 }
 
 } // namespace
+
+namespace {
+
+// A REK-1 line 406R ("<account> <model> <reference>") as its parts.
+struct FiledPayment {
+    QString account, model, reference;
+};
+FiledPayment paymentOf(const QString &filed)
+{
+    QStringList parts = filed.simplified().split(QLatin1Char(' '));
+    FiledPayment p;
+    if (parts.size() >= 3) {
+        p.reference = parts.takeLast();
+        p.model = parts.takeLast();
+        p.account = parts.join(QString());
+    }
+    return p;
+}
+
+} // namespace
+
+// The income-tax advance is filed with the reference its order pays it with, whether it
+// is paid on an order of its own or on one shared with others, however the fields the
+// REK-1 once read are filled; with no reference to pay it with, the file names the fields.
+TEST_F(FiledMonth, TheRek1FilesTheTaxWithTheReferenceItsOrderPaysIt)
+{
+    const struct {
+        const char *name;
+        bool ownOrder;
+        const char *model, *own, *shared;   // the order's fields
+        const char *missing;                // what the refusal names; nullptr: filed
+    } cases[] = {
+        {"only the order's fields, a shared order", false, "19", "40002", "40010", nullptr},
+        {"only the order's fields, an order of its own", true, "19", "40002", "", nullptr},
+        {"neither", false, "", "", "", "»Model sklica« in »Sklic (skupni nalog)«"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        VIRMANINASTAVITEV v;
+        v.ID = 2;
+        ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+        v.MODELSKLICA = QString();   // the short block's, never the REK-1's any more
+        v.SKLIC = QString();
+        v.UPNMODEL = QString::fromLatin1(c.model);
+        v.UPNSKLIC = QString::fromLatin1(c.own);
+        v.UPNSKLIC2 = QString::fromLatin1(c.shared);
+        v.LOCENNALOG = c.ownOrder ? 1 : 0;
+        store->put(v);
+
+        {
+            QFile earlier(path("REK1.XML"));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        taxreturns::efiling::Rek1File file(fixtures::kGeneratedJune.year, fixtures::kGeneratedJune.storedMonth());
+        const auto result = efilingtest::exportInto(*this, file, "REK1.XML");
+        if (c.missing) {
+            EXPECT_EQ(result.outcome, taxreturns::efiling::ExportResult::Refused);
+            EXPECT_TRUE(result.notice.text.contains(QString::fromUtf8(c.missing))) << result.notice.text.toStdString();
+            EXPECT_TRUE(result.notice.text.contains(QString::fromUtf8("Nastavitve virmanov, vrstica 2")));
+            EXPECT_EQ(efilingtest::written(*this, "REK1.XML"), "earlier");
+            continue;
+        }
+        ASSERT_EQ(result.outcome, taxreturns::efiling::ExportResult::Written) << result.notice.text.toStdString();
+        const FiledPayment filed =
+            paymentOf(efilingtest::parsed(efilingtest::written(*this, "REK1.XML")).value("F406R"));
+
+        // The month's orders, the tax's among them: on row 2's account.
+        contributionOrders(fixtures::kGeneratedJune);
+        const QString taxAccount = QString(v.TRANSRACUN).remove(QLatin1Char(' '));
+        int taxOrders = 0;
+        NALOGI nal;
+        for (mz::Cursor cur = store->read(NALOGI::KSTEVILKA); cur.next(nal);) {
+            if (QString(nal.PREJEMNIKRACUN).remove(QLatin1Char(' ')) != taxAccount)
+                continue;
+            ++taxOrders;
+            EXPECT_EQ(filed.account, taxAccount);
+            EXPECT_EQ(filed.model, QString(nal.PREJEMNIKMODEL).trimmed());
+            EXPECT_EQ(filed.reference, QString(nal.PREJEMNIKSKLIC).trimmed());
+        }
+        EXPECT_EQ(taxOrders, 1);
+        EXPECT_EQ(filed.reference, QStringLiteral("50223054-") + QLatin1String(c.ownOrder ? c.own : c.shared));
+    }
+}
+
+// The generated company's June alone, its sheet still June's.
+class MonthBeforePaying : public ContributionsAgree {
+protected:
+    void SetUp() override
+    {
+        fixtures::addGeneratedMonthCompany(*this);
+        ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedJune(*this));
+    }
+
+    // The run calculated and through the pay-slip run again: the end of each as the
+    // clerk reads it, the calculation's notice and the slips' closing text.
+    std::pair<mz::JobNotice, QString> rerun(data::Period period)
+    {
+        mz::JobControl calculation;
+        EXPECT_TRUE(payroll::CalculationRun(*ctx, period.year, period.month).run(calculation));
+        EXPECT_FALSE(calculation.notices().isEmpty());
+        payslips::RunInput input;
+        input.period = period;
+        input.paymentDate = QDate(2012, 7, 5);
+        input.periodText = period.text();
+        input.company = fixtures::kCompany;
+        mz::Transaction tx(*store);
+        payslips::PayslipRun slips(*ctx, input);
+        EXPECT_EQ(slips.run(), payslips::PayslipRun::Done);
+        tx.commit();
+        return {calculation.notices().value(calculation.notices().size() - 1),
+                payslips::doneText(slips.state().rek1Untaken)};
+    }
+};
+
+// A month whose contributions the REK-1 will refuse is told so at the end of its
+// calculation and of its pay-slip run, in the words the file is refused with, before
+// anything of it is paid; once the list is mended, neither says it and the file is written.
+TEST_F(MonthBeforePaying, TheCalculationAndTheSlipsEndWithTheRek1sRefusal)
+{
+    const QString employer250 = QStringLiteral("250 (Prispevek 250)"), absence307 = QStringLiteral("307 (Prispevek 307)");
+    const struct {
+        data::Period period;
+        QStringList untaken;
+        QList<qint16> codes;
+    } runs[] = {
+        {fixtures::kGeneratedJune, {employer250, absence307}, {fixtures::kEmployerBelow300, fixtures::kFlaggedOnUnpaidAbsence2}},
+        {fixtures::kGeneratedHoliday, {employer250}, {fixtures::kEmployerBelow300}},   // no unpaid absence to charge
+    };
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.period.text().toStdString());
+        if (r.period == fixtures::kGeneratedHoliday) {
+            ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedHolidayRun(*this));
+        }
+        const auto [calculation, slips] = rerun(r.period);
+        const QString warning = data::untakenContributionsWarning(r.untaken);
+        EXPECT_TRUE(calculation.text.startsWith(QStringLiteral(" Obračun plač je končan!")));
+        EXPECT_TRUE(calculation.text.endsWith(QStringLiteral("||") + warning)) << calculation.text.toStdString();
+        EXPECT_EQ(calculation.kind, mz::JobNotice::Warning);
+        EXPECT_EQ(slips, payslips::doneText() + QStringLiteral("||") + warning);
+        // The file is refused for the same contributions, in the same words.
+        EXPECT_TRUE(warning.endsWith(taxreturns::efiling::untakenContributionsReason(r.untaken)));
+        expectRek1AddsUp(r.period, r.codes);
+    }
+
+    {
+        mz::Transaction tx(*store);
+        for (const qint16 code : {fixtures::kEmployerBelow300, fixtures::kFlaggedOnUnpaidAbsence2})
+            store->removeWhere(PRISPEVKI::table(), mz::Where().eq("SIFRA", int(code)));
+        tx.commit();
+    }
+    const auto [calculation, slips] = rerun(fixtures::kGeneratedHoliday);
+    EXPECT_FALSE(calculation.text.contains(QStringLiteral("REK-1"))) << calculation.text.toStdString();
+    EXPECT_EQ(slips, payslips::doneText());
+    expectRek1AddsUp(fixtures::kGeneratedHoliday, {});
+}

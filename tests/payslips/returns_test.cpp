@@ -85,11 +85,16 @@ TEST(Quota, BelowTheMinimumThereIsNoQuotaAndTheShareIsTheCompanys)
 
 TEST(ReturnsFields, PeriodTextOfTheReturn)
 {
-    for (const auto &[month, text] : {std::pair{3, "2012- 3"}, std::pair{12, "2012-12"}}) {
+    // Either part of a holiday allowance states June of its year, the month its file states.
+    const struct { quint8 kind; int month; const char *text; } cases[] = {
+        {1, 3, "2012- 3"}, {1, 12, "2012-12"}, {2, 13, "2012- 6"}, {3, 14, "2012- 6"},
+    };
+    for (const auto &c : cases) {
         PLACA pla = regularHeader(0);
-        pla.MESEC = quint8(month);
+        pla.TIP = c.kind;
+        pla.MESEC = quint8(c.month);
         payslips::fillReturnsFields(pla, {}, {});
-        EXPECT_EQ(pla.REK1_011, QString(text));
+        EXPECT_EQ(pla.REK1_011, QString(c.text)) << c.month;
         EXPECT_EQ(pla.REK1_011A, 1);
     }
 }
@@ -197,9 +202,14 @@ protected:
         VIRMANINASTAVITEV v;
         v.ID = 2;
         ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+        // Paid on an order of its own, with the reference of the order's fields: the short
+        // block's are not the tax's.
         v.TRANSRACUN = "SI56 0110 0100 0000 456";
-        v.MODELSKLICA = "19";
-        v.SKLIC = "40002";
+        v.LOCENNALOG = 1;
+        v.UPNMODEL = "19";
+        v.UPNSKLIC = "40002";
+        v.MODELSKLICA = "";
+        v.SKLIC = "";
         store->put(v);
     }
 };

@@ -312,6 +312,8 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
         recordSheetPeriod(ctx_.store(), year_, month_, SheetState::Calculated);
         warnings_.noContributions = !contributionsInForce(ctx_.store());
         warnings_.noMinimumWage = header.TIP == RegularRun && Decimal(header.MINIMALNAPLACA).isZero();
+        // Said now, before the month's slips, orders and voucher are made of it.
+        warnings_.rek1Untaken = untakenByRek1(ctx_.store(), header);
     }
     say(endOfRunText(warnings_, runSettings), kPayroll, warnings_.any() ? mz::JobNotice::Warning : mz::JobNotice::Information);
     return true;

@@ -1,12 +1,18 @@
 #include "payroll/engine/run_warnings.h"
 
+#include "data/rek1form.h"
 #include "data/reliefs.h"
 #include "payroll/contributions.h"
 #include "payroll/engine/regular_row.h"
 #include "payroll/lookups.h"
 #include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
+#include "platform/store/rows.h"
 #include "platform/store/store.h"
+
+#include <QSet>
+
+#include <vector>
 
 namespace payroll {
 
@@ -40,6 +46,47 @@ bool contributionsInForce(mz::Store &store)
             return true;
     }
     return false;
+}
+
+QStringList untakenByRek1(mz::Store &store, const PLACA &run)
+{
+    struct Untaken {
+        PRISPEVKI pri;
+        ContributionRule rule;
+        bool charged = false;
+    };
+    std::vector<Untaken> untaken;
+    PRISPEVKI pri;
+    for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);) {
+        if (contributionBearer(pri) == ContributionSide::None || pri.PROCENT.isZero())
+            continue;   // charges nothing
+        if (data::rek1FormLine(pri.SIFRA, bearerSide(pri), &pri) == 0)
+            untaken.push_back({pri, ContributionRule(pri)});
+    }
+    if (untaken.empty())
+        return {};
+    // Charged on a worker who gets a slip: a contribution line of the month's REK-1.
+    QSet<qint32> active;
+    for (mz::Rows workers(store, QStringLiteral("SELECT \"ID\" FROM \"DELAVCI\" WHERE \"STATUS\" = 1"));
+         workers.next();)
+        active.insert(qint32(workers.integer(0)));
+    std::size_t left = untaken.size();
+    OBRACUN row;
+    for (mz::Cursor c = store.read(OBRACUN::KEY_ID); left > 0 && c.next(row);) {
+        if (!active.contains(row.ID))
+            continue;
+        const RowContributionBases b = rowContributionBases(run, row);
+        for (Untaken &u : untaken)
+            if (!u.charged && !u.rule.workerAmount(b.pay, b.pay, b.unpaidDifference, b.unpaidAbsence).isZero()) {
+                u.charged = true;
+                --left;
+            }
+    }
+    QStringList named;
+    for (const Untaken &u : untaken)
+        if (u.charged)
+            named << data::rek1ContributionName(u.pri.SIFRA, &u.pri);
+    return named;
 }
 
 EmptyTables EmptyTables::of(mz::Store &store)
@@ -134,6 +181,8 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
                     .arg(w.headerRelief->header.toDisplay())
                     .arg(w.headerRelief->taxYear)
                     .arg(w.headerRelief->law.toDisplay());
+    if (!w.rek1Untaken.isEmpty())
+        text += QStringLiteral("||") + data::untakenContributionsWarning(w.rek1Untaken);
     if (w.noContributions)
         text += QStringLiteral("||OPOZORILO! V šifrantu prispevkov ni nobenega prispevka s stopnjo: obračun in "
                                "plačilne liste so brez prispevkov. Vpišite prispevke in ponovite obračun.");

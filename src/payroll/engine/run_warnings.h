@@ -44,9 +44,12 @@ struct RunWarnings {
         int taxYear = 0;
     };
     std::optional<HeaderRelief> headerRelief;
+    // The contributions the run charges that no line of the REK-1 takes, named as the
+    // REK-1's refusal names them: the month's REK-1 will be refused.
+    QStringList rek1Untaken;
     bool any() const
     {
-        return !zeroGross.isEmpty() || noContributions || noMinimumWage || headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
+        return !zeroGross.isEmpty() || !rek1Untaken.isEmpty() || noContributions || noMinimumWage || headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
             || !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty()
             || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty();
     }
@@ -74,6 +77,12 @@ bool hasPaidHours(const OBRACUN &row);
 // Whether the contribution list holds a contribution that charges the pay: one on top
 // of the pay or withheld from it, with a rate.
 bool contributionsInForce(mz::Store &store);
+
+// The contributions with an amount in the calculated run `run` (its sheet's rows of the
+// workers who get a pay slip) that no line of the REK-1 form takes, named and in code
+// order as the REK-1's refusal names them. Read once per run: the contributions list,
+// and only when one of them has no line, the sheet until each such one is found charged.
+QStringList untakenByRek1(mz::Store &store, const PLACA &run);
 
 // The run's end message: the end of the run, then each warning on lines of its own,
 // with what the clerk can do about it under these settings.

@@ -24,6 +24,7 @@ namespace {
 struct RunResult {
     PayslipRun::Outcome outcome = PayslipRun::Done;
     payroll::SheetPeriod sheet;
+    QStringList rek1Untaken;
 };
 } // namespace
 
@@ -132,7 +133,9 @@ bool W_Izdelava_Vudar::beforeRun()
     setJob([input](mz::Store &store, mz::JobControl &control) {
         mz::Context ctx(store);
         RunResult result;
-        result.outcome = PayslipRun(ctx, input).run(control);
+        PayslipRun job(ctx, input);
+        result.outcome = job.run(control);
+        result.rek1Untaken = job.state().rek1Untaken;
         result.sheet = payroll::sheetPeriod(store);
         return result;
     });
@@ -151,7 +154,8 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
     // Another user changed the month between the checks and the job: nothing was written.
     switch (outcome) {
     case PayslipRun::Done:
-        mz::message(this, payslips::doneCaption(), payslips::doneText(), mz::MessageIcon::Information, mz::OkButton,
+        mz::message(this, payslips::doneCaption(), payslips::doneText(run.rek1Untaken),
+                    run.rek1Untaken.isEmpty() ? mz::MessageIcon::Information : mz::MessageIcon::Warning, mz::OkButton,
                     mz::NoButton, true);
         finish(mz::RequestCompleted);
         return;

@@ -1,6 +1,8 @@
 #include "taxreturns/efiling/rek1.h"
 
+#include "codelists/levyreference.h"
 #include "codelists/reference.h"
+#include "data/rek1form.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
@@ -18,7 +20,7 @@ using mz::Decimal;
 
 namespace {
 
-constexpr quint8 kRegular = 1, kHoliday = 2, kHolidaySecond = 3, kManagement = 5;
+constexpr quint8 kManagement = 5;
 constexpr int kBracketsInFile = 4;
 const QString kPayrollTaxCode = QStringLiteral("197");
 
@@ -112,22 +114,7 @@ const PRISPEVKI &Rek1Lines::contribution(qint16 code) const
 int Rek1Lines::formLine(qint16 code, QStringView side) const
 {
     const auto it = list_.constFind(code);
-    // A code the list lacks is taken by the side its line keeps, without flags.
-    const bool employees = it != list_.constEnd() ? it->TIP == QLatin1String("2") : side == u"2";
-    if (employees) {
-        const bool onDifference = it != list_.constEnd() && it->NEIZPLACANARAZLIKA != 0;
-        const bool onAbsence = it != list_.constEnd() && it->NEPLACANAODSOTNOST != 0;
-        if (!onDifference && !onAbsence)
-            return side == u"2" && code >= 301 && code <= 304 ? 500 + code - 300 : 0;
-        // Borne by the employer: kept on the employer's side by the run, on either by an earlier one.
-        if (code == 305 && onDifference && !onAbsence)
-            return 505;
-        if (code == 306 && onAbsence && !onDifference)
-            return 506;
-        return 0;
-    }
-    const bool employer = it != list_.constEnd() ? it->TIP == QLatin1String("1") : side == u"1";
-    return employer && side == u"1" && code >= 401 && code <= 405 ? 600 + code - 400 : 0;
+    return data::rek1FormLine(code, side, it != list_.constEnd() ? &*it : nullptr);
 }
 
 std::map<int, Rek1FiledLine> rek1FiledLines(mz::Store &store, const PLACA &run, const Rek1Lines &lines,
@@ -179,24 +166,9 @@ QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek
         return {};
     std::sort(untaken.begin(), untaken.end());
     QStringList named;
-    for (const qint16 code : std::as_const(untaken)) {
-        const QString name = mz::rightTrimmed(lines.contribution(code).NAZIV);
-        named << (name.isEmpty() ? QString::number(code) : QStringLiteral("%1 (%2)").arg(code).arg(name));
-    }
+    for (const qint16 code : std::as_const(untaken))
+        named << data::rek1ContributionName(code, &lines.contribution(code));
     return untakenContributionsReason(named);
-}
-
-QString untakenContributionsReason(const QStringList &contributions)
-{
-    QStringList lines;
-    for (const QString &c : contributions)
-        lines << QStringLiteral("Prispevek %1 nima vrstice na obrazcu REK-1").arg(c);
-    lines << QStringLiteral("Obrazec ima vrstice za prispevke iz plače 301-304, za prispevek 305 le od neizplačane "
-                            "razlike do minimalne plače (»Tudi od neizplačane razlike«), za prispevek 306 le od "
-                            "neplačane odsotnosti (»Tudi od neplačane odsotnosti«) in za prispevke na plačo 401-405")
-          << QStringLiteral("Prispevek popravite v Šifranti › Plače › Seznam prispevkov, nato mesec ponovno "
-                            "obračunajte in izdelajte plačilne liste");
-    return lines.join(QStringLiteral(".|")) + QLatin1Char('.');
 }
 
 QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxNumber)
@@ -250,6 +222,17 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
                 kind};
     if (const QString untaken = untakenContributionsReason(store, run_, Rek1Lines(store)); !untaken.isEmpty())
         return {caption, notExportedText(label(), untaken), kind};
+    // The tax is filed with the reference its order pays it with: a management return's
+    // on an order of its own, a month's as the settings row says.
+    VIRMANINASTAVITEV taxOrder;
+    taxOrder.ID = 2;
+    if (!store.fetch(VIRMANINASTAVITEV::KEY_ID, taxOrder))
+        taxOrder.clear();
+    const codelists::FiledTaxPayment tax =
+        codelists::incomeTaxPayment(taxOrder, run_.TIP == kManagement || taxOrder.LOCENNALOG == 1, company.DAVCNASTEVILKA);
+    if (!tax.missing.isEmpty())
+        return {caption, notExportedText(label(), tax.missing), kind};
+    taxPayment_ = tax.text;
     const QStringList missing = nonResidentsWithoutCountry(store, run_);
     if (!missing.isEmpty())
         return {caption, notExportedText(label(), withoutCountryReason(missing)), kind};
@@ -290,21 +273,9 @@ void Rek1File::writeBody(ExportContext &c)
 
 void Rek1File::writeForm(ExportContext &c)
 {
-    switch (run_.TIP) {
-    case kRegular:
-        c.xml.addElement(QStringLiteral("F11_MonthYearStart"), x::month2(run_.MESEC) + QLatin1Char('.') + x::number(run_.LETO));
-        break;
-    case kHoliday:
-    case kHolidaySecond:
-        c.xml.addElement(QStringLiteral("F11_MonthYearStart"), QStringLiteral("06.") + x::number(run_.LETO));
-        break;
-    case kManagement:
-        c.xml.addElement(QStringLiteral("F11_MonthYearStart"),
-                         x::month2(run_.MESECOBRACUN) + QLatin1Char('.') + x::number(run_.LETOOBRACUN));
-        break;
-    default:
-        break;
-    }
+    // The period the printed form states on its line 011 too; a run of another kind has none.
+    if (const std::optional<data::Period> month = data::rek1Month(run_))
+        c.xml.addElement(QStringLiteral("F11_MonthYearStart"), x::month2(month->month) + QLatin1Char('.') + x::number(month->year));
     c.xml.addElement(QStringLiteral("Cumulative"), QStringLiteral("1"));
     c.xml.addElement(QStringLiteral("F12_PaymentDate"), x::date(run_.REK1_012));
     c.xml.addElement(QStringLiteral("F12a_TaxPaymentDate"), x::date(run_.REK1_012));
@@ -318,7 +289,7 @@ void Rek1File::writeForm(ExportContext &c)
     for (const FormLine &l : kLines400)
         if (!(run_.*l.field).isZero())
             c.xml.addElement(name(l.element), x::amount(run_.*l.field));
-    c.xml.addElement(QStringLiteral("F406R"), x::text(run_.REK1_406R, 50));
+    c.xml.addElement(QStringLiteral("F406R"), x::text(taxPayment_, 50));
     c.xml.addElement(QStringLiteral("F406Z"), x::amount(run_.REK1_406));
 }
 

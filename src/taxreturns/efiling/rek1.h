@@ -4,6 +4,7 @@
 // from the run's "197" totals, and one analytical item per pay slip (or, for a
 // management run, per management contract reported on it).
 
+#include "data/rek1form.h"
 #include "taxreturns/efiling/frame.h"
 
 #include <QHash>
@@ -24,7 +25,8 @@ public:
     // this copy only.
     bool readRow(mz::Store &store) override;
     // The taxpayer type; at most four payroll-tax brackets; a management run with its
-    // return number; every non-resident recipient with a country code.
+    // return number; the income-tax advance's account and reference as its order pays it
+    // (406R); every non-resident recipient with a country code.
     Notice check(mz::Store &store, const PODJETJE &company) override;
     QString incomeType() const override { return run_.REK1_010; }
     bool activityInTaxpayer() const override { return true; }
@@ -43,18 +45,16 @@ private:
     qint32 year_;
     quint8 month_;
     PLACA run_;
+    // 406R as check() found it in the payment-order settings: the order's payment, not
+    // what the header held when its slips were made.
+    QString taxPayment_;
 };
 
-// Where the REK-1 files a contribution: the contributions list read once, and the line
-// of the form each contribution line goes on. The form's employee group takes the
-// contributions withheld from the pay under 301-304 (501-504), the one charged on the
-// unpaid difference to the minimum wage under 305 (505) and the one charged on unpaid
-// absence under 306 (506), both borne by the employer, whichever side their line keeps;
-// the employer group takes the employer's own 401-405 (601-605). The workers' items carry
+// Where the REK-1 files a contribution (data::rek1FormLine): the contributions list read
+// once, and the line of the form each contribution line goes on. The workers' items carry
 // the same lines (505 and 506 with the pension contribution, the fund those lines are
-// of), so that each total of the file is the sum of its lines and of the items. Any other
-// contribution (another code, 305 or 306 withheld or otherwise flagged, 406 outside a
-// management return) has no line: a run that carries an amount of one is refused.
+// of), so that each total of the file is the sum of its lines and of the items; a run
+// that carries an amount of a contribution no line takes is refused.
 class Rek1Lines {
 public:
     explicit Rek1Lines(mz::Store &store);
@@ -101,9 +101,9 @@ struct ItemElement {
 extern const ItemElement kEmployeeElements[4];
 extern const ItemElement kEmployerElements[5];
 
-// Why a run is refused: the contribution codes whose amounts no line of the form takes,
-// each with its name, and where the clerk changes them.
-QString untakenContributionsReason(const QStringList &contributions);
+// Why a run is refused, from the contributions named: the words the calculation and the
+// pay-slip run warn with too.
+using data::untakenContributionsReason;
 
 // The payment text of a contribution: its account, model and reference around the
 // company's tax number as digits, cut at 50 characters.

@@ -1,6 +1,7 @@
 #include "taxreturns/print/rek1.h"
 
 #include "data/company.h"
+#include "data/rek1form.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
 #include "platform/store/store.h"
@@ -94,7 +95,9 @@ void headerPart(Band &b, const Rek1Return &f, Rek1Layout l)
     label(b, 1, 56, QStringLiteral("010 Vrsta dohodka:"), 28);
     b.text(29, 56, 83, kLine, trimmed(p.REK1_010), font());
     label(b, 1, 60, QStringLiteral("011 Izplačilo:"), 28);
-    b.text(29, 60, 83, kLine, trimmed(p.REK1_011), font());
+    // The month the file states, whatever the header's line was typed or stored as before.
+    const std::optional<data::Period> month = data::rek1Month(p);
+    b.text(29, 60, 83, kLine, month ? data::rek1PeriodText(*month) : trimmed(p.REK1_011), font());
     label(b, 1, 64, QStringLiteral("012 Datum izplačila:"), 28);
     b.text(29, 64, 83, kLine, p.REK1_012.isValid() ? p.REK1_012.toString(QStringLiteral("dd.MM.yyyy")) : QString(),
            font());

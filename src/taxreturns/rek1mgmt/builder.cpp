@@ -1,6 +1,8 @@
 #include "taxreturns/rek1mgmt/builder.h"
 
+#include "codelists/levyreference.h"
 #include "data/company.h"
+#include "data/rek1form.h"
 #include "payslips/returns.h"
 #include "platform/core/text.h"
 #include "taxreturns/rek1mgmt/managementreturn.h"
@@ -51,7 +53,7 @@ PLACA composeReturn(mz::Store &store, const BuildInput &in, qint32 number, int m
     pla.REK1_003 = cfg.DAVCNASTEVILKA;
     pla.REK1_004 = "NE";
     pla.REK1_010 = QStringLiteral("1108-Dohodek prejet za vodenje poslovnega subjekta");
-    pla.REK1_011 = rek1PeriodText(in.period.year, in.period.month);
+    pla.REK1_011 = data::rek1PeriodText(in.period);
     pla.REK1_011A = 1;
     pla.REK1_012 = in.paymentDate;
     pla.REK1_013 = contracts;
@@ -62,7 +64,8 @@ PLACA composeReturn(mz::Store &store, const BuildInput &in, qint32 number, int m
     pla.REK1_201 = s.taxBase;
     pla.REK1_401 = s.tax;
     pla.REK1_406 = s.tax;
-    pla.REK1_406R = payslips::incomeTaxReference(virn, cfg);
+    // A return's tax is paid on an order of its own.
+    pla.REK1_406R = codelists::incomeTaxPayment(virn, true, cfg.DAVCNASTEVILKA).text;
     pla.REK1_606 = s.pension;
     pla.REK1_607 = s.pension;
 

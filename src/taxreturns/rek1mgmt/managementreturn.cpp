@@ -68,9 +68,4 @@ QString takenNumberRefusal(mz::Store &store, const PLACA &pla, const PLACA *orig
     return {};
 }
 
-QString rek1PeriodText(qint32 year, int month)
-{
-    return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2);
-}
-
 } // namespace taxreturns::rek1mgmt

@@ -40,7 +40,4 @@ qint64 deleteReturn(mz::Store &store, PLACA &pla);
 // stored row a change started from (null for a new return). Throws mz::StoreError.
 QString takenNumberRefusal(mz::Store &store, const PLACA &pla, const PLACA *original);
 
-// "2012- 5": REK-1 item 011 of a year and month.
-QString rek1PeriodText(qint32 year, int month);
-
 } // namespace taxreturns::rek1mgmt

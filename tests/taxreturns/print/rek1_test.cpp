@@ -418,3 +418,73 @@ TEST_F(PrintedAsFiled, EveryPrintedContributionLineAndTotalIsTheFilesLine)
 }
 
 } // namespace
+
+namespace {
+
+// The generated month's tax bases by employer as its pay slips hold them: a worker taxed
+// at his flat rate has another main employer.
+struct BasesByEmployer {
+    mz::Decimal main, other;
+};
+BasesByEmployer slipBases(mz::Store &store, data::Period period)
+{
+    BasesByEmployer b;
+    LISTA lis;
+    DELAVCI del;
+    for (mz::Cursor c = store.read(LISTA::KEY_LETOMESEC, period.rows()); c.next(lis);) {
+        del.ID = lis.ID;
+        EXPECT_TRUE(store.fetch(DELAVCI::KEY_SIFRA, del));
+        (del.DOHODNINAPAVSAL == 0 ? b.main : b.other) += lis.OSNOVADOHODNINA;
+    }
+    return b;
+}
+
+TEST_F(PrintedAsFiled, TheFirstPageStatesThePeriodAndTheBasesByEmployerTheFileFiles)
+{
+    ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedSecondPart(*this));
+    const struct {
+        data::Period period;
+        const char *month;   // the file's period
+    } runs[] = {{fixtures::kGeneratedJune, "06.2012"}, {fixtures::kGeneratedHoliday, "06.2012"},
+                {fixtures::kGeneratedSecondPart, "06.2012"}};
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.period.storedMonth());
+        taxreturns::efiling::Rek1File file(r.period.year, r.period.storedMonth());
+        ASSERT_EQ(efilingtest::exportInto(*this, file, "REK1.XML").outcome,
+                  taxreturns::efiling::ExportResult::Written);
+        const auto filed = efilingtest::parsed(efilingtest::written(*this, "REK1.XML"));
+        const auto amount = [&](const char *element) { return mz::Decimal::parse(filed.value(element).trimmed()); };
+
+        // The bases are split between the employers as the taxes are, in every kind of run:
+        // the flat-rate workers' bases on 202 beside their tax on 403.
+        const BasesByEmployer slips = slipBases(*store, r.period);
+        ASSERT_GT(slips.other, mz::Decimal(0));
+        EXPECT_EQ(amount("F201"), slips.main);
+        EXPECT_EQ(amount("F202"), slips.other);
+        EXPECT_GT(amount("F401Z"), mz::Decimal(0));
+        EXPECT_GT(amount("F403Z"), mz::Decimal(0));
+        EXPECT_EQ(filed.value("F11_MonthYearStart"), QString::fromLatin1(r.month));
+
+        const auto info = taxreturns::print::rek1Info(Rek1Layout::Current);
+        mz::report::BandWriter w(info.page, info.margins);
+        const auto form = readRek1(*store, r.period.year, r.period.storedMonth(), fixtures::kCompany, Rek1Layout::Current);
+        ASSERT_TRUE(form.has_value());
+        taxreturns::print::printRek1(w, *form, Rek1Layout::Current);
+        const Document d = w.finish();
+        const Page &one = d.pages[0];
+        const auto shown = [&](const char *element) { return QStringList{amount(element).toDisplay(2, true)}; };
+        EXPECT_EQ(lineOf(one, "201  - glavni delodajalec"), shown("F201"));
+        EXPECT_EQ(lineOf(one, "202  - drugi delodajalec"), shown("F202"));
+        EXPECT_EQ(lineOf(one, "401 glavni delodajalec"), shown("F401Z"));
+        EXPECT_EQ(lineOf(one, "403 drugi delodajalec"), shown("F403Z"));
+        // One period, the file's "06.2012" printed as "2012- 6".
+        const QStringList period = lineOf(one, QString::fromUtf8("011 Izplačilo:"));   // 013a beside it
+        ASSERT_FALSE(period.isEmpty());
+        const QStringList yearMonth = period[0].split(QLatin1Char('-'));
+        ASSERT_EQ(yearMonth.size(), 2) << period[0].toStdString();
+        EXPECT_EQ(QStringLiteral("%1.%2").arg(yearMonth[1].trimmed().toInt(), 2, 10, QLatin1Char('0')).arg(yearMonth[0]),
+                  filed.value("F11_MonthYearStart"));
+    }
+}
+
+} // namespace
