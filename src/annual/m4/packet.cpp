@@ -104,12 +104,13 @@ taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
     QStringList missing, identity, figures;
     Form f;
     while (rows.next(f)) {
-        const QString code = data::listing::workerCodeText(f.worker);
+        // The worker's code as text only for a row the check names.
+        const auto code = [&] { return data::listing::workerCodeText(f.worker); };
         if (!rows.found()) {
-            missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(code);
+            missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(code());
             continue;
         }
-        const auto worker = [&] { return QStringLiteral("Delavec %1 %2").arg(code, rows.name()); };
+        const auto worker = [&] { return QStringLiteral("Delavec %1 %2").arg(code(), rows.name()); };
         if (f.emso.isEmpty()) {
             identity << QStringLiteral("%1 nima vpisanega EMŠO.").arg(worker());
         } else if (const codelists::IdentifierCheck c = codelists::checkEmso(f.emso, QStringLiteral("EMŠO"), today);
@@ -160,7 +161,9 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
         if (!rows.found())
             continue;   // the check refused the packet already
         const auto figure = [&m](int i) { return m.figures[size_t(i)]; };
-        xml.setSubject(QStringLiteral("delavca s šifro %1").arg(data::listing::workerCodeText(m.worker)));
+        xml.setSubjectOf([worker = m.worker] {
+            return QStringLiteral("delavca s šifro %1").arg(data::listing::workerCodeText(worker));
+        });
         xml.createParent(QStringLiteral("ob:Obrazec"));
         xml.createAttribute(QStringLiteral("obrazecId"), rightAligned7(++forms));
         xml.addParent();

@@ -196,6 +196,7 @@ int XmlWriter::createXmlFile(const QString &path, const QString &version, const 
     errorText_.clear();
     schemaErrors_.clear();
     subject_.clear();
+    subjectOf_ = nullptr;
     if (encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
         return fail(kEncodingRefused, QStringLiteral("Kodni nabor %1 ni podprt, datoteke so v UTF-8").arg(encoding));
     if (path.trimmed().isEmpty())
@@ -259,14 +260,15 @@ void XmlWriter::refuseControlCharacters(const QString &name, const QString &valu
         return;
     const QString character = QStringLiteral("U+%1").arg(uint(value.at(at).unicode()), 4, 16, QLatin1Char('0')).toUpper();
     const QString element = QStringLiteral("<%1>").arg(name);
-    throw XmlTextRefused((subject_.isEmpty()
+    const QString subject = subjectOf_ ? subjectOf_() : subject_;
+    throw XmlTextRefused((subject.isEmpty()
                               ? QStringLiteral("Podatek %1 ima znak %2 (prelom vrstice, tabulator ali drug krmilni "
                                                "znak), ki ga datoteka ne sme imeti")
                                     .arg(element, character)
                               : QStringLiteral("Podatek %1 %2 ima znak %3 (prelom vrstice, tabulator ali drug "
                                                "krmilni znak), ki ga datoteka ne sme imeti. Popravite ga v obrazcu, "
                                                "kjer je vpisan")
-                                    .arg(element, withoutControlCharacters(subject_), character))
+                                    .arg(element, withoutControlCharacters(subject), character))
                              .toStdString());
 }
 

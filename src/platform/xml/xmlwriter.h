@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -66,7 +67,18 @@ public:
     void addElement(const QString &name, const QString &value);
     // Whose data the elements written next are ("delavca Novak Janez (12)"), named when
     // a text is refused; empty for the document's own.
-    void setSubject(const QString &whose) { subject_ = whose; }
+    void setSubject(const QString &whose)
+    {
+        subject_ = whose;
+        subjectOf_ = nullptr;
+    }
+    // The same, its text formed only when a text is refused: a file of many records
+    // names each record's owner, seldom needed.
+    void setSubjectOf(std::function<QString()> whose)
+    {
+        subject_.clear();
+        subjectOf_ = std::move(whose);
+    }
     void closeParent();
     // Elements open now (the begun one not counted).
     int depth() const;
@@ -103,6 +115,7 @@ private:
     QString errorText_;
     QStringList schemaErrors_;
     QString subject_;
+    std::function<QString()> subjectOf_;
 };
 
 } // namespace mz::xml

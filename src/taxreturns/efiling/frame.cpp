@@ -11,6 +11,8 @@
 #include "platform/xml/valueforms.h"
 
 #include <QDir>
+#include <QSqlDriver>
+#include <sqlite3.h>
 #include <QFileInfo>
 #include <optional>
 
@@ -154,6 +156,32 @@ ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path
     return exportDocument(store, doc, path, events);
 }
 
+namespace {
+
+// Where the tables stand: SQLite's count of what other connections have committed and
+// this connection's count of rows it changed. Equal marks: nothing was written between.
+struct ChangeMark {
+    qint64 others = -1, own = -1;   // -1: not known, equal to no other mark
+    bool operator==(const ChangeMark &o) const { return others >= 0 && others == o.others && own == o.own; }
+};
+
+ChangeMark changeMark(mz::Store &store)
+{
+    const QVariant handle = store.database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return {};
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.data());
+    ChangeMark m;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        m.others = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    m.own = sqlite3_total_changes64(db);
+    return m;
+}
+
+} // namespace
+
 ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &path, ExportEvents &events)
 {
     const QString target = mz::rightTrimmed(path);
@@ -181,11 +209,13 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
     x::XmlWriter xml;
     try {
         const QFileInfo existing(target);
+        std::optional<ChangeMark> readAt;   // where the tables stood at the reading before the question
         if (existing.exists()) {
             {
                 mz::ReadTransaction reading(store);
                 if (std::optional<ExportResult> stop = read())
                     return *stop;
+                readAt = changeMark(store);
             }
             if (!existing.isFile())
                 return stopped(ExportResult::Failed, plain(QStringLiteral("Napaka pri odstranjevanju stare datoteke")));
@@ -196,8 +226,11 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
         // One consistent picture of the tables for the whole file; nothing is written
         // into them.
         mz::ReadTransaction reading(store);
-        if (std::optional<ExportResult> stop = read())
-            return *stop;
+        // What was read and checked before the question holds while no one has written
+        // since (a large year's check is a third of its file's work); else all again.
+        if (!readAt || changeMark(store) != *readAt)
+            if (std::optional<ExportResult> stop = read())
+                return *stop;
         if (xml.createXmlFile(target, QStringLiteral("1.0"), QStringLiteral("UTF-8")) != 0)
             return writeFailed(doc.label(), xml.errorText());
         xml.setEncoding(QStringLiteral("windows-1250"));

@@ -171,34 +171,42 @@ TEST(XmlWriter, AControlCharacterInATextIsRefusedNamingTheElementAndWhoseItIs)
         {QStringLiteral("Novak\nJanez"), "U+000A"},    {QStringLiteral("Novak") + QChar(0x1B), "U+001B"},
         {QStringLiteral("Novak") + QChar(0x7F), "U+007F"}, {QStringLiteral("Novak") + QChar(0x85), "U+0085"},
     };
-    for (const bool attribute : {false, true})
-        for (const auto &c : cases) {
-            QTemporaryDir dir;
-            const QString path = dir.filePath("out.xml");
-            fixtures::writeFile(path, "old");
-            XmlWriter w;
-            ASSERT_EQ(w.createXmlFile(path), 0);
-            w.createParent("R");
-            w.addParent();
-            w.setSubject(QStringLiteral("delavca Novak Janez (12)"));
-            try {
-                if (attribute) {
-                    w.createParent("A");
-                    w.createAttribute("ime", c.value);
+    // The subject given as its text, or formed only when a text is refused.
+    for (const bool formed : {false, true})
+        for (const bool attribute : {false, true})
+            for (const auto &c : cases) {
+                QTemporaryDir dir;
+                const QString path = dir.filePath("out.xml");
+                fixtures::writeFile(path, "old");
+                XmlWriter w;
+                ASSERT_EQ(w.createXmlFile(path), 0);
+                w.createParent("R");
+                w.addParent();
+                if (formed) {
+                    w.setSubject(QStringLiteral("an earlier record's"));
+                    w.setSubjectOf([] { return QStringLiteral("delavca Novak Janez (12)"); });
                 } else {
-                    w.addElement("ob:ime", c.value);
+                    w.setSubjectOf([] { return QStringLiteral("an earlier record's"); });
+                    w.setSubject(QStringLiteral("delavca Novak Janez (12)"));
                 }
-                ADD_FAILURE() << "not refused: " << c.code;
-            } catch (const XmlTextRefused &e) {
-                const QString text = QString::fromUtf8(e.what());
-                EXPECT_TRUE(text.contains(attribute ? "<ime>" : "<ob:ime>")) << text.toStdString();
-                EXPECT_TRUE(text.contains("delavca Novak Janez (12)")) << text.toStdString();
-                EXPECT_TRUE(text.contains(c.code)) << text.toStdString();
+                try {
+                    if (attribute) {
+                        w.createParent("A");
+                        w.createAttribute("ime", c.value);
+                    } else {
+                        w.addElement("ob:ime", c.value);
+                    }
+                    ADD_FAILURE() << "not refused: " << c.code;
+                } catch (const XmlTextRefused &e) {
+                    const QString text = QString::fromUtf8(e.what());
+                    EXPECT_TRUE(text.contains(attribute ? "<ime>" : "<ob:ime>")) << text.toStdString();
+                    EXPECT_TRUE(text.contains("delavca Novak Janez (12)")) << text.toStdString();
+                    EXPECT_TRUE(text.contains(c.code)) << text.toStdString();
+                }
+                w.discard();
+                EXPECT_EQ(readAll(path), QByteArray("old"));
+                EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
             }
-            w.discard();
-            EXPECT_EQ(readAll(path), QByteArray("old"));
-            EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
-        }
 }
 
 TEST(XmlWriter, ASurrogateWithoutItsPairIsWrittenAsTheReplacementCharacter)

@@ -308,6 +308,47 @@ TEST(EfilingFrame, OtherCopiesWriteWhileTheExportAsksAndReads)
     EXPECT_FALSE(readAll(path).contains("UNCOMMITTED"));
 }
 
+// The reading before the question is kept when nothing was written while the clerk was
+// asked; a save by this copy or by another one is read and checked again.
+TEST(EfilingFrame, AReplacedFileIsReadAgainOnlyWhenTheDataChangedWhileAsked)
+{
+    struct Counting : TestReturn {
+        int checks = 0;
+        taxreturns::efiling::Notice check(mz::Store &s, const PODJETJE &company) override
+        {
+            ++checks;
+            return TestReturn::check(s, company);
+        }
+    };
+    enum Saver { Nobody, ThisCopy, OtherCopy };
+    const struct {
+        Saver saver;
+        int checks;
+    } cases[] = {{Nobody, 1}, {ThisCopy, 2}, {OtherCopy, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.saver));
+        Company co;
+        const QString path = co.dir.filePath("REK1.XML");
+        writeFile(path, "old");
+        mz::Store other(co.store->path(), 300);
+        Counting ret;
+        Answer clerk;
+        clerk.whileAsked = [&] {
+            if (c.saver == Nobody)
+                return;
+            mz::Store &by = c.saver == ThisCopy ? *co.store : other;
+            PODJETJE company = companyIn(by);
+            company.TELEFON = "02 000 00 00";
+            by.put(company);
+        };
+        const ExportResult r = exportReturn(*co.store, ret, path, Namespaces{}, clerk);
+        ASSERT_EQ(r.outcome, ExportResult::Written) << r.notice.text.toStdString();
+        EXPECT_EQ(clerk.asked, 1);
+        EXPECT_EQ(ret.checks, c.checks);
+        EXPECT_EQ(readAll(path).contains("02 000 00 00"), c.saver != Nobody);
+    }
+}
+
 TEST(EfilingFrame, AFolderThatCannotBeWrittenIsAFailureNamingTheFile)
 {
     Company co;
