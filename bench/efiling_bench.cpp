@@ -510,7 +510,14 @@ std::vector<FormLine> expectedFormLines(const QString &path)
     for (int i = 0; i < 5; ++i)
         if (h[size_t(36 + i)].i != 0)
             add("F" + std::to_string(401 + i) + "Z", amountText(h[size_t(36 + i)].i));
-    add("F406R", h[41].t);
+    // The income-tax advance filed with what its order pays it with: the settings row's
+    // account, model and reference (the company's tax number before the reference's end,
+    // of the order of its own or the shared one).
+    const auto taxOrder = probe::valuesOf(
+        path, "SELECT RTRIM(v.TRANSRACUN) || ' ' || TRIM(v.UPNMODEL) || ' ' || REPLACE(REPLACE(UPPER(TRIM(c.DAVCNASTEVILKA)), "
+              "'SI', ''), ' ', '') || '-' || TRIM(CASE WHEN v.LOCENNALOG = 1 THEN v.UPNSKLIC ELSE v.UPNSKLIC2 END) "
+              "FROM VIRMANINASTAVITEV v, PODJETJE c WHERE v.ID = 2 AND c.SIFRA = 1");
+    add("F406R", taxOrder.empty() ? std::string() : taxOrder[0][0].t);
     add("F406Z", amountText(h[42].i));
     for (const auto &[side, first] : {std::pair<const char *, int>{"2", 500}, {"1", 600}}) {
         qint64 calculated = 0, paidSum = 0;
