@@ -12,6 +12,7 @@
 #include "app/registry/registry.h"
 #include "app/ui/program.h"
 #include "common/maintenance.h"
+#include "platform/core/presence.h"
 #include "platform/ui/application.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
@@ -63,6 +64,12 @@ int main(int argc, char *argv[])
     } catch (const common::MaintenanceError &e) {
         // a start refused over a restore not finished in the data folder: the message says why
         mz::message(nullptr, QStringLiteral(" Obnova iz arhiva"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
+        return 1;
+    } catch (const mz::presence::WaitStopped &) {
+        return 0;   // the clerk chose not to wait for another copy: nothing to tell
+    } catch (const mz::presence::Refused &e) {
+        // a copy that would work unseen by the others in a shared data folder
+        mz::message(nullptr, QStringLiteral(" Napaka!"), QString::fromUtf8(e.what()), mz::MessageIcon::Error);
         return 1;
     } catch (const std::exception &e) {
         mz::message(nullptr, QStringLiteral(" Napaka!"), mz::errors::describe(e), mz::MessageIcon::Error);

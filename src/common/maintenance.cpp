@@ -441,7 +441,7 @@ QStringList archivedSettingsFiles()
 RepairReport repairDatabase(const QString &databasePath, const QList<const mz::TableDef *> &tables)
 {
     const QString folder = QFileInfo(databasePath).absolutePath();
-    const auto alone = mz::presence::tryAlone(folder);
+    const auto alone = mz::presence::tryAlone(folder, QStringLiteral("preverja in popravlja bazo podatkov"));
     if (!alone)
         refuseWhileOthersWork(folder, QStringLiteral("Obnova baze"));
     if (!QFileInfo(databasePath).isFile())
@@ -560,7 +560,7 @@ ArchiveInfo checkArchive(const QString &archivePath) { return extract(archivePat
 QString restoreDataFolder(const QString &archivePath, const QString &databasePath)
 {
     const QString folder = QFileInfo(databasePath).absolutePath();
-    const auto alone = mz::presence::tryAlone(folder);
+    const auto alone = mz::presence::tryAlone(folder, QStringLiteral("obnavlja podatke iz arhiva"));
     if (!alone)
         refuseWhileOthersWork(folder, QStringLiteral("Obnova iz arhiva"));
     const Extracted archive = extract(archivePath);
@@ -630,7 +630,7 @@ QString finishCutOffRestore(const QString &databasePath)
     mz::presence::join(folder);
     if (!stage.exists())
         return {};
-    const auto alone = mz::presence::tryAlone(folder);
+    const auto alone = mz::presence::tryAlone(folder, QStringLiteral("dokončuje prekinjeno obnovo iz arhiva"));
     if (!alone) {
         // the database still to come from the archive: nobody works on it before it has
         checkNoRestorePending(databasePath);

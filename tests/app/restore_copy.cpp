@@ -7,6 +7,9 @@
 //                                                restore's journal stood, then writes
 //                                                "Delo kopije WORKER" as worker WORKER's
 //                                                name (0: no work) and ends
+//   restore_copy work DATABASE WORKER            the same start, then says "worked" and
+//                                                works on (holds the folder) until its
+//                                                input ends
 // A start refused says "refused" and its message and ends with 2.
 
 #include "app/framestart.h"
@@ -40,7 +43,8 @@ int main(int argc, char *argv[])
         std::puts("restored");
         return 0;
     }
-    if (args.size() == 4 && args[1] == QLatin1String("start")) {
+    const bool stays = args.size() == 4 && args[1] == QLatin1String("work");
+    if (args.size() == 4 && (args[1] == QLatin1String("start") || stays)) {
         const QString path = args[2];
         try {
             const QString what = common::finishCutOffRestore(path);
@@ -53,12 +57,15 @@ int main(int argc, char *argv[])
                 db->store().exec(QStringLiteral("UPDATE DELAVCI SET IME = ? WHERE ID = ?"),
                                  {QStringLiteral("Delo kopije %1").arg(worker), worker});
             std::puts("worked");
+            std::fflush(stdout);
+            if (stays)
+                while (std::getchar() != EOF) {}
             return 0;
         } catch (const std::exception &e) {
             std::printf("refused %s\n", e.what());
             return 2;
         }
     }
-    std::fputs("restore_copy restore ARCHIVE DATABASE STEP | start DATABASE WORKER\n", stderr);
+    std::fputs("restore_copy restore ARCHIVE DATABASE STEP | start DATABASE WORKER | work DATABASE WORKER\n", stderr);
     return 1;
 }

@@ -3,10 +3,13 @@
 // copy never opens the database under that journal; it finishes the restore when alone
 // there, else it is refused. No later start puts the archive over the work a copy did
 // once it had opened. Each copy is a process of its own (restore_copy), as the folder's
-// lock is the processes'.
+// lock is the processes'. The same holds for a copy of another clerk's account sharing
+// the folder.
 
 #include "common/maintenance.h"
+#include "data/tables.h"
 #include "fixtures/company_folder.h"
+#include "fixtures/otheraccount.h"
 #include "platform/store/store.h"
 
 #include <QDir>
@@ -15,7 +18,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -132,5 +137,58 @@ INSTANTIATE_TEST_SUITE_P(HeldAfterItsJournal, RestoreStart,
                                            Case{RestoreStep::DatabaseRestored, 2},
                                            Case{RestoreStep::SettingsRestored, 2}),
                          caseName);
+
+// Two clerks' accounts sharing a data folder: the second clerk's copy, started while the
+// first clerk's works there, holds the folder too, so the first clerk's restore from an
+// archive and repair of the database are refused while the second works, and its work
+// stays; once it has gone the restore runs. (The tests run as root, whom no file's rights
+// stop: the second copy runs under another account.)
+TEST(SharedFolder, AnotherAccountsCopyIsNeverRestoredOver)
+{
+    fixtures::CompanyFolder co;
+    const QString database = co.path(QStringLiteral("data.db"));
+    QTemporaryDir beside;
+    const QString archivedName = nameOf(database, 3);
+    const QString archive = common::archiveDataFolder(database, beside.path());
+    co.ctx.reset();
+    co.store.reset();
+    ASSERT_TRUE(fixtures::shareFolderWithOtherAccount(co.dir.path()));
+
+    // the first clerk's copy (this process) starts in the folder as the program does
+    EXPECT_EQ(common::finishCutOffRestore(database), QString());
+
+    QProcess second;
+    fixtures::startAsOtherAccount(second);
+    second.setWorkingDirectory(co.dir.path());
+    second.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("work"), database, QStringLiteral("3")});
+    QString out;
+    while (!out.contains(QStringLiteral("worked")) && !out.contains(QStringLiteral("refused"))
+           && second.waitForReadyRead(30000))
+        out += QString::fromUtf8(second.readAllStandardOutput());
+    ASSERT_TRUE(out.contains(QStringLiteral("worked"))) << out.toStdString() << second.readAllStandardError().toStdString();
+    EXPECT_EQ(nameOf(database, 3), QStringLiteral("Delo kopije 3"));
+
+    const std::vector<std::pair<const char *, std::function<void()>>> alone = {
+        {"restore", [&] { common::restoreDataFolder(archive, database); }},
+        {"repair", [&] { common::repairDatabase(database, data::allTables()); }},
+    };
+    for (const auto &[name, work] : alone) {
+        SCOPED_TRACE(name);
+        QString refused;
+        try {
+            work();
+        } catch (const common::MaintenanceError &e) {
+            refused = QString::fromUtf8(e.what());
+        }
+        EXPECT_TRUE(refused.contains(QStringLiteral("drug uporabnik"))) << refused.toStdString();
+        EXPECT_EQ(nameOf(database, 3), QStringLiteral("Delo kopije 3"));   // the second clerk's work stays
+    }
+
+    second.closeWriteChannel();
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    common::restoreDataFolder(archive, database);   // alone in the folder now
+    EXPECT_EQ(nameOf(database, 3), archivedName);
+}
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/selfupdate/selfupdate.h"
 #include "platform/signin/ui/signinwindows.h"
 #include "platform/store/database.h"
+#include "platform/ui/folderwait.h"
 #include "platform/ui/message.h"
 #include "platform/ui/settings.h"
 
@@ -75,6 +76,10 @@ void runProgram(QApplication &qapp)
     StartUp s(qapp.arguments(), startFolder);
     std::unique_ptr<mz::Database> startDb, dataDb;
     std::unique_ptr<mz::signin::UserStore> users;
+
+    // A start that finds another copy working on the folder alone says what it waits
+    // for, and the clerk may stop waiting.
+    mz::presence::setWaiter(mz::waitForFolder);
 
     // The windows before the frame must not end the program when they close.
     qapp.setQuitOnLastWindowClosed(false);

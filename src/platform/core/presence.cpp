@@ -1,22 +1,30 @@
 #include "platform/core/presence.h"
 
+#include "platform/core/safefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QThread>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace mz::presence {
 
 namespace {
 
 const char *kMarker = ".mezdovar-v-uporabi";
+
+// Another copy's hold this short (a start clearing what copies left) is waited out
+// without a word.
+constexpr std::chrono::milliseconds kMoment(600);
 
 QMutex mutex;
 QHash<QString, int> &held() // folder -> descriptor of the marker
@@ -25,21 +33,34 @@ QHash<QString, int> &held() // folder -> descriptor of the marker
     return h;
 }
 
+Waiter &installedWaiter() // under `mutex`
+{
+    static Waiter w;
+    return w;
+}
+
 QString key(const QString &folder)
 {
     const QString c = QFileInfo(folder).canonicalFilePath();
     return c.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : c;
 }
 
+QString markerPath(const QString &folder) { return QDir(folder).filePath(QLatin1String(kMarker)); }
+
+// The marker, made when missing, with the rights a new database of the folder gets (set
+// explicitly: the umask may take some from the mode open() is given). A marker without
+// them (one made the owner's alone before the folder was shared) is given them where this
+// account may; elsewhere it stays as it is and the other accounts are told what to set.
 int openMarker(const QString &folder)
 {
-#ifdef Q_OS_UNIX
-    return ::open(QFile::encodeName(QDir(folder).filePath(QLatin1String(kMarker))).constData(),
-                  O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-#else
-    Q_UNUSED(folder);
-    return -1;
-#endif
+    const mode_t mode = mode_t(privateFileMode(folder));
+    const int fd = ::open(QFile::encodeName(markerPath(folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & mode) != mode)
+        ::fchmod(fd, (st.st_mode & 07777) | mode);
+    return fd;
 }
 
 // An open-file-description lock on the whole marker (F_OFD_SETLK): it belongs to this
@@ -47,10 +68,10 @@ int openMarker(const QString &folder)
 // record locks, and a conversion between shared and exclusive either happens or leaves
 // the lock as it was. (flock's conversion lets go of the shared lock first: two copies
 // asking at one moment could both let go, one then having the folder alone while the
-// other still works in it and waits for its shared lock back.)
+// other still works in it and waits for its shared lock back.) A shared lock needs the
+// marker open for reading only.
 bool lock(int fd, short type, bool wait)
 {
-#ifdef Q_OS_UNIX
     struct flock l {};
     l.l_type = type;
     l.l_whence = SEEK_SET;
@@ -60,92 +81,226 @@ bool lock(int fd, short type, bool wait)
     do rc = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &l);
     while (rc != 0 && errno == EINTR);
     return rc == 0;
-#else
-    Q_UNUSED(fd);
-    Q_UNUSED(type);
-    Q_UNUSED(wait);
-    return true;
-#endif
+}
+
+// A refused lock that another copy's hold explains; any other failure is the file
+// system's (no locks there).
+bool heldByAnother(int error) { return error == EAGAIN || error == EACCES; }
+
+// Whether this account may make and change files in the folder.
+bool writable(const QString &folder) { return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0; }
+
+// What the copy alone in the folder said it does (empty when it said nothing).
+QString workSaid(int fd)
+{
+    char text[512];
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    return n > 0 ? QString::fromUtf8(text, int(n)).trimmed() : QString();
+}
+
+void say(int fd, const QByteArray &work)
+{
+    if (::ftruncate(fd, 0) != 0)
+        return;
+    if (!work.isEmpty() && ::pwrite(fd, work.constData(), size_t(work.size()), 0) != work.size())
+        (void)::ftruncate(fd, 0);   // half a text is worse than none
+}
+
+QString groupName(gid_t gid)
+{
+    char buffer[4096];
+    struct group g {}, *found = nullptr;
+    if (::getgrgid_r(gid, &g, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->gr_name);
+    return QString::number(gid);
+}
+
+[[noreturn]] void refuse(const QString &folder, const QString &problem)
+{
+    const QString marker = QDir::toNativeSeparators(markerPath(folder));
+    struct stat st {};
+    const QString group = ::stat(QFile::encodeName(folder).constData(), &st) == 0 ? groupName(st.st_gid) : QString();
+    QString rights = QStringLiteral("Skrbnik naj datoteki da pravice, kot jih ima baza podatkov te mape: branje in "
+                                    "pisanje za lastnika in skupino uporabnikov, ki delajo s temi podatki");
+    if (!group.isEmpty())
+        rights += QStringLiteral(" (»chgrp %1 %2« in »chmod 660 %2«)").arg(group, marker);
+    throw Refused(QStringLiteral("Program s podatki v mapi %1 ne dela: %2.|Ta datoteka drugim kopijam programa pove, "
+                                 "da s podatki dela še kdo; brez nje bi program delal neviden, obnova iz arhiva ali "
+                                 "popravilo baze v drugi kopiji pa bi lahko podatke zamenjala pod vašim delom.|%3. "
+                                 "Ko v mapi ne dela nihče, lahko datoteko tudi odstrani: program jo naredi znova.")
+                      .arg(QDir::toNativeSeparators(folder), problem, rights)
+                      .toStdString());
+}
+
+QString openProblem(const QString &folder, int error)
+{
+    const QString marker = QDir::toNativeSeparators(markerPath(folder));
+    if (error == EACCES || error == EPERM)
+        return QStringLiteral("datoteke %1 ta uporabnik ne sme odpreti za branje in pisanje").arg(marker);
+    errno = error;
+    return QStringLiteral("datoteke %1 ni mogoče odpreti (%2)").arg(marker, systemErrorText());
+}
+
+QString lockProblem(const QString &folder, int error)
+{
+    const QString marker = QDir::toNativeSeparators(markerPath(folder));
+    if (error == ENOLCK || error == EINVAL || error == EOPNOTSUPP)
+        return QStringLiteral("datoteke %1 ni mogoče zakleniti: disk ali mapa v omrežju ne podpira zaklepanja "
+                              "datotek")
+            .arg(marker);
+    errno = error;
+    return QStringLiteral("datoteke %1 ni mogoče zakleniti (%2)").arg(marker, systemErrorText());
+}
+
+// Takes the shared hold on the open marker, waiting while another copy has the folder
+// alone; false when the clerk stopped waiting. Runs without `mutex`: a waiter shows a
+// window and keeps the events going meanwhile.
+bool waitForShared(int fd, const QString &folder, int *error)
+{
+    *error = 0;
+    if (lock(fd, F_RDLCK, false))
+        return true;
+    if (!heldByAnother(errno)) {
+        *error = errno;
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + kMoment;
+    while (std::chrono::steady_clock::now() < until) {
+        QThread::msleep(20);
+        if (lock(fd, F_RDLCK, false))
+            return true;
+    }
+    Waiter waiter;
+    {
+        QMutexLocker guard(&mutex);
+        waiter = installedWaiter();
+    }
+    if (!waiter) {
+        if (lock(fd, F_RDLCK, true))
+            return true;
+        *error = errno;
+        return false;
+    }
+    bool taken = false;
+    const Attempt attempt = [&](QString *work) {
+        if (!taken)
+            taken = lock(fd, F_RDLCK, false);
+        if (!taken && work)
+            *work = workSaid(fd);
+        return taken;
+    };
+    if (!waiter(folder, attempt))
+        return false;
+    if (taken || lock(fd, F_RDLCK, true))
+        return true;
+    *error = errno;
+    return false;
 }
 
 } // namespace
 
-void join(const QString &folder)
+void setWaiter(Waiter waiter)
 {
-#ifdef Q_OS_UNIX
-    const QString k = key(folder);
     QMutexLocker guard(&mutex);
-    if (held().contains(k))
-        return;
-    const int fd = openMarker(k);
-    if (fd < 0)
-        return; // a read-only folder: nobody can repair it from here either
-    if (!lock(fd, F_RDLCK, true)) {
-        ::close(fd);
-        return;
-    }
-    held().insert(k, fd);
-#else
-    Q_UNUSED(folder);
-#endif
+    installedWaiter() = std::move(waiter);
 }
 
-std::unique_ptr<Exclusive> tryAlone(const QString &folder)
+void join(const QString &folder)
 {
-#ifdef Q_OS_UNIX
+    const QString k = key(folder);
+    {
+        QMutexLocker guard(&mutex);
+        if (held().contains(k))
+            return;
+    }
+    int fd = openMarker(k);
+    if (fd < 0) {
+        const int openError = errno;
+        // a marker this account may only read: its shared hold is seen by every copy,
+        // though this copy never has the folder alone
+        fd = ::open(QFile::encodeName(markerPath(k)).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (!writable(k))
+                return;   // a folder this copy only reads: nothing of it is changed from here
+            refuse(k, openProblem(k, openError));
+        }
+    }
+    int error = 0;
+    if (!waitForShared(fd, k, &error)) {
+        ::close(fd);
+        if (error == 0)
+            throw WaitStopped(QStringLiteral("Program ni začel dela s podatki v mapi %1: čakanje na drugo kopijo "
+                                             "programa, ki s podatki dela sama, je prekinjeno.")
+                                  .arg(QDir::toNativeSeparators(k))
+                                  .toStdString());
+        if (!writable(k))
+            return;
+        refuse(k, lockProblem(k, error));
+    }
+    QMutexLocker guard(&mutex);
+    if (held().contains(k))
+        ::close(fd);   // joined meanwhile on another thread: one hold is enough
+    else
+        held().insert(k, fd);
+}
+
+std::unique_ptr<Exclusive> tryAlone(const QString &folder, const QString &work)
+{
     const QString k = key(folder);
     QMutexLocker guard(&mutex);
     int fd = held().value(k, -1);
     if (fd < 0) {
+        // not joined yet: alone, or not at all (a marker kept without its lock would
+        // count as joined)
         fd = openMarker(k);
         if (fd < 0)
             return nullptr;
+        if (!lock(fd, F_WRLCK, false)) {
+            ::close(fd);
+            return nullptr;
+        }
         held().insert(k, fd);
-    }
-    // converting our own shared lock: refused at once while any other copy holds one,
-    // and then our shared lock stays as it was
-    if (!lock(fd, F_WRLCK, false))
+    } else if (!lock(fd, F_WRLCK, false)) {
+        // converting our own shared lock: refused at once while any other copy holds
+        // one, and then our shared lock stays as it was (a marker open for reading only
+        // is refused too)
         return nullptr;
-    return std::unique_ptr<Exclusive>(new Exclusive(k));
-#else
-    return std::unique_ptr<Exclusive>(new Exclusive(folder));
-#endif
+    }
+    say(fd, work.toUtf8());
+    return std::unique_ptr<Exclusive>(new Exclusive(k, !work.isEmpty()));
 }
 
 bool otherCopyWorksIn(const QString &folder)
 {
-#ifdef Q_OS_UNIX
     const QString k = key(folder);
     {
         QMutexLocker guard(&mutex);
         if (held().contains(k))
             return false;
     }
-    const int fd = ::open(QFile::encodeName(QDir(k).filePath(QLatin1String(kMarker))).constData(),
-                          O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(markerPath(k)).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;   // no copy has ever worked there
+        return errno != ENOENT && errno != ENOTDIR;   // none: no copy has worked there; unreadable: one may
     // asks whether an exclusive lock would be refused, taking none
     struct flock l {};
     l.l_type = F_WRLCK;
     l.l_whence = SEEK_SET;
     const bool asked = ::fcntl(fd, F_OFD_GETLK, &l) == 0;
     ::close(fd);
-    return asked && l.l_type != F_UNLCK;
-#else
-    Q_UNUSED(folder);
-    return false;
-#endif
+    return !asked || l.l_type != F_UNLCK;
 }
 
 Exclusive::~Exclusive()
 {
-#ifdef Q_OS_UNIX
     QMutexLocker guard(&mutex);
     const int fd = held().value(folder_, -1);
-    if (fd >= 0)
-        lock(fd, F_RDLCK, true); // a conversion down is never refused
-#endif
+    if (fd < 0)
+        return;
+    lock(fd, F_RDLCK, true); // a conversion down is never refused
+    // cleared once shared again: no other copy has the folder alone before this hold
+    // goes, so the text cleared is this copy's own
+    if (said_)
+        say(fd, {});
 }
 
 } // namespace mz::presence

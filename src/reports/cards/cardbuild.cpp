@@ -277,7 +277,7 @@ qint64 deleteCard(mz::Store &store, qint32 mark)
 
 void clearLeftCards(mz::Store &store, const QString &folder)
 {
-    const auto alone = mz::presence::tryAlone(folder);
+    const auto alone = mz::presence::tryAlone(folder, QStringLiteral("briše ostanke kartic delavcev"));
     if (!alone)
         return;
     // A folder whose database cannot be cleared now (a table not there yet, a read-only

@@ -1,15 +1,23 @@
 // Two copies of the program on one data folder, each its own process: while both work
 // there, neither may have the folder alone, however close together they ask, and a copy
-// refused is told so at once with its own hold on the folder kept.
+// refused is told so at once with its own hold on the folder kept. The same between two
+// clerks' accounts sharing a folder, and for a copy that waits for another working there
+// alone.
 
+#include "fixtures/otheraccount.h"
 #include "fixtures/othercopy.h"
 #include "platform/core/presence.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -127,4 +135,211 @@ TEST(Presence, AHoldIsSharedAgainAfterBeingAloneAndAfterARefusal)
     ::close(other);
     EXPECT_FALSE(fixtures::anotherCopyCouldHaveItAlone(dir.path()));
     EXPECT_TRUE(mz::presence::tryAlone(dir.path())); // the other has gone
+}
+
+// ---------------------------------------------------------------------------------------
+// Copies of several clerks' accounts on one folder, and a copy waiting for another that
+// works on the folder alone. Each copy is a process of its own (presence_copy); the tests
+// run as root, whom no file's rights stop, so the second clerk's copy runs under another
+// account.
+
+namespace {
+
+QString markerOf(const QString &folder) { return QDir(folder).filePath(QStringLiteral(".mezdovar-v-uporabi")); }
+
+mode_t modeOf(const QString &path, gid_t *group = nullptr)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    if (group)
+        *group = st.st_gid;
+    return st.st_mode & 07777;
+}
+
+// A marker left by a copy of an older version: the owner's alone, in the folder's group.
+void markerOfAnOlderVersion(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(markerOf(folder)).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchown(fd, 0, fixtures::kOtherGroup), 0);
+    ASSERT_EQ(::fchmod(fd, 0600), 0);
+    ::close(fd);
+}
+
+// A copy of the program on `folder`, of this account or of the other one, under a clerk's
+// private umask (a mode given to open() alone gives the owner's rights only).
+class Copy {
+public:
+    Copy(const QString &folder, bool otherAccount)
+    {
+        p_.setChildProcessModifier([otherAccount] {
+            ::umask(077);
+            if (otherAccount && !fixtures::becomeOtherAccount())
+                ::_exit(125);
+        });
+        p_.setWorkingDirectory(QDir::rootPath());
+        p_.start(QStringLiteral(PRESENCE_COPY), {folder});
+        ready_ = answer();
+    }
+    ~Copy() { end(); }
+    Copy(const Copy &) = delete;
+    Copy &operator=(const Copy &) = delete;
+
+    QString ready() const { return ready_; }
+    void send(const QString &command)
+    {
+        p_.write(command.toUtf8() + '\n');
+        p_.waitForBytesWritten(10000);
+    }
+    QString answer()
+    {
+        while (!p_.canReadLine())
+            if (!p_.waitForReadyRead(30000))
+                return QStringLiteral("(no answer)");
+        return QString::fromUtf8(p_.readLine()).trimmed();
+    }
+    QString ask(const QString &command)
+    {
+        send(command);
+        return answer();
+    }
+    void end()
+    {
+        if (p_.state() == QProcess::NotRunning)
+            return;
+        p_.closeWriteChannel();
+        if (!p_.waitForFinished(10000))
+            p_.kill();
+        p_.waitForFinished(10000);
+    }
+
+private:
+    QProcess p_;
+    QString ready_;
+};
+
+} // namespace
+
+// The first clerk's copy makes the marker the group's too (the folder lets its group
+// write), so a copy of a second account sharing the folder holds it as well: neither has
+// the folder alone while the other works there (no restore replaces the database under
+// the other clerk), and once the second has gone the first may.
+TEST(PresenceBetweenAccounts, ACopyOfAnotherAccountHoldsTheSharedFolderToo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(fixtures::shareFolderWithOtherAccount(dir.path()));
+    Copy first(dir.path(), false);
+    ASSERT_EQ(first.ask(QStringLiteral("join")), QStringLiteral("joined"));
+    gid_t group = 0;
+    EXPECT_EQ(modeOf(markerOf(dir.path()), &group), mode_t(0660));
+    EXPECT_EQ(group, fixtures::kOtherGroup);
+    {
+        Copy second(dir.path(), true);
+        ASSERT_EQ(second.ready(), QStringLiteral("ready %1").arg(fixtures::kOtherAccount));
+        ASSERT_EQ(second.ask(QStringLiteral("join")), QStringLiteral("joined"));
+        EXPECT_EQ(first.ask(QStringLiteral("alone obnavlja podatke iz arhiva")), QStringLiteral("refused"));
+        EXPECT_EQ(second.ask(QStringLiteral("alone")), QStringLiteral("refused"));
+    }
+    EXPECT_EQ(first.ask(QStringLiteral("alone")), QStringLiteral("alone"));
+}
+
+// A marker the second account may not open (an older version made it the owner's alone):
+// the second copy, which could write the folder, refuses to work there, naming the marker
+// and the rights to set, and every "is another copy here?" it asks says one may be. The
+// owner's next copy gives the marker the group's rights; then the second works there,
+// and holds the folder.
+TEST(PresenceBetweenAccounts, AMarkerAnotherAccountMayNotOpenRefusesItsCopyUntilTheOwnersCopyMendsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(fixtures::shareFolderWithOtherAccount(dir.path()));
+    markerOfAnOlderVersion(dir.path());
+    Copy second(dir.path(), true);
+    const QString refused = second.ask(QStringLiteral("join"));
+    EXPECT_TRUE(refused.startsWith(QStringLiteral("refused ")) && refused.contains(markerOf(dir.path()))
+                && refused.contains(QStringLiteral("chmod 660")))
+        << refused.toStdString();
+    EXPECT_EQ(second.ask(QStringLiteral("other")), QStringLiteral("other 1"));
+    EXPECT_EQ(second.ask(QStringLiteral("alone")), QStringLiteral("refused"));
+
+    Copy first(dir.path(), false);
+    ASSERT_EQ(first.ask(QStringLiteral("join")), QStringLiteral("joined"));
+    EXPECT_EQ(modeOf(markerOf(dir.path())), mode_t(0660));
+    EXPECT_EQ(second.ask(QStringLiteral("join")), QStringLiteral("joined"));
+    EXPECT_EQ(first.ask(QStringLiteral("alone")), QStringLiteral("refused"));
+}
+
+// A folder the account may only read is read as before, without a hold, and no marker
+// is made; one there that the account may not read still says another copy may work.
+TEST(PresenceBetweenAccounts, AFolderTheAccountMayOnlyReadIsReadWithoutAHold)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    {
+        Copy reader(dir.path(), true);
+        EXPECT_EQ(reader.ask(QStringLiteral("join")), QStringLiteral("joined"));
+        EXPECT_FALSE(QFileInfo::exists(markerOf(dir.path())));
+    }
+    markerOfAnOlderVersion(dir.path());
+    Copy reader(dir.path(), true);
+    EXPECT_EQ(reader.ask(QStringLiteral("join")), QStringLiteral("joined"));
+    EXPECT_EQ(reader.ask(QStringLiteral("other")), QStringLiteral("other 1"));
+}
+
+// A copy joining a folder another copy works on alone (a restore) waits, and its waiter
+// is told what that copy does. It gets its hold once the other is done, or the clerk
+// stops waiting: the join then says so and holds nothing.
+TEST(PresenceWaiting, AJoinWaitsForACopyAloneAndHearsWhatItDoes)
+{
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "the clerk stops waiting" : "the other copy is done");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        Copy restoring(dir.path(), false);
+        ASSERT_EQ(restoring.ask(QStringLiteral("join")), QStringLiteral("joined"));
+        ASSERT_EQ(restoring.ask(QStringLiteral("alone obnavlja podatke iz arhiva")), QStringLiteral("alone"));
+
+        QString waitedIn;
+        QStringList told;
+        bool done = false;
+        mz::presence::setWaiter([&](const QString &folder, const mz::presence::Attempt &attempt) {
+            waitedIn = folder;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (std::chrono::steady_clock::now() < until) {
+                QString work;
+                if (attempt(&work))
+                    return true;
+                if (!done)
+                    told << work;
+                if (stop)
+                    return false;
+                if (!done) {
+                    restoring.send(QStringLiteral("shared"));
+                    done = true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return false;
+        });
+        bool stopped = false;
+        try {
+            mz::presence::join(dir.path());
+        } catch (const mz::presence::WaitStopped &) {
+            stopped = true;
+        }
+        mz::presence::setWaiter({});
+        EXPECT_EQ(stopped, stop);
+        EXPECT_EQ(QFileInfo(waitedIn).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
+        EXPECT_EQ(told, QStringList{QStringLiteral("obnavlja podatke iz arhiva")});
+        if (stop) {
+            EXPECT_EQ(restoring.ask(QStringLiteral("shared")), QStringLiteral("shared"));
+            EXPECT_EQ(restoring.ask(QStringLiteral("alone")), QStringLiteral("alone"));   // nothing held here
+        } else {
+            EXPECT_EQ(restoring.answer(), QStringLiteral("shared"));
+            EXPECT_EQ(restoring.ask(QStringLiteral("alone")), QStringLiteral("refused"));   // held here now
+        }
+    }
 }
