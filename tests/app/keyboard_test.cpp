@@ -22,6 +22,7 @@
 #include "data/workingperiod.h"
 #include "fixtures/company_database.h"
 #include "platform/report/ui/reportwindows.h"
+#include "platform/ui/batch.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/modal.h"
@@ -220,6 +221,7 @@ private slots:
     {
         // the pay-run list refuses to delete a month with its pay slips
         db_ = QByteArray(QTest::currentDataTag()).startsWith("pay-run")
+                      || QByteArray(QTest::currentTestFunction()).startsWith("aBatchWindow")
                   ? &fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6)
                   : &fixtures::CompanyDatabase::fresh();
         // the frame of the test before signed its user out on its end
@@ -256,6 +258,9 @@ private slots:
     void aLookUpOpensInItsListAndAnswersItsKeys_data();
     void aLookUpOpensInItsListAndAnswersItsKeys();
     void aNameTheFormCutsIsAskedBeforeTheOrdersPrint();
+    void aWindowOpensWithAFieldHoldingTheKeyboard_data();
+    void aWindowOpensWithAFieldHoldingTheKeyboard();
+    void aBatchWindowThatClosesItselfLeavesTheKeyboardBelowIt();
 
 private:
     // The income-tax item form, a new item, in a window of the frame.
@@ -698,16 +703,22 @@ void KeyboardTest::aClickOnAWaitingWindowBringsWhatItWaitsFor_data()
 {
     QTest::addColumn<QString>("clicked");
     QTest::newRow("worker list, its title") << "title";
-    QTest::newRow("worker list, its table") << "table";
+    QTest::newRow("worker list, its table's rows") << "rows";
+    QTest::newRow("worker list, the middle of its table") << "middle";
+    QTest::newRow("worker list, below its rows") << "below";
     QTest::newRow("worker list, its tab bar") << "tabs";
-    QTest::newRow("pay-run list, its table") << "table";
+    QTest::newRow("worker list, its sub-window's edge") << "edge";
+    QTest::newRow("pay-run list, the middle of its table") << "middle";
+    QTest::newRow("pay-run list, below its rows") << "below";
     QTest::newRow("company form waiting for its post-office look-up") << "field";
 }
 
 // A list waiting for its box (the delete of a worker in use, of a month with its pay
-// slips), or the company form waiting for its post-office look-up, is clicked: the
-// box or look-up comes forward as the active window with the keyboard, so "13" and
-// Return reach it and not the tool bar's year.
+// slips), or the company form waiting for its post-office look-up, is clicked wherever
+// the clerk's mouse falls, and the keys come at once: "End BackSpace BackSpace 1 3" and
+// Up, what turns the working year into 2013 or the next year when they reach the tool
+// bar. The box or look-up comes forward as the active window with the keyboard, the
+// keys reach it and never the working period, and Return answers it.
 void KeyboardTest::aClickOnAWaitingWindowBringsWhatItWaitsFor()
 {
     QFETCH(QString, clicked);
@@ -748,6 +759,8 @@ void KeyboardTest::aClickOnAWaitingWindowBringsWhatItWaitsFor()
         clerk.then(
             "the list comes forward", [&] { return rows && waiting->isActiveWindow(); },
             [&] {
+                // a list shorter than its window, so that there is room below its rows
+                windowRoot(waiting)->resize(760, 520);
                 rows->setCurrentRow(0); // worker 1, in use; June 2012 with its slips
                 rows->view()->setFocus();
             });
@@ -757,14 +770,25 @@ void KeyboardTest::aClickOnAWaitingWindowBringsWhatItWaitsFor()
             "the box is up", [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
             [&] {
                 awaited = shownBox();
+                QTableView *view = rows->view();
+                const QRect last = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
                 if (clicked == QLatin1String("title")) {
                     QWidget *sub = windowRoot(waiting);
                     clickAt(sub, QPoint(sub->width() / 2, waiting->geometry().top() / 2));
                 } else if (clicked == QLatin1String("tabs")) {
                     clickAt(rows->tabBar(), rows->tabBar()->tabRect(1).center());
+                } else if (clicked == QLatin1String("rows")) {
+                    clickAt(view->viewport(), view->visualRect(view->model()->index(0, 1)).center());
+                } else if (clicked == QLatin1String("below")) {
+                    clerk.check(last.bottom() + 40 < view->viewport()->height(), "the list fills its table");
+                    clickAt(view->viewport(), QPoint(view->viewport()->width() / 3, last.bottom() + 30));
+                } else if (clicked == QLatin1String("edge")) {
+                    clickAt(waiting, QPoint(waiting->width() / 2, waiting->height() - 2));
                 } else {
-                    clickAt(rows->view()->viewport());
+                    clickAt(view->viewport());
                 }
+                // at once, before the box is forward again
+                xdo({"key", "--delay", "15", "End", "BackSpace", "BackSpace", "1", "3", "Up"});
             });
     }
     clerk.pause(300);
@@ -773,7 +797,9 @@ void KeyboardTest::aClickOnAWaitingWindowBringsWhatItWaitsFor()
         [&] { return awaited && QApplication::activeWindow() == awaited->window() && keyboardIn(awaited); },
         [&] {
             shot("waiting-" + QString::fromLatin1(tag).section(' ', 0, 0) + "-" + clicked);
-            typeKeys("13");
+            clerk.check(period() == period_, "the keys changed the working period: " + period());
+            if (tag.startsWith("company"))
+                typeKeys("13");
             pressKey("Return");
         });
     clerk.then(
@@ -911,6 +937,103 @@ void KeyboardTest::aNameTheFormCutsIsAskedBeforeTheOrdersPrint()
     orders->finish(RequestCancelled);
     common::ui::T_PLACILNINALOG::setReportRunner({});
     db_->store().remove(order);
+}
+
+void KeyboardTest::aWindowOpensWithAFieldHoldingTheKeyboard_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<bool>("inRows");
+    QTest::newRow("the M-4 list, a year's list with a working-year box above it") << "T_M4_Pregled" << true;
+    QTest::newRow("the income-tax list, likewise") << "T_Dohodnina" << true;
+    QTest::newRow("the worker card's preparation") << "W_KartonDelavcev" << false;
+}
+
+// A window opened from the menu and typed into at once, as a clerk setting the year 2011
+// would type (End, BackSpace, BackSpace, "11", Tab): a yearly list takes the keys in its
+// rows, not in its working-year box (which sets the whole program's year), a batch
+// window in a field of its own; the working period stays as it was.
+void KeyboardTest::aWindowOpensWithAFieldHoldingTheKeyboard()
+{
+    QFETCH(QString, procedure);
+    QFETCH(bool, inRows);
+    QPointer<Window> w;
+    Clerk clerk;
+    clerk.then(
+        "open " + procedure, [] { return true; },
+        [&] {
+            w = frame_->launch(procedure);
+            clerk.check(w, "did not open");
+        });
+    clerk.then(
+        "opened, the keys typed at once", [&] { return w && w->isVisible(); },
+        [&] {
+            QWidget *f = QApplication::focusWidget();
+            clerk.check(inside(f, w), QStringLiteral("opened with the keyboard in ") +
+                                          (f ? f->metaObject()->className() : "nothing"));
+            if (inRows) {
+                auto *rows = w->findChild<list::ListWidget *>();
+                clerk.check(rows && f == rows->view(), "the keyboard is not in the list's rows");
+            } else if (auto *batch = qobject_cast<BatchWindow *>(w)) {
+                clerk.check(inside(f, batch->fieldsArea()), "the keyboard is not in a field of the window");
+            }
+            xdo({"key", "--delay", "15", "End", "BackSpace", "BackSpace", "1", "1", "Tab"});
+        });
+    clerk.pause(300);
+    clerk.then(
+        "the keys went to the window", [] { return true; },
+        [&] {
+            shot("opened-" + procedure);
+            clerk.check(period() == period_, "the keys changed the working period: " + period());
+            clerk.check(inside(QApplication::focusWidget(), w) || shownBox(), "the keyboard left the window");
+        });
+    RUN_CLERK(clerk);
+    QVERIFY(QTest::qWaitFor([&] { return closeAll(); }));
+}
+
+// "Priprava virmanov" run from its OK button ends with its box and closes itself; the
+// box answered with Return, the clerk's next keys (BackSpace, "13") go to what lies
+// below it, never to the tool bar's working year or month.
+void KeyboardTest::aBatchWindowThatClosesItselfLeavesTheKeyboardBelowIt()
+{
+    QPointer<Window> below, batch;
+    BoxCounter boxes;
+    Clerk clerk;
+    clerk.then(
+        "the pay-run list, and over it the orders' preparation", [] { return true; },
+        [&] {
+            below = frame_->launch(QStringLiteral("T_SeznamPlac"));
+            batch = frame_->launch(QStringLiteral("W_Priprava_Virman"));
+            clerk.check(below && batch, "a window did not open");
+        });
+    clerk.then(
+        "OK clicked", [&] { return batch && batch->isActiveWindow(); },
+        [&] { clickAt(static_cast<BatchWindow *>(batch.data())->okButton()); });
+    clerk.then(
+        "its box answered with Return, the window gone, BackSpace and 13",
+        [&] {
+            if (shownBox() && QApplication::activeWindow() == shownBox())
+                pressKey("Return");
+            return !batch && !shownBox();
+        },
+        [&] {
+            clerk.check(boxes.shown >= 1, "no box showed");
+            xdo({"key", "--delay", "15", "BackSpace", "1", "3"});
+        });
+    clerk.pause(300);
+    clerk.then(
+        "the keys went below", [] { return true; },
+        [&] {
+            shot("closed-itself");
+            QWidget *f = QApplication::focusWidget();
+            clerk.check(period() == period_, "the keys changed the working period: " + period());
+            clerk.check(!inside(f, frame_->yearBox()) && !inside(f, frame_->monthBox()),
+                        "the working period has the keyboard");
+            clerk.check(below && inside(f, below), QStringLiteral("the keyboard is in ") +
+                                                       (f ? f->metaObject()->className() : "nothing") +
+                                                       ", not in the window below");
+        });
+    RUN_CLERK(clerk);
+    QVERIFY(QTest::qWaitFor([&] { return closeAll(); }));
 }
 
 QTEST_MAIN(KeyboardTest)

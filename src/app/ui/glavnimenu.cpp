@@ -6,8 +6,7 @@
 #include "data/company.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
-#include "data/ui/periodinput.h"
-#include "data/workingperiod.h"
+#include "data/ui/workingyear.h"
 #include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
 #include "platform/netclose/netclose.h"
@@ -106,7 +105,6 @@ GlavniMenu::GlavniMenu(mz::signin::UserStore &users, qint32 handle, QWidget *par
     buildMenu();
     buildToolBar();
     buildStatusBar();
-    connect(&data::workingPeriodSignal(), &data::WorkingPeriodSignal::changed, this, &GlavniMenu::showWorkingPeriod);
     setProcedureNames(menu::procedureNames());
     // a window is named by the menu item (else the toolbar button's tip) that opens it
     for (const menu::MenuEntry &e : menu::menuTable())
@@ -182,17 +180,15 @@ void GlavniMenu::buildToolBar()
         case menu::ToolKind::YearSpin:
         case menu::ToolKind::MonthSpin: {
             const bool isYear = e.kind == menu::ToolKind::YearSpin;
-            // wide enough to show what another window made the working period (a further
-            // run's month); what the clerk types is checked when it is accepted
-            auto *box = new data::ui::NumberBox(isYear ? 4 : 2, 1, isYear ? 9999 : 255, period);
+            // a number accepted here is at once the whole program's working period; one
+            // the program cannot work with is refused there
+            auto *box = new data::ui::WorkingPeriodBox(isYear ? data::ui::WorkingPeriodBox::Part::Year
+                                                              : data::ui::WorkingPeriodBox::Part::Month,
+                                                       period);
             box->setObjectName(name);
             box->setToolTip(e.tip);
-            box->setValue(isYear ? GLO::LETO.get() : GLO::MESEC.get());
-            // a number counts once it is accepted (Enter, an arrow, leaving the box), not
-            // per digit typed
-            box->setKeyboardTracking(false);
-            // a change here is at once the whole program's working period
-            connect(box, &QSpinBox::valueChanged, this, [this, box, isYear](int v) { periodTyped(box, isYear, v); });
+            // no key meant for a window, or typed while one waits, reaches them
+            keepForTheClerk(box);
             grid->addWidget(box, isYear ? 0 : 1, 1);
             (isYear ? year_ : month_) = box;
             break;
@@ -240,38 +236,6 @@ void GlavniMenu::tick()
     const QDateTime now = QDateTime::currentDateTime();
     dateZone_->setText(dateZoneText(now.date()));
     timeZone_->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
-}
-
-void GlavniMenu::showWorkingPeriod(const data::Period &period)
-{
-    // set elsewhere (the month preparation, the calculation); the box keeps what the
-    // clerk is typing into it
-    if (year_ && !year_->hasFocus() && year_->value() != period.year) {
-        const QSignalBlocker quiet(year_);
-        year_->setValue(period.year);
-    }
-    if (month_ && !month_->hasFocus() && month_->value() != period.month) {
-        const QSignalBlocker quiet(month_);
-        month_->setValue(period.month);
-    }
-}
-
-void GlavniMenu::periodTyped(QSpinBox *box, bool isYear, int value)
-{
-    data::Period p = data::workingPeriod();
-    const QString refusal = isYear ? data::workingYearRefusal(value) : data::workingMonthRefusal(value);
-    if (!refusal.isEmpty()) {
-        // the working period stays; the box shows it again, ready for another number
-        {
-            const QSignalBlocker quiet(box);
-            box->setValue(isYear ? p.year : p.month);
-        }
-        mz::message(box, QStringLiteral(" Opozorilo!"), refusal, mz::MessageIcon::Warning);
-        box->selectAll();
-        return;
-    }
-    (isYear ? p.year : p.month) = value;
-    data::setWorkingPeriod(p);
 }
 
 void GlavniMenu::showEvent(QShowEvent *event)

@@ -131,10 +131,6 @@ private:
     void buildStatusBar();
     void windowOpening();
     void tick();
-    void showWorkingPeriod(const data::Period &period);
-    // A year or month typed into the tool bar: the working period when the program can
-    // work with it, else refused with a message and the box shows the period again.
-    void periodTyped(QSpinBox *box, bool isYear, int value);
     void run(menu::Action action, const QString &procedure);
     void chooseFont();
     void switchFont();

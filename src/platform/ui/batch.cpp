@@ -94,6 +94,9 @@ void BatchWindow::build()
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     outer->addLayout(buttons);
+    // the window's own fields come after its buttons in the order of Tab: the keyboard
+    // starts in the first of them
+    setOpeningField(fieldsArea_);
     connect(ok_, &QPushButton::clicked, this, &BatchWindow::start);
     connect(cancel_, &QPushButton::clicked, this, &BatchWindow::stop);
 }

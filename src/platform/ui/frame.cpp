@@ -6,7 +6,9 @@
 #include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -42,6 +44,90 @@ Frame::Frame(QWidget *parent) : QMainWindow(parent), area_(new QMdiArea(this))
 }
 
 Frame::~Frame() = default;
+
+void Frame::keepForTheClerk(QWidget *field)
+{
+    if (keptFields_.isEmpty()) {
+        onWaitingChanged(this, [this](bool waiting) {
+            for (const QPointer<QWidget> &f : std::as_const(keptFields_))
+                if (f)
+                    f->setEnabled(!waiting);
+        });
+        // the clerk has gone on to a window of the frame (not the keyboard moved on by a
+        // window that starts waiting)
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (now && now->window() == this && !isKeptField(now) && !anyWindowWaits())
+                clerkInKeptField_ = false;
+        });
+    }
+    keptFields_.append(field);
+    field->setEnabled(!anyWindowWaits());
+    field->installEventFilter(this);
+    for (QWidget *part : field->findChildren<QWidget *>())
+        part->installEventFilter(this);
+}
+
+bool Frame::isKeptField(QWidget *w) const
+{
+    for (const QPointer<QWidget> &f : keptFields_)
+        if (f && (w == f || f->isAncestorOf(w)))
+            return true;
+    return false;
+}
+
+bool Frame::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::FocusIn || t == QEvent::KeyPress || t == QEvent::ShortcutOverride) && watched->isWidgetType()
+        && isKeptField(static_cast<QWidget *>(watched))) {
+        if (t == QEvent::FocusIn) {
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::MouseFocusReason:      // clicked
+            case Qt::ShortcutFocusReason:   // its label's key
+            case Qt::OtherFocusReason:      // put there by the program's own call
+                clerkInKeptField_ = true;
+                break;
+            case Qt::PopupFocusReason:      // back from a menu opened from it
+            default:
+                break;
+            }
+        }
+        // a window starting to wait moves the keyboard on through the fields it greys
+        if (anyWindowWaits())
+            return t != QEvent::FocusIn;
+        if (!clerkInKeptField_) {
+            handKeyboardOn();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Frame::handKeyboardOn()
+{
+    clerkInKeptField_ = false;
+    // what a window waits for, the latest wait first
+    const QList<QMdiSubWindow *> history = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        if (isBlocked(*it) && bringAwaitedForward(*it))
+            return;
+    QMdiSubWindow *sub = area_->activeSubWindow();
+    if (!sub || !sub->isVisible() || !sub->isEnabled()) {
+        sub = nullptr;
+        const QList<QMdiSubWindow *> stacked = area_->subWindowList(QMdiArea::StackingOrder);
+        for (auto it = stacked.crbegin(); it != stacked.crend() && !sub; ++it)
+            if ((*it)->isVisible() && (*it)->isEnabled())
+                sub = *it;
+    }
+    if (sub) {
+        area_->setActiveSubWindow(sub);
+        if (QWidget *field = keyboardField(sub)) {
+            field->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
+    area_->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 Store &Frame::store() const
 {

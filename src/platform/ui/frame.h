@@ -8,6 +8,7 @@
 #include "platform/ui/window.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -54,13 +55,32 @@ public:
     // [Okvir]); nothing when no place is kept.
     void restorePlace();
 
+    // Keeps `field`, one of the frame's own fields outside its windows (the tool bar's
+    // working year and month, which change the whole program), for the clerk who means
+    // to type there. While any window waits (for a box, a look-up, a form) it is greyed
+    // and takes nothing. Otherwise the keyboard reaches it only when the clerk clicks it
+    // or calls it by its label's key, or moves on from one such field to the next; the
+    // keyboard handed on to it any other way (a window closing or being blocked, the
+    // frame made active, Tab out of a window) goes instead to what a window waits for,
+    // else to the active window, else to the window on top, else to the frame's empty
+    // area.
+    void keepForTheClerk(QWidget *field);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool confirmExit();
+    bool isKeptField(QWidget *w) const;
+    // Gives the keyboard to the window it belongs in (see keepForTheClerk).
+    void handKeyboardOn();
 
     QMdiArea *area_;
+    QList<QPointer<QWidget>> keptFields_;
+    bool clerkInKeptField_ = false;
     Store *store_ = nullptr;
     bool exitConfirmed_ = false;
     std::function<bool(const QString &)> startCheck_;

@@ -1,5 +1,7 @@
 #include "platform/ui/modal.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -14,7 +16,43 @@ namespace mz {
 
 namespace {
 const char *const kBlockCount = "mzBlockCount";
+
+struct WaitingWatcher {
+    QPointer<QObject> context;
+    std::function<void(bool)> changed;
+};
+QList<WaitingWatcher> &waitingWatchers()
+{
+    static QList<WaitingWatcher> list;
+    return list;
 }
+// The windows blocked now, and whether any was when last told.
+QList<QPointer<QWidget>> &blockedWindows()
+{
+    static QList<QPointer<QWidget>> list;
+    return list;
+}
+bool &toldWaiting()
+{
+    static bool told = false;
+    return told;
+}
+// Tells the watchers when the set of blocked windows became or stopped being empty.
+void blockedWindowsChanged()
+{
+    QList<QPointer<QWidget>> &blocked = blockedWindows();
+    blocked.removeIf([](const QPointer<QWidget> &w) { return !w; });
+    const bool waiting = !blocked.isEmpty();
+    if (waiting == toldWaiting())
+        return;
+    toldWaiting() = waiting;
+    waitingWatchers().removeIf([](const WaitingWatcher &w) { return !w.context; });
+    const QList<WaitingWatcher> watchers = waitingWatchers();
+    for (const WaitingWatcher &w : watchers)
+        if (w.context)
+            w.changed(waiting);
+}
+} // namespace
 
 QWidget *windowRoot(QWidget *w)
 {
@@ -161,10 +199,7 @@ bool bringAwaitedForward(QWidget *w)
             top->activateWindow();
         // the frame, made active by the click, gave the keyboard to its own first field
         if (QWidget *f = QApplication::focusWidget(); !f || !sub->isAncestorOf(f)) {
-            QWidget *field = lastFocused().value(sub);
-            if (!field || !sub->isAncestorOf(field) || !field->isVisible() || !field->isEnabled())
-                field = firstField(sub);
-            if (field)
+            if (QWidget *field = keyboardField(sub))
                 field->setFocus(Qt::ActiveWindowFocusReason);
         }
         return true;
@@ -209,17 +244,23 @@ WindowBlocker::WindowBlocker(QWidget *owner) : root_(windowRoot(owner)), owner_(
     root_->setProperty(kBlockCount, n + 1);
     if (n == 0) {
         focus_ = focusIn(root_);
+        blockedWindows().append(root_);
+        blockedWindowsChanged();
         root_->setEnabled(false);
     }
 }
 
 WindowBlocker::~WindowBlocker()
 {
-    if (!root_)
+    if (!root_) {   // the window is gone (the program ending): it waits no more
+        blockedWindowsChanged();
         return;
+    }
     const int n = root_->property(kBlockCount).toInt() - 1;
     root_->setProperty(kBlockCount, n > 0 ? n : QVariant());
     if (n <= 0) {
+        blockedWindows().removeAll(root_);
+        blockedWindowsChanged();
         root_->setEnabled(true);
         // the field that asked, else the one that had the keyboard
         QWidget *field = isField(owner_, root_) ? owner_.data() : focus_.data();
@@ -227,6 +268,28 @@ WindowBlocker::~WindowBlocker()
             field = nullptr;
         giveBack(root_, field);
     }
+}
+
+bool anyWindowWaits()
+{
+    const QList<QPointer<QWidget>> &blocked = blockedWindows();
+    return std::any_of(blocked.cbegin(), blocked.cend(), [](const QPointer<QWidget> &w) { return !w.isNull(); });
+}
+
+void onWaitingChanged(QObject *context, std::function<void(bool)> changed)
+{
+    waitingWatchers().append({context, std::move(changed)});
+}
+
+QWidget *keyboardField(QWidget *w)
+{
+    QWidget *root = windowRoot(w);
+    if (!root)
+        return nullptr;
+    QWidget *field = lastFocused().value(root);
+    if (!field || !root->isAncestorOf(field) || !field->isVisible() || !field->isEnabled())
+        field = firstField(root);
+    return field;
 }
 
 bool isBlocked(QWidget *w)

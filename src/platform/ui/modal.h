@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QDialog;
 class QEventLoop;
 
@@ -51,6 +53,17 @@ void rememberFocusedFields();
 
 // True while some WindowBlocker holds `w`'s window.
 bool isBlocked(QWidget *w);
+
+// True while any window waits (for a box, a dialog, a look-up or a form of its own).
+bool anyWindowWaits();
+// Calls `changed` (while `context` lives) each time the first window starts waiting
+// (true) and when the last one stops (false), before that window is given back the
+// keyboard.
+void onWaitingChanged(QObject *context, std::function<void(bool waiting)> changed);
+
+// The field of `w`'s window that takes the keyboard when the window is made active: the
+// one it had last, else its first field; null when it has none.
+QWidget *keyboardField(QWidget *w);
 
 // Waiting for a box or a window shown for `owner`: the owner's window is blocked from
 // the start, before the awaited window shows (the focus it gives away moves while it is

@@ -107,10 +107,19 @@ bool Window::open()
     // working period (or behind a tab bar that is not shown, which takes it nowhere). It is
     // not focused here: the window is not shown yet, and focus moved into a hidden
     // sub-window of the active frame reaches the frame's windows half made.
+    auto usable = [this](QWidget *f) { return f && isAncestorOf(f) && f->isEnabled(); };
     QWidget *field = focusWidget();
-    if (!field || !isAncestorOf(field) || !field->isEnabled())
+    // the one the window opens in, or the first field of the part it names (a batch
+    // window's fields, not its buttons made before them)
+    if (!usable(field) && usable(preferredField_))
+        field = (preferredField_->focusPolicy() & Qt::TabFocus) ? preferredField_.data() : firstField(preferredField_);
+    if (!usable(field))
         field = firstField(this);
     openingField_ = field;
+    // A window closed by its own close() (a "Zapri" button's) rather than its
+    // sub-window's leaves no empty sub-window behind in the frame and its window list.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        connect(this, &QObject::destroyed, sub, &QObject::deleteLater);
     if (remembersGeometry_) {
         if (auto g = loadWindowGeometry(procedure_); g && g->width() > 0 && g->height() > 0) {
             // a place kept from a smaller layout still shows every label whole

@@ -53,7 +53,8 @@ public:
     static void setSelectsOnFocus(QWidget *edit, bool on = true);
 
     // Runs init(); false when the window ended there (it is not to be shown). The
-    // keyboard is then the window's: the field init() gave it to, else its first field.
+    // keyboard is then the window's: the field init() gave it to, else the one the window
+    // opens in (setOpeningField), else its first field.
     bool open();
     // Gives the keyboard to the window as it opened (the field open() chose), or to its
     // first field when that one is gone; whoever shows the window calls it once shown and
@@ -93,6 +94,9 @@ protected:
     int takeRequest();
     // Moves the focus past `from` to the next field that takes it.
     void focusNextField(QWidget *from);
+    // The field the window opens in when its own code gave the keyboard to none (a list
+    // window's rows, not a box above them that sets the whole program's working year).
+    void setOpeningField(QWidget *field) { preferredField_ = field; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -116,6 +120,7 @@ private:
     int response_ = 0;
     int request_ = 0;
     QPointer<QWidget> openingField_;
+    QPointer<QWidget> preferredField_;
 };
 
 // True while the session is ending (the program answers yes and saves nothing).

@@ -118,6 +118,8 @@ private slots:
     void frameKeepsItsPlace();
     void ctrlF4ClosesTheActiveWindow();
     void aWindowDeletedWhileAFieldHoldsATypedValueHearsNothingOfIt();
+    void aKeptFieldTakesTheKeyboardOnlyFromTheClerk();
+    void aWindowClosedByItsOwnButtonLeavesNoEmptySubWindow();
 };
 
 void FrameTest::copiesOfAProcedureHaveTheirOwnContext()
@@ -490,6 +492,88 @@ void FrameTest::aWindowDeletedWhileAFieldHoldsATypedValueHearsNothingOfIt()
     QVERIFY(w->edit->hasFocus());
     delete w;
     QCOMPARE(FieldWindow::left, QStringList{"12"});
+}
+
+// The frame's own field (the tool bar's working year) takes the keyboard only from the
+// clerk's click or its label's key: handed on by Tab out of a window, by the frame made
+// active or by a window that closes, it goes to the active window's field, else to the
+// window left on top, else to the frame's empty area; while any window waits it is
+// greyed and takes nothing, and it comes back usable once the wait ends.
+void FrameTest::aKeptFieldTakesTheKeyboardOnlyFromTheClerk()
+{
+    DataFolder::fresh();
+    Frame frame;
+    auto *year = new QSpinBox;
+    year->setRange(1, 9999);
+    year->setValue(2012);
+    frame.addToolBar(QStringLiteral("period"))->addWidget(year);
+    frame.keepForTheClerk(year);
+    frame.resize(900, 700);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto *a = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+    QPointer<EntryWindow> b = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+    QTRY_COMPARE(QApplication::focusWidget(), b->edit);
+
+    const struct {
+        const char *how;
+        Qt::FocusReason reason;
+    } handedOn[] = {{"Tab out of a window", Qt::TabFocusReason},
+                    {"Shift+Tab", Qt::BacktabFocusReason},
+                    {"the frame made active", Qt::ActiveWindowFocusReason}};
+    for (const auto &h : handedOn) {
+        year->setFocus(h.reason);
+        QVERIFY2(QApplication::focusWidget() == b->edit, h.how);
+    }
+    // the clerk's own click: the year is his to type into, and Tab takes him on
+    year->setFocus(Qt::MouseFocusReason);
+    QVERIFY(year->hasFocus());
+    year->setFocus(Qt::ActiveWindowFocusReason);   // back from another program
+    QVERIFY(year->hasFocus());
+    b->edit->setFocus();
+    year->setFocus(Qt::ActiveWindowFocusReason);   // he has gone on to a window since
+    QCOMPARE(QApplication::focusWidget(), b->edit);
+
+    // the window on top closes: the keyboard goes to the one below, never to the year
+    b->finish(RequestCompleted);
+    QTRY_VERIFY(!b);
+    QTRY_COMPARE(QApplication::focusWidget(), a->edit);
+    QCOMPARE(frame.mdiArea()->activeSubWindow(), a->parentWidget());
+    a->finish(RequestCompleted);
+    QTRY_VERIFY(frame.mdiArea()->subWindowList().isEmpty());
+    year->setFocus(Qt::TabFocusReason);
+    QVERIFY(!year->hasFocus());
+
+    // a window waits: the year is greyed while it does, usable again after
+    auto *c = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+    bool greyedWhileAsked = false;
+    MessageRecorder answers([&](const Message &) {
+        greyedWhileAsked = !year->isEnabled();
+        return YesButton;
+    });
+    QVERIFY(ask(c->edit, " Opozorilo!", "Ali naj popravim datum rojstva?"));
+    QVERIFY(greyedWhileAsked);
+    QVERIFY(year->isEnabled());
+    QCOMPARE(year->value(), 2012);
+}
+
+// A window closed by its own button (a "Zapri" that closes the window, not its
+// sub-window) takes its sub-window with it: nothing empty is left in the frame's list.
+void FrameTest::aWindowClosedByItsOwnButtonLeavesNoEmptySubWindow()
+{
+    DataFolder::fresh();
+    Frame frame;
+    frame.show();
+    auto *w = static_cast<EntryWindow *>(frame.startProcedure("T_UiEntry"));
+    QVERIFY(w);
+    auto *close = new QPushButton(QStringLiteral("&Zapri"), w);
+    QObject::connect(close, &QPushButton::clicked, w, &QWidget::close);
+    QPointer<QMdiSubWindow> sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    QVERIFY(sub);
+    close->click();
+    QTRY_VERIFY(!sub);
+    QVERIFY(frame.mdiArea()->subWindowList().isEmpty());
+    QVERIFY(frame.windows().isEmpty());
 }
 
 QTEST_MAIN(FrameTest)

@@ -37,6 +37,7 @@ bool ListWindow::init()
     if (!list_)
         return false;
     layout()->addWidget(list_);
+    setOpeningField(list_->view());
     return true;
 }
 
