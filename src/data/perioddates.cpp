@@ -1,6 +1,7 @@
 #include "data/perioddates.h"
 
 #include "data/tables_payroll.h"
+#include "data/tables_payslips.h"
 
 namespace data {
 
@@ -69,6 +70,30 @@ Period datingPeriod(mz::Store &store, const Period &run)
     if (!runDays.contains(namedDays.first) || !runDays.contains(namedDays.last))
         return run;
     return named;
+}
+
+QDate storedPayDate(mz::Store &store, const Period &period)
+{
+    if (!period.isValid() || store.count(LISTA::table(), period.rows()) == 0)
+        return {};
+    PLACA pla;
+    pla.LETO = period.year;
+    pla.MESEC = period.storedMonth();
+    return store.fetch(PLACA::KEY_LETOMESEC, pla) ? pla.REK1_012 : QDate();
+}
+
+ProposedDates proposedRunDates(mz::Store &store, const Period &run, const QDate &today)
+{
+    QDate stored = storedPayDate(store, run);
+    const Period dated = datingPeriod(store, run);
+    if (!stored.isValid() && !(dated == run)) {
+        stored = storedPayDate(store, dated);
+        if (!paperworkDays(run).contains(stored))
+            stored = {};
+    }
+    if (stored.isValid())
+        return {stored, stored};
+    return {proposedPayDate(dated, today), proposedDate(dated, today)};
 }
 
 QString periodName(const Period &period)

@@ -49,6 +49,23 @@ QDate proposedDayOfPeriod(const Period &period, const QDate &today);
 // run's year and the January after) is not taken. Throws mz::StoreError.
 Period datingPeriod(mz::Store &store, const Period &run);
 
+// The pay date the pay-slip run stored for `period` ("012 Datum izplačila" of its
+// header); invalid while the period has no pay slips. Throws mz::StoreError.
+QDate storedPayDate(mz::Store &store, const Period &period);
+
+// The dates a window proposes for the run `run` on `today`: its pay date, and any other
+// date of its paperwork (a voucher's, an order's).
+struct ProposedDates {
+    QDate pay;
+    QDate paperwork;
+};
+// Once a pay date is stored, every date proposed for the run is that date, so that what
+// is posted and paid is dated as the money left: the run's own, else for a further run
+// the one of the pay month it is paid with (datingPeriod) when it lies in the run's
+// paperwork days. Without one, proposedPayDate and proposedDate of the dating period.
+// Throws mz::StoreError.
+ProposedDates proposedRunDates(mz::Store &store, const Period &run, const QDate &today);
+
 // "10/2012", or "2012" for a further run's year.
 QString periodName(const Period &period);
 

@@ -3,7 +3,9 @@
 // date typed elsewhere.
 
 #include "data/perioddates.h"
+#include "fixtures/company_folder.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,84 @@ TEST(PeriodDates, ADateOutsideTheMonthAndTheMonthAfterIsAskedAbout)
                     .contains(QStringLiteral("v letu obračuna 2012 ali v januarju za njim")));
     // No period to hold a date against: nothing is asked.
     EXPECT_TRUE(data::dateOutsideQuestion(QStringLiteral("Datum"), QDate(2026, 12, 16), {0, 0}).isEmpty());
+}
+
+// A run's header, with the pay date its pay-slip run stored when `paid` is valid and
+// one slip to go with it when `slips`; a further run names the pay month it is paid with.
+void addRun(mz::Store &s, const Period &p, const QDate &paid, bool slips, const Period &paidWith = {})
+{
+    PLACA pla;
+    pla.LETO = p.year;
+    pla.MESEC = p.storedMonth();
+    pla.TIP = p.isCalendarMonth() ? 1 : 2;
+    pla.REK1_012 = paid;
+    pla.LETOPLACE = paidWith.year;
+    pla.MESECPLACE = paidWith.storedMonth();
+    s.add(pla);
+    if (!slips)
+        return;
+    LISTA lis;
+    lis.LETO = p.year;
+    lis.MESEC = p.storedMonth();
+    lis.ID = 1;
+    lis.DATUMNAKAZILA = paid;
+    s.add(lis);
+}
+
+// Once a pay date is stored, it is what every window proposes for that month and for a
+// holiday allowance paid with it, whatever the clock; before, the month after.
+TEST(PeriodDates, AStoredPayDateIsProposedForItsMonthAndForARunPaidWithIt)
+{
+    const QDate today(2026, 12, 16);
+    const struct {
+        const char *what;
+        std::function<void(mz::Store &)> setUp;
+        Period run;
+        QDate pay, paperwork;
+    } cases[] = {
+        {"no pay slips yet: the month after", [](mz::Store &s) { addRun(s, {2012, 10}, {}, false); }, {2012, 10},
+         QDate(2012, 11, 30), QDate(2012, 11, 30)},
+        {"a date left in a header without slips is not the month's",
+         [](mz::Store &s) { addRun(s, {2012, 10}, QDate(2012, 10, 31), false); }, {2012, 10}, QDate(2012, 11, 30),
+         QDate(2012, 11, 30)},
+        {"October paid on 31.10.2012", [](mz::Store &s) { addRun(s, {2012, 10}, QDate(2012, 10, 31), true); },
+         {2012, 10}, QDate(2012, 10, 31), QDate(2012, 10, 31)},
+        {"the month after a paid one keeps its own",
+         [](mz::Store &s) { addRun(s, {2012, 10}, QDate(2012, 10, 31), true); }, {2012, 11}, QDate(2012, 12, 31),
+         QDate(2012, 12, 31)},
+        {"a holiday allowance paid with October's pay",
+         [](mz::Store &s) {
+             addRun(s, {2012, 10}, QDate(2012, 10, 31), true);
+             addRun(s, {2012, 13}, {}, false, {2012, 10});
+         },
+         {2012, 13}, QDate(2012, 10, 31), QDate(2012, 10, 31)},
+        {"a holiday allowance paid with an unpaid October: October's pay days",
+         [](mz::Store &s) {
+             addRun(s, {2012, 10}, {}, false);
+             addRun(s, {2012, 13}, {}, false, {2012, 10});
+         },
+         {2012, 13}, QDate(2012, 11, 30), QDate(2012, 11, 30)},
+        {"a holiday allowance paid on a day of its own keeps it",
+         [](mz::Store &s) {
+             addRun(s, {2012, 10}, QDate(2012, 10, 31), true);
+             addRun(s, {2012, 13}, QDate(2012, 11, 5), true, {2012, 10});
+         },
+         {2012, 13}, QDate(2012, 11, 5), QDate(2012, 11, 5)},
+        {"a pay month's date outside the allowance's year is not taken",
+         [](mz::Store &s) {
+             addRun(s, {2012, 10}, QDate(2013, 3, 1), true);
+             addRun(s, {2012, 13}, {}, false, {2012, 10});
+         },
+         {2012, 13}, QDate(2012, 11, 30), QDate(2012, 11, 30)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::CompanyFolder folder(fixtures::Contents::TablesOnly);
+        c.setUp(*folder.store);
+        const data::ProposedDates d = data::proposedRunDates(*folder.store, c.run, today);
+        EXPECT_EQ(d.pay, c.pay);
+        EXPECT_EQ(d.paperwork, c.paperwork);
+    }
 }
 
 } // namespace

@@ -54,16 +54,17 @@ bool W_VudarGKPrenos::init()
     LOC = Local();
     // The period last prepared (what the posting lines hold) and dates of its paperwork.
     // A further run is dated as the pay month its header names.
+    // The run's stored pay date once it has one.
     data::Period period = data::workingPeriod();
-    data::Period dated = period;
+    QDate date;
     try {
         period = proposedTransferPeriod(ctx().store(), period);
-        dated = data::datingPeriod(ctx().store(), period);
+        date = data::proposedRunDates(ctx().store(), period, QDate::currentDate()).paperwork;
     } catch (const mz::StoreError &) {
         // the working period; the transfer reads the store again at OK
+        date = data::proposedDate(period, QDate::currentDate());
     }
     showPeriod(period);
-    const QDate date = data::proposedDate(dated, QDate::currentDate());
     LOC.DATUMKNJIZENJA = LOC.DATUMPREJEMA = LOC.DATUMDOKUMENTA = date;
     for (mz::DateField *d : {postingDate_, receiptDate_, documentDate_})
         d->setDate(date);

@@ -48,10 +48,9 @@ void W_Priprava_Virman::proposeDates()
     QDate date = period.isValid() ? data::proposedPayDate(period, QDate::currentDate()) : QDate::currentDate();
     if (period.isValid()) {
         try {
-            if (const QDate paid = data::paidMonth(ctx().store(), period).paymentDate; paid.isValid())
-                date = paid;
+            date = data::proposedRunDates(ctx().store(), period, QDate::currentDate()).pay;
         } catch (const mz::StoreError &) {
-            // today, as without a run
+            // the month's pay date, as without a run
         }
     }
     LOC.DATUM1 = LOC.DATUM2 = date;

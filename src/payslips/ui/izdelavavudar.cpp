@@ -62,14 +62,14 @@ W_Izdelava_Vudar::W_Izdelava_Vudar(mz::Context &ctx, QWidget *parent)
 
 QDate W_Izdelava_Vudar::proposedPayDate(const data::Period &period)
 {
-    // A further run is paid with the pay of the month its header names.
-    data::Period dated = period;
+    // The pay date stored already; a further run is paid with the pay of the month its
+    // header names.
     try {
-        dated = data::datingPeriod(ctx().store(), period);
+        return data::proposedRunDates(ctx().store(), period, QDate::currentDate()).pay;
     } catch (const mz::StoreError &) {
         // the run's own days; the run reads the store again at OK
     }
-    return data::proposedPayDate(dated, QDate::currentDate());
+    return data::proposedPayDate(period, QDate::currentDate());
 }
 
 bool W_Izdelava_Vudar::init()

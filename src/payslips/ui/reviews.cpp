@@ -183,7 +183,11 @@ bool T_VudarPregled::init()
     // From the working year's first day to the working month's pay date.
     const data::Period working = data::workingPeriod();
     LOC.ODDATUM = QDate(working.year, 1, 1);
-    LOC.DODATUM = data::proposedPayDate(working, QDate::currentDate());
+    try {
+        LOC.DODATUM = data::proposedRunDates(ctx().store(), working, QDate::currentDate()).pay;
+    } catch (const mz::StoreError &) {
+        LOC.DODATUM = data::proposedPayDate(working, QDate::currentDate());
+    }
     LOC.ID = 0;
     dates_->setRange(LOC.ODDATUM, LOC.DODATUM);
     worker_->setCode(QStringLiteral("0"));

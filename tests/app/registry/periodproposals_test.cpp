@@ -74,6 +74,40 @@ void addPreparation(mz::Store &s, int year, int month)
     s.add(p);
 }
 
+// October 2012 paid on 31.10.2012 (its header's stored pay date and a slip), and, when
+// asked, the holiday allowance paid with it (month 13, its header naming October).
+void addPaidOctober(mz::Store &s, bool withHoliday)
+{
+    PLACA pla;
+    pla.LETO = 2012;
+    pla.MESEC = 10;
+    pla.TIP = 1;
+    pla.REK1_012 = QDate(2012, 10, 31);
+    s.add(pla);
+    LISTA lis;
+    lis.LETO = 2012;
+    lis.MESEC = 10;
+    lis.ID = 1;
+    lis.DATUMNAKAZILA = QDate(2012, 10, 31);
+    s.add(lis);
+    if (!withHoliday)
+        return;
+    PLACA regres;
+    regres.LETO = 2012;
+    regres.MESEC = 13;
+    regres.TIP = 2;
+    regres.LETOPLACE = 2012;
+    regres.MESECPLACE = 10;
+    s.add(regres);
+}
+
+// Types `month` into a batch window's month field as a clerk leaves it.
+void typeMonth(QLineEdit *month, const QString &text)
+{
+    month->setText(text);
+    Q_EMIT month->editingFinished();
+}
+
 // Opens the window the procedure makes on `ctx` (a form with `request`), shows it and
 // saves its picture when `picture` is named.
 mz::Window *opened(const QString &procedure, mz::Context &ctx, int request = 0)
@@ -204,6 +238,51 @@ void PeriodProposalsTest::everyWindowProposesTheWorkingPeriodsYearMonthAndDates(
              return day(r->netPayDateEdit()) + " " + day(r->contributionsDateEdit());
          },
          "30.11.2012 30.11.2012"},
+        {"pay-slip run of a month paid already: its stored pay date", "W_Izdelava_Vudar", 0,
+         [](mz::Store &s, mz::Context &) { addPaidOctober(s, false); },
+         [](mz::Window *w, mz::Context &) {
+             auto *r = qobject_cast<payslips::ui::W_Izdelava_Vudar *>(w);
+             return text(r->yearEdit()) + "/" + text(r->monthEdit()) + " " + day(r->dateEdit());
+         },
+         "2012/10 31.10.2012"},
+        {"pay-slip run of the holiday allowance paid with October's pay: October's pay date", "W_Izdelava_Vudar", 0,
+         [](mz::Store &s, mz::Context &) { addPaidOctober(s, true); },
+         [](mz::Window *w, mz::Context &) {
+             auto *r = qobject_cast<payslips::ui::W_Izdelava_Vudar *>(w);
+             typeMonth(r->monthEdit(), QStringLiteral("13"));
+             return text(r->yearEdit()) + "/" + text(r->monthEdit()) + " " + day(r->dateEdit());
+         },
+         "2012/13 31.10.2012"},
+        {"journal voucher of a month paid already: its pay date three times", "W_VudarGKPrenos", 0,
+         [](mz::Store &s, mz::Context &) {
+             addPaidOctober(s, false);
+             addPreparation(s, 2012, 10);
+         },
+         [](mz::Window *w, mz::Context &) {
+             auto *t = qobject_cast<ledger::ui::W_VudarGKPrenos *>(w);
+             return text(t->yearEdit()) + "/" + text(t->monthEdit()) + " " + day(t->postingDateEdit()) + " "
+                    + day(t->receiptDateEdit()) + " " + day(t->documentDateEdit());
+         },
+         "2012/10 31.10.2012 31.10.2012 31.10.2012"},
+        {"journal voucher of the holiday allowance paid with October's pay", "W_VudarGKPrenos", 0,
+         [](mz::Store &s, mz::Context &) {
+             addPaidOctober(s, true);
+             addPreparation(s, 2012, 13);
+         },
+         [](mz::Window *w, mz::Context &) {
+             auto *t = qobject_cast<ledger::ui::W_VudarGKPrenos *>(w);
+             return text(t->yearEdit()) + "/" + text(t->monthEdit()) + " " + day(t->postingDateEdit()) + " "
+                    + day(t->receiptDateEdit()) + " " + day(t->documentDateEdit());
+         },
+         "2012/13 31.10.2012 31.10.2012 31.10.2012"},
+        {"payment orders of the holiday allowance paid with October's pay", "W_Priprava_Virman", 0,
+         [](mz::Store &s, mz::Context &) { addPaidOctober(s, true); },
+         [](mz::Window *w, mz::Context &) {
+             auto *r = qobject_cast<payments::ui::W_Priprava_Virman *>(w);
+             typeMonth(r->monthEdit(), QStringLiteral("13"));
+             return day(r->netPayDateEdit()) + " " + day(r->contributionsDateEdit());
+         },
+         "31.10.2012 31.10.2012"},
     };
     for (const Case &c : cases) {
         CompanyDatabase &db = CompanyDatabase::freshWithoutRuns({&DRUGIPREJEMKI::table(), &PLACAKNJIZENJEPRIPRAVA::table()});
