@@ -358,7 +358,9 @@ MZ_TABLE_EXTERN(PLACA, PLA)
     F(ZNESEKDODATNEOLAJSAVE, DECIMAL(11,2)) \
     F(K070_VNOS, DECIMAL(11,2))   /* commuting amount entered by hand, kept apart from the result */ \
     F(K071_VNOS, DECIMAL(11,2))   /* meal amount per meal entered by hand, kept apart from the result */ \
-    F(K026_VNOS, DECIMAL(11,2))   /* second part of the holiday allowance as entered, kept apart from the whole */
+    F(K026_VNOS, DECIMAL(11,2))   /* second part of the holiday allowance as entered, kept apart from the whole */ \
+    F(REGRESOSNOVAPLACE, DECIMAL(11,2))     /* holiday allowance: the last pay's tax base its rate is worked from */ \
+    F(REGRESDAVEKLESTVICA, DECIMAL(11,4))   /* holiday allowance: the scale's tax on its rate's base */
 #define OBRACUN_KEYS(K) \
     K(KEY_ID, UNIQUE, "ID") \
     K(KEY_IME, DUP, "IME")

@@ -46,7 +46,9 @@
     F(DOPUSTNAVOLJO, BYTE) \
     F(SIFRABANKE, SHORT) \
     F(ZNESEKDODATNEOLAJSAVE, DECIMAL(11,2)) \
-    F(REGRESPROCENTDAVKA, DECIMAL(5,2))            /* holiday allowance: its average tax rate */
+    F(REGRESPROCENTDAVKA, DECIMAL(5,2))            /* holiday allowance: its average tax rate */ \
+    F(REGRESOSNOVAPLACE, DECIMAL(11,2))            /* holiday allowance: the last pay's tax base of its rate */ \
+    F(REGRESDAVEKLESTVICA, DECIMAL(11,4))          /* holiday allowance: the scale's tax on its rate's base */
 #define LISTA_KEYS(K) \
     K(KEY_LETOMESEC, UNIQUE, "LETO", "MESEC", "ID") \
     K(KEY_DELAVECLETOMESEC, UNIQUE, "ID", "LETO", "MESEC") \

@@ -165,8 +165,8 @@ TEST(DataSchema, FieldsStandWhereTheRecordsHaveThem)
         EXPECT_EQ(c.table.fields[c.index].typeName().toStdString(), c.type);
     }
     const struct { const mz::TableDef &table; int fields; } sizes[] = {
-        {PLACA::table(), 183}, {OBRACUN::table(), 164}, {KARTONDELAVCA::table(), 52}, {DELAVCI::table(), 63},
-        {REK2::table(), 42}, {STROSKIDELA::table(), 33}, {LISTA::table(), 42}, {DRUGIPREJEMKI::table(), 33},
+        {PLACA::table(), 183}, {OBRACUN::table(), 166}, {KARTONDELAVCA::table(), 52}, {DELAVCI::table(), 63},
+        {REK2::table(), 42}, {STROSKIDELA::table(), 33}, {LISTA::table(), 44}, {DRUGIPREJEMKI::table(), 33},
     };
     for (const auto &s : sizes)
         EXPECT_EQ(s.table.fields.size(), s.fields) << s.table.name.toStdString();
