@@ -62,10 +62,17 @@ template <class Rate, class Pick> Amount monthAverage(mz::Context &ctx, int year
 
 Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const Decimal &base, quint8 flatRate)
 {
-    if (flatRate != 0 || base <= Decimal())
-        return incomeTaxAdvance({}, base, flatRate);
-    return incomeTaxAdvance(incomeTaxBrackets(ctx.store(), year, month), base);
+    return Amount(scaleIncomeTax(ctx, year, month, base, flatRate));
 }
+
+Decimal scaleIncomeTax(mz::Context &ctx, int year, int month, const Decimal &base, quint8 flatRate)
+{
+    if (flatRate != 0 || base <= Decimal())
+        return scaleIncomeTax({}, base, flatRate);
+    return scaleIncomeTax(incomeTaxBrackets(ctx.store(), year, month), base);
+}
+
+Decimal flatIncomeTaxPercent() { return Decimal(25); }
 
 QList<DAVCNALESTVICA> incomeTaxBrackets(mz::Store &store, int year, int month)
 {
@@ -79,9 +86,14 @@ QList<DAVCNALESTVICA> incomeTaxBrackets(mz::Store &store, int year, int month)
 
 Amount incomeTaxAdvance(const QList<DAVCNALESTVICA> &brackets, const Decimal &base, quint8 flatRate)
 {
+    return Amount(scaleIncomeTax(brackets, base, flatRate));
+}
+
+Decimal scaleIncomeTax(const QList<DAVCNALESTVICA> &brackets, const Decimal &base, quint8 flatRate)
+{
     if (flatRate != 0)
-        return Amount(base * Decimal::parse("0.25"));
-    Amount result;
+        return base * flatIncomeTaxPercent() / 100;
+    Decimal result;
     if (base <= Decimal())
         return result;
     // Each bracket taxes the excess over the previous bracket's top (the first bracket
@@ -97,7 +109,7 @@ Amount incomeTaxAdvance(const QList<DAVCNALESTVICA> &brackets, const Decimal &ba
         if (base <= lower)
             break;
         if (dav.KONCNAOSNOVA < base) {
-            result += (dav.KONCNAOSNOVA - lower) * dav.STOPNJA / 100;
+            result += ((dav.KONCNAOSNOVA - lower) * dav.STOPNJA / 100).roundPlaces(2);
             lower = dav.KONCNAOSNOVA;
             continue;
         }

@@ -27,6 +27,13 @@ QDate lastDayOfMonth(int year, int month);
 Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const mz::Decimal &base, quint8 flatRate = 0);
 // The same over the period's brackets already read (in key order), and those brackets.
 Amount incomeTaxAdvance(const QList<DAVCNALESTVICA> &brackets, const mz::Decimal &base, quint8 flatRate = 0);
+// The tax S_DAVCNALESTVICA_DAVEK rounds to cents, unrounded: the full lower brackets'
+// tax in cents, the base's own bracket's part exact. An average rate is worked from it,
+// so that a base in one bracket is taxed at exactly that bracket's rate.
+mz::Decimal scaleIncomeTax(mz::Context &ctx, int year, int month, const mz::Decimal &base, quint8 flatRate = 0);
+mz::Decimal scaleIncomeTax(const QList<DAVCNALESTVICA> &brackets, const mz::Decimal &base, quint8 flatRate = 0);
+// The flat rate in percent of a worker taxed at one ("Dohodnina pavšal").
+mz::Decimal flatIncomeTaxPercent();
 QList<DAVCNALESTVICA> incomeTaxBrackets(mz::Store &store, int year, int month);
 // The payroll tax of the first bracket (by number) whose bounds hold the base, on the
 // whole base; the bracket stays in the DAVEKNAPLACE buffer.

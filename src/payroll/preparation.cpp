@@ -392,6 +392,8 @@ void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla)
     obr.PLACAENAPRISPEVKI = 0;
     obr.PLACAENADOHODNINA = 0;
     obr.REGRESPROCENTDAVKA = 0;
+    obr.REGRESOSNOVAPLACE = 0;
+    obr.REGRESDAVEKLESTVICA = 0;
 
     obr.PROCENTOLAJSAVE = Decimal(del.PROCENTOLAJSAVE);
     obr.STEVILOOTROK = del.STEVILOOTROK;

@@ -273,8 +273,12 @@ void PayslipRun::addSlip(const OBRACUN &obr, const DELAVCI &del)
     lis.DOPUSTNAVOLJO = del.DOPUSTNAVOLJO;
     lis.SIFRABANKE = del.SIFRABANKE;
     lis.ZNESEKDODATNEOLAJSAVE = obr.ZNESEKDODATNEOLAJSAVE;
-    if (state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart)
-        lis.REGRESPROCENTDAVKA = obr.REGRESPROCENTDAVKA;   // what its slip prints the tax base at
+    if (state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart) {
+        // The rate and what it was worked from, for the slip to show the tax worked out.
+        lis.REGRESPROCENTDAVKA = obr.REGRESPROCENTDAVKA;
+        lis.REGRESOSNOVAPLACE = obr.REGRESOSNOVAPLACE;
+        lis.REGRESDAVEKLESTVICA = obr.REGRESDAVEKLESTVICA;
+    }
     ctx_.store().add(lis);
     ++state_.slips;
 }

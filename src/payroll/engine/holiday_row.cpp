@@ -1,10 +1,13 @@
 #include "payroll/engine/holiday_row.h"
 
 #include "payroll/contributions.h"
+#include "payroll/holidayrate.h"
 #include "payroll/lookups.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "platform/core/text.h"
+
+#include <optional>
 
 namespace payroll {
 
@@ -136,21 +139,36 @@ LastPay lastPayOf(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, 
 // The average advance rate of an allowance whose taxable part (the allowance less the
 // employee contributions on it; in a second part, of both parts) is `taxable`, for both
 // kinds of run: the income tax of one month's income, the last pay's taxable income
-// with a twelfth of the allowance's taxable part added, as a percent of that income, on
-// the scale of the last pay's month (a flat-rate worker at his flat rate). An income the
-// reliefs leave nothing of is taxed at 0 %.
-void takeAverageRate(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, const LastPay &last,
-                     const Decimal &taxable, OBRACUN &row)
+// with a twelfth of the allowance's taxable part added, over that income, on the scale
+// of the last pay's month (a flat-rate worker at his flat rate). An income the reliefs
+// leave nothing of is taxed at 0 %. The row keeps what the rate was worked from, so
+// that its slip shows it and the tax is worked from it, not from the rounded percent.
+HolidayRate takeAverageRate(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, const LastPay &last,
+                            const Decimal &taxable, OBRACUN &row)
 {
     row.PLACAENABOD = last.gross;
     row.PLACAENAPRISPEVKI = last.contributions;
     row.PLACAENADOHODNINA = last.tax;
-    Decimal base = last.taxable() + taxable / 12;
-    if (base < Decimal())
-        base = Decimal();
-    const RowAmount taxOnBase =
-        S_DAVCNALESTVICA_DAVEK(ctx, header.LETOPLACE, header.MESECPLACE, base, worker.DOHODNINAPAVSAL);
-    row.REGRESPROCENTDAVKA = base.isZero() ? Decimal() : Decimal(taxOnBase) / base * 100;
+    const HolidayRate rate =
+        holidayRate(last.taxable(), taxable, worker.DOHODNINAPAVSAL != 0, [&](const Decimal &base) {
+            return scaleIncomeTax(ctx, header.LETOPLACE, header.MESECPLACE, base, worker.DOHODNINAPAVSAL);
+        });
+    row.REGRESOSNOVAPLACE = rate.lastBase;
+    row.REGRESDAVEKLESTVICA = rate.scaleTax;
+    row.REGRESPROCENTDAVKA = rate.percent();
+    return rate;
+}
+
+// The tax on `taxable`: at the rate just taken, or, without the last pay, at the
+// percent of the row's earlier calculation (what it was worked from no longer holds for
+// this allowance, so the row keeps none of it).
+Decimal holidayTax(const std::optional<HolidayRate> &rate, const Decimal &taxable, OBRACUN &row)
+{
+    if (rate)
+        return rate->taxOn(taxable);
+    row.REGRESOSNOVAPLACE = 0;
+    row.REGRESDAVEKLESTVICA = 0;
+    return taxable * row.REGRESPROCENTDAVKA / 100;
 }
 
 } // namespace
@@ -180,9 +198,10 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
         out.BOD = whole;
         contributions(ctx, holidayContributionBase(header, out), employer, employee);
         const Decimal taxable = whole - Decimal(employee);
+        std::optional<HolidayRate> rate;
         if (last.found)
-            takeAverageRate(ctx, header, worker, last, taxable, out);
-        const RowAmount tax = taxable * out.REGRESPROCENTDAVKA / 100;
+            rate = takeAverageRate(ctx, header, worker, last, taxable, out);
+        const RowAmount tax = holidayTax(rate, taxable, out);
         results(out, whole, employer, employee, tax);
         writeCodes(out, whole, taxable, tax);
         row = out;
@@ -217,9 +236,10 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     // less what the first part was taxed, and never below 0.
     const Decimal taxable = secondPart - Decimal(employee);
     const Decimal wholeTaxable = Decimal(first) - Decimal(firstContributions) + taxable;
+    std::optional<HolidayRate> rate;
     if (last.found)
-        takeAverageRate(ctx, header, worker, last, wholeTaxable, out);
-    const RowAmount wholeTax = wholeTaxable * out.REGRESPROCENTDAVKA / 100;
+        rate = takeAverageRate(ctx, header, worker, last, wholeTaxable, out);
+    const RowAmount wholeTax = holidayTax(rate, wholeTaxable, out);
     RowAmount tax = Decimal(wholeTax) - Decimal(firstTax);
     if (Decimal(tax) < Decimal())
         tax = 0;

@@ -10,7 +10,9 @@ namespace payroll {
 
 // Calculates `row` of a holiday-allowance run or of its second part. The allowance less
 // the employee contributions on it (the row's 195) is taxed at the average rate (the
-// row's "Procent davka regres"); the rate is taken by one rule for both kinds, from the
+// row's "Procent davka regres", worked out from the row's last pay's tax base and the
+// scale's tax on the rate's base it keeps beside it: payroll/holidayrate.h); the rate is
+// taken by one rule for both kinds, from the
 // worker's slip of the header's "Leto plače" and "Mesec plače" (its gross with benefits
 // in kind less its employee contributions, and the month's reliefs of the run's tax year
 // from `settings` and the header, as a regular month takes them for that gross) with a

@@ -3,6 +3,7 @@
 #include "data/company.h"
 #include "data/contributionbases.h"
 #include "payroll/contributions.h"
+#include "payroll/holidayrate.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "platform/core/text.h"
@@ -96,6 +97,16 @@ bool holiday(const Slip &s)
     return s.pla.TIP == payroll::HolidayAllowanceRun || s.pla.TIP == payroll::HolidayAllowanceSecondPart;
 }
 
+// An item listed among the gross items whose amount is in neither the gross nor the
+// contribution base (the unpaid absence, the unpaid difference): it stands in a column
+// of its own, so that the gross column adds up to the gross.
+bool paidBeside(const SlipItem &i) { return section(i) == SlipSection::PaidBeside; }
+bool hasPaidBeside(const Slip &s)
+{
+    return std::any_of(s.items.begin(), s.items.end(),
+                       [](const SlipItem &i) { return paidBeside(i) && !i.row.BRUTO.isZero(); });
+}
+
 void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
 {
     const bool regular = s.pla.TIP == payroll::RegularRun;
@@ -166,6 +177,8 @@ void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
         d.label(4, 55, QStringLiteral("Koda"), font(9, true), 30);
         d.label(88, 55, QStringLiteral("Količina"), font(9, true), 30);
         d.label(120, 55, QStringLiteral("Znesek bruto"), font(9, true), 30);
+        if (hasPaidBeside(s))
+            d.label(156, 55, QStringLiteral("Izven bruto plače"), font(9, true), 34);
         d.rule(59.5);
     });
 }
@@ -228,47 +241,108 @@ Decimal holidayContributionBase(const Slip &s)
     return payroll::holidayContributionBase(s.pla, row);
 }
 
+// "Osnova za prispevke:", on a holiday allowance's slip with what it is the part of:
+// the allowance above the part free of contributions (in a second part, of both parts,
+// less what the first part bore).
+QString contributionBaseLabel(const Slip &s)
+{
+    if (!holiday(s))
+        return QStringLiteral("Osnova za prispevke:");
+    const Decimal free = s.pla.REGRESBREZ;
+    const bool second = s.pla.TIP == payroll::HolidayAllowanceSecondPart;
+    const Decimal whole = second ? Decimal(s.firstPart.BOD) + s.lis.BOD : Decimal(s.lis.BOD);
+    const QString allowance = second ? QStringLiteral("regres skupaj") : QStringLiteral("regres");
+    if (whole <= free)
+        return QStringLiteral("Osnova za prispevke (%1 %2 do %3 je brez prispevkov):")
+            .arg(allowance, amount(whole), amount(free));
+    QString text = QStringLiteral("Osnova za prispevke (%1 %2 − brez prispevkov %3").arg(allowance, amount(whole),
+                                                                                        amount(free));
+    if (second && Decimal(s.firstPart.BOD) > free)
+        text += QStringLiteral(" − osnova 1. dela %1").arg(amount(Decimal(s.firstPart.BOD) - free));
+    return text + QStringLiteral("):");
+}
+
 QString lastPayText(const PLACA &run)
 {
     return QStringLiteral("%1/%2").arg(int(run.MESECPLACE), 2, 10, QLatin1Char('0')).arg(run.LETOPLACE);
 }
 
-// The tax of a holiday allowance's slip, each figure a clerk checks it by: the part
-// less its employee contributions, the average rate of one month's income and the tax
-// at it; a second part with its first part, the whole allowance's tax and what the
-// first part was taxed.
-void holidayTax(BandWriter &w, const Slip &s)
+// A holiday allowance's taxable part: in a second part, of both parts.
+Decimal holidayWholeBase(const Slip &s)
 {
-    const Decimal percent = s.lis.REGRESPROCENTDAVKA;
-    const QString rateText = percent.toDisplay(2) + QStringLiteral(" %");
-    const QString rateLabel =
-        QStringLiteral("Povprečna stopnja dohodnine (plača %1 in 1/12 regresa)").arg(lastPayText(s.pla));
-    auto row = [&](double y, Drawer &d, const QString &label, const QString &value) {
-        d.label(4, y, label, font(), 140);
-        d.value(157, y, value);
-    };
-    if (s.pla.TIP == payroll::HolidayAllowanceRun) {
-        band(w, 13, [&](Drawer &d) {
-            row(1, d, QStringLiteral("Osnova za davek (regres − prispevki iz BOD)"), amount(s.lis.OSNOVADOHODNINA));
-            row(5, d, rateLabel, rateText);
-            row(9, d, QStringLiteral("Davek (osnova × stopnja)"), amount(s.lis.DOHODNINA));
-        });
-        return;
-    }
-    const Decimal firstBase = Decimal(s.firstPart.BOD) - s.firstPart.PRISPEVKIIZPLACE;
-    const Decimal wholeBase = firstBase + s.lis.OSNOVADOHODNINA;
-    const Decimal wholeTax = mz::Fixed<11, 2>(wholeBase * percent / 100);
-    band(w, 29, [&](Drawer &d) {
-        row(1, d, QStringLiteral("Osnova za davek 2. dela (2. del − prispevki iz BOD)"), amount(s.lis.OSNOVADOHODNINA));
-        row(5, d, QStringLiteral("Osnova za davek 1. dela (1. del − prispevki iz BOD)"), amount(firstBase));
-        row(9, d, QStringLiteral("Osnova za davek celotnega regresa"), amount(wholeBase));
-        row(13, d, rateLabel, rateText);
-        row(17, d, QStringLiteral("Davek celotnega regresa (osnova × stopnja)"), amount(wholeTax));
-        row(21, d, QStringLiteral("Davek 1. dela"), amount(s.firstPart.DOHODNINA));
-        row(25, d, QStringLiteral("Davek (razlika, ne manj kot 0)"), amount(s.lis.DOHODNINA));
-    });
+    if (s.pla.TIP != payroll::HolidayAllowanceSecondPart)
+        return s.lis.OSNOVADOHODNINA;
+    return Decimal(s.firstPart.BOD) - s.firstPart.PRISPEVKIIZPLACE + s.lis.OSNOVADOHODNINA;
 }
 
+// The rate a holiday allowance's slip was taxed at, from what the slip keeps of it.
+payroll::HolidayRate slipHolidayRate(const Slip &s)
+{
+    return payroll::storedHolidayRate(s.lis.REGRESOSNOVAPLACE, s.lis.REGRESDAVEKLESTVICA, holidayWholeBase(s),
+                                      s.del.DOHODNINAPAVSAL != 0);
+}
+
+// The tax of a holiday allowance's slip, each figure a clerk checks it by: the part
+// less its employee contributions; the average rate's base (the last pay's tax base and
+// a twelfth of the taxable part), the scale's tax on it and the rate it gives; the tax
+// worked from that tax over that base; a second part with its first part, the whole
+// allowance's tax and what the first part was taxed. A flat-rate worker's slip names his
+// flat rate. A slip made before the rate's base was kept shows its rate alone.
+void holidayTax(BandWriter &w, const Slip &s)
+{
+    const bool second = s.pla.TIP == payroll::HolidayAllowanceSecondPart;
+    const Decimal firstBase = Decimal(s.firstPart.BOD) - s.firstPart.PRISPEVKIIZPLACE;
+    const Decimal wholeBase = holidayWholeBase(s);
+    const payroll::HolidayRate rate = slipHolidayRate(s);
+    const bool flat = rate.flat;
+    const bool worked = flat || !s.lis.REGRESOSNOVAPLACE.isZero() || !s.lis.REGRESDAVEKLESTVICA.isZero();
+
+    std::vector<std::pair<QString, QString>> lines;
+    auto line = [&](const QString &label, const QString &value) { lines.emplace_back(label, value); };
+    if (second) {
+        line(QStringLiteral("Osnova za davek 2. dela (2. del − prispevki iz BOD)"), amount(s.lis.OSNOVADOHODNINA));
+        line(QStringLiteral("Osnova za davek 1. dela (1. del − prispevki iz BOD)"), amount(firstBase));
+        line(QStringLiteral("Osnova za davek celotnega regresa"), amount(wholeBase));
+    } else {
+        line(QStringLiteral("Osnova za davek (regres − prispevki iz BOD)"), amount(s.lis.OSNOVADOHODNINA));
+    }
+    const QString ofWhole = second ? QStringLiteral(" celotnega regresa") : QString();
+    // A first part's own tax is the one the slip keeps; the whole allowance's is worked
+    // out here as the run worked it.
+    auto taxAt = [&](const Decimal &figure) { return second ? figure : Decimal(s.lis.DOHODNINA); };
+    Decimal wholeTax;
+    if (flat) {
+        line(QStringLiteral("Pavšalna stopnja dohodnine"), rate.percent().toDisplay(2) + QStringLiteral(" %"));
+        wholeTax = taxAt(rate.taxOn(wholeBase));
+        line(QStringLiteral("Davek%1 (osnova × pavšalna stopnja)").arg(ofWhole), amount(wholeTax));
+    } else if (worked) {
+        line(QStringLiteral("Davčna osnova plače %1").arg(lastPayText(s.pla)), amount(rate.lastBase));
+        line(QStringLiteral("1/12 osnove za davek%1").arg(ofWhole), amount(rate.twelfth));
+        line(QStringLiteral("Osnova za povprečno stopnjo (plača + 1/12, ne manj kot 0)"), amount(rate.base));
+        line(QStringLiteral("Davek po lestvici od osnove za povprečno stopnjo"), rate.scaleTax.toDisplay(4));
+        line(QStringLiteral("Povprečna stopnja dohodnine (davek po lestvici / osnova za stopnjo)"),
+             rate.percent().toDisplay(2) + QStringLiteral(" %"));
+        wholeTax = taxAt(rate.taxOn(wholeBase));
+        line(QStringLiteral("Davek%1 (osnova × davek po lestvici / osnova za stopnjo)").arg(ofWhole),
+             amount(wholeTax));
+    } else {
+        const Decimal percent = s.lis.REGRESPROCENTDAVKA;
+        line(QStringLiteral("Povprečna stopnja dohodnine (plača %1 in 1/12 regresa)").arg(lastPayText(s.pla)),
+             percent.toDisplay(2) + QStringLiteral(" %"));
+        wholeTax = taxAt(mz::Fixed<11, 2>(wholeBase * percent / 100));
+        line(QStringLiteral("Davek%1 (osnova × stopnja)").arg(ofWhole), amount(wholeTax));
+    }
+    if (second) {
+        line(QStringLiteral("Davek 1. dela"), amount(s.firstPart.DOHODNINA));
+        line(QStringLiteral("Davek (razlika, ne manj kot 0)"), amount(s.lis.DOHODNINA));
+    }
+    band(w, 1 + 4 * double(lines.size()), [&](Drawer &d) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            d.label(4, 1 + 4 * double(i), lines[i].first, font(), 140);
+            d.value(157, 1 + 4 * double(i), lines[i].second);
+        }
+    });
+}
 
 } // namespace
 
@@ -507,6 +581,19 @@ mz::report::ReportInfo reportInfo()
             mz::report::PageSetup::a4(), margins};
 }
 
+namespace {
+
+// Whether every line a side's total adds was charged on the slip's contribution base:
+// only then is the sum of their rates the total's rate on that base.
+bool onContributionBase(const Slip &s, const SlipTotals &t, ContributionSide side)
+{
+    return std::all_of(s.contributions.begin(), s.contributions.end(), [&](const SlipContribution &c) {
+        return !printedContribution(c, side, false) || chargedBase(s, t, c) == Decimal(t.contributionBase);
+    });
+}
+
+} // namespace
+
 void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAverage)
 {
     const SlipTotals t = slipTotals(s);
@@ -525,7 +612,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
             d.label(12, 0, itemsText(i), font(), 73);
             d.value(86, 0, amountOrBlank(i.row.KOLICINA), font(), 14);
             d.label(101, 0, i.unit, font(), 15);
-            d.value(117, 0, amountOrBlank(i.row.BRUTO));
+            d.value(paidBeside(i) ? 157 : 117, 0, amountOrBlank(i.row.BRUTO));
         });
     }
     // 2. Gross total, the base of contributions and the unpaid bases some take besides.
@@ -534,7 +621,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
         d.label(1, 1, QStringLiteral("1. Bruto plača:"), bold11, 80);
         d.value(85, 1, amount(t.hours), font(), 15);
         d.value(113, 1, amount(t.grossNoBenefits), font(), 32);
-        d.label(4, 6, QStringLiteral("Osnova za prispevke:"), font(), 80);
+        d.whole(4, 6, contributionBaseLabel(s), 148);
         d.value(154, 6, amount(t.contributionBase));
         for (size_t i = 0; i < unpaid.size(); ++i) {
             d.label(4, 6 + kLine * double(i + 1), unpaid[i].first, font(), 148);
@@ -549,7 +636,8 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
         band(w, 6, [&](Drawer &d) {
             d.rule(0.3, 4);
             d.label(4, 1, QStringLiteral("Skupaj prispevki iz BOD"), font(9, true), 80);
-            d.value(90, 1, rate(t.employeeRate), font(), 22);
+            if (onContributionBase(s, t, ContributionSide::Employee))
+                d.value(90, 1, rate(t.employeeRate), font(), 22);
             d.value(117, 1, amount(t.employeeAmount));
             d.value(154, 1, amount(t.employeeAmount));
             d.rule(5.5, 4);
@@ -627,7 +715,8 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
     if (!t.employerAmount.isZero())
         band(w, 14, [&](Drawer &d) {
             d.label(4, 1, QStringLiteral("Skupaj prispevki na BOD"), font(9, true), 80);
-            d.value(90, 1, rate(t.employerRate), font(), 22);
+            if (onContributionBase(s, t, ContributionSide::Employer))
+                d.value(90, 1, rate(t.employerRate), font(), 22);
             d.value(117, 1, amount(t.employerAmount));
             d.rule(6);
             d.label(1, 7, QStringLiteral("3. Bruto plača v breme delodajalca"), font(9, true), 110);

@@ -340,11 +340,11 @@ TEST_F(TaxYearReliefs, AHolidayAllowanceTakesTheReliefsOfItsTaxYear)
     } cases[] = {
         // The taxable 934.80 (1,200.00 less 265.20) at the rate of one month's income:
         // Q = 2500 - 552.50 - 275.23 - 423.85 + 934.80 / 12 = 1326.32; tax on Q
-        // 106.95 + 27 % of 657.88 = 284.58: 21.46 %, 934.80 × 21.46 % = 200.61.
+        // 106.95 + 27 % of 657.88 = 284.5776: 21.46 %, 934.80 × 284.5776 / 1326.32 = 200.57.
         // (Header and worker: Q = 1397.49, 21.74 %.)
-        {HolidayAllowanceRun, "21.46", "200.61"},
+        {HolidayAllowanceRun, "21.46", "200.57"},
         // A second part without a first part is taxed as one payment, by the same rule.
-        {HolidayAllowanceSecondPart, "21.46", "200.61"},
+        {HolidayAllowanceSecondPart, "21.46", "200.57"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.kind));

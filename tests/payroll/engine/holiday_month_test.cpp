@@ -65,12 +65,15 @@ TEST_F(HolidayMonth, EachWorkerPaysInTwoPartsWhatOnePaymentWouldBeTaxed)
     } cases[] = {
         // flat-rate, June 412.03 without reliefs: 25 % in both kinds, 25 % of each part
         {"flat rate", 1003, "25.00", "163.95", "25.00", "58.43", "222.38"},
-        // a company car of 25.78 in June, 810.53 with it: Q 865.18 (tax 161.73), 884.66 (166.98)
-        {"company car", 1006, "18.69", "122.57", "18.88", "45.37", "167.94"},
+        // a company car of 25.78 in June, 810.53 with it: Q 865.18 (scale's tax 161.7260),
+        // 655.80 x 161.7260 / 865.18 = 122.59; 884.66 (166.9856), 889.50 x 166.9856 / 884.66 =
+        // 167.90, less 122.59
+        {"company car", 1006, "18.69", "122.59", "18.88", "45.31", "167.90"},
         // the additional relief of 262.07 taken in June, 96.55: the first bracket's 16 %
         {"additional relief", 1005, "16.00", "104.93", "16.00", "37.39", "142.32"},
-        // reliefs above June's pay (-68.07): the first part's Q is nil, the whole's 6.06
-        {"reliefs above the pay", 1024, "0.00", "0.00", "16.02", "142.50", "142.50"},
+        // reliefs above June's pay (-68.07): the first part's Q is nil, the whole's 6.06 (with
+        // 74.13, a twelfth of 889.50 in cents) lies in the 16 % band: 16 % of 889.50
+        {"reliefs above the pay", 1024, "0.00", "0.00", "16.00", "142.32", "142.32"},
     };
     ASSERT_NO_FATAL_FAILURE(calculateOnePayment());
     for (const Case &c : cases) {

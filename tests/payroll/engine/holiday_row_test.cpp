@@ -76,6 +76,47 @@ TEST_F(HolidayRowTest, AllowanceTaxedAtTheAverageRateOfTheLastPay)
     }
 }
 
+// The rate's base (the last pay's taxable income with a twelfth of the allowance, in
+// cents) in each band of the 2012 scale (16 % to 653.38, 27 % to 1,306.75, then 41 %)
+// and on both sides of the first band's top; no contributions (all of the allowance is
+// free of them), so the allowance is taxed whole. The tax is the allowance times the
+// scale's tax over the base: a base in the 16 % band is taxed at exactly 16 %, where a
+// rate rounded before it is applied taxed 800.00 at 16.01 % (128.08).
+TEST_F(HolidayRowTest, TheTaxIsWorkedFromTheScalesTaxOverTheRatesBase)
+{
+    header.REGRESBREZ = d("5000");
+    const struct {
+        const char *what, *gross, *contributions, *allowance;
+        const char *lastBase, *scaleTax, *percent, *tax;
+    } cases[] = {
+        // 267.32 - 270.07 = -2.75; + 66.67 = 63.92; 16 % = 10.2272; 800 x 10.2272 / 63.92
+        {"reliefs above the last pay", "267.32", "0", "800", "-2.75", "10.2272", "16.00", "128.00"},
+        // 353.13 + 100.00 = 453.13; 16 % = 72.5008
+        {"inside the 16 % band", "800", "176.80", "1200", "353.13", "72.5008", "16.00", "192.00"},
+        // 508.93 + 144.45 = 653.38, the band's top: 16 % of 1,733.40 = 277.344
+        {"on the 16 % band's top", "1000", "221", "1733.40", "508.93", "104.5408", "16.00", "277.34"},
+        // 653.39: 104.54 + 27 % of 0.01 = 104.5427; 1,733.52 x 104.5427 / 653.39 = 277.363
+        {"a cent into the 27 % band", "1000", "221", "1733.52", "508.93", "104.5427", "16.00", "277.36"},
+        // 708.93: 104.54 + 27 % of 55.55 = 119.5385; 2,400 x 119.5385 / 708.93 = 404.683
+        {"in the 27 % band", "1000", "221", "2400", "508.93", "119.5385", "16.86", "404.68"},
+        // 2,166.93: 104.54 + 176.41 + 41 % of 860.18 = 633.6238; 1,200 x 633.6238 / 2,166.93
+        {"in the 41 % band", "3000", "663", "1200", "2066.93", "633.6238", "29.24", "350.89"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store->removeWhere(LISTA::table(), mz::Where().eq("MESEC", 5));
+        slip(5, c.gross, c.contributions, "0");
+        row.K026 = d(c.allowance);
+        ASSERT_TRUE(calculate());
+        EXPECT_EQ(Decimal(row.REGRESOSNOVAPLACE), d(c.lastBase));
+        EXPECT_EQ(Decimal(row.REGRESDAVEKLESTVICA), d(c.scaleTax));
+        EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d(c.percent));
+        EXPECT_EQ(Decimal(row.K195), d(c.allowance));
+        EXPECT_EQ(Decimal(row.DOHODNINA), d(c.tax));
+        EXPECT_EQ(Decimal(row.NETO), d(c.allowance) - d(c.tax));
+    }
+}
+
 TEST_F(HolidayRowTest, WithoutTheLastPayTheRowsEarlierRateStandsAndNoneIsNotSilent)
 {
     row.REGRESPROCENTDAVKA = d("20");

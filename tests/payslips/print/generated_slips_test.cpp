@@ -3,13 +3,16 @@
 // where it is not the slip's, and the holiday slips' heading, base, rate and tax.
 
 #include "fixtures/generated_month.h"
+#include "fixtures/report_text.h"
 #include "payslips/print/print_fixture.h"
 #include "payslips/print/slipreport.h"
 #include "platform/report/bandwriter.h"
+#include "platform/report/chain.h"
 #include "platform/report/render.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +37,83 @@ protected:
         EXPECT_EQ(doc.pageCount(), 1);
         return doc.pageCount() > 0 ? doc.pages[0] : Page();
     }
+    // The slip of `worker` in `period` as a PDF, read back as its text (the page left as
+    // `picture`.png beside the test); each line once, as pdftotext places it.
+    QStringList pdfLines(const data::Period &period, qint32 worker, const QString &picture)
+    {
+        R_PlacilneListe job(store->path(), period.year, period.month, {worker}, {fixtures::kCompany, false});
+        const QString pdf = path(picture + QStringLiteral(".pdf"));
+        const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
+        EXPECT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
+        EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/") + picture));
+        return fixtures::pdfText(pdf).split(QLatin1Char('\n'));
+    }
 };
+
+using mz::Decimal;
+
+Decimal cents(const Decimal &d) { return d.roundPlaces(2); }
+
+// The figures ("1.234,56", "-2,75", "22,100 %" as 22.100) of the first line of `lines`
+// that holds `label`, from the label on (a figure inside the label counts); none when
+// no line holds it.
+std::vector<Decimal> figures(const QStringList &lines, const QString &label)
+{
+    static const QRegularExpression figure(QStringLiteral("-?\\d{1,3}(?:\\.\\d{3})*,\\d+"));
+    for (const QString &line : lines) {
+        const qsizetype at = line.indexOf(label);
+        if (at < 0)
+            continue;
+        std::vector<Decimal> out;
+        for (auto it = figure.globalMatch(line.mid(at)); it.hasNext();)
+            out.push_back(Decimal::parse(it.next().captured(0).remove(QLatin1Char('.')).replace(QLatin1Char(','),
+                                                                                                  QLatin1Char('.'))));
+        return out;
+    }
+    return {};
+}
+
+// The one figure of a line, or its last.
+Decimal last(const QStringList &lines, const QString &label)
+{
+    const std::vector<Decimal> f = figures(lines, label);
+    EXPECT_FALSE(f.empty()) << label.toStdString();
+    return f.empty() ? Decimal() : f.back();
+}
+
+// The contribution lines of a slip between two lines (a code, a name, a rate and its
+// amount, with "od ..." before or after it where the line was charged on another base): each amount is its
+// rate of its base; the lines' sum.
+Decimal checkedContributions(const QStringList &lines, const QString &from, const QString &to, const Decimal &base,
+                             int *count = nullptr)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^\\s*(\\d{3})\\s+\\S.*?\\s(\\d+,\\d{3}) %(?:\\s+od ([\\d.]+,\\d{2}))?\\s+([\\d.]+,\\d{2})"
+                       "(?:\\s+od ([\\d.]+,\\d{2}))?\\s*$"));
+    auto number = [](QString t) { return Decimal::parse(t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'))); };
+    bool inside = false;
+    Decimal sum;
+    int n = 0;
+    for (const QString &l : lines) {
+        if (l.contains(from)) {
+            inside = true;
+            continue;
+        }
+        if (inside && l.contains(to))
+            break;
+        const auto m = line.match(l);
+        if (!inside || !m.hasMatch())
+            continue;
+        const QString on = m.captured(3).isEmpty() ? m.captured(5) : m.captured(3);
+        const Decimal charged = on.isEmpty() ? base : number(on);
+        EXPECT_EQ(number(m.captured(4)), cents(charged * number(m.captured(2)) / 100)) << l.toStdString();
+        sum += number(m.captured(4));
+        ++n;
+    }
+    if (count)
+        *count = n;
+    return sum;
+}
 
 struct Expected {
     const char *label;
@@ -73,12 +152,16 @@ TEST_F(GeneratedSlips, HolidaySlipsShowTheBaseTheRateAndWhatItWasAppliedTo)
     const Page first = page(fixtures::kGeneratedHoliday, car);
     EXPECT_EQ(count(first, QStringLiteral("REGRES ZA LETNI DOPUST 2012")), 1);
     const Expected firstLines[] = {
-        {"Osnova za prispevke:", {"200,00"}},
+        {"Osnova za prispevke (regres 700,00 − brez prispevkov 500,00):", {"200,00"}},
         {"Skupaj prispevki iz BOD", {"22,100 %", "44,20", "44,20"}},
         {"Osnova za davek (regres − prispevki iz BOD)", {"655,80"}},
-        {"Povprečna stopnja dohodnine (plača 06/2012 in 1/12 regresa)", {"18,69 %"}},
-        {"Davek (osnova × stopnja)", {"122,57"}},
-        {"2. Čista plača", {"533,23"}},
+        {"Davčna osnova plače 06/2012", {"810,53"}},
+        {"1/12 osnove za davek", {"54,65"}},
+        {"Osnova za povprečno stopnjo (plača + 1/12, ne manj kot 0)", {"865,18"}},
+        {"Davek po lestvici od osnove za povprečno stopnjo", {"161,7260"}},   // 104.54 + 27 % of 211.80
+        {"Povprečna stopnja dohodnine (davek po lestvici / osnova za stopnjo)", {"18,69 %"}},
+        {"Davek (osnova × davek po lestvici / osnova za stopnjo)", {"122,59"}},
+        {"2. Čista plača", {"533,21"}},
     };
     for (const Expected &e : firstLines)
         EXPECT_EQ(lineOf(first, QString::fromUtf8(e.label)), e.line) << e.label;
@@ -86,15 +169,20 @@ TEST_F(GeneratedSlips, HolidaySlipsShowTheBaseTheRateAndWhatItWasAppliedTo)
     const Page second = page(fixtures::kGeneratedSecondPart, car);
     EXPECT_EQ(count(second, QStringLiteral("2. DEL REGRESA ZA LETNI DOPUST 2012")), 1);
     const Expected secondLines[] = {
-        {"Osnova za prispevke:", {"300,00"}},   // 1,000.00 above 500.00 less the first part's 200.00
+        // 1,000.00 above 500.00 less the first part's 200.00
+        {"Osnova za prispevke (regres skupaj 1.000,00 − brez prispevkov 500,00 − osnova 1. dela 200,00):",
+         {"300,00"}},
         {"Osnova za davek 2. dela (2. del − prispevki iz BOD)", {"233,70"}},
         {"Osnova za davek 1. dela (1. del − prispevki iz BOD)", {"655,80"}},
         {"Osnova za davek celotnega regresa", {"889,50"}},
-        {"Povprečna stopnja dohodnine (plača 06/2012 in 1/12 regresa)", {"18,88 %"}},
-        {"Davek celotnega regresa (osnova × stopnja)", {"167,94"}},
-        {"Davek 1. dela", {"122,57"}},
-        {"Davek (razlika, ne manj kot 0)", {"45,37"}},
-        {"2. Čista plača", {"188,33"}},
+        {"1/12 osnove za davek celotnega regresa", {"74,13"}},
+        {"Osnova za povprečno stopnjo (plača + 1/12, ne manj kot 0)", {"884,66"}},
+        {"Davek po lestvici od osnove za povprečno stopnjo", {"166,9856"}},
+        {"Povprečna stopnja dohodnine (davek po lestvici / osnova za stopnjo)", {"18,88 %"}},
+        {"Davek celotnega regresa (osnova × davek po lestvici / osnova za stopnjo)", {"167,90"}},
+        {"Davek 1. dela", {"122,59"}},
+        {"Davek (razlika, ne manj kot 0)", {"45,31"}},
+        {"2. Čista plača", {"188,39"}},
     };
     for (const Expected &e : secondLines)
         EXPECT_EQ(lineOf(second, QString::fromUtf8(e.label)), e.line) << e.label;
@@ -108,6 +196,134 @@ TEST_F(GeneratedSlips, HolidaySlipsShowTheBaseTheRateAndWhatItWasAppliedTo)
     for (const Page *p : {&first, &second})
         for (const char *absent : {"OBRAČUN PLAČE", "2012/13", "2012/14", "Olajšava", "Dodatna olajšava"})
             EXPECT_EQ(count(*p, QString::fromUtf8(absent)), 0) << absent;
+}
+
+// The holiday allowance's slips read back from their PDFs: every figure a clerk reads
+// is worked out again from the slip's own lines. The contributions' base is the
+// allowance less the part free of them (in the second part, less what the first part
+// bore); each contribution is its rate of that base; the tax base is the allowance less
+// them; the average rate's base is the last pay's tax base and a twelfth of the tax
+// base, the rate the scale's tax on it over it, the tax the tax base times that; a
+// flat-rate worker's slip names his flat rate and takes it; the net is what is left.
+TEST_F(GeneratedSlips, HolidaySlipsReadBackFromThePdfWorkOutFromTheirOwnLines)
+{
+    ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedSecondPart(*this));
+    const qint32 car = fixtures::kFirstGeneratedWorker + 6, flat = fixtures::kFirstGeneratedWorker + 3;
+    const struct {
+        const char *picture;
+        data::Period period;
+        qint32 worker;
+        bool second, flat;
+    } cases[] = {
+        {"regres_pdf", fixtures::kGeneratedHoliday, car, false, false},
+        {"regres_2_del_pdf", fixtures::kGeneratedSecondPart, car, true, false},
+        {"regres_pavsal_pdf", fixtures::kGeneratedHoliday, flat, false, true},
+        {"regres_2_del_pavsal_pdf", fixtures::kGeneratedSecondPart, flat, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picture);
+        const QStringList l = pdfLines(c.period, c.worker, QString::fromLatin1(c.picture));
+        const Decimal gross = last(l, QStringLiteral("1. Bruto plača:"));
+        // "Osnova za prispevke (regres [skupaj] W − brez prispevkov F [− osnova 1. dela A]): B"
+        const std::vector<Decimal> base = figures(l, QStringLiteral("Osnova za prispevke ("));
+        ASSERT_EQ(base.size(), c.second ? 4u : 3u);
+        EXPECT_EQ(base.back(), base[0] - base[1] - (c.second ? base[2] : Decimal()));
+        int lines = 0;
+        const Decimal employee = checkedContributions(l, QStringLiteral("Osnova za prispevke ("),
+                                                      QStringLiteral("Skupaj prispevki iz BOD"), base.back(), &lines);
+        EXPECT_GT(lines, 0);
+        EXPECT_EQ(figures(l, QStringLiteral("Skupaj prispevki iz BOD")).back(), employee);
+        const Decimal taxBase = last(l, c.second ? QStringLiteral("Osnova za davek 2. dela") : QStringLiteral("Osnova za davek (regres"));
+        EXPECT_EQ(taxBase, gross - employee);
+        Decimal wholeBase = taxBase;
+        if (c.second) {
+            wholeBase = last(l, QStringLiteral("Osnova za davek celotnega regresa"));
+            EXPECT_EQ(wholeBase, taxBase + last(l, QStringLiteral("Osnova za davek 1. dela")));
+        }
+        const QString wholeTaxLabel = c.second ? QStringLiteral("Davek celotnega regresa") : QStringLiteral("Davek (osnova");
+        Decimal wholeTax;
+        if (c.flat) {
+            EXPECT_EQ(last(l, QStringLiteral("Pavšalna stopnja dohodnine")), Decimal(25));
+            wholeTax = last(l, wholeTaxLabel);
+            EXPECT_EQ(wholeTax, cents(wholeBase * 25 / 100));
+            EXPECT_TRUE(figures(l, QStringLiteral("Povprečna stopnja")).empty());
+        } else {
+            const Decimal lastBase = last(l, QStringLiteral("Davčna osnova plače 06/2012"));
+            const Decimal twelfth = last(l, QStringLiteral("1/12 osnove za davek"));
+            EXPECT_EQ(twelfth, cents(wholeBase / 12));
+            const Decimal rateBase = last(l, QStringLiteral("Osnova za povprečno stopnjo"));
+            EXPECT_EQ(rateBase, std::max(Decimal(), lastBase + twelfth));
+            const Decimal scaleTax = last(l, QStringLiteral("Davek po lestvici od osnove"));
+            EXPECT_EQ(last(l, QStringLiteral("Povprečna stopnja dohodnine")), cents(scaleTax * 100 / rateBase));
+            wholeTax = last(l, wholeTaxLabel);
+            EXPECT_EQ(wholeTax, cents(wholeBase * scaleTax / rateBase));
+        }
+        Decimal tax = wholeTax;
+        if (c.second) {
+            tax = std::max(Decimal(), wholeTax - last(l, QStringLiteral("Davek 1. dela")));
+            EXPECT_EQ(last(l, QStringLiteral("Davek (razlika, ne manj kot 0)")), tax);
+        }
+        EXPECT_EQ(last(l, QStringLiteral("2. Čista plača")), gross - employee - tax);
+    }
+}
+
+// A slip with unpaid absence read back from its PDF: the gross column adds up to the
+// gross (the unpaid absence stands beside it, in a column of its own), each contribution
+// is its rate of the base it names, the totals are the sums of the lines, and a total
+// whose lines were charged on different bases shows no rate of its own.
+TEST_F(GeneratedSlips, ASlipWithUnpaidAbsenceReadBackFromThePdfWorksOutFromItsOwnLines)
+{
+    const qint32 worker = fixtures::kFirstGeneratedWorker;
+    const QStringList l = pdfLines(fixtures::kGeneratedJune, worker, QStringLiteral("neplacana_odsotnost_pdf"));
+    const QString pdf = path(QStringLiteral("neplacana_odsotnost_pdf.pdf"));
+    const QList<fixtures::PdfWord> words = fixtures::pdfWords(pdf).value(0);
+    // The gross items' amounts stand with their right edges under "Znesek bruto"'s field
+    // (145 mm from the margin); the unpaid absence's under "Izven bruto plače".
+    auto top = [&](const QString &text, double below) {
+        for (const fixtures::PdfWord &w : words)
+            if (w.text == text && w.box.top() > below)
+                return w.box.top();
+        return -1.0;
+    };
+    const double head = top(QStringLiteral("Znesek"), 0), total = top(QStringLiteral("Bruto"), head);
+    ASSERT_GT(head, 0);
+    ASSERT_GT(total, head);
+    double columnRight = -1;
+    // Every amount left of the unpaid absence's column in the gross items' rows adds up
+    // to "1. Bruto plača:"; the unpaid absence's 600.00 is right of them all.
+    double absenceLeft = -1;
+    for (const fixtures::PdfWord &w : words)
+        if (w.text == QStringLiteral("600,00") && w.box.top() > head && w.box.top() < total)
+            absenceLeft = w.box.left();
+    ASSERT_GT(absenceLeft, 0) << "the unpaid absence among the gross items";
+    for (const fixtures::PdfWord &w : words) {
+        if (w.box.top() <= head + 1 || w.box.top() >= total - 1 || w.box.left() >= absenceLeft)
+            continue;
+        if (!QRegularExpression(QStringLiteral("^[\\d.]+,\\d{2}$")).match(w.text).hasMatch())
+            continue;
+        columnRight = std::max(columnRight, w.box.right());
+    }
+    Decimal column;
+    for (const fixtures::PdfWord &w : words) {
+        if (w.box.top() <= head + 1 || w.box.top() >= total - 1 || qAbs(w.box.right() - columnRight) > 1.0)
+            continue;
+        column += Decimal::parse(QString(w.text).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+    EXPECT_EQ(column, last(l, QStringLiteral("1. Bruto plača:")));
+    EXPECT_GT(absenceLeft, columnRight);
+
+    const Decimal base = last(l, QStringLiteral("Osnova za prispevke:"));
+    int employeeLines = 0;
+    const Decimal employee = checkedContributions(l, QStringLiteral("Osnova za prispevke:"),
+                                                  QStringLiteral("Skupaj prispevki iz BOD"), base, &employeeLines);
+    EXPECT_GT(employeeLines, 1);
+    // Charged on 963.60 and on 1,563.60: the total's figures are its amount twice, no rate.
+    EXPECT_EQ(figures(l, QStringLiteral("Skupaj prispevki iz BOD")), (std::vector<Decimal>{employee, employee}));
+    int employerLines = 0;
+    const Decimal employer = checkedContributions(l, QStringLiteral("2. Čista plača"),
+                                                  QStringLiteral("Skupaj prispevki na BOD"), base, &employerLines);
+    EXPECT_GT(employerLines, 1);
+    EXPECT_EQ(figures(l, QStringLiteral("Skupaj prispevki na BOD")), (std::vector<Decimal>{employer}));
 }
 
 } // namespace

@@ -254,7 +254,8 @@ TEST_F(SlipPages, RegularSlipWithLoansAllowancesAndBenefits)
         // the unpaid absence, and the lines charged on it beside or instead of the base
         {"Neplačana odsotnost (v osnovi 301, 310):", {"80,00"}},
         {"Zdravstveno zavarovanje", {"301", "6,360 %", "od 1.680,00", "89,04"}},
-        {"Skupaj prispevki iz BOD", {"21,860 %", "306,04", "306,04"}},
+        // 301 on 1,680.00 beside 302 on 1,600.00: no rate of the total's own
+        {"Skupaj prispevki iz BOD", {"306,04", "306,04"}},
         {"Prispevki od neplačane odsotnosti", {"310", "22,100 %", "od 80,00", "5,00"}},
         {"Olajšava", {"270,83"}},
         {"Osnova za davek", {"900,00"}},
