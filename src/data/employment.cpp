@@ -56,7 +56,7 @@ QString partOfMonthText(const DELAVCI &worker, int year, int month)
     const QDate first = firstDayOfEmployment(worker), last = lastDayOfEmployment(worker);
     QStringList parts;
     if (first.isValid() && first > days.first)
-        parts << QStringLiteral("zaposlen od %1").arg(first.toString(QStringLiteral("dd.MM.yyyy")));
+        parts << QStringLiteral("prvi dan zaposlitve %1").arg(first.toString(QStringLiteral("dd.MM.yyyy")));
     if (last.isValid() && last < days.last)
         parts << lastDayText(worker);
     return parts.join(QStringLiteral(", "));

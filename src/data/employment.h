@@ -26,8 +26,8 @@ DateSpan employedDaysOf(const DELAVCI &worker, int year, int month);
 // Whether he is employed on only part of the calendar month (a first or last day within
 // it, or none of its days).
 bool employedPartOfMonth(const DELAVCI &worker, int year, int month);
-// "zaposlen od 15.05.2012", "zadnji dan zaposlitve 15.05.2012" or both, the dates that
-// cut the month `year`/`month` short.
+// "prvi dan zaposlitve 15.05.2012", "zadnji dan zaposlitve 15.05.2012" or both, the dates
+// that cut the month `year`/`month` short; the same words for a man and a woman.
 QString partOfMonthText(const DELAVCI &worker, int year, int month);
 
 // "zadnji dan zaposlitve 30.11.2012"

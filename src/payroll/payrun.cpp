@@ -110,6 +110,13 @@ void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings
     pla.PROCENTPRISPEVKOVIZBOD = employeeContributionPercent(store);
 }
 
+QString averageTaxPercentTip()
+{
+    return QStringLiteral("Povprečni procent dohodnine, le zapisan v podatkih o plači: obračun regresa ga ne "
+                          "uporablja. Vsakemu delavcu izračuna povprečno stopnjo sam, iz zadnje plače (Leto in "
+                          "Mesec plače) in 1/12 regresa, in jo izpiše na plačilni listi.");
+}
+
 ProposedAllowanceLimit proposedAllowanceLimit(const PLACA &pla)
 {
     const bool named = pla.MESECPLACE >= 1 && pla.MESECPLACE <= 12 && pla.LETOPLACE > 0;

@@ -65,6 +65,10 @@ void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings
 // names ("Leto plače", "Mesec plače") or, naming none, for its own month (data::
 // holidayAllowanceLimit); 0 where the program does not carry it. The note says where
 // the figure comes from, or that it is to be entered and which month's average it takes.
+// The tip of "Procent dohodnine" in a holiday allowance's header: the figure is kept
+// with the header only; the calculation works each worker's average rate out itself.
+QString averageTaxPercentTip();
+
 struct ProposedAllowanceLimit {
     mz::Decimal amount;
     QString note;

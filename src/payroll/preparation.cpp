@@ -190,7 +190,7 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const d
         }
         if (!changed)
             continue;
-        if (found && del.STATUS == 1 && !data::employmentEndedBefore(del, year, month))
+        if (found && belongsInSheet(del, year, month))
             out.replaced << rowName(obr, del, found);
         else
             out.removed << rowName(obr, del, found);
@@ -218,6 +218,11 @@ QString replaceInputsQuestion(const EnteredInputs &in, int year, int month)
 QString inputsKeptText()
 {
     return QStringLiteral("Vpisane ure in zneski so ostali, kot so bili: podatki za obračun niso bili spremenjeni.");
+}
+
+bool belongsInSheet(const DELAVCI &worker, int year, int month)
+{
+    return worker.STATUS == 1 && !data::employmentEndedBefore(worker, year, month);
 }
 
 QStringList leftBeforeMonth(mz::Store &store, int year, int month)
@@ -455,7 +460,7 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     // A row for every active worker that has none, but for one whose employment ended
     // before the month.
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);) {
-        if (del.STATUS != 1 || data::employmentEndedBefore(del, year, month))
+        if (!belongsInSheet(del, year, month))
             continue;
         obr.clear();
         obr.ID = del.ID;
@@ -488,8 +493,7 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
         del.clear();
         del.ID = id;
         const bool found = store.fetch(DELAVCI::KEY_SIFRA, del);
-        const bool left = found && data::employmentEndedBefore(del, year, month);
-        if (!found || del.STATUS != 1 || left) {
+        if (!found || !belongsInSheet(del, year, month)) {
             store.remove(obr);
             ++result.removed;
             continue;

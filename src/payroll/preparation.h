@@ -90,6 +90,10 @@ QString noHeaderQuestion(int year, int month);
 QString preparationDoneCaption();  // " Priprava plače!"
 QString preparationDoneText();     // " Priprava za izračun plače je končana."
 QString zeroHoursText(int year, int month);
+// Whether the worker has a row in the sheet of `year`/`month`: he is active and his
+// employment did not end before the month. The preparation and the sheet's
+// synchronisation with the workers both keep to it, so a leaver never comes back.
+bool belongsInSheet(const DELAVCI &worker, int year, int month);
 // The active workers whose employment ended before the month, each with its last day
 // ("Luka Breznik (zadnji dan zaposlitve 30.11.2012)"), in the order of their codes: the
 // month's steps leave them out.
@@ -98,7 +102,7 @@ QStringList leftBeforeMonth(mz::Store &store, int year, int month);
 QString leftOutText(const QStringList &workers, int year, int month);
 
 // "Delavci, ki so zaposleni le del 5. meseca 2012, so pripravljeni za delovne dni in
-// praznike od prvega do zadnjega dne zaposlitve: Jure Kovač (zaposlen od 15.05.2012:
+// praznike od prvega do zadnjega dne zaposlitve: Jure Kovač (prvi dan zaposlitve 15.05.2012:
 // delovnih dni 13, praznikov 0)."
 QString partOfMonthText(const QStringList &workers, int year, int month);
 

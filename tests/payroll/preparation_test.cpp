@@ -306,18 +306,21 @@ TEST_F(Preparation, AWorkerWhoStartsOrLeavesWithinTheMonthIsPreparedForHisDaysOf
         const char *named;   // what the end says of him; none for the whole month
     } cases[] = {
         {"starts on the 1st", QDate(2012, 5, 1), QDate(), 21, 2, nullptr},
-        {"starts on a holiday", QDate(2012, 5, 2), QDate(), 21, 1, "zaposlen od 02.05.2012: delovnih dni 21, praznikov 1"},
-        {"starts on the 15th", QDate(2012, 5, 15), QDate(), 13, 0, "zaposlen od 15.05.2012: delovnih dni 13, praznikov 0"},
+        {"starts on a holiday", QDate(2012, 5, 2), QDate(), 21, 1,
+         "prvi dan zaposlitve 02.05.2012: delovnih dni 21, praznikov 1"},
+        {"starts on the 15th", QDate(2012, 5, 15), QDate(), 13, 0,
+         "prvi dan zaposlitve 15.05.2012: delovnih dni 13, praznikov 0"},
         {"starts on the last working day", QDate(2012, 5, 31), QDate(), 1, 0,
-         "zaposlen od 31.05.2012: delovnih dni 1, praznikov 0"},
-        {"starts after the month", QDate(2012, 6, 1), QDate(), 0, 0, "zaposlen od 01.06.2012: delovnih dni 0, praznikov 0"},
+         "prvi dan zaposlitve 31.05.2012: delovnih dni 1, praznikov 0"},
+        {"starts after the month", QDate(2012, 6, 1), QDate(), 0, 0,
+         "prvi dan zaposlitve 01.06.2012: delovnih dni 0, praznikov 0"},
         {"leaves on the 1st, a holiday", QDate(2005, 3, 1), QDate(2012, 5, 1), 0, 1,
          "zadnji dan zaposlitve 01.05.2012: delovnih dni 0, praznikov 1"},
         {"leaves on the 15th", QDate(2005, 3, 1), QDate(2012, 5, 15), 9, 2,
          "zadnji dan zaposlitve 15.05.2012: delovnih dni 9, praznikov 2"},
         {"leaves on the last day", QDate(2005, 3, 1), QDate(2012, 5, 31), 21, 2, nullptr},
         {"starts and leaves within", QDate(2012, 5, 15), QDate(2012, 5, 18), 4, 0,
-         "zaposlen od 15.05.2012, zadnji dan zaposlitve 18.05.2012: delovnih dni 4, praznikov 0"},
+         "prvi dan zaposlitve 15.05.2012, zadnji dan zaposlitve 18.05.2012: delovnih dni 4, praznikov 0"},
         {"no first day entered", QDate(), QDate(), 21, 2, nullptr},
     };
     events.replaceInputs = true;

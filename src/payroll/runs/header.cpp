@@ -51,6 +51,18 @@ qint32 firstFreeFurtherMonth(mz::Store &store, qint32 year)
     return data::Period::kLastMonth;
 }
 
+bool numberAsFurtherRun(mz::Store &store, PLACA &pla)
+{
+    if ((pla.TIP != HolidayAllowanceRun && pla.TIP != HolidayAllowanceSecondPart) || pla.MESEC < 1 || pla.MESEC > 12)
+        return false;
+    if (pla.LETOPLACE == 0 && pla.MESECPLACE == 0) {
+        pla.LETOPLACE = pla.LETO;
+        pla.MESECPLACE = pla.MESEC;
+    }
+    pla.MESEC = quint8(firstFreeFurtherMonth(store, pla.LETO));
+    return true;
+}
+
 QString periodOfRunWithSlipsText(qint32 year, qint32 month)
 {
     return QStringLiteral("Za plačo %1. meseca %2 so plačilne liste že izdelane.|"

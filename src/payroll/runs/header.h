@@ -26,6 +26,14 @@ QString headerDeletionRefusal(mz::Store &store, const PLACA &pla);
 // The first month above 12 of `year` without a run. Throws mz::StoreError.
 qint32 firstFreeFurtherMonth(mz::Store &store, qint32 year);
 
+// A header whose kind is set to a holiday allowance or its second part while it is still
+// numbered as a regular month: the month becomes the first free month above 12 of its
+// year (the allowance 13, its second part 14), and the regular month, unless a pay month
+// is named already, the pay month the allowance is paid with ("Leto plače", "Mesec
+// plače"). False, and nothing changed, for another kind or a month above 12. Throws
+// mz::StoreError.
+bool numberAsFurtherRun(mz::Store &store, PLACA &pla);
+
 // The texts. A holiday allowance's header (kind 2 or 3) refused for a month that has a
 // run is told that it takes a month above 12, and the first such month still free.
 QString duplicateHeaderText(qint32 year, qint32 month, quint8 kind = RegularRun, qint32 firstFreeFurther = 13);

@@ -37,7 +37,8 @@ QString removeRowsWithInputsQuestion(const QStringList &names)
         .arg(names.join(QStringLiteral(", ")));
 }
 
-SheetSyncResult synchroniseSheet(mz::Store &store, const std::function<bool(const QStringList &)> &removeRowsWithInputs)
+SheetSyncResult synchroniseSheet(mz::Store &store, const data::Period &workingPeriod,
+                                 const std::function<bool(const QStringList &)> &removeRowsWithInputs)
 {
     SheetSyncResult r;
 
@@ -95,9 +96,14 @@ SheetSyncResult synchroniseSheet(mz::Store &store, const std::function<bool(cons
         }
     }
 
+    // The rows belong to the month last prepared: a worker who left before it is not
+    // added, or every opening would bring back the row its preparation left out.
+    data::Period month = workingPeriod;
+    if (const SheetPeriod sheet = sheetPeriod(store); sheet.year > 0)
+        month = {sheet.year, sheet.month};
     DELAVCI del;
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);) {
-        if (del.STATUS != 1 || listed.contains(del.ID))
+        if (listed.contains(del.ID) || !belongsInSheet(del, month.year, month.month))
             continue;
         OBRACUN row;
         row.ID = del.ID;

@@ -3,6 +3,7 @@
 // with the sheet when it opens and shows of each row, and what the worker form works
 // out while the clerk types.
 
+#include "data/period.h"
 #include "data/settings/calculation.h"
 #include "data/tables_payroll.h"
 #include "data/tables_personnel.h"
@@ -19,20 +20,22 @@ struct SheetSyncResult {
     int removed = 0;     // rows of missing or inactive workers
     int kept = 0;        // such rows kept because they hold entered inputs
     int named = 0;       // rows whose blank name was taken from the worker
-    int added = 0;       // rows for active workers that had none
+    int added = 0;       // rows for workers of the month that had none
     int failed = 0;      // single writes the store refused (that row left as it was)
 };
 
 // Brings the sheet in line with the workers, in one transaction: a row whose worker
-// is missing or inactive goes, a blank name is taken from the worker, and an active
-// worker without a row gets one with the standing values from the worker and
-// personal assessment and norm 100. A write the store refuses leaves that row as it
+// is missing or inactive goes, a blank name is taken from the worker, and a worker the
+// month preparation would give a row (active, his employment not ended before the
+// sheet's month) gets one with the standing values from the worker and personal
+// assessment and norm 100. The sheet's month is the one it was last prepared or
+// calculated for; `workingPeriod` when none is recorded. A write the store refuses leaves that row as it
 // was and the pass goes on. When rows were added or removed, a sheet recorded as
 // calculated is recorded as prepared again (its rows no longer all have results).
 // Rows of missing or inactive workers that hold entered hours or amounts go only when
 // `removeRowsWithInputs`, given those workers' names before anything is written,
 // answers true; without it they stay.
-SheetSyncResult synchroniseSheet(mz::Store &store,
+SheetSyncResult synchroniseSheet(mz::Store &store, const data::Period &workingPeriod,
                                  const std::function<bool(const QStringList &names)> &removeRowsWithInputs = {});
 // The question put before such rows go.
 QString removeRowsWithInputsQuestion(const QStringList &names);

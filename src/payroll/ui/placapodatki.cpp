@@ -59,7 +59,7 @@ W_Placa_Podatki::W_Placa_Podatki(mz::Context &ctx, QWidget *parent)
         QStringLiteral("Mesec zadnje plače"));
     addField(QStringLiteral("Procent dohodnine:"), QStringLiteral("PROCENTDOHODNINE"), FieldFormat::Percent)
         .editor()
-        ->setToolTip(QStringLiteral("Povprečni procent dohodnine"));
+        ->setToolTip(payroll::averageTaxPercentTip());
     addField(QStringLiteral("Procent regresa:"), QStringLiteral("PROCENTREGRESA"), FieldFormat::Percent)
         .editor()
         ->setToolTip(QStringLiteral("Procent regresa brez prispevkov"));

@@ -88,6 +88,9 @@ FormField &FormField::readOnly(bool on)
         le->setReadOnly(on);
     else if (editor_)
         editor_->setEnabled(!on);
+    // Shown only: Tab passes it by, and it looks so.
+    if (editor_)
+        Window::setSkipped(editor_, on || skip_);
     if (lookupButton_)
         lookupButton_->setEnabled(!on);
     return *this;
@@ -152,7 +155,7 @@ FormField &FormField::printedWithin(int length, const QString &printedForm)
 FormField &FormField::skip(bool on)
 {
     skip_ = on;
-    Window::setSkipped(editor_, on);
+    Window::setSkipped(editor_, on || readOnly_);
     return *this;
 }
 
@@ -268,7 +271,10 @@ Form::~Form() { disconnect(leaving_); }
 
 bool Form::mayCheckLeaving(const QWidget *to)
 {
-    return checking_ == 0 && !isBlocked(this) && to != ok_ && to != cancel_;
+    // A click on OK or Cancel is not leaving the field (see the editors' watch); Tab from
+    // the last field to be typed, past the worked-out ones, onto OK is.
+    const bool clickedAway = (to == ok_ || to == cancel_) && QApplication::mouseButtons() != Qt::NoButton;
+    return checking_ == 0 && !isBlocked(this) && !clickedAway;
 }
 
 void Form::addColumn()

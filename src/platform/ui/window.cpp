@@ -81,9 +81,41 @@ void Window::adoptContext(std::unique_ptr<Context> ctx)
     ownContext_ = std::move(ctx);
 }
 
+namespace {
+
+// A value the clerk does not type in Tab order, one the program works out or shows
+// only, looks so wherever it stands: its box has the window's colour, as a disabled
+// field's has, and its text stays dark enough to read. A field that may be typed into
+// keeps the white box.
+void showWorkedOut(QWidget *w, bool on)
+{
+    if (!qobject_cast<QLineEdit *>(w) && !qobject_cast<QAbstractSpinBox *>(w) && !qobject_cast<QComboBox *>(w))
+        return;
+    if (w->property("mzWorkedOut").toBool() == on)
+        return;
+    w->setProperty("mzWorkedOut", on);
+    QPalette p = w->palette();
+    const QPalette plain = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        p.setColor(g, QPalette::Base, on ? plain.color(g, QPalette::Window) : plain.color(g, QPalette::Base));
+    w->setPalette(p);
+}
+
+} // namespace
+
 void Window::setSkipped(QWidget *w, bool skip)
 {
     w->setProperty("mzSkipped", skip);
+    // Tab passes it by as Enter does; a click still reaches it.
+    const QVariant kept = w->property("mzTabFocusPolicy");
+    if (skip && !kept.isValid() && (w->focusPolicy() & Qt::TabFocus)) {
+        w->setProperty("mzTabFocusPolicy", int(w->focusPolicy()));
+        w->setFocusPolicy(Qt::FocusPolicy(int(w->focusPolicy()) & ~int(Qt::TabFocus)));
+    } else if (!skip && kept.isValid()) {
+        w->setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+        w->setProperty("mzTabFocusPolicy", QVariant());
+    }
+    showWorkedOut(w, skip);
 }
 
 bool Window::isSkipped(const QWidget *w) { return w->property("mzSkipped").toBool(); }

@@ -122,6 +122,41 @@ TEST_F(ListHeader, AHolidayAllowanceRefusedForATakenMonthIsToldItTakesAMonthAbov
     EXPECT_EQ(firstFreeFurtherMonth(*store, 2013), 13);
 }
 
+// A header made a holiday allowance (or its second part) while numbered as a regular
+// month takes the first free month above 12, and that regular month as the pay it goes
+// with unless one is named; any other kind or month stays as it is.
+TEST_F(ListHeader, AHolidayAllowanceNumberedAsARegularMonthTakesTheFirstFreeMonthAbove12)
+{
+    fixtures::addHeader(*store, 2013, 13);
+    const struct {
+        const char *what;
+        quint8 kind;
+        qint32 year, month, payYear, payMonth;
+        bool renumbered;
+        qint32 toMonth, toPayYear, toPayMonth;
+    } cases[] = {
+        {"allowance in October", payroll::HolidayAllowanceRun, 2012, 10, 0, 0, true, 13, 2012, 10},
+        {"pay month named", payroll::HolidayAllowanceRun, 2012, 10, 2012, 9, true, 13, 2012, 9},
+        {"second part, 13 taken", payroll::HolidayAllowanceSecondPart, 2013, 6, 0, 0, true, 14, 2013, 6},
+        {"already above 12", payroll::HolidayAllowanceRun, 2012, 13, 0, 0, false, 13, 0, 0},
+        {"a regular run", payroll::RegularRun, 2012, 10, 0, 0, false, 10, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PLACA p;
+        p.TIP = c.kind;
+        p.LETO = c.year;
+        p.MESEC = quint8(c.month);
+        p.LETOPLACE = c.payYear;
+        p.MESECPLACE = quint8(c.payMonth);
+        EXPECT_EQ(numberAsFurtherRun(*store, p), c.renumbered);
+        EXPECT_EQ(int(p.MESEC), c.toMonth);
+        EXPECT_EQ(p.LETOPLACE, c.toPayYear);
+        EXPECT_EQ(int(p.MESECPLACE), c.toPayMonth);
+        EXPECT_EQ(p.LETO, c.year);
+    }
+}
+
 // The part of a holiday allowance free of contributions follows the pay month the
 // header names ("Leto plače", "Mesec plače"; else its own): 70 % of the average gross
 // wage of the month before last, for the months whose average the program carries; for

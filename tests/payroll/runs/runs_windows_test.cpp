@@ -67,6 +67,7 @@ private slots:
     void newHeaderWithItsDefaultsAndHours();
     void holidayAllowanceGroupOfAStoredRun();
     void aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart();
+    void choosingAHolidayAllowanceProposesTheFirstFreeMonthAbove12();
     void runWithSlipsKeepsItsPeriodAndIsNotDeletedAlone();
     void aNegativeAmountTypedIsRefusedNamingItsField();
     void managementReturnDeletedWithItsContractsReleased();
@@ -293,6 +294,60 @@ void RunsWindowsTest::aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart()
                                             "predpretekli mesec plače 5/2012."),
                           QString::fromUtf8("Povprečne mesečne bruto plače v RS za 6/2012 (predpretekli mesec plače "
                                             "8/2012) program ne pozna: vpišite 70 % nje.")}));
+}
+
+// A new header made a holiday allowance while it shows the working month moves to the
+// first free month above 12 and names the working month as the pay it goes with (13,
+// then 14 for the second part once 13 is taken); made a regular run again it shows what
+// it showed before. A stored run keeps its month whatever its kind.
+void RunsWindowsTest::choosingAHolidayAllowanceProposesTheFirstFreeMonthAbove12()
+{
+    fixtures::CompanyDatabase &data = freshFolder();
+    GLO::MESEC = 10;
+    Context ctx(data.store());
+    QPointer<T_SeznamPlac> w = new T_SeznamPlac(ctx);
+    QVERIFY(w->open());
+    const auto shown = [](F_SeznamPlac &f) {
+        QStringList out;
+        for (const char *field : {"MESEC", "LETOPLACE", "MESECPLACE"})
+            out << qobject_cast<QLineEdit *>(f.field(field).editor())->text();
+        return out.join(QLatin1Char('/'));
+    };
+    QStringList seen;
+    runForm<F_SeznamPlac>(*w, InsertRecord, -1, [&](F_SeznamPlac &f) {
+        const auto kinds = f.field("TIP").editor()->findChildren<QRadioButton *>();
+        seen << shown(f);
+        QTest::mouseClick(kinds.at(1), Qt::LeftButton);   // "Regres"
+        seen << shown(f);
+        QTest::mouseClick(kinds.at(0), Qt::LeftButton);   // "Redno izplačilo"
+        seen << shown(f);
+        QTest::mouseClick(kinds.at(1), Qt::LeftButton);
+        QTest::mouseClick(f.okButton(), Qt::LeftButton);
+    });
+    QCOMPARE(seen, (QStringList{"10/0/0", "13/2012/10", "10/0/0"}));
+    const PLACA first = fixtures::storedHeader(data.store(), 2012, 13);
+    QCOMPARE(int(first.TIP), int(payroll::HolidayAllowanceRun));
+    QCOMPARE(int(first.MESECPLACE), 10);
+
+    seen.clear();
+    runForm<F_SeznamPlac>(*w, InsertRecord, -1, [&](F_SeznamPlac &f) {
+        QTest::mouseClick(f.field("TIP").editor()->findChildren<QRadioButton *>().at(2), Qt::LeftButton);
+        seen << shown(f);
+        f.cancel();
+    });
+    QCOMPARE(seen, QStringList{"14/2012/10"});
+
+    // the stored run of month 10 made a holiday allowance keeps its month
+    fixtures::addHeader(data.store(), 2012, 10);
+    w->list()->refresh();
+    seen.clear();
+    runForm<F_SeznamPlac>(*w, ChangeRecord, 0, [&](F_SeznamPlac &f) {
+        QTest::mouseClick(f.field("TIP").editor()->findChildren<QRadioButton *>().at(1), Qt::LeftButton);
+        seen << shown(f);
+        f.cancel();
+    });
+    QCOMPARE(seen, QStringList{"10/0/0"});
+    w->close();
 }
 
 void RunsWindowsTest::aNegativeAmountTypedIsRefusedNamingItsField()

@@ -12,6 +12,7 @@
 #include "payroll/sheet/ui/obracunform.h"
 #include "payroll/sheet/ui/obracunlist.h"
 #include "payroll/ui/novaplaca.h"
+#include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
 #include "platform/store/database.h"
 #include "platform/ui/list/listwidget.h"
@@ -149,6 +150,8 @@ class SheetWindowsTest : public QObject {
 private slots:
     void initTestCase();
     void listFollowsTheWorkersWhenItOpens();
+    void aLeaverStaysOutHoweverOftenTheListOpens();
+    void figuresNotCalculatedSinceThePreparationAreGrey();
     void totalsAndTheNetCheck();
     void emptySheet();
     void preparationAndCalculationFromTheList();
@@ -209,6 +212,103 @@ void SheetWindowsTest::listFollowsTheWorkersWhenItOpens()
     // blank names were taken from the workers: the list is in name order
     QCOMPARE(m.data(m.index(0, 1)).toString(), QString("Bizjak Tina"));
     QVERIFY(messages.messages().isEmpty());
+    delete w;
+}
+
+// A worker whose employment ended before the sheet's month (still marked active) is
+// left out by its preparation and is not brought back by the list's opening, however
+// often it opens.
+void SheetWindowsTest::aLeaverStaysOutHoweverOftenTheListOpens()
+{
+    Folder &data = Folder::fresh();
+    DELAVCI del;
+    del.ID = fixtures::kWorkerLoan;
+    QVERIFY(data.store().fetch(DELAVCI::KEY_SIFRA, del));
+    del.DATUMODHODA = mz::dayNumber(QDate(2012, 11, 20));
+    data.store().put(del);
+    GLO::LETO = 2012;
+    GLO::MESEC = 12;
+    payroll::recordSheetPeriod(data.store(), 2012, 12, payroll::SheetState::Prepared);
+
+    Context ctx(data.store());
+    for (int opening = 1; opening <= 3; ++opening) {
+        QPointer<T_ObracunVudar> w = openList(ctx);
+        QVERIFY(w);
+        list::ListModel &m = w->list()->model();
+        QVERIFY2(rowOfName(m, "Zupan Ana") < 0, qPrintable(QStringLiteral("opening %1").arg(opening)));
+        QCOMPARE(m.rowCount(), fixtures::kActiveWorkers - 1);
+        delete w;
+    }
+    OBRACUN o;
+    o.ID = fixtures::kWorkerLoan;
+    QVERIFY(!data.store().fetch(OBRACUN::KEY_ID, o));
+}
+
+// After F5 the rows still hold what the last calculation left: until F3 their figures
+// are grey and the line above the list says the month is prepared, not calculated; a
+// row changed through the form makes the sheet so again.
+void SheetWindowsTest::figuresNotCalculatedSinceThePreparationAreGrey()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "1500.00", "95.40", "331.50", "1073.10");
+    data.addRow(fixtures::kWorkerHourly, "Kovač Marija", "1428.00", "40.12", "315.59", "1072.29");
+    data.addRow(fixtures::kWorkerFlatRate, "Horvat Peter", "600.00", "94.88", "132.60", "372.52");
+    data.addRow(fixtures::kWorkerLoan, "Zupan Ana", "1200.00", "70.20", "265.20", "864.60");
+    payroll::recordSheetPeriod(data.store(), 2012, 5, payroll::SheetState::Calculated);
+    GLO::LETO = 2012;
+    GLO::MESEC = 6;
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<T_ObracunVudar> w = openList(ctx);
+    QVERIFY(w);
+    list::ListModel &m = w->list()->model();
+    // Every figure column of a row: black while calculated, grey while not; the name and
+    // code never.
+    const auto grey = [&](int row) {
+        QList<bool> columns;
+        for (int c = 0; c < m.columnCount(); ++c)
+            columns << (m.data(m.index(row, c), Qt::ForegroundRole).value<QColor>() == QColor(0x80, 0x80, 0x80));
+        return columns;
+    };
+    const QList<bool> none(m.columnCount(), false);
+    QList<bool> figures = none;
+    for (int c = 2; c < m.columnCount(); ++c)
+        figures[c] = true;
+    const int novak = rowOfName(m, "Novak Janez");
+    QCOMPARE(grey(novak), none);
+    QVERIFY(w->figuresCalculated());
+    QVERIFY(w->periodLabel()->text().contains(QString::fromUtf8("Podatki za 05/2012 so izračunani.")));
+
+    fixtures::onWindow<payroll::ui::W_Nova_Placa>([&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
+                                                  [](payroll::ui::W_Nova_Placa &p) {
+                                                      QTest::mouseClick(p.okButton(), Qt::LeftButton);
+                                                  });
+    QVERIFY(!w->figuresCalculated());
+    for (int r = 0; r < m.rowCount(); ++r)
+        QCOMPARE(grey(r), figures);
+    QVERIFY2(w->periodLabel()->text().contains(QString::fromUtf8("Podatki za 06/2012 so pripravljeni, a še niso "
+                                                                 "izračunani (F3 Izračun)")),
+             qPrintable(w->periodLabel()->text()));
+    QVERIFY(w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/obracun_vudar_pripravljeno.png")));
+
+    fixtures::onWindow<payroll::ui::W_Obracun_Vudar>([&] { QTest::mouseClick(w->calculateButton(), Qt::LeftButton); },
+                                                     [](payroll::ui::W_Obracun_Vudar &c) {
+                                                         QTest::mouseClick(c.okButton(), Qt::LeftButton);
+                                                     });
+    QVERIFY(w->figuresCalculated());
+    for (int r = 0; r < m.rowCount(); ++r)
+        QCOMPARE(grey(r), none);
+
+    // a row changed by hand: the sheet is to be calculated again
+    w->list()->setCurrentRow(rowOfName(m, "Kovač Marija"));
+    fixtures::onWindow<F_ObracunVudar>([&] { return w->list()->runRequest(ChangeRecord); },
+                                       [](F_ObracunVudar &f) {
+                                           type(f, "K001_URE", "100");
+                                           QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                       });
+    QTRY_VERIFY(!w->figuresCalculated());
+    QTRY_COMPARE(grey(rowOfName(m, "Novak Janez")), figures);
     delete w;
 }
 

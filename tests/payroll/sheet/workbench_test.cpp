@@ -6,8 +6,10 @@
 #include "fixtures/company_fixture.h"
 #include "payroll/sheet.h"
 #include "payroll/sheet/workbench.h"
+#include "platform/core/daycount.h"
 #include "platform/store/database.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,8 @@ using mz::Decimal;
 namespace {
 
 Decimal dec(const char *s) { return Decimal::parse(QString::fromLatin1(s)); }
+
+const data::Period kJune{2012, 6};   // the working period of the tests that do not turn on it
 
 class SheetSyncTest : public ::testing::Test {
 protected:
@@ -70,7 +74,7 @@ TEST_F(SheetSyncTest, RowsWithEnteredInputsOfGoneWorkersGoOnlyAfterAQuestion)
                 asked << names;
                 return answer == 1;
             };
-        const SheetSyncResult r = synchroniseSheet(store(), ask);
+        const SheetSyncResult r = synchroniseSheet(store(), kJune, ask);
         EXPECT_EQ(asked, answer >= 0 ? QList<QStringList>{{"Krajnc Marko"}} : QList<QStringList>{});
         EXPECT_FALSE(row(77, o));
         EXPECT_EQ(row(fixtures::kWorkerInactive, o), answer != 1);
@@ -87,7 +91,7 @@ TEST_F(SheetSyncTest, RemovesGoneWorkersNamesBlankRowsAddsNewActiveWorkers)
     addRow(fixtures::kWorkerInactive, QStringLiteral("Krajnc Marko"));
     addRow(77, QStringLiteral("Nihče"));                   // no such worker
 
-    const SheetSyncResult r = synchroniseSheet(store());
+    const SheetSyncResult r = synchroniseSheet(store(), kJune);
     EXPECT_EQ(r.removed, 2);
     EXPECT_EQ(r.named, 1);
     EXPECT_EQ(r.added, 2);   // flat-rate and loan workers
@@ -114,15 +118,54 @@ TEST_F(SheetSyncTest, RemovesGoneWorkersNamesBlankRowsAddsNewActiveWorkers)
 TEST_F(SheetSyncTest, ASheetThatGainsOrLosesRowsIsNoLongerCalculated)
 {
     recordSheetPeriod(store(), 2012, 6, SheetState::Calculated);
-    synchroniseSheet(store());   // adds the active workers' rows
+    synchroniseSheet(store(), kJune);   // adds the active workers' rows
     EXPECT_EQ(sheetPeriod(store()).state, SheetState::Prepared);
     EXPECT_EQ(sheetPeriod(store()).month, 6);
 
     // nothing to change: the state stays
     recordSheetPeriod(store(), 2012, 6, SheetState::Calculated);
-    const SheetSyncResult again = synchroniseSheet(store());
+    const SheetSyncResult again = synchroniseSheet(store(), kJune);
     EXPECT_EQ(again.added + again.removed + again.named, 0);
     EXPECT_TRUE(sheetCalculatedFor(store(), 2012, 6));
+}
+
+// A worker whose employment ended before the sheet's month is never added, however often
+// the sheet is brought in line: the month is the one the sheet was last prepared for,
+// the working period when none is recorded. A leaver within the month, or a further run
+// of the year (no calendar month), still gets his row.
+TEST_F(SheetSyncTest, AWorkerWhoLeftBeforeTheSheetsMonthIsNeverAdded)
+{
+    const struct {
+        const char *what;
+        int recordedYear, recordedMonth;   // 0: no month recorded
+        data::Period working;
+        bool added;
+    } cases[] = {
+        {"left before the prepared month", 2012, 12, {2012, 12}, false},
+        {"the prepared month decides, not the working one", 2012, 12, {2012, 11}, false},
+        {"left within the prepared month", 2012, 11, {2012, 12}, true},
+        {"none recorded: the working month", 0, 0, {2012, 12}, false},
+        {"none recorded, left within the working month", 0, 0, {2012, 11}, true},
+        {"a further run of the year", 2012, 13, {2012, 12}, true},
+    };
+    DELAVCI leaver;
+    leaver.ID = fixtures::kWorkerLoan;
+    ASSERT_TRUE(store().fetch(DELAVCI::KEY_SIFRA, leaver));
+    leaver.DATUMODHODA = mz::dayNumber(QDate(2012, 11, 20));   // still marked active
+    store().put(leaver);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store().removeWhere(OBRACUN::table(), {});
+        store().removeWhere(OBRACUNSTANJE::table(), {});
+        if (c.recordedYear > 0)
+            recordSheetPeriod(store(), c.recordedYear, c.recordedMonth, SheetState::Prepared);
+        for (int opening = 0; opening < 3; ++opening) {
+            synchroniseSheet(store(), c.working);
+            OBRACUN o;
+            EXPECT_EQ(row(fixtures::kWorkerLoan, o), c.added) << "opening " << opening;
+            EXPECT_EQ(store().count(OBRACUN::table()), fixtures::kActiveWorkers - (c.added ? 0 : 1));
+        }
+    }
 }
 
 TEST(SheetRowTest, PayrollMassAndNetIdentity)

@@ -2,6 +2,7 @@
 
 #include "data/globals/glo.h"
 #include "payroll/payrun.h"
+#include "payroll/runs/header.h"
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/formchecks.h"
@@ -122,6 +123,8 @@ QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QFormLayout *fields, QBoxLay
             label->setParent(group);
         editor->setParent(group);
         groupLayout->addRow(label, editor);
+        if (f.name() == QLatin1String("PROCENTDOHODNINE"))
+            f.editor()->setToolTip(averageTaxPercentTip());
     }
     beside->addWidget(group, 0, Qt::AlignTop);
     return group;
@@ -211,6 +214,7 @@ void RunHeaderForm::addEntryTab(const QString &paymentKindLabel, const std::func
 bool RunHeaderForm::init()
 {
     stored_.reset();
+    renumbered_.reset();
     if (ctx().GlobalRequest == mz::ChangeRecord)
         stored_ = std::make_unique<PLACA>(header());
     if (!mz::Form::init())
@@ -223,11 +227,45 @@ bool RunHeaderForm::init()
 
 void RunHeaderForm::fieldAccepted(mz::FormField &f)
 {
-    if (f.name() == QLatin1String("TIP"))
+    if (f.name() == QLatin1String("TIP")) {
+        numberByKind();
         showHolidayAllowanceGroup();
+    }
     for (const char *period : {"LETO", "MESEC", "LETOPLACE", "MESECPLACE"})
         if (f.name() == QLatin1String(period))
             showAllowanceLimit(true);
+}
+
+void RunHeaderForm::numberByKind()
+{
+    // Only a new header: a stored run keeps the month it is filed under.
+    if (request() != mz::InsertRecord)
+        return;
+    PLACA &pla = header();
+    const bool allowance = pla.TIP == HolidayAllowanceRun || pla.TIP == HolidayAllowanceSecondPart;
+    if (allowance && !renumbered_) {
+        const Renumbered before{pla.MESEC, pla.MESECPLACE, 0, pla.LETOPLACE};
+        try {
+            if (!numberAsFurtherRun(ctx().store(), pla))
+                return;
+        } catch (const mz::StoreError &e) {
+            mz::errors::reportStoreError(this, threadKey(), e);
+            return;
+        }
+        renumbered_ = before;
+        renumbered_->furtherMonth = pla.MESEC;
+    } else if (!allowance && renumbered_) {
+        if (pla.MESEC == renumbered_->furtherMonth) {
+            pla.MESEC = renumbered_->month;
+            pla.LETOPLACE = renumbered_->payYear;
+            pla.MESECPLACE = renumbered_->payMonth;
+        }
+        renumbered_.reset();
+    } else {
+        return;
+    }
+    refresh();
+    showAllowanceLimit(true);
 }
 
 void RunHeaderForm::showAllowanceLimit(bool propose)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QBoxLayout;
@@ -81,6 +82,16 @@ private:
     // The note of the part free of contributions for the row's pay month; with
     // `propose`, a figure the clerk has not changed follows that month.
     void showAllowanceLimit(bool propose);
+
+    // A new header numbered as a further run when its kind became a holiday allowance:
+    // the month and pay month it had, put back when the kind goes back while the month
+    // is still the one proposed.
+    void numberByKind();
+    struct Renumbered {
+        quint8 month, payMonth, furtherMonth;
+        qint32 payYear;
+    };
+    std::optional<Renumbered> renumbered_;
 
     QGroupBox *regres_ = nullptr;
     QLabel *limitNote_ = nullptr;

@@ -147,13 +147,10 @@ QString sickPercentSetting(const QString &shownName)
     return {};
 }
 
-// A value the settings decide: it looks as the form's other read-only values do, and
-// its tip says where it is changed.
+// A value the settings decide (shown only, as the form's other worked-out values): its
+// tip says where it is changed.
 void showSetBySettings(QLineEdit *e, const QString &settingLabel)
 {
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
-    e->setPalette(p);
     e->setToolTip(QStringLiteral("Procent določa nastavitev »%1« (Šifranti › Plače › Nastavitve programa, zavihek "
                                  "»2 Bolniške«); tu ga ni mogoče spremeniti.")
                       .arg(settingLabel.chopped(1)));
@@ -616,6 +613,9 @@ bool F_ObracunVudar::init()
     }
     OBRACUN &obr = static_cast<OBRACUN &>(record());
     const bool viewing = request() == mz::ViewRecord;
+    // A new row is first of all its worker's: the code is typed first, in Tab order.
+    if (request() == mz::InsertRecord)
+        field(QStringLiteral("ID")).skip(false);
 
     // 4. Amounts worked out from the hours.
     if (LOC.settings.vnosBod == 1)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace payroll::ui {
@@ -34,9 +35,13 @@ list::Column amountColumn(const QString &heading, const QString &field)
     return list::Column::of(heading, QStringLiteral("OBR"), field, list::Format::amount(2, true));
 }
 
+// The figures of a sheet not calculated since it was prepared or changed: what an
+// earlier calculation or the preparation left, not this month's pay.
+const QColor kNotCalculated(0x80, 0x80, 0x80);
+
 } // namespace
 
-list::ListDef T_ObracunVudar::listDef()
+list::ListDef T_ObracunVudar::listDef(std::function<bool()> calculated)
 {
     list::ListDef d = list::ListDef::of<OBRACUN>(kProcedure, kCaption);
     d.joins << list::Join::of<DELAVCI>(DELAVCI::KEY_SIFRA, {{QStringLiteral("ID"), QStringLiteral("ID")}});
@@ -59,6 +64,11 @@ list::ListDef T_ObracunVudar::listDef()
               << amountColumn(QStringLiteral("Odbitki"), QStringLiteral("ODBITKI"))
               << amountColumn(QStringLiteral("Ostali Dodatki"), QStringLiteral("OSTALIDODATKI"))
               << amountColumn(QStringLiteral("BOD Obračun"), QStringLiteral("BOD_OBRACUN"));
+    if (calculated)
+        for (qsizetype c = 2; c < d.columns.size(); ++c)
+            d.columns[c].withForeground([calculated](mz::Context &) {
+                return calculated() ? QColor() : kNotCalculated;
+            });
     d.tabs << list::Tab{QStringLiteral("Po imenu"), OBRACUN::KEY_IME, {}, list::Locator::Entry};
     const QString o = QStringLiteral("OBR");
     d.totals << list::Total::count(QStringLiteral("Število:"))
@@ -93,14 +103,16 @@ bool T_ObracunVudar::init()
 {
     // The sheet in line with the workers before the list is first filled.
     try {
-        synchroniseSheet(ctx().store(), [this](const QStringList &names) {
+        const data::Period working{GLO::LETO.get(), GLO::MESEC.get()};
+        synchroniseSheet(ctx().store(), working, [this](const QStringList &names) {
             return mz::ask(this, kCaption, removeRowsWithInputsQuestion(names), true);
         });
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
     }
 
-    list::ListDef d = listDef();
+    readSheetState();
+    list::ListDef d = listDef([this] { return calculated_; });
     d.form = [this](mz::Context &c, int request) {
         // A row of a month whose slips are made is changed only when the clerk says so.
         if (request != mz::ViewRecord && !confirmSheetChange())
@@ -137,8 +149,42 @@ bool T_ObracunVudar::confirmSheetChange()
     return data::ui::confirmPaidMonthChange(this, ctx().store(), period, QStringLiteral("spremeniti podatke delavca"));
 }
 
+void T_ObracunVudar::readSheetState()
+{
+    calculated_ = true;
+    sheetState_.clear();
+    SheetPeriod sheet;
+    try {
+        sheet = sheetPeriod(ctx().store());
+    } catch (const mz::StoreError &) {
+        return;   // said nothing of: the list's own read reports the store
+    }
+    const QString month = QStringLiteral("%1/%2").arg(sheet.month, 2, 10, QLatin1Char('0')).arg(sheet.year);
+    switch (sheet.state) {
+    case SheetState::Unknown:
+        break;
+    case SheetState::Prepared:
+        calculated_ = false;
+        sheetState_ = QStringLiteral("Podatki za %1 so pripravljeni, a še niso izračunani (F3 Izračun): sivi zneski "
+                                     "niso plača tega meseca.")
+                          .arg(month);
+        break;
+    case SheetState::Calculated:
+        sheetState_ = QStringLiteral("Podatki za %1 so izračunani.").arg(month);
+        break;
+    }
+}
+
 void T_ObracunVudar::takeTotals()
 {
+    // A row changed through the form leaves the sheet no longer calculated: the rows
+    // already formed are formed again, once this refresh is over, in the colour that
+    // says so.
+    const bool wasCalculated = calculated_;
+    readSheetState();
+    showPeriod();
+    if (wasCalculated != calculated_)
+        QTimer::singleShot(0, list_, [list = list_] { list->refresh(); });
     const QList<Decimal> &t = list_->model().totals();
     if (t.size() < 10)
         return;
@@ -156,7 +202,10 @@ void T_ObracunVudar::takeTotals()
 
 void T_ObracunVudar::showPeriod()
 {
-    period_->setText(QStringLiteral("Leto: %1    Mesec: %2").arg(GLO::LETO.get()).arg(GLO::MESEC.get()));
+    QString text = QStringLiteral("Leto: %1    Mesec: %2").arg(GLO::LETO.get()).arg(GLO::MESEC.get());
+    if (!sheetState_.isEmpty())
+        text += QStringLiteral("    ") + sheetState_;
+    period_->setText(text);
 }
 
 void T_ObracunVudar::runAndRefresh(const QString &procedure)
@@ -165,6 +214,7 @@ void T_ObracunVudar::runAndRefresh(const QString &procedure)
         return;
     ctx().GlobalRequest = 0;
     mz::callProcedure(procedure, *this);
+    readSheetState();
     list_->refresh();
     showPeriod();
     list_->view()->setFocus();

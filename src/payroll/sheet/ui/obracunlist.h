@@ -9,6 +9,8 @@
 #include "platform/ui/list/listdef.h"
 #include "platform/ui/window.h"
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -39,8 +41,12 @@ public:
     void calculate();
     void prepare();
 
-    // The list's rows, columns, totals and buttons (without its form).
-    static mz::list::ListDef listDef();
+    // The list's rows, columns, totals and buttons (without its form); the figures of a
+    // row are grey while `calculated` answers false.
+    static mz::list::ListDef listDef(std::function<bool()> calculated = {});
+    // Whether the rows' figures are the calculation's for the sheet's month: false after
+    // a preparation or a change of a row until the next calculation.
+    bool figuresCalculated() const { return calculated_; }
 
 protected:
     bool init() override;
@@ -51,6 +57,8 @@ private:
     // has pay slips; false when the clerk says No.
     bool confirmSheetChange();
     void takeTotals();
+    // Reads the sheet's month and state for the period line and the figures' colour.
+    void readSheetState();
     void showPeriod();
 
     Local LOC;
@@ -58,6 +66,8 @@ private:
     QPushButton *calculate_ = nullptr;
     QPushButton *prepare_ = nullptr;
     QLabel *period_ = nullptr;
+    bool calculated_ = true;
+    QString sheetState_;   // what the period line says of the sheet's month
 };
 
 // Registers T_ObracunVudar and F_ObracunVudar by name.

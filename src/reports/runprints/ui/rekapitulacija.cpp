@@ -53,11 +53,8 @@ QLineEdit *greyField(const QString &text, QWidget *parent)
     auto *e = new QLineEdit(text, parent);
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Window));
-    e->setPalette(p);
     e->setMaximumWidth(60);
-    mz::Window::setSkipped(e, true);
+    mz::Window::setSkipped(e, true);   // shown only: looks so and Tab passes it by
     return e;
 }
 
