@@ -75,9 +75,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QString::fromUtf8("Izdelava temeljnice za plačo"));
         QCOMPARE(w->yearEdit()->text(), QString("2012"));
         QCOMPARE(w->monthEdit()->text(), QString("6"));
-        // The prepared month's dates, not the clock's: the last day of the month after.
+        // The prepared month's dates, not the clock's: the pay date its slips were made with.
         for (DateField *d : {w->postingDateEdit(), w->receiptDateEdit(), w->documentDateEdit()})
-            QCOMPARE(d->date(), QDate(2012, 7, 31));
+            QCOMPARE(d->date(), QDate(2012, 7, 5));
         QCOMPARE(w->receiptDateEdit()->toolTip(), QString("Datum prejema dokumenta"));
         const struct {
             QLineEdit *edit;
@@ -98,9 +98,9 @@ private slots:
         DateField *posting = w->postingDateEdit();
         posting->setFocus();
         posting->selectAll();
-        QTest::keyClicks(posting, "05072012");
+        QTest::keyClicks(posting, "06072012");
         QTest::keyClick(posting, Qt::Key_Tab);
-        QCOMPARE(posting->date(), QDate(2012, 7, 5));
+        QCOMPARE(posting->date(), QDate(2012, 7, 6));
         QTest::keyClicks(w->symbolEdit(), "PL");
         w->descriptionEdit()->insert(QString::fromUtf8("Plače junij")); // keyClicks types ASCII only
         QTest::keyClicks(w->markEdit(), "OBR-06/2012");
@@ -118,8 +118,8 @@ private slots:
         TEMELNICA h;
         h.TEMELNICA_ = 1;
         QVERIFY(s.fetch(TEMELNICA::KEY_TEMELNICA, h));
-        QCOMPARE(h.DATUMKNJIZENJA, QDate(2012, 7, 5));
-        QCOMPARE(h.DATUMPREJEMA, QDate(2012, 7, 31));
+        QCOMPARE(h.DATUMKNJIZENJA, QDate(2012, 7, 6));
+        QCOMPARE(h.DATUMPREJEMA, QDate(2012, 7, 5));
         QCOMPARE(QString(h.SIFRASIMBOL), QString("PL"));
         QCOMPARE(QString(h.OPISTEMELNICE), QString::fromUtf8("Plače junij"));
         QCOMPARE(QString(h.OZNAKADOKUMENTA), QString("OBR-06/2012"));
@@ -128,7 +128,7 @@ private slots:
     }
 
     // A holiday allowance run as 2012/13 with June's pay ("Leto plače" 2012, "Mesec plače"
-    // 6) is dated as June's pay, not in January 2013.
+    // 6) is dated as June's pay (the pay date its slips were made with), not in January 2013.
     void aFurtherRunIsDatedAsThePayMonthItsHeaderNames()
     {
         Store &s = preparedMonth(13);
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->monthEdit()->text(), QString("13"));
         for (DateField *d : {w->postingDateEdit(), w->receiptDateEdit(), w->documentDateEdit()})
-            QCOMPARE(d->date(), QDate(2012, 7, 31));
+            QCOMPARE(d->date(), QDate(2012, 7, 5));
         w->finish(RequestCancelled);
         delete w;
     }
