@@ -6,6 +6,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_database.h"
+#include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/sheet.h"
@@ -60,20 +61,7 @@ struct Folder {
         IniFile ini(GLO::IMEINI.get());
         ini.write(section, key, value);
     }
-    void header(int kind = 1)
-    {
-        PLACA h;
-        h.LETO = 2012;
-        h.MESEC = 6;
-        h.TIP = quint8(kind);
-        h.STEVILODNI = 21;
-        h.DNIDELO = 21;
-        h.STEVILOUR = 168;
-        h.UREDELO = 168;
-        h.SPLOSNAOLAJSAVAZNESEK = 270;
-        h.ZNESEKREGRESA = 700;
-        store().add(h);
-    }
+    void header(int kind = 1) { fixtures::addJuneWindowHeader(store(), quint8(kind)); }
     OBRACUN row(qint32 id)
     {
         OBRACUN r;

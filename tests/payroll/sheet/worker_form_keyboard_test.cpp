@@ -10,6 +10,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_database.h"
+#include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet/ui/obracunform.h"
@@ -126,17 +127,7 @@ void WorkerFormKeyboardTest::tabReachesEveryWhiteFieldAndOnlyThem()
     IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1");
     GLO::LETO = 2012;
     GLO::MESEC = 6;
-    PLACA h;
-    h.LETO = 2012;
-    h.MESEC = 6;
-    h.TIP = quint8(kind);
-    h.STEVILODNI = 21;
-    h.DNIDELO = 21;
-    h.STEVILOUR = 168;
-    h.UREDELO = 168;
-    h.SPLOSNAOLAJSAVAZNESEK = 270;
-    h.ZNESEKREGRESA = 700;
-    data.store().add(h);
+    fixtures::addJuneWindowHeader(data.store(), quint8(kind));
     OBRACUN row;
     row.ID = fixtures::kWorkerHourly;
     row.IME = QStringLiteral("Kovač Marija");
