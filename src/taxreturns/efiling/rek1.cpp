@@ -361,6 +361,7 @@ void Rek1File::writeAnalyticalData(ExportContext &c)
         writeAnalyticalItem(c, run_, r, rows);
         c.xml.closeParent();
     });
+    c.xml.setSubject({});   // the items' rows go with `rows`
     c.xml.closeParent();   // podo:AnalyticalData
 }
 

@@ -1,6 +1,7 @@
 #include "taxreturns/efiling/rek1items.h"
 
 #include "platform/core/text.h"
+#include "platform/store/groupreader.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
 #include "taxreturns/efiling/rek1.h"
@@ -32,34 +33,84 @@ DELAVCI worker(mz::Store &store, qint32 code)
     return del;
 }
 
-// Rows of one table read in worker order alongside the slips; each worker's rows are
-// kept in buffers reused from worker to worker.
+// Rows of one table read in worker order alongside the slips, through one statement,
+// only the fields an item uses (the rest stay blank): a worker's row or a slip's is wide,
+// and reading it whole was most of an item's work. Each worker's rows are kept in
+// buffers reused from worker to worker.
 template <class Row>
 class ByWorker {
 public:
-    explicit ByWorker(mz::Cursor c) : cur_(std::move(c)) { has_ = cur_.next(next_); }
+    // The rows whose first `fields` fields of `key` hold those of `group`, in the key's
+    // order; of each the fields named in `only` (the worker's "ID" among them).
+    ByWorker(mz::Store &store, const mz::KeyRef &key, int fields, const Row &group, const QStringList &only)
+        : statement_(store, key, fields, {}, only), st_(statement_.start())
+    {
+        const QList<mz::KeyComponent> &bound = statement_.components();
+        group.forEachField([&](int j, const auto &m) {
+            for (qsizetype i = 0; i < bound.size(); ++i)
+                if (bound[i].field == j)
+                    mz::field::toColumn(m, st_, int(i) + 1);
+        });
+        next_.clear();
+        has_ = read(next_);
+    }
     // The rows of `worker` (workers asked in ascending order), valid until the next call.
     std::span<const Row> take(qint32 worker)
     {
         count_ = 0;
         while (has_ && next_.ID < worker)
-            has_ = cur_.next(next_);
+            has_ = read(next_);
         while (has_ && next_.ID == worker) {
-            if (count_ == rows_.size())
+            if (count_ == rows_.size()) {
                 rows_.emplace_back();
+                rows_.back().clear();
+            }
             std::swap(rows_[count_++], next_);
-            has_ = cur_.next(next_);
+            has_ = read(next_);
         }
         return std::span<const Row>(rows_.data(), count_);
     }
+    // The next row, in order (false at the end).
+    bool next(Row &row)
+    {
+        if (!has_)
+            return false;
+        std::swap(row, next_);
+        has_ = read(next_);
+        return true;
+    }
 
 private:
-    mz::Cursor cur_;
+    bool read(Row &row)
+    {
+        if (!statement_.step())
+            return false;
+        row.rowId = statement_.rowId();
+        row.forEachField([&](int j, auto &m) {
+            if (const int column = statement_.columnOf(j))
+                mz::field::fromColumn(m, st_, column);
+        });
+        return true;
+    }
+
+    mz::GroupStatement statement_;
+    sqlite3_stmt *st_;
     Row next_;
     bool has_ = false;
     std::vector<Row> rows_;
     size_t count_ = 0;
 };
+
+// A pay run's slips, items and contribution lines: the month's rows.
+template <class Row>
+Row monthOf(const PLACA &run)
+{
+    Row key;
+    key.clear();
+    key.LETO = run.LETO;
+    key.MESEC = run.MESEC;
+    return key;
+}
 
 void writeIncome(x::XmlWriter &xml, const char *type, const Decimal &amount)
 {
@@ -79,9 +130,20 @@ void writeBase(x::XmlWriter &xml, const char *kind, const Decimal &base)
     xml.closeParent();
 }
 
+// The fields of a worker, a slip, an item and a contribution line an item reads.
+const QStringList kWorkerFields{QStringLiteral("ID"), QStringLiteral("IME"), QStringLiteral("DAVCNA"),
+                                QStringLiteral("IDENTIFIKACIJSKASTEVILKA"), QStringLiteral("BREZSPLOSNEOLAJSAVE"),
+                                QStringLiteral("SIFRADRZAVA")};
+const QStringList kSlipFields{QStringLiteral("ID"), QStringLiteral("BOD"), QStringLiteral("DOHODNINA")};
+const QStringList kItemFields{QStringLiteral("ID"), QStringLiteral("KODA"), QStringLiteral("BRUTO")};
+const QStringList kLineFields{QStringLiteral("ID"), QStringLiteral("TIP"), QStringLiteral("SIFRA"),
+                              QStringLiteral("PROCENT"), QStringLiteral("ZNESEK")};
+
+// `del` stays as it is until the next recipient's (see RecipientRows): its name is
+// formed only when one of its texts is refused.
 void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
 {
-    xml.setSubject(QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(del.ID));
+    xml.setSubjectOf([of = &del] { return QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(of->IME)).arg(of->ID); });
     xml.addElement(QStringLiteral("podo:A001"), x::text(del.DAVCNA, del.DAVCNA.length));
     if (!mz::rightTrimmed(del.IDENTIFIKACIJSKASTEVILKA).isEmpty())
         xml.addElement(QStringLiteral("podo:A002"),
@@ -93,8 +155,11 @@ void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
         xml.addElement(QStringLiteral("podo:A004"), QStringLiteral("N"));
         xml.addElement(QStringLiteral("podo:A004a"), x::country3(del.SIFRADRZAVA));
     }
-    for (const char *e : {"podo:A005", "podo:A011", "podo:A012", "podo:A013", "podo:A014", "podo:A015", "podo:A016"})
-        xml.addElement(QString::fromLatin1(e), QStringLiteral("false"));
+    static const QString kNo[] = {QStringLiteral("podo:A005"), QStringLiteral("podo:A011"), QStringLiteral("podo:A012"),
+                                  QStringLiteral("podo:A013"), QStringLiteral("podo:A014"), QStringLiteral("podo:A015"),
+                                  QStringLiteral("podo:A016")};
+    for (const QString &e : kNo)
+        xml.addElement(e, QStringLiteral("false"));
 }
 
 // The contribution amounts of a pay slip: one element per contribution of the items,
@@ -116,9 +181,22 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
     for (size_t i = 0; i < lines.size(); ++i)
         formLine[i] = form.formLine(lines[i].SIFRA, lines[i].TIP);
 
-    auto elements = [&](std::span<const ItemElement> list) {
+    // The elements' names, made once.
+    struct Names {
+        QString rate, calculated, paid;
+    };
+    auto namesOf = [](std::span<const ItemElement> list) {
+        std::vector<Names> names;
+        for (const ItemElement &e : list)
+            names.push_back({QString::fromLatin1(e.rate), QString::fromLatin1(e.calculated), QString::fromLatin1(e.paid)});
+        return names;
+    };
+    static const std::vector<Names> employeeNames = namesOf(kEmployeeElements), employerNames = namesOf(kEmployerElements);
+
+    auto elements = [&](std::span<const ItemElement> list, const std::vector<Names> &names) {
         Decimal sum;
-        for (const ItemElement &e : list) {
+        for (size_t k = 0; k < list.size(); ++k) {
+            const ItemElement &e = list[k];
             bool any = false;
             Decimal rate, amount;
             for (size_t i = 0; i < lines.size(); ++i) {
@@ -131,19 +209,20 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
             }
             if (!any)
                 continue;
-            c.xml.addElement(QString::fromLatin1(e.rate), x::amount14(rate));
-            c.xml.addElement(QString::fromLatin1(e.calculated), x::amount14(amount));
-            c.xml.addElement(QString::fromLatin1(e.paid), x::amount14(amount));
+            c.xml.addElement(names[k].rate, x::amount14(rate));
+            const QString amountText = x::amount14(amount);
+            c.xml.addElement(names[k].calculated, amountText);
+            c.xml.addElement(names[k].paid, amountText);
             sum += amount;
         }
         return sum;
     };
-    const Decimal employees = elements(kEmployeeElements);
-    c.xml.addElement(QStringLiteral("podo:A075O"), x::amount14(employees));
-    c.xml.addElement(QStringLiteral("podo:A075P"), x::amount14(employees));
-    const Decimal employers = elements(kEmployerElements);
-    c.xml.addElement(QStringLiteral("podo:A086O"), x::amount14(employers));
-    c.xml.addElement(QStringLiteral("podo:A086P"), x::amount14(employers));
+    const QString employees = x::amount14(elements(kEmployeeElements, employeeNames));
+    c.xml.addElement(QStringLiteral("podo:A075O"), employees);
+    c.xml.addElement(QStringLiteral("podo:A075P"), employees);
+    const QString employers = x::amount14(elements(kEmployerElements, employerNames));
+    c.xml.addElement(QStringLiteral("podo:A086O"), employers);
+    c.xml.addElement(QStringLiteral("podo:A086P"), employers);
 }
 
 void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, RecipientRows &rows)
@@ -169,8 +248,9 @@ void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, Reci
 
     writeContributionAmounts(c, lis, rows);
 
-    c.xml.addElement(QStringLiteral("podo:A091O"), x::amount14(lis.DOHODNINA));
-    c.xml.addElement(QStringLiteral("podo:A091P"), x::amount14(lis.DOHODNINA));
+    const QString tax = x::amount14(lis.DOHODNINA);
+    c.xml.addElement(QStringLiteral("podo:A091O"), tax);
+    c.xml.addElement(QStringLiteral("podo:A091P"), tax);
 }
 
 void writeManagementItem(ExportContext &c, const DRUGIPREJEMKI &dru)
@@ -195,9 +275,10 @@ void forEachRecipient(mz::Store &store, const PLACA &run, const std::function<vo
             f(Recipient{dru.SDELAVEC, nullptr, &dru});
         return;
     }
+    ByWorker<LISTA> slips(store, LISTA::KEY_LETOMESEC, 2, monthOf<LISTA>(run), kSlipFields);
     LISTA lis;
-    auto cur = store.read(LISTA::KEY_LETOMESEC, mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC));
-    while (cur.next(lis))
+    lis.clear();
+    while (slips.next(lis))
         f(Recipient{lis.ID, &lis, nullptr});
 }
 
@@ -236,11 +317,13 @@ RecipientRows::RecipientRows(mz::Store &store, const PLACA &run)
 {
     if (!s_->merged)
         return;   // a management run's contracts are not in worker order: one look-up each
-    const mz::Where month = mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC);
-    s_->workers = std::make_unique<ByWorker<DELAVCI>>(store.read(DELAVCI::KEY_SIFRA));
-    s_->items = std::make_unique<ByWorker<POSTAVKELISTA>>(store.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, month));
-    s_->lines = std::make_unique<ByWorker<POSTAVKELISTAPRISPEVKI>>(
-        store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, month));
+    DELAVCI anyone;
+    anyone.clear();
+    s_->workers = std::make_unique<ByWorker<DELAVCI>>(store, DELAVCI::KEY_SIFRA, 0, anyone, kWorkerFields);
+    s_->items = std::make_unique<ByWorker<POSTAVKELISTA>>(store, POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, 2,
+                                                          monthOf<POSTAVKELISTA>(run), kItemFields);
+    s_->lines = std::make_unique<ByWorker<POSTAVKELISTAPRISPEVKI>>(store, POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, 2,
+                                                                   monthOf<POSTAVKELISTAPRISPEVKI>(run), kLineFields);
 }
 
 RecipientRows::~RecipientRows() = default;
