@@ -42,7 +42,12 @@ const QString kDatabaseEntry = QStringLiteral("mezdovar.db");
 // of a finished restore before anything of the staging goes, so a start that finds the
 // mark only clears what is left. A staging folder without any of them was never staged
 // whole: it is only removed. While the journal stands no copy opens the database.
+// The archive's database is taken out into the staging folder, under a name of its own,
+// before the archive is checked (it is checked there, the memory taken not growing with
+// it) and takes its staged name once the current data are archived: a staging folder
+// holding no more than that was cut off before the restore had begun.
 const QString kRestoreFolder = QStringLiteral(".mezdovar-obnova");
+const QString kTakenOut = QStringLiteral("iz-arhiva.db");
 const QString kRestoreJournal = QStringLiteral("dnevnik");
 const QString kSettingsJournal = QStringLiteral("nastavitve");
 const QString kRestoreDone = QStringLiteral("koncano");
@@ -185,21 +190,6 @@ QByteArray serialized(sqlite3 *db, const QString &what)
     return bytes;
 }
 
-// A database of `bytes` in memory, read through SQLite without a file; false when the
-// bytes are no database.
-bool load(const Connection &c, const QByteArray &bytes)
-{
-    if (bytes.isEmpty())
-        return false;
-    auto *data = static_cast<unsigned char *>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
-    if (!data)
-        return false;
-    std::memcpy(data, bytes.constData(), size_t(bytes.size()));
-    return sqlite3_deserialize(c.handle(), "main", data, bytes.size(), bytes.size(),
-                               SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE)
-        == SQLITE_OK;
-}
-
 // The database at `path` as of one moment (SQLite's online backup, while other copies
 // may go on writing), as the bytes of a database file; no file is made on the way.
 QByteArray snapshotOf(const QString &path)
@@ -231,15 +221,237 @@ bool holdsProgramTables(const Connection &c)
     return true;
 }
 
+// A check that cannot read the file with the user's rights (the file or its log).
+class NotPermitted : public MaintenanceError {
+public:
+    using MaintenanceError::MaintenanceError;
+};
+// A check that needs a temporary folder and cannot make one.
+class NoScratchFolder : public MaintenanceError {
+public:
+    using MaintenanceError::MaintenanceError;
+};
+
+// Thrown when `path` could not be opened: NotPermitted when the user's rights do not
+// let him read it, else MaintenanceError; both with the system's reason.
+[[noreturn]] void cannotOpen(const QString &path)
+{
+    const bool denied = errno == EACCES || errno == EPERM;
+    const QString why = mz::systemErrorText();
+    if (denied)
+        throw NotPermitted(QStringLiteral("Datoteke %1 ne morete brati: %2. Pregled naj zažene uporabnik, ki jo sme "
+                                          "brati, ali pa naj ji skrbnik doda pravico do branja.")
+                               .arg(native(path), why)
+                               .toStdString());
+    fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(path), why));
+}
+
+// The first bytes of every SQLite database file.
+const QByteArray kDatabaseHead("SQLite format 3", 16);
+
+// The first 16 bytes of the file at `path`, read with the user's rights (throws
+// NotPermitted when they do not let him, MaintenanceError when it cannot be read).
+QByteArray headOf(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        cannotOpen(path);
+    QByteArray head(kDatabaseHead.size(), '\0');
+    const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
+    const QString why = n < 0 ? mz::systemErrorText() : QString();
+    ::close(fd);
+    if (n < 0)
+        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(path), why));
+    head.truncate(n);
+    return head;
+}
+
+// The temporary folder of one check, made when it is first needed (an archive's
+// database taken out, a copy with its log) and removed with all it holds when the
+// check ends.
+class Scratch {
+public:
+    explicit Scratch(const QString &checked) : checked_(checked) {}
+    QString filePath(const QString &name)
+    {
+        if (!dir_) {
+            // TMPDIR read here, not through QDir::tempPath(): for a folder that is not
+            // there that answers an empty path, and the folder would be made in "/"
+            QString temp = qEnvironmentVariable("TMPDIR");
+            if (temp.isEmpty())
+                temp = QStringLiteral("/tmp");
+            const QFileInfo folder(temp);
+            QString why;
+            if (!folder.isDir())
+                why = folder.exists() ? QStringLiteral("to ni mapa") : QStringLiteral("te mape ni");
+            else if (!dir_.emplace(QDir(temp).filePath(QStringLiteral("mezdovar-pregled-XXXXXX"))).isValid())
+                why = dir_->errorString();
+            if (!why.isEmpty())
+                throw NoScratchFolder(
+                    QStringLiteral("Za pregled datoteke %1 ni mogoče narediti začasne mape v %2: %3. Začasna mapa "
+                                   "(spremenljivka okolja TMPDIR) naj bo obstoječa mapa, v katero lahko pišete; nato "
+                                   "pregled ponovite.")
+                        .arg(native(checked_), QDir::toNativeSeparators(temp), why)
+                        .toStdString());
+        }
+        return dir_->filePath(name);
+    }
+
+private:
+    QString checked_;
+    std::optional<QTemporaryDir> dir_;
+};
+
+// Writes `to` (a new file, the user's alone) from `next`, which fills a buffer and
+// answers the bytes it filled (0 at the end, -1 on failure): a piece at a time, so that
+// memory does not grow with the file.
+void writePieces(const QString &to, const QString &what, const std::function<qint64(char *, qint64)> &next)
+{
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0)
+        fail(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo: %2.").arg(what, mz::systemErrorText()));
+    std::vector<char> buffer(1 << 20);
+    QString why;
+    for (;;) {
+        const qint64 n = next(buffer.data(), qint64(buffer.size()));
+        if (n <= 0)
+            break;
+        for (qint64 at = 0; at < n;) {
+            const ssize_t w = ::write(out, buffer.data() + at, size_t(n - at));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0) {
+                why = mz::systemErrorText();
+                break;
+            }
+            at += w;
+        }
+        if (!why.isEmpty())
+            break;
+    }
+    ::close(out);
+    if (!why.isEmpty())
+        fail(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo: %2.").arg(what, why));
+}
+
+// A copy of the file `from` at `to`, as `writePieces` writes one.
+void copyFile(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        cannotOpen(from);
+    QString why;
+    try {
+        writePieces(to, QStringLiteral("datoteke %1").arg(native(from)), [&](char *buffer, qint64 size) -> qint64 {
+            for (;;) {
+                const ssize_t n = ::read(in, buffer, size_t(size));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    why = mz::systemErrorText();
+                return n;
+            }
+        });
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    ::close(in);
+    if (!why.isEmpty())
+        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(from), why));
+}
+
+// Where an archive's database is taken out to.
+enum class TakeOutTo {
+    Scratch,   // a check's temporary folder: a new file, the user's alone
+    Staging,   // a restore's staging folder: the file has reached the disk (synced) before
+               // it takes its name, with the rights of the folder's database
+};
+
+// The archive's database taken out into the file `to`, a piece at a time through
+// SQLite's incremental blob I/O (the memory taken does not grow with the database), with
+// its checksum worked out on the way; empty when the archive holds none.
+struct TakenOut {
+    QByteArray sha256;   // hex
+    qint64 bytes = 0;
+};
+std::optional<TakenOut> takeOutDatabase(const Connection &archive, const QString &to, TakeOutTo where)
+{
+    sqlite3_int64 row = 0;
+    sqlite3_stmt *st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(archive.handle(), "SELECT rowid FROM DATOTEKE WHERE IME = ?", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray name = kDatabaseEntry.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            found = true;
+            row = sqlite3_column_int64(st, 0);
+        }
+    }
+    sqlite3_finalize(st);
+    if (!found)
+        return std::nullopt;
+    sqlite3_blob *blob = nullptr;
+    if (sqlite3_blob_open(archive.handle(), "main", "DATOTEKE", "VSEBINA", row, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        fail(QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati (%1).").arg(archive.error()));
+    }
+    TakenOut out;
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    const qint64 size = sqlite3_blob_bytes(blob);
+    bool readable = true;
+    const auto next = [&](char *buffer, qint64 room) -> qint64 {
+        const qint64 n = std::min(room, size - out.bytes);
+        if (n <= 0)
+            return 0;
+        if (sqlite3_blob_read(blob, buffer, int(n), int(out.bytes)) != SQLITE_OK) {
+            readable = false;
+            return -1;
+        }
+        sum.addData(QByteArrayView(buffer, n));
+        out.bytes += n;
+        return n;
+    };
+    try {
+        if (where == TakeOutTo::Scratch) {
+            writePieces(to, QStringLiteral("baze podatkov v arhivu"), next);
+        } else {
+            // unnamed until it is whole and synced: a kill on the way leaves no part of it
+            mz::SafeFile file(to, mz::FileAccess::Private, mz::SafeFile::NewOnly);
+            QString error;
+            if (!file.open(&error))
+                fail(error);
+            std::vector<char> buffer(1 << 20);
+            for (qint64 n; (n = next(buffer.data(), qint64(buffer.size()))) > 0;)
+                if (!file.write(buffer.data(), n))
+                    break;
+            if (readable && !file.commit(&error))
+                fail(error);
+        }
+    } catch (...) {
+        sqlite3_blob_close(blob);
+        throw;
+    }
+    sqlite3_blob_close(blob);
+    if (!readable)
+        fail(QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati (%1).").arg(archive.error()));
+    out.sha256 = sum.result().toHex();
+    return out;
+}
+
 struct Extracted {
     ArchiveInfo info;
-    QByteArray database;                        // the archive's database file
     QList<QPair<QString, QByteArray>> settings; // name, bytes
 };
 
+QStringList integrityCheck(const Connection &c);
+
 // Reads and checks an archive: its own format and checksum, a sound database that
-// holds this program's tables.
-Extracted extract(const QString &archivePath)
+// holds this program's tables. Its database is taken out into the file `database()`
+// answers (asked once the archive is found), as takeOutDatabase takes it, and checked
+// there, read through SQLite's paging: the memory taken does not grow with it. The file
+// stays there, checked, when the archive is sound.
+Extracted extract(const QString &archivePath, const std::function<QString()> &database, TakeOutTo where)
 {
     if (!QFileInfo(archivePath).isFile())
         fail(QStringLiteral("Arhiva %1 ni.").arg(native(archivePath)));
@@ -255,29 +467,29 @@ Extracted extract(const QString &archivePath)
     out.info.created = meta.value(QStringLiteral("ustvarjen"));
     out.info.folder = meta.value(QStringLiteral("mapa"));
 
+    // the settings files, each small: never the database's row, which is taken out below
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(a.handle(), "SELECT IME, VSEBINA FROM DATOTEKE", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(a.handle(), "SELECT IME, VSEBINA FROM DATOTEKE WHERE IME <> ?", -1, &st, nullptr)
+        != SQLITE_OK)
         fail(notArchive);
-    bool haveDatabase = false;
+    const QByteArray databaseEntry = kDatabaseEntry.toUtf8();
+    sqlite3_bind_text(st, 1, databaseEntry.constData(), int(databaseEntry.size()), SQLITE_STATIC);
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        const QByteArray bytes(static_cast<const char *>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1));
-        if (name == kDatabaseEntry) {
-            out.database = bytes;
-            haveDatabase = true;
-        } else if (archivedSettingsFiles().contains(name)) { // nothing but known names is ever written back
-            out.settings.append({name, bytes});
+        if (archivedSettingsFiles().contains(name)) { // nothing but known names is ever written back
+            out.settings.append(
+                {name, QByteArray(static_cast<const char *>(sqlite3_column_blob(st, 1)), sqlite3_column_bytes(st, 1))});
             out.info.files << name;
         }
     }
     sqlite3_finalize(st);
-    if (!haveDatabase
-        || QCryptographicHash::hash(out.database, QCryptographicHash::Sha256).toHex()
-               != meta.value(QStringLiteral("podatki-sha256")).toLatin1())
+    const QString path = database();
+    const std::optional<TakenOut> taken = takeOutDatabase(a, path, where);
+    if (!taken || taken->sha256 != meta.value(QStringLiteral("podatki-sha256")).toLatin1())
         fail(notArchive);
-    out.info.databaseBytes = out.database.size();
-    Connection check(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!load(check, out.database) || !integrityProblems(check).isEmpty())
+    out.info.databaseBytes = taken->bytes;
+    const Connection check(path, SQLITE_OPEN_READONLY, true);
+    if (!integrityCheck(check).isEmpty())
         fail(notArchive);
     // a sound database of another program is not this program's data
     if (!holdsProgramTables(check))
@@ -340,9 +552,9 @@ void finishStage(const QDir &stage)
     removeStage(stage);
 }
 
-// Writes the archive's database and settings files into the staging folder, then the
-// journal: until it is there, nothing of the folder has changed.
-void stageRestore(const QString &folder, const Extracted &archive)
+// A new staging folder for a restore, what an earlier one left removed: the folder's
+// private files' rights, with the right to enter it.
+QDir beginStage(const QString &folder)
 {
     QDir stage = restoreStage(folder);
     stage.removeRecursively();
@@ -350,9 +562,20 @@ void stageRestore(const QString &folder, const Extracted &archive)
         fail(QStringLiteral("V mapo %1 ni mogoče pisati.").arg(native(folder)));
     const int files = mz::privateFileMode(folder);   // the folder: the same, with the right to enter it
     ::chmod(QFile::encodeName(stage.path()).constData(), mode_t(files | ((files & 0444) >> 2)));
+    return stage;
+}
+
+// Stages the archive's database taken out (and checked) into the staging folder under
+// its staged name, writes the settings files beside it, then the journal: until it is
+// there, nothing of the folder has changed.
+void stageRestore(const QDir &stage, const Extracted &archive)
+{
+    const QByteArray taken = QFile::encodeName(stage.filePath(kTakenOut));
+    const QByteArray staged = QFile::encodeName(stage.filePath(kDatabaseEntry));
+    if (std::rename(taken.constData(), staged.constData()) != 0)
+        fail(QStringLiteral("V mapo %1 ni mogoče pisati: %2.").arg(native(stage.path()), mz::systemErrorText()));
+    mz::syncFolder(stage.path());
     QString error;
-    if (!mz::writeFileSafely(stage.filePath(kDatabaseEntry), archive.database, &error, mz::FileAccess::Private))
-        fail(error);
     QStringList names;
     for (const auto &[name, bytes] : archive.settings) {
         if (!mz::writeFileSafely(stage.filePath(name), bytes, &error, mz::FileAccess::Private))
@@ -555,7 +778,11 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
     return path;
 }
 
-ArchiveInfo checkArchive(const QString &archivePath) { return extract(archivePath).info; }
+ArchiveInfo checkArchive(const QString &archivePath)
+{
+    Scratch scratch(archivePath);
+    return extract(archivePath, [&] { return scratch.filePath(kDatabaseEntry); }, TakeOutTo::Scratch).info;
+}
 
 QString restoreDataFolder(const QString &archivePath, const QString &databasePath)
 {
@@ -563,7 +790,15 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
     const auto alone = mz::presence::tryAlone(folder, QStringLiteral("obnavlja podatke iz arhiva"));
     if (!alone)
         refuseWhileOthersWork(folder, QStringLiteral("Obnova iz arhiva"));
-    const Extracted archive = extract(archivePath);
+    // the archive's database is checked where it is staged: taken out once, a piece at a time
+    const QDir stage = beginStage(folder);
+    Extracted archive;
+    try {
+        archive = extract(archivePath, [&] { return stage.filePath(kTakenOut); }, TakeOutTo::Staging);
+    } catch (const MaintenanceError &) {
+        removeStage(stage);
+        throw;
+    }
     reached(RestoreStep::Checked);
 
     // the current data first, as an archive of its own beside the one restored
@@ -571,6 +806,7 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
     try {
         kept = archiveDataFolder(databasePath, QFileInfo(archivePath).absolutePath());
     } catch (const MaintenanceError &e) {
+        removeStage(stage);
         fail(QStringLiteral("Obnova iz arhiva ni začeta: trenutni podatki se pred obnovo shranijo v arhiv v mapi %1, "
                             "kjer je arhiv, iz katerega obnavljate, tega pa ni bilo mogoče narediti.|%2|Podatki in "
                             "nastavitve so ostali nespremenjeni. Arhiv za obnovo prenesite v mapo, v katero lahko "
@@ -579,8 +815,7 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
     }
     reached(RestoreStep::CurrentArchived);
 
-    stageRestore(folder, archive);
-    const QDir stage = restoreStage(folder);
+    stageRestore(stage, archive);
     try {
         putDatabaseInPlace(stage, databasePath);
     } catch (const MaintenanceError &e) {
@@ -655,10 +890,13 @@ QString finishCutOffRestore(const QString &databasePath)
                 .arg(native(folder), missingSettingsText(missing));
         }
         if (!QFileInfo::exists(stage.filePath(kRestoreJournal))) {
-            // an empty folder is all a restore leaves when cut off just before the folder went
-            const bool empty = stage.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            // an empty folder is all a restore leaves when cut off just before the folder
+            // went; the archive's database taken out, all one cut off before anything was
+            // staged
+            const QStringList left =
+                stage.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             removeStage(stage);
-            if (empty)
+            if (left.isEmpty() || left == QStringList{kTakenOut})
                 return {};
             return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena, preden je kar koli spremenila: "
                                   "podatki in nastavitve so ostali nespremenjeni.")
@@ -746,146 +984,6 @@ bool inUse(const QString &path)
         || mz::presence::otherCopyWorksIn(QFileInfo(path).absolutePath());
 }
 
-// A check that cannot read the file with the user's rights (the file or its log).
-class NotPermitted : public MaintenanceError {
-public:
-    using MaintenanceError::MaintenanceError;
-};
-// A check that needs a temporary folder and cannot make one.
-class NoScratchFolder : public MaintenanceError {
-public:
-    using MaintenanceError::MaintenanceError;
-};
-
-// Thrown when `path` could not be opened: NotPermitted when the user's rights do not
-// let him read it, else MaintenanceError; both with the system's reason.
-[[noreturn]] void cannotOpen(const QString &path)
-{
-    const bool denied = errno == EACCES || errno == EPERM;
-    const QString why = mz::systemErrorText();
-    if (denied)
-        throw NotPermitted(QStringLiteral("Datoteke %1 ne morete brati: %2. Pregled naj zažene uporabnik, ki jo sme "
-                                          "brati, ali pa naj ji skrbnik doda pravico do branja.")
-                               .arg(native(path), why)
-                               .toStdString());
-    fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(path), why));
-}
-
-// The first bytes of every SQLite database file.
-const QByteArray kDatabaseHead("SQLite format 3", 16);
-
-// The first 16 bytes of the file at `path`, read with the user's rights (throws
-// NotPermitted when they do not let him, MaintenanceError when it cannot be read).
-QByteArray headOf(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        cannotOpen(path);
-    QByteArray head(kDatabaseHead.size(), '\0');
-    const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
-    const QString why = n < 0 ? mz::systemErrorText() : QString();
-    ::close(fd);
-    if (n < 0)
-        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(path), why));
-    head.truncate(n);
-    return head;
-}
-
-// The temporary folder of one check, made when it is first needed (an archive's
-// database taken out, a copy with its log) and removed with all it holds when the
-// check ends.
-class Scratch {
-public:
-    explicit Scratch(const QString &checked) : checked_(checked) {}
-    QString filePath(const QString &name)
-    {
-        if (!dir_) {
-            // TMPDIR read here, not through QDir::tempPath(): for a folder that is not
-            // there that answers an empty path, and the folder would be made in "/"
-            QString temp = qEnvironmentVariable("TMPDIR");
-            if (temp.isEmpty())
-                temp = QStringLiteral("/tmp");
-            const QFileInfo folder(temp);
-            QString why;
-            if (!folder.isDir())
-                why = folder.exists() ? QStringLiteral("to ni mapa") : QStringLiteral("te mape ni");
-            else if (!dir_.emplace(QDir(temp).filePath(QStringLiteral("mezdovar-pregled-XXXXXX"))).isValid())
-                why = dir_->errorString();
-            if (!why.isEmpty())
-                throw NoScratchFolder(
-                    QStringLiteral("Za pregled datoteke %1 ni mogoče narediti začasne mape v %2: %3. Začasna mapa "
-                                   "(spremenljivka okolja TMPDIR) naj bo obstoječa mapa, v katero lahko pišete; nato "
-                                   "pregled ponovite.")
-                        .arg(native(checked_), QDir::toNativeSeparators(temp), why)
-                        .toStdString());
-        }
-        return dir_->filePath(name);
-    }
-
-private:
-    QString checked_;
-    std::optional<QTemporaryDir> dir_;
-};
-
-// Writes `to` (a new file, the user's alone) from `next`, which fills a buffer and
-// answers the bytes it filled (0 at the end, -1 on failure): a piece at a time, so that
-// memory does not grow with the file.
-void writePieces(const QString &to, const QString &what, const std::function<qint64(char *, qint64)> &next)
-{
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0)
-        fail(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo: %2.").arg(what, mz::systemErrorText()));
-    std::vector<char> buffer(1 << 20);
-    QString why;
-    for (;;) {
-        const qint64 n = next(buffer.data(), qint64(buffer.size()));
-        if (n <= 0)
-            break;
-        for (qint64 at = 0; at < n;) {
-            const ssize_t w = ::write(out, buffer.data() + at, size_t(n - at));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0) {
-                why = mz::systemErrorText();
-                break;
-            }
-            at += w;
-        }
-        if (!why.isEmpty())
-            break;
-    }
-    ::close(out);
-    if (!why.isEmpty())
-        fail(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo: %2.").arg(what, why));
-}
-
-// A copy of the file `from` at `to`, as `writePieces` writes one.
-void copyFile(const QString &from, const QString &to)
-{
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        cannotOpen(from);
-    QString why;
-    try {
-        writePieces(to, QStringLiteral("datoteke %1").arg(native(from)), [&](char *buffer, qint64 size) -> qint64 {
-            for (;;) {
-                const ssize_t n = ::read(in, buffer, size_t(size));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    why = mz::systemErrorText();
-                return n;
-            }
-        });
-    } catch (...) {
-        ::close(in);
-        throw;
-    }
-    ::close(in);
-    if (!why.isEmpty())
-        fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(from), why));
-}
-
 // The database at `path` (no copy of the program works on it), read through SQLite's
 // own paging and never written: in place, as the file stands, or, when a write-ahead
 // log beside it still holds changes, from a copy of both in the scratch folder, where
@@ -900,62 +998,6 @@ std::unique_ptr<Connection> readOnly(const QString &path, Scratch &scratch)
         return std::make_unique<Connection>(copy, SQLITE_OPEN_READWRITE);
     }
     return std::make_unique<Connection>(path, SQLITE_OPEN_READONLY, true);
-}
-
-// The archive's database taken out into the scratch folder, a piece at a time, with
-// its checksum worked out on the way; empty when the archive holds none.
-struct TakenOut {
-    QString path;
-    QByteArray sha256;   // hex
-};
-std::optional<TakenOut> takeOutDatabase(const Connection &archive, Scratch &scratch)
-{
-    sqlite3_int64 row = 0;
-    sqlite3_stmt *st = nullptr;
-    bool found = false;
-    if (sqlite3_prepare_v2(archive.handle(), "SELECT rowid FROM DATOTEKE WHERE IME = ?", -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray name = kDatabaseEntry.toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            found = true;
-            row = sqlite3_column_int64(st, 0);
-        }
-    }
-    sqlite3_finalize(st);
-    if (!found)
-        return std::nullopt;
-    sqlite3_blob *blob = nullptr;
-    if (sqlite3_blob_open(archive.handle(), "main", "DATOTEKE", "VSEBINA", row, 0, &blob) != SQLITE_OK) {
-        sqlite3_blob_close(blob);
-        fail(QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati (%1).").arg(archive.error()));
-    }
-    TakenOut out{scratch.filePath(kDatabaseEntry), {}};
-    QCryptographicHash sum(QCryptographicHash::Sha256);
-    const qint64 size = sqlite3_blob_bytes(blob);
-    qint64 at = 0;
-    bool readable = true;
-    try {
-        writePieces(out.path, QStringLiteral("baze podatkov v arhivu"), [&](char *buffer, qint64 room) -> qint64 {
-            const qint64 n = std::min(room, size - at);
-            if (n <= 0)
-                return 0;
-            if (sqlite3_blob_read(blob, buffer, int(n), int(at)) != SQLITE_OK) {
-                readable = false;
-                return -1;
-            }
-            sum.addData(QByteArrayView(buffer, n));
-            at += n;
-            return n;
-        });
-    } catch (...) {
-        sqlite3_blob_close(blob);
-        throw;
-    }
-    sqlite3_blob_close(blob);
-    if (!readable)
-        fail(QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni mogoče prebrati (%1).").arg(archive.error()));
-    out.sha256 = sum.result().toHex();
-    return out;
 }
 
 } // namespace
@@ -1010,7 +1052,8 @@ IntegrityReport checkIntegrity(const QString &path)
         }
         r.lines << QStringLiteral("Arhiv: %1 (narejen %2 iz mape %3)")
                        .arg(native(path), meta.value(QStringLiteral("ustvarjen")), meta.value(QStringLiteral("mapa")));
-        const std::optional<TakenOut> database = takeOutDatabase(file, scratch);
+        const QString takenOut = scratch.filePath(kDatabaseEntry);
+        const std::optional<TakenOut> database = takeOutDatabase(file, takenOut, TakeOutTo::Scratch);
         if (!database) {
             r.lines << QStringLiteral("Arhiv je POŠKODOVAN: baze podatkov v njem ni.");
             return r;
@@ -1020,7 +1063,7 @@ IntegrityReport checkIntegrity(const QString &path)
                                       "(kontrolna vsota se ne ujema).");
             return r;
         }
-        const Connection copy(database->path, SQLITE_OPEN_READONLY, true);
+        const Connection copy(takenOut, SQLITE_OPEN_READONLY, true);
         reportProblems(r, QStringLiteral("Baza podatkov v arhivu"), copy);
     } catch (const NotPermitted &e) {
         r.verdict = IntegrityReport::Verdict::NotPermitted;

@@ -10,7 +10,8 @@
 //   restore_copy work DATABASE WORKER            the same start, then says "worked" and
 //                                                works on (holds the folder) until its
 //                                                input ends
-// A start refused says "refused" and its message and ends with 2.
+// A restore ends saying "restored". A start or restore refused says "refused" and its
+// message and ends with 2.
 
 #include "app/framestart.h"
 #include "common/maintenance.h"
@@ -39,7 +40,12 @@ int main(int argc, char *argv[])
             for (;;)
                 ::pause();
         });
-        common::restoreDataFolder(args[2], args[3]);
+        try {
+            common::restoreDataFolder(args[2], args[3]);
+        } catch (const std::exception &e) {
+            std::printf("refused %s\n", e.what());
+            return 2;
+        }
         std::puts("restored");
         return 0;
     }

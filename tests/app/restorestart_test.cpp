@@ -8,18 +8,23 @@
 
 #include "common/maintenance.h"
 #include "data/tables.h"
+#include "fixtures/company_fixture.h"
 #include "fixtures/company_folder.h"
 #include "fixtures/otheraccount.h"
 #include "platform/store/store.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -189,6 +194,66 @@ TEST(SharedFolder, AnotherAccountsCopyIsNeverRestoredOver)
     EXPECT_EQ(second.exitCode(), 0);
     common::restoreDataFolder(archive, database);   // alone in the folder now
     EXPECT_EQ(nameOf(database, 3), archivedName);
+}
+
+// The program's rows and the padding's blobs of the database at `path`, in one digest.
+QByteArray digestWithPadding(const QString &path)
+{
+    mz::Store store(path);
+    QCryptographicHash sum(QCryptographicHash::Sha256);
+    sum.addData(fixtures::contentDigest(store));
+    QSqlQuery q = store.exec(QStringLiteral("SELECT X FROM POLNILO ORDER BY rowid"));
+    while (q.next())
+        sum.addData(q.value(0).toByteArray());
+    return sum.result();
+}
+
+// A restore from an archive whose database is large takes it out a piece at a time,
+// into the staging folder and checked there, and puts it in place through SQLite's
+// paging: a copy whose address space is limited to well below twice the database (the
+// archive's database held in memory whole, and again as the bytes written, would not fit)
+// restores it, and the folder's database is the archived one.
+TEST(LargeArchive, IsRestoredInLessMemoryThanTwiceItsDatabase)
+{
+    constexpr int kMegabytes = 160;
+    fixtures::CompanyFolder co;
+    const QString database = co.path(QStringLiteral("data.db"));
+    co.store->exec(QStringLiteral("CREATE TABLE POLNILO (X BLOB)"));
+    co.store->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO POLNILO SELECT randomblob(1048576) FROM n")
+                       .arg(kMegabytes));
+    co.store->exec(QStringLiteral("UPDATE DELAVCI SET IME = 'Arhivirano' WHERE ID = 3"));
+    QTemporaryDir beside;
+    const QString archive = common::archiveDataFolder(database, beside.path());
+    ASSERT_GT(QFileInfo(archive).size(), qint64(kMegabytes) << 20);
+    co.ctx.reset();
+    co.store.reset();
+    const QByteArray archived = digestWithPadding(database);
+    {
+        // the current data small: what the restore archives first takes little
+        mz::Store current(database);
+        current.exec(QStringLiteral("DELETE FROM POLNILO"));
+        current.exec(QStringLiteral("UPDATE DELAVCI SET IME = 'Pred obnovo' WHERE ID = 3"));
+        current.exec(QStringLiteral("VACUUM"));
+    }
+    ASSERT_NE(digestWithPadding(database), archived);
+
+    QProcess restoring;
+    restoring.setChildProcessModifier([] {
+        constexpr rlim_t limit = rlim_t(kMegabytes * 3 / 2) << 20;
+        const rlimit memory{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &memory) != 0)
+            ::_exit(125);
+    });
+    restoring.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("restore"), archive, database, QStringLiteral("99")});
+    ASSERT_TRUE(restoring.waitForFinished(300000));
+    const QString out = QString::fromUtf8(restoring.readAllStandardOutput() + restoring.readAllStandardError());
+    ASSERT_EQ(restoring.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    ASSERT_EQ(restoring.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("restored"))) << out.toStdString();
+    EXPECT_EQ(digestWithPadding(database), archived);
+    EXPECT_EQ(nameOf(database, 3), QStringLiteral("Arhivirano"));
+    EXPECT_FALSE(QFileInfo::exists(co.path(QStringLiteral(".mezdovar-obnova"))));
 }
 
 } // namespace
