@@ -77,7 +77,7 @@ void runOneTimeRepairs(mz::Context &ctx) { upgrades::runOneTimeRepairs(ctx); }
 
 std::unique_ptr<mz::Database> openFolderDatabase(const QString &path)
 {
-    mz::presence::join(QFileInfo(path).absolutePath());
+    mz::presence::join(QFileInfo(path).absolutePath(), path);
     // held now: no restore starts here; one whose database is still to come keeps it closed
     common::checkNoRestorePending(path);
     upgrades::makeKeysUnique(path);
@@ -96,7 +96,7 @@ void FrameStart::openDataDatabase()
     if (current && QFileInfo(current->path()).absoluteFilePath() == QFileInfo(path).absoluteFilePath()) {
         // Started in its data folder: the database opened at start is the folder's, and
         // this copy works on the folder like any other.
-        mz::presence::join(QFileInfo(path).absolutePath());
+        mz::presence::join(QFileInfo(path).absolutePath(), path);
         reports::cards::clearLeftCards(current->store(), QFileInfo(path).absolutePath());
         return;
     }

@@ -74,9 +74,12 @@ void reached(RestoreStep step)
 
 QString native(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
+// `work` ("Obnova iz arhiva") refused: other copies work in the folder, or this one may
+// never have it alone, for the marker's or the folder's rights.
 void refuseWhileOthersWork(const QString &folder, const QString &work)
 {
-    Q_UNUSED(folder);
+    if (const QString why = mz::presence::whyNeverAlone(folder); !why.isEmpty())
+        fail(QStringLiteral("%1 v mapi %2 ni mogoča: %3").arg(work, native(folder), why));
     fail(QStringLiteral("Podatke v mapi %1 ta trenutek uporablja še drug uporabnik ali druga kopija programa. "
                         "%2 je mogoča, ko vsi drugi zaprejo program (Datoteka, »Odjavi uporabnike«).")
              .arg(native(folder), work));
@@ -553,7 +556,9 @@ void finishStage(const QDir &stage)
 }
 
 // A new staging folder for a restore, what an earlier one left removed: the folder's
-// private files' rights, with the right to enter it.
+// private files' rights, with the right to enter it, and, in a folder whose new files
+// take its group (set-group-id, shared by several clerks' accounts), that too: every
+// clerk's start may then finish a restore cut off.
 QDir beginStage(const QString &folder)
 {
     QDir stage = restoreStage(folder);
@@ -561,7 +566,9 @@ QDir beginStage(const QString &folder)
     if (!QDir(folder).mkdir(kRestoreFolder))
         fail(QStringLiteral("V mapo %1 ni mogoče pisati.").arg(native(folder)));
     const int files = mz::privateFileMode(folder);   // the folder: the same, with the right to enter it
-    ::chmod(QFile::encodeName(stage.path()).constData(), mode_t(files | ((files & 0444) >> 2)));
+    struct stat st {};
+    const mode_t group = ::stat(QFile::encodeName(folder).constData(), &st) == 0 ? (st.st_mode & S_ISGID) : 0;
+    ::chmod(QFile::encodeName(stage.path()).constData(), mode_t(files | ((files & 0444) >> 2)) | group);
     return stage;
 }
 
@@ -839,6 +846,11 @@ namespace {
 
 QString pendingRestoreText(const QString &folder)
 {
+    if (const QString why = mz::presence::whyNeverAlone(folder); !why.isEmpty())
+        return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena in še ni dokončana, ta kopija programa pa "
+                              "je ne more dokončati: %2|Program podatkov te mape ne odpre, dokler obnova ni dokončana: "
+                              "dokončana obnova bi s podatki iz arhiva prekrila vse, kar bi v njih naredili zdaj.")
+            .arg(native(folder), why);
     return QStringLiteral("Obnova iz arhiva v mapi %1 je bila prekinjena in še ni dokončana, v mapi pa dela še drug "
                           "uporabnik ali druga kopija programa.|Program podatkov te mape ne odpre: dokončana obnova bi "
                           "s podatki iz arhiva prekrila vse, kar bi v njih naredili zdaj. Obnova se dokonča ob prvem "
@@ -862,7 +874,7 @@ QString finishCutOffRestore(const QString &databasePath)
     const QDir stage = restoreStage(folder);
     // From here on no restore starts in the folder, and one under way has ended: what
     // the staging holds now is what this start finds.
-    mz::presence::join(folder);
+    mz::presence::join(folder, databasePath);
     if (!stage.exists())
         return {};
     const auto alone = mz::presence::tryAlone(folder, QStringLiteral("dokončuje prekinjeno obnovo iz arhiva"));

@@ -10,6 +10,8 @@
 //   restore_copy work DATABASE WORKER            the same start, then says "worked" and
 //                                                works on (holds the folder) until its
 //                                                input ends
+//   restore_copy started ARCHIVE DATABASE        the program's start steps, then the
+//                                                restore, as the window runs it
 // A restore ends saying "restored". A start or restore refused says "refused" and its
 // message and ends with 2.
 
@@ -49,6 +51,18 @@ int main(int argc, char *argv[])
         std::puts("restored");
         return 0;
     }
+    if (args.size() == 4 && args[1] == QLatin1String("started")) {
+        try {
+            common::finishCutOffRestore(args[3]);
+            const std::unique_ptr<mz::Database> db = app::openFolderDatabase(args[3]);
+            common::restoreDataFolder(args[2], args[3]);
+        } catch (const std::exception &e) {
+            std::printf("refused %s\n", e.what());
+            return 2;
+        }
+        std::puts("restored");
+        return 0;
+    }
     const bool stays = args.size() == 4 && args[1] == QLatin1String("work");
     if (args.size() == 4 && (args[1] == QLatin1String("start") || stays)) {
         const QString path = args[2];
@@ -72,6 +86,8 @@ int main(int argc, char *argv[])
             return 2;
         }
     }
-    std::fputs("restore_copy restore ARCHIVE DATABASE STEP | start DATABASE WORKER | work DATABASE WORKER\n", stderr);
+    std::fputs("restore_copy restore ARCHIVE DATABASE STEP | start DATABASE WORKER | work DATABASE WORKER | "
+               "started ARCHIVE DATABASE\n",
+               stderr);
     return 1;
 }

@@ -256,4 +256,112 @@ TEST(LargeArchive, IsRestoredInLessMemoryThanTwiceItsDatabase)
     EXPECT_FALSE(QFileInfo::exists(co.path(QStringLiteral(".mezdovar-obnova"))));
 }
 
+// Another clerk's account whose copy may write the folder's database but not the folder
+// (the administrator gave the file the rights and forgot the folder's) cannot make the
+// folder's marker: its start is refused, naming the folder and the rights to give it, and
+// it writes nothing; once the folder is shared as it should be, it starts and works.
+TEST(SharedFolder, ACopyThatMayWriteTheDatabaseButNotTheFolderDoesNotStart)
+{
+    fixtures::CompanyFolder co;
+    const QString database = co.path(QStringLiteral("data.db"));
+    co.ctx.reset();
+    co.store.reset();
+    ASSERT_EQ(::chmod(QFile::encodeName(co.dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0666), 0);
+    const QString before = nameOf(database, 3);
+
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "the folder read-only to it");
+        if (shared) {
+            ASSERT_TRUE(fixtures::shareFolderWithOtherAccount(co.dir.path()));
+        }
+        QProcess second;
+        fixtures::startAsOtherAccount(second);
+        second.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("start"), database, QStringLiteral("3")});
+        ASSERT_TRUE(second.waitForFinished(30000));
+        const QString out = QString::fromUtf8(second.readAllStandardOutput() + second.readAllStandardError());
+        if (!shared) {
+            EXPECT_EQ(second.exitCode(), 2) << out.toStdString();
+            EXPECT_TRUE(out.startsWith(QStringLiteral("refused")) && out.contains(co.dir.path())
+                        && out.contains(QStringLiteral("chmod 2770")))
+                << out.toStdString();
+            EXPECT_EQ(nameOf(database, 3), before);
+            EXPECT_FALSE(QFileInfo::exists(co.path(QStringLiteral(".mezdovar-v-uporabi"))));
+        } else {
+            EXPECT_EQ(second.exitCode(), 0) << out.toStdString();
+            EXPECT_EQ(nameOf(database, 3), QStringLiteral("Delo kopije 3"));
+        }
+    }
+}
+
+// A clerk's copy that holds the shared folder's marker only to read (the administrator
+// gave the group no right to write it) works there, seen by the others, but may never
+// have the folder alone: its restore is refused in words that say so and name the
+// marker's rights, never that another user works there, and the data stay. So is its
+// start under a restore cut off with its database still to come, which it may not
+// finish; once the marker is the group's to write, its start finishes that restore (the
+// staging, made in the set-group-id folder, is the group's too).
+TEST(SharedFolder, ACopyHoldingTheMarkerOnlyToReadIsToldWhyItMayNotRestore)
+{
+    fixtures::CompanyFolder co;
+    const QString database = co.path(QStringLiteral("data.db"));
+    QTemporaryDir beside;
+    const QString archivedName = nameOf(database, 3);
+    const QString archive = common::archiveDataFolder(database, beside.path());
+    co.store->exec(QStringLiteral("UPDATE DELAVCI SET IME = 'Pred obnovo' WHERE ID = 3"));
+    co.ctx.reset();
+    co.store.reset();
+    ASSERT_TRUE(fixtures::shareFolderWithOtherAccount(co.dir.path()));
+    ASSERT_TRUE(fixtures::shareFolderWithOtherAccount(beside.path()));
+    const QString marker = co.path(QStringLiteral(".mezdovar-v-uporabi"));
+    {
+        QFile f(marker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(fixtures::giveToGroup(marker, 0640));
+
+    QProcess second;
+    fixtures::startAsOtherAccount(second);
+    second.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("started"), archive, database});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    const QString out = QString::fromUtf8(second.readAllStandardOutput() + second.readAllStandardError());
+    EXPECT_EQ(second.exitCode(), 2) << out.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("refused Obnova iz arhiva v mapi")) && out.contains(marker)
+                && out.contains(QStringLiteral("samo brati")) && out.contains(QStringLiteral("chmod 660")))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("drug uporabnik"))) << out.toStdString();
+    EXPECT_EQ(nameOf(database, 3), QStringLiteral("Pred obnovo"));
+
+    QProcess restoring;   // the owner's restore, cut off with its journal in the folder
+    restoring.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("restore"), archive, database,
+                                                   QString::number(int(RestoreStep::Staged))});
+    ASSERT_TRUE(restoring.waitForReadyRead(30000)) << restoring.readAllStandardError().toStdString();
+    ASSERT_EQ(restoring.readAllStandardOutput().trimmed(), "held");
+    restoring.kill();
+    ASSERT_TRUE(restoring.waitForFinished(10000));
+    ASSERT_TRUE(fixtures::giveToGroup(marker, 0640));   // the owner's copy gave it the group's rights
+    QProcess start;
+    fixtures::startAsOtherAccount(start);
+    start.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("start"), database, QStringLiteral("3")});
+    ASSERT_TRUE(start.waitForFinished(30000));
+    const QString told = QString::fromUtf8(start.readAllStandardOutput() + start.readAllStandardError());
+    EXPECT_EQ(start.exitCode(), 2) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("ne more dokončati")) && told.contains(QStringLiteral("samo brati"))
+                && told.contains(QStringLiteral("ne odpre")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("drug uporabnik"))) << told.toStdString();
+    EXPECT_EQ(nameOf(database, 3), QStringLiteral("Pred obnovo"));
+
+    ASSERT_TRUE(fixtures::giveToGroup(marker, 0660));
+    QProcess mended;
+    fixtures::startAsOtherAccount(mended);
+    mended.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("start"), database, QStringLiteral("0")});
+    ASSERT_TRUE(mended.waitForFinished(30000));
+    const QString finished = QString::fromUtf8(mended.readAllStandardOutput() + mended.readAllStandardError());
+    EXPECT_EQ(mended.exitCode(), 0) << finished.toStdString();
+    EXPECT_TRUE(finished.contains(QStringLiteral("zdaj je dokončana"))) << finished.toStdString();
+    EXPECT_EQ(nameOf(database, 3), archivedName);
+    EXPECT_FALSE(QFileInfo::exists(co.path(QStringLiteral(".mezdovar-obnova"))));
+}
+
 } // namespace

@@ -115,7 +115,8 @@ QString groupName(gid_t gid)
     return QString::number(gid);
 }
 
-[[noreturn]] void refuse(const QString &folder, const QString &problem)
+// What the administrator gives the marker so that every clerk's account holds it.
+QString markerRights(const QString &folder)
 {
     const QString marker = QDir::toNativeSeparators(markerPath(folder));
     struct stat st {};
@@ -124,12 +125,38 @@ QString groupName(gid_t gid)
                                     "pisanje za lastnika in skupino uporabnikov, ki delajo s temi podatki");
     if (!group.isEmpty())
         rights += QStringLiteral(" (»chgrp %1 %2« in »chmod 660 %2«)").arg(group, marker);
-    throw Refused(QStringLiteral("Program s podatki v mapi %1 ne dela: %2.|Ta datoteka drugim kopijam programa pove, "
+    return rights + QStringLiteral(". Ko v mapi ne dela nihče, lahko datoteko tudi odstrani: program jo naredi znova");
+}
+
+// What the administrator gives a folder in which an account may write the database but
+// not make the marker.
+QString folderRights(const QString &folder)
+{
+    const QString path = QDir::toNativeSeparators(folder);
+    struct stat st {};
+    const QString group = ::stat(QFile::encodeName(folder).constData(), &st) == 0 ? groupName(st.st_gid) : QString();
+    QString rights = QStringLiteral("Skrbnik naj mapi da pravico do pisanja za skupino uporabnikov, ki delajo s temi "
+                                    "podatki, in ji nastavi, da nove datoteke v njej dobijo skupino mape");
+    if (!group.isEmpty())
+        rights += QStringLiteral(" (»chgrp %1 %2« in »chmod 2770 %2«)").arg(group, path);
+    return rights + QStringLiteral("; če naj ta uporabnik podatke le pregleduje, pa naj mu odvzame pravico do pisanja "
+                                   "v datoteko s podatki");
+}
+
+[[noreturn]] void refuse(const QString &folder, const QString &problem, const QString &rights)
+{
+    throw Refused(QStringLiteral("Program s podatki v mapi %1 ne dela: %2.|Datoteka %3 drugim kopijam programa pove, "
                                  "da s podatki dela še kdo; brez nje bi program delal neviden, obnova iz arhiva ali "
-                                 "popravilo baze v drugi kopiji pa bi lahko podatke zamenjala pod vašim delom.|%3. "
-                                 "Ko v mapi ne dela nihče, lahko datoteko tudi odstrani: program jo naredi znova.")
-                      .arg(QDir::toNativeSeparators(folder), problem, rights)
+                                 "popravilo baze v drugi kopiji pa bi lahko podatke zamenjala pod vašim delom.|%4.")
+                      .arg(QDir::toNativeSeparators(folder), problem, QDir::toNativeSeparators(markerPath(folder)),
+                           rights)
                       .toStdString());
+}
+
+// Whether this account may write the file at `path` (empty: no file named).
+bool mayWrite(const QString &path)
+{
+    return !path.isEmpty() && ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
 QString openProblem(const QString &folder, int error)
@@ -205,7 +232,7 @@ void setWaiter(Waiter waiter)
     installedWaiter() = std::move(waiter);
 }
 
-void join(const QString &folder)
+void join(const QString &folder, const QString &database)
 {
     const QString k = key(folder);
     {
@@ -213,6 +240,9 @@ void join(const QString &folder)
         if (held().contains(k))
             return;
     }
+    // A copy that may write the database is seen by the others however the folder's
+    // rights stand: one that cannot hold the marker does not work there.
+    const bool writes = mayWrite(database);
     int fd = openMarker(k);
     if (fd < 0) {
         const int openError = errno;
@@ -220,9 +250,16 @@ void join(const QString &folder)
         // though this copy never has the folder alone
         fd = ::open(QFile::encodeName(markerPath(k)).constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            if (!writable(k))
+            const bool missing = errno == ENOENT;
+            if (!writable(k) && !writes)
                 return;   // a folder this copy only reads: nothing of it is changed from here
-            refuse(k, openProblem(k, openError));
+            if (missing && !writable(k))   // no marker, and none can be made
+                refuse(k,
+                       QStringLiteral("ta uporabnik v mapo ne sme pisati in v njej ne more narediti datoteke %1, "
+                                      "v datoteko s podatki %2 pa sme pisati")
+                           .arg(QDir::toNativeSeparators(markerPath(k)), QDir::toNativeSeparators(database)),
+                       folderRights(k));
+            refuse(k, openProblem(k, openError), markerRights(k));
         }
     }
     int error = 0;
@@ -233,9 +270,9 @@ void join(const QString &folder)
                                              "programa, ki s podatki dela sama, je prekinjeno.")
                                   .arg(QDir::toNativeSeparators(k))
                                   .toStdString());
-        if (!writable(k))
+        if (!writable(k) && !writes)
             return;
-        refuse(k, lockProblem(k, error));
+        refuse(k, lockProblem(k, error), markerRights(k));
     }
     QMutexLocker guard(&mutex);
     if (held().contains(k))
@@ -268,6 +305,44 @@ std::unique_ptr<Exclusive> tryAlone(const QString &folder, const QString &work)
     }
     say(fd, work.toUtf8());
     return std::unique_ptr<Exclusive>(new Exclusive(k, !work.isEmpty()));
+}
+
+QString whyNeverAlone(const QString &folder)
+{
+    const QString k = key(folder);
+    int fd = -1;
+    {
+        QMutexLocker guard(&mutex);
+        fd = held().value(k, -1);
+    }
+    const QString marker = QDir::toNativeSeparators(markerPath(k));
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) != O_RDONLY)
+            return {};
+    } else {
+        // not joined: whether tryAlone could open the marker to write it, or make it
+        const int probe = ::open(QFile::encodeName(markerPath(k)).constData(), O_RDWR | O_CLOEXEC);
+        const int error = errno;
+        if (probe >= 0) {
+            ::close(probe);
+            return {};
+        }
+        if (error == ENOENT && !writable(k))
+            return QStringLiteral("ta uporabnik v mapo ne sme pisati, zato v njej ne more narediti datoteke %1, s "
+                                  "katero kopije programa druga drugi povedo, da delajo s podatki.|%2.")
+                .arg(marker, folderRights(k));
+        if (error != EACCES && error != EPERM)
+            return {};
+        if (::access(QFile::encodeName(markerPath(k)).constData(), R_OK) != 0)
+            return QStringLiteral("ta uporabnik datoteke %1, s katero kopije programa druga drugi povedo, da delajo s "
+                                  "podatki, ne sme odpreti, zato ne more zagotoviti, da medtem v mapi ne dela nihče "
+                                  "drug.|%2.")
+                .arg(marker, markerRights(k));
+    }
+    return QStringLiteral("ta uporabnik sme datoteko %1, s katero kopije programa druga drugi povedo, da delajo s "
+                          "podatki, samo brati, zato ne more zagotoviti, da medtem v mapi ne dela nihče drug.|%2.")
+        .arg(marker, markerRights(k));
 }
 
 bool otherCopyWorksIn(const QString &folder)

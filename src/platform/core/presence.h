@@ -13,7 +13,9 @@
 // so every account that works on the data also takes its lock. A copy that may write the
 // folder but cannot open or lock the marker is refused: it would work unseen, and another
 // copy's restore would replace the database under it. A copy that only reads the folder
-// (a read-only medium, a folder the account may not write) works without a hold.
+// (a read-only medium, a folder the account may not write, and a database it may not
+// write) works without a hold; one that may write the database holds the folder or is
+// refused, whatever the folder's own rights.
 
 #include <QString>
 #include <functional>
@@ -35,10 +37,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// This copy works on `folder` from now on (idempotent; kept until the process ends).
-// While another copy works there alone it waits for it (see setWaiter). Throws Refused,
-// or WaitStopped when the clerk stopped waiting.
-void join(const QString &folder);
+// This copy works on `folder` from now on (idempotent; kept until the process ends),
+// and on its database `database` when given (a file of the folder): where this account
+// may write that, it works there only holding the marker, even in a folder it may not
+// write (where it cannot make the marker). While another copy works there alone it waits
+// for it (see setWaiter). Throws Refused, or WaitStopped when the clerk stopped waiting.
+void join(const QString &folder, const QString &database = {});
 
 // A copy joining a folder that another works on alone waits for it. After a moment (a
 // hold that short passes unseen) the waiter is asked; it calls `attempt` until that takes
@@ -67,6 +71,12 @@ private:
 // `work` says what this copy does alone, to copies that wait meanwhile ("obnova iz
 // arhiva").
 std::unique_ptr<Exclusive> tryAlone(const QString &folder, const QString &work = {});
+
+// Why this copy could never have `folder` alone, whoever else works there: it may only
+// read the marker (or, not yet working there, may not make it), told with the rights an
+// administrator gives (Slovenian, "|" starting a new line). Empty when only other copies
+// working there can stand in the way.
+QString whyNeverAlone(const QString &folder);
 
 // True when another copy works on `folder` and this one does not: the folder is another
 // copy's data. (Where this copy works too, whether others do is what tryAlone tells.) A

@@ -1,10 +1,13 @@
 // A copy of the program on a data folder, as a process of its own (and, started so, of
 // another account), for the tests of the folder's marker: it reads commands from its
 // input, one a line, and answers each with a line.
-//   join           "joined", "refused <why>" or "stopped"
+//   join [FILE]    "joined", "refused <why>" or "stopped" (FILE: the folder's database
+//                  this copy opens)
 //   alone [WORK]   "alone" (the folder held alone, saying WORK, until "shared") or "refused"
 //   shared         "shared": back from having the folder alone
 //   other          "other 1" when another copy works on the folder or may, else "other 0"
+//   why            "why <text>": why this copy could never have the folder alone ("why "
+//                  when nothing but other copies stands in the way)
 // It starts by saying "ready <uid>" and ends when its input does.
 //
 //   presence_copy FOLDER
@@ -35,7 +38,7 @@ int main(int argc, char *argv[])
         const std::string command = line.substr(0, line.find(' '));
         if (command == "join") {
             try {
-                mz::presence::join(folder);
+                mz::presence::join(folder, line.size() > 5 ? QString::fromStdString(line.substr(5)) : QString());
                 answer("joined");
             } catch (const mz::presence::Refused &e) {
                 answer(std::string("refused ") + e.what());
@@ -51,6 +54,8 @@ int main(int argc, char *argv[])
             answer("shared");
         } else if (command == "other") {
             answer(mz::presence::otherCopyWorksIn(folder) ? "other 1" : "other 0");
+        } else if (command == "why") {
+            answer("why " + mz::presence::whyNeverAlone(folder).toStdString());
         } else {
             answer("unknown " + line);
         }

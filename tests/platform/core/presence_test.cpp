@@ -289,6 +289,80 @@ TEST(PresenceBetweenAccounts, AFolderTheAccountMayOnlyReadIsReadWithoutAHold)
     EXPECT_EQ(reader.ask(QStringLiteral("other")), QStringLiteral("other 1"));
 }
 
+// A copy that may write the folder's database holds the folder whatever the folder's
+// own rights: where it may not write the folder and no marker is there (none can be
+// made), it does not start, naming the folder and the rights to give it; where the
+// marker is there for it only to read, it holds that, seen by the other copies, but is
+// told that it may never have the folder alone because of the marker's rights, not that
+// others work there. A copy that may write neither reads without a hold.
+TEST(PresenceBetweenAccounts, ACopyThatMayWriteTheDatabaseHoldsTheFolderOrDoesNotStart)
+{
+    enum class Marker { None, OwnersToRead, GroupsToRead };
+    const struct {
+        const char *name;
+        bool sharedFolder;   // else the owner's: the other account may read it only
+        mode_t database;
+        Marker marker;
+        const char *join;    // what the join answers (its start)
+        bool held;           // the folder is held by the other account's copy
+        QStringList why;     // what it is told it lacks to have the folder alone
+    } cases[] = {
+        {"database writable, no marker", false, 0666, Marker::None, "refused", false,
+         {QStringLiteral("v mapo ne sme pisati"), QStringLiteral("chmod 2770")}},
+        {"database read-only, no marker", false, 0644, Marker::None, "joined", false,
+         {QStringLiteral("v mapo ne sme pisati"), QStringLiteral("chmod 2770")}},
+        {"database writable, the marker to read", false, 0666, Marker::OwnersToRead, "joined", true,
+         {QStringLiteral("samo brati"), QStringLiteral("chmod 660")}},
+        {"shared folder, the marker the group's to read", true, 0660, Marker::GroupsToRead, "joined", true,
+         {QStringLiteral("samo brati"), QStringLiteral("chmod 660")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString database = dir.filePath(QStringLiteral("mezdovar.db"));
+        {
+            QFile f(database);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        if (c.sharedFolder)
+            ASSERT_TRUE(fixtures::shareFolderWithOtherAccount(dir.path()));
+        else
+            ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), c.database), 0);
+        if (c.marker != Marker::None) {
+            const int fd = ::open(QFile::encodeName(markerOf(dir.path())).constData(), O_RDWR | O_CREAT, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::fchown(fd, 0, fixtures::kOtherGroup), 0);
+            ASSERT_EQ(::fchmod(fd, c.marker == Marker::GroupsToRead ? 0640 : 0644), 0);
+            ::close(fd);
+        }
+        Copy other(dir.path(), true);
+        ASSERT_EQ(other.ready(), QStringLiteral("ready %1").arg(fixtures::kOtherAccount));
+        // asked before it works there, and again once it does
+        for (const bool joined : {false, true}) {
+            const QString why = other.ask(QStringLiteral("why"));
+            for (const QString &words : c.why)
+                EXPECT_TRUE(why.contains(words)) << why.toStdString();
+            EXPECT_FALSE(why.contains(QStringLiteral("drug uporabnik"))) << why.toStdString();
+            if (joined)
+                break;
+            const QString answer = other.ask(QStringLiteral("join ") + database);
+            EXPECT_TRUE(answer.startsWith(QLatin1String(c.join))) << answer.toStdString();
+            if (answer.startsWith(QLatin1String("refused"))) {
+                EXPECT_TRUE(answer.contains(dir.path()) && answer.contains(QStringLiteral("chmod 2770"))
+                            && answer.contains(QStringLiteral("podatke zamenjala pod vašim delom")))
+                    << answer.toStdString();
+            }
+        }
+        EXPECT_EQ(other.ask(QStringLiteral("alone")), QStringLiteral("refused"));
+        if (c.marker == Marker::None)
+            EXPECT_FALSE(QFileInfo::exists(markerOf(dir.path())));
+        else
+            EXPECT_EQ(fixtures::anotherCopyCouldHaveItAlone(dir.path()), !c.held);
+    }
+}
+
 // A copy joining a folder another copy works on alone (a restore) waits, and its waiter
 // is told what that copy does. It gets its hold once the other is done, or the clerk
 // stops waiting: the join then says so and holds nothing.
