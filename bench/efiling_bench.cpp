@@ -9,6 +9,7 @@
 
 #include "size.h"
 #include "main.h"
+#include "durable_file.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "month_probe.h"
@@ -144,7 +145,7 @@ struct Yes : taxreturns::efiling::ExportEvents {
 // lines and brackets, the non-residents' check, then the slips with their workers,
 // items and contribution lines merged in worker order) and writes each slip's item
 // with unlocked stdio (snprintf for numbers, a buffer the size of the program's) into
-// a temporary file beside the target, synced and renamed over it.
+// a temporary file beside the target, synced and renamed over it, the folder synced.
 // The part before the first item and after the last (the envelope, the form's lines,
 // the brackets: a few kilobytes whatever the month's size) is the program's, copied.
 struct Frame {
@@ -406,10 +407,7 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
         fputs_unlocked("</podo:AnalyticalDataItem>\n", f);
     }
     fwrite_unlocked(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
-    std::fflush(f);
-    ::fsync(fileno(f));
-    std::fclose(f);
-    std::rename(temporary.constData(), target.toLocal8Bit().constData());
+    bench::replaceDurably(f, temporary, target);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     for (sqlite3_stmt *st : {run, rek, brackets, check, slips, workers, items, lines})
         sqlite3_finalize(st);

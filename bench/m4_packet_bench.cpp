@@ -5,14 +5,15 @@
 // their workers in one pass and runs the packet's checks on each (the worker exists,
 // its EMŠO is 13 digits, a birth date not after today and its check digit, every figure
 // and the period's days and months in range), keeping the rows; then writes each form
-// from them into a temporary file beside the target, synced and renamed over it; the
-// header before the first form and the count after the last (a few hundred bytes) are
-// the program's, copied, and held against the company and the year's M-4 rows. The two take turns three times and each keeps its best;
+// from them into a temporary file beside the target, synced and renamed over it (the
+// folder synced too); the header before the first form and the count after the last (a
+// few hundred bytes) are the program's, copied, and held against the company and the year's M-4 rows. The two take turns three times and each keeps its best;
 // printed: both times, their ratio, the file's size and the peak memory growth of the
 // program's first turn.
 
 #include "annual/m4/gathering.h"
 #include "main.h"
+#include "durable_file.h"
 #include "annual/m4/packet.h"
 #include "month_probe.h"
 #include "year_company.h"
@@ -244,10 +245,7 @@ double probeMs(probe::Db &db, const QString &target, const Frame &frame)
         fputs_unlocked("  </ob:Obrazec>\n", f);
     }
     fwrite_unlocked(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
-    std::fflush(f);
-    ::fsync(fileno(f));
-    std::fclose(f);
-    std::rename(temporary.constData(), target.toLocal8Bit().constData());
+    bench::replaceDurably(f, temporary, target);
     db.exec("COMMIT");
     for (sqlite3_stmt *st : {company, rows})
         sqlite3_finalize(st);
