@@ -31,7 +31,8 @@ UpnReference upnReference(const VIRMANINASTAVITEV &virn, bool ownOrder)
                      : QStringLiteral("Model sklica in Sklic (skupni nalog)")};
 }
 
-FiledTaxPayment incomeTaxPayment(const VIRMANINASTAVITEV &virn, bool ownOrder, const QString &taxNumber)
+FiledTaxPayment filedPayment(const VIRMANINASTAVITEV &virn, bool ownOrder, const QString &taxNumber,
+                             const FiledLine &where)
 {
     const UpnReference upn = upnReference(virn, ownOrder);
     const QString account = mz::rightTrimmed(virn.TRANSRACUN).trimmed();
@@ -48,13 +49,20 @@ FiledTaxPayment incomeTaxPayment(const VIRMANINASTAVITEV &virn, bool ownOrder, c
         const QString last = missing.takeLast();
         const QString fields = missing.isEmpty() ? last : missing.join(QStringLiteral(", ")) + QStringLiteral(" in ") + last;
         return {{},
-                QStringLiteral("Vrstica 406R navede račun in sklic, s katerima nalog plača akontacijo dohodnine, "
-                               "v nastavitvah naloga pa ni vpisano vse.|V Šifranti › Plače › Nastavitve virmanov, vrstica 2 (akontacija "
-                               "dohodnine), zavihek »Nalog UPN«, izpolnite %1.")
-                    .arg(fields)};
+                QStringLiteral("Vrstica %1 navede račun in sklic, s katerima nalog plača %2, v nastavitvah naloga pa "
+                               "ni vpisano vse.|V Šifranti › Plače › Nastavitve virmanov, %3, zavihek »Nalog UPN«, "
+                               "izpolnite %4.")
+                    .arg(where.line, where.pays, where.row, fields)};
     }
     const QString reference = afterTaxNumber(taxNumberDigits(taxNumber), end);
     return {paymentText(account, orderModel(model, reference), reference), {}};
+}
+
+FiledTaxPayment incomeTaxPayment(const VIRMANINASTAVITEV &virn, bool ownOrder, const QString &taxNumber)
+{
+    return filedPayment(virn, ownOrder, taxNumber,
+                        {QStringLiteral("406R"), QStringLiteral("akontacijo dohodnine"),
+                         QStringLiteral("vrstica 2 (akontacija dohodnine)")});
 }
 
 } // namespace codelists

@@ -1,7 +1,8 @@
 #pragma once
-// How a levy kept in "Nastavitve virmanov" is paid, and how the REK-1 files the income-tax
-// advance it pays (line 406R): one rule for the order and the return, so that one levy is
-// paid and filed with one reference.
+// How a levy kept in "Nastavitve virmanov" is paid, and how a return files it (the REK-1's
+// income-tax advance on line 406R, a REK-2's tax and contributions on 205R, 221R and
+// 222R): one rule for the order and the return, so that one levy is paid and filed with
+// one reference.
 
 #include "data/tables.h"
 
@@ -27,13 +28,23 @@ struct UpnReference {
 };
 UpnReference upnReference(const VIRMANINASTAVITEV &virn, bool ownOrder);
 
-// The income-tax advance as the REK-1 files it on 406R: the account, model and reference
-// its order pays it with (`ownOrder` as the order is made), cut to 50 characters; or, when
-// the settings row lacks any of them, no text and why, naming the fields to fill.
+// A levy as a return files it: the account, model and reference its order pays it with
+// (`ownOrder` as the order is made), cut to 50 characters; or, when the settings row lacks
+// any of them, no text and why, naming the fields to fill.
 struct FiledTaxPayment {
     QString text;
     QString missing;
 };
+// Where the refusal sends the clerk: the return's line ("205R"), what the order pays as
+// the sentence takes it ("akontacijo dohodnine") and the settings row as the window of
+// "Nastavitve virmanov" shows it ("vrstica 2 (akontacija dohodnine)").
+struct FiledLine {
+    QString line, pays, row;
+};
+FiledTaxPayment filedPayment(const VIRMANINASTAVITEV &virn, bool ownOrder, const QString &taxNumber,
+                             const FiledLine &where);
+
+// The income-tax advance as the REK-1 files it on 406R (settings row 2).
 FiledTaxPayment incomeTaxPayment(const VIRMANINASTAVITEV &virn, bool ownOrder, const QString &taxNumber);
 
 } // namespace codelists

@@ -582,9 +582,9 @@ QList<CodeList> build()
                .field(QStringLiteral("Ulica"), "PREJEMNIKULICA")
                .field(QStringLiteral("Kraj"), "PREJEMNIKKRAJ")
                .model(QStringLiteral("Model sklica"), "MODELSKLICA")
-               .tip(QStringLiteral("Model sklica naloga za kvoto invalidov (vrstica 12) in plačil na obrazcu REK-2. "
-                                   "Obrazec REK-1 navede akontacijo dohodnine (vrstica 406R) s sklicem z zavihka "
-                                   "»Nalog UPN«, s katerim jo plača nalog."))
+               .tip(QStringLiteral("Model sklica naloga za kvoto invalidov (vrstica 12). Obrazca REK-1 (vrstica 406R) "
+                                   "in REK-2 (vrstice 205R, 221R in 222R) navedeta plačila s sklicem z zavihka "
+                                   "»Nalog UPN«, s katerim jih plača nalog."))
                .reference(QStringLiteral("Sklic"), "SKLIC", "MODELSKLICA", true)
                .tip(QStringLiteral("Pri kvoti invalidov (vrstica 12) program zapiše davčno številko podjetja, vezaj, "
                                    "ta sklic, vezaj ter leto in mesec (»50223054-50806-1211«); sklic je brez "

@@ -1,8 +1,9 @@
 #include "taxreturns/rek2/build.h"
 
-#include "codelists/reference.h"
+#include "codelists/levyreference.h"
 #include "data/company.h"
 #include "data/perioddates.h"
+#include "data/storedorders.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 #include "taxreturns/rek2/returns.h"
@@ -80,12 +81,17 @@ qint32 taxSettingsRow(quint8 kind)
     }
 }
 
-QString paymentText(mz::Store &store, qint32 settingsRow, const QString &taxNumber)
+codelists::FiledTaxPayment filedPayment(mz::Store &store, qint32 settingsRow, const QString &line,
+                                        const QString &taxNumber)
 {
     VIRMANINASTAVITEV row;
     row.ID = settingsRow;
-    store.fetch(VIRMANINASTAVITEV::KEY_ID, row);   // a missing row reads blank
-    return codelists::paymentText(row.TRANSRACUN, row.MODELSKLICA, codelists::taxReference(taxNumber, row.SKLIC));
+    if (!store.fetch(VIRMANINASTAVITEV::KEY_ID, row))
+        row.clear();   // a missing row lacks every field
+    // A return's levy is paid on an order of its own, whatever "Ločen nalog" says.
+    return codelists::filedPayment(row, true, taxNumber,
+                                   {line, QStringLiteral("znesek vrstice %1").arg(line.left(3)),
+                                    QStringLiteral("vrstica %1 »%2«").arg(settingsRow).arg(data::orderSettingsRowText(settingsRow))});
 }
 
 UnreportedCount countUnreported(mz::Store &store, quint8 kind)
@@ -180,20 +186,33 @@ Rek2BuildResult buildRek2(mz::Store &store, const Rek2BuildInput &in)
     put(rek.REK2_201, s.tax, "201");
     rek.REK2_201_STOPNJA = rates.tax;
     put(rek.REK2_205, s.tax, "205");
-    rek.REK2_205R = paymentText(store, taxSettingsRow(in.kind), company.DAVCNASTEVILKA);
+    // Each amount is filed with the account and reference its order pays it with; a
+    // settings row that lacks them stops the build, naming every field to fill.
+    QStringList missing;
+    auto filed = [&](auto &field, qint32 settingsRow, const char *line) {
+        const codelists::FiledTaxPayment p =
+            filedPayment(store, settingsRow, QLatin1String(line), company.DAVCNASTEVILKA);
+        field = p.text;
+        if (!p.missing.isEmpty())
+            missing << p.missing;
+    };
+    filed(rek.REK2_205R, taxSettingsRow(in.kind), "205R");
     if (in.kind == 3) {
         rek.REK2_015A = qint32(resident.size());
         rek.REK2_015B = qint32(resident.size());
         put(rek.REK2_221, s.pension, "221");
         rek.REK2_221_STOPNJA = in.rates.contractPension;
-        rek.REK2_221R = paymentText(store, kPensionSettingsRow, company.DAVCNASTEVILKA);
+        filed(rek.REK2_221R, kPensionSettingsRow, "221R");
         put(rek.REK2_222, s.health, "222");
         rek.REK2_222_STOPNJA = in.rates.contractHealthAmount;
-        rek.REK2_222R = paymentText(store, kHealthSettingsRow, company.DAVCNASTEVILKA);
+        filed(rek.REK2_222R, kHealthSettingsRow, "222R");
         put(rek.REK2_POSEBNIDAVEKOSNOVA, s.income, "posebnega davka (osnova)");
         rek.REK2_POSEBNIDAVEKSTOPNJA = in.rates.contractSpecialTax;
         put(rek.REK2_POSEBNIDAVEK, s.specialTax, "posebnega davka");
     }
+
+    if (!missing.isEmpty())
+        throw Rek2BuildError(missing.join(u'|') + QStringLiteral("|REK 2 ni izdelan, zapisi so ostali nespremenjeni."));
 
     rek.ID_REK2 = takeReturnNumber(store);
     for (DRUGIPREJEMKI &r : records) {

@@ -5,6 +5,7 @@
 // work (3), profit payouts (4) and flat-rate earners (6) are reported on a REK-2;
 // management contracts (5) go on a REK-1.
 
+#include "codelists/levyreference.h"
 #include "data/period.h"
 #include "data/tables.h"
 #include "taxreturns/rek2/returns.h"
@@ -29,10 +30,13 @@ qint32 taxSettingsRow(quint8 kind);
 inline constexpr qint32 kPensionSettingsRow = 10;
 inline constexpr qint32 kHealthSettingsRow = 11;
 
-// The account and reference a return prints for paying one of its amounts: the
-// settings row's account, its model, the company's tax number's digits, "-" and the row's
-// reference, cut to 50 characters. A missing row gives "  <tax number's digits>-".
-QString paymentText(mz::Store &store, qint32 settingsRow, const QString &taxNumber);
+// The account and reference a return files for paying the amount of `line` ("205R"): as
+// the return's order pays it, on an order of its own (the settings row's account, its
+// model and the reference of "Sklic (ločen nalog)" after the company's tax number, cut to
+// 50 characters); or, when the row lacks any of them or is missing, why, naming the
+// fields to fill on its tab "Nalog UPN".
+codelists::FiledTaxPayment filedPayment(mz::Store &store, qint32 settingsRow, const QString &line,
+                                        const QString &taxNumber);
 
 // The rates of income outside employment in force when a return is built (the
 // settings file's "Prejemki"); the return stores these, not the records' own.
@@ -83,7 +87,8 @@ struct Rek2BuildResult {
     qint64 records = 0;         // the records it reports
 };
 
-// A sum too large for its line of the return: nothing is built.
+// A sum too large for its line of the return, or an amount whose order's account or
+// reference is not entered: nothing is built.
 class Rek2BuildError : public std::runtime_error {
 public:
     explicit Rek2BuildError(const QString &message) : std::runtime_error(message.toStdString()) {}

@@ -1,7 +1,8 @@
 // The payment orders of a REK-2 built from the test company's other income: the
 // sequence by kind with its amounts, recipients, texts and numbers; records paying
-// nothing or less than nothing, or of another kind; flat-rate earners' tax from its
-// own settings row or refused without one; a return gone or paid meanwhile; a run
+// nothing or less than nothing, or of another kind; each levy paid with the account and
+// reference its return files it with; flat-rate earners' tax from its own settings row or
+// refused without one; a return gone or paid meanwhile; a run
 // counting every order as a job, and one cancelled midway writing nothing.
 
 #include "fixtures/company_folder.h"
@@ -11,6 +12,8 @@
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 using namespace payments;
 using namespace payments::rek2orders;
@@ -74,6 +77,7 @@ struct Order {
     const char *description, *recipient, *amount, *comment;
     qint32 settingsRow;   // the payee's account: a settings row, or 0 for the worker's
     qint32 worker;
+    const char *filedOn = nullptr;   // the return's line that files its account and reference
 };
 
 struct Case {
@@ -87,35 +91,36 @@ struct Case {
 
 const Case kCases[] = {
     {"rent: the advance from row 6, then the two tenants", 1, "", false,
-     {{1, "Akontacija dohodnine", "Davčna uprava RS", "200.00", "Dohodnina 2012-06", 6, 0},
+     {{1, "Akontacija dohodnine", "Davčna uprava RS", "200.00", "Dohodnina 2012-06", 6, 0, "205R"},
       {2, "Najemnina 2012-06", "Novak Janez", "850.00", "Najemnina 2012-06", 0, 1},
       {3, "Najemnina 2012-06", "Kovač Marija", "283.33", "Najemnina 2012-06", 0, 2}},
      {}},
     {"author's fees: the advance from row 7, one author paid twice", 2, "", false,
-     {{1, "Akontacija dohodnine", "Davčna uprava RS", "450.11", "Dohodnina 2012-06", 7, 0},
+     {{1, "Akontacija dohodnine", "Davčna uprava RS", "450.11", "Dohodnina 2012-06", 7, 0, "205R"},
       {2, "AH 2012-06", "Horvat Peter", "620.00", "AH 2012-06", 0, 3},
       {3, "AH 2012-06", "Horvat Peter", "155.39", "AH 2012-06", 0, 3},
       {4, "AH 2012-06", "Müller Hans", "775.00", "AH 2012-06", 0, 6}},
      {}},
     {"contract work: four levies and two payments (one pays nothing, one is of another kind)", 3,
      "UPDATE DRUGIPREJEMKI SET NETO = 0 WHERE ID = 132; UPDATE DRUGIPREJEMKI SET ID_REK2 = ? WHERE ID = 151", false,
-     {{1, "Akontacija dohodnine", "Davčna uprava RS", "405.00", "Dohodnina 2012-06", 8, 0},
+     {{1, "Akontacija dohodnine", "Davčna uprava RS", "405.00", "Dohodnina 2012-06", 8, 0, "205R"},
       {2, "Posebni davek", "Davčna uprava RS", "450.00", "Davek 2012-06", 9, 0},
-      {3, "PIZ prispevek", "Davčna uprava RS", "108.00", "PIZ prispevek 2012-06", 10, 0},
-      {4, "ZZ prispevek", "Davčna uprava RS", "12.81", "ZZ prispevek 2012-06", 11, 0},
+      {3, "PIZ prispevek", "Davčna uprava RS", "108.00", "PIZ prispevek 2012-06", 10, 0, "221R"},
+      {4, "ZZ prispevek", "Davčna uprava RS", "12.81", "ZZ prispevek 2012-06", 11, 0, "222R"},
       {5, "Podjemna 2012-06", "Novak Janez", "387.50", "Podjemna 2012-06", 0, 1},
       {6, "Podjemna 2012-05", "Zupan Ana", "77.50", "Podjemna 2012-05", 0, 4}},
      {}},
     {"profit payouts: the dividend tax from row 13, no advance; a negative payment uses a number", 4,
      "UPDATE DRUGIPREJEMKI SET NETO = -500 WHERE ID = 141", false,
-     {{1, "Posebni davek", "Davčna uprava RS", "500.00", "Davek 2012-06", 13, 0},
+     {{1, "Posebni davek", "Davčna uprava RS", "500.00", "Davek 2012-06", 13, 0, "205R"},
       {3, "Dobiček 2012-06", "Müller Hans", "400.00", "Dobiček 2012-06", 0, 6}},
      {}},
-    {"flat-rate earners without row 14: the advance is refused and listed", 6, "", false,
+    {"flat-rate earners whose row 14 is gone since the return: the advance is refused and listed", 6,
+     "DELETE FROM VIRMANINASTAVITEV WHERE ID = 14", true,
      {{2, "Normiranci 2012-06", "Horvat Peter", "2775.00", "Normiranci 2012-06", 0, 3}},
      {1}},
     {"flat-rate earners with row 14", 6, "", true,
-     {{1, "Akontacija dohodnine", "Davčna uprava RS", "225.00", "Dohodnina 2012-06", 14, 0},
+     {{1, "Akontacija dohodnine", "Davčna uprava RS", "225.00", "Dohodnina 2012-06", 14, 0, "205R"},
       {2, "Normiranci 2012-06", "Horvat Peter", "2775.00", "Normiranci 2012-06", 0, 3}},
      {}},
 };
@@ -132,8 +137,13 @@ TEST(Rek2Orders, EachKindPaysItsLeviesThenItsRecordsInOrder)
                                       "KODANAMENA, KATEGORIJANAMENA, NAMEN) SELECT 14, TRANSRACUN, "
                                       "NAZIV, UPNMODEL, '42013', KODANAMENA, KATEGORIJANAMENA, "
                                       "'Akontacija dohodnine normirancev' FROM VIRMANINASTAVITEV WHERE ID = 8"));
+        // The short block, which only the disability quota's order reads, says otherwise.
+        store.exec(QStringLiteral("UPDATE VIRMANINASTAVITEV SET MODELSKLICA = '11', SKLIC = '77' || SKLIC"));
         const qint32 number = buildReturn(store, c.kind);
         ASSERT_GT(number, 0);
+        REK2 filed;
+        filed.ID_REK2 = number;
+        ASSERT_TRUE(store.fetch(REK2::KEY_ID, filed));
         for (const QString &sql : QString::fromLatin1(c.tweak).split(QLatin1Char(';'), Qt::SkipEmptyParts))
             store.exec(sql.trimmed(), sql.contains(QLatin1Char('?')) ? QVariantList{number} : QVariantList{});
 
@@ -162,6 +172,15 @@ TEST(Rek2Orders, EachKindPaysItsLeviesThenItsRecordsInOrder)
             EXPECT_EQ(n.DATUMPLACILA, kPaid);
             EXPECT_EQ(n.IZVOR, quint8(SourceKind::Rek2));
             EXPECT_EQ(n.IZVORID, number);
+            if (e.filedOn) {
+                // One levy, one account and reference: the return's line names the order's.
+                const QString line = std::string_view(e.filedOn) == "205R"   ? QString(filed.REK2_205R)
+                                     : std::string_view(e.filedOn) == "221R" ? QString(filed.REK2_221R)
+                                                                             : QString(filed.REK2_222R);
+                EXPECT_EQ(QString(line).remove(u' ').left(19), QString(n.PREJEMNIKRACUN).remove(u' ')) << line.toStdString();
+                EXPECT_TRUE(line.endsWith(QStringLiteral(" %1 %2").arg(QString(n.PREJEMNIKMODEL), QString(n.PREJEMNIKSKLIC))))
+                    << line.toStdString() << " / " << QString(n.PREJEMNIKSKLIC).toStdString();
+            }
             if (!e.settingsRow) {
                 EXPECT_EQ(QString(n.NAMEN), QString::fromUtf8(e.comment));
                 EXPECT_EQ(QString(n.KODANAMENA), "OTHR");

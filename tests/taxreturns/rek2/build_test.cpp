@@ -1,7 +1,8 @@
 // The REK-2 builder over the test company's income outside employment: for each kind
 // the new return's lines and the records it marks; other kinds and records already
 // reported untouched; the numbering; a build that finds nothing or fails changes
-// nothing; the question's text.
+// nothing; the account and reference each amount is filed with, those its order pays
+// it with, and a build refused without them; the question's text.
 
 #include "fixtures/company_folder.h"
 #include "taxreturns/rek2/build.h"
@@ -78,6 +79,18 @@ Rek2BuildResult build(mz::Store &store, quint8 kind)
     return r;
 }
 
+// The settings rows' short block and their shared order's reference say otherwise than
+// the order of their own each REK-2 levy is paid on, and the flat-rate earners' tax has
+// its row 14: a return files what its orders pay with, never those.
+void orderSettingsOfTheirOwn(mz::Store &store)
+{
+    store.exec(QStringLiteral("UPDATE VIRMANINASTAVITEV SET MODELSKLICA = '11', SKLIC = '77' || SKLIC, "
+                              "UPNSKLIC2 = '88' || UPNSKLIC2, LOCENNALOG = 0"));
+    store.exec(QStringLiteral("INSERT INTO VIRMANINASTAVITEV (ID, TRANSRACUN, NAZIV, UPNMODEL, UPNSKLIC, UPNSKLIC2) "
+                              "SELECT 14, TRANSRACUN, NAZIV, UPNMODEL, '42013', '42099' FROM VIRMANINASTAVITEV "
+                              "WHERE ID = 8"));
+}
+
 class Rek2Build : public fixtures::CompanyTest {
 protected:
     Rek2Build() { fixtures::addOtherIncome(*store); }
@@ -109,9 +122,9 @@ const Expected kKinds[] = {
     // profit payouts: no standardised costs, not even their rate
     {4, {141, 142}, 1, 1, 0, "2000.00", "2500.00", "0", "0", "2500.00", "500.00", "20.5",
      "0", "0", "0", "0", "0", "0", "0", "SI56 0110 0888 9000 008 19 50223054-42102", "", ""},
-    // flat-rate earners: settings row 14 is not there, so only the tax number shows
+    // flat-rate earners: their own settings row 14
     {6, {161}, 1, 0, 0, "2775.00", "3000.00", "2100.00", "71", "900.00", "225.00", "26",
-     "0", "0", "0", "0", "0", "0", "0", "  50223054-", "", ""},
+     "0", "0", "0", "0", "0", "0", "0", "SI56 0110 0888 8000 035 19 50223054-42013", "", ""},
 };
 
 TEST(Rek2BuildKinds, EachKindSumsItsUnreportedRecordsIntoANewReturnAndMarksThem)
@@ -121,6 +134,7 @@ TEST(Rek2BuildKinds, EachKindSumsItsUnreportedRecordsIntoANewReturnAndMarksThem)
         fixtures::CompanyFolder company;
         mz::Store &store = *company.store;
         fixtures::addOtherIncome(store);
+        orderSettingsOfTheirOwn(store);
         const std::map<qint32, qint32> before = marks(store);
 
         const Rek2BuildResult result = build(store, e.kind);
@@ -249,6 +263,57 @@ TEST_F(Rek2Build, ASumTooLargeForItsLineStopsTheBuild)
     }
     tx.commit();
     EXPECT_EQ(fixtures::contentDigest(*store), before);
+}
+
+// A settings row without the account, model or reference of its order (or no row at
+// all) stops the build, naming for each line every field to fill and where.
+TEST_F(Rek2Build, AnAmountWhoseOrderLacksItsAccountOrReferenceStopsTheBuild)
+{
+    const QString done = QStringLiteral("|REK 2 ni izdelan, zapisi so ostali nespremenjeni.");
+    auto line = [](const char *line, const char *row, const char *fields) {
+        return QStringLiteral("Vrstica %1R navede račun in sklic, s katerima nalog plača znesek vrstice %1, v "
+                              "nastavitvah naloga pa ni vpisano vse.|V Šifranti › Plače › Nastavitve virmanov, "
+                              "vrstica %2, zavihek »Nalog UPN«, izpolnite %3.")
+            .arg(QLatin1String(line), QString::fromUtf8(row), QString::fromUtf8(fields));
+    };
+    const struct {
+        const char *name;
+        quint8 kind;
+        const char *tweak;
+        QString text;
+    } cases[] = {
+        {"flat-rate earners without row 14", 6, "",
+         line("205", "14 »Akontacija dohodnine normirancev (REK-2)«",
+              "»Račun (IBAN)«, »Model sklica« in »Sklic (ločen nalog)«")},
+        {"rent: row 6 without its account", 1, "UPDATE VIRMANINASTAVITEV SET TRANSRACUN = '' WHERE ID = 6",
+         line("205", "6 »Akontacija dohodnine od najemnin (REK-2)«", "»Račun (IBAN)«")},
+        {"profit payouts: a reference of blanks is none, whatever the short block holds", 4,
+         "UPDATE VIRMANINASTAVITEV SET UPNSKLIC = '   ' WHERE ID = 13",
+         line("205", "13 »Davek od dobička (REK-2)«", "»Sklic (ločen nalog)«")},
+        {"contract work: both contributions' rows lacking, each named", 3,
+         "UPDATE VIRMANINASTAVITEV SET UPNSKLIC = '' WHERE ID = 10; "
+         "UPDATE VIRMANINASTAVITEV SET UPNMODEL = '', TRANSRACUN = '' WHERE ID = 11",
+         line("221", "10 »Prispevek PIZ (REK-2)«", "»Sklic (ločen nalog)«") + u'|'
+             + line("222", "11 »Prispevek ZZ (REK-2)«", "»Račun (IBAN)« in »Model sklica«")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::CompanyFolder company;
+        mz::Store &store = *company.store;
+        fixtures::addOtherIncome(store);
+        for (const QString &sql : QString::fromLatin1(c.tweak).split(u';', Qt::SkipEmptyParts))
+            store.exec(sql.trimmed());
+        const QByteArray before = fixtures::contentDigest(store);
+        mz::Transaction tx(store);
+        try {
+            buildRek2(store, input(c.kind));
+            ADD_FAILURE() << "the build went on";
+        } catch (const Rek2BuildError &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), c.text + done);
+        }
+        tx.commit();
+        EXPECT_EQ(fixtures::contentDigest(store), before);
+    }
 }
 
 TEST_F(Rek2Build, OnlyReturnKindsAreBuilt)
