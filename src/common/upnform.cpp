@@ -101,12 +101,13 @@ const QList<FieldPlace> &fieldPlaces()
     // them: names, streets and places 33 characters, the purpose 42, the purpose code 4,
     // dates 10, a Slovenian IBAN in groups 23 and any IBAN 42, a reference 22 after its
     // model; the receipt takes the same, its reference with the model.
-    constexpr int kLine = codelists::kUpnLineLength;
+    constexpr int kLine = codelists::kUpnLineLength, kPurpose = codelists::kUpnPurposeLength,
+                  kReference = codelists::kUpnReferenceLength;
     static const QList<FieldPlace> p{
         {Field::ReceiptPayerName, {4.5, 6, 51.5, 4.5}, kLine, true, kLeft},
         {Field::ReceiptPayerStreet, {4.5, 10.5, 51.5, 4.5}, kLine, true, kLeft},
         {Field::ReceiptPayerPlace, {4.5, 15, 51.5, 4.5}, kLine, true, kLeft},
-        {Field::ReceiptPurpose, {4.5, 22.5, 51.5, 4.5}, 42, true, kLeft},
+        {Field::ReceiptPurpose, {4.5, 22.5, 51.5, 4.5}, kPurpose, true, kLeft},
         {Field::ReceiptDueDate, {4.5, 27, 51.5, 4.5}, 10, true, kLeft},
         {Field::ReceiptAmount, {17, 34.5, 39, 5}, 15, true, kRight},
         {Field::ReceiptRecipientIban, {4.5, 42.5, 51.5, 4.5}, 33, true, kLeft},
@@ -116,18 +117,18 @@ const QList<FieldPlace> &fieldPlaces()
         {Field::ReceiptRecipientPlace, {4.5, 68, 51.5, 4.5}, kLine, true, kLeft},
         {Field::PayerIban, {107, 6, 70.25, 5}, 23, false, kLeft},
         {Field::PayerModel, {107, 14, 14, 5}, 4, false, kLeft},
-        {Field::PayerReference, {124, 14, 81.5, 5}, 22, false, kLeft},
+        {Field::PayerReference, {124, 14, 81.5, 5}, kReference, false, kLeft},
         {Field::PayerName, {107, 22, 98.5, 5}, kLine, false, kLeft},
         {Field::PayerStreet, {107, 27, 98.5, 5}, kLine, false, kLeft},
         {Field::PayerPlace, {107, 32, 98.5, 5}, kLine, false, kLeft},
         {Field::Amount, {114.75, 40.5, 40.25, 5}, 15, false, kRight},
         {Field::PaymentDate, {161.7, 40.5, 29, 5}, 10, false, kLeft},
         {Field::PurposeCode, {64, 49, 14, 5}, 4, false, kLeft},
-        {Field::Purpose, {81, 49, 92.75, 5}, 42, false, kLeft},
+        {Field::Purpose, {81, 49, 92.75, 5}, kPurpose, false, kLeft},
         {Field::DueDate, {176.7, 49, 28.76, 5}, 10, false, kLeft},
         {Field::RecipientIban, {64, 58, 126.5, 5}, 42, false, kLeft},
         {Field::RecipientModel, {64, 66, 14, 5}, 4, false, kLeft},
-        {Field::RecipientReference, {81, 66, 81.5, 5}, 22, false, kLeft},
+        {Field::RecipientReference, {81, 66, 81.5, 5}, kReference, false, kLeft},
         {Field::RecipientName, {64, 74, 98.5, 5}, kLine, false, kLeft},
         {Field::RecipientStreet, {64, 79, 98.5, 5}, kLine, false, kLeft},
         {Field::RecipientPlace, {64, 84, 98.5, 5}, kLine, false, kLeft},

@@ -173,6 +173,7 @@ private slots:
     void viewShowsEveryFieldAndWritesNothing();
     void aNameLongerThanTheFormTakesIsShownAsItPrints();
     void ordersPrintingANameCutAreNamedBeforePrinting();
+    void aPurposeOrReferenceCutIsNamedAsANameIs();
     void registeredByName();
 };
 
@@ -518,8 +519,8 @@ void PaymentOrderWindowsTest::aNameLongerThanTheFormTakesIsShownAsItPrints()
 }
 
 // Printing orders of which one prints its recipient's name and its payer's street cut
-// (50 and 40 characters) asks first, naming that order with what the form prints of
-// each; No prints nothing, Yes prints them all. Orders printed whole print without a
+// (50 and 43 characters) asks first, naming that order with what the form prints of
+// each, in the order the view shows them; No prints nothing, Yes prints them all. Orders printed whole print without a
 // word.
 void PaymentOrderWindowsTest::ordersPrintingANameCutAreNamedBeforePrinting()
 {
@@ -532,12 +533,12 @@ void PaymentOrderWindowsTest::ordersPrintingANameCutAreNamedBeforePrinting()
                    {community, street});
     const QString question =
         QStringLiteral("Nalogi UPN z besedilom, ki ga obrazec ne izpiše celega (1):|"
-                       "Nalog 3, naziv prejemnika »%1«: Nalog UPN izpiše le prvih 33 od 50 znakov: "
-                       "»Krajevna skupnost Črnuče Šiška Ža«|"
                        "Nalog 3, ulica plačnika »%2«: Nalog UPN izpiše le prvih 33 od 43 znakov: "
-                       "»Trg osvobodilne fronte 14, vhod B«||"
-                       "Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku ali v podatkih podjetja), in naloge "
-                       "pripravite znova.|Ali jih želite natisniti takšne?")
+                       "»Trg osvobodilne fronte 14, vhod B«|"
+                       "Nalog 3, naziv prejemnika »%1«: Nalog UPN izpiše le prvih 33 od 50 znakov: "
+                       "»Krajevna skupnost Črnuče Šiška Ža«||"
+                       "Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku, prispevku, v nastavitvah virmanov "
+                       "ali v podatkih podjetja), in naloge pripravite znova.|Ali jih želite natisniti takšne?")
             .arg(community, street);
     mz::Context ctx(*co.store);
     Printed *printed = capture();
@@ -578,6 +579,71 @@ void PaymentOrderWindowsTest::ordersPrintingANameCutAreNamedBeforePrinting()
         qInfo("%s", c.name);
     }
     delete w;
+}
+
+// A purpose longer than the form's 42 characters (a contribution's "Namen UPN" holds
+// 63) and a reference longer than its 22 are said as a cut name is: under the field, on
+// the view's first tab and in the question before printing. A text that just fits says
+// nothing anywhere.
+void PaymentOrderWindowsTest::aPurposeOrReferenceCutIsNamedAsANameIs()
+{
+    const struct {
+        const char *field, *value;
+        const char *what, *tab;   // none: printed whole
+        const char *note;
+    } cases[] = {
+        {"NAMEN", "Prispevek za zdravstveno zavarovanje delodajalca 6,56 % 06/2012", "namen plačila", "1 Nalog",
+         "Nalog UPN izpiše le prvih 42 od 63 znakov:\n»Prispevek za zdravstveno zavarovanje delod«"},
+        {"PREJEMNIKSKLIC", "50223054-45012-20120612345", "referenca prejemnika", "3 Prejemnik",
+         "Nalog UPN izpiše le prvih 22 od 26 znakov:\n»50223054-45012-2012061«"},
+        {"PLACNIKSKLIC", "SI19 50223054-45012-123", "referenca plačnika", "2 Plačnik",
+         "Nalog UPN izpiše le prvih 22 od 23 znakov:\n»SI19 50223054-45012-12«"},
+        {"NAMEN", "Prispevek za zdravstveno zavarovanje 6,56%", nullptr, nullptr, nullptr},
+        {"PREJEMNIKSKLIC", "50223054-45012-2012061", nullptr, nullptr, nullptr},
+        {"PREJEMNIKKRAJ", "Krajevna skupnost Črnuče Šiška Ža", nullptr, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        qInfo("%s %s", c.field, c.value);
+        Company co;
+        co.store->exec(QStringLiteral("UPDATE NALOGI SET %1 = ? WHERE STEVILKA = 3").arg(QLatin1String(c.field)),
+                       {value});
+        mz::Context ctx(*co.store);
+        Printed *printed = capture();
+        QPointer<T_PLACILNINALOG> w = openList(ctx);
+        QVERIFY(w);
+        w->list()->setCurrentRow(2);
+        const QString note = QString::fromUtf8(c.note);
+        QString what = QString::fromUtf8(c.what);
+        fixtures::onWindow<F_PLACILNINALOG>(
+            [&] { QTest::mouseClick(w->list()->requestButton(mz::ViewRecord), Qt::LeftButton); },
+            [&](F_PLACILNINALOG &f) {
+                QLabel *under = f.field(QString::fromLatin1(c.field)).printedNote();
+                QVERIFY(under);
+                QCOMPARE(under->isHidden(), !c.what);
+                QCOMPARE(f.cutNote()->isHidden(), !c.what);
+                if (c.what) {
+                    QCOMPARE(under->text(), note);
+                    QString first = what;
+                    first[0] = first[0].toUpper();
+                    QCOMPARE(f.cutNote()->text(),
+                             QStringLiteral("%1 (zavihek %2): %3").arg(first, QString::fromUtf8(c.tab), note));
+                }
+                QTest::mouseClick(f.okButton(), Qt::LeftButton);
+            });
+        mz::MessageRecorder rec([](const mz::Message &) { return mz::NoAnswerButton; });
+        QTest::keyClick(w->list()->view(), Qt::Key_F9);
+        QCOMPARE(rec.messages().size(), c.what ? 1 : 0);
+        QCOMPARE(printed->runs, c.what ? 0 : 1);
+        if (c.what)
+            QCOMPARE(rec.messages().first().text,
+                     QStringLiteral("Nalogi UPN z besedilom, ki ga obrazec ne izpiše celega (1):|Nalog 3, %1 »%2«: %3||"
+                                    "Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku, prispevku, v nastavitvah "
+                                    "virmanov ali v podatkih podjetja), in naloge pripravite znova.|Ali jih želite "
+                                    "natisniti takšne?")
+                         .arg(what, value, QString(note).replace(u'\n', u' ')));
+        delete w;
+    }
 }
 
 void PaymentOrderWindowsTest::registeredByName()

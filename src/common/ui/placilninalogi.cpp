@@ -54,10 +54,10 @@ T_PLACILNINALOG::ReportRunner &runner()
     return r;
 }
 
-// A name, street or place of an order longer than the UPN form's line, with the form's
-// note of what it prints ("Nalog UPN izpiše le prvih 33 od 50 znakov:\n»...«"). The
-// view's fields say it under each; the view's first tab and the question before
-// printing say it of all.
+// A name, street, place, purpose or reference of an order longer than the UPN form
+// prints, with the form's note of what it prints ("Nalog UPN izpiše le prvih 33 od 50
+// znakov:\n»...«"). The view's fields say it under each; the view's first tab and the
+// question before printing say it of all.
 struct CutLine {
     QString what;    // "naziv prejemnika"
     QString tab;     // where the view shows the field: "3 Prejemnik"
@@ -65,21 +65,41 @@ struct CutLine {
     QString note;
 };
 
+// The fields the form prints cut when longer than it takes, in the order the view shows
+// them; a reference prints without the blanks it may begin with.
+struct PrintedField {
+    const char *field, *what, *tab;
+    int length;
+    QString (*text)(const NALOGI &);
+};
+const PrintedField kPrintedFields[] = {
+    {"NAMEN", "namen plačila", "1 Nalog", codelists::kUpnPurposeLength, [](const NALOGI &n) { return QString(n.NAMEN); }},
+    {"PLACNIKNAZIV", "naziv plačnika", "2 Plačnik", codelists::kUpnLineLength,
+     [](const NALOGI &n) { return QString(n.PLACNIKNAZIV); }},
+    {"PLACNIKULICA", "ulica plačnika", "2 Plačnik", codelists::kUpnLineLength,
+     [](const NALOGI &n) { return QString(n.PLACNIKULICA); }},
+    {"PLACNIKKRAJ", "kraj plačnika", "2 Plačnik", codelists::kUpnLineLength,
+     [](const NALOGI &n) { return QString(n.PLACNIKKRAJ); }},
+    {"PLACNIKSKLIC", "referenca plačnika", "2 Plačnik", codelists::kUpnReferenceLength,
+     [](const NALOGI &n) { return QString(n.PLACNIKSKLIC).trimmed(); }},
+    {"PREJEMNIKNAZIV", "naziv prejemnika", "3 Prejemnik", codelists::kUpnLineLength,
+     [](const NALOGI &n) { return QString(n.PREJEMNIKNAZIV); }},
+    {"PREJEMNIKULICA", "ulica prejemnika", "3 Prejemnik", codelists::kUpnLineLength,
+     [](const NALOGI &n) { return QString(n.PREJEMNIKULICA); }},
+    {"PREJEMNIKKRAJ", "kraj prejemnika", "3 Prejemnik", codelists::kUpnLineLength,
+     [](const NALOGI &n) { return QString(n.PREJEMNIKKRAJ); }},
+    {"PREJEMNIKSKLIC", "referenca prejemnika", "3 Prejemnik", codelists::kUpnReferenceLength,
+     [](const NALOGI &n) { return QString(n.PREJEMNIKSKLIC).trimmed(); }},
+};
+
 QList<CutLine> cutLines(const NALOGI &n)
 {
-    const struct {
-        const char *what, *tab;
-        QString text;
-    } lines[] = {
-        {"naziv prejemnika", "3 Prejemnik", n.PREJEMNIKNAZIV}, {"ulica prejemnika", "3 Prejemnik", n.PREJEMNIKULICA},
-        {"kraj prejemnika", "3 Prejemnik", n.PREJEMNIKKRAJ},   {"naziv plačnika", "2 Plačnik", n.PLACNIKNAZIV},
-        {"ulica plačnika", "2 Plačnik", n.PLACNIKULICA},       {"kraj plačnika", "2 Plačnik", n.PLACNIKKRAJ},
-    };
     QList<CutLine> out;
-    for (const auto &l : lines)
-        if (const QString note = mz::printedPartNote(l.text, codelists::kUpnLineLength, codelists::upnFormName());
-            !note.isEmpty())
-            out << CutLine{QString::fromUtf8(l.what), QString::fromUtf8(l.tab), l.text.trimmed(), note};
+    for (const PrintedField &f : kPrintedFields) {
+        const QString text = f.text(n);
+        if (const QString note = mz::printedPartNote(text, f.length, codelists::upnFormName()); !note.isEmpty())
+            out << CutLine{QString::fromUtf8(f.what), QString::fromUtf8(f.tab), text.trimmed(), note};
+    }
     return out;
 }
 
@@ -111,8 +131,9 @@ QString cutOrdersQuestion(mz::Store &store, QList<qint32> numbers)
                    + listed.join(u'|');
     if (cut > kListed)
         text += QStringLiteral("|... in še %1.").arg(cut - kListed);
-    return text + QStringLiteral("||Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku ali v podatkih "
-                                 "podjetja), in naloge pripravite znova.|Ali jih želite natisniti takšne?");
+    return text + QStringLiteral("||Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku, prispevku, v "
+                                 "nastavitvah virmanov ali v podatkih podjetja), in naloge pripravite znova.|"
+                                 "Ali jih želite natisniti takšne?");
 }
 
 
@@ -331,10 +352,10 @@ F_PLACILNINALOG::F_PLACILNINALOG(mz::Context &ctx)
          {"Referenca:", "PREJEMNIKSKLICDRZAVA", FieldFormat::Text},
          {"", "PREJEMNIKMODEL", FieldFormat::Text},
          {"", "PREJEMNIKSKLIC", FieldFormat::Text}});
-    // A name, street or place longer than the form's line is shown as the form prints it.
-    for (const char *name : {"PLACNIKNAZIV", "PLACNIKULICA", "PLACNIKKRAJ", "PREJEMNIKNAZIV", "PREJEMNIKULICA",
-                             "PREJEMNIKKRAJ"})
-        field(QString::fromLatin1(name)).printedWithin(codelists::kUpnLineLength, codelists::upnFormName());
+    // A name, street, place, purpose or reference longer than the form prints is shown as
+    // the form prints it.
+    for (const PrintedField &f : kPrintedFields)
+        field(QString::fromLatin1(f.field)).printedWithin(f.length, codelists::upnFormName());
 }
 
 void F_PLACILNINALOG::recalculate()
