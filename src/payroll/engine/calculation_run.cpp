@@ -188,10 +188,10 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
     const QDate hired = mz::dateFromDayNumber(worker.DATUMPRIHODA);
     const QDate left = mz::dateFromDayNumber(worker.DATUMODHODA);
     if (!hired.isValid()) {
-        say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker) + QStringLiteral(" nima vpisanega datuma začetka zaposlitve!"),
+        say(QStringLiteral(" OPOZORILO!   Delavec: ") + workerName(worker) + QStringLiteral(" nima vpisanega datuma začetka zaposlitve!"),
             kPayroll, mz::JobNotice::Information);
     } else if (year_ < hired.year() || (year_ == hired.year() && month_ < hired.month())) {
-        say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker) + QStringLiteral(" je zaposlen šele od ")
+        say(QStringLiteral(" OPOZORILO!   Delavec: ") + workerName(worker) + QStringLiteral(": zaposlitev se začne šele ")
                 + hired.toString(QStringLiteral("dd.MM.yyyy")) + u'!',
             kPayroll, mz::JobNotice::Information);
     }
@@ -208,7 +208,7 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
 {
     const qint32 hoursPerDay = workerHoursPerDay(worker.URNADAN, hoursPerDaySetting);
     if (hoursPerDay == 0) {
-        say(QStringLiteral(" OPOZORILO!   Delavec:") + workerName(worker)
+        say(QStringLiteral(" OPOZORILO!   Delavec: ") + workerName(worker)
                 + QStringLiteral(" nima vpisanega števila ur na dan, porabljenega dopusta ni mogoče izračunati!"),
             kPayroll, mz::JobNotice::Information);
         return;

@@ -185,7 +185,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     const LastPay last = lastPayOf(ctx, header, worker, settings);
     if (!last.found && out.REGRESPROCENTDAVKA.isZero()) {
         if (notify)
-            notify({QStringLiteral(" OPOZORILO!   Delavec:") + mz::rightTrimmed(worker.IME)
+            notify({QStringLiteral(" OPOZORILO!   Delavec: ") + mz::rightTrimmed(worker.IME)
                         + QStringLiteral(" nima plačilne liste zadnje plače (%1): regresa ni mogoče obdavčiti!")
                               .arg(period(header.LETOPLACE, header.MESECPLACE)),
                     kCaption});

@@ -502,7 +502,7 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
         if (!store->fetch(PLACA::KEY_LETOMESEC, existing))
             store->add(h);
         const QStringList texts = run(c.year, c.month);
-        EXPECT_EQ(texts.filter(QStringLiteral("je zaposlen šele od 15.03.2012!")).size(), c.hiredLater ? 1 : 0)
+        EXPECT_EQ(texts.filter(QStringLiteral("Delavec: Novak Janez: zaposlitev se začne šele 15.03.2012!")).size(), c.hiredLater ? 1 : 0)
             << c.month << "/" << c.year;
         EXPECT_EQ(texts.filter(QStringLiteral(": zadnji dan zaposlitve 10.11.2012.")).size(), c.lastDay ? 1 : 0)
             << c.month << "/" << c.year;
