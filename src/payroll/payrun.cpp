@@ -117,6 +117,14 @@ QString averageTaxPercentTip()
                           "Mesec plače) in 1/12 regresa, in jo izpiše na plačilni listi.");
 }
 
+QString allowancePercentTip()
+{
+    return QStringLiteral("Procent regresa brez prispevkov, le zapisan v podatkih o plači: obračun ga ne uporablja. "
+                          "Prispevkov prost del regresa je »Znesek regresa brez prispevkov«, ki ga program predlaga kot "
+                          "70 % povprečne mesečne bruto plače v RS za predpretekli mesec plače; sprememba procenta "
+                          "tega zneska ne spremeni.");
+}
+
 ProposedAllowanceLimit proposedAllowanceLimit(const PLACA &pla)
 {
     const bool named = pla.MESECPLACE >= 1 && pla.MESECPLACE <= 12 && pla.LETOPLACE > 0;

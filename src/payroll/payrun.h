@@ -68,6 +68,9 @@ void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings
 // The tip of "Procent dohodnine" in a holiday allowance's header: the figure is kept
 // with the header only; the calculation works each worker's average rate out itself.
 QString averageTaxPercentTip();
+// The tip of "Procent regresa": the figure is kept with the header only; the part free of
+// contributions the calculation takes is "Znesek regresa brez prispevkov".
+QString allowancePercentTip();
 
 struct ProposedAllowanceLimit {
     mz::Decimal amount;

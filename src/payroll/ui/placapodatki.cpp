@@ -62,7 +62,7 @@ W_Placa_Podatki::W_Placa_Podatki(mz::Context &ctx, QWidget *parent)
         ->setToolTip(payroll::averageTaxPercentTip());
     addField(QStringLiteral("Procent regresa:"), QStringLiteral("PROCENTREGRESA"), FieldFormat::Percent)
         .editor()
-        ->setToolTip(QStringLiteral("Procent regresa brez prispevkov"));
+        ->setToolTip(payroll::allowancePercentTip());
     addField(QStringLiteral("Znesek regresa brez prispevkov:"), QStringLiteral("REGRESBREZ"));
     addField(QStringLiteral("Bruto znesek Regresa:"), QStringLiteral("ZNESEKREGRESA"));
 }

@@ -7,6 +7,7 @@
 #include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
 #include "platform/signin/access.h"
+#include "payroll/payrun.h"
 #include "payroll/runs/header.h"
 #include "payroll/runs/ui/pregled.h"
 #include "payroll/runs/ui/procedures.h"
@@ -238,7 +239,8 @@ void RunsWindowsTest::holidayAllowanceGroupOfAStoredRun()
 
 // A new holiday allowance's header shows its group "Regres" whole at the form's first
 // size (beside the fields: under them it was cut off below a window of the frame's
-// height), with the note of the part free of contributions; a pay month typed moves a
+// height), with the note of the part free of contributions and the tips of the two
+// percents the calculation does not use; a pay month typed moves a
 // proposal the clerk has not changed, to 0 with a note where the law's figure is not
 // carried.
 void RunsWindowsTest::aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart()
@@ -252,7 +254,7 @@ void RunsWindowsTest::aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart()
     // What the form showed, checked once it is closed.
     QRect group, fields;
     bool groupShown = false;
-    QStringList free, notes;
+    QStringList free, notes, tips;
     runForm<F_SeznamPlac>(*w, InsertRecord, -1, [&](F_SeznamPlac &f) {
         const auto kinds = f.field("TIP").editor()->findChildren<QRadioButton *>();
         QTest::mouseClick(kinds.at(1), Qt::LeftButton);
@@ -263,6 +265,7 @@ void RunsWindowsTest::aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart()
         group = QRect(box->mapTo(&f, QPoint(0, 0)), box->size());
         QWidget *last = f.field("VRSTAIZPLACILA").editor();
         fields = QRect(last->mapTo(&f, QPoint(0, 0)), last->size());
+        tips << f.field("PROCENTDOHODNINE").editor()->toolTip() << f.field("PROCENTREGRESA").editor()->toolTip();
         auto *note = f.findChild<QLabel *>(QStringLiteral("REGRESBREZ_OPOMBA"));
         auto *amount = qobject_cast<QLineEdit *>(f.field("REGRESBREZ").editor());
         for (const char *payMonth : {"", "5", "8"}) {
@@ -287,6 +290,8 @@ void RunsWindowsTest::aHolidayAllowanceHeaderShowsItsGroupWholeWithTheFreePart()
                             .arg(group.left()).arg(group.top()).arg(group.right()).arg(group.bottom())
                             .arg(fields.right()).arg(fields.bottom())));
     QCOMPARE(free, (QStringList{"1.063,38", "1.074,58", "0,00", "1.000,00"}));
+    // The two percents the calculation does not use say so.
+    QCOMPARE(tips, (QStringList{payroll::averageTaxPercentTip(), payroll::allowancePercentTip()}));
     QCOMPARE(notes,
              (QStringList{QString::fromUtf8("70 % povprečne mesečne bruto plače v RS za 4/2012 (1.519,12 EUR), "
                                             "predpretekli mesec plače 6/2012."),

@@ -219,6 +219,9 @@ void PayrollWindowsTest::holidayAllowanceGroupFollowsTheKind()
         QVERIFY(f.holidayAllowanceGroup()->isHidden());
         chooseKind(f, 1);   // "Regres"
         QVERIFY(!f.holidayAllowanceGroup()->isHidden());
+        // as on the list's header form
+        QCOMPARE(f.field("PROCENTDOHODNINE").editor()->toolTip(), payroll::averageTaxPercentTip());
+        QCOMPARE(f.field("PROCENTREGRESA").editor()->toolTip(), payroll::allowancePercentTip());
         chooseKind(f, 0);
         QVERIFY(f.holidayAllowanceGroup()->isHidden());
         chooseKind(f, 2);   // "Drugi del regresa"

@@ -125,6 +125,8 @@ QGroupBox *addHolidayAllowanceGroup(mz::Form &form, QFormLayout *fields, QBoxLay
         groupLayout->addRow(label, editor);
         if (f.name() == QLatin1String("PROCENTDOHODNINE"))
             f.editor()->setToolTip(averageTaxPercentTip());
+        else if (f.name() == QLatin1String("PROCENTREGRESA"))
+            f.editor()->setToolTip(allowancePercentTip());
     }
     beside->addWidget(group, 0, Qt::AlignTop);
     return group;
