@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSet>
 #include <QTemporaryDir>
@@ -174,33 +175,6 @@ QStringList integrityProblems(const Connection &c)
         if (row.value(0) != QLatin1String("ok"))
             out << row.value(0);
     return out;
-}
-
-// The bytes of the database `db` holds, as a database file (marked for a rollback
-// journal, so that the bytes open as a plain file wherever they go).
-QByteArray serialized(sqlite3 *db, const QString &what)
-{
-    sqlite3_int64 size = 0;
-    unsigned char *data = sqlite3_serialize(db, "main", &size, 0);
-    if (!data)
-        fail(QStringLiteral("%1 ni uspelo: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db))));
-    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    sqlite3_free(data);
-    if (bytes.size() >= 100 && bytes.startsWith(QByteArray("SQLite format 3", 16))) {
-        bytes[18] = 1;
-        bytes[19] = 1;
-    }
-    return bytes;
-}
-
-// The database at `path` as of one moment (SQLite's online backup, while other copies
-// may go on writing), as the bytes of a database file; no file is made on the way.
-QByteArray snapshotOf(const QString &path)
-{
-    Connection live(path, SQLITE_OPEN_READONLY);
-    Connection copy(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    backup(live.handle(), copy.handle(), QStringLiteral("Kopiranje podatkov"));
-    return serialized(copy.handle(), QStringLiteral("Kopiranje podatkov"));
 }
 
 // Whether the database holds this program's tables (the company, the workers, the pay
@@ -732,55 +706,156 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
     if (!QFileInfo(targetFolder).isDir())
         fail(QStringLiteral("Mape %1 ni.").arg(native(targetFolder)));
 
-    // The archive is put together in memory and written whole through the safe writer:
-    // a kill on the way leaves no copy of the payroll behind.
-    const QByteArray database = snapshotOf(databasePath);
     const QDateTime now = QDateTime::currentDateTime();
     const QString dataFolder = QFileInfo(databasePath).absolutePath();
-    Connection a(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!a.exec(QStringLiteral("CREATE TABLE ARHIV (KLJUC TEXT PRIMARY KEY, VREDNOST TEXT); "
-                               "CREATE TABLE DATOTEKE (IME TEXT PRIMARY KEY, VSEBINA BLOB)")))
-        fail(QStringLiteral("Arhiva ni mogoče narediti: %1").arg(a.error()));
-    auto put = [&](const char *sql, const QString &k, const QByteArray &v, bool blob) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(a.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
-            return false;
-        const QByteArray key = k.toUtf8();
-        sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        if (blob)
-            sqlite3_bind_blob64(st, 2, v.constData(), sqlite3_uint64(v.size()), SQLITE_STATIC);
-        else
-            sqlite3_bind_text(st, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        const bool done = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
-        return done;
-    };
-    const char *meta = "INSERT INTO ARHIV VALUES (?, ?)";
-    const char *file = "INSERT INTO DATOTEKE VALUES (?, ?)";
-    bool ok = put(meta, QStringLiteral("oblika"), kFormat.toUtf8(), false)
-        && put(meta, QStringLiteral("ustvarjen"), now.toString(QStringLiteral("dd.MM.yyyy HH:mm")).toUtf8(), false)
-        && put(meta, QStringLiteral("mapa"), QDir::toNativeSeparators(dataFolder).toUtf8(), false)
-        && put(meta, QStringLiteral("podatki-sha256"),
-               QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex(), false)
-        && put(file, kDatabaseEntry, database, true);
-    for (const QString &name : archivedSettingsFiles()) {
-        const QString p = QDir(dataFolder).filePath(name);
-        if (ok && QFileInfo(p).isFile())
-            ok = put(file, name, readAll(p), true);
-    }
-    if (!ok)
-        fail(QStringLiteral("Arhiva ni mogoče narediti: %1").arg(a.error()));
-    const QByteArray archive = serialized(a.handle(), QStringLiteral("Arhiva ni mogoče narediti"));
-
     QString path = QDir(targetFolder).filePath(
         QStringLiteral("Mezdovar-arhiv-%1.mzarhiv").arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(targetFolder).filePath(QStringLiteral("Mezdovar-arhiv-%1-%2.mzarhiv")
                                                .arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")))
                                                .arg(n));
+
+    // The archive holds the database as one value of SQLite's, which has a greatest size
+    // (its record, the database and the archive's few bytes of its own, included).
+    const auto refuseTooLarge = [&](qint64 bytes, qint64 limit) {
+        if (bytes + 64 <= limit)
+            return;
+        fail(QStringLiteral("Arhiva ni mogoče narediti: datoteka s podatki %1 ima %2 MB, arhiv pa sprejme največ %3 MB. "
+                            "Datoteko skrčite z »Obnovo baze« (stisne jo) in arhiviranje ponovite, ali pa mapo s "
+                            "podatki shranite tako, da jo prekopirate, ko so vsi programi zaprti. Arhiv ni narejen.")
+                 .arg(native(databasePath))
+                 .arg((bytes + (1 << 20) - 1) >> 20)
+                 .arg((limit - 64) >> 20));
+    };
+    const auto sizeOf = [](const Connection &c) {
+        return c.rows(QStringLiteral("PRAGMA page_count")).value(0).value(0).toLongLong()
+            * c.rows(QStringLiteral("PRAGMA page_size")).value(0).value(0).toLongLong();
+    };
+
+    // The database as of one moment (SQLite's online backup, while other copies may go
+    // on writing), copied into a hidden file beside the archive, removed once the
+    // archive is made: memory does not grow with the database. The archive is written
+    // by SQLite under a hidden name of the safe writer's, synced, and only then given
+    // its own: no part of an archive ever has an archive's name.
     QString error;
+    mz::SafeFile copy(QDir(targetFolder).filePath(QStringLiteral(".") + QFileInfo(path).fileName()
+                                                  + QStringLiteral(".baza")),
+                      mz::FileAccess::Private, mz::SafeFile::NewOnly, mz::SafeFile::Named);
+    if (!copy.open(&error))
+        fail(error);
+    qint64 size = 0;
+    qint64 limit = 0;
+    {
+        Connection live(databasePath, SQLITE_OPEN_READONLY);
+        limit = sqlite3_limit(live.handle(), SQLITE_LIMIT_LENGTH, -1);
+        refuseTooLarge(sizeOf(live), limit);
+        Connection to(copy.temporaryPath(), SQLITE_OPEN_READWRITE);
+        // the copy is only read back, never opened again: it needs no journal
+        to.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+        to.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        backup(live.handle(), to.handle(), QStringLiteral("Kopiranje podatkov"));
+        size = sizeOf(to);
+    }
+    refuseTooLarge(size, limit);
+    const int in = ::open(QFile::encodeName(copy.temporaryPath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail(QStringLiteral("Kopiranje podatkov ni uspelo: %1.").arg(mz::systemErrorText()));
+    const auto closeCopy = qScopeGuard([in] { ::close(in); });
+
+    mz::SafeFile file(path, mz::FileAccess::Private, mz::SafeFile::NewOnly, mz::SafeFile::Named);
+    if (!file.open(&error))
+        fail(error);
+    {
+        Connection a(file.temporaryPath(), SQLITE_OPEN_READWRITE);
+        const auto cannot = [&](const QString &why) {
+            fail(QStringLiteral("Arhiva ni mogoče narediti: %1").arg(why));
+        };
+        // a failure anywhere discards the whole file: it needs no journal
+        if (!a.exec(QStringLiteral("PRAGMA journal_mode = OFF")) || !a.exec(QStringLiteral("PRAGMA synchronous = OFF"))
+            || !a.exec(QStringLiteral("BEGIN; CREATE TABLE ARHIV (KLJUC TEXT PRIMARY KEY, VREDNOST TEXT); "
+                                      "CREATE TABLE DATOTEKE (IME TEXT PRIMARY KEY, VSEBINA BLOB)")))
+            cannot(a.error());
+        auto put = [&](const char *sql, const QString &k, const QByteArray &v, bool blob) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(a.handle(), sql, -1, &st, nullptr) != SQLITE_OK)
+                return false;
+            const QByteArray key = k.toUtf8();
+            sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+            if (blob)
+                sqlite3_bind_blob64(st, 2, v.constData(), sqlite3_uint64(v.size()), SQLITE_STATIC);
+            else
+                sqlite3_bind_text(st, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            const bool done = sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_finalize(st);
+            return done;
+        };
+        const char *meta = "INSERT INTO ARHIV VALUES (?, ?)";
+        const char *entry = "INSERT INTO DATOTEKE VALUES (?, ?)";
+        // the checksum's row in its place among the others, its value once it is worked out
+        if (!put(meta, QStringLiteral("oblika"), kFormat.toUtf8(), false)
+            || !put(meta, QStringLiteral("ustvarjen"), now.toString(QStringLiteral("dd.MM.yyyy HH:mm")).toUtf8(), false)
+            || !put(meta, QStringLiteral("mapa"), QDir::toNativeSeparators(dataFolder).toUtf8(), false)
+            || !put(meta, QStringLiteral("podatki-sha256"), QByteArray(), false))
+            cannot(a.error());
+
+        // the database's row made whole of zeros, then written over a piece at a time
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_prepare_v2(a.handle(), "INSERT INTO DATOTEKE VALUES (?, zeroblob(?))", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            const QByteArray name = kDatabaseEntry.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, size);
+            rc = sqlite3_step(st);
+        }
+        sqlite3_finalize(st);
+        if (rc == SQLITE_TOOBIG)
+            refuseTooLarge(limit, limit);
+        if (rc != SQLITE_DONE)
+            cannot(a.error());
+        sqlite3_blob *blob = nullptr;
+        if (sqlite3_blob_open(a.handle(), "main", "DATOTEKE", "VSEBINA", sqlite3_last_insert_rowid(a.handle()), 1, &blob)
+            != SQLITE_OK) {
+            sqlite3_blob_close(blob);
+            cannot(a.error());
+        }
+        QCryptographicHash sum(QCryptographicHash::Sha256);
+        std::vector<char> buffer(1 << 20);
+        QString why;
+        for (qint64 at = 0; at < size && why.isEmpty();) {
+            const ssize_t n = ::pread(in, buffer.data(), size_t(std::min<qint64>(qint64(buffer.size()), size - at)), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                why = n < 0 ? QStringLiteral("kopije podatkov ni mogoče prebrati: %1").arg(mz::systemErrorText())
+                            : QStringLiteral("kopija podatkov je krajša, kot bi morala biti");
+                break;
+            }
+            // marked for a rollback journal, so that the bytes open as a plain file wherever they go
+            if (at == 0 && n >= 100 && QByteArrayView(buffer.data(), kDatabaseHead.size()) == kDatabaseHead) {
+                buffer[18] = 1;
+                buffer[19] = 1;
+            }
+            sum.addData(QByteArrayView(buffer.data(), n));
+            if (sqlite3_blob_write(blob, buffer.data(), int(n), int(at)) != SQLITE_OK)
+                why = a.error();
+            at += n;
+        }
+        sqlite3_blob_close(blob);
+        if (!why.isEmpty())
+            cannot(why);
+        if (!put("UPDATE ARHIV SET VREDNOST = ?2 WHERE KLJUC = ?1", QStringLiteral("podatki-sha256"),
+                 sum.result().toHex(), false))
+            cannot(a.error());
+        for (const QString &name : archivedSettingsFiles()) {
+            const QString p = QDir(dataFolder).filePath(name);
+            if (QFileInfo(p).isFile() && !put(entry, name, readAll(p), true))
+                cannot(a.error());
+        }
+        if (!a.exec(QStringLiteral("COMMIT")))
+            cannot(a.error());
+    }
     // a new file, never over another: so also into a folder another copy works in
-    if (!mz::writeNewFileSafely(path, archive, &error, mz::FileAccess::Private))
+    if (!file.commit(&error))
         fail(error);
     return path;
 }

@@ -165,8 +165,8 @@ QString fileWriteError(const QString &path, const QString &why)
         .arg(QDir::toNativeSeparators(path), why);
 }
 
-SafeFile::SafeFile(const QString &path, FileAccess access, Placing placing)
-    : path_(path), access_(access), placing_(placing)
+SafeFile::SafeFile(const QString &path, FileAccess access, Placing placing, Naming naming)
+    : path_(path), access_(access), placing_(placing), naming_(naming)
 {
 }
 
@@ -185,7 +185,7 @@ bool SafeFile::open(QString *error)
     const QFileInfo target(path_);
 #ifdef O_TMPFILE
     // A file without a name: a kill before commit leaves nothing in the folder.
-    if (::access("/proc/self/fd", X_OK) == 0) {
+    if (naming_ == Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
         fd_ = ::open(QFile::encodeName(target.absolutePath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             unnamed_ = true;

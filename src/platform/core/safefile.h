@@ -44,7 +44,13 @@ public:
     // Replace: the file takes the place of one of its name. NewOnly: the file is new and
     // is never put over one (see writeNewFileSafely).
     enum Placing { Replace, NewOnly };
-    explicit SafeFile(const QString &path, FileAccess access = FileAccess::Umask, Placing placing = Replace);
+    // Unnamed: where the file system allows, the temporary file has no name until
+    // commit(). Named: it has a hidden name beside the target from open() on, for a
+    // library that writes the file by name and will not follow a /proc/self/fd link
+    // (SQLite); a kill on the way may leave it there.
+    enum Naming { Unnamed, Named };
+    explicit SafeFile(const QString &path, FileAccess access = FileAccess::Umask, Placing placing = Replace,
+                      Naming naming = Unnamed);
     ~SafeFile();
     SafeFile(const SafeFile &) = delete;
     SafeFile &operator=(const SafeFile &) = delete;
@@ -69,6 +75,7 @@ private:
     QString path_;
     FileAccess access_;
     Placing placing_ = Replace;
+    Naming naming_ = Unnamed;
     QByteArray temp_;
     int fd_ = -1;
     bool unnamed_ = false;
