@@ -721,8 +721,9 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
         if (bytes + 64 <= limit)
             return;
         fail(QStringLiteral("Arhiva ni mogoče narediti: datoteka s podatki %1 ima %2 MB, arhiv pa sprejme največ %3 MB. "
-                            "Datoteko skrčite z »Obnovo baze« (stisne jo) in arhiviranje ponovite, ali pa mapo s "
-                            "podatki shranite tako, da jo prekopirate, ko so vsi programi zaprti. Arhiv ni narejen.")
+                            "Datoteko lahko skrčite z ukazom »Obnova baze« (stisne jo) in arhiviranje ponovite; sicer "
+                            "mapo s podatki shranite tako, da jo prekopirate, ko so vse kopije programa zaprte. Arhiv "
+                            "ni narejen.")
                  .arg(native(databasePath))
                  .arg((bytes + (1 << 20) - 1) >> 20)
                  .arg((limit - 64) >> 20));

@@ -12,6 +12,8 @@
 //                                                input ends
 //   restore_copy started ARCHIVE DATABASE        the program's start steps, then the
 //                                                restore, as the window runs it
+//   restore_copy archive DATABASE FOLDER         makes an archive of the data in FOLDER
+//                                                and says "archived" and its path
 // A restore ends saying "restored". A start or restore refused says "refused" and its
 // message and ends with 2.
 
@@ -49,6 +51,15 @@ int main(int argc, char *argv[])
             return 2;
         }
         std::puts("restored");
+        return 0;
+    }
+    if (args.size() == 4 && args[1] == QLatin1String("archive")) {
+        try {
+            std::printf("archived %s\n", common::archiveDataFolder(args[2], args[3]).toUtf8().constData());
+        } catch (const std::exception &e) {
+            std::printf("refused %s\n", e.what());
+            return 2;
+        }
         return 0;
     }
     if (args.size() == 4 && args[1] == QLatin1String("started")) {

@@ -256,6 +256,90 @@ TEST(LargeArchive, IsRestoredInLessMemoryThanTwiceItsDatabase)
     EXPECT_FALSE(QFileInfo::exists(co.path(QStringLiteral(".mezdovar-obnova"))));
 }
 
+// Fills the database with `megabytes` rows of a megabyte each (random, or zeros).
+void pad(mz::Store &store, int megabytes, const char *blob = "randomblob")
+{
+    store.exec(QStringLiteral("CREATE TABLE POLNILO (X BLOB)"));
+    store.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO POLNILO SELECT %2(1048576) FROM n")
+                   .arg(megabytes)
+                   .arg(QLatin1String(blob)));
+}
+
+// Entries of a folder, hidden ones too.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Making an archive of a large database copies it beside the archive and writes it into
+// the archive a piece at a time: a copy whose address space is limited to well below
+// twice the database (the database held in memory, and again as the archive's bytes,
+// would not fit) makes the archive, leaves nothing else in the folder, and the archive
+// restores to the database archived.
+TEST(LargeArchive, IsMadeInLessMemoryThanTwiceItsDatabase)
+{
+    constexpr int kMegabytes = 160;
+    fixtures::CompanyFolder co;
+    const QString database = co.path(QStringLiteral("data.db"));
+    pad(*co.store, kMegabytes);
+    co.store->exec(QStringLiteral("UPDATE DELAVCI SET IME = 'Arhivirano' WHERE ID = 3"));
+    co.ctx.reset();
+    co.store.reset();
+    const QByteArray archived = digestWithPadding(database);
+
+    QTemporaryDir beside;
+    QProcess archiving;
+    archiving.setChildProcessModifier([] {
+        constexpr rlim_t limit = rlim_t(kMegabytes * 3 / 2) << 20;
+        const rlimit memory{limit, limit};
+        if (::setrlimit(RLIMIT_AS, &memory) != 0)
+            ::_exit(125);
+    });
+    archiving.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("archive"), database, beside.path()});
+    ASSERT_TRUE(archiving.waitForFinished(300000));
+    const QString out = QString::fromUtf8(archiving.readAllStandardOutput() + archiving.readAllStandardError());
+    ASSERT_EQ(archiving.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    ASSERT_EQ(archiving.exitCode(), 0) << out.toStdString();
+    ASSERT_TRUE(out.startsWith(QStringLiteral("archived "))) << out.toStdString();
+    const QString archive = out.mid(9).trimmed();
+    EXPECT_EQ(entries(beside.path()), QStringList{QFileInfo(archive).fileName()});
+    ASSERT_GT(QFileInfo(archive).size(), qint64(kMegabytes) << 20);
+
+    {
+        mz::Store current(database);
+        current.exec(QStringLiteral("DELETE FROM POLNILO"));
+        current.exec(QStringLiteral("UPDATE DELAVCI SET IME = 'Pred obnovo' WHERE ID = 3"));
+    }
+    ASSERT_NE(digestWithPadding(database), archived);
+    common::restoreDataFolder(archive, database);
+    EXPECT_EQ(digestWithPadding(database), archived);
+    EXPECT_EQ(nameOf(database, 3), QStringLiteral("Arhivirano"));
+}
+
+// A database larger than an archive may hold (one value of SQLite's, 10^9 bytes at
+// most) is refused with a message saying so and what to do, and no archive, nor part of
+// one, is left; the restore that would archive it first does not begin.
+TEST(LargeArchive, ADatabaseOverWhatAnArchiveHoldsIsRefusedLeavingNoArchive)
+{
+    fixtures::CompanyFolder co;
+    const QString database = co.path(QStringLiteral("data.db"));
+    pad(*co.store, 960, "zeroblob");
+    co.ctx.reset();
+    co.store.reset();
+    QTemporaryDir beside;
+    QString refused;
+    try {
+        common::archiveDataFolder(database, beside.path());
+    } catch (const common::MaintenanceError &e) {
+        refused = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(refused.contains(QStringLiteral("arhiv pa sprejme največ 953 MB"))
+                && refused.contains(QStringLiteral("Arhiv ni narejen")))
+        << refused.toStdString();
+    EXPECT_TRUE(entries(beside.path()).isEmpty()) << entries(beside.path()).join(u' ').toStdString();
+}
+
 // Another clerk's account whose copy may write the folder's database but not the folder
 // (the administrator gave the file the rights and forgot the folder's) cannot make the
 // folder's marker: its start is refused, naming the folder and the rights to give it, and
