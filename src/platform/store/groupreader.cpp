@@ -6,7 +6,8 @@
 
 namespace mz {
 
-GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also, const QStringList &only)
+GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also, const QStringList &only,
+                               bool onward)
     : table_(key.tableDef().name)
 {
     const TableDef &t = key.tableDef();
@@ -31,8 +32,29 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, cons
             columnOf_[size_t(field)] = int(columns.size()) - 1;
         }
     }
-    for (const KeyComponent &c : std::as_const(components_))
-        conditions << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
+    // Reading on needs each group's values to tell where a group ends: their columns,
+    // read or not.
+    for (const KeyComponent &c : std::as_const(components_)) {
+        const int column = only.isEmpty() ? c.field + 1 : columnOf_[size_t(c.field)];
+        if (column != 0 || !onward) {
+            keyColumns_.push_back(column);
+            continue;
+        }
+        columns << quoted(t.fields[c.field].name);
+        keyColumns_.push_back(int(columns.size()) - 1);
+    }
+    if (onward && !components_.isEmpty()) {
+        // a row value, which SQLite seeks to in the key's index
+        QStringList names, marks;
+        for (const KeyComponent &c : std::as_const(components_)) {
+            names << quoted(t.fields[c.field].name);
+            marks << QStringLiteral("?");
+        }
+        conditions << u'(' + names.join(u',') + QStringLiteral(") >= (") + marks.join(u',') + u')';
+    } else {
+        for (const KeyComponent &c : std::as_const(components_))
+            conditions << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
+    }
     for (const KeyComponent &c : k.components)
         order << quoted(t.fields[c.field].name) + (c.descending ? QStringLiteral(" DESC") : QString());
     order << quoted(QStringLiteral("ROW_ID"));

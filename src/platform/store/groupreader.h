@@ -21,7 +21,10 @@
 
 #include <QStringList>
 
+#include <array>
+#include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,15 +34,17 @@ namespace mz {
 class GroupStatement {
 public:
     // The store must outlive the statement. Throws StoreError when it cannot be prepared.
-    // `only` names the fields read; none: every field.
+    // `only` names the fields read; none: every field. `onward`: the rows from the
+    // group's values on to the end of the table, not the group's alone.
     GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also = {},
-                   const QStringList &only = {});
+                   const QStringList &only = {}, bool onward = false);
     ~GroupStatement();
     GroupStatement(const GroupStatement &) = delete;
     GroupStatement &operator=(const GroupStatement &) = delete;
 
     // The statement reset, for the group's values to be bound from 1 on.
     sqlite3_stmt *start();
+    sqlite3_stmt *statement() const { return statement_; }
     // The next row (true), or the end of the group (false). Throws StoreError.
     bool step();
     // The statement reset (a reading left part-way).
@@ -49,12 +54,16 @@ public:
     // Whether only some fields are read, and the column of field `field` (0: not read).
     bool narrow() const { return !columnOf_.empty(); }
     int columnOf(int field) const { return columnOf_[size_t(field)]; }
+    // The column of the group's `i`th field (an onward statement reads each; another
+    // those it reads, else 0).
+    int keyColumn(int i) const { return keyColumns_[size_t(i)]; }
 
 private:
     sqlite3_stmt *statement_ = nullptr;
     QString table_;
     QList<KeyComponent> components_;   // the fields of the group
     std::vector<int> columnOf_;          // by field, when only some are read
+    std::vector<int> keyColumns_;        // by group field
 };
 
 template <class R>
@@ -65,7 +74,7 @@ public:
     // key's next field lets SQLite pick them out of the key's index before reading a
     // row); of each row only the fields named in `only` (none: every field).
     GroupReader(Store &store, const KeyRef &key, int fields, const Where &also = {}, const QStringList &only = {})
-        : statement_(store, key, fields, also, only)
+        : statement_(store, key, fields, also, only), store_(store), key_(key), also_(also), only_(only)
     {
     }
 
@@ -79,6 +88,39 @@ public:
             if (count_ == rows_.size())
                 rows_.emplace_back();
             readRow(rows_[count_++], st);
+        }
+        return std::span<const R>(rows_.data(), count_);
+    }
+
+    // The same rows as read(), for groups asked mostly in the key's order, as a job going
+    // through the slips of a run asks for their items: the reading goes on from the row
+    // after the last group when that row begins the group asked (or the group is
+    // empty and that row is the first after it), and seeks only otherwise (always for a
+    // group of a text, a descending field or more than four fields). Its statement
+    // stays open from one read to the next, until its rows end or the reader goes: the
+    // caller writes nothing to R's table meanwhile. Throws StoreError.
+    std::span<const R> readNext(const R &key)
+    {
+        if (!onward_)
+            onward_ = std::make_unique<GroupStatement>(store_, key_, int(statement_.components().size()), also_, only_,
+                                                       true);
+        std::array<qint64, kMostOnwardFields> asked;
+        if (!onwardKey(key, asked))
+            return read(key);
+        sqlite3_stmt *st = onward_->statement();
+        if (!ahead_ || aheadKey_ != asked) {
+            st = onward_->start();
+            bindGroup(key, st, onward_->components());
+            stepAhead(st);
+            if (!ahead_ || aheadKey_ != asked)
+                return {};
+        }
+        count_ = 0;
+        while (ahead_ && aheadKey_ == asked) {
+            if (count_ == rows_.size())
+                rows_.emplace_back();
+            std::swap(rows_[count_++], aheadRow_);
+            stepAhead(st);
         }
         return std::span<const R>(rows_.data(), count_);
     }
@@ -106,28 +148,68 @@ public:
     }
 
 private:
-    // The statement reset with the group's values of `key` bound.
-    sqlite3_stmt *start(const R &key)
+    static constexpr int kMostOnwardFields = 4;
+
+    static void bindGroup(const R &key, sqlite3_stmt *st, const QList<KeyComponent> &fields)
     {
-        sqlite3_stmt *st = statement_.start();
-        const QList<KeyComponent> &fields = statement_.components();
         key.forEachField([&](int j, const auto &m) {
             for (int i = 0; i < fields.size(); ++i)
                 if (fields[i].field == j)
                     field::toColumn(m, st, i + 1);
         });
+    }
+
+    // The statement reset with the group's values of `key` bound.
+    sqlite3_stmt *start(const R &key)
+    {
+        sqlite3_stmt *st = statement_.start();
+        bindGroup(key, st, statement_.components());
         return st;
     }
 
-    void readRow(R &row, sqlite3_stmt *st)
+    // The group's values of `row` (whole numbers, ascending, a few): false when the key
+    // is of another kind, read only by seeking.
+    bool onwardKey(const R &row, std::array<qint64, kMostOnwardFields> &out) const
     {
-        row.rowId = statement_.rowId();
-        if (!statement_.narrow()) {
+        const QList<KeyComponent> &fields = onward_->components();
+        bool whole = fields.size() <= kMostOnwardFields;
+        out.fill(0);
+        row.forEachField([&](int j, const auto &m) {
+            for (int i = 0; i < fields.size() && i < kMostOnwardFields; ++i)
+                if (fields[i].field == j) {
+                    if constexpr (std::is_integral_v<std::decay_t<decltype(m)>>)
+                        out[size_t(i)] = qint64(m);
+                    else
+                        whole = false;
+                    whole = whole && !fields[i].descending;
+                }
+        });
+        return whole;
+    }
+
+    // The onward statement's next row read ahead (its group's values straight from the
+    // statement), or none at its end.
+    void stepAhead(sqlite3_stmt *st)
+    {
+        ahead_ = onward_->step();
+        if (ahead_) {
+            readRow(aheadRow_, st, *onward_);
+            const QList<KeyComponent> &fields = onward_->components();
+            for (int i = 0; i < fields.size(); ++i)
+                aheadKey_[size_t(i)] = field::columnInt(st, onward_->keyColumn(i));
+        }
+    }
+
+    void readRow(R &row, sqlite3_stmt *st) { readRow(row, st, statement_); }
+    static void readRow(R &row, sqlite3_stmt *st, const GroupStatement &from)
+    {
+        row.rowId = from.rowId();
+        if (!from.narrow()) {
             row.readColumns(st, 1);
             return;
         }
         row.forEachField([&](int j, auto &m) {
-            if (const int column = statement_.columnOf(j))
+            if (const int column = from.columnOf(j))
                 field::fromColumn(m, st, column);
         });
     }
@@ -135,6 +217,17 @@ private:
     GroupStatement statement_;
     std::vector<R> rows_;   // the buffers of the largest group so far
     size_t count_ = 0;
+
+    // readNext(): the rows from a group on, made when first asked, and the row read
+    // ahead of the last group.
+    Store &store_;
+    KeyRef key_;
+    Where also_;
+    QStringList only_;
+    std::unique_ptr<GroupStatement> onward_;
+    bool ahead_ = false;
+    R aheadRow_;
+    std::array<qint64, kMostOnwardFields> aheadKey_{};
 };
 
 } // namespace mz

@@ -509,6 +509,60 @@ TEST_F(StoreTest, AGroupReaderOfNamedFieldsReadsOnlyThemAndStopsCleanly)
                  StoreError);
 }
 
+// Reading on (readNext) hands over each group as read() does, whatever order the groups
+// are asked in: on from the last group, with groups skipped, empty ones between, the same
+// one twice, going back, past the last row; a key with a descending field or a text reads
+// by seeking alone. A reader naming its fields gets the same rows as well.
+TEST_F(StoreTest, AGroupReaderReadingOnHandsOverTheGroupsReadWouldInAnyOrder)
+{
+    Transaction tx(*store);
+    // Months 1, 2, 4, 5 of 2025 and 1 of 2026, up to three workers each, added out of
+    // order; month 3 has none.
+    for (const auto &[leto, mesec, sifra] : {std::tuple{2025, 2, 7}, {2025, 1, 3}, {2025, 4, 1}, {2025, 1, 1},
+                                            {2025, 5, 2}, {2026, 1, 9}, {2025, 2, 8}, {2025, 1, 2}, {2025, 5, 1}}) {
+        TST_PERSON p = person(leto, mesec, sifra, QStringLiteral("Novak%1").arg(sifra % 2));
+        p.PLACA = Decimal::fromUnits(sifra * 100 + mesec, 2);
+        store->add(p);
+    }
+    auto rows = [](std::span<const TST_PERSON> group) {
+        QStringList out;
+        for (const TST_PERSON &p : group)
+            out << QStringLiteral("%1/%2/%3 %4 #%5")
+                       .arg(p.LETO)
+                       .arg(p.MESEC)
+                       .arg(p.SIFRA)
+                       .arg(Decimal(p.PLACA).toDisplay())
+                       .arg(p.rowId);
+        return out;
+    };
+    // In order; back, an empty month, the same twice; before the first, past the last.
+    const QList<std::pair<int, int>> asked{{2025, 1}, {2025, 2},  {2025, 4}, {2025, 5}, {2026, 1},
+                                           {2025, 1}, {2025, 3},  {2025, 4}, {2025, 4}, {2025, 2},
+                                           {2024, 12}, {2025, 5}, {2027, 1}, {2025, 2}};
+    struct Case {
+        const char *what;
+        KeyRef key;
+        int fields;
+        QStringList only;
+    };
+    for (const Case &c : {Case{"by year and month", TST_PERSON::KEY_LETOMESECDELAVEC, 2, {}},
+                          Case{"by year, month and worker", TST_PERSON::KEY_LETOMESECDELAVEC, 3, {}},
+                          Case{"named fields", TST_PERSON::KEY_LETOMESECDELAVEC, 2, {"SIFRA", "PLACA"}},
+                          Case{"a descending month", TST_PERSON::KEY_LETOMESECSIFRA, 2, {}}}) {
+        GroupReader<TST_PERSON> on(*store, c.key, c.fields, {}, c.only), sought(*store, c.key, c.fields, {}, c.only);
+        for (const auto &[leto, mesec] : asked)
+            for (int sifra : c.fields == 3 ? QList<int>{1, 7} : QList<int>{0}) {
+                const TST_PERSON key = person(leto, mesec, sifra, {});
+                const QStringList want = rows(sought.read(key));
+                EXPECT_EQ(rows(on.readNext(key)), want) << c.what << " " << leto << "/" << mesec << "/" << sifra;
+            }
+    }
+    GroupReader<TST_PERSON> names(*store, TST_PERSON::KEY_PRIIMEK, 1);
+    EXPECT_EQ(names.readNext(person(0, 0, 0, QStringLiteral("Novak1"))).size(), 6u);
+    EXPECT_EQ(names.readNext(person(0, 0, 0, QStringLiteral("Novak0"))).size(), 3u);
+    tx.commit();
+}
+
 // A filter bounding the first key field it does not fix (a span of months, of years, of
 // names) reads every row once in the key's order, and each page after the first seeks
 // to where the last one ended: before, it went back to the filter's bound and read the
