@@ -90,23 +90,25 @@ void SlipGatherer::gather(const LISTA &slip, qint32 taxYear)
     key.LETO = slip.LETO;
     key.MESEC = slip.MESEC;
     key.ID = slip.ID;
-    for (const POSTAVKELISTA &item : items_.read(key)) {
-        const QString code = QString(item.KODA);
-        if (code == QLatin1String("000")) {
+    // The slips come in the order of their payment dates, which within a run's date is
+    // mostly the order of the items' key: the items are read on from the last slip's.
+    for (const POSTAVKELISTA &item : items_.readNext(key)) {
+        const QStringView code = item.KODA;
+        if (code == u"000") {
             partOf(data::kBenefitsIncome).BRUTO += converted(item.BRUTO);
             continue;
         }
         runCodeSeen = true;
         IncomeAmounts &a = partOf(runCode);
-        if (code == QLatin1String("196")) {
+        if (code == u"196") {
             // The slip's whole income tax, once however many "196" items it has.
             if (!taxAdded)
                 a.AKONTACIJA += converted(slip.DOHODNINA);
             taxAdded = true;
-        } else if (code == QLatin1String("191") || code == QLatin1String("192")
-                   || (code == QLatin1String("199") && selfContributionCreditor(item.IDKREDITORJA))) {
+        } else if (code == u"191" || code == u"192"
+                   || (code == u"199" && selfContributionCreditor(item.IDKREDITORJA))) {
             a.SAMOPRISPEVKI += converted(item.NETO);
-        } else if (code == QLatin1String("190")) {
+        } else if (code == u"190") {
             a.SINDIKATCLANARINA += converted(item.NETO);
         }
     }
