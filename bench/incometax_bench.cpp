@@ -1,7 +1,8 @@
 // Over the year of 10,000 workers (year_company.h):
 // - gathering its 120,000 pay slips with four items each into the annual totals and
-//   items, beside the limit probe (month_probe.h) that reads the same slips and items in
-//   one pass each and writes the same rows through SQLite's C API;
+//   items (and the 12,000 of a year of 1,000 workers), beside the limit probe
+//   (month_probe.h) that reads the same slips and items in one pass each and writes the
+//   same rows through SQLite's C API;
 // - VIR.DAT of a year of three income codes per worker, beside a probe reading the same
 //   totals and each worker once through SQLite's C API and writing the same bytes with
 //   plain snprintf (compared byte for byte; each keeps its best of three).
@@ -97,7 +98,7 @@ std::vector<probe::Expected> gatheringFigures()
 
 void IncomeTaxGathering(benchmark::State &state)
 {
-    bench::YearCompany &year = bench::yearCompany();
+    bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
     annual::incometax::GatheringInput in;
     in.taxYear = bench::kYear;
     in.from = QDate(bench::kYear, 1, 1);
@@ -112,12 +113,16 @@ void IncomeTaxGathering(benchmark::State &state)
             mz::Transaction tx(*year.store);
             const annual::incometax::GatheringResult r = annual::incometax::gatherIncome(*year.store, in, control);
             tx.commit();
-            if (r.slips != bench::kYearWorkers * bench::kYearMonths)
+            if (r.slips != year.workers * bench::kYearMonths)
                 state.SkipWithError("not every slip was gathered");
         }, kGatheringTurns, gatheringFigures());
-    state.counters["slips"] = bench::kYearWorkers * bench::kYearMonths;
+    state.counters["slips"] = year.workers * bench::kYearMonths;
 }
-BENCHMARK(IncomeTaxGathering)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(IncomeTaxGathering)
+    ->Apply(bench::sizes<1000, 10000>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // The totals of 2013: three codes for every worker of the year company.
 void addTotals(mz::Store &store)
