@@ -147,6 +147,38 @@ double program(const ItemListing &l, qint64 recipient, Listed *out)
     return ms;
 }
 
+// The limits' statement (the year's listing and June's printed one): the items of the
+// listing's pay code (?2) in `period` (a condition on p.LETO and p.MESEC, the year
+// bound as ?1) joined with their slips, workers and the recipients (of the recipient
+// ?3), or the creditors, in the order the listing reads them. Its columns: year, month,
+// the worker's name, the amount, the recipient's name (and '') or the creditor's name
+// and the loan account.
+std::string itemsStatement(const ItemListing &l, const std::string &period)
+{
+    std::string sql = "SELECT p.LETO, p.MESEC, d.IME, p.NETO, ";
+    if (const auto &r = l.recipient)
+        sql += "x." + r->nameField.toStdString() + ", '' FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
+               + r->codeField.toStdString() + " = d." + r->workerField.toStdString()
+               + " WHERE p.KODA = ?2 AND " + period + " AND coalesce(x." + r->codeField.toStdString() + ", 0) = ?3";
+    else
+        sql += "k.NAZIV, p.PARTIJAKREDITA FROM POSTAVKELISTA p "
+               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
+               "WHERE p.KODA = ?2 AND " + period;
+    return sql + " ORDER BY p.LETO, p.MESEC, p.ID";
+}
+
+// The values of itemsStatement() bound: the year, the listing's code (`code` must
+// outlive the statement's run) and the recipient.
+void bindItems(sqlite3_stmt *st, const QByteArray &code, qint64 recipient)
+{
+    sqlite3_bind_int(st, 1, kYear);
+    sqlite3_bind_text(st, 2, code.constData(), int(code.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, recipient);
+}
+
 // The limit: one statement joining items, slips, workers and the recipients (or the
 // creditors), its first 100 rows and then the sum of every row, through SQLite's C API.
 double probe(const ItemListing &l, qint64 recipient, Listed *out)
@@ -154,21 +186,8 @@ double probe(const ItemListing &l, qint64 recipient, Listed *out)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     mz::registerSlovenianCollation(db);   // the text columns' order
-    std::string sql = "SELECT p.LETO, p.MESEC, d.IME, p.NETO, ";
-    if (const auto &r = l.recipient) {
-        sql += "x." + r->nameField.toStdString() + " FROM POSTAVKELISTA p "
-               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
-               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
-               + r->codeField.toStdString() + " = d." + r->workerField.toStdString()
-               + " WHERE p.KODA = ?2 AND p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12 AND coalesce(x."
-               + r->codeField.toStdString() + ", 0) = ?3";
-    } else {
-        sql += "k.NAZIV, p.PARTIJAKREDITA FROM POSTAVKELISTA p "
-               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
-               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
-               "WHERE p.KODA = ?2 AND p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12";
-    }
-    sql += " ORDER BY p.LETO, p.MESEC, p.ID";
+    // the year as the listing's selection bounds it: from year and month to year and month
+    const std::string sql = itemsStatement(l, "p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12");
     const QByteArray code = l.payCode.toUtf8();
     QElapsedTimer t;
     t.start();
@@ -177,9 +196,7 @@ double probe(const ItemListing &l, qint64 recipient, Listed *out)
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             fprintf(stderr, "probe: %s\n", sqlite3_errmsg(db));
-        sqlite3_bind_int(st, 1, kYear);
-        sqlite3_bind_text(st, 2, code.constData(), int(code.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 3, recipient);
+        bindItems(st, code, recipient);
         int n = 0;
         sqlite3_int64 sum = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -478,25 +495,9 @@ double itemsProbe(const ItemListing &l, qint64 recipient, const bench::PlainDocu
     QElapsedTimer t;
     t.start();
     probe::Db db(company().store->path());
-    std::string sql = "SELECT p.LETO, p.MESEC, d.IME, p.NETO, ";
-    if (const auto &r = l.recipient)
-        sql += "x." + r->nameField.toStdString() + ", '' FROM POSTAVKELISTA p "
-               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
-               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
-               + r->codeField.toStdString() + " = d." + r->workerField.toStdString()
-               + " WHERE p.KODA = ?2 AND p.LETO = ?1 AND p.MESEC = 6 AND coalesce(x." + r->codeField.toStdString()
-               + ", 0) = ?3";
-    else
-        sql += "k.NAZIV, p.PARTIJAKREDITA FROM POSTAVKELISTA p "
-               "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
-               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
-               "WHERE p.KODA = ?2 AND p.LETO = ?1 AND p.MESEC = 6";
-    sql += " ORDER BY p.LETO, p.MESEC, p.ID";
-    sqlite3_stmt *st = db.prepare(sql);
+    sqlite3_stmt *st = db.prepare(itemsStatement(l, "p.LETO = ?1 AND p.MESEC = 6"));
     const QByteArray code = l.payCode.toUtf8();
-    sqlite3_bind_int(st, 1, kYear);
-    sqlite3_bind_text(st, 2, code.constData(), int(code.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(st, 3, recipient);
+    bindItems(st, code, recipient);
     while (sqlite3_step(st) == SQLITE_ROW) {
         benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
         benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
