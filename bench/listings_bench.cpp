@@ -37,6 +37,7 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -546,11 +547,17 @@ void ItemListingOfJuneToPdf(benchmark::State &state)
             programMs = std::min(programMs, program(&pages));
             probeMs = std::min(probeMs, itemsProbe(l, recipient, plain, plainPdf, &rows));
         }
+        const std::vector<bench::PrintedRow> expected = expectedItems(l, recipient);
+        // the items among the expected lines: those with their month and year before the name
+        const auto items = std::count_if(expected.begin(), expected.end(),
+                                         [](const bench::PrintedRow &r) { return !r.before.isEmpty(); });
         if (pages != int(plain.pages.size()))
             state.SkipWithError("the plain loop drew another number of pages");
+        else if (rows != items)
+            state.SkipWithError("the probe read another number of items than the listing prints");
         // The PDF the program wrote, read back, against the source rows.
-        else if (const std::string wrong = bench::missingRow(bench::pdfLines(ours), expectedItems(l, recipient), 2,
-                                                             QStringLiteral("Skupaj:"));
+        else if (const std::string wrong =
+                     bench::missingRow(bench::pdfLines(ours), expected, 2, QStringLiteral("Skupaj:"));
                  !wrong.empty())
             state.SkipWithError(wrong.c_str());
         state.counters["pages"] = pages;
