@@ -720,13 +720,15 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
     const auto refuseTooLarge = [&](qint64 bytes, qint64 limit) {
         if (bytes + 64 <= limit)
             return;
-        fail(QStringLiteral("Arhiva ni mogoče narediti: datoteka s podatki %1 ima %2 MB, arhiv pa sprejme največ %3 MB. "
-                            "Datoteko lahko skrčite z ukazom »Obnova baze« (stisne jo) in arhiviranje ponovite; sicer "
-                            "mapo s podatki shranite tako, da jo prekopirate, ko so vse kopije programa zaprte. Arhiv "
-                            "ni narejen.")
-                 .arg(native(databasePath))
-                 .arg((bytes + (1 << 20) - 1) >> 20)
-                 .arg((limit - 64) >> 20));
+        throw DatabaseTooLargeToArchive(
+            QStringLiteral("Arhiva ni mogoče narediti: datoteka s podatki %1 ima %2 MB, arhiv pa sprejme največ %3 MB. "
+                           "Datoteko lahko skrčite z ukazom »Obnova baze« (stisne jo) in arhiviranje ponovite; sicer "
+                           "mapo s podatki shranite tako, da jo prekopirate, ko so vse kopije programa zaprte. Arhiv "
+                           "ni narejen.")
+                .arg(native(databasePath))
+                .arg((bytes + (1 << 20) - 1) >> 20)
+                .arg((limit - 64) >> 20)
+                .toStdString());
     };
     const auto sizeOf = [](const Connection &c) {
         return c.rows(QStringLiteral("PRAGMA page_count")).value(0).value(0).toLongLong()
@@ -888,6 +890,12 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
     QString kept;
     try {
         kept = archiveDataFolder(databasePath, QFileInfo(archivePath).absolutePath());
+    } catch (const DatabaseTooLargeToArchive &e) {
+        // another folder for the archives would not help: say only what would
+        removeStage(stage);
+        fail(QStringLiteral("Obnova iz arhiva ni začeta: trenutni podatki se pred obnovo shranijo v arhiv, tega pa ni "
+                            "mogoče narediti.|%1|Podatki in nastavitve so ostali nespremenjeni.")
+                 .arg(QString::fromUtf8(e.what())));
     } catch (const MaintenanceError &e) {
         removeStage(stage);
         fail(QStringLiteral("Obnova iz arhiva ni začeta: trenutni podatki se pred obnovo shranijo v arhiv v mapi %1, "

@@ -25,6 +25,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database is larger than an archive holds: no folder for the archive helps.
+class DatabaseTooLargeToArchive : public MaintenanceError {
+public:
+    using MaintenanceError::MaintenanceError;
+};
+
 struct RepairReport {
     QStringList lines;          // what was done and found, for the window
     bool intactBefore = false;  // the check found nothing before the repair

@@ -324,6 +324,8 @@ TEST(LargeArchive, ADatabaseOverWhatAnArchiveHoldsIsRefusedLeavingNoArchive)
 {
     fixtures::CompanyFolder co;
     const QString database = co.path(QStringLiteral("data.db"));
+    QTemporaryDir earlier;
+    const QString small = common::archiveDataFolder(database, earlier.path());
     pad(*co.store, 960, "zeroblob");
     co.ctx.reset();
     co.store.reset();
@@ -338,6 +340,24 @@ TEST(LargeArchive, ADatabaseOverWhatAnArchiveHoldsIsRefusedLeavingNoArchive)
                 && refused.contains(QStringLiteral("Arhiv ni narejen")))
         << refused.toStdString();
     EXPECT_TRUE(entries(beside.path()).isEmpty()) << entries(beside.path()).join(u' ').toStdString();
+
+    // A restore over it archives the current data first: refused with the same reason, and
+    // no advice to move the archive restored from, which would not help.
+    const qint64 sizeBefore = QFileInfo(database).size();
+    QString restoreRefused;
+    try {
+        common::restoreDataFolder(small, database);
+    } catch (const common::MaintenanceError &e) {
+        restoreRefused = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(restoreRefused.startsWith(QStringLiteral("Obnova iz arhiva ni začeta"))
+                && restoreRefused.contains(QStringLiteral("arhiv pa sprejme največ 953 MB"))
+                && restoreRefused.contains(QStringLiteral("ostali nespremenjeni"))
+                && !restoreRefused.contains(QStringLiteral("prenesite")))
+        << restoreRefused.toStdString();
+    EXPECT_EQ(QFileInfo(database).size(), sizeBefore);
+    EXPECT_FALSE(QFileInfo::exists(co.path(QStringLiteral(".mezdovar-obnova"))));
+    EXPECT_EQ(entries(earlier.path()), QStringList{QFileInfo(small).fileName()});
 }
 
 // Another clerk's account whose copy may write the folder's database but not the folder
