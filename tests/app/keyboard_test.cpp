@@ -45,7 +45,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace mz;

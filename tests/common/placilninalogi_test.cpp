@@ -32,7 +32,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace common::ui;
 using common::upn::R_PlacilniNalogi;

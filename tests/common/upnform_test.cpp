@@ -16,7 +16,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace common::upn;
 using mz::report::TextItem;

@@ -18,7 +18,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace data::listing;
 using namespace data::listing::ui;

@@ -25,7 +25,7 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using ledger::ui::F_PlacaGK;

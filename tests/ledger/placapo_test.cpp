@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace ledger::recap;
 using ledger::recap::ui::T_Placa_Po;

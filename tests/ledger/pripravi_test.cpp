@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using ledger::ui::T_PlacaKnjizenjeSM;

@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using otherincome::ui::F_IzplaciloDobicka;

@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace mz;

@@ -25,7 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using otherincome::ui::PaymentForm;

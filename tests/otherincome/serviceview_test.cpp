@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using otherincome::ui::F_DrugiPrihPregled;

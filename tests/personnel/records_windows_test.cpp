@@ -27,7 +27,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using namespace personnel::ui;

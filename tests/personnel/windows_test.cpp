@@ -35,7 +35,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using namespace personnel::ui;

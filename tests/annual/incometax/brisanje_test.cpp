@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using annual::incometax::ui::W_Dohodnina_Brisanje;

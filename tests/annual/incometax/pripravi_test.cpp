@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using annual::incometax::ui::W_Dohodnina_Pripravi;

@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace mz;

@@ -27,7 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using annual::incometax::ui::W_Dohodnina_DURS;

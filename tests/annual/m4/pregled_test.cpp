@@ -30,7 +30,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using annual::m4::ui::F_M4_Pregled;

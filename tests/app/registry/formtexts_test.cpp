@@ -11,7 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 class FormTextsTest : public QObject {
     Q_OBJECT

@@ -24,7 +24,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolTip>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace app;
 using namespace app::settings;

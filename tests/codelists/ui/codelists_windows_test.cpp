@@ -25,7 +25,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
-#include <QtTest>
+#include <QTest>
 
 using namespace codelists;
 using namespace mz;

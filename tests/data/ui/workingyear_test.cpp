@@ -10,7 +10,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using data::Period;
 using data::ui::WorkingPeriodBox;

@@ -20,7 +20,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace data::listing;
 using namespace data::listing::ui;

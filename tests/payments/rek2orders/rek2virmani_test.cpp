@@ -17,7 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using payments::rek2orders::ui::W_REK2_Priprava_Virman;

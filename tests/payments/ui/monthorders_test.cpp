@@ -26,7 +26,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using payments::ui::W_Priprava_Virman;

@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using payroll::ui::W_Obracun_Vudar;

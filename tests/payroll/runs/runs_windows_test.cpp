@@ -30,7 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QValidator>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace mz;

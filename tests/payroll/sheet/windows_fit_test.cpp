@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using payroll::ui::F_ObracunVudar;

@@ -27,7 +27,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using payroll::ui::F_ObracunVudar;

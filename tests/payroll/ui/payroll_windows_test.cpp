@@ -24,7 +24,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 using namespace mz;

@@ -23,7 +23,8 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace mz;
 using payslips::ui::T_VudarPregled;

@@ -17,7 +17,8 @@
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace mz;
 using namespace payslips::ui;

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 

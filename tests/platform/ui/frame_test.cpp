@@ -21,7 +21,8 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 using namespace mz;
 

@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 

@@ -12,7 +12,7 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 using namespace mz;

@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <unistd.h>
 
 class XmlViewerTest : public QObject {

@@ -27,7 +27,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using namespace reports::hub;

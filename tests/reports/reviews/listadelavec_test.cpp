@@ -23,7 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using reports::reviews::ui::T_Lista_Delavec;

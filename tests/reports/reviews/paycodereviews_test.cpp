@@ -32,7 +32,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using data::listing::ListingReport;

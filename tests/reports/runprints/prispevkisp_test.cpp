@@ -20,7 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using reports::runprints::ui::F_SpPrispevkiRek;

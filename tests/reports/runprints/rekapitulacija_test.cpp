@@ -21,7 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using reports::runprints::ui::T_Rekapitulacija_Vudar;

@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace taxreturns::efiling;
 using taxreturns::efiling::ui::ExportWindow;

@@ -30,7 +30,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using namespace taxreturns::rek1mgmt;

@@ -20,7 +20,7 @@
 #include <QSqlQuery>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using taxreturns::rek2::ui::W_Izdelava_REK2;

@@ -28,7 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace mz;
 using namespace taxreturns::ui;
