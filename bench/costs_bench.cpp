@@ -114,7 +114,7 @@ double program(const QString &pdf, int *pages)
 double probe(int *rows, bool perSlip = false, std::array<sqlite3_int64, 8> *sums = nullptr)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);
     const char *six =
         "(SELECT NETO FROM POSTAVKELISTA p WHERE p.LETO = l.LETO AND p.MESEC = l.MESEC AND p.ID = l.ID AND p.KODA = '071'), "

@@ -147,7 +147,7 @@ QString digits(sqlite3_int64 n, int width) { return QStringLiteral("%1").arg(n, 
 double plainView(bench::YearCompany &y, Screen *screen)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     // The store's text columns sort by the Slovenian collation: without it no statement
     // reading them whole is prepared.
     mz::registerSlovenianCollation(db);

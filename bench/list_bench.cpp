@@ -98,7 +98,7 @@ void formScreen(mz::list::ListModel &m, int first, int rows, QStringList *names 
 double probeScroll(QStringList *names)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(data().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(data().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);
     QElapsedTimer t;
     t.start();
@@ -190,7 +190,7 @@ double probeOpen(QStringList *texts)
 {
     // The list works on the store already open: the connection is opened before the clock.
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(data().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(data().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);
     QElapsedTimer t;
     t.start();

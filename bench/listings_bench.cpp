@@ -185,7 +185,7 @@ void bindItems(sqlite3_stmt *st, const QByteArray &code, qint64 recipient)
 double probe(const ItemListing &l, qint64 recipient, Listed *out)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);   // the text columns' order
     // the year as the listing's selection bounds it: from year and month to year and month
     const std::string sql = itemsStatement(l, "p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12");
@@ -341,7 +341,7 @@ double allBanksToPdf(int *pages)
 double allBanksProbe(const bench::PlainDocument &pages, int *rows)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);   // the text columns' order
     const char *sql =
         "SELECT l.ID, l.NAKAZILO, d.IME, d.TRANSAKCIJSKIRACUN, b.NAZIV, b.RACUN FROM LISTA l "

@@ -73,11 +73,14 @@ private:
     long before_;
 };
 
+// A probe's connection is opened as the program's database driver opens its own: without
+// SQLite's lock around every call (each connection is used by one thread), which would
+// cost the probe a sixth of its work and flatter the program by as much.
 struct Db {
     sqlite3 *db = nullptr;
     explicit Db(const QString &path)
     {
-        check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
+        check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), db, "open");
         mz::registerSlovenianCollation(db);
         exec("PRAGMA busy_timeout = 10000");
         exec("PRAGMA journal_mode = WAL");
@@ -117,7 +120,7 @@ inline void copyDatabase(sqlite3 *from, const QString &to)
 {
     QFile::remove(to);
     sqlite3 *dst = nullptr;
-    check(sqlite3_open(to.toUtf8().constData(), &dst), dst, "open copy");
+    check(sqlite3_open_v2(to.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr), dst, "open copy");
     sqlite3_backup *b = sqlite3_backup_init(dst, "main", from, "main");
     sqlite3_backup_step(b, -1);
     check(sqlite3_backup_finish(b), dst, "copy");
@@ -361,7 +364,7 @@ inline void restore(mz::Store &store, const QString &from)
     const QVariant handle = store.database().driver()->handle();
     sqlite3 *dst = *static_cast<sqlite3 *const *>(handle.data());
     sqlite3 *src = nullptr;
-    check(sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY, nullptr), src, "open");
+    check(sqlite3_open_v2(from.toUtf8().constData(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr), src, "open");
     sqlite3_backup *b = sqlite3_backup_init(dst, "main", src, "main");
     sqlite3_backup_step(b, -1);
     check(sqlite3_backup_finish(b), dst, "restore");

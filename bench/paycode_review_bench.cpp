@@ -101,7 +101,7 @@ void SqliteSameWork(benchmark::State &state)
 {
     bench::YearCompany &y = year();
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);   // the text columns' order
     const char *where = " WHERE p.LETO = ?1 AND p.MESEC BETWEEN 1 AND ?2 "
                         "AND CAST(p.KODA AS INTEGER) BETWEEN ?3 AND ?4";

@@ -203,7 +203,7 @@ qint64 readSameRows(sqlite3 *db)
 sqlite3 *openProbe(const Company &c)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(c.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(c.store->path()).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     // The store's text columns sort by the Slovenian collation: without it no statement
     // naming them is prepared.
     mz::registerSlovenianCollation(db);

@@ -176,7 +176,7 @@ Printed printedBy(const Document &doc)
 std::optional<Printed> probeRead(const QString &path)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT DELAVEC, IME, ZNESEK FROM BENCH_LINE ORDER BY ID", -1, &st, nullptr) != SQLITE_OK) {

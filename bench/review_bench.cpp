@@ -114,7 +114,7 @@ QString text(sqlite3_stmt *st, int c)
 double probe(bench::YearCompany &y, Shown *shown)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(y.store->path()).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);
     const int from = mz::dayNumber(kFrom), to = mz::dayNumber(kTo);
     QElapsedTimer t;

@@ -85,7 +85,7 @@ double rawSqliteAdd(const QString &path)
         schema.ensureSchema({&BENCH_ROW::table()});
     }
     sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     QStringList cols, marks;
     for (const mz::FieldDef &f : BENCH_ROW::table().fields) {
