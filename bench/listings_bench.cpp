@@ -187,8 +187,9 @@ double probe(const ItemListing &l, qint64 recipient, Listed *out)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     mz::registerSlovenianCollation(db);   // the text columns' order
-    // the year as the listing's selection bounds it: from year and month to year and month
-    const std::string sql = itemsStatement(l, "p.LETO BETWEEN ?1 AND ?1 AND p.MESEC BETWEEN 1 AND 12");
+    // the year's rows, asked so that SQLite walks the items' period index in the listing's
+    // order: a range on the year would have it sort every item before the first row
+    const std::string sql = itemsStatement(l, "p.LETO = ?1 AND p.MESEC BETWEEN 1 AND 12");
     const QByteArray code = l.payCode.toUtf8();
     QElapsedTimer t;
     t.start();
