@@ -1,5 +1,6 @@
 // The REK-1 file of a pay run of 1,000, 10,000 and 50,000 workers (three items and four
-// contribution lines on each slip), beside a probe that reads the same rows through
+// contribution lines on most slips, and every kind of slip an item is written
+// differently for: see Company), beside a probe that reads the same rows through
 // SQLite's C API and writes the same bytes with plain stdio (probeMs below; the files are
 // compared byte for byte), every form line before the items (the probe copies that
 // part) held against what the probe works out from the company, the run's header, its
@@ -20,6 +21,7 @@
 #include "taxreturns/efiling/rek1.h"
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -98,37 +100,74 @@ struct Company {
             z.ZNESEK = mz::Decimal::fromUnits(5000 + b, 2);
             store->add(z);
         }
+        // The employee's pension contribution on the unpaid difference to the minimum
+        // pay, filed with the pension contribution of the pay.
+        PRISPEVKI onDifference;
+        onDifference.SIFRA = 305;
+        onDifference.NAZIV = "PIZ od neizplačane razlike";
+        onDifference.TIP = "2";
+        onDifference.PROCENT = d("15.500");
+        onDifference.NEIZPLACANARAZLIKA = 1;
+        store->add(onDifference);
+        // Every kind of slip the item is written differently for, by the worker's number:
+        // a non-resident (of a country of two digits or three), a foreigner's
+        // identification number, a name of one word, a worker no longer on file, no
+        // benefits in kind, holiday pay beside the pay or alone, all nine contributions
+        // or one that the form has no place for, and the pension contribution with its
+        // part on the unpaid difference.
         for (int i = 0; i < workers; ++i) {
             DELAVCI w;
             w.ID = 1000 + i;
-            w.IME = QStringLiteral("Priimek%1 Ime").arg(i);
+            w.IME = i % 50 == 21 ? QStringLiteral("Enobesedni%1").arg(i) : QStringLiteral("Priimek%1 Ime").arg(i);
             w.DAVCNA = QString::number(20000000 + i);
-            store->add(w);
+            if (i % 10 == 3) {
+                w.BREZSPLOSNEOLAJSAVE = 1;
+                w.SIFRADRZAVA = i % 20 == 3 ? 40 : 276;
+            }
+            if (i % 10 == 6)
+                w.IDENTIFIKACIJSKASTEVILKA = QStringLiteral("DE%1").arg(900000 + i);
+            if (i % 50 != 49)
+                store->add(w);
+            const bool holidayAlone = i % 50 == 17, holiday = holidayAlone || i % 10 == 7;
             LISTA l;
             l.LETO = 2012;
             l.MESEC = 7;
             l.ID = w.ID;
-            l.BOD = d("1500.00");
+            l.BOD = holidayAlone ? d("300.00") : d("1500.00");
             l.DOHODNINA = d("150.00");
             store->add(l);
-            for (const char *code : {"000", "001", "010"}) {
+            QList<const char *> codes;
+            if (i % 10 != 4)
+                codes << "000";
+            if (!holidayAlone)
+                codes << "001" << "010";
+            if (holiday)
+                codes << "026";
+            for (const char *code : codes) {
                 POSTAVKELISTA p;
                 p.LETO = 2012;
                 p.MESEC = 7;
                 p.ID = w.ID;
                 p.KODA = code;
-                p.BRUTO = d("500.00");
+                p.BRUTO = qstrcmp(code, "026") == 0 ? d("300.00") : d("500.00");
                 store->add(p);
             }
-            for (qint16 code : {301, 302, 401, 402}) {
+            QList<qint16> lines{301, 302, 401, 402};
+            if (i % 10 == 8)
+                lines = {301, 302, 303, 304, 401, 402, 403, 404, 405};
+            else if (i % 10 == 9)
+                lines << 306;
+            else if (i % 10 == 1)
+                lines << 305;
+            for (qint16 code : lines) {
                 POSTAVKELISTAPRISPEVKI p;
                 p.LETO = 2012;
                 p.MESEC = 7;
                 p.ID = w.ID;
                 p.TIP = code < 400 ? "2" : "1";
                 p.SIFRA = code;
-                p.PROCENT = d("6.360");
-                p.ZNESEK = d("95.40");
+                p.PROCENT = mz::Decimal::fromUnits(6000 + code, 3);
+                p.ZNESEK = mz::Decimal::fromUnits(9000 + code + i % 7, 2);
                 store->add(p);
             }
         }
@@ -237,6 +276,9 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
     sqlite3_stmt *items = prepare("SELECT ID, KODA, BRUTO FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID, KODA");
     sqlite3_stmt *lines = prepare("SELECT ID, TIP, SIFRA, PROCENT, ZNESEK FROM POSTAVKELISTAPRISPEVKI "
                                   "WHERE LETO=2012 AND MESEC=7 ORDER BY ID, SIFRA");
+    sqlite3_stmt *pensionParts = prepare("SELECT SIFRA FROM PRISPEVKI WHERE TIP='2' AND ((SIFRA=305 AND "
+                                         "NEIZPLACANARAZLIKA<>0 AND NEPLACANAODSOTNOST=0) OR (SIFRA=306 AND "
+                                         "NEPLACANAODSOTNOST<>0 AND NEIZPLACANARAZLIKA=0))");
     sqlite3_step(run);
     const qint64 kind = sqlite3_column_int64(run, column(run, "TIP"));
     qint64 sink = drain(run) + drain(brackets) * 2 + drain(check);
@@ -290,29 +332,41 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
         char side;
         qint64 code, rate, amount;
     };
+    // An element of a contribution: the rate of its first line, the sum of its lines.
     struct Pass {
         char side;
-        qint64 code;
+        std::vector<qint64> codes;
         const char *rate, *calculated, *paid;
     };
-    static const Pass employee[] = {
-        {'2', 302, "podo:A071S", "podo:A071O", "podo:A071P"}, {'2', 301, "podo:A072S", "podo:A072O", "podo:A072P"},
-        {'2', 304, "podo:A073S", "podo:A073O", "podo:A073P"}, {'2', 303, "podo:A074S", "podo:A074O", "podo:A074P"}};
+    Pass employee[] = {
+        {'2', {302}, "podo:A071S", "podo:A071O", "podo:A071P"}, {'2', {301}, "podo:A072S", "podo:A072O", "podo:A072P"},
+        {'2', {304}, "podo:A073S", "podo:A073O", "podo:A073P"}, {'2', {303}, "podo:A074S", "podo:A074O", "podo:A074P"}};
     static const Pass employer[] = {
-        {'1', 402, "podo:A081S1", "podo:A081O", "podo:A081P"}, {'1', 401, "podo:A082S1", "podo:A082O", "podo:A082P"},
-        {'1', 404, "podo:A083S", "podo:A083O", "podo:A083P"},  {'1', 403, "podo:A084S", "podo:A084O", "podo:A084P"},
-        {'1', 405, "podo:A085S", "podo:A085O", "podo:A085P"}};
+        {'1', {402}, "podo:A081S1", "podo:A081O", "podo:A081P"}, {'1', {401}, "podo:A082S1", "podo:A082O", "podo:A082P"},
+        {'1', {404}, "podo:A083S", "podo:A083O", "podo:A083P"},  {'1', {403}, "podo:A084S", "podo:A084O", "podo:A084P"},
+        {'1', {405}, "podo:A085S", "podo:A085O", "podo:A085P"}};
+    // The employee's pension contribution on the unpaid difference (305) or on unpaid
+    // absence (306), as the contribution list marks it, goes with the pension's.
+    while (sqlite3_step(pensionParts) == SQLITE_ROW)
+        employee[0].codes.push_back(sqlite3_column_int64(pensionParts, 0));
     std::vector<Line> workerLines;
     auto passes = [&](const auto &list) {
         qint64 sum = 0;
-        for (const Pass &p : list)
+        for (const Pass &p : list) {
+            const Line *first = nullptr;
+            qint64 amount = 0;
             for (const Line &l : workerLines)
-                if (l.side == p.side && l.code == p.code) {
-                    amountElement(in2, p.rate, l.rate, 3);
-                    amountElement(in2, p.calculated, l.amount, 2);
-                    amountElement(in2, p.paid, l.amount, 2);
-                    sum += l.amount;
+                if (l.side == p.side && std::find(p.codes.begin(), p.codes.end(), l.code) != p.codes.end()) {
+                    first = first ? first : &l;
+                    amount += l.amount;
                 }
+            if (!first)
+                continue;
+            amountElement(in2, p.rate, first->rate, 3);
+            amountElement(in2, p.calculated, amount, 2);
+            amountElement(in2, p.paid, amount, 2);
+            sum += amount;
+        }
         return sum;
     };
 
@@ -409,7 +463,7 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
     fwrite_unlocked(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
     bench::replaceDurably(f, temporary, target);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    for (sqlite3_stmt *st : {run, rek, brackets, check, slips, workers, items, lines})
+    for (sqlite3_stmt *st : {run, rek, brackets, check, slips, workers, items, lines, pensionParts})
         sqlite3_finalize(st);
     benchmark::DoNotOptimize(sink);
     return double(t.nsecsElapsed()) / 1e6;
