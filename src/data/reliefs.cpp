@@ -3,6 +3,7 @@
 #include "data/currency.h"
 #include "data/yearlaw.h"
 
+#include <algorithm>
 #include <array>
 
 namespace data {
@@ -110,6 +111,22 @@ mz::Decimal primedGeneralRelief(mz::Store &store, int year, int month)
         row && mz::Decimal(row->SPLOSNA) > mz::Decimal())
         return reliefsInRunCurrency(*row, year).SPLOSNA;
     return primedGeneralRelief(year, month);
+}
+
+QString primedGeneralReliefNote(mz::Store &store, int year, int month)
+{
+    const int taxYear = taxYearOf(year, month);
+    if (const std::optional<OLAJSAVELETA> row = readTaxYearReliefs(store, taxYear);
+        row && mz::Decimal(row->SPLOSNA) > mz::Decimal())
+        return {};
+    if (monthlyGeneralRelief(taxYear))
+        return {};
+    const int proposed = std::clamp(taxYear, firstReliefYear(), lastReliefYear());
+    return QStringLiteral("Splošna olajšava leta %1, po katerem se obdavči ta plača, še ni vpisana (%2): predlagana "
+                          "je olajšava leta %3. Obračun vzame olajšavo leta %1, ko bo vpisana.")
+        .arg(taxYear)
+        .arg(reliefsWindowPath())
+        .arg(proposed);
 }
 
 OLAJSAVELETA reliefsInRunCurrency(const OLAJSAVELETA &row, int runYear)

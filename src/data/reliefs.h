@@ -37,6 +37,10 @@ mz::Decimal childrenRelief(const OLAJSAVELETA &row, int children);
 // What a new header of this year and month starts with: the general relief of the
 // company's row of its tax year or, without one, the law's (yearlaw.h).
 mz::Decimal primedGeneralRelief(mz::Store &store, int year, int month);
+// What a header says beside that proposal when it is not its tax year's own (the company
+// keeps no general relief of that year and the program does not carry it): which year's
+// relief it proposes, and where the right one is entered; empty when it is its own.
+QString primedGeneralReliefNote(mz::Store &store, int year, int month);
 
 // The row with its amounts in the currency of the runs of `runYear` (tolars for 2006).
 OLAJSAVELETA reliefsInRunCurrency(const OLAJSAVELETA &row, int runYear);

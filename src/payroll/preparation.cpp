@@ -3,6 +3,7 @@
 #include "data/employment.h"
 
 #include "data/globals/glo.h"
+#include "data/runheader.h"
 #include "data/workcalendar.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
@@ -155,7 +156,10 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const d
     EnteredInputs out;
     const SheetPeriod sheet = sheetPeriod(store);
     const bool sameMonth = sheet.state != SheetState::Unknown && sheet.year == year && sheet.month == month;
-    const bool neverCalculated = sheet.state == SheetState::Prepared && !sameMonth;
+    // Another month's sheet is worth a question only while nothing was paid from it: once its
+    // pay slips are made, its inputs are on them, even when a row was touched afterwards.
+    const bool neverCalculated = sheet.state == SheetState::Prepared && !sameMonth &&
+                                 !data::runHasSlips(store, data::Period{sheet.year, sheet.month});
     if (!sameMonth && !neverCalculated)
         return out;
     out.year = sheet.year;

@@ -634,8 +634,9 @@ TEST_F(Preparation, PreparingAgainOverEnteredHoursAsksAndNoChangesNothing)
 }
 
 // Which sheets hold inputs worth a question: the month itself, or another month
-// prepared and never calculated. The step from a calculated month to the next, and a
-// sheet from before its month was recorded, replace last month's hours as always.
+// prepared and never calculated. The step from a calculated month to the next, a month
+// whose pay slips are made though a row was touched after, and a sheet from before its
+// month was recorded, replace last month's hours as always.
 // Typed amounts of the hour codes count only where the calculation takes them as they
 // stand (entered-amount mode).
 TEST_F(Preparation, WhenEnteredInputsAreWorthAQuestion)
@@ -648,15 +649,17 @@ TEST_F(Preparation, WhenEnteredInputsAreWorthAQuestion)
         SheetState state;
         bool typedAmount;   // a typed 001 amount instead of leave hours
         quint8 enteredGross;
+        bool slipsMade;     // the sheet's month has its pay slips
         bool asks;
     } cases[] = {
-        {"same month prepared", 3, SheetState::Prepared, false, 1, true},
-        {"same month calculated", 3, SheetState::Calculated, false, 1, true},
-        {"last month calculated", 2, SheetState::Calculated, false, 1, false},
-        {"last month never calculated", 2, SheetState::Prepared, false, 1, true},
-        {"no month recorded", 3, SheetState::Unknown, false, 1, false},
-        {"typed amount, entered-amount mode", 3, SheetState::Prepared, true, 1, true},
-        {"typed amount, amounts from points", 3, SheetState::Prepared, true, 0, false},
+        {"same month prepared", 3, SheetState::Prepared, false, 1, false, true},
+        {"same month calculated", 3, SheetState::Calculated, false, 1, false, true},
+        {"last month calculated", 2, SheetState::Calculated, false, 1, false, false},
+        {"last month never calculated", 2, SheetState::Prepared, false, 1, false, true},
+        {"last month paid, a row touched after", 2, SheetState::Prepared, false, 1, true, false},
+        {"no month recorded", 3, SheetState::Unknown, false, 1, false, false},
+        {"typed amount, entered-amount mode", 3, SheetState::Prepared, true, 1, false, true},
+        {"typed amount, amounts from points", 3, SheetState::Prepared, true, 0, false, false},
     };
     std::vector<OBRACUN> prepared;
     OBRACUN r;
@@ -675,6 +678,14 @@ TEST_F(Preparation, WhenEnteredInputsAreWorthAQuestion)
         else
             loan.K010_URE = dec("8");
         store->put(loan);
+        store->removeWhere(LISTA::table(), {});
+        if (c.slipsMade) {
+            LISTA slip;
+            slip.LETO = 2012;
+            slip.MESEC = quint8(c.month);
+            slip.ID = fixtures::kWorkerLoan;
+            store->add(slip);
+        }
         if (c.state == SheetState::Unknown)
             store->removeWhere(OBRACUNSTANJE::table(), {});
         else

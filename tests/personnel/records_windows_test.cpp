@@ -453,7 +453,7 @@ void RecordsWindowsTest::workerFormKeepsThePayrollFieldsAndTheWorkerWindowsRules
     });
     QCOMPARE(fixtures::contentDigest(s), digest);
 
-    // A new worker: blank; a blank postal code asks nothing, one that is none opens the
+    // A new worker: blank but active with the whole general relief; a blank postal code asks nothing, one that is none opens the
     // post offices; the code and the EMŠO keep the worker window's rules.
     FakeCodeList::calls.clear();
     const qint64 workers = s.count(DELAVCI::table());
@@ -461,6 +461,10 @@ void RecordsWindowsTest::workerFormKeepsThePayrollFieldsAndTheWorkerWindowsRules
         MessageRecorder messages(yes());
         QCOMPARE(f.windowTitle(), QStringLiteral("Vnos"));
         QCOMPARE(shown(f, "IME"), QString());
+        // active, with the whole general relief, as in the worker window
+        const auto &fresh = static_cast<const DELAVCI &>(f.record());
+        QCOMPARE(int(fresh.STATUS), 1);
+        QCOMPARE(mz::Decimal(fresh.PROCENTOLAJSAVE), mz::Decimal(100));
         QVERIFY(fixtures::typeInto(f, "POSTA", QString()));
         QCOMPARE(FakeCodeList::calls.value(QStringLiteral("VALPOSTA")), 0);
         QVERIFY(!fixtures::typeInto(f, "POSTA", QStringLiteral("9998")));

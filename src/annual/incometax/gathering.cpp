@@ -227,6 +227,11 @@ QString yearExistsQuestion(qint32 taxYear)
 
 QString dataCaption() { return QStringLiteral(" Priprava podatkov"); }
 QString nothingGatheredText() { return QStringLiteral(" Pripravil nisem nič novih podatkov!"); }
+QString noSourceChosenText()
+{
+    return QStringLiteral("Izbran ni noben vir prejemkov.|Označite, kaj se pripravi za dohodnino: Plača in Regres, "
+                          "Avtorski Honorar, Podjemne Pogodbe, Najemnina ali Poslovodenje.");
+}
 QString gatheringDoneText() { return QStringLiteral(" Priprava podatkov za dohodnino je končana!"); }
 
 QString changedMeanwhileText(qint32 taxYear)

@@ -89,6 +89,7 @@ QString gatheringCaption();                      // "Priprava dohodnine"
 QString yearExistsQuestion(qint32 taxYear);
 QString dataCaption();                           // " Priprava podatkov"
 QString nothingGatheredText();
+QString noSourceChosenText();                    // OK with no source checked
 QString gatheringDoneText();
 QString changedMeanwhileText(qint32 taxYear);
 

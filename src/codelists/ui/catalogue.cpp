@@ -171,7 +171,12 @@ CodeList workers()
         .usedBy<DELOVNODOVOLJENJE>("SDELAVEC", QStringLiteral("delovna dovoljenja"))
         .usedBy<DELOVNICAS>("SDELAVEC", QStringLiteral("evidenca delovnega časa"))
         .usedBy<STROSKIDELA>("SDELAVEC", QStringLiteral("stroški dela"));
-    c.defaults([](mz::RecordBuffer &r) { static_cast<DELAVCI &>(r).STATUS = 1; });   // a new worker is active
+    // A new worker is active and takes the whole general relief, as nearly every worker does.
+    c.defaults([](mz::RecordBuffer &r) {
+        auto &worker = static_cast<DELAVCI &>(r);
+        worker.STATUS = 1;
+        worker.PROCENTOLAJSAVE = 100;
+    });
     // the days still available follow the entitlement, the carry-over and the days used
     c.derived([](mz::RecordBuffer &r) {
         auto &d = static_cast<DELAVCI &>(r);

@@ -1,11 +1,15 @@
 #include "payroll/ui/placapodatki.h"
 
 #include "data/globals/glo.h"
+#include "data/reliefs.h"
 #include "data/tables_payroll.h"
 #include "payroll/payrun.h"
+#include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -35,6 +39,11 @@ W_Placa_Podatki::W_Placa_Podatki(mz::Context &ctx, QWidget *parent)
     addField(QStringLiteral("&Izhodiščna plača:"), QStringLiteral("IZHODISCNAPLACA"));
     addField(QStringLiteral("&Minimalna plača:"), QStringLiteral("MINIMALNAPLACA"));
     addField(QStringLiteral("&Znesek splošne olajšave:"), QStringLiteral("SPLOSNAOLAJSAVAZNESEK"));
+    reliefNote_ = new QLabel(this);
+    reliefNote_->setObjectName(QStringLiteral("SPLOSNAOLAJSAVAZNESEK_OPOMBA"));
+    reliefNote_->setWordWrap(true);
+    reliefNote_->hide();
+    currentFieldLayout()->addRow(reliefNote_);
     addField(QStringLiteral("&Splošna olajšava:"), QStringLiteral("SPLOSNAOLAJSAVA"), FieldFormat::Percent);
     addField(QStringLiteral("TIP"), QStringLiteral("TIP"), FieldFormat::Radio,
              {{int(RegularRun), QStringLiteral("Redno izplačilo")},
@@ -91,6 +100,15 @@ bool W_Placa_Podatki::init()
     if (!mz::Form::init())
         return false;
     tabs()->setVisible(header(ctx()).TIP == HolidayAllowanceRun);
+    // The year and month are the caller's: the relief's note is said once.
+    QString note;
+    try {
+        note = data::primedGeneralReliefNote(ctx().store(), year_, month_);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+    reliefNote_->setText(note);
+    reliefNote_->setVisible(!note.isEmpty());
     return true;
 }
 

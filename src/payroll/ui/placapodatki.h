@@ -5,6 +5,7 @@
 
 #include "platform/ui/form.h"
 
+class QLabel;
 class QWidget;
 
 namespace payroll::ui {
@@ -16,6 +17,9 @@ public:
 
     // The "Regres" group, shown for a holiday-allowance run.
     QWidget *holidayAllowanceGroup() const;
+    // The note under "Znesek splošne olajšave" while the relief proposed is not the one of
+    // the year that taxes the run (that year's is not entered yet).
+    QLabel *generalReliefNote() const { return reliefNote_; }
 
     // Opens the form for `caller` on the caller's thread (its Context) for year and
     // month; 1 when the header was added, 0 when cancelled.
@@ -34,6 +38,7 @@ protected:
 private:
     int year_ = 0;
     int month_ = 0;
+    QLabel *reliefNote_ = nullptr;
 };
 
 } // namespace payroll::ui

@@ -129,6 +129,12 @@ F_KE_Delavci::F_KE_Delavci(mz::Context &ctx)
             }
 }
 
+void F_KE_Delavci::primeRecord()
+{
+    if (rules_ && rules_->prime)
+        rules_->prime(record());
+}
+
 bool F_KE_Delavci::init()
 {
     // A worker other rows still name is not deleted: the question is not even asked.

@@ -32,6 +32,8 @@ public:
 
 protected:
     bool init() override;
+    // A new worker starts as the worker window's new worker does.
+    void primeRecord() override;
     bool beforeSave() override;
 
 private:

@@ -1,5 +1,5 @@
 // The gathering window over the test company: the working year and its dates, a typed
-// year moving the dates, the question when the year has rows (No gathers nothing and
+// year moving the dates and checking the sources that paid income in it, the question when the year has rows (No gathers nothing and
 // closes, Yes gathers the year again), and the messages that name a wrong field.
 
 #include "annual/incometax/gathering.h"
@@ -39,6 +39,26 @@ private slots:
 void GatheringWindowTest::opensOnTheWorkingYearAndATypedYearMovesTheDates()
 {
     fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(false);
+    // Contract work paid in 2012, rent in 2011 (its last day) and nothing else outside the pay.
+    data.store().removeWhere(DRUGIPREJEMKI::table(), {});
+    const struct { qint32 id; quint8 kind; QDate paid; } otherIncome[] = {
+        {1, 3, QDate(2012, 6, 28)}, {2, 1, QDate(2011, 12, 31)}};
+    for (const auto &o : otherIncome) {
+        DRUGIPREJEMKI d;
+        d.ID = o.id;
+        d.LETO = o.paid.year();
+        d.MESEC = quint8(o.paid.month());
+        d.TIPPREJEMEK = o.kind;
+        d.SDELAVEC = fixtures::kWorkerMonthly;
+        d.DATUM = o.paid;
+        data.store().add(d);
+    }
+    auto checked = [](W_Dohodnina_Pripravi &w) {
+        QString out;
+        for (QCheckBox *box : {w.slipsBox(), w.authorsFeesBox(), w.contractWorkBox(), w.rentBox(), w.managementBox()})
+            out += box->isChecked() ? QLatin1Char('x') : QLatin1Char('-');
+        return out;
+    };
     Context ctx(data.store());
     QPointer<W_Dohodnina_Pripravi> w = new W_Dohodnina_Pripravi(ctx);
     QVERIFY(w->open());
@@ -47,8 +67,8 @@ void GatheringWindowTest::opensOnTheWorkingYearAndATypedYearMovesTheDates()
     QCOMPARE(w->yearEdit()->text(), QString("2012"));
     QCOMPARE(w->fromEdit()->date(), QDate(2012, 1, 1));
     QCOMPARE(w->toEdit()->date(), QDate(2012, 12, 31));
-    for (QCheckBox *box : {w->slipsBox(), w->authorsFeesBox(), w->contractWorkBox(), w->rentBox(), w->managementBox()})
-        QVERIFY(!box->isChecked());
+    // the pay slips, author's fees, contract work, rent, management
+    QCOMPARE(checked(*w), QString("x-x--"));
     w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/W_Dohodnina_Pripravi.png"));
 
     w->fromEdit()->setDate(QDate(2011, 3, 3));
@@ -60,6 +80,7 @@ void GatheringWindowTest::opensOnTheWorkingYearAndATypedYearMovesTheDates()
     QTest::keyClick(w->yearEdit(), Qt::Key_Return);
     QCOMPARE(w->fromEdit()->date(), QDate(2011, 1, 1));
     QCOMPARE(w->toEdit()->date(), QDate(2011, 12, 31));
+    QCOMPARE(checked(*w), QString("x--x-"));
     w->close();
 }
 
@@ -83,6 +104,9 @@ void GatheringWindowTest::askedWhenTheYearHasRows()
     QPointer<W_Dohodnina_Pripravi> w = new W_Dohodnina_Pripravi(ctx);
     QVERIFY(w->open());
     w->show();
+    // the year as the fixture gathered it: the pay slips alone
+    for (QCheckBox *box : {w->authorsFeesBox(), w->contractWorkBox(), w->rentBox(), w->managementBox()})
+        box->setChecked(false);
     w->slipsBox()->setChecked(true);
     QSignalSpy done(w.data(), &BatchWindow::jobFinished);
     QTest::mouseClick(w->okButton(), Qt::LeftButton);
@@ -119,9 +143,11 @@ void GatheringWindowTest::aWrongFieldIsNamedAndNothingIsWritten_data()
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("named");
-    QTest::newRow("blank year") << "" << "1.1.2012" << "»Leto dohodnine«";
-    QTest::newRow("year 0") << "0" << "1.1.2012" << "»Leto dohodnine«";
-    QTest::newRow("no date") << "2012" << "31.2.2012" << "»Od datuma izplačila«";
+    QTest::addColumn<bool>("slips");
+    QTest::newRow("blank year") << "" << "1.1.2012" << "»Leto dohodnine«" << true;
+    QTest::newRow("year 0") << "0" << "1.1.2012" << "»Leto dohodnine«" << true;
+    QTest::newRow("no date") << "2012" << "31.2.2012" << "»Od datuma izplačila«" << true;
+    QTest::newRow("no source") << "2012" << "1.1.2012" << "Plača in Regres" << false;
 }
 
 void GatheringWindowTest::aWrongFieldIsNamedAndNothingIsWritten()
@@ -129,14 +155,17 @@ void GatheringWindowTest::aWrongFieldIsNamedAndNothingIsWritten()
     QFETCH(QString, year);
     QFETCH(QString, from);
     QFETCH(QString, named);
-    fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(false);
+    QFETCH(bool, slips);
+    fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(true);
     const QByteArray before = fixtures::contentDigest(data.store());
     Context ctx(data.store());
     MessageRecorder messages([](const Message &m) { return m.buttons & YesButton ? YesButton : OkButton; });
     QPointer<W_Dohodnina_Pripravi> w = new W_Dohodnina_Pripravi(ctx);
     QVERIFY(w->open());
     w->show();
-    w->slipsBox()->setChecked(true);
+    for (QCheckBox *box : {w->slipsBox(), w->authorsFeesBox(), w->contractWorkBox(), w->rentBox(), w->managementBox()})
+        box->setChecked(false);
+    w->slipsBox()->setChecked(slips);
     w->fromEdit()->setText(from);
     w->yearEdit()->setText(year);
     QTest::mouseClick(w->okButton(), Qt::LeftButton);

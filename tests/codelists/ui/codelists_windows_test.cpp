@@ -513,6 +513,9 @@ void CodeListWindowsTest::workerIdentifiersAreCheckedWhereTyped()
     QCOMPARE(QString(got.EMSO), QString("2207975500137"));
     QCOMPARE(QString(got.DAVCNA), QString("12345679"));
     QCOMPARE(dateFromDayNumber(got.DATUMROJSTVA), QDate(1975, 7, 22));
+    // a new worker is active and takes the whole general relief unless the clerk says otherwise
+    QCOMPARE(int(got.STATUS), 1);
+    QCOMPARE(Decimal(got.PROCENTOLAJSAVE), Decimal(100));
     // the highest code the company had, and one more
     DELAVCI before;
     QVERIFY(store().fetchFirst(before, Where().lt("ID", code), &DELAVCI::table().keys.first(), Direction::Backward));

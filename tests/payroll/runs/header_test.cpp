@@ -3,6 +3,7 @@
 
 #include "fixtures/company_folder.h"
 #include "data/period.h"
+#include "data/reliefs.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
 #include "fixtures/run_rows.h"
@@ -196,4 +197,24 @@ TEST(AllowanceLimit, TheFigureOfThePayMonthOrANoteThatItIsToBeEntered)
         EXPECT_EQ(proposed.amount, mz::Decimal::parse(c.amount)) << c.year << "/" << c.month;
         EXPECT_EQ(proposed.note, QString::fromUtf8(c.note)) << c.year << "/" << c.month;
     }
+}
+
+// A header whose tax year's general relief is neither the company's nor carried by the
+// program says which year's it proposes and where the right one is entered; once the
+// clerk enters that year's, nothing is said.
+TEST_F(ListHeader, AReliefProposedFromAnotherYearIsSaidToBeSo)
+{
+    EXPECT_EQ(data::primedGeneralReliefNote(*store, 2012, 11), QString());
+    EXPECT_EQ(data::primedGeneralReliefNote(*store, 2011, 12), QString());   // taxed by 2012's law
+    const QString december = data::primedGeneralReliefNote(*store, 2012, 12);
+    EXPECT_EQ(december, QStringLiteral("Splošna olajšava leta 2013, po katerem se obdavči ta plača, še ni vpisana "
+                                       "(Šifranti › Plače › Dohodnina › Olajšave po letih): predlagana je olajšava "
+                                       "leta 2012. Obračun vzame olajšavo leta 2013, ko bo vpisana."));
+    OLAJSAVELETA entered;
+    entered.clear();
+    entered.LETO = 2013;
+    entered.SPLOSNA = mz::Decimal::parse("275.23");
+    store->add(entered);
+    EXPECT_EQ(data::primedGeneralReliefNote(*store, 2012, 12), QString());
+    EXPECT_EQ(data::primedGeneralRelief(*store, 2012, 12), mz::Decimal::parse("275.23"));
 }

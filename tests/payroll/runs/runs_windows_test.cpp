@@ -186,6 +186,14 @@ void RunsWindowsTest::newHeaderWithItsDefaultsAndHours()
             int pos = 3;
             QCOMPARE(v->validate(text, pos), QValidator::Invalid);
         }
+        // a relief proposed from another year than the one that taxes the run says so
+        QVERIFY(f.generalReliefNote()->isHidden());
+        fixtures::typeAccepted(f, "LETO", "2012");
+        QVERIFY(!f.generalReliefNote()->isHidden());
+        QVERIFY2(f.generalReliefNote()->text().startsWith(QString::fromUtf8("Splošna olajšava leta 2013")),
+                 qPrintable(f.generalReliefNote()->text()));
+        fixtures::typeAccepted(f, "LETO", "2006");
+        QVERIFY(f.generalReliefNote()->isHidden());
         fixtures::typeAccepted(f, "STEVILODNI", "21");
         fixtures::typeAccepted(f, "DNIPRAZNIKI", "1");
         // the hours follow the days at once

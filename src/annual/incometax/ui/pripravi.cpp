@@ -1,6 +1,7 @@
 #include "annual/incometax/ui/pripravi.h"
 
 #include "annual/incometax/gathering.h"
+#include "annual/incometax/sources.h"
 #include "data/workingperiod.h"
 #include "platform/store/store.h"
 #include "platform/ui/datefield.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace annual::incometax::ui {
 
@@ -81,6 +84,24 @@ void W_Dohodnina_Pripravi::yearAccepted()
     acceptedYear_ = year;
     from_->setDate(QDate(year, 1, 1));
     to_->setDate(QDate(year, 12, 31));
+    checkPaidSources(QDate(year, 1, 1), QDate(year, 12, 31));
+}
+
+void W_Dohodnina_Pripravi::checkPaidSources(const QDate &from, const QDate &to)
+{
+    // The year starts with every source it paid income from, the pay slips whatever it
+    // holds: the year's data are all its income, and the pay is most of it.
+    PaidSources paid;
+    try {
+        paid = sourcesPaidIn(ctx().store(), from, to);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+    slips_->setChecked(true);
+    authors_->setChecked(paid.authorsFees);
+    contracts_->setChecked(paid.contractWork);
+    rent_->setChecked(paid.rent);
+    management_->setChecked(paid.management);
 }
 
 bool W_Dohodnina_Pripravi::beforeRun()
@@ -99,6 +120,14 @@ bool W_Dohodnina_Pripravi::beforeRun()
     const std::optional<QDate> to = typedDate(to_);
     if (!to)
         return false;
+    // With nothing chosen the job would gather nothing, and a year answered to be
+    // gathered anew would only be deleted.
+    const QList<QCheckBox *> sources{slips_, authors_, contracts_, rent_, management_};
+    if (std::none_of(sources.begin(), sources.end(), [](const QCheckBox *b) { return b->isChecked(); })) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), noSourceChosenText(), mz::MessageIcon::Warning);
+        slips_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
 
     GatheringInput in;
     in.taxYear = taxYear_;

@@ -6,6 +6,7 @@
 #include "platform/ui/batch.h"
 
 class QCheckBox;
+class QDate;
 class QLineEdit;
 
 namespace annual::incometax::ui {
@@ -34,6 +35,8 @@ private:
     // The year typed, or 0 when it is blank, 0 or not a number.
     qint32 typedYear() const;
     void yearAccepted();
+    // Checks the sources that paid income in the range (the pay slips always).
+    void checkPaidSources(const QDate &from, const QDate &to);
 
     QLineEdit *year_;
     mz::DateField *from_;

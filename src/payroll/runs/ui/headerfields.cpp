@@ -1,6 +1,7 @@
 #include "payroll/runs/ui/headerfields.h"
 
 #include "data/globals/glo.h"
+#include "data/reliefs.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
 #include "platform/store/store.h"
@@ -200,6 +201,11 @@ void RunHeaderForm::addEntryTab(const QString &paymentKindLabel, const std::func
     add("&Izhodiščna plača:", "IZHODISCNAPLACA");
     add("&Minimalna plača:", "MINIMALNAPLACA");
     add("&Znesek splošne olajšave:", "SPLOSNAOLAJSAVAZNESEK");
+    reliefNote_ = new QLabel(column);
+    reliefNote_->setObjectName(QStringLiteral("SPLOSNAOLAJSAVAZNESEK_OPOMBA"));
+    reliefNote_->setWordWrap(true);
+    reliefNote_->hide();
+    fields->addRow(reliefNote_);
     add("&Splošna olajšava:", "SPLOSNAOLAJSAVA", FieldFormat::Percent);
     add("Procent Prispevkov Iz BOD:", "PROCENTPRISPEVKOVIZBOD", FieldFormat::Percent).places(3);
     addField(paymentKindLabel, QStringLiteral("VRSTAIZPLACILA"), FieldFormat::Radio,
@@ -224,6 +230,7 @@ bool RunHeaderForm::init()
     showHolidayAllowanceGroup();
     proposedLimit_ = proposedAllowanceLimit(header()).amount;
     showAllowanceLimit(false);
+    showGeneralReliefNote();
     return true;
 }
 
@@ -236,6 +243,20 @@ void RunHeaderForm::fieldAccepted(mz::FormField &f)
     for (const char *period : {"LETO", "MESEC", "LETOPLACE", "MESECPLACE"})
         if (f.name() == QLatin1String(period))
             showAllowanceLimit(true);
+    if (f.name() == QLatin1String("LETO") || f.name() == QLatin1String("MESEC"))
+        showGeneralReliefNote();
+}
+
+void RunHeaderForm::showGeneralReliefNote()
+{
+    QString note;
+    try {
+        note = data::primedGeneralReliefNote(ctx().store(), header().LETO, header().MESEC);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
+    reliefNote_->setText(note);
+    reliefNote_->setVisible(!note.isEmpty());
 }
 
 void RunHeaderForm::numberByKind()

@@ -52,6 +52,9 @@ public:
     // The note under "Znesek regresa brez prispevkov": where the proposed figure comes
     // from, or that it is to be entered.
     QLabel *allowanceLimitNote() const { return limitNote_; }
+    // The note under "Znesek splošne olajšave" while the relief proposed is not the one of
+    // the year that taxes the run (that year's is not entered yet).
+    QLabel *generalReliefNote() const { return reliefNote_; }
 
 protected:
     // The request titles and the buttons.
@@ -82,6 +85,7 @@ private:
     // The note of the part free of contributions for the row's pay month; with
     // `propose`, a figure the clerk has not changed follows that month.
     void showAllowanceLimit(bool propose);
+    void showGeneralReliefNote();
 
     // A new header numbered as a further run when its kind became a holiday allowance:
     // the month and pay month it had, put back when the kind goes back while the month
@@ -95,6 +99,7 @@ private:
 
     QGroupBox *regres_ = nullptr;
     QLabel *limitNote_ = nullptr;
+    QLabel *reliefNote_ = nullptr;
     mz::Decimal proposedLimit_;   // the figure proposed last
     std::unique_ptr<PLACA> stored_;
 };
