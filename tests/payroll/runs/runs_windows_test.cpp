@@ -186,14 +186,22 @@ void RunsWindowsTest::newHeaderWithItsDefaultsAndHours()
             int pos = 3;
             QCOMPARE(v->validate(text, pos), QValidator::Invalid);
         }
-        // a relief proposed from another year than the one that taxes the run says so
+        // the relief follows the year typed while the clerk has not changed it, and one
+        // proposed from another year than the one that taxes the run says so
+        auto relief = [&f] { return qobject_cast<QLineEdit *>(f.field("SPLOSNAOLAJSAVAZNESEK").editor())->text(); };
         QVERIFY(f.generalReliefNote()->isHidden());
         fixtures::typeAccepted(f, "LETO", "2012");
+        QCOMPARE(relief(), QString("269,04"));
         QVERIFY(!f.generalReliefNote()->isHidden());
         QVERIFY2(f.generalReliefNote()->text().startsWith(QString::fromUtf8("Splošna olajšava leta 2013")),
                  qPrintable(f.generalReliefNote()->text()));
-        fixtures::typeAccepted(f, "LETO", "2006");
+        fixtures::typeAccepted(f, "MESEC", "11");
         QVERIFY(f.generalReliefNote()->isHidden());
+        fixtures::typeAccepted(f, "SPLOSNAOLAJSAVAZNESEK", "270");
+        fixtures::typeAccepted(f, "LETO", "2006");
+        QCOMPARE(relief(), QString("270,00"));
+        fixtures::typeAccepted(f, "SPLOSNAOLAJSAVAZNESEK", "55915.20");
+        fixtures::typeAccepted(f, "MESEC", "12");
         fixtures::typeAccepted(f, "STEVILODNI", "21");
         fixtures::typeAccepted(f, "DNIPRAZNIKI", "1");
         // the hours follow the days at once

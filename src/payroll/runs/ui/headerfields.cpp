@@ -230,7 +230,8 @@ bool RunHeaderForm::init()
     showHolidayAllowanceGroup();
     proposedLimit_ = proposedAllowanceLimit(header()).amount;
     showAllowanceLimit(false);
-    showGeneralReliefNote();
+    proposedRelief_ = mz::Decimal(header().SPLOSNAOLAJSAVAZNESEK);
+    showGeneralRelief(false);
     return true;
 }
 
@@ -244,14 +245,23 @@ void RunHeaderForm::fieldAccepted(mz::FormField &f)
         if (f.name() == QLatin1String(period))
             showAllowanceLimit(true);
     if (f.name() == QLatin1String("LETO") || f.name() == QLatin1String("MESEC"))
-        showGeneralReliefNote();
+        showGeneralRelief(true);
 }
 
-void RunHeaderForm::showGeneralReliefNote()
+void RunHeaderForm::showGeneralRelief(bool propose)
 {
     QString note;
     try {
-        note = data::primedGeneralReliefNote(ctx().store(), header().LETO, header().MESEC);
+        PLACA &pla = header();
+        // A relief the clerk has not changed follows the year and month typed.
+        if (propose && mz::Decimal(pla.SPLOSNAOLAJSAVAZNESEK) == proposedRelief_) {
+            proposedRelief_ = data::primedGeneralRelief(ctx().store(), pla.LETO, pla.MESEC);
+            if (mz::Decimal(pla.SPLOSNAOLAJSAVAZNESEK) != proposedRelief_) {
+                pla.SPLOSNAOLAJSAVAZNESEK = proposedRelief_;
+                refresh();
+            }
+        }
+        note = data::primedGeneralReliefNote(ctx().store(), pla.LETO, pla.MESEC);
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
     }

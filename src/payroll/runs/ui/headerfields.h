@@ -85,7 +85,9 @@ private:
     // The note of the part free of contributions for the row's pay month; with
     // `propose`, a figure the clerk has not changed follows that month.
     void showAllowanceLimit(bool propose);
-    void showGeneralReliefNote();
+    // The note of the general relief for the row's year and month; with `propose`, a
+    // relief the clerk has not changed follows them.
+    void showGeneralRelief(bool propose);
 
     // A new header numbered as a further run when its kind became a holiday allowance:
     // the month and pay month it had, put back when the kind goes back while the month
@@ -101,6 +103,7 @@ private:
     QLabel *limitNote_ = nullptr;
     QLabel *reliefNote_ = nullptr;
     mz::Decimal proposedLimit_;   // the figure proposed last
+    mz::Decimal proposedRelief_;  // the general relief proposed last
     std::unique_ptr<PLACA> stored_;
 };
 
