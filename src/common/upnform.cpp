@@ -43,6 +43,16 @@ QString reference(const QString &country, const QString &model, const QString &r
     return tail.isEmpty() ? head : head + QLatin1Char(' ') + tail;
 }
 
+QString recipientReference(const NALOGI &order)
+{
+    return cut(QString(order.PREJEMNIKSKLIC).trimmed(), codelists::kUpnReferenceLength);
+}
+
+QString receiptReference(const NALOGI &order)
+{
+    return reference(order.PREJEMNIKSKLICDRZAVA, order.PREJEMNIKMODEL, recipientReference(order));
+}
+
 QString referenceModel(const QString &country, const QString &model)
 {
     return model.trimmed().isEmpty() ? QString() : country.trimmed() + model.trimmed();
@@ -155,10 +165,9 @@ QList<FilledField> fill(const NALOGI &n)
         case Field::ReceiptDueDate: case Field::DueDate: return date(n.ROKPLACILA);
         case Field::ReceiptAmount: case Field::Amount: return amountText;
         case Field::ReceiptRecipientIban: case Field::RecipientIban: return recipientIban;
-        case Field::ReceiptReference:
-            return reference(n.PREJEMNIKSKLICDRZAVA, n.PREJEMNIKMODEL, n.PREJEMNIKSKLIC);
+        case Field::ReceiptReference: return receiptReference(n);
         case Field::RecipientModel: return referenceModel(n.PREJEMNIKSKLICDRZAVA, n.PREJEMNIKMODEL);
-        case Field::RecipientReference: return QString(n.PREJEMNIKSKLIC).trimmed();
+        case Field::RecipientReference: return recipientReference(n);
         case Field::ReceiptRecipientName: case Field::RecipientName: return n.PREJEMNIKNAZIV;
         case Field::ReceiptRecipientStreet: case Field::RecipientStreet: return n.PREJEMNIKULICA;
         case Field::ReceiptRecipientPlace: case Field::RecipientPlace: return n.PREJEMNIKKRAJ;

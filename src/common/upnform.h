@@ -33,6 +33,13 @@ QString ibanInGroups(const QString &account);
 // The country and model before the reference: "SI19 12345678-45004"; "SI99" alone
 // when there is no reference; the reference alone when neither is given.
 QString reference(const QString &country, const QString &model, const QString &reference);
+// The recipient's reference of a stored order as the form prints it, in the order's box
+// and on the receipt alike: its first 22 characters, the most the bank takes (a longer
+// one, kept from before or typed by hand, is cut the same in both).
+QString recipientReference(const NALOGI &order);
+// The receipt's "IBAN in referenca prejemnika" below the account: the model and the
+// reference the order prints ("SI19 50223054-45004").
+QString receiptReference(const NALOGI &order);
 // The model's box of the form: "SI19"; blank when there is no model.
 QString referenceModel(const QString &country, const QString &model);
 // "1.234,56"

@@ -89,6 +89,8 @@ private slots:
     void acceptedMarginsKeepEveryFieldOnThePaper();
     void marginsMoveEveryFieldByExactlyThatMuch();
     void longTextsAreCutToTheirField();
+    void theReceiptPrintsTheReferenceTheOrderPrints_data();
+    void theReceiptPrintsTheReferenceTheOrderPrints();
     void settingsAreReadWhereTheSettingsWindowWritesThem();
 };
 
@@ -255,6 +257,37 @@ void UpnFormTest::longTextsAreCutToTheirField()
     QCOMPARE(page.find(QStringLiteral("SI99")).size(), size_t(1));   // the payer's model, no reference
     QCOMPARE(page.find(QStringLiteral("SI56 0110 0888 2000 003")).size(), size_t(2));
     QCOMPARE(page.find(QStringLiteral("16.07.2012")).size(), size_t(3));   // payment date, due date twice
+}
+
+void UpnFormTest::theReceiptPrintsTheReferenceTheOrderPrints_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("printed");   // what the bank gets: the order's box
+    QTest::newRow("22 characters, the most a reference holds")
+        << "50223054-45004-2012061" << "50223054-45004-2012061";
+    QTest::newRow("23 characters, kept from before") << "50223054-45004-20120612" << "50223054-45004-2012061";
+    QTest::newRow("28 characters, typed by hand") << "50223054-45004-201206123456" << "50223054-45004-2012061";
+}
+
+void UpnFormTest::theReceiptPrintsTheReferenceTheOrderPrints()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, printed);
+    NALOGI n = sampleOrder();
+    n.PREJEMNIKSKLIC = stored;
+    QString order, receipt;
+    for (const FilledField &f : fill(n)) {
+        if (f.place.field == Field::RecipientReference)
+            order = f.text;
+        if (f.place.field == Field::ReceiptReference)
+            receipt = f.text;
+    }
+    QCOMPARE(order, printed);
+    QCOMPARE(receipt, QStringLiteral("SI19 ") + printed);
+    // And on the drawn page: the receipt's reference is the model and the order's text.
+    const auto page = drawn(n, Margins{});
+    QCOMPARE(page.find(QStringLiteral("SI19 ") + printed).size(), size_t(1));
+    QCOMPARE(page.find(printed).size(), size_t(1));
 }
 
 void UpnFormTest::settingsAreReadWhereTheSettingsWindowWritesThem()
