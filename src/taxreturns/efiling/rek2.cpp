@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/rek2.h"
 
+#include "platform/core/decimal.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
@@ -9,6 +10,7 @@
 namespace taxreturns::efiling {
 
 namespace x = mz::xml;
+using mz::Decimal;
 
 namespace {
 
@@ -50,6 +52,31 @@ Notice Rek2File::check(mz::Store &store, const PODJETJE &)
     const QString caption = QStringLiteral("XML datoteka!");
     if (ret_.ID_REK2 == 0)
         return {caption, notExportedText(label(), QStringLiteral("Obračun REK-2 nima številke")), Notice::Information};
+    // A payment line tells the tax authority where the amount is paid: none is filed
+    // blank (a form's blank field, a return kept from an older version). The
+    // contributions' lines are needed only where there is an amount to pay.
+    const struct {
+        const char *line;
+        const QString &text;
+        bool needed;
+    } paymentLines[] = {
+        {"205", ret_.REK2_205R, true},
+        {"221", ret_.REK2_221R, !Decimal(ret_.REK2_221).isZero()},
+        {"222", ret_.REK2_222R, !Decimal(ret_.REK2_222).isZero()},
+    };
+    QStringList blank;
+    for (const auto &l : paymentLines)
+        if (l.needed && mz::rightTrimmed(l.text).trimmed().isEmpty())
+            blank << QStringLiteral("REK 2 številka %1: vrstica %2 (TRR in sklic za plačilo) je prazna.")
+                         .arg(ret_.ID_REK2)
+                         .arg(QLatin1String(l.line));
+    if (!blank.isEmpty())
+        return {caption,
+                notExportedText(label(), blank.join(QLatin1Char('|'))
+                                             + QStringLiteral("|Vpišite račun, model in sklic plačila v obrazcu REK-2 "
+                                                              "(Drugi prejemki › REK 2, zavihek »3 Davki in "
+                                                              "prispevki«).")),
+                Notice::Information};
     QSqlQuery q = store.exec(QStringLiteral("SELECT d.IME FROM DRUGIPREJEMKI r JOIN DELAVCI d ON d.ID = r.SDELAVEC "
                                             "WHERE r.ID_REK2 = ? AND r.TIPPREJEMEK = ? "
                                             "AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 ORDER BY r.ROW_ID"),

@@ -251,6 +251,7 @@ private slots:
         r.ID_REK2 = 5;
         r.TIPPREJEMEK = 1;
         r.REK2_010 = "4100 Najemnina";
+        r.REK2_205R = "SI56011008888000035 19 50223054-42005";
         co.store->add(r);
         mz::Context ctx(*co.store);
         ctx.buf<REK2>().ID_REK2 = 5;

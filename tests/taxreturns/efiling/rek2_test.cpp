@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace taxreturns::efiling;
 using namespace efilingtest;
 using rek1test::dec;
@@ -166,6 +168,7 @@ TEST(Rek2File, EmptyReturnsRefusalsAndMissingReturn)
     REK2 empty;
     empty.ID_REK2 = 20;
     empty.TIPPREJEMEK = 1;
+    empty.REK2_205R = "SI56011008888000035 19 50223054-42005";
     co.store->add(empty);
     ASSERT_EQ(exportReturn(co, 20).outcome, ExportResult::Written);
     EXPECT_TRUE(written(co, kFile).contains(QStringLiteral("PODO-Common-1.xsd\"/>\n")));
@@ -186,4 +189,51 @@ TEST(Rek2File, EmptyReturnsRefusalsAndMissingReturn)
     EXPECT_EQ(r.notice.text,
               notExportedText("REK2", QString::fromUtf8("Prejemnik: Horvat Peter nima vpisane šifre države")));
     EXPECT_EQ(written(co, kFile), before);
+}
+
+// A stored return whose payment line is blank (the form takes one; an older folder keeps
+// one) is never filed: the export names the return and the line, and the earlier file
+// stays. The contributions' lines are needed only where they have an amount to pay.
+TEST(Rek2File, ABlankPaymentLineIsNeverFiled)
+{
+    const struct {
+        const char *name;
+        std::function<void(REK2 &)> change;
+        const char *refused;   // nullptr: written
+    } cases[] = {
+        {"205R blank", [](REK2 &r) { r.REK2_205R = QString(); }, "REK 2 številka 13: vrstica 205 (TRR in sklic za plačilo) je prazna."},
+        {"205R of blanks", [](REK2 &r) { r.REK2_205R = QString(50, u' '); }, "REK 2 številka 13: vrstica 205 (TRR"},
+        {"221R blank with an amount", [](REK2 &r) { r.REK2_221 = dec("108.00"); }, "REK 2 številka 13: vrstica 221 (TRR"},
+        {"222R blank with an amount",
+         [](REK2 &r) {
+             r.REK2_222 = dec("12.81");
+             r.REK2_221R = "SI56011008883000073 19 50223054-45004";
+         },
+         "REK 2 številka 13: vrstica 222 (TRR"},
+        {"221R and 222R blank, nothing to pay on them", [](REK2 &) {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Company co;
+        REK2 r;
+        r.ID_REK2 = 13;
+        ASSERT_TRUE(co.store->fetch(REK2::KEY_ID, r));
+        c.change(r);
+        co.store->put(r);
+        {
+            QFile earlier(co.dir.filePath(kFile));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        const ExportResult result = exportReturn(co, 13);
+        if (!c.refused) {
+            EXPECT_EQ(result.outcome, ExportResult::Written) << result.notice.text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.outcome, ExportResult::Refused);
+        EXPECT_EQ(result.notice.caption, "XML datoteka!");
+        EXPECT_TRUE(result.notice.text.contains(QString::fromUtf8(c.refused))) << result.notice.text.toStdString();
+        EXPECT_TRUE(result.notice.text.contains(QString::fromUtf8("zavihek »3 Davki in prispevki«")));
+        EXPECT_EQ(written(co, kFile), "earlier");
+    }
 }
