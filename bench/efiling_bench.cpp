@@ -29,7 +29,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <set>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,7 @@ struct Company {
                                 &h.REK1_406};
         for (size_t i = 0; i < std::size(lines); ++i)
             *lines[i] = mz::Decimal::fromUnits(qint64(workers) * 1000 + qint64(i) * 101 + 1, 2);
+        h.REK1_20 = h.REK1_406;   // the tax advance the month's orders pay
         h.REK1_406R = "Drugo";
         h.REK1_801_STEVILO = 5;
         h.REK1_801 = d("123.45");
@@ -562,28 +565,83 @@ std::vector<FormLine> expectedFormLines(const QString &path)
     for (int i = 0; i < 5; ++i)
         if (h[size_t(36 + i)].i != 0)
             add("F" + std::to_string(401 + i) + "Z", amountText(h[size_t(36 + i)].i));
-    // The income-tax advance filed with what its order pays it with: the settings row's
-    // account, model and reference (the company's tax number before the reference's end,
-    // of the order of its own or the shared one).
-    const auto taxOrder = probe::valuesOf(
-        path, "SELECT RTRIM(v.TRANSRACUN) || ' ' || TRIM(v.UPNMODEL) || ' ' || REPLACE(REPLACE(UPPER(TRIM(c.DAVCNASTEVILKA)), "
-              "'SI', ''), ' ', '') || '-' || TRIM(CASE WHEN v.LOCENNALOG = 1 THEN v.UPNSKLIC ELSE v.UPNSKLIC2 END) "
-              "FROM VIRMANINASTAVITEV v, PODJETJE c WHERE v.ID = 2 AND c.SIFRA = 1");
-    add("F406R", taxOrder.empty() ? std::string() : taxOrder[0][0].t);
+    // Every payment line names the order that pays it, worked out from the settings rows
+    // as the month's orders are made: each contribution line of the month (employer's
+    // side first, by code), then the income-tax advance when there is one to pay, joins the
+    // first order of its account whose recipient and reference it agrees with (blanks agree
+    // with any) unless it is paid apart ("Ločen nalog"); the order carries the account
+    // without blanks, and the model and reference of its first member that has a
+    // reference, after the company's tax number.
+    struct Levy {
+        qint64 code;   // 0: the tax advance
+        std::string account, name, model, end;
+        bool apart;
+    };
+    auto folded = [](const std::string &t) { return QString::fromStdString(t).simplified().toCaseFolded().toStdString(); };
+    std::vector<Levy> levies;
+    for (const auto &r : probe::valuesOf(
+             path, "SELECT r.SIFRA, RTRIM(COALESCE(p.TRANSRACUN, '')), TRIM(COALESCE(p.PREJEMNIKNAZIV, '')), "
+                   "TRIM(COALESCE(p.UPNMODEL, '')), TRIM(CASE WHEN p.LOCENNALOG = 1 THEN p.UPNSKLIC ELSE p.UPNSKLIC2 END), "
+                   "COALESCE(p.LOCENNALOG, 0) FROM POSTAVKEREK r LEFT JOIN PRISPEVKI p ON p.SIFRA = r.SIFRA "
+                   "WHERE r.LETO = 2012 AND r.MESEC = 7 ORDER BY r.TIP, r.SIFRA"))
+        levies.push_back({r[0].i, r[1].t, r[2].t, r[3].t, r[4].t, r[5].i == 1});
+    for (const auto &r : probe::valuesOf(
+             path, "SELECT RTRIM(v.TRANSRACUN), TRIM(v.NAZIV), TRIM(v.UPNMODEL), TRIM(CASE WHEN v.LOCENNALOG = 1 THEN "
+                   "v.UPNSKLIC ELSE v.UPNSKLIC2 END), v.LOCENNALOG FROM VIRMANINASTAVITEV v, PLACA h WHERE v.ID = 2 "
+                   "AND h.LETO = 2012 AND h.MESEC = 7 AND h.REK1_20 > 0"))
+        levies.push_back({0, r[0].t, r[1].t, r[2].t, r[3].t, r[4].i == 1});
+    std::vector<std::vector<const Levy *>> orders;
+    std::vector<bool> apartOrders;
+    for (const Levy &l : levies) {
+        const auto reference = [&](const Levy &m) { return m.end.empty() ? std::string() : folded(m.model + " " + m.end); };
+        auto agree = [&](const std::vector<const Levy *> &o) {
+            for (const Levy *m : o)
+                if (m->account != l.account
+                    || (!l.name.empty() && !m->name.empty() && folded(m->name) != folded(l.name))
+                    || (!reference(l).empty() && !reference(*m).empty() && reference(*m) != reference(l)))
+                    return false;
+            return true;
+        };
+        size_t o = 0;
+        while (o < orders.size() && (l.apart || apartOrders[o] || !agree(orders[o])))
+            ++o;
+        if (o == orders.size()) {
+            orders.emplace_back();
+            apartOrders.push_back(l.apart);
+        }
+        orders[o].push_back(&l);
+    }
+    std::map<qint64, std::string> paymentLine;
+    for (const auto &o : orders) {
+        const Levy *referenced = nullptr, *modelled = nullptr;
+        for (const Levy *m : o) {
+            if (!referenced && !m->end.empty())
+                referenced = m;
+            if (!modelled && !m->model.empty())
+                modelled = m;
+        }
+        const std::string model = referenced ? referenced->model : modelled ? modelled->model : std::string();
+        const std::string end = referenced ? referenced->end : std::string();
+        std::string account;
+        for (char ch : o.front()->account)
+            if (ch != ' ')
+                account += char(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string reference = end.rfind(digits, 0) == 0 ? end : digits + "-" + end;
+        for (const Levy *m : o)
+            paymentLine[m->code] = account + " " + model + " " + reference;
+    }
+    add("F406R", paymentLine.count(0) ? paymentLine[0] : std::string());
     add("F406Z", amountText(h[42].i));
     for (const auto &[side, first] : {std::pair<const char *, int>{"2", 500}, {"1", 600}}) {
         qint64 calculated = 0, paidSum = 0;
         for (const auto &r : probe::valuesOf(
-                 path, std::string("SELECT r.SIFRA, r.PROCENT, r.ZNESEKOBRAC, r.ZNESEKPLACILO, RTRIM(COALESCE(p.TRANSRACUN, "
-                                   "'')), RTRIM(COALESCE(p.MODULSKLICA, '')), RTRIM(COALESCE(p.SKLIC, '')) FROM POSTAVKEREK r "
-                                   "LEFT JOIN PRISPEVKI p ON p.SIFRA = r.SIFRA WHERE r.LETO = 2012 AND r.MESEC = 7 "
-                                   "AND r.TIP = '") + side + "' ORDER BY r.SIFRA")) {
+                 path, std::string("SELECT r.SIFRA, r.PROCENT, r.ZNESEKOBRAC, r.ZNESEKPLACILO FROM POSTAVKEREK r "
+                                   "WHERE r.LETO = 2012 AND r.MESEC = 7 AND r.TIP = '") + side + "' ORDER BY r.SIFRA")) {
             const qint64 k = r[0].i - (first - 200);
             if (k >= 1 && k <= 6) {
                 const std::string line = "F" + std::to_string(first + k);
                 add(line + "S", amount14Text(rateCents(r[1].i)));
-                const std::string payment = r[4].t + " " + r[5].t + " " + rtrim(company[0].t) + "-" + r[6].t;
-                add(line + "R", payment.substr(0, 50));
+                add(line + "R", paymentLine[r[0].i].substr(0, 50));
                 add(line + "O", amount14Text(r[2].i));
                 add(line + "Z", amount14Text(r[3].i));
             }

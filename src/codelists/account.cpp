@@ -202,6 +202,12 @@ AccountCheck checkAccount(const QString &text)
     return AccountCheck{true, compact, {}};
 }
 
+QString orderAccount(const QString &account, int width)
+{
+    // An invalid account's check gives the text back as given.
+    return checkAccount(account.size() > width ? account.left(width) : account).account.left(width);
+}
+
 quint8 PREVERIBANCNIRACUN(const QString &value, QString &field, quint8 mode, QString *bic, const QString &form,
                           quint8 flag, int fieldWidth)
 {

@@ -21,6 +21,12 @@ struct AccountCheck {
 
 AccountCheck checkAccount(const QString &text);
 
+// The account as a payment order carries it, from a recipient's field `width`
+// characters wide: the electronic form of a valid account, else the field's text as it
+// stands (such an order is refused for its account). What an order pays to and what a
+// return files as paid to are this one text.
+QString orderAccount(const QString &account, int width = 35);
+
 // The two national check digits of the first thirteen digits of a Slovenian account.
 QString slovenianCheckDigits(const QString &thirteenDigits);
 // The account in the paper form, in groups of four ("SI56 0201 0001 2345 641").

@@ -1,8 +1,8 @@
 #pragma once
-// How a levy kept in "Nastavitve virmanov" is paid, and how a return files it (the REK-1's
-// income-tax advance on line 406R, a REK-2's tax and contributions on 205R, 221R and
+// How a levy is paid, and how a return files it (the REK-1's income-tax advance on line
+// 406R and contributions on 501R-606R, a REK-2's tax and contributions on 205R, 221R and
 // 222R): one rule for the order and the return, so that one levy is paid and filed with
-// one reference.
+// one account and one reference.
 
 #include "data/tables.h"
 
@@ -28,21 +28,40 @@ struct UpnReference {
 };
 UpnReference upnReference(const VIRMANINASTAVITEV &virn, bool ownOrder);
 
-// A levy as a return files it: the account, model and reference its order pays it with
-// (`ownOrder` as the order is made), cut to 50 characters; or, when the settings row lacks
-// any of them, no text and why, naming the fields to fill.
+// A levy's order as the row the clerk fills gives it: the account (as the row's field
+// holds it), the model and the reference's end (what follows the company's tax number),
+// and where the clerk fills them: the row, as a sentence places it ("v Šifranti › Plače ›
+// Nastavitve virmanov, vrstica 2 (akontacija dohodnine), zavihek »Nalog UPN«"), and the
+// labels of its three fields.
+struct LevyOrder {
+    QString account;
+    int accountWidth = 35;
+    QString model, end;
+    QString place;
+    QString accountField = QStringLiteral("»Račun (IBAN)«");
+    QString modelField = QStringLiteral("»Model sklica«");
+    QString endField;
+};
+// The order of a settings row's levy, on an order of its own or on a shared one.
+LevyOrder levyOrderOf(const VIRMANINASTAVITEV &virn, bool ownOrder);
+
+// A levy as a return files it: the account, model and reference its order carries
+// (codelists::orderAccount, the company's tax number before the reference), cut to 50
+// characters; or, when no order can carry them (an account or reference missing or not
+// valid), no text and why, naming the fields to fill.
 struct FiledTaxPayment {
     QString text;
     QString missing;
 };
-// Where the refusal sends the clerk: the return's line ("205R"), what the order pays as
-// the sentence takes it ("akontacijo dohodnine") and the settings row as the window of
-// "Nastavitve virmanov" shows it ("vrstica 2 (akontacija dohodnine)").
+// Where the refusal sends the clerk: the return's line ("205R") and what the order pays
+// as the sentence takes it ("akontacijo dohodnine").
 struct FiledLine {
-    QString line, pays, row;
+    QString line, pays;
 };
+FiledTaxPayment filedPayment(const LevyOrder &order, const QString &taxNumber, const FiledLine &where);
+// A settings row's levy (`row` as the refusal names it: "vrstica 2 (akontacija dohodnine)").
 FiledTaxPayment filedPayment(const VIRMANINASTAVITEV &virn, bool ownOrder, const QString &taxNumber,
-                             const FiledLine &where);
+                             const FiledLine &where, const QString &row);
 
 // The income-tax advance as the REK-1 files it on 406R (settings row 2).
 FiledTaxPayment incomeTaxPayment(const VIRMANINASTAVITEV &virn, bool ownOrder, const QString &taxNumber);

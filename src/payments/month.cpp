@@ -1,5 +1,7 @@
 #include "payments/month.h"
 
+#include "payments/levies.h"
+
 #include "common/upnform.h"
 #include "data/storedorders.h"
 #include "payroll/paycodes.h"
@@ -23,157 +25,6 @@ using mz::Where;
 Where totalsOf(const data::Period &period, const QString &code) { return period.rows().eq("KODA", code); }
 const QString kNetPayCode = QStringLiteral("900");
 using payroll::kLoanCode;
-
-// A levy of a contribution group: a contribution (its code) or the tax advance (0),
-// with its recipient as its own row gives it.
-struct Member {
-    qint16 contribution = 0;
-    QString name;              // as the order names it
-    RecipientAddress to;
-};
-
-// One order of the contributions and the tax advance: the lines of one account that
-// agree on their recipient and reference, or a line that is paid apart.
-struct Group {
-    bool separate = false;
-    qint16 contribution = 0;   // the line that opened the group; 0 for the tax advance
-    QString account;           // without trailing blanks
-    bool taxAdvance = false;   // opened by the tax advance: written as its order
-    Decimal amount;
-    QList<Member> members;     // each levy once, in the order they came
-};
-
-QString same(const QString &text) { return text.simplified().toCaseFolded(); }
-
-// What a levy's order is addressed by beside its account: the recipient's name, and the
-// reference with its model; blank when the levy's row gives none.
-QString nameOf(const Member &m) { return m.to.name.trimmed(); }
-QString referenceOf(const Member &m)
-{
-    const QString reference = m.to.reference.trimmed();
-    return reference.isEmpty() ? QString() : (m.to.model.trimmed() + QLatin1Char(' ') + reference).trimmed();
-}
-
-// Whether a levy can be paid by a group's order: a UPN names one recipient and carries
-// one reference, so the levy names the recipient and gives the reference the group's
-// members do, or leaves them blank (a blank agrees with any).
-bool agrees(const Group &g, const Member &member)
-{
-    for (QString (*value)(const Member &) : {&nameOf, &referenceOf}) {
-        const QString v = same(value(member));
-        if (v.isEmpty())
-            continue;
-        for (const Member &m : g.members)
-            if (const QString w = same(value(m)); !w.isEmpty() && w != v)
-                return false;
-    }
-    return true;
-}
-
-// The contribution groups in the order they were opened. A line paid apart opens a
-// group of its own that takes nothing more; any other joins the first open group of its
-// account whose recipient and reference it agrees with, or opens one.
-class Groups {
-public:
-    void add(const QString &account, const Decimal &amount, bool taxAdvance, bool separate, const Member &member)
-    {
-        if (!separate)
-            for (Group &g : list_)
-                if (!g.separate && g.account == account && agrees(g, member)) {
-                    g.amount += amount;
-                    if (std::none_of(g.members.begin(), g.members.end(),
-                                     [&](const Member &m) { return m.contribution == member.contribution; }))
-                        g.members << member;
-                    return;
-                }
-        list_.append(Group{separate, member.contribution, account, taxAdvance, amount, {member}});
-    }
-    const QList<Group> &list() const { return list_; }
-
-private:
-    QList<Group> list_;
-};
-
-// A group's members as the texts name them: "šifre 303, 403 in akontacija dohodnine".
-QString membersText(const QList<const Member *> &members)
-{
-    QStringList codes;
-    bool tax = false;
-    for (const Member *m : members) {
-        if (m->contribution == 0)
-            tax = true;
-        else
-            codes << QString::number(m->contribution);
-    }
-    QStringList parts;
-    if (!codes.isEmpty())
-        parts << (codes.size() == 1 ? QStringLiteral("šifra ") : QStringLiteral("šifre ")) + codes.join(u", ");
-    if (tax)
-        parts << QStringLiteral("akontacija dohodnine");
-    return parts.join(QStringLiteral(" in "));
-}
-
-// Where a group's members keep their model and reference, with the fields to fill.
-QString referencePlace(const Group &g)
-{
-    QList<const Member *> contributions;
-    const Member *tax = nullptr;
-    for (const Member &m : g.members) {
-        if (m.contribution == 0)
-            tax = &m;
-        else
-            contributions << &m;
-    }
-    QStringList places;
-    if (!contributions.isEmpty())
-        places << QStringLiteral("%1 v Šifranti › Plače › Seznam prispevkov, %2")
-                      .arg(contributions.first()->to.referenceFields, membersText(contributions));
-    if (tax)
-        places << QStringLiteral("%1 %2").arg(
-            tax->to.referenceFields, recipientPlace(OrderKind::TaxAdvance, settingsRowOf(OrderKind::TaxAdvance)));
-    return QStringLiteral("vpišite ") + places.join(QStringLiteral(" ter "));
-}
-
-// The order of a group: the recipient its members agree on, a blank name or reference
-// agreeing with any (a group holds only levies that agree).
-JointOrder jointOrder(const Group &g)
-{
-    JointOrder j;
-    for (const Member &m : g.members)
-        j.pays << m.name;
-    j.referencePlace = referencePlace(g);
-    j.to = g.members.first().to;
-    // The name, the street and the place each of the first member that gives one; the
-    // model and reference of the first that has a reference (else the first model).
-    const Member *referenced = nullptr, *modelled = nullptr;
-    for (QString RecipientAddress::*line :
-         {&RecipientAddress::name, &RecipientAddress::street, &RecipientAddress::place})
-        for (const Member &m : g.members)
-            if (!(m.to.*line).trimmed().isEmpty()) {
-                j.to.*line = m.to.*line;
-                break;
-            }
-    for (const Member &m : g.members) {
-        if (!referenced && !m.to.reference.trimmed().isEmpty())
-            referenced = &m;
-        if (!modelled && !m.to.model.trimmed().isEmpty())
-            modelled = &m;
-    }
-    if (referenced || modelled) {
-        j.to.model = (referenced ? referenced : modelled)->to.model;
-        j.to.reference = referenced ? referenced->to.reference : QString();
-    }
-    return j;
-}
-
-// The first name and the first reference a group's members give (blank when none does).
-QString groupValue(const Group &g, QString (*value)(const Member &))
-{
-    for (const Member &m : g.members)
-        if (const QString v = value(m); !v.isEmpty())
-            return v;
-    return {};
-}
 
 // What the run reads of the month's slips and their items before it writes anything,
 // in one pass over each: the slips paid out, the loan instalments paid by an order of
@@ -339,31 +190,12 @@ private:
 
     void contributionsAndTaxAdvance()
     {
-        Groups groups;
-        POSTAVKEREK por;
-        for (mz::Cursor c = store_.read(POSTAVKEREK::KEY_LETOMESECTIPID, in_.period.rows()); c.next(por);) {
-            step();
-            load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = por.SIFRA; });
-            const PRISPEVKI &pri = ctx_.buf<PRISPEVKI>();
-            groups.add(mz::rightTrimmed(pri.TRANSRACUN), por.ZNESEKPLACILO, false, pri.LOCENNALOG == 1,
-                       Member{por.SIFRA, contributionName(pri), recipientOf(pri)});
-        }
-
-        const PLACA &pla = payRun();
-        if (pla.REK1_20 > Decimal(0)) {
-            step();
-            VIRMANINASTAVITEV virn;
-            virn.ID = settingsRowOf(OrderKind::TaxAdvance);
-            if (!store_.fetch(VIRMANINASTAVITEV::KEY_ID, virn))
-                virn.clear();
-            groups.add(mz::rightTrimmed(virn.TRANSRACUN), pla.REK1_20, true, virn.LOCENNALOG == 1,
-                       Member{0, taxAdvanceName(), recipientOf(virn, virn.LOCENNALOG == 1)});
-        }
+        const QList<LevyGroup> groups = monthLevyGroups(store_, in_.period, [this] { step(); });
 
         // Each order takes its purpose code, category and dates from the line that opened
         // its group, names every levy the group pays and goes to the recipient they agree on.
-        QList<std::pair<const Group *, KeptApartOrder>> stored;
-        for (const Group &g : groups.list()) {
+        QList<std::pair<const LevyGroup *, KeptApartOrder>> stored;
+        for (const LevyGroup &g : groups) {
             const OrderKind kind = g.taxAdvance ? OrderKind::TaxAdvance : OrderKind::Contribution;
             if (!g.taxAdvance)
                 load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = g.contribution; });
@@ -384,7 +216,7 @@ private:
     // The accounts whose levies were paid by more than one order though none is paid
     // apart (they name different recipients or give different references), with those
     // orders, in the order the accounts first came.
-    static QList<KeptApart> keptApart(const QList<std::pair<const Group *, KeptApartOrder>> &stored)
+    static QList<KeptApart> keptApart(const QList<std::pair<const LevyGroup *, KeptApartOrder>> &stored)
     {
         QList<KeptApart> out;
         for (qsizetype i = 0; i < stored.size(); ++i) {
@@ -399,8 +231,8 @@ private:
                 if (stored[j].first->account != account)
                     continue;
                 apart.orders << stored[j].second;
-                names << same(groupValue(*stored[j].first, &nameOf));
-                references << same(groupValue(*stored[j].first, &referenceOf));
+                names << comparedName(*stored[j].first);
+                references << comparedReference(*stored[j].first);
             }
             if (apart.orders.size() < 2)
                 continue;

@@ -11,6 +11,8 @@
 #include "fixtures/generated_month.h"
 #include "data/rek1form.h"
 #include "payments/month.h"
+#include "payments/orders.h"
+#include "platform/core/text.h"
 #include "payroll/engine/calculation_run.h"
 #include "payslips/run.h"
 #include "taxreturns/efiling/rek1.h"
@@ -19,7 +21,10 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
+#include <optional>
+#include <string_view>
 
 using mz::Decimal;
 
@@ -451,6 +456,164 @@ TEST_F(FiledMonth, TheRek1FilesTheTaxWithTheReferenceItsOrderPaysIt)
         }
         EXPECT_EQ(taxOrders, 1);
         EXPECT_EQ(filed.reference, QStringLiteral("50223054-") + QLatin1String(c.ownOrder ? c.own : c.shared));
+    }
+}
+
+// Every payment line of the REK-1 names, character by character, the account, model and
+// reference of the order the month's preparation makes to pay it, however the clerk has
+// filled the contributions and the settings row 2; a line whose order cannot be made has
+// the file refused, naming the contribution and the fields to fill, the earlier file kept.
+TEST_F(FiledMonth, EveryPaymentLineOfTheRek1NamesTheOrderThatPaysIt)
+{
+    // The fixture's rows, put back before each case.
+    QList<PRISPEVKI> contributions;
+    PRISPEVKI pri;
+    for (mz::Cursor c = store->read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
+        contributions << pri;
+    VIRMANINASTAVITEV tax;
+    tax.ID = 2;
+    ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, tax));
+    const QString unemployment = QStringLiteral("SI56 0110 0888 4000 046");
+
+    const struct {
+        const char *name;
+        std::function<void(PRISPEVKI &)> contribution;
+        std::function<void(VIRMANINASTAVITEV &)> taxRow;
+        const char *refused;   // a part of the refusal; nullptr: written
+        const char *fields;    // the fields it names
+    } cases[] = {
+        {"accounts kept in groups of four, as typed", {}, {}, nullptr, nullptr},
+        {"only the orders' fields filled",
+         [](PRISPEVKI &p) {
+             p.MODULSKLICA = QString();
+             p.SKLIC = QString();
+         },
+         [](VIRMANINASTAVITEV &v) {
+             v.MODELSKLICA = QString();
+             v.SKLIC = QString();
+         },
+         nullptr, nullptr},
+        {"employment contributions on the tax's joint order",
+         [&](PRISPEVKI &p) {
+             if (QString(p.TRANSRACUN) == unemployment)
+                 p.UPNSKLIC2 = QString();   // the order's reference is the tax's
+         },
+         [&](VIRMANINASTAVITEV &v) {
+             v.TRANSRACUN = unemployment;
+             v.LOCENNALOG = 0;
+         },
+         nullptr, nullptr},
+        {"every levy on an order of its own",
+         [](PRISPEVKI &p) {
+             p.LOCENNALOG = 1;
+             p.NAMEN = QStringLiteral("Prispevek %1").arg(p.SIFRA);   // its order's description tells it
+         },
+         [](VIRMANINASTAVITEV &v) { v.LOCENNALOG = 1; }, nullptr, nullptr},
+        {"accounts in their electronic form", [](PRISPEVKI &p) { p.TRANSRACUN = QString(p.TRANSRACUN).remove(u' '); },
+         [](VIRMANINASTAVITEV &v) { v.TRANSRACUN = QString(v.TRANSRACUN).remove(u' '); }, nullptr, nullptr},
+        {"the pension's shared order without a reference",
+         [](PRISPEVKI &p) {
+             if (QString(p.TRANSRACUN) == QLatin1String("SI56 0110 0888 3000 073"))
+                 p.UPNSKLIC2 = QString();
+         },
+         {}, "Vrstica 502R navede račun in sklic, s katerima nalog plača prispevek 302 (PIZ delavec)",
+         "Seznam prispevkov, šifra 302 (PIZ delavec), zavihek »Plačilo«, izpolnite »Sklic UPN (skupni nalog)«."},
+        {"a contribution without an account",
+         [](PRISPEVKI &p) {
+             if (p.SIFRA == fixtures::kEmployeeParental)
+                 p.TRANSRACUN = QString();
+         },
+         {}, "Vrstica 504R navede račun in sklic, s katerima nalog plača prispevek 304",
+         "zavihek »Plačilo«, izpolnite »Račun (IBAN)«."},
+        {"the tax's account not valid", {},
+         [](VIRMANINASTAVITEV &v) { v.TRANSRACUN = QStringLiteral("SI56 0110 0888 1000 031"); },
+         "Vrstica 406R navede račun, na katerega nalog plača akontacijo dohodnine, nalog pa tega računa ne sprejme",
+         "Nastavitve virmanov, vrstica 2 (akontacija dohodnine), zavihek »Nalog UPN«, popravite »Račun (IBAN)«."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            mz::Transaction tx(*store);
+            for (PRISPEVKI p : contributions) {
+                if (c.contribution)
+                    c.contribution(p);
+                store->put(p);
+            }
+            VIRMANINASTAVITEV v = tax;
+            if (c.taxRow)
+                c.taxRow(v);
+            store->put(v);
+            tx.commit();
+        }
+        {
+            QFile earlier(path("REK1.XML"));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        taxreturns::efiling::Rek1File file(fixtures::kGeneratedJune.year, fixtures::kGeneratedJune.storedMonth());
+        const auto result = efilingtest::exportInto(*this, file, "REK1.XML");
+        if (c.refused) {
+            EXPECT_EQ(result.outcome, taxreturns::efiling::ExportResult::Refused);
+            EXPECT_TRUE(result.notice.text.contains(QString::fromUtf8(c.refused))) << result.notice.text.toStdString();
+            EXPECT_TRUE(result.notice.text.contains(QString::fromUtf8(c.fields))) << result.notice.text.toStdString();
+            EXPECT_EQ(efilingtest::written(*this, "REK1.XML"), "earlier");
+            continue;
+        }
+        ASSERT_EQ(result.outcome, taxreturns::efiling::ExportResult::Written) << result.notice.text.toStdString();
+        const auto filed = efilingtest::parsed(efilingtest::written(*this, "REK1.XML"));
+
+        // The month's orders, as its preparation makes them.
+        contributionOrders(fixtures::kGeneratedJune);
+        QList<NALOGI> orders;
+        NALOGI nal;
+        for (mz::Cursor cur = store->read(NALOGI::KSTEVILKA); cur.next(nal);)
+            orders << nal;
+        // The order that pays a levy kept on `account`: the one order to that account, or,
+        // where each levy has its own, the one whose description begins with its name.
+        const auto payingOrder = [&](const QString &account, const QString &name) -> std::optional<NALOGI> {
+            QList<NALOGI> to;
+            for (const NALOGI &n : orders)
+                if (QString(n.PREJEMNIKRACUN) == QString(account).remove(u' '))
+                    to << n;
+            if (to.size() == 1)
+                return to.first();
+            for (const NALOGI &n : to)
+                if (QString(n.OPIS).startsWith(name + u' '))
+                    return n;
+            return std::nullopt;
+        };
+        const auto carried = [](const NALOGI &n) {
+            return QStringLiteral("%1 %2 %3").arg(mz::rightTrimmed(n.PREJEMNIKRACUN), mz::rightTrimmed(n.PREJEMNIKMODEL),
+                                                  mz::rightTrimmed(n.PREJEMNIKSKLIC));
+        };
+
+        VIRMANINASTAVITEV v;
+        v.ID = 2;
+        ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+        const std::optional<NALOGI> taxOrder = payingOrder(v.TRANSRACUN, payments::taxAdvanceName());
+        ASSERT_TRUE(taxOrder);
+        EXPECT_EQ(mz::rightTrimmed(filed.value("F406R")), carried(*taxOrder));
+        int lines = 0;
+        for (const int line : {501, 502, 503, 504, 505, 506, 601, 602, 603, 604, 605}) {
+            const QString element = QStringLiteral("F%1R").arg(line);
+            if (!filed.contains(element))
+                continue;
+            ++lines;
+            SCOPED_TRACE(element.toStdString());
+            PRISPEVKI p;
+            p.SIFRA = qint16(line - 200);   // the generated month's codes: 301 on 501, 401 on 601
+            ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, p));
+            const std::optional<NALOGI> order = payingOrder(p.TRANSRACUN, payments::contributionName(p));
+            ASSERT_TRUE(order);
+            EXPECT_EQ(mz::rightTrimmed(filed.value(element)), carried(*order));
+        }
+        EXPECT_EQ(lines, 11);
+        if (std::string_view(c.name) == "employment contributions on the tax's joint order") {
+            // One order pays the three, with the tax's shared reference.
+            EXPECT_EQ(mz::rightTrimmed(filed.value("F503R")), "SI56011008884000046 19 50223054-40010");
+            EXPECT_EQ(filed.value("F603R"), filed.value("F503R"));
+            EXPECT_EQ(filed.value("F406R"), filed.value("F503R"));
+        }
     }
 }
 

@@ -204,7 +204,7 @@ protected:
         ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
         // Paid on an order of its own, with the reference of the order's fields: the short
         // block's are not the tax's.
-        v.TRANSRACUN = "SI56 0110 0100 0000 456";
+        v.TRANSRACUN = "SI56 0110 0888 1000 030";   // as typed: the order carries it without blanks
         v.LOCENNALOG = 1;
         v.UPNMODEL = "19";
         v.UPNSKLIC = "40002";
@@ -299,7 +299,7 @@ TEST_F(HeaderOfTheRun, ARegularRunFillsTheReturnsAndCountsTheDisabled)
     EXPECT_EQ(h.REK1_401, dec("270.00"));    // tax of the main employer
     EXPECT_EQ(h.REK1_403, dec("150.00"));    // worker 3's other employer
     EXPECT_EQ(h.REK1_406, dec("430.00"));    // with worker 2's second advance
-    EXPECT_EQ(h.REK1_406R, QString("SI56 0110 0100 0000 456 19 50223054-40002"));
+    EXPECT_EQ(h.REK1_406R, QString("SI56011008881000030 19 50223054-40002"));
     EXPECT_EQ(h.REK1_801, dec("20.00"));
     EXPECT_EQ(h.REK1_801_STEVILO, 1);
     EXPECT_EQ(h.OBR_PL1, dec("4728.00"));

@@ -350,6 +350,8 @@ QList<CodeList> build()
                .field(QStringLiteral("Kraj"), "PREJEMNIKKRAJ")
                .account(QStringLiteral("Račun (IBAN)"), "TRANSRACUN")
                .model(QStringLiteral("Model sklica"), "MODULSKLICA")
+               .tip(QStringLiteral("Obrazec REK-1 (vrstice 501R do 605R) navede prispevek z računom, modelom in "
+                                   "sklicem naloga UPN, s katerim ga plača nalog (Model sklica UPN, Sklic UPN)."))
                .reference(QStringLiteral("Sklic"), "SKLIC", "MODULSKLICA", true)
                .field(QStringLiteral("Namen"), "NAMEN")
                .tip(kContributionText)

@@ -3,6 +3,8 @@
 #include "codelists/levyreference.h"
 #include "codelists/reference.h"
 #include "data/rek1form.h"
+#include "data/storedorders.h"
+#include "payments/levies.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
@@ -63,17 +65,17 @@ QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
 }
 
 // One group: F<k>S/R/O/Z for each form line of the group (base + 1 to base + 6) in
-// order, then the sums of the lines written under F<prefix>7O/Z.
-void writeContributionGroup(ExportContext &c, const std::map<int, Rek1FiledLine> &filed, const Rek1Lines &lines, int base,
-                            const QString &prefix)
+// order, with the payment line as check() found it, then the sums of the lines written
+// under F<prefix>7O/Z.
+void writeContributionGroup(ExportContext &c, const std::map<int, Rek1FiledLine> &filed,
+                            const QHash<int, QString> &payments, int base, const QString &prefix)
 {
     Decimal calculated, paid;
     for (auto it = filed.lower_bound(base + 1); it != filed.end() && it->first <= base + 6; ++it) {
         const Rek1FiledLine &l = it->second;
         const QString e = prefix + QString::number(it->first - base);
         c.xml.addElement(e + QLatin1Char('S'), x::amount14(l.first.PROCENT));
-        c.xml.addElement(e + QLatin1Char('R'),
-                         x::text(contributionPaymentText(lines.contribution(l.first.SIFRA), c.company.DAVCNASTEVILKA), 50));
+        c.xml.addElement(e + QLatin1Char('R'), x::text(payments.value(it->first), 50));
         c.xml.addElement(e + QLatin1Char('O'), x::amount14(l.calculated));
         c.xml.addElement(e + QLatin1Char('Z'), x::amount14(l.paid));
         calculated += l.calculated;
@@ -82,6 +84,9 @@ void writeContributionGroup(ExportContext &c, const std::map<int, Rek1FiledLine>
     c.xml.addElement(prefix + QStringLiteral("7O"), x::amount14(calculated));
     c.xml.addElement(prefix + QStringLiteral("7Z"), x::amount14(paid));
 }
+
+// The settings row that pays a management return's contribution, 606.
+constexpr qint32 kManagementPensionRow = 17;
 
 } // namespace
 
@@ -171,11 +176,6 @@ QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek
     return untakenContributionsReason(named);
 }
 
-QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxNumber)
-{
-    return codelists::paymentText(pri.TRANSRACUN, pri.MODULSKLICA, codelists::taxReference(companyTaxNumber, pri.SKLIC));
-}
-
 QString nameFirstWordLast(const QString &name)
 {
     const QString stored = x::text(name, 60);      // the field with its blanks
@@ -222,21 +222,54 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
                 kind};
     if (const QString untaken = untakenContributionsReason(store, run_, Rek1Lines(store)); !untaken.isEmpty())
         return {caption, notExportedText(label(), untaken), kind};
-    // The tax is filed with the reference its order pays it with: a management return's
-    // on an order of its own, a month's as the settings row says.
-    VIRMANINASTAVITEV taxOrder;
-    taxOrder.ID = 2;
-    if (!store.fetch(VIRMANINASTAVITEV::KEY_ID, taxOrder))
-        taxOrder.clear();
-    const codelists::FiledTaxPayment tax =
-        codelists::incomeTaxPayment(taxOrder, run_.TIP == kManagement || taxOrder.LOCENNALOG == 1, company.DAVCNASTEVILKA);
-    if (!tax.missing.isEmpty())
-        return {caption, notExportedText(label(), tax.missing), kind};
-    taxPayment_ = tax.text;
+    if (const QString refused = findPayments(store, company); !refused.isEmpty())
+        return {caption, notExportedText(label(), refused), kind};
     const QStringList missing = nonResidentsWithoutCountry(store, run_);
     if (!missing.isEmpty())
         return {caption, notExportedText(label(), withoutCountryReason(missing)), kind};
     return {};
+}
+
+QString Rek1File::findPayments(mz::Store &store, const PODJETJE &company)
+{
+    // Each payment line names the order that pays it: a month's levies as the month's
+    // orders are made, a management return's on orders of their own.
+    payments_.clear();
+    QStringList refused;
+    const auto take = [&](int line, const codelists::FiledTaxPayment &p) {
+        if (p.missing.isEmpty())
+            payments_.insert(line, p.text);
+        else
+            refused << p.missing;
+    };
+    const payments::FiledLevies levies(store, data::Period{run_.LETO, run_.MESEC}, company.DAVCNASTEVILKA);
+    if (run_.TIP == kManagement) {
+        VIRMANINASTAVITEV taxOrder;
+        taxOrder.ID = 2;
+        if (!store.fetch(VIRMANINASTAVITEV::KEY_ID, taxOrder))
+            taxOrder.clear();
+        take(406, codelists::incomeTaxPayment(taxOrder, true, company.DAVCNASTEVILKA));
+    } else {
+        take(406, levies.incomeTax());
+    }
+    const Rek1Lines lines(store);
+    for (const auto &[line, filed] : rek1FiledLines(store, run_, lines)) {
+        const PRISPEVKI &pri = lines.contribution(filed.first.SIFRA);
+        take(line, levies.filed(filed.first.SIFRA, QStringLiteral("%1R").arg(line),
+                                QStringLiteral("prispevek %1 (%2)").arg(filed.first.SIFRA).arg(payments::contributionName(pri))));
+    }
+    if (run_.TIP == kManagement) {
+        VIRMANINASTAVITEV pension;
+        pension.ID = kManagementPensionRow;
+        if (!store.fetch(VIRMANINASTAVITEV::KEY_ID, pension))
+            pension.clear();
+        take(606, codelists::filedPayment(pension, true, company.DAVCNASTEVILKA,
+                                          {QStringLiteral("606R"), QStringLiteral("prispevek od poslovodenja")},
+                                          QStringLiteral("vrstica %1 »%2«")
+                                              .arg(kManagementPensionRow)
+                                              .arg(data::orderSettingsRowText(kManagementPensionRow))));
+    }
+    return refused.join(QLatin1Char('|'));
 }
 
 QString withoutCountryReason(const QStringList &workers)
@@ -289,7 +322,7 @@ void Rek1File::writeForm(ExportContext &c)
     for (const FormLine &l : kLines400)
         if (!(run_.*l.field).isZero())
             c.xml.addElement(name(l.element), x::amount(run_.*l.field));
-    c.xml.addElement(QStringLiteral("F406R"), x::text(taxPayment_, 50));
+    c.xml.addElement(QStringLiteral("F406R"), x::text(payments_.value(406), 50));
     c.xml.addElement(QStringLiteral("F406Z"), x::amount(run_.REK1_406));
 }
 
@@ -297,17 +330,16 @@ void Rek1File::writeContributions(ExportContext &c)
 {
     const Rek1Lines lines(c.store);
     const std::map<int, Rek1FiledLine> filed = rek1FiledLines(c.store, run_, lines);
-    writeContributionGroup(c, filed, lines, 500, QStringLiteral("F50"));
+    writeContributionGroup(c, filed, payments_, 500, QStringLiteral("F50"));
     if (run_.TIP != kManagement) {
-        writeContributionGroup(c, filed, lines, 600, QStringLiteral("F60"));
+        writeContributionGroup(c, filed, payments_, 600, QStringLiteral("F60"));
         return;
     }
     // A management run pays one contribution, stored in its header.
     const Rek1FiledLine l = managementContribution(run_, lines);
     c.xml.addElement(QStringLiteral("F606T"), QStringLiteral("prispevek za soc.varnost"));
     c.xml.addElement(QStringLiteral("F606S"), x::amount14(l.first.PROCENT));
-    c.xml.addElement(QStringLiteral("F606R"),
-                     x::text(contributionPaymentText(lines.contribution(406), c.company.DAVCNASTEVILKA), 50));
+    c.xml.addElement(QStringLiteral("F606R"), x::text(payments_.value(606), 50));
     c.xml.addElement(QStringLiteral("F606O"), x::amount14(l.calculated));
     c.xml.addElement(QStringLiteral("F606Z"), x::amount14(l.paid));
     c.xml.addElement(QStringLiteral("F607O"), x::amount14(l.calculated));

@@ -25,8 +25,9 @@ public:
     // this copy only.
     bool readRow(mz::Store &store) override;
     // The taxpayer type; at most four payroll-tax brackets; a management run with its
-    // return number; the income-tax advance's account and reference as its order pays it
-    // (406R); every non-resident recipient with a country code.
+    // return number; every contribution with a line of the form; the account, model and
+    // reference of the order that pays each payment line (406R, 501R-606R); every
+    // non-resident recipient with a country code.
     Notice check(mz::Store &store, const PODJETJE &company) override;
     QString incomeType() const override { return run_.REK1_010; }
     bool activityInTaxpayer() const override { return true; }
@@ -41,13 +42,16 @@ private:
     void writeContributions(ExportContext &c);
     void writePayrollTax(ExportContext &c);
     void writeAnalyticalData(ExportContext &c);
+    // The payment lines into `payments_`; the refusals of those whose order cannot be
+    // made, one after another, or nothing when every line has its order.
+    QString findPayments(mz::Store &store, const PODJETJE &company);
 
     qint32 year_;
     quint8 month_;
     PLACA run_;
-    // 406R as check() found it in the payment-order settings: the order's payment, not
-    // what the header held when its slips were made.
-    QString taxPayment_;
+    // The payment lines by the form's line (406, 501-606) as check() found them: what the
+    // orders pay with now, not what the header held when its slips were made.
+    QHash<int, QString> payments_;
 };
 
 // Where the REK-1 files a contribution (data::rek1FormLine): the contributions list read
@@ -104,10 +108,6 @@ extern const ItemElement kEmployerElements[5];
 // Why a run is refused, from the contributions named: the words the calculation and the
 // pay-slip run warn with too.
 using data::untakenContributionsReason;
-
-// The payment text of a contribution: its account, model and reference around the
-// company's tax number as digits, cut at 50 characters.
-QString contributionPaymentText(const PRISPEVKI &pri, const QString &companyTaxNumber);
 
 // The name with its first word moved to the end, as the analytical item gives it: the
 // 20 characters after the first blank, a blank, and the first word.

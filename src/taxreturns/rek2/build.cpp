@@ -89,9 +89,8 @@ codelists::FiledTaxPayment filedPayment(mz::Store &store, qint32 settingsRow, co
     if (!store.fetch(VIRMANINASTAVITEV::KEY_ID, row))
         row.clear();   // a missing row lacks every field
     // A return's levy is paid on an order of its own, whatever "Ločen nalog" says.
-    return codelists::filedPayment(row, true, taxNumber,
-                                   {line, QStringLiteral("znesek vrstice %1").arg(line.left(3)),
-                                    QStringLiteral("vrstica %1 »%2«").arg(settingsRow).arg(data::orderSettingsRowText(settingsRow))});
+    return codelists::filedPayment(row, true, taxNumber, {line, QStringLiteral("znesek vrstice %1").arg(line.left(3))},
+                                   QStringLiteral("vrstica %1 »%2«").arg(settingsRow).arg(data::orderSettingsRowText(settingsRow)));
 }
 
 UnreportedCount countUnreported(mz::Store &store, quint8 kind)

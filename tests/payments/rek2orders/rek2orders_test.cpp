@@ -7,6 +7,7 @@
 
 #include "fixtures/company_folder.h"
 #include "payments/rek2orders/rek2orders.h"
+#include "platform/core/text.h"
 #include "platform/store/jobrun.h"
 #include "taxreturns/rek2/build.h"
 
@@ -177,9 +178,9 @@ TEST(Rek2Orders, EachKindPaysItsLeviesThenItsRecordsInOrder)
                 const QString line = std::string_view(e.filedOn) == "205R"   ? QString(filed.REK2_205R)
                                      : std::string_view(e.filedOn) == "221R" ? QString(filed.REK2_221R)
                                                                              : QString(filed.REK2_222R);
-                EXPECT_EQ(QString(line).remove(u' ').left(19), QString(n.PREJEMNIKRACUN).remove(u' ')) << line.toStdString();
-                EXPECT_TRUE(line.endsWith(QStringLiteral(" %1 %2").arg(QString(n.PREJEMNIKMODEL), QString(n.PREJEMNIKSKLIC))))
-                    << line.toStdString() << " / " << QString(n.PREJEMNIKSKLIC).toStdString();
+                EXPECT_EQ(mz::rightTrimmed(line), QStringLiteral("%1 %2 %3").arg(mz::rightTrimmed(n.PREJEMNIKRACUN),
+                                                                                 mz::rightTrimmed(n.PREJEMNIKMODEL),
+                                                                                 mz::rightTrimmed(n.PREJEMNIKSKLIC)));
             }
             if (!e.settingsRow) {
                 EXPECT_EQ(QString(n.NAMEN), QString::fromUtf8(e.comment));

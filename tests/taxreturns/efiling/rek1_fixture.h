@@ -141,9 +141,12 @@ struct Company : fixtures::CompanyFolder {
         p.NAZIV = QStringLiteral("Prispevek %1").arg(code);
         p.TIP = side;
         p.PROCENT = dec("1.000");
-        p.TRANSRACUN = "01100-8880000002";
+        p.TRANSRACUN = "SI56 0110 0888 3000 073";
         p.MODULSKLICA = "19";
         p.SKLIC = "45101";
+        p.UPNMODEL = "19";
+        p.UPNSKLIC = "43028";
+        p.UPNSKLIC2 = "45101";
         p.NEIZPLACANARAZLIKA = onUnpaidDifference;
         p.NEPLACANAODSOTNOST = onUnpaidAbsence;
         store->add(p);

@@ -210,7 +210,7 @@ TEST(Rek1File, TheContributionsTheEmployerBearsOnTheUnpaidDifferenceAndAbsenceAr
     EXPECT_EQ(e.value("F505S"), "          0.50");
     EXPECT_EQ(e.value("F505Z"), "          5.00");
     EXPECT_EQ(e.value("F506Z"), "          4.00");
-    EXPECT_EQ(e.value("F506R").trimmed(), "01100-8880000002 19 50223054-45101");
+    EXPECT_EQ(e.value("F506R").trimmed(), "SI56011008883000073 19 50223054-45101");
     EXPECT_EQ(e.value("F507Z"), "        823.94");   // 237.10 + 577.84 + 5.00 + 4.00
     EXPECT_EQ(e.value("F607Z"), "        574.49");   // 401 and 402 alone
     // The worker with contribution lines: his pension contribution holds them (the fund
@@ -367,19 +367,10 @@ TEST(Rek1File, HeaderAndReferencesOfAnFodCompany)
     }
 }
 
-TEST(Rek1File, MissingRunAndPaymentTexts)
+TEST(Rek1File, MissingRun)
 {
     Company co;
     EXPECT_EQ(exportRun(co, 8).outcome, ExportResult::NotFound);
-
-    PRISPEVKI pri;
-    pri.TRANSRACUN = "SI56 0110 0888 0000 123";
-    pri.MODULSKLICA = "19";
-    pri.SKLIC = "40002";
-    EXPECT_EQ(contributionPaymentText(pri, "SI 50223054  "), "SI56 0110 0888 0000 123 19 50223054-40002");
-    pri.TRANSRACUN = "SI56 0110 0888 0000 1234 5678 9012 3456";   // cut at 50
-    EXPECT_EQ(contributionPaymentText(pri, "50223054").size(), 50);
-    EXPECT_EQ(contributionPaymentText(PRISPEVKI{}, "50223054"), "  50223054-");   // no such contribution
 }
 
 TEST(Rek1File, NameWithItsFirstWordLast)

@@ -104,7 +104,7 @@ TEST_F(ManagementBuilderTest, BuiltRowHoldsTheContractsSums)
         {"REK1_201", "2450.10"},
         {"REK1_401", "612.53"},
         {"REK1_406", "612.53"},
-        {"REK1_406R", "SI56 0110 0888 1000 030 19 50223054-40002"},
+        {"REK1_406R", "SI56011008881000030 19 50223054-40002"},   // the account as its order carries it
         {"REK1_606", "147.50"},
         {"REK1_607", "147.50"},
         {"REK1_101", "0.00"},
