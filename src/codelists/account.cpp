@@ -204,8 +204,13 @@ AccountCheck checkAccount(const QString &text)
 
 QString orderAccount(const QString &account, int width)
 {
+    return orderAccount(checkAccount(account.size() > width ? account.left(width) : account), width);
+}
+
+QString orderAccount(const AccountCheck &checked, int width)
+{
     // An invalid account's check gives the text back as given.
-    return checkAccount(account.size() > width ? account.left(width) : account).account.left(width);
+    return checked.account.left(width);
 }
 
 quint8 PREVERIBANCNIRACUN(const QString &value, QString &field, quint8 mode, QString *bic, const QString &form,

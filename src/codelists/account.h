@@ -26,6 +26,9 @@ AccountCheck checkAccount(const QString &text);
 // stands (such an order is refused for its account). What an order pays to and what a
 // return files as paid to are this one text.
 QString orderAccount(const QString &account, int width = 35);
+// The same from `checked`, the check of the field's text cut to `width`, for a caller
+// that keeps the answers of its checks (a run of many orders to few accounts).
+QString orderAccount(const AccountCheck &checked, int width);
 
 // The two national check digits of the first thirteen digits of a Slovenian account.
 QString slovenianCheckDigits(const QString &thirteenDigits);

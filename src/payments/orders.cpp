@@ -653,7 +653,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.PREJEMNIKKRAJ = r.place;
     // The account in its electronic form when it passes its check, else as the
     // recipient's row holds it; no BIC, which the program does not keep.
-    nal.PREJEMNIKRACUN = codelists::orderAccount(r.account, r.accountWidth);
+    nal.PREJEMNIKRACUN = codelists::orderAccount(accountCheck(mz::cutText(r.account, r.accountWidth)), r.accountWidth);
     nal.PREJEMNIKBIC = QString();
     nal.PREJEMNIKSKLICDRZAVA = slovenia;
     // Every reference carries its model: without one, "99" when there is no reference
