@@ -4,6 +4,7 @@
 #include "data/contributionbases.h"
 #include "payroll/contributions.h"
 #include "payroll/holidayrate.h"
+#include "payroll/lookups.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "platform/core/text.h"
@@ -97,14 +98,18 @@ bool holiday(const Slip &s)
     return s.pla.TIP == payroll::HolidayAllowanceRun || s.pla.TIP == payroll::HolidayAllowanceSecondPart;
 }
 
-// An item listed among the gross items whose amount is in neither the gross nor the
-// contribution base (the unpaid absence, the unpaid difference): it stands in a column
-// of its own, so that the gross column adds up to the gross.
-bool paidBeside(const SlipItem &i) { return section(i) == SlipSection::PaidBeside; }
-bool hasPaidBeside(const Slip &s)
+// An item listed among the gross items whose amount is not in the gross: the unpaid
+// absence and the unpaid difference (in neither the gross nor the contribution base) and
+// the benefits in kind (in the contribution base, not in the gross). It stands in a
+// column of its own, so that the gross column adds up to the gross.
+bool outsideGross(const SlipItem &i)
+{
+    return section(i) == SlipSection::PaidBeside || section(i) == SlipSection::Benefit;
+}
+bool hasOutsideGross(const Slip &s)
 {
     return std::any_of(s.items.begin(), s.items.end(),
-                       [](const SlipItem &i) { return paidBeside(i) && !i.row.BRUTO.isZero(); });
+                       [](const SlipItem &i) { return outsideGross(i) && !i.row.BRUTO.isZero(); });
 }
 
 void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
@@ -177,7 +182,7 @@ void head(BandWriter &w, const Company &c, const Slip &s, bool hideAverage)
         d.label(4, 55, QStringLiteral("Koda"), font(9, true), 30);
         d.label(88, 55, QStringLiteral("Količina"), font(9, true), 30);
         d.label(120, 55, QStringLiteral("Znesek bruto"), font(9, true), 30);
-        if (hasPaidBeside(s))
+        if (hasOutsideGross(s))
             d.label(156, 55, QStringLiteral("Izven bruto plače"), font(9, true), 34);
         d.rule(59.5);
     });
@@ -612,7 +617,7 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
             d.label(12, 0, itemsText(i), font(), 73);
             d.value(86, 0, amountOrBlank(i.row.KOLICINA), font(), 14);
             d.label(101, 0, i.unit, font(), 15);
-            d.value(paidBeside(i) ? 157 : 117, 0, amountOrBlank(i.row.BRUTO));
+            d.value(outsideGross(i) ? 157 : 117, 0, amountOrBlank(i.row.BRUTO));
         });
     }
     // 2. Gross total, the base of contributions and the unpaid bases some take besides.
@@ -667,16 +672,23 @@ void printSlip(BandWriter &w, const Company &company, const Slip &s, bool hideAv
             d.boxed(149, 2, amount(s.lis.NETO), bold11);
         });
     } else {
-        band(w, 22, [&](Drawer &d) {
+        // A flat-rate worker's tax is his rate of the base, not the scale's: the slip says so.
+        const bool flat = s.del.DOHODNINAPAVSAL != 0;
+        const double taxAt = flat ? 13 : 9;
+        band(w, taxAt + 13, [&](Drawer &d) {
             d.label(4, 1, QStringLiteral("Olajšava"), font(), 80);
             d.value(157, 1, amount(t.relief));
             d.label(4, 5, QStringLiteral("Osnova za davek"), font(), 80);
             d.value(157, 5, amount(s.lis.OSNOVADOHODNINA));
-            d.label(4, 9, QStringLiteral("Davek"), font(), 80);
-            d.value(157, 9, amount(s.lis.DOHODNINA));
-            d.rule(13.5);
-            d.label(1, 15, QStringLiteral("2. Čista plača"), bold11, 80);
-            d.boxed(149, 15, amount(s.lis.NETO), bold11);
+            if (flat) {
+                d.label(4, 9, QStringLiteral("Pavšalna stopnja dohodnine"), font(), 80);
+                d.value(157, 9, payroll::flatIncomeTaxPercent().toDisplay(2) + QStringLiteral(" %"));
+            }
+            d.label(4, taxAt, QStringLiteral("Davek"), font(), 80);
+            d.value(157, taxAt, amount(s.lis.DOHODNINA));
+            d.rule(taxAt + 4.5);
+            d.label(1, taxAt + 6, QStringLiteral("2. Čista plača"), bold11, 80);
+            d.boxed(149, taxAt + 6, amount(s.lis.NETO), bold11);
         });
     }
     // 9. Loan instalments.

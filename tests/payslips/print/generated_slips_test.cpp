@@ -6,6 +6,7 @@
 #include "fixtures/report_text.h"
 #include "payslips/print/print_fixture.h"
 #include "payslips/print/slipreport.h"
+#include "payroll/paycodes.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
 #include "platform/report/render.h"
@@ -324,6 +325,98 @@ TEST_F(GeneratedSlips, ASlipWithUnpaidAbsenceReadBackFromThePdfWorksOutFromItsOw
                                                   QStringLiteral("Skupaj prispevki na BOD"), base, &employerLines);
     EXPECT_GT(employerLines, 1);
     EXPECT_EQ(figures(l, QStringLiteral("Skupaj prispevki na BOD")), (std::vector<Decimal>{employer}));
+}
+
+// Month slips read back from their PDFs, each with amounts listed among the gross items
+// that are not in the gross (a benefit in kind, the unpaid difference's top-up) or with a
+// flat-rate worker's tax: the "Znesek bruto" column adds up to "1. Bruto plača:", every
+// other amount among the gross items stands right of it under "Izven bruto plače"
+// (together what the slip's items outside the gross hold), and a flat-rate worker's slip
+// states his rate above the tax, which is that rate of the base.
+TEST_F(GeneratedSlips, TheGrossColumnAddsUpToTheGrossAndAFlatRateIsStated)
+{
+    const struct {
+        const char *picture;
+        qint32 worker;
+        bool flat;
+    } cases[] = {
+        {"boniteta_pdf", fixtures::kFirstGeneratedWorker + 6, false},              // a company car
+        {"boniteta_pavsal_pdf", fixtures::kFirstGeneratedWorker + 14, true},       // a car, a flat rate
+        {"razlika_pavsal_pdf", fixtures::kFirstGeneratedWorker + 3, true},         // topped up, a flat rate
+    };
+    static const QRegularExpression money(QStringLiteral("^-?[\\d.]+,\\d{2}$"));
+    auto number = [](QString t) {
+        return Decimal::parse(t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')));
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picture);
+        const QStringList l = pdfLines(fixtures::kGeneratedJune, c.worker, QString::fromLatin1(c.picture));
+        const QList<fixtures::PdfWord> words = fixtures::pdfWords(path(QString::fromLatin1(c.picture) + ".pdf")).value(0);
+        auto firstTop = [&](const QString &text, double below) {
+            for (const fixtures::PdfWord &w : words)
+                if (w.text == text && w.box.top() > below)
+                    return w;
+            return fixtures::PdfWord{};
+        };
+        const fixtures::PdfWord head = firstTop(QStringLiteral("Koda"), 0);
+        const fixtures::PdfWord beside = firstTop(QStringLiteral("Izven"), 0);
+        const double total = firstTop(QStringLiteral("Bruto"), head.box.top()).box.top();
+        ASSERT_GT(head.box.top(), 0);
+        ASSERT_GT(beside.box.top(), 0) << "the column beside the gross";
+        ASSERT_GT(total, head.box.top());
+        // The amounts of the gross items' rows: under "Znesek bruto" (the rightmost left of
+        // "Izven bruto plače"; the quantities stand further left) and under "Izven".
+        std::vector<fixtures::PdfWord> amounts;
+        for (const fixtures::PdfWord &w : words)
+            if (w.box.top() > head.box.top() + 1 && w.box.top() < total - 1 && money.match(w.text).hasMatch())
+                amounts.push_back(w);
+        double columnRight = -1;
+        for (const fixtures::PdfWord &w : amounts)
+            if (w.box.right() < beside.box.left())
+                columnRight = std::max(columnRight, w.box.right());
+        Decimal column, outside;
+        for (const fixtures::PdfWord &w : amounts) {
+            if (w.box.left() >= beside.box.left() - 5)
+                outside += number(w.text);
+            else if (qAbs(w.box.right() - columnRight) <= 1.0)
+                column += number(w.text);
+        }
+        EXPECT_EQ(column, last(l, QStringLiteral("1. Bruto plača:")));
+        Decimal notInGross;
+        POSTAVKELISTA item;
+        for (mz::Cursor cur = store->read(POSTAVKELISTA::KEY_LETOMESEC,
+                                          fixtures::kGeneratedJune.rows().eq("ID", c.worker));
+             cur.next(item);) {
+            const payroll::SlipSection section = payroll::slipSection(QString(item.KODA).trimmed());
+            if (section == payroll::SlipSection::Benefit || section == payroll::SlipSection::PaidBeside)
+                notInGross += item.BRUTO;
+        }
+        EXPECT_GT(notInGross, Decimal());
+        EXPECT_EQ(outside, notInGross);
+
+        // The tax: a flat rate stated between the base and the tax, and taken.
+        auto lineOf = [&](const QString &label) {
+            const QRegularExpression starts(QStringLiteral("^\\s*") + QRegularExpression::escape(label) + QStringLiteral("\\s"));
+            for (qsizetype i = 0; i < l.size(); ++i)
+                if (starts.match(l[i]).hasMatch())
+                    return i;
+            return qsizetype(-1);
+        };
+        const qsizetype base = lineOf(QStringLiteral("Osnova za davek"));
+        const qsizetype rate = lineOf(QStringLiteral("Pavšalna stopnja dohodnine"));
+        const qsizetype tax = lineOf(QStringLiteral("Davek"));
+        ASSERT_GE(base, 0);
+        ASSERT_GT(tax, base);
+        const Decimal taxBase = last(l, QStringLiteral("Osnova za davek"));
+        if (c.flat) {
+            ASSERT_GT(rate, base);
+            EXPECT_LT(rate, tax);
+            EXPECT_EQ(figures(l, QStringLiteral("Pavšalna stopnja dohodnine")), std::vector<Decimal>{Decimal(25)});
+            EXPECT_EQ(figures(l.mid(tax), QStringLiteral("Davek")).back(), cents(taxBase * 25 / 100));
+        } else {
+            EXPECT_EQ(rate, -1);
+        }
+    }
 }
 
 } // namespace
