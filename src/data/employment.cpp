@@ -19,18 +19,40 @@ bool employmentEndedBefore(const DELAVCI &worker, int year, int month)
     return last < QDate(year, month, 1);
 }
 
-bool employmentEndedBy(const DELAVCI &worker, int year)
-{
-    const QDate last = lastDayOfEmployment(worker);
-    return last.isValid() && last.year() <= year;
-}
-
 namespace {
 QDate firstDayOfEmployment(const DELAVCI &worker)
 {
     return worker.DATUMPRIHODA > 0 ? mz::dateFromDayNumber(worker.DATUMPRIHODA) : QDate();
 }
+QString dayText(const QDate &d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 } // namespace
+
+bool employmentBeginsAfter(const DELAVCI &worker, int year, int month)
+{
+    const QDate first = firstDayOfEmployment(worker);
+    const DateSpan days = periodDays(Period{year, month});
+    if (!first.isValid() || !days.isValid() || month > 12)
+        return false;
+    return first > days.last;
+}
+
+bool employedOnNoDayOf(const DELAVCI &worker, int year, int month)
+{
+    return employmentEndedBefore(worker, year, month) || employmentBeginsAfter(worker, year, month);
+}
+
+QString notEmployedText(const DELAVCI &worker, int year, int month)
+{
+    if (employmentBeginsAfter(worker, year, month))
+        return QStringLiteral("prvi dan zaposlitve %1").arg(dayText(firstDayOfEmployment(worker)));
+    return lastDayText(worker);
+}
+
+bool employmentEndedBy(const DELAVCI &worker, int year)
+{
+    const QDate last = lastDayOfEmployment(worker);
+    return last.isValid() && last.year() <= year;
+}
 
 DateSpan employedDaysOf(const DELAVCI &worker, int year, int month)
 {
@@ -56,7 +78,7 @@ QString partOfMonthText(const DELAVCI &worker, int year, int month)
     const QDate first = firstDayOfEmployment(worker), last = lastDayOfEmployment(worker);
     QStringList parts;
     if (first.isValid() && first > days.first)
-        parts << QStringLiteral("prvi dan zaposlitve %1").arg(first.toString(QStringLiteral("dd.MM.yyyy")));
+        parts << QStringLiteral("prvi dan zaposlitve %1").arg(dayText(first));
     if (last.isValid() && last < days.last)
         parts << lastDayText(worker);
     return parts.join(QStringLiteral(", "));
@@ -64,8 +86,7 @@ QString partOfMonthText(const DELAVCI &worker, int year, int month)
 
 QString lastDayText(const DELAVCI &worker)
 {
-    return QStringLiteral("zadnji dan zaposlitve %1")
-        .arg(lastDayOfEmployment(worker).toString(QStringLiteral("dd.MM.yyyy")));
+    return QStringLiteral("zadnji dan zaposlitve %1").arg(dayText(lastDayOfEmployment(worker)));
 }
 
 } // namespace data

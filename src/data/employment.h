@@ -1,7 +1,8 @@
 #pragma once
-// A worker's employment dates as the month's steps read them: the last day of
-// employment ("Datum prekinitve delov. raz.", DEL:DATUMODHODA, 0 while employed),
-// whether it ended before a pay month or within a year, and the text a clerk reads.
+// A worker's employment dates as the month's steps read them: the first day ("Datum
+// nastopa na delo", DEL:DATUMPRIHODA) and the last ("Datum prekinitve delov. raz.",
+// DEL:DATUMODHODA, 0 while employed), whether they leave him out of a pay month or end
+// his employment within a year, and the texts a clerk reads.
 
 #include "data/perioddates.h"
 #include "data/tables_personnel.h"
@@ -16,6 +17,16 @@ QDate lastDayOfEmployment(const DELAVCI &worker);
 // Whether the employment ended before the first day of this pay month (a run numbered
 // past 12 is no calendar month: never).
 bool employmentEndedBefore(const DELAVCI &worker, int year, int month);
+// Whether the employment begins after the last day of this pay month (a run numbered
+// past 12 is no calendar month: never).
+bool employmentBeginsAfter(const DELAVCI &worker, int year, int month);
+// Whether he is employed on none of the pay month's days: his employment ended before
+// it or begins after it. The month's steps leave such a worker out of it, by this one
+// rule.
+bool employedOnNoDayOf(const DELAVCI &worker, int year, int month);
+// The date that leaves him out of the month: "zadnji dan zaposlitve 30.11.2012" or
+// "prvi dan zaposlitve 16.07.2012".
+QString notEmployedText(const DELAVCI &worker, int year, int month);
 // Whether the employment ended on or before the last day of `year`.
 bool employmentEndedBy(const DELAVCI &worker, int year);
 // The days of the calendar month `year`/`month` the worker is employed on: from his

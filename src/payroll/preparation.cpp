@@ -213,7 +213,7 @@ QString replaceInputsQuestion(const EnteredInputs &in, int year, int month)
         text += QStringLiteral("||Priprava za %1 bi nadomestila vpisane ure in zneske delavcev: %2.")
                     .arg(periodText(year, month), names(in.replaced));
     if (!in.removed.isEmpty())
-        text += QStringLiteral("||Delavci niso več aktivni ali jim je delovno razmerje prenehalo pred mesecem, "
+        text += QStringLiteral("||Delavci niso več aktivni ali v mesecu niso zaposleni, "
                                "njihove vrstice bi bile izbrisane z vpisanimi podatki vred: %1.").arg(names(in.removed));
     text += QStringLiteral("||Ali res želite pripraviti podatke na novo?");
     return text;
@@ -226,23 +226,22 @@ QString inputsKeptText()
 
 bool belongsInSheet(const DELAVCI &worker, int year, int month)
 {
-    return worker.STATUS == 1 && !data::employmentEndedBefore(worker, year, month);
+    return worker.STATUS == 1 && !data::employedOnNoDayOf(worker, year, month);
 }
 
-QStringList leftBeforeMonth(mz::Store &store, int year, int month)
+QStringList leftOutOfMonth(mz::Store &store, int year, int month)
 {
     QStringList out;
     DELAVCI del;
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);)
-        if (del.STATUS == 1 && data::employmentEndedBefore(del, year, month))
-            out << QStringLiteral("%1 (%2)").arg(mz::rightTrimmed(del.IME), data::lastDayText(del));
+        if (del.STATUS == 1 && data::employedOnNoDayOf(del, year, month))
+            out << QStringLiteral("%1 (%2)").arg(mz::rightTrimmed(del.IME), data::notEmployedText(del, year, month));
     return out;
 }
 
 QString leftOutText(const QStringList &workers, int year, int month)
 {
-    return QStringLiteral("Delavci, ki jim je delovno razmerje prenehalo pred %1. mesecem %2, niso pripravljeni za "
-                          "obračun: %3.")
+    return QStringLiteral("Delavci, ki v %1. mesecu %2 niso zaposleni, niso pripravljeni za obračun: %3.")
         .arg(month)
         .arg(year)
         .arg(workers.join(QStringLiteral(", ")));
@@ -461,8 +460,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     OBRACUN &obr = ctx.buf<OBRACUN>();
     DELAVCI &del = ctx.buf<DELAVCI>();
 
-    // A row for every active worker that has none, but for one whose employment ended
-    // before the month.
+    // A row for every active worker that has none, but for one employed on none of the
+    // month's days.
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);) {
         if (!belongsInSheet(del, year, month))
             continue;
@@ -477,8 +476,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
         ++result.added;
     }
 
-    // Every row: removed for a missing or inactive worker or one who left before the
-    // month, else set up for the month.
+    // Every row: removed for a missing or inactive worker or one employed on none of
+    // the month's days, else set up for the month.
     std::vector<qint32> ids;
     {
         OBRACUN row;
@@ -519,12 +518,12 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     }
 
     recordSheetPeriod(store, year, month, SheetState::Prepared);
-    result.leftBefore = leftBeforeMonth(store, year, month);
+    result.leftOut = leftOutOfMonth(store, year, month);
     QString doneText = preparationDoneText();
     if (!result.partOfMonth.isEmpty())
         doneText += QLatin1Char('|') + partOfMonthText(result.partOfMonth, year, month);
-    if (!result.leftBefore.isEmpty())
-        doneText += QLatin1Char('|') + leftOutText(result.leftBefore, year, month);
+    if (!result.leftOut.isEmpty())
+        doneText += QLatin1Char('|') + leftOutText(result.leftOut, year, month);
     job.notice({mz::JobNotice::Information, preparationDoneCaption(), doneText, true});
     return result;
 }

@@ -4,10 +4,10 @@
 // gives every active worker a row, removes the rows of workers no longer active,
 // clears last month's hours and the inputs that must not carry over, copies each
 // worker's standing values and the month's hours into the row and works out
-// provisional amounts from the hours. A worker whose employment ended before the
-// month (DEL:DATUMODHODA) gets no row; one who starts or leaves within it is prepared
-// for the working days and holidays from his first to his last day of employment. The
-// calculation run recomputes everything later.
+// provisional amounts from the hours. A worker employed on none of the month's days
+// (his employment ended before it or begins after it) gets no row; one who starts or
+// leaves within it is prepared for the working days and holidays from his first to his
+// last day of employment. The calculation run recomputes everything later.
 //
 // prepareMonth() works on a Context over a store and needs no window; the window runs
 // it as a batch job in one transaction.
@@ -77,7 +77,7 @@ struct PreparationResult {
     int added = 0;         // rows added for active workers
     int removed = 0;       // rows removed for missing or inactive workers
     int prepared = 0;      // rows written back
-    QStringList leftBefore;   // active workers whose employment ended before the month, left out
+    QStringList leftOut;      // active workers employed on none of the month's days, left out
     QStringList partOfMonth;  // workers prepared for part of the month, with their dates and days
 };
 
@@ -90,15 +90,16 @@ QString noHeaderQuestion(int year, int month);
 QString preparationDoneCaption();  // " Priprava plače!"
 QString preparationDoneText();     // " Priprava za izračun plače je končana."
 QString zeroHoursText(int year, int month);
-// Whether the worker has a row in the sheet of `year`/`month`: he is active and his
-// employment did not end before the month. The preparation and the sheet's
-// synchronisation with the workers both keep to it, so a leaver never comes back.
+// Whether the worker has a row in the sheet of `year`/`month`: he is active and
+// employed on some day of it (data::employedOnNoDayOf). The preparation and the sheet's
+// synchronisation with the workers both keep to it, so a leaver never comes back and a
+// newcomer comes in with his first month.
 bool belongsInSheet(const DELAVCI &worker, int year, int month);
-// The active workers whose employment ended before the month, each with its last day
-// ("Luka Breznik (zadnji dan zaposlitve 30.11.2012)"), in the order of their codes: the
-// month's steps leave them out.
-QStringList leftBeforeMonth(mz::Store &store, int year, int month);
-// "Delavci, ki jim je delovno razmerje prenehalo pred 12. mesecem 2012, niso pripravljeni ..."
+// The active workers employed on none of the month's days, each with the date that
+// leaves him out ("Luka Breznik (zadnji dan zaposlitve 30.11.2012)", "Jure Kos (prvi dan
+// zaposlitve 16.07.2012)"), in the order of their codes: the month's steps leave them out.
+QStringList leftOutOfMonth(mz::Store &store, int year, int month);
+// "Delavci, ki v 12. mesecu 2012 niso zaposleni, niso pripravljeni za obračun: ..."
 QString leftOutText(const QStringList &workers, int year, int month);
 
 // "Delavci, ki so zaposleni le del 5. meseca 2012, so pripravljeni za delovne dni in

@@ -4,6 +4,7 @@
 #include "data/rek1form.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
+#include "payroll/untaxedallowance.h"
 #include "payslips/contributions.h"
 #include "payslips/instalments.h"
 #include "payslips/recapitulation.h"
@@ -77,6 +78,9 @@ MonthCheck checkMonth(mz::Store &store, data::Period period)
     c.slipsExist = store.fetchFirst(lis, monthWhere(year, month), &LISTA::KEY_LETOMESEC.def());
     c.sheet = payroll::sheetPeriod(store);
     c.sheetCalculated = payroll::sheetCalculatedFor(store, year, month);
+    if (c.headerFound && c.sheet.year == year && c.sheet.month == month)
+        if (const QStringList untaxed = payroll::untaxableAllowances(store, pla); !untaxed.isEmpty())
+            c.untaxedAllowances = payroll::untaxableAllowancesText(untaxed, pla);
     return c;
 }
 
@@ -116,6 +120,13 @@ PayslipRun::Outcome PayslipRun::run(mz::JobControl &job)
 
     if (!check.headerFound)
         return NoHeader;
+    // An allowance the calculation cannot tax never reaches a slip, an item or a return
+    // in part: the run names the workers however the sheet was calculated (by an older
+    // program, or before the last pay's slips went).
+    if (!check.untaxedAllowances.isEmpty()) {
+        state_.untaxedAllowances = check.untaxedAllowances;
+        return AllowanceNotTaxed;
+    }
     // Slips are built only from a sheet calculated for this very month: another
     // month's figures must never replace this month's slips.
     if (!check.sheetCalculated)

@@ -59,6 +59,9 @@ struct RunState {
     // The contributions with an amount that no line of the REK-1 takes, named as the
     // REK-1's refusal names them (data::rek1ContributionName), by code.
     QStringList rek1Untaken;
+    // The refusal of a run that holds allowances the calculation cannot tax (Outcome
+    // AllowanceNotTaxed), naming the workers.
+    QString untaxedAllowances;
 };
 
 // What a month offers for a run: looked at before the window asks its question.
@@ -68,6 +71,10 @@ struct MonthCheck {
     bool slipsExist = false;
     payroll::SheetPeriod sheet;    // what the sheet was last prepared or calculated for
     bool sheetCalculated = false;  // calculated for exactly this month and unchanged since
+    // A holiday-allowance run whose sheet (of this month) holds allowances the
+    // calculation cannot tax: the refusal naming the workers (payroll/untaxedallowance.h);
+    // empty when none.
+    QString untaxedAllowances;
 };
 MonthCheck checkMonth(mz::Store &store, data::Period period);
 
@@ -88,6 +95,8 @@ public:
         InvalidPeriod,        // nothing written
         NoHeader,             // nothing written
         SheetNotCalculated,   // the sheet holds another month or is not calculated: nothing written
+        AllowanceNotTaxed,    // a holiday allowance on the sheet has no rate to be taxed at: nothing
+                              // written (RunState::untaxedAllowances names the workers)
     };
 
     PayslipRun(mz::Context &ctx, const RunInput &input);

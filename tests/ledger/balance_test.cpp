@@ -324,6 +324,7 @@ TEST_F(GeneratedMonth, TheHolidayAllowancesVoucherBalancesWithItsContributions)
             r.K026 = Decimal::fromUnits(50000 + (w.ID * 7919) % 60000, 2);
             r.BOD = r.K026;
             r.K196 = Decimal(r.K026) * Decimal::parse("0.16");
+            r.REGRESPROCENTDAVKA = Decimal(16);   // the rate it was taxed at, as the calculation leaves it
             store->add(r);
         }
         payroll::recordSheetPeriod(*store, kJune.year, kJune.month, payroll::SheetState::Calculated);

@@ -249,40 +249,52 @@ TEST_F(Preparation, WorkerWhoLeftLosesTheRowNewcomerGetsOne)
     EXPECT_EQ(Decimal(newcomer.K001_URE), dec("160"));
 }
 
-TEST_F(Preparation, WorkerWhoseEmploymentEndedBeforeTheMonthIsLeftOut)
+TEST_F(Preparation, WorkerEmployedOnNoDayOfTheMonthIsLeftOut)
 {
-    // December 2012, the worker still marked active: a last day before December leaves
-    // him out (his row of November goes) and the end says whom; a last day within
-    // December is prepared as before.
+    // December 2012, the worker still marked active: a last day before December or a
+    // first day after it leaves him out (his row of November goes) and the end says whom
+    // and why; a first or last day within December is prepared as before.
     const struct {
-        QDate lastDay;
-        bool prepared;
+        QDate firstDay, lastDay;
+        const char *leftOutFor;   // the day the end names; none when prepared
     } cases[] = {
-        {QDate(), true},
-        {QDate(2012, 11, 30), false},
-        {QDate(2011, 6, 15), false},
-        {QDate(2012, 12, 1), true},
-        {QDate(2012, 12, 15), true},
-        {QDate(2013, 1, 31), true},
+        {QDate(), QDate(), nullptr},
+        {QDate(), QDate(2012, 11, 30), "zadnji dan zaposlitve 30.11.2012"},
+        {QDate(), QDate(2011, 6, 15), "zadnji dan zaposlitve 15.06.2011"},
+        {QDate(), QDate(2012, 12, 1), nullptr},
+        {QDate(), QDate(2012, 12, 15), nullptr},
+        {QDate(), QDate(2013, 1, 31), nullptr},
+        {QDate(2012, 12, 31), QDate(), nullptr},
+        {QDate(2013, 1, 1), QDate(), "prvi dan zaposlitve 01.01.2013"},
+        {QDate(2014, 3, 3), QDate(), "prvi dan zaposlitve 03.03.2014"},
     };
     addHeader(2012, 11);
     addHeader(2012, 12);
     events.replaceInputs = true;
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.lastDay.toString().toStdString());
-        DELAVCI leaving = worker(fixtures::kWorkerHourly);
-        leaving.DATUMODHODA = c.lastDay.isValid() ? mz::dayNumber(c.lastDay) : 0;
-        store->put(leaving);
+        SCOPED_TRACE((c.firstDay.toString() + QStringLiteral(" - ") + c.lastDay.toString()).toStdString());
+        DELAVCI changed = worker(fixtures::kWorkerHourly);
+        changed.DATUMPRIHODA = c.firstDay.isValid() ? mz::dayNumber(c.firstDay) : mz::dayNumber(QDate(2005, 3, 1));
+        changed.DATUMODHODA = c.lastDay.isValid() ? mz::dayNumber(c.lastDay) : 0;
+        store->put(changed);
         ASSERT_EQ(prepare(2012, 11).outcome, PreparationResult::Done);
         events.job = std::make_shared<fixtures::RecordedJob>();
         const PreparationResult r = prepare(2012, 12);
-        EXPECT_EQ(row(fixtures::kWorkerHourly).ID != 0, c.prepared);
+        const bool prepared = c.leftOutFor == nullptr;
+        EXPECT_EQ(row(fixtures::kWorkerHourly).ID != 0, prepared);
         EXPECT_NE(row(fixtures::kWorkerMonthly).ID, 0);
         const QString end = events.notices().last().text;
-        const QString whom = QStringLiteral("niso pripravljeni za obračun: %1 (zadnji dan zaposlitve %2)")
-                                 .arg(mz::rightTrimmed(leaving.IME), c.lastDay.toString(QStringLiteral("dd.MM.yyyy")));
-        EXPECT_EQ(end.contains(whom), !c.prepared) << end.toStdString();
-        EXPECT_EQ(r.leftBefore.size(), c.prepared ? 0 : 1);
+        if (prepared) {
+            EXPECT_FALSE(end.contains(QStringLiteral("niso pripravljeni"))) << end.toStdString();
+            EXPECT_TRUE(r.leftOut.isEmpty());
+        } else {
+            const QString whom = QStringLiteral("%1 (%2)").arg(mz::rightTrimmed(changed.IME), QLatin1String(c.leftOutFor));
+            EXPECT_EQ(r.leftOut, QStringList{whom});
+            EXPECT_TRUE(end.contains(leftOutText({whom}, 2012, 12))) << end.toStdString();
+            EXPECT_TRUE(end.contains(QStringLiteral("Delavci, ki v 12. mesecu 2012 niso zaposleni, niso pripravljeni za "
+                                                    "obračun: ") + whom))
+                << end.toStdString();
+        }
     }
 }
 
@@ -312,8 +324,6 @@ TEST_F(Preparation, AWorkerWhoStartsOrLeavesWithinTheMonthIsPreparedForHisDaysOf
          "prvi dan zaposlitve 15.05.2012: delovnih dni 13, praznikov 0"},
         {"starts on the last working day", QDate(2012, 5, 31), QDate(), 1, 0,
          "prvi dan zaposlitve 31.05.2012: delovnih dni 1, praznikov 0"},
-        {"starts after the month", QDate(2012, 6, 1), QDate(), 0, 0,
-         "prvi dan zaposlitve 01.06.2012: delovnih dni 0, praznikov 0"},
         {"leaves on the 1st, a holiday", QDate(2005, 3, 1), QDate(2012, 5, 1), 0, 1,
          "zadnji dan zaposlitve 01.05.2012: delovnih dni 0, praznikov 1"},
         {"leaves on the 15th", QDate(2005, 3, 1), QDate(2012, 5, 15), 9, 2,

@@ -249,8 +249,10 @@ TEST_F(OneWorker, ContributionBasesByKindOfRun)
         store->removeWhere(OBRACUN::table(), mz::Where());
         OBRACUN r = row(fixtures::kWorkerMonthly, c.gross);
         r.K000 = c.kind == 1 ? dec("0") : dec("999.00");   // benefits count only in regular runs
-        if (c.kind != 1)
-            r.K026 = dec(c.gross);   // the whole allowance, as the calculation leaves it
+        if (c.kind != 1) {
+            r.K026 = dec(c.gross);   // the whole allowance, as the calculation leaves it,
+            r.REGRESPROCENTDAVKA = dec("20.00");   // with the rate it was taxed at
+        }
         if (c.kind == 3)
             r.REGRESENABOD = dec("400.00");
         r.NEIZPLACANARAZLIKA = dec(c.difference);

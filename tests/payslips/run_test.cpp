@@ -6,6 +6,8 @@
 
 #include "fixtures/recorded_job.h"
 #include "payslips/loans.h"
+#include "payroll/payrun.h"
+#include "payroll/untaxedallowance.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -284,6 +286,53 @@ TEST_F(PayslipRunTest, RefusedMonthsKeepTheirSlips)
               QStringLiteral(" Skupnih podatkov Plač za Leto: 2012 Mesec: 7 ni, zato izdelava plačilnih list ni možna."));
     EXPECT_EQ(payslips::slipsExistText({kYear, kMonth}),
               QStringLiteral(" Plačilne liste za Leto: 2012 Mesec: 6 že obstaja.|Ali želiš brisati obstoječe plačilne liste?"));
+}
+
+// A holiday allowance the calculation could not tax (no slip of the last pay and no rate
+// in the row), left on a sheet marked calculated by an earlier program: the run makes no
+// slip of it, nor of any other row, and names the worker; the month keeps its slips.
+TEST_F(PayslipRunTest, AnAllowanceWithoutARateIsNeverMadeIntoASlip)
+{
+    ASSERT_EQ(run(), PayslipRun::Done);
+    const QStringList before = everything();
+    PLACA h = header();
+    h.TIP = payroll::HolidayAllowanceRun;
+    h.LETOPLACE = kYear;
+    h.MESECPLACE = 5;   // no slips of May
+    store->put(h);
+    const auto allowance = [this](qint32 worker, const char *percent) {
+        OBRACUN r = sheetRow(worker);
+        r.K026 = dec("700.00");
+        r.REGRESPROCENTDAVKA = dec(percent);
+        store->put(r);
+    };
+    allowance(fixtures::kWorkerMonthly, "0");
+    allowance(fixtures::kWorkerHourly, "20.00");   // a rate typed in: taxed at it
+    payroll::recordSheetPeriod(*store, kYear, kMonth, payroll::SheetState::Calculated);
+
+    const QString refusal = payroll::untaxableAllowancesText({QStringLiteral("Novak Janez")}, h);
+    EXPECT_EQ(payslips::checkMonth(*store, {kYear, kMonth}).untaxedAllowances, refusal);
+    {
+        mz::Transaction tx(*store);
+        payslips::PayslipRun r(*ctx, input());
+        EXPECT_EQ(r.run(), PayslipRun::AllowanceNotTaxed);
+        EXPECT_EQ(r.state().untaxedAllowances, refusal);
+        tx.commit();
+    }
+    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("plačilne liste plače 05/2012")));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Procent davka regres:")));
+
+    // The sheet of another month is not this run's: it is refused as such.
+    payroll::recordSheetPeriod(*store, kYear, 5, payroll::SheetState::Calculated);
+    EXPECT_TRUE(payslips::checkMonth(*store, {kYear, kMonth}).untaxedAllowances.isEmpty());
+    EXPECT_EQ(run(), PayslipRun::SheetNotCalculated);
+
+    // With a rate in his row the run goes on.
+    allowance(fixtures::kWorkerMonthly, "18.00");
+    payroll::recordSheetPeriod(*store, kYear, kMonth, payroll::SheetState::Calculated);
+    EXPECT_TRUE(payslips::checkMonth(*store, {kYear, kMonth}).untaxedAllowances.isEmpty());
+    EXPECT_EQ(run(), PayslipRun::Done);
 }
 
 TEST_F(PayslipRunTest, MonthCheckSeesHeaderSlipsAndSheet)

@@ -8,6 +8,7 @@
 #include "payroll/lookups.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
+#include "payroll/untaxedallowance.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 #include "platform/store/changedcolumns.h"
@@ -95,7 +96,7 @@ QString missingLawText(int year, int month, bool scaleMissing, const QStringList
 
 QString leftOnSheetText(const QStringList &workers, int year, int month)
 {
-    return QStringLiteral(" Delavcem je delovno razmerje prenehalo pred %1. mesecem %2, zato jih ni mogoče obračunati: "
+    return QStringLiteral(" Delavci v %1. mesecu %2 niso zaposleni, zato jih ni mogoče obračunati: "
                           "%3.|Pripravite mesec znova (F5 Nova plača), ki jih izpusti, ali izbrišite njihove vrstice.")
         .arg(month)
         .arg(year)
@@ -105,21 +106,25 @@ QString leftOnSheetText(const QStringList &workers, int year, int month)
 QStringList CalculationRun::leftOnSheet()
 {
     QStringList out;
-    // Only a calendar month has a first day for a last day to fall before.
-    const int firstDay = month_ >= 1 && month_ <= 12 ? mz::dayNumber(QDate(year_, month_, 1)) : 0;
-    if (firstDay <= 0)
+    // Only a calendar month has days for an employment to miss.
+    const data::DateSpan days = data::periodDays(data::Period{year_, month_});
+    if (month_ < 1 || month_ > 12 || !days.isValid())
         return out;
-    // Only the leavers are read (name and last day), in the sheet's order.
-    mz::Rows left(ctx_.store(),
-                  QStringLiteral("SELECT d.\"IME\", d.\"DATUMODHODA\" FROM \"OBRACUN\" o "
-                                 "JOIN \"DELAVCI\" d ON d.\"ID\" = o.\"ID\" "
-                                 "WHERE d.\"DATUMODHODA\" > 0 AND d.\"DATUMODHODA\" < ? ORDER BY o.\"ID\", o.\"ROW_ID\""),
-                  {firstDay});
+    // Only the workers whose dates may leave them out are read (name and both days), in
+    // the sheet's order; the month's one rule (data::employedOnNoDayOf) decides.
+    mz::Rows dated(ctx_.store(),
+                   QStringLiteral("SELECT d.\"IME\", d.\"DATUMPRIHODA\", d.\"DATUMODHODA\" FROM \"OBRACUN\" o "
+                                  "JOIN \"DELAVCI\" d ON d.\"ID\" = o.\"ID\" "
+                                  "WHERE (d.\"DATUMODHODA\" > 0 AND d.\"DATUMODHODA\" < ?) OR d.\"DATUMPRIHODA\" > ? "
+                                  "ORDER BY o.\"ID\", o.\"ROW_ID\""),
+                   {mz::dayNumber(days.first), mz::dayNumber(days.last)});
     DELAVCI worker;
-    while (left.next()) {
-        worker.IME = left.text(0);
-        worker.DATUMODHODA = qint32(left.integer(1));
-        out << QStringLiteral("%1 (%2)").arg(workerName(worker), data::lastDayText(worker));
+    while (dated.next()) {
+        worker.IME = dated.text(0);
+        worker.DATUMPRIHODA = qint32(dated.integer(1));
+        worker.DATUMODHODA = qint32(dated.integer(2));
+        if (data::employedOnNoDayOf(worker, year_, month_))
+            out << QStringLiteral("%1 (%2)").arg(workerName(worker), data::notEmployedText(worker, year_, month_));
     }
     return out;
 }
@@ -168,9 +173,15 @@ bool CalculationRun::prepare(mz::JobControl &job)
             return false;
         }
     }
-    // The sheet holds no worker whose employment ended before the month.
+    // The sheet holds no worker employed on none of the month's days.
     if (const QStringList left = leftOnSheet(); !left.isEmpty()) {
         say(leftOnSheetText(left, year_, month_), kCannotCalculate, mz::JobNotice::Error);
+        return false;
+    }
+    // Every allowance of a holiday-allowance run has a rate to be taxed at: a row without
+    // one is calculated in no part.
+    if (const QStringList untaxed = untaxableAllowances(ctx_.store(), header); !untaxed.isEmpty()) {
+        say(untaxableAllowancesText(untaxed, header), kCannotCalculate, mz::JobNotice::Error);
         return false;
     }
     // A regular month divides by its hours: without them nothing can be calculated.

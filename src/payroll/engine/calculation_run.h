@@ -30,8 +30,9 @@ QString missingScaleText(int year, int month);
 // written or entered for that year.
 QString missingLawText(int year, int month, bool scaleMissing, const QStringList &reliefsMissing);
 
-// The refusal of a month whose sheet holds workers whose employment ended before it
-// (each "Luka Breznik (zadnji dan zaposlitve 30.11.2012)").
+// The refusal of a month whose sheet holds workers employed on none of its days (each
+// "Luka Breznik (zadnji dan zaposlitve 30.11.2012)", "Jure Kos (prvi dan zaposlitve
+// 16.07.2012)").
 QString leftOnSheetText(const QStringList &workers, int year, int month);
 
 class CalculationRun {
@@ -41,9 +42,9 @@ public:
     // The pay-run header form for a month without a header: answers 1 when it added one.
     std::function<int(int year, int month)> headerForm;
 
-    // Checks the header (offering the form), the scale and that no worker on the sheet
-    // left before the month. False: the run must not go on
-    // (the notices say why).
+    // Checks the header (offering the form), the scale, that every worker on the sheet
+    // is employed on some day of the month and that every holiday allowance on it can be
+    // taxed. False: the run must not go on, nothing is changed (the notices say why).
     bool prepare(mz::JobControl &job);
     // Calculates every row with the given settings. Call after prepare() (in the same or
     // another Context), inside the caller's transaction. False when the header went
@@ -61,7 +62,7 @@ public:
 private:
     void say(const QString &text, const QString &caption, mz::JobNotice::Kind kind);
     void employmentWarnings(const DELAVCI &worker);
-    // The sheet's workers whose employment ended before the month.
+    // The sheet's workers employed on none of the month's days.
     QStringList leftOnSheet();
     void keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting, const MonthRates &rates);
 

@@ -5,6 +5,7 @@
 #include "payroll/lookups.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
+#include "payroll/untaxedallowance.h"
 #include "platform/core/text.h"
 
 #include <optional>
@@ -160,8 +161,8 @@ HolidayRate takeAverageRate(mz::Context &ctx, const PLACA &header, const DELAVCI
 }
 
 // The tax on `taxable`: at the rate just taken, or, without the last pay, at the
-// percent of the row's earlier calculation (what it was worked from no longer holds for
-// this allowance, so the row keeps none of it).
+// percent the row holds, typed in or of its earlier calculation (what that was worked
+// from does not hold for this allowance, so the row keeps none of it).
 Decimal holidayTax(const std::optional<HolidayRate> &rate, const Decimal &taxable, OBRACUN &row)
 {
     if (rate)
@@ -180,10 +181,12 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     clearForHoliday(out);
     RowAmount employer, employee;
 
-    // Without the last pay the rate of the row's previous calculation stands; a row that
-    // never had one gets no silent 0 %.
+    // Without the last pay the rate the row holds stands (one typed in, or the rate of
+    // its previous calculation); an allowance without either gets no silent 0 % (the
+    // run refuses such a sheet before it calculates any row).
     const LastPay last = lastPayOf(ctx, header, worker, settings);
-    if (!last.found && out.REGRESPROCENTDAVKA.isZero()) {
+    const bool flat = worker.DOHODNINAPAVSAL != 0;
+    if (!allowanceTaxable(out, header.TIP, last.found, flat)) {
         if (notify)
             notify({QStringLiteral(" OPOZORILO!   Delavec: ") + mz::rightTrimmed(worker.IME)
                         + QStringLiteral(" nima plačilne liste zadnje plače (%1): regresa ni mogoče obdavčiti!")
@@ -199,7 +202,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
         contributions(ctx, holidayContributionBase(header, out), employer, employee);
         const Decimal taxable = whole - Decimal(employee);
         std::optional<HolidayRate> rate;
-        if (last.found)
+        if (last.found || flat)
             rate = takeAverageRate(ctx, header, worker, last, taxable, out);
         const RowAmount tax = holidayTax(rate, taxable, out);
         results(out, whole, employer, employee, tax);
@@ -237,7 +240,7 @@ bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &w
     const Decimal taxable = secondPart - Decimal(employee);
     const Decimal wholeTaxable = Decimal(first) - Decimal(firstContributions) + taxable;
     std::optional<HolidayRate> rate;
-    if (last.found)
+    if (last.found || flat)
         rate = takeAverageRate(ctx, header, worker, last, wholeTaxable, out);
     const RowAmount wholeTax = holidayTax(rate, wholeTaxable, out);
     RowAmount tax = Decimal(wholeTax) - Decimal(firstTax);

@@ -18,9 +18,10 @@ namespace payroll {
 // from `settings` and the header, as a regular month takes them for that gross) with a
 // twelfth of the allowance's taxable part added, a flat-rate worker at his flat rate. A
 // second part's tax is the whole allowance's less what its first part was taxed, never
-// below 0. The allowance itself takes no relief. False when
-// the row cannot be calculated (no last pay to take the rate from and no rate of an
-// earlier calculation): the message names the worker and the row is left as it was.
+// below 0. The allowance itself takes no relief. Without the last pay the row's own
+// rate stands. False when the row cannot be calculated (an allowance with no last pay to
+// take the rate from and no rate in the row: payroll/untaxedallowance.h): the message
+// names the worker and the row is left as it was.
 bool calculateHolidayRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,
                          const RunSettings &settings, const std::function<void(const RowMessage &)> &notify = {});
 

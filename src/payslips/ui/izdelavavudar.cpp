@@ -25,6 +25,7 @@ struct RunResult {
     PayslipRun::Outcome outcome = PayslipRun::Done;
     payroll::SheetPeriod sheet;
     QStringList rek1Untaken;
+    QString untaxedAllowances;
 };
 } // namespace
 
@@ -109,6 +110,11 @@ bool W_Izdelava_Vudar::beforeRun()
                     true);
         return false;
     }
+    if (!check.untaxedAllowances.isEmpty()) {
+        mz::message(this, runCaption(), check.untaxedAllowances, mz::MessageIcon::Error, mz::OkButton, mz::NoButton,
+                    true);
+        return false;
+    }
     if (!check.sheetCalculated) {
         mz::message(this, runCaption(), sheetNotCalculatedText(period, check.sheet), mz::MessageIcon::Warning,
                     mz::OkButton, mz::NoButton, true);
@@ -136,6 +142,7 @@ bool W_Izdelava_Vudar::beforeRun()
         PayslipRun job(ctx, input);
         result.outcome = job.run(control);
         result.rek1Untaken = job.state().rek1Untaken;
+        result.untaxedAllowances = job.state().untaxedAllowances;
         result.sheet = payroll::sheetPeriod(store);
         return result;
     });
@@ -166,6 +173,10 @@ void W_Izdelava_Vudar::afterRun(const mz::JobResult &result)
     case PayslipRun::SheetNotCalculated:
         mz::message(this, runCaption(), sheetNotCalculatedText(period(), sheet), mz::MessageIcon::Warning, mz::OkButton,
                     mz::NoButton, true);
+        return;
+    case PayslipRun::AllowanceNotTaxed:
+        mz::message(this, runCaption(), run.untaxedAllowances, mz::MessageIcon::Error, mz::OkButton, mz::NoButton,
+                    true);
         return;
     case PayslipRun::InvalidPeriod:
         mz::message(this, QStringLiteral(" Opozorilo!"), data::invalidPeriodText(), mz::MessageIcon::Warning);

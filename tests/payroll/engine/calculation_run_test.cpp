@@ -5,6 +5,7 @@
 #include "payroll/engine/calculation_run.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
+#include "payroll/untaxedallowance.h"
 #include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
 #include "platform/core/text.h"
@@ -479,8 +480,10 @@ TEST_F(CalculationRunTest, AMonthWithoutHoursIsRefusedBeforeAnyRow)
 
 TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
 {
-    // Hired on 15.3., last day 10.11.: November warns of the last day and is paid;
-    // December, after the last day, is refused naming the worker and the last day.
+    // Hired on 15.3., last day 10.11.: March and November are paid, November warning of
+    // the last day; a month before the first day or after the last is refused naming the
+    // worker and that day. A year's further run before the hire year (no calendar month)
+    // is calculated with the warning.
     DELAVCI w;
     w.ID = fixtures::kWorkerMonthly;
     store->fetch(DELAVCI::KEY_SIFRA, w);
@@ -488,12 +491,23 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
     w.DATUMODHODA = mz::dayNumber(QDate(2012, 11, 10));
     store->put(w);
     addRow(fixtures::kWorkerMonthly, "0");
-    const struct { int year, month; bool hiredLater, lastDay, refused; } cases[] = {
-        {2012, 1, true, false, false},  {2012, 2, true, false, false},   {2012, 3, false, false, false},
-        {2011, 12, true, false, false}, {2012, 10, false, false, false}, {2012, 11, false, true, false},
-        {2012, 12, false, false, true}, {2013, 1, false, false, true},
+    const struct {
+        int year, month;
+        bool hiredLater, lastDay;
+        const char *refusedFor;   // the day named by the refusal; none when calculated
+    } cases[] = {
+        {2012, 1, false, false, "prvi dan zaposlitve 15.03.2012"},
+        {2012, 2, false, false, "prvi dan zaposlitve 15.03.2012"},
+        {2012, 3, false, false, nullptr},
+        {2011, 12, false, false, "prvi dan zaposlitve 15.03.2012"},
+        {2011, 13, true, false, nullptr},
+        {2012, 10, false, false, nullptr},
+        {2012, 11, false, true, nullptr},
+        {2012, 12, false, false, "zadnji dan zaposlitve 10.11.2012"},
+        {2013, 1, false, false, "zadnji dan zaposlitve 10.11.2012"},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.month).arg(c.year).toStdString());
         PLACA h = header;
         h.LETO = c.year;
         h.MESEC = quint8(c.month);
@@ -502,27 +516,26 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
         if (!store->fetch(PLACA::KEY_LETOMESEC, existing))
             store->add(h);
         const QStringList texts = run(c.year, c.month);
-        EXPECT_EQ(texts.filter(QStringLiteral("Delavec: Novak Janez: zaposlitev se začne šele 15.03.2012!")).size(), c.hiredLater ? 1 : 0)
-            << c.month << "/" << c.year;
-        EXPECT_EQ(texts.filter(QStringLiteral(": zadnji dan zaposlitve 10.11.2012.")).size(), c.lastDay ? 1 : 0)
-            << c.month << "/" << c.year;
+        EXPECT_EQ(texts.filter(QStringLiteral("Delavec: Novak Janez: zaposlitev se začne šele 15.03.2012!")).size(), c.hiredLater ? 1 : 0);
+        EXPECT_EQ(texts.filter(QStringLiteral(": zadnji dan zaposlitve 10.11.2012.")).size(), c.lastDay ? 1 : 0);
         EXPECT_TRUE(texts.filter(QStringLiteral("ni več zaposlen")).isEmpty());
-        if (c.refused) {
-            ASSERT_EQ(texts.size(), 1) << c.month << "/" << c.year;
-            EXPECT_TRUE(texts.first().contains(QStringLiteral("prenehalo pred %1. mesecem %2").arg(c.month).arg(c.year)));
-            EXPECT_TRUE(texts.first().contains(QStringLiteral("(zadnji dan zaposlitve 10.11.2012)")));
+        if (c.refusedFor) {
+            ASSERT_EQ(texts.size(), 1);
+            EXPECT_EQ(texts.first(), leftOnSheetText({QStringLiteral("Novak Janez (%1)").arg(QLatin1String(c.refusedFor))},
+                                                     c.year, c.month));
+            EXPECT_TRUE(texts.first().contains(QStringLiteral("v %1. mesecu %2 niso zaposleni").arg(c.month).arg(c.year)));
             EXPECT_TRUE(texts.first().contains(QStringLiteral("F5 Nova plača")));
         } else {
-            EXPECT_TRUE(texts.filter(QStringLiteral("ni mogoče obračunati")).isEmpty()) << c.month << "/" << c.year;
+            EXPECT_TRUE(texts.filter(QStringLiteral("ni mogoče obračunati")).isEmpty());
         }
     }
 }
 
-TEST_F(CalculationRunTest, EveryLeaverOnTheSheetIsNamedInTheSheetsOrder)
+TEST_F(CalculationRunTest, EveryWorkerNotEmployedInTheMonthIsNamedInTheSheetsOrder)
 {
-    // December 2012: a last day on 30.11. and one a year before are named, in the
-    // sheet's order of worker codes; a last day on 1.12. is paid for December; a row
-    // without its worker names nobody.
+    // December 2012: a last day on 30.11. and one a year before, and a first day in
+    // January, are named, in the sheet's order of worker codes; a last day on 1.12. and a
+    // first day on 31.12. are paid for December; a row without its worker names nobody.
     const auto leaves = [&](qint32 id, const QDate &last) {
         DELAVCI w;
         w.ID = id;
@@ -534,8 +547,18 @@ TEST_F(CalculationRunTest, EveryLeaverOnTheSheetIsNamedInTheSheetsOrder)
     const QString hourly = leaves(fixtures::kWorkerHourly, QDate(2012, 11, 30));
     leaves(fixtures::kWorkerFlatRate, QDate(2012, 12, 1));
     const QString inactive = leaves(fixtures::kWorkerInactive, QDate(2011, 12, 31));
+    const auto starts = [&](qint32 id, const QDate &first) {
+        DELAVCI w;
+        w.ID = id;
+        store->fetch(DELAVCI::KEY_SIFRA, w);
+        w.DATUMPRIHODA = mz::dayNumber(first);
+        store->put(w);
+        return mz::rightTrimmed(w.IME);
+    };
+    const QString monthly = starts(fixtures::kWorkerMonthly, QDate(2013, 1, 2));
+    starts(fixtures::kWorkerLoan, QDate(2012, 12, 31));
     for (qint32 id : {fixtures::kWorkerInactive, 9999, fixtures::kWorkerFlatRate, fixtures::kWorkerHourly,
-                      fixtures::kWorkerMonthly})
+                      fixtures::kWorkerMonthly, fixtures::kWorkerLoan})
         addRow(id, "0");
     PLACA h = header;
     h.LETO = 2012;
@@ -546,9 +569,95 @@ TEST_F(CalculationRunTest, EveryLeaverOnTheSheetIsNamedInTheSheetsOrder)
     const QStringList texts = run(2012, 12);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts.first(),
-              leftOnSheetText({hourly + QStringLiteral(" (zadnji dan zaposlitve 30.11.2012)"),
+              leftOnSheetText({monthly + QStringLiteral(" (prvi dan zaposlitve 02.01.2013)"),
+                               hourly + QStringLiteral(" (zadnji dan zaposlitve 30.11.2012)"),
                                inactive + QStringLiteral(" (zadnji dan zaposlitve 31.12.2011)")},
                               2012, 12));
+}
+
+// A holiday allowance the run has no rate for (no slip of the last pay with a gross, no
+// rate in the row, no flat rate) stops the run before any row is calculated, naming each
+// such worker, why and what the clerk does; every other way to a rate lets it go on.
+TEST_F(CalculationRunTest, AnAllowanceWithoutARateStopsTheRunNamingTheWorker)
+{
+    // The hourly worker has May's slip: his allowance is taxed at its rate in every case.
+    LISTA may;
+    may.LETO = 2012;
+    may.MESEC = 5;
+    may.ID = fixtures::kWorkerHourly;
+    may.BOD = d("1400.00");
+    may.PRISPEVKIIZPLACE = d("309.40");
+    may.DOHODNINA = d("100.00");
+    store->add(may);
+    const Decimal untouched = d("1.23");   // in every row before the run
+    const struct {
+        const char *what;
+        quint8 kind;
+        const char *allowance, *secondPart, *percent;
+        bool flat = false;
+        QDate firstDay = {};
+        bool noPayMonth = false;
+        const char *named = nullptr;   // the workers the run names; none when it goes on
+    } cases[] = {
+        {"no slip of May, no rate", HolidayAllowanceRun, "1200", "0", "0", false, {}, false, "Novak Janez"},
+        {"employed only after May", HolidayAllowanceRun, "1200", "0", "0", false, QDate(2012, 6, 15), false,
+         "Novak Janez (prvi dan zaposlitve 15.06.2012)"},
+        {"no pay month in the header", HolidayAllowanceRun, "1200", "0", "0", false, {}, true,
+         "Novak Janez, Kovač Marija"},
+        {"a rate typed into the row", HolidayAllowanceRun, "1200", "0", "20.00"},
+        {"no allowance for him", HolidayAllowanceRun, "0", "0", "0"},
+        {"a flat-rate worker", HolidayAllowanceRun, "1200", "0", "0", true},
+        {"a second part", HolidayAllowanceSecondPart, "600", "0", "0", false, {}, false, "Novak Janez"},
+        {"a second part calculated before", HolidayAllowanceSecondPart, "1800", "600", "0", false, {}, false,
+         "Novak Janez"},
+        {"a second part with a rate typed in", HolidayAllowanceSecondPart, "600", "0", "20.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*store);   // each case from the set-up as it was
+        PLACA h = header;
+        h.MESEC = 13;
+        h.TIP = c.kind;
+        h.LETOPLACE = c.noPayMonth ? 0 : 2012;
+        h.MESECPLACE = c.noPayMonth ? 0 : 5;
+        h.REGRESBREZ = 0;
+        store->add(h);
+        DELAVCI w;
+        w.ID = fixtures::kWorkerMonthly;
+        ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, w));
+        if (c.firstDay.isValid())
+            w.DATUMPRIHODA = mz::dayNumber(c.firstDay);
+        w.DOHODNINAPAVSAL = c.flat ? 1 : 0;
+        store->put(w);
+        for (const qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly}) {
+            addRow(id, "0");
+            OBRACUN r = row(id);
+            r.K026 = d(id == fixtures::kWorkerMonthly ? c.allowance : "1200");
+            r.K026_VNOS = d(id == fixtures::kWorkerMonthly ? c.secondPart : "0");
+            r.REGRESPROCENTDAVKA = d(id == fixtures::kWorkerMonthly ? c.percent : "0");
+            r.NETO = untouched;
+            store->put(r);
+        }
+        payroll::recordSheetPeriod(*store, 2012, 13, SheetState::Prepared);
+        fixtures::RecordedJob job;
+        const bool done = CalculationRun(*ctx, 2012, 13).run(job);
+        const QStringList said = texts(job);
+        if (c.named) {
+            EXPECT_FALSE(done);
+            EXPECT_EQ(said, QStringList{untaxableAllowancesText(QString::fromUtf8(c.named).split(QStringLiteral(", ")), h)});
+            EXPECT_EQ(job.notices().value(0).kind, mz::JobNotice::Error);
+            EXPECT_EQ(Decimal(row(fixtures::kWorkerMonthly).NETO), untouched);
+            EXPECT_EQ(Decimal(row(fixtures::kWorkerHourly).NETO), untouched);
+            EXPECT_EQ(sheetPeriod(*store).state, SheetState::Prepared);
+            EXPECT_TRUE(said.value(0).contains(c.noPayMonth ? QStringLiteral("\"Leto plače\" in \"Mesec plače\"")
+                                                            : QStringLiteral("plačilne liste plače 05/2012")));
+        } else {
+            EXPECT_TRUE(done) << said.join('\n').toStdString();
+            EXPECT_NE(Decimal(row(fixtures::kWorkerHourly).NETO), untouched);
+            EXPECT_NE(Decimal(row(fixtures::kWorkerMonthly).NETO), untouched);
+            EXPECT_TRUE(said.filter(QStringLiteral("Regresa ni mogoče obdavčiti")).isEmpty());
+        }
+    }
 }
 
 TEST_F(CalculationRunTest, LeaveCountersAreKeptForEveryKindOfRun)
@@ -798,6 +907,9 @@ TEST_F(CalculationRunTest, AHeaderWithoutMinimumWageIsNamedAtTheEnd)
     ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, june));
     june.MINIMALNAPLACA = d("763.06");
     store->put(june);
+    monthly = row(fixtures::kWorkerMonthly);   // the allowance's run cleared June's amount
+    monthly.K001 = d("1500.00");
+    store->put(monthly);
     texts = run(2012, 6);
     EXPECT_EQ(texts.last(), QStringLiteral(" Obračun plač je končan! "));
 }

@@ -131,6 +131,24 @@ TEST_F(HolidayRowTest, WithoutTheLastPayTheRowsEarlierRateStandsAndNoneIsNotSile
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("Test Delavec nima plačilne liste zadnje plače (05/2012)")));
     EXPECT_TRUE(row.NETO.isZero());
+
+    // No allowance paid: nothing to tax, and nothing of an earlier month stays in the row.
+    OBRACUN nothingPaid = untouched;
+    nothingPaid.K026 = 0;
+    nothingPaid.NETO = d("500");
+    nothingPaid.BOD = d("900");
+    row = nothingPaid;
+    ASSERT_TRUE(calculate());
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_TRUE(row.NETO.isZero());
+    EXPECT_TRUE(row.BOD.isZero());
+
+    // A flat-rate worker's rate needs no last pay: 25 % of 1,200.00 less 265.20.
+    worker.DOHODNINAPAVSAL = 1;
+    row = untouched;
+    ASSERT_TRUE(calculate());
+    EXPECT_EQ(Decimal(row.REGRESPROCENTDAVKA), d("25.00"));
+    EXPECT_EQ(Decimal(row.DOHODNINA), d("233.70"));
 }
 
 TEST_F(HolidayRowTest, FlatRateWorkersPayTheirRateInBothKinds)
