@@ -117,8 +117,9 @@ void SlipGatherer::gather(const LISTA &slip, qint32 taxYear)
         a.BRUTO += converted(slip.BOD);
         a.PRISPEVKI += converted(slip.PRISPEVKIIZPLACE);
     }
+    const IncomeSource run{IncomeSource::PayRun, qint64(slip.LETO) * 256 + slip.MESEC};
     for (const Part &p : parts)
-        adder_.add(IncomeItemKey{taxYear, slip.MESEC, slip.ID, p.code}, slip.DATUMNAKAZILA, p.amounts);
+        adder_.add(IncomeItemKey{taxYear, slip.MESEC, slip.ID, p.code}, slip.DATUMNAKAZILA, p.amounts, run);
 }
 
 void S_DOHODNINA_IZLISTE(mz::Store &store, qint32 worker, qint32 year, quint8 month, qint32 taxYear)
@@ -169,7 +170,8 @@ qint64 gatherOtherIncome(mz::Store &store, IncomeAdder &adder, const GatheringIn
         if (kind == 5)
             a.PRISPEVKI = r.POSLOVODENJE_406_ZNESEK;
         // The rows take the window's tax year, whatever the record's own year.
-        adder.add(IncomeItemKey{in.taxYear, r.MESEC, r.SDELAVEC, code}, r.DATUM, a);
+        adder.add(IncomeItemKey{in.taxYear, r.MESEC, r.SDELAVEC, code}, r.DATUM, a,
+                  IncomeSource{IncomeSource::Record, r.rowId});
         control.progress(++done, total);
     }
     return done;

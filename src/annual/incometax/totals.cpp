@@ -1,6 +1,7 @@
 #include "annual/incometax/totals.h"
 
 #include "data/company.h"
+#include "platform/store/rows.h"
 #include "platform/store/store.h"
 
 namespace annual::incometax {
@@ -56,38 +57,39 @@ IncomeAdder::IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writi
 
 qint16 IncomeAdder::taxOffice(qint32 worker)
 {
-    const auto found = offices_.constFind(worker);
-    if (found != offices_.constEnd())
-        return *found;
     if (!workers_)
         workers_ = std::make_unique<mz::GroupReader<DELAVCI>>(store_, DELAVCI::KEY_SIFRA, 1, mz::Where(),
                                                               QStringList{QStringLiteral("ID_DAVCNAIZPOSTAVA")});
     DELAVCI key;
     key.ID = worker;
     const std::span<const DELAVCI> rows = workers_->read(key);
-    const qint16 office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
-    offices_.insert(worker, office);
-    return office;
+    return rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
 }
 
-const IncomeAdder::YearRows &IncomeAdder::yearRows(qint32 taxYear)
+IncomeAdder::Year &IncomeAdder::year(qint32 taxYear)
 {
-    auto found = years_.constFind(taxYear);
-    if (found == years_.constEnd()) {
-        const mz::Where ofYear = mz::Where().eq("LETO", taxYear);
-        found = years_.insert(taxYear, YearRows{store_.count(DOHODNINA::table(), ofYear) > 0,
-                                                store_.count(DOHODNINAPOSTAVKA::table(), ofYear) > 0});
+    auto found = years_.find(taxYear);
+    if (found == years_.end()) {
+        Year y;
+        if (writing_ == Writing::TotalsAtFinish) {
+            const mz::Where ofYear = mz::Where().eq("LETO", taxYear);
+            y.fresh = store_.count(DOHODNINA::table(), ofYear) == 0
+                      && store_.count(DOHODNINAPOSTAVKA::table(), ofYear) == 0;
+            if (y.fresh)
+                freshYears_.append(taxYear);
+        }
+        found = years_.insert(taxYear, y);
     }
     return *found;
 }
 
-void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts, bool mayExist)
+void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts)
 {
     total_.clear();
     total_.LETO = taxYear;
     total_.ID_DELAVEC = worker;
     total_.ID_PREJEMEK = code;
-    if (mayExist && store_.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, total_)) {
+    if (store_.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, total_)) {
         amounts.addTo(total_);
         store_.put(total_);
         return;
@@ -102,7 +104,7 @@ void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const I
     store_.add(total_);
 }
 
-void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts)
+void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist)
 {
     auto keyOf = [&key](DOHODNINAPOSTAVKA &item) {
         item.clear();
@@ -112,50 +114,82 @@ void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const I
         item.ID_PREJEMEK = key.code;
     };
     keyOf(item_);
-    const Key kept{(qint64(key.taxYear) << 32) | quint32(key.worker), (qint64(key.month) << 32) | quint32(key.code)};
-    bool found;
-    if (writing_ == Writing::AtOnce)
-        found = store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_);
-    else if (const auto row = itemRows_.constFind(kept); row != itemRows_.constEnd())
-        found = store_.fetchRow(item_, *row);
-    else
-        found = yearRows(key.taxYear).items && store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_);
-    if (found) {
+    if (mayExist && store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_)) {
         amounts.addTo(item_);   // the item keeps the date of its first source
         store_.put(item_);
-    } else {
-        keyOf(item_);
-        item_.DATUM = paid;
-        amounts.addTo(item_);
-        store_.add(item_);
+        return;
     }
-    if (writing_ == Writing::TotalsAtFinish)
-        itemRows_.insert(kept, item_.rowId);
+    keyOf(item_);
+    item_.DATUM = paid;
+    amounts.addTo(item_);
+    store_.add(item_);
 }
 
-void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts)
+void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts,
+                      const IncomeSource &source)
 {
-    if (writing_ == Writing::AtOnce) {
-        addToTotal(key.taxYear, key.worker, key.code, amounts, true);
-    } else {
-        yearRows(key.taxYear);   // before anything of the year is written
-        const Key totalKey{(qint64(key.taxYear) << 32) | quint32(key.worker), key.code};
-        auto found = totalIndex_.constFind(totalKey);
-        if (found == totalIndex_.constEnd()) {
-            found = totalIndex_.insert(totalKey, qsizetype(totals_.size()));
-            totals_.push_back(TotalSum{key.taxYear, key.worker, key.code, {}});
-        }
-        totals_[size_t(*found)].amounts += amounts;
+    Year &y = year(key.taxYear);
+    if (!y.fresh) {
+        addToTotal(key.taxYear, key.worker, key.code, amounts);
+        addToItem(key, paid, amounts, true);
+        return;
     }
-    addToItem(key, paid, amounts);
+    // An item of this month and code from another source may be this one's: a worker's
+    // slips of two runs of one month number, two records of one kind and month.
+    const qint64 slotKey = (qint64(key.month) << 32) | quint32(key.code);
+    auto slot = y.sources.find(slotKey);
+    if (slot == y.sources.end())
+        slot = y.sources.insert(slotKey, Year::Slot{source, false});
+    else if (!(slot->first == source))
+        slot->shared = true;
+    addToItem(key, paid, amounts, slot->shared);
+}
+
+void IncomeAdder::totalsFromItems(qint32 taxYear)
+{
+    // The sums of the year's items by worker and code, summed by SQLite in its key's
+    // order (the amounts are whole cents), and the workers read beside them in the same
+    // order.
+    mz::Rows sums(store_,
+                  QStringLiteral("SELECT \"ID_DELAVEC\", \"ID_PREJEMEK\", SUM(\"BRUTO\"), SUM(\"STROSKI\"), "
+                                 "SUM(\"AKONTACIJA\"), SUM(\"AKONTACIJATUJINA\"), SUM(\"PRISPEVKI\"), "
+                                 "SUM(\"SAMOPRISPEVKI\"), SUM(\"SINDIKATCLANARINA\") FROM \"DOHODNINAPOSTAVKA\" "
+                                 "WHERE \"LETO\" = ? GROUP BY \"ID_DELAVEC\", \"ID_PREJEMEK\" "
+                                 "ORDER BY \"ID_DELAVEC\", \"ID_PREJEMEK\""),
+                  {taxYear});
+    mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, {QStringLiteral("ID_DAVCNAIZPOSTAVA")});
+    constexpr int places = mz::FieldTraits<decltype(DOHODNINAPOSTAVKA::BRUTO)>::places;   // as every amount of an item
+    bool anyWorker = false;
+    qint32 worker = 0;
+    qint16 office = 0;
+    while (sums.next()) {
+        if (!anyWorker || qint32(sums.integer(0)) != worker) {
+            DELAVCI key;
+            key.ID = qint32(sums.integer(0));
+            const std::span<const DELAVCI> rows = workers.readNext(key);
+            office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
+            worker = key.ID;
+            anyWorker = true;
+        }
+        total_.clear();
+        total_.LETO = taxYear;
+        total_.ID_DELAVEC = worker;
+        total_.ID_PREJEMEK = qint32(sums.integer(1));
+        total_.DAVCNASTEVILKA = payer_;
+        total_.ID_DAVCNAIZPOSTAVA = office;
+        IncomeAmounts{sums.amount(2, places), sums.amount(3, places), sums.amount(4, places), sums.amount(5, places),
+                      sums.amount(6, places), sums.amount(7, places), sums.amount(8, places)}
+            .addTo(total_);
+        store_.add(total_);
+    }
 }
 
 void IncomeAdder::finish()
 {
-    for (const TotalSum &t : totals_)
-        addToTotal(t.taxYear, t.worker, t.code, t.amounts, yearRows(t.taxYear).totals);
-    totals_.clear();
-    totalIndex_.clear();
+    for (const qint32 taxYear : std::as_const(freshYears_))
+        totalsFromItems(taxYear);
+    freshYears_.clear();
+    years_.clear();
 }
 
 } // namespace annual::incometax

@@ -11,11 +11,10 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace mz {
 class Store;
@@ -48,13 +47,25 @@ struct IncomeItemKey {
 // fifteen characters (blank when the company is missing).
 QString payerTaxNumber(mz::Store &store);
 
-// Adds sources to totals and items. The workers' tax offices are read once each.
+// Where amounts come from: a pay run, whose slips (one a worker) each add an item once
+// per income code, or an other-income record.
+struct IncomeSource {
+    enum Kind { PayRun, Record };
+    Kind kind = Record;
+    qint64 id = 0;   // the run's year * 256 + month; the record's row
+    bool operator==(const IncomeSource &) const = default;
+};
+
+// Adds sources to totals and items.
 //
 // Written at once (the default), every add reads and writes its total and its item.
-// A gathering of many sources keeps the totals in memory instead and writes each once
-// in finish(), in the order they were first met; its items are still written as they
-// come, but an item is looked for in the store only when the tax year held items
-// before the adder first met the year (or when the adder wrote it itself).
+//
+// A gathering of many sources into a tax year that holds no totals and no items yet
+// keeps nothing of the year in memory: its items are written as they come, one looked
+// for in the store only when another source has added an item of the same month and
+// income code before; its totals are written in finish(), worker by worker, each the
+// sums of its items, which the adder alone made. A year that held rows before is
+// written at once.
 class IncomeAdder {
 public:
     enum class Writing { AtOnce, TotalsAtFinish };
@@ -62,40 +73,38 @@ public:
 
     // Adds `amounts` to the total and the item of `key`, making either when missing;
     // `paid` is the date a new item takes. Throws mz::StoreError.
-    void add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts);
+    void add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts,
+             const IncomeSource &source = {});
     // Writes the totals kept for the end (TotalsAtFinish; nothing otherwise). Throws
     // mz::StoreError.
     void finish();
 
 private:
-    qint16 taxOffice(qint32 worker);
-    void addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts, bool mayExist);
-    void addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts);
-    // Whether the year held rows of each table before the adder first met it.
-    struct YearRows {
-        bool totals = false, items = false;
+    // What the adder knows of a tax year: whether it held rows before the adder first met
+    // it, and by month and income code the source of its first item and whether another
+    // source added one too.
+    struct Year {
+        bool fresh = false;   // TotalsAtFinish, and no total and no item before
+        struct Slot {
+            IncomeSource first;
+            bool shared = false;
+        };
+        QHash<qint64, Slot> sources;   // by month << 32 | code
     };
-    const YearRows &yearRows(qint32 taxYear);
+    Year &year(qint32 taxYear);
+    qint16 taxOffice(qint32 worker);
+    void addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts);
+    void addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist);
+    void totalsFromItems(qint32 taxYear);
 
     mz::Store &store_;
     QString payer_;
     Writing writing_;
-    QHash<qint32, qint16> offices_;
     std::unique_ptr<mz::GroupReader<DELAVCI>> workers_;   // a worker's tax office, when first asked
     DOHODNINA total_;
     DOHODNINAPOSTAVKA item_;
-
-    // TotalsAtFinish: the totals' sums so far, in the order first met, and the row of
-    // every item written.
-    struct TotalSum {
-        qint32 taxYear, worker, code;
-        IncomeAmounts amounts;
-    };
-    std::vector<TotalSum> totals_;
-    using Key = std::pair<qint64, qint64>;   // tax year and worker; month and code
-    QHash<Key, qsizetype> totalIndex_;
-    QHash<Key, qint64> itemRows_;
-    QHash<qint32, YearRows> years_;
+    QHash<qint32, Year> years_;
+    QList<qint32> freshYears_;   // in the order first met
 };
 
 } // namespace annual::incometax

@@ -162,6 +162,39 @@ TEST_F(SlipGathering, ANewTotalTakesThePayerAndTheWorkersTaxOffice)
     EXPECT_EQ(rows, QStringList({"1 SI1234567890123 17", "999 SI1234567890123 0"}));
 }
 
+TEST_F(SlipGathering, TwoRunsOfOneMonthPaidInTurnShareEachWorkersItem)
+{
+    // December of two years paid on one day, their slips stored in turn, so that each
+    // run's slip of a worker comes after the other run's has made the worker's item:
+    // every worker keeps one item of month 12, with both slips' gross and the date of
+    // the first; the totals are the sums of the items.
+    addRun(*store, 2011, 12, 1);
+    addRun(*store, 2012, 12, 1);
+    const QDate paid(2012, 12, 28);
+    const struct {
+        qint32 year, worker;
+        const char *gross;
+    } slips[] = {{2011, 1, "100.00"}, {2012, 2, "20.00"}, {2011, 2, "200.00"}, {2012, 1, "10.00"}, {2011, 4, "400.00"}};
+    for (const auto &slip : slips)
+        fixtures::addPaidSlip(*store, {slip.year, 12, slip.worker, paid, dec(slip.gross), z, z,
+                                       {{"001", dec(slip.gross), z}}});
+    GatheringInput in;
+    in.taxYear = 2012;
+    in.from = QDate(2012, 1, 1);
+    in.to = QDate(2012, 12, 31);
+    in.slips = true;
+    in.digestAsked = yearDigest(*store, 2012);
+    mz::JobControl control;
+    mz::Transaction tx(*store);
+    EXPECT_EQ(gatherIncome(*store, in, control).slips, 5);
+    tx.commit();
+    EXPECT_EQ(items(*store, 2012), QStringList({"12/1/1101 28.12.2012 110.00", "12/2/1101 28.12.2012 220.00",
+                                                "12/4/1101 28.12.2012 400.00"}));
+    EXPECT_EQ(totals(*store, 2012), QStringList({"1/1101 110.00|0.00|0.00|0.00|0.00|0.00",
+                                                 "2/1101 220.00|0.00|0.00|0.00|0.00|0.00",
+                                                 "4/1101 400.00|0.00|0.00|0.00|0.00|0.00"}));
+}
+
 // The fixture year with its other income, gathered with every box checked.
 class YearGathering : public fixtures::CompanyTest {
 protected:
