@@ -3,9 +3,11 @@
 //   items (and the 12,000 of a year of 1,000 workers), beside the limit probe
 //   (month_probe.h) that reads the same slips and items in one pass each and writes the
 //   same rows through SQLite's C API;
-// - VIR.DAT of a year of three income codes per worker, beside a probe reading the same
-//   totals and each worker once through SQLite's C API and writing the same bytes with
-//   plain snprintf (compared byte for byte; each keeps its best of three).
+// - VIR.DAT of a year of three income codes per worker written to its file, beside a
+//   probe reading the same totals and each worker once through SQLite's C API and
+//   writing the same bytes with plain snprintf and unlocked stdio into a temporary file
+//   put in place as the program puts its own (the files compared byte for byte; each
+//   keeps its best of three).
 // - deleting months 1-15 of that gathered year, and of a year of 1,000 workers (every
 //   item goes, every total with it), beside the probe reading the same items and totals
 //   and doing the same deletes through SQLite's C API: the items in one statement, as
@@ -14,6 +16,7 @@
 
 #include "size.h"
 #include "main.h"
+#include "durable_file.h"
 #include "annual/incometax/deletion.h"
 #include "annual/incometax/gathering.h"
 #include "annual/incometax/taxfiles.h"
@@ -21,6 +24,7 @@
 #include "year_company.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <benchmark/benchmark.h>
 #include <optional>
 
@@ -148,8 +152,8 @@ void addTotals(mz::Store &store)
 
 // The probe's VIR.DAT: the same totals and each worker once read through SQLite's C
 // API, the same bytes written with plain snprintf (the year company's names and tax
-// numbers are ASCII).
-double probeVirFile(const QString &path, std::string *bytes, qint64 *lines)
+// numbers are ASCII) and unlocked stdio into `target`, put in place durably.
+double probeVirFile(const QString &path, const QString &target, qint64 *lines)
 {
     probe::Db db(path);
     QElapsedTimer timer;
@@ -159,8 +163,9 @@ double probeVirFile(const QString &path, std::string *bytes, qint64 *lines)
                                     "ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK");
     sqlite3_stmt *worker =
         db.prepare("SELECT IME, DAVCNA, BREZSPLOSNEOLAJSAVE FROM DELAVCI WHERE ID = ? ORDER BY ROW_ID LIMIT 1");
-    std::string &out = *bytes;
-    out.clear();
+    const QByteArray temporary = (target + QStringLiteral(".probe")).toLocal8Bit();
+    FILE *f = std::fopen(temporary.constData(), "wb");
+    std::setvbuf(f, nullptr, _IOFBF, 256 << 10);   // the program's chunk
     qint64 n = 0, lastWorker = 0;
     char payer[9] = "", names[41] = "", taxNumber[9] = "", line[160];
     char relief = 'R';
@@ -224,7 +229,7 @@ double probeVirFile(const QString &path, std::string *bytes, qint64 *lines)
         amount(line + at, a[4]);
         at += 12;
         at += snprintf(line + at, sizeof line - size_t(at), "%14s\r\n", "");
-        out.append(line, size_t(at));
+        fwrite_unlocked(line, 1, size_t(at), f);
     }
     for (const Sum &sum : sums) {
         int at = snprintf(line, sizeof line, "13%s%07lld%48s%-4lld", payer, ++n, "", sum.code);
@@ -235,13 +240,21 @@ double probeVirFile(const QString &path, std::string *bytes, qint64 *lines)
         amount(line + at, sum.a[4]);
         at += 12;
         at += snprintf(line + at, sizeof line - size_t(at), "%14s\r\n", "");
-        out.append(line, size_t(at));
+        fwrite_unlocked(line, 1, size_t(at), f);
     }
+    bench::replaceDurably(f, temporary, target);
     sqlite3_finalize(rows);
     sqlite3_finalize(worker);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     *lines = n;
     return ms;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
 }
 
 void VirFileOfAYear(benchmark::State &state)
@@ -252,6 +265,7 @@ void VirFileOfAYear(benchmark::State &state)
     double programMs = 0, probeMs = 0;
     qint64 lines = 0, probeLines = 0;
     bool same = true;
+    const QString programPath = year.dir.filePath("VIR.DAT"), probePath = year.dir.filePath("PROBE.DAT");
     long peakGrowth = 0;
     for (auto _ : state)
         for (int round = 0; round < bench::turns(3); ++round) {
@@ -261,14 +275,22 @@ void VirFileOfAYear(benchmark::State &state)
                 peak.emplace();
             QElapsedTimer timer;
             timer.start();
-            const annual::incometax::TaxFile file = annual::incometax::buildVirFile(*year.store, 2013);
+            annual::incometax::TaxFile file;
+            QString error;
+            const bool written = annual::incometax::writeTaxFile(
+                programPath,
+                [&](const annual::incometax::TaxFileLines &out) {
+                    return annual::incometax::buildVirFile(*year.store, 2013, out);
+                },
+                &file, &error);
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             if (round == 0)
                 peakGrowth = peak->kib();
+            if (!written)
+                state.SkipWithError(qPrintable(error));
             lines = file.lines;
-            std::string bytes;
-            const double limit = probeVirFile(year.store->path(), &bytes, &probeLines);
-            same = same && bytes == file.bytes.toStdString();
+            const double limit = probeVirFile(year.store->path(), probePath, &probeLines);
+            same = same && readAll(programPath) == readAll(probePath);
             programMs = round == 0 ? ms : std::min(programMs, ms);
             probeMs = round == 0 ? limit : std::min(probeMs, limit);
         }

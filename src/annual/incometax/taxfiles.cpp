@@ -252,7 +252,7 @@ QByteArray amountField(const mz::Decimal &amount)
     return out;
 }
 
-TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
+TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileLines &out, const TaxFileProgress &progress)
 {
     TaxFile file;
     const mz::ReadTransaction reading(store);   // one picture of the year, one read lock
@@ -260,7 +260,8 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
     const qint64 total = store.count(DOHODNINA::table(), ofYear);
     if (progress)
         progress(0, total);
-    file.bytes.reserve(qsizetype(std::min<qint64>(total + 16, 1 << 20)) * (kVirWidth + 2));
+    QByteArray line;
+    line.reserve(kVirWidth + 2);
     QList<CodeTotal> totals;   // in the order the codes are first met
     QByteArray payer;
     const QByteArray yy = yearField(year);
@@ -328,23 +329,24 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
             totals.append(CodeTotal{d.ID_PREJEMEK, ascii(QString::number(d.ID_PREJEMEK), 4), {}, {}, {}, {}, {}});
             t = totals.end() - 1;
         }
-        const qsizetype start = file.bytes.size();
-        file.bytes += yy;
-        file.bytes += payer;
-        appendNumber(file.bytes, quint64(++file.lines), 7);
-        file.bytes += worker.taxNumber;
-        file.bytes += worker.names;
-        file.bytes += t->field;
-        appendAmount(file.bytes, d.BRUTO);
-        appendAmount(file.bytes, d.STROSKI);
-        appendAmount(file.bytes, d.PRISPEVKI);
-        appendAmount(file.bytes, d.AKONTACIJA);
-        file.bytes += worker.relief;
-        file.bytes += ' ';
-        appendAmount(file.bytes, d.AKONTACIJATUJINA);
-        file.bytes.append(14, ' ');
-        checkLine(file.bytes, start, kVirWidth, whose, virFileName());
-        file.bytes += "\r\n";
+        line.resize(0);
+        line += yy;
+        line += payer;
+        appendNumber(line, quint64(++file.lines), 7);
+        line += worker.taxNumber;
+        line += worker.names;
+        line += t->field;
+        appendAmount(line, d.BRUTO);
+        appendAmount(line, d.STROSKI);
+        appendAmount(line, d.PRISPEVKI);
+        appendAmount(line, d.AKONTACIJA);
+        line += worker.relief;
+        line += ' ';
+        appendAmount(line, d.AKONTACIJATUJINA);
+        line.append(14, ' ');
+        checkLine(line, 0, kVirWidth, whose, virFileName());
+        line += "\r\n";
+        out(line);
 
         t->gross += d.BRUTO;
         t->costs += d.STROSKI;
@@ -359,27 +361,44 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
         // Foreign tax alone brings no total line.
         if (t.gross.isZero() && t.costs.isZero() && t.advance.isZero() && t.contributions.isZero())
             continue;
-        const qsizetype start = file.bytes.size();
-        file.bytes += yy;
-        file.bytes += payer.isEmpty() ? QByteArray(8, ' ') : payer;
-        appendNumber(file.bytes, quint64(++file.lines), 7);
-        file.bytes.append(48, ' ');
-        file.bytes += t.field;
-        appendAmount(file.bytes, t.gross);
-        appendAmount(file.bytes, t.costs);
-        appendAmount(file.bytes, t.contributions);
-        appendAmount(file.bytes, t.advance);
-        file.bytes += "  ";
-        appendAmount(file.bytes, t.advanceAbroad);
-        file.bytes.append(14, ' ');
-        checkLine(file.bytes, start, kVirWidth, [&t] { return QStringLiteral("vsote prejemka %1").arg(t.code); },
+        line.resize(0);
+        line += yy;
+        line += payer.isEmpty() ? QByteArray(8, ' ') : payer;
+        appendNumber(line, quint64(++file.lines), 7);
+        line.append(48, ' ');
+        line += t.field;
+        appendAmount(line, t.gross);
+        appendAmount(line, t.costs);
+        appendAmount(line, t.contributions);
+        appendAmount(line, t.advance);
+        line += "  ";
+        appendAmount(line, t.advanceAbroad);
+        line.append(14, ' ');
+        checkLine(line, 0, kVirWidth, [&t] { return QStringLiteral("vsote prejemka %1").arg(t.code); },
                   virFileName());
-        file.bytes += "\r\n";
+        line += "\r\n";
+        out(line);
     }
     return file;
 }
 
+TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
+{
+    QByteArray bytes;
+    TaxFile file = buildVirFile(store, year, [&bytes](const QByteArray &line) { bytes += line; }, progress);
+    file.bytes = std::move(bytes);
+    return file;
+}
+
 TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
+{
+    QByteArray bytes;
+    TaxFile file = buildVirvdcFile(store, year, [&bytes](const QByteArray &line) { bytes += line; }, progress);
+    file.bytes = std::move(bytes);
+    return file;
+}
+
+TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileLines &out, const TaxFileProgress &progress)
 {
     TaxFile file;
     const PODJETJE company = data::readCompany(store, 1);
@@ -433,13 +452,34 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &pr
         line += ascii(QString(v.OZNAKA), 2);
         checkLine(line, 0, kVirvdcWidth, [&] { return QStringLiteral("%1 %2").arg(dependant, workerWho(w)); },
                   virvdcFileName());
-        file.bytes += line + "\r\n";
+        line += "\r\n";
+        out(line);
         if (progress)
             progress(file.lines, total);
     }
     withoutWorker.refuseAny();
     file.warning = missingDependantsText(workersWithoutDependants(store, year));
     return file;
+}
+
+bool writeTaxFile(const QString &path, const std::function<TaxFile(const TaxFileLines &)> &build, TaxFile *written,
+                  QString *error)
+{
+    constexpr qsizetype kChunk = 256 * 1024;
+    mz::SafeFile file(path);
+    if (!file.open(error))
+        return false;
+    QByteArray chunk;
+    chunk.reserve(kChunk);
+    *written = build([&](const QByteArray &line) {
+        chunk += line;
+        if (chunk.size() >= kChunk) {
+            file.write(chunk);
+            chunk.resize(0);
+        }
+    });
+    file.write(chunk);
+    return file.commit(error);
 }
 
 QStringList workersWithoutDependants(mz::Store &store, qint32 year)

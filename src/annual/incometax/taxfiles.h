@@ -49,6 +49,8 @@ struct TaxFile {
 };
 // `done` of `total` lines, as a build goes.
 using TaxFileProgress = std::function<void(qint64 done, qint64 total)>;
+// Where a file's lines go as they are built, each whole with its CR LF.
+using TaxFileLines = std::function<void(const QByteArray &line)>;
 
 // VIR.DAT of `year` from its DOHODNINA rows. Refused (TaxFileError) when a row's worker
 // is not on file, naming each such row by its worker's code, as VIRVDC.DAT is for a
@@ -58,6 +60,18 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
 // names the workers whom it leaves out (missingDependantsText). Throws TaxFileError,
 // mz::StoreError.
 TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &progress = {});
+// The same files with their lines handed to `out` as they are built, none kept (the
+// bytes of the answer stay empty); a refusal comes after lines were handed on.
+TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileLines &out, const TaxFileProgress &progress = {});
+TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileLines &out, const TaxFileProgress &progress = {});
+
+// Writes the file `build` makes (one of the two above, its lines handed to the writer)
+// to `path` as it is built, through the safe writer: the file's memory does not grow with
+// the year, and the old file stays until the new one is whole. `written` takes the
+// build's answer. False with `error` (naming the file) when the file could not be
+// written; throws what `build` throws, the old file then staying too.
+bool writeTaxFile(const QString &path, const std::function<TaxFile(const TaxFileLines &)> &build, TaxFile *written,
+                  QString *error);
 
 // Workers who got a relief for dependants on a pay slip paid in `year` but have no
 // dependant listed with months of support: the file has no line of theirs. In the order

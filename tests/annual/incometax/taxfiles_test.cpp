@@ -6,6 +6,7 @@
 #include "annual/incometax/taxfiles.h"
 #include "data/tables.h"
 #include "fixtures/company_folder.h"
+#include "fixtures/files.h"
 #include "fixtures/incometax.h"
 #include "platform/core/codepage.h"
 #include "platform/core/controlcharacters.h"
@@ -13,6 +14,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace annual::incometax;
@@ -61,6 +63,50 @@ TEST_F(TaxFiles, BothFilesAreWrittenByteForByte)
     EXPECT_EQ(vdc.lines, 2);   // the dependant without a first month is left out
     EXPECT_EQ(vdc.bytes, golden("VIRVDC.DAT"));
     linesOf(vdc.bytes, 119);
+}
+
+TEST_F(TaxFiles, AFileWrittenAsItIsBuiltIsTheBuildsOrTheOldOneStays)
+{
+    // Each file written to its place line by line is the one built whole; a build refused
+    // after lines went to the writer (a worker not on file comes after worker 2's line)
+    // leaves the old file whole and nothing else in the folder.
+    QTemporaryDir out;
+    for (const bool vir : {true, false}) {
+        const QString path = out.filePath(vir ? virFileName() : virvdcFileName());
+        fixtures::writeFile(path, "last year's file");
+        TaxFile written;
+        QString error;
+        ASSERT_TRUE(writeTaxFile(
+            path,
+            [&](const TaxFileLines &lines) {
+                return vir ? buildVirFile(*store, fixtures::kTaxFileYear, lines)
+                           : buildVirvdcFile(*store, fixtures::kTaxFileYear, lines);
+            },
+            &written, &error))
+            << error.toStdString();
+        EXPECT_EQ(fixtures::readAll(path), golden(vir ? "VIR.DAT" : "VIRVDC.DAT"));
+        EXPECT_EQ(written.lines, vir ? 7 : 2);
+        EXPECT_TRUE(written.bytes.isEmpty());
+    }
+    const QString path = out.filePath(virFileName());
+    fixtures::writeFile(path, "last year's file");
+    store->exec("UPDATE DOHODNINA SET ID_DELAVEC = 99 WHERE ID_PREJEMEK = 1230");
+    TaxFile written;
+    QString error;
+    int linesHanded = 0;
+    EXPECT_THROW(writeTaxFile(
+                     path,
+                     [&](const TaxFileLines &lines) {
+                         return buildVirFile(*store, fixtures::kTaxFileYear, [&](const QByteArray &line) {
+                             ++linesHanded;
+                             lines(line);
+                         });
+                     },
+                     &written, &error),
+                 TaxFileError);
+    EXPECT_GT(linesHanded, 0);
+    EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's file"));
+    EXPECT_EQ(fixtures::entries(out.path()), QStringList({virFileName(), virvdcFileName()}));
 }
 
 TEST_F(TaxFiles, EveryWorkerLineReadsBackAsItsTotal)

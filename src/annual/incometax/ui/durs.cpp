@@ -137,9 +137,17 @@ void W_Dohodnina_DURS::build(bool vir)
         bar_->setValue(int(std::min<qint64>(done, std::max<qint64>(total, 1))));
     };
     TaxFile file;
+    QString error;
+    bool written = false;
     try {
-        file = vir ? buildVirFile(ctx().store(), year_->value(), progress)
-                   : buildVirvdcFile(ctx().store(), year_->value(), progress);
+        // written as it is built: a large year's file is never held whole
+        written = writeTaxFile(
+            filePath(name),
+            [&](const TaxFileLines &out) {
+                return vir ? buildVirFile(ctx().store(), year_->value(), out, progress)
+                           : buildVirvdcFile(ctx().store(), year_->value(), out, progress);
+            },
+            &file, &error);
     } catch (const TaxFileError &e) {
         mz::message(this, fileCaption(name), QString::fromStdString(e.what()), mz::MessageIcon::Error, mz::OkButton,
                     mz::NoButton, true);
@@ -149,8 +157,7 @@ void W_Dohodnina_DURS::build(bool vir)
         return;
     }
     LOC.STEVEC = qint32(file.lines);
-    QString error;
-    if (!mz::writeFileSafely(filePath(name), file.bytes, &error)) {
+    if (!written) {
         mz::message(this, fileCaption(name), error, mz::MessageIcon::Error, mz::OkButton, mz::NoButton, true);
         return;
     }
