@@ -147,110 +147,159 @@ SlipGatherer::SlipGatherer(mz::Store &store, Writing writing)
     companyYearly_ = company.LETNISKLADUR;
 }
 
-const SlipGatherer::Worker &SlipGatherer::workerOf(qint32 worker)
+SlipGatherer::Worker SlipGatherer::readWorker(qint32 worker)
 {
-    auto found = workers_.constFind(worker);
-    if (found == workers_.constEnd()) {
-        DELAVCI key;
-        key.ID = worker;
-        // the first of the code, as a fetch by the key finds it; a missing worker reads as empty
-        const std::span<const DELAVCI> rows = workerReader_.read(key);
-        const DELAVCI &del = rows.empty() ? key : rows.front();
-        found = workers_.insert(
-            worker,
-            Worker{del.DATUMPRIHODA, del.DATUMODHODA, del.TEDENSKISKLADUR != 0 ? del.TEDENSKISKLADUR : companyWeekly_,
-                   yearlyHoursFund(del.TEDENSKISKLADUR, del.LETNISKLADUR, companyWeekly_, companyYearly_)});
-    }
-    return *found;
+    DELAVCI key;
+    key.ID = worker;
+    // the first of the code, as a fetch by the key finds it; a missing worker reads as empty
+    const std::span<const DELAVCI> rows = workerReader_.read(key);
+    const DELAVCI &del = rows.empty() ? key : rows.front();
+    return Worker{del.DATUMPRIHODA, del.DATUMODHODA,
+                  del.TEDENSKISKLADUR != 0 ? del.TEDENSKISKLADUR : companyWeekly_,
+                  yearlyHoursFund(del.TEDENSKISKLADUR, del.LETNISKLADUR, companyWeekly_, companyYearly_)};
 }
 
-std::pair<M4 &, bool> SlipGatherer::yearRow(qint32 worker, qint32 year)
+bool SlipGatherer::yearHadRows(qint32 year)
 {
-    if (writing_ == Writing::AtOnce) {
-        row_.clear();
-        row_.LETO = year;
-        row_.ID_DELAVEC = worker;
-        return {row_, !store_.fetch(M4::K_LETODELAVEC, row_)};
-    }
-    const std::pair<qint32, qint32> key{year, worker};
-    if (const auto found = rowIndex_.constFind(key); found != rowIndex_.constEnd())
-        return {rows_[size_t(*found)], false};
     auto had = yearHadRows_.constFind(year);
     if (had == yearHadRows_.constEnd())
         had = yearHadRows_.insert(year, yearHasRows(store_, year));
-    M4 &row = rows_.emplace_back();
-    rowIndex_.insert(key, qsizetype(rows_.size() - 1));
-    row.LETO = year;
-    row.ID_DELAVEC = worker;
-    return {row, !(*had && store_.fetch(M4::K_LETODELAVEC, row))};
+    return *had;
 }
 
-void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSums &sums)
+namespace {
+
+qint64 cents(const mz::Decimal &amount) { return amount.toUnits(2); }
+
+// A slip's figures into the year row's: opening it (`fresh`), else added to it.
+void addSlip(SlipGatherer::Figures &f, bool fresh, const SlipGatherer::Worker &del, qint32 year, qint32 month,
+             const SlipSums &sums, const mz::Decimal &contributions, qint32 baseYear)
 {
-    const Worker &del = workerOf(worker);
     const bool further = month > 12;
-    const int fromDay = dayIn(del.arrived, year, month, 1);
     const int toDay = dayIn(del.left, year, month, 31);
-
-    const qint32 baseYear = sums.compensation ? year - 1 : 0;
-    const mz::Decimal contributions = monthContributions(sums.contributionBase);
-
-    const auto [row, fresh] = yearRow(worker, year);
     if (fresh) {
         // A further run that opens the year's row stands for December.
         const int periodMonth = further ? 12 : month;
-        row.ID_DELAVEC = worker;
-        row.LETO = year;
-        row.ODDAN = quint8(fromDay);
-        row.ODMESEC = quint8(periodMonth);
-        row.DODAN = quint8(toDay);
-        row.DOMESEC = quint8(periodMonth);
-        setMonthFigures(row, sums, contributions, baseYear);
-        row.SIFRAPRIJAVE = 0;
-        row.TEDENSKISKLADUR = del.weekly;
-        row.LETNISKLADUR = del.yearly;
-    } else {
-        // A further run adds its figures without moving the period the months left.
-        if (!further) {
-            row.DOMESEC = quint8(month);
-            row.DODAN = quint8(toDay);
-        }
-        row.REDNOURE = wholeHours(mz::Decimal(row.REDNOURE) + sums.regularHours);
-        row.NADUREURE = wholeHours(mz::Decimal(row.NADUREURE) + sums.overtimeHours);
-        row.BRUTO = row.BRUTO + sums.pay;
-        row.PRISPEVKI = row.PRISPEVKI + contributions;
-        row.NADOMESTILOURE = wholeHours(mz::Decimal(row.NADOMESTILOURE) + sums.compensationHours);
-        if (row.LETOOSNOVE == 0)
-            row.LETOOSNOVE = baseYear;
+        f.fromDay = quint8(dayIn(del.arrived, year, month, 1));
+        f.fromMonth = quint8(periodMonth);
+        f.toDay = quint8(toDay);
+        f.toMonth = quint8(periodMonth);
+        f.regular = wholeHours(sums.regularHours);
+        f.overtime = wholeHours(sums.overtimeHours);
+        f.pay = cents(sums.pay);
+        f.contributions = cents(contributions);
+        f.compensation = wholeHours(sums.compensationHours);
+        f.baseYear = baseYear;
+        return;
     }
-    if (writing_ == Writing::AtOnce) {
-        if (fresh)
-            store_.add(row);
-        else
-            store_.put(row);
+    // A further run adds its figures without moving the period the months left.
+    if (!further) {
+        f.toMonth = quint8(month);
+        f.toDay = quint8(toDay);
+    }
+    f.regular = wholeHours(mz::Decimal(f.regular) + sums.regularHours);
+    f.overtime = wholeHours(mz::Decimal(f.overtime) + sums.overtimeHours);
+    f.pay += cents(sums.pay);
+    f.contributions += cents(contributions);
+    f.compensation = wholeHours(mz::Decimal(f.compensation) + sums.compensationHours);
+    if (f.baseYear == 0)
+        f.baseYear = baseYear;
+}
+
+SlipGatherer::Figures figuresOf(const M4 &row)
+{
+    return {row.ODDAN, row.ODMESEC, row.DODAN, row.DOMESEC, row.REDNOURE, row.NADUREURE, row.NADOMESTILOURE,
+            row.LETOOSNOVE, cents(row.BRUTO), cents(row.PRISPEVKI)};
+}
+
+void setFigures(M4 &row, const SlipGatherer::Figures &f)
+{
+    row.ODDAN = f.fromDay;
+    row.ODMESEC = f.fromMonth;
+    row.DODAN = f.toDay;
+    row.DOMESEC = f.toMonth;
+    row.REDNOURE = f.regular;
+    row.NADUREURE = f.overtime;
+    row.BRUTO = mz::Decimal::fromUnits(f.pay, 2);
+    row.PRISPEVKI = mz::Decimal::fromUnits(f.contributions, 2);
+    row.NADOMESTILOURE = f.compensation;
+    row.LETOOSNOVE = f.baseYear;
+}
+
+// A year row made by its first slip: the figures and the worker's funds, nothing else.
+void openRow(M4 &row, qint32 worker, qint32 year, const SlipGatherer::Worker &del, const SlipGatherer::Figures &f)
+{
+    row.clear();
+    row.ID_DELAVEC = worker;
+    row.LETO = year;
+    setFigures(row, f);
+    row.NADOMESTILOURE2 = 0;
+    row.LETOOSNOVE2 = 0;
+    row.SIFRAPRIJAVE = 0;
+    row.TEDENSKISKLADUR = del.weekly;
+    row.LETNISKLADUR = del.yearly;
+}
+
+} // namespace
+
+void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSums &sums)
+{
+    const qint32 baseYear = sums.compensation ? year - 1 : 0;
+    const mz::Decimal contributions = monthContributions(sums.contributionBase);
+
+    Figures now;   // the year row's figures with this slip's
+    Worker del;
+    if (writing_ == Writing::YearRowsAtFinish && !yearHadRows(year)) {
+        const std::pair<qint32, qint32> key{year, worker};
+        auto found = kept_.find(key);
+        const bool fresh = found == kept_.end();
+        if (fresh) {
+            found = kept_.insert(key, Kept{readWorker(worker), {}});
+            order_.push_back(key);
+        }
+        del = found->worker;
+        addSlip(found->figures, fresh, del, year, month, sums, contributions, baseYear);
+        now = found->figures;
+    } else {
+        del = readWorker(worker);
+        row_.clear();
+        row_.LETO = year;
+        row_.ID_DELAVEC = worker;
+        const bool fresh = !store_.fetch(M4::K_LETODELAVEC, row_);
+        if (!fresh)
+            now = figuresOf(row_);
+        addSlip(now, fresh, del, year, month, sums, contributions, baseYear);
+        if (fresh) {
+            openRow(row_, worker, year, del, now);
+            store_.add(row_);
+        } else {
+            setFigures(row_, now);
+            store_.put(row_);
+        }
     }
 
+    const bool further = month > 12;
     PM4 m;
     m.ID_DELAVEC = worker;
     m.LETO = year;
-    m.ODDAN = quint8(fromDay);
-    m.ODMESEC = further ? row.DOMESEC : quint8(month);
-    m.DODAN = further ? row.DODAN : quint8(toDay);
-    m.DOMESEC = further ? row.DOMESEC : quint8(month);
+    m.ODDAN = quint8(dayIn(del.arrived, year, month, 1));
+    m.ODMESEC = further ? now.toMonth : quint8(month);
+    m.DODAN = further ? now.toDay : quint8(dayIn(del.left, year, month, 31));
+    m.DOMESEC = further ? now.toMonth : quint8(month);
     setMonthFigures(m, sums, contributions, baseYear);
     store_.add(m);
 }
 
 void SlipGatherer::finish()
 {
-    for (M4 &row : rows_) {
-        if (row.rowId != 0)
-            store_.put(row);
-        else
-            store_.add(row);
+    M4 row;
+    for (const std::pair<qint32, qint32> &key : order_) {
+        const Kept &k = *kept_.constFind(key);
+        openRow(row, key.second, key.first, k.worker, k.figures);
+        store_.add(row);
     }
-    rows_.clear();
-    rowIndex_.clear();
+    kept_.clear();
+    order_.clear();
 }
 
 void S_M4_IZLISTE(mz::Store &store, qint32 worker, qint32 year, qint32 month)

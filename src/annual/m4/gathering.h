@@ -46,12 +46,13 @@ qint32 wholeHours(const mz::Decimal &hours);
 qint32 yearlyHoursFund(qint32 workerWeekly, qint32 workerYearly, qint32 companyWeekly, qint32 companyYearly);
 
 // Gathers the sums of pay slips into M4 and PM4; the company's hours funds are read
-// once, each worker's dates and funds once (those four fields alone).
+// once, a worker's dates and funds (those four fields alone) once per row gathered.
 //
 // Written at once (the default), every slip reads and writes its worker's year row. A
-// gathering of many slips keeps the year rows in memory instead and writes each once
-// in finish(), in the order first met; a year row is looked for in the store only when
-// the year held rows before the gatherer first met the year. The month rows are
+// gathering of many slips into a year that holds no year rows yet keeps instead, of
+// each worker met, only what the year row needs between slips (the worker's dates and
+// funds, the figures so far: some fifty bytes), and writes the rows in finish(), in the
+// order first met; a year that held rows is written at once. The month rows are
 // written as the slips come.
 class SlipGatherer {
 public:
@@ -64,24 +65,35 @@ public:
     // Throws mz::StoreError.
     void finish();
 
-private:
     // What a slip needs of its worker.
     struct Worker {
         qint32 arrived = 0, left = 0;  // day numbers
         qint32 weekly = 0, yearly = 0; // hours funds of the year row
     };
-    const Worker &workerOf(qint32 worker);
-    // The worker's year row, and whether it holds nothing yet (neither stored nor met).
-    std::pair<M4 &, bool> yearRow(qint32 worker, qint32 year);
+    // The figures of a year row that the slips make, between slips.
+    struct Figures {
+        quint8 fromDay = 0, fromMonth = 0, toDay = 0, toMonth = 0;
+        qint32 regular = 0, overtime = 0, compensation = 0, baseYear = 0;
+        qint64 pay = 0, contributions = 0; // in cents
+    };
+
+private:
+    Worker readWorker(qint32 worker);
+    bool yearHadRows(qint32 year);
 
     mz::Store &store_;
     Writing writing_;
     qint32 companyWeekly_ = 0, companyYearly_ = 0;
     mz::GroupReader<DELAVCI> workerReader_; // a worker's dates and funds
-    QHash<qint32, Worker> workers_;
-    M4 row_;                                               // AtOnce: the row of the slip
-    std::vector<M4> rows_;                                 // YearRowsAtFinish: the rows in the order first met
-    QHash<std::pair<qint32, qint32>, qsizetype> rowIndex_; // year and worker
+    M4 row_;                                // a row written at once
+    // YearRowsAtFinish: each worker's year row so far, by year and worker, and the
+    // rows in the order first met.
+    struct Kept {
+        Worker worker;
+        Figures figures;
+    };
+    QHash<std::pair<qint32, qint32>, Kept> kept_;
+    std::vector<std::pair<qint32, qint32>> order_;
     QHash<qint32, bool> yearHadRows_;
 };
 
