@@ -46,9 +46,8 @@ M4Packet::M4Packet(qint32 year, const QDate &today, PacketNamespaces ns) : year_
 
 namespace {
 
-// The year's rows with their workers in worker code order, a row at a time. The check
-// and the file each read them (in the same read transaction), so the packet holds one
-// row at a time however many the year has.
+// The year's rows with their workers in worker code order, read once, a row at a time:
+// the packet holds one row however many the year has.
 class YearRows {
 public:
     YearRows(mz::Store &store, qint32 year) : rows_(store, sql(), {year}) {}
@@ -93,48 +92,65 @@ private:
     mz::Rows rows_;
 };
 
-} // namespace
-
-taxreturns::efiling::Notice M4Packet::check(mz::Store &store, const PODJETJE &)
-{
-    // One pass over the year's rows with their workers: every worker the insurer could not
-    // take is named with all that is wrong with it, so the clerk mends them in one go.
-    YearRows rows(store, year_);
-    const QDate today = QDate::currentDate();
-    QStringList missing, identity, figures;
-    Form f;
-    while (rows.next(f)) {
+// What the insurer could not take of the year's rows, gathered as the rows are written:
+// every worker is named with all that is wrong with it, so the clerk mends them in one go.
+class Refusals {
+public:
+    // Whether the row read last can be filed; when not, what is wrong is kept.
+    bool pass(const YearRows &rows, const M4Packet::Form &f)
+    {
         // The worker's code as text only for a row the check names.
         const auto code = [&] { return data::listing::workerCodeText(f.worker); };
         if (!rows.found()) {
-            missing << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(code());
-            continue;
+            missing_ << QStringLiteral("Delavca s šifro %1 ni med delavci.").arg(code());
+            return false;
         }
         const auto worker = [&] { return QStringLiteral("Delavec %1 %2").arg(code(), rows.name()); };
+        bool good = true;
         if (f.emso.isEmpty()) {
-            identity << QStringLiteral("%1 nima vpisanega EMŠO.").arg(worker());
-        } else if (const codelists::IdentifierCheck c = codelists::checkEmso(f.emso, QStringLiteral("EMŠO"), today);
+            identity_ << QStringLiteral("%1 nima vpisanega EMŠO.").arg(worker());
+            good = false;
+        } else if (const codelists::IdentifierCheck c = codelists::checkEmso(f.emso, QStringLiteral("EMŠO"), today_);
                    !c.valid) {
-            identity << QStringLiteral("%1: %2").arg(worker(), c.message.section(QLatin1Char('|'), 0, 0));
+            identity_ << QStringLiteral("%1: %2").arg(worker(), c.message.section(QLatin1Char('|'), 0, 0));
+            good = false;
         }
         QStringList out = figuresOutOfRange(f.period, f.figures);
         for (const PeriodProblem &p : periodProblems(f.figures[0], f.period))
             out << p.text;
-        if (!out.isEmpty())
-            figures << QStringLiteral("%1: %2.").arg(worker(), out.join(QStringLiteral(", ")));
+        if (!out.isEmpty()) {
+            figures_ << QStringLiteral("%1: %2.").arg(worker(), out.join(QStringLiteral(", ")));
+            good = false;
+        }
+        return good;
     }
-    QStringList lines = missing;
-    if (!identity.isEmpty())
-        lines << identity << QStringLiteral("EMŠO popravite v obrazcu delavca (Šifranti › Plače › Delavci).");
-    if (!figures.isEmpty())
-        lines << figures << QStringLiteral("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec).");
-    if (lines.isEmpty())
-        return {};
-    return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label(), lines.join(QLatin1Char('|'))),
-            taxreturns::efiling::Notice::Warning};
+    bool any() const { return !missing_.isEmpty() || !identity_.isEmpty() || !figures_.isEmpty(); }
+    taxreturns::efiling::Notice notice(const QString &label) const
+    {
+        QStringList lines = missing_;
+        if (!identity_.isEmpty())
+            lines << identity_ << QStringLiteral("EMŠO popravite v obrazcu delavca (Šifranti › Plače › Delavci).");
+        if (!figures_.isEmpty())
+            lines << figures_ << QStringLiteral("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec).");
+        if (lines.isEmpty())
+            return {};
+        return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label, lines.join(QLatin1Char('|'))),
+                taxreturns::efiling::Notice::Warning};
+    }
+
+private:
+    const QDate today_ = QDate::currentDate();
+    QStringList missing_, identity_, figures_;
+};
+
+} // namespace
+
+taxreturns::efiling::Notice M4Packet::check(mz::Store &, const PODJETJE &)
+{
+    return {};   // each row is checked as it is written
 }
 
-void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &company)
+taxreturns::efiling::Notice M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &company)
 {
     const QString registration = x::clipped(company.REGISTRSKASTEVILKA);
     xml.createParent(QStringLiteral("ns1:Paket"));
@@ -154,12 +170,16 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
 
     // The figures by their place in figureRanges().
     enum { Year, Code, Regular, Overtime, Hours1, Year1, Hours2, Year2, Weekly, Yearly };
+    // One pass over the year's rows with their workers: each row checked, then written
+    // while none has failed; after a failure the others are only checked, and the
+    // file is given up.
     qint64 forms = 0;
     YearRows rows(store, year_);
+    Refusals refusals;
     Form m;
     while (rows.next(m)) {
-        if (!rows.found())
-            continue;   // the check refused the packet already
+        if (!refusals.pass(rows, m) || refusals.any())
+            continue;
         const auto figure = [&m](int i) { return m.figures[size_t(i)]; };
         xml.setSubjectOf([worker = m.worker] {
             return QStringLiteral("delavca s šifro %1").arg(data::listing::workerCodeText(worker));
@@ -210,9 +230,12 @@ void M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &compan
         }
         xml.closeParent();   // ob:Obrazec
     }
+    if (refusals.any())
+        return refusals.notice(label());
     if (forms > 0)
         xml.addElement(QStringLiteral("ns1:stObrazcev"), rightAligned7(forms));
     xml.closeParent();   // ns1:Paket
+    return {};
 }
 
 } // namespace annual::m4

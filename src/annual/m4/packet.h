@@ -33,12 +33,14 @@ public:
     QString label() const override { return QStringLiteral("M4"); }
     QString schemaUri() const override { return QStringLiteral("M4PaketUpload.xsd"); }
     bool readRow(mz::Store &) override { return true; }   // a year without rows writes the header alone
-    // Every year row's worker is among the workers, with an EMŠO that passes its check,
-    // and every figure of the row, its period's days and months too, is in its range
-    // (figures.h); the notice names each worker that fails and where to mend it. The
-    // rows it read are the ones `write` writes (in the same read transaction).
+    // Nothing before the file: its rows are checked as they are written.
     taxreturns::efiling::Notice check(mz::Store &store, const PODJETJE &company) override;
-    void write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) override;
+    // The packet, from one reading of the year's rows. Every year row's worker is among
+    // the workers, with an EMŠO that passes its check, and every figure of the row, its
+    // period's days and months too, is in its range (figures.h); else the notice names
+    // each worker that fails and where to mend it, and the file is given up.
+    taxreturns::efiling::Notice write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) override;
+    bool checksAsItWrites() const override { return true; }
 
     // A year row as the check and the file read it.
     struct Form {

@@ -159,6 +159,7 @@ struct XmlWriter::State {
     QString pendingName;
     bool startUnclosed = false;   // the innermost open element's start tag lacks its ">"
     bool rootClosed = false;
+    bool ended = false;   // endDocument(): checked, not in place yet
     QString schema;
 
     // Ends the start tag of the innermost element before something goes into it.
@@ -339,8 +340,17 @@ void XmlWriter::setSchema(const QString &xsdPath)
 
 int XmlWriter::closeXmlFile(int)
 {
+    if (const int ended = endDocument(); ended != 0)
+        return ended;
+    return putInPlace();
+}
+
+int XmlWriter::endDocument()
+{
     if (!s_)
         return fail(kNotOpen, QStringLiteral("Datoteka XML ni odprta"));
+    if (s_->ended)
+        return 0;
     if (s_->pending) {
         discard();
         throw XmlWriterError("XML: an element was begun and not completed");
@@ -363,8 +373,16 @@ int XmlWriter::closeXmlFile(int)
                                            .arg(QFileInfo(check.schema).fileName(), first));
         }
     }
+    s_->ended = true;
+    return 0;
+}
+
+int XmlWriter::putInPlace()
+{
+    if (!s_ || !s_->ended)
+        return fail(kNotOpen, QStringLiteral("Datoteka XML ni odprta"));
     QString error;
-    const bool written = f.commit(&error);
+    const bool written = s_->file.commit(&error);
     s_.reset();
     if (!written)
         return fail(kFileFailed, error);

@@ -91,6 +91,11 @@ public:
     // else an error code with errorCode()/errorText() (and schemaErrors() when the check
     // failed), the target untouched and no temporary file left.
     int closeXmlFile(int flag = 1);
+    // closeXmlFile() in two steps, for a caller that asks the clerk between them: ends
+    // the document and checks it (0, or an error code as closeXmlFile's, the target
+    // untouched), the file not in place yet; then puts it in place (0 or kFileFailed).
+    int endDocument();
+    int putInPlace();
     // Gives up the document: the target stays as it was, the temporary file goes.
     void discard();
 

@@ -103,7 +103,7 @@ public:
     QString schemaUri() const override { return ret_.returnNamespace(ns_); }
     bool readRow(mz::Store &store) override { return ret_.readRow(store); }
     Notice check(mz::Store &store, const PODJETJE &company) override { return ret_.check(store, company); }
-    void write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &cfg) override
+    Notice write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &cfg) override
     {
         const QString taxNumber = codelists::taxNumberDigits(cfg.DAVCNASTEVILKA);
         xml.setSubject(QStringLiteral("podjetja"));
@@ -112,6 +112,7 @@ public:
         xml.setSubject({});
         ExportContext c{xml, store, cfg, ns_};
         ret_.writeBody(c);
+        return {};
     }
 
 private:
@@ -206,43 +207,22 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
         return std::nullopt;
     };
 
+    // The document written into its temporary file and closed, checked against the
+    // schema of its namespace when the program ships it; not in place yet.
     x::XmlWriter xml;
-    try {
-        const QFileInfo existing(target);
-        std::optional<ChangeMark> readAt;   // where the tables stood at the reading before the question
-        if (existing.exists()) {
-            {
-                mz::ReadTransaction reading(store);
-                if (std::optional<ExportResult> stop = read())
-                    return *stop;
-                readAt = changeMark(store);
-            }
-            if (!existing.isFile())
-                return stopped(ExportResult::Failed, plain(QStringLiteral("Napaka pri odstranjevanju stare datoteke")));
-            if (!events.confirmReplace(target))
-                return stopped(ExportResult::Declined, {});
-        }
-
-        // One consistent picture of the tables for the whole file; nothing is written
-        // into them.
-        mz::ReadTransaction reading(store);
-        // What was read and checked before the question holds while no one has written
-        // since (a large year's check is a third of its file's work); else all again.
-        if (!readAt || changeMark(store) != *readAt)
-            if (std::optional<ExportResult> stop = read())
-                return *stop;
+    auto write = [&]() -> std::optional<ExportResult> {
         if (xml.createXmlFile(target, QStringLiteral("1.0"), QStringLiteral("UTF-8")) != 0)
             return writeFailed(doc.label(), xml.errorText());
         xml.setEncoding(QStringLiteral("windows-1250"));
-        // The schema of the file's namespace, when the program ships it.
         const QString xsd = x::shippedSchema(doc.schemaUri());
         if (!xsd.isEmpty())
             xml.setSchema(xsd);
-
-        doc.write(xml, store, cfg);
-
-        // Closes what is still open, down to the root, and puts the file in place.
-        if (xml.closeXmlFile(1) != 0) {
+        if (Notice n = doc.write(xml, store, cfg); !n.text.isEmpty()) {
+            xml.discard();
+            return stopped(ExportResult::Refused, n);
+        }
+        // Closes what is still open, down to the root.
+        if (xml.endDocument() != 0) {
             if (xml.errorCode() != x::XmlWriter::kSchemaFailed)
                 return writeFailed(doc.label(), xml.errorText());
             const QString reason = QStringLiteral("Datoteka ne ustreza shemi %1").arg(QFileInfo(xsd).fileName());
@@ -252,6 +232,50 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
             r.schemaErrors = xml.schemaErrors();
             return r;
         }
+        return std::nullopt;
+    };
+
+    try {
+        const QFileInfo existing(target);
+        // A document that checks its rows as it writes them is written before the clerk
+        // is asked, so that the clerk is asked only about a file that will go in place
+        // and its rows are read once; another only after the question, when it is wanted.
+        const bool writtenFirst = !existing.exists() || doc.checksAsItWrites();
+        ChangeMark readAt;   // where the tables stood at the reading before the question
+        {
+            // One consistent picture of the tables for the whole file; nothing is written
+            // into them.
+            mz::ReadTransaction reading(store);
+            if (std::optional<ExportResult> stop = read())
+                return *stop;
+            if (existing.exists() && !existing.isFile())
+                return stopped(ExportResult::Failed, plain(QStringLiteral("Napaka pri odstranjevanju stare datoteke")));
+            if (writtenFirst)
+                if (std::optional<ExportResult> stop = write())
+                    return *stop;
+            readAt = changeMark(store);
+        }
+        if (existing.exists()) {
+            if (!events.confirmReplace(target)) {
+                xml.discard();
+                return stopped(ExportResult::Declined, {});
+            }
+            // What was read (and written) before the question holds while no one has
+            // saved since (a large year's check is a third of its file's work); else it
+            // is all read again.
+            mz::ReadTransaction reading(store);
+            const bool changed = changeMark(store) != readAt;
+            if (changed) {
+                xml.discard();
+                if (std::optional<ExportResult> stop = read())
+                    return *stop;
+            }
+            if (changed || !writtenFirst)
+                if (std::optional<ExportResult> stop = write())
+                    return *stop;
+        }
+        if (xml.putInPlace() != 0)
+            return writeFailed(doc.label(), xml.errorText());
     } catch (const std::exception &e) {
         xml.discard();
         return stopped(ExportResult::Failed,

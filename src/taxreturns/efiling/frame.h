@@ -6,11 +6,14 @@
 // its -wal, -shm or -journal, also through a link), any database file, or a file in a data
 // folder another copy of the program works on; read the company record; read the
 // document's row (none: "Nisem našel podatkov za pripravo datoteke"); run every check of
-// the document before anything is created; ask before an existing file is replaced (and then read the company, the row and the checks again, as they are after
-// the question); create the document; write its tree; close everything and put the
-// file in place, checked against the schema the program ships for it. The old file goes
-// only when the new one is in place; any failure leaves it as it was and no temporary
-// file.
+// the document before anything is created; ask before an existing file is replaced (and
+// then read the company, the row and the checks again when anything was saved while the
+// clerk was asked); create the document in a temporary file; write its tree; close it,
+// checked against the schema the program ships for it; put it in place. A document that
+// checks its rows as it writes them (so reading them once) is written before the
+// question instead, and written again when anything was saved meanwhile: the clerk is
+// asked only about a file that will go in place. The old file goes only when the new
+// one is in place; any failure leaves it as it was and no temporary file.
 //
 // A return's tree is the envelope (header with the taxpayer block, empty signatures,
 // body with an empty body content, "REK", the return element), the common head of the
@@ -95,7 +98,12 @@ public:
     // stops the export, or an empty caption and text when it can be written.
     virtual Notice check(mz::Store &store, const PODJETJE &company) = 0;
     // Writes the tree into the created file; whatever is left open is closed by the frame.
-    virtual void write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) = 0;
+    // A document that checks its rows as it writes them (reading them once) answers the
+    // notice that stops the export, the file then given up; else nothing.
+    virtual Notice write(mz::xml::XmlWriter &xml, mz::Store &store, const PODJETJE &company) = 0;
+    // Whether write() checks rows too: the file is then written before the clerk is
+    // asked about replacing one.
+    virtual bool checksAsItWrites() const { return false; }
 };
 
 struct ExportResult {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +30,18 @@ namespace {
 const PacketNamespaces kNs{QStringLiteral("http://www.zpiz.si/M4/M4PaketUpload"),
                            QStringLiteral("http://www.zpiz.si/M4/M4Obrazec")};
 
-// The clerk answers Yes to replacing a file, and the questions are counted.
+// The clerk answers Yes to replacing a file (or `answer`), and the questions are
+// counted; `whileAsked` runs while the question is open.
 struct Clerk : ExportEvents {
     int asked = 0;
+    bool answer = true;
+    std::function<void()> whileAsked;
     bool confirmReplace(const QString &) override
     {
         ++asked;
-        return true;
+        if (whileAsked)
+            whileAsked();
+        return answer;
     }
 };
 
@@ -176,6 +182,29 @@ TEST_F(M4PacketTest, AMissingWorkerAFullDiskOrAFolderNotWritableKeepTheOldFile)
         keptOld(exportTo(path), ExportResult::Failed);
         chmod(QFile::encodeName(out.path()).constData(), 0700);
     }
+}
+
+TEST_F(M4PacketTest, AReplacedPacketIsTheYearAsItStandsWhenTheClerkHasAnswered)
+{
+    // The packet is written before the clerk is asked about the old one: a No keeps the
+    // old file whole; a figure saved while the question is open is in the packet put in
+    // place.
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    fixtures::writeFile(path, "last year's packet");
+    clerk.answer = false;
+    EXPECT_EQ(exportTo(path).outcome, ExportResult::Declined);
+    EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
+    EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
+
+    clerk.answer = true;
+    clerk.whileAsked = [&] { store->exec("UPDATE M4 SET REDNOURE = 1234 WHERE REDNOURE = 672"); };
+    ASSERT_EQ(exportTo(path).outcome, ExportResult::Written);
+    EXPECT_EQ(clerk.asked, 2);
+    const QByteArray written = fixtures::readAll(path);
+    EXPECT_TRUE(written.contains("<ob:stUrRednoDelo>1234</ob:stUrRednoDelo>"));
+    EXPECT_FALSE(written.contains("<ob:stUrRednoDelo>672</ob:stUrRednoDelo>"));
+    EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
 }
 
 TEST_F(M4PacketTest, WorkersWithoutAGoodEmsoOrWithFiguresOutOfRangeAreNamedAndNothingIsWritten)
