@@ -6,6 +6,7 @@
 #include "platform/store/database.h"
 #include "platform/store/groupreader.h"
 #include "platform/store/readtransaction.h"
+#include "platform/store/rowadder.h"
 #include "platform/store/store.h"
 
 #include <QDir>
@@ -293,6 +294,64 @@ TEST_F(StoreTest, TheChangedColumnsWriterWritesTheColumnsTheJobChanged)
     TST_PERSON first = person(2026, 3, 1, {});
     ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, first));
     EXPECT_EQ(first.PLACA, Decimal::parse("100"));
+}
+
+// A row adder binds only what differs from the row before: every row must still be
+// stored whole, a value back to blank, to an earlier value or unchanged alike, and a row
+// the store refuses (an amount too wide, a key taken) is refused as the store says,
+// nothing of it written and the rows after it whole.
+TEST_F(StoreTest, ARowAdderStoresEveryRowWholeThoughItBindsOnlyWhatChanged)
+{
+    struct Case {
+        const char *what;
+        int sifra;
+        const char *priimek, *placa;
+        QDate rojstvo;
+        bool refused;
+    };
+    const QDate day(1980, 2, 29);
+    const Case cases[] = {
+        {"the first row", 1, "Čeh", "100.50", day, false},
+        {"the same values", 2, "Čeh", "100.50", day, false},
+        {"each back to blank", 3, "", "0", QDate(), false},
+        {"each to an earlier value", 4, "Čeh", "100.50", day, false},
+        {"an amount too wide", 5, "Novak", "1000000000", day, true},
+        {"after a refused row", 6, "Novak", "7", day, false},
+        {"a key taken", 6, "Kranjc", "8", QDate(), true},
+        {"after a key taken", 7, "Kranjc", "8", QDate(), false},
+    };
+    RowAdder<TST_PERSON> adder(*store);
+    // Each row as sifra, surname, amount and birth day.
+    using Stored = std::tuple<int, std::string, std::string, std::string>;
+    std::vector<Stored> expected;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TST_PERSON p = person(2026, 3, c.sifra, QString::fromUtf8(c.priimek));
+        p.PLACA = Decimal::parse(QString::fromLatin1(c.placa));
+        p.ROJSTVO = c.rojstvo;
+        if (c.refused) {
+            try {
+                adder.add(p);
+                ADD_FAILURE() << "stored";
+            } catch (const DuplicateKeyError &) {
+                EXPECT_EQ(c.sifra, 6);
+            } catch (const StoreError &e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains("PLACA")) << e.what();
+            }
+            continue;
+        }
+        adder.add(p);
+        EXPECT_GT(p.rowId, 0);
+        expected.emplace_back(c.sifra, c.priimek, Decimal(p.PLACA).toString(2).toStdString(),
+                              c.rojstvo.toString(Qt::ISODate).toStdString());
+    }
+    std::vector<Stored> stored;
+    TST_PERSON r;
+    for (Cursor c = store->read(TST_PERSON::KEY_LETOMESECSIFRA); c.next(r);)
+        stored.emplace_back(r.SIFRA, QString(r.PRIIMEK).trimmed().toStdString(),
+                            Decimal(r.PLACA).toString(2).toStdString(), r.ROJSTVO.toString(Qt::ISODate).toStdString());
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(StoreTest, DescendingKeyFindsTheRateInForce)
