@@ -71,7 +71,7 @@ public:
                 if (!row || control.cancelled())
                     break;
                 this->feed(*row);
-                control.progress(++done, source.count);
+                control.progress(source.progressAfter(++done), source.count);
             }
             if (!control.cancelled())
                 this->end();

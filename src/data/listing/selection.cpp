@@ -28,16 +28,16 @@ void Selection::store() const
 
 mz::Where Selection::period(const QString &year, const QString &month) const
 {
-    // The year range lets the store use its (year, month, ...) keys; the months bind
-    // only in the first and the last year of the range.
-    // A period within one year holds the year to one value: a reader's next page then
-    // continues on the months and keys after the last row read, not from the year's
-    // first row again.
-    mz::Where w;
+    // A period within one year holds the year to one value and bounds the months, so
+    // that the store's (year, month, ...) keys find its rows alone, not every row of the
+    // year; a reader's next page then continues on the months and keys after the last
+    // row read, not from the period's first row again.
     if (fromYear == toYear)
-        w.eq(year, fromYear);
-    else
-        w.between(year, fromYear, toYear);
+        return mz::Where().eq(year, fromYear).between(month, fromMonth, toMonth);
+    // Over several years the year range lets the store use the same keys; the months
+    // bind only in the first and the last year of the range.
+    mz::Where w;
+    w.between(year, fromYear, toYear);
     w.expr(QStringLiteral("({%1} > ? OR {%2} >= ?) AND ({%1} < ? OR {%2} <= ?)").arg(year, month),
            {fromYear, fromMonth, toYear, toMonth});
     return w;

@@ -1,5 +1,6 @@
 #include "payments/listings/items.h"
 
+#include "data/listing/periodsteps.h"
 #include "platform/report/textfit.h"
 
 #include <QSqlQuery>
@@ -74,12 +75,6 @@ ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selec
     loanFilter_.expr(QStringLiteral("{KODA} = ? AND {LETO} * 1000 + {MESEC} BETWEEN ? AND ?"),
                      {listing.payCode, qint64(selection.fromYear) * 1000 + selection.fromMonth,
                       qint64(selection.toYear) * 1000 + selection.toMonth});
-}
-
-// The per cent runs over the period's items; those of other recipients pass quickly.
-qint64 ItemReader::count()
-{
-    return store_.count(POSTAVKELISTA::table(), listing_.recipient ? where_ : loanFilter_);
 }
 
 bool ItemReader::nextLoan(POSTAVKELISTA &pli)
@@ -302,10 +297,18 @@ std::unique_ptr<ListingReport> itemReport(const ItemListing &listing, const QStr
     const Selection s = selection;
     auto report = std::make_unique<StoreReport<ItemRow>>(
         pageInfo(l.report, l.progressText, l.job), databasePath, [l, s](mz::Store &store) {
+            // The per cent by the period's runs and workers: the items are not counted
+            // first, which would read the period's keys once more.
             auto reader = std::make_shared<ItemReader>(store, l, s);
-            const qint64 n = reader->count();
-            return mz::report::RecordSource<ItemRow>{
-                [reader](std::stop_token) { return reader->next(); }, n};
+            auto steps = std::make_shared<const PeriodSteps>(store, s);
+            auto reached = std::make_shared<qint64>(0);
+            return mz::report::RecordSource<ItemRow>{[reader, steps, reached](std::stop_token) {
+                                                         std::optional<ItemRow> r = reader->next();
+                                                         if (r)
+                                                             *reached = steps->at(r->year, r->month, r->worker);
+                                                         return r;
+                                                     },
+                                                     steps->total(), [reached] { return *reached; }};
         });
     auto &sum = report->sum([](const ItemRow &r) { return r.amount; });
     const bool loans = !l.recipient.has_value();

@@ -69,7 +69,6 @@ class ItemReader {
 public:
     ItemReader(mz::Store &store, const ItemListing &listing, const data::listing::Selection &selection);
     std::optional<ItemRow> next();
-    qint64 count();
 
 private:
     std::optional<ItemRow> join(const POSTAVKELISTA &item);

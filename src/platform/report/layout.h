@@ -198,11 +198,19 @@ private:
 
 // Records one by one: next() gives the following record or nothing at the
 // end; it may stop early when the token asks it to. count, when known (not
-// below 1), is the number of records next() will give, for the per cent.
+// below 1), is the number of records next() will give, for the per cent. A
+// source whose records would cost as much to count first as to read tells its
+// progress in steps of its own instead (a period's months and workers): count
+// is then the steps of the whole reading, and reached() those passed by the
+// record read last.
 template <class Rec>
 struct RecordSource {
     std::function<std::optional<Rec>(std::stop_token)> next;
     qint64 count = -1;
+    std::function<qint64()> reached = {};
+
+    // How far the reading is after its `records`th record, of count.
+    qint64 progressAfter(qint64 records) const { return reached ? reached() : records; }
 };
 
 // A source over records already in memory.
@@ -244,7 +252,7 @@ public:
             if (!rec || control.cancelled())
                 break;
             this->feed(*rec);
-            control.progress(++done, source_.count);
+            control.progress(source_.progressAfter(++done), source_.count);
         }
         if (!control.cancelled())
             this->end();

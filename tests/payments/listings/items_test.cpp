@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace data::listing;
 using namespace payments::listings;
 using namespace listingtest;
@@ -179,8 +181,30 @@ TEST(ItemListings, LoanItemsComeInThePeriodsOrder)
     for (const ItemRow &r : rows)
         accounts << r.loanAccount;
     EXPECT_EQ(accounts, QStringList({"P-3m", "P-3a", "P-3b", "P-5"}));
-    ItemReader reader(*co.store, loans(), period(2012, 1, 2012, 12, 0));
-    EXPECT_EQ(reader.count(), 4);
+}
+
+// A listing's per cent goes by the period's runs, each an equal share, and within a run
+// by the worker's code, without counting the items first: it only rises, stands in the
+// share of each item's run, and ends in the last run's.
+TEST(ItemReports, TheProgressGoesRunByRunWithoutACount)
+{
+    Company co;
+    for (int month = 1; month <= 3; ++month)
+        co.slipItem(2012, month, fixtures::kWorkerMonthly, "190", "5.00");
+    auto job = itemReport(unions(), co.path(), period(2012, 1, 2012, 3, fixtures::kUnion));
+    mz::report::BandWriter writer(job->info().page, job->info().margins);
+    QList<int> percents;
+    mz::report::RunControl control({}, [&](int p) { percents << p; });
+    job->layout(writer, control);
+    ASSERT_EQ(job->error(), QString());
+    // The start, then a per cent for each run's item (the first run's may be the start's
+    // 0 again, shown once): rising, one in the middle run's third, the last in the last's.
+    ASSERT_GE(percents.size(), 3) << percents.size();
+    ASSERT_LE(percents.size(), 4) << percents.size();
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_TRUE(std::any_of(percents.begin(), percents.end(), [](int p) { return p >= 33 && p < 67; }));
+    EXPECT_GE(percents.back(), 66);
 }
 
 TEST(ItemReports, EveryPageFootShowsTheRunningTotal)
