@@ -1,7 +1,9 @@
 #include "reports/cards/cardbuild.h"
 
+#include "data/listing/periodsteps.h"
 #include "data/tables.h"
 #include "platform/core/presence.h"
+#include "platform/store/rowadder.h"
 #include "platform/store/rows.h"
 
 #include <QHash>
@@ -114,7 +116,7 @@ public:
 
     // The rows in the order of their code's text into KARTONDELAVCA under `mark`, and
     // none kept: the buffers serve the next worker.
-    void write(mz::Store &store, const Codes &codes, qint32 worker, qint32 mark, mz::JobControl &job)
+    void write(mz::RowAdder<KARTONDELAVCA> &adder, const Codes &codes, qint32 worker, qint32 mark, mz::JobControl &job)
     {
         static const std::vector<int> cellOf = cellOfField();
         std::sort(rows_.begin(), rows_.begin() + qsizetype(used_),
@@ -135,7 +137,7 @@ public:
                 }
             });
             row_.rowId = 0;
-            store.add(row_);
+            adder.add(row_);
             job.checkCancelled();
         }
         used_ = 0;
@@ -160,18 +162,12 @@ qint32 newCardMark(mz::Store &store)
     }
 }
 
-mz::Where spanItems(const CardSpan &span)
-{
-    return mz::Where()
-        .eq(QStringLiteral("LETO"), span.year)
-        .ge(QStringLiteral("MESEC"), span.fromMonth)
-        .le(QStringLiteral("MESEC"), span.toMonth);
-}
-
 qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobControl &job)
 {
-    const qint64 total = store.count(POSTAVKELISTA::table(), spanItems(span));
-    job.progress(0, total);
+    // The per cent by the workers' codes, a group's share month by month: the items are
+    // not counted first, which would read the span's keys once more.
+    const data::listing::WorkerSteps steps(store);
+    job.progress(0, steps.total());
 
     // Each run's kind, read once per month; a month without a run is kind 0.
     std::map<int, int> kinds;
@@ -206,6 +202,8 @@ qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobCo
     const int firstMonth = std::max(span.fromMonth, 0), lastMonth = std::min(span.toMonth, 255);
     std::vector<qint32> workers;
     std::vector<WorkerRows> rows;
+    mz::RowAdder<KARTONDELAVCA> adder(store);
+    const qint64 months = std::max(lastMonth - firstMonth + 1, 1);
     qint64 after = std::numeric_limits<qint64>::min(); // the last code of the group before
     qint64 done = 0;
     for (;;) {
@@ -217,7 +215,11 @@ qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobCo
             break;
         if (rows.size() < workers.size())
             rows.resize(workers.size());
+        // The group's steps, and those before it.
+        const qint64 before = steps.before(workers.front());
+        const qint64 groupSteps = steps.before(workers.back()) + 1 - before;
         for (int month = firstMonth; month <= lastMonth; ++month) {
+            const qint64 monthsBefore = month - firstMonth;
             monthItems.restart({span.year, month, after, workers.back()});
             size_t at = 0; // the item's worker in the group: the items come by worker
             while (monthItems.next()) {
@@ -242,14 +244,17 @@ qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobCo
                     addItem(of.cells(summary), column, u, about.summaryGross);
                 }
                 if (++done % 256 == 0)
-                    job.progress(done, total);
+                    job.progress(std::min(before + (groupSteps * monthsBefore + steps.before(worker) - before) / months,
+                                          steps.total()),
+                                 steps.total());
             }
         }
         for (size_t i = 0; i < workers.size(); ++i)
-            rows[i].write(store, codes, workers[i], mark, job);
+            rows[i].write(adder, codes, workers[i], mark, job);
         after = workers.back();
+        job.progress(std::min(before + groupSteps, steps.total()), steps.total());
     }
-    job.progress(done, total);
+    job.progress(steps.total(), steps.total());
     return done;
 }
 

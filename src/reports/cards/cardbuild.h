@@ -29,14 +29,11 @@ int cardColumn(int month);
 // A mark no row of KARTONDELAVCA carries, for a build of its own.
 qint32 newCardMark(mz::Store &store);
 
-// The items of the span, in the order of POSTAVKELISTA's key by year and month.
-mz::Where spanItems(const CardSpan &span);
-
 // Builds the card of `span` under `mark`, in the caller's transaction (a job run by
-// mz::runJob): counts the items for the progress, then reads them a group of workers at
-// a time, adds every item into its card row and its summary row and writes the group's
-// rows as soon as the group is done, so that memory does not grow with the workers.
-// Returns the number of items read.
+// mz::runJob): reads the items a group of workers at a time, adds every item into its
+// card row and its summary row and writes the group's rows as soon as the group is done,
+// so that memory does not grow with the workers. The progress goes by the workers'
+// codes. Returns the number of items read.
 qint64 buildCards(mz::Store &store, const CardSpan &span, qint32 mark, mz::JobControl &job);
 
 // The rows of a build for one worker in the key's order, for a report.

@@ -188,8 +188,11 @@ TEST_F(CardBuild, AddsUpTheSpanOnly)
     other.BRUTO = fixtures::dec("50");
     store->add(other);
     fixtures::RecordedJob job;
-    ASSERT_EQ(build({kYear, 1, 15}, 3, job).outcome, mz::JobResult::Done);
-    EXPECT_EQ(job.steps.last(), (std::pair<qint64, qint64>{3, 3})); // the items of the span, counted first
+    const mz::JobResult built = build({kYear, 1, 15}, 3, job);
+    ASSERT_EQ(built.outcome, mz::JobResult::Done);
+    ASSERT_NE(built.valueAs<qint64>(), nullptr);
+    EXPECT_EQ(*built.valueAs<qint64>(), 3);                     // the items of the span read
+    EXPECT_EQ(job.steps.last().first, job.steps.last().second); // the progress at its end
     EXPECT_EQ(codes(3, 1), (QStringList{"001", "040", "999"}));
     EXPECT_EQ(cell(*row(3, 1, "001"), "BOD", 3), fixtures::dec("30.15"));
     EXPECT_EQ(cell(*row(3, 1, "001"), "KOLICINA", 16), fixtures::dec("3"));
