@@ -3,6 +3,10 @@
 #include "platform/store/digest.h"
 #include "platform/store/groupreader.h"
 
+#include <array>
+#include <bit>
+#include <span>
+
 namespace personnel {
 
 using mz::Decimal;
@@ -64,48 +68,88 @@ bool rowExists(mz::Store &store, qint32 year, qint32 month, qint32 worker)
     return store.fetch(STROSKIDELA::KEY_LETOMESECDELAVEC, existing);
 }
 
-// A slip's items and contribution lines, each through one statement for every slip.
+// The fields of payCodeFields() a pay code counts in, as bits by the fields' places,
+// for every three-digit code by its number: an item finds its fields without a search.
+class FieldsOfCodes {
+public:
+    FieldsOfCodes()
+    {
+        const QList<PayCodeField> &fields = payCodeFields();
+        Q_ASSERT(fields.size() <= kMostFields);
+        for (int i = 0; i < fields.size(); ++i)
+            for (const QString &code : fields[i].codes)
+                bits_[size_t(numberOf(code))] |= Bits(1u << i);
+    }
+    using Bits = quint16;
+    static constexpr int kMostFields = 16;
+    // The fields of a code as stored (blanks around it allowed); none for a code that is
+    // not three digits.
+    Bits of(const QString &stored) const
+    {
+        const int n = numberOf(QStringView(stored).trimmed());
+        return n < 0 ? 0 : bits_[size_t(n)];
+    }
+
+private:
+    static int numberOf(QStringView code)
+    {
+        if (code.size() != 3)
+            return -1;
+        int n = 0;
+        for (QChar c : code) {
+            if (c < u'0' || c > u'9')
+                return -1;
+            n = n * 10 + (c.unicode() - u'0');
+        }
+        return n;
+    }
+    std::array<Bits, 1000> bits_{};
+};
+
+// What a slip's row is read from besides the slip: its items, its contribution lines and
+// its worker's account, each through one statement for every slip, read on from the
+// slip before when the slips come in their key's order.
 struct SlipLines {
     explicit SlipLines(mz::Store &store)
-        : items(store, POSTAVKELISTA::KEY_LETOMESEC, 3), contributions(store, POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, 3)
+        : items(store, POSTAVKELISTA::KEY_LETOMESEC, 3),
+          contributions(store, POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, 3),
+          workers(store, DELAVCI::KEY_SIFRA, 1, {}, {QStringLiteral("TRANSAKCIJSKIRACUN")})
     {
     }
     mz::GroupReader<POSTAVKELISTA> items;
     mz::GroupReader<POSTAVKELISTAPRISPEVKI> contributions;
+    mz::GroupReader<DELAVCI> workers;
 };
 
 // The row of `slip`: its items summed by the table of pay codes, its contribution lines
 // by theirs.
-STROSKIDELA rowOfSlip(mz::Store &store, SlipLines &lines, const LISTA &slip)
+STROSKIDELA rowOfSlip(SlipLines &lines, const LISTA &slip)
 {
-    DELAVCI who;
-    who.clear();
-    who.ID = slip.ID;
-    if (!store.fetch(DELAVCI::KEY_SIFRA, who))
-        who.clear();
-
+    static const FieldsOfCodes fieldsOf;
     const QList<PayCodeField> &fields = payCodeFields();
-    QList<Decimal> sums(fields.size());
+    std::array<Decimal, FieldsOfCodes::kMostFields> sums{};
     POSTAVKELISTA itemKey;
     itemKey.clear();
     itemKey.LETO = slip.LETO;
     itemKey.MESEC = slip.MESEC;
     itemKey.ID = slip.ID;
-    for (const POSTAVKELISTA &item : lines.items.read(itemKey)) {
-        const QString code = item.KODA.trimmed();
-        for (int i = 0; i < fields.size(); ++i)
-            if (fields[i].codes.contains(code))
-                sums[i] = sums[i] + Decimal(item.BRUTO);
-    }
+    for (const POSTAVKELISTA &item : lines.items.readNext(itemKey))
+        for (FieldsOfCodes::Bits in = fieldsOf.of(item.KODA); in != 0; in &= FieldsOfCodes::Bits(in - 1)) {
+            const int i = std::countr_zero(unsigned(in));
+            sums[size_t(i)] = sums[size_t(i)] + Decimal(item.BRUTO);
+        }
 
     STROSKIDELA row;
     row.clear();
     row.LETO = slip.LETO;
     row.MESEC = slip.MESEC;
     row.SDELAVEC = slip.ID;
-    row.TRR = who.TRANSAKCIJSKIRACUN;
+    DELAVCI workerKey;
+    workerKey.ID = slip.ID;
+    if (const std::span<const DELAVCI> who = lines.workers.readNext(workerKey); !who.empty())
+        row.TRR = who.front().TRANSAKCIJSKIRACUN;
     for (int i = 0; i < fields.size(); ++i)
-        row.*(fields[i].field) = sums[i];
+        row.*(fields[i].field) = sums[size_t(i)];
     row.BODDELODAJALEC = Decimal(row.BOD) + Decimal(row.BODNADURE);
     row.PLACA = Decimal(slip.NETO);
     // Each contribution as S_PRISPEVEK_ZNESEK reads it, the slip's lines read once.
@@ -114,7 +158,7 @@ STROSKIDELA rowOfSlip(mz::Store &store, SlipLines &lines, const LISTA &slip)
     lineKey.LETO = slip.LETO;
     lineKey.MESEC = slip.MESEC;
     lineKey.ID = slip.ID;
-    for (const POSTAVKELISTAPRISPEVKI &line : lines.contributions.read(lineKey))
+    for (const POSTAVKELISTAPRISPEVKI &line : lines.contributions.readNext(lineKey))
         for (const ContributionField &f : contributionFields())
             if (f.code == line.SIFRA)
                 row.*(f.field) = Decimal(line.ZNESEK);
@@ -133,7 +177,7 @@ std::optional<STROSKIDELA> labourCostOfSlip(mz::Store &store, qint32 worker, qin
     if (month < 1 || month > 255 || !store.fetch(LISTA::KEY_LETOMESEC, slip))
         return std::nullopt;
     SlipLines lines(store);
-    return rowOfSlip(store, lines, slip);
+    return rowOfSlip(lines, slip);
 }
 
 bool addLabourCost(mz::Store &store, qint32 worker, qint32 year, qint32 month)
@@ -198,7 +242,7 @@ PreparationResult prepareLabourCosts(mz::Store &store, const CostRange &range, b
     for (mz::Cursor c = store.read(LISTA::KEY_LETOMESEC, slips); c.next(slip);) {
         // Without replacing, a row already there stays as it is.
         if (replace || !rowExists(store, slip.LETO, slip.MESEC, slip.ID)) {
-            STROSKIDELA row = rowOfSlip(store, lines, slip);
+            STROSKIDELA row = rowOfSlip(lines, slip);
             store.add(row);
             ++result.added;
         }
