@@ -76,12 +76,72 @@ std::vector<probe::Expected> payslipFigures()
     };
 }
 
+// Every item of every slip in the order the slip shows them (the order they were
+// written: its rows' order), with its gross and its tax, from the calculation rows by
+// the rule of the run: an active worker's items in the fixed order of the pay codes
+// below, each when its condition holds, then one "199" per loan taking an instalment,
+// in the loans' order. A code whose hours decide takes the hours' column; the calculation
+// row's "198" is written as a second "196".
+std::vector<probe::Expected> slipItemsInOrder()
+{
+    struct SlipCode {
+        const char *code;
+        std::string when, gross, tax;
+    };
+    std::vector<SlipCode> codes;
+    auto amount = [](const char *c) { return std::string("o.K") + c; };
+    auto add = [&](const char *code, const std::string &when, const std::string &gross, const std::string &tax = "0") {
+        codes.push_back({code, when, gross, tax});
+    };
+    add("000", "o.K000 <> 0", "o.K000");
+    for (const char *c : {"001", "002", "003", "004", "006", "007", "008", "009", "010", "011", "012", "020"})
+        add(c, amount(c) + "_URE <> 0", amount(c));
+    for (const char *c : {"021", "025", "028", "026", "030", "031", "033", "035"})
+        add(c, amount(c) + " <> 0", amount(c));
+    for (const char *c : {"040", "041", "042", "043"})
+        add(c, amount(c) + "_URE <> 0", amount(c));
+    for (const char *c : {"044", "045", "046", "047", "051", "052", "053", "054", "055"})
+        add(c, amount(c) + " <> 0", amount(c));
+    for (const char *c : {"060", "061", "062", "063", "064", "065", "066"})
+        add(c, amount(c) + "_URE <> 0", amount(c));
+    add("070", "o.STEVILOPREVOZOVNADELO <> 0 OR o.K070 <> 0", "0");
+    add("071", "o.STEVILOMALIC <> 0", "0");
+    add("072", "o.STEVILODNEVNIC <> 0", "0");
+    add("073", "o.STEVILOPOLDNEVNIC <> 0", "0");
+    add("074", "o.STEVILOZNIZANIHDNEVNIC <> 0", "0");
+    add("075", "o.STEVILOKILOMETROV <> 0", "0");
+    for (const char *c : {"076", "080", "081", "082", "083", "084", "085", "086"})
+        add(c, amount(c) + " <> 0", "0");
+    add("091", "o.K091 <> 0", "o.K091");
+    for (const char *c : {"190", "191", "192"})
+        add(c, amount(c) + " <> 0", "0");
+    add("195", "o.K195 <> 0", "0", "o.K195");
+    add("196", "o.K196 <> 0", "0", "o.K196");
+    add("197", "o.K197 <> 0", "o.K197");
+    add("196", "o.K198 <> 0", "0", "o.K198");
+    for (const char *c : {"200", "301", "401", "402"})
+        add(c, amount(c) + " <> 0", "0");
+
+    std::string items;
+    for (size_t i = 0; i < codes.size(); ++i)
+        items += "SELECT o.ID AS worker, " + std::to_string(i) + " AS place, 0 AS loan, '" + codes[i].code + "' AS code, "
+                 + codes[i].gross + " AS gross, " + codes[i].tax + " AS tax FROM OBRACUN o JOIN DELAVCI d ON d.ID = o.ID "
+                 "WHERE d.STATUS = 1 AND (" + codes[i].when + ") UNION ALL ";
+    items += "SELECT k.DELAVEC, " + std::to_string(codes.size()) + ", k.ROW_ID, '199', 0, 0 FROM KREDIT k JOIN OBRACUN o "
+             "ON o.ID = k.DELAVEC JOIN DELAVCI d ON d.ID = k.DELAVEC WHERE d.STATUS = 1 AND o.K199 <> 0 AND "
+             "k.STEVILOOBROKOV1 > 0";
+    return {{"the slips' items in their order",
+             "SELECT worker, code, gross, tax FROM (" + items + ") ORDER BY worker, place, loan",
+             "SELECT ID, RTRIM(KODA), BRUTO, DOHODNINA FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC = 6 "
+             "ORDER BY ID, ROW_ID"}};
+}
+
 // What no figure works out from the source rows yet, replayed by the probe alone: the
-// amounts of the items other than the loans' (each code's split of the gross into net,
-// contributions and tax), the run's return lines and payroll-tax figures on its header,
-// and the month's recapitulations and contribution lines.
+// items' quantities and the split of their gross into net and contributions, the run's
+// return lines and payroll-tax figures on its header, and the month's recapitulations
+// and contribution lines.
 const std::vector<std::string> kPayslipReplayed{
-    "POSTAVKELISTA.KOLICINA", "POSTAVKELISTA.BRUTO", "POSTAVKELISTA.PRISPEVKI", "POSTAVKELISTA.DOHODNINA", "PLACA.*",
+    "POSTAVKELISTA.KOLICINA", "POSTAVKELISTA.PRISPEVKI", "PLACA.*",
     "PLACAREKAPITULACIJA.*", "PLACAZBIR.*", "POSTAVKELISTAPRISPEVKI.*", "POSTAVKEREK.*", "SPPRISPEVKIREK.*",
 };
 
@@ -102,7 +162,12 @@ void PayslipRun(benchmark::State &state)
             if (run.run() != payslips::PayslipRun::Done)
                 state.SkipWithError("the pay-slip run did not finish");
             tx.commit();
-        }, 3, payslipFigures(), kPayslipReplayed);
+        }, 3, [] {
+            auto figures = payslipFigures();
+            for (auto &f : slipItemsInOrder())
+                figures.push_back(f);
+            return figures;
+        }(), kPayslipReplayed);
 }
 
 } // namespace
