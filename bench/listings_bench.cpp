@@ -14,8 +14,8 @@
 // Every row a listing reads must be the source's (period, worker, name, amount and the
 // recipient or the creditor and loan account); the banks' PDF, read back, must show
 // every bank, every transfer's name and amount and each bank's sum; an item listing's
-// PDF its title and period, every item's month, year, worker and amount (a loan's
-// creditor and account) and the total.
+// PDF on every page its title, period and page number, and every item's month, year,
+// worker and amount (a loan's creditor and account) and the total.
 
 #include "size.h"
 #include "main.h"
@@ -445,14 +445,18 @@ Selection juneOf(qint64 recipient)
     return s;
 }
 
-// The listing as the probe expects it printed from the source rows: the title with the
-// recipient's name, the period from and to, then every item of June in the order of
-// worker with its month and year before the worker's name and the amount after it (a
-// loan: the creditor, the amount and the loan account), and at the end the total of
-// every item.
-std::vector<bench::PrintedRow> expectedItems(const ItemListing &l, qint64 recipient)
+// The listing as the probe expects it printed from the source rows: on every page the
+// head, the title with the recipient's name and the period from and to; then every item
+// of June in the order of worker with its month and year before the worker's name and
+// the amount after it (a loan: the creditor, the amount and the loan account), and at
+// the end the total of every item.
+struct ExpectedListing {
+    std::vector<bench::PrintedRow> head, items;
+};
+
+ExpectedListing expectedItems(const ItemListing &l, qint64 recipient)
 {
-    std::vector<bench::PrintedRow> out;
+    ExpectedListing out;
     std::string sql = "SELECT p.MESEC, p.LETO, COALESCE(RTRIM(d.IME), ''), p.NETO, ";
     if (const auto &r = l.recipient)
         sql += "COALESCE(RTRIM(x." + r->nameField.toStdString() + "), ''), '' FROM POSTAVKELISTA p "
@@ -472,22 +476,26 @@ std::vector<bench::PrintedRow> expectedItems(const ItemListing &l, qint64 recipi
     for (const auto &r : probe::valuesOf(company().store->path(), sql)) {
         if (first) {
             if (l.recipient)
-                out.push_back({l.title, {QString::fromStdString(r[4].t)}});
-            out.push_back({QStringLiteral("Za obdobje od leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}});
-            out.push_back({QStringLiteral("do leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}});
+                out.head.push_back({l.title, {QString::fromStdString(r[4].t)}});
+            else
+                out.head.push_back({l.title});
+            out.head.push_back(
+                {QStringLiteral("Za obdobje od leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}});
+            out.head.push_back(
+                {QStringLiteral("do leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}});
             first = false;
         }
         const QString month = bench::shownDigits(r[0].i, 2), year = QString::number(r[1].i);
         if (l.recipient)
-            out.push_back({QString::fromStdString(r[2].t), {bench::shown(r[3].i)}, {month, year}});
+            out.items.push_back({QString::fromStdString(r[2].t), {bench::shown(r[3].i)}, {month, year}});
         else
-            out.push_back({QString::fromStdString(r[2].t),
-                           {QString::fromStdString(r[4].t), bench::shown(r[3].i), QString::fromStdString(r[5].t)},
-                           {month, year}});
+            out.items.push_back({QString::fromStdString(r[2].t),
+                                 {QString::fromStdString(r[4].t), bench::shown(r[3].i), QString::fromStdString(r[5].t)},
+                                 {month, year}});
         total += r[3].i;
     }
     if (!first)
-        out.push_back({QStringLiteral("Skupaj:"), {bench::shown(total)}});
+        out.items.push_back({QStringLiteral("Skupaj:"), {bench::shown(total)}});
     return out;
 }
 
@@ -548,17 +556,31 @@ void ItemListingOfJuneToPdf(benchmark::State &state)
             programMs = std::min(programMs, program(&pages));
             probeMs = std::min(probeMs, itemsProbe(l, recipient, plain, plainPdf, &rows));
         }
-        const std::vector<bench::PrintedRow> expected = expectedItems(l, recipient);
+        const ExpectedListing expected = expectedItems(l, recipient);
         // the items among the expected lines: those with their month and year before the name
-        const auto items = std::count_if(expected.begin(), expected.end(),
+        const auto items = std::count_if(expected.items.begin(), expected.items.end(),
                                          [](const bench::PrintedRow &r) { return !r.before.isEmpty(); });
+        // The PDF the program wrote, read back, against the source rows: the head on the
+        // first page, then the items in their order and the total, and the head again
+        // with its number on every page.
+        const QString text = fixtures::pdfText(ours);
+        const std::vector<bench::PrintedRow> whole = [&] {
+            auto rows = expected.head;
+            rows.insert(rows.end(), expected.items.begin(), expected.items.end());
+            return rows;
+        }();
+        const std::vector<QStringList> printed = bench::textPages(text);
         if (pages != int(plain.pages.size()))
             state.SkipWithError("the plain loop drew another number of pages");
         else if (rows != items)
             state.SkipWithError("the probe read another number of items than the listing prints");
-        // The PDF the program wrote, read back, against the source rows.
+        else if (int(printed.size()) != pages)
+            state.SkipWithError("the PDF holds another number of pages than the listing laid out");
         else if (const std::string wrong =
-                     bench::missingRow(bench::pdfLines(ours), expected, 2, QStringLiteral("Skupaj:"));
+                     bench::missingRow(bench::textLines(text), whole, 2, QStringLiteral("Skupaj:"));
+                 !wrong.empty())
+            state.SkipWithError(wrong.c_str());
+        else if (const std::string wrong = bench::missingOnAPage(printed, expected.head, QStringLiteral("Stran"), 2);
                  !wrong.empty())
             state.SkipWithError(wrong.c_str());
         state.counters["pages"] = pages;

@@ -137,4 +137,34 @@ inline QStringList pageLines(const mz::report::Page &page)
 // The PDF's text as pdftotext lays it out.
 inline QStringList pdfLines(const QString &pdf) { return textLines(fixtures::pdfText(pdf)); }
 
+// The text's pages (pdftotext ends each with a form feed), each as its lines.
+inline std::vector<QStringList> textPages(const QString &text)
+{
+    QStringList pages = text.split(u'\f');
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    std::vector<QStringList> out;
+    for (const QString &page : pages)
+        out.push_back(page.split(u'\n'));
+    return out;
+}
+
+// Empty when every page of `pages` shows each of `head`'s rows (each looked for on the
+// page by itself, in whatever order the page's lines hold them) and its own number
+// after `pageWord` ("Stran 3"); else what the first page that lacks one lacks.
+inline std::string missingOnAPage(const std::vector<QStringList> &pages, const std::vector<PrintedRow> &head,
+                                  const QString &pageWord, int span = 1)
+{
+    if (pages.empty())
+        return "no page is printed";
+    for (size_t p = 0; p < pages.size(); ++p) {
+        std::vector<PrintedRow> rows = head;
+        rows.push_back({pageWord + u' ' + QString::number(p + 1)});
+        for (const PrintedRow &row : rows)
+            if (const std::string wrong = missingRow(pages[p], {row}, span); !wrong.empty())
+                return "page " + std::to_string(p + 1) + ": " + wrong;
+    }
+    return {};
+}
+
 } // namespace bench
