@@ -6,8 +6,6 @@
 #include "platform/core/daycount.h"
 #include "platform/report/textfit.h"
 
-#include <QSqlQuery>
-
 namespace payments::listings {
 
 using namespace data::listing;
@@ -104,13 +102,13 @@ QString TransferReader::workerName(qint32 id, QString *account)
         const mz::TableDef &rows = kind_ == TransferKind::Loans ? POSTAVKELISTA::table() : LISTA::table();
         QVariantList binds;
         const QString inRows = where_.sql(rows, binds);
-        QSqlQuery q = store_.exec(QStringLiteral("SELECT \"ID\", \"IME\", \"TRANSAKCIJSKIRACUN\" FROM \"DELAVCI\" "
-                                                 "WHERE \"ID\" IN (SELECT \"ID\" FROM \"%1\" WHERE %2)")
-                                      .arg(rows.name, inRows),
-                                  binds);
+        mz::Rows q(store_,
+                   QStringLiteral("SELECT \"ID\", \"IME\", \"TRANSAKCIJSKIRACUN\" FROM \"DELAVCI\" "
+                                  "WHERE \"ID\" IN (SELECT \"ID\" FROM \"%1\" WHERE %2)")
+                       .arg(rows.name, inRows),
+                   binds);
         while (q.next())
-            workers_->insert(q.value(0).toInt(),
-                             Worker{q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
+            workers_->insert(qint32(q.integer(0)), Worker{q.text(1).trimmed(), q.text(2).trimmed()});
     }
     const auto it = workers_->constFind(id);
     if (it == workers_->constEnd())
@@ -147,17 +145,26 @@ std::optional<TransferRow> TransferReader::next()
             row.workerName = workerName(lis.ID, nullptr);
         row.recipient = recipient(pli.IDKREDITORJA);
     } else {
-        if (!cursor_)
-            cursor_.emplace(store_.read(one_ ? LISTA::KEY_LETOMESEC : LISTA::KEY_LETOMESECBANKA, where_));
-        LISTA lis;
-        if (!cursor_->next(lis))
+        if (!slips_) {
+            // The fields the list prints, in the order of the slips' key by worker (one
+            // bank) or by bank, the slips of a bank as they were added (every bank).
+            QVariantList binds;
+            const QString where = where_.sql(LISTA::table(), binds);
+            slips_.emplace(store_,
+                           QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\", \"NAKAZILO\", \"SIFRABANKE\" FROM "
+                                          "\"LISTA\" WHERE %1 ORDER BY %2")
+                               .arg(where, one_ ? QStringLiteral("\"LETO\", \"MESEC\", \"ID\"")
+                                                : QStringLiteral("\"LETO\", \"MESEC\", \"SIFRABANKE\", \"ROW_ID\"")),
+                           binds);
+        }
+        if (!slips_->next())
             return std::nullopt;
-        row.year = lis.LETO;
-        row.month = lis.MESEC;
-        row.worker = lis.ID;
-        row.amount = lis.NAKAZILO;
-        row.workerName = workerName(lis.ID, &row.account);
-        row.recipient = recipient(lis.SIFRABANKE);
+        row.year = int(slips_->integer(0));
+        row.month = int(slips_->integer(1));
+        row.worker = qint32(slips_->integer(2));
+        row.amount = slips_->amount(3);
+        row.workerName = workerName(row.worker, &row.account);
+        row.recipient = recipient(slips_->integer(4));
     }
     return row;
 }

@@ -14,6 +14,7 @@
 
 #include "data/listing/printing.h"
 #include "data/listing/selection.h"
+#include "platform/store/rows.h"
 
 #include <QDate>
 #include <QHash>
@@ -78,7 +79,8 @@ private:
     TransferKind kind_;
     bool one_;
     mz::Where where_;
-    std::optional<mz::Cursor> cursor_;
+    std::optional<mz::Cursor> cursor_;   // the loan instalments
+    std::optional<mz::Rows> slips_;      // or the slips' fields a bank list prints
     QHash<qint64, TransferRecipient> recipients_;
     // The name and account of every worker the listing's rows name, read in one
     // statement at the first row.
