@@ -6,15 +6,59 @@
 // again only when a row changes a column no row before it did (a few times per run);
 // a row whose values stand is still written with them, which changes nothing.
 //
+// Nothing but those columns is ever written, whatever fails: a row read with some of its
+// fields only (GroupReader's `only`) keeps the others, as long as every field the job
+// changes in any row is among those it reads (each row writes its value of each).
+//
 //   ChangedColumnsWriter writer(store);
 //   for (Cursor c = store.read(KEY); c.next(row);) { before = row; ...; writer.put(row, before); }
 
 #include "platform/store/record.h"
 #include "platform/store/store.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace mz {
+
+namespace changed {
+// One field of a record as the writer reaches it: where it lies in the record, how two
+// values of it are compared and how one is bound (false: an amount too wide for it).
+struct FieldSlot {
+    std::ptrdiff_t offset = 0;
+    bool (*same)(const char *a, const char *b) = nullptr;
+    bool (*bind)(const char *m, sqlite3_stmt *st, int col) = nullptr;
+};
+
+template <class T>
+bool same(const char *a, const char *b)
+{
+    return *reinterpret_cast<const T *>(a) == *reinterpret_cast<const T *>(b);
+}
+template <class T>
+bool bind(const char *m, sqlite3_stmt *st, int col)
+{
+    return field::toColumn(*reinterpret_cast<const T *>(m), st, col);
+}
+
+// R's fields in order, worked out once: a row is compared and bound field by field
+// through this table instead of a visit of every member.
+template <class R>
+const std::vector<FieldSlot> &layoutOf()
+{
+    static const std::vector<FieldSlot> layout = [] {
+        std::vector<FieldSlot> out;
+        const R r;
+        const char *base = reinterpret_cast<const char *>(&r);
+        r.forEachField([&](int, const auto &m) {
+            using T = std::decay_t<decltype(m)>;
+            out.push_back({reinterpret_cast<const char *>(&m) - base, &same<T>, &bind<T>});
+        });
+        return out;
+    }();
+    return layout;
+}
+} // namespace changed
 
 class ChangedColumnsWriter {
 public:
@@ -33,69 +77,54 @@ public:
     const std::vector<int> &fields() const { return fields_; }
 
 private:
-    template <class R>
-    bool addChangedFields(const R &row, const R &before);
-    // The statement for the fields as they stand, prepared when they changed.
+    // Adds the fields `row` changed from `before` that no row changed before; true when any.
+    bool addChangedFields(const std::vector<changed::FieldSlot> &layout, const char *row, const char *before);
+    // The statement for the fields as they stand, prepared when they changed. Throws
+    // StoreError when it cannot be prepared.
     sqlite3_stmt *statement(const TableDef &table);
-    // Runs the bound statement for the row; false when it did not write exactly it.
-    bool step(sqlite3_stmt *st, qint64 rowId);
+    // Runs the bound statement for the row. Throws StoreError, naming the table, when
+    // it fails or the row is gone.
+    void step(sqlite3_stmt *st, qint64 rowId, const TableDef &table);
 
     Store &store_;
     std::vector<int> fields_;
+    std::vector<int> unchanged_;   // the other fields, ascending; all of them before the first row
+    bool started_ = false;
     sqlite3_stmt *statement_ = nullptr;
     bool stale_ = false;
 };
 
 template <class R>
-bool ChangedColumnsWriter::addChangedFields(const R &row, const R &before)
-{
-    // Both are the same struct: a member of one lies at the same offset in the other.
-    const char *base = reinterpret_cast<const char *>(&row);
-    const char *beforeBase = reinterpret_cast<const char *>(&before);
-    bool added = false;
-    auto at = fields_.begin();
-    row.forEachField([&](int j, const auto &m) {
-        using T = std::decay_t<decltype(m)>;
-        while (at != fields_.end() && *at < j)
-            ++at;
-        if (at != fields_.end() && *at == j)
-            return;
-        if (m == *reinterpret_cast<const T *>(beforeBase + (reinterpret_cast<const char *>(&m) - base)))
-            return;
-        at = fields_.insert(at, j) + 1;
-        added = true;
-    });
-    return added;
-}
-
-template <class R>
 void ChangedColumnsWriter::put(R &row, const R &before)
 {
-    if (addChangedFields(row, before))
+    // Both are the same struct: a field of one lies at the same offset in the other.
+    const std::vector<changed::FieldSlot> &layout = changed::layoutOf<R>();
+    const char *base = reinterpret_cast<const char *>(&row);
+    if (addChangedFields(layout, base, reinterpret_cast<const char *>(&before)))
         stale_ = true;
     if (fields_.empty())
         return; // nothing changed yet
-    sqlite3_stmt *st = row.rowId != 0 ? statement(row.def()) : nullptr;
-    bool written = false;
-    if (st) {
-        bool fits = true;
-        try {
-            auto next = fields_.cbegin();
-            row.forEachField([&](int j, const auto &m) {
-                if (next == fields_.cend() || *next != j)
-                    return;
-                fits = field::toColumn(m, st, int(next - fields_.cbegin()) + 1) && fits;
-                ++next;
-            });
-        } catch (const DecimalOverflow &) {
-            fits = false;
-        }
-        written = fits && step(st, row.rowId);
+    if (row.rowId == 0) {
+        store_.put(row);   // says that the row was never read, writing nothing
+        return;
     }
-    // Anything amiss (a row never read, an amount too wide, a key taken, a row gone):
-    // the store's own write-back says what, in the clerk's words.
-    if (!written)
+    sqlite3_stmt *st = statement(row.def());
+    bool fits = true;
+    try {
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            const changed::FieldSlot &s = layout[size_t(fields_[i])];
+            fits = s.bind(base + s.offset, st, int(i) + 1) && fits;
+        }
+    } catch (const DecimalOverflow &) {
+        fits = false;
+    }
+    // An amount too wide: the store's own write-back names the field, in the clerk's
+    // words, before it writes anything.
+    if (!fits) {
         store_.put(row);
+        return;
+    }
+    step(st, row.rowId, row.def());
 }
 
 } // namespace mz

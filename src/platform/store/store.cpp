@@ -2,6 +2,7 @@
 
 #include "platform/store/boundtexts.h"
 #include "platform/store/collation.h"
+#include "platform/store/rowfailure.h"
 #include "platform/core/datafolders.h"
 #include "platform/core/safefile.h"
 
@@ -498,8 +499,13 @@ sqlite3_stmt *Store::rowStatement(const QString &sql)
 
 void Store::failRow(int rc, const QString &what, const TableDef &t) const
 {
-    const int extended = sqlite3_extended_errcode(cache_->handle);
-    const QString text = QString::fromUtf8(sqlite3_errmsg(cache_->handle));
+    throwRowFailure(cache_->handle, rc, what, t, path_);
+}
+
+void throwRowFailure(sqlite3 *db, int rc, const QString &what, const TableDef &t, const QString &path)
+{
+    const int extended = sqlite3_extended_errcode(db);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
     if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
         throw StoreBusyError(QStringLiteral("Podatki so zasedeni: drug uporabnik predolgo zapisuje v tabelo %1. "
                                             "Poskusite znova čez nekaj trenutkov.")
@@ -509,7 +515,7 @@ void Store::failRow(int rc, const QString &what, const TableDef &t) const
         throw DuplicateKeyError(QStringLiteral("Zapis s tem ključem v tabeli %1 že obstaja (%2).")
                                     .arg(t.name, text.section(u':', 1).trimmed())
                                     .toStdString());
-    if (const QString problem = fileProblem(rc, path_); !problem.isEmpty())
+    if (const QString problem = fileProblem(rc, path); !problem.isEmpty())
         throw StoreError(problem.toStdString());
     throw StoreError(QStringLiteral("Napaka pri delu s podatki (%1, %2): %3").arg(what, t.name, text).toStdString());
 }

@@ -286,6 +286,26 @@ TEST_F(StoreTest, TheChangedColumnsWriterWritesTheColumnsTheJobChanged)
     } catch (const StoreError &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("PLACA")) << e.what();
     }
+    // A row read with some fields only (those the job changes among them) is written
+    // back in the columns changed alone, and not at all when a change does not fit: its
+    // unread columns keep their values.
+    GroupReader<TST_PERSON> narrow(*store, TST_PERSON::KEY_LETOMESECSIFRA, 3, {},
+                                   {QStringLiteral("SIFRA"), QStringLiteral("PLACA")});
+    ChangedColumnsWriter narrowWriter(*store);
+    TST_PERSON third = narrow.read(person(2026, 3, 3, {})).front();
+    for (const char *placa : {"1000000000", "99.5"}) {
+        before = third;
+        third.PLACA = Decimal::parse(placa);
+        if (QByteArray(placa) == "99.5")
+            narrowWriter.put(third, before);
+        else
+            EXPECT_THROW(narrowWriter.put(third, before), StoreError);
+        TST_PERSON stored3 = person(2026, 3, 3, {});
+        ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, stored3));
+        EXPECT_EQ(QString(stored3.PRIIMEK), QStringLiteral("Kovač")) << placa;
+        EXPECT_EQ(Decimal(stored3.KOLICNIK), Decimal::parse("1.5")) << placa;
+        EXPECT_EQ(Decimal(stored3.PLACA), Decimal::parse(QByteArray(placa) == "99.5" ? "99.5" : "100")) << placa;
+    }
     // A row deleted meanwhile is said to be gone.
     store->exec("DELETE FROM TST_PERSON WHERE SIFRA = 2");
     before = rows[1];
@@ -294,6 +314,11 @@ TEST_F(StoreTest, TheChangedColumnsWriterWritesTheColumnsTheJobChanged)
     TST_PERSON first = person(2026, 3, 1, {});
     ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, first));
     EXPECT_EQ(first.PLACA, Decimal::parse("100"));
+    // A key another row holds is said to be taken.
+    ChangedColumnsWriter keyWriter(*store);
+    before = first;
+    first.SIFRA = 3;
+    EXPECT_THROW(keyWriter.put(first, before), DuplicateKeyError);
 }
 
 // A row adder binds only what differs from the row before: every row must still be
