@@ -7,9 +7,10 @@
 // the store keeps. The probe then works on the copy in one transaction with prepared
 // statements and the program's PRAGMAs: it reads what the run reads (the month's
 // header, code lists and rates once, loans and earlier items in one query each, every
-// calculation row with its worker by key) and writes exactly those rows: a changed row
-// with the columns the run changed in its table, an added row whole. Afterwards
-// every table of the copy must equal the program's, row for row.
+// calculation row with its worker, by key or beside the rows in one pass) and writes
+// exactly those rows: a changed row with the columns the run changed in its table, an
+// added row whole. Afterwards every table of the copy must equal the program's, row
+// for row.
 
 #include "platform/store/collation.h"
 #include "platform/store/store.h"
@@ -254,18 +255,22 @@ inline void bindRow(sqlite3_stmt *st, const Row &r, int first)
 }
 
 // What a run reads besides its rows: statements read whole once ("month tables"),
-// and the worker fetched by key for every calculation row. A table named in
+// and the worker of every calculation row: fetched whole by key, or, given
+// `workersBeside`, read beside the rows in one pass of that statement (the fields
+// taken, ID among them, in the order of ID). A table named in
 // `deletedAtOnce` loses its deleted rows through that one statement, as a run that
 // deletes a range in one statement does; other tables' rows go one by one.
 struct Reads {
     Reads(std::vector<std::string> once = {}, bool workerPerRow = true,
-          std::vector<std::pair<std::string, std::string>> deletedAtOnce = {})
-        : once(std::move(once)), workerPerRow(workerPerRow), deletedAtOnce(std::move(deletedAtOnce))
+          std::vector<std::pair<std::string, std::string>> deletedAtOnce = {}, std::string workersBeside = {})
+        : once(std::move(once)), workerPerRow(workerPerRow), deletedAtOnce(std::move(deletedAtOnce)),
+          workersBeside(std::move(workersBeside))
     {
     }
     std::vector<std::string> once;
     bool workerPerRow = true;
     std::vector<std::pair<std::string, std::string>> deletedAtOnce;   // table, DELETE statement
+    std::string workersBeside;
 };
 
 // The probe: the reads and the writes of the run on the copy at `path`, in one
@@ -284,19 +289,33 @@ inline double run(const QString &path, const Reads &reads, const std::vector<Tab
     }
     if (reads.workerPerRow) {
         sqlite3_stmt *rows = db.prepare("SELECT * FROM OBRACUN ORDER BY ID, ROW_ID");
-        sqlite3_stmt *worker = db.prepare("SELECT * FROM DELAVCI WHERE ID = ? ORDER BY ROW_ID LIMIT 1");
-        const int idColumn = [&] {
-            for (int c = 0, n = sqlite3_column_count(rows); c < n; ++c)
-                if (qstrcmp(sqlite3_column_name(rows, c), "ID") == 0)
+        const bool beside = !reads.workersBeside.empty();
+        sqlite3_stmt *worker = db.prepare(beside ? reads.workersBeside
+                                                 : "SELECT * FROM DELAVCI WHERE ID = ? ORDER BY ROW_ID LIMIT 1");
+        const auto idColumn = [](sqlite3_stmt *st) {
+            for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                if (qstrcmp(sqlite3_column_name(st, c), "ID") == 0)
                     return c;
             return 0;
-        }();
+        };
+        const int rowWorker = idColumn(rows), workerId = idColumn(worker);
+        bool workerAhead = beside && sqlite3_step(worker) == SQLITE_ROW;
         while (sqlite3_step(rows) == SQLITE_ROW) {
             for (int c = 0, n = sqlite3_column_count(rows); c < n; ++c)
                 sink += sqlite3_column_type(rows, c) == SQLITE_TEXT ? sqlite3_column_bytes(rows, c)
                                                                     : sqlite3_column_int64(rows, c);
-            sqlite3_bind_int64(worker, 1, sqlite3_column_int64(rows, idColumn));
-            sink += consume(worker);
+            const qint64 id = sqlite3_column_int64(rows, rowWorker);
+            if (!beside) {
+                sqlite3_bind_int64(worker, 1, id);
+                sink += consume(worker);
+                continue;
+            }
+            while (workerAhead && sqlite3_column_int64(worker, workerId) < id)
+                workerAhead = sqlite3_step(worker) == SQLITE_ROW;
+            if (workerAhead && sqlite3_column_int64(worker, workerId) == id)
+                for (int c = 0, n = sqlite3_column_count(worker); c < n; ++c)
+                    sink += sqlite3_column_type(worker, c) == SQLITE_TEXT ? sqlite3_column_bytes(worker, c)
+                                                                          : sqlite3_column_int64(worker, c);
         }
         sqlite3_finalize(rows);
         sqlite3_finalize(worker);

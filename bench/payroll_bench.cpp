@@ -20,6 +20,17 @@
 
 namespace {
 
+// The workers as the calculation reads them, beside its rows in one pass in the order
+// of their codes: every number and the name.
+std::string workersBeside()
+{
+    std::string columns = "ROW_ID";
+    for (const mz::FieldDef &f : DELAVCI::table().fields)
+        if (!f.isText() || f.name == QLatin1String("IME"))
+            columns += ", " + f.name.toStdString();
+    return "SELECT " + columns + " FROM DELAVCI ORDER BY ID";
+}
+
 // What the calculation reads besides its rows and their workers: the month's header,
 // code lists, rates and brackets once, loans and the year's earlier leave in one query each.
 const probe::Reads kCalculationReads{{
@@ -41,7 +52,7 @@ const probe::Reads kCalculationReads{{
     "SELECT * FROM KRAJEVNESKUPNOSTI",
     "SELECT * FROM KREDIT ORDER BY DELAVEC",
     "SELECT * FROM POSTAVKELISTA WHERE LETO = 2012 AND MESEC <> 6 AND KODA = '010' ORDER BY ID",
-}};
+}, true, {}, workersBeside()};
 
 // What the month's rows must hold, worked out by the probe from the month as it stood
 // before the run (the workers, their loans, the header, the contribution rates and the

@@ -12,10 +12,12 @@
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 #include "platform/store/changedcolumns.h"
+#include "platform/store/groupreader.h"
 #include "platform/store/readtransaction.h"
 #include "platform/store/rows.h"
 
 #include <algorithm>
+#include <span>
 
 namespace payroll {
 
@@ -42,6 +44,20 @@ struct TaxYearReliefs {
     std::optional<OLAJSAVELETA> row;
     QStringList missing;
 };
+// The fields of a worker the calculation reads: every number and the name. The other
+// texts (addresses, accounts, tax and identity numbers) it neither takes nor shows, and
+// they are most of the work of reading a worker's row.
+const QStringList &workerFields()
+{
+    static const QStringList fields = [] {
+        QStringList out;
+        for (const mz::FieldDef &f : DELAVCI::table().fields)
+            if (!f.isText() || f.name == QLatin1String("IME"))
+                out << f.name;
+        return out;
+    }();
+    return fields;
+}
 TaxYearReliefs taxYearReliefs(mz::Store &store, int year, int month)
 {
     TaxYearReliefs r;
@@ -214,7 +230,7 @@ void CalculationRun::employmentWarnings(const DELAVCI &worker)
             kPayroll, mz::JobNotice::Information);
 }
 
-void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting,
+bool CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting,
                                        const MonthRates &rates)
 {
     const qint32 hoursPerDay = workerHoursPerDay(worker.URNADAN, hoursPerDaySetting);
@@ -222,7 +238,7 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
         say(QStringLiteral(" OPOZORILO!   Delavec: ") + workerName(worker)
                 + QStringLiteral(" nima vpisanega števila ur na dan, porabljenega dopusta ni mogoče izračunati!"),
             kPayroll, mz::JobNotice::Information);
-        return;
+        return false;
     }
     const Decimal used =
         Decimal(S_DOPUST_PORABLJEN(worker, rates.earlierLeaveHours.value(worker.ID), hoursPerDaySetting))
@@ -233,8 +249,7 @@ void CalculationRun::keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint
     const int left = int(worker.DOPUST) - worker.DOPUSTIZRABLJEN - worker.DOPUSTPORABLJEN + worker.DOPUSTPRENOS;
     worker.DOPUSTNAVOLJO = quint8(std::clamp(left, 0, 255));
     // A worker whose counters stand is not written again.
-    if (worker.DOPUSTPORABLJEN != usedBefore || worker.DOPUSTNAVOLJO != leftBefore)
-        ctx_.store().put(worker);
+    return worker.DOPUSTPORABLJEN != usedBefore || worker.DOPUSTNAVOLJO != leftBefore;
 }
 
 bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
@@ -254,7 +269,7 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
         return false;
     }
     OBRACUN &row = ctx_.buf<OBRACUN>();
-    DELAVCI &worker = ctx_.buf<DELAVCI>();
+    DELAVCI worker;
     const int total = int(ctx_.store().count(OBRACUN::table()));
     rows_ = 0;
     warnings_ = RunWarnings();
@@ -278,16 +293,26 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     }
     const PLACA header = found;
     const MonthRates rates = MonthRates::lookUp(ctx_, year_, month_);
-    // Each row is written back with the columns the run changes, not all of them.
-    mz::ChangedColumnsWriter writer(ctx_.store());
+    // Each row is written back with the columns the run changes, not all of them, and
+    // a worker with the leave counters alone.
+    mz::ChangedColumnsWriter writer(ctx_.store()), workerWriter(ctx_.store());
     OBRACUN before;
     const EmptyTables emptyTables = EmptyTables::of(ctx_.store());
+    // The rows' workers are read beside them, both in the order of the workers' codes,
+    // with the fields the calculation takes (workerFields()).
+    mz::GroupReader<DELAVCI> workers(ctx_.store(), DELAVCI::KEY_SIFRA, 1, {}, workerFields());
+    DELAVCI asked;
     for (mz::Cursor c = ctx_.store().read(OBRACUN::KEY_ID); c.next(row);) {
         before = row;
         ++rows_;
         job.progressCount(rows_, total);
-        worker.ID = row.ID;
-        const bool workerFound = ctx_.store().fetch(DELAVCI::KEY_SIFRA, worker);
+        asked.ID = row.ID;
+        const std::span<const DELAVCI> found = workers.readNext(asked);
+        const bool workerFound = !found.empty();
+        if (workerFound)
+            worker = found.front();
+        else
+            worker.clear();
         employmentWarnings(worker);
         // The worker's service length in this month, in years and months.
         const QDate hired = mz::dateFromDayNumber(worker.DATUMPRIHODA), left = mz::dateFromDayNumber(worker.DATUMODHODA);
@@ -295,8 +320,8 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
                                                   worker.DELOVNADOBAMESECEV, worker.DELOVNADOBADNI, hired, left));
         row.DELOVNADOBAMESECEV = quint8(S_DELOVNADOBA(ServiceMonths, year_, month_, worker.DELOVNADOBALET,
                                                       worker.DELOVNADOBAMESECEV, worker.DELOVNADOBADNI, hired, left));
-        if (workerFound)
-            keepLeaveCounters(worker, row, settings.hoursPerDay, rates);
+        if (workerFound && keepLeaveCounters(worker, row, settings.hoursPerDay, rates))
+            workerWriter.put(worker, found.front());
         row.PRISPEVKIIZPLACEREFUNDACIJA = 0;
         if (header.TIP == RegularRun) {
             calculateRegularRow(ctx_, header, worker, row, runSettings, year_, month_, [this](const RowMessage &m) {

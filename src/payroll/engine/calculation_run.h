@@ -64,7 +64,8 @@ private:
     void employmentWarnings(const DELAVCI &worker);
     // The sheet's workers employed on none of the month's days.
     QStringList leftOnSheet();
-    void keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting, const MonthRates &rates);
+    // Works out the worker's leave used and left; true when either changed.
+    bool keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting, const MonthRates &rates);
 
     mz::Context &ctx_;
     const int year_, month_;

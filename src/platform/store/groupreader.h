@@ -98,7 +98,9 @@ public:
     // empty and that row is the first after it), and seeks only otherwise (always for a
     // group of a text, a descending field or more than four fields). Its statement
     // stays open from one read to the next, until its rows end or the reader goes: the
-    // caller writes nothing to R's table meanwhile. Throws StoreError.
+    // caller writes nothing to R's table meanwhile but rows already handed over, and
+    // none of the key's fields (SQLite reads on in the key's index, which such a write
+    // leaves as it was). Throws StoreError.
     std::span<const R> readNext(const R &key)
     {
         if (!onward_)

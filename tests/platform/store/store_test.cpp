@@ -647,6 +647,42 @@ TEST_F(StoreTest, AGroupReaderReadingOnHandsOverTheGroupsReadWouldInAnyOrder)
     tx.commit();
 }
 
+// Reading on goes on unchanged while the caller writes back the rows handed over (as a
+// job writes each worker it has read), in fields other than the key's, another key's
+// among them: every group comes once and whole, as read before, and the writes stand.
+TEST_F(StoreTest, AGroupReaderReadingOnGoesOnWhileTheCallerWritesTheRowsHandedOver)
+{
+    Transaction tx(*store);
+    for (int sifra = 1; sifra <= 40; ++sifra) {
+        TST_PERSON p = person(2025, 1 + sifra % 3, sifra, QStringLiteral("Novak"));
+        p.PLACA = Decimal::fromUnits(sifra, 2);
+        store->add(p);
+    }
+    for (const int fields : {2, 3}) {
+        GroupReader<TST_PERSON> on(*store, TST_PERSON::KEY_LETOMESECDELAVEC, fields);
+        ChangedColumnsWriter writer(*store);
+        QStringList seen;
+        for (int mesec = 1; mesec <= 3; ++mesec)
+            for (int sifra : fields == 3 ? QList<int>{2, 3, 5, 6, 9, 12, 39, 40} : QList<int>{0})
+                for (const TST_PERSON &p : on.readNext(person(2025, mesec, sifra, {}))) {
+                    seen << QStringLiteral("%1/%2 %3").arg(p.MESEC).arg(p.SIFRA).arg(Decimal(p.PLACA).toDisplay());
+                    TST_PERSON written = p;
+                    written.PLACA = Decimal(p.PLACA) + Decimal(1);
+                    written.PRIIMEK = QStringLiteral("Kos%1").arg(fields);
+                    writer.put(written, p);
+                }
+        QStringList want;
+        TST_PERSON p;
+        for (Cursor c = store->read(TST_PERSON::KEY_LETOMESECDELAVEC); c.next(p);)
+            if (fields == 2 || QList<int>{2, 3, 5, 6, 9, 12, 39, 40}.contains(p.SIFRA)) {
+                EXPECT_EQ(QString(p.PRIIMEK), QStringLiteral("Kos%1").arg(fields)) << p.SIFRA;
+                want << QStringLiteral("%1/%2 %3").arg(p.MESEC).arg(p.SIFRA).arg((Decimal(p.PLACA) - 1).toDisplay());
+            }
+        EXPECT_EQ(seen, want) << fields;
+    }
+    tx.commit();
+}
+
 // A filter bounding the first key field it does not fix (a span of months, of years, of
 // names) reads every row once in the key's order, and each page after the first seeks
 // to where the last one ended: before, it went back to the filter's bound and read the
