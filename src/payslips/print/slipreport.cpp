@@ -287,20 +287,41 @@ payroll::HolidayRate slipHolidayRate(const Slip &s)
                                       s.del.DOHODNINAPAVSAL != 0);
 }
 
+// Where a holiday slip's rate came from, told by what the slip keeps. An average rate
+// worked out from the last pay keeps that pay's tax base and the scale's tax on the
+// rate's base beside it (one of them is not 0 wherever the rate is); a rate that stood
+// in the worker's calculation row ("Procent davka regres:", typed by the clerk for a
+// worker without a slip of the last pay) keeps neither, and is never 0, since the run
+// refuses an allowance without a rate; an allowance of 0 without the last pay is taxed
+// at no rate at all. (A slip made before slips kept the rate's base reads as one with
+// the rate entered.)
+enum class HolidayRateSource { Flat, WorkedOut, Entered, None };
+
+HolidayRateSource holidayRateSource(const Slip &s)
+{
+    if (s.del.DOHODNINAPAVSAL != 0)
+        return HolidayRateSource::Flat;
+    if (!s.lis.REGRESOSNOVAPLACE.isZero() || !s.lis.REGRESDAVEKLESTVICA.isZero())
+        return HolidayRateSource::WorkedOut;
+    if (!s.lis.REGRESPROCENTDAVKA.isZero())
+        return HolidayRateSource::Entered;
+    return HolidayRateSource::None;
+}
+
 // The tax of a holiday allowance's slip, each figure a clerk checks it by: the part
-// less its employee contributions; the average rate's base (the last pay's tax base and
-// a twelfth of the taxable part), the scale's tax on it and the rate it gives; the tax
-// worked from that tax over that base; a second part with its first part, the whole
-// allowance's tax and what the first part was taxed. A flat-rate worker's slip names his
-// flat rate. A slip made before the rate's base was kept shows its rate alone.
+// less its employee contributions; the rate and where it came from: the average rate's
+// base (the last pay's tax base and a twelfth of the taxable part), the scale's tax on it
+// and the rate it gives, or the rate entered in the calculation, or the worker's flat
+// rate; the tax worked from it; a second part with its first part, the whole
+// allowance's tax and what the first part was taxed. A slip without a rate (nothing to
+// tax) shows its tax alone.
 void holidayTax(BandWriter &w, const Slip &s)
 {
     const bool second = s.pla.TIP == payroll::HolidayAllowanceSecondPart;
     const Decimal firstBase = Decimal(s.firstPart.BOD) - s.firstPart.PRISPEVKIIZPLACE;
     const Decimal wholeBase = holidayWholeBase(s);
     const payroll::HolidayRate rate = slipHolidayRate(s);
-    const bool flat = rate.flat;
-    const bool worked = flat || !s.lis.REGRESOSNOVAPLACE.isZero() || !s.lis.REGRESDAVEKLESTVICA.isZero();
+    const HolidayRateSource source = holidayRateSource(s);
 
     std::vector<std::pair<QString, QString>> lines;
     auto line = [&](const QString &label, const QString &value) { lines.emplace_back(label, value); };
@@ -316,11 +337,13 @@ void holidayTax(BandWriter &w, const Slip &s)
     // out here as the run worked it.
     auto taxAt = [&](const Decimal &figure) { return second ? figure : Decimal(s.lis.DOHODNINA); };
     Decimal wholeTax;
-    if (flat) {
+    switch (source) {
+    case HolidayRateSource::Flat:
         line(QStringLiteral("Pavšalna stopnja dohodnine"), rate.percent().toDisplay(2) + QStringLiteral(" %"));
         wholeTax = taxAt(rate.taxOn(wholeBase));
         line(QStringLiteral("Davek%1 (osnova × pavšalna stopnja)").arg(ofWhole), amount(wholeTax));
-    } else if (worked) {
+        break;
+    case HolidayRateSource::WorkedOut:
         line(QStringLiteral("Davčna osnova plače %1").arg(lastPayText(s.pla)), amount(rate.lastBase));
         line(QStringLiteral("1/12 osnove za davek%1").arg(ofWhole), amount(rate.twelfth));
         line(QStringLiteral("Osnova za povprečno stopnjo (plača + 1/12, ne manj kot 0)"), amount(rate.base));
@@ -330,14 +353,20 @@ void holidayTax(BandWriter &w, const Slip &s)
         wholeTax = taxAt(rate.taxOn(wholeBase));
         line(QStringLiteral("Davek%1 (osnova × davek po lestvici / osnova za stopnjo)").arg(ofWhole),
              amount(wholeTax));
-    } else {
+        break;
+    case HolidayRateSource::Entered: {
         const Decimal percent = s.lis.REGRESPROCENTDAVKA;
-        line(QStringLiteral("Povprečna stopnja dohodnine (plača %1 in 1/12 regresa)").arg(lastPayText(s.pla)),
+        line(QStringLiteral("Stopnja dohodnine, vpisana v obračun regresa"),
              percent.toDisplay(2) + QStringLiteral(" %"));
         wholeTax = taxAt(mz::Fixed<11, 2>(wholeBase * percent / 100));
-        line(QStringLiteral("Davek%1 (osnova × stopnja)").arg(ofWhole), amount(wholeTax));
+        line(QStringLiteral("Davek%1 (osnova × vpisana stopnja)").arg(ofWhole), amount(wholeTax));
+        break;
     }
-    if (second) {
+    case HolidayRateSource::None:
+        line(QStringLiteral("Davek"), amount(s.lis.DOHODNINA));
+        break;
+    }
+    if (second && source != HolidayRateSource::None) {
         line(QStringLiteral("Davek 1. dela"), amount(s.firstPart.DOHODNINA));
         line(QStringLiteral("Davek (razlika, ne manj kot 0)"), amount(s.lis.DOHODNINA));
     }

@@ -2,6 +2,7 @@
 // what the program's own calculation and pay-slip run stored: each contribution's base
 // where it is not the slip's, and the holiday slips' heading, base, rate and tax.
 
+#include "fixtures/company_fixture.h"
 #include "fixtures/generated_month.h"
 #include "fixtures/report_text.h"
 #include "payslips/print/print_fixture.h"
@@ -9,6 +10,7 @@
 #include "payroll/paycodes.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/chain.h"
+#include "platform/core/daycount.h"
 #include "platform/report/render.h"
 
 #include <QImage>
@@ -25,11 +27,13 @@ using printtest::lineOf;
 
 namespace {
 
-class GeneratedSlips : public fixtures::GeneratedMonthTest {
+// The slips of a company folder's runs printed as a page or as a PDF read back.
+template <class Folder>
+class SlipPrinter : public Folder {
 protected:
     Page page(const data::Period &period, qint32 worker)
     {
-        R_PlacilneListe job(store->path(), period.year, period.month, {worker}, {fixtures::kCompany, false});
+        R_PlacilneListe job(this->store->path(), period.year, period.month, {worker}, {fixtures::kCompany, false});
         mz::report::BandWriter writer(job.info().page, job.info().margins);
         mz::report::RunControl control;
         job.layout(writer, control);
@@ -42,14 +46,16 @@ protected:
     // `picture`.png beside the test); each line once, as pdftotext places it.
     QStringList pdfLines(const data::Period &period, qint32 worker, const QString &picture)
     {
-        R_PlacilneListe job(store->path(), period.year, period.month, {worker}, {fixtures::kCompany, false});
-        const QString pdf = path(picture + QStringLiteral(".pdf"));
+        R_PlacilneListe job(this->store->path(), period.year, period.month, {worker}, {fixtures::kCompany, false});
+        const QString pdf = this->path(picture + QStringLiteral(".pdf"));
         const auto result = mz::report::runReport(job, {mz::report::Destination::Pdf, pdf});
         EXPECT_EQ(result.status, mz::report::RunResult::Status::Done) << result.error.toStdString();
         EXPECT_TRUE(fixtures::leavePng(pdf, QStringLiteral(MZ_PRINT_OUTPUT_DIR) + QStringLiteral("/") + picture));
         return fixtures::pdfText(pdf).split(QLatin1Char('\n'));
     }
 };
+
+class GeneratedSlips : public SlipPrinter<fixtures::GeneratedMonthTest> {};
 
 using mz::Decimal;
 
@@ -415,6 +421,128 @@ TEST_F(GeneratedSlips, TheGrossColumnAddsUpToTheGrossAndAFlatRateIsStated)
             EXPECT_EQ(figures(l.mid(tax), QStringLiteral("Davek")).back(), cents(taxBase * 25 / 100));
         } else {
             EXPECT_EQ(rate, -1);
+        }
+    }
+}
+
+// The generated month with two workers employed from 16 July, who have no June pay for
+// the holiday allowance to take its rate from: the clerk typed the rate 18.50 % into the
+// first one's row and paid the second none with this run (and typed 16.00 % for him
+// before the second part).
+class HolidayRateSlips : public SlipPrinter<fixtures::CompanyTest> {
+protected:
+    static constexpr qint32 kTyped = 500, kUnpaid = 501;
+    void SetUp() override
+    {
+        fixtures::addGeneratedMonthCompany(*this);
+        fixtures::addGeneratedWorkers(*store, 2, kTyped);
+        for (const qint32 id : {kTyped, kUnpaid}) {
+            DELAVCI w;
+            w.ID = id;
+            ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, w));
+            w.DATUMPRIHODA = mz::dayNumber(QDate(2012, 7, 16));
+            w.TOCKE = Decimal::parse("7.50");
+            w.DOHODNINAPAVSAL = 0;
+            store->put(w);
+        }
+        ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedJune(*this));
+        ASSERT_NO_FATAL_FAILURE(fixtures::prepareGeneratedHolidayRun(*this));
+        ASSERT_NO_FATAL_FAILURE(typeIn(kTyped, "700.00", "18.50"));
+        ASSERT_NO_FATAL_FAILURE(typeIn(kUnpaid, "0.00", "0.00"));
+        ASSERT_NO_FATAL_FAILURE(fixtures::rerunGeneratedRun(*this, fixtures::kGeneratedHoliday));
+        ASSERT_NO_FATAL_FAILURE(typeIn(kUnpaid, "0.00", "16.00"));
+        ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedSecondPart(*this));
+    }
+    void typeIn(qint32 worker, const char *allowance, const char *percent)
+    {
+        OBRACUN row;
+        row.ID = worker;
+        ASSERT_TRUE(store->fetch(OBRACUN::KEY_ID, row));
+        row.K026 = Decimal::parse(allowance);
+        row.REGRESPROCENTDAVKA = Decimal::parse(percent);
+        store->put(row);
+    }
+};
+
+// A holiday slip read back from its PDF says where its rate came from, and only that:
+// worked out from June's pay and a twelfth of the allowance (those figures with it), the
+// rate typed into the worker's calculation, or his flat rate; each is the tax's rate of
+// the base. A slip whose allowance is 0 states no rate at all, only its tax of 0.
+TEST_F(HolidayRateSlips, AHolidaySlipSaysWhereItsRateCameFrom)
+{
+    const qint32 car = fixtures::kFirstGeneratedWorker + 6, flat = fixtures::kFirstGeneratedWorker + 3;
+    enum Source { WorkedOut, Typed, Flat, NoRate };
+    const struct {
+        const char *picture;
+        data::Period period;
+        qint32 worker;
+        Source source;
+        const char *rate;   // as printed
+    } cases[] = {
+        {"regres_izracunana_pdf", fixtures::kGeneratedHoliday, car, WorkedOut, "18,69"},
+        {"regres_vpisana_pdf", fixtures::kGeneratedHoliday, kTyped, Typed, "18,50"},
+        {"regres_pavsalna_pdf", fixtures::kGeneratedHoliday, flat, Flat, "25,00"},
+        {"regres_brez_pdf", fixtures::kGeneratedHoliday, kUnpaid, NoRate, nullptr},
+        {"regres_2_del_izracunana_pdf", fixtures::kGeneratedSecondPart, car, WorkedOut, "18,88"},
+        {"regres_2_del_vpisana_pdf", fixtures::kGeneratedSecondPart, kTyped, Typed, "18,50"},
+        {"regres_2_del_vpisana_brez_1_dela_pdf", fixtures::kGeneratedSecondPart, kUnpaid, Typed, "16,00"},
+        {"regres_2_del_pavsalna_pdf", fixtures::kGeneratedSecondPart, flat, Flat, "25,00"},
+    };
+    // Each way a slip can state its rate and the tax line that goes with it; below, what
+    // only a rate worked out from the last pay shows beside it.
+    const struct {
+        Source source;
+        const char *rate, *tax;
+    } statements[] = {
+        {WorkedOut, "Povprečna stopnja dohodnine (davek po lestvici / osnova za stopnjo)",
+         "(osnova × davek po lestvici / osnova za stopnjo)"},
+        {Typed, "Stopnja dohodnine, vpisana v obračun regresa", "(osnova × vpisana stopnja)"},
+        {Flat, "Pavšalna stopnja dohodnine", "(osnova × pavšalna stopnja)"},
+    };
+    const char *workedOutOnly[] = {"Davčna osnova plače 06/2012", "1/12 osnove za davek", "Osnova za povprečno stopnjo",
+                                   "Davek po lestvici", "Povprečna stopnja"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picture);
+        const bool second = c.period.month == fixtures::kGeneratedSecondPart.month;
+        const QStringList l = pdfLines(c.period, c.worker, QString::fromLatin1(c.picture));
+        const QString text = l.join(QLatin1Char('\n'));
+        for (const auto &st : statements) {
+            SCOPED_TRACE(st.rate);
+            EXPECT_EQ(text.contains(QString::fromUtf8(st.rate)), st.source == c.source);
+            EXPECT_EQ(text.contains(QString::fromUtf8(st.tax)), st.source == c.source);
+        }
+        for (const char *shown : workedOutOnly)
+            EXPECT_EQ(text.contains(QString::fromUtf8(shown)), c.source == WorkedOut) << shown;
+        // The line of the tax alone, its label and its figure.
+        static const QRegularExpression taxAlone(QStringLiteral("^\\s*Davek\\s+(-?[\\d.]+,\\d{2})\\s*$"));
+        QStringList taxesAlone;
+        for (const QString &line : l)
+            if (const auto m = taxAlone.match(line); m.hasMatch())
+                taxesAlone << m.captured(1);
+        if (c.source == NoRate) {
+            EXPECT_EQ(taxesAlone, QStringList{QStringLiteral("0,00")});
+            EXPECT_FALSE(text.contains(QStringLiteral("stopnj"))) << "no rate";
+            continue;
+        }
+        EXPECT_TRUE(taxesAlone.isEmpty()) << taxesAlone.join(QLatin1Char(' ')).toStdString();
+        const auto &st = *std::find_if(std::begin(statements), std::end(statements),
+                                       [&](const auto &s) { return s.source == c.source; });
+        const Decimal rate = last(l, QString::fromUtf8(st.rate));
+        EXPECT_EQ(rate, Decimal::parse(QString::fromLatin1(c.rate).replace(QLatin1Char(','), QLatin1Char('.'))));
+        // The tax of the whole allowance is its base at the rate stated (a worked-out one
+        // as the scale's tax over the rate's base, which it shows rounded).
+        const Decimal wholeBase = last(l, second ? QStringLiteral("Osnova za davek celotnega regresa")
+                                                 : QStringLiteral("Osnova za davek (regres"));
+        const Decimal wholeTax = last(l, QString::fromUtf8(st.tax));
+        if (c.source == WorkedOut) {
+            EXPECT_EQ(wholeTax, cents(wholeBase * last(l, QStringLiteral("Davek po lestvici")) /
+                                      last(l, QStringLiteral("Osnova za povprečno stopnjo"))));
+        } else {
+            EXPECT_EQ(wholeTax, cents(wholeBase * rate / 100));
+        }
+        if (second) {
+            EXPECT_EQ(last(l, QStringLiteral("Davek (razlika, ne manj kot 0)")),
+                      std::max(Decimal(), wholeTax - last(l, QStringLiteral("Davek 1. dela"))));
         }
     }
 }
