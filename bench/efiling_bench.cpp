@@ -112,6 +112,14 @@ struct Company {
         onDifference.PROCENT = d("15.500");
         onDifference.NEIZPLACANARAZLIKA = 1;
         store->add(onDifference);
+        // The employer's health contribution keeps its account without blanks, the others
+        // of that account in groups of four: one account, one order.
+        PRISPEVKI employerHealth;
+        employerHealth.SIFRA = 401;
+        if (store->fetch(PRISPEVKI::KEY_SIFRA, employerHealth)) {
+            employerHealth.TRANSRACUN = QString(employerHealth.TRANSRACUN).remove(u' ');
+            store->put(employerHealth);
+        }
         // Every kind of slip the item is written differently for, by the worker's number:
         // a non-resident (of a country of two digits or three), a foreigner's
         // identification number, a name of one word, a worker no longer on file, no
@@ -569,27 +577,35 @@ std::vector<FormLine> expectedFormLines(const QString &path)
     // as the month's orders are made: each contribution line of the month (employer's
     // side first, by code), then the income-tax advance when there is one to pay, joins the
     // first order of its account whose recipient and reference it agrees with (blanks agree
-    // with any) unless it is paid apart ("Ločen nalog"); the order carries the account
-    // without blanks, and the model and reference of its first member that has a
-    // reference, after the company's tax number.
+    // with any) unless it is paid apart ("Ločen nalog"); an account is the one the order
+    // carries, without blanks and in upper case, however the row types it; the order
+    // carries the model and reference of its first member that has a reference, after the
+    // company's tax number.
     struct Levy {
         qint64 code;   // 0: the tax advance
         std::string account, name, model, end;
         bool apart;
     };
     auto folded = [](const std::string &t) { return QString::fromStdString(t).simplified().toCaseFolded().toStdString(); };
+    auto carried = [](const std::string &typed) {
+        std::string account;
+        for (char ch : typed)
+            if (ch != ' ')
+                account += char(std::toupper(static_cast<unsigned char>(ch)));
+        return account;
+    };
     std::vector<Levy> levies;
     for (const auto &r : probe::valuesOf(
              path, "SELECT r.SIFRA, RTRIM(COALESCE(p.TRANSRACUN, '')), TRIM(COALESCE(p.PREJEMNIKNAZIV, '')), "
                    "TRIM(COALESCE(p.UPNMODEL, '')), TRIM(CASE WHEN p.LOCENNALOG = 1 THEN p.UPNSKLIC ELSE p.UPNSKLIC2 END), "
                    "COALESCE(p.LOCENNALOG, 0) FROM POSTAVKEREK r LEFT JOIN PRISPEVKI p ON p.SIFRA = r.SIFRA "
                    "WHERE r.LETO = 2012 AND r.MESEC = 7 ORDER BY r.TIP, r.SIFRA"))
-        levies.push_back({r[0].i, r[1].t, r[2].t, r[3].t, r[4].t, r[5].i == 1});
+        levies.push_back({r[0].i, carried(r[1].t), r[2].t, r[3].t, r[4].t, r[5].i == 1});
     for (const auto &r : probe::valuesOf(
              path, "SELECT RTRIM(v.TRANSRACUN), TRIM(v.NAZIV), TRIM(v.UPNMODEL), TRIM(CASE WHEN v.LOCENNALOG = 1 THEN "
                    "v.UPNSKLIC ELSE v.UPNSKLIC2 END), v.LOCENNALOG FROM VIRMANINASTAVITEV v, PLACA h WHERE v.ID = 2 "
                    "AND h.LETO = 2012 AND h.MESEC = 7 AND h.REK1_20 > 0"))
-        levies.push_back({0, r[0].t, r[1].t, r[2].t, r[3].t, r[4].i == 1});
+        levies.push_back({0, carried(r[0].t), r[1].t, r[2].t, r[3].t, r[4].i == 1});
     std::vector<std::vector<const Levy *>> orders;
     std::vector<bool> apartOrders;
     for (const Levy &l : levies) {
@@ -622,10 +638,7 @@ std::vector<FormLine> expectedFormLines(const QString &path)
         }
         const std::string model = referenced ? referenced->model : modelled ? modelled->model : std::string();
         const std::string end = referenced ? referenced->end : std::string();
-        std::string account;
-        for (char ch : o.front()->account)
-            if (ch != ' ')
-                account += char(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string &account = o.front()->account;
         const std::string reference = end.rfind(digits, 0) == 0 ? end : digits + "-" + end;
         for (const Levy *m : o)
             paymentLine[m->code] = account + " " + model + " " + reference;

@@ -190,12 +190,12 @@ private:
 
     void contributionsAndTaxAdvance()
     {
-        const QList<LevyGroup> groups = monthLevyGroups(store_, in_.period, [this] { step(); });
+        const QList<codelists::LevyGroup> groups = codelists::monthLevyGroups(store_, in_.period, [this] { step(); });
 
         // Each order takes its purpose code, category and dates from the line that opened
         // its group, names every levy the group pays and goes to the recipient they agree on.
-        QList<std::pair<const LevyGroup *, KeptApartOrder>> stored;
-        for (const LevyGroup &g : groups) {
+        QList<std::pair<const codelists::LevyGroup *, KeptApartOrder>> stored;
+        for (const codelists::LevyGroup &g : groups) {
             const OrderKind kind = g.taxAdvance ? OrderKind::TaxAdvance : OrderKind::Contribution;
             if (!g.taxAdvance)
                 load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [&](PRISPEVKI &p) { p.SIFRA = g.contribution; });
@@ -216,23 +216,24 @@ private:
     // The accounts whose levies were paid by more than one order though none is paid
     // apart (they name different recipients or give different references), with those
     // orders, in the order the accounts first came.
-    static QList<KeptApart> keptApart(const QList<std::pair<const LevyGroup *, KeptApartOrder>> &stored)
+    static QList<KeptApart> keptApart(const QList<std::pair<const codelists::LevyGroup *, KeptApartOrder>> &stored)
     {
         QList<KeptApart> out;
         for (qsizetype i = 0; i < stored.size(); ++i) {
-            const QString &account = stored[i].first->account;
+            // One account however its rows type it: the account its orders carry.
+            const QString &account = stored[i].first->orderAccount;
             const auto earlier = std::find_if(stored.begin(), stored.begin() + i,
-                                              [&](const auto &s) { return s.first->account == account; });
+                                              [&](const auto &s) { return s.first->orderAccount == account; });
             if (earlier != stored.begin() + i)
                 continue;
-            KeptApart apart{account, false, false, {}};
+            KeptApart apart{stored[i].first->account, false, false, {}};
             QStringList names, references;
             for (qsizetype j = i; j < stored.size(); ++j) {
-                if (stored[j].first->account != account)
+                if (stored[j].first->orderAccount != account)
                     continue;
                 apart.orders << stored[j].second;
-                names << comparedName(*stored[j].first);
-                references << comparedReference(*stored[j].first);
+                names << codelists::comparedName(*stored[j].first);
+                references << codelists::comparedReference(*stored[j].first);
             }
             if (apart.orders.size() < 2)
                 continue;

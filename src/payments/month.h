@@ -53,7 +53,7 @@ struct KeptApartOrder {
     QString reference;    // as the form prints it: "SI19 50223054-45209"
 };
 struct KeptApart {
-    QString account;      // as the levies' rows hold it
+    QString account;      // as the first levy's row holds it
     bool references = false;   // the orders carry different references
     bool recipients = false;   // the orders name different recipients
     QList<KeptApartOrder> orders;

@@ -71,19 +71,6 @@ QString monthText(qint32 year, qint32 month)
     return QStringLiteral("%1/%2").arg(two(month)).arg(year, 4, 10, QLatin1Char('0'));
 }
 
-QString contributionName(const PRISPEVKI &pri)
-{
-    const QString name = rightTrimmed(pri.NAMEN);
-    if (!name.isEmpty())
-        return name;
-    const QString side = QString(pri.TIP) == QLatin1String("1")   ? QStringLiteral(" delodajalec")
-                         : QString(pri.TIP) == QLatin1String("2") ? QStringLiteral(" delavec")
-                                                                   : QString();
-    return rightTrimmed(pri.NAZIV) + side;
-}
-
-QString taxAdvanceName() { return QStringLiteral("Akontacija dohodnine"); }
-
 QString groupText(const QStringList &names, qint32 year, qint32 month, int width)
 {
     // The names in clusters by their first word, in the order they came; each cluster

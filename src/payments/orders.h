@@ -12,6 +12,7 @@
 
 #include "codelists/account.h"
 #include "codelists/identifiers.h"
+#include "codelists/levygroups.h"
 #include "codelists/levyreference.h"
 #include "codelists/purpose.h"
 #include "codelists/reference.h"
@@ -147,10 +148,10 @@ QString periodText(qint32 year, qint32 month);
 QString monthText(qint32 year, qint32 month);
 
 // What a contribution is called in the texts of its order: its short text ("PIZ
-// delavec"), else its name and side ("Zdravstveno zavarovanje delodajalec").
-QString contributionName(const PRISPEVKI &pri);
-// The income-tax advance when it is paid with contributions.
-QString taxAdvanceName();
+// delavec"), else its name and side ("Zdravstveno zavarovanje delodajalec"); and the
+// income-tax advance when it is paid with contributions. The returns name them alike.
+using codelists::contributionName;
+using codelists::taxAdvanceName;
 // What one order paying several levies names: the names, those with a common beginning
 // said once ("PIZ delavec" and "PIZ delodajalec" give "PIZ delavec in delodajalec"),
 // the others after a comma, then the month ("PIZ delavec in delodajalec 11/2012"). Where

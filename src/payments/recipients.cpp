@@ -1,6 +1,5 @@
 #include "payments/recipients.h"
 
-#include "codelists/levyreference.h"
 #include "platform/core/text.h"
 
 namespace payments {
@@ -10,27 +9,6 @@ namespace {
 const QString kModelAndReference = QStringLiteral("Model sklica in Sklic");
 
 } // namespace
-
-RecipientAddress recipientOf(const PRISPEVKI &pri)
-{
-    const bool own = pri.LOCENNALOG == 1;
-    return {pri.PREJEMNIKNAZIV,
-            pri.PREJEMNIKULICA,
-            pri.PREJEMNIKKRAJ,
-            pri.TRANSRACUN,
-            pri.TRANSRACUN.length,
-            pri.UPNMODEL,
-            own ? pri.UPNSKLIC : pri.UPNSKLIC2,
-            own ? QStringLiteral("Model sklica UPN in Sklic UPN (ločen nalog)")
-                : QStringLiteral("Model sklica UPN in Sklic UPN (skupni nalog)")};
-}
-
-RecipientAddress recipientOf(const VIRMANINASTAVITEV &virn, bool ownOrder)
-{
-    // The reference the REK-1 files the income-tax advance with is the one this gives.
-    const codelists::UpnReference upn = codelists::upnReference(virn, ownOrder);
-    return {virn.NAZIV, virn.ULICA, virn.KRAJ, virn.TRANSRACUN, virn.TRANSRACUN.length, upn.model, upn.end, upn.fields};
-}
 
 RecipientAddress shortAddressOf(const VIRMANINASTAVITEV &virn)
 {

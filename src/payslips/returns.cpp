@@ -1,6 +1,5 @@
 #include "payslips/returns.h"
 
-#include "codelists/levyreference.h"
 #include "data/rek1form.h"
 #include "payroll/payrun.h"
 #include "platform/core/daycount.h"
@@ -143,10 +142,7 @@ void fillReturnsFields(PLACA &pla, const RunTotals &t, const ReturnsInput &in)
         pla.REK1_403 = t.taxOther;
         pla.REK1_406 = t.taxAdvance;
         pla.REK1_20 = t.taxAdvance;
-        // As the month's tax order pays it: on its own order or on one shared with others.
-        pla.REK1_406R = codelists::incomeTaxPayment(in.incomeTaxOrder, in.incomeTaxOrder.LOCENNALOG == 1,
-                                                    cfg.DAVCNASTEVILKA)
-                            .text;
+        pla.REK1_406R = in.incomeTaxPayment;
         pla.REK1_3 = in.period;
         pla.REK1_5 = in.paymentDate.isValid() ? mz::dayNumber(in.paymentDate) : 0;
         pla.REK1_8 = qint16(std::clamp<qint32>(in.rows, -32768, 32767));

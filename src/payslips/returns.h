@@ -69,9 +69,9 @@ struct ReturnsInput {
     qint32 nonResidents = 0;
     PODJETJE company;                // blank when missing
     QString postOffice;              // POS:NAZIV of the company's postal code
-    VIRMANINASTAVITEV incomeTaxOrder;  // the payment-order settings row 2; blank when missing
-                                       // (406R: what its order pays the tax with, blank when
-                                       // the row lacks any of it)
+    QString incomeTaxPayment;        // 406R: the account, model and reference of the order
+                                     // that pays the tax advance, as the REK-1 files them
+                                     // (codelists::FiledLevies); blank when none can be made
     QuotaRules quota;
 };
 

@@ -1,5 +1,6 @@
 #include "payslips/run.h"
 
+#include "codelists/levygroups.h"
 #include "data/company.h"
 #include "data/rek1form.h"
 #include "payroll/paycodes.h"
@@ -493,9 +494,12 @@ void PayslipRun::writeReturnsFields()
     in.company = ctx_.buf<PODJETJE>();     // fetched when the run started, with its post office
     in.postOffice = ctx_.buf<POSTA>().NAZIV;
     in.quota = state_.input.quota;
-    in.incomeTaxOrder.ID = 2;
-    if (!ctx_.store().fetch(VIRMANINASTAVITEV::KEY_ID, in.incomeTaxOrder))
-        in.incomeTaxOrder.clear();
+    // As the REK-1 files it: the order that pays the tax advance, on its own or joined
+    // with the contributions whose lines the run has just written.
+    in.incomeTaxPayment = codelists::FiledLevies(ctx_.store(), state_.input.period, in.company.DAVCNASTEVILKA,
+                                                 totals_.taxAdvance)
+                              .incomeTax()
+                              .text;
     payslips::writeReturnsFields(ctx_, state_.input.period.year, state_.input.period.month, totals_, in);
 }
 

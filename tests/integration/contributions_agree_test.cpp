@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -308,6 +309,38 @@ protected:
         ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedJune(*this));
         ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedHolidayRun(*this));
     }
+
+    // The 406R of a run whose sheet is still calculated (the last built): the one its
+    // pay slips, made again on the rows as they stand, store in the header, and the one
+    // its REK-1 file names, or the file's refusal.
+    struct Stored406R {
+        QString stored;
+        std::optional<QString> filed;
+        QString refusal;
+    };
+    Stored406R stored406RAndFiled(data::Period period)
+    {
+        payslips::RunInput input;
+        input.period = period;
+        input.paymentDate = QDate(2012, 7, 5);
+        input.periodText = period.text();
+        input.company = fixtures::kCompany;
+        {
+            mz::Transaction tx(*store);
+            EXPECT_EQ(payslips::PayslipRun(*ctx, input).run(), payslips::PayslipRun::Done);
+            tx.commit();
+        }
+        PLACA pla;
+        pla.LETO = period.year;
+        pla.MESEC = period.storedMonth();
+        EXPECT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, pla));
+        taxreturns::efiling::Rek1File file(period.year, period.storedMonth());
+        const auto result = efilingtest::exportInto(*this, file, "REK1.XML");
+        if (result.outcome != taxreturns::efiling::ExportResult::Written)
+            return {mz::rightTrimmed(pla.REK1_406R), std::nullopt, result.notice.text};
+        return {mz::rightTrimmed(pla.REK1_406R),
+                mz::rightTrimmed(efilingtest::parsed(efilingtest::written(*this, "REK1.XML")).value("F406R")), {}};
+    }
 };
 
 TEST_F(FiledMonth, EveryTotalOfTheRek1IsTheSumOfItsLinesAndItems)
@@ -463,6 +496,9 @@ TEST_F(FiledMonth, TheRek1FilesTheTaxWithTheReferenceItsOrderPaysIt)
 // reference of the order the month's preparation makes to pay it, however the clerk has
 // filled the contributions and the settings row 2; a line whose order cannot be made has
 // the file refused, naming the contribution and the fields to fill, the earlier file kept.
+// The pay-slip run, made again on the same rows, stores the header's 406R as the file
+// names it (blank where the file is refused for it): the holiday allowance's, whose
+// sheet is the last calculated.
 TEST_F(FiledMonth, EveryPaymentLineOfTheRek1NamesTheOrderThatPaysIt)
 {
     // The fixture's rows, put back before each case.
@@ -481,6 +517,9 @@ TEST_F(FiledMonth, EveryPaymentLineOfTheRek1NamesTheOrderThatPaysIt)
         std::function<void(VIRMANINASTAVITEV &)> taxRow;
         const char *refused;   // a part of the refusal; nullptr: written
         const char *fields;    // the fields it names
+        // Lines one order of the month pays, the only one to its account, and what each files.
+        QStringList oneOrder = {};
+        const char *filedAs = nullptr;
     } cases[] = {
         {"accounts kept in groups of four, as typed", {}, {}, nullptr, nullptr},
         {"only the orders' fields filled",
@@ -509,6 +548,19 @@ TEST_F(FiledMonth, EveryPaymentLineOfTheRek1NamesTheOrderThatPaysIt)
              p.NAMEN = QStringLiteral("Prispevek %1").arg(p.SIFRA);   // its order's description tells it
          },
          [](VIRMANINASTAVITEV &v) { v.LOCENNALOG = 1; }, nullptr, nullptr},
+        {"the tax on the employment contributions' order, with their reference", {},
+         [&](VIRMANINASTAVITEV &v) {
+             v.TRANSRACUN = unemployment;
+             v.LOCENNALOG = 0;
+             v.UPNSKLIC2 = QString();   // the order's reference is the contributions'
+         },
+         nullptr, nullptr, {"F406R", "F503R", "F603R"}, "SI56011008884000046 19 50223054-45209"},
+        {"two levies of one order, their accounts typed differently",
+         [](PRISPEVKI &p) {
+             if (p.SIFRA == fixtures::kEmployerHealth)
+                 p.TRANSRACUN = QStringLiteral("SI56011008882000003");
+         },
+         {}, nullptr, nullptr, {"F501R", "F601R", "F605R"}, "SI56011008882000003 19 50223054-45004"},
         {"accounts in their electronic form", [](PRISPEVKI &p) { p.TRANSRACUN = QString(p.TRANSRACUN).remove(u' '); },
          [](VIRMANINASTAVITEV &v) { v.TRANSRACUN = QString(v.TRANSRACUN).remove(u' '); }, nullptr, nullptr},
         {"the pension's shared order without a reference",
@@ -550,6 +602,12 @@ TEST_F(FiledMonth, EveryPaymentLineOfTheRek1NamesTheOrderThatPaysIt)
             ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
             earlier.write("earlier");
         }
+        const Stored406R holiday = stored406RAndFiled(fixtures::kGeneratedHoliday);
+        if (holiday.filed) {
+            EXPECT_EQ(holiday.stored, *holiday.filed);
+        } else if (holiday.refusal.contains(QStringLiteral("Vrstica 406R"))) {
+            EXPECT_EQ(holiday.stored, QString()) << holiday.refusal.toStdString();
+        }
         taxreturns::efiling::Rek1File file(fixtures::kGeneratedJune.year, fixtures::kGeneratedJune.storedMonth());
         const auto result = efilingtest::exportInto(*this, file, "REK1.XML");
         if (c.refused) {
@@ -561,6 +619,7 @@ TEST_F(FiledMonth, EveryPaymentLineOfTheRek1NamesTheOrderThatPaysIt)
         }
         ASSERT_EQ(result.outcome, taxreturns::efiling::ExportResult::Written) << result.notice.text.toStdString();
         const auto filed = efilingtest::parsed(efilingtest::written(*this, "REK1.XML"));
+        EXPECT_TRUE(holiday.filed) << holiday.refusal.toStdString();
 
         // The month's orders, as its preparation makes them.
         contributionOrders(fixtures::kGeneratedJune);
@@ -613,6 +672,16 @@ TEST_F(FiledMonth, EveryPaymentLineOfTheRek1NamesTheOrderThatPaysIt)
             EXPECT_EQ(mz::rightTrimmed(filed.value("F503R")), "SI56011008884000046 19 50223054-40010");
             EXPECT_EQ(filed.value("F603R"), filed.value("F503R"));
             EXPECT_EQ(filed.value("F406R"), filed.value("F503R"));
+        }
+        for (const QString &element : c.oneOrder) {
+            SCOPED_TRACE(element.toStdString());
+            EXPECT_EQ(mz::rightTrimmed(filed.value(element)), QString::fromUtf8(c.filedAs));
+        }
+        if (c.filedAs) {
+            const QString account = QString::fromUtf8(c.filedAs).section(u' ', 0, 0);
+            EXPECT_EQ(std::count_if(orders.begin(), orders.end(),
+                                    [&](const NALOGI &n) { return QString(n.PREJEMNIKRACUN) == account; }),
+                      1);
         }
     }
 }

@@ -500,13 +500,13 @@ TEST_F(MonthOrders, AGroupedOrderSaysWhatItPaysAndGoesToTheGroupsRecipient)
 TEST_F(MonthOrders, LeviesOfOneAccountWithDifferentReferencesArePaidApartAtOnce)
 {
     constexpr const char *tax = "SI56 0110 0888 1000 030";
-    const auto onTheTaxAccount = [this](const char *parentalReference) {
+    const auto onTheTaxAccount = [this](const char *parentalReference, const char *employerParentalTyped) {
         for (qint16 code : {fixtures::kEmployeeUnemployment, fixtures::kEmployerUnemployment,
                             fixtures::kEmployeeParental, fixtures::kEmployerParental}) {
             PRISPEVKI p;
             p.SIFRA = code;
             ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, p));
-            p.TRANSRACUN = tax;
+            p.TRANSRACUN = code == fixtures::kEmployerParental && employerParentalTyped ? employerParentalTyped : tax;
             if (code == fixtures::kEmployeeParental || code == fixtures::kEmployerParental)
                 p.UPNSKLIC2 = parentalReference;
             store->put(p);
@@ -522,6 +522,7 @@ TEST_F(MonthOrders, LeviesOfOneAccountWithDifferentReferencesArePaidApartAtOnce)
         const char *parentalReference;
         QStringList orders;   // number description | reference | amount
         const char *apart;
+        const char *employerParentalTyped = nullptr;   // the account as its row types it; else the tax's
     } cases[] = {
         {"three references, three orders", "45306",
          {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
@@ -532,6 +533,18 @@ TEST_F(MonthOrders, LeviesOfOneAccountWithDifferentReferencesArePaidApartAtOnce)
          "|Račun SI56 0110 0888 1000 030, različni sklici: nalog 3 »Zaposlovanje delodajalec in delavec 06/2012« s "
          "sklicem SI19 50223054-45209, nalog 4 »Starševsko delodajalec in delavec 06/2012« s sklicem SI19 "
          "50223054-45306, nalog 5 »Akontacija dohodnine« s sklicem SI19 50223054-40010."},
+        // One account typed two ways is one account: one order for both sides, and told
+        // apart from the account's other orders.
+        {"one account typed with and without blanks", "45306",
+         {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
+          "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
+          "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
+          "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56",
+          "5 Akontacija dohodnine | 50223054-40010 | 430.00"},
+         "|Račun SI56 0110 0888 1000 030, različni sklici: nalog 3 »Zaposlovanje delodajalec in delavec 06/2012« s "
+         "sklicem SI19 50223054-45209, nalog 4 »Starševsko delodajalec in delavec 06/2012« s sklicem SI19 "
+         "50223054-45306, nalog 5 »Akontacija dohodnine« s sklicem SI19 50223054-40010.",
+         "SI56011008881000030"},
         // Employment and parental care given one reference are paid together.
         {"two references, two orders", "45209",
          {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
@@ -543,7 +556,7 @@ TEST_F(MonthOrders, LeviesOfOneAccountWithDifferentReferencesArePaidApartAtOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        onTheTaxAccount(c.parentalReference);
+        onTheTaxAccount(c.parentalReference, c.employerParentalTyped);
         forgetOrders();
         const MonthOrderResult r = prepare();
         ASSERT_EQ(r.outcome, MonthOrderResult::Done);

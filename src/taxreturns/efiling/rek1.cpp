@@ -1,10 +1,10 @@
 #include "taxreturns/efiling/rek1.h"
 
+#include "codelists/levygroups.h"
 #include "codelists/levyreference.h"
 #include "codelists/reference.h"
 #include "data/rek1form.h"
 #include "data/storedorders.h"
-#include "payments/levies.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
@@ -242,7 +242,7 @@ QString Rek1File::findPayments(mz::Store &store, const PODJETJE &company)
         else
             refused << p.missing;
     };
-    const payments::FiledLevies levies(store, data::Period{run_.LETO, run_.MESEC}, company.DAVCNASTEVILKA);
+    const codelists::FiledLevies levies(store, data::Period{run_.LETO, run_.MESEC}, company.DAVCNASTEVILKA);
     if (run_.TIP == kManagement) {
         VIRMANINASTAVITEV taxOrder;
         taxOrder.ID = 2;
@@ -256,7 +256,7 @@ QString Rek1File::findPayments(mz::Store &store, const PODJETJE &company)
     for (const auto &[line, filed] : rek1FiledLines(store, run_, lines)) {
         const PRISPEVKI &pri = lines.contribution(filed.first.SIFRA);
         take(line, levies.filed(filed.first.SIFRA, QStringLiteral("%1R").arg(line),
-                                QStringLiteral("prispevek %1 (%2)").arg(filed.first.SIFRA).arg(payments::contributionName(pri))));
+                                QStringLiteral("prispevek %1 (%2)").arg(filed.first.SIFRA).arg(codelists::contributionName(pri))));
     }
     if (run_.TIP == kManagement) {
         VIRMANINASTAVITEV pension;
