@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -56,6 +57,12 @@ const QString kRestoreDone = QStringLiteral("koncano");
 std::function<void(RestoreStep)> &restoreHook()
 {
     static std::function<void(RestoreStep)> hook;
+    return hook;
+}
+
+std::function<void()> &copiedHook()
+{
+    static std::function<void()> hook;
     return hook;
 }
 
@@ -605,7 +612,8 @@ QStringList putSettingsInPlace(const QString &folder, const QDir &stage)
         QString error;
         if (!QFileInfo(stage.filePath(name)).isFile())
             missing << name;
-        else if (!mz::writeFileSafely(QDir(folder).filePath(name), readAll(stage.filePath(name)), &error))
+        else if (!mz::writeFileSafely(QDir(folder).filePath(name), readAll(stage.filePath(name)), &error,
+                                      mz::FileAccess::Private))
             fail(QStringLiteral("%1|Podatki so obnovljeni, nastavitve še ne: obnova nastavitev se dokonča ob naslednjem "
                                 "zagonu programa.")
                      .arg(error));
@@ -633,6 +641,47 @@ QString missingSettingsText(const QStringList &missing)
     return QStringLiteral("|Nastavitve %1 niso obnovljene, ker njihove kopije v začasni mapi obnove ni več: ostale so, "
                           "kakršne so bile pred obnovo.")
         .arg(filesText(missing));
+}
+
+// The archive's names: "Mezdovar-arhiv-<date>-<time>[-n].mzarhiv", and the hidden copy of
+// the database made beside one while it is written.
+bool isArchiveName(const QString &name)
+{
+    static const QRegularExpression archive(QStringLiteral("^Mezdovar-arhiv-[0-9-]+\\.mzarhiv$"));
+    return archive.match(name).hasMatch();
+}
+QString databaseCopyName(const QString &archiveName) { return QStringLiteral(".%1.baza").arg(archiveName); }
+
+// The folder's settings files for an archive, read before anything of it is written: one
+// this account may not read stops it, named with the rights to give it.
+QList<QPair<QString, QByteArray>> settingsToArchive(const QString &dataFolder)
+{
+    QList<QPair<QString, QByteArray>> files;
+    for (const QString &name : archivedSettingsFiles()) {
+        const QString path = QDir(dataFolder).filePath(name);
+        if (!QFileInfo(path).isFile())
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            const bool denied = ::access(QFile::encodeName(path).constData(), R_OK) != 0 && errno == EACCES;
+            throw DataNotArchivable(
+                (denied ? QStringLiteral("Arhiva ni mogoče narediti: datoteke z nastavitvami %1 ta uporabnik ne sme "
+                                         "brati.|%2.|Arhiv ni narejen.")
+                              .arg(native(path), mz::folderFileRights(path))
+                        : QStringLiteral("Arhiva ni mogoče narediti: datoteke z nastavitvami %1 ni mogoče prebrati "
+                                         "(%2). Arhiv ni narejen.")
+                              .arg(native(path), f.errorString()))
+                    .toStdString());
+        }
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw DataNotArchivable(QStringLiteral("Arhiva ni mogoče narediti: datoteke z nastavitvami %1 ni mogoče "
+                                                   "prebrati (%2). Arhiv ni narejen.")
+                                        .arg(native(path), f.errorString())
+                                        .toStdString());
+        files.append({name, bytes});
+    }
+    return files;
 }
 
 } // namespace
@@ -706,8 +755,14 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
     if (!QFileInfo(targetFolder).isDir())
         fail(QStringLiteral("Mape %1 ni.").arg(native(targetFolder)));
 
+    // what archives cut off here left, never what another archive under way writes
+    mz::removeLeftovers(targetFolder, [](const QString &name) {
+        return isArchiveName(name) || (name.startsWith(u'.') && name.endsWith(QStringLiteral(".baza"))
+                                       && isArchiveName(name.mid(1).chopped(5)));
+    });
     const QDateTime now = QDateTime::currentDateTime();
     const QString dataFolder = QFileInfo(databasePath).absolutePath();
+    const QList<QPair<QString, QByteArray>> settings = settingsToArchive(dataFolder);
     QString path = QDir(targetFolder).filePath(
         QStringLiteral("Mezdovar-arhiv-%1.mzarhiv").arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
     for (int n = 2; QFileInfo::exists(path); ++n)
@@ -741,8 +796,7 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
     // by SQLite under a hidden name of the safe writer's, synced, and only then given
     // its own: no part of an archive ever has an archive's name.
     QString error;
-    mz::SafeFile copy(QDir(targetFolder).filePath(QStringLiteral(".") + QFileInfo(path).fileName()
-                                                  + QStringLiteral(".baza")),
+    mz::SafeFile copy(QDir(targetFolder).filePath(databaseCopyName(QFileInfo(path).fileName())),
                       mz::FileAccess::Private, mz::SafeFile::NewOnly, mz::SafeFile::Named);
     if (!copy.open(&error))
         fail(error);
@@ -768,6 +822,8 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
     mz::SafeFile file(path, mz::FileAccess::Private, mz::SafeFile::NewOnly, mz::SafeFile::Named);
     if (!file.open(&error))
         fail(error);
+    if (copiedHook())
+        copiedHook()();
     {
         Connection a(file.temporaryPath(), SQLITE_OPEN_READWRITE);
         const auto cannot = [&](const QString &why) {
@@ -849,11 +905,9 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
         if (!put("UPDATE ARHIV SET VREDNOST = ?2 WHERE KLJUC = ?1", QStringLiteral("podatki-sha256"),
                  sum.result().toHex(), false))
             cannot(a.error());
-        for (const QString &name : archivedSettingsFiles()) {
-            const QString p = QDir(dataFolder).filePath(name);
-            if (QFileInfo(p).isFile() && !put(entry, name, readAll(p), true))
+        for (const auto &[name, bytes] : settings)
+            if (!put(entry, name, bytes, true))
                 cannot(a.error());
-        }
         if (!a.exec(QStringLiteral("COMMIT")))
             cannot(a.error());
     }
@@ -890,7 +944,7 @@ QString restoreDataFolder(const QString &archivePath, const QString &databasePat
     QString kept;
     try {
         kept = archiveDataFolder(databasePath, QFileInfo(archivePath).absolutePath());
-    } catch (const DatabaseTooLargeToArchive &e) {
+    } catch (const DataNotArchivable &e) {
         // another folder for the archives would not help: say only what would
         removeStage(stage);
         fail(QStringLiteral("Obnova iz arhiva ni začeta: trenutni podatki se pred obnovo shranijo v arhiv, tega pa ni "
@@ -959,6 +1013,9 @@ QString finishCutOffRestore(const QString &databasePath)
     // From here on no restore starts in the folder, and one under way has ended: what
     // the staging holds now is what this start finds.
     mz::presence::join(folder, databasePath);
+    // as the marker is: a file an older version left the owner's alone becomes the group's
+    for (const QString &name : archivedSettingsFiles())
+        mz::giveFolderRights(QDir(folder).filePath(name));
     if (!stage.exists())
         return {};
     const auto alone = mz::presence::tryAlone(folder, QStringLiteral("dokončuje prekinjeno obnovo iz arhiva"));
@@ -1176,5 +1233,6 @@ IntegrityReport checkIntegrity(const QString &path)
 
 void setRestoreStepHook(std::function<void(RestoreStep)> hook) { restoreHook() = std::move(hook); }
 void setStagingRemovalHook(std::function<void(const QString &)> hook) { removalHook() = std::move(hook); }
+void setArchiveCopiedHook(std::function<void()> hook) { copiedHook() = std::move(hook); }
 
 } // namespace common

@@ -25,10 +25,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The database is larger than an archive holds: no folder for the archive helps.
-class DatabaseTooLargeToArchive : public MaintenanceError {
+// What stops the archive is in the data folder: no other folder for the archive helps.
+class DataNotArchivable : public MaintenanceError {
 public:
     using MaintenanceError::MaintenanceError;
+};
+
+// The database is larger than an archive holds.
+class DatabaseTooLargeToArchive : public DataNotArchivable {
+public:
+    using DataNotArchivable::DataNotArchivable;
 };
 
 struct RepairReport {
@@ -44,7 +50,11 @@ RepairReport repairDatabase(const QString &databasePath, const QList<const mz::T
 // The settings files archived with the database (those of them that exist).
 QStringList archivedSettingsFiles();
 
-// Writes "<folder>/Mezdovar-arhiv-<date>-<time>.mzarhiv" and returns its path.
+// Writes "<folder>/Mezdovar-arhiv-<date>-<time>.mzarhiv" and returns its path. What
+// archives cut off there left (a kill, a power cut: their hidden copies) goes first,
+// but for what another archive under way writes there. A settings file of the data
+// folder this account may not read stops it before anything is written
+// (DataNotArchivable, naming the file and the rights to give it).
 QString archiveDataFolder(const QString &databasePath, const QString &targetFolder);
 
 // What an archive holds; throws MaintenanceError when it is not a sound archive.
@@ -63,7 +73,9 @@ ArchiveInfo checkArchive(const QString &archivePath);
 QString restoreDataFolder(const QString &archivePath, const QString &databasePath);
 
 // At start, before the folder's database is used: this copy joins the folder (waiting
-// while another copy restores there, so no restore starts from then on), then a restore
+// while another copy restores there, so no restore starts from then on), gives the
+// folder's settings files it owns the rights of the folder's database where an older
+// version left them without (platform/core/folderrights.h), then a restore
 // cut off (a kill, a power cut) is finished when this copy is alone there: the database
 // and settings when it was staged whole, the settings alone when its database was
 // already in place; a staging never whole is removed. What was done, for the clerk (""
@@ -109,6 +121,9 @@ IntegrityReport checkIntegrity(const QString &path);
 // Tests: called at each step of a restore.
 enum class RestoreStep { Checked, CurrentArchived, DatabaseStaged, Staged, DatabaseRestored, SettingsRestored, MarkedDone };
 void setRestoreStepHook(std::function<void(RestoreStep)> hook);
+// Tests: called once an archive's database is copied beside it and the archive's own
+// file is begun, both under hidden names.
+void setArchiveCopiedHook(std::function<void()> hook);
 // Tests: called after each file of the staging folder is removed, with its name.
 void setStagingRemovalHook(std::function<void(const QString &removed)> hook);
 

@@ -1,8 +1,8 @@
 // Who may read what the program writes, for every kind of file, under the usual umask
-// and a strict one: reports, exports and settings get what the umask gives, the
-// database and the archives (the whole payroll) are the owner's alone whatever it
-// gives - the group's too only in a folder the group may write to - and a file
-// replaced keeps its own mode.
+// and a strict one: reports, exports and settings elsewhere get what the umask gives,
+// the database, its folder's settings files and the archives are the owner's alone
+// whatever it gives - the group's too only in a folder the group may write to - and a
+// file replaced keeps its own mode, a data folder's own gaining those rights.
 
 #include "common/maintenance.h"
 #include "payslips/print/signaturelist.h"
@@ -59,6 +59,14 @@ const Kind kKinds[] = {
      [](const QString &folder) {
          const QString path = QDir(folder).filePath("Mezdovar.INI");
          mz::IniFile(path).write("Splosno", "Ur na dan", "8");
+         return path;
+     }},
+    {"data folder's settings", true,
+     [](const QString &folder) {
+         { mz::Store s(QDir(folder).filePath("mezdovar.db")); }   // the folder's database opened here
+         const QString path = QDir(folder).filePath("UPN.ini");
+         static int written = 0;   // a new value each time: an unchanged one is not written
+         mz::IniFile(path).write("Virman15", "ZgornjiOdmik", ++written);
          return path;
      }},
     {"database", true,
@@ -150,5 +158,31 @@ TEST(FileModes, AFileReplacedKeepsItsMode)
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         ASSERT_EQ(k.write(dir.path()), path);
         EXPECT_EQ(modeOf(path), 0640);
+    }
+}
+
+// A data folder's own file replaced keeps its mode and gains what the folder's database
+// has (one an older version made its owner's alone becomes the group's in a shared folder).
+TEST(FileModes, ADataFoldersOwnFileReplacedGainsTheRightsOfItsDatabase)
+{
+    const struct {
+        int folder, before, after;
+    } cases[] = {
+        {02770, 0600, 0660},
+        {02770, 0644, 0664},
+        {0700, 0600, 0600},
+        {0700, 0640, 0640},
+    };
+    const Kind &settings = kKinds[1];
+    ASSERT_EQ(QByteArray(settings.what), "data folder's settings");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "folder 0" << std::oct << c.folder << ", file 0" << c.before);
+        QTemporaryDir dir;
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(c.folder)), 0);
+        Umask mask(077);
+        const QString path = settings.write(dir.path());
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.before)), 0);
+        ASSERT_EQ(settings.write(dir.path()), path);
+        EXPECT_EQ(modeOf(path), c.after);
     }
 }

@@ -14,12 +14,20 @@
 //                                                restore, as the window runs it
 //   restore_copy archive DATABASE FOLDER         makes an archive of the data in FOLDER
 //                                                and says "archived" and its path
+//   restore_copy archive-held DATABASE FOLDER    begins one, and once its database is
+//                                                copied beside it says "held" and waits
+//                                                to be killed
+//   restore_copy setting DATABASE KEY VALUE      the program's start steps, then writes
+//                                                KEY=VALUE into each settings file of the
+//                                                folder and says "setting" and what each
+//                                                reads back of KEY
 // A restore ends saying "restored". A start or restore refused says "refused" and its
 // message and ends with 2.
 
 #include "app/framestart.h"
 #include "common/maintenance.h"
 #include "data/tables.h"
+#include "platform/core/inifile.h"
 #include "platform/store/database.h"
 #include "platform/store/store.h"
 
@@ -51,6 +59,39 @@ int main(int argc, char *argv[])
             return 2;
         }
         std::puts("restored");
+        return 0;
+    }
+    if (args.size() == 4 && args[1] == QLatin1String("archive-held")) {
+        common::setArchiveCopiedHook([] {
+            std::puts("held");
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+        });
+        try {
+            common::archiveDataFolder(args[2], args[3]);
+        } catch (const std::exception &e) {
+            std::printf("refused %s\n", e.what());
+            return 2;
+        }
+        return 0;
+    }
+    if (args.size() == 5 && args[1] == QLatin1String("setting")) {
+        const QString path = args[2];
+        try {
+            common::finishCutOffRestore(path);
+            const std::unique_ptr<mz::Database> db = app::openFolderDatabase(path);
+            QStringList read;
+            for (const QString &name : common::archivedSettingsFiles()) {
+                mz::IniFile ini(QDir(QFileInfo(path).absolutePath()).filePath(name));
+                ini.write(QStringLiteral("Proba"), args[3], args[4]);
+                read << ini.readString(QStringLiteral("Proba"), args[3]);
+            }
+            std::printf("setting %s\n", read.join(u' ').toUtf8().constData());
+        } catch (const std::exception &e) {
+            std::printf("refused %s\n", e.what());
+            return 2;
+        }
         return 0;
     }
     if (args.size() == 4 && args[1] == QLatin1String("archive")) {
@@ -98,7 +139,8 @@ int main(int argc, char *argv[])
         }
     }
     std::fputs("restore_copy restore ARCHIVE DATABASE STEP | start DATABASE WORKER | work DATABASE WORKER | "
-               "started ARCHIVE DATABASE\n",
+               "started ARCHIVE DATABASE | archive DATABASE FOLDER | archive-held DATABASE FOLDER | "
+               "setting DATABASE KEY VALUE\n",
                stderr);
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/inifile.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/datafolders.h"
 #include "platform/core/safefile.h"
 
 #include <QDir>
@@ -102,7 +103,10 @@ Document load(const QString &path, QString *error = nullptr)
     QFile f(path);
     if (!f.exists()) return doc;
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error)
+            *error = ::access(QFile::encodeName(path).constData(), R_OK) != 0 && errno == EACCES
+                ? QStringLiteral("ta uporabnik je ne sme brati")
+                : f.errorString();
         return doc;
     }
     QByteArray bytes = f.readAll();
@@ -184,16 +188,23 @@ private:
     int fd_ = -1;
 };
 
+// A settings file of a data folder (one whose database this process has open) is the
+// folder's own: every clerk's copy working there reads and writes it.
+bool ofDataFolder(const QString &path) { return datafolders::holdsOpenDatabase(QFileInfo(path).absolutePath()); }
+
 // Reads the file for a change; a file that is there but cannot be read is not replaced
-// by one holding only the change.
+// by one holding only the change. A data folder's is named with the rights to give it.
 Document loadForChange(const QString &path)
 {
     QString error;
     Document doc = load(path, &error);
-    if (!error.isEmpty())
-        throw IniFileError(QStringLiteral("Nastavitev ni mogoče zapisati v datoteko %1, ker je ni mogoče prebrati: %2")
-                               .arg(QDir::toNativeSeparators(path), error)
-                               .toStdString());
+    if (!error.isEmpty()) {
+        QString text = QStringLiteral("Nastavitev ni mogoče zapisati v datoteko %1, ker je ni mogoče prebrati: %2")
+                           .arg(QDir::toNativeSeparators(path), error);
+        if (ofDataFolder(path))
+            text += QStringLiteral(".|%1.").arg(folderFileRights(path));
+        throw IniFileError(text.toStdString());
+    }
     return doc;
 }
 
@@ -216,7 +227,7 @@ void save(const QString &path, const Document &doc)
     }
     QDir().mkpath(QFileInfo(path).absolutePath()); // a new file comes with its folder
     QString error;
-    if (!writeFileSafely(path, bytes, &error))
+    if (!writeFileSafely(path, bytes, &error, ofDataFolder(path) ? FileAccess::Private : FileAccess::Umask))
         throw IniFileError(QStringLiteral("Nastavitev ni mogoče zapisati. %1").arg(error).toStdString());
 }
 

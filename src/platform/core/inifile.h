@@ -23,7 +23,10 @@
 // windows, threads and copies from losing each other's writes. A missing
 // file reads as empty and is created, with its folder, on the first write. A file that
 // is there but cannot be read reads as empty too, and the unreadable-file handler is
-// told; it is never written over.
+// told; it is never written over. A settings file of a data folder (one whose database
+// the process has open) is the folder's own: it has the rights of the folder's database
+// (platform/core/folderrights.h), so every clerk's copy working there reads and writes
+// it, and a write it cannot read names the rights to give it.
 //
 // Lines are UTF-8; a line that is not valid UTF-8 is in code page 1250 (an old file,
 // or one line written by an older program) and is read as such. A line a write does

@@ -1,5 +1,6 @@
 #include "platform/core/presence.h"
 
+#include "platform/core/folderrights.h"
 #include "platform/core/safefile.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,13 +53,10 @@ QString markerPath(const QString &folder) { return QDir(folder).filePath(QLatin1
 // account may; elsewhere it stays as it is and the other accounts are told what to set.
 int openMarker(const QString &folder)
 {
-    const mode_t mode = mode_t(privateFileMode(folder));
-    const int fd = ::open(QFile::encodeName(markerPath(folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
-    if (fd < 0)
-        return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & mode) != mode)
-        ::fchmod(fd, (st.st_mode & 07777) | mode);
+    const int fd = ::open(QFile::encodeName(markerPath(folder)).constData(), O_RDWR | O_CREAT | O_CLOEXEC,
+                          mode_t(privateFileMode(folder)));
+    if (fd >= 0)
+        giveFolderRights(fd, folder);
     return fd;
 }
 
@@ -106,26 +103,11 @@ void say(int fd, const QByteArray &work)
         (void)::ftruncate(fd, 0);   // half a text is worse than none
 }
 
-QString groupName(gid_t gid)
-{
-    char buffer[4096];
-    struct group g {}, *found = nullptr;
-    if (::getgrgid_r(gid, &g, buffer, sizeof buffer, &found) == 0 && found)
-        return QString::fromLocal8Bit(found->gr_name);
-    return QString::number(gid);
-}
-
 // What the administrator gives the marker so that every clerk's account holds it.
 QString markerRights(const QString &folder)
 {
-    const QString marker = QDir::toNativeSeparators(markerPath(folder));
-    struct stat st {};
-    const QString group = ::stat(QFile::encodeName(folder).constData(), &st) == 0 ? groupName(st.st_gid) : QString();
-    QString rights = QStringLiteral("Skrbnik naj datoteki da pravice, kot jih ima baza podatkov te mape: branje in "
-                                    "pisanje za lastnika in skupino uporabnikov, ki delajo s temi podatki");
-    if (!group.isEmpty())
-        rights += QStringLiteral(" (»chgrp %1 %2« in »chmod 660 %2«)").arg(group, marker);
-    return rights + QStringLiteral(". Ko v mapi ne dela nihče, lahko datoteko tudi odstrani: program jo naredi znova");
+    return folderFileRights(markerPath(folder))
+        + QStringLiteral(". Ko v mapi ne dela nihče, lahko datoteko tudi odstrani: program jo naredi znova");
 }
 
 // What the administrator gives a folder in which an account may write the database but
@@ -133,8 +115,7 @@ QString markerRights(const QString &folder)
 QString folderRights(const QString &folder)
 {
     const QString path = QDir::toNativeSeparators(folder);
-    struct stat st {};
-    const QString group = ::stat(QFile::encodeName(folder).constData(), &st) == 0 ? groupName(st.st_gid) : QString();
+    const QString group = folderGroupName(folder);
     QString rights = QStringLiteral("Skrbnik naj mapi da pravico do pisanja za skupino uporabnikov, ki delajo s temi "
                                     "podatki, in ji nastavi, da nove datoteke v njej dobijo skupino mape");
     if (!group.isEmpty())

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -44,15 +47,65 @@ mode_t currentUmask()
     return mask;
 }
 
-// The mode the file at `target` is to have: an existing file's own, else a new one's.
+// The mode the file at `target` is to have: an existing file's own (a data folder's own
+// file with the rights of the folder's database added), else a new one's.
 mode_t modeFor(const QString &target, FileAccess access)
 {
+    const mode_t folders =
+        access == FileAccess::Private ? mode_t(privateFileMode(QFileInfo(target).absolutePath())) : mode_t(0);
     struct stat st {};
     if (::stat(QFile::encodeName(target).constData(), &st) == 0 && S_ISREG(st.st_mode))
-        return st.st_mode & 07777;
+        return (st.st_mode & 07777) | folders;
     if (access == FileAccess::Private)
-        return mode_t(privateFileMode(QFileInfo(target).absolutePath()));
+        return folders;
     return 0666 & ~currentUmask();
+}
+
+// The lock a writer holds on its temporary file while it writes it: on its first byte
+// alone, which SQLite never locks (it writes some of these files by name, locking bytes
+// of its own far beyond), and on the open file, not the process, so that neither another
+// descriptor's close in this process nor SQLite's own locks touch it.
+struct flock firstByte(short type)
+{
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 1;
+    return l;
+}
+
+enum class Hold { Held, Refused, NoLocks };
+
+Hold hold(int fd, short type)
+{
+    struct flock l = firstByte(type);
+    int rc;
+    do rc = ::fcntl(fd, F_OFD_SETLK, &l);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return Hold::Held;
+    return errno == EAGAIN || errno == EACCES ? Hold::Refused : Hold::NoLocks;
+}
+
+// The hidden names this process's writers have open. A removal of leftovers never opens
+// one of them to look at its lock: closing any descriptor of a file drops the record
+// locks this process's SQLite holds on it.
+QMutex writtenMutex;
+QSet<QString> &writtenHere()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+void markWritten(const QByteArray &name, bool written)
+{
+    const QString path = QFileInfo(QFile::decodeName(name)).absoluteFilePath();
+    QMutexLocker guard(&writtenMutex);
+    if (written)
+        writtenHere().insert(path);
+    else
+        writtenHere().remove(path);
 }
 
 const QString kAlreadyThere = QStringLiteral("datoteka s tem imenom že obstaja");
@@ -104,13 +157,6 @@ void syncFolder(const QString &folder)
     }
 }
 
-int privateFileMode(const QString &folder)
-{
-    struct stat st {};
-    const bool groupWrites = ::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & S_IWGRP);
-    return groupWrites ? 0660 : 0600;
-}
-
 QString systemErrorText()
 {
     switch (errno) {
@@ -159,6 +205,40 @@ QString newFileRefusal(const QString &path)
 
 } // namespace
 
+QStringList removeLeftovers(const QString &folder, const std::function<bool(const QString &fileName)> &ours)
+{
+    // ".<name>.XXXXXX": mkstemp's six letters and digits, or the hex number commit() names
+    // an unnamed file with
+    static const QRegularExpression hidden(QStringLiteral("^\\.(.+)\\.[A-Za-z0-9]{1,6}$"));
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch m = hidden.match(name);
+        if (!m.hasMatch() || !ours(m.captured(1)))
+            continue;
+        const QString path = QFileInfo(dir.filePath(name)).absoluteFilePath();
+        {
+            QMutexLocker guard(&writtenMutex);
+            if (writtenHere().contains(path))
+                continue;
+        }
+        const QByteArray p = QFile::encodeName(path);
+        const int fd = ::open(p.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;   // not ours to look at: it may be written
+        // held while it goes, so that a writer that has just made it takes another
+        struct stat held {}, named {};
+        if (hold(fd, F_RDLCK) == Hold::Held && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode)
+            && ::lstat(p.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino
+            && ::unlink(p.constData()) == 0)
+            removed << name;
+        ::close(fd);
+    }
+    if (!removed.isEmpty())
+        syncFolder(folder);
+    return removed;
+}
+
 QString fileWriteError(const QString &path, const QString &why)
 {
     return QStringLiteral("Datoteke %1 ni mogoče zapisati: %2. Prejšnja vsebina datoteke je ostala nespremenjena.")
@@ -190,18 +270,39 @@ bool SafeFile::open(QString *error)
         if (fd_ >= 0) {
             unnamed_ = true;
             temp_ = "/proc/self/fd/" + QByteArray::number(fd_);
+            hold(fd_, F_WRLCK);   // for the moment it has a name, in commit()
             return true;
         }
     }
 #endif
     unnamed_ = false;
-    temp_ = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()) + ".XXXXXX";
-    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    const QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName())
+        + ".XXXXXX";
+    // A name is taken once its file is held: one that a removal of leftovers held first
+    // (it had just been made, not yet held) is that removal's, and another is made.
+    QString why = QStringLiteral("začasne datoteke ni mogoče narediti");
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ = pattern;
+        fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            why = systemErrorText();
+            break;
+        }
+        struct stat st {};
+        if (hold(fd_, F_WRLCK) == Hold::Refused || ::fstat(fd_, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
     if (fd_ < 0) {
-        set(error, fileWriteError(path_, systemErrorText()));
+        set(error, fileWriteError(path_, why));
         temp_.clear();
         return false;
     }
+    // the rights the file will have, from the start: another clerk's copy that looks at
+    // it (removing leftovers) may open it to see that it is written
+    ::fchmod(fd_, modeFor(path_, access_));
+    markWritten(temp_, true);
     return true;
 }
 
@@ -245,38 +346,45 @@ bool SafeFile::commit(QString *error)
         for (int attempt = 0; why.isEmpty() && temp_.isEmpty() && attempt < 100; ++attempt) {
             const QByteArray name = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName())
                 + '.' + QByteArray::number(QRandomGenerator::global()->generate() % 0xFFFFFF, 16);
-            if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
                 temp_ = name;
-            else if (errno != EEXIST)
+                markWritten(temp_, true);
+            } else if (errno != EEXIST) {
                 why = systemErrorText();
+            }
         }
         if (why.isEmpty() && temp_.isEmpty())
             why = QStringLiteral("začasne datoteke ni mogoče poimenovati");
     }
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (why.isEmpty() && closed != 0)
-        why = systemErrorText();
+    // Put in place while it is still open, its lock held: no removal of leftovers takes
+    // it meanwhile. (Every byte is on the disk by now: a failure of the close that
+    // follows, after fsync's success, loses nothing.)
     if (why.isEmpty())
         putInPlace(QFile::decodeName(temp_), path_, access_, &why, placing_);
+    if (!why.isEmpty() && !temp_.isEmpty())
+        ::unlink(temp_.constData());
+    if (!temp_.isEmpty())
+        markWritten(temp_, false);
+    ::close(fd_);
+    fd_ = -1;
+    temp_.clear();
     if (!why.isEmpty()) {
-        if (!temp_.isEmpty())
-            ::unlink(temp_.constData());
-        temp_.clear();
         set(error, fileWriteError(path_, why));
         return false;
     }
-    temp_.clear();
     return true;
 }
 
 void SafeFile::discard()
 {
     if (fd_ >= 0) {
+        // gone before its lock is: never taken for a leftover meanwhile
+        if (!unnamed_) {
+            ::unlink(temp_.constData());
+            markWritten(temp_, false);
+        }
         ::close(fd_);
         fd_ = -1;
-        if (!unnamed_)
-            ::unlink(temp_.constData());
     }
     temp_.clear();
 }

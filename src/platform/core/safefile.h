@@ -12,27 +12,31 @@
 // takes another's place, written by writeNewFileSafely, goes there too.)
 //
 // A file replaced keeps its own mode. A new one gets what the user's umask gives, or,
-// for a file holding the whole payroll (the database, an archive), is the owner's
-// alone - shared with the owner's group only when the folder it is in lets the group
-// write there (a folder set up for several clerks).
+// for a file of a data folder's own (the database, its settings files, an archive), the
+// rights of the folder's database (platform/core/folderrights.h), which a file replaced
+// is given too where it lacks them.
+//
+// While a file is written its temporary file is locked (a lock of its open file, gone
+// with the process), so that the hidden files a writer cut off (a kill, a power cut) left
+// are told from those another writer works on (removeLeftovers).
+
+#include "platform/core/folderrights.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace mz {
 
 enum class FileAccess {
-    Umask,     // reports, exports, settings
-    Private,   // 0600, or 0660 in a group-writable folder
+    Umask,     // reports, exports, settings of the user's own
+    Private,   // a data folder's own: 0600, or 0660 in a group-writable folder
 };
 
 // Makes what changed among the folder's entries (a file renamed or removed there) reach
 // the disk.
 void syncFolder(const QString &folder);
-
-// The mode of a new private file in `folder`.
-int privateFileMode(const QString &folder);
 
 // A file written in pieces and put in place whole. open() makes the temporary file
 // beside the target; write() appends to it, every call's result checked (a failure is
@@ -99,6 +103,13 @@ bool writeNewFileSafely(const QString &path, const QByteArray &bytes, QString *e
 // temporary file is removed when anything fails.
 bool replaceFileSafely(const QString &path, const std::function<bool(const QString &tempPath, QString *error)> &write,
                        QString *error, FileAccess access = FileAccess::Umask);
+
+// Removes from `folder` what writers of files whose names `ours` accepts left there when
+// cut off (a kill, a power cut): their hidden temporary files (".<name>.XXXXXX"), each
+// unless a writer still works on it, in this process or in another (which holds its
+// lock; a file whose lock cannot be looked at counts as worked on). Answers the names
+// removed.
+QStringList removeLeftovers(const QString &folder, const std::function<bool(const QString &fileName)> &ours);
 
 // The message refusing a path that names a file of the program's open data, a database
 // file or a file in another copy's data folder; empty when the path may be written.

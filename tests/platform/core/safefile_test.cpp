@@ -1,7 +1,8 @@
 // The safe writer: a file written in pieces appears whole or not at all, a full disk
 // keeps the old file and says so, and every writer refuses a path that names a file of
 // a database the process has open, any database file, and any file in a data folder
-// another copy of the program works on.
+// another copy of the program works on. What a writer cut off left is told from what a
+// writer still works on.
 
 #include "fixtures/files.h"
 #include "fixtures/fulldisk.h"
@@ -182,4 +183,35 @@ TEST(SafeFile, NoWriterReplacesADatabaseFileOrWritesIntoAnotherCopysDataFolder)
     EXPECT_TRUE(mz::writeFileSafely(other + "/REK1.XML", "<xml/>", &error)) << error.toStdString();
     EXPECT_FALSE(mz::writeFileSafely(other + "/mezdovar.db", "<xml/>", &error));
     EXPECT_EQ(readAll(other + "/mezdovar.db"), database);
+}
+
+// The hidden files of writers cut off go, those a writer of this process works on (named
+// as a library writes by name, or unnamed and being put in place) stay, and so do the
+// files of names not asked for.
+TEST(SafeFile, LeftoversAreRemovedButNeverAFileBeingWritten)
+{
+    QTemporaryDir dir;
+    const QStringList left = {".arhiv.dat.Ab12Cd", ".arhiv.dat.baza.x9Y8z7"};
+    const QStringList kept = {".zapiski.txt.Ab12Cd", "zapiski.txt", ".arhiv.dat"};
+    for (const QString &name : left + kept)
+        writeFile(dir.filePath(name), "x");
+    mz::SafeFile named(dir.filePath("arhiv.dat"), mz::FileAccess::Private, mz::SafeFile::NewOnly, mz::SafeFile::Named);
+    QString error;
+    ASSERT_TRUE(named.open(&error)) << error.toStdString();
+    const QString writing = QFileInfo(named.temporaryPath()).fileName();
+
+    const auto ours = [](const QString &name) {
+        return name.startsWith(QLatin1String("arhiv.dat")) || name.startsWith(QLatin1String(".arhiv.dat"));
+    };
+    QStringList removed = mz::removeLeftovers(dir.path(), ours);
+    removed.sort();
+    EXPECT_EQ(removed, left);
+    QStringList expected = kept + QStringList{writing}, there = entries(dir.path());
+    expected.sort();
+    there.sort();
+    EXPECT_EQ(there, expected);
+
+    ASSERT_TRUE(named.write("archive"));
+    ASSERT_TRUE(named.commit(&error)) << error.toStdString();
+    EXPECT_EQ(readAll(dir.filePath("arhiv.dat")), QByteArray("archive"));
 }
