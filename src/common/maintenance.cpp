@@ -450,6 +450,7 @@ Extracted extract(const QString &archivePath, const std::function<QString()> &da
         fail(notArchive);
     out.info.created = meta.value(QStringLiteral("ustvarjen"));
     out.info.folder = meta.value(QStringLiteral("mapa"));
+    out.info.dataChanged = QDateTime::fromString(meta.value(QStringLiteral("podatki-spremenjeni")), Qt::ISODateWithMs);
 
     // the settings files, each small: never the database's row, which is taken out below
     sqlite3_stmt *st = nullptr;
@@ -684,6 +685,35 @@ QList<QPair<QString, QByteArray>> settingsToArchive(const QString &dataFolder)
     return files;
 }
 
+// When the data were last changed: their database's, or its write-ahead log's, where a
+// change is written first (one holding no change yet counts not: a copy opening the
+// database makes it). Null when the database cannot be looked at.
+QDateTime lastChange(const QString &databasePath)
+{
+    const QFileInfo database(databasePath);
+    if (!database.isFile())
+        return {};
+    QDateTime last = database.lastModified().toUTC();
+    const QFileInfo wal(databasePath + QStringLiteral("-wal"));
+    if (wal.isFile() && wal.size() > 0)
+        last = std::max(last, wal.lastModified().toUTC());
+    return last;
+}
+
+// The time the data are archived as of. The log's changes are copied into the database
+// first (where other copies let them all be), so that a later copy of them there (at a
+// copy's close) is no change after the archive.
+QDateTime archivedAsOf(const QString &databasePath)
+{
+    try {
+        const Connection c(databasePath, SQLITE_OPEN_READWRITE);
+        c.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    } catch (const MaintenanceError &) {
+        // a database this account may only read: its time as it stands
+    }
+    return lastChange(databasePath);
+}
+
 } // namespace
 
 QStringList archivedSettingsFiles()
@@ -763,6 +793,7 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
     const QDateTime now = QDateTime::currentDateTime();
     const QString dataFolder = QFileInfo(databasePath).absolutePath();
     const QList<QPair<QString, QByteArray>> settings = settingsToArchive(dataFolder);
+    const QDateTime asOf = archivedAsOf(databasePath);
     QString path = QDir(targetFolder).filePath(
         QStringLiteral("Mezdovar-arhiv-%1.mzarhiv").arg(now.toString(QStringLiteral("yyyy-MM-dd-HHmmss"))));
     for (int n = 2; QFileInfo::exists(path); ++n)
@@ -854,6 +885,9 @@ QString archiveDataFolder(const QString &databasePath, const QString &targetFold
         if (!put(meta, QStringLiteral("oblika"), kFormat.toUtf8(), false)
             || !put(meta, QStringLiteral("ustvarjen"), now.toString(QStringLiteral("dd.MM.yyyy HH:mm")).toUtf8(), false)
             || !put(meta, QStringLiteral("mapa"), QDir::toNativeSeparators(dataFolder).toUtf8(), false)
+            || (asOf.isValid()
+                && !put(meta, QStringLiteral("podatki-spremenjeni"),
+                        asOf.toString(Qt::ISODateWithMs).toUtf8(), false))
             || !put(meta, QStringLiteral("podatki-sha256"), QByteArray(), false))
             cannot(a.error());
 
@@ -1234,5 +1268,24 @@ IntegrityReport checkIntegrity(const QString &path)
 void setRestoreStepHook(std::function<void(RestoreStep)> hook) { restoreHook() = std::move(hook); }
 void setStagingRemovalHook(std::function<void(const QString &)> hook) { removalHook() = std::move(hook); }
 void setArchiveCopiedHook(std::function<void()> hook) { copiedHook() = std::move(hook); }
+
+QDateTime changedSinceArchive(const ArchiveInfo &archive, const QString &databasePath)
+{
+    const QDateTime last = lastChange(databasePath);
+    if (!last.isValid())
+        return {};
+    // An archive of this folder says when its data were last changed before it was made,
+    // by the same clock as the folder's now. Of another folder, or an older archive, only
+    // the minute it was made is known: changed after it when after that minute.
+    const bool sameFolder = archive.folder == QDir::toNativeSeparators(QFileInfo(databasePath).absolutePath());
+    bool after = false;
+    if (sameFolder && archive.dataChanged.isValid()) {
+        after = last > archive.dataChanged;
+    } else {
+        const QDateTime made = QDateTime::fromString(archive.created, QStringLiteral("dd.MM.yyyy HH:mm"));
+        after = made.isValid() && last >= made.addSecs(60);
+    }
+    return after ? last.toLocalTime() : QDateTime();
+}
 
 } // namespace common

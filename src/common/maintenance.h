@@ -11,6 +11,7 @@
 
 #include "platform/store/tabledef.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,8 +64,14 @@ struct ArchiveInfo {
     QString folder;         // the data folder it was made from
     QStringList files;      // settings files in it
     qint64 databaseBytes = 0;
+    QDateTime dataChanged;  // the data's last change before they were archived (none in an older archive)
 };
 ArchiveInfo checkArchive(const QString &archivePath);
+
+// When the data of the folder of `databasePath` were last changed, if that was after the
+// archive was made: what was saved there since (by any copy) a restore from it replaces.
+// Null when they were not changed since, or it cannot be told.
+QDateTime changedSinceArchive(const ArchiveInfo &archive, const QString &databasePath);
 
 // Checks the archive, archives the current data beside it (returned path), then puts the
 // archive's database and settings files in place of the folder's: both or, should the

@@ -99,7 +99,9 @@ private slots:
 
         mz::MessageRecorder messages([](const mz::Message &) { return mz::YesButton; });
         w.restoreFrom(archive);
-        QCOMPARE(messages.messages().size(), 1); // the question only
+        QCOMPARE(messages.messages().size(), 1); // the question only, which says what is lost
+        QVERIFY2(messages.messages()[0].text.contains(QStringLiteral("po izdelavi arhiva še spremenjeni, nazadnje")),
+                 qPrintable(messages.messages()[0].text));
         QCOMPARE(digest(db->store()), before);    // seen through the program's own connection
         QCOMPARE(fileBytes(ini()), settings);
         {
@@ -540,7 +542,9 @@ private slots:
         QCOMPARE(archives(other.path()).size(), 1);
         const QString archive = other.filePath(archives(other.path()).first());
         w.restoreFrom(archive);
-        QCOMPARE(messages.messages().size(), 1);   // the question only
+        QCOMPARE(messages.messages().size(), 1);   // the question only: nothing was saved since the archive
+        QVERIFY2(!messages.messages()[0].text.contains(QStringLiteral("spremenjeni")),
+                 qPrintable(messages.messages()[0].text));
         QVERIFY2(w.report().contains(QStringLiteral("Prejšnji podatki")), qPrintable(w.report()));
         QCOMPARE(archives(other.path()).size(), 2);
         QCOMPARE(digest(db->store()), before);

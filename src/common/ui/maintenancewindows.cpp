@@ -175,11 +175,18 @@ void ArhiviranjeWindow::restoreFrom(const QString &archive)
             BusyCursor busy;
             info = checkArchive(archive);
         }
+        // what the restore takes away besides the archive's own state, said only when so
+        QString since;
+        if (const QDateTime changed = changedSinceArchive(info, databasePath()); changed.isValid())
+            since = QStringLiteral("Podatki te mape so bili po izdelavi arhiva še spremenjeni, nazadnje %1: vse, kar "
+                                   "je bilo od tedaj shranjeno v kateri koli kopiji programa, bo z obnovo izgubljeno "
+                                   "(ostane le v arhivu trenutnih podatkov).|")
+                        .arg(changed.toString(QStringLiteral("dd.MM.yyyy 'ob' HH:mm")));
         if (!mz::ask(this, QStringLiteral(" Obnova iz arhiva"),
-                     QStringLiteral("Arhiv %1 je pregledan in v redu (narejen %2 iz mape %3).|"
+                     QStringLiteral("Arhiv %1 je pregledan in v redu (narejen %2 iz mape %3).|%4"
                                     "Ali res želite podatke in nastavitve te mape zamenjati s podatki iz arhiva? "
                                     "Trenutni podatki bodo prej shranjeni v arhiv.")
-                         .arg(QDir::toNativeSeparators(archive), info.created, info.folder)))
+                         .arg(QDir::toNativeSeparators(archive), info.created, info.folder, since)))
             return;
         BusyCursor busy;
         const QString kept = restoreDataFolder(archive, databasePath());

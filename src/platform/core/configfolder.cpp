@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace mz {
 
 QString userConfigFolder(ConfigFolder which)
@@ -17,6 +20,15 @@ QString userConfigFolder(ConfigFolder which)
     if (dir.isEmpty())
         dir = QDir::home().filePath(QStringLiteral(".config/Mezdovar"));
     return dir;
+}
+
+QString desktopAccountName()
+{
+    char buffer[4096];
+    struct passwd account {}, *found = nullptr;
+    if (::getpwuid_r(::geteuid(), &account, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(::geteuid());
 }
 
 } // namespace mz

@@ -15,4 +15,8 @@ enum class ConfigFolder { Program, SelfUpdate };
 // system's configuration folder of `which`.
 QString userConfigFolder(ConfigFolder which = ConfigFolder::Program);
 
+// The desktop account the program runs under, by its login name (its number when it has
+// none): whose configuration folder it is.
+QString desktopAccountName();
+
 } // namespace mz

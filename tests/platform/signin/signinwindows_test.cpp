@@ -1,7 +1,9 @@
+#include "platform/core/configfolder.h"
 #include "platform/signin/ui/signinwindows.h"
 #include "platform/ui/message.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +101,19 @@ private slots:
         setAllAccess(*users, hb, {{"T_ObracunVudar", "Plače › Obračun"}});
         QCOMPARE(rec.messages().size(), 2);
         QCOMPARE(rec.messages()[0].text, adminOnlyText());
+    }
+
+    // The users are the desktop account's, kept in its configuration: the window says so,
+    // so that a clerk sharing the data folder from another account is not looked for here.
+    void theUsersWindowSaysItsListIsThisDesktopAccounts()
+    {
+        const User ana = users->addUser(kArea, "ana", "", "a", Level::Administrator);
+        UsersWindow w(*users, ana);
+        auto *whose = w.findChild<QLabel *>(QStringLiteral("whose"));
+        QVERIFY(whose);
+        QVERIFY2(whose->text().contains(QStringLiteral("»%1«").arg(mz::desktopAccountName()))
+                     && whose->text().contains(users->path()) && whose->text().contains(QStringLiteral("ne v mapi")),
+                 qPrintable(whose->text()));
     }
 
     void passwordChangeNeedsTheOldPassword()

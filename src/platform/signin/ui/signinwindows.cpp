@@ -1,10 +1,12 @@
 #include "platform/signin/ui/signinwindows.h"
+#include "platform/core/configfolder.h"
 #include "platform/signin/access.h"
 
 #include "platform/ui/message.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -258,8 +260,21 @@ UsersWindow::UsersWindow(UserStore &users, const User &admin, QWidget *parent)
     : QDialog(parent), users_(users), admin_(admin)
 {
     setWindowTitle(QStringLiteral("Uporabniki"));
-    resize(520, 320);
-    auto *layout = new QHBoxLayout(this);
+    resize(520, 340);
+    auto *outer = new QVBoxLayout(this);
+    // The users are the desktop account's, not the data folder's: a clerk who shares the
+    // folder from an account of his own is not among them.
+    auto *whose = new QLabel(QStringLiteral("Uporabniki računa »%1« na tem računalniku: seznam je shranjen v njegovih "
+                                            "nastavitvah (%2), ne v mapi s podatki, in velja za vse mape, s katerimi "
+                                            "dela ta račun. Kdor dela z isto mapo iz drugega računa, ima tam svoje "
+                                            "uporabnike.")
+                                 .arg(desktopAccountName(), QDir::toNativeSeparators(users.path())),
+                             this);
+    whose->setObjectName(QStringLiteral("whose"));
+    whose->setWordWrap(true);
+    outer->addWidget(whose);
+    auto *layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
     table_ = new QTableWidget(0, 3, this);
     table_->setObjectName(QStringLiteral("users"));
     table_->setHorizontalHeaderLabels({QStringLiteral("Uporabnik"), QStringLiteral("Ime in priimek"),
