@@ -10,6 +10,7 @@
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
 #include "fixtures/company_folder.h"
+#include "fixtures/memorylimit.h"
 #include "fixtures/otheraccount.h"
 #include "platform/store/store.h"
 
@@ -23,7 +24,6 @@
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -240,9 +240,7 @@ TEST(LargeArchive, IsRestoredInLessMemoryThanTwiceItsDatabase)
 
     QProcess restoring;
     restoring.setChildProcessModifier([] {
-        constexpr rlim_t limit = rlim_t(kMegabytes * 3 / 2) << 20;
-        const rlimit memory{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &memory) != 0)
+        if (!fixtures::limitAddressSpace(rlim_t(kMegabytes * 3 / 2) << 20))
             ::_exit(125);
     });
     restoring.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("restore"), archive, database, QStringLiteral("99")});
@@ -291,9 +289,7 @@ TEST(LargeArchive, IsMadeInLessMemoryThanTwiceItsDatabase)
     QTemporaryDir beside;
     QProcess archiving;
     archiving.setChildProcessModifier([] {
-        constexpr rlim_t limit = rlim_t(kMegabytes * 3 / 2) << 20;
-        const rlimit memory{limit, limit};
-        if (::setrlimit(RLIMIT_AS, &memory) != 0)
+        if (!fixtures::limitAddressSpace(rlim_t(kMegabytes * 3 / 2) << 20))
             ::_exit(125);
     });
     archiving.start(QStringLiteral(RESTORE_COPY), {QStringLiteral("archive"), database, beside.path()});

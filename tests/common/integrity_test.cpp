@@ -8,6 +8,7 @@
 #include "common/ui/maintenancewindows.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "fixtures/memorylimit.h"
 #include "platform/store/database.h"
 #include "platform/ui/message.h"
 
@@ -319,9 +320,7 @@ private slots:
             p.setProcessEnvironment(env);
             const bool another = c.asAnotherAccount;
             p.setChildProcessModifier([another] {
-                constexpr rlim_t limit = rlim_t(300) << 20;
-                const rlimit memory{limit, limit};
-                if (::setrlimit(RLIMIT_AS, &memory) != 0)
+                if (!fixtures::limitAddressSpace(rlim_t(300) << 20))
                     ::_exit(125);
                 if (another && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
                     ::_exit(126);
