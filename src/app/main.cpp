@@ -6,8 +6,9 @@
 // starts no window: it checks a database file or an archive as "Preveri bazo" does,
 // prints what it found and ends with 0 when the data are sound, 1 when they are damaged
 // or not this program's, 2 when no file is named, 3 when the file is not there, 4 when
-// what is named is not a file (a folder), 5 when the user may not read it, 6 when the
-// check's temporary folder cannot be made.
+// what is named is not a file (a folder, a loop of links), 5 when the user may not read
+// it, 6 when the check's own temporary folder fails it (it cannot be made, or has no room
+// for the copies the check needs): that says nothing of the data.
 
 #include "app/registry/registry.h"
 #include "app/ui/program.h"
@@ -38,7 +39,7 @@ int checkFromShell(int argc, char *argv[], const char *file)
     case common::IntegrityReport::Verdict::Missing: return 3;
     case common::IntegrityReport::Verdict::NotAFile: return 4;
     case common::IntegrityReport::Verdict::NotPermitted: return 5;
-    case common::IntegrityReport::Verdict::NoScratchFolder: return 6;
+    case common::IntegrityReport::Verdict::CannotCheck: return 6;
     }
     return 1;
 }

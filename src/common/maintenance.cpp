@@ -99,7 +99,7 @@ public:
     // `immutable`: the file is read as it stands, through SQLite's paging, and never
     // written; SQLite takes no lock and neither reads nor makes a log or shared memory
     // beside it, so a read-only medium or folder does not matter.
-    Connection(const QString &path, int flags, bool immutable = false)
+    Connection(const QString &path, int flags, bool immutable = false) : path_(path)
     {
         QByteArray name = QFile::encodeName(path);
         if (immutable) {
@@ -121,6 +121,7 @@ public:
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
     sqlite3 *handle() const { return db_; }
+    const QString &path() const { return path_; }
     QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
 
     // Rows of a statement, each as texts (blobs as bytes in a QString would be wrong:
@@ -146,6 +147,7 @@ public:
     }
 
 private:
+    QString path_;
     sqlite3 *db_ = nullptr;
 };
 
@@ -210,8 +212,10 @@ class NotPermitted : public MaintenanceError {
 public:
     using MaintenanceError::MaintenanceError;
 };
-// A check that needs a temporary folder and cannot make one.
-class NoScratchFolder : public MaintenanceError {
+// A check whose own temporary folder fails it: the folder cannot be made, or does not
+// take what the check writes there (the copies of the file, SQLite's own files beside
+// them). Nothing is known then of the data checked.
+class ScratchFault : public MaintenanceError {
 public:
     using MaintenanceError::MaintenanceError;
 };
@@ -221,7 +225,7 @@ public:
 [[noreturn]] void cannotOpen(const QString &path)
 {
     const bool denied = errno == EACCES || errno == EPERM;
-    const QString why = mz::systemErrorText();
+    const QString why = mz::systemErrorText(mz::FileUse::Read);
     if (denied)
         throw NotPermitted(QStringLiteral("Datoteke %1 ne morete brati: %2. Pregled naj zažene uporabnik, ki jo sme "
                                           "brati, ali pa naj ji skrbnik doda pravico do branja.")
@@ -242,12 +246,32 @@ QByteArray headOf(const QString &path)
         cannotOpen(path);
     QByteArray head(kDatabaseHead.size(), '\0');
     const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
-    const QString why = n < 0 ? mz::systemErrorText() : QString();
+    const QString why = n < 0 ? mz::systemErrorText(mz::FileUse::Read) : QString();
     ::close(fd);
     if (n < 0)
         fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(path), why));
     head.truncate(n);
     return head;
+}
+
+// The temporary folder a check makes in TMPDIR (or /tmp).
+QString scratchParent()
+{
+    // TMPDIR read here, not through QDir::tempPath(): for a folder that is not there that
+    // answers an empty path, and the folder would be made in "/"
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    return temp.isEmpty() ? QStringLiteral("/tmp") : temp;
+}
+
+// What a check whose temporary folder failed it tells: `what` went wrong there, the data
+// are not judged, and what to do.
+[[noreturn]] void scratchFailed(const QString &what)
+{
+    throw ScratchFault(QStringLiteral("%1 Pregled zato ni narejen: o podatkih to ne pove ničesar. V začasni mapi "
+                                      "(spremenljivka okolja TMPDIR) naj bo dovolj prostora za kopijo, ki jo pregled "
+                                      "potrebuje, in pravica do pisanja; nato pregled ponovite.")
+                           .arg(what)
+                           .toStdString());
 }
 
 // The temporary folder of one check, made when it is first needed (an archive's
@@ -259,11 +283,7 @@ public:
     QString filePath(const QString &name)
     {
         if (!dir_) {
-            // TMPDIR read here, not through QDir::tempPath(): for a folder that is not
-            // there that answers an empty path, and the folder would be made in "/"
-            QString temp = qEnvironmentVariable("TMPDIR");
-            if (temp.isEmpty())
-                temp = QStringLiteral("/tmp");
+            const QString temp = scratchParent();
             const QFileInfo folder(temp);
             QString why;
             if (!folder.isDir())
@@ -271,29 +291,36 @@ public:
             else if (!dir_.emplace(QDir(temp).filePath(QStringLiteral("mezdovar-pregled-XXXXXX"))).isValid())
                 why = dir_->errorString();
             if (!why.isEmpty())
-                throw NoScratchFolder(
-                    QStringLiteral("Za pregled datoteke %1 ni mogoče narediti začasne mape v %2: %3. Začasna mapa "
-                                   "(spremenljivka okolja TMPDIR) naj bo obstoječa mapa, v katero lahko pišete; nato "
-                                   "pregled ponovite.")
-                        .arg(native(checked_), QDir::toNativeSeparators(temp), why)
-                        .toStdString());
+                scratchFailed(QStringLiteral("Za pregled datoteke %1 ni mogoče narediti začasne mape v %2: %3.")
+                                  .arg(native(checked_), QDir::toNativeSeparators(temp), why));
         }
         return dir_->filePath(name);
     }
+    // Whether `path` is a file of this folder (a copy the check made).
+    bool holds(const QString &path) const
+    {
+        return dir_ && QFileInfo(path).absolutePath() == QFileInfo(dir_->path()).absoluteFilePath();
+    }
+    const QString &checked() const { return checked_; }
 
 private:
     QString checked_;
     std::optional<QTemporaryDir> dir_;
 };
 
-// Writes `to` (a new file, the user's alone) from `next`, which fills a buffer and
-// answers the bytes it filled (0 at the end, -1 on failure): a piece at a time, so that
-// memory does not grow with the file.
+// Writes `to`, a new file (the user's alone) in a check's temporary folder, from `next`,
+// which fills a buffer and answers the bytes it filled (0 at the end, -1 on failure): a
+// piece at a time, so that memory does not grow with the file. A folder that does not
+// take it fails the check, not the data.
 void writePieces(const QString &to, const QString &what, const std::function<qint64(char *, qint64)> &next)
 {
+    const auto cannotWrite = [&](const QString &why) {
+        scratchFailed(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo %2: %3.")
+                          .arg(what, QDir::toNativeSeparators(scratchParent()), why));
+    };
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0)
-        fail(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo: %2.").arg(what, mz::systemErrorText()));
+        cannotWrite(mz::systemErrorText());
     std::vector<char> buffer(1 << 20);
     QString why;
     for (;;) {
@@ -315,7 +342,7 @@ void writePieces(const QString &to, const QString &what, const std::function<qin
     }
     ::close(out);
     if (!why.isEmpty())
-        fail(QStringLiteral("Za pregled %1 ni mogoče pisati v začasno mapo: %2.").arg(what, why));
+        cannotWrite(why);
 }
 
 // A copy of the file `from` at `to`, as `writePieces` writes one.
@@ -332,7 +359,7 @@ void copyFile(const QString &from, const QString &to)
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n < 0)
-                    why = mz::systemErrorText();
+                    why = mz::systemErrorText(mz::FileUse::Read);
                 return n;
             }
         });
@@ -428,7 +455,7 @@ struct Extracted {
     QList<QPair<QString, QByteArray>> settings; // name, bytes
 };
 
-QStringList integrityCheck(const Connection &c);
+QStringList integrityCheck(const Connection &c, int *failed = nullptr);
 
 // Reads and checks an archive: its own format and checksum, a sound database that
 // holds this program's tables. Its database is taken out into the file `database()`
@@ -1118,32 +1145,61 @@ QString finishCutOffRestore(const QString &databasePath)
 namespace {
 
 // The lines of SQLite's integrity check of `c`; a check that cannot run (the file is no
-// database, or so damaged that nothing reads) gives SQLite's reason as its one line.
-QStringList integrityCheck(const Connection &c)
+// database, or so damaged that nothing reads, or SQLite cannot work where the file is)
+// gives SQLite's reason as its last line, and its result code in `failed` (0 for a check
+// that ran to its end).
+QStringList integrityCheck(const Connection &c, int *failed)
 {
     QStringList out;
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(c.handle(), "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return {c.error()};
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        if (line != QLatin1String("ok"))
-            out << line;
+    int rc = sqlite3_prepare_v2(c.handle(), "PRAGMA integrity_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            if (line != QLatin1String("ok"))
+                out << line;
+        }
     }
     if (rc != SQLITE_DONE)
         out << c.error();
     sqlite3_finalize(st);
+    if (failed)
+        *failed = rc == SQLITE_DONE ? 0 : rc;
     return out;
 }
 
-// The integrity check of `c` and whether it holds this program's tables, told in `r`;
-// false when SQLite's check found errors.
-bool reportProblems(IntegrityReport &r, const QString &what, const Connection &c)
+// Whether SQLite's result code `rc` tells a fault of the place it works in (the disk
+// under its files, their rights, memory, locks), which says nothing of what a file holds.
+bool placeFault(int rc)
 {
-    const QStringList problems = integrityCheck(c);
+    switch (rc & 0xff) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOLFS: return true;
+    default: return false;
+    }
+}
+
+// The integrity check of `c` and whether it holds this program's tables, told in `r`;
+// false when SQLite's check found errors. A copy in the check's temporary folder that
+// SQLite cannot work with there fails the check (ScratchFault), not the data: only what
+// SQLite finds in the file's pages is damage.
+bool reportProblems(IntegrityReport &r, const QString &what, const Connection &c, const Scratch &scratch)
+{
+    int failed = 0;
+    const QStringList problems = integrityCheck(c, &failed);
+    if (failed && placeFault(failed) && scratch.holds(c.path()))
+        scratchFailed(QStringLiteral("Pregleda datoteke %1 ni mogoče narediti: SQLite v začasni mapi %2 ne more delati "
+                                     "s kopijo, ki jo pregleduje (%3).")
+                          .arg(native(scratch.checked()), QDir::toNativeSeparators(scratchParent()),
+                               problems.value(problems.size() - 1)));
     if (problems.isEmpty() && !holdsProgramTables(c)) {
         r.verdict = IntegrityReport::Verdict::Damaged;
         r.lines << QStringLiteral("%1: to niso podatki tega programa, v njej ni njegovih tabel (podjetje, delavci, "
@@ -1182,7 +1238,18 @@ std::unique_ptr<Connection> readOnly(const QString &path, Scratch &scratch)
         const QString copy = scratch.filePath(QStringLiteral("pregled.db"));
         copyFile(path, copy);
         copyFile(wal, copy + QStringLiteral("-wal"));
-        return std::make_unique<Connection>(copy, SQLITE_OPEN_READWRITE);
+        // The two copies are all the check writes there: SQLite keeps the log's index in
+        // its own memory (no shared-memory file, which a folder with room for the copies
+        // alone would refuse) and leaves the log as it is when it closes.
+        std::unique_ptr<Connection> c;
+        try {
+            c = std::make_unique<Connection>(copy, SQLITE_OPEN_READWRITE);
+        } catch (const MaintenanceError &e) {
+            scratchFailed(QString::fromUtf8(e.what()));
+        }
+        sqlite3_db_config(c->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        c->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        return c;
     }
     return std::make_unique<Connection>(path, SQLITE_OPEN_READONLY, true);
 }
@@ -1194,8 +1261,16 @@ IntegrityReport checkIntegrity(const QString &path)
     IntegrityReport r;
     const QFileInfo info(path);
     struct stat st {};
+    const int found = ::stat(QFile::encodeName(path).constData(), &st) == 0 ? 0 : errno;
     // a folder on the way the user may not enter hides the file: he may not read it
-    const bool hidden = ::stat(QFile::encodeName(path).constData(), &st) != 0 && (errno == EACCES || errno == EPERM);
+    const bool hidden = found == EACCES || found == EPERM;
+    if (found == ELOOP) {   // the link is there: it leads round in a circle, to no file
+        r.verdict = IntegrityReport::Verdict::NotAFile;
+        r.lines << QStringLiteral("%1 ni datoteka: je povezava, ki prek povezav kaže nazaj sama nase (zanka "
+                                  "povezav). Izberite datoteko s podatki (mezdovar.db) ali arhiv.")
+                       .arg(native(path));
+        return r;
+    }
     if (!hidden && !info.exists()) {   // also a link to what is not there
         r.verdict = IntegrityReport::Verdict::Missing;
         r.lines << (info.isSymLink() ? QStringLiteral("Datoteke %1 ni: je povezava na %2, ki je ni.")
@@ -1232,7 +1307,7 @@ IntegrityReport checkIntegrity(const QString &path)
             meta.insert(row.value(0), row.value(1));
         if (meta.value(QStringLiteral("oblika")) != kFormat) {
             r.lines << QStringLiteral("Datoteka s podatki: %1").arg(native(path));
-            if (!reportProblems(r, QStringLiteral("Baza podatkov"), file))
+            if (!reportProblems(r, QStringLiteral("Baza podatkov"), file, scratch))
                 r.lines << QStringLiteral("Podatke obnovite iz arhiva (»Arhiviranje«) ali jih poskusite popraviti "
                                           "(»Obnova baze«, »Preveri in popravi«).");
             return r;
@@ -1251,12 +1326,12 @@ IntegrityReport checkIntegrity(const QString &path)
             return r;
         }
         const Connection copy(takenOut, SQLITE_OPEN_READONLY, true);
-        reportProblems(r, QStringLiteral("Baza podatkov v arhivu"), copy);
+        reportProblems(r, QStringLiteral("Baza podatkov v arhivu"), copy, scratch);
     } catch (const NotPermitted &e) {
         r.verdict = IntegrityReport::Verdict::NotPermitted;
         r.lines << QString::fromUtf8(e.what());
-    } catch (const NoScratchFolder &e) {
-        r.verdict = IntegrityReport::Verdict::NoScratchFolder;
+    } catch (const ScratchFault &e) {
+        r.verdict = IntegrityReport::Verdict::CannotCheck;
         r.lines << QString::fromUtf8(e.what());
     } catch (const MaintenanceError &e) {
         r.verdict = IntegrityReport::Verdict::Damaged;

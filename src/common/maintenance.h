@@ -103,9 +103,10 @@ struct IntegrityReport {
         Sound,
         Damaged,   // damaged, unreadable, or not this program's data (an empty file, another program's)
         Missing,          // no file by that name (also a link to what is not there)
-        NotAFile,         // a folder or anything else that is not a file
+        NotAFile,         // a folder, a loop of links, anything else that is not a file
         NotPermitted,     // the user's rights do not let him read the file (or its log)
-        NoScratchFolder,  // the check needs a temporary folder and cannot make one
+        CannotCheck,      // the check's own temporary folder fails it (cannot be made, has no room for
+                          // the copies the check needs): nothing is known of the data
     };
     Verdict verdict = Verdict::Damaged;
     QStringList lines;

@@ -8,7 +8,9 @@
 #include "common/ui/maintenancewindows.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "fixtures/fulldisk.h"
 #include "fixtures/memorylimit.h"
+#include "platform/store/collation.h"
 #include "platform/store/database.h"
 #include "platform/ui/message.h"
 
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <grp.h>
+#include <csignal>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -63,6 +67,36 @@ void spoilAnIndex(const QString &path)
     for (qint64 at = page * pageSize - 40; at < page * pageSize - 8; ++at)
         bytes[at] = char(bytes[at] ^ 0x21);
     QVERIFY(putFile(path, bytes));
+}
+
+// A sound copy of the program's data as small as they can be (the tables of the company,
+// the workers and the pay runs alone, in pages of 512 bytes), in write-ahead-log form,
+// taken with its log still holding a change: the copy at `path`, its log beside it.
+void smallCopyWithItsLog(mz::Store &from, const QString &path)
+{
+    QStringList schema;   // the tables first, then their indexes
+    QSqlQuery q = from.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE tbl_name IN ('PODJETJE', "
+                                           "'DELAVCI', 'PLACA') AND sql IS NOT NULL ORDER BY type DESC"));
+    while (q.next())
+        schema << q.value(0).toString();
+    QVERIFY(schema.size() > 3);
+    const QString source = path + QStringLiteral(".vir");
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(source).constData(), &db), SQLITE_OK);
+    const auto run = [db](const QString &sql) {
+        return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    mz::registerSlovenianCollation(db);
+    bool made = run(QStringLiteral("PRAGMA page_size = 512")) && run(QStringLiteral("PRAGMA journal_mode = WAL"));
+    for (const QString &sql : schema)
+        made = made && run(sql);
+    made = made && run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"))
+        && run(QStringLiteral("PRAGMA wal_autocheckpoint = 0"))
+        && run(QStringLiteral("CREATE TABLE OPOMBE (BESEDILO TEXT)"))
+        && QFile::copy(source, path) && QFile::copy(source + QStringLiteral("-wal"), path + QStringLiteral("-wal"));
+    sqlite3_close(db);
+    QVERIFY(made);
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
 }
 
 } // namespace
@@ -246,10 +280,51 @@ private slots:
         QCOMPARE(fileBytes(withLog + QStringLiteral("-wal")), logBytes);
     }
 
+    // A check whose own temporary folder fails it says so and never calls the data
+    // damaged: a copy taken with its log is checked from copies of both there, and an
+    // archive's database is taken out there. A folder with room for those copies and
+    // nothing more checks them (SQLite's shared memory for the log, 32 KB, would not fit
+    // beside the small copy); one with room for less cannot check them and says why.
+    void aTemporaryFolderWithoutRoomNeverCallsTheDataDamaged()
+    {
+        QTemporaryDir work;
+        const QString small = work.filePath(QStringLiteral("majhna.db"));
+        smallCopyWithItsLog(db->store(), small);
+        const qint64 copies =
+            std::max(QFileInfo(small).size(), QFileInfo(small + QStringLiteral("-wal")).size());
+        QVERIFY2(copies < 32768, qPrintable(QString::number(copies)));
+        const QString archive = archiveDataFolder(dbPath(), work.path());
+
+        const struct {
+            const char *name;
+            QString path;
+            qint64 room;   // the bytes a file may take in the temporary folder
+            IntegrityReport::Verdict verdict;
+            QString says;
+        } cases[] = {
+            {"room for the copies alone", small, copies, IntegrityReport::Verdict::Sound,
+             QStringLiteral("Baza podatkov je nepoškodovana")},
+            {"room for part of the copy", small, 2048, IntegrityReport::Verdict::CannotCheck,
+             QStringLiteral("ni mogoče pisati v začasno mapo")},
+            {"room for part of an archive's database", archive, 65536, IntegrityReport::Verdict::CannotCheck,
+             QStringLiteral("ni mogoče pisati v začasno mapo")},
+        };
+        for (const auto &c : cases) {
+            const IntegrityReport r =
+                fixtures::onAFullDisk(rlim_t(c.room), [&] { return checkIntegrity(c.path); });
+            const QString said = QStringLiteral("%1: %2").arg(QLatin1String(c.name), r.lines.join(u'\n'));
+            QVERIFY2(r.verdict == c.verdict, qPrintable(said));
+            QVERIFY2(r.lines.join(u'\n').contains(c.says), qPrintable(said));
+            QVERIFY2(!r.lines.join(u'\n').contains(QStringLiteral("POŠKODOVAN")), qPrintable(said));
+            if (c.verdict == IntegrityReport::Verdict::CannotCheck)
+                QVERIFY2(r.lines.join(u'\n').contains(QStringLiteral("o podatkih to ne pove ničesar")), qPrintable(said));
+        }
+    }
+
     // The check from a shell, as the README tells for a copy outside the program: the
     // report on the standard output, 0 for sound data, 1 for damaged or not the program's,
     // 2 for no file named, 3 for a file that is not there, 4 for a folder, 5 for a file
-    // the user may not read, 6 when the temporary folder the check needs cannot be made.
+    // the user may not read, 6 when the temporary folder the check needs fails it.
     // Every run under a memory limit far below the large files' size: a file of 2 GB
     // (sparse, so it costs no disk) is checked a page at a time, or not read at all when
     // it does not begin as a database. The account that may not read a file is another
@@ -287,6 +362,12 @@ private slots:
         copyDatabase(db->store(), own);
         QVERIFY(QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         const QString nowhere = outside.filePath(QStringLiteral("ni-mape"));
+        // two links leading to each other
+        const QString loop = outside.filePath(QStringLiteral("zanka.db"));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("zanka2.db")), loop));
+        QVERIFY(QFile::link(loop, outside.filePath(QStringLiteral("zanka2.db"))));
+        const QString withLog = outside.filePath(QStringLiteral("z-dnevnikom.db"));
+        smallCopyWithItsLog(db->store(), withLog);
 
         const struct {
             QStringList args;
@@ -294,6 +375,7 @@ private slots:
             QString says;
             bool asAnotherAccount = false;
             QString tmpdir = {};   // the run's TMPDIR; empty: the test's own
+            rlim_t room = 0;       // the bytes a file may take in the temporary folder; 0: no bound
         } cases[] = {
             {{copy}, 0, QStringLiteral("nepoškodovana")},
             {{spoilt}, 1, QStringLiteral("POŠKODOVANA")},
@@ -304,13 +386,15 @@ private slots:
             {{padded}, 0, QStringLiteral("Baza podatkov je nepoškodovana")},
             {{zeros}, 1, QStringLiteral("Datoteka ni baza podatkov: to niso podatki tega programa")},
             {{brokenLink}, 3, QStringLiteral("je povezava na")},
+            {{loop}, 4, QStringLiteral("zanka povezav")},
             {{readable}, 0, QStringLiteral("nepoškodovana"), true},
-            {{own}, 5, QStringLiteral("ne morete brati"), true},
-            {{copy}, 5, QStringLiteral("ne morete brati"), true},
+            {{own}, 5, QStringLiteral("ne morete brati: ni dovoljenja za branje"), true},
+            {{copy}, 5, QStringLiteral("ne morete brati: ni dovoljenja za branje"), true},
             // an archive's database is taken out into the temporary folder; a plain copy needs none
             {{archive}, 0, QStringLiteral("Baza podatkov v arhivu je nepoškodovana")},
             {{archive}, 6, QStringLiteral("ni mogoče narediti začasne mape"), false, nowhere},
             {{copy}, 0, QStringLiteral("nepoškodovana"), false, nowhere},
+            {{withLog}, 6, QStringLiteral("o podatkih to ne pove ničesar"), false, {}, 2048},
         };
         for (const auto &c : cases) {
             QProcess p;
@@ -319,9 +403,13 @@ private slots:
                 env.insert(QStringLiteral("TMPDIR"), c.tmpdir);
             p.setProcessEnvironment(env);
             const bool another = c.asAnotherAccount;
-            p.setChildProcessModifier([another] {
+            const rlim_t room = c.room;
+            p.setChildProcessModifier([another, room] {
                 if (!fixtures::limitAddressSpace(rlim_t(300) << 20))
                     ::_exit(125);
+                const rlimit files{room, room};
+                if (room && (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &files) != 0))
+                    ::_exit(124);
                 if (another && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
                     ::_exit(126);
             });

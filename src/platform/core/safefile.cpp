@@ -157,8 +157,9 @@ void syncFolder(const QString &folder)
     }
 }
 
-QString systemErrorText()
+QString systemErrorText(FileUse use)
 {
+    const bool reading = use == FileUse::Read;
     switch (errno) {
     case ENOSPC: return QStringLiteral("na disku ni več prostora");
     case EDQUOT: return QStringLiteral("dovoljeni prostor na disku je porabljen");
@@ -167,9 +168,9 @@ QString systemErrorText()
     case ENOTDIR: return QStringLiteral("del poti ni mapa");
     case EISDIR: return QStringLiteral("to je mapa");
     case EACCES:
-    case EPERM: return QStringLiteral("ni dovoljenja za pisanje");
+    case EPERM: return reading ? QStringLiteral("ni dovoljenja za branje") : QStringLiteral("ni dovoljenja za pisanje");
     case EROFS: return QStringLiteral("disk je le za branje");
-    case EIO: return QStringLiteral("napaka pri pisanju na disk");
+    case EIO: return reading ? QStringLiteral("napaka pri branju z diska") : QStringLiteral("napaka pri pisanju na disk");
     case ENAMETOOLONG: return QStringLiteral("ime je predolgo");
     case EXDEV: return QStringLiteral("datoteke ni mogoče premakniti na drug disk");
     default: return QString::fromLocal8Bit(std::strerror(errno));

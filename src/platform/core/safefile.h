@@ -118,7 +118,9 @@ QString writeRefusal(const QString &path);
 // The message for a file that could not be written.
 QString fileWriteError(const QString &path, const QString &why);
 
-// The last system call's failure in Slovenian (the system's own text for a rare one).
-QString systemErrorText();
+// The last system call's failure in Slovenian (the system's own text for a rare one), said
+// of a file being written or of one being read.
+enum class FileUse { Write, Read };
+QString systemErrorText(FileUse use = FileUse::Write);
 
 } // namespace mz
