@@ -1,5 +1,7 @@
 #include "platform/ui/folderwait.h"
 
+#include "platform/ui/typedahead.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -48,6 +50,11 @@ bool waitForFolder(const QString &folder, const presence::Attempt &attempt)
     auto *buttons = new QDialogButtonBox(&box);
     QPushButton *stop = buttons->addButton(QStringLiteral("&Prekini"), QDialogButtonBox::RejectRole);
     stop->setObjectName(QStringLiteral("stop"));
+    // The box comes before the sign-in, unasked: Enter meant for the sign-in (typed on
+    // after a name and a password) does not end the start. Escape, Alt+P and the
+    // button chosen do.
+    stop->setAutoDefault(false);
+    stop->setDefault(false);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
 
@@ -71,6 +78,7 @@ bool waitForFolder(const QString &folder, const presence::Attempt &attempt)
     });
     poll.start();
     stop->setFocus();
+    const KeysTypedAheadDropped typedAhead(&box);
     const bool taken = box.exec() == QDialog::Accepted;
     poll.stop();
     return taken;

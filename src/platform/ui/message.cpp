@@ -1,6 +1,7 @@
 #include "platform/ui/message.h"
 
 #include "platform/ui/modal.h"
+#include "platform/ui/typedahead.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -122,6 +123,8 @@ MessageButton message(QWidget *owner, const Message &given)
     // while no field of it is checked, and the box comes up as the active window.
     LocalWait wait(owner);
     QObject::connect(box, &QMessageBox::finished, box, [&wait] { wait.finish(); });
+    // nothing the clerk typed before he could see it answers the box
+    const KeysTypedAheadDropped typedAhead(box);
     box->show();
     box->raise();
     box->activateWindow();

@@ -3,7 +3,8 @@
 // starts a new line), an icon, a set of buttons; the answer is the button pressed.
 //
 // A message blocks only the window it belongs to: the frame's other windows stay
-// usable while it waits (see modal.h). Tests install a hook that answers in place of
+// usable while it waits (see modal.h). It takes no key typed before it showed
+// (typedahead.h). Tests install a hook that answers in place of
 // the user, so no test waits for a box.
 
 #include <QList>

@@ -2,8 +2,9 @@
 // alone, on a real X display with a window manager (tests/xdisplay), the keys sent
 // through the X server (xdotool) as a clerk types them: the box is the active window
 // with the keyboard on "Prekini", says what the other copy does (and follows when that
-// changes), closes by itself once the other copy is done, and Escape, Alt+P or Return
-// stop the wait.
+// changes), closes by itself once the other copy is done, and Escape, Alt+P or a click on
+// "Prekini" stop the wait; Return, which a clerk typing his name and password for the
+// sign-in presses last, does not.
 
 #include "platform/ui/folderwait.h"
 
@@ -116,7 +117,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("Escape") << QStringLiteral("Escape");
         QTest::newRow("the button's letter") << QStringLiteral("alt+p");
-        QTest::newRow("Return on the button") << QStringLiteral("Return");
+        QTest::newRow("a click on the button") << QStringLiteral("click");
     }
 
     // A copy that never said what it does: the box says what it may be doing, and the
@@ -127,7 +128,15 @@ private slots:
         QString text;
         Clerk clerk([&](QDialog *box) {
             text = textOf(box);
-            xdoKey(key);
+            if (key == QLatin1String("click")) {
+                auto *stop = box->findChild<QPushButton *>(QStringLiteral("stop"));
+                const QPoint at = stop->mapToGlobal(stop->rect().center());
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                              QString::number(at.x()), QString::number(at.y()),
+                                                              QStringLiteral("click"), QStringLiteral("1")});
+            } else {
+                xdoKey(key);
+            }
         });
         const bool taken = mz::waitForFolder(kFolder, [&](QString *said) {
             said->clear();
@@ -138,6 +147,28 @@ private slots:
         QVERIFY(!taken);
         QVERIFY(!shownBox());
         QVERIFY2(text.contains(QStringLiteral("na primer obnavlja podatke iz arhiva")), qPrintable(text));
+    }
+
+    // Return, with the keyboard on "Prekini", does not end the wait: the box is still up
+    // a while later, and Escape then ends it.
+    void returnDoesNotStopTheWait()
+    {
+        bool upAfterReturn = false;
+        Clerk clerk([&](QDialog *box) {
+            xdoKey(QStringLiteral("Return"));
+            QTimer::singleShot(500, box, [&] {
+                upAfterReturn = shownBox() != nullptr;
+                xdoKey(QStringLiteral("Escape"));
+            });
+        });
+        const bool taken = mz::waitForFolder(kFolder, [&](QString *said) {
+            said->clear();
+            return false;
+        });
+        QVERIFY(!clerk.stuck);
+        QVERIFY(upAfterReturn);
+        QVERIFY(!taken);
+        QVERIFY(!shownBox());
     }
 };
 
