@@ -70,7 +70,6 @@ QString groupValue(const LevyGroup &g, QString (*value)(const Levy &))
     return {};
 }
 
-constexpr qint32 kTaxAdvanceRow = 2;
 const QString kTaxRow = QStringLiteral("vrstica 2 (akontacija dohodnine)");
 
 } // namespace

@@ -26,6 +26,9 @@ class Store;
 
 namespace codelists {
 
+// The row of "Nastavitve virmanov" the income-tax advance of the pay is paid by.
+constexpr qint32 kTaxAdvanceRow = 2;
+
 // What a contribution is called in the texts of its order: its short text ("PIZ
 // delavec"), else its name and side ("Zdravstveno zavarovanje delodajalec").
 QString contributionName(const PRISPEVKI &pri);

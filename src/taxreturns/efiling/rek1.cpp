@@ -245,7 +245,7 @@ QString Rek1File::findPayments(mz::Store &store, const PODJETJE &company)
     const codelists::FiledLevies levies(store, data::Period{run_.LETO, run_.MESEC}, company.DAVCNASTEVILKA);
     if (run_.TIP == kManagement) {
         VIRMANINASTAVITEV taxOrder;
-        taxOrder.ID = 2;
+        taxOrder.ID = codelists::kTaxAdvanceRow;
         if (!store.fetch(VIRMANINASTAVITEV::KEY_ID, taxOrder))
             taxOrder.clear();
         take(406, codelists::incomeTaxPayment(taxOrder, true, company.DAVCNASTEVILKA));
