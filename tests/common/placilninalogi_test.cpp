@@ -237,7 +237,7 @@ void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
     QVERIFY(w);
     const auto before = co.stored();
     QCOMPARE(fixtures::buttonRow(w->list()),
-             QStringList({"&Vpogled", "F9 &Natisni", "Označi Počisti", "Označi vse", "Počisti vse", "Pošlji ...",
+             QStringList({"&Vpogled", "F9 &Natisni", "&Označi Počisti", "Označi v&se", "Počis&ti vse", "Pošlji ...",
                           "F10 &Zapri"}));
 
     // The first and the third marked; the highlight moves down with each mark.

@@ -183,7 +183,7 @@ QList<MenuEntry> buildMenu()
     start(-159, -148, "REK2", "T_REK2_Pregled");
     start(-160, -148, "Drugi prihodki", "T_DrugiPrihPregled");
 
-    menu(-161, 0, "&Pomoč", "Pomoč za program");
+    menu(-161, 0, "Pomo&č", "Pomoč za program");
     act(-162, -161, "&Vsebina", Action::HelpContents, "Vsebina pomoči");
     act(-163, -161, "&Išči pomoč...", Action::HelpSearch, "Iskanje pomoči o temi");
     act(-164, -161, "&Kako uporabiti pomoč", Action::HelpHowTo, "Kako uporabljati pomoč");

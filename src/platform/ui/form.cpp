@@ -1114,6 +1114,24 @@ bool Form::keyCommand(QWidget *w, QKeyEvent *e)
             return true;
         }
     }
+    // Ctrl+PgDn and Ctrl+PgUp turn the pages (Ctrl+Tab changes the frame's windows),
+    // the keyboard going to the first field of the page turned to
+    if (mods == Qt::ControlModifier && (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) && tabs_
+        && tabs_->count() > 1) {
+        const int step = e->key() == Qt::Key_PageDown ? 1 : -1;
+        int page = tabs_->currentIndex();
+        for (int tried = 0; tried < tabs_->count(); ++tried) {
+            page = (page + step + tabs_->count()) % tabs_->count();
+            if (tabs_->isTabEnabled(page) && tabs_->isTabVisible(page))
+                break;
+        }
+        tabs_->setCurrentIndex(page);
+        if (QWidget *field = firstField(tabs_->widget(page)))
+            field->setFocus(Qt::TabFocusReason);
+        else
+            tabs_->tabBar()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (mods == Qt::ControlModifier && e->key() == Qt::Key_H) {
         if (FormField *f = fieldOf(w)) {
             recallHistory(*f);

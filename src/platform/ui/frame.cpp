@@ -1,6 +1,7 @@
 #include "platform/ui/frame.h"
 
 #include "platform/store/database.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/message.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/procedures.h"
@@ -41,6 +42,19 @@ Frame::Frame(QWidget *parent) : QMainWindow(parent), area_(new QMdiArea(this))
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     installSessionHandlers();
     rememberFocusedFields();   // a window that waits gets its field back (modal.h)
+    keepKeysInTheActiveWindow();
+    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        // the frame itself made active again brings no window forward
+        if (!sub || sub == lastActive_)
+            return;
+        lastActive_ = sub;
+        auto *w = qobject_cast<Window *>(sub->widget());
+        if (!w || !w->isOpen())
+            return;
+        if (w->property("mzCameForward").toBool())
+            emit w->broughtForward();
+        w->setProperty("mzCameForward", true);
+    });
 }
 
 Frame::~Frame() = default;
@@ -97,6 +111,9 @@ bool Frame::eventFilter(QObject *watched, QEvent *event)
             return t != QEvent::FocusIn;
         if (!clerkInKeptField_) {
             handKeyboardOn();
+            // the key was not meant for the field: it is no shortcut of the frame's either
+            if (t == QEvent::ShortcutOverride)
+                event->accept();
             return true;
         }
     }
@@ -106,12 +123,16 @@ bool Frame::eventFilter(QObject *watched, QEvent *event)
 void Frame::handKeyboardOn()
 {
     clerkInKeptField_ = false;
-    // what a window waits for, the latest wait first
+    // the window shown active, or what it waits for
+    QMdiSubWindow *sub = area_->currentSubWindow();
+    if (sub && sub->isVisible() && isBlocked(sub) && bringAwaitedForward(sub))
+        return;
+    // what another window waits for, the latest wait first
     const QList<QMdiSubWindow *> history = area_->subWindowList(QMdiArea::ActivationHistoryOrder);
-    for (auto it = history.crbegin(); it != history.crend(); ++it)
-        if (isBlocked(*it) && bringAwaitedForward(*it))
-            return;
-    QMdiSubWindow *sub = area_->activeSubWindow();
+    if (!sub || !sub->isVisible())
+        for (auto it = history.crbegin(); it != history.crend(); ++it)
+            if (isBlocked(*it) && bringAwaitedForward(*it))
+                return;
     if (!sub || !sub->isVisible() || !sub->isEnabled()) {
         sub = nullptr;
         const QList<QMdiSubWindow *> stacked = area_->subWindowList(QMdiArea::StackingOrder);

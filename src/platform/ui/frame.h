@@ -61,9 +61,10 @@ public:
     // and takes nothing. Otherwise the keyboard reaches it only when the clerk clicks it
     // or calls it by its label's key, or moves on from one such field to the next; the
     // keyboard handed on to it any other way (a window closing or being blocked, the
-    // frame made active, Tab out of a window) goes instead to what a window waits for,
-    // else to the active window, else to the window on top, else to the frame's empty
-    // area.
+    // frame made active, Tab out of a window) goes instead to the window shown active
+    // (to what it waits for, when it waits), else to what another window waits for, else
+    // to the window on top, else to the frame's empty area; the key that found it there
+    // acts nowhere.
     void keepForTheClerk(QWidget *field);
 
 protected:
@@ -80,6 +81,7 @@ private:
 
     QMdiArea *area_;
     QList<QPointer<QWidget>> keptFields_;
+    QPointer<QMdiSubWindow> lastActive_;   // the window last brought forward
     bool clerkInKeptField_ = false;
     Store *store_ = nullptr;
     bool exitConfirmed_ = false;

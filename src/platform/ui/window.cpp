@@ -1,5 +1,6 @@
 #include "platform/ui/window.h"
 
+#include "platform/ui/altkeys.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/partkeys.h"
@@ -134,6 +135,7 @@ bool Window::open()
     }
     opened_ = true;
     watch(this);
+    settleAltKeys(this);
     // The field that takes the keyboard once the window shows (takeKeyboard): a window
     // showing with none of its own fields focused leaves it where it was, in the frame's
     // working period (or behind a tab bar that is not shown, which takes it nowhere). It is

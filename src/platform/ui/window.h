@@ -78,6 +78,10 @@ public:
 
 signals:
     void finished(int response);
+    // The frame brought the window forward from another of its windows (not the first
+    // time it showed): a window showing stored rows reads them again, as others may have
+    // changed them meanwhile.
+    void broughtForward();
 
 protected:
     virtual bool init() { return true; }

@@ -1,12 +1,15 @@
 // Windows as the program registers them. Every one, opened offscreen: no text it shows
 // (its title, labels, buttons, group and tab titles, column heads, tips) holds UTF-8
 // bytes read as Latin-1 ("Davek sploÅ¡no"), the mark of a literal decoded with the wrong
-// code page. The review forms of a run's stored rows take only a period's year and
+// code page, and no two of its controls share an Alt key, nor two titles of the menu bar. The review forms of a run's stored rows take only a period's year and
 // month where they are typed.
 
+#include "app/menu/menutable.h"
 #include "app/registry/registry.h"
 #include "fixtures/company_database.h"
 #include "fixtures/windows.h"
+#include "platform/signin/ui/signinwindows.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/form.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -19,6 +22,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QMultiHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -111,6 +115,80 @@ private slots:
         misread.removeDuplicates();
         QVERIFY2(misread.isEmpty(), qPrintable(misread.join(u'\n')));
         QVERIFY2(windows > 150 && texts > 5000, qPrintable(QStringLiteral("%1 windows, %2 texts").arg(windows).arg(texts)));
+    }
+
+    // Two controls of one window on one Alt letter leave the clerk's Alt+letter to chance
+    // (Qt takes them in turn); two menu-bar titles on one letter likewise. Every window as
+    // it opens, with the keys its tab pages are given then, and the user's own form.
+    void noTwoControlsOfAWindowShareAnAltKey()
+    {
+        fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::fresh();
+        fixtures::SignedInUsers &users = db.users();
+        mz::MessageRecorder messages([](const mz::Message &) { return mz::CancelButton; });
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                    dialog->reject();
+        });
+        closer.start();
+
+        QStringList shared;
+        const auto check = [&](const QString &name, QWidget *w) {
+            QMultiHash<QChar, QString> byLetter;
+            for (const mz::AltKey &k : mz::altKeys(w)) {
+                QString text;
+                if (auto *bar = qobject_cast<QTabBar *>(k.control))
+                    text = bar->tabText(k.tab);
+                else if (auto *b = qobject_cast<QAbstractButton *>(k.control))
+                    text = b->text();
+                else if (auto *l = qobject_cast<QLabel *>(k.control))
+                    text = l->text();
+                else if (auto *g = qobject_cast<QGroupBox *>(k.control))
+                    text = g->title();
+                byLetter.insert(k.letter, text);
+            }
+            for (const QChar letter : byLetter.uniqueKeys())
+                if (byLetter.count(letter) > 1)
+                    shared << QStringLiteral("%1: Alt+%2 %3").arg(name, letter, byLetter.values(letter).join(u'/'));
+        };
+        int windows = 0;
+        for (const int request : {0, int(mz::InsertRecord)}) {
+            for (const QString &name : mz::procedures::names()) {
+                mz::Context ctx(db.store());
+                ctx.GlobalRequest = request;
+                QPointer<mz::Window> w = mz::procedures::create(name, ctx);
+                if (!w)
+                    continue;
+                // a form's own request shows its own buttons; a list is seen once
+                if (request != 0 && !qobject_cast<mz::Form *>(w)) {
+                    delete w;
+                    continue;
+                }
+                ++windows;
+                w->open();   // a window that refuses to open is looked at as it was made
+                if (w)
+                    check(name, w);
+                delete w;
+            }
+        }
+        for (const bool change : {false, true}) {
+            const std::optional<mz::signin::User> admin = users.store().signedIn(users.admin);
+            QVERIFY(admin);
+            mz::signin::UserEditWindow user(users.store(), fixtures::kArea, change ? &*admin : nullptr);
+            check(user.windowTitle(), &user);
+        }
+        QMultiHash<QChar, QString> titles;
+        for (const app::menu::MenuEntry &e : app::menu::menuTable())
+            if (e.parent == 0)
+                titles.insert(mz::altLetter(e.text), e.text);
+        for (const QChar letter : titles.uniqueKeys())
+            if (letter.isNull() || titles.count(letter) > 1)
+                shared << QStringLiteral("the menu bar: %1").arg(titles.values(letter).join(u'/'));
+        shared.removeDuplicates();
+        QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u'\n')));
+        QVERIFY2(windows > 150, qPrintable(QStringLiteral("%1 windows").arg(windows)));
     }
 
     void theReviewFormsTakeOnlyAPeriodsYearAndMonth_data()

@@ -8,6 +8,7 @@
 #include "app/settings/ui/valpodjetje.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "platform/ui/altkeys.h"
 #include "platform/core/inifile.h"
 #include "platform/store/database.h"
 #include "platform/ui/message.h"
@@ -199,7 +200,7 @@ private slots:
         QVERIFY(w);
         auto *neto = qobject_cast<QCheckBox *>(w->control("Splosno", "Izracun NETO"));
         QVERIFY(neto);
-        QCOMPARE(neto->text(), QStringLiteral("&Neto vnos plače"));
+        QCOMPARE(mz::withoutAltMark(neto->text()), QStringLiteral("Neto vnos plače"));
         neto->click();
         auto *tecaj = qobject_cast<QLineEdit *>(w->control("EURO", "Tecaj EURO"));
         QTest::keyClicks(tecaj, "1");

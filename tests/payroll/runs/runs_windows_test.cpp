@@ -6,6 +6,7 @@
 #include "fixtures/company_database.h"
 #include "fixtures/company_fixture.h"
 #include "fixtures/windows.h"
+#include "platform/ui/altkeys.h"
 #include "platform/signin/access.h"
 #include "payroll/payrun.h"
 #include "payroll/runs/header.h"
@@ -609,7 +610,7 @@ void RunsWindowsTest::serviceFormKeepsFieldsWithoutControl()
         QCOMPARE(f.windowTitle(), QString("Spreminjanje: Obračun"));
         QCOMPARE(f.fields().size(), 139);
         QCOMPARE(f.tabs()->count(), 14);
-        QCOMPARE(f.tabs()->tabText(13), QString("Splošno (nad. 13)"));
+        QCOMPARE(withoutAltMark(f.tabs()->tabText(13)), QString("Splošno (nad. 13)"));
         QCOMPARE(f.fields()[40]->name(), QString("TOCKENADOMESCANJE"));   // "Splošno (nad. 4)" starts here
         QCOMPARE(f.fields().last()->name(), QString("REGRESPROCENTDAVKA"));
         fixtures::typeAccepted(f, "NETO", "1234,56");

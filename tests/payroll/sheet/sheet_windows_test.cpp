@@ -13,6 +13,7 @@
 #include "payroll/sheet/ui/obracunform.h"
 #include "payroll/sheet/ui/obracunlist.h"
 #include "payroll/ui/novaplaca.h"
+#include "platform/ui/altkeys.h"
 #include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
 #include "platform/store/database.h"
@@ -566,7 +567,7 @@ void SheetWindowsTest::holidayRunShowsItsTabs()
         QStringList visible;
         for (int i = 0; i < t->count(); ++i)
             if (t->isTabVisible(i))
-                visible << t->tabText(i);
+                visible << withoutAltMark(t->tabText(i));
         if (kind == 1) {
             QCOMPARE(visible.size(), 7);
             QVERIFY(!t->isTabEnabled(F_ObracunVudar::HolidayTab));

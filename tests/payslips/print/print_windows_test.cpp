@@ -158,7 +158,7 @@ void PrintWindowsTest::markTwoAndPrintThoseTwoInNameOrder()
     QCOMPARE(markColumn(m), (QList<int>{0, 0, 0}));
     QVERIFY(w->list()->requestButton(SelectRecord)->isVisible());
     QCOMPARE(fixtures::buttonRow(w->list()),
-             QStringList({"&Vpogled", "&Izberi", "F9 Izpiši Liste", "Označi Počisti", "Označi vse", "Počisti vse",
+             QStringList({"&Vpogled", "&Izberi", "F9 Izpiši Liste", "&Označi Počisti", "Označi v&se", "Počis&ti vse",
                           "Pošlji ...", "F10 Izhod"}));
 
     // Two presses on the first row mark it and the next: the highlight moves down.
@@ -184,12 +184,17 @@ void PrintWindowsTest::markTwoAndPrintThoseTwoInNameOrder()
     QTest::mouseClick(w->button(QStringLiteral("F9 Izpiši Liste")), Qt::LeftButton);
     QCOMPARE(printed->names, (QStringList{"Kovač Marija", "Krajnc Marko", "Krajnc Marko", "Novak Janez"}));
 
-    // Clear all: nothing prints.
+    // Clear all: nothing prints, and the clerk is told how to mark the slips.
     QTest::mouseClick(w->button(QStringLiteral("Počisti vse")), Qt::LeftButton);
     QCOMPARE(markColumn(m), (QList<int>{0, 0, 0}));
     printed->names.clear();
-    QTest::mouseClick(w->button(QStringLiteral("F9 Izpiši Liste")), Qt::LeftButton);
-    QCOMPARE(printed->runs, 3);
+    {
+        MessageRecorder told;
+        QTest::mouseClick(w->button(QStringLiteral("F9 Izpiši Liste")), Qt::LeftButton);
+        QCOMPARE(told.messages().size(), 1);
+        QVERIFY2(told.messages()[0].text.contains(QStringLiteral("preslednico")), qPrintable(told.messages()[0].text));
+    }
+    QCOMPARE(printed->runs, 2);
     QVERIFY(printed->names.isEmpty());
 
     // Opened to select, F10 answers cancelled.
@@ -425,6 +430,7 @@ void PrintWindowsTest::printsWithTheSettingsAsTheyStandWhenPrinting()
     T_PlacilneListe::setReportRunner([&](R_PlacilneListe &report, QWidget *) { handed = report.settings(); });
     QPointer<T_PlacilneListe> w = openList(co, ctx);
     QVERIFY(w);
+    w->markAll();
     for (const bool hide : {false, true}) {
         GLO::NEIZPISIBOD = quint8(hide ? 1 : 0);
         w->printMarked();

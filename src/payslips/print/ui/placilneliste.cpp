@@ -121,6 +121,14 @@ QPushButton *T_PlacilneListe::button(const QString &text) const { return list_ ?
 
 void T_PlacilneListe::printMarked()
 {
+    // nothing marked would print an empty report: the clerk is told how to mark first
+    if (marks_.keys().isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"),
+                    QStringLiteral("Nobena plačilna lista ni označena.|Označite jih s preslednico ali z »Označi "
+                                   "Počisti« (Alt+O), vse z »Označi vse« (Alt+S), nato ponovite F9."),
+                    mz::MessageIcon::Information);
+        return;
+    }
     // The settings as they stand when the clerk prints: the slips are laid out on another thread.
     const SlipSettings settings{GLO::SIFRAPODJETJE.get(), GLO::NEIZPISIBOD.get() == 1};
     R_PlacilneListe report(ctx().store().path(), year_, month_, marks_.keys(), settings);

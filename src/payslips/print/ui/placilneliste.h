@@ -39,7 +39,8 @@ public:
     void toggleMark() { marks_.toggleHighlighted(); }
     void markAll() { marks_.markAll(); }
     void clearAll() { marks_.clearAll(); }
-    // "F9 Izpiši Liste": the marked slips through the report chain; marks stay.
+    // "F9 Izpiši Liste": the marked slips through the report chain; marks stay. With none
+    // marked the clerk is told how to mark them and nothing is printed.
     void printMarked();
 
     // How the report runs: by default through the report chain and its windows.

@@ -195,7 +195,7 @@ UserEditWindow::UserEditWindow(UserStore &users, const QString &area, const User
     auto *form = new QFormLayout;
     login_ = field(this, "login");
     name_ = field(this, "name");
-    admin_ = new QCheckBox(QStringLiteral("&Skrbnik (sme vse)"), this);
+    admin_ = new QCheckBox(QStringLiteral("S&krbnik (sme vse)"), this);
     admin_->setObjectName(QStringLiteral("admin"));
     form->addRow(QStringLiteral("&Uporabniško ime:"), login_);
     form->addRow(QStringLiteral("&Ime in priimek:"), name_);

@@ -2,6 +2,7 @@
 
 #include "platform/store/store.h"
 #include "platform/ui/errors.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/partkeys.h"
 #include "platform/ui/settings.h"
@@ -9,6 +10,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace mz::list {
 
@@ -39,6 +41,15 @@ ListWidget *ListPane::open(Window &window, ListDef def, PaneOptions options)
         closeKey = 0;
     } else {
         QObject::connect(list, &ListWidget::finished, &window, [w = &window](int response) { w->finish(response); });
+        // brought forward, the list shows the rows as they are stored now; once the event
+        // that brought it is over (a form of its own ending is still giving it back), and
+        // never while the window waits, its buffers lent to what it waits for
+        QObject::connect(&window, &Window::broughtForward, list, [shown, w = &window] {
+            QTimer::singleShot(0, shown, [shown, w] {
+                if (shown && !isBlocked(w) && w->isOpen())
+                    shown->refresh();
+            });
+        });
     }
     const bool lookup = !options.embedded && list->model().openedRequest() == SelectRecord;
     new PartKeys(&window, [shown, press, buttons = options.buttons, closeKey, lookup](QKeyEvent *e) {

@@ -1,6 +1,7 @@
 #include "platform/ui/list/listwidget.h"
 
 #include "platform/store/errortext.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/list/columnlayout.h"
 #include "platform/ui/list/sendtowindow.h"
 
@@ -84,6 +85,9 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
     view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view_->setWordWrap(false);
+    // Tab goes on to the locator and the buttons: a row is highlighted whole, so moving
+    // between its cells would show nothing
+    view_->setTabKeyNavigation(false);
     view_->setModel(model_.get());
     QHeaderView *header = view_->horizontalHeader();
     header->setSectionsMovable(true);
@@ -226,7 +230,7 @@ QPushButton *ListWidget::addButton(const QString &text, std::function<void()> ac
 QPushButton *ListWidget::button(const QString &text) const
 {
     for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == text)
+        if (b->text() == text || withoutAltMark(b->text()) == text)
             return b;
     return nullptr;
 }

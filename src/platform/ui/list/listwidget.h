@@ -44,7 +44,8 @@ public:
     // A list's own button in the button row: after the request buttons and the own
     // buttons added before it, ahead of the space before "Pošlji ..." and the close button.
     QPushButton *addButton(const QString &text, std::function<void()> action);
-    // The button of the row showing `text`; nullptr when there is none.
+    // The button of the row showing `text` (its Alt key's "&" left out or not); nullptr
+    // when there is none.
     QPushButton *button(const QString &text) const;
 
     int currentRow() const;

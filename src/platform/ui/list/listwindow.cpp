@@ -33,7 +33,11 @@ bool ListWindow::init()
                 f->setInsertValues(list_->model().limitValues());
             return mz::runForCaller(f, this);
         };
-    list_ = ListPane::open(*this, std::move(d), {{}, closeKey_});
+    // the key the close button's text names is the key that presses it
+    int closeKey = closeKey_;
+    if (closeKey < 0)
+        closeKey = d.closeText.trimmed().startsWith(QStringLiteral("F10")) ? int(Qt::Key_F10) : 0;
+    list_ = ListPane::open(*this, std::move(d), {{}, closeKey});
     if (!list_)
         return false;
     layout()->addWidget(list_);

@@ -21,7 +21,8 @@ public:
     ListWindow(const QString &procedure, mz::Context &ctx, ListDef def, FormFactory form, OpenCheck mayOpen = {});
 
     ListWidget *list() const { return list_; }
-    // A function key that presses the close button (F10), 0 for none.
+    // A function key that presses the close button, 0 for none; by default the key its
+    // text names ("F10 &Zapri": F10).
     void setCloseKey(int key) { closeKey_ = key; }
 
 protected:
@@ -36,7 +37,7 @@ private:
     FormFactory form_;
     OpenCheck mayOpen_;
     ListWidget *list_ = nullptr;
-    int closeKey_ = 0;
+    int closeKey_ = -1;   // as the close button says
 };
 
 } // namespace mz::list

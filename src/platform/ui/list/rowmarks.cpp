@@ -2,6 +2,8 @@
 
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
+#include "platform/ui/partkeys.h"
+#include "platform/ui/window.h"
 
 #include <QTableView>
 
@@ -14,9 +16,21 @@ RowMarks::RowMarks(KeyOf keyOf, Every every, OnError onError)
 
 void RowMarks::addButtons()
 {
-    list_->addButton(QStringLiteral("Označi Počisti"), [this] { toggleHighlighted(); });
-    list_->addButton(QStringLiteral("Označi vse"), [this] { markAll(); });
-    list_->addButton(QStringLiteral("Počisti vse"), [this] { clearAll(); });
+    list_->addButton(QStringLiteral("&Označi Počisti"), [this] { toggleHighlighted(); });
+    list_->addButton(QStringLiteral("Označi v&se"), [this] { markAll(); });
+    list_->addButton(QStringLiteral("Počis&ti vse"), [this] { clearAll(); });
+    // Space in the rows marks the highlighted row as "Označi Počisti" does
+    QWidget *window = list_;
+    while (window && !qobject_cast<Window *>(window))
+        window = window->parentWidget();
+    if (!window)
+        return;
+    new PartKeys(window, [this](QKeyEvent *e) {
+        if (!plainKey(e, Qt::Key_Space) || !list_->view()->hasFocus())
+            return false;
+        toggleHighlighted();
+        return true;
+    });
 }
 
 void RowMarks::refresh()

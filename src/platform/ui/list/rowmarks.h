@@ -28,7 +28,8 @@ public:
 
     // The list the marks are on, once the window has made it.
     void setList(ListWidget *list) { list_ = list; }
-    // "Označi Počisti", "Označi vse" and "Počisti vse" on the list's button row.
+    // "Označi Počisti" (Alt+O, and Space in the rows), "Označi vse" (Alt+S) and
+    // "Počisti vse" (Alt+T) on the list's button row.
     void addButtons();
 
     const QSet<qint32> &keys() const { return keys_; }

@@ -5,6 +5,7 @@
 #include "payslips/print/ui/views.h"
 #include "payslips/recapitulation.h"
 #include "platform/core/daycount.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listpane.h"
@@ -58,21 +59,21 @@ ListDef runsList()
 const QList<HubButton> &hubButtons()
 {
     static const QList<HubButton> buttons{
-        {QStringLiteral("Izpis REK-1"), QStringLiteral("Izpis REK "), QStringLiteral("R_Rek_1")},
-        {QStringLiteral("Izpis REK-1 2006"), QStringLiteral("REK 1 do 01.01.2006"), QStringLiteral("R_Rek_1_2006")},
-        {QStringLiteral("Davek na izplačane plače"), {}, QStringLiteral("R_Davek_Na_Vudar")},
-        {QStringLiteral("iREK 1 - eDavki"), QStringLiteral("Priprava XML datoteke REK1 za eDavki"),
+        {QStringLiteral("Izpi&s REK-1"), QStringLiteral("Izpis REK "), QStringLiteral("R_Rek_1")},
+        {QStringLiteral("Izpis REK-1 200&6"), QStringLiteral("REK 1 do 01.01.2006"), QStringLiteral("R_Rek_1_2006")},
+        {QStringLiteral("D&avek na izplačane plače"), {}, QStringLiteral("R_Davek_Na_Vudar")},
+        {QStringLiteral("iREK 1 - &eDavki"), QStringLiteral("Priprava XML datoteke REK1 za eDavki"),
          QStringLiteral("W_REK1_XML")},
-        {QStringLiteral("Rekapitulacija prispevkov za s.p."), {}, QStringLiteral("R_SpPrispevkiRek")},
-        {QStringLiteral("Obrazec 1 - ZAP/M"), {}, QStringLiteral("R_Obrezec_1_ZAP_M")},
-        {QStringLiteral("Obrazec 1 - Z"), {}, QStringLiteral("R_Obrezec_1_Z")},
-        {QStringLiteral("Obrazec 1"), {}, QStringLiteral("R_Obrezec_1")},
-        {QStringLiteral("Obrazec PL"), {}, QStringLiteral("R_Obrazec_PL")},
-        {QStringLiteral("Rekapitulacija"), {}, kRecapitulation},
-        {QStringLiteral("Obrazec 3"), {}, QStringLiteral("R_Obrezec_3")},
-        {QStringLiteral("Plačilne liste"), {}, kPayslips},
-        {QStringLiteral("Podpisni list"), {}, QStringLiteral("R_Podpisni_List")},
-        {QStringLiteral("Obračun kvote za invalide"), {}, QStringLiteral("R_Kvote_Placa")},
+        {QStringLiteral("Rekapit&ulacija prispevkov za s.p."), {}, QStringLiteral("R_SpPrispevkiRek")},
+        {QStringLiteral("Obrazec 1 - ZAP/&M"), {}, QStringLiteral("R_Obrezec_1_ZAP_M")},
+        {QStringLiteral("Obrazec 1 - &Z"), {}, QStringLiteral("R_Obrezec_1_Z")},
+        {QStringLiteral("Obraze&c 1"), {}, QStringLiteral("R_Obrezec_1")},
+        {QStringLiteral("Obrazec P&L"), {}, QStringLiteral("R_Obrazec_PL")},
+        {QStringLiteral("Rekapitulaci&ja"), {}, kRecapitulation},
+        {QStringLiteral("O&brazec 3"), {}, QStringLiteral("R_Obrezec_3")},
+        {QStringLiteral("Plačil&ne liste"), {}, kPayslips},
+        {QStringLiteral("Podpisni lis&t"), {}, QStringLiteral("R_Podpisni_List")},
+        {QStringLiteral("&Obračun kvote za invalide"), {}, QStringLiteral("R_Kvote_Placa")},
     };
     return buttons;
 }
@@ -115,7 +116,7 @@ bool T_Izpis_Placilnih_List::init()
 QPushButton *T_Izpis_Placilnih_List::button(const QString &text) const
 {
     for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == text)
+        if (b->text() == text || mz::withoutAltMark(b->text()) == text)
             return b;
     return nullptr;
 }

@@ -18,7 +18,8 @@ class ListWidget;
 
 namespace reports::hub {
 
-// A print button: its text, its tool tip and the procedure it calls.
+// A print button: its text (with its Alt key, none the menu bar's), its tool tip and the
+// procedure it calls.
 struct HubButton {
     QString text;
     QString tip;
@@ -32,6 +33,7 @@ public:
     explicit T_Izpis_Placilnih_List(mz::Context &ctx);
 
     mz::list::ListWidget *list() const { return list_; }
+    // The button showing `text` (its Alt key's "&" left out or not).
     QPushButton *button(const QString &text) const;
 
     // Runs the button's action on the highlighted run.

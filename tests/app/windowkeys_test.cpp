@@ -1,0 +1,348 @@
+// The keys of the frame's windows, on a real X display with a window manager
+// (tests/xdisplay), typed as a clerk types them (xdotool): a key acts only in the window
+// shown active, also after a box or chooser of it closed, and there its own buttons'
+// Alt keys act before the menu bar's.
+
+#include "app/registry/registry.h"
+#include "app/ui/glavnimenu.h"
+#include "data/tables.h"
+#include "data/workingperiod.h"
+#include "fixtures/company_database.h"
+#include "payslips/print/ui/placilneliste.h"
+#include "platform/report/ui/reportwindows.h"
+#include "platform/ui/altkeys.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
+#include "reports/hub/ui/izpisplacilnihlist.h"
+#include "xclerk.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+
+using namespace mz;
+using namespace xclerk;
+
+namespace {
+
+void shot(const QString &name) { saveScreen(QStringLiteral(MZ_UI_OUTPUT_DIR "/windowkeys-%1.png").arg(name)); }
+
+// The open windows of the frame running `procedure`.
+QList<Window *> windowsOf(app::GlavniMenu &frame, const QString &procedure)
+{
+    QList<Window *> out;
+    for (QMdiSubWindow *sub : frame.mdiArea()->subWindowList())
+        if (auto *w = qobject_cast<Window *>(sub->widget()); w && w->procedure() == procedure && !w->hasEnded())
+            out << w;
+    return out;
+}
+
+// The window holding the keyboard: the frame's window around the focused field.
+Window *keyboardWindow()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto *win = qobject_cast<Window *>(w))
+            return win;
+    return nullptr;
+}
+
+QString nameOf(Window *w) { return w ? w->windowTitle() : QStringLiteral("no window"); }
+
+} // namespace
+
+class WindowKeysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { app::registerProcedures(); }
+    void init()
+    {
+        db_ = &fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6);
+        fixtures::SignedInUsers &users = db_->users();
+        if (!users.store().signedIn(users.admin))
+            users.admin = users.current = users.store().login(fixtures::kArea, "skrbnik", "geslo1");
+        frame_ = std::make_unique<app::GlavniMenu>(users.store(), users.admin);
+        frame_->setStore(&db_->store());
+        frame_->resize(1200, 900);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    }
+    void cleanup()
+    {
+        payslips::print::ui::T_PlacilneListe::setReportRunner({});
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+        frame_.reset();
+        QTest::qWait(20);
+    }
+
+    void aKeyActsOnlyInTheWindowShownActive();
+    void aWindowsOwnAltKeyComesBeforeTheMenuBars();
+    void aListTakesKeysAfterItsFormSavedAndAnotherShowsItsRow();
+    void theHubAndTheSlipListAreWorkedByKeys();
+
+private:
+    fixtures::CompanyDatabase *db_ = nullptr;
+    std::unique_ptr<app::GlavniMenu> frame_;
+};
+
+// A long day's windows: two copies of the pay-run list and of the calculation, then the
+// print hub and from it the slip list, a click on the hub waiting for it in between. A
+// slip marked, F9, Escape on the printer choice, then Alt+I: the slip list's "Izberi"
+// acts (the list closes, giving the hub back its keys), never "F3 Izračun" of a
+// calculation behind it, and after each box the keys are in the window shown active.
+void WindowKeysTest::aKeyActsOnlyInTheWindowShownActive()
+{
+    QPointer<Window> hub, slips;
+    std::unique_ptr<BoxCounter> boxes;
+    Clerk clerk;
+    const auto calculationsOpen = [&] { return windowsOf(*frame_, QStringLiteral("W_Obracun_Vudar")).size(); };
+    const auto keysInActive = [&] {
+        QMdiSubWindow *active = frame_->mdiArea()->activeSubWindow();
+        return active && inside(QApplication::focusWidget(), active);
+    };
+    // the calculation asks at its start about a worker no longer active: "Ne"
+    QPointer<QMessageBox> answered;
+    const auto settled = [&] {
+        if (QMessageBox *box = shownBox(); box && box != answered && QApplication::activeWindow() == box) {
+            answered = box;
+            pressKey("Escape");
+        }
+        return !anyWindowWaits();
+    };
+    for (const char *p : {"T_SeznamPlac", "T_ObracunVudar", "T_SeznamPlac", "T_ObracunVudar"})
+        clerk.then(QStringLiteral("open %1").arg(p), settled,
+                   [&, p] {
+                       // as the menu does it, its own event once the clerk's step is over
+                       QTimer::singleShot(0, frame_.get(), [this, p] { frame_->launch(QString::fromLatin1(p)); });
+                   });
+    clerk.pause(300);
+    clerk.then("the print hub", settled,
+               [&] {
+                   boxes = std::make_unique<BoxCounter>();
+                   hub = frame_->launch(QStringLiteral("T_Izpis_Placilnih_List"));
+               });
+    clerk.then("the hub has the keyboard, the run highlighted",
+               [&] { return hub && hub->isActiveWindow() && keyboardWindow() == hub; },
+               [&] {
+                   auto *h = static_cast<reports::hub::T_Izpis_Placilnih_List *>(hub.data());
+                   clerk.check(h->list()->currentRow() >= 0, "no run is highlighted");
+                   clickAt(h->button(QStringLiteral("Plačilne liste")));
+               });
+    clerk.then("the slip list has the keyboard",
+               [&] {
+                   const QList<Window *> open = windowsOf(*frame_, QStringLiteral("T_PlacilneListe"));
+                   slips = open.isEmpty() ? nullptr : open.first();
+                   return slips && keyboardWindow() == slips;
+               },
+               [&] {
+                   auto *h = static_cast<reports::hub::T_Izpis_Placilnih_List *>(hub.data());
+                   clickAt(h->list()->view()->viewport());
+               });
+    clerk.pause(500);
+    clerk.then("the slip list has the keyboard again", [&] { return slips && keyboardWindow() == slips; },
+               [&] { xdo({"key", "--delay", "30", "space", "F9"}); });
+    clerk.then("the printer choice is up",
+               [&] { return qobject_cast<report::ui::DestinationDialog *>(QApplication::activeWindow()); },
+               [&] {
+                   shot("printer-choice");
+                   pressKey("Escape");
+               });
+    clerk.then("the keyboard is back in the slip list",
+               [&] { return !qobject_cast<QDialog *>(QApplication::activeWindow()) && keyboardWindow() == slips; },
+               [&] {
+                   clerk.check(keysInActive(), "the keyboard is in " + nameOf(keyboardWindow()) +
+                                                   ", not in the window shown active");
+                   pressKey("alt+i");
+               });
+    clerk.pause(400);
+    clerk.then("Izberi closed the slip list; nothing opened behind", [] { return true; },
+               [&] {
+                   shot("after-alt-i");
+                   clerk.check(calculationsOpen() == 0, "Alt+I started a calculation");
+                   clerk.check(!slips, "the slip list is still open");
+                   clerk.check(boxes->shown == 0, "a box showed");
+               });
+    clerk.then("the hub has the keyboard again", [&] { return hub && keyboardWindow() == hub; },
+               [&] { clerk.check(keysInActive(), "the keyboard is not in the window shown active"); });
+    RUN_CLERK(clerk);
+}
+
+// Alt+P in "Seznam prispevkov" is its "Popravi", though the menu bar has "Plače" on P:
+// the highlighted contribution's form opens, no menu drops down.
+void WindowKeysTest::aWindowsOwnAltKeyComesBeforeTheMenuBars()
+{
+    QPointer<Window> contributions;
+    Clerk clerk;
+    clerk.then("Seznam prispevkov", [] { return true; },
+               [&] { contributions = frame_->launch(QStringLiteral("T_PRISPEVKI")); });
+    clerk.then("its list has the keyboard, Alt+P",
+               [&] { return contributions && contributions->isActiveWindow() && keyboardWindow() == contributions; },
+               [&] { pressKey("alt+p"); });
+    clerk.then("the contribution's form opened",
+               [&] {
+                   Window *w = keyboardWindow();
+                   return QApplication::activePopupWidget() || (w && w != contributions && qobject_cast<Form *>(w));
+               },
+               [&] {
+                   shot("alt-p");
+                   clerk.check(!QApplication::activePopupWidget(), "a menu of the menu bar dropped down");
+                   Window *w = keyboardWindow();
+                   clerk.check(w && w->windowTitle().contains(QStringLiteral("spreminjanje"), Qt::CaseInsensitive),
+                               "the window with the keyboard is " + nameOf(w));
+                   pressKey("Escape");
+               });
+    clerk.then("the list has the keyboard again", [&] { return contributions && keyboardWindow() == contributions; });
+    RUN_CLERK(clerk);
+}
+
+// Two copies of "Podatki o plači". In the later one Alt+D adds a month's header (its own
+// "Dodaj", not the menu bar's "Datoteka"); its pages turn by Ctrl+PgDn and Ctrl+PgUp and
+// come by their Alt keys; F2 saves it. The list then answers F10 and closes, and the
+// earlier copy, brought forward, lists the new month too.
+void WindowKeysTest::aListTakesKeysAfterItsFormSavedAndAnotherShowsItsRow()
+{
+    db_->store().removeWhere(PLACA::table(), mz::Where().eq("LETO", 2012).eq("MESEC", 7));
+    QPointer<Window> earlier, runs;
+    QPointer<Form> form;
+    const auto rows = [](Window *w) { return w->findChild<list::ListWidget *>()->model().rowCount(); };
+    Clerk clerk;
+    clerk.then("Podatki o plači, twice", [] { return true; },
+               [&] {
+                   earlier = frame_->launch(QStringLiteral("T_SeznamPlac"));
+                   runs = frame_->launch(QStringLiteral("T_SeznamPlac"));
+               });
+    clerk.then("the later list has the keyboard, Alt+D",
+               [&] { return runs && runs->isActiveWindow() && keyboardWindow() == runs; },
+               [&] { pressKey("alt+d"); });
+    clerk.then("the header's form is up, July",
+               [&] {
+                   Window *w = keyboardWindow();
+                   return QApplication::activePopupWidget() || (w && w != runs && qobject_cast<Form *>(w));
+               },
+               [&] {
+                   clerk.check(!QApplication::activePopupWidget(), "a menu of the menu bar dropped down");
+                   form = qobject_cast<Form *>(keyboardWindow());
+                   pressKey("ctrl+Next");
+               });
+    // the form's pages turn by Ctrl+PgDn and Ctrl+PgUp and come by their Alt keys, the
+    // keyboard in a field of the page shown
+    const auto onPage = [&](int page) {
+        return form && form->tabs()->currentIndex() == page && inside(QApplication::focusWidget(), form->tabs()->widget(page));
+    };
+    clerk.then("Ctrl+PgDn turned to the second page", [&] { return onPage(1); },
+               [&] {
+                   shot("second-page");
+                   pressKey("ctrl+Prior");
+               });
+    QChar lastPageKey;
+    clerk.then("Ctrl+PgUp turned back", [&] { return onPage(0); },
+               [&] {
+                   QTabWidget *tabs = form->tabs();
+                   for (int i = 0; i < tabs->count(); ++i)
+                       clerk.check(!altLetter(tabs->tabText(i)).isNull(), "no Alt key on the page " + tabs->tabText(i));
+                   lastPageKey = altLetter(tabs->tabText(tabs->count() - 1));
+                   pressKey(QStringLiteral("alt+") + lastPageKey.toLower());
+               });
+    clerk.then("its Alt key brought the last page", [&] { return onPage(form->tabs()->count() - 1); },
+               [&] { xdo({"key", "--delay", "30", "alt+1", "Tab", "ctrl+a", "7", "Tab"}); });
+    clerk.pause(300);
+    clerk.then("F2", [] { return true; }, [&] { pressKey("F2"); });
+    clerk.then("saved, the list has the keyboard",
+               [&] { return runs && keyboardWindow() == runs && !anyWindowWaits(); },
+               [&] {
+                   shot("header-saved");
+                   clerk.check(rows(runs) == 2, QStringLiteral("the list shows %1 months").arg(rows(runs)));
+                   pressKey("F10");
+               });
+    clerk.then("F10 closed the list", [&] { return !runs; });
+    clerk.then("the earlier copy is forward and lists July too",
+               [&] { return earlier && keyboardWindow() == earlier && rows(earlier) == 2; });
+    RUN_CLERK(clerk);
+}
+
+// The print hub by keys: Tab from its runs reaches its print buttons, the focus shown,
+// Alt+N is "Plačilne liste". In the slip list Space marks the highlighted slip and moves
+// down, Alt+S marks all, Alt+T clears them; F9 with none marked says how to mark them and
+// prints nothing, with slips marked prints those.
+void WindowKeysTest::theHubAndTheSlipListAreWorkedByKeys()
+{
+    QPointer<reports::hub::T_Izpis_Placilnih_List> hub;
+    QPointer<payslips::print::ui::T_PlacilneListe> slips;
+    QList<QSet<qint32>> printed;   // the slips marked at each print
+    payslips::print::ui::T_PlacilneListe::setReportRunner(
+        [&](payslips::print::R_PlacilneListe &, QWidget *) { printed << slips->marks(); });
+    Clerk clerk;
+    clerk.then("the print hub", [] { return true; },
+               [&] {
+                   hub = qobject_cast<reports::hub::T_Izpis_Placilnih_List *>(
+                       frame_->launch(QStringLiteral("T_Izpis_Placilnih_List")));
+               });
+    const auto onPrintButton = [&] {
+        auto *b = qobject_cast<QPushButton *>(QApplication::focusWidget());
+        if (!b || !hub)
+            return false;
+        for (const reports::hub::HubButton &h : reports::hub::hubButtons())
+            if (b == hub->button(h.text))
+                return true;
+        return false;
+    };
+    int tabs = 0;
+    clerk.then("its runs have the keyboard", [&] { return hub && keyboardWindow() == hub; });
+    clerk.then("Tab on to its print buttons",
+               [&] {
+                   if (onPrintButton() || ++tabs > 12)
+                       return true;
+                   pressKey("Tab");
+                   QTest::qWait(50);
+                   return false;
+               },
+               [&] {
+                   QWidget *f = QApplication::focusWidget();
+                   shot("hub-tab");
+                   clerk.check(onPrintButton(), "Tab did not reach a print button of the hub");
+                   clerk.check(f && f->hasFocus() && f->window()->testAttribute(Qt::WA_KeyboardFocusChange),
+                               "the focus is not shown");
+                   pressKey("alt+n");
+               });
+    clerk.then("Alt+N opened the slip list",
+               [&] {
+                   auto *w = qobject_cast<payslips::print::ui::T_PlacilneListe *>(keyboardWindow());
+                   if (w)
+                       slips = w;
+                   return slips && slips->list()->view()->hasFocus();
+               },
+               [&] {
+                   slips->list()->setCurrentRow(0);
+                   xdo({"key", "--delay", "30", "space", "space"});
+               });
+    clerk.then("Space marked two slips, the highlight below them", [&] { return slips->marks().size() == 2; },
+               [&] {
+                   clerk.check(slips->list()->currentRow() == 2,
+                               QStringLiteral("the highlight is on row %1").arg(slips->list()->currentRow()));
+                   pressKey("alt+s");
+               });
+    clerk.then("Alt+S marked all", [&] { return slips->marks().size() == slips->list()->model().rowCount(); },
+               [&] { pressKey("alt+t"); });
+    clerk.then("Alt+T cleared them, F9", [&] { return slips->marks().isEmpty(); }, [&] { pressKey("F9"); });
+    clerk.then("told how to mark", [&] { return shownBox() && QApplication::activeWindow() == shownBox(); },
+               [&] {
+                   shot("nothing-marked");
+                   clerk.check(shownBox()->text().contains(QStringLiteral("preslednico")), shownBox()->text());
+                   clerk.check(printed.isEmpty(), "printed with nothing marked");
+                   pressKey("Return");
+               });
+    clerk.then("back in the list, Space and F9", [&] { return !shownBox() && slips->list()->view()->hasFocus(); },
+               [&] { xdo({"key", "--delay", "30", "space", "F9"}); });
+    clerk.then("the marked slip printed", [&] { return printed.size() == 1; },
+               [&] { clerk.check(printed.first().size() == 1, "not one slip printed"); });
+    RUN_CLERK(clerk);
+}
+
+QTEST_MAIN(WindowKeysTest)
+#include "windowkeys_test.moc"
