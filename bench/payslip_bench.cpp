@@ -150,6 +150,19 @@ void PayslipRun(benchmark::State &state)
     bench::MonthCompany company(int(state.range(0)));
     if (!payroll::CalculationRun(*company.ctx, 2012, 6).run())
         state.SkipWithError("the calculation did not run");
+    {
+        // Every seventh row changed by hand after the calculation: a back pay (028) and a
+        // holiday allowance (026), so that the slips list the allowance after the back pay.
+        mz::Transaction tx(*company.store);
+        OBRACUN r;
+        for (mz::Cursor c = company.store->read(OBRACUN::KEY_ID); c.next(r);)
+            if (r.ID % 7 == 0) {
+                r.K028 = mz::Decimal::fromUnits(2500 + r.ID % 100, 2);
+                r.K026 = mz::Decimal::fromUnits(30000 + r.ID % 1000, 2);
+                company.store->put(r);
+            }
+        tx.commit();
+    }
     payslips::RunInput in;
     in.period.year = 2012;
     in.period.month = 6;

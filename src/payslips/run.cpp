@@ -22,6 +22,28 @@ using mz::Decimal;
 
 mz::Where monthWhere(qint32 year, qint32 month) { return data::Period{year, month}.rows(); }
 
+// The codes in the order a slip lists its items: code order, except that the holiday
+// allowance (026), paid whole as net, follows the split gross amounts without hours
+// (021, 025, 028). The printed slip and the slip views show the items as written.
+const std::vector<const payroll::PayCode *> &slipItemOrder()
+{
+    static const std::vector<const payroll::PayCode *> order = [] {
+        std::vector<const payroll::PayCode *> codes;
+        const payroll::PayCode *allowance = nullptr;
+        for (const payroll::PayCode &c : payroll::payCodes()) {
+            if (c.code == u"026") {
+                allowance = &c;
+                continue;
+            }
+            codes.push_back(&c);
+            if (c.code == u"028" && allowance)
+                codes.push_back(allowance);
+        }
+        return codes;
+    }();
+    return order;
+}
+
 } // namespace
 
 QString runCaption() { return QStringLiteral(" Izdelava plačilne liste"); }
@@ -301,7 +323,7 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
     POSTAVKELISTA &pli = ctx_.buf<POSTAVKELISTA>();
     const Decimal p = state_.employeePercent;
 
-    // The slip's items in code order, written once the gross items' split is known.
+    // The slip's items in the slip's order, written once the gross items' split is known.
     struct Pending {
         QString code;
         Decimal quantity, gross, net, contributions, tax;
@@ -314,10 +336,11 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         pending.push_back({code, quantity, gross, net, contributions, tax});
     };
 
-    // Every code in code order, written as the pay-code table says.
+    // Every code in the slip's order, written as the pay-code table says.
     using payroll::SlipItem;
     using payroll::SlipWhen;
-    for (const payroll::PayCode &c : payroll::payCodes()) {
+    for (const payroll::PayCode *code : slipItemOrder()) {
+        const payroll::PayCode &c = *code;
         if (c.slip == SlipItem::None)
             continue;
         // A second part's row keeps the whole allowance in its 026 (its tax is taken on

@@ -217,6 +217,39 @@ TEST_F(OneWorker, ItemsOfACalculationRow)
     }
 }
 
+// The printed slip and the slip views show the items in the order they were written:
+// code order, with the holiday allowance after the other gross amounts without hours
+// and the child allowance's tax item after the payroll tax.
+TEST_F(OneWorker, ItemsAreWrittenInTheOrderTheSlipShowsThem)
+{
+    store->removeWhere(OBRACUN::table(), mz::Where());
+    OBRACUN r = row(fixtures::kWorkerMonthly, "0");
+    r.K001_URE = dec("160");
+    r.K001 = dec("1000.00");
+    r.K021 = dec("10.00");
+    r.K025 = dec("20.00");
+    r.K026 = dec("300.00");
+    r.K028 = dec("30.00");
+    r.K030 = dec("40.00");
+    r.OSEBNAOCEN = dec("100.00");
+    r.K195 = dec("800.00");
+    r.K196 = dec("128.00");
+    r.K197 = dec("3.00");
+    r.K198 = dec("12.50");
+    r.K200 = dec("5.00");
+    store->add(r);
+    ASSERT_EQ(run(), PayslipRun::Done);
+
+    QStringList written;
+    POSTAVKELISTA pli;
+    for (mz::Cursor c = store->read(POSTAVKELISTA::KEY_LETOMESEC, mz::Where().eq("LETO", kYear).eq("MESEC", kMonth));
+         c.next(pli);)
+        written << QStringLiteral("%1 b%2 d%3").arg(pli.KODA, money(pli.BRUTO), money(pli.DOHODNINA));
+    EXPECT_EQ(written, QStringList({"001 b1000.00 d0.00", "021 b10.00 d0.00", "025 b20.00 d0.00", "028 b30.00 d0.00",
+                                    "026 b300.00 d0.00", "030 b40.00 d0.00", "195 b0.00 d800.00", "196 b0.00 d128.00",
+                                    "197 b3.00 d0.00", "196 b0.00 d12.50", "200 b0.00 d0.00"}));
+}
+
 TEST_F(OneWorker, ContributionBasesByKindOfRun)
 {
     struct Case {
