@@ -113,8 +113,9 @@ void primeNewHeader(mz::Store &store, PLACA &pla, const HeaderSettings &settings
 QString averageTaxPercentTip()
 {
     return QStringLiteral("Povprečni procent dohodnine, le zapisan v podatkih o plači: obračun regresa ga ne "
-                          "uporablja. Vsakemu delavcu izračuna povprečno stopnjo sam, iz zadnje plače (Leto in "
-                          "Mesec plače) in 1/12 regresa, in jo izpiše na plačilni listi.");
+                          "uporablja. Stopnjo delavca izračuna iz njegove zadnje plače (Leto in Mesec plače) in 1/12 "
+                          "regresa, brez plačilne liste te plače pa velja »Procent davka regres« iz obračuna delavca; "
+                          "pavšalno obdavčen delavec plača svojo pavšalno stopnjo. Stopnjo izpiše na plačilni listi.");
 }
 
 QString allowancePercentTip()
