@@ -125,22 +125,31 @@ public:
     QString error() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
 
     // Rows of a statement, each as texts (blobs as bytes in a QString would be wrong:
-    // blobs are read with blob()).
+    // blobs are read with blob()). A statement that fails gives the rows up to the
+    // failure; rowsFailed() tells it.
     QList<QStringList> rows(const QString &sql) const
     {
         QList<QStringList> out;
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+        rowsFailed_ = 0;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            rowsFailed_ = sqlite3_extended_errcode(db_);
             return out;
-        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             QStringList row;
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)));
             out << row;
         }
+        if (rc != SQLITE_DONE)
+            rowsFailed_ = sqlite3_extended_errcode(db_);
         sqlite3_finalize(st);
         return out;
     }
+    // SQLite's extended result code of the last rows() that failed; 0 when it ran through.
+    int rowsFailed() const { return rowsFailed_; }
     bool exec(const QString &sql) const
     {
         return sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -149,6 +158,7 @@ public:
 private:
     QString path_;
     sqlite3 *db_ = nullptr;
+    mutable int rowsFailed_ = 0;
 };
 
 // SQLite's online backup: a consistent copy of `from` (pages as of one moment, while
@@ -212,12 +222,17 @@ class NotPermitted : public MaintenanceError {
 public:
     using MaintenanceError::MaintenanceError;
 };
-// A check whose own temporary folder fails it: the folder cannot be made, or does not
-// take what the check writes there (the copies of the file, SQLite's own files beside
-// them). Nothing is known then of the data checked.
-class ScratchFault : public MaintenanceError {
+// A check that could not be made: nothing is known then of the data checked.
+class CheckNotMade : public MaintenanceError {
 public:
     using MaintenanceError::MaintenanceError;
+};
+// A check whose own temporary folder fails it: the folder cannot be made, or does not
+// take what the check writes there (the copies of the file, SQLite's own files beside
+// them).
+class ScratchFault : public CheckNotMade {
+public:
+    using CheckNotMade::CheckNotMade;
 };
 
 // Thrown when `path` could not be opened: NotPermitted when the user's rights do not
@@ -1160,8 +1175,10 @@ QStringList integrityCheck(const Connection &c, int *failed)
                 out << line;
         }
     }
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         out << c.error();
+        rc = sqlite3_extended_errcode(c.handle());
+    }
     sqlite3_finalize(st);
     if (failed)
         *failed = rc == SQLITE_DONE ? 0 : rc;
@@ -1187,19 +1204,61 @@ bool placeFault(int rc)
     }
 }
 
+// Whether SQLite's extended result code `rc` tells that the file's own pages could not
+// be read from the disk: the data are unreadable, as damaged ones are.
+bool pagesUnreadable(int rc)
+{
+    return rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ || rc == SQLITE_IOERR_CORRUPTFS;
+}
+
+// What a check of the file at `path` in place tells when SQLite could not read it through
+// (`rc`, SQLite's words `why`): a lock kept past the check's wait, memory, a fault of the
+// disk or of the files beside it that is none of its pages. The data are not judged.
+[[noreturn]] void checkNotMade(const QString &path, int rc, const QString &why)
+{
+    const int kind = rc & 0xff;
+    const QString cause =
+        kind == SQLITE_BUSY || kind == SQLITE_LOCKED
+            ? QStringLiteral("baza podatkov je zaklenjena, ker jo drug program ali druga kopija programa drži "
+                             "zaklenjeno dlje, kot pregled čaka")
+        : kind == SQLITE_NOMEM || rc == SQLITE_IOERR_NOMEM
+            ? QStringLiteral("računalniku je zmanjkalo pomnilnika")
+            : QStringLiteral("SQLite ne more delati z datoteko ali z njenimi pomožnimi datotekami ob njej");
+    const QString then = kind == SQLITE_BUSY || kind == SQLITE_LOCKED
+        ? QStringLiteral("Pregled ponovite, ko drugi z bazo ne delajo več.")
+        : kind == SQLITE_NOMEM || rc == SQLITE_IOERR_NOMEM
+            ? QStringLiteral("Zaprite druge programe in pregled ponovite.")
+            : QStringLiteral("Preverite disk in pravice do mape s podatki, nato pregled ponovite.");
+    throw CheckNotMade(QStringLiteral("Pregleda datoteke %1 ni mogoče narediti: %2 (%3). Pregled zato ni narejen: o "
+                                      "podatkih to ne pove ničesar. %4")
+                           .arg(native(path), cause, why, then)
+                           .toStdString());
+}
+
+// Only what SQLite finds in the file's pages is damage: when SQLite failed on `c` with
+// `failed` (its extended result code; `why` its words) for the place it works in, a
+// copy in the check's temporary folder fails the check (ScratchFault), and so does a
+// file read in place that SQLite cannot read through for a lock, memory or a fault that
+// is none of its pages (CheckNotMade). Anything else is left to the check to judge.
+void throwUnlessJudged(const Connection &c, const Scratch &scratch, int failed, const QString &why)
+{
+    if (!failed || !placeFault(failed))
+        return;
+    if (scratch.holds(c.path()))
+        scratchFailed(QStringLiteral("Pregleda datoteke %1 ni mogoče narediti: SQLite v začasni mapi %2 ne more delati "
+                                     "s kopijo, ki jo pregleduje (%3).")
+                          .arg(native(scratch.checked()), QDir::toNativeSeparators(scratchParent()), why));
+    if (!pagesUnreadable(failed))
+        checkNotMade(c.path(), failed, why);
+}
+
 // The integrity check of `c` and whether it holds this program's tables, told in `r`;
-// false when SQLite's check found errors. A copy in the check's temporary folder that
-// SQLite cannot work with there fails the check (ScratchFault), not the data: only what
-// SQLite finds in the file's pages is damage.
+// false when SQLite's check found errors (throwUnlessJudged: what is no damage).
 bool reportProblems(IntegrityReport &r, const QString &what, const Connection &c, const Scratch &scratch)
 {
     int failed = 0;
     const QStringList problems = integrityCheck(c, &failed);
-    if (failed && placeFault(failed) && scratch.holds(c.path()))
-        scratchFailed(QStringLiteral("Pregleda datoteke %1 ni mogoče narediti: SQLite v začasni mapi %2 ne more delati "
-                                     "s kopijo, ki jo pregleduje (%3).")
-                          .arg(native(scratch.checked()), QDir::toNativeSeparators(scratchParent()),
-                               problems.value(problems.size() - 1)));
+    throwUnlessJudged(c, scratch, failed, problems.value(problems.size() - 1));
     if (problems.isEmpty() && !holdsProgramTables(c)) {
         r.verdict = IntegrityReport::Verdict::Damaged;
         r.lines << QStringLiteral("%1: to niso podatki tega programa, v njej ni njegovih tabel (podjetje, delavci, "
@@ -1305,6 +1364,9 @@ IntegrityReport checkIntegrity(const QString &path)
         QHash<QString, QString> meta;
         for (const QStringList &row : file.rows(QStringLiteral("SELECT KLJUC, VREDNOST FROM ARHIV")))
             meta.insert(row.value(0), row.value(1));
+        // A database has no archive's table; a file SQLite could not read for a lock or
+        // the like is told at once, not after a second wait.
+        throwUnlessJudged(file, scratch, file.rowsFailed(), file.error());
         if (meta.value(QStringLiteral("oblika")) != kFormat) {
             r.lines << QStringLiteral("Datoteka s podatki: %1").arg(native(path));
             if (!reportProblems(r, QStringLiteral("Baza podatkov"), file, scratch))
@@ -1330,7 +1392,7 @@ IntegrityReport checkIntegrity(const QString &path)
     } catch (const NotPermitted &e) {
         r.verdict = IntegrityReport::Verdict::NotPermitted;
         r.lines << QString::fromUtf8(e.what());
-    } catch (const ScratchFault &e) {
+    } catch (const CheckNotMade &e) {
         r.verdict = IntegrityReport::Verdict::CannotCheck;
         r.lines << QString::fromUtf8(e.what());
     } catch (const MaintenanceError &e) {

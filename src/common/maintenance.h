@@ -105,8 +105,10 @@ struct IntegrityReport {
         Missing,          // no file by that name (also a link to what is not there)
         NotAFile,         // a folder, a loop of links, anything else that is not a file
         NotPermitted,     // the user's rights do not let him read the file (or its log)
-        CannotCheck,      // the check's own temporary folder fails it (cannot be made, has no room for
-                          // the copies the check needs): nothing is known of the data
+        CannotCheck,      // the check could not be made: its own temporary folder fails it (cannot be
+                          // made, has no room for the copies the check needs), or SQLite cannot read
+                          // the file through (a lock kept past the wait, memory, an I/O fault that is
+                          // none of its pages); nothing is known of the data
     };
     Verdict verdict = Verdict::Damaged;
     QStringList lines;

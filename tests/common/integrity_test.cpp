@@ -430,6 +430,45 @@ private slots:
                  (QStringList{QStringLiteral("skupna.db"), QStringLiteral("zasebna.db")}));
     }
 
+    // A folder's database that another connection keeps locked (an SQLite shell in its
+    // exclusive locking mode, say) past the check's wait is read in place and cannot be
+    // checked: the shell run ends with 6 and says why, and that this tells nothing of the
+    // data; never that they are damaged. Once the lock is gone the same file is sound.
+    void aLockKeptByAnotherConnectionIsNoDamage()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("mezdovar.db"));
+        copyDatabase(db->store(), path);
+        { mz::Store walForm(path); }
+        const auto checkFromShell = [&] {
+            QProcess p;
+            p.start(QStringLiteral(MEZDOVAR), {QStringLiteral("/preveri"), path});
+            p.waitForFinished(120000);
+            return std::make_pair(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                                  QString::fromUtf8(p.readAllStandardOutput()));
+        };
+
+        sqlite3 *opened = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &opened), SQLITE_OK);
+        std::unique_ptr<sqlite3, int (*)(sqlite3 *)> other(opened, sqlite3_close);
+        const auto run = [&](const char *sql) {
+            return sqlite3_exec(other.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        };
+        // the log's shared memory is made (the database is in use), then the whole file locked
+        QVERIFY(run("SELECT count(*) FROM sqlite_master") && run("PRAGMA locking_mode = EXCLUSIVE")
+                && run("BEGIN EXCLUSIVE"));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-shm")));
+        const auto [code, out] = checkFromShell();
+        QVERIFY2(code == 6, qPrintable(QStringLiteral("%1: %2").arg(code).arg(out)));
+        QVERIFY2(out.contains(QStringLiteral("baza podatkov je zaklenjena")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("o podatkih to ne pove ničesar")), qPrintable(out));
+        QVERIFY2(!out.contains(QStringLiteral("POŠKODOVAN")), qPrintable(out));
+
+        other.reset();
+        const auto [after, said] = checkFromShell();
+        QVERIFY2(after == 0 && said.contains(QStringLiteral("Baza podatkov je nepoškodovana")), qPrintable(said));
+    }
+
     void cleanupTestCase()
     {
         mz::Database::setInstance(nullptr);
