@@ -204,11 +204,11 @@ private:
             const qint32 number = writer_->write(kind, g.amount, &order);
             if (g.separate || writer_->totals().stored == before)
                 continue;
-            // The order as the clerk finds it in the list: its description and reference.
+            // The order as the clerk finds it in the list: its description and the reference
+            // it pays with, as the form prints it.
             const NALOGI &nal = ctx_.buf<NALOGI>();
             stored.append({&g, KeptApartOrder{number, mz::rightTrimmed(nal.OPIS), mz::rightTrimmed(nal.PREJEMNIKNAZIV),
-                                              common::upn::reference(nal.PREJEMNIKSKLICDRZAVA, nal.PREJEMNIKMODEL,
-                                                                     nal.PREJEMNIKSKLIC)}});
+                                              common::upn::receiptReference(nal)}});
         }
         keptApart_ = keptApart(stored);
     }

@@ -612,6 +612,9 @@ void PaymentOrderWindowsTest::aPurposeOrReferenceCutIsNamedAsANameIs()
         Printed *printed = capture();
         QPointer<T_PLACILNINALOG> w = openList(ctx);
         QVERIFY(w);
+        // the list shows the reference the order pays with: what the form prints of it
+        if (qstrcmp(c.field, "PREJEMNIKSKLIC") == 0)
+            QCOMPARE(fixtures::listColumn(w->list()->model(), 8).value(2), QStringLiteral("SI00 ") + value.left(22));
         w->list()->setCurrentRow(2);
         const QString note = QString::fromUtf8(c.note);
         QString what = QString::fromUtf8(c.what);

@@ -181,10 +181,9 @@ bool T_PLACILNINALOG::init()
     const int request = takeRequest();
     auto d = ListDef::of<NALOGI>(QStringLiteral("T_PLACILNINALOG"), windowTitle());
     const auto iban = [](mz::Context &c) { return QVariant(upn::ibanInGroups(c.buf<NALOGI>().PREJEMNIKRACUN)); };
-    const auto reference = [](mz::Context &c) {
-        const NALOGI &n = c.buf<NALOGI>();
-        return QVariant(upn::reference(n.PREJEMNIKSKLICDRZAVA, n.PREJEMNIKMODEL, n.PREJEMNIKSKLIC));
-    };
+    // The reference the order pays with: what the form prints of it (the view names one
+    // that is longer with the part the form leaves out).
+    const auto reference = [](mz::Context &c) { return QVariant(upn::receiptReference(c.buf<NALOGI>())); };
     d.columns << Column::computed(QString(), [this](mz::Context &c) {
                      return QVariant(int(marks_.contains(c.buf<NALOGI>().STEVILKA)));
                  }, Format::mark())
