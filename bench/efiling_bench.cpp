@@ -1,12 +1,13 @@
 // The REK-1 file of a pay run of 1,000, 10,000 and 50,000 workers (three items and four
 // contribution lines on most slips, and every kind of slip an item is written
 // differently for: see Company), beside a probe that reads the same rows through
-// SQLite's C API and writes the same bytes with plain stdio (probeMs below; the files are
-// compared byte for byte), every form line before the items (the probe copies that
-// part) held against what the probe works out from the company, the run's header, its
-// contribution lines and payroll-tax totals. The two take turns three times and each keeps its best;
-// printed: both times, their ratio, the file's size and how much the process's peak
-// memory grew during the program's first export.
+// SQLite's C API and writes the same bytes, formatted by hand, into a file put in place
+// as the program puts its own (probeMs below; the files are compared byte for byte),
+// every form line before the items (the probe copies that part) held against what the
+// probe works out from the company, the run's header, its contribution lines and
+// payroll-tax totals. The two take turns three times and each keeps its best; printed:
+// both times, their ratio, the file's size and how much the process's peak memory grew
+// during the program's first export.
 
 #include "size.h"
 #include "main.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +37,8 @@
 #include <set>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,12 +194,13 @@ struct Yes : taxreturns::efiling::ExportEvents {
     bool confirmReplace(const QString &) override { return true; }
 };
 
-// The limit: the same file written by a plain stdio writer. The probe reads what
-// the export reads in one transaction through SQLite's C API (the run, its REK-1
-// lines and brackets, the non-residents' check, then the slips with their workers,
-// items and contribution lines merged in worker order) and writes each slip's item
-// with unlocked stdio (snprintf for numbers, a buffer the size of the program's) into
-// a temporary file beside the target, synced and renamed over it, the folder synced.
+// The limit: the same file written by a plain writer. The probe reads what the export
+// reads in one transaction through SQLite's C API (the run, its REK-1 lines and
+// brackets, the non-residents' check, then the slips with their workers, items and
+// contribution lines merged in worker order) and writes each slip's item formatted by
+// hand (the amounts' digits, the padding, the names' letters; each element's tags made
+// once) into a buffer the size of the program's, handed to write(2) when full, of a
+// temporary file beside the target, synced and renamed over it, the folder synced.
 // The part before the first item and after the last (the envelope, the form's lines,
 // the brackets: a few kilobytes whatever the month's size) is the program's, copied.
 struct Frame {
@@ -220,32 +225,137 @@ qint64 drain(sqlite3_stmt *st)
     return n;
 }
 
-// An amount of `places` stored places as the file gives it: two places, half away
-// from zero, right-justified to 14.
-void amount14(FILE *f, qint64 units, int places)
-{
-    for (; places > 2; --places)
-        units = units >= 0 ? (units + 5) / 10 : (units - 5) / 10;
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "%s%lld.%02lld", units < 0 ? "-" : "", std::llabs(units) / 100,
-                                std::llabs(units) % 100);
-    if (n < 14)
-        fwrite_unlocked("              ", 1, size_t(14 - n), f);
-    fwrite_unlocked(text, 1, size_t(n), f);
-}
+// The probe's output: bytes gathered in a buffer of the program's size and written to
+// the file whenever it is full.
+class Output {
+public:
+    explicit Output(int fd) : fd_(fd), buffer_(new char[kSize]) {}
+    ~Output() { delete[] buffer_; }
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
 
-void escaped(FILE *f, const char *s, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        switch (s[i]) {
-        case '<': fputs_unlocked("&lt;", f); break;
-        case '>': fputs_unlocked("&gt;", f); break;
-        case '&': fputs_unlocked("&amp;", f); break;
-        case '"': fputs_unlocked("&quot;", f); break;
-        default: fputc_unlocked(s[i], f);
+    void put(const char *s, size_t n)
+    {
+        if (n == 0)
+            return;
+        if (used_ + n > kSize) {
+            flush();
+            if (n > kSize) {
+                writeAll(s, n);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + used_, s, n);
+        used_ += n;
+    }
+    void put(std::string_view s) { put(s.data(), s.size()); }
+    void put(char c)
+    {
+        if (used_ == kSize)
+            flush();
+        buffer_[used_++] = c;
+    }
+    void blanks(size_t n)
+    {
+        static const char kBlanks[] = "                                ";
+        for (; n > 0;) {
+            const size_t k = std::min(n, sizeof kBlanks - 1);
+            put(kBlanks, k);
+            n -= k;
         }
     }
-}
+    // The text with the file's five characters escaped, runs without one copied whole.
+    void escaped(const char *s, size_t n)
+    {
+        size_t from = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const char *entity = nullptr;
+            size_t length = 0;
+            switch (s[i]) {
+            case '<': entity = "&lt;", length = 4; break;
+            case '>': entity = "&gt;", length = 4; break;
+            case '&': entity = "&amp;", length = 5; break;
+            case '"': entity = "&quot;", length = 6; break;
+            default: continue;
+            }
+            put(s + from, i - from);
+            put(entity, length);
+            from = i + 1;
+        }
+        put(s + from, n - from);
+    }
+    // An amount of `places` stored places as the file gives it: two places, half away
+    // from zero, right-justified to 14.
+    void amount14(qint64 units, int places)
+    {
+        for (; places > 2; --places)
+            units = units >= 0 ? (units + 5) / 10 : (units - 5) / 10;
+        char text[24];
+        char *const end = text + sizeof text;
+        char *at = end;
+        quint64 v = units < 0 ? 0 - quint64(units) : quint64(units);
+        *--at = char('0' + v % 10);
+        v /= 10;
+        *--at = char('0' + v % 10);
+        v /= 10;
+        *--at = '.';
+        do {
+            *--at = char('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        if (units < 0)
+            *--at = '-';
+        const size_t n = size_t(end - at);
+        if (n < 14)
+            blanks(14 - n);
+        put(at, n);
+    }
+    // A whole number of at least `width` digits, zeros before it.
+    void digits(qint64 value, int width)
+    {
+        char text[24];
+        char *const end = text + sizeof text;
+        char *at = end;
+        quint64 v = value < 0 ? 0 - quint64(value) : quint64(value);
+        do {
+            *--at = char('0' + v % 10);
+            v /= 10;
+        } while (v != 0 || end - at < width);
+        if (value < 0)
+            *--at = '-';
+        put(at, size_t(end - at));
+    }
+    void flush()
+    {
+        writeAll(buffer_, used_);
+        used_ = 0;
+    }
+
+private:
+    void writeAll(const char *s, size_t n)
+    {
+        while (n > 0) {
+            const ssize_t done = ::write(fd_, s, n);
+            if (done <= 0)
+                throw std::runtime_error("the probe's file could not be written");
+            s += done;
+            n -= size_t(done);
+        }
+    }
+    static constexpr size_t kSize = 256 << 10;   // the program's buffer
+    int fd_;
+    char *buffer_;
+    size_t used_ = 0;
+};
+
+// An element's tags at its indent, made once: "<indent><name>" and "</name>\n".
+struct Tag {
+    std::string open, close;
+    Tag(const std::string &indent, const char *name)
+        : open(indent + '<' + name + '>'), close(std::string("</") + name + ">\n")
+    {
+    }
+};
 
 // The stored text of a column, blanks at its end left off.
 std::string_view trimmed(sqlite3_stmt *st, int c)
@@ -298,46 +408,51 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
         sink += drain(rek);
     }
 
-    const QByteArray temporary = (target + QStringLiteral(".probe")).toLocal8Bit();
-    FILE *f = std::fopen(temporary.constData(), "wb");
-    std::setvbuf(f, nullptr, _IOFBF, 256 << 10);   // the program's buffer
-    fwrite_unlocked(frame.head.constData(), 1, size_t(frame.head.size()), f);
+    const QByteArray temporary = QFile::encodeName(bench::temporaryFor(target));
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("the probe's file could not be made");
+    Output out(fd);
+    out.put(frame.head.constData(), size_t(frame.head.size()));
     const std::string in1 = frame.indent.toStdString(), in2 = in1 + "  ", in3 = in2 + "  ";
-    auto element = [&](const std::string &indent, const char *name, const char *value) {
-        fputs_unlocked(indent.c_str(), f);
-        fputc_unlocked('<', f);
-        fputs_unlocked(name, f);
-        fputc_unlocked('>', f);
-        fputs_unlocked(value, f);
-        fputs_unlocked("</", f);
-        fputs_unlocked(name, f);
-        fputs_unlocked(">\n", f);
+    const std::string itemOpen = in1 + "<podo:AnalyticalDataItem>\n", itemClose = in1 + "</podo:AnalyticalDataItem>\n";
+    const Tag a001(in2, "podo:A001"), a002(in2, "podo:A002"), a003(in2, "podo:A003"), a004a(in2, "podo:A004a");
+    const Tag a052(in3, "podo:A052"), a062(in3, "podo:A062");
+    const Tag a075o(in2, "podo:A075O"), a075p(in2, "podo:A075P"), a086o(in2, "podo:A086O"), a086p(in2, "podo:A086P"),
+        a091o(in2, "podo:A091O"), a091p(in2, "podo:A091P");
+    // The lines that are the same on every item whose recipient is a resident, or a
+    // non-resident before the country's code; the seven flags after the residence.
+    const std::string resident = in2 + "<podo:A004>R</podo:A004>\n", nonResident = in2 + "<podo:A004>N</podo:A004>\n";
+    std::string flags;
+    for (const char *e : {"podo:A005", "podo:A011", "podo:A012", "podo:A013", "podo:A014", "podo:A015", "podo:A016"}) {
+        const Tag t(in2, e);
+        flags += t.open + "false" + t.close;
+    }
+    // An income or a base: its opening with its type, its amount's tags, its closing.
+    struct Block {
+        std::string open, close;
+        const Tag *amount;
     };
-    auto amountElement = [&](const std::string &indent, const char *name, qint64 units, int places) {
-        fputs_unlocked(indent.c_str(), f);
-        fputc_unlocked('<', f);
-        fputs_unlocked(name, f);
-        fputc_unlocked('>', f);
-        amount14(f, units, places);
-        fputs_unlocked("</", f);
-        fputs_unlocked(name, f);
-        fputs_unlocked(">\n", f);
+    auto block = [&](const char *name, const char *typeName, const char *type, const Tag &amount) {
+        const Tag t(in3, typeName);
+        return Block{in2 + '<' + name + ">\n" + t.open + type + t.close, in2 + "</" + name + ">\n", &amount};
     };
-    auto income = [&](const char *type, qint64 cents) {
-        fputs_unlocked(in2.c_str(), f);
-        fputs_unlocked("<podo:IncomeTax>\n", f);
-        element(in3, "podo:A051", type);
-        amountElement(in3, "podo:A052", cents, 2);
-        fputs_unlocked(in2.c_str(), f);
-        fputs_unlocked("</podo:IncomeTax>\n", f);
+    const Block pay = block("podo:IncomeTax", "podo:A051", "1101", a052),
+                benefitsIncome = block("podo:IncomeTax", "podo:A051", "1102", a052),
+                holidayIncome = block("podo:IncomeTax", "podo:A051", "1103", a052),
+                payBaseBlock = block("podo:Contributions", "podo:A061", "P01", a062),
+                benefitsBase = block("podo:Contributions", "podo:A061", "P04", a062);
+    auto amountBlock = [&](const Block &b, qint64 cents) {
+        out.put(b.open);
+        out.put(b.amount->open);
+        out.amount14(cents, 2);
+        out.put(b.amount->close);
+        out.put(b.close);
     };
-    auto base = [&](const char *type, qint64 cents) {
-        fputs_unlocked(in2.c_str(), f);
-        fputs_unlocked("<podo:Contributions>\n", f);
-        element(in3, "podo:A061", type);
-        amountElement(in3, "podo:A062", cents, 2);
-        fputs_unlocked(in2.c_str(), f);
-        fputs_unlocked("</podo:Contributions>\n", f);
+    auto amountElement = [&](const Tag &tag, qint64 units, int places) {
+        out.put(tag.open);
+        out.amount14(units, places);
+        out.put(tag.close);
     };
     struct Line {
         char side;
@@ -347,21 +462,26 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
     struct Pass {
         char side;
         std::vector<qint64> codes;
-        const char *rate, *calculated, *paid;
+        Tag rate, calculated, paid;
     };
-    Pass employee[] = {
-        {'2', {302}, "podo:A071S", "podo:A071O", "podo:A071P"}, {'2', {301}, "podo:A072S", "podo:A072O", "podo:A072P"},
-        {'2', {304}, "podo:A073S", "podo:A073O", "podo:A073P"}, {'2', {303}, "podo:A074S", "podo:A074O", "podo:A074P"}};
-    static const Pass employer[] = {
-        {'1', {402}, "podo:A081S1", "podo:A081O", "podo:A081P"}, {'1', {401}, "podo:A082S1", "podo:A082O", "podo:A082P"},
-        {'1', {404}, "podo:A083S", "podo:A083O", "podo:A083P"},  {'1', {403}, "podo:A084S", "podo:A084O", "podo:A084P"},
-        {'1', {405}, "podo:A085S", "podo:A085O", "podo:A085P"}};
+    auto pass = [&](char side, qint64 code, const char *rate, const char *calculated, const char *paid) {
+        return Pass{side, {code}, Tag(in2, rate), Tag(in2, calculated), Tag(in2, paid)};
+    };
+    std::vector<Pass> employee{pass('2', 302, "podo:A071S", "podo:A071O", "podo:A071P"),
+                               pass('2', 301, "podo:A072S", "podo:A072O", "podo:A072P"),
+                               pass('2', 304, "podo:A073S", "podo:A073O", "podo:A073P"),
+                               pass('2', 303, "podo:A074S", "podo:A074O", "podo:A074P")};
+    const std::vector<Pass> employer{pass('1', 402, "podo:A081S1", "podo:A081O", "podo:A081P"),
+                                     pass('1', 401, "podo:A082S1", "podo:A082O", "podo:A082P"),
+                                     pass('1', 404, "podo:A083S", "podo:A083O", "podo:A083P"),
+                                     pass('1', 403, "podo:A084S", "podo:A084O", "podo:A084P"),
+                                     pass('1', 405, "podo:A085S", "podo:A085O", "podo:A085P")};
     // The employee's pension contribution on the unpaid difference (305) or on unpaid
     // absence (306), as the contribution list marks it, goes with the pension's.
     while (sqlite3_step(pensionParts) == SQLITE_ROW)
         employee[0].codes.push_back(sqlite3_column_int64(pensionParts, 0));
     std::vector<Line> workerLines;
-    auto passes = [&](const auto &list) {
+    auto passes = [&](const std::vector<Pass> &list) {
         qint64 sum = 0;
         for (const Pass &p : list) {
             const Line *first = nullptr;
@@ -373,13 +493,23 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
                 }
             if (!first)
                 continue;
-            amountElement(in2, p.rate, first->rate, 3);
-            amountElement(in2, p.calculated, amount, 2);
-            amountElement(in2, p.paid, amount, 2);
+            amountElement(p.rate, first->rate, 3);
+            amountElement(p.calculated, amount, 2);
+            amountElement(p.paid, amount, 2);
             sum += amount;
         }
         return sum;
     };
+    // A column's text of at most `width` bytes, blanks after it to `width`.
+    auto fixed = [&](sqlite3_stmt *st, int c, size_t width) {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        const size_t n = std::min(size_t(sqlite3_column_bytes(st, c)), width);
+        out.escaped(text, n);
+        out.blanks(width - n);
+    };
+    char upper[256];
+    for (int c = 0; c < 256; ++c)
+        upper[c] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
 
     bool worker = sqlite3_step(workers) == SQLITE_ROW, item = sqlite3_step(items) == SQLITE_ROW,
          line = sqlite3_step(lines) == SQLITE_ROW;
@@ -388,50 +518,50 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
         while (worker && sqlite3_column_int64(workers, 0) < id)
             worker = sqlite3_step(workers) == SQLITE_ROW;
         const bool found = worker && sqlite3_column_int64(workers, 0) == id;
-        fputs_unlocked(in1.c_str(), f);
-        fputs_unlocked("<podo:AnalyticalDataItem>\n", f);
+        out.put(itemOpen);
         // The recipient: tax number, identification, name with the first word last, residence.
-        char tax[9];
-        std::snprintf(tax, sizeof tax, "%-8.8s", found ? reinterpret_cast<const char *>(sqlite3_column_text(workers, 1)) : "");
-        fputs_unlocked(in2.c_str(), f);
-        fputs_unlocked("<podo:A001>", f);
-        escaped(f, tax, 8);
-        fputs_unlocked("</podo:A001>\n", f);
+        out.put(a001.open);
+        if (found)
+            fixed(workers, 1, 8);
+        else
+            out.blanks(8);
+        out.put(a001.close);
         if (found && !trimmed(workers, 2).empty()) {
-            char ident[21];
-            std::snprintf(ident, sizeof ident, "%-20.20s", reinterpret_cast<const char *>(sqlite3_column_text(workers, 2)));
-            fputs_unlocked(in2.c_str(), f);
-            fputs_unlocked("<podo:A002>", f);
-            escaped(f, ident, 20);
-            fputs_unlocked("</podo:A002>\n", f);
+            out.put(a002.open);
+            fixed(workers, 2, 20);
+            out.put(a002.close);
         }
         {
+            // The words after the first (at most 20 letters) padded to 20, a blank, the
+            // first word; in capitals, the blanks at the end left off.
             const std::string_view name = found ? trimmed(workers, 3) : std::string_view();
             const size_t space = name.find(' ');
             const std::string_view first = name.substr(0, space), rest =
                 space == std::string_view::npos ? std::string_view() : name.substr(space + 1, 20);
-            char text[64];
-            int n = std::snprintf(text, sizeof text, "%-20.*s %.*s", int(rest.size()), rest.data(), int(first.size()),
-                                  first.data());
+            char text[128];
+            size_t n = 0;
+            for (char ch : rest)
+                text[n++] = upper[static_cast<unsigned char>(ch)];
+            for (; n < 20; ++n)
+                text[n] = ' ';
+            text[n++] = ' ';
+            for (size_t i = 0; i < first.size() && n < sizeof text; ++i)
+                text[n++] = upper[static_cast<unsigned char>(first[i])];
             while (n > 0 && text[n - 1] == ' ')
                 --n;
-            for (int i = 0; i < n; ++i)
-                text[i] = char(std::toupper(static_cast<unsigned char>(text[i])));
-            fputs_unlocked(in2.c_str(), f);
-            fputs_unlocked("<podo:A003>", f);
-            escaped(f, text, n);
-            fputs_unlocked("</podo:A003>\n", f);
+            out.put(a003.open);
+            out.escaped(text, n);
+            out.put(a003.close);
         }
         if (!found || sqlite3_column_int64(workers, 4) == 0) {
-            element(in2, "podo:A004", "R");
+            out.put(resident);
         } else {
-            element(in2, "podo:A004", "N");
-            char country[16];
-            std::snprintf(country, sizeof country, "%03lld", sqlite3_column_int64(workers, 5));
-            element(in2, "podo:A004a", country);
+            out.put(nonResident);
+            out.put(a004a.open);
+            out.digits(sqlite3_column_int64(workers, 5), 3);
+            out.put(a004a.close);
         }
-        for (const char *e : {"podo:A005", "podo:A011", "podo:A012", "podo:A013", "podo:A014", "podo:A015", "podo:A016"})
-            element(in2, e, "false");
+        out.put(flags);
         // Incomes and bases from the slip's items.
         qint64 benefits = 0, holiday = 0;
         while (item && sqlite3_column_int64(items, 0) < id)
@@ -439,40 +569,42 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
         for (; item && sqlite3_column_int64(items, 0) == id; item = sqlite3_step(items) == SQLITE_ROW) {
             const std::string_view code = trimmed(items, 1);
             if (code == "000") {
-                income("1102", sqlite3_column_int64(items, 2));
+                amountBlock(benefitsIncome, sqlite3_column_int64(items, 2));
                 benefits += sqlite3_column_int64(items, 2);
             } else if (code == "026") {
-                income("1103", sqlite3_column_int64(items, 2));
+                amountBlock(holidayIncome, sqlite3_column_int64(items, 2));
                 holiday += sqlite3_column_int64(items, 2);
             }
         }
         const qint64 payBase = sqlite3_column_int64(slips, 1) - holiday;
         if (payBase > 0)
-            income("1101", payBase);
+            amountBlock(pay, payBase);
         if (kind == 1 && payBase + holiday > 0)
-            base("P01", payBase + holiday);
+            amountBlock(payBaseBlock, payBase + holiday);
         if (benefits > 0)
-            base("P04", benefits);
+            amountBlock(benefitsBase, benefits);
         // The contribution lines in nine passes, each side's sum after its passes.
         workerLines.clear();
         while (line && sqlite3_column_int64(lines, 0) < id)
             line = sqlite3_step(lines) == SQLITE_ROW;
-        for (; line && sqlite3_column_int64(lines, 0) == id; line = sqlite3_step(lines) == SQLITE_ROW)
-            workerLines.push_back({trimmed(lines, 1).empty() ? ' ' : trimmed(lines, 1)[0], sqlite3_column_int64(lines, 2),
+        for (; line && sqlite3_column_int64(lines, 0) == id; line = sqlite3_step(lines) == SQLITE_ROW) {
+            const std::string_view side = trimmed(lines, 1);
+            workerLines.push_back({side.empty() ? ' ' : side[0], sqlite3_column_int64(lines, 2),
                                    sqlite3_column_int64(lines, 3), sqlite3_column_int64(lines, 4)});
+        }
         const qint64 employees = passes(employee);
-        amountElement(in2, "podo:A075O", employees, 2);
-        amountElement(in2, "podo:A075P", employees, 2);
+        amountElement(a075o, employees, 2);
+        amountElement(a075p, employees, 2);
         const qint64 employers = passes(employer);
-        amountElement(in2, "podo:A086O", employers, 2);
-        amountElement(in2, "podo:A086P", employers, 2);
-        amountElement(in2, "podo:A091O", sqlite3_column_int64(slips, 2), 2);
-        amountElement(in2, "podo:A091P", sqlite3_column_int64(slips, 2), 2);
-        fputs_unlocked(in1.c_str(), f);
-        fputs_unlocked("</podo:AnalyticalDataItem>\n", f);
+        amountElement(a086o, employers, 2);
+        amountElement(a086p, employers, 2);
+        amountElement(a091o, sqlite3_column_int64(slips, 2), 2);
+        amountElement(a091p, sqlite3_column_int64(slips, 2), 2);
+        out.put(itemClose);
     }
-    fwrite_unlocked(frame.tail.constData(), 1, size_t(frame.tail.size()), f);
-    bench::replaceDurably(f, temporary, target);
+    out.put(frame.tail.constData(), size_t(frame.tail.size()));
+    out.flush();
+    bench::replaceDurably(fd, temporary, target);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     for (sqlite3_stmt *st : {run, rek, brackets, check, slips, workers, items, lines, pensionParts})
         sqlite3_finalize(st);

@@ -2,8 +2,9 @@
 // The limit of a report written to PDF: a plain QPdfWriter loop drawing the content of
 // pages laid out beforehand (texts, rules, boxes, shading) at the same places, from
 // memory, with nothing measured or clipped and the painter's font and pen changed only
-// when the next item needs another.
+// when the next item needs another; the file put in place as the program puts its own.
 
+#include "durable_file.h"
 #include "platform/report/pagemodel.h"
 #include "platform/report/render.h"
 
@@ -93,13 +94,10 @@ inline PlainDocument plainOf(const mz::report::Document &doc)
     return out;
 }
 
-// The limit: QPdfWriter straight into a file, every item drawn as it stands.
-inline void drawPlain(const PlainDocument &doc, const QString &path)
+// The pages drawn by QPdfWriter straight onto `device`, every item as it stands.
+inline void drawPages(const PlainDocument &doc, QIODevice *device)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    QPdfWriter writer(&file);
+    QPdfWriter writer(device);
     writer.setResolution(600);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                      QPageLayout::Millimeter));
@@ -150,6 +148,18 @@ inline void drawPlain(const PlainDocument &doc, const QString &path)
         }
     }
     painter.end();
+}
+
+// The limit: the pages drawn into a file written beside `path` and put in place as the
+// program puts its own (synced, renamed over `path`, the folder synced:
+// bench/durable_file.h).
+inline void drawPlain(const PlainDocument &doc, const QString &path)
+{
+    QFile file(temporaryFor(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    drawPages(doc, &file);
+    replaceDurably(file, path);
 }
 
 } // namespace bench

@@ -3,7 +3,8 @@
 // chain into a PDF file. Beside it the limit: a plain QPdfWriter loop drawing the same
 // page content (texts, rules, boxes, shading) at the same places, from the pages laid
 // out beforehand and held in memory, with nothing measured or clipped and the painter's
-// font and pen changed only when the next item needs another.
+// font and pen changed only when the next item needs another, into a file put in place
+// as the program puts its own (synced, renamed over the target, the folder synced).
 //
 // Each size runs in a process of its own (the benchmark starts itself again with
 // --slips=N), so what one size leaves on the heap does not count in the next. Inside
