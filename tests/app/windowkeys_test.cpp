@@ -91,11 +91,13 @@ private:
     std::unique_ptr<app::GlavniMenu> frame_;
 };
 
-// A long day's windows: two copies of the pay-run list and of the calculation, then the
-// print hub and from it the slip list, a click on the hub waiting for it in between. A
-// slip marked, F9, Escape on the printer choice, then Alt+I: the slip list's "Izberi"
-// acts (the list closes, giving the hub back its keys), never "F3 Izračun" of a
-// calculation behind it, and after each box the keys are in the window shown active.
+// A long day's windows: the calculation opened first (the first of the frame's windows in
+// the order of Tab), two copies of it and of the pay-run list, then the print hub and from
+// it the slip list, a click on the hub waiting for it in between. A slip marked, F9,
+// "Tiskalnik" chosen and Alt+I typed at once, before the printer dialog showed: the key
+// acts nowhere, never as "F3 Izračun" of the calculation behind, which is not brought
+// forward either. Escape on the printer dialog gives the slip list back its keys, and
+// Alt+I is then its "Izberi" (the list closes, giving the hub back its keys).
 void WindowKeysTest::aKeyActsOnlyInTheWindowShownActive()
 {
     QPointer<Window> hub, slips;
@@ -106,6 +108,10 @@ void WindowKeysTest::aKeyActsOnlyInTheWindowShownActive()
         QMdiSubWindow *active = frame_->mdiArea()->activeSubWindow();
         return active && inside(QApplication::focusWidget(), active);
     };
+    const auto slipsShownActive = [&] {
+        QMdiSubWindow *shown = frame_->mdiArea()->currentSubWindow();
+        return slips && shown && inside(slips, shown);
+    };
     // the calculation asks at its start about a worker no longer active: "Ne"
     QPointer<QMessageBox> answered;
     const auto settled = [&] {
@@ -115,7 +121,7 @@ void WindowKeysTest::aKeyActsOnlyInTheWindowShownActive()
         }
         return !anyWindowWaits();
     };
-    for (const char *p : {"T_SeznamPlac", "T_ObracunVudar", "T_SeznamPlac", "T_ObracunVudar"})
+    for (const char *p : {"T_ObracunVudar", "T_SeznamPlac", "T_ObracunVudar", "T_SeznamPlac"})
         clerk.then(QStringLiteral("open %1").arg(p), settled,
                    [&, p] {
                        // as the menu does it, its own event once the clerk's step is over
@@ -151,6 +157,18 @@ void WindowKeysTest::aKeyActsOnlyInTheWindowShownActive()
                [&] { return qobject_cast<report::ui::DestinationDialog *>(QApplication::activeWindow()); },
                [&] {
                    shot("printer-choice");
+                   // the printer, and Alt+I typed ahead while the printer dialog is still to come
+                   xdoAhead({"key", "--delay", "20", "Down", "Return", "alt+i"});
+               });
+    clerk.then("the printer dialog is up",
+               [] { return QApplication::activeWindow() && QApplication::activeWindow()->inherits("QAbstractPrintDialog"); });
+    clerk.pause(400);
+    clerk.then("nothing acted behind it", [] { return true; },
+               [&] {
+                   shot("printer-dialog");
+                   clerk.check(calculationsOpen() == 0, "Alt+I typed ahead started a calculation");
+                   clerk.check(slipsShownActive(), "the slip list is no longer the window shown active");
+                   clerk.check(boxes->shown == 0, "a box showed");
                    pressKey("Escape");
                });
     clerk.then("the keyboard is back in the slip list",

@@ -28,6 +28,13 @@ inline void xdo(const QStringList &args)
     if (QProcess::execute(QStringLiteral("xdotool"), args) != 0)
         QTest::qFail(qPrintable("xdotool " + args.join(' ') + " failed"), __FILE__, __LINE__);
 }
+// Keys typed ahead: xdotool is not waited for, so the program handles each key as it
+// comes while it goes on, as it does a clerk's.
+inline void xdoAhead(const QStringList &args)
+{
+    if (!QProcess::startDetached(QStringLiteral("xdotool"), args))
+        QTest::qFail(qPrintable("xdotool " + args.join(' ') + " did not start"), __FILE__, __LINE__);
+}
 inline void typeKeys(const QString &text) { xdo({"type", "--delay", "15", text}); }
 inline void pressKey(const QString &key) { xdo({"key", key}); }
 inline void clickAt(QWidget *w, QPoint at)

@@ -246,6 +246,17 @@ WindowBlocker::WindowBlocker(QWidget *owner) : root_(windowRoot(owner)), owner_(
         focus_ = focusIn(root_);
         blockedWindows().append(root_);
         blockedWindowsChanged();
+        // The keyboard the window gives away stays in the frame's empty area until what
+        // the window waits for takes it: left with no field, it would go, once the frame is
+        // the active window again (a chooser just closed, the next dialog still to show),
+        // to the first field of the frame's first window, making that one the active
+        // window and a key typed meanwhile act there.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(root_.data())) {
+            QWidget *top = sub->window();
+            QWidget *kept = top ? top->focusWidget() : nullptr;
+            if (QMdiArea *area = sub->mdiArea(); area && kept && (kept == sub || sub->isAncestorOf(kept)))
+                area->setFocus(Qt::OtherFocusReason);
+        }
         root_->setEnabled(false);
     }
 }
