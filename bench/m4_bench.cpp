@@ -1,4 +1,4 @@
-// Over a year of 1,000 and of 10,000 workers (year_company.h): gathering its pay slips
+// Over a year of 1,000, of 10,000 and of 50,000 workers (year_company.h): gathering its pay slips
 // (twelve a worker, four items each) into the M-4 year rows and month rows, beside the
 // limit probe (month_probe.h) that reads only the columns the rows are made of (the
 // company's and the workers' hours funds and dates, the slips' run and worker, the
@@ -81,7 +81,11 @@ void M4Gathering(benchmark::State &state)
             5, gatheringFigures());
     state.counters["slips"] = double(slips);
 }
-BENCHMARK(M4Gathering)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(M4Gathering)
+    ->Apply(bench::sizes<1000, 10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace annual::m4 {
 
@@ -154,8 +156,7 @@ SlipGatherer::Worker SlipGatherer::readWorker(qint32 worker)
     // the first of the code, as a fetch by the key finds it; a missing worker reads as empty
     const std::span<const DELAVCI> rows = workerReader_.read(key);
     const DELAVCI &del = rows.empty() ? key : rows.front();
-    return Worker{del.DATUMPRIHODA, del.DATUMODHODA,
-                  del.TEDENSKISKLADUR != 0 ? del.TEDENSKISKLADUR : companyWeekly_,
+    return Worker{del.DATUMPRIHODA, del.DATUMODHODA, del.TEDENSKISKLADUR != 0 ? del.TEDENSKISKLADUR : companyWeekly_,
                   yearlyHoursFund(del.TEDENSKISKLADUR, del.LETNISKLADUR, companyWeekly_, companyYearly_)};
 }
 
@@ -208,8 +209,8 @@ void addSlip(SlipGatherer::Figures &f, bool fresh, const SlipGatherer::Worker &d
 
 SlipGatherer::Figures figuresOf(const M4 &row)
 {
-    return {row.ODDAN, row.ODMESEC, row.DODAN, row.DOMESEC, row.REDNOURE, row.NADUREURE, row.NADOMESTILOURE,
-            row.LETOOSNOVE, cents(row.BRUTO), cents(row.PRISPEVKI)};
+    return {row.ODDAN,     row.ODMESEC,        row.DODAN,      row.DOMESEC,      row.REDNOURE,
+            row.NADUREURE, row.NADOMESTILOURE, row.LETOOSNOVE, cents(row.BRUTO), cents(row.PRISPEVKI)};
 }
 
 void setFigures(M4 &row, const SlipGatherer::Figures &f)
@@ -247,19 +248,17 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSu
     const qint32 baseYear = sums.compensation ? year - 1 : 0;
     const mz::Decimal contributions = monthContributions(sums.contributionBase);
 
-    Figures now;   // the year row's figures with this slip's
+    Figures now; // the year row's figures with this slip's
     Worker del;
-    if (writing_ == Writing::YearRowsAtFinish && !yearHadRows(year)) {
-        const std::pair<qint32, qint32> key{year, worker};
-        auto found = kept_.find(key);
-        const bool fresh = found == kept_.end();
-        if (fresh) {
-            found = kept_.insert(key, Kept{readWorker(worker), {}});
-            order_.push_back(key);
-        }
-        del = found->worker;
-        addSlip(found->figures, fresh, del, year, month, sums, contributions, baseYear);
-        now = found->figures;
+    if (writing_ == Writing::WorkerByWorker && !yearHadRows(year)) {
+        if (kept_ && (kept_->year != year || kept_->worker != worker))
+            finish();
+        const bool fresh = !kept_;
+        if (fresh)
+            kept_ = Kept{year, worker, readWorker(worker), {}};
+        del = kept_->del;
+        addSlip(kept_->figures, fresh, del, year, month, sums, contributions, baseYear);
+        now = kept_->figures;
     } else {
         del = readWorker(worker);
         row_.clear();
@@ -292,14 +291,13 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSu
 
 void SlipGatherer::finish()
 {
+    if (!kept_)
+        return;
+    const Kept k = *kept_;
+    kept_.reset();
     M4 row;
-    for (const std::pair<qint32, qint32> &key : order_) {
-        const Kept &k = *kept_.constFind(key);
-        openRow(row, key.second, key.first, k.worker, k.figures);
-        store_.add(row);
-    }
-    kept_.clear();
-    order_.clear();
+    openRow(row, k.worker, k.year, k.del, k.figures);
+    store_.add(row);
 }
 
 void S_M4_IZLISTE(mz::Store &store, qint32 worker, qint32 year, qint32 month)
@@ -320,6 +318,75 @@ QByteArray yearDigest(mz::Store &store, qint32 year)
 
 bool yearHasRows(mz::Store &store, qint32 year) { return store.count(M4::table(), mz::Where().eq("LETO", year)) > 0; }
 
+namespace {
+
+// The months from `from` to `to` that hold slips of `year`, ascending.
+std::vector<qint32> slipMonths(mz::Store &store, qint32 year, qint32 from, qint32 to)
+{
+    std::vector<qint32> months;
+    mz::Rows next(store,
+                  QStringLiteral("SELECT \"MESEC\" FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? "
+                                 "ORDER BY \"LETO\", \"MESEC\" LIMIT 1"),
+                  {year, std::clamp(from, 0, 255), std::clamp(to, 0, 255)});
+    while (next.next()) {
+        months.push_back(qint32(next.integer(0)));
+        if (months.back() >= to)
+            break;
+        next.restart({year, months.back() + 1, std::clamp(to, 0, 255)});
+    }
+    return months;
+}
+
+// The slips of one run and their items, each read in one pass in the order of the
+// workers' codes; an item without its slip is passed over.
+class RunReader {
+public:
+    static constexpr qint64 kPast = std::numeric_limits<qint64>::max(); // beyond every worker
+
+    RunReader(mz::Store &store, qint32 year, qint32 month)
+        : month_(month),
+          slips_(store,
+                 QStringLiteral("SELECT \"ID\" FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? "
+                                "ORDER BY \"LETO\", \"MESEC\", \"ID\""),
+                 {year, month}),
+          items_(store,
+                 QStringLiteral("SELECT \"ID\", %1 FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? "
+                                "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
+                     .arg(QLatin1String(kItemColumns)),
+                 {year, month})
+    {
+        nextSlip();
+        nextItem();
+    }
+
+    qint32 month() const { return month_; }
+    // The worker of the slip at hand; kPast after the last.
+    qint64 slipWorker() const { return slipWorker_; }
+    // The sums of the slip at hand, which then gives way to the next one.
+    SlipSums slipSums()
+    {
+        while (itemWorker_ < slipWorker_)
+            nextItem();
+        SlipSums sums;
+        while (itemWorker_ == slipWorker_) {
+            addItemOf(sums, items_, 1);
+            nextItem();
+        }
+        nextSlip();
+        return sums;
+    }
+
+private:
+    void nextSlip() { slipWorker_ = slips_.next() ? slips_.integer(0) : kPast; }
+    void nextItem() { itemWorker_ = items_.next() ? items_.integer(0) : kPast; }
+
+    qint32 month_;
+    mz::Rows slips_, items_;
+    qint64 slipWorker_ = kPast, itemWorker_ = kPast;
+};
+
+} // namespace
+
 GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobControl &control)
 {
     GatheringResult result;
@@ -336,38 +403,24 @@ GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobCo
     const qint64 total =
         store.count(LISTA::table(), mz::Where().eq("LETO", in.year).between("MESEC", in.fromMonth, in.toMonth));
     control.progress(0, total);
-    SlipGatherer gatherer(store, SlipGatherer::Writing::YearRowsAtFinish);
-    // The slips and the items of the range, each read once in the same order (run, then
-    // worker) and matched as they come; an item without its slip is passed over.
-    const QVariantList range{in.year, std::clamp(in.fromMonth, 0, 255), std::clamp(in.toMonth, 0, 255)};
-    mz::Rows slips(
-        store,
-        QStringLiteral("SELECT \"MESEC\", \"ID\" FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? "
-                       "ORDER BY \"LETO\", \"MESEC\", \"ID\""),
-        range);
-    mz::Rows items(
-        store,
-        QStringLiteral("SELECT \"MESEC\", \"ID\", %1 FROM \"POSTAVKELISTA\" "
-                       "WHERE \"LETO\" = ? AND \"MESEC\" BETWEEN ? AND ? ORDER BY \"LETO\", \"MESEC\", \"ID\"")
-            .arg(QLatin1String(kItemColumns)),
-        range);
-    // (month, worker) of the item at hand; past the last item: beyond every slip.
-    auto itemKey = [&items](bool more) {
-        return more ? std::pair<qint64, qint64>{items.integer(0), items.integer(1)}
-                    : std::pair<qint64, qint64>{std::numeric_limits<qint64>::max(), 0};
-    };
-    std::pair<qint64, qint64> item = itemKey(items.next());
-    while (slips.next()) {
-        const std::pair<qint64, qint64> slip{slips.integer(0), slips.integer(1)};
-        while (item < slip)
-            item = itemKey(items.next());
-        SlipSums sums;
-        while (item == slip) {
-            addItemOf(sums, items, 2);
-            item = itemKey(items.next());
-        }
-        gatherer.gather(qint32(slip.second), in.year, qint32(slip.first), sums);
-        control.progress(++result.slips, total);
+    SlipGatherer gatherer(store, SlipGatherer::Writing::WorkerByWorker);
+    // Each run of the range with slips, its slips and its items read in one pass each, by
+    // worker; the runs are merged worker by worker, so that a worker's slips come
+    // together in the order of their runs and no worker's year row waits for the others.
+    std::vector<std::unique_ptr<RunReader>> runs;
+    for (const qint32 month : slipMonths(store, in.year, in.fromMonth, in.toMonth))
+        runs.push_back(std::make_unique<RunReader>(store, in.year, month));
+    for (;;) {
+        qint64 worker = RunReader::kPast;
+        for (const std::unique_ptr<RunReader> &run : runs)
+            worker = std::min(worker, run->slipWorker());
+        if (worker == RunReader::kPast)
+            break;
+        for (const std::unique_ptr<RunReader> &run : runs)
+            if (run->slipWorker() == worker) {
+                gatherer.gather(qint32(worker), in.year, run->month(), run->slipSums());
+                control.progress(++result.slips, total);
+            }
     }
     gatherer.finish();
     return result;

@@ -13,8 +13,7 @@
 #include <QHash>
 #include <QString>
 
-#include <utility>
-#include <vector>
+#include <optional>
 
 namespace mz {
 class Store;
@@ -48,21 +47,20 @@ qint32 yearlyHoursFund(qint32 workerWeekly, qint32 workerYearly, qint32 companyW
 // Gathers the sums of pay slips into M4 and PM4; the company's hours funds are read
 // once, a worker's dates and funds (those four fields alone) once per row gathered.
 //
-// Written at once (the default), every slip reads and writes its worker's year row. A
-// gathering of many slips into a year that holds no year rows yet keeps instead, of
-// each worker met, only what the year row needs between slips (the worker's dates and
-// funds, the figures so far: some fifty bytes), and writes the rows in finish(), in the
-// order first met; a year that held rows is written at once. The month rows are
-// written as the slips come.
+// Written at once (the default), every slip reads and writes its worker's year row.
+// Given worker by worker, the slips of a worker come together, in the order of their
+// runs (a worker's first slip ends the one before); into a year that holds no year rows
+// yet, the year row of the worker at hand is kept alone, and written when the next
+// worker's first slip comes or in finish(), so nothing of the workers before stays; a
+// year that held rows is written at once. The month rows are written as the slips come.
 class SlipGatherer {
 public:
-    enum class Writing { AtOnce, YearRowsAtFinish };
+    enum class Writing { AtOnce, WorkerByWorker };
     explicit SlipGatherer(mz::Store &store, Writing writing = Writing::AtOnce);
     // The pay slip of `worker` in the run `year`/`month`, whose items add up to `sums`.
     // Throws mz::StoreError.
     void gather(qint32 worker, qint32 year, qint32 month, const SlipSums &sums);
-    // Writes the year rows kept for the end (YearRowsAtFinish; nothing otherwise).
-    // Throws mz::StoreError.
+    // Writes the year row kept (WorkerByWorker; nothing otherwise). Throws mz::StoreError.
     void finish();
 
     // What a slip needs of its worker.
@@ -86,14 +84,13 @@ private:
     qint32 companyWeekly_ = 0, companyYearly_ = 0;
     mz::GroupReader<DELAVCI> workerReader_; // a worker's dates and funds
     M4 row_;                                // a row written at once
-    // YearRowsAtFinish: each worker's year row so far, by year and worker, and the
-    // rows in the order first met.
+    // WorkerByWorker: the year row of the worker at hand, until it is written.
     struct Kept {
-        Worker worker;
+        qint32 year = 0, worker = 0;
+        Worker del;
         Figures figures;
     };
-    QHash<std::pair<qint32, qint32>, Kept> kept_;
-    std::vector<std::pair<qint32, qint32>> order_;
+    std::optional<Kept> kept_;
     QHash<qint32, bool> yearHadRows_;
 };
 
@@ -123,10 +120,11 @@ struct GatheringResult {
 };
 
 // The whole gathering, to be run by mz::runJob (one transaction): the year's rows go
-// when asked to, then every slip of the year in the month range by run and worker,
-// its items matched to it from one reading of the range's items in the same order.
-// When the year's rows are no longer what they were when the window looked, nothing is
-// written and the outcome says so. Throws mz::StoreError.
+// when asked to, then every slip of the year in the month range, worker by worker in
+// the order of their codes, each worker's slips in the order of their runs; the slips
+// and items of each run are read once, in one pass of that run's own in the same order,
+// and matched as they come. When the year's rows are no longer what they were when the
+// window looked, nothing is written and the outcome says so. Throws mz::StoreError.
 GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobControl &control);
 
 // The window's texts.
