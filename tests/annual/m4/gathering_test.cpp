@@ -508,6 +508,52 @@ TEST_F(M4Gathering, MonthsGatheredInTwoRangesGiveTheRowsOfOneRange)
     EXPECT_EQ(store->count(M4::table()), 2);
 }
 
+// The job reads the year worker by worker; its rows must be those of every slip
+// gathered alone in the order of the runs: workers met in different runs, one with a
+// further run, one without a worker record, items without their slip, and hours whose
+// halves round differently once added to the year so far than alone (-2 then 0,5 hours
+// is -2, not -2 + 1).
+TEST_F(M4Gathering, TheJobGivesTheRowsOfEachSlipGatheredAloneInTheOrderOfTheRuns)
+{
+    const QList<std::pair<int, qint32>> slips{{2, fixtures::kWorkerLoan},     {2, fixtures::kWorkerFlatRate},
+                                              {3, fixtures::kWorkerInactive}, {4, kMissingWorker},
+                                              {4, fixtures::kWorkerLoan},     {5, fixtures::kWorkerInactive}};
+    for (const auto &[month, worker] : slips)
+        fixtures::addM4Slip(*store, kYear, month, worker,
+                            worker == fixtures::kWorkerLoan
+                                ? QList<M4Item>{{"001", month == 2 ? "-2.00" : "0.50", "10.00"}, {"040", "-1.50", "0"}}
+                                : kMonth);
+    fixtures::addM4Slip(*store, kYear, 13, fixtures::kWorkerFlatRate, kFurther);
+    POSTAVKELISTA orphan; // an item of a slip that is not there
+    orphan.LETO = kYear;
+    orphan.MESEC = 3;
+    orphan.ID = fixtures::kWorkerLoan;
+    orphan.KODA = QStringLiteral("001");
+    orphan.KOLICINA = 100;
+    orphan.BRUTO = 1000;
+    store->add(orphan);
+    const QList<qint32> workers{fixtures::kWorkerMonthly, fixtures::kWorkerHourly,   fixtures::kWorkerFlatRate,
+                                fixtures::kWorkerLoan,    fixtures::kWorkerInactive, kMissingWorker};
+    auto rows = [&] {
+        QStringList out;
+        for (qint32 worker : workers)
+            out << yearRow(*store, worker) << monthRows(*store, worker);
+        return out;
+    };
+
+    EXPECT_EQ(gather(*store, 1, 13).slips, 19);
+    const QStringList byJob = rows();
+    EXPECT_TRUE(byJob.contains(QStringLiteral("01.02-31.04 -2 -4 20.00 4.88 0/0 0/0 0/0 code 0")))
+        << byJob.join('\n').toStdString();
+
+    store->removeWhere(M4::table(), mz::Where().eq("LETO", kYear));
+    store->removeWhere(PM4::table(), mz::Where().eq("LETO", kYear));
+    for (int month = 1; month <= 13; ++month)
+        for (qint32 worker : workers)
+            S_M4_IZLISTE(*store, worker, kYear, month);
+    EXPECT_EQ(rows(), byJob);
+}
+
 TEST_F(M4Gathering, ProgressCountsTheSlipsOfTheRange)
 {
     fixtures::RecordedJob control;
