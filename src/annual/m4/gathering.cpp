@@ -57,6 +57,37 @@ int codeNumber(QStringView code)
     return n;
 }
 
+// The same of a code's UTF-8 bytes; one not all ASCII is read as its text is.
+int codeNumber(QByteArrayView code)
+{
+    for (const char ch : code)
+        if (uchar(ch) >= 0x80)
+            return codeNumber(QString::fromUtf8(code));
+    if (code.size() != 3)
+        code = code.trimmed();
+    if (code.size() != 3)
+        return -1;
+    int n = 0;
+    for (const char ch : code) {
+        if (ch < '0' || ch > '9')
+            return -1;
+        n = n * 10 + (ch - '0');
+    }
+    return n;
+}
+
+// The item of pay code number `n` (-1: no pay code) into every sum whose codes hold it.
+void addCodeItem(SlipSums &sums, int n, const mz::Decimal &quantity, const mz::Decimal &gross)
+{
+    if (n < 0)
+        return;
+    for (const SumCodes &s : kSums)
+        if (inRanges(n, s.codes))
+            sums.*(s.sum) += s.quantity ? quantity : gross;
+    if (n >= 60 && n <= 66)
+        sums.compensation = true;
+}
+
 // The day of `dayNumber` when it lies in `year` and `month`, else `otherwise`.
 int dayIn(qint32 dayNumber, qint32 year, qint32 month, int otherwise)
 {
@@ -70,14 +101,7 @@ int dayIn(qint32 dayNumber, qint32 year, qint32 month, int otherwise)
 
 void addItem(SlipSums &sums, const QString &code, const mz::Decimal &quantity, const mz::Decimal &gross)
 {
-    const int n = codeNumber(code);
-    if (n < 0)
-        return;
-    for (const SumCodes &s : kSums)
-        if (inRanges(n, s.codes))
-            sums.*(s.sum) += s.quantity ? quantity : gross;
-    if (n >= 60 && n <= 66)
-        sums.compensation = true;
+    addCodeItem(sums, codeNumber(code), quantity, gross);
 }
 
 mz::Decimal monthContributions(const mz::Decimal &base)
@@ -104,7 +128,7 @@ const char *const kItemColumns = "\"KODA\", \"KOLICINA\", \"BRUTO\"";
 
 void addItemOf(SlipSums &sums, const mz::Rows &items, int first)
 {
-    addItem(sums, items.text(first), items.amount(first + 1), items.amount(first + 2));
+    addCodeItem(sums, codeNumber(items.utf8(first)), items.amount(first + 1), items.amount(first + 2));
 }
 
 // One month's figures, as they open a worker's row of the year (M4) and as the month's

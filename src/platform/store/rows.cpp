@@ -83,7 +83,7 @@ bool Rows::next()
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW)
         return true;
-    sqlite3_reset(statement_);   // the read lock let go
+    sqlite3_reset(statement_); // the read lock let go
     if (rc == SQLITE_DONE)
         return false;
     failed(sqlite3_db_handle(statement_), rc, "branje");
@@ -95,6 +95,12 @@ QString Rows::text(int column) const
 {
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
     return t ? QString::fromUtf8(t, sqlite3_column_bytes(statement_, column)) : QString();
+}
+
+QByteArrayView Rows::utf8(int column) const
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+    return t ? QByteArrayView(t, sqlite3_column_bytes(statement_, column)) : QByteArrayView();
 }
 
 } // namespace mz

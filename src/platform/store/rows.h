@@ -9,6 +9,7 @@
 #include "platform/core/decimal.h"
 #include "platform/store/store.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 
@@ -35,6 +36,9 @@ public:
     qint64 integer(int column) const;
     Decimal amount(int column, int places = 2) const { return Decimal::fromUnits(integer(column), places); }
     QString text(int column) const;
+    // A text column's UTF-8 bytes as stored, valid until the rows move on (a short code
+    // of many rows read without making a QString of each).
+    QByteArrayView utf8(int column) const;
 
 private:
     void bind(const QVariantList &binds);
