@@ -151,7 +151,8 @@ protected:
 
     // June's deductions and transfers, which the fixture's sheet does not produce: worker
     // 1's union dues, municipal and local-community self-contributions, worker 4's loan
-    // instalment, each with its per-code total, and every slip's net pay to its bank.
+    // instalment, each with its per-code total, and every slip's net pay to its bank (its
+    // total, which the run made, in place of the run's).
     void addDeductions()
     {
         struct Deduction {
@@ -186,6 +187,9 @@ protected:
             z.KODA = i.KODA;
             z.SIFRA = d.recipient;
             z.NAZIV = typed(QStringLiteral("Sindikat delavcev lesne industrije"), 50);
+            PLACAZBIR made = z;
+            if (store->fetch(PLACAZBIR::KEY_LETOMESECKODASIFRA, made))
+                store->remove(made);
             store->add(z);
         }
         // the union's name at the length it keeps, as its listings print it

@@ -425,13 +425,13 @@ TEST_F(TransferredJune, TheVoucherFieldByField)
         EXPECT_EQ(p.DATUMVPISA2, QDate(2012, 7, 6));
     }
     // id, account, debit, credit, cost place: the gross split over cost places 0, 1 and
-    // 2, line 060 of no amount left out, debit and credit equal.
+    // 2, line 060 of no amount left out, the income tax withheld, debit and credit equal.
     EXPECT_EQ(lines, (QStringList{"1 4700 1000.00 0.00 0", "2 4700 2000.00 0.00 1", "3 4700 1000.00 0.00 2",
-                                  "4 2500 0.00 4000.00 0", "5 2500 4000.00 0.00 0", "6 2510 0.00 3116.00 0",
+                                  "4 2500 0.00 4000.00 0", "5 2500 4000.00 0.00 0", "6 2510 0.00 2562.16 0",
                                   "7 2531 0.00 254.40 0", "8 2532 0.00 620.00 0", "9 2533 0.00 5.60 0",
-                                  "10 2534 0.00 4.00 0", "11 4750 644.00 0.00 0", "12 2621 0.00 262.40 0",
-                                  "13 2622 0.00 354.00 0", "14 2623 0.00 2.40 0", "15 2624 0.00 4.00 0",
-                                  "16 2625 0.00 21.20 0"}));
+                                  "10 2534 0.00 4.00 0", "11 2540 0.00 553.84 0", "12 4750 644.00 0.00 0",
+                                  "13 2621 0.00 262.40 0", "14 2622 0.00 354.00 0", "15 2623 0.00 2.40 0",
+                                  "16 2624 0.00 4.00 0", "17 2625 0.00 21.20 0"}));
     EXPECT_EQ(r.lines, lines.size());
 }
 

@@ -285,8 +285,8 @@ TEST_F(LabourCosts, FixtureMonthAfterThePaySlipRun)
     // BOD, overtime, wage compensation, personal performance, reimbursements, holiday
     // allowance, jubilee, solidarity, severance, other; employer's gross, net; DE pension, health, parental,
     // employment; ZA pension, health, parental, employment.
-    // The fixture's slips: 1,000.00 of work each (code 001), no net stored on them.
-    const QString each = QStringLiteral("1000.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 1000.00 0.00 "
+    // The fixture's slips: 1,000.00 of work each (code 001), a net of 640.54.
+    const QString each = QStringLiteral("1000.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 1000.00 640.54 "
                                         "88.50 65.60 1.00 0.60 155.00 63.60 1.00 1.40");
     EXPECT_EQ(golden, (QStringList{"1 " + each, "2 " + each, "3 " + each, "4 " + each}))
         << golden.join(u'\n').toStdString();

@@ -168,10 +168,19 @@ void PaidMonthTest::theSheetAsksBeforeARowIsChanged()
     Context ctx(s);
     QPointer<payroll::ui::T_ObracunVudar> w = new payroll::ui::T_ObracunVudar(ctx);
     {
-        MessageRecorder yes([](const Message &) { return YesButton; });   // whatever the list asks as it opens
+        // The month as its calculation left it: the list opens asking nothing, every
+        // row with its net, none named in red.
+        MessageRecorder none;
         QVERIFY(w->open());
+        QVERIFY2(none.messages().isEmpty(), qPrintable(none.messages().value(0).text));
     }
-    QVERIFY(w->list()->model().rowCount() > 0);
+    QVERIFY(w->periodLabel()->text().contains(QStringLiteral("Podatki za 06/2012 so izračunani.")));
+    mz::list::ListModel &m = w->list()->model();
+    QCOMPARE(m.rowCount(), 4);
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QCOMPARE(m.data(m.index(r, 4)).toString(), QStringLiteral("640,54"));
+        QVERIFY(!m.data(m.index(r, 1), Qt::BackgroundRole).isValid());
+    }
     w->list()->setCurrentRow(0);
 
     // No: the form does not open, the row stays.

@@ -191,9 +191,9 @@ void PayslipWindowTest::aRunCountsTheSheetAndClosesAfterTheCommit()
         [&](W_Izdelava_Vudar &window) { counter = window.local().STEVEC; });
     QCOMPARE(run.jobs, 1);
     QCOMPARE(int(run.result.outcome), int(JobResult::Done));
-    QCOMPARE(run.progress, QString("5 / 5")); // every row of the sheet, the inactive worker's too
-    QCOMPARE(counter, 5);
-    QCOMPARE(run.barMaximum, 5);
+    QCOMPARE(run.progress, QString("4 / 4")); // every row of the sheet
+    QCOMPARE(counter, 4);
+    QCOMPARE(run.barMaximum, 4);
     QCOMPARE(run.messages.size(), 1);
     QCOMPARE(run.messages[0].caption, payslips::doneCaption());
     QCOMPARE(run.messages[0].text, payslips::doneText());
