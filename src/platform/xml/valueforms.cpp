@@ -4,6 +4,43 @@
 
 namespace mz::xml {
 
+int amountChars(const Decimal &v, int width, char (&out)[kAmountChars])
+{
+    int64_t units;
+    try {
+        units = v.toUnits(2);
+    } catch (const DecimalOverflow &) {
+        return -1;
+    }
+    char *const end = out + kAmountChars;
+    char *p = end;
+    uint64_t u = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
+    // The digits two at a time, from the right.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    const auto pair = [&](uint64_t two) {
+        *--p = kPairs[2 * two + 1];
+        *--p = kPairs[2 * two];
+    };
+    pair(u % 100);
+    u /= 100;
+    *--p = '.';
+    while (u >= 100) {
+        pair(u % 100);
+        u /= 100;
+    }
+    if (u >= 10)
+        pair(u);
+    else
+        *--p = char('0' + u);
+    if (units < 0)
+        *--p = '-';
+    while (end - p < width && p > out)
+        *--p = ' ';
+    return int(end - p);
+}
+
 namespace {
 
 // Two places, half away from zero, right-justified to `width`: written from the value's
@@ -11,27 +48,11 @@ namespace {
 // way through its text.
 QString amountText(const Decimal &v, int width)
 {
-    int64_t units;
-    try {
-        units = v.toUnits(2);
-    } catch (const DecimalOverflow &) {
+    char text[kAmountChars];
+    const int n = amountChars(v, width, text);
+    if (n < 0)
         return v.roundPlaces(2).toString(2).rightJustified(width, QLatin1Char(' '));
-    }
-    char16_t text[32];
-    char16_t *end = text + 32, *p = end;
-    uint64_t u = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
-    for (int digit = 0; digit < 2; ++digit, u /= 10)
-        *--p = char16_t(u'0' + u % 10);
-    *--p = u'.';
-    do {
-        *--p = char16_t(u'0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (units < 0)
-        *--p = u'-';
-    while (end - p < width)
-        *--p = u' ';
-    return QString(reinterpret_cast<const QChar *>(p), end - p);
+    return QString::fromLatin1(text + kAmountChars - n, n);
 }
 
 } // namespace
@@ -79,6 +100,24 @@ QString clipped(const QString &s) { return rightTrimmed(s); }
 
 QString utf8(const QString &s) { return rightTrimmed(s); }
 
-QString upperUtf8(const QString &s) { return rightTrimmed(s.toUpper()); }
+QString upperUtf8(const QString &s)
+{
+    // A text of ASCII alone (most names) is upper-cased by hand, a-z to A-Z, as toUpper()
+    // does there, in one pass with its trailing blanks left off.
+    const QChar *c = s.constData();
+    qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (c[i].unicode() >= 0x80)
+            return rightTrimmed(s.toUpper());
+    while (n > 0 && (c[n - 1] == QLatin1Char(' ') || c[n - 1] == QLatin1Char('\t')))
+        --n;
+    QString up(n, Qt::Uninitialized);
+    QChar *u = up.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = c[i].unicode();
+        u[i] = QChar(ch >= u'a' && ch <= u'z' ? char16_t(ch - (u'a' - u'A')) : ch);
+    }
+    return up;
+}
 
 } // namespace mz::xml

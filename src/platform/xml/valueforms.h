@@ -14,6 +14,11 @@ namespace mz::xml {
 QString amount(const Decimal &v);
 // The same, right-aligned in 14 characters: "       1234.50" (a wider value is not cut).
 QString amount14(const Decimal &v);
+// The text of amount() (width 0) or amount14() (width 14) written at the end of `out`,
+// for a writer that puts it straight into its document; its length, or -1 for a value
+// whose cents do not fit 64 bits (amount() gives its text then).
+constexpr int kAmountChars = 32;
+int amountChars(const Decimal &v, int width, char (&out)[kAmountChars]);
 // Right-aligned in 5 characters: "    3", "   -3".
 QString count5(qint64 v);
 QString signed5(qint64 v);

@@ -3,6 +3,7 @@
 #include "platform/core/safefile.h"
 #include "platform/core/controlcharacters.h"
 #include "platform/xml/schema.h"
+#include "platform/xml/valueforms.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +12,31 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 
 namespace mz::xml {
 
 namespace {
+
+// The bytes of printable ASCII that text goes out as they are: no control character
+// (refused), none that markup gives a meaning to (escaped), nothing beyond ASCII (its
+// checks are the QString call's).
+constexpr auto kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int b = 0x20; b < 0x7F; ++b)
+        plain[size_t(b)] = b != '<' && b != '>' && b != '&' && b != '"';
+    return plain;
+}();
+
+bool plainAscii(std::string_view s)
+{
+    for (const char ch : s)
+        if (!kPlainBytes[static_cast<unsigned char>(ch)])
+            return false;
+    return true;
+}
 
 // The document's bytes gathered in one buffer allocated once and handed to the safe
 // file a chunk at a time: the document goes to the disk as it is built and is never
@@ -88,6 +108,10 @@ public:
             char *p = reserve(size_t(stop - c) * kWidest);
             for (; c < stop; ++c) {
                 const char16_t u = c->unicode();
+                if (u < 0x80 && kPlainBytes[u]) {   // the most of any text, as it is in every mode
+                    *p++ = char(u);
+                    continue;
+                }
                 if (u < 0x80) {
                     if (escape == Escape::None) {
                         *p++ = char(u);
@@ -138,8 +162,9 @@ public:
         }
     }
 
-private:
     static constexpr size_t kChunk = 256 * 1024;
+
+private:
     mz::SafeFile &file_;
     std::unique_ptr<char[]> chunk_;
     size_t used_ = 0;
@@ -310,6 +335,68 @@ void XmlWriter::addElement(const QString &name, const QString &value)
     out.put('>');
     if (s_->open.isEmpty())
         s_->rootClosed = true;
+}
+
+void XmlWriter::addElementUtf8(std::string_view name, std::string_view value)
+{
+    if (!plainAscii(value)) {
+        addElement(QString::fromLatin1(name.data(), qsizetype(name.size())),
+                   QString::fromUtf8(value.data(), qsizetype(value.size())));
+        return;
+    }
+    addPlainElement(name, value);
+}
+
+void XmlWriter::addPlainElement(std::string_view name, std::string_view value)
+{
+    require(s_ != nullptr, "XML: no file is open");
+    require(!s_->pending, "XML: an element was begun and not completed");
+    require(!s_->rootClosed, "XML: the document's root is already closed");
+    require(!name.empty(), "XML: an element needs a name");
+    s_->enter();
+    Output &out = s_->out;
+    // The line end, the indent, "<name>", the value and "</name>", in one piece.
+    const size_t indent = 2 * size_t(s_->open.size());
+    const size_t n = 1 + indent + 2 * name.size() + value.size() + 5;
+    if (n <= Output::kChunk) {
+        char *p = out.reserve(n);
+        *p++ = '\n';
+        std::memset(p, ' ', indent);
+        p += indent;
+        *p++ = '<';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '>';
+        p = std::copy(value.begin(), value.end(), p);
+        *p++ = '<';
+        *p++ = '/';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '>';
+        out.advance(p);
+    } else {
+        out.newLine(s_->open.size());
+        out.put('<');
+        out.put(name.data(), name.size());
+        out.put('>');
+        out.put(value.data(), value.size());
+        out.put("</", 2);
+        out.put(name.data(), name.size());
+        out.put('>');
+    }
+    if (s_->open.isEmpty())
+        s_->rootClosed = true;
+}
+
+void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int width)
+{
+    char text[kAmountChars];
+    const int n = amountChars(amount, width, text);
+    if (n < 0) {   // beyond 64 bits of cents: the long way
+        addElement(QString::fromLatin1(name.data(), qsizetype(name.size())),
+                   mz::xml::amount(amount).rightJustified(width, QLatin1Char(' ')));
+        return;
+    }
+    // Digits, a point, a sign and blanks: plain by their making.
+    addPlainElement(name, std::string_view(text + kAmountChars - n, size_t(n)));
 }
 
 void XmlWriter::closeParent()

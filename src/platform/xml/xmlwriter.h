@@ -19,12 +19,15 @@
 // synced and renamed over the target, every write checked. A writer destroyed or
 // discarded before that leaves the target as it was and no temporary file.
 
+#include "platform/core/decimal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 namespace mz::xml {
 
@@ -65,6 +68,14 @@ public:
     void addParent(int flag = 0);
     // Throws XmlTextRefused for a value with a control character.
     void addElement(const QString &name, const QString &value);
+    // The same for a writer of many elements: `name` an ASCII literal, `value` UTF-8 as it
+    // goes out. A value of printable ASCII is copied into the document as it is (escaped
+    // as above); any other takes the way of the QString call, its checks and message
+    // alike, so the file and the refusals are the same whichever call wrote it.
+    void addElementUtf8(std::string_view name, std::string_view value);
+    // A text element holding the amount as amount() writes it (valueforms.h),
+    // right-aligned in `width` (14: as amount14()), its digits made straight in the document.
+    void addAmount(std::string_view name, const mz::Decimal &amount, int width);
     // Whose data the elements written next are ("delavca Novak Janez (12)"), named when
     // a text is refused; empty for the document's own.
     void setSubject(const QString &whose)
@@ -115,6 +126,8 @@ private:
     void flushPending(bool empty);
     int fail(int code, const QString &text);
     void refuseControlCharacters(const QString &name, const QString &value) const;
+    // A text element whose value is printable ASCII with nothing to escape.
+    void addPlainElement(std::string_view name, std::string_view value);
     std::unique_ptr<State> s_;
     int errorCode_ = 0;
     QString errorText_;

@@ -178,11 +178,20 @@ QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek
 
 QString nameFirstWordLast(const QString &name)
 {
-    const QString stored = x::text(name, 60);      // the field with its blanks
-    qsizetype p = stored.indexOf(QLatin1Char(' '));
-    if (p < 0)
-        p = stored.size();
-    return x::text(stored.mid(p + 1, 20), 20) + QLatin1Char(' ') + stored.left(p);
+    // The field with its blanks: 60 characters, a longer name cut there.
+    constexpr qsizetype kField = 60, kRest = 20;
+    QChar stored[kField];
+    const qsizetype given = std::min(name.size(), kField);
+    std::copy_n(name.constData(), given, stored);
+    std::fill(stored + given, stored + kField, QLatin1Char(' '));
+    const qsizetype p = std::find(stored, stored + kField, QLatin1Char(' ')) - stored;
+    // Up to 20 characters after the first blank, filled with blanks to 20, a blank, the first word.
+    QString out(kRest + 1 + p, QLatin1Char(' '));
+    QChar *o = out.data();
+    const qsizetype after = std::min(p + 1, kField);
+    std::copy_n(stored + after, std::min(kField - after, kRest), o);
+    std::copy_n(stored, p, o + kRest + 1);
+    return out;
 }
 
 Rek1File::Rek1File(qint32 year, quint8 month) : year_(year), month_(month) {}

@@ -116,8 +116,8 @@ void writeIncome(x::XmlWriter &xml, const char *type, const Decimal &amount)
 {
     xml.createParent(QStringLiteral("podo:IncomeTax"));
     xml.addParent();
-    xml.addElement(QStringLiteral("podo:A051"), QString::fromLatin1(type));
-    xml.addElement(QStringLiteral("podo:A052"), x::amount14(amount));
+    xml.addElementUtf8("podo:A051", type);
+    xml.addAmount("podo:A052", amount, 14);
     xml.closeParent();
 }
 
@@ -125,8 +125,8 @@ void writeBase(x::XmlWriter &xml, const char *kind, const Decimal &base)
 {
     xml.createParent(QStringLiteral("podo:Contributions"));
     xml.addParent();
-    xml.addElement(QStringLiteral("podo:A061"), QString::fromLatin1(kind));
-    xml.addElement(QStringLiteral("podo:A062"), x::amount14(base));
+    xml.addElementUtf8("podo:A061", kind);
+    xml.addAmount("podo:A062", base, 14);
     xml.closeParent();
 }
 
@@ -150,16 +150,13 @@ void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
                        x::text(del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length));
     xml.addElement(QStringLiteral("podo:A003"), x::upperUtf8(nameFirstWordLast(del.IME)));
     if (del.BREZSPLOSNEOLAJSAVE == 0) {
-        xml.addElement(QStringLiteral("podo:A004"), QStringLiteral("R"));
+        xml.addElementUtf8("podo:A004", "R");
     } else {
-        xml.addElement(QStringLiteral("podo:A004"), QStringLiteral("N"));
+        xml.addElementUtf8("podo:A004", "N");
         xml.addElement(QStringLiteral("podo:A004a"), x::country3(del.SIFRADRZAVA));
     }
-    static const QString kNo[] = {QStringLiteral("podo:A005"), QStringLiteral("podo:A011"), QStringLiteral("podo:A012"),
-                                  QStringLiteral("podo:A013"), QStringLiteral("podo:A014"), QStringLiteral("podo:A015"),
-                                  QStringLiteral("podo:A016")};
-    for (const QString &e : kNo)
-        xml.addElement(e, QStringLiteral("false"));
+    for (const char *e : {"podo:A005", "podo:A011", "podo:A012", "podo:A013", "podo:A014", "podo:A015", "podo:A016"})
+        xml.addElementUtf8(e, "false");
 }
 
 // The contribution amounts of a pay slip: one element per contribution of the items,
@@ -181,19 +178,7 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
     for (size_t i = 0; i < lines.size(); ++i)
         formLine[i] = form.formLine(lines[i].SIFRA, lines[i].TIP);
 
-    // The elements' names, made once.
-    struct Names {
-        QString rate, calculated, paid;
-    };
-    auto namesOf = [](std::span<const ItemElement> list) {
-        std::vector<Names> names;
-        for (const ItemElement &e : list)
-            names.push_back({QString::fromLatin1(e.rate), QString::fromLatin1(e.calculated), QString::fromLatin1(e.paid)});
-        return names;
-    };
-    static const std::vector<Names> employeeNames = namesOf(kEmployeeElements), employerNames = namesOf(kEmployerElements);
-
-    auto elements = [&](std::span<const ItemElement> list, const std::vector<Names> &names) {
+    auto elements = [&](std::span<const ItemElement> list) {
         Decimal sum;
         for (size_t k = 0; k < list.size(); ++k) {
             const ItemElement &e = list[k];
@@ -209,20 +194,19 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
             }
             if (!any)
                 continue;
-            c.xml.addElement(names[k].rate, x::amount14(rate));
-            const QString amountText = x::amount14(amount);
-            c.xml.addElement(names[k].calculated, amountText);
-            c.xml.addElement(names[k].paid, amountText);
+            c.xml.addAmount(e.rate, rate, 14);
+            c.xml.addAmount(e.calculated, amount, 14);
+            c.xml.addAmount(e.paid, amount, 14);
             sum += amount;
         }
         return sum;
     };
-    const QString employees = x::amount14(elements(kEmployeeElements, employeeNames));
-    c.xml.addElement(QStringLiteral("podo:A075O"), employees);
-    c.xml.addElement(QStringLiteral("podo:A075P"), employees);
-    const QString employers = x::amount14(elements(kEmployerElements, employerNames));
-    c.xml.addElement(QStringLiteral("podo:A086O"), employers);
-    c.xml.addElement(QStringLiteral("podo:A086P"), employers);
+    const Decimal employees = elements(kEmployeeElements);
+    c.xml.addAmount("podo:A075O", employees, 14);
+    c.xml.addAmount("podo:A075P", employees, 14);
+    const Decimal employers = elements(kEmployerElements);
+    c.xml.addAmount("podo:A086O", employers, 14);
+    c.xml.addAmount("podo:A086P", employers, 14);
 }
 
 void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, RecipientRows &rows)
@@ -248,9 +232,8 @@ void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, Reci
 
     writeContributionAmounts(c, lis, rows);
 
-    const QString tax = x::amount14(lis.DOHODNINA);
-    c.xml.addElement(QStringLiteral("podo:A091O"), tax);
-    c.xml.addElement(QStringLiteral("podo:A091P"), tax);
+    c.xml.addAmount("podo:A091O", lis.DOHODNINA, 14);
+    c.xml.addAmount("podo:A091P", lis.DOHODNINA, 14);
 }
 
 void writeManagementItem(ExportContext &c, const DRUGIPREJEMKI &dru)
@@ -259,8 +242,8 @@ void writeManagementItem(ExportContext &c, const DRUGIPREJEMKI &dru)
         writeIncome(c.xml, "1109", dru.DAVCNAOSNOVA);
         writeBase(c.xml, "P04", dru.DAVCNAOSNOVA);
     }
-    c.xml.addElement(QStringLiteral("podo:A091O"), x::amount14(dru.DAVEKSPLOSNO));
-    c.xml.addElement(QStringLiteral("podo:A091P"), x::amount14(dru.DAVEKSPLOSNO));
+    c.xml.addAmount("podo:A091O", dru.DAVEKSPLOSNO, 14);
+    c.xml.addAmount("podo:A091P", dru.DAVEKSPLOSNO, 14);
 }
 
 } // namespace

@@ -51,6 +51,8 @@ TEST(ValueForms, EachFormAsTheFilesWantIt)
         {x::utf8(QStringLiteral("Janez Žnidar   ")), "Janez Žnidar"},
         {x::upperUtf8(QStringLiteral("čšž d.o.o.")), "ČŠŽ D.O.O."},
         {x::upperUtf8(QStringLiteral("ćđ ")), "ĆĐ"},
+        {x::upperUtf8(QStringLiteral("novak-janez `az{}@[` 09 \t ")), "NOVAK-JANEZ `AZ{}@[` 09"},   // ASCII alone
+        {x::upperUtf8(QStringLiteral("   ")), ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.got, QString::fromUtf8(c.want));

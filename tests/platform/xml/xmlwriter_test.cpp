@@ -3,6 +3,7 @@
 
 #include "fixtures/files.h"
 #include "platform/xml/schema.h"
+#include "platform/xml/valueforms.h"
 #include "platform/xml/xmlwriter.h"
 
 #include <QBuffer>
@@ -11,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamWriter>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
 
 using mz::xml::XmlWriter;
 using mz::xml::XmlTextRefused;
@@ -207,6 +211,52 @@ TEST(XmlWriter, AControlCharacterInATextIsRefusedNamingTheElementAndWhoseItIs)
                 EXPECT_EQ(readAll(path), QByteArray("old"));
                 EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
             }
+}
+
+TEST(XmlWriter, TheUtf8AndAmountCallsWriteWhatTheQStringCallWrites)
+{
+    // The calls of the writers of many elements against addElement with QStrings: the same
+    // bytes at every depth, escaping and non-ASCII included, and the same refusal.
+    const auto document = [](const std::function<void(XmlWriter &)> &elements) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.xml");
+        XmlWriter w;
+        EXPECT_EQ(w.createXmlFile(path), 0);
+        w.createParent("R");
+        w.addParent();
+        w.createParent("podo:Item");
+        w.addParent();
+        w.setSubject(QStringLiteral("delavca Novak Janez (12)"));
+        QString refused;
+        try {
+            elements(w);
+            EXPECT_EQ(w.closeXmlFile(), 0);
+        } catch (const XmlTextRefused &e) {
+            refused = QString::fromUtf8(e.what());
+            w.discard();
+        }
+        return refused.isEmpty() ? readAll(path) : refused.toUtf8();
+    };
+    const char *texts[] = {"false", "", "  25.620    ", "A & B <x> \"q\"", "čšž d.o.o.", "Novak\tJanez", "Novak\x1b",
+                           "Novak\xc2\x85", "x\x7fy"};
+    for (const char *t : texts)
+        EXPECT_EQ(document([&](XmlWriter &w) { w.addElementUtf8("podo:A051", t); }),
+                  document([&](XmlWriter &w) { w.addElement("podo:A051", QString::fromUtf8(t)); }))
+            << t;
+    using mz::Decimal;
+    const Decimal amounts[] = {Decimal(0), Decimal::fromUnits(5, 2), Decimal::fromUnits(-5, 2),
+                               Decimal::fromUnits(123456789, 2), Decimal::fromUnits(-99, 2),
+                               Decimal::fromUnits(22105, 3), Decimal::fromUnits(-22105, 3),
+                               Decimal::fromUnits(999999999999999999, 2), Decimal::fromUnits(100, 2),
+                               Decimal::fromUnits(1000, 2), Decimal::fromUnits(std::numeric_limits<int64_t>::max(), 0)};
+    for (const Decimal &a : amounts)
+        for (const int width : {0, 14}) {
+            EXPECT_EQ(document([&](XmlWriter &w) { w.addAmount("podo:A052", a, width); }),
+                      document([&](XmlWriter &w) {
+                          w.addElement("podo:A052", width == 14 ? mz::xml::amount14(a) : mz::xml::amount(a));
+                      }))
+                << a.toString(3).toStdString() << " " << width;
+        }
 }
 
 TEST(XmlWriter, ASurrogateWithoutItsPairIsWrittenAsTheReplacementCharacter)
