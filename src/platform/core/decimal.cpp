@@ -107,6 +107,40 @@ constexpr auto kTens = [] {
     return t;
 }();
 
+// 5^n for n in 0..19 with their inverses modulo 2^128 and the largest multiple's
+// quotient: m is a multiple of 5^n exactly when m * inverse (modulo 2^128) is at most
+// `most`, and that product is then m / 5^n (Granlund and Montgomery, "Division by
+// invariant integers using multiplication", 1994). Three multiplications where a
+// division would take several times as long.
+struct OddDivisor {
+    U128 inverse = 0;
+    U128 most = 0;
+};
+constexpr auto kFives = [] {
+    std::array<OddDivisor, 20> t{};
+    U128 p = 1;
+    for (size_t n = 0; n < t.size(); ++n, p *= 5) {
+        U128 x = p;   // right in its lowest 3 bits; each step doubles them
+        for (int i = 0; i < 7; ++i)
+            x *= 2 - p * x;
+        t[n] = {x, ~U128(0) / p};
+    }
+    return t;
+}();
+
+// mag / 10^n into *q when mag is a multiple of 10^n (n <= 19); false when it is not.
+bool exactTens(U128 mag, int n, U128 *q)
+{
+    // 10^n = 2^n * 5^n: the low n bits first, which most other values fail at once.
+    if ((uint64_t(mag) & ((uint64_t(1) << n) - 1)) != 0)
+        return false;
+    const U128 m = (mag >> n) * kFives[size_t(n)].inverse;
+    if (m > kFives[size_t(n)].most)
+        return false;
+    *q = m;
+    return true;
+}
+
 // The reciprocal of d (> 0): a power of ten's from the table (each has a bit length of
 // its own), any other from a small cache of the thread's latest divisors (the month's
 // hours, 12, a rate).
@@ -390,7 +424,11 @@ Decimal Decimal::fromUnits(int64_t units, int places)
 int64_t Decimal::toUnits(int places) const
 {
     if (places >= 0 && places <= kPlaces) {
-        const U128 q = roundedQuotient(raw_, kTens[size_t(kPlaces - places)]);
+        // A value with no more places than asked for (every amount written back) is a
+        // multiple of the unit: its count is the exact quotient.
+        U128 q;
+        if (!exactTens(magnitude(raw_), kPlaces - places, &q))
+            q = roundedQuotient(raw_, kTens[size_t(kPlaces - places)]);
         if (q > U128(std::numeric_limits<int64_t>::max()) + (raw_ < 0 ? 1 : 0))
             overflow("toUnits");
         return raw_ < 0 ? int64_t(U128(0) - q) : int64_t(q);
@@ -543,7 +581,13 @@ Decimal Decimal::round(const Decimal &step) const
 Decimal Decimal::roundPlaces(int places) const
 {
     if (places >= kPlaces || (raw_ == 0 && places >= 0)) return *this;
-    if (places >= 0) return fromRaw(roundToTen(raw_, kPlaces - places));
+    if (places >= 0) {
+        // Most values stored into a field have no more places than it keeps already.
+        U128 q;
+        if (exactTens(magnitude(raw_), kPlaces - places, &q))
+            return *this;
+        return fromRaw(roundToTen(raw_, kPlaces - places));
+    }
     return fromRaw(roundToStep(raw_, unitOfPlaces(places)));
 }
 
@@ -584,11 +628,10 @@ namespace {
 uint64_t wholeCount(U128 mag)
 {
     // A whole count is a multiple of 10^18, and so of 2^18: most amounts fail that at once.
-    if (mag < kScale || (uint64_t(mag) & ((uint64_t(1) << Decimal::kPlaces) - 1)) != 0)
+    U128 k;
+    if (mag < kScale || !exactTens(mag, Decimal::kPlaces, &k))
         return 0;
-    uint64_t rem;
-    const U128 k = divSmallMagnitude(mag, kTens[Decimal::kPlaces], &rem);
-    return rem == 0 && k <= U128(std::numeric_limits<uint64_t>::max()) ? uint64_t(k) : 0;
+    return k <= U128(std::numeric_limits<uint64_t>::max()) ? uint64_t(k) : 0;
 }
 
 // m when |v| is exactly 1/m (0,5 -> 2, 0,01 -> 100), else 0.

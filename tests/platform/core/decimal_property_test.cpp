@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 
 namespace {
@@ -124,6 +125,43 @@ TEST(DecimalProperties, FieldAssignmentRoundsAsTheValueDoes)
         cents += e;
         ASSERT_EQ(Decimal(cents), referenceRound(referenceRound(d, 2) + e, 2)) << text(d) << " " << text(e);
         ASSERT_EQ(Decimal::fromUnits(Decimal(cents).toUnits(2), 2), Decimal(cents)) << text(d);
+    }
+}
+
+TEST(DecimalProperties, UnitsAreTheRoundedCount)
+{
+    Values values(kSeed + 4);
+    for (int i = 0; i < kTurns; ++i) {
+        const Decimal d = values.next();
+        const int places = values.pick(0, Decimal::kPlaces);
+        const Raw count = referenceRound(d, places).raw() / pow10(Decimal::kPlaces - places);
+        if (count > std::numeric_limits<std::int64_t>::max() || count < -std::numeric_limits<std::int64_t>::max())
+            continue;
+        ASSERT_EQ(d.toUnits(places), std::int64_t(count)) << text(d) << " at " << places;
+        ASSERT_EQ(Decimal::fromUnits(std::int64_t(count), places), referenceRound(d, places)) << text(d) << " at " << places;
+    }
+}
+
+TEST(DecimalProperties, WholeCountsMultiplyAndDivideOnTheRawCount)
+{
+    Values values(kSeed + 5);
+    for (int i = 0; i < kTurns; ++i) {
+        const Decimal d = values.next();
+        // a whole count (hours, days, 100) or a value with places that only looks like one
+        const int k = values.pick(1, 2000);
+        const Decimal count = values.pick(0, 3) == 0 ? Decimal(k) + Decimal::fromRaw(values.pick(1, 9)) : Decimal(k);
+        const Raw magnitude = d.raw() < 0 ? -d.raw() : d.raw();
+        if (count == Decimal(k)) {
+            ASSERT_EQ((d * count).raw(), d.raw() * k) << text(d) << " x " << k;
+            Raw quotient = magnitude / k;
+            if ((magnitude % k) * 2 >= k)
+                ++quotient;
+            ASSERT_EQ((d / count).raw(), d.raw() < 0 ? -quotient : quotient) << text(d) << " / " << k;
+        } else {
+            // off by 10^-18: the long way, still exact to the last place kept
+            ASSERT_EQ((d * count - d * Decimal(k)).raw(), (d * Decimal::fromRaw(count.raw() - Decimal(k).raw())).raw())
+                << text(d) << " x " << text(count);
+        }
     }
 }
 
