@@ -58,7 +58,8 @@ ContributionRule::ContributionRule(const PRISPEVKI &pri)
     : side(contributionSide(pri)), bearer(contributionBearer(pri)),
       bases(data::chargedBases(pri.SIFRA, QStringView(pri.TIP), pri.NEIZPLACANARAZLIKA != 0,
                                pri.NEPLACANAODSOTNOST != 0)),
-      percent(pri.PROCENT), unpaidDifferenceFlag(pri.NEIZPLACANARAZLIKA), unpaidAbsenceFlag(pri.NEPLACANAODSOTNOST)
+      percent(pri.PROCENT), percentUnits(pri.PROCENT.toUnits(3)), unpaidDifferenceFlag(pri.NEIZPLACANARAZLIKA),
+      unpaidAbsenceFlag(pri.NEPLACANAODSOTNOST)
 {
 }
 
@@ -85,7 +86,21 @@ mz::Fixed<11, 2> ContributionRule::workerAmount(const mz::Decimal &employerBase,
                                                 const mz::Decimal &unpaidDifference,
                                                 const mz::Decimal &unpaidAbsence) const
 {
-    return amount(employerBase, employeeBase, unpaidDifference, unpaidAbsence);
+    // A base in whole cents (every row's) times the rate in its thousandths is the exact
+    // amount in 10^-7, rounded once to the cent, half away from zero: the same amount as
+    // the rate of the base taken in full, in whole numbers.
+    const mz::Decimal base = chargedBase(employerBase, employeeBase, unpaidDifference, unpaidAbsence);
+    static constexpr mz::Decimal kWithinCents(1'000'000'000'000LL);
+    if (base < kWithinCents && base > -kWithinCents) {
+        const qint64 cents = base.toUnits(2);
+        qint64 product;
+        if (mz::Decimal::fromUnits(cents, 2) == base && !__builtin_mul_overflow(cents, percentUnits, &product)) {
+            const quint64 size = product < 0 ? 0 - quint64(product) : quint64(product);
+            const qint64 rounded = qint64((size + 50'000) / 100'000);
+            return mz::Decimal::fromUnits(product < 0 ? -rounded : rounded, 2);
+        }
+    }
+    return base * percent / 100;
 }
 
 mz::Decimal chargedBase(const PRISPEVKI &pri, const mz::Decimal &employerBase, const mz::Decimal &employeeBase,

@@ -44,6 +44,7 @@ struct ContributionRule {
     ContributionSide bearer;   // contributionBearer()
     data::ChargedBases bases;
     mz::Decimal percent;       // PRI:PROCENT
+    qint64 percentUnits;       // the same in thousandths of a percent, as it is kept
     quint8 unpaidDifferenceFlag, unpaidAbsenceFlag;   // PRI:NEIZPLACANARAZLIKA, PRI:NEPLACANAODSOTNOST
 
     // chargedBase(), contributionAmount() and workerContribution() of the rule's row.

@@ -80,6 +80,34 @@ TEST(ContributionRules, TheFormSaysWhatTheCodeTakesBesideThePay)
             << c.code << c.kind;
 }
 
+// A worker's line is the exact amount rounded once to the cent, half away from zero,
+// whether the base is in whole cents or has more places.
+TEST(ContributionAmount, TheWorkersLineIsTheExactAmountRoundedOnceToTheCent)
+{
+    const struct { const char *rate, *base, *line; } cases[] = {
+        {"1.000", "0.50", "0.01"},       // 0.005: a half goes up
+        {"1.000", "-0.50", "-0.01"},     // and down below zero
+        {"1.000", "0.49", "0.00"},
+        {"6.550", "1000.05", "65.50"},   // 65.503275
+        {"15.505", "1500.00", "232.58"}, // 232.575
+        {"15.505", "-1500.00", "-232.58"},
+        {"0.001", "1.00", "0.00"},
+        {"10.000", "100.055", "10.01"},  // a base with a third place: 10.0055
+        {"10.000", "-100.054", "-10.01"},
+        {"1.000", "20000000000000.00", "200000000000.00"},   // beyond any row's amount
+        {"-2.500", "100.00", "-2.50"},
+        {"0", "1000.00", "0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.rate) + " of " + c.base);
+        const PRISPEVKI pri = contribution(302, "2", c.rate);
+        const mz::Fixed<11, 2> line = payroll::workerContribution(pri, dec("0"), dec(c.base), dec("0"), dec("0"));
+        EXPECT_EQ(mz::Decimal(line), dec(c.line));
+        EXPECT_EQ(mz::Decimal(line), mz::Decimal(payroll::contributionAmount(pri, dec("0"), dec(c.base), dec("0"), dec("0")))
+                                         .roundPlaces(2));
+    }
+}
+
 TEST(SplitByPercent, NetAndContributionsRoundedEachOnItsOwn)
 {
     const struct { const char *percent, *amount, *net, *contributions; } cases[] = {
