@@ -68,7 +68,7 @@ Amount S_DAVCNALESTVICA_DAVEK(mz::Context &ctx, int year, int month, const Decim
 Decimal scaleIncomeTax(mz::Context &ctx, int year, int month, const Decimal &base, quint8 flatRate)
 {
     if (flatRate != 0 || base <= Decimal())
-        return scaleIncomeTax({}, base, flatRate);
+        return scaleIncomeTax(QList<DAVCNALESTVICA>(), base, flatRate);
     return scaleIncomeTax(incomeTaxBrackets(ctx.store(), year, month), base);
 }
 
@@ -117,6 +117,48 @@ Decimal scaleIncomeTax(const QList<DAVCNALESTVICA> &brackets, const Decimal &bas
         break;
     }
     return result;
+}
+
+IncomeTaxScale IncomeTaxScale::of(QList<DAVCNALESTVICA> brackets)
+{
+    IncomeTaxScale scale;
+    scale.brackets = std::move(brackets);
+    Decimal lower, tax;
+    for (qsizetype b = 0; b < scale.brackets.size(); ++b) {
+        const DAVCNALESTVICA &dav = scale.brackets[b];
+        if (b == 0)
+            lower = dav.ZACETNAOSNOVA;
+        scale.from.push_back(lower);
+        scale.below.push_back(tax);
+        // as scaleIncomeTax() takes a bracket the base lies above
+        tax += ((dav.KONCNAOSNOVA - lower) * dav.STOPNJA / 100).roundPlaces(2);
+        lower = dav.KONCNAOSNOVA;
+    }
+    scale.below.push_back(tax);
+    return scale;
+}
+
+Decimal scaleIncomeTax(const IncomeTaxScale &scale, const Decimal &base, quint8 flatRate)
+{
+    if (flatRate != 0)
+        return base * flatIncomeTaxPercent() / 100;
+    if (base <= Decimal())
+        return Decimal();
+    const qsizetype n = scale.brackets.size();
+    for (qsizetype b = 0; b < n; ++b) {
+        const DAVCNALESTVICA &dav = scale.brackets[b];
+        if (base <= scale.from[size_t(b)])
+            return scale.below[size_t(b)];
+        if (dav.KONCNAOSNOVA < base)
+            continue;
+        return scale.below[size_t(b)] + (base - scale.from[size_t(b)]) * dav.STOPNJA / 100;
+    }
+    return scale.below[size_t(n)];
+}
+
+Amount incomeTaxAdvance(const IncomeTaxScale &scale, const Decimal &base, quint8 flatRate)
+{
+    return Amount(scaleIncomeTax(scale, base, flatRate));
 }
 
 Amount S_DAVEKNAPLACE_ZNESEK(mz::Context &ctx, int, int, const Decimal &base)

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <vector>
 
 namespace payroll {
 
@@ -32,6 +33,17 @@ Amount incomeTaxAdvance(const QList<DAVCNALESTVICA> &brackets, const mz::Decimal
 // so that a base in one bracket is taxed at exactly that bracket's rate.
 mz::Decimal scaleIncomeTax(mz::Context &ctx, int year, int month, const mz::Decimal &base, quint8 flatRate = 0);
 mz::Decimal scaleIncomeTax(const QList<DAVCNALESTVICA> &brackets, const mz::Decimal &base, quint8 flatRate = 0);
+// The month's brackets read once for a run, with the tax of the full brackets below
+// each bracket worked out once: a worker's tax is then its own bracket's part alone.
+struct IncomeTaxScale {
+    QList<DAVCNALESTVICA> brackets;   // in key order
+    std::vector<mz::Decimal> from;    // where each bracket's taxed part starts: the first one's lower bound, then the top before it
+    std::vector<mz::Decimal> below;   // the tax in cents of the brackets before each one, and of all of them last
+    static IncomeTaxScale of(QList<DAVCNALESTVICA> brackets);
+};
+// scaleIncomeTax() and incomeTaxAdvance() over such a scale: the same tax.
+mz::Decimal scaleIncomeTax(const IncomeTaxScale &scale, const mz::Decimal &base, quint8 flatRate = 0);
+Amount incomeTaxAdvance(const IncomeTaxScale &scale, const mz::Decimal &base, quint8 flatRate = 0);
 // The flat rate in percent of a worker taxed at one ("Dohodnina pavšal").
 mz::Decimal flatIncomeTaxPercent();
 QList<DAVCNALESTVICA> incomeTaxBrackets(mz::Store &store, int year, int month);

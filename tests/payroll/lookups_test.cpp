@@ -43,16 +43,25 @@ TEST_F(Lookups, IncomeTaxOverTheMonthsBrackets)
     bracket(122006, 2, "500", "1000", "27");
     bracket(122006, 3, "1000", "99999999", "41");
     bracket(12007, 1, "0", "500", "10");
+    bracket(32007, 1, "100", "500", "10");   // a scale taxing from above zero
+    bracket(32007, 2, "500", "1000", "20");  // and ending below the base
     const struct { int year, month; const char *base; quint8 flat; const char *tax; } cases[] = {
         {2006, 12, "800", 0, "161.00"},   {2006, 12, "500", 0, "80.00"},   {2006, 12, "500.01", 0, "80.00"},
         {2006, 12, "500.05", 0, "80.01"}, {2006, 12, "1000", 0, "215.00"}, {2006, 12, "1500", 0, "420.00"},
         {2006, 12, "800", 1, "200.00"},   {2006, 12, "0", 0, "0.00"},      {2006, 12, "-5", 0, "0.00"},
         {2007, 1, "800", 0, "50.00"},     {2007, 2, "800", 0, "0.00"},  // no scale for the period
         {2006, 12, "0.03", 0, "0.00"},    // 0.0048 rounds to nothing
+        {2007, 3, "50", 0, "0.00"},       {2007, 3, "100", 0, "0.00"},     {2007, 3, "150", 0, "5.00"},
+        {2007, 3, "750", 0, "90.00"},     {2007, 3, "2000", 0, "140.00"},  // past the last top: the brackets' tax
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(Decimal(S_DAVCNALESTVICA_DAVEK(*ctx, c.year, c.month, d(c.base), c.flat)), d(c.tax))
             << c.month << "/" << c.year << " base " << c.base;
+        // the scale a run reads once
+        const IncomeTaxScale scale = IncomeTaxScale::of(incomeTaxBrackets(*store, c.year, c.month));
+        EXPECT_EQ(Decimal(incomeTaxAdvance(scale, d(c.base), c.flat)), d(c.tax))
+            << c.month << "/" << c.year << " base " << c.base << ", a run's scale";
+    }
 }
 
 TEST_F(Lookups, IncomeTaxCountsEachBracketFromThePreviousTopHoweverTheScaleIsStored)
@@ -69,10 +78,15 @@ TEST_F(Lookups, IncomeTaxCountsEachBracketFromThePreviousTopHoweverTheScaleIsSto
     const struct { const char *base, *tax; } cases[] = {
         {"1000", "193.99"}, {"691.06", "110.57"}, {"691.07", "110.58"}, {"1381.10", "296.88"},
         {"1381.11", "296.89"}};
-    for (int month : {1, 2})
-        for (const auto &c : cases)
+    for (int month : {1, 2}) {
+        const IncomeTaxScale scale = IncomeTaxScale::of(incomeTaxBrackets(*store, 2012, month));
+        for (const auto &c : cases) {
             EXPECT_EQ(Decimal(S_DAVCNALESTVICA_DAVEK(*ctx, 2012, month, d(c.base), 0)), d(c.tax))
                 << month << " base " << c.base;
+            EXPECT_EQ(scaleIncomeTax(scale, d(c.base)), scaleIncomeTax(scale.brackets, d(c.base)))
+                << month << " base " << c.base << ", a run's scale";
+        }
+    }
 }
 
 TEST_F(Lookups, PayrollTaxTakesTheFirstBracketHoldingTheBaseOnTheWholeBase)

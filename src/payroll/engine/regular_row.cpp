@@ -19,6 +19,26 @@ using mz::Fixed;
 
 namespace {
 
+// Every code number's amount and hours fields (null where the row has none), looked up
+// once: a row reaches a code's fields a hundred times.
+constexpr size_t kCodeSlots = 1000;
+struct CodeFields {
+    std::array<AmountField, kCodeSlots> amount{};
+    std::array<HoursField, kCodeSlots> hours{};
+};
+const CodeFields &codeFields()
+{
+    static const CodeFields fields = [] {
+        CodeFields f;
+        for (size_t c = 0; c < kCodeSlots; ++c) {
+            f.amount[c] = amountField(int(c));
+            f.hours[c] = hoursField(int(c));
+        }
+        return f;
+    }();
+    return fields;
+}
+
 // The working amounts of one row. amount(code) is what this run works out for a pay
 // code; amountBefore(code) and hours(code) read the row as it stood before the run,
 // which holds what the clerk entered.
@@ -63,8 +83,8 @@ private:
         }
         return amounts_[size_t(code)].amount;
     }
-    Decimal amountBefore(int code) const { return before_.*amountField(code); }
-    Decimal hours(int code) const { return before_.*hoursField(code); }
+    const RowAmount &amountBefore(int code) const { return before_.*fields_.amount[size_t(code)]; }
+    const RowHours &hours(int code) const { return before_.*fields_.hours[size_t(code)]; }
     Decimal sumAmounts(std::initializer_list<int> codes)
     {
         Decimal sum;
@@ -178,7 +198,11 @@ private:
         RowAmount OBRACUN::*sickBase[6] = {&OBRACUN::K060_OSNOVA, &OBRACUN::K061_OSNOVA, &OBRACUN::K062_OSNOVA,
                                            &OBRACUN::K063_OSNOVA, &OBRACUN::K064_OSNOVA, &OBRACUN::K065_OSNOVA};
         auto fromBase = [&](int i, const Decimal &percent) {
-            amount(60 + i) = Decimal(row_.*sickBase[i]) / monthHours_ * hours(60 + i) * fraction(percent);
+            // No hours pay nothing (a month's hours of 0 still refuse the division).
+            const Decimal sickHours = hours(60 + i);
+            amount(60 + i) = sickHours.isZero() && !monthHours_.isZero()
+                ? Decimal()
+                : Decimal(row_.*sickBase[i]) / monthHours_ * sickHours * fraction(percent);
         };
         if (amountsEntered) {
             for (int i = 0; i < 3; ++i) {
@@ -362,9 +386,9 @@ private:
         // brackets.
         Decimal taxBase = gross_ + benefitsInKind_ - employeeContributions_ - relief_;
         taxBase_ = taxBase <= Decimal() ? Decimal() : taxBase;
-        const Decimal tax = incomeTaxAdvance(rates_.incomeTaxBrackets, taxBase_, worker_.DOHODNINAPAVSAL);
+        const Decimal tax = incomeTaxAdvance(rates_.incomeTax, taxBase_, worker_.DOHODNINAPAVSAL);
         incomeTax_ = tax <= Decimal() ? Decimal() : tax;
-        const Decimal noRefund = incomeTaxAdvance(rates_.incomeTaxBrackets, taxBase_ - row_.REFUNDACIJA);
+        const Decimal noRefund = incomeTaxAdvance(rates_.incomeTax, taxBase_ - row_.REFUNDACIJA);
         row_.DOHODNINA_BREZ_REFUNDACIJE = noRefund <= Decimal() ? Decimal() : noRefund;
         row_.BOD = Decimal(row_.BOD); // already two places
     }
@@ -446,7 +470,7 @@ private:
         // Every amount worked out goes to its pay code's field.
         row_.K000 = benefitsInKind_;
         for (size_t i = 0; i < namedCount_; ++i)
-            if (RowAmount OBRACUN::*field = amountField(namedCodes_[i]))
+            if (RowAmount OBRACUN::*field = fields_.amount[size_t(namedCodes_[i])])
                 row_.*field = amounts_[size_t(namedCodes_[i])].amount;
         row_.K091 = unpaidDifference_;
         row_.K195 = taxBase_;
@@ -498,6 +522,7 @@ private:
     const std::function<void(const RowMessage &)> &notify_;
     const MonthRates &rates_;
     const Decimal *netModeGross_;   // the gross the net mode tries; none: its first guess
+    const CodeFields &fields_ = codeFields();
     OBRACUN before_;
     const Decimal monthHours_;
     const Decimal pointValue_;
@@ -556,7 +581,7 @@ MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
         rates.contributions.emplace_back(pri);
     rates.loanInstalments = loanInstalmentsByWorker(ctx.store());
     rates.earlierLeaveHours = earlierLeaveHoursByWorker(ctx.store(), year, month);
-    rates.incomeTaxBrackets = payroll::incomeTaxBrackets(ctx.store(), year, month);
+    rates.incomeTax = IncomeTaxScale::of(payroll::incomeTaxBrackets(ctx.store(), year, month));
     rates.payrollTaxBrackets = payroll::payrollTaxBrackets(ctx.store());
     return rates;
 }

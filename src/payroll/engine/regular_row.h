@@ -6,6 +6,7 @@
 #include "data/tables.h"
 #include "payroll/contributions.h"
 #include "payroll/engine/run_settings.h"
+#include "payroll/lookups.h"
 #include "platform/store/context.h"
 
 #include <QHash>
@@ -31,7 +32,7 @@ struct MonthRates {
     std::vector<ContributionRule> contributions;   // in code order
     QHash<qint32, mz::Fixed<11, 2>> loanInstalments;
     QHash<qint32, QList<mz::Decimal>> earlierLeaveHours;
-    QList<DAVCNALESTVICA> incomeTaxBrackets;   // the month's, in key order
+    IncomeTaxScale incomeTax;                  // the month's brackets
     QList<DAVEKNAPLACE> payrollTaxBrackets;    // in key order
     // Percents and route amounts that depend on one code or count of years alone, kept
     // as first looked up: the tables behind them do not change during a run.
