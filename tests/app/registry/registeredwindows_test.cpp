@@ -63,6 +63,19 @@ QStringList shownTexts(QWidget *top)
     return out;
 }
 
+// A dialog a window asks at its opening (a print destination, a question) is closed by
+// `closer` as soon as it shows, so every window can be opened in turn.
+void closeDialogsAsTheyShow(QTimer &closer)
+{
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    closer.start();
+}
+
 } // namespace
 
 class RegisteredWindowsTest : public QObject {
@@ -82,15 +95,8 @@ private slots:
         fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::fresh();
         db.users();   // an administrator signed in: the administrators' windows too
         mz::MessageRecorder messages([](const mz::Message &) { return mz::CancelButton; });
-        // a dialog a window asks at its opening (a print destination, a question) is closed
         QTimer closer;
-        closer.setInterval(20);
-        connect(&closer, &QTimer::timeout, [] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
-                    dialog->reject();
-        });
-        closer.start();
+        closeDialogsAsTheyShow(closer);
 
         int windows = 0, texts = 0;
         QStringList misread;
@@ -126,13 +132,7 @@ private slots:
         fixtures::SignedInUsers &users = db.users();
         mz::MessageRecorder messages([](const mz::Message &) { return mz::CancelButton; });
         QTimer closer;
-        closer.setInterval(20);
-        connect(&closer, &QTimer::timeout, [] {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
-                    dialog->reject();
-        });
-        closer.start();
+        closeDialogsAsTheyShow(closer);
 
         QStringList shared;
         const auto check = [&](const QString &name, QWidget *w) {
