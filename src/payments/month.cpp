@@ -26,21 +26,21 @@ Where totalsOf(const data::Period &period, const QString &code) { return period.
 const QString kNetPayCode = QStringLiteral("900");
 using payroll::kLoanCode;
 
-// What the run reads of the month's slips and their items before it writes anything,
-// in one pass over each: the slips paid out, the loan instalments paid by an order of
-// their own, and the sums of the deductions no order pays. Its rows, with the month's
-// few REK-1 lines and per-code totals, are the rows the run handles: the progress
-// counts them without a statement of its own over the slips or their items.
+// The month's slips paid out (their payout not 0), read as the run writes their orders
+// and counted by the same condition beforehand.
+Where slipsPaid(Where where = {}) { return where.ne("NAKAZILO", 0); }
+
+// What the run reads of the month's items before it writes anything, in one pass: the
+// loan instalments paid by an order of their own and the sums of the deductions no order
+// pays. Its rows, with the month's slips paid out and its few REK-1 lines and per-code
+// totals, are the rows the run handles: the progress counts them without a statement of
+// its own over the items. The slips are only counted: a month of many workers holds none
+// of them, its orders are written as the slips are read again (MonthRun::netPay).
 struct MonthSource {
-    struct Slip {
-        qint32 worker = 0;
-        Decimal payout, supplements;
-    };
     struct Loan {
         qint16 creditor = 0;
         Decimal amount;
     };
-    QList<Slip> slips;        // net pay by worker: the month's slips whose payout is not 0, by worker
     QList<Loan> loans;        // loans by item: the month's instalments not 0, in the items' order
     QList<UnpaidDeduction> unpaid;
     qint64 rows = 0;
@@ -58,15 +58,7 @@ struct MonthSource {
         if (settings.netPayByBank) {
             m.rows += store.count(PLACAZBIR::table(), totalsOf(period, kNetPayCode));
         } else {
-            mz::GroupReader<LISTA> slips(store, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO", "OSTALIDODATKI"});
-            LISTA key;
-            key.LETO = period.year;
-            key.MESEC = period.storedMonth();
-            slips.each(key, [&](const LISTA &lis) {
-                if (!lis.NAKAZILO.isZero())
-                    m.slips.append(Slip{lis.ID, lis.NAKAZILO, lis.OSTALIDODATKI});
-            });
-            m.rows += m.slips.size();
+            m.rows += store.count(LISTA::table(), slipsPaid(month));
         }
         m.rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kMunicipalLevyCode).ne("ZNESEK", 0));
         m.rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kLocalCommunityLevyCode).ne("ZNESEK", 0));
@@ -287,16 +279,21 @@ private:
             }
             return;
         }
-        // The workers read by one statement, of the few fields an order takes (a worker's
-        // row has well over a hundred); each post office read once.
+        // The slips paid out by worker, each worker read by one statement, of the few
+        // fields an order takes (a worker's row has well over a hundred); each post
+        // office read once.
+        mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, slipsPaid(), {"ID", "NAKAZILO", "OSTALIDODATKI"});
         mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, workerOrderFields());
         QHash<QString, POSTA> posts;
+        LISTA month;
+        month.LETO = in_.period.year;
+        month.MESEC = in_.period.storedMonth();
         DELAVCI key;
         DELAVCI &del = ctx_.buf<DELAVCI>();
         POSTA &pos = ctx_.buf<POSTA>();
-        for (const MonthSource::Slip &slip : std::as_const(source_.slips)) {
+        slips.each(month, [&](const LISTA &slip) {
             step();
-            key.ID = slip.worker;
+            key.ID = slip.ID;
             if (const auto found = workers.read(key); !found.empty())
                 del = found.front();
             else
@@ -309,13 +306,13 @@ private:
             } else {
                 pos = *known;
             }
-            Decimal net = slip.payout;
+            Decimal net = slip.NAKAZILO;
             if (in_.settings.supplementsApart)
-                net -= slip.supplements;
+                net -= slip.OSTALIDODATKI;
             writer_->write(OrderKind::NetPayWorker, net);
             if (in_.settings.supplementsApart)
-                writer_->write(OrderKind::Supplements, slip.supplements);
-        }
+                writer_->write(OrderKind::Supplements, slip.OSTALIDODATKI);
+        });
     }
 
     template <class Recipient>
