@@ -15,7 +15,7 @@
 // line as the source rows give them; the list's totals and every row of its first page
 // must be the source rows'.
 // Each probe goes through SQLite's C API in the same run (for the report the two take
-// turns three times and each keeps its best); "ratio" is program / probe.
+// turns five times and each keeps its best); "ratio" is program / probe.
 
 #include "size.h"
 #include "main.h"
@@ -36,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <optional>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -298,25 +297,17 @@ void CostCarrierReportOfAYear(benchmark::State &state)
         plain = bench::plainOf(writer.finish());
     }
     for (auto _ : state) {
-        // The machine is shared: the two take turns three times and each keeps its best.
         int pages = 0, rows = 0;
         std::array<sqlite3_int64, 8> sums{};
-        double ours = 1e12, limit = 1e12;
-        long peakGrowth = 0;
-        for (int round = 0; round < bench::turns(3); ++round) {
-            // the heap handed back before the first turn alone: the others are timed as they run
-            std::optional<probe::PeakGrowth> peak;
-            if (round == 0)
-                peak.emplace();
-            ours = std::min(ours, program(pdf, &pages));
-            if (round == 0)
-                peakGrowth = peak->kib();
-            QElapsedTimer t;
-            t.start();
-            probe(&rows, true, &sums);
-            bench::drawPlain(plain, plainPdf);
-            limit = std::min(limit, t.nsecsElapsed() / 1e6);
-        }
+        const probe::BestTurns best = probe::bestOfTurns(
+            bench::kPdfTurns, [&] { return program(pdf, &pages); },
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                probe(&rows, true, &sums);
+                bench::drawPlain(plain, plainPdf);
+                return t.nsecsElapsed() / 1e6;
+            });
         if (pages != int(plain.pages.size()))
             state.SkipWithError("the plain loop drew another number of pages");
         if (rows != workers * bench::kYearMonths || !sumsPrinted(plain, sums))
@@ -325,11 +316,11 @@ void CostCarrierReportOfAYear(benchmark::State &state)
         if (const std::string wrong = bench::missingRow(bench::pdfLines(pdf), expectedSlips()); !wrong.empty())
             state.SkipWithError(wrong.c_str());
         state.counters["pages"] = pages;
-        state.counters["peak_growth_KiB"] = double(peakGrowth);
+        state.counters["peak_growth_KiB"] = double(best.peakGrowthKiB);
         state.counters["probe_rows"] = rows;
-        state.counters["program_ms"] = ours;
-        state.counters["probe_ms"] = limit;
-        state.counters["ratio"] = ours / limit;
+        state.counters["program_ms"] = best.programMs;
+        state.counters["probe_ms"] = best.probeMs;
+        state.counters["ratio"] = best.programMs / best.probeMs;
     }
 }
 

@@ -6,7 +6,7 @@
 // beforehand, drawn by the plain QPdfWriter loop of bench/plain_pdf.h. Before the
 // ratio is printed, the probe's page count must equal the program's and the code
 // totals the probe summed must stand on the program's last page. Each keeps its best
-// of three alternating turns; "ratio" is program / probe. The PDF, read back, must show
+// of five alternating turns; "ratio" is program / probe. The PDF, read back, must show
 // every total's line (name, code and text, gross, contributions, advance, foreign tax)
 // and every code's total line as the source rows give them.
 
@@ -25,7 +25,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <optional>
 
 #include <algorithm>
 #include <map>
@@ -184,34 +183,30 @@ void CompanyListToPdf(benchmark::State &state)
         job->layout(writer, control);
         plain = bench::plainOf(writer.finish());
     }
-    double programMs = 0, probeMs = 0;
     int pages = 0;
     qint64 rows = 0;
     std::map<qint64, qint64> sums;
-    long peakGrowth = 0;
+    bool done = true;   // every turn printed the whole list
+    probe::BestTurns best;
     for (auto _ : state)
-        for (int round = 0; round < bench::turns(3); ++round) {
-            // the heap handed back before the first turn alone: the others are timed as they run
-            std::optional<probe::PeakGrowth> peak;
-            if (round == 0)
-                peak.emplace();
-            QElapsedTimer timer;
-            timer.start();
-            auto job = annual::incometax::companyList(year.store->path(), kListYear, printed);
-            const mz::report::RunResult result =
-                mz::report::runReport(*job, {mz::report::Destination::Pdf, programPdf});
-            const double ms = double(timer.nsecsElapsed()) / 1e6;
-            if (round == 0)
-                peakGrowth = peak->kib();
-            if (result.status != mz::report::RunResult::Status::Done || !job->error().isEmpty()) {
-                state.SkipWithError("the list was not printed");
-                return;
-            }
-            pages = result.pages;
-            const double limit = probeList(year.store->path(), plain, probePdf, &rows, &sums);
-            programMs = round == 0 ? ms : std::min(programMs, ms);
-            probeMs = round == 0 ? limit : std::min(probeMs, limit);
-        }
+        best = probe::bestOfTurns(
+            bench::kPdfTurns,
+            [&] {
+                QElapsedTimer timer;
+                timer.start();
+                auto job = annual::incometax::companyList(year.store->path(), kListYear, printed);
+                const mz::report::RunResult result =
+                    mz::report::runReport(*job, {mz::report::Destination::Pdf, programPdf});
+                const double ms = double(timer.nsecsElapsed()) / 1e6;
+                done = done && result.status == mz::report::RunResult::Status::Done && job->error().isEmpty();
+                pages = result.pages;
+                return ms;
+            },
+            [&] { return probeList(year.store->path(), plain, probePdf, &rows, &sums); });
+    if (!done) {
+        state.SkipWithError("the list was not printed");
+        return;
+    }
     if (pages != int(plain.pages.size()))
         state.SkipWithError("the plain loop drew another number of pages");
     if (rows != qint64(year.workers) * 3 || !sumsPrinted(plain, sums))
@@ -220,12 +215,12 @@ void CompanyListToPdf(benchmark::State &state)
     if (const std::string wrong = bench::missingRow(bench::pdfLines(programPdf), expectedLines(year.store->path()));
         !wrong.empty())
         state.SkipWithError(wrong.c_str());
-    state.SetIterationTime(programMs / 1000);
-    state.counters["program_ms"] = programMs;
-    state.counters["probe_ms"] = probeMs;
-    state.counters["ratio"] = programMs / probeMs;
+    state.SetIterationTime(best.programMs / 1000);
+    state.counters["program_ms"] = best.programMs;
+    state.counters["probe_ms"] = best.probeMs;
+    state.counters["ratio"] = best.programMs / best.probeMs;
     state.counters["pages"] = pages;
-    state.counters["peak_growth_KiB"] = double(peakGrowth);
+    state.counters["peak_growth_KiB"] = double(best.peakGrowthKiB);
     state.counters["pdf_MB"] = double(QFile(programPdf).size()) / (1 << 20);
 }
 BENCHMARK(CompanyListToPdf)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -7,9 +7,9 @@
 //   and each keeps its best, and their rows and sums must agree;
 // - the transfer lists of every bank for one month written to PDF, beside the same
 //   rows read by one SQLite statement and the same pages drawn by a plain QPdfWriter
-//   loop (each keeps its best of three turns).
+//   loop (each keeps its best of five alternating turns).
 // - each item listing of June printed to PDF, beside the same rows read by one SQLite
-//   statement and the same pages drawn by a plain QPdfWriter loop (best of three turns).
+//   statement and the same pages drawn by a plain QPdfWriter loop (best of five turns).
 // Each probe goes through SQLite's C API in the same run; "ratio" is program / probe.
 // Every row a listing reads must be the source's (period, worker, name, amount and the
 // recipient or the creditor and loan account); the banks' PDF, read back, must show
@@ -409,15 +409,8 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
     }
     for (auto _ : state) {
         int pages = 0, rows = 0;
-        // The machine is shared: the two take turns three times and each keeps its best.
-        const probe::PeakGrowth peak;
-        double ours = allBanksToPdf(&pages);
-        const long peakGrowth = peak.kib();
-        double limit = allBanksProbe(plain, &rows);
-        for (int round = 1; round < bench::turns(3); ++round) {
-            ours = std::min(ours, allBanksToPdf(&pages));
-            limit = std::min(limit, allBanksProbe(plain, &rows));
-        }
+        const probe::BestTurns best = probe::bestOfTurns(
+            bench::kPdfTurns, [&] { return allBanksToPdf(&pages); }, [&] { return allBanksProbe(plain, &rows); });
         if (pages != int(plain.pages.size()))
             state.SkipWithError("the plain loop drew another number of pages");
         // The PDF the program wrote, read back, against the source rows.
@@ -427,10 +420,10 @@ void AllBanksOfAMonthToPdf(benchmark::State &state)
             state.SkipWithError(wrong.c_str());
         state.counters["pages"] = pages;
         state.counters["probe_rows"] = rows;
-        state.counters["program_ms"] = ours;
-        state.counters["probe_ms"] = limit;
-        state.counters["ratio"] = ours / limit;
-        state.counters["peak_growth_KiB"] = double(peakGrowth);
+        state.counters["program_ms"] = best.programMs;
+        state.counters["probe_ms"] = best.probeMs;
+        state.counters["ratio"] = best.programMs / best.probeMs;
+        state.counters["peak_growth_KiB"] = double(best.peakGrowthKiB);
     }
 }
 
@@ -547,15 +540,9 @@ void ItemListingOfJuneToPdf(benchmark::State &state)
     };
     for (auto _ : state) {
         int pages = 0, rows = 0;
-        // The machine is shared: the two take turns three times and each keeps its best.
-        const probe::PeakGrowth peak;
-        double programMs = program(&pages);
-        const long peakGrowth = peak.kib();
-        double probeMs = itemsProbe(l, recipient, plain, plainPdf, &rows);
-        for (int round = 1; round < bench::turns(3); ++round) {
-            programMs = std::min(programMs, program(&pages));
-            probeMs = std::min(probeMs, itemsProbe(l, recipient, plain, plainPdf, &rows));
-        }
+        const probe::BestTurns best = probe::bestOfTurns(
+            bench::kPdfTurns, [&] { return program(&pages); },
+            [&] { return itemsProbe(l, recipient, plain, plainPdf, &rows); });
         const ExpectedListing expected = expectedItems(l, recipient);
         // the items among the expected lines: those with their month and year before the name
         const auto items = std::count_if(expected.items.begin(), expected.items.end(),
@@ -585,10 +572,10 @@ void ItemListingOfJuneToPdf(benchmark::State &state)
             state.SkipWithError(wrong.c_str());
         state.counters["pages"] = pages;
         state.counters["probe_rows"] = rows;
-        state.counters["program_ms"] = programMs;
-        state.counters["probe_ms"] = probeMs;
-        state.counters["ratio"] = programMs / probeMs;
-        state.counters["peak_growth_KiB"] = double(peakGrowth);
+        state.counters["program_ms"] = best.programMs;
+        state.counters["probe_ms"] = best.probeMs;
+        state.counters["ratio"] = best.programMs / best.probeMs;
+        state.counters["peak_growth_KiB"] = double(best.peakGrowthKiB);
     }
 }
 

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -509,6 +510,47 @@ inline std::string uncompared(const std::vector<TableChanges> &changes, const st
                 missed += (missed.empty() ? "" : ", ") + t.name + "." + column;
         }
     return missed.empty() ? missed : "no figure the probe works out from the source rows holds " + missed;
+}
+
+// The best times of a job that its program and its probe each do over again from the
+// same start (a report written to a file, a list read), and how much the peak resident
+// memory grew during the program's first turn.
+struct BestTurns {
+    double programMs = 0, probeMs = 0;
+    long peakGrowthKiB = 0;
+};
+
+// The program's turn (`program`, returning its milliseconds) and the probe's (`probe`,
+// the same) taken in turn `rounds` times by hand (bench::turns: once under the test
+// command), each keeping its best: the machine is shared, and a turn that writes a file
+// pays for its syncs whatever else the disk is doing then, so one turn a side says
+// little. The heap is handed back before the program's first turn, which measures the
+// memory, and again before the probe's first turn, so that each pays for its pages alike.
+// `programDone`, given, is the time of a first turn the program took already (its memory
+// measured by the caller): that turn counts as the first.
+template <class Program, class Probe>
+BestTurns bestOfTurns(int rounds, Program &&program, Probe &&probe, std::optional<double> programDone = {})
+{
+    rounds = bench::turns(rounds);
+    BestTurns best;
+    for (int round = 0; round < rounds; ++round) {
+        double ms;
+        if (round == 0 && programDone) {
+            ms = *programDone;
+        } else if (round == 0) {
+            const PeakGrowth peak;
+            ms = program();
+            best.peakGrowthKiB = peak.kib();
+        } else {
+            ms = program();
+        }
+        if (round == 0)
+            malloc_trim(0);
+        const double limit = probe();
+        best.programMs = round == 0 ? ms : std::min(best.programMs, ms);
+        best.probeMs = round == 0 ? limit : std::min(best.probeMs, limit);
+    }
+    return best;
 }
 
 // The program's run (`run`, on the store whose file is `program`) and the probe take

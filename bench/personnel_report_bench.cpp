@@ -5,7 +5,7 @@
 //   the limit: the same rows read by one query through SQLite's C API (the workers by
 //   name joined to the same code lists, their contracts and permits) and the same pages
 //   drawn by a plain QPdfWriter loop (bench/plain_pdf.h) from the pages laid out
-//   beforehand. The two take turns three times and each keeps its best; the ratio and
+//   beforehand. The two take turns five times and each keeps its best; the ratio and
 //   the peak memory growth of the program's first run are printed.
 // - StaffReportLaidOut beside SqliteSameRows: the reading and the page layout alone
 //   (pages to a sink, no PDF) beside the query alone, what the reading costs over the
@@ -318,16 +318,8 @@ void StaffReportToPdf(benchmark::State &state)
     for (auto _ : state) {
         int pages = 0;
         qint64 rows = 0;
-        probe::resetPeak();
-        const long rssBefore = probe::statusKiB("VmRSS:");
-        double a = program(&pages);
-        pdfPeakGrowthKiB = probe::statusKiB("VmHWM:") - rssBefore;
-        double b = probe(&rows);
-        // The machine is shared: the two take turns three times and each keeps its best.
-        for (int turn = 1; turn < 3; ++turn) {
-            a = std::min(a, program(&pages));
-            b = std::min(b, probe(&rows));
-        }
+        const probe::BestTurns best =
+            probe::bestOfTurns(bench::kPdfTurns, [&] { return program(&pages); }, [&] { return probe(&rows); });
         if (pages != int(plain.pages.size()))
             state.SkipWithError("the plain loop drew another number of pages");
         if (rows < kWorkers)
@@ -336,12 +328,13 @@ void StaffReportToPdf(benchmark::State &state)
         if (const std::string wrong = bench::missingRow(bench::pdfLines(ours), expectedWorkers(c.store->path()), 30);
             !wrong.empty())
             state.SkipWithError(wrong.c_str());
-        pdfProgramMs = a;
-        pdfProbeMs = b;
+        pdfProgramMs = best.programMs;
+        pdfProbeMs = best.probeMs;
+        pdfPeakGrowthKiB = best.peakGrowthKiB;
         state.counters["pages"] = pages;
-        state.counters["program_ms"] = a;
-        state.counters["probe_ms"] = b;
-        state.counters["ratio"] = a / b;
+        state.counters["program_ms"] = best.programMs;
+        state.counters["probe_ms"] = best.probeMs;
+        state.counters["ratio"] = best.programMs / best.probeMs;
         state.counters["peak_growth_KiB"] = double(pdfPeakGrowthKiB);
     }
 }

@@ -32,6 +32,11 @@ inline void keepHeap()
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }
 
+// The turns the program and the plain loop each take by hand (probe::bestOfTurns): a
+// file's syncs take what the shared disk gives them at that moment, far more unevenly
+// than the drawing, and the best of a few turns a side is what the job itself costs.
+inline constexpr int kPdfTurns = 5;
+
 using namespace mz::report;
 
 // What the plain loop draws: the pages' items in device units and in the page's order,

@@ -14,7 +14,7 @@
 // loop's milliseconds, their ratio, the pages, the process's peak resident memory during
 // the print and how much it grew above the resident size the print started from, and
 // of the program's time the part that reads and lays out the slips without drawing. The
-// program and the plain loop take turns three times (SLIPS_PDF_ROUNDS) and each keeps its
+// program and the plain loop take turns five times (SLIPS_PDF_ROUNDS) and each keeps its
 // best time: the machine is shared, and a figure taken while another job ran says little.
 // The PDF the program wrote is read back (bench/printed.h): every slip, with its name,
 // items, contributions, tax, net, loans and amount paid, must be the month's slips'.
@@ -169,7 +169,7 @@ int runSize(int slips, int rounds)
     // The peak of the first print, before the plain loop's pages are held in memory.
     probe::resetPeak();
     const long rssBefore = probe::statusKiB("VmRSS:");
-    double programMs = printSlips();
+    const double programMs = printSlips();
     const long peak = probe::statusKiB("VmHWM:");
 
     // Of the program's time: reading and laying out the slips alone, the pages dropped.
@@ -206,20 +206,16 @@ int runSize(int slips, int rounds)
         drawPlain(plain, plainPdf);
         return double(timer.nsecsElapsed()) / 1e6;
     };
-    // The machine is shared: the two take turns and each keeps its best of `rounds`.
-    double plainMs = drawPlainLoop();
-    for (int round = 1; round < rounds; ++round) {
-        programMs = std::min(programMs, printSlips());
-        plainMs = std::min(plainMs, drawPlainLoop());
-    }
+    // The first print, taken above, is the program's first turn.
+    const probe::BestTurns best = probe::bestOfTurns(rounds, printSlips, drawPlainLoop, programMs);
 
     // The PDF the program wrote, read back, against the source rows.
     if (const std::string wrong =
             bench::missingRow(bench::pdfLines(programPdf), expectedSlips(db), 100, QStringLiteral("OBRAČUN PLAČE"));
         !wrong.empty())
         std::printf("WRONG %s\n", wrong.c_str());
-    std::printf("RESULT %d %d %lld %.1f %.1f %ld %ld %lld %lld %.1f\n", slips, result.pages, plain.texts, programMs,
-                plainMs, peak, peak - rssBefore, QFile(programPdf).size() / 1024, QFile(plainPdf).size() / 1024,
+    std::printf("RESULT %d %d %lld %.1f %.1f %ld %ld %lld %lld %.1f\n", slips, result.pages, plain.texts, best.programMs,
+                best.probeMs, peak, peak - rssBefore, QFile(programPdf).size() / 1024, QFile(plainPdf).size() / 1024,
                 layoutMs);
     std::fflush(stdout);
     return 0;
@@ -278,7 +274,7 @@ int main(int argc, char **argv)
         if (const QByteArray a(argv[i]); a.startsWith("--slips="))
             return runSize(a.mid(8).toInt(), qEnvironmentVariableIntValue("SLIPS_PDF_ROUNDS") > 0
                                                  ? qEnvironmentVariableIntValue("SLIPS_PDF_ROUNDS")
-                                                 : 3);
+                                                 : bench::kPdfTurns);
     g_self = QCoreApplication::applicationFilePath();
     const int status = bench::runBenchmarks(argc, argv);
     return status;
