@@ -15,6 +15,8 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace mz::xml {
 
@@ -29,6 +31,19 @@ constexpr auto kPlainBytes = [] {
         plain[size_t(b)] = b != '<' && b != '>' && b != '&' && b != '"';
     return plain;
 }();
+
+// Blanks at `p`, `n` of them, and where they end: up to 32 by one copy of a fixed size
+// (no call), for a piece reserved with kSpare bytes to spare after what it holds.
+constexpr size_t kSpare = 32;
+inline char *blanks(char *p, size_t n)
+{
+    static constexpr char k32[kSpare + 1] = "                                ";
+    if (n <= kSpare)
+        std::memcpy(p, k32, kSpare);
+    else
+        std::memset(p, ' ', n);
+    return p + n;
+}
 
 bool plainAscii(std::string_view s)
 {
@@ -179,9 +194,13 @@ struct XmlWriter::State {
     explicit State(const QString &path) : file(path) {}
     mz::SafeFile file;
     Output out{file};
-    QList<QString> open;       // names of the open elements, outermost first
+    // The names of the open elements as they go out, outermost first, one after another
+    // (the begun element's last while it is pending): a close writes its name's bytes
+    // again without forming a text.
+    std::string names;
+    std::vector<size_t> starts;   // where each name begins in `names`
+    std::string scratch;          // a name given as a text, in its bytes
     bool pending = false;      // an element begun, its attributes being written
-    QString pendingName;
     bool startUnclosed = false;   // the innermost open element's start tag lacks its ">"
     bool rootClosed = false;
     bool ended = false;   // endDocument(): checked, not in place yet
@@ -195,14 +214,52 @@ struct XmlWriter::State {
             startUnclosed = false;
         }
     }
-    void startTag(const QString &name)
+    // Elements open (the begun one not counted).
+    qsizetype depth() const { return qsizetype(starts.size()) - (pending ? 1 : 0); }
+    // "<name" of a begun element on a line of its own, the name kept for its close.
+    void startTag(std::string_view name)
     {
         enter();
-        out.newLine(open.size());
+        out.newLine(depth());
         out.put('<');
-        out.text(name, Output::Escape::None);
+        out.put(name.data(), name.size());
+        starts.push_back(names.size());
+        names.append(name);
+        pending = true;
     }
 };
+
+namespace {
+
+// A name as Output::text() writes it without escaping: UTF-8, a surrogate without its
+// pair as U+FFFD.
+void appendName(std::string &to, QStringView name)
+{
+    const QChar *c = name.data(), *end = c + name.size();
+    for (; c < end; ++c) {
+        const char16_t u = c->unicode();
+        if (u < 0x80) {
+            to += char(u);
+        } else if (u < 0x800) {
+            to += char(0xC0 | (u >> 6));
+            to += char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && c + 1 < end && c[1].isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(u, c[1].unicode());
+            ++c;
+            to += char(0xF0 | (cp >> 18));
+            to += char(0x80 | ((cp >> 12) & 0x3F));
+            to += char(0x80 | ((cp >> 6) & 0x3F));
+            to += char(0x80 | (cp & 0x3F));
+        } else {
+            const char16_t v = QChar::isSurrogate(u) ? char16_t(0xFFFD) : u;
+            to += char(0xE0 | (v >> 12));
+            to += char(0x80 | ((v >> 6) & 0x3F));
+            to += char(0x80 | (v & 0x3F));
+        }
+    }
+}
+
+} // namespace
 
 XmlWriter::XmlWriter() = default;
 
@@ -244,20 +301,20 @@ int XmlWriter::createXmlFile(const QString &path, const QString &version, const 
 
 bool XmlWriter::isOpen() const { return s_ != nullptr; }
 
-int XmlWriter::depth() const { return s_ ? int(s_->open.size()) : 0; }
+int XmlWriter::depth() const { return s_ ? int(s_->depth()) : 0; }
 
 void XmlWriter::flushPending(bool empty)
 {
+    s_->pending = false;
     if (empty) {
         s_->out.put("/>", 2);
-        if (s_->open.isEmpty())
+        s_->names.resize(s_->starts.back());
+        s_->starts.pop_back();
+        if (s_->starts.empty())
             s_->rootClosed = true;
     } else {
         s_->startUnclosed = true;   // ">", or "/>" when nothing goes into it
-        s_->open.append(s_->pendingName);
     }
-    s_->pending = false;
-    s_->pendingName.clear();
 }
 
 namespace {
@@ -274,9 +331,19 @@ void XmlWriter::createParent(const QString &name)
     require(!s_->pending, "XML: an element was begun and not completed");
     require(!s_->rootClosed, "XML: the document's root is already closed");
     require(!name.isEmpty(), "XML: an element needs a name");
+    std::string &scratch = s_->scratch;
+    scratch.clear();
+    appendName(scratch, name);
+    s_->startTag(scratch);
+}
+
+void XmlWriter::createParentUtf8(std::string_view name)
+{
+    require(s_ != nullptr, "XML: no file is open");
+    require(!s_->pending, "XML: an element was begun and not completed");
+    require(!s_->rootClosed, "XML: the document's root is already closed");
+    require(!name.empty(), "XML: an element needs a name");
     s_->startTag(name);
-    s_->pending = true;
-    s_->pendingName = name;
 }
 
 void XmlWriter::refuseControlCharacters(const QString &name, const QString &value) const
@@ -327,13 +394,16 @@ void XmlWriter::addElement(const QString &name, const QString &value)
     require(!name.isEmpty(), "XML: an element needs a name");
     refuseControlCharacters(name, value);
     Output &out = s_->out;
-    s_->startTag(name);
+    s_->enter();
+    out.newLine(s_->depth());
+    out.put('<');
+    out.text(name, Output::Escape::None);
     out.put('>');
     out.text(value, Output::Escape::Text);
     out.put("</", 2);
     out.text(name, Output::Escape::None);
     out.put('>');
-    if (s_->open.isEmpty())
+    if (s_->starts.empty())
         s_->rootClosed = true;
 }
 
@@ -356,13 +426,12 @@ void XmlWriter::addPlainElement(std::string_view name, std::string_view value)
     s_->enter();
     Output &out = s_->out;
     // The line end, the indent, "<name>", the value and "</name>", in one piece.
-    const size_t indent = 2 * size_t(s_->open.size());
+    const size_t indent = 2 * size_t(s_->depth());
     const size_t n = 1 + indent + 2 * name.size() + value.size() + 5;
-    if (n <= Output::kChunk) {
-        char *p = out.reserve(n);
+    if (n + kSpare <= Output::kChunk) {
+        char *p = out.reserve(n + kSpare);
         *p++ = '\n';
-        std::memset(p, ' ', indent);
-        p += indent;
+        p = blanks(p, indent);
         *p++ = '<';
         p = std::copy(name.begin(), name.end(), p);
         *p++ = '>';
@@ -373,7 +442,7 @@ void XmlWriter::addPlainElement(std::string_view name, std::string_view value)
         *p++ = '>';
         out.advance(p);
     } else {
-        out.newLine(s_->open.size());
+        out.newLine(s_->depth());
         out.put('<');
         out.put(name.data(), name.size());
         out.put('>');
@@ -382,40 +451,112 @@ void XmlWriter::addPlainElement(std::string_view name, std::string_view value)
         out.put(name.data(), name.size());
         out.put('>');
     }
-    if (s_->open.isEmpty())
+    if (s_->starts.empty())
         s_->rootClosed = true;
 }
 
 void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int width)
 {
-    char text[kAmountChars];
-    const int n = amountChars(amount, width, text);
-    if (n < 0) {   // beyond 64 bits of cents: the long way
+    int64_t units;
+    try {
+        units = amount.toUnits(2);
+    } catch (const DecimalOverflow &) {   // beyond 64 bits of cents: the long way
         addElement(QString::fromLatin1(name.data(), qsizetype(name.size())),
                    mz::xml::amount(amount).rightJustified(width, QLatin1Char(' ')));
         return;
     }
-    // Digits, a point, a sign and blanks: plain by their making.
-    addPlainElement(name, std::string_view(text + kAmountChars - n, size_t(n)));
+    // The cents' digits (at least three, the point before the last two) and the sign, as
+    // amount() writes them, right-aligned in `width` with blanks before them.
+    const uint64_t u = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
+    int digits = 3;
+    for (uint64_t rest = u / 1000; rest != 0; rest /= 10)
+        ++digits;
+    const size_t chars = size_t(digits) + 1 + (units < 0 ? 1 : 0);
+    const size_t padding = width > 0 && size_t(width) > chars ? size_t(width) - chars : 0;
+    const size_t indent = 2 * size_t(s_ ? s_->depth() : 0);
+    const size_t n = 1 + indent + 2 * name.size() + 5 + padding + chars;
+    if (!s_ || s_->pending || s_->rootClosed || name.empty() || n + kSpare > Output::kChunk) {
+        char text[kAmountChars];
+        const int n = amountChars(amount, width, text);
+        addPlainElement(name, std::string_view(text + kAmountChars - n, size_t(n)));   // its checks, or a deep element
+        return;
+    }
+    s_->enter();
+    Output &out = s_->out;
+    char *p = out.reserve(n + kSpare);
+    *p++ = '\n';
+    p = blanks(p, indent);
+    *p++ = '<';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '>';
+    p = blanks(p, padding) + chars;
+    // The digits from the right, two at a time.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    char *d = p;
+    uint64_t v = u;
+    d -= 2;
+    std::memcpy(d, kPairs + 2 * (v % 100), 2);
+    v /= 100;
+    *--d = '.';
+    while (v >= 100) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        d -= 2;
+        std::memcpy(d, kPairs + 2 * v, 2);
+    } else {
+        *--d = char('0' + v);
+    }
+    if (units < 0)
+        *--d = '-';
+    *p++ = '<';
+    *p++ = '/';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '>';
+    out.advance(p);
+    if (s_->starts.empty())
+        s_->rootClosed = true;
 }
 
 void XmlWriter::closeParent()
 {
     require(s_ != nullptr, "XML: no file is open");
     require(!s_->pending, "XML: an element was begun and not completed");
-    require(!s_->open.isEmpty(), "XML: no element is open");
+    require(!s_->starts.empty(), "XML: no element is open");
     Output &out = s_->out;
-    const QString name = s_->open.takeLast();
+    const size_t start = s_->starts.back();
+    s_->starts.pop_back();
     if (s_->startUnclosed) {
         out.put("/>", 2);
         s_->startUnclosed = false;
     } else {
-        out.newLine(s_->open.size());
-        out.put("</", 2);
-        out.text(name, Output::Escape::None);
-        out.put('>');
+        // The line end, the indent and "</name>", in one piece.
+        const size_t indent = 2 * s_->starts.size(), name = s_->names.size() - start, n = indent + name + 4;
+        if (n + kSpare <= Output::kChunk) {
+            char *p = out.reserve(n + kSpare);
+            *p++ = '\n';
+            p = blanks(p, indent);
+            *p++ = '<';
+            *p++ = '/';
+            std::memcpy(p, s_->names.data() + start, name);
+            p += name;
+            *p++ = '>';
+            out.advance(p);
+        } else {
+            out.newLine(qsizetype(s_->starts.size()));
+            out.put("</", 2);
+            out.put(s_->names.data() + start, name);
+            out.put('>');
+        }
     }
-    if (s_->open.isEmpty())
+    s_->names.resize(start);
+    if (s_->starts.empty())
         s_->rootClosed = true;
 }
 
@@ -442,7 +583,7 @@ int XmlWriter::endDocument()
         discard();
         throw XmlWriterError("XML: an element was begun and not completed");
     }
-    while (!s_->open.isEmpty())
+    while (!s_->starts.empty())
         closeParent();
     s_->out.put('\n');
     s_->out.flush();

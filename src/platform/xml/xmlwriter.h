@@ -62,6 +62,8 @@ public:
     void setEncoding(const QString &) {}
 
     void createParent(const QString &name);
+    // The same for a writer of many elements: `name` an ASCII literal, as it goes out.
+    void createParentUtf8(std::string_view name);
     // Throws XmlTextRefused for a value with a control character.
     void createAttribute(const QString &name, const QString &value);
     // Completes the begun element: flag 0 keeps it open, flag 1 writes it empty.

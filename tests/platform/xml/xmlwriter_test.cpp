@@ -237,13 +237,64 @@ TEST(XmlWriter, TheUtf8AndAmountCallsWriteWhatTheQStringCallWrites)
         }
         return refused.isEmpty() ? readAll(path) : refused.toUtf8();
     };
+    using mz::Decimal;
     const char *texts[] = {"false", "", "  25.620    ", "A & B <x> \"q\"", "čšž d.o.o.", "Novak\tJanez", "Novak\x1b",
                            "Novak\xc2\x85", "x\x7fy"};
     for (const char *t : texts)
         EXPECT_EQ(document([&](XmlWriter &w) { w.addElementUtf8("podo:A051", t); }),
                   document([&](XmlWriter &w) { w.addElement("podo:A051", QString::fromUtf8(t)); }))
             << t;
-    using mz::Decimal;
+    // An element begun by its bytes: the same start tag, attributes, empty form and close,
+    // among elements begun by text, the file's own closing of what is left open included.
+    for (const bool utf8 : {false, true}) {
+        const auto begin = [&](XmlWriter &w, const char *name) {
+            utf8 ? w.createParentUtf8(name) : w.createParent(QString::fromLatin1(name));
+        };
+        for (const int flag : {0, 1})
+            EXPECT_EQ(document([&](XmlWriter &w) {
+                          begin(w, "podo:IncomeTax");
+                          w.createAttribute("a", "1 & 2");
+                          w.addParent(flag);
+                          if (flag == 0) {
+                              w.addElementUtf8("podo:A051", "1101");
+                              w.createParent("Deeper");
+                              w.addParent();
+                              begin(w, "podo:Empty");
+                              w.addParent();
+                              w.closeParent();
+                              w.closeParent();
+                              EXPECT_EQ(w.depth(), 3);
+                              w.closeParent();
+                          }
+                          begin(w, "podo:Contributions");
+                          w.addParent();
+                          w.addAmount("podo:A062", Decimal::fromUnits(-5, 2), 14);
+                          begin(w, "podo:Open");
+                          w.addParent();
+                          EXPECT_EQ(w.depth(), 4);
+                      }),
+                      document([&](XmlWriter &w) {
+                          w.createParent("podo:IncomeTax");
+                          w.createAttribute("a", "1 & 2");
+                          w.addParent(flag);
+                          if (flag == 0) {
+                              w.addElement("podo:A051", "1101");
+                              w.createParent("Deeper");
+                              w.addParent();
+                              w.createParent("podo:Empty");
+                              w.addParent();
+                              w.closeParent();
+                              w.closeParent();
+                              w.closeParent();
+                          }
+                          w.createParent("podo:Contributions");
+                          w.addParent();
+                          w.addElement("podo:A062", mz::xml::amount14(Decimal::fromUnits(-5, 2)));
+                          w.createParent("podo:Open");
+                          w.addParent();
+                      }))
+                << utf8 << flag;
+    }
     const Decimal amounts[] = {Decimal(0), Decimal::fromUnits(5, 2), Decimal::fromUnits(-5, 2),
                                Decimal::fromUnits(123456789, 2), Decimal::fromUnits(-99, 2),
                                Decimal::fromUnits(22105, 3), Decimal::fromUnits(-22105, 3),
