@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace taxreturns::efiling {
 
@@ -163,10 +164,11 @@ Rek1FiledLine managementContribution(const PLACA &run, const Rek1Lines &lines)
     return l;
 }
 
-QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek1Lines &lines)
+namespace {
+
+// The words of untakenContributionsReason() for the codes `untaken`.
+QString untakenReason(QList<qint16> untaken, const Rek1Lines &lines)
 {
-    QList<qint16> untaken;
-    rek1FiledLines(store, run, lines, &untaken);
     if (untaken.isEmpty())
         return {};
     std::sort(untaken.begin(), untaken.end());
@@ -174,6 +176,33 @@ QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek
     for (const qint16 code : std::as_const(untaken))
         named << data::rek1ContributionName(code, &lines.contribution(code));
     return untakenContributionsReason(named);
+}
+
+} // namespace
+
+QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek1Lines &lines)
+{
+    QList<qint16> untaken;
+    rek1FiledLines(store, run, lines, &untaken);
+    return untakenReason(std::move(untaken), lines);
+}
+
+struct Rek1File::Reading {
+    explicit Reading(mz::Store &store, const PLACA &run)
+        : lines(store), filed(rek1FiledLines(store, run, lines, &untaken)), brackets(payrollTaxRows(store, run))
+    {
+    }
+    Rek1Lines lines;
+    QList<qint16> untaken;   // before `filed`, which fills it
+    std::map<int, Rek1FiledLine> filed;
+    QList<PLACAZBIR> brackets;
+};
+
+const Rek1File::Reading &Rek1File::reading(mz::Store &store)
+{
+    if (!reading_)
+        reading_ = std::make_unique<Reading>(store, run_);
+    return *reading_;
 }
 
 QString nameFirstWordLast(const QString &name)
@@ -196,8 +225,11 @@ QString nameFirstWordLast(const QString &name)
 
 Rek1File::Rek1File(qint32 year, quint8 month) : year_(year), month_(month) {}
 
+Rek1File::~Rek1File() = default;
+
 bool Rek1File::readRow(mz::Store &store)
 {
+    reading_.reset();   // read with the run, by check() or the file
     run_.clear();
     run_.LETO = year_;
     run_.MESEC = month_;
@@ -221,7 +253,9 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
         return n;
     const Notice::Kind kind = Notice::Information;
     const QString caption = QStringLiteral("XML datoteka!");
-    if (payrollTaxRows(store, run_).size() > kBracketsInFile)
+    reading_.reset();   // read afresh with every check
+    const Reading &read = reading(store);
+    if (read.brackets.size() > kBracketsInFile)
         return {caption,
                 notExportedText(label(), QStringLiteral("Plača ima več kot %1 razrede davka na plače, obrazec jih sprejme %1")
                                              .arg(kBracketsInFile)),
@@ -229,7 +263,7 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
     if (run_.TIP == kManagement && run_.ID_REK == 0)
         return {caption, notExportedText(label(), QStringLiteral("Obračun poslovodnih prejemkov nima številke REK-1")),
                 kind};
-    if (const QString untaken = untakenContributionsReason(store, run_, Rek1Lines(store)); !untaken.isEmpty())
+    if (const QString untaken = untakenReason(read.untaken, read.lines); !untaken.isEmpty())
         return {caption, notExportedText(label(), untaken), kind};
     if (const QString refused = findPayments(store, company); !refused.isEmpty())
         return {caption, notExportedText(label(), refused), kind};
@@ -261,9 +295,9 @@ QString Rek1File::findPayments(mz::Store &store, const PODJETJE &company)
     } else {
         take(406, levies.incomeTax());
     }
-    const Rek1Lines lines(store);
-    for (const auto &[line, filed] : rek1FiledLines(store, run_, lines)) {
-        const PRISPEVKI &pri = lines.contribution(filed.first.SIFRA);
+    const Reading &read = reading(store);
+    for (const auto &[line, filed] : read.filed) {
+        const PRISPEVKI &pri = read.lines.contribution(filed.first.SIFRA);
         take(line, levies.filed(filed.first.SIFRA, QStringLiteral("%1R").arg(line),
                                 QStringLiteral("prispevek %1 (%2)").arg(filed.first.SIFRA).arg(codelists::contributionName(pri))));
     }
@@ -337,15 +371,14 @@ void Rek1File::writeForm(ExportContext &c)
 
 void Rek1File::writeContributions(ExportContext &c)
 {
-    const Rek1Lines lines(c.store);
-    const std::map<int, Rek1FiledLine> filed = rek1FiledLines(c.store, run_, lines);
-    writeContributionGroup(c, filed, payments_, 500, QStringLiteral("F50"));
+    const Reading &read = reading(c.store);
+    writeContributionGroup(c, read.filed, payments_, 500, QStringLiteral("F50"));
     if (run_.TIP != kManagement) {
-        writeContributionGroup(c, filed, payments_, 600, QStringLiteral("F60"));
+        writeContributionGroup(c, read.filed, payments_, 600, QStringLiteral("F60"));
         return;
     }
     // A management run pays one contribution, stored in its header.
-    const Rek1FiledLine l = managementContribution(run_, lines);
+    const Rek1FiledLine l = managementContribution(run_, read.lines);
     c.xml.addElement(QStringLiteral("F606T"), QStringLiteral("prispevek za soc.varnost"));
     c.xml.addElement(QStringLiteral("F606S"), x::amount14(l.first.PROCENT));
     c.xml.addElement(QStringLiteral("F606R"), x::text(payments_.value(606), 50));
@@ -357,7 +390,7 @@ void Rek1File::writeContributions(ExportContext &c)
 
 void Rek1File::writePayrollTax(ExportContext &c)
 {
-    const QList<PLACAZBIR> brackets = payrollTaxRows(c.store, run_);   // at most four: checked before
+    const QList<PLACAZBIR> &brackets = reading(c.store).brackets;   // at most four: checked before
     if (brackets.isEmpty())
         return;   // a month without payroll tax
     c.xml.createParent(QStringLiteral("ODIP"));
@@ -395,9 +428,9 @@ void Rek1File::writeAnalyticalData(ExportContext &c)
     c.xml.createAttribute(QStringLiteral("xmlns:edp"), c.ns.edp);
     c.xml.createAttribute(QStringLiteral("xmlns:podo"), c.ns.podo);
     c.xml.addParent();
-    RecipientRows rows(c.store, run_);
+    RecipientRows rows(c.store, run_, reading(c.store).lines);
     forEachRecipient(c.store, run_, [&](const Recipient &r) {
-        c.xml.createParent(QStringLiteral("podo:AnalyticalDataItem"));
+        c.xml.createParentUtf8("podo:AnalyticalDataItem");
         c.xml.addParent();
         writeAnalyticalItem(c, run_, r, rows);
         c.xml.closeParent();

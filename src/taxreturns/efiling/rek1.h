@@ -11,12 +11,14 @@
 #include <QList>
 
 #include <map>
+#include <memory>
 
 namespace taxreturns::efiling {
 
 class Rek1File : public ReturnFile {
 public:
     Rek1File(qint32 year, quint8 month);
+    ~Rek1File() override;
 
     QString label() const override { return QStringLiteral("REK1"); }
     QString returnElement() const override { return QStringLiteral("REK_1"); }
@@ -46,9 +48,15 @@ private:
     // made, one after another, or nothing when every line has its order.
     QString findPayments(mz::Store &store, const PODJETJE &company);
 
+    // The contributions list, the run's lines by the form's line and its payroll-tax
+    // brackets, as check() read them for its checks and for the file alike.
+    struct Reading;
+    const Reading &reading(mz::Store &store);
+
     qint32 year_;
     quint8 month_;
     PLACA run_;
+    std::unique_ptr<Reading> reading_;
     // The payment lines by the form's line (406, 501-606) as check() found them: what the
     // orders pay with now, not what the header held when its slips were made.
     QHash<int, QString> payments_;

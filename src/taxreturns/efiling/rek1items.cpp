@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include <utility>
 #include <vector>
@@ -114,7 +116,7 @@ Row monthOf(const PLACA &run)
 
 void writeIncome(x::XmlWriter &xml, const char *type, const Decimal &amount)
 {
-    xml.createParent(QStringLiteral("podo:IncomeTax"));
+    xml.createParentUtf8("podo:IncomeTax");
     xml.addParent();
     xml.addElementUtf8("podo:A051", type);
     xml.addAmount("podo:A052", amount, 14);
@@ -123,7 +125,7 @@ void writeIncome(x::XmlWriter &xml, const char *type, const Decimal &amount)
 
 void writeBase(x::XmlWriter &xml, const char *kind, const Decimal &base)
 {
-    xml.createParent(QStringLiteral("podo:Contributions"));
+    xml.createParentUtf8("podo:Contributions");
     xml.addParent();
     xml.addElementUtf8("podo:A061", kind);
     xml.addAmount("podo:A062", base, 14);
@@ -139,23 +141,82 @@ const QStringList kItemFields{QStringLiteral("ID"), QStringLiteral("KODA"), QStr
 const QStringList kLineFields{QStringLiteral("ID"), QStringLiteral("TIP"), QStringLiteral("SIFRA"),
                               QStringLiteral("PROCENT"), QStringLiteral("ZNESEK")};
 
+// Whether a text is ASCII alone (a worker's texts nearly always are): its characters are
+// then its bytes.
+bool ascii(QStringView s)
+{
+    for (const QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// A field as x::text() files it (its characters, blanks to `width`), written through the
+// writer's UTF-8 call when it is ASCII, which then writes and refuses what the QString
+// call would.
+void writeField(x::XmlWriter &xml, std::string_view element, const QString &field, int width)
+{
+    char bytes[64];
+    if (width > int(sizeof bytes) || !ascii(field)) {
+        xml.addElement(QString::fromLatin1(element.data(), qsizetype(element.size())), x::text(field, width));
+        return;
+    }
+    const qsizetype given = std::min<qsizetype>(field.size(), width);
+    const QChar *c = field.constData();
+    for (qsizetype i = 0; i < given; ++i)
+        bytes[i] = char(c[i].unicode());
+    std::memset(bytes + given, ' ', size_t(width - given));
+    xml.addElementUtf8(element, std::string_view(bytes, size_t(width)));
+}
+
+// The name as A003 files it: nameFirstWordLast() in capitals without its trailing blanks
+// (x::upperUtf8), made in bytes for a name of ASCII alone.
+void writeName(x::XmlWriter &xml, const QString &name)
+{
+    if (!ascii(name)) {
+        xml.addElement(QStringLiteral("podo:A003"), x::upperUtf8(nameFirstWordLast(name)));
+        return;
+    }
+    constexpr qsizetype kField = 60, kRest = 20;
+    char stored[kField];
+    const qsizetype given = std::min(name.size(), kField);
+    const QChar *c = name.constData();
+    for (qsizetype i = 0; i < given; ++i)
+        stored[i] = char(c[i].unicode());
+    std::memset(stored + given, ' ', size_t(kField - given));
+    const qsizetype p = std::find(stored, stored + kField, ' ') - stored;
+    const qsizetype after = std::min(p + 1, kField), rest = std::min(kField - after, kRest);
+    char out[kRest + 1 + kField];
+    std::memcpy(out, stored + after, size_t(rest));
+    std::memset(out + rest, ' ', size_t(kRest + 1 - rest));
+    std::memcpy(out + kRest + 1, stored, size_t(p));
+    qsizetype n = kRest + 1 + p;
+    for (qsizetype i = 0; i < n; ++i)
+        if (out[i] >= 'a' && out[i] <= 'z')
+            out[i] = char(out[i] - ('a' - 'A'));
+    while (n > 0 && (out[n - 1] == ' ' || out[n - 1] == '\t'))
+        --n;
+    xml.addElementUtf8("podo:A003", std::string_view(out, size_t(n)));
+}
+
 // `del` stays as it is until the next recipient's (see RecipientRows): its name is
 // formed only when one of its texts is refused.
 void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
 {
     xml.setSubjectOf([of = &del] { return QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(of->IME)).arg(of->ID); });
-    xml.addElement(QStringLiteral("podo:A001"), x::text(del.DAVCNA, del.DAVCNA.length));
+    writeField(xml, "podo:A001", del.DAVCNA, del.DAVCNA.length);
     if (!mz::rightTrimmed(del.IDENTIFIKACIJSKASTEVILKA).isEmpty())
-        xml.addElement(QStringLiteral("podo:A002"),
-                       x::text(del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length));
-    xml.addElement(QStringLiteral("podo:A003"), x::upperUtf8(nameFirstWordLast(del.IME)));
+        writeField(xml, "podo:A002", del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length);
+    writeName(xml, del.IME);
     if (del.BREZSPLOSNEOLAJSAVE == 0) {
         xml.addElementUtf8("podo:A004", "R");
     } else {
         xml.addElementUtf8("podo:A004", "N");
         xml.addElement(QStringLiteral("podo:A004a"), x::country3(del.SIFRADRZAVA));
     }
-    for (const char *e : {"podo:A005", "podo:A011", "podo:A012", "podo:A013", "podo:A014", "podo:A015", "podo:A016"})
+    using namespace std::string_view_literals;
+    for (const std::string_view e : {"podo:A005"sv, "podo:A011"sv, "podo:A012"sv, "podo:A013"sv, "podo:A014"sv,
+                                     "podo:A015"sv, "podo:A016"sv})
         xml.addElementUtf8(e, "false");
 }
 
@@ -167,7 +228,6 @@ void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
 void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows &rows)
 {
     const std::span<const POSTAVKELISTAPRISPEVKI> lines = rows.contributionLines(lis.ID);
-    const Rek1Lines &form = rows.formLines();
     int lineOf[64];   // the form line of each of the slip's lines, when a slip has no more
     std::vector<int> many;
     int *formLine = lineOf;
@@ -176,7 +236,7 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
         formLine = many.data();
     }
     for (size_t i = 0; i < lines.size(); ++i)
-        formLine[i] = form.formLine(lines[i].SIFRA, lines[i].TIP);
+        formLine[i] = rows.formLine(lines[i].SIFRA, lines[i].TIP);
 
     auto elements = [&](std::span<const ItemElement> list) {
         Decimal sum;
@@ -291,12 +351,19 @@ struct RecipientRows::State {
     std::unique_ptr<ByWorker<DELAVCI>> workers;
     std::unique_ptr<ByWorker<POSTAVKELISTA>> items;
     std::unique_ptr<ByWorker<POSTAVKELISTAPRISPEVKI>> lines;
-    Rek1Lines form;
+    const Rek1Lines &form;
     DELAVCI worker;   // the one looked up, or blank when missing
+    // The form lines of the contributions met so far: a month's slips carry a few.
+    struct Filed {
+        qint16 code;
+        char16_t side;
+        int line;
+    };
+    std::vector<Filed> filed;
 };
 
-RecipientRows::RecipientRows(mz::Store &store, const PLACA &run)
-    : s_(new State{store, run.TIP != kManagement, nullptr, nullptr, nullptr, Rek1Lines(store), {}})
+RecipientRows::RecipientRows(mz::Store &store, const PLACA &run, const Rek1Lines &form)
+    : s_(new State{store, run.TIP != kManagement, nullptr, nullptr, nullptr, form, {}, {}})
 {
     if (!s_->merged)
         return;   // a management run's contracts are not in worker order: one look-up each
@@ -329,7 +396,18 @@ std::span<const POSTAVKELISTA> RecipientRows::items(qint32 id)
     return s_->merged ? s_->items->take(id) : std::span<const POSTAVKELISTA>{};
 }
 
-const Rek1Lines &RecipientRows::formLines() const { return s_->form; }
+int RecipientRows::formLine(qint16 code, QStringView side)
+{
+    if (side.size() > 1)   // not a side the field holds
+        return s_->form.formLine(code, side);
+    const char16_t one = side.isEmpty() ? u'\0' : side.front().unicode();
+    for (const State::Filed &f : s_->filed)
+        if (f.code == code && f.side == one)
+            return f.line;
+    const int line = s_->form.formLine(code, side);
+    s_->filed.push_back({code, one, line});
+    return line;
+}
 
 std::span<const POSTAVKELISTAPRISPEVKI> RecipientRows::contributionLines(qint32 id)
 {

@@ -31,13 +31,15 @@ QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run);
 // gives is valid until the next call of the same function.
 class RecipientRows {
 public:
-    RecipientRows(mz::Store &store, const PLACA &run);
+    // `form` outlives the rows.
+    RecipientRows(mz::Store &store, const PLACA &run, const Rek1Lines &form);
     ~RecipientRows();
     const DELAVCI &worker(qint32 id);
     std::span<const POSTAVKELISTA> items(qint32 id);
     std::span<const POSTAVKELISTAPRISPEVKI> contributionLines(qint32 id);
-    // Where each contribution line is filed.
-    const Rek1Lines &formLines() const;
+    // Where a contribution line is filed (Rek1Lines::formLine), each contribution and
+    // side worked out once.
+    int formLine(qint16 code, QStringView side);
 
 private:
     struct State;

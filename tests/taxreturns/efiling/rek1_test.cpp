@@ -299,6 +299,44 @@ TEST(Rek1File, AControlCharacterInAFiledTextStopsTheFileNamingWhoseItIs)
     }
 }
 
+TEST(Rek1File, AWorkersNameIsFiledWithItsFirstWordLastInCapitals)
+{
+    // A name of ASCII alone is made in bytes, any other through its text: both file the
+    // 20 characters after the first blank, blanks to 20, a blank and the first word, in
+    // capitals without the blanks at the end, escaped; the tax number and foreign
+    // identification number filled to their fields.
+    struct Case {
+        const char *name, *want;
+    } cases[] = {
+        {"Horvat Peter", "PETER                HORVAT"},
+        {"horvat peter pavel", "PETER PAVEL          HORVAT"},
+        {"Novak & Sin <d.o.o.>", "&amp; SIN &lt;D.O.O.&gt;       NOVAK"},
+        {"Enobesedni", "                     ENOBESEDNI"},
+        {" Peter", "PETER"},
+        {"Kovač Špela Žana", "ŠPELA ŽANA           KOVAČ"},
+        {"Groß Jürgen", "JÜRGEN               GROSS"},
+        {"Horvat Abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRST HORVAT"},
+        {"Čebašek Abcdefghijklmnopqrstuvwxyž", "ABCDEFGHIJKLMNOPQRST ČEBAŠEK"},
+        {"Abcdefghij0123456789abcdefghij0123456789abcdefghij0123456789xyz",
+         "                     ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Company co;
+        co.changeWorker(fixtures::kWorkerHourly, [&](DELAVCI &d) {
+            d.IME = QString::fromUtf8(c.name);
+            d.DAVCNA = QStringLiteral("123");
+            d.IDENTIFIKACIJSKASTEVILKA = QString::fromUtf8("ŽŠ-1 & 2");
+        });
+        ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
+        const QString xml = written(co, kFile);
+        EXPECT_TRUE(xml.contains(QStringLiteral("<podo:A001>123     </podo:A001>\n          <podo:A002>ŽŠ-1 &amp; 2"
+                                                "            </podo:A002>\n          <podo:A003>")
+                                 + QString::fromUtf8(c.want) + QStringLiteral("</podo:A003>\n")))
+            << xml.toStdString();
+    }
+}
+
 TEST(Rek1File, WorkersWithoutACountryAreListedUpToTwentyAndCounted)
 {
     QStringList many;
