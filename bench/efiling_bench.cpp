@@ -133,7 +133,13 @@ struct Company {
         for (int i = 0; i < workers; ++i) {
             DELAVCI w;
             w.ID = 1000 + i;
-            w.IME = i % 50 == 21 ? QStringLiteral("Enobesedni%1").arg(i) : QStringLiteral("Priimek%1 Ime").arg(i);
+            // Names of Slovenian and other accented letters among them: capitals of their
+            // own, two bytes a letter, and words after the first longer than the item takes.
+            w.IME = i % 50 == 21   ? QStringLiteral("Enobesedni%1").arg(i)
+                    : i % 50 == 33 ? QStringLiteral("Šuštaršič%1 Čedomir Žan Ćućić Đurđević").arg(i)
+                    : i % 50 == 34 ? QStringLiteral("žužek%1 ana šeškovič").arg(i)
+                    : i % 50 == 35 ? QStringLiteral("Groß%1 Jürgen Ömer Éva").arg(i)
+                                   : QStringLiteral("Priimek%1 Ime").arg(i);
             w.DAVCNA = QString::number(20000000 + i);
             if (i % 10 == 3) {
                 w.BREZSPLOSNEOLAJSAVE = 1;
@@ -366,6 +372,81 @@ std::string_view trimmed(sqlite3_stmt *st, int c)
     return v;
 }
 
+// The bytes of the first `chars` characters of a UTF-8 text (as the program counts them,
+// in UTF-16 units), and in `counted` how many it holds.
+size_t utf8Prefix(std::string_view s, size_t chars, size_t *counted = nullptr)
+{
+    size_t i = 0, n = 0;
+    while (i < s.size()) {
+        const unsigned char lead = static_cast<unsigned char>(s[i]);
+        const size_t bytes = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        const size_t units = bytes == 4 ? 2 : 1;
+        if (n + units > chars)
+            break;
+        n += units;
+        i = std::min(s.size(), i + bytes);
+    }
+    if (counted)
+        *counted = n;
+    return i;
+}
+
+// A UTF-8 text in capitals at `out` (its bytes returned), as Unicode capitalises the
+// letters a name in Slovenia holds: a-z, and the accented Latin letters of Latin-1 and
+// Latin Extended-A (č, š, ž, ć, đ, ä, ö, ü, é ...; ß as "SS"). Any other character is
+// copied as it is.
+size_t capitals(std::string_view s, char *out)
+{
+    char *o = out;
+    auto put = [&](char32_t c) {
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+        } else {
+            *o++ = char(0xE0 | (c >> 12));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+        }
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            *o++ = b >= 'a' && b <= 'z' ? char(b - 'a' + 'A') : char(b);
+            continue;
+        }
+        if (b < 0xC2 || b > 0xC5 || i + 1 == s.size() || (static_cast<unsigned char>(s[i + 1]) & 0xC0) != 0x80) {
+            *o++ = char(b);   // beyond U+017F, or not a character: as it is
+            continue;
+        }
+        const char32_t c = (char32_t(b & 0x1F) << 6) | (static_cast<unsigned char>(s[++i]) & 0x3F);
+        if (c == 0xDF) {   // ß
+            *o++ = 'S';
+            *o++ = 'S';
+        } else if (c == 0x149) {   // ŉ: ʼN
+            put(0x2BC);
+            put('N');
+        } else if (c == 0xB5) {   // µ: Greek capital mu
+            put(0x39C);
+        } else if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
+            put(c - 0x20);
+        } else if (c == 0xFF) {
+            put(0x178);
+        } else if (c == 0x131) {   // dotless i
+            put('I');
+        } else if (c == 0x17F) {   // long s
+            put('S');
+        } else if ((c >= 0x100 && c <= 0x137 && c != 0x130 && (c & 1)) || (c >= 0x14A && c <= 0x177 && (c & 1))
+                   || (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) && !(c & 1))) {
+            put(c - 1);   // the pairs of Latin Extended-A: the small letter after its capital
+        } else {
+            put(c);
+        }
+    }
+    return size_t(o - out);
+}
+
 int column(sqlite3_stmt *st, const char *name)
 {
     for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
@@ -507,10 +588,6 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
         out.escaped(text, n);
         out.blanks(width - n);
     };
-    char upper[256];
-    for (int c = 0; c < 256; ++c)
-        upper[c] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
-
     bool worker = sqlite3_step(workers) == SQLITE_ROW, item = sqlite3_step(items) == SQLITE_ROW,
          line = sqlite3_step(lines) == SQLITE_ROW;
     while (sqlite3_step(slips) == SQLITE_ROW) {
@@ -532,21 +609,22 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
             out.put(a002.close);
         }
         {
-            // The words after the first (at most 20 letters) padded to 20, a blank, the
-            // first word; in capitals, the blanks at the end left off.
-            const std::string_view name = found ? trimmed(workers, 3) : std::string_view();
+            // The stored name (at most 60 characters); the words after the first (at most
+            // 20 characters) padded to 20, a blank, the first word; in capitals, the blanks
+            // at the end left off.
+            const std::string_view stored = found ? trimmed(workers, 3) : std::string_view();
+            const std::string_view name = stored.substr(0, utf8Prefix(stored, 60));
             const size_t space = name.find(' ');
-            const std::string_view first = name.substr(0, space), rest =
-                space == std::string_view::npos ? std::string_view() : name.substr(space + 1, 20);
-            char text[128];
-            size_t n = 0;
-            for (char ch : rest)
-                text[n++] = upper[static_cast<unsigned char>(ch)];
-            for (; n < 20; ++n)
-                text[n] = ' ';
+            const std::string_view first = name.substr(0, space);
+            std::string_view rest = space == std::string_view::npos ? std::string_view() : name.substr(space + 1);
+            size_t restChars = 0;
+            rest = rest.substr(0, utf8Prefix(rest, 20, &restChars));
+            char text[512];   // 60 characters of at most four bytes, and blanks
+            size_t n = capitals(rest, text);
+            for (; restChars < 20; ++restChars)
+                text[n++] = ' ';
             text[n++] = ' ';
-            for (size_t i = 0; i < first.size() && n < sizeof text; ++i)
-                text[n++] = upper[static_cast<unsigned char>(first[i])];
+            n += capitals(first, text + n);
             while (n > 0 && text[n - 1] == ' ')
                 --n;
             out.put(a003.open);
