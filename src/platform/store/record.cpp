@@ -78,7 +78,8 @@ void readText(QString &m, sqlite3_stmt *st, int col, int length)
         for (int i = 0; i < bytes && ascii; ++i)
             ascii = static_cast<unsigned char>(text[i]) < 0x80;
         if (ascii) {
-            m.resize(n);
+            if (m.size() != n)   // a code or a side is read as long as the row before's
+                m.resize(n);
             QChar *out = m.data();
             for (int i = 0; i < n; ++i)
                 out[i] = QLatin1Char(text[i]);

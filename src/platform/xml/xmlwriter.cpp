@@ -457,13 +457,21 @@ void XmlWriter::addPlainElement(std::string_view name, std::string_view value)
 
 void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int width)
 {
+    // An amount is often written twice running (calculated and paid): its cents once.
     int64_t units;
-    try {
-        units = amount.toUnits(2);
-    } catch (const DecimalOverflow &) {   // beyond 64 bits of cents: the long way
-        addElement(QString::fromLatin1(name.data(), qsizetype(name.size())),
-                   mz::xml::amount(amount).rightJustified(width, QLatin1Char(' ')));
-        return;
+    if (lastKnown_ && amount == lastAmount_) {
+        units = lastUnits_;
+    } else {
+        try {
+            units = amount.toUnits(2);
+        } catch (const DecimalOverflow &) {   // beyond 64 bits of cents: the long way
+            addElement(QString::fromLatin1(name.data(), qsizetype(name.size())),
+                       mz::xml::amount(amount).rightJustified(width, QLatin1Char(' ')));
+            return;
+        }
+        lastAmount_ = amount;
+        lastUnits_ = units;
+        lastKnown_ = true;
     }
     // The cents' digits (at least three, the point before the last two) and the sign, as
     // amount() writes them, right-aligned in `width` with blanks before them.

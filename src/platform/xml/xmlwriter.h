@@ -136,6 +136,10 @@ private:
     QStringList schemaErrors_;
     QString subject_;
     std::function<QString()> subjectOf_;
+    // addAmount()'s last amount and its cents.
+    mz::Decimal lastAmount_;
+    int64_t lastUnits_ = 0;
+    bool lastKnown_ = false;
 };
 
 } // namespace mz::xml

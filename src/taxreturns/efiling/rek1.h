@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace taxreturns::efiling {
 
@@ -107,7 +108,7 @@ QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek
 // The form lines of the items' contribution elements: the employee's A071-A074 and the
 // employer's A081-A085, each with the form lines it carries.
 struct ItemElement {
-    const char *rate, *calculated, *paid;
+    std::string_view rate, calculated, paid;
     int lines[3];   // form lines, 0 ending the list
 };
 extern const ItemElement kEmployeeElements[4];

@@ -269,14 +269,21 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
     c.xml.addAmount("podo:A086P", employers, 14);
 }
 
+// Whether an item's code is `code`, three digits.
+bool isCode(const QString &koda, const char (&code)[4])
+{
+    return koda.size() == 3 && koda[0] == QLatin1Char(code[0]) && koda[1] == QLatin1Char(code[1])
+           && koda[2] == QLatin1Char(code[2]);
+}
+
 void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, RecipientRows &rows)
 {
     Decimal benefits, holiday;
     for (const POSTAVKELISTA &pli : rows.items(lis.ID)) {
-        if (pli.KODA == QLatin1String("000")) {
+        if (isCode(pli.KODA, "000")) {
             writeIncome(c.xml, "1102", pli.BRUTO);
             benefits += pli.BRUTO;
-        } else if (pli.KODA == QLatin1String("026")) {
+        } else if (isCode(pli.KODA, "026")) {
             writeIncome(c.xml, "1103", pli.BRUTO);
             holiday += pli.BRUTO;
         }

@@ -302,9 +302,16 @@ TEST(XmlWriter, TheUtf8AndAmountCallsWriteWhatTheQStringCallWrites)
                                Decimal::fromUnits(1000, 2), Decimal::fromUnits(std::numeric_limits<int64_t>::max(), 0)};
     for (const Decimal &a : amounts)
         for (const int width : {0, 14}) {
-            EXPECT_EQ(document([&](XmlWriter &w) { w.addAmount("podo:A052", a, width); }),
+            // Each twice running and then another, as the items write an amount calculated
+            // and paid.
+            const Decimal next = Decimal::fromUnits(1, 2);
+            EXPECT_EQ(document([&](XmlWriter &w) {
+                          for (const Decimal &v : {a, a, next})
+                              w.addAmount("podo:A052", v, width);
+                      }),
                       document([&](XmlWriter &w) {
-                          w.addElement("podo:A052", width == 14 ? mz::xml::amount14(a) : mz::xml::amount(a));
+                          for (const Decimal &v : {a, a, next})
+                              w.addElement("podo:A052", width == 14 ? mz::xml::amount14(v) : mz::xml::amount(v));
                       }))
                 << a.toString(3).toStdString() << " " << width;
         }
