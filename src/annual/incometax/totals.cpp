@@ -4,6 +4,11 @@
 #include "platform/store/rows.h"
 #include "platform/store/store.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
 namespace annual::incometax {
 
 IncomeAmounts &IncomeAmounts::operator+=(const IncomeAmounts &o)
@@ -37,6 +42,21 @@ template <class Row> void addAmounts(const IncomeAmounts &a, Row &r)
     r.SINDIKATCLANARINA = r.SINDIKATCLANARINA + a.SINDIKATCLANARINA;
 }
 
+// The places of every amount of an item and of a total.
+constexpr int kPlaces = mz::FieldTraits<decltype(DOHODNINAPOSTAVKA::BRUTO)>::places;
+static_assert(kPlaces == 2 && mz::FieldTraits<decltype(DOHODNINA::BRUTO)>::places == kPlaces);
+
+// An item's amount in cents. Its raw count is a whole number of cents (10^16 = 2^16 *
+// 5^16 raw units each): a shift and a division by a constant, while the shifted count
+// fits 64 bits (amounts up to about 600,000), instead of the rounding division.
+qint64 cents(const mz::Decimal &amount)
+{
+    const mz::Decimal::Raw shifted = amount.raw() >> 16;
+    if (shifted >= std::numeric_limits<qint64>::min() && shifted <= std::numeric_limits<qint64>::max())
+        return qint64(shifted) / 152587890625LL;
+    return amount.toUnits(kPlaces);
+}
+
 } // namespace
 
 IncomeAmounts IncomeAmounts::of(const DOHODNINA &total) { return amountsOf(total); }
@@ -50,8 +70,8 @@ QString payerTaxNumber(mz::Store &store)
     return QString(data::readCompany(store, 1).DAVCNASTEVILKA).left(15);
 }
 
-IncomeAdder::IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing)
-    : store_(store), payer_(std::move(payerTaxNumber)), writing_(writing)
+IncomeAdder::IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing, qsizetype mostSums)
+    : store_(store), payer_(std::move(payerTaxNumber)), writing_(writing), mostSums_(mostSums)
 {
 }
 
@@ -104,8 +124,21 @@ void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const I
     store_.add(total_);
 }
 
-void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist)
+void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
+                            Sums *sums)
 {
+    // The item's amounts as stored (rounded as its fields round) go to the sums, so that
+    // a total is the sum of its items to the cent.
+    auto count = [&sums](const DOHODNINAPOSTAVKA &item, qint64 sign) {
+        if (!sums)
+            return;
+        const mz::Decimal *amounts[] = {&item.BRUTO,         &item.STROSKI,   &item.AKONTACIJA,
+                                        &item.AKONTACIJATUJINA, &item.PRISPEVKI, &item.SAMOPRISPEVKI,
+                                        &item.SINDIKATCLANARINA};
+        for (size_t i = 0; i < sums->size(); ++i)
+            if (!amounts[i]->isZero())
+                (*sums)[i] += sign * cents(*amounts[i]);
+    };
     auto keyOf = [&key](DOHODNINAPOSTAVKA &item) {
         item.clear();
         item.LETO = key.taxYear;
@@ -115,13 +148,16 @@ void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const I
     };
     keyOf(item_);
     if (mayExist && store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_)) {
+        count(item_, -1);
         amounts.addTo(item_);   // the item keeps the date of its first source
+        count(item_, 1);
         store_.put(item_);
         return;
     }
     keyOf(item_);
     item_.DATUM = paid;
     amounts.addTo(item_);
+    count(item_, 1);
     store_.add(item_);
 }
 
@@ -142,7 +178,61 @@ void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeA
         slot = y.sources.insert(slotKey, Year::Slot{source, false});
     else if (!(slot->first == source))
         slot->shared = true;
-    addToItem(key, paid, amounts, slot->shared);
+    Sums *sums = nullptr;
+    if (y.summing) {
+        const qint64 totalKey = (qint64(key.worker) << 32) | quint32(key.code);
+        auto found = y.sums.find(totalKey);
+        if (found == y.sums.end() && y.sums.size() >= mostSums_) {
+            y.summing = false;
+            y.sums = {};
+        } else {
+            if (found == y.sums.end())
+                found = y.sums.insert(totalKey, Sums{});
+            sums = &*found;
+        }
+    }
+    addToItem(key, paid, amounts, slot->shared, sums);
+}
+
+void IncomeAdder::addSummedTotal(qint32 taxYear, qint32 worker, qint16 office, qint32 code, const IncomeAmounts &sums)
+{
+    total_.clear();
+    total_.LETO = taxYear;
+    total_.ID_DELAVEC = worker;
+    total_.ID_PREJEMEK = code;
+    total_.DAVCNASTEVILKA = payer_;
+    total_.ID_DAVCNAIZPOSTAVA = office;
+    sums.addTo(total_);
+    store_.add(total_);
+}
+
+void IncomeAdder::totalsFromSums(qint32 taxYear, Year &y)
+{
+    // By worker and code, as the store orders them, and the workers read beside them in
+    // the same order.
+    std::vector<std::pair<qint32, qint32>> keys;
+    keys.reserve(size_t(y.sums.size()));
+    for (auto s = y.sums.cbegin(); s != y.sums.cend(); ++s)
+        keys.emplace_back(qint32(s.key() >> 32), qint32(quint32(s.key())));
+    std::sort(keys.begin(), keys.end());
+    mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, {QStringLiteral("ID_DAVCNAIZPOSTAVA")});
+    bool anyWorker = false;
+    qint32 worker = 0;
+    qint16 office = 0;
+    for (const auto &[id, code] : keys) {
+        if (!anyWorker || id != worker) {
+            DELAVCI key;
+            key.ID = id;
+            const std::span<const DELAVCI> rows = workers.readNext(key);
+            office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
+            worker = id;
+            anyWorker = true;
+        }
+        const Sums &s = *std::as_const(y.sums).find((qint64(id) << 32) | quint32(code));
+        auto amount = [&s](int i) { return mz::Decimal::fromUnits(s[size_t(i)], kPlaces); };
+        addSummedTotal(taxYear, worker, office, code,
+                       IncomeAmounts{amount(0), amount(1), amount(2), amount(3), amount(4), amount(5), amount(6)});
+    }
 }
 
 void IncomeAdder::totalsFromItems(qint32 taxYear)
@@ -158,7 +248,6 @@ void IncomeAdder::totalsFromItems(qint32 taxYear)
                                  "ORDER BY \"ID_DELAVEC\", \"ID_PREJEMEK\""),
                   {taxYear});
     mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, {QStringLiteral("ID_DAVCNAIZPOSTAVA")});
-    constexpr int places = mz::FieldTraits<decltype(DOHODNINAPOSTAVKA::BRUTO)>::places;   // as every amount of an item
     bool anyWorker = false;
     qint32 worker = 0;
     qint16 office = 0;
@@ -171,23 +260,22 @@ void IncomeAdder::totalsFromItems(qint32 taxYear)
             worker = key.ID;
             anyWorker = true;
         }
-        total_.clear();
-        total_.LETO = taxYear;
-        total_.ID_DELAVEC = worker;
-        total_.ID_PREJEMEK = qint32(sums.integer(1));
-        total_.DAVCNASTEVILKA = payer_;
-        total_.ID_DAVCNAIZPOSTAVA = office;
-        IncomeAmounts{sums.amount(2, places), sums.amount(3, places), sums.amount(4, places), sums.amount(5, places),
-                      sums.amount(6, places), sums.amount(7, places), sums.amount(8, places)}
-            .addTo(total_);
-        store_.add(total_);
+        addSummedTotal(taxYear, worker, office, qint32(sums.integer(1)),
+                       IncomeAmounts{sums.amount(2, kPlaces), sums.amount(3, kPlaces), sums.amount(4, kPlaces),
+                                     sums.amount(5, kPlaces), sums.amount(6, kPlaces), sums.amount(7, kPlaces),
+                                     sums.amount(8, kPlaces)});
     }
 }
 
 void IncomeAdder::finish()
 {
-    for (const qint32 taxYear : std::as_const(freshYears_))
-        totalsFromItems(taxYear);
+    for (const qint32 taxYear : std::as_const(freshYears_)) {
+        Year &y = years_[taxYear];
+        if (y.summing)
+            totalsFromSums(taxYear, y);
+        else
+            totalsFromItems(taxYear);
+    }
     freshYears_.clear();
     years_.clear();
 }

@@ -195,6 +195,55 @@ TEST_F(SlipGathering, TwoRunsOfOneMonthPaidInTurnShareEachWorkersItem)
                                                  "4/1101 400.00|0.00|0.00|0.00|0.00|0.00"}));
 }
 
+TEST_F(SlipGathering, EachTotalIsTheSumOfItsItemsKeptAsTheyGoOrSummedAtTheEnd)
+{
+    // A gathering keeps its totals' sums as it writes the items, or, with more totals
+    // than it keeps, sums the items at the end (here after the first): both give each
+    // total the sum of its items as stored, each amount rounded in the item it went to
+    // (an item of two sources rounded after each), never the sum of the amounts.
+    DELAVCI w = worker(fixtures::kWorkerHourly);
+    w.ID_DAVCNAIZPOSTAVA = 17;
+    store->put(w);
+    using S = IncomeSource;
+    const struct {
+        quint8 month;
+        qint32 worker, code;
+        const char *gross, *costs;
+        IncomeSource source;
+    } adds[] = {
+        {1, fixtures::kWorkerHourly, 1101, "100.005", "0", {S::PayRun, 1}},
+        {1, fixtures::kWorkerHourly, 1101, "-0.005", "0", {S::PayRun, 2}},   // the same item: 100.01 - 0.005
+        {2, fixtures::kWorkerHourly, 1101, "50.004", "0", {S::PayRun, 3}},
+        {2, fixtures::kWorkerHourly, 1103, "20.00", "0", {S::PayRun, 3}},
+        {2, fixtures::kWorkerMonthly, 1101, "-7.125", "1.115", {S::Record, 40}},
+        {3, 999, 1101, "3.00", "0", {S::Record, 41}},   // no such worker: office 0
+        {1, fixtures::kWorkerMonthly, 1101, "10.00", "2.00", {S::PayRun, 1}},
+    };
+    const QStringList expected{"1/1101 2.87|3.12|0.00|0.00|0.00|0.00", "2/1101 150.01|0.00|0.00|0.00|0.00|0.00",
+                               "2/1103 20.00|0.00|0.00|0.00|0.00|0.00", "999/1101 3.00|0.00|0.00|0.00|0.00|0.00"};
+    qint32 taxYear = 2030;
+    for (const qsizetype mostSums : {IncomeAdder::kMostSums, qsizetype(1)}) {
+        SCOPED_TRACE(mostSums);
+        IncomeAdder adder(*store, QStringLiteral("SI1"), IncomeAdder::Writing::TotalsAtFinish, mostSums);
+        for (const auto &a : adds) {
+            IncomeAmounts amounts;
+            amounts.BRUTO = dec(a.gross);
+            amounts.STROSKI = dec(a.costs);
+            adder.add({taxYear, a.month, a.worker, a.code}, QDate(taxYear, a.month, 5), amounts, a.source);
+        }
+        adder.finish();
+        EXPECT_EQ(totals(*store, taxYear), expected);
+        QSqlQuery q = store->exec(QStringLiteral("SELECT ID_DELAVEC, ID_DAVCNAIZPOSTAVA FROM DOHODNINA WHERE LETO = %1 "
+                                                 "ORDER BY ROW_ID")
+                                      .arg(taxYear));
+        QStringList rows;
+        while (q.next())
+            rows << q.value(0).toString() + " " + q.value(1).toString();
+        EXPECT_EQ(rows, QStringList({"1 0", "2 17", "2 17", "999 0"}));   // written by worker and code
+        ++taxYear;
+    }
+}
+
 // The fixture year with its other income, gathered with every box checked.
 class YearGathering : public fixtures::CompanyTest {
 protected:
