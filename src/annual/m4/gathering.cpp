@@ -7,6 +7,7 @@
 #include "platform/store/store.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -166,11 +167,15 @@ SlipGatherer::SlipGatherer(mz::Store &store, Writing writing)
       writing_(writing),
       workerReader_(store, DELAVCI::KEY_SIFRA, 1, {},
                     {QStringLiteral("DATUMPRIHODA"), QStringLiteral("DATUMODHODA"), QStringLiteral("TEDENSKISKLADUR"),
-                     QStringLiteral("LETNISKLADUR")})
+                     QStringLiteral("LETNISKLADUR")}),
+      monthAdder_(store),
+      yearAdder_(store)
 {
     const PODJETJE company = data::readCompany(store_, 1); // a missing company: funds of 0
     companyWeekly_ = company.TEDENSKISKLADUR;
     companyYearly_ = company.LETNISKLADUR;
+    if (writing_ == Writing::WorkerByWorker)
+        monthRows_.reserve(kWaiting);
 }
 
 SlipGatherer::Worker SlipGatherer::readWorker(qint32 worker)
@@ -274,9 +279,10 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSu
 
     Figures now; // the year row's figures with this slip's
     Worker del;
-    if (writing_ == Writing::WorkerByWorker && !yearHadRows(year)) {
+    const bool batched = writing_ == Writing::WorkerByWorker && !yearHadRows(year);
+    if (batched) {
         if (kept_ && (kept_->year != year || kept_->worker != worker))
-            finish();
+            keepYearRow();
         const bool fresh = !kept_;
         if (fresh)
             kept_ = Kept{year, worker, readWorker(worker), {}};
@@ -284,6 +290,7 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSu
         addSlip(kept_->figures, fresh, del, year, month, sums, contributions, baseYear);
         now = kept_->figures;
     } else {
+        writeWaiting(); // the rows before this one's
         del = readWorker(worker);
         row_.clear();
         row_.LETO = year;
@@ -310,18 +317,40 @@ void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSu
     m.DODAN = further ? now.toDay : quint8(dayIn(del.left, year, month, 31));
     m.DOMESEC = further ? now.toMonth : quint8(month);
     setMonthFigures(m, sums, contributions, baseYear);
-    store_.add(m);
+    if (!batched) {
+        store_.add(m);
+        return;
+    }
+    monthRows_.push_back(m);
+    if (monthRows_.size() >= kWaiting)
+        writeWaiting();
+}
+
+void SlipGatherer::keepYearRow()
+{
+    const Kept k = *kept_;
+    kept_.reset();
+    yearRows_.emplace_back();
+    openRow(yearRows_.back(), k.worker, k.year, k.del, k.figures);
+}
+
+void SlipGatherer::writeWaiting()
+{
+    // Each table's rows keep their order, so every row gets the number it had when the
+    // rows were written as they were made.
+    for (PM4 &m : monthRows_)
+        monthAdder_.add(m);
+    monthRows_.clear();
+    for (M4 &row : yearRows_)
+        yearAdder_.add(row);
+    yearRows_.clear();
 }
 
 void SlipGatherer::finish()
 {
-    if (!kept_)
-        return;
-    const Kept k = *kept_;
-    kept_.reset();
-    M4 row;
-    openRow(row, k.worker, k.year, k.del, k.figures);
-    store_.add(row);
+    if (kept_)
+        keepYearRow();
+    writeWaiting();
 }
 
 void S_M4_IZLISTE(mz::Store &store, qint32 worker, qint32 year, qint32 month)
@@ -362,7 +391,9 @@ std::vector<qint32> slipMonths(mz::Store &store, qint32 year, qint32 from, qint3
 }
 
 // The slips of one run and their items, each read in one pass in the order of the
-// workers' codes; an item without its slip is passed over.
+// workers' codes; an item without its slip is passed over. The slips are summed a few
+// at a time, so that the runs' statements, which take their turns slip by slip, are
+// each stepped through several rows at once while its data is at hand.
 class RunReader {
 public:
     static constexpr qint64 kPast = std::numeric_limits<qint64>::max(); // beyond every worker
@@ -381,32 +412,53 @@ public:
     {
         nextSlip();
         nextItem();
+        readAhead();
     }
 
     qint32 month() const { return month_; }
     // The worker of the slip at hand; kPast after the last.
-    qint64 slipWorker() const { return slipWorker_; }
+    qint64 slipWorker() const { return next_ < count_ ? ahead_[next_].worker : kPast; }
     // The sums of the slip at hand, which then gives way to the next one.
     SlipSums slipSums()
     {
-        while (itemWorker_ < slipWorker_)
-            nextItem();
-        SlipSums sums;
-        while (itemWorker_ == slipWorker_) {
-            addItemOf(sums, items_, 1);
-            nextItem();
-        }
-        nextSlip();
+        const SlipSums sums = ahead_[next_++].sums;
+        if (next_ == count_)
+            readAhead();
         return sums;
     }
 
 private:
+    static constexpr int kAhead = 8;
+    struct Slip {
+        qint64 worker = kPast;
+        SlipSums sums;
+    };
+
     void nextSlip() { slipWorker_ = slips_.next() ? slips_.integer(0) : kPast; }
     void nextItem() { itemWorker_ = items_.next() ? items_.integer(0) : kPast; }
+    // The sums of the next slips, up to kAhead of them.
+    void readAhead()
+    {
+        next_ = count_ = 0;
+        for (; count_ < kAhead && slipWorker_ != kPast; ++count_) {
+            while (itemWorker_ < slipWorker_)
+                nextItem();
+            Slip &slip = ahead_[size_t(count_)];
+            slip.worker = slipWorker_;
+            slip.sums = SlipSums();
+            while (itemWorker_ == slipWorker_) {
+                addItemOf(slip.sums, items_, 1);
+                nextItem();
+            }
+            nextSlip();
+        }
+    }
 
     qint32 month_;
     mz::Rows slips_, items_;
     qint64 slipWorker_ = kPast, itemWorker_ = kPast;
+    std::array<Slip, kAhead> ahead_;
+    int next_ = 0, count_ = 0; // the slip at hand and the slips read ahead
 };
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "platform/core/decimal.h"
 #include "platform/core/job.h"
 #include "platform/store/groupreader.h"
+#include "platform/store/rowadder.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace mz {
 class Store;
@@ -50,9 +52,12 @@ qint32 yearlyHoursFund(qint32 workerWeekly, qint32 workerYearly, qint32 companyW
 // Written at once (the default), every slip reads and writes its worker's year row.
 // Given worker by worker, the slips of a worker come together, in the order of their
 // runs (a worker's first slip ends the one before); into a year that holds no year rows
-// yet, the year row of the worker at hand is kept alone, and written when the next
-// worker's first slip comes or in finish(), so nothing of the workers before stays; a
-// year that held rows is written at once. The month rows are written as the slips come.
+// yet, the year row of the worker at hand is kept alone until the next worker's first
+// slip comes or finish(), so nothing of the workers before stays, and the rows made wait
+// in a batch of a fixed size that is written whole (the month rows in the order they
+// came, then the year rows in theirs): the reading of many slips and the writing of many
+// rows each run on their own, which keeps the processor's caches on one kind of work. A
+// year that held rows is written at once, slip by slip.
 class SlipGatherer {
 public:
     enum class Writing { AtOnce, WorkerByWorker };
@@ -60,7 +65,8 @@ public:
     // The pay slip of `worker` in the run `year`/`month`, whose items add up to `sums`.
     // Throws mz::StoreError.
     void gather(qint32 worker, qint32 year, qint32 month, const SlipSums &sums);
-    // Writes the year row kept (WorkerByWorker; nothing otherwise). Throws mz::StoreError.
+    // Writes the year row kept and the rows waiting (WorkerByWorker; nothing otherwise).
+    // Throws mz::StoreError.
     void finish();
 
     // What a slip needs of its worker.
@@ -78,6 +84,8 @@ public:
 private:
     Worker readWorker(qint32 worker);
     bool yearHadRows(qint32 year);
+    void keepYearRow();
+    void writeWaiting();
 
     mz::Store &store_;
     Writing writing_;
@@ -91,6 +99,13 @@ private:
         Figures figures;
     };
     std::optional<Kept> kept_;
+    // WorkerByWorker: the rows made and not yet written, at most kWaiting month rows and
+    // one year row more (every year row but the kept one has a month row).
+    static constexpr size_t kWaiting = 128;
+    std::vector<PM4> monthRows_;
+    std::vector<M4> yearRows_;
+    mz::RowAdder<PM4> monthAdder_;
+    mz::RowAdder<M4> yearAdder_;
     QHash<qint32, bool> yearHadRows_;
 };
 
