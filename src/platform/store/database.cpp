@@ -60,6 +60,12 @@ Store &Database::store()
     return *s;
 }
 
+void Database::closeThisThreadsConnections()
+{
+    if (t_stores)
+        t_stores->clear();
+}
+
 Database *Database::instance() { return g_instance.load(); }
 void Database::setInstance(Database *db) { g_instance.store(db); }
 

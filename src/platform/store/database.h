@@ -22,6 +22,11 @@ public:
     const QList<const TableDef *> &tables() const { return tables_; }
     // The calling thread's connection; closed when the thread ends or the Database goes.
     Store &store();
+    // Closes every connection the calling thread opened. A worker thread calls it as its
+    // last step: a connection left to the thread's end closes after QThread::wait() has
+    // already returned, racing whatever the waiting thread does next (closing the program
+    // tears down the connection list that closing a connection still uses).
+    static void closeThisThreadsConnections();
 
     // The process's database (set by start-up); null before.
     static Database *instance();

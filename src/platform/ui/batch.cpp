@@ -146,6 +146,7 @@ void BatchWindow::start()
         } catch (const std::exception &e) {
             *result = failedJob(QString::fromUtf8(e.what()));
         }
+        Database::closeThisThreadsConnections();
     });
     connect(thread_, &QThread::finished, this, &BatchWindow::onThreadFinished);
     thread_->start();

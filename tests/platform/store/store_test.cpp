@@ -14,12 +14,14 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <thread>
 #include <sqlite3.h>
 #include <tuple>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QSqlDatabase>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -1001,17 +1003,35 @@ TEST(DatabaseTest, EveryThreadGetsItsOwnConnectionAndContextsKeepTheirBuffers)
     ctx.store().add(ctx.buf<TST_PERSON>());
     EXPECT_EQ(ctx.buf<TST_PERSON>("ATPE").PRIIMEK, QString()); // an alias is a buffer of its own
 
+    const QStringList connectionsBefore = QSqlDatabase::connectionNames();
     qint64 seenByWorker = -1;
     Store *workerStore = nullptr;
     QThread *t = QThread::create([&] {
         workerStore = &db.store();
         seenByWorker = workerStore->count(TST_PERSON::table());
+        Database::closeThisThreadsConnections();
     });
     t->start();
     t->wait();
     delete t;
     EXPECT_EQ(seenByWorker, 1);
     EXPECT_NE(workerStore, &db.store());
+    // Closed by the worker itself, before wait() returned: nothing of it is left to
+    // close while this thread goes on (or the process ends).
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connectionsBefore);
+}
+
+TEST(DatabaseTest, AThreadThatLeavesItsConnectionOpenHasItClosedWhenItEnds)
+{
+    QTemporaryDir dir;
+    Database db(dir.filePath("data.db"), {&TST_PERSON::table()});
+    const QStringList connectionsBefore = QSqlDatabase::connectionNames();
+    qint64 seen = -1;
+    // join() returns only after the thread's own storage is gone, unlike QThread::wait().
+    std::thread worker([&] { seen = db.store().count(TST_PERSON::table()); });
+    worker.join();
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(QSqlDatabase::connectionNames(), connectionsBefore);
 }
 
 TEST(DatabaseTest, ASecondDatabaseOnTheSameThreadUsesItsOwnFile)
