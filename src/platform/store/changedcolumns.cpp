@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace mz {
 
@@ -21,19 +23,44 @@ bool ChangedColumnsWriter::addChangedFields(const std::vector<changed::FieldSlot
         unchanged_.resize(layout.size());
         for (size_t j = 0; j < layout.size(); ++j)
             unchanged_[j] = int(j);
+        stretches_.clear();
+    }
+    if (stretches_.empty() && !unchanged_.empty()) {
+        // Worked out again only when fields have changed, a few times per run.
+        for (size_t k = 0; k < unchanged_.size(); ++k) {
+            const changed::FieldSlot &s = layout[size_t(unchanged_[k])];
+            if (!stretches_.empty()) {
+                Stretch &last = stretches_.back();
+                if (s.bytes != 0 && last.bytes != 0 && last.offset + std::ptrdiff_t(last.bytes) == s.offset) {
+                    last.bytes += s.bytes;
+                    last.end = k + 1;
+                    continue;
+                }
+            }
+            stretches_.push_back({s.offset, s.bytes, k, k + 1});
+        }
     }
     bool added = false;
-    auto kept = unchanged_.begin();
-    for (const int j : unchanged_) {
-        const changed::FieldSlot &s = layout[size_t(j)];
-        if (s.same(row + s.offset, before + s.offset)) {
-            *kept++ = j;
-        } else {
+    for (const Stretch &t : stretches_) {
+        if (t.bytes != 0 && std::memcmp(row + t.offset, before + t.offset, t.bytes) == 0)
+            continue;
+        for (size_t k = t.first; k < t.end; ++k) {
+            const int j = unchanged_[k];
+            const changed::FieldSlot &s = layout[size_t(j)];
+            if (s.same(row + s.offset, before + s.offset))
+                continue;
             fields_.insert(std::lower_bound(fields_.begin(), fields_.end(), j), j);
             added = true;
         }
     }
-    unchanged_.erase(kept, unchanged_.end());
+    if (added) {
+        // fields_ holds what left unchanged_ (both ascending).
+        std::vector<int> left;
+        std::set_difference(unchanged_.begin(), unchanged_.end(), fields_.begin(), fields_.end(),
+                            std::back_inserter(left));
+        unchanged_ = std::move(left);
+        stretches_.clear();
+    }
     return added;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/store/store.h"
 
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 namespace mz {
@@ -24,11 +25,24 @@ namespace mz {
 namespace changed {
 // One field of a record as the writer reaches it: where it lies in the record, how two
 // values of it are compared and how one is bound (false: an amount too wide for it).
+// A number, a date or an amount is the same value exactly when its bytes are: `bytes`
+// says how many it lies in, 0 for a text.
 struct FieldSlot {
     std::ptrdiff_t offset = 0;
+    std::size_t bytes = 0;
     bool (*same)(const char *a, const char *b) = nullptr;
     bool (*bind)(const char *m, sqlite3_stmt *st, int col) = nullptr;
 };
+
+template <class T>
+constexpr std::size_t plainBytes()
+{
+    // an integer, a day number or an amount's count of 10^-18, none with a spare bit
+    if constexpr (std::is_integral_v<T> || std::is_same_v<T, QDate> || FieldTraits<T>::type == FieldType::Decimal)
+        return sizeof(T);
+    else
+        return 0;
+}
 
 template <class T>
 bool same(const char *a, const char *b)
@@ -52,7 +66,7 @@ const std::vector<FieldSlot> &layoutOf()
         const char *base = reinterpret_cast<const char *>(&r);
         r.forEachField([&](int, const auto &m) {
             using T = std::decay_t<decltype(m)>;
-            out.push_back({reinterpret_cast<const char *>(&m) - base, &same<T>, &bind<T>});
+            out.push_back({reinterpret_cast<const char *>(&m) - base, plainBytes<T>(), &same<T>, &bind<T>});
         });
         return out;
     }();
@@ -89,6 +103,14 @@ private:
     Store &store_;
     std::vector<int> fields_;
     std::vector<int> unchanged_;   // the other fields, ascending; all of them before the first row
+    // unchanged_ in stretches compared at once: fields lying next to each other whose
+    // bytes are their values (the amounts of a row), or one text alone.
+    struct Stretch {
+        std::ptrdiff_t offset = 0;
+        std::size_t bytes = 0;     // 0: compared field by field
+        std::size_t first = 0, end = 0;   // in unchanged_
+    };
+    std::vector<Stretch> stretches_;
     bool started_ = false;
     sqlite3_stmt *statement_ = nullptr;
     bool stale_ = false;

@@ -323,6 +323,61 @@ TEST_F(StoreTest, TheChangedColumnsWriterWritesTheColumnsTheJobChanged)
     EXPECT_THROW(keyWriter.put(first, before), DuplicateKeyError);
 }
 
+// The writer tells a change of any kind of field, wherever the field lies among those
+// it compares at once (amounts side by side, a byte between two numbers), and writes
+// the columns changed so far with every row after.
+TEST_F(StoreTest, TheChangedColumnsWriterSeesAChangeOfEachKindOfField)
+{
+    const QDate day(1980, 2, 29);
+    struct Case {
+        const char *what;
+        std::function<void(TST_PERSON &)> change;
+        std::vector<int> fields;   // written after the row
+    };
+    const Case cases[] = {
+        {"values assigned again", [](TST_PERSON &p) { p.PLACA = Decimal(p.PLACA); p.PRIIMEK = QStringLiteral("Novak"); },
+         {}},
+        {"the second of two amounts side by side", [](TST_PERSON &p) { p.KOLICNIK = Decimal::parse("1.5000001"); },
+         {5}},
+        {"the first amount, the second already written", [](TST_PERSON &p) { p.PLACA = Decimal::parse("-100"); },
+         {4, 5}},
+        {"a byte between two numbers", [](TST_PERSON &p) { p.MESEC = 4; }, {1, 4, 5}},
+        {"a date", [&](TST_PERSON &p) { p.ROJSTVO = day.addDays(1); }, {1, 4, 5, 6}},
+        {"a text", [](TST_PERSON &p) { p.OZNAKA = "X"; }, {1, 4, 5, 6, 7}},
+        {"the first field", [](TST_PERSON &p) { p.LETO = 2027; }, {0, 1, 4, 5, 6, 7}},
+        {"nothing more", [](TST_PERSON &) {}, {0, 1, 4, 5, 6, 7}},
+    };
+    const int n = int(std::size(cases));
+    for (int sifra = 1; sifra <= n; ++sifra) {
+        TST_PERSON p = person(2026, 3, sifra, "Novak");
+        p.PLACA = Decimal::parse("100");
+        p.KOLICNIK = Decimal::parse("1.5");
+        p.ROJSTVO = day;
+        p.OZNAKA = "AB";
+        store->add(p);
+    }
+    std::vector<TST_PERSON> rows;
+    TST_PERSON row, before;
+    for (Cursor c = store->read(TST_PERSON::KEY_LETOMESECSIFRA); c.next(row);)
+        rows.push_back(row);
+    ASSERT_EQ(rows.size(), size_t(n));
+    ChangedColumnsWriter writer(*store);
+    for (int i = 0; i < n; ++i) {
+        before = rows[size_t(i)];
+        cases[i].change(rows[size_t(i)]);
+        writer.put(rows[size_t(i)], before);
+        EXPECT_EQ(writer.fields(), cases[i].fields) << cases[i].what;
+    }
+    for (int i = 0; i < n; ++i) {
+        const TST_PERSON &want = rows[size_t(i)];
+        TST_PERSON stored = person(want.LETO, want.MESEC, want.SIFRA, {});
+        ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, stored)) << cases[i].what;
+        EXPECT_EQ(std::make_tuple(Decimal(stored.PLACA), Decimal(stored.KOLICNIK), stored.ROJSTVO, QString(stored.OZNAKA)),
+                  std::make_tuple(Decimal(want.PLACA), Decimal(want.KOLICNIK), want.ROJSTVO, QString(want.OZNAKA)))
+            << cases[i].what;
+    }
+}
+
 // A row adder binds only what differs from the row before: every row must still be
 // stored whole, a value back to blank, to an earlier value or unchanged alike, and a row
 // the store refuses (an amount too wide, a key taken) is refused as the store says,
