@@ -13,7 +13,9 @@ namespace mz {
 
 namespace {
 
-using U128 = unsigned __int128;
+using decimal_detail::exactTens;
+using decimal_detail::magnitude;
+using decimal_detail::U128;
 using Raw = Decimal::Raw;
 
 constexpr Raw kRawMax = Raw(~U128(0) >> 1);
@@ -28,14 +30,6 @@ constexpr U128 pow10u(int n)
 }
 
 constexpr U128 kScale = pow10u(Decimal::kPlaces);
-
-// 10^n for n in 0..18, the units of 18 down to 0 places.
-constexpr uint64_t kPow10[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
-                               100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
-                               10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-                               100000000000000000ull, 1000000000000000000ull};
-
-U128 magnitude(Raw v) { return v < 0 ? U128(0) - U128(v) : U128(v); }
 
 [[noreturn]] void overflow(const char *what)
 {
@@ -106,40 +100,6 @@ constexpr auto kTens = [] {
         t[n] = Reciprocal::of(p);
     return t;
 }();
-
-// 5^n for n in 0..19 with their inverses modulo 2^128 and the largest multiple's
-// quotient: m is a multiple of 5^n exactly when m * inverse (modulo 2^128) is at most
-// `most`, and that product is then m / 5^n (Granlund and Montgomery, "Division by
-// invariant integers using multiplication", 1994). Three multiplications where a
-// division would take several times as long.
-struct OddDivisor {
-    U128 inverse = 0;
-    U128 most = 0;
-};
-constexpr auto kFives = [] {
-    std::array<OddDivisor, 20> t{};
-    U128 p = 1;
-    for (size_t n = 0; n < t.size(); ++n, p *= 5) {
-        U128 x = p;   // right in its lowest 3 bits; each step doubles them
-        for (int i = 0; i < 7; ++i)
-            x *= 2 - p * x;
-        t[n] = {x, ~U128(0) / p};
-    }
-    return t;
-}();
-
-// mag / 10^n into *q when mag is a multiple of 10^n (n <= 19); false when it is not.
-bool exactTens(U128 mag, int n, U128 *q)
-{
-    // 10^n = 2^n * 5^n: the low n bits first, which most other values fail at once.
-    if ((uint64_t(mag) & ((uint64_t(1) << n) - 1)) != 0)
-        return false;
-    const U128 m = (mag >> n) * kFives[size_t(n)].inverse;
-    if (m > kFives[size_t(n)].most)
-        return false;
-    *q = m;
-    return true;
-}
 
 // The reciprocal of d (> 0): a power of ten's from the table (each has a bit length of
 // its own), any other from a small cache of the thread's latest divisors (the month's
@@ -410,22 +370,24 @@ bool ungroup(QStringView s, QString *digits)
 
 } // namespace
 
-Decimal Decimal::fromUnits(int64_t units, int places)
+void Decimal::overflowed(const char *what)
 {
-    // Up to 18 places the unit is at most 10^18 and |units| at most 2^63: the product fits.
+    overflow(what);
+}
+
+Decimal Decimal::fromUnitsWide(int64_t units, int places)
+{
     if (places >= 0 && places <= kPlaces)
-        return fromRaw(Raw(units) * Raw(kPow10[kPlaces - places]));
+        return fromUnits(units, places);
     U128 unit = unitOfPlaces(places);
     bool neg = units < 0;
     U128 mag = neg ? U128(0) - U128(Raw(units)) : U128(units);
     return fromRaw(fromU256(mul128(mag, unit), neg, "fromUnits"));
 }
 
-int64_t Decimal::toUnits(int places) const
+int64_t Decimal::unitsRounded(int places) const
 {
     if (places >= 0 && places <= kPlaces) {
-        // A value with no more places than asked for (every amount written back) is a
-        // multiple of the unit: its count is the exact quotient.
         U128 q;
         if (!exactTens(magnitude(raw_), kPlaces - places, &q))
             q = roundedQuotient(raw_, kTens[size_t(kPlaces - places)]);
@@ -578,16 +540,11 @@ Decimal Decimal::round(const Decimal &step) const
     return fromRaw(roundToStep(raw_, magnitude(step.raw_)));
 }
 
-Decimal Decimal::roundPlaces(int places) const
+Decimal Decimal::rounded(int places) const
 {
-    if (places >= kPlaces || (raw_ == 0 && places >= 0)) return *this;
-    if (places >= 0) {
-        // Most values stored into a field have no more places than it keeps already.
-        U128 q;
-        if (exactTens(magnitude(raw_), kPlaces - places, &q))
-            return *this;
+    if (places >= kPlaces) return *this;
+    if (places >= 0)
         return fromRaw(roundToTen(raw_, kPlaces - places));
-    }
     return fromRaw(roundToStep(raw_, unitOfPlaces(places)));
 }
 
@@ -604,18 +561,6 @@ int64_t Decimal::toInt() const
     if (w > std::numeric_limits<int64_t>::max() || w < std::numeric_limits<int64_t>::min())
         overflow("toInt");
     return int64_t(w);
-}
-
-Decimal &Decimal::operator+=(const Decimal &o)
-{
-    if (__builtin_add_overflow(raw_, o.raw_, &raw_)) overflow("addition");
-    return *this;
-}
-
-Decimal &Decimal::operator-=(const Decimal &o)
-{
-    if (__builtin_sub_overflow(raw_, o.raw_, &raw_)) overflow("subtraction");
-    return *this;
 }
 
 namespace {
@@ -673,9 +618,8 @@ Raw overWhole(U128 mag, uint64_t k, bool negative, const char *what)
 
 } // namespace
 
-Decimal &Decimal::operator*=(const Decimal &o)
+Decimal &Decimal::multiplyBy(const Decimal &o)
 {
-    // Most of a row's hours and amounts are zero.
     if (raw_ == 0 || o.raw_ == 0) {
         raw_ = 0;
         return *this;
@@ -702,7 +646,7 @@ Decimal &Decimal::operator*=(const Decimal &o)
     return *this;
 }
 
-Decimal &Decimal::operator/=(const Decimal &o)
+Decimal &Decimal::divideBy(const Decimal &o)
 {
     if (o.raw_ == 0) throw std::domain_error("Decimal: division by zero");
     if (raw_ == 0) return *this;

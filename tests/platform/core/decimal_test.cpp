@@ -340,6 +340,44 @@ TEST(DecimalFixed, RoundsOnEveryAssignment)
     EXPECT_TRUE(small.overflows());
 }
 
+// A value with no more places than a field keeps passes through its assignment and its
+// count of units untouched; one the least unit away from it rounds. Both sides of that
+// line, with either sign, carries into the next digit and the ends of the stored units.
+TEST(DecimalFixed, OnlyValuesWithMorePlacesThanTheFieldAreRounded)
+{
+    const Decimal::Raw cent = Decimal::Raw(10'000'000'000'000'000);   // 10^16
+    struct Case { Decimal value; const char *stored; qint64 units; };
+    const Case cases[] = {
+        {D("1.01"), "1.01", 101},
+        {D("-1.01"), "-1.01", -101},
+        {D("1.010000000000000001"), "1.01", 101},
+        {D("-1.009999999999999999"), "-1.01", -101},
+        {D("0.994999999999999999"), "0.99", 99},
+        {D("0.995"), "1", 100},
+        {D("-0.995"), "-1", -100},
+        {D("99999999999.995"), "100000000000", 10000000000000},
+        {D("-99999999999.995"), "-100000000000", -10000000000000},
+        // a multiple of 2^16 but not of 5^16 and the other way round
+        {Decimal::fromRaw(2 * cent / 10), "0", 0},          // 0.002
+        {Decimal::fromRaw(5 * cent / 10), "0.01", 1},       // 0.005
+        {Decimal::fromRaw(-5 * cent / 10), "-0.01", -1},
+        {Decimal::fromRaw(Decimal::Raw(1) << 16), "0", 0},
+        {Decimal::fromRaw(3 * cent), "0.03", 3},
+        {D("92233720368547758.07"), "92233720368547758.07", std::numeric_limits<qint64>::max()},
+        {D("-92233720368547758.08"), "-92233720368547758.08", std::numeric_limits<qint64>::min()},
+        {D("-92233720368547758.075"), "-92233720368547758.08", std::numeric_limits<qint64>::min()},
+    };
+    for (const Case &c : cases) {
+        const mz::Fixed<19, 2> field = c.value;
+        EXPECT_EQ(Decimal(field), D(c.stored)) << c.value;
+        EXPECT_EQ(c.value.roundPlaces(2), D(c.stored)) << c.value;
+        EXPECT_EQ(c.value.toUnits(2), c.units) << c.value;
+        EXPECT_EQ(Decimal::fromUnits(c.units, 2), D(c.stored)) << c.value;
+    }
+    EXPECT_THROW(D("92233720368547758.075").toUnits(2), DecimalOverflow);
+    EXPECT_THROW(D("-92233720368547758.085").toUnits(2), DecimalOverflow);
+}
+
 TEST(DecimalMisc, ComparesAndTravelsInVariants)
 {
     EXPECT_LT(Decimal(1), Decimal(1) + kTiny);
