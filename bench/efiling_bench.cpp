@@ -126,7 +126,7 @@ struct Company {
         }
         // Every kind of slip the item is written differently for, by the worker's number:
         // a non-resident (of a country of two digits or three), a foreigner's
-        // identification number, a name of one word, a worker no longer on file, no
+        // identification number (of accented letters too), a name of one word, a worker no longer on file, no
         // benefits in kind, holiday pay beside the pay or alone, all nine contributions
         // or one that the form has no place for, and the pension contribution with its
         // part on the unpaid difference.
@@ -145,8 +145,8 @@ struct Company {
                 w.BREZSPLOSNEOLAJSAVE = 1;
                 w.SIFRADRZAVA = i % 20 == 3 ? 40 : 276;
             }
-            if (i % 10 == 6)
-                w.IDENTIFIKACIJSKASTEVILKA = QStringLiteral("DE%1").arg(900000 + i);
+            if (i % 10 == 6)   // one in five of them with letters of two bytes
+                w.IDENTIFIKACIJSKASTEVILKA = (i % 50 == 36 ? QStringLiteral("HRĐŽ%1") : QStringLiteral("DE%1")).arg(900000 + i);
             if (i % 50 != 49)
                 store->add(w);
             const bool holidayAlone = i % 50 == 17, holiday = holidayAlone || i % 10 == 7;
@@ -582,11 +582,13 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
         return sum;
     };
     // A column's text of at most `width` bytes, blanks after it to `width`.
+    // A text cut and padded to `width` characters, as the program counts them.
     auto fixed = [&](sqlite3_stmt *st, int c, size_t width) {
         const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-        const size_t n = std::min(size_t(sqlite3_column_bytes(st, c)), width);
+        size_t chars = 0;
+        const size_t n = utf8Prefix(std::string_view(text, size_t(sqlite3_column_bytes(st, c))), width, &chars);
         out.escaped(text, n);
-        out.blanks(width - n);
+        out.blanks(width - chars);
     };
     bool worker = sqlite3_step(workers) == SQLITE_ROW, item = sqlite3_step(items) == SQLITE_ROW,
          line = sqlite3_step(lines) == SQLITE_ROW;
