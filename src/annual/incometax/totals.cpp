@@ -5,7 +5,6 @@
 #include "platform/store/store.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -45,17 +44,6 @@ template <class Row> void addAmounts(const IncomeAmounts &a, Row &r)
 // The places of every amount of an item and of a total.
 constexpr int kPlaces = mz::FieldTraits<decltype(DOHODNINAPOSTAVKA::BRUTO)>::places;
 static_assert(kPlaces == 2 && mz::FieldTraits<decltype(DOHODNINA::BRUTO)>::places == kPlaces);
-
-// An item's amount in cents. Its raw count is a whole number of cents (10^16 = 2^16 *
-// 5^16 raw units each): a shift and a division by a constant, while the shifted count
-// fits 64 bits (amounts up to about 600,000), instead of the rounding division.
-qint64 cents(const mz::Decimal &amount)
-{
-    const mz::Decimal::Raw shifted = amount.raw() >> 16;
-    if (shifted >= std::numeric_limits<qint64>::min() && shifted <= std::numeric_limits<qint64>::max())
-        return qint64(shifted) / 152587890625LL;
-    return amount.toUnits(kPlaces);
-}
 
 } // namespace
 
@@ -137,7 +125,7 @@ void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const I
                                         &item.SINDIKATCLANARINA};
         for (size_t i = 0; i < sums->size(); ++i)
             if (!amounts[i]->isZero())
-                (*sums)[i] += sign * cents(*amounts[i]);
+                (*sums)[i] += sign * amounts[i]->toUnits(kPlaces);
     };
     auto keyOf = [&key](DOHODNINAPOSTAVKA &item) {
         item.clear();
