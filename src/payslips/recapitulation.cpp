@@ -3,6 +3,7 @@
 #include "data/tables.h"
 #include "payroll/contributions.h"
 #include "payroll/paycodes.h"
+#include "platform/store/groupreader.h"
 
 #include <QHash>
 #include <deque>
@@ -116,11 +117,19 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
     }
 
     // Pay-code lines from every item of the month, each added as the pay-code table says.
+    // The items are read in the month's key order (worker, then as they were added), by
+    // one statement and of the fields the lines take alone: the run has just written
+    // some ten items a worker, and reading each whole through a paged cursor was a fifth
+    // of the run's reading.
     using payroll::RecapGroup;
-    POSTAVKELISTA &pli = ctx.buf<POSTAVKELISTA>();
     KODEPLAC &kod = ctx.buf<KODEPLAC>();
-    for (mz::Cursor c = store.read(POSTAVKELISTA::KEY_LETOMESEC, mz::Where().eq("LETO", year).eq("MESEC", month));
-         c.next(pli);) {
+    mz::GroupReader<POSTAVKELISTA> items(store, POSTAVKELISTA::KEY_LETOMESEC, 2, {},
+                                         {"KODA", "KOLICINA", "BRUTO", "NETO", "DOHODNINA"});
+    POSTAVKELISTA monthKey;
+    monthKey.clear();
+    monthKey.LETO = year;
+    monthKey.MESEC = month;
+    items.each(monthKey, [&](const POSTAVKELISTA &pli) {
         const QString code = pli.KODA;
         const RecapGroup group = payroll::recapGroup(code);
         if (group == RecapGroup::CompulsoryPension)
@@ -191,7 +200,7 @@ void buildRecapitulation(mz::Context &ctx, data::Period period)
         case RecapGroup::None:
             break;
         }
-    }
+    });
 
     // Total lines. The net pay is the gross less what is withheld from it, contributions
     // and tax: the sum of the slips' nets.
