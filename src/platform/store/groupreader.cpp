@@ -44,13 +44,14 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, cons
         keyColumns_.push_back(int(columns.size()) - 1);
     }
     if (onward && !components_.isEmpty()) {
-        // a row value, which SQLite seeks to in the key's index
-        QStringList names, marks;
-        for (const KeyComponent &c : std::as_const(components_)) {
-            names << quoted(t.fields[c.field].name);
-            marks << QStringLiteral("?");
-        }
-        conditions << u'(' + names.join(u',') + QStringLiteral(") >= (") + marks.join(u',') + u')';
+        // The group's leading fields equal and its last one from the group's value on:
+        // SQLite seeks to the group in the key's index and checks no more than where the
+        // leading fields' values end (a row value compared with >= it would test again,
+        // field by field, on every row). The reading ends there; the next group asked
+        // beyond it seeks.
+        for (qsizetype i = 0; i < components_.size(); ++i)
+            conditions << quoted(t.fields[components_[i].field].name)
+                              + (i + 1 < components_.size() ? QStringLiteral(" = ?") : QStringLiteral(" >= ?"));
     } else {
         for (const KeyComponent &c : std::as_const(components_))
             conditions << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");

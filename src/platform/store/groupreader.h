@@ -35,7 +35,8 @@ class GroupStatement {
 public:
     // The store must outlive the statement. Throws StoreError when it cannot be prepared.
     // `only` names the fields read; none: every field. `onward`: the rows from the
-    // group's values on to the end of the table, not the group's alone.
+    // group's values on, as far as the group's fields but the last keep their values,
+    // not the group's alone.
     GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also = {},
                    const QStringList &only = {}, bool onward = false);
     ~GroupStatement();
@@ -95,12 +96,13 @@ public:
     // The same rows as read(), for groups asked mostly in the key's order, as a job going
     // through the slips of a run asks for their items: the reading goes on from the row
     // after the last group when that row begins the group asked (or the group is
-    // empty and that row is the first after it), and seeks only otherwise (always for a
-    // group of a text, a descending field or more than four fields). Its statement
-    // stays open from one read to the next, until its rows end or the reader goes: the
-    // caller writes nothing to R's table meanwhile but rows already handed over, and
-    // none of the key's fields (SQLite reads on in the key's index, which such a write
-    // leaves as it was). Throws StoreError.
+    // empty and that row is the first after it) and the group's fields but the last
+    // keep the last group's values (a run's slips are read on within the run), and
+    // seeks only otherwise (always for a group of a text, a descending field or more
+    // than four fields). Its statement stays open from one read to the next, until its
+    // rows end or the reader goes: the caller writes nothing to R's table meanwhile but
+    // rows already handed over, and none of the key's fields (SQLite reads on in the
+    // key's index, which such a write leaves as it was). Throws StoreError.
     std::span<const R> readNext(const R &key)
     {
         if (!onward_)
