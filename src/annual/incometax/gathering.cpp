@@ -21,6 +21,26 @@ mz::Decimal S_SITEUR_PRETVORI(int flag, const mz::Decimal &amount)
     return flag == 1 ? data::tolarsToEuros(amount).roundPlaces(2) : amount;
 }
 
+namespace {
+
+// An item's code of three digits as its number ("196": 196, "000": 0), any other code
+// -1: the few codes the gathering takes are told apart as numbers, each item's code
+// looked at once rather than compared as a text with one code after another.
+int itemCode(QStringView code)
+{
+    if (code.size() != 3)
+        return -1;
+    int n = 0;
+    for (const QChar c : code) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+} // namespace
+
 SlipGatherer::SlipGatherer(mz::Store &store, IncomeAdder &adder)
     : store_(store), adder_(adder),
       items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3, {},
@@ -93,23 +113,33 @@ void SlipGatherer::gather(const LISTA &slip, qint32 taxYear)
     // The slips come in the order of their payment dates, which within a run's date is
     // mostly the order of the items' key: the items are read on from the last slip's.
     for (const POSTAVKELISTA &item : items_.readNext(key)) {
-        const QStringView code = item.KODA;
-        if (code == u"000") {
+        const int code = itemCode(item.KODA);
+        if (code == 0) {   // "000"
             partOf(data::kBenefitsIncome).BRUTO += converted(item.BRUTO);
             continue;
         }
         runCodeSeen = true;
         IncomeAmounts &a = partOf(runCode);
-        if (code == u"196") {
+        switch (code) {
+        case 196:
             // The slip's whole income tax, once however many "196" items it has.
             if (!taxAdded)
                 a.AKONTACIJA += converted(slip.DOHODNINA);
             taxAdded = true;
-        } else if (code == u"191" || code == u"192"
-                   || (code == u"199" && selfContributionCreditor(item.IDKREDITORJA))) {
+            break;
+        case 199:
+            if (!selfContributionCreditor(item.IDKREDITORJA))
+                break;
+            [[fallthrough]];
+        case 191:
+        case 192:
             a.SAMOPRISPEVKI += converted(item.NETO);
-        } else if (code == u"190") {
+            break;
+        case 190:
             a.SINDIKATCLANARINA += converted(item.NETO);
+            break;
+        default:
+            break;
         }
     }
     if (runCodeSeen) {
