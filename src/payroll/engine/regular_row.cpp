@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <map>
 #include <new>
 #include <tuple>
@@ -37,6 +36,33 @@ const CodeFields &codeFields()
         return f;
     }();
     return fields;
+}
+
+// The seniority percent of `years` of service, as seniorityPercent() finds it in the
+// table: the first row, in the order of years, at or above them.
+Fixed<11, 2> seniorityOf(const MonthRates &rates, qint64 years)
+{
+    if (years > 255)
+        return {};
+    for (const auto &[rowYears, percent] : rates.seniorityScale)
+        if (rowYears >= years)
+            return percent;
+    return {};
+}
+
+// The tenure percent of `years` with the employer, as tenurePercent() finds it: from
+// the first row at or above the years, each row's percent until a row lies above them.
+Fixed<11, 2> tenureOf(const MonthRates &rates, qint64 years)
+{
+    Fixed<11, 2> result;
+    for (const auto &[rowYears, percent] : rates.tenureScale) {
+        if (rowYears < years)
+            continue;
+        result = percent;
+        if (rowYears > years)
+            break;
+    }
+    return result;
 }
 
 // The working amounts of one row. amount(code) is what this run works out for a pay
@@ -74,10 +100,12 @@ public:
 
 private:
     // A code's amount; every code named here, read or set, goes to its field at the end.
-    RowAmount &amount(int code)
+    [[gnu::always_inline]] RowAmount &amount(int code)
     {
-        if (!named_.test(size_t(code))) {
-            named_.set(size_t(code));
+        uint64_t &word = named_[size_t(code) >> 6];
+        const uint64_t bit = uint64_t(1) << (code & 63);
+        if (!(word & bit)) {
+            word |= bit;
             namedCodes_[namedCount_++] = short(code);
             new (&amounts_[size_t(code)].amount) RowAmount();
         }
@@ -85,7 +113,7 @@ private:
     }
     const RowAmount &amountBefore(int code) const { return before_.*fields_.amount[size_t(code)]; }
     const RowHours &hours(int code) const { return before_.*fields_.hours[size_t(code)]; }
-    Decimal sumAmounts(std::initializer_list<int> codes)
+    [[gnu::always_inline]] Decimal sumAmounts(std::initializer_list<int> codes)
     {
         Decimal sum;
         for (int c : codes)
@@ -107,7 +135,17 @@ private:
             sum += hours(c);
         return sum;
     }
-    static Decimal fraction(const Decimal &percent) { return percent / 100; }
+    // A percent as a fraction. A percent of at most 16 places (every stored one) is a
+    // whole number of hundredths of its unit: its fraction is that quotient, exact, without
+    // the long division.
+    [[gnu::always_inline]] static Decimal fraction(const Decimal &percent)
+    {
+        using namespace mz::decimal_detail;
+        U128 q;
+        if (exactTens(magnitude(percent.raw()), 2, &q))
+            return Decimal::fromRaw(percent.raw() < 0 ? -Decimal::Raw(q) : Decimal::Raw(q));
+        return percent / 100;
+    }
     QDate hired() const { return mz::dateFromDayNumber(worker_.DATUMPRIHODA); }
     // A look-up through the run's memo of `key`: `lookUp` runs on the first use only.
     template <class V, class F> static V memo(QHash<qint64, V> &kept, qint64 key, F lookUp)
@@ -121,7 +159,7 @@ private:
     {
         const qint64 years = seniorityYears(year_, month_, worker_.DELOVNADOBALET, worker_.DELOVNADOBAMESECEV,
                                             worker_.DELOVNADOBADNI, hired());
-        return memo(rates_.seniorityByYears, years, [&] { return seniorityPercent(ctx_, years); });
+        return memo(rates_.seniorityByYears, years, [&] { return seniorityOf(rates_, years); });
     }
 
     // ------------------------------------------------------------------ gross pay
@@ -258,7 +296,7 @@ private:
 
         // Tenure with this employer (035).
         const qint64 tenure = tenureYears(year_, month_, hired());
-        row_.STALNOSTPROCENT = memo(rates_.tenureByYears, tenure, [&] { return tenurePercent(ctx_, tenure); });
+        row_.STALNOSTPROCENT = memo(rates_.tenureByYears, tenure, [&] { return tenureOf(rates_, tenure); });
         tenurePercent_ = row_.STALNOSTPROCENT;
         if (amountsEntered)
             amount(35) = sumAmounts({1, 6, 10, 11, 30}) * fraction(tenurePercent_);
@@ -388,7 +426,10 @@ private:
         taxBase_ = taxBase <= Decimal() ? Decimal() : taxBase;
         const Decimal tax = incomeTaxAdvance(rates_.incomeTax, taxBase_, worker_.DOHODNINAPAVSAL);
         incomeTax_ = tax <= Decimal() ? Decimal() : tax;
-        const Decimal noRefund = incomeTaxAdvance(rates_.incomeTax, taxBase_ - row_.REFUNDACIJA);
+        // Without a refund a worker taxed on the scale owes the same advance without it.
+        const Decimal noRefund = worker_.DOHODNINAPAVSAL == 0 && row_.REFUNDACIJA.isZero()
+            ? tax
+            : incomeTaxAdvance(rates_.incomeTax, taxBase_ - row_.REFUNDACIJA);
         row_.DOHODNINA_BREZ_REFUNDACIJE = noRefund <= Decimal() ? Decimal() : noRefund;
         row_.BOD = Decimal(row_.BOD); // already two places
     }
@@ -471,7 +512,8 @@ private:
         row_.K000 = benefitsInKind_;
         for (size_t i = 0; i < namedCount_; ++i)
             if (RowAmount OBRACUN::*field = fields_.amount[size_t(namedCodes_[i])])
-                row_.*field = amounts_[size_t(namedCodes_[i])].amount;
+                // Held at the field's places already: copied as it is.
+                static_cast<Decimal &>(row_.*field) = amounts_[size_t(namedCodes_[i])].amount;
         row_.K091 = unpaidDifference_;
         row_.K195 = taxBase_;
         row_.K196 = incomeTax_;
@@ -533,7 +575,8 @@ private:
         RowAmount amount;
     };
     std::array<Slot, 1000> amounts_;
-    std::bitset<1000> named_;
+    // The codes named so far, a bit each (a bitset's checked set() was not inlined).
+    std::array<uint64_t, (1000 + 63) / 64> named_{};
     std::array<short, 1000> namedCodes_;   // the codes named, in the order first named
     size_t namedCount_ = 0;
     Decimal hourlyRate_;
@@ -579,6 +622,12 @@ MonthRates MonthRates::lookUp(mz::Context &ctx, int year, int month)
     PRISPEVKI pri;
     for (mz::Cursor c = ctx.store().read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
         rates.contributions.emplace_back(pri);
+    MINULODELO seniority;
+    for (mz::Cursor c = ctx.store().read(MINULODELO::KEY_LETA); c.next(seniority);)
+        rates.seniorityScale.emplace_back(seniority.LETA, Fixed<11, 2>(seniority.PROCENT));
+    STALNOST tenure;
+    for (mz::Cursor c = ctx.store().read(STALNOST::KEY_LETO); c.next(tenure);)
+        rates.tenureScale.emplace_back(tenure.LETO, Fixed<11, 2>(tenure.PROCENT));
     rates.loanInstalments = loanInstalmentsByWorker(ctx.store());
     rates.earlierLeaveHours = earlierLeaveHoursByWorker(ctx.store(), year, month);
     rates.incomeTax = IncomeTaxScale::of(payroll::incomeTaxBrackets(ctx.store(), year, month));

@@ -34,6 +34,10 @@ struct MonthRates {
     QHash<qint32, QList<mz::Decimal>> earlierLeaveHours;
     IncomeTaxScale incomeTax;                  // the month's brackets
     QList<DAVEKNAPLACE> payrollTaxBrackets;    // in key order
+    // The seniority and the tenure percents by years (MINULODELO, STALNOST) in the order
+    // of their years, read once: a few dozen rows, where a look-up of each count of years
+    // met cost a query of its own.
+    std::vector<std::pair<qint64, mz::Fixed<11, 2>>> seniorityScale, tenureScale;
     // Percents and route amounts that depend on one code or count of years alone, kept
     // as first looked up: the tables behind them do not change during a run.
     mutable QHash<qint64, mz::Fixed<11, 2>> seniorityByYears, tenureByYears, unionByCode, municipalityByCode,

@@ -3,6 +3,7 @@
 
 #include "data/reliefs.h"
 #include "payroll/engine/calculation_run.h"
+#include "payroll/lookups.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
 #include "payroll/untaxedallowance.h"
@@ -11,6 +12,7 @@
 #include "platform/core/text.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <functional>
 #include <map>
 #include <optional>
@@ -747,6 +749,62 @@ TEST_F(CalculationRunTest, AMonthOfTheFixtureCompanyIsRepeatableAndKeepsTheNetId
     size_t i = 0;
     for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(r); ++i)
         EXPECT_EQ(r.sqlValues(), first.at(i)) << r.ID;
+}
+
+// The run reads the seniority and tenure tables once and finds each worker's percents in
+// them: the same rows as the look-ups, with two rows of the same years (the first one's
+// percent for seniority, the walk over both for tenure), a percent of three places kept
+// at two, and years above every row.
+TEST_F(CalculationRunTest, SeniorityAndTenurePercentsAreTheTablesRowsForEveryCountOfYears)
+{
+    store->exec(QStringLiteral("DELETE FROM MINULODELO"));
+    store->exec(QStringLiteral("DELETE FROM STALNOST"));
+    for (const auto &[years, percent] : {std::pair{2, "1.005"}, {2, "9.000"}, {5, "2.345"}, {10, "4.444"}}) {
+        MINULODELO m;
+        m.LETA = quint8(years);
+        m.PROCENT = d(percent);
+        store->add(m);
+    }
+    for (const auto &[years, percent] : {std::pair{3, "1.115"}, {3, "7.000"}, {6, "2.500"}, {9, "3.335"}}) {
+        STALNOST s;
+        s.LETO = quint8(years);
+        s.PROCENT = d(percent);
+        store->add(s);
+    }
+    addHeader(6);
+    addRow(fixtures::kWorkerMonthly, "168");
+    const struct {
+        int tenure, priorYears;
+        const char *seniority, *tenurePercent;
+    } cases[] = {
+        {0, 0, "1.01", "1.12"},    // below every row: the first
+        {2, 0, "1.01", "1.12"},    // the first of two rows of the same years
+        {3, 0, "2.35", "2.50"},    // tenure of a row's years: both its rows, then the next row's
+        {4, 1, "2.35", "2.50"},
+        {6, 0, "4.44", "3.34"},
+        {8, 2, "4.44", "3.34"},    // seniority of the last row's years
+        {9, 3, "0.00", "3.34"},    // tenure of the last row's years: its own percent
+        {12, 0, "0.00", "0.00"},   // above every row
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 years here, %2 before").arg(c.tenure).arg(c.priorYears).toStdString());
+        DELAVCI w;
+        w.ID = fixtures::kWorkerMonthly;
+        store->fetch(DELAVCI::KEY_SIFRA, w);
+        const QDate hired(2012 - c.tenure, 6, 1);
+        w.DATUMPRIHODA = mz::dayNumber(hired);
+        w.DATUMODHODA = 0;
+        w.DELOVNADOBALET = quint8(c.priorYears);
+        w.DELOVNADOBAMESECEV = 0;
+        w.DELOVNADOBADNI = 0;
+        store->put(w);
+        run(2012, 6);
+        const OBRACUN r = row(fixtures::kWorkerMonthly);
+        EXPECT_EQ(Decimal(r.MINULODELOPROCENT), d(c.seniority));
+        EXPECT_EQ(Decimal(r.STALNOSTPROCENT), d(c.tenurePercent));
+        EXPECT_EQ(Decimal(r.MINULODELOPROCENT), Decimal(S_MINULODELO_PROCENT(*ctx, 2012, 6, c.priorYears, 0, 0, hired)));
+        EXPECT_EQ(Decimal(r.STALNOSTPROCENT), Decimal(S_STALNOST_PROCENT(*ctx, 2012, 6, hired)));
+    }
 }
 
 // The job is told every row of the sheet; a cancel asked at the second row stops the
