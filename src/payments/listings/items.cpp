@@ -70,27 +70,27 @@ ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selec
     : store_(store), listing_(listing), where_(itemPeriodFilter(listing, selection)), period_(selection.period()),
       recipient_(selection.recipient)
 {
-    // The loans are found on the code's index: the period as one number, so that no
-    // index of the year serves the search instead.
-    loanFilter_.expr(QStringLiteral("{KODA} = ? AND {LETO} * 1000 + {MESEC} BETWEEN ? AND ?"),
-                     {listing.payCode, qint64(selection.fromYear) * 1000 + selection.fromMonth,
-                      qint64(selection.toYear) * 1000 + selection.toMonth});
+    loanBinds_ = {listing.payCode, qint64(selection.fromYear) * 1000 + selection.fromMonth,
+                  qint64(selection.toYear) * 1000 + selection.toMonth};
 }
 
-bool ItemReader::nextLoan(POSTAVKELISTA &pli)
+bool ItemReader::nextLoan(POSTAVKELISTA &pli, std::optional<QString> &workerName)
 {
-    // Loan instalments are on few slips: they are found on the code's index and sorted
+    // Loan instalments are on few slips: they are found on the code's index (the period
+    // as one number, so that no index of the year serves the search instead) and sorted
     // into the period's order (year, month, worker, then as added), instead of passing
-    // every item of the period on its key.
+    // every item of the period on its key. Each comes with its worker's name, through its
+    // slip, in the same statement: a worker looked up apart per item cost more than the
+    // item itself.
     if (!loans_) {
-        QVariantList binds;
-        const QString filter = loanFilter_.sql(POSTAVKELISTA::table(), binds);
         loans_.emplace(store_,
-                       QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\", \"NETO\", \"PARTIJAKREDITA\", "
-                                      "\"IDKREDITORJA\" FROM \"POSTAVKELISTA\" WHERE %1 "
-                                      "ORDER BY \"LETO\", \"MESEC\", \"ID\", \"ROW_ID\"")
-                           .arg(filter),
-                       binds);
+                       QStringLiteral("SELECT p.\"LETO\", p.\"MESEC\", p.\"ID\", p.\"NETO\", p.\"PARTIJAKREDITA\", "
+                                      "p.\"IDKREDITORJA\", d.\"ID\" IS NOT NULL, d.\"IME\" FROM \"POSTAVKELISTA\" p "
+                                      "LEFT JOIN \"LISTA\" l ON l.\"LETO\" = p.\"LETO\" AND l.\"MESEC\" = p.\"MESEC\" "
+                                      "AND l.\"ID\" = p.\"ID\" LEFT JOIN \"DELAVCI\" d ON d.\"ID\" = l.\"ID\" "
+                                      "WHERE p.\"KODA\" = ? AND p.\"LETO\" * 1000 + p.\"MESEC\" BETWEEN ? AND ? "
+                                      "ORDER BY p.\"LETO\", p.\"MESEC\", p.\"ID\", p.\"ROW_ID\""),
+                       loanBinds_);
     }
     if (!loans_->next())
         return false;
@@ -100,6 +100,13 @@ bool ItemReader::nextLoan(POSTAVKELISTA &pli)
     pli.NETO = loans_->amount(3);
     pli.PARTIJAKREDITA = loans_->text(4);
     pli.IDKREDITORJA = qint16(loans_->integer(5));
+    workerName.reset();
+    if (loans_->integer(6) != 0) {
+        // as the worker's record holds it
+        decltype(DELAVCI::IME) name;
+        name = loans_->text(7);
+        workerName = QString(name).trimmed();
+    }
     return true;
 }
 
@@ -115,37 +122,23 @@ void ItemReader::nextSlipAlongside()
 
 bool ItemReader::hasSlip(const POSTAVKELISTA &item)
 {
+    // A union's, a community's or a municipality's items are on most of the period's
+    // slips: the slips are read alongside the items, in the same order of year, month and
+    // worker; an item's slip is the next one not before it.
     const auto key = [](const auto &r) { return std::tuple(qint32(r.LETO), qint32(r.MESEC), qint32(r.ID)); };
-    if (listing_.recipient) {
-        // A union's, a community's or a municipality's items are on most of the period's
-        // slips: the slips are read alongside the items, in the same order of year, month
-        // and worker; an item's slip is the next one not before it.
-        if (!slipsAlongside_) {
-            QVariantList binds;
-            const QString where = period_.sql(LISTA::table(), binds);
-            slipsAlongside_.emplace(store_,
-                                    QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\" FROM \"LISTA\" WHERE %1 "
-                                                   "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
-                                        .arg(where),
-                                    binds);
-            nextSlipAlongside();
-        }
-        while (haveSlip_ && key(slip_) < key(item))
-            nextSlipAlongside();
-        return haveSlip_ && key(slip_) == key(item);
+    if (!slipsAlongside_) {
+        QVariantList binds;
+        const QString where = period_.sql(LISTA::table(), binds);
+        slipsAlongside_.emplace(store_,
+                                QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\" FROM \"LISTA\" WHERE %1 "
+                                               "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
+                                    .arg(where),
+                                binds);
+        nextSlipAlongside();
     }
-    // A loan instalment is on few of them: each item's slip is looked up on the slips'
-    // key alone (its index holds the worker), the items of one slip sharing the look-up.
-    if (!haveSlip_ || key(slip_) != key(item)) {
-        if (!slipLookup_)
-            slipLookup_.emplace(store_, LISTA::KEY_LETOMESEC, 3, mz::Where(), QStringList{QStringLiteral("ID")});
-        slip_.LETO = item.LETO;
-        slip_.MESEC = item.MESEC;
-        slip_.ID = item.ID;
-        haveSlip_ = true;
-        slipFound_ = !slipLookup_->read(slip_).empty();
-    }
-    return slipFound_;
+    while (haveSlip_ && key(slip_) < key(item))
+        nextSlipAlongside();
+    return haveSlip_ && key(slip_) == key(item);
 }
 
 const DELAVCI *ItemReader::worker(const POSTAVKELISTA &item)
@@ -210,17 +203,25 @@ std::optional<ItemRow> ItemReader::next()
     if (!cursor_ && listing_.recipient)
         cursor_.emplace(store_.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, where_));
     POSTAVKELISTA pli;
+    if (!cursor_) {
+        std::optional<QString> name;
+        if (!nextLoan(pli, name))
+            return std::nullopt;
+        ItemRow row = itemRow(pli);
+        if (name)
+            row.workerName = *name;
+        row.creditor = creditorName(pli.IDKREDITORJA);
+        return row;
+    }
     for (;;) {
-        if (!(cursor_ ? cursor_->next(pli) : nextLoan(pli)))
+        if (!cursor_->next(pli))
             return std::nullopt;
         if (auto row = join(pli))
             return row;
     }
 }
 
-// The item with its slip, worker and recipient; nothing when its recipient (0 when
-// the slip, the worker or the recipient's row is missing) is not the chosen one.
-std::optional<ItemRow> ItemReader::join(const POSTAVKELISTA &pli)
+ItemRow ItemReader::itemRow(const POSTAVKELISTA &pli)
 {
     ItemRow row;
     row.year = pli.LETO;
@@ -228,6 +229,14 @@ std::optional<ItemRow> ItemReader::join(const POSTAVKELISTA &pli)
     row.worker = pli.ID;
     row.loanAccount = QString(pli.PARTIJAKREDITA).trimmed();
     row.amount = pli.NETO;
+    return row;
+}
+
+// A recipient's item with its slip, worker and recipient; nothing when its recipient
+// (0 when the slip, the worker or the recipient's row is missing) is not the chosen one.
+std::optional<ItemRow> ItemReader::join(const POSTAVKELISTA &pli)
+{
+    ItemRow row = itemRow(pli);
     const DELAVCI *del = worker(pli);
     if (del)
         row.workerName = QString(del->IME).trimmed();
@@ -247,8 +256,6 @@ std::optional<ItemRow> ItemReader::join(const POSTAVKELISTA &pli)
         }
         if (code != recipient_)
             return std::nullopt;
-    } else {
-        row.creditor = creditorName(pli.IDKREDITORJA);
     }
     return row;
 }

@@ -71,8 +71,10 @@ public:
     std::optional<ItemRow> next();
 
 private:
+    // The item's own fields.
+    static ItemRow itemRow(const POSTAVKELISTA &item);
     std::optional<ItemRow> join(const POSTAVKELISTA &item);
-    // Whether the item's slip is there.
+    // Whether a recipient's item's slip is there.
     bool hasSlip(const POSTAVKELISTA &item);
     const DELAVCI *worker(const POSTAVKELISTA &item);
     // The recipient's name; nothing when the code names no row.
@@ -82,19 +84,19 @@ private:
     mz::Store &store_;
     const ItemListing listing_;
     mz::Where where_, period_;
-    mz::Where loanFilter_;   // the loans of the period, on the code's index
+    QVariantList loanBinds_;   // the loans' code and period
     // The next slip's key read alongside the items into slip_ (haveSlip_: one was there).
     void nextSlipAlongside();
 
-    // The next loan instalment of the period into `pli`; false after the last.
-    bool nextLoan(POSTAVKELISTA &pli);
+    // The next loan instalment of the period into `pli` with its worker's name (none
+    // when its slip or worker is missing); false after the last.
+    bool nextLoan(POSTAVKELISTA &pli, std::optional<QString> &workerName);
 
     std::optional<mz::Cursor> cursor_;                     // a recipient's items
     std::optional<mz::Rows> loans_;                        // or the loan instalments
     std::optional<mz::Rows> slipsAlongside_;               // their slips' keys alongside
-    std::optional<mz::GroupReader<LISTA>> slipLookup_;     // or each item's slip looked up
-    LISTA slip_;   // the key of the slip read alongside, or of the slip last looked up
-    bool haveSlip_ = false, slipFound_ = false;
+    LISTA slip_;   // the key of the slip read alongside
+    bool haveSlip_ = false;
     std::optional<mz::GroupReader<DELAVCI>> workerLookup_;
     QHash<qint32, std::shared_ptr<DELAVCI>> workers_;
     QHash<qint64, std::optional<QString>> recipients_;
