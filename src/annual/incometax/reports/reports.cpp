@@ -7,6 +7,7 @@
 #include "platform/core/text.h"
 #include "platform/report/textfit.h"
 #include "platform/report/textlines.h"
+#include "platform/store/groupreader.h"
 #include "platform/store/store.h"
 
 #include <QFile>
@@ -405,8 +406,15 @@ std::unique_ptr<data::listing::StoreReport<CompanyLine>> companyList(const QStri
             payer->read(store);
             const mz::Where where = mz::Where().eq("LETO", year);
             struct State {
-                explicit State(mz::Cursor c) : rows(std::move(c)) {}
+                State(mz::Cursor c, mz::Store &store)
+                    : rows(std::move(c)),
+                      workers(store, DELAVCI::KEY_SIFRA, 1, mz::Where(),
+                              {QStringLiteral("ID"), QStringLiteral("DAVCNA"), QStringLiteral("IME")})
+                {
+                }
                 mz::Cursor rows;
+                // Only the fields a line takes: the tax number and the name.
+                mz::GroupReader<DELAVCI> workers;
                 qint64 number = 0;
                 std::vector<CompanyLine> codes;   // first-met order
                 std::size_t next = 0;            // the code total to give after the first rule
@@ -414,14 +422,17 @@ std::unique_ptr<data::listing::StoreReport<CompanyLine>> companyList(const QStri
                 qint32 lastWorker = -1;
                 DELAVCI worker;
             };
-            auto st = std::make_shared<State>(store.read(DOHODNINA::K_LETODELAVECPREJEMEK, where));
+            auto st = std::make_shared<State>(store.read(DOHODNINA::K_LETODELAVECPREJEMEK, where), store);
             return mz::report::RecordSource<CompanyLine>{
                 [&store, st](std::stop_token) -> std::optional<CompanyLine> {
                     CompanyLine line;
                     DOHODNINA row;
                     if (st->rules == 0 && st->rows.next(row)) {
                         if (row.ID_DELAVEC != st->lastWorker) {
-                            st->worker = readWorker(store, row.ID_DELAVEC);
+                            DELAVCI key;
+                            key.ID = row.ID_DELAVEC;
+                            const std::span<const DELAVCI> found = st->workers.read(key);
+                            st->worker = found.empty() ? DELAVCI() : found.front();
                             st->lastWorker = row.ID_DELAVEC;
                         }
                         line.number = ++st->number;
@@ -433,10 +444,13 @@ std::unique_ptr<data::listing::StoreReport<CompanyLine>> companyList(const QStri
                         line.contributions = row.PRISPEVKI;
                         line.advance = row.AKONTACIJA;
                         line.foreignTax = row.AKONTACIJATUJINA;
-                        const QString text = readIncomeText(store, line.code);
-                        line.incomeText = text;
+                        // A code's text is read once, when its total is begun: the list
+                        // has few codes and every worker's lines name them again.
                         auto known = std::find_if(st->codes.begin(), st->codes.end(),
                                                   [&](const CompanyLine &c) { return c.code == line.code; });
+                        const QString text =
+                            known == st->codes.end() ? readIncomeText(store, line.code) : known->incomeText;
+                        line.incomeText = text;
                         if (known == st->codes.end()) {
                             CompanyLine sum = line;
                             sum.kind = CompanyLine::Kind::CodeTotal;
