@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <stop_token>
 #include <thread>
 
@@ -46,7 +49,54 @@ namespace {
 
 using Status = RunResult::Status;
 
-// Reads the records and lays them out (with `then` after it), on a worker thread while
+// The thread every report is laid out and painted on, one run after another. It stays
+// for the life of the program: the fonts a run measures and paints with are kept per
+// thread (the toolkit's font cache, the measured fonts of textfit.cpp), and a new
+// thread for each run would find them all anew. Never destroyed: it waits for the next
+// run until the program ends.
+class LayoutThread {
+public:
+    static LayoutThread &instance()
+    {
+        static LayoutThread *const thread = new LayoutThread;
+        return *thread;
+    }
+
+    // Runs `task` on the thread and returns at once; `task` tells its own end.
+    void post(std::function<void()> task)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(task));
+        }
+        ready_.notify_one();
+    }
+
+private:
+    LayoutThread()
+    {
+        std::thread([this] {
+            for (;;) {
+                std::function<void()> task;
+                {
+                    std::unique_lock lock(mutex_);
+                    ready_.wait(lock, [this] { return !tasks_.empty(); });
+                    task = std::move(tasks_.front());
+                    tasks_.pop_front();
+                }
+                run(task);
+            }
+        }).detach();
+    }
+    // A run that throws ends the program, as it did on a thread of its own.
+    static void run(const std::function<void()> &task) noexcept { task(); }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+// Reads the records and lays them out (with `then` after it), on the layout thread while
 // the caller's event loop keeps the progress window alive.
 void layOut(ReportJob &job, BandWriter &writer, std::stop_source &stop, ProgressView *progress,
             const std::function<void()> &then = {})
@@ -68,12 +118,20 @@ void layOut(ReportJob &job, BandWriter &writer, std::stop_source &stop, Progress
         if (progress)
             QMetaObject::invokeMethod(&guard, [progress, p] { progress->setPercent(p); }, Qt::QueuedConnection);
     });
-    std::jthread worker([&] {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    LayoutThread::instance().post([&] {
         work(control);
         QMetaObject::invokeMethod(&guard, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_one();
     });
     loop.exec();
-    worker.join();
+    // The run has told its end to the loop; it is over once it has let go of this frame.
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&] { return done; });
 }
 
 // A document written from the report: a failure and a missing file are told with the
