@@ -186,7 +186,10 @@ public:
     constexpr Raw raw() const { return raw_; }
 
 private:
-    static constexpr Raw scale() { Raw s = 1; for (int i = 0; i < kPlaces; ++i) s *= 10; return s; }
+    // A constant, not a loop: the compiler left a loop of 128-bit products in every
+    // conversion of a whole number made at run time.
+    static constexpr Raw scale() { return kScale; }
+    static constexpr Raw kScale = Raw(decimal_detail::kPow10[size_t(kPlaces)]);
     // The rest of each, out of line.
     static Decimal fromUnitsWide(int64_t units, int places);
     int64_t unitsRounded(int places) const;
