@@ -7,8 +7,9 @@
 // prints what it found and ends with 0 when the data are sound, 1 when they are damaged
 // or not this program's, 2 when no file is named, 3 when the file is not there, 4 when
 // what is named is not a file (a folder, a loop of links), 5 when the user may not read
-// it, 6 when the check's own temporary folder fails it (it cannot be made, or has no room
-// for the copies the check needs): that says nothing of the data.
+// it, 6 when the check could not be made (its own temporary folder cannot be made or has
+// no room for the copies the check needs, or another connection holds the file locked past
+// the check's wait): that says nothing of the data.
 
 #include "app/registry/registry.h"
 #include "app/ui/program.h"

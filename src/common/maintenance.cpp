@@ -252,14 +252,19 @@ public:
 // The first bytes of every SQLite database file.
 const QByteArray kDatabaseHead("SQLite format 3", 16);
 
-// The first 16 bytes of the file at `path`, read with the user's rights (throws
-// NotPermitted when they do not let him, MaintenanceError when it cannot be read).
+// Where a database's header says how it keeps its changes under way: 2 in a
+// write-ahead log, 1 in a rollback journal.
+constexpr int kJournalFormAt = 18;
+
+// The first bytes of the file at `path` (SQLite's mark and its journal form), read with
+// the user's rights (throws NotPermitted when they do not let him, MaintenanceError when
+// it cannot be read).
 QByteArray headOf(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         cannotOpen(path);
-    QByteArray head(kDatabaseHead.size(), '\0');
+    QByteArray head(kJournalFormAt + 1, '\0');
     const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
     const QString why = n < 0 ? mz::systemErrorText(mz::FileUse::Read) : QString();
     ::close(fd);
@@ -360,10 +365,13 @@ void writePieces(const QString &to, const QString &what, const std::function<qin
         cannotWrite(why);
 }
 
-// A copy of the file `from` at `to`, as `writePieces` writes one.
-void copyFile(const QString &from, const QString &to)
+// A copy of the file `from` at `to`, as `writePieces` writes one. With `mayBeGone`, false
+// and nothing written when `from` is not there.
+bool copyFile(const QString &from, const QString &to, bool mayBeGone = false)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0 && mayBeGone && errno == ENOENT)
+        return false;
     if (in < 0)
         cannotOpen(from);
     QString why;
@@ -385,6 +393,7 @@ void copyFile(const QString &from, const QString &to)
     ::close(in);
     if (!why.isEmpty())
         fail(QStringLiteral("Datoteke %1 ni mogoče prebrati: %2.").arg(native(from), why));
+    return true;
 }
 
 // Where an archive's database is taken out to.
@@ -1277,21 +1286,101 @@ bool reportProblems(IntegrityReport &r, const QString &what, const Connection &c
     return false;
 }
 
+// Takes SQLite's read lock of `c`'s database and holds it until `c` closes: begins a read
+// that stays open, as SQLite reads the file's header for it. SQLite's extended result
+// code when it could not, else 0.
+int holdReadLock(const Connection &c)
+{
+    sqlite3_stmt *st = nullptr;
+    int rc = c.exec(QStringLiteral("BEGIN")) ? sqlite3_prepare_v2(c.handle(), "PRAGMA schema_version", -1, &st, nullptr)
+                                             : SQLITE_ERROR;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? 0 : sqlite3_extended_errcode(c.handle());
+}
+
+// The first bytes of a rollback journal: its mark, its count of pages, and the number
+// its writer drew for it, which tells one transaction's journal from the next.
+QByteArray journalHead(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+}
+
+// The database at `path` and the rollback journal a writer that ended before it was done
+// left beside it (a hot journal), copied into the scratch folder and opened there, where
+// SQLite rolls the copy back before anything is read: the data as every connection reads
+// them from now on. Nothing is written beside `path`. Null when the journal went meanwhile
+// (another connection rolled it back) or another writer's journal took its place: the
+// file is then to be read again.
+std::unique_ptr<Connection> rolledBackCopy(const QString &path, Scratch &scratch)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const QString copy = scratch.filePath(QStringLiteral("pregled.db"));
+    QFile::remove(copy); // an earlier round's
+    QFile::remove(copy + QStringLiteral("-journal"));
+    // The journal first: a connection rolling the file back meanwhile puts back pages the
+    // copied journal holds all of, and removes the journal only once it is done.
+    if (!copyFile(journal, copy + QStringLiteral("-journal"), true))
+        return nullptr;
+    copyFile(path, copy);
+    if (const QByteArray now = journalHead(journal);
+        !now.isEmpty() && now != journalHead(copy + QStringLiteral("-journal")))
+        return nullptr;
+    std::unique_ptr<Connection> c;
+    try {
+        c = std::make_unique<Connection>(copy, SQLITE_OPEN_READWRITE);
+    } catch (const MaintenanceError &e) {
+        scratchFailed(QString::fromUtf8(e.what()));
+    }
+    throwUnlessJudged(*c, scratch, holdReadLock(*c), c->error());
+    return c;
+}
+
+// The database at `path` read in place, read only, through SQLite's locks as every other
+// connection reads it: its read lock is held for the whole check, so a writer of another
+// connection waits for the check (or the check for a writer that holds the file, and
+// when past the check's wait, it cannot be made: CheckNotMade). A hot journal beside it,
+// which a connection that only reads may not roll back, is rolled back in a copy of both
+// (rolledBackCopy).
+std::unique_ptr<Connection> inPlace(const QString &path, Scratch &scratch)
+{
+    for (int round = 0;; ++round) {
+        auto c = std::make_unique<Connection>(path, SQLITE_OPEN_READONLY);
+        const int rc = holdReadLock(*c);
+        if (rc != SQLITE_READONLY_ROLLBACK) {
+            throwUnlessJudged(*c, scratch, rc, c->error());
+            return c;
+        }
+        c.reset();
+        if (std::unique_ptr<Connection> copy = rolledBackCopy(path, scratch))
+            return copy;
+        if (round == 2) // other writers keep rolling it back and writing anew
+            checkNotMade(path, SQLITE_BUSY, QStringLiteral("database is locked"));
+    }
+}
+
 // Whether the database at `path` is in use: a copy of the program works in its folder, or
 // SQLite's shared memory of its write-ahead log is there (kept by a connection, or left by
-// one that ended abruptly). It is then read in place, read only, beside the others.
+// one that ended abruptly).
 bool inUse(const QString &path)
 {
     return QFileInfo::exists(path + QStringLiteral("-shm"))
         || mz::presence::otherCopyWorksIn(QFileInfo(path).absolutePath());
 }
 
-// The database at `path` (no copy of the program works on it), read through SQLite's
-// own paging and never written: in place, as the file stands, or, when a write-ahead
-// log beside it still holds changes, from a copy of both in the scratch folder, where
-// SQLite takes the log in. Nothing is written beside `path`.
-std::unique_ptr<Connection> readOnly(const QString &path, Scratch &scratch)
+// The database at `path`, whose first bytes are `head`, read through SQLite's own paging
+// and never written. One in use, or one that keeps its changes under way in a rollback
+// journal (a copy another tool switched to one, which another connection may be writing
+// or may have left a journal beside), is read in place as SQLite reads it (inPlace). A
+// copy in write-ahead-log form, which no connection writes, is read as the file stands,
+// or, when a log beside it still holds changes, from a copy of both in the scratch
+// folder, where SQLite takes the log in. Nothing is written beside `path`.
+std::unique_ptr<Connection> readOnly(const QString &path, const QByteArray &head, Scratch &scratch)
 {
+    if (inUse(path))
+        return inPlace(path, scratch);
     const QString wal = path + QStringLiteral("-wal");
     if (QFileInfo(wal).size() > 0) {
         const QString copy = scratch.filePath(QStringLiteral("pregled.db"));
@@ -1310,7 +1399,9 @@ std::unique_ptr<Connection> readOnly(const QString &path, Scratch &scratch)
         c->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
         return c;
     }
-    return std::make_unique<Connection>(path, SQLITE_OPEN_READONLY, true);
+    if (head.size() > kJournalFormAt && head.at(kJournalFormAt) == 2)
+        return std::make_unique<Connection>(path, SQLITE_OPEN_READONLY, true);
+    return inPlace(path, scratch);
 }
 
 } // namespace
@@ -1327,7 +1418,7 @@ IntegrityReport checkIntegrity(const QString &path)
         r.verdict = IntegrityReport::Verdict::NotAFile;
         r.lines << QStringLiteral("%1 ni datoteka: je povezava, ki prek povezav kaže nazaj sama nase (zanka "
                                   "povezav). Izberite datoteko s podatki (mezdovar.db) ali arhiv.")
-                       .arg(native(path));
+                           .arg(native(path));
         return r;
     }
     if (!hidden && !info.exists()) {   // also a link to what is not there
@@ -1343,13 +1434,13 @@ IntegrityReport checkIntegrity(const QString &path)
                                                   "(mezdovar.db) ali arhiv.")
                                  : QStringLiteral("%1 ni datoteka. Izberite datoteko s podatki (mezdovar.db) "
                                                   "ali arhiv."))
-                           .arg(native(path));
+                       .arg(native(path));
         return r;
     }
     try {
         // What is no SQLite database is told at once, however large: nothing more is read.
         const QByteArray head = headOf(path);
-        if (head != kDatabaseHead) {
+        if (!head.startsWith(kDatabaseHead)) {
             r.lines << QStringLiteral("Datoteka s podatki: %1").arg(native(path));
             r.lines << (head.isEmpty() ? QStringLiteral("Datoteka je prazna: to niso podatki tega programa.")
                                        : QStringLiteral("Datoteka ni baza podatkov: to niso podatki tega programa "
@@ -1358,8 +1449,7 @@ IntegrityReport checkIntegrity(const QString &path)
             return r;
         }
         Scratch scratch(path);
-        const std::unique_ptr<Connection> opened =
-            inUse(path) ? std::make_unique<Connection>(path, SQLITE_OPEN_READONLY) : readOnly(path, scratch);
+        const std::unique_ptr<Connection> opened = readOnly(path, head, scratch);
         const Connection &file = *opened;
         QHash<QString, QString> meta;
         for (const QStringList &row : file.rows(QStringLiteral("SELECT KLJUC, VREDNOST FROM ARHIV")))

@@ -99,6 +99,96 @@ void smallCopyWithItsLog(mz::Store &from, const QString &path)
     QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
 }
 
+// Another connection in the middle of a large change to a copy of the program's data at
+// `path`, the copy in rollback-journal form (as another tool may switch one): a table of
+// its own rewritten whole in one transaction, with a page cache so small that SQLite has
+// spilt part of the changed pages into the file, their old contents in the journal beside
+// it. The file alone, read as it stands, mixes the two: its rows out of order. (This
+// process opens the file no other way while the writer holds it: closing any of its
+// descriptors of the file would give up the writer's locks.)
+class SpillingWriter {
+public:
+    SpillingWriter(mz::Store &from, const QString &path)
+    {
+        copyDatabase(from, path);
+        sqlite3 *opened = nullptr;
+        if (sqlite3_open(QFile::encodeName(path).constData(), &opened) != SQLITE_OK) {
+            sqlite3_close(opened);
+            return;
+        }
+        db_ = opened;
+        mz::registerSlovenianCollation(db_);
+        made_ = run("PRAGMA journal_mode = DELETE") &&
+                run("CREATE TABLE OPOMBE (ID INTEGER PRIMARY KEY, BESEDILO TEXT)") &&
+                run("CREATE INDEX OPOMBE_BESEDILO ON OPOMBE (BESEDILO)") &&
+                run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                    "INSERT INTO OPOMBE (BESEDILO) SELECT printf('%080d', i) FROM n") &&
+                run("PRAGMA cache_size = 10") && run("BEGIN") &&
+                run("UPDATE OPOMBE SET BESEDILO = BESEDILO || ' je spremenjeno v eni transakciji'") &&
+                journalMode() == "delete" && QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+    }
+    ~SpillingWriter() { end(); }
+    SpillingWriter(const SpillingWriter &) = delete;
+    SpillingWriter &operator=(const SpillingWriter &) = delete;
+    bool made() const { return made_; }
+    // The change given up: the journal put back and gone.
+    void end()
+    {
+        if (db_)
+            run("ROLLBACK");
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    bool run(const char *sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    QByteArray journalMode()
+    {
+        sqlite3_stmt *st = nullptr;
+        QByteArray mode;
+        if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return mode;
+    }
+    sqlite3 *db_ = nullptr;
+    bool made_ = false;
+};
+
+// A copy at `path` with the journal beside it that a writer cut off in the middle of its
+// change (a kill, a power cut) leaves: a hot journal, which no connection holds.
+void withHotJournal(mz::Store &from, const QString &path)
+{
+    const QString source = path + QStringLiteral(".vir");
+    SpillingWriter writer(from, source);
+    QVERIFY(writer.made());
+    QVERIFY(QFile::copy(source, path) &&
+            QFile::copy(source + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+}
+
+// SQLite's integrity check of the file at `path` as it stands, without its journal.
+QString checkedAsItStands(const QString &path)
+{
+    sqlite3 *opened = nullptr;
+    const QByteArray uri = "file:" + QFile::encodeName(path) + "?immutable=1";
+    std::unique_ptr<sqlite3, int (*)(sqlite3 *)> db(nullptr, sqlite3_close);
+    if (sqlite3_open_v2(uri.constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close(opened);
+        return QStringLiteral("not read");
+    }
+    db.reset(opened);
+    mz::registerSlovenianCollation(db.get());
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
+        return QStringLiteral("not read");
+    const QString first = sqlite3_step(st) == SQLITE_ROW
+                              ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                              : QStringLiteral("not read");
+    sqlite3_finalize(st);
+    return first;
+}
+
 } // namespace
 
 class IntegrityTest : public QObject {
@@ -280,9 +370,50 @@ private slots:
         QCOMPARE(fileBytes(withLog + QStringLiteral("-wal")), logBytes);
     }
 
+    // A copy in rollback-journal form is read as SQLite reads it, never as the file stands
+    // alone: with the hot journal a writer cut off in the middle of its change left beside
+    // it, the check reads the data as they were before that change (the two copied into
+    // the temporary folder and rolled back there, nothing written beside them); while
+    // another connection writes it, its changed pages spilt into the file, the check waits
+    // for the writer, as SQLite's readers do, and reads the data once it is done.
+    void aCopyWithARollbackJournalIsReadAsSQLiteReadsIt()
+    {
+        QTemporaryDir medium, work;
+        const QString hot = medium.filePath(QStringLiteral("kopija.db"));
+        withHotJournal(db->store(), hot);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(checkedAsItStands(hot).contains(QStringLiteral("out of order")), qPrintable(checkedAsItStands(hot)));
+        const auto listing = [&] {
+            return QDir(medium.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList before = listing();
+        const QByteArray file = fileBytes(hot), journal = fileBytes(hot + QStringLiteral("-journal"));
+        const IntegrityReport r = checkIntegrity(hot);
+        QVERIFY2(r.verdict == IntegrityReport::Verdict::Sound, qPrintable(r.lines.join(u'\n')));
+        QVERIFY2(r.lines.join(u'\n').contains(QStringLiteral("Baza podatkov je nepoškodovana")),
+                 qPrintable(r.lines.join(u'\n')));
+        QCOMPARE(listing(), before);
+        QVERIFY(fileBytes(hot) == file && fileBytes(hot + QStringLiteral("-journal")) == journal);
+
+        const QString written = work.filePath(QStringLiteral("v-delu.db"));
+        SpillingWriter writer(db->store(), written);
+        QVERIFY(writer.made());
+        QProcess p;
+        p.start(QStringLiteral(MEZDOVAR), {QStringLiteral("/preveri"), written});
+        // still waiting while the writer holds the file, however slowly the check starts
+        QVERIFY2(!p.waitForFinished(3000), qPrintable(QString::fromUtf8(p.readAllStandardOutput())));
+        writer.end();
+        QVERIFY(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("Baza podatkov je nepoškodovana")), qPrintable(out));
+    }
+
     // A check whose own temporary folder fails it says so and never calls the data
-    // damaged: a copy taken with its log is checked from copies of both there, and an
-    // archive's database is taken out there. A folder with room for those copies and
+    // damaged: a copy taken with its log is checked from copies of both there, a copy
+    // with a hot journal is rolled back in copies of both there, and an archive's
+    // database is taken out there. A folder with room for those copies and
     // nothing more checks them (SQLite's shared memory for the log, 32 KB, would not fit
     // beside the small copy); one with room for less cannot check them and says why.
     void aTemporaryFolderWithoutRoomNeverCallsTheDataDamaged()
@@ -294,6 +425,11 @@ private slots:
             std::max(QFileInfo(small).size(), QFileInfo(small + QStringLiteral("-wal")).size());
         QVERIFY2(copies < 32768, qPrintable(QString::number(copies)));
         const QString archive = archiveDataFolder(dbPath(), work.path());
+        const QString hot = work.filePath(QStringLiteral("z-dnevnikom.db"));
+        withHotJournal(db->store(), hot);
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 pair = std::max(QFileInfo(hot).size(), QFileInfo(hot + QStringLiteral("-journal")).size());
 
         const struct {
             const char *name;
@@ -307,6 +443,10 @@ private slots:
             {"room for part of the copy", small, 2048, IntegrityReport::Verdict::CannotCheck,
              QStringLiteral("ni mogoče pisati v začasno mapo")},
             {"room for part of an archive's database", archive, 65536, IntegrityReport::Verdict::CannotCheck,
+             QStringLiteral("ni mogoče pisati v začasno mapo")},
+            {"room for a copy and its journal alone", hot, pair, IntegrityReport::Verdict::Sound,
+             QStringLiteral("Baza podatkov je nepoškodovana")},
+            {"room for part of a copy with its journal", hot, 65536, IntegrityReport::Verdict::CannotCheck,
              QStringLiteral("ni mogoče pisati v začasno mapo")},
         };
         for (const auto &c : cases) {
@@ -430,22 +570,34 @@ private slots:
                  (QStringList{QStringLiteral("skupna.db"), QStringLiteral("zasebna.db")}));
     }
 
-    // A folder's database that another connection keeps locked (an SQLite shell in its
-    // exclusive locking mode, say) past the check's wait is read in place and cannot be
-    // checked: the shell run ends with 6 and says why, and that this tells nothing of the
-    // data; never that they are damaged. Once the lock is gone the same file is sound.
+    // A database that another connection keeps locked past the check's wait is read in
+    // place and cannot be checked: a folder's database held by a connection in exclusive
+    // locking mode (an SQLite shell's, say), and a copy in rollback-journal form that
+    // another connection writes, its changed pages spilt into the file. The shell run ends
+    // with 6 and says why, and that this tells nothing of the data; never that they are
+    // damaged. Once the lock is gone the same file is sound. (Both wait at once.)
     void aLockKeptByAnotherConnectionIsNoDamage()
     {
-        QTemporaryDir folder;
+        QTemporaryDir folder, work;
         const QString path = folder.filePath(QStringLiteral("mezdovar.db"));
         copyDatabase(db->store(), path);
         { mz::Store walForm(path); }
-        const auto checkFromShell = [&] {
-            QProcess p;
-            p.start(QStringLiteral(MEZDOVAR), {QStringLiteral("/preveri"), path});
-            p.waitForFinished(120000);
-            return std::make_pair(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                                  QString::fromUtf8(p.readAllStandardOutput()));
+        const QString written = work.filePath(QStringLiteral("v-delu.db"));
+        SpillingWriter writer(db->store(), written);
+        QVERIFY(writer.made());
+        const auto checkFromShell = [&](const QStringList &files) {
+            std::vector<std::unique_ptr<QProcess>> runs;
+            for (const QString &file : files) {
+                runs.push_back(std::make_unique<QProcess>());
+                runs.back()->start(QStringLiteral(MEZDOVAR), {QStringLiteral("/preveri"), file});
+            }
+            QList<std::pair<int, QString>> said;
+            for (const auto &p : runs) {
+                p->waitForFinished(120000);
+                said.append({p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1,
+                             QString::fromUtf8(p->readAllStandardOutput())});
+            }
+            return said;
         };
 
         sqlite3 *opened = nullptr;
@@ -458,15 +610,17 @@ private slots:
         QVERIFY(run("SELECT count(*) FROM sqlite_master") && run("PRAGMA locking_mode = EXCLUSIVE")
                 && run("BEGIN EXCLUSIVE"));
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-shm")));
-        const auto [code, out] = checkFromShell();
-        QVERIFY2(code == 6, qPrintable(QStringLiteral("%1: %2").arg(code).arg(out)));
-        QVERIFY2(out.contains(QStringLiteral("baza podatkov je zaklenjena")), qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("o podatkih to ne pove ničesar")), qPrintable(out));
-        QVERIFY2(!out.contains(QStringLiteral("POŠKODOVAN")), qPrintable(out));
+        for (const auto &[code, out] : checkFromShell({path, written})) {
+            QVERIFY2(code == 6, qPrintable(QStringLiteral("%1: %2").arg(code).arg(out)));
+            QVERIFY2(out.contains(QStringLiteral("baza podatkov je zaklenjena")), qPrintable(out));
+            QVERIFY2(out.contains(QStringLiteral("o podatkih to ne pove ničesar")), qPrintable(out));
+            QVERIFY2(!out.contains(QStringLiteral("POŠKODOVAN")), qPrintable(out));
+        }
 
         other.reset();
-        const auto [after, said] = checkFromShell();
-        QVERIFY2(after == 0 && said.contains(QStringLiteral("Baza podatkov je nepoškodovana")), qPrintable(said));
+        writer.end();
+        for (const auto &[after, said] : checkFromShell({path, written}))
+            QVERIFY2(after == 0 && said.contains(QStringLiteral("Baza podatkov je nepoškodovana")), qPrintable(said));
     }
 
     void cleanupTestCase()
