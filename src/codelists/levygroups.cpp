@@ -44,12 +44,14 @@ bool agrees(const LevyGroup &g, const Levy &levy)
 // A line paid apart opens a group of its own that takes nothing more; any other joins
 // the first open group of its account whose recipient and reference it agrees with, or
 // opens one. The account is compared as the order carries it, so an account typed in
-// groups of four and the same typed without blanks are one account.
+// groups of four and the same typed without blanks are one account. A levy without an
+// account is no account's: its order is its own, and the preparation that cannot make
+// it names that levy's row and what it lacks.
 void add(QList<LevyGroup> &groups, const Decimal &amount, bool taxAdvance, bool separate, const Levy &levy)
 {
     const QString account = mz::rightTrimmed(levy.to.account);
     const QString carried = orderAccount(account, levy.to.accountWidth);
-    if (!separate)
+    if (!separate && !carried.trimmed().isEmpty())
         for (LevyGroup &g : groups)
             if (!g.separate && g.orderAccount == carried && agrees(g, levy)) {
                 g.amount += amount;
@@ -81,7 +83,7 @@ QString contributionName(const PRISPEVKI &pri)
         return name;
     const QString side = QString(pri.TIP) == QLatin1String("1")   ? QStringLiteral(" delodajalec")
                          : QString(pri.TIP) == QLatin1String("2") ? QStringLiteral(" delavec")
-                                                                   : QString();
+                                                                  : QString();
     return mz::rightTrimmed(pri.NAZIV) + side;
 }
 

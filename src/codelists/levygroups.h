@@ -4,10 +4,10 @@
 // other joins the first order of its account whose recipient and reference it agrees
 // with (a UPN names one recipient and carries one reference), or opens one; the tax
 // advance comes last, when the month has one to pay. An account is the account the order
-// carries (orderAccount): one account is one, however its rows type it. The month's
-// order preparation writes these orders, in this order; the REK-1 file and the pay run's
-// stored 406R file each levy with the account, model and reference of the order that
-// pays it.
+// carries (orderAccount): one account is one, however its rows type it; a levy without an
+// account joins none and none joins it. The month's order preparation writes these
+// orders, in this order; the REK-1 file and the pay run's stored 406R file each levy with
+// the account, model and reference of the order that pays it.
 
 #include "codelists/levyreference.h"
 #include "codelists/recipient.h"

@@ -13,12 +13,19 @@ namespace codelists {
 struct RecipientAddress {
     QString name, street, place;
     QString account;
-    int accountWidth = 35;     // what the row's account field holds: an account is cut to it
+    int accountWidth = 35; // what the row's account field holds: an account is cut to it
     QString model, reference;
     // The labels of the fields a clerk mends the model and reference in, as the row's
     // form names them.
     QString referenceFields;
+    // The same of the name, street and place: "»Prejemnik«, »Ulica« in »Kraj« (zavihek
+    // »Plačilo«)".
+    QString addressFields;
 };
+
+// The labels of a row's name, street and place fields, with its form's tab when it has
+// more than one.
+QString addressFieldsText(const QString &name, const QString &street, const QString &place, const QString &tab = {});
 
 // A contribution's recipient; its reference is that of an order of its own or of the
 // order it shares with its group, as the contribution is paid (PRI:LOCENNALOG).

@@ -44,6 +44,27 @@ QString referencePlace(const codelists::LevyGroup &g)
     return QStringLiteral("vpišite ") + places.join(QStringLiteral(" ter "));
 }
 
+// The rows of a group of more than one levy, where its order is mended.
+QString rowsPlace(const codelists::LevyGroup &g)
+{
+    if (g.members.size() < 2)
+        return {};
+    QList<const codelists::Levy *> contributions;
+    bool tax = false;
+    for (const codelists::Levy &m : g.members) {
+        if (m.contribution == 0)
+            tax = true;
+        else
+            contributions << &m;
+    }
+    QStringList places;
+    if (!contributions.isEmpty())
+        places << QStringLiteral("v Šifranti › Plače › Seznam prispevkov, ") + membersText(contributions);
+    if (tax)
+        places << recipientPlace(OrderKind::TaxAdvance, settingsRowOf(OrderKind::TaxAdvance));
+    return places.join(QStringLiteral(" ter "));
+}
+
 } // namespace
 
 JointOrder jointOrder(const codelists::LevyGroup &g)
@@ -52,6 +73,7 @@ JointOrder jointOrder(const codelists::LevyGroup &g)
     for (const codelists::Levy &m : g.members)
         j.pays << m.name;
     j.referencePlace = referencePlace(g);
+    j.rows = rowsPlace(g);
     j.to = codelists::groupRecipient(g);
     return j;
 }

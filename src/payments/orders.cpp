@@ -42,20 +42,21 @@ bool opensWithTaxNumber(OrderKind kind)
     case OrderKind::Rek2Health:
     case OrderKind::Rek2TaxAdvance:
     case OrderKind::Rek1TaxAdvance:
-    case OrderKind::Rek1Pension: return true;
-    default: return false;
+    case OrderKind::Rek1Pension:
+        return true;
+    default:
+        return false;
     }
 }
 
 // A check's message without its advice line: a refusal is one line of the run's list.
 QString firstLine(const QString &message) { return message.section(QLatin1Char('|'), 0, 0); }
-constexpr int kFormPurposeWidth = 42;
 
 // The order's texts, purpose and date.
 struct Purpose {
     QString description, purposeText, comment;
     QString code, category;
-    bool checkCode = false;      // kinds 1 to 10: the purpose code goes through the code list's check
+    bool checkCode = false; // kinds 1 to 10: the purpose code goes through the code list's check
     QDate date;
 };
 
@@ -71,10 +72,70 @@ QString monthText(qint32 year, qint32 month)
     return QStringLiteral("%1/%2").arg(two(month)).arg(year, 4, 10, QLatin1Char('0'));
 }
 
-QString groupText(const QStringList &names, qint32 year, qint32 month, int width)
+namespace {
+
+// The shorter forms a clerk writes of the words of levies, whole words alike whatever
+// their case: first the levies known by their initials, then other long words.
+struct ShortForm {
+    QStringList words;
+    QString form;
+};
+const QList<ShortForm> &levyInitials()
 {
-    // The names in clusters by their first word, in the order they came; each cluster
-    // says the words its names begin with once and joins the rest with "in".
+    static const QList<ShortForm> forms = {
+        {{"pokojninsko", "in", "invalidsko", "zavarovanje"}, QStringLiteral("PIZ")},
+        {{"zdravstveno", "zavarovanje"}, QStringLiteral("ZZ")},
+    };
+    return forms;
+}
+const QList<ShortForm> &shortWords()
+{
+    static const QList<ShortForm> forms = {
+        {{"zavarovanje"}, QStringLiteral("zav.")},     {{"zavarovanja"}, QStringLiteral("zav.")},
+        {{"prispevek"}, QStringLiteral("prisp.")},     {{"prispevki"}, QStringLiteral("prisp.")},
+        {{"prispevka"}, QStringLiteral("prisp.")},     {{"delodajalec"}, QStringLiteral("delodaj.")},
+        {{"delodajalca"}, QStringLiteral("delodaj.")}, {{"zaposlovanje"}, QStringLiteral("zaposl.")},
+        {{"starševsko"}, QStringLiteral("starš.")},    {{"pokojninsko"}, QStringLiteral("pokoj.")},
+        {{"invalidsko"}, QStringLiteral("inval.")},    {{"zdravstveno"}, QStringLiteral("zdrav.")},
+        {{"poškodbe"}, QStringLiteral("pošk.")},       {{"dohodnine"}, QStringLiteral("dohod.")},
+        {{"akontacija"}, QStringLiteral("akont.")},
+    };
+    return forms;
+}
+
+// The words with each run of them that a form shortens put in its short form.
+QStringList shortened(QStringList w, const QList<ShortForm> &forms)
+{
+    for (const ShortForm &f : forms)
+        for (qsizetype i = 0; i + f.words.size() <= w.size(); ++i) {
+            qsizetype j = 0;
+            while (j < f.words.size() && w[i + j].compare(f.words[j], Qt::CaseInsensitive) == 0)
+                ++j;
+            if (j < f.words.size())
+                continue;
+            // A word that begins a sentence keeps its capital: "Prispevek" gives "Prisp.".
+            QString form = f.form;
+            if (w[i].front().isUpper())
+                form.front() = form.front().toUpper();
+            w.replace(i, form);
+            w.remove(i + 1, f.words.size() - 1);
+        }
+    return w;
+}
+
+QString shortened(const QString &text, const QList<ShortForm> &forms)
+{
+    return shortened(words(text), forms).join(QLatin1Char(' '));
+}
+
+// Names in clusters by their first word, in the order they came; each cluster says the
+// words its names begin with once and joins the rest with "in" (`parts`), or only
+// those words (`heads`).
+struct Clustered {
+    QStringList parts, heads;
+};
+Clustered clustered(const QStringList &names)
+{
     QList<QList<QStringList>> clusters;
     for (const QString &name : names) {
         const QStringList w = words(name);
@@ -87,7 +148,8 @@ QString groupText(const QStringList &names, qint32 year, qint32 month, int width
         else if (!it->contains(w))
             it->append(w);
     }
-    QStringList parts, heads;
+    Clustered out;
+    QStringList &parts = out.parts, &heads = out.heads;
     for (const QList<QStringList> &c : clusters) {
         qsizetype common = c.first().size();
         for (const QStringList &w : c) {
@@ -109,21 +171,62 @@ QString groupText(const QStringList &names, qint32 year, qint32 month, int width
         QStringList rests;
         for (const QStringList &w : c)
             rests << w.mid(common).join(QLatin1Char(' '));
-        parts << c.first().mid(0, common).join(QLatin1Char(' ')) + QLatin1Char(' ') + rests.join(QStringLiteral(" in "));
+        parts << c.first().mid(0, common).join(QLatin1Char(' ')) + QLatin1Char(' ') +
+                     rests.join(QStringLiteral(" in "));
     }
-    // Too long for its field: each levy said by its common beginning alone, then by
-    // the kinds it pays; only where even that does not fit, the last words go. The
-    // month stays.
+    return out;
+}
+
+} // namespace
+
+QString purposeText(const QString &what, qint32 year, qint32 month, int width)
+{
+    const QString when = monthText(year, month);
+    const qsizetype room = width - 1 - when.size();
+    QStringList w = words(what);
+    const auto fits = [&] { return w.join(QLatin1Char(' ')).size() <= room; };
+    if (!fits())
+        w = shortened(w, levyInitials());
+    if (!fits())
+        w = shortened(w, shortWords());
+    if (!fits()) {
+        // The last words go, and a word that only joins them to what went; a first word
+        // longer than the room is cut.
+        while (w.size() > 1 && !fits())
+            w.removeLast();
+        static const QStringList joining = {"in", "ter", "za", "pri", "od", "na", "v", "iz", "s", "z", "ali"};
+        while (w.size() > 1 && joining.contains(w.last(), Qt::CaseInsensitive))
+            w.removeLast();
+        if (!fits())
+            w = QStringList{w.first().left(std::max<qsizetype>(room, 0))};
+    }
+    const QString text = w.join(QLatin1Char(' '));
+    return text.isEmpty() ? when : text + QLatin1Char(' ') + when;
+}
+
+QString groupText(const QStringList &names, qint32 year, qint32 month, int width)
+{
+    Clustered named = clustered(names);
+    // Too long for its field: the levies a clerk knows by their initials said so, then
+    // each levy by its common beginning alone, then by the kinds it pays; only where
+    // even that does not fit, the last words go. The month stays.
     const QString when = monthText(year, month);
     const auto fits = [&](const QString &text) { return text.size() + 1 + when.size() <= width; };
-    if (const QString all = parts.join(QStringLiteral(", ")); fits(all))
+    if (const QString all = named.parts.join(QStringLiteral(", ")); fits(all))
         return all + QLatin1Char(' ') + when;
-    if (const QString levies = heads.join(QStringLiteral(", ")); fits(levies))
+    QStringList initials;
+    for (const QString &name : names)
+        initials << shortened(name, levyInitials());
+    if (initials != names) {
+        named = clustered(initials);
+        if (const QString all = named.parts.join(QStringLiteral(", ")); fits(all))
+            return all + QLatin1Char(' ') + when;
+    }
+    if (const QString levies = named.heads.join(QStringLiteral(", ")); fits(levies))
         return levies + QLatin1Char(' ') + when;
     const bool tax = names.contains(taxAdvanceName());
-    const bool contributions = std::any_of(names.begin(), names.end(), [](const QString &n) {
-        return !words(n).isEmpty() && n != taxAdvanceName();
-    });
+    const bool contributions = std::any_of(
+        names.begin(), names.end(), [](const QString &n) { return !words(n).isEmpty() && n != taxAdvanceName(); });
     QString kinds = contributions && tax ? QStringLiteral("Prispevki in akontacija dohodnine")
                     : tax                ? taxAdvanceName()
                                          : QStringLiteral("Prispevki");
@@ -146,22 +249,28 @@ QString defaultPurposeCode(OrderKind kind)
     case OrderKind::Contribution:
     case OrderKind::Rek2Pension:
     case OrderKind::Rek2Health:
-    case OrderKind::Rek1Pension: return QStringLiteral("LBRI");
+    case OrderKind::Rek1Pension:
+        return QStringLiteral("LBRI");
     case OrderKind::TaxAdvance:
     case OrderKind::Rek2DividendTax:
     case OrderKind::Rek2SpecialTax:
     case OrderKind::Rek2TaxAdvance:
-    case OrderKind::Rek1TaxAdvance: return QStringLiteral("TAXS");
+    case OrderKind::Rek1TaxAdvance:
+        return QStringLiteral("TAXS");
     case OrderKind::NetPayBank:
     case OrderKind::NetPayWorker:
-    case OrderKind::Rek1NetPayment: return QStringLiteral("SALA");
-    case OrderKind::Supplements: return QStringLiteral("ALLW");
+    case OrderKind::Rek1NetPayment:
+        return QStringLiteral("SALA");
+    case OrderKind::Supplements:
+        return QStringLiteral("ALLW");
     case OrderKind::LoanCreditor:
-    case OrderKind::LoanItem: return QStringLiteral("LOAR");
+    case OrderKind::LoanItem:
+        return QStringLiteral("LOAR");
     case OrderKind::LocalCommunity:
     case OrderKind::Municipality:
     case OrderKind::DisabilityQuota:
-    case OrderKind::Rek2NetPayment: return QStringLiteral("OTHR");
+    case OrderKind::Rek2NetPayment:
+        return QStringLiteral("OTHR");
     }
     return QStringLiteral("OTHR");
 }
@@ -170,37 +279,50 @@ qint32 settingsRowOf(OrderKind kind, quint8 incomeKind)
 {
     switch (kind) {
     case OrderKind::TaxAdvance:
-    case OrderKind::Rek1TaxAdvance: return 2;
-    case OrderKind::DisabilityQuota: return 12;
-    case OrderKind::Rek2DividendTax: return 13;
-    case OrderKind::Rek2SpecialTax: return 9;
-    case OrderKind::Rek2Pension: return 10;
-    case OrderKind::Rek2Health: return 11;
+    case OrderKind::Rek1TaxAdvance:
+        return 2;
+    case OrderKind::DisabilityQuota:
+        return 12;
+    case OrderKind::Rek2DividendTax:
+        return 13;
+    case OrderKind::Rek2SpecialTax:
+        return 9;
+    case OrderKind::Rek2Pension:
+        return 10;
+    case OrderKind::Rek2Health:
+        return 11;
     case OrderKind::Rek2TaxAdvance:
         // Flat-rate earners' tax is kept in a row of its own after the others.
         return incomeKind >= 1 && incomeKind <= 3 ? 5 + incomeKind : incomeKind == 6 ? 14 : 0;
-    case OrderKind::Rek1Pension: return 17;
-    default: return 0;
+    case OrderKind::Rek1Pension:
+        return 17;
+    default:
+        return 0;
     }
 }
 
 QString rek2Label(quint8 incomeKind)
 {
     switch (incomeKind) {
-    case 1: return QStringLiteral("Najemnina ");
-    case 2: return QStringLiteral("AH ");
-    case 3: return QStringLiteral("Podjemna ");
-    case 4: return QStringLiteral("Dobiček ");
-    case 6: return QStringLiteral("Normiranci ");
-    default: return QString();
+    case 1:
+        return QStringLiteral("Najemnina ");
+    case 2:
+        return QStringLiteral("AH ");
+    case 3:
+        return QStringLiteral("Podjemna ");
+    case 4:
+        return QStringLiteral("Dobiček ");
+    case 6:
+        return QStringLiteral("Normiranci ");
+    default:
+        return QString();
     }
 }
 
 QString runTotalsText(const RunTotals &totals)
 {
-    QString text = QStringLiteral("Pripravljenih nalogov: %1, skupaj %2 EUR.")
-                       .arg(totals.stored)
-                       .arg(totals.total.toDisplay(2));
+    QString text =
+        QStringLiteral("Pripravljenih nalogov: %1, skupaj %2 EUR.").arg(totals.stored).arg(totals.total.toDisplay(2));
     if (!totals.refused.isEmpty()) {
         // A run of many recipients without accounts would give a box taller than the screen.
         constexpr int kListed = 20;
@@ -236,25 +358,39 @@ namespace {
 QString kindText(OrderKind kind)
 {
     switch (kind) {
-    case OrderKind::Contribution: return QStringLiteral("Prispevki");
+    case OrderKind::Contribution:
+        return QStringLiteral("Prispevki");
     case OrderKind::TaxAdvance:
     case OrderKind::Rek2TaxAdvance:
-    case OrderKind::Rek1TaxAdvance: return QStringLiteral("Akontacija dohodnine");
-    case OrderKind::LocalCommunity: return QStringLiteral("Krajevni samoprispevek");
-    case OrderKind::Municipality: return QStringLiteral("Občinski samoprispevek");
-    case OrderKind::NetPayBank: return QStringLiteral("Neto plače banki");
-    case OrderKind::NetPayWorker: return QStringLiteral("Neto plača");
-    case OrderKind::Supplements: return QStringLiteral("Dodatki plače");
-    case OrderKind::DisabilityQuota: return QStringLiteral("Kvota invalidi");
+    case OrderKind::Rek1TaxAdvance:
+        return QStringLiteral("Akontacija dohodnine");
+    case OrderKind::LocalCommunity:
+        return QStringLiteral("Krajevni samoprispevek");
+    case OrderKind::Municipality:
+        return QStringLiteral("Občinski samoprispevek");
+    case OrderKind::NetPayBank:
+        return QStringLiteral("Neto plače banki");
+    case OrderKind::NetPayWorker:
+        return QStringLiteral("Neto plača");
+    case OrderKind::Supplements:
+        return QStringLiteral("Dodatki plače");
+    case OrderKind::DisabilityQuota:
+        return QStringLiteral("Kvota invalidi");
     case OrderKind::LoanCreditor:
-    case OrderKind::LoanItem: return QStringLiteral("Kredit");
+    case OrderKind::LoanItem:
+        return QStringLiteral("Kredit");
     case OrderKind::Rek2DividendTax:
-    case OrderKind::Rek2SpecialTax: return QStringLiteral("Posebni davek");
-    case OrderKind::Rek2Pension: return QStringLiteral("PIZ prispevek");
-    case OrderKind::Rek2Health: return QStringLiteral("ZZ prispevek");
-    case OrderKind::Rek1Pension: return QStringLiteral("Prispevek ZPIZ");
+    case OrderKind::Rek2SpecialTax:
+        return QStringLiteral("Posebni davek");
+    case OrderKind::Rek2Pension:
+        return QStringLiteral("PIZ prispevek");
+    case OrderKind::Rek2Health:
+        return QStringLiteral("ZZ prispevek");
+    case OrderKind::Rek1Pension:
+        return QStringLiteral("Prispevek ZPIZ");
     case OrderKind::Rek2NetPayment:
-    case OrderKind::Rek1NetPayment: return QStringLiteral("Izplačilo");
+    case OrderKind::Rek1NetPayment:
+        return QStringLiteral("Izplačilo");
     }
     return {};
 }
@@ -267,16 +403,22 @@ QString recipientPlace(OrderKind kind, qint32 key)
         return QStringLiteral("v %1, šifra %2").arg(QString::fromUtf8(list)).arg(key);
     };
     switch (kind) {
-    case OrderKind::Contribution: return row("Šifranti › Plače › Seznam prispevkov");
-    case OrderKind::LocalCommunity: return row("Šifranti › Plače › Krajevne skupnosti");
-    case OrderKind::Municipality: return row("Šifranti › Plače › Občine");
-    case OrderKind::NetPayBank: return row("Šifranti › Skupni › Banka › Banke");
+    case OrderKind::Contribution:
+        return row("Šifranti › Plače › Seznam prispevkov");
+    case OrderKind::LocalCommunity:
+        return row("Šifranti › Plače › Krajevne skupnosti");
+    case OrderKind::Municipality:
+        return row("Šifranti › Plače › Občine");
+    case OrderKind::NetPayBank:
+        return row("Šifranti › Skupni › Banka › Banke");
     case OrderKind::NetPayWorker:
     case OrderKind::Supplements:
     case OrderKind::Rek2NetPayment:
-    case OrderKind::Rek1NetPayment: return row("Šifranti › Plače › Delavci");
+    case OrderKind::Rek1NetPayment:
+        return row("Šifranti › Plače › Delavci");
     case OrderKind::LoanCreditor:
-    case OrderKind::LoanItem: return row("Šifranti › Plače › Kreditorji");
+    case OrderKind::LoanItem:
+        return row("Šifranti › Plače › Kreditorji");
     default:
         return QStringLiteral("v Šifranti › Plače › Nastavitve virmanov, vrstica %1").arg(key);
     }
@@ -319,9 +461,8 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
 
     // The highest stored number, read once: every order of the run is numbered from it.
     NALOGI last;
-    counter_ = store.fetchFirst(last, mz::Where(), &NALOGI::KSTEVILKA.def(), mz::Direction::Backward)
-                   ? last.STEVILKA
-                   : 0;
+    counter_ =
+        store.fetchFirst(last, mz::Where(), &NALOGI::KSTEVILKA.def(), mz::Direction::Backward) ? last.STEVILKA : 0;
 
     data::readCompany(store, input_.company, company_);
     QString account = company_.RACUN1;
@@ -334,7 +475,6 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
     payerAccount_ = account;
     taxDigits_ = taxNumberDigits(company_.DAVCNASTEVILKA);
     period_ = periodText(input_.year, input_.month);
-    purposeMonth_ = monthText(input_.year, input_.month);
     netPayText_ = QStringLiteral("Plače: ") + period_;
     netPayComment_ = QStringLiteral("Plača: ") + period_;
     supplementsText_ = QStringLiteral("Dodatki plače za ") + period_;
@@ -354,15 +494,14 @@ struct KindInput {
     mz::Context &ctx;
     const RunInput &input;
     const PODJETJE &company;
-    const VIRMANINASTAVITEV &settings;   // the kind's settings row; blank for kinds that have none
-    const QString &tax;                  // the company's tax number's digits
-    const QString &period;               // "2012-05"
-    const QString &purposeMonth;         // "05/2012"
-    const DELAVCI &worker;               // the worker an order to a worker pays, and his post
+    const VIRMANINASTAVITEV &settings; // the kind's settings row; blank for kinds that have none
+    const QString &tax;                // the company's tax number's digits
+    const QString &period;             // "2012-05"
+    const DELAVCI &worker;             // the worker an order to a worker pays, and his post
     const POSTA &post;
-    const QString &netPayText;           // "Plače: 2012-05", the same for every worker's order
-    const QString &netPayComment;        // "Plača: 2012-05"
-    const QString &supplementsText;      // "Dodatki plače za 2012-05"
+    const QString &netPayText;      // "Plače: 2012-05", the same for every worker's order
+    const QString &netPayComment;   // "Plača: 2012-05"
+    const QString &supplementsText; // "Dodatki plače za 2012-05"
     // An order paying a whole contribution group names everything it pays: in its
     // description, and in its purpose as far as the form's 42 characters go.
     bool isGroup = false;
@@ -391,9 +530,9 @@ Described contribution(const KindInput &in)
     const QString upnPurpose = rightTrimmed(pri.UPNNAMEN);
     return {levy(recipientOf(pri), in.tax),
             Purpose{in.isGroup ? in.grouped : name + QLatin1Char(' ') + rateText(pri.PROCENT),
-                    in.isGroup               ? in.groupPurpose
+                    in.isGroup              ? in.groupPurpose
                     : !upnPurpose.isEmpty() ? upnPurpose
-                                            : name + QLatin1Char(' ') + in.purposeMonth,
+                                            : purposeText(name, in.input.year, in.input.month),
                     QStringLiteral("Plača: ") + in.period, pri.KODANAMENA, pri.KATEGORIJANAMENA, true,
                     in.input.contributionsDate}};
 }
@@ -486,9 +625,9 @@ Described disabilityQuota(const KindInput &in)
     RecipientAddress to = shortAddressOf(s);
     // The quota's reference names the month after the row's own: "...-1205".
     to.reference = rightTrimmed(to.reference) + QLatin1Char('-') + two(in.input.year % 100) + two(in.input.month);
-    return {levy(to, in.tax), Purpose{QStringLiteral("Kvota invalidi"), s.NAMEN,
-                                      QStringLiteral("Kvota invalidi: ") + in.period, s.KODANAMENA,
-                                      s.KATEGORIJANAMENA, true, in.input.contributionsDate}};
+    return {levy(to, in.tax),
+            Purpose{QStringLiteral("Kvota invalidi"), s.NAMEN, QStringLiteral("Kvota invalidi: ") + in.period,
+                    s.KODANAMENA, s.KATEGORIJANAMENA, true, in.input.contributionsDate}};
 }
 
 // A return's levy: the settings row's recipient on an order of its own, its texts the
@@ -497,7 +636,7 @@ Described returnLevy(const KindInput &in, const QString &description, const QStr
 {
     const VIRMANINASTAVITEV &s = in.settings;
     return {levy(recipientOf(s, true), in.tax), Purpose{description, s.NAMEN, comment + in.period, s.KODANAMENA,
-                                                         s.KATEGORIJANAMENA, false, in.input.paymentDate}};
+                                                        s.KATEGORIJANAMENA, false, in.input.paymentDate}};
 }
 
 // What a REK-2 or a management REK-1 pays a worker for one record.
@@ -507,8 +646,8 @@ Described netPayment(const KindInput &in, bool rek2)
     const QString recordPeriod = periodText(record.LETO, record.MESEC);
     Described d{worker(in, recordPeriod, rek2 ? QString() : QStringLiteral("00")), {}};
     // The record's text is 100 characters: the comment takes no more of it.
-    same(d.what, mz::cutText((rek2 ? rek2Label(record.TIPPREJEMEK) : QStringLiteral("Poslovodenje ")) + recordPeriod,
-                             100));
+    same(d.what,
+         mz::cutText((rek2 ? rek2Label(record.TIPPREJEMEK) : QStringLiteral("Poslovodenje ")) + recordPeriod, 100));
     d.what.code = d.what.category = rek2 ? in.company.KODANAMENAREK2 : in.company.KODANAMENAREK1;
     d.what.date = in.input.paymentDate;
     return d;
@@ -517,28 +656,41 @@ Described netPayment(const KindInput &in, bool rek2)
 Described describe(OrderKind kind, const KindInput &in)
 {
     switch (kind) {
-    case OrderKind::Contribution: return contribution(in);
-    case OrderKind::TaxAdvance: return taxAdvance(in);
-    case OrderKind::LocalCommunity: return localCommunity(in);
-    case OrderKind::Municipality: return municipality(in);
-    case OrderKind::NetPayBank: return netPayBank(in);
-    case OrderKind::NetPayWorker: return netPayWorker(in);
-    case OrderKind::Supplements: return supplements(in);
-    case OrderKind::DisabilityQuota: return disabilityQuota(in);
+    case OrderKind::Contribution:
+        return contribution(in);
+    case OrderKind::TaxAdvance:
+        return taxAdvance(in);
+    case OrderKind::LocalCommunity:
+        return localCommunity(in);
+    case OrderKind::Municipality:
+        return municipality(in);
+    case OrderKind::NetPayBank:
+        return netPayBank(in);
+    case OrderKind::NetPayWorker:
+        return netPayWorker(in);
+    case OrderKind::Supplements:
+        return supplements(in);
+    case OrderKind::DisabilityQuota:
+        return disabilityQuota(in);
     case OrderKind::LoanCreditor:
-    case OrderKind::LoanItem: return loan(in);
+    case OrderKind::LoanItem:
+        return loan(in);
     case OrderKind::Rek2DividendTax:
     case OrderKind::Rek2SpecialTax:
         return returnLevy(in, QStringLiteral("Posebni davek"), QStringLiteral("Davek "));
-    case OrderKind::Rek2Pension: return returnLevy(in, QStringLiteral("PIZ prispevek"), QStringLiteral("PIZ prispevek "));
-    case OrderKind::Rek2Health: return returnLevy(in, QStringLiteral("ZZ prispevek"), QStringLiteral("ZZ prispevek "));
+    case OrderKind::Rek2Pension:
+        return returnLevy(in, QStringLiteral("PIZ prispevek"), QStringLiteral("PIZ prispevek "));
+    case OrderKind::Rek2Health:
+        return returnLevy(in, QStringLiteral("ZZ prispevek"), QStringLiteral("ZZ prispevek "));
     case OrderKind::Rek2TaxAdvance:
     case OrderKind::Rek1TaxAdvance:
         return returnLevy(in, QStringLiteral("Akontacija dohodnine"), QStringLiteral("Dohodnina "));
     case OrderKind::Rek1Pension:
         return returnLevy(in, QStringLiteral("Prispevek ZPIZ"), QStringLiteral("Prispevek ZPIZ "));
-    case OrderKind::Rek2NetPayment: return netPayment(in, true);
-    case OrderKind::Rek1NetPayment: return netPayment(in, false);
+    case OrderKind::Rek2NetPayment:
+        return netPayment(in, true);
+    case OrderKind::Rek1NetPayment:
+        return netPayment(in, false);
     }
     return {};
 }
@@ -546,17 +698,18 @@ Described describe(OrderKind kind, const KindInput &in)
 } // namespace
 
 NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint,
-                          QString *referenceFields)
+                          Fields *fields)
 {
     mz::Store &store = ctx_.store();
     // A kind's settings row is read for each of its orders; a kind without one reads
     // the blank row.
     static const VIRMANINASTAVITEV blank;
     const VIRMANINASTAVITEV *settings = &blank;
+    settingsMissing_ = false;
     if (const qint32 row = settingsRowOf(kind, input_.incomeKind)) {
         settings_.clear();
         settings_.ID = row;
-        store.fetch(VIRMANINASTAVITEV::KEY_ID, settings_);
+        settingsMissing_ = !store.fetch(VIRMANINASTAVITEV::KEY_ID, settings_);
         settings = &settings_;
     }
     const bool isGroup = joint && joint->pays.size() > 1;
@@ -566,7 +719,6 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
                        *settings,
                        taxDigits_,
                        period_,
-                       purposeMonth_,
                        *worker_,
                        *post_,
                        netPayText_,
@@ -574,7 +726,8 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
                        supplementsText_,
                        isGroup,
                        isGroup ? groupText(joint->pays, input_.year, input_.month, kDescriptionWidth) : QString(),
-                       isGroup ? groupText(joint->pays, input_.year, input_.month, kFormPurposeWidth) : QString()};
+                       isGroup ? groupText(joint->pays, input_.year, input_.month, codelists::kUpnPurposeLength)
+                               : QString()};
     Described d = describe(kind, in);
     // A group's order goes to the recipient its members agree on, not to its first's.
     if (joint)
@@ -585,7 +738,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     // Every order names a purpose and its code: a settings row or contribution that has
     // none gets its description and the month, and the kind's usual code.
     if (rightTrimmed(p.purposeText).isEmpty())
-        p.purposeText = p.description + QLatin1Char(' ') + purposeMonth_;
+        p.purposeText = purposeText(p.description, input_.year, input_.month);
     if (rightTrimmed(p.code).isEmpty())
         p.code = defaultPurposeCode(kind);
 
@@ -654,31 +807,42 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.IZVORLETO = month ? input_.source.year : 0;
     nal.IZVORMESEC = month ? input_.source.month : 0;
     nal.IZVORID = month ? 0 : input_.source.number;
-    if (referenceFields)
-        *referenceFields = r.referenceFields;
+    if (fields)
+        *fields = Fields{r.referenceFields, r.addressFields};
     return nal;
 }
 
 QStringList workerOrderFields()
 {
-    return {QStringLiteral("ID"), QStringLiteral("IME"), QStringLiteral("NASLOV"), QStringLiteral("POSTA"),
-            QStringLiteral("TRANSAKCIJSKIRACUN"), QStringLiteral("MODELSKLICA")};
+    return {QStringLiteral("ID"),
+            QStringLiteral("IME"),
+            QStringLiteral("NASLOV"),
+            QStringLiteral("POSTA"),
+            QStringLiteral("TRANSAKCIJSKIRACUN"),
+            QStringLiteral("MODELSKLICA")};
 }
 
 qint32 OrderWriter::recipientKey(OrderKind kind) const
 {
     switch (kind) {
-    case OrderKind::Contribution: return ctx_.buf<PRISPEVKI>().SIFRA;
-    case OrderKind::LocalCommunity: return ctx_.buf<KRAJEVNESKUPNOSTI>().ID;
-    case OrderKind::Municipality: return ctx_.buf<OBCINA>().SIFRA;
-    case OrderKind::NetPayBank: return ctx_.buf<BANKA>().SIFRA;
+    case OrderKind::Contribution:
+        return ctx_.buf<PRISPEVKI>().SIFRA;
+    case OrderKind::LocalCommunity:
+        return ctx_.buf<KRAJEVNESKUPNOSTI>().ID;
+    case OrderKind::Municipality:
+        return ctx_.buf<OBCINA>().SIFRA;
+    case OrderKind::NetPayBank:
+        return ctx_.buf<BANKA>().SIFRA;
     case OrderKind::NetPayWorker:
     case OrderKind::Supplements:
     case OrderKind::Rek2NetPayment:
-    case OrderKind::Rek1NetPayment: return ctx_.buf<DELAVCI>().ID;
+    case OrderKind::Rek1NetPayment:
+        return ctx_.buf<DELAVCI>().ID;
     case OrderKind::LoanCreditor:
-    case OrderKind::LoanItem: return ctx_.buf<KREDITORJI>().ID;
-    default: return settingsRowOf(kind, input_.incomeKind);
+    case OrderKind::LoanItem:
+        return ctx_.buf<KREDITORJI>().ID;
+    default:
+        return settingsRowOf(kind, input_.incomeKind);
     }
 }
 
@@ -689,39 +853,75 @@ qint32 OrderWriter::refuse(RefusedOrder refused)
     return counter_;
 }
 
-qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint)
+OrderWriter::Refusal OrderWriter::refusal(OrderKind kind, const NALOGI &nal, const Fields &fields,
+                                          const JointOrder *joint)
 {
-    const qint32 number = ++counter_;
-    if (amount <= mz::Decimal(0))
-        return number;
-
-    QString fields;
-    NALOGI nal = build(kind, amount, number, joint, &fields);
-    const auto refuse = [&](const QString &reason, const QString &place = {}) {
-        totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,
-                                            rightTrimmed(nal.PREJEMNIKRACUN), reason, recipientKey(kind), place});
-        return number;
-    };
-    const codelists::AccountCheck &check = accountCheck(nal.PREJEMNIKRACUN);
-    if (!check.valid)
-        return refuse(check.message);
+    Refusal out;
+    // A settings row not on file: the clerk adds it with all an order takes.
+    if (settingsMissing_) {
+        const qint32 row = settingsRowOf(kind, input_.incomeKind);
+        out.place = QStringLiteral("v Šifranti › Plače › Nastavitve virmanov");
+        out.reasons << QStringLiteral("Vrstice s šifro %1 še ni: dodajte vrstico s šifro %1 (%2) in v njej vpišite "
+                                      "%3, »Račun (IBAN)« ter %4.")
+                           .arg(row)
+                           .arg(data::orderSettingsRowText(row), fields.address, fields.reference);
+        return out;
+    }
+    // Each reason the recipient's row gives, all at once: the clerk mends them in one go.
+    if (joint && !joint->rows.isEmpty())
+        out.place = joint->rows;
+    // The form names the recipient: an order without a name is not made, and the clerk is
+    // told where the name is entered with its street and place.
+    if (rightTrimmed(nal.PREJEMNIKNAZIV).trimmed().isEmpty())
+        out.reasons << QStringLiteral("Ime prejemnika ni vpisano: vpišite %1.").arg(fields.address);
+    if (const codelists::AccountCheck &check = accountCheck(nal.PREJEMNIKRACUN); !check.valid)
+        out.reasons << check.message;
 
     // A bank takes no order whose reference fails its model. A levy's model-19 reference
     // opens with the company's tax number: when that is what fails, the clerk mends it
     // in the company's data, not in the recipient's row.
     const QString model = rightTrimmed(nal.PREJEMNIKMODEL);
     const QString &tax = taxDigits_;
-    if (model == QLatin1String("19") && opensWithTaxNumber(kind)) {
+    const bool levy = opensWithTaxNumber(kind);
+    if (model == QLatin1String("19") && levy) {
         const codelists::IdentifierCheck company =
             codelists::checkTaxNumber(tax, false, QStringLiteral("Davčna številka podjetja"));
-        if (!company.valid || tax.isEmpty())
-            return refuse((tax.isEmpty() ? QStringLiteral("Davčna številka podjetja ni vpisana.") : firstLine(company.message))
-                              + QStringLiteral(" Z njo se začne sklic modela 19."),
-                          QStringLiteral("v Šifranti › Skupni › Podjetje"));
+        if (!company.valid || tax.isEmpty()) {
+            const QString why =
+                (tax.isEmpty() ? QStringLiteral("Davčna številka podjetja ni vpisana.") : firstLine(company.message)) +
+                QStringLiteral(" Z njo se začne sklic modela 19.");
+            const QString companyPlace = QStringLiteral("v Šifranti › Skupni › Podjetje");
+            if (out.reasons.isEmpty())
+                out.place = companyPlace;
+            out.reasons << (out.reasons.isEmpty() ? why : why.chopped(1) + QStringLiteral(" (%1).").arg(companyPlace));
+            return out;
+        }
     }
-    const codelists::ReferenceCheck &reference = referenceCheck(model, nal.PREJEMNIKSKLIC, fields);
-    if (!reference.valid)
-        return refuse(firstLine(reference.message));
+    if (const codelists::ReferenceCheck &reference = referenceCheck(model, nal.PREJEMNIKSKLIC, fields.reference);
+        !reference.valid)
+        out.reasons << firstLine(reference.message);
+    else if (levy && !out.reasons.isEmpty() && rightTrimmed(nal.PREJEMNIKSKLIC).isEmpty())
+        // Stored, it would be named without a reference: refused, its reference is asked now.
+        out.reasons << QStringLiteral("Sklic ni vpisan: %1.")
+                           .arg(joint && !joint->rows.isEmpty() ? joint->referencePlace
+                                                                : QStringLiteral("vpišite ") + fields.reference);
+    return out;
+}
+
+qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint)
+{
+    const qint32 number = ++counter_;
+    if (amount <= mz::Decimal(0))
+        return number;
+
+    Fields fields;
+    NALOGI nal = build(kind, amount, number, joint, &fields);
+    if (const Refusal r = refusal(kind, nal, fields, joint); !r.reasons.isEmpty()) {
+        totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,
+                                            rightTrimmed(nal.PREJEMNIKRACUN), r.reasons.join(QLatin1Char(' ')),
+                                            recipientKey(kind), r.place});
+        return number;
+    }
     ctx_.store().add(nal);
     ++totals_.stored;
     totals_.total += nal.ZNESEK;
@@ -731,7 +931,7 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const Joint
         totals_.unreferenced.append(UnreferencedOrder{
             number, rightTrimmed(nal.OPIS), nal.ZNESEK,
             joint ? joint->referencePlace
-                  : QStringLiteral("vpišite %1 %2").arg(fields, recipientPlace(kind, recipientKey(kind)))});
+                  : QStringLiteral("vpišite %1 %2").arg(fields.reference, recipientPlace(kind, recipientKey(kind)))});
     ctx_.buf<NALOGI>() = std::move(nal);
     return number;
 }

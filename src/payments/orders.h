@@ -16,6 +16,7 @@
 #include "codelists/levyreference.h"
 #include "codelists/purpose.h"
 #include "codelists/reference.h"
+#include "codelists/upnline.h"
 #include "data/storedorders.h"
 #include "data/tables.h"
 #include "payments/recipients.h"
@@ -34,33 +35,33 @@ namespace payments {
 // The nineteen kinds of order. The kind fixes where the recipient, account, reference,
 // texts, purpose and payment date come from.
 enum class OrderKind : int {
-    Contribution = 1,          // one group of the month's REK-1 contribution lines (PRI)
-    TaxAdvance = 2,            // the month's income-tax advance (settings row 2)
-    LocalCommunity = 3,        // local-community self-contribution (KRS)
-    Municipality = 4,          // municipal self-contribution (OBC)
-    NetPayBank = 5,            // net pay, one order per bank (BAN)
-    NetPayWorker = 6,          // net pay, one order per worker (DEL, POS)
-    Supplements = 7,           // supplements paid beside pay, one order per worker (DEL, POS)
-    DisabilityQuota = 8,       // disability quota (settings row 12)
-    LoanCreditor = 9,          // loan instalments, one order per creditor (KRE)
-    LoanItem = 10,             // loan instalment, one order per pay-slip item (KRE)
-    Rek2DividendTax = 11,      // settings row 13
-    Rek2SpecialTax = 12,       // settings row 9
-    Rek2Pension = 13,          // settings row 10
-    Rek2Health = 14,           // settings row 11
-    Rek2TaxAdvance = 15,       // settings row 6, 7, 8 or 14 by the return's income kind
-    Rek2NetPayment = 16,       // one order per other-income record (DRU, DEL, POS)
-    Rek1TaxAdvance = 17,       // settings row 2
-    Rek1NetPayment = 18,       // one order per management-contract record (DRU, DEL, POS)
-    Rek1Pension = 19,          // settings row 17
+    Contribution = 1,     // one group of the month's REK-1 contribution lines (PRI)
+    TaxAdvance = 2,       // the month's income-tax advance (settings row 2)
+    LocalCommunity = 3,   // local-community self-contribution (KRS)
+    Municipality = 4,     // municipal self-contribution (OBC)
+    NetPayBank = 5,       // net pay, one order per bank (BAN)
+    NetPayWorker = 6,     // net pay, one order per worker (DEL, POS)
+    Supplements = 7,      // supplements paid beside pay, one order per worker (DEL, POS)
+    DisabilityQuota = 8,  // disability quota (settings row 12)
+    LoanCreditor = 9,     // loan instalments, one order per creditor (KRE)
+    LoanItem = 10,        // loan instalment, one order per pay-slip item (KRE)
+    Rek2DividendTax = 11, // settings row 13
+    Rek2SpecialTax = 12,  // settings row 9
+    Rek2Pension = 13,     // settings row 10
+    Rek2Health = 14,      // settings row 11
+    Rek2TaxAdvance = 15,  // settings row 6, 7, 8 or 14 by the return's income kind
+    Rek2NetPayment = 16,  // one order per other-income record (DRU, DEL, POS)
+    Rek1TaxAdvance = 17,  // settings row 2
+    Rek1NetPayment = 18,  // one order per management-contract record (DRU, DEL, POS)
+    Rek1Pension = 19,     // settings row 17
 };
 
 // What a run pays and the orders stored earlier for it (data/storedorders.h).
 using data::EarlierOrders;
-using data::OrderSource;
-using data::SourceKind;
 using data::earlierOrders;
 using data::enteredDatesText;
+using data::OrderSource;
+using data::SourceKind;
 
 // The question before a month's or a return's orders are prepared again: the new set
 // replaces the earlier one, and the orders already printed are named. `paid` names what
@@ -75,15 +76,15 @@ QString returnPreparedMeanwhileText(const QString &document);
 // The run's values, taken when the run starts.
 struct RunInput {
     OrderSource source;
-    qint32 year = 0;              // the period the orders name: the run's or the return's
+    qint32 year = 0; // the period the orders name: the run's or the return's
     qint32 month = 0;
-    QDate today;                  // NAL:DATUMVNOSA
-    QDate netPayDate;             // kinds 5, 6 and 7
-    QDate contributionsDate;      // kinds 1 to 4 and 8 to 10
-    QDate paymentDate;            // kinds 11 to 19: the return windows' one date
-    quint8 incomeKind = 0;        // the REK-2's income kind: the settings row of kind 15
-    QString user;                 // the signed-in user's name; its first 20 characters are stored
-    qint16 company = 1;           // the company record's key
+    QDate today;             // NAL:DATUMVNOSA
+    QDate netPayDate;        // kinds 5, 6 and 7
+    QDate contributionsDate; // kinds 1 to 4 and 8 to 10
+    QDate paymentDate;       // kinds 11 to 19: the return windows' one date
+    quint8 incomeKind = 0;   // the REK-2's income kind: the settings row of kind 15
+    QString user;            // the signed-in user's name; its first 20 characters are stored
+    qint16 company = 1;      // the company record's key
 };
 
 // An order not stored because its recipient's account is blank or fails the check, or
@@ -93,10 +94,10 @@ struct RefusedOrder {
     OrderKind kind = OrderKind::Contribution;
     QString recipient;
     mz::Decimal amount;
-    QString account;      // as the recipient's row holds it
-    QString reason;       // the check's message (Slovenian)
-    qint32 key = 0;       // the recipient's row: its code (settings row, contribution, bank, worker ...)
-    QString place;        // where to mend it when that is not the recipient's row ("v Šifranti › ...")
+    QString account; // as the recipient's row holds it
+    QString reason;  // the check's message (Slovenian)
+    qint32 key = 0;  // the recipient's row: its code (settings row, contribution, bank, worker ...)
+    QString place;   // where to mend it when that is not the recipient's row ("v Šifranti › ...")
 };
 
 // What a refused order pays and where the clerk mends its account or reference:
@@ -108,9 +109,9 @@ QString refusedOrderText(const RefusedOrder &refused);
 // told from the company's other payments to that account.
 struct UnreferencedOrder {
     qint32 number = 0;
-    QString what;         // the order's description
+    QString what; // the order's description
     mz::Decimal amount;
-    QString place;        // the fields to fill and where: "Model sklica in Sklic (skupni nalog) v Šifranti › ..."
+    QString place; // the fields to fill and where: "Model sklica in Sklic (skupni nalog) v Šifranti › ..."
 };
 
 // "Nalog 5, Akontacija dohodnine, 430,00 EUR: vpišite Model sklica in Sklic ... v Šifranti › ..."
@@ -159,6 +160,13 @@ using codelists::taxAdvanceName;
 // Poškodbe, Akontacija dohodnine 11/2012"), then what kinds it pays ("Prispevki in
 // akontacija dohodnine 11/2012"): every levy the order pays is said, none left out.
 QString groupText(const QStringList &names, qint32 year, qint32 month, int width = 63);
+// What the program itself says an order pays, with the month, within the 42 characters
+// the form prints of a purpose: "Zaposlovanje delodajalec 11/2012". Where that is too
+// long, the long names of the levies go as a clerk shortens them ("Pokojninsko in
+// invalidsko zavarovanje" PIZ, "Zdravstveno zavarovanje" ZZ), then the other long words
+// ("zav.", "prisp.", "delodaj."), and only then what still does not fit of the end of the
+// words; the month stays whole.
+QString purposeText(const QString &what, qint32 year, qint32 month, int width = codelists::kUpnPurposeLength);
 
 // An order paying several levies of one account together (a contribution group with
 // the tax advance perhaps): what it pays, by contributionName() and taxAdvanceName(),
@@ -167,7 +175,11 @@ QString groupText(const QStringList &names, qint32 year, qint32 month, int width
 struct JointOrder {
     QStringList pays;
     RecipientAddress to;
-    QString referencePlace;    // "Model sklica UPN in Sklic UPN (skupni nalog) v Šifranti › ..., šifre 303, 403"
+    QString referencePlace; // "Model sklica UPN in Sklic UPN (skupni nalog) v Šifranti › ..., šifre 303, 403"
+    // The rows of its levies, where an order refused is mended: "v Šifranti › Plače ›
+    // Seznam prispevkov, šifre 303, 403 ter v Šifranti › Plače › Nastavitve virmanov,
+    // vrstica 2"; blank for one levy (its own row is named).
+    QString rows;
 };
 // The purpose code of an order whose source has none: what a payroll pays with each
 // kind (LBRI contributions, TAXS taxes, SALA pay, ALLW supplements, LOAR loans, OTHR
@@ -220,9 +232,19 @@ public:
     const PODJETJE &company() const { return company_; }
 
 private:
-    // The order, and the labels of the fields its model and reference come from.
-    NALOGI build(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint,
-                 QString *referenceFields);
+    // The order, and the labels of the fields its model and reference, and its name,
+    // street and place, come from.
+    struct Fields {
+        QString reference, address;
+    };
+    NALOGI build(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint, Fields *fields);
+    // Why an order cannot be made, every reason at once, and where it is mended when
+    // that is not the recipient's row; blank when it can.
+    struct Refusal {
+        QStringList reasons;
+        QString place;
+    };
+    Refusal refusal(OrderKind kind, const NALOGI &nal, const Fields &fields, const JointOrder *joint);
     // The code of the row the kind's recipient was read from (RefusedOrder::key).
     qint32 recipientKey(OrderKind kind) const;
     // The checks of an account and of a model and reference, each answer kept while
@@ -236,25 +258,26 @@ private:
     RunInput input_;
     PODJETJE company_;
     QString payerAccount_;
-    QString period_, purposeMonth_;             // the run's month as the orders' texts give it
+    QString period_; // the run's month as the orders' texts give it
     QString netPayText_, netPayComment_, supplementsText_;
-    const DELAVCI *worker_ = nullptr;           // the Context's buffers an order to a worker reads
+    const DELAVCI *worker_ = nullptr; // the Context's buffers an order to a worker reads
     const POSTA *post_ = nullptr;
-    VIRMANINASTAVITEV settings_;                // the settings row of the order being built
-    QHash<QString, QString> purposeCodes_;      // a purpose code as given → as checked
+    VIRMANINASTAVITEV settings_;           // the settings row of the order being built
+    bool settingsMissing_ = false;         // that row is not on file
+    QHash<QString, QString> purposeCodes_; // a purpose code as given → as checked
     struct CheckedCode {
         QString given, checked;
         bool asked = false;
     };
-    CheckedCode recentCodes_[2];                // the last two purpose codes checked (orders alternate two kinds)
+    CheckedCode recentCodes_[2]; // the last two purpose codes checked (orders alternate two kinds)
     int nextCode_ = 0;
     std::optional<codelists::PurposeCodeList> purposeList_;
-    QString taxDigits_;                         // the company's tax number's digits
+    QString taxDigits_; // the company's tax number's digits
     struct CheckedAccount {
         QString text;
         codelists::AccountCheck check;
     };
-    CheckedAccount accounts_[2];                // the last two accounts checked (as given, as stored)
+    CheckedAccount accounts_[2]; // the last two accounts checked (as given, as stored)
     int nextAccount_ = 0;
     struct CheckedReference {
         QString model, reference, fields;

@@ -7,44 +7,80 @@ namespace payments {
 namespace {
 
 const QString kModelAndReference = QStringLiteral("Model sklica in Sklic");
+const QString kName = QStringLiteral("Naziv"), kRecipient = QStringLiteral("Prejemnik"),
+              kStreet = QStringLiteral("Ulica"), kPlace = QStringLiteral("Kraj");
 
 } // namespace
 
 RecipientAddress shortAddressOf(const VIRMANINASTAVITEV &virn)
 {
-    return {virn.PREJEMNIK,   virn.PREJEMNIKULICA,        virn.PREJEMNIKKRAJ,
-            virn.TRANSRACUN,  virn.TRANSRACUN.length,     virn.MODELSKLICA,
-            virn.SKLIC,       QStringLiteral("Model sklica in Sklic (zavihek Kratki naslov)")};
+    return {virn.PREJEMNIK,
+            virn.PREJEMNIKULICA,
+            virn.PREJEMNIKKRAJ,
+            virn.TRANSRACUN,
+            virn.TRANSRACUN.length,
+            virn.MODELSKLICA,
+            virn.SKLIC,
+            QStringLiteral("Model sklica in Sklic (zavihek Kratki naslov)"),
+            codelists::addressFieldsText(kRecipient, kStreet, kPlace, QStringLiteral("Kratki naslov"))};
 }
 
 RecipientAddress recipientOf(const KRAJEVNESKUPNOSTI &krs)
 {
-    return {krs.NAZIV, krs.ULICA, krs.KRAJ, krs.TRANSRACUN, krs.TRANSRACUN.length, krs.MODELSKLICA, krs.SKLIC,
-            kModelAndReference};
+    return {krs.NAZIV,
+            krs.ULICA,
+            krs.KRAJ,
+            krs.TRANSRACUN,
+            krs.TRANSRACUN.length,
+            krs.MODELSKLICA,
+            krs.SKLIC,
+            kModelAndReference,
+            codelists::addressFieldsText(kName, kStreet, kPlace)};
 }
 
 RecipientAddress recipientOf(const OBCINA &obc)
 {
-    return {obc.PREJEMNIK, obc.ULICA, obc.KRAJ, obc.TRANSRACUN, obc.TRANSRACUN.length, obc.MODELSKLICA, obc.SKLIC,
-            kModelAndReference};
+    return {obc.PREJEMNIK,
+            obc.ULICA,
+            obc.KRAJ,
+            obc.TRANSRACUN,
+            obc.TRANSRACUN.length,
+            obc.MODELSKLICA,
+            obc.SKLIC,
+            kModelAndReference,
+            codelists::addressFieldsText(kRecipient, kStreet, kPlace)};
 }
 
 RecipientAddress recipientOf(const BANKA &ban)
 {
-    return {ban.NAZIV,         ban.NASLOV,       ban.POSTA,        ban.RACUN, ban.RACUN.length,
-            ban.SKLICSEZNAM1,  ban.SKLICSEZNAM2, kModelAndReference};
+    return {ban.NAZIV,
+            ban.NASLOV,
+            ban.POSTA,
+            ban.RACUN,
+            ban.RACUN.length,
+            ban.SKLICSEZNAM1,
+            ban.SKLICSEZNAM2,
+            kModelAndReference,
+            codelists::addressFieldsText(kName, QStringLiteral("Naslov"), QStringLiteral("Pošta in kraj"))};
 }
 
 RecipientAddress recipientOf(const KREDITORJI &kre)
 {
-    return {kre.NAZIV, kre.ULICA, kre.KRAJ, kre.TRANSRACUN, kre.TRANSRACUN.length, kre.MODELSKLICA, kre.SKLIC,
-            kModelAndReference};
+    return {kre.NAZIV,
+            kre.ULICA,
+            kre.KRAJ,
+            kre.TRANSRACUN,
+            kre.TRANSRACUN.length,
+            kre.MODELSKLICA,
+            kre.SKLIC,
+            kModelAndReference,
+            codelists::addressFieldsText(kName, kStreet, kPlace)};
 }
 
 RecipientAddress recipientOf(const DELAVCI &del, const POSTA &pos)
 {
-    const QString place = QString(del.POSTA).leftJustified(8, QLatin1Char(' '), true) + QLatin1Char(' ')
-                          + mz::rightTrimmed(pos.NAZIV);
+    const QString place =
+        QString(del.POSTA).leftJustified(8, QLatin1Char(' '), true) + QLatin1Char(' ') + mz::rightTrimmed(pos.NAZIV);
     return {mz::rightTrimmed(del.IME),
             mz::rightTrimmed(del.NASLOV),
             place,
@@ -52,7 +88,9 @@ RecipientAddress recipientOf(const DELAVCI &del, const POSTA &pos)
             del.TRANSAKCIJSKIRACUN.length,
             del.MODELSKLICA,
             QString(),
-            QStringLiteral("Model sklica (delavec, zavihek Prejemniki in račun)")};
+            QStringLiteral("Model sklica (delavec, zavihek Prejemniki in račun)"),
+            codelists::addressFieldsText(QStringLiteral("Ime in priimek"), QStringLiteral("Naslov"),
+                                         QStringLiteral("Pošta"), QStringLiteral("Osebni podatki"))};
 }
 
 } // namespace payments

@@ -27,10 +27,9 @@ protected:
         Month::SetUp();
         // More of the month paid out: worker 3 through the second bank, worker 9 (not
         // among the workers) without an account of his own.
-        for (const auto &[worker, payout] : {std::pair{fixtures::kWorkerHourly, "1250.40"},
-                                             std::pair{fixtures::kWorkerFlatRate, "480.00"},
-                                             std::pair{fixtures::kWorkerLoan, "872.15"},
-                                             std::pair{kMissingWorker, "700.00"}}) {
+        for (const auto &[worker, payout] :
+             {std::pair{fixtures::kWorkerHourly, "1250.40"}, std::pair{fixtures::kWorkerFlatRate, "480.00"},
+              std::pair{fixtures::kWorkerLoan, "872.15"}, std::pair{kMissingWorker, "700.00"}}) {
             OBRACUN r = sheetRow(worker);
             r.NAKAZILO = dec(payout);
             if (worker == fixtures::kWorkerHourly) {
@@ -46,8 +45,9 @@ protected:
             store->put(r);
         }
         // Two more loans, one to each creditor.
-        for (const auto &[worker, creditor, instalment] : {std::tuple{fixtures::kWorkerMonthly, fixtures::kCreditor, "40.00"},
-                                                           std::tuple{fixtures::kWorkerHourly, fixtures::kCreditor2, "60.00"}}) {
+        for (const auto &[worker, creditor, instalment] :
+             {std::tuple{fixtures::kWorkerMonthly, fixtures::kCreditor, "40.00"},
+              std::tuple{fixtures::kWorkerHourly, fixtures::kCreditor2, "60.00"}}) {
             KREDIT k;
             k.DELAVEC = worker;
             k.IDKREDITORJA = creditor;
@@ -117,12 +117,18 @@ protected:
 // The kind of a stored order, told by its description.
 QString kindOf(const NALOGI &n)
 {
-    static const QList<std::pair<QString, QString>> prefixes = {
-        {"ZZ", "contributions"},        {"PIZ", "contributions"},        {"Zaposlovanje", "contributions"},
-        {"Starševsko", "contributions"}, {"Poškodbe", "contributions"}, {"Akontacija", "contributions"},
-        {"KS prispevek", "192"},
-        {"Občinski", "191"},            {"Plače", "net"},                {"Dodatki", "supplements"},
-        {"Kvota", "quota"},             {"Kredit", "199"}};
+    static const QList<std::pair<QString, QString>> prefixes = {{"ZZ", "contributions"},
+                                                                {"PIZ", "contributions"},
+                                                                {"Zaposlovanje", "contributions"},
+                                                                {"Starševsko", "contributions"},
+                                                                {"Poškodbe", "contributions"},
+                                                                {"Akontacija", "contributions"},
+                                                                {"KS prispevek", "192"},
+                                                                {"Občinski", "191"},
+                                                                {"Plače", "net"},
+                                                                {"Dodatki", "supplements"},
+                                                                {"Kvota", "quota"},
+                                                                {"Kredit", "199"}};
     for (const auto &[prefix, kind] : prefixes)
         if (n.OPIS.startsWith(prefix))
             return kind;
@@ -132,17 +138,21 @@ QString kindOf(const NALOGI &n)
 // The month's sum of one kind of order, straight from the slip tables.
 struct KindSum {
     const char *kind;
-    const char *sql;   // bound: year, month
+    const char *sql; // bound: year, month
 };
 
 TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
 {
     // The contributions, the income-tax advance and the quota come first whatever the settings.
     const QStringList contributions = {
-        "1 ZZ delodajalec in delavec, Poškodbe 06/2012 | Davčna uprava RS | SI56011008882000003 | 50223054-45004 | 655.57 | 16.7.",
-        "2 PIZ delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008883000073 | 50223054-45101 | 1172.30 | 16.7.",
-        "3 Zaposlovanje delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008884000046 | 50223054-45209 | 9.70 | 16.7.",
-        "4 Starševsko delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008885000019 | 50223054-45306 | 9.56 | 16.7.",
+        "1 ZZ delodajalec in delavec, Poškodbe 06/2012 | Davčna uprava RS | SI56011008882000003 | 50223054-45004 | "
+        "655.57 | 16.7.",
+        "2 PIZ delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008883000073 | 50223054-45101 | 1172.30 | "
+        "16.7.",
+        "3 Zaposlovanje delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008884000046 | 50223054-45209 | "
+        "9.70 | 16.7.",
+        "4 Starševsko delodajalec in delavec 06/2012 | Davčna uprava RS | SI56011008885000019 | 50223054-45306 | 9.56 "
+        "| 16.7.",
         "5 Akontacija dohodnine | Davčna uprava RS | SI56011008881000030 | 50223054-40010 | 430.00 | 16.7.",
         "6 Kvota invalidi | Sklad za invalide | SI56011008887000062 | 50223054-50806-1206 | 123.45 | 16.7."};
     // Paid by bank, the supplements go with the net pay whatever their setting says.
@@ -163,9 +173,11 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
         "12 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7."};
     const struct Case {
         bool byBank, supplementsApart, byCreditor;
-        QStringList expected;   // after the contributions, the tax advance and the quota
+        QStringList expected; // after the contributions, the tax advance and the quota
     } cases[] = {
-        {false, false, false,
+        {false,
+         false,
+         false,
          {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1130.00 | 5.7.",
           "8 Plače: 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 1250.40 | 5.7.",
           "9 Plače: 2012-06 | Horvat Peter | SI56020100000000354 | 2012-06 | 480.00 | 5.7.",
@@ -175,7 +187,9 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 40.00 | 16.7.",
           "14 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7.",
           "15 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."}},
-        {false, false, true,
+        {false,
+         false,
+         true,
          {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1130.00 | 5.7.",
           "8 Plače: 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 1250.40 | 5.7.",
           "9 Plače: 2012-06 | Horvat Peter | SI56020100000000354 | 2012-06 | 480.00 | 5.7.",
@@ -184,7 +198,9 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "12 KS prispevek: 2012-06 | KS Šiška | SI56012610000000486 | 192-2012 | 7.50 | 16.7.",
           "13 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 140.00 | 16.7.",
           "14 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7."}},
-        {false, true, false,
+        {false,
+         true,
+         false,
          {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1006.00 | 5.7.",
           "8 Dodatki plače za 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 124.00 | 5.7.",
           "9 Plače: 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 1151.60 | 5.7.",
@@ -196,7 +212,9 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
           "17 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 40.00 | 16.7.",
           "18 Kredit: 2012-06 | Banka Koper d.d. | SI56101000000000092 | 2012049 | 60.00 | 16.7.",
           "19 Kredit: 2012-06 | Hranilnica Lon d.d. | SI56060000000000202 | 2012 | 100.00 | 16.7."}},
-        {false, true, true,
+        {false,
+         true,
+         true,
          {"7 Plače: 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 1006.00 | 5.7.",
           "8 Dodatki plače za 2012-06 | Novak Janez | SI56020100000000160 | 2012-06 | 124.00 | 5.7.",
           "9 Plače: 2012-06 | Kovač Marija | SI56020100000000257 | 2012-06 | 1151.60 | 5.7.",
@@ -224,11 +242,11 @@ TEST_F(MonthOrders, EveryOrderOfTheMonthUnderEachSettingsCombination)
         // Each kind's orders add up to what the slip tables hold, whatever the settings.
         const QString payout = QStringLiteral("FROM LISTA WHERE LETO = ? AND MESEC = ? AND NAKAZILO > 0");
         const QList<std::pair<QString, mz::Decimal>> expectedSums = {
-            {"contributions", sum("SELECT SUM(ZNESEKPLACILO) FROM POSTAVKEREK WHERE LETO = ? AND MESEC = ?")
-                                  + sum("SELECT REK1_20 FROM PLACA WHERE LETO = ? AND MESEC = ?")},
+            {"contributions", sum("SELECT SUM(ZNESEKPLACILO) FROM POSTAVKEREK WHERE LETO = ? AND MESEC = ?") +
+                                  sum("SELECT REK1_20 FROM PLACA WHERE LETO = ? AND MESEC = ?")},
             {"quota", sum("SELECT ZNESEKKVOTEINVALIDI FROM PLACA WHERE LETO = ? AND MESEC = ?")},
-            {"net", sum("SELECT SUM(NAKAZILO" + QString(c.supplementsApart && !c.byBank ? " - OSTALIDODATKI) " : ") ")
-                        + payout)},
+            {"net", sum("SELECT SUM(NAKAZILO" + QString(c.supplementsApart && !c.byBank ? " - OSTALIDODATKI) " : ") ") +
+                        payout)},
             {"supplements",
              c.supplementsApart && !c.byBank ? sum("SELECT SUM(OSTALIDODATKI) " + payout) : mz::Decimal(0)},
             {"191", sum("SELECT SUM(NETO) FROM POSTAVKELISTA WHERE LETO = ? AND MESEC = ? AND KODA = '191'")},
@@ -276,15 +294,17 @@ TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
     const struct Case {
         const char *name;
         std::function<void()> change;
-        QStringList expected;   // the orders of this step: number description | reference | amount
+        QStringList expected; // the orders of this step: number description | reference | amount
     } cases[] = {
-        {"each account one order naming what it pays", [] {},
+        {"each account one order naming what it pays",
+         [] {},
          {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
           "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
           "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
           "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56",
           "5 Akontacija dohodnine | 50223054-40010 | 430.00"}},
-        {"a line paid apart, then a later line of its account", [&] { apart(fixtures::kEmployerHealth); },
+        {"a line paid apart, then a later line of its account",
+         [&] { apart(fixtures::kEmployerHealth); },
          {"1 ZZ delodajalec 6,560 % | 50223054-44016 | 320.00",
           "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
           "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
@@ -292,12 +312,14 @@ TEST_F(MonthOrders, ContributionGroupsAndTheTaxAdvance)
           "5 Poškodbe, ZZ delavec 06/2012 | 50223054-45004 | 335.57",
           "6 Akontacija dohodnine | 50223054-40010 | 430.00"}},
         // The group's order names every levy it pays, the advance too.
-        {"the advance joins the group of its account", [&] { taxAdvance(kHealthAccount, 0, "45004"); },
+        {"the advance joins the group of its account",
+         [&] { taxAdvance(kHealthAccount, 0, "45004"); },
          {"1 ZZ, Poškodbe, Akontacija dohodnine 06/2012 | 50223054-45004 | 1085.57",
           "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
           "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
           "4 Starševsko delodajalec in delavec 06/2012 | 50223054-45306 | 9.56"}},
-        {"the advance paid apart on a group's account", [&] { taxAdvance(kHealthAccount, 1); },
+        {"the advance paid apart on a group's account",
+         [&] { taxAdvance(kHealthAccount, 1); },
          {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
           "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
           "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
@@ -375,8 +397,7 @@ TEST_F(MonthOrders, ALevysOrderWithoutAReferenceIsNamedBeforePrinting)
             EXPECT_TRUE(QString(n.PREJEMNIKSKLIC).trimmed().isEmpty());
         }
     const QString done = payments::monthOrdersDoneText(r.totals, r.unpaid, r.replaced);
-    EXPECT_TRUE(done.contains(QStringLiteral("||Brez sklica (2): nalog UPN bo imel le SI99")))
-        << done.toStdString();
+    EXPECT_TRUE(done.contains(QStringLiteral("||Brez sklica (2): nalog UPN bo imel le SI99"))) << done.toStdString();
     for (const QString &line : expected)
         EXPECT_TRUE(done.contains(QLatin1Char('|') + line)) << line.toStdString();
 }
@@ -418,7 +439,7 @@ TEST_F(MonthOrders, AGroupedOrderSaysWhatItPaysAndGoesToTheGroupsRecipient)
         std::function<void()> change;
         // the orders on the account: number description | purpose | recipient | street | reference | amount
         QStringList orders;
-        const char *apart;   // the closing message's line on the levies kept apart, if any
+        const char *apart; // the closing message's line on the levies kept apart, if any
     } cases[] = {
         {"one recipient, one reference",
          [&] {
@@ -443,7 +464,8 @@ TEST_F(MonthOrders, AGroupedOrderSaysWhatItPaysAndGoesToTheGroupsRecipient)
          },
          {"3 Zaposlovanje delodajalec in delavec 06/2012 | Zaposlovanje 06/2012 | Zavod RS za zaposlovanje |  | "
           "50223054-45209 | 9.70",
-          "5 Akontacija dohodnine | Akontacija dohodnine iz plač | Proračun RS | Šmartinska cesta 55 | 50223054-45209 | "
+          "5 Akontacija dohodnine | Akontacija dohodnine iz plač | Proračun RS | Šmartinska cesta 55 | 50223054-45209 "
+          "| "
           "430.00"},
          "Račun SI56 0110 0888 4000 046, različni prejemniki: nalog 3 »Zaposlovanje delodajalec in delavec 06/2012« za "
          "Zavod RS za zaposlovanje, nalog 5 »Akontacija dohodnine« za Proračun RS."},
@@ -478,8 +500,8 @@ TEST_F(MonthOrders, AGroupedOrderSaysWhatItPaysAndGoesToTheGroupsRecipient)
         if (c.apart)
             EXPECT_TRUE(done.contains(QStringLiteral("||Dajatve na istem računu z različnimi sklici ali prejemniki so "
                                                      "plačane z ločenimi nalogi, ker ima nalog UPN en sklic in enega "
-                                                     "prejemnika:|")
-                                      + QString::fromUtf8(c.apart)))
+                                                     "prejemnika:|") +
+                                      QString::fromUtf8(c.apart)))
                 << done.toStdString();
         else
             EXPECT_EQ(done, payments::monthOrdersDoneText(r.totals, r.unpaid, r.replaced));
@@ -520,11 +542,12 @@ TEST_F(MonthOrders, LeviesOfOneAccountWithDifferentReferencesArePaidApartAtOnce)
     const struct Case {
         const char *name;
         const char *parentalReference;
-        QStringList orders;   // number description | reference | amount
+        QStringList orders; // number description | reference | amount
         const char *apart;
-        const char *employerParentalTyped = nullptr;   // the account as its row types it; else the tax's
+        const char *employerParentalTyped = nullptr; // the account as its row types it; else the tax's
     } cases[] = {
-        {"three references, three orders", "45306",
+        {"three references, three orders",
+         "45306",
          {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
           "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
           "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
@@ -535,7 +558,8 @@ TEST_F(MonthOrders, LeviesOfOneAccountWithDifferentReferencesArePaidApartAtOnce)
          "50223054-45306, nalog 5 »Akontacija dohodnine« s sklicem SI19 50223054-40010."},
         // One account typed two ways is one account: one order for both sides, and told
         // apart from the account's other orders.
-        {"one account typed with and without blanks", "45306",
+        {"one account typed with and without blanks",
+         "45306",
          {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
           "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
           "3 Zaposlovanje delodajalec in delavec 06/2012 | 50223054-45209 | 9.70",
@@ -546,7 +570,8 @@ TEST_F(MonthOrders, LeviesOfOneAccountWithDifferentReferencesArePaidApartAtOnce)
          "50223054-45306, nalog 5 »Akontacija dohodnine« s sklicem SI19 50223054-40010.",
          "SI56011008881000030"},
         // Employment and parental care given one reference are paid together.
-        {"two references, two orders", "45209",
+        {"two references, two orders",
+         "45209",
          {"1 ZZ delodajalec in delavec, Poškodbe 06/2012 | 50223054-45004 | 655.57",
           "2 PIZ delodajalec in delavec 06/2012 | 50223054-45101 | 1172.30",
           "3 Zaposlovanje, Starševsko 06/2012 | 50223054-45209 | 19.26",
@@ -599,10 +624,16 @@ TEST_F(MonthOrders, ATotalWhoseRecipientHasNoRowIsReported)
         const char *code;
         const char *recipient, *reason, *line;
     } cases[] = {
-        {{true, false, false}, "900", "Banka 7", "Banke s šifro 7 ni med bankami.",
+        {{true, false, false},
+         "900",
+         "Banka 7",
+         "Banke s šifro 7 ni med bankami.",
          "Neto plače banki (Banka 7), 55,00 EUR: v Šifranti › Skupni › Banka › Banke, šifra 7: "
          "Banke s šifro 7 ni med bankami."},
-        {{false, false, true}, "199", "Kreditor 7", "Kreditorja s šifro 7 ni med kreditorji.",
+        {{false, false, true},
+         "199",
+         "Kreditor 7",
+         "Kreditorja s šifro 7 ni med kreditorji.",
          "Kredit (Kreditor 7), 55,00 EUR: v Šifranti › Plače › Kreditorji, šifra 7: "
          "Kreditorja s šifro 7 ni med kreditorji."},
     };
@@ -630,8 +661,8 @@ TEST_F(MonthOrders, ATotalWhoseRecipientHasNoRowIsReported)
         EXPECT_EQ(missing.recipient, QString::fromUtf8(c.recipient));
         EXPECT_EQ(missing.amount, dec("55.00"));
         EXPECT_EQ(missing.reason, QString::fromUtf8(c.reason));
-        EXPECT_TRUE(payments::monthOrdersDoneText(r.totals)
-                        .endsWith(QStringLiteral("||Niso pripravljeni (1):|") + QString::fromUtf8(c.line)));
+        EXPECT_TRUE(payments::monthOrdersDoneText(r.totals).endsWith(QStringLiteral("||Niso pripravljeni (1):|") +
+                                                                     QString::fromUtf8(c.line)));
     }
 }
 
@@ -665,12 +696,13 @@ TEST_F(MonthOrders, AnOrderToABadAccountIsRefusedAndCounted)
         EXPECT_EQ(numbers().last(), refusedNumber - 1);
         EXPECT_EQ(r.totals.stored, stored().size());
         const QString text = payments::monthOrdersDoneText(r.totals);
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj ")
-                                        .arg(r.totals.stored)));
+        EXPECT_TRUE(
+            text.startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj ")
+                                .arg(r.totals.stored)));
         EXPECT_TRUE(text.contains(QStringLiteral("Niso pripravljeni (1):|Kredit (Posojilnica Bled), 25,00 EUR: "
                                                  "v Šifranti › Plače › Kreditorji, šifra %1: ")
-                                      .arg(fixtures::kCreditorBadAccount)
-                                  + bad.reason));
+                                      .arg(fixtures::kCreditorBadAccount) +
+                                  bad.reason));
     }
 }
 
@@ -758,8 +790,8 @@ TEST_F(MonthOrders, ThePrintedOrdersAreNamedBeforeTheMonthIsPreparedAgain)
                                        "Ponovna priprava jih izbriše in pripravi nove s svojimi številkami.|"
                                        "Že natisnjeni (te zavrzite):|%3|%4|"
                                        "Ali jih želite pripraviti na novo?")
-                            .arg(data::Period{kYear, kMonth}.text(), QString::number(first.size() - 1),
-                                 line(first[0]), line(first[2])));
+                            .arg(data::Period{kYear, kMonth}.text(), QString::number(first.size() - 1), line(first[0]),
+                                 line(first[2])));
 
     payments::MonthOrderInput again = input();
     again.earlierOrders = earlier.count;
@@ -864,8 +896,8 @@ TEST(MonthOrdersText, ARefusedOrderNamesItsKindAndWhereItsAccountIsSet)
          "Izplačilo (Janez Novak), 434,44 EUR: v Šifranti › Plače › Delavci, šifra 8: Ni računa."},
     };
     for (const Case &c : cases) {
-        payments::RefusedOrder r{5, c.kind, QString::fromUtf8(c.recipient), dec("434.44"), {}, QStringLiteral("Ni računa."),
-                                 c.key, {}};
+        payments::RefusedOrder r{
+            5, c.kind, QString::fromUtf8(c.recipient), dec("434.44"), {}, QStringLiteral("Ni računa."), c.key, {}};
         EXPECT_EQ(payments::refusedOrderText(r), QString::fromUtf8(c.text));
     }
 }
@@ -887,6 +919,92 @@ TEST_F(MonthOrders, TheTaxAdvanceRefusedNamesItsSettingsRow)
     EXPECT_TRUE(payments::runTotalsText(r.totals).contains(
         QStringLiteral("|Akontacija dohodnine, 430,00 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ")))
         << payments::runTotalsText(r.totals).toStdString();
+}
+
+// A company whose levies' recipients were never entered, or entered without a name:
+// no order is made without the name and place the form prints, and the first run names
+// every levy with every field it lacks, each in its own row (levies without an account
+// are no account's, so they are not folded into one order), the tax advance's missing
+// settings row by what to add.
+TEST_F(MonthOrders, EveryLevyIsNamedWithEveryFieldItLacksInTheFirstRun)
+{
+    const auto contributions = [this](const std::function<void(PRISPEVKI &)> &edit) {
+        QList<PRISPEVKI> rows;
+        PRISPEVKI p;
+        for (mz::Cursor c = store->read(PRISPEVKI::KEY_SIFRA); c.next(p);)
+            rows << p;
+        for (PRISPEVKI &r : rows) {
+            edit(r);
+            store->put(r);
+        }
+    };
+    const auto noRecipient = [](PRISPEVKI &p) { p.PREJEMNIKNAZIV = p.PREJEMNIKULICA = p.PREJEMNIKKRAJ = ""; };
+    const QString name = QStringLiteral("Ime prejemnika ni vpisano: vpišite »Prejemnik«, »Ulica« in »Kraj« (zavihek "
+                                        "»Plačilo«).");
+    // A contribution without anything of its order: its own line, every field named.
+    const auto nothing = [&](int code, const char *amount) {
+        return QStringLiteral(
+                   "Prispevki, %1 EUR: v Šifranti › Plače › Seznam prispevkov, šifra %2: %3 Številka računa ni "
+                   "vpisana. Sklic ni vpisan: vpišite Model sklica UPN in Sklic UPN (skupni nalog).")
+            .arg(QString::fromUtf8(amount))
+            .arg(code)
+            .arg(name);
+    };
+    const auto unnamed = [&](const char *codes, const char *amount) {
+        return QStringLiteral("Prispevki, %1 EUR: v Šifranti › Plače › Seznam prispevkov, šifre %2: %3")
+            .arg(QString::fromUtf8(amount), QString::fromUtf8(codes), name);
+    };
+    const struct Case {
+        const char *name;
+        std::function<void()> change;
+        QStringList refused; // each refused order's line of the closing message
+    } cases[] = {
+        // The walk's state after entering what the preparation asked: accounts and
+        // references, no names. Each order names the rows of all the levies it pays.
+        {"accounts and references entered, no names",
+         [&] {
+             contributions(noRecipient);
+             VIRMANINASTAVITEV v;
+             v.ID = 2;
+             ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+             v.NAZIV = "";
+             store->put(v);
+         },
+         {unnamed("401, 405, 301", "655,57"), unnamed("402, 302", "1.172,30"), unnamed("403, 303", "9,70"),
+          unnamed("404, 304", "9,56"),
+          "Akontacija dohodnine, 430,00 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 2: Ime prejemnika ni "
+          "vpisano: vpišite »Prejemnik«, »Ulica« in »Kraj« (zavihek »Nalog UPN«)."}},
+        {"nothing entered but each contribution's code, side and rate, no settings row 2",
+         [&] {
+             contributions([&](PRISPEVKI &p) {
+                 noRecipient(p);
+                 p.TRANSRACUN = p.UPNMODEL = p.UPNSKLIC = p.UPNSKLIC2 = "";
+             });
+             store->exec(QStringLiteral("DELETE FROM VIRMANINASTAVITEV WHERE ID = 2"));
+         },
+         {nothing(401, "320,00"), nothing(402, "431,71"), nothing(403, "2,87"), nothing(404, "4,78"),
+          nothing(405, "25,33"), nothing(301, "310,24"), nothing(302, "740,59"), nothing(303, "6,83"),
+          nothing(304, "4,78"),
+          "Akontacija dohodnine, 430,00 EUR: v Šifranti › Plače › Nastavitve virmanov: Vrstice s šifro 2 še ni: "
+          "dodajte vrstico s šifro 2 (Akontacija dohodnine od plač in poslovodenja (REK-1)) in v njej vpišite "
+          "»Prejemnik«, »Ulica« in »Kraj« (zavihek »Nalog UPN«), »Račun (IBAN)« ter Model sklica in Sklic (skupni "
+          "nalog)."}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        forgetOrders();
+        const MonthOrderResult r = prepare();
+        ASSERT_EQ(r.outcome, MonthOrderResult::Done);
+        QStringList refused;
+        for (const payments::RefusedOrder &o : r.totals.refused)
+            refused << payments::refusedOrderText(o);
+        EXPECT_EQ(refused, c.refused) << refused.join(u'\n').toStdString();
+        for (const NALOGI &n : stored()) {
+            EXPECT_FALSE(mz::rightTrimmed(n.PREJEMNIKNAZIV).isEmpty()) << n.STEVILKA;
+            EXPECT_NE(kindOf(n), QStringLiteral("contributions")) << n.STEVILKA;
+        }
+    }
 }
 
 // A run that is cancelled or fails leaves NALOGI as it was: here with the orders of an
@@ -923,7 +1041,7 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
     fixtures::RecordedJob whole;
     ASSERT_EQ(mz::runJob(*store, job, whole).outcome, mz::JobResult::Done);
     const qint64 rows = payments::monthSourceRows(*store, {kYear, kMonth}, {});
-    EXPECT_EQ(rows, 9 + 1 + 1 + 4 + 1 + 1 + 3);   // REK-1 lines, advance, quota, slips paid, 191, 192, loans
+    EXPECT_EQ(rows, 9 + 1 + 1 + 4 + 1 + 1 + 3); // REK-1 lines, advance, quota, slips paid, 191, 192, loans
     EXPECT_EQ(whole.steps.first(), std::pair(qint64(0), rows));
     EXPECT_EQ(whole.steps.last(), std::pair(rows, rows));
     for (int i = 1; i < whole.steps.size(); ++i)
@@ -936,8 +1054,14 @@ TEST(MonthOrdersText, TheClosingMessageNamesTwentyRefusedOrdersAndCountsTheRest)
     totals.stored = 3;
     totals.total = dec("1234.50");
     for (int i = 1; i <= 23; ++i)
-        totals.refused << payments::RefusedOrder{i, payments::OrderKind::NetPayWorker, QStringLiteral("Delavec %1").arg(i),
-                                                 dec("10.00"), {}, QStringLiteral("Račun ni vpisan."), i, {}};
+        totals.refused << payments::RefusedOrder{i,
+                                                 payments::OrderKind::NetPayWorker,
+                                                 QStringLiteral("Delavec %1").arg(i),
+                                                 dec("10.00"),
+                                                 {},
+                                                 QStringLiteral("Račun ni vpisan."),
+                                                 i,
+                                                 {}};
     const QStringList lines = payments::monthOrdersDoneText(totals).split(QLatin1Char('|'));
     ASSERT_EQ(lines.size(), 2 + 2 + 20 + 1);
     EXPECT_EQ(lines[0], QStringLiteral("Priprava plačilnih nalogov je končana!"));

@@ -4,8 +4,8 @@
 
 #include "codelists/reference.h"
 #include "common/upnform.h"
-#include "fixtures/company_folder.h"
 #include "data/storedorders.h"
+#include "fixtures/company_folder.h"
 #include "payments/orders.h"
 #include "platform/store/store.h"
 
@@ -16,9 +16,9 @@
 #include <memory>
 #include <thread>
 
+using fixtures::dec;
 using payments::OrderKind;
 using payments::OrderWriter;
-using fixtures::dec;
 
 namespace {
 
@@ -42,8 +42,7 @@ protected:
         return in;
     }
 
-    template <class T>
-    void load(const mz::KeyRef &key, const std::function<void(T &)> &seed)
+    template <class T> void load(const mz::KeyRef &key, const std::function<void(T &)> &seed)
     {
         T &row = ctx->buf<T>();
         row.clear();
@@ -61,7 +60,6 @@ protected:
 
     QList<NALOGI> stored() { return fixtures::storedOrders(*store); }
     QList<qint32> numbers() { return fixtures::orderNumbers(*store); }
-
 };
 
 // The fields that differ by kind, in one line:
@@ -96,13 +94,16 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
          "Davčna uprava RS | Šmartinska cesta 55 | 1000 Ljubljana | SI56011008881000030 | 19 | 50223054-40010 | "
          "Akontacija dohodnine | Akontacija dohodnine iz plač | Plača: 2012-06 | INTX | TAXS | 16.7."},
         {OrderKind::LocalCommunity,
-         [&] { load<KRAJEVNESKUPNOSTI>(KRAJEVNESKUPNOSTI::KEY_SIFRA, [](auto &k) { k.ID = fixtures::kLocalCommunity; }); },
+         [&] {
+             load<KRAJEVNESKUPNOSTI>(KRAJEVNESKUPNOSTI::KEY_SIFRA, [](auto &k) { k.ID = fixtures::kLocalCommunity; });
+         },
          "KS Šiška | Celovška cesta 10 | 1000 Ljubljana | SI56012610000000486 | 00 | 192-2012 | "
          "KS prispevek: 2012-06 | KS prispevek: 2012-06 | KS prispevek: 2012-06 | OTHR | OTHR | 16.7."},
         {OrderKind::Municipality,
          [&] { load<OBCINA>(OBCINA::KEY_SIFRA, [](OBCINA &o) { o.SIFRA = fixtures::kMunicipality; }); },
          "MOL | Mestni trg 1 | 1000 Ljubljana | SI56012610000000389 | 00 | 191-2012 | "
-         "Občinski prispevek: 2012-06 | Občinski prispevek: 2012-06 | Občinski prispevek: 2012-06 | GOVT | GOVT | 16.7."},
+         "Občinski prispevek: 2012-06 | Občinski prispevek: 2012-06 | Občinski prispevek: 2012-06 | GOVT | GOVT | "
+         "16.7."},
         {OrderKind::NetPayBank, [&] { load<BANKA>(BANKA::KSIFRA, [](BANKA &b) { b.SIFRA = fixtures::kBank2; }); },
          "Banka Celje d.d. | Vodnikova 2 | 3000 Celje | SI56060000000090024 | 00 | 5555 | "
          "Plače: 2012-06 | Plače: 2012-06 | Plača: 2012-06 | SALA | SALA | 5.7."},
@@ -114,7 +115,8 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
          "Dodatki plače za 2012-06 | Dodatki plače za 2012-06 | Dodatki plače za 2012-06 | ALLW | SALA | 5.7."},
         {OrderKind::DisabilityQuota, [] {},
          "Sklad za invalide | Dunajska cesta 21 | 1000 Ljubljana | SI56011008887000062 | 19 | 50223054-50806-1206 | "
-         "Kvota invalidi | Prispevek za spodbujanje zaposlovanja invalidov | Kvota invalidi: 2012-06 | OTHR | GOVT | 16.7."},
+         "Kvota invalidi | Prispevek za spodbujanje zaposlovanja invalidov | Kvota invalidi: 2012-06 | OTHR | GOVT | "
+         "16.7."},
         {OrderKind::LoanCreditor,
          [&] { load<KREDITORJI>(KREDITORJI::KEY_ID, [](KREDITORJI &k) { k.ID = fixtures::kCreditor2; }); },
          "Banka Koper d.d. | Pristaniška ulica 14 | 6000 Koper | SI56101000000000092 | 12 | 2012049 | "
@@ -183,7 +185,7 @@ TEST_F(Orders, EveryKindTakesItsFieldsFromItsSourceRows)
         EXPECT_EQ(QString(n.PLACNIKMODEL), "99");
         EXPECT_EQ(QString(n.PLACNIKSKLIC), "");
         EXPECT_EQ(QString(n.PREJEMNIKSKLICDRZAVA), "SI");
-        EXPECT_EQ(QString(n.PREJEMNIKBIC), "");   // no bank-to-BIC table: a wrong BIC is worse than none
+        EXPECT_EQ(QString(n.PREJEMNIKBIC), ""); // no bank-to-BIC table: a wrong BIC is worse than none
         EXPECT_EQ(QString(n.VRSTANALOGA), "UPN");
         EXPECT_EQ(n.IZVOR, quint8(payments::SourceKind::MonthPay));
         EXPECT_EQ(n.IZVORLETO, 2012);
@@ -234,7 +236,7 @@ TEST_F(Orders, EveryRecipientsNameStreetAndPlaceReachTheFormWhole)
         const char *what;
         OrderKind kind;
         std::function<void()> source;
-        bool ownPlace;   // a worker's place is the post's code and name
+        bool ownPlace; // a worker's place is the post's code and name
     } cases[] = {
         {"contribution", OrderKind::Contribution,
          [&] {
@@ -329,9 +331,9 @@ TEST_F(Orders, NumbersFollowTheHighestStoredAndSkipOrdersNotStored)
     {
         mz::Transaction tx(*store);
         OrderWriter first(*ctx, input());
-        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("10.00")), 1);   // an empty table starts at 1
-        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("0.00")), 2);    // nothing stored
-        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("-5.00")), 3);   // nothing stored
+        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("10.00")), 1); // an empty table starts at 1
+        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("0.00")), 2);  // nothing stored
+        EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("-5.00")), 3); // nothing stored
         EXPECT_EQ(first.write(OrderKind::LoanCreditor, dec("20.00")), 4);
         EXPECT_EQ(first.totals().stored, 2);
         EXPECT_EQ(first.totals().total, dec("30.00"));
@@ -438,13 +440,11 @@ TEST_F(Orders, AReferenceThatFailsItsModelRefusesTheOrderSayingWhereToMendIt)
          "Prispevki (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Seznam prispevkov, šifra 401: "
          "Model sklica UPN in Sklic UPN (skupni nalog): kontrolna številka dela sklica »45005« se ne ujema: "
          "pravilen sklic je 50223054-45004."},
-        {OrderKind::TaxAdvance,
-         [&] { settingsRow(2, [](VIRMANINASTAVITEV &v) { v.UPNMODEL = "12"; }); },
+        {OrderKind::TaxAdvance, [&] { settingsRow(2, [](VIRMANINASTAVITEV &v) { v.UPNMODEL = "12"; }); },
          "Akontacija dohodnine (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, "
          "vrstica 2: Model sklica in Sklic (skupni nalog): sklic modela 12 (»50223054-40010«) je en sam del brez "
          "vezajev, zadnja številka je kontrolna."},
-        {OrderKind::DisabilityQuota,
-         [&] { settingsRow(12, [](VIRMANINASTAVITEV &v) { v.SKLIC = "50807"; }); },
+        {OrderKind::DisabilityQuota, [&] { settingsRow(12, [](VIRMANINASTAVITEV &v) { v.SKLIC = "50807"; }); },
          "Kvota invalidi (Sklad za invalide), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 12: "
          "Model sklica in Sklic (zavihek Kratki naslov): kontrolna številka dela sklica »50807« se ne ujema: "
          "pravilen sklic je 50223054-50806-1206."},
@@ -490,8 +490,7 @@ TEST_F(Orders, AReferenceThatFailsItsModelRefusesTheOrderSayingWhereToMendIt)
          },
          "Kredit (Hranilnica Lon d.d.), 1.234,56 EUR: v Šifranti › Plače › Kreditorji, šifra 1: Model sklica in "
          "Sklic: sklic »2012/6« ima lahko le številke in vezaje."},
-        {OrderKind::Rek2Pension,
-         [&] { settingsRow(10, [](VIRMANINASTAVITEV &v) { v.UPNSKLIC = "45005"; }); },
+        {OrderKind::Rek2Pension, [&] { settingsRow(10, [](VIRMANINASTAVITEV &v) { v.UPNSKLIC = "45005"; }); },
          "PIZ prispevek (Davčna uprava RS), 1.234,56 EUR: v Šifranti › Plače › Nastavitve virmanov, vrstica 10: "
          "Model sklica in Sklic (ločen nalog): kontrolna številka dela sklica »45005« se ne ujema: pravilen sklic je "
          "50223054-45004."},
@@ -523,7 +522,7 @@ TEST_F(Orders, AReferenceThatFailsItsModelRefusesTheOrderSayingWhereToMendIt)
     load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployeePension; });
     writer.write(OrderKind::Contribution, dec("10.00"));
     loadWorker(fixtures::kWorkerHourly);
-    writer.write(OrderKind::NetPayWorker, dec("20.00"));   // no tax number in its reference: stored
+    writer.write(OrderKind::NetPayWorker, dec("20.00")); // no tax number in its reference: stored
     ASSERT_EQ(writer.totals().refused.size(), 1);
     EXPECT_EQ(payments::refusedOrderText(writer.totals().refused[0]).toStdString(),
               "Prispevki (Davčna uprava RS), 10,00 EUR: v Šifranti › Skupni › Podjetje: Davčna številka podjetja "
@@ -576,9 +575,9 @@ TEST_F(Orders, TextsAreCutToTheirFields)
     PRISPEVKI &pri = ctx->buf<PRISPEVKI>();
     pri.SIFRA = fixtures::kEmployeePension;
     ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, pri));
-    pri.NAMEN = QStringLiteral("Prispevek za pokojninsko in invalidsko zavar");   // 44 characters
+    pri.NAMEN = QStringLiteral("Prispevek za pokojninsko in invalidsko zavar"); // 44 characters
     ASSERT_EQ(QString(pri.NAMEN).size(), 44);
-    pri.LOCENNALOG = 1;   // its own reference
+    pri.LOCENNALOG = 1; // its own reference
 
     // A worker whose post office is missing: the postal code as stored, then a blank.
     loadWorker(fixtures::kWorkerLoan);
@@ -626,20 +625,24 @@ TEST(GroupText, NamesWithACommonBeginningAreSaidOnceAndTheMonthStays)
         {{"ZZ delodajalec", "Poškodbe", "ZZ delavec"}, 63, "ZZ delodajalec in delavec, Poškodbe 11/2012"},
         // Names and sides without a short text: the common words once.
         {{"Pokojninsko in invalidsko zavarovanje delodajalec", "Pokojninsko in invalidsko zavarovanje delavec"},
-         80, "Pokojninsko in invalidsko zavarovanje delodajalec in delavec 11/2012"},
+         80,
+         "Pokojninsko in invalidsko zavarovanje delodajalec in delavec 11/2012"},
         {{"Zaposlovanje", "Akontacija dohodnine"}, 63, "Zaposlovanje, Akontacija dohodnine 11/2012"},
         {{"PIZ delavec", "PIZ delavec"}, 63, "PIZ delavec 11/2012"},
         // Too long: each levy by its common beginning, then by the kinds it pays; every
         // levy is still said, and the month.
-        {{"ZZ delodajalec", "Poškodbe", "ZZ delavec", "Akontacija dohodnine"}, 50,
+        {{"ZZ delodajalec", "Poškodbe", "ZZ delavec", "Akontacija dohodnine"},
+         50,
          "ZZ, Poškodbe, Akontacija dohodnine 11/2012"},
         {{"ZZ delodajalec", "Poškodbe", "ZZ delavec"}, 42, "ZZ, Poškodbe 11/2012"},
         {{"Zaposlovanje delodajalec", "Starševsko varstvo delodajalec", "Zaposlovanje delavec",
           "Starševsko varstvo delavec", "Akontacija dohodnine"},
-         42, "Prispevki in akontacija dohodnine 11/2012"},
+         42,
+         "Prispevki in akontacija dohodnine 11/2012"},
         {{"Zaposlovanje delodajalec", "Starševsko varstvo delodajalec", "Zaposlovanje delavec",
           "Starševsko varstvo delavec"},
-         30, "Prispevki 11/2012"},
+         30,
+         "Prispevki 11/2012"},
     };
     for (const auto &c : cases) {
         const QString text = payments::groupText(c.names, 2012, 11, c.width);
@@ -658,7 +661,7 @@ TEST_F(Orders, EveryOrderNamesAPurposeAndACode)
     OrderWriter writer(*ctx, input());
     load<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, [](PRISPEVKI &p) { p.SIFRA = fixtures::kEmployerPension; });
     const payments::JointOrder group{
-        {"PIZ delodajalec", "PIZ delavec"}, payments::recipientOf(ctx->buf<PRISPEVKI>()), {}};
+        {"PIZ delodajalec", "PIZ delavec"}, payments::recipientOf(ctx->buf<PRISPEVKI>()), {}, {}};
     NALOGI n = writer.compose(OrderKind::Contribution, dec("1.00"), 1, &group);
     EXPECT_EQ(QString(n.OPIS), "PIZ delodajalec in delavec 06/2012");
     EXPECT_EQ(QString(n.NAMEN), "PIZ delodajalec in delavec 06/2012");
@@ -673,7 +676,7 @@ TEST_F(Orders, EveryOrderNamesAPurposeAndACode)
     EXPECT_EQ(QString(n.KODANAMENA), "LBRI");
     pri.NAMEN = "";
     n = writer.compose(OrderKind::Contribution, dec("1.00"), 3);
-    EXPECT_EQ(QString(n.NAMEN), "Pokojninsko in invalidsko zavarovanje delodajalec 06/2012");
+    EXPECT_EQ(QString(n.NAMEN), "PIZ delodajalec 06/2012");
 
     // A settings row without purpose and code.
     VIRMANINASTAVITEV v;
@@ -686,13 +689,118 @@ TEST_F(Orders, EveryOrderNamesAPurposeAndACode)
     EXPECT_EQ(QString(n.NAMEN), "Kvota invalidi 06/2012");
     EXPECT_EQ(QString(n.KODANAMENA), "OTHR");
 
-    const struct { OrderKind kind; const char *code; } codes[] = {
-        {OrderKind::Contribution, "LBRI"}, {OrderKind::TaxAdvance, "TAXS"},     {OrderKind::NetPayWorker, "SALA"},
-        {OrderKind::Supplements, "ALLW"},  {OrderKind::LoanItem, "LOAR"},       {OrderKind::Rek2Health, "LBRI"},
+    const struct {
+        OrderKind kind;
+        const char *code;
+    } codes[] = {
+        {OrderKind::Contribution, "LBRI"},   {OrderKind::TaxAdvance, "TAXS"},   {OrderKind::NetPayWorker, "SALA"},
+        {OrderKind::Supplements, "ALLW"},    {OrderKind::LoanItem, "LOAR"},     {OrderKind::Rek2Health, "LBRI"},
         {OrderKind::Rek1NetPayment, "SALA"}, {OrderKind::Municipality, "OTHR"},
     };
     for (const auto &c : codes)
         EXPECT_EQ(payments::defaultPurposeCode(c.kind), c.code) << int(c.kind);
+}
+
+// Every purpose the program composes itself for a month's orders fits the 42 characters
+// the form prints, whole month included, for every levy under the names a new folder
+// gives the contributions (name and side, no short text), the fixture's short texts and
+// a long name a clerk may type, alone and grouped, and for every other kind of order,
+// in every month of the year and the holiday allowance's further runs.
+TEST_F(Orders, EveryPurposeTheProgramComposesFitsTheForm)
+{
+    const struct Levy {
+        const char *name, *side, *text;
+    } levies[] = {
+        {"Zdravstveno zavarovanje", "1", ""},
+        {"Zdravstveno zavarovanje", "2", ""},
+        {"Pokojninsko in invalidsko zavarovanje", "1", ""},
+        {"Pokojninsko in invalidsko zavarovanje", "2", ""},
+        {"Zaposlovanje", "1", ""},
+        {"Zaposlovanje", "2", ""},
+        {"Starševsko varstvo", "1", ""},
+        {"Starševsko varstvo", "2", ""},
+        {"Poškodbe pri delu", "1", ""},
+        // Names a clerk may type, up to the 40 characters the field holds.
+        {"Prispevek za zdravstveno zavarovanje", "1", ""},
+        {"Obvezno zavarovanje za poškodbe pri delu", "2", ""},
+        {"Pokojninsko in invalidsko zavarovanje", "2", "PIZ delavec"},
+        {"Zaposlovanje", "1", "Zaposlovanje delodajalec"},
+    };
+    PRISPEVKI &pri = ctx->buf<PRISPEVKI>();
+    pri.SIFRA = fixtures::kEmployerPension;
+    ASSERT_TRUE(store->fetch(PRISPEVKI::KEY_SIFRA, pri));
+    pri.UPNNAMEN = "";
+    VIRMANINASTAVITEV v;
+    for (qint32 row : {2, 12}) {
+        v.ID = row;
+        ASSERT_TRUE(store->fetch(VIRMANINASTAVITEV::KEY_ID, v));
+        v.NAMEN = "";
+        store->put(v);
+    }
+    const auto nameOf = [&](const Levy &l) {
+        pri.NAZIV = QString::fromUtf8(l.name);
+        pri.TIP = l.side;
+        pri.NAMEN = QString::fromUtf8(l.text);
+        return payments::contributionName(pri);
+    };
+    // The groups a month's levies may form: each name with the other side of it, the
+    // health levies with the injuries', all of them with the tax advance.
+    QList<QStringList> groups;
+    QStringList all;
+    for (const Levy &l : levies)
+        all << nameOf(l);
+    for (qsizetype i = 0; i + 1 < all.size(); i += 2)
+        groups << QStringList{all[i], all[i + 1]};
+    groups << QStringList{all[0], all[1], all[8]} << all + QStringList{payments::taxAdvanceName()};
+
+    mz::Transaction tx(*store);
+    for (qint32 year : {2012, 2013}) {
+        for (qint32 month = 1; month <= 14; ++month) {
+            payments::RunInput in = input();
+            in.year = year;
+            in.month = month;
+            OrderWriter writer(*ctx, in);
+            const QString when = payments::monthText(year, month);
+            QList<NALOGI> composed;
+            for (const Levy &l : levies) {
+                nameOf(l);
+                composed << writer.compose(OrderKind::Contribution, dec("1.00"), 1);
+            }
+            for (const QStringList &g : groups) {
+                const payments::JointOrder joint{g, payments::recipientOf(pri), {}, {}};
+                composed << writer.compose(OrderKind::Contribution, dec("1.00"), 1, &joint);
+            }
+            for (OrderKind kind :
+                 {OrderKind::TaxAdvance, OrderKind::DisabilityQuota, OrderKind::NetPayWorker, OrderKind::Supplements,
+                  OrderKind::NetPayBank, OrderKind::Municipality, OrderKind::LocalCommunity, OrderKind::LoanItem})
+                composed << writer.compose(kind, dec("1.00"), 1);
+            for (const NALOGI &n : composed) {
+                const QString purpose = mz::rightTrimmed(n.NAMEN);
+                SCOPED_TRACE(purpose.toStdString());
+                EXPECT_LE(purpose.size(), codelists::kUpnPurposeLength);
+                EXPECT_TRUE(purpose.endsWith(when) || purpose.endsWith(payments::periodText(year, month)));
+            }
+        }
+    }
+
+    // What the levies of a new folder are called, as a clerk shortens them.
+    const struct {
+        QStringList names;
+        const char *purpose;
+    } named[] = {
+        {{all[0]}, "ZZ delodajalec 10/2012"},
+        {{all[3]}, "PIZ delavec 10/2012"},
+        {{all[6]}, "Starševsko varstvo delodajalec 10/2012"},
+        {{all[9]}, "Prispevek za ZZ delodajalec 10/2012"},
+        {{all[10]}, "Obvezno zav. za pošk. pri delu 10/2012"},
+        {{all[2], all[3]}, "PIZ delodajalec in delavec 10/2012"},
+        {{all[0], all[1], all[8]}, "ZZ, Poškodbe pri delu delodajalec 10/2012"},
+    };
+    for (const auto &n : named) {
+        const QString text = n.names.size() == 1 ? payments::purposeText(n.names.first(), 2012, 10)
+                                                 : payments::groupText(n.names, 2012, 10, codelists::kUpnPurposeLength);
+        EXPECT_EQ(text.toStdString(), n.purpose);
+    }
 }
 
 // The walk's case: a settings reference that already begins with the tax number is not
