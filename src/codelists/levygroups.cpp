@@ -183,6 +183,7 @@ std::optional<LevyOrder> payingOrder(const QList<LevyGroup> &groups, qint16 cont
             if (m.contribution == contribution) {
                 const RecipientAddress to = groupRecipient(g);
                 LevyOrder o;
+                o.name = to.name;
                 o.account = to.account;
                 o.accountWidth = to.accountWidth;
                 o.model = to.model;

@@ -36,6 +36,7 @@ LevyOrder levyOrderOf(const VIRMANINASTAVITEV &virn, bool ownOrder)
 {
     const UpnReference upn = upnReference(virn, ownOrder);
     LevyOrder o;
+    o.name = virn.NAZIV;
     o.account = virn.TRANSRACUN;
     o.accountWidth = virn.TRANSRACUN.length;
     o.model = upn.model;
@@ -59,6 +60,8 @@ FiledTaxPayment filedPayment(const LevyOrder &o, const QString &taxNumber, const
     const QString model = o.model.trimmed();
     const QString end = o.end.trimmed();
     QStringList missing;
+    if (o.name.trimmed().isEmpty())
+        missing << o.nameField;
     if (mz::rightTrimmed(o.account).trimmed().isEmpty())
         missing << o.accountField;
     if (model.isEmpty())

@@ -24,16 +24,18 @@ QString orderModel(const QString &model, const QString &reference);
 // names the two fields.
 struct UpnReference {
     QString model, end;
-    QString fields;   // "Model sklica in Sklic (ločen nalog)"
+    QString fields; // "Model sklica in Sklic (ločen nalog)"
 };
 UpnReference upnReference(const VIRMANINASTAVITEV &virn, bool ownOrder);
 
-// A levy's order as the row the clerk fills gives it: the account (as the row's field
-// holds it), the model and the reference's end (what follows the company's tax number),
-// and where the clerk fills them: the row, as a sentence places it ("v Šifranti › Plače ›
-// Nastavitve virmanov, vrstica 2 (akontacija dohodnine), zavihek »Nalog UPN«"), and the
-// labels of its three fields.
+// A levy's order as the row the clerk fills gives it: the recipient's name (no order is
+// made without it), the account (as the row's field holds it), the model and the
+// reference's end (what follows the company's tax number), and where the clerk fills
+// them: the row, as a sentence places it ("v Šifranti › Plače › Nastavitve virmanov,
+// vrstica 2 (akontacija dohodnine), zavihek »Nalog UPN«"), and the labels of its fields.
 struct LevyOrder {
+    QString name;
+    QString nameField = QStringLiteral("»Prejemnik«");
     QString account;
     int accountWidth = 35;
     QString model, end;
@@ -47,8 +49,8 @@ LevyOrder levyOrderOf(const VIRMANINASTAVITEV &virn, bool ownOrder);
 
 // A levy as a return files it: the account, model and reference its order carries
 // (codelists::orderAccount, the company's tax number before the reference), cut to 50
-// characters; or, when no order can carry them (an account or reference missing or not
-// valid), no text and why, naming the fields to fill.
+// characters; or, when no order can carry them (the recipient's name, an account or
+// reference missing, or one not valid), no text and why, naming the fields to fill.
 struct FiledTaxPayment {
     QString text;
     QString missing;

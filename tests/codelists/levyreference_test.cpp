@@ -14,26 +14,31 @@ TEST(LevyReference, TheLineIsWhatTheOrderCarriesOrTheFieldsToFill)
 {
     const struct {
         const char *name;
-        const char *account, *model, *end, *taxNumber;
+        const char *recipient, *account, *model, *end, *taxNumber;
         const char *filed;   // nullptr: refused
         const char *refusal; // a part of the refusal
     } cases[] = {
-        {"the account typed in groups of four, the tax number with its country and blanks", "SI56 0110 0888 1000 030",
-         "19", "40002", "SI 50223054  ", "SI56011008881000030 19 50223054-40002", nullptr},
-        {"the account in the domestic form", "01100-8881000030", "19", "40002", "50223054",
+        {"the account typed in groups of four, the tax number with its country and blanks", "DURS",
+         "SI56 0110 0888 1000 030", "19", "40002", "SI 50223054  ", "SI56011008881000030 19 50223054-40002", nullptr},
+        {"the account in the domestic form", "DURS", "01100-8881000030", "19", "40002", "50223054",
          "SI56011008881000030 19 50223054-40002", nullptr},
-        {"a reference that begins with the tax number takes it once", "SI56011008881000030", "19", "50223054-40002",
-         "50223054", "SI56011008881000030 19 50223054-40002", nullptr},
-        {"nothing filled", "", "", "  ", "50223054", nullptr,
-         "ni vpisano vse.|V Nastavitve, izpolnite »Račun (IBAN)«, »Model sklica« in »Sklic (ločen nalog)«."},
-        {"an account whose check digits are wrong", "SI56 0110 0888 1000 031", "19", "40002", "50223054", nullptr,
-         "nalog pa tega računa ne sprejme: Kontrolni števki"},
-        {"a reference whose check digit is wrong", "SI56011008881000030", "19", "40003", "50223054", nullptr,
+        {"a reference that begins with the tax number takes it once", "DURS", "SI56011008881000030", "19",
+         "50223054-40002", "50223054", "SI56011008881000030 19 50223054-40002", nullptr},
+        {"nothing filled", " ", "", "", "  ", "50223054", nullptr,
+         "ni vpisano vse.|V Nastavitve, izpolnite »Prejemnik«, »Račun (IBAN)«, »Model sklica« in »Sklic (ločen "
+         "nalog)«."},
+        // No order is made without its recipient's name: the return names none.
+        {"the recipient's name alone missing", "", "SI56011008881000030", "19", "40002", "50223054", nullptr,
+         "ni vpisano vse.|V Nastavitve, izpolnite »Prejemnik«."},
+        {"an account whose check digits are wrong", "DURS", "SI56 0110 0888 1000 031", "19", "40002", "50223054",
+         nullptr, "nalog pa tega računa ne sprejme: Kontrolni števki"},
+        {"a reference whose check digit is wrong", "DURS", "SI56011008881000030", "19", "40003", "50223054", nullptr,
          "nalog pa tega sklica ne sprejme: Sklic (ločen nalog): "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         LevyOrder o;
+        o.name = QString::fromUtf8(c.recipient);
         o.account = QString::fromUtf8(c.account);
         o.model = QString::fromUtf8(c.model);
         o.end = QString::fromUtf8(c.end);

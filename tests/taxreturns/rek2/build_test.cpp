@@ -109,22 +109,52 @@ struct Expected {
 
 const Expected kKinds[] = {
     // rent: the reported record 119 stays with return 7
-    {1, {111, 112}, 2, 0, 0, "1133.33", "1333.33", "533.33", "41", "800.00", "200.00", "21",
-     "0", "0", "0", "0", "0", "0", "0", "SI56011008888000035 19 50223054-42005", "", ""},
+    {1,        {111, 112}, 2,   0,   0,   "1133.33", "1333.33", "533.33", "41", "800.00",
+     "200.00", "21",       "0", "0", "0", "0",       "0",       "0",      "0",  "SI56011008888000035 19 50223054-42005",
+     "",       ""},
     // author's fees: one author paid twice counts once, the non-resident on line 014
-    {2, {121, 122, 123}, 1, 1, 0, "1550.39", "2000.50", "200.05", "12", "1800.45", "450.11", "22",
-     "0", "0", "0", "0", "0", "0", "0", "SI56011008888000035 19 50223054-42030", "", ""},
+    {2,         {121, 122, 123},
+     1,         1,
+     0,         "1550.39",
+     "2000.50", "200.05",
+     "12",      "1800.45",
+     "450.11",  "22",
+     "0",       "0",
+     "0",       "0",
+     "0",       "0",
+     "0",       "SI56011008888000035 19 50223054-42030",
+     "",        ""},
     // contract work: the May payment is taken too; two persons insured
-    {3, {131, 132, 133}, 2, 0, 2, "1395.00", "1800.00", "180.00", "13", "1620.00", "405.00", "23",
-     "108.00", "6.5", "12.81", "4.37", "1800.00", "24", "450.00",
-     "SI56011008888000035 19 50223054-40207", "SI56011008883000073 19 50223054-45004",
+    {3,
+     {131, 132, 133},
+     2,
+     0,
+     2,
+     "1395.00",
+     "1800.00",
+     "180.00",
+     "13",
+     "1620.00",
+     "405.00",
+     "23",
+     "108.00",
+     "6.5",
+     "12.81",
+     "4.37",
+     "1800.00",
+     "24",
+     "450.00",
+     "SI56011008888000035 19 50223054-40207",
+     "SI56011008883000073 19 50223054-45004",
      "SI56011008882000003 19 50223054-45012"},
     // profit payouts: no standardised costs, not even their rate
-    {4, {141, 142}, 1, 1, 0, "2000.00", "2500.00", "0", "0", "2500.00", "500.00", "20.5",
-     "0", "0", "0", "0", "0", "0", "0", "SI56011008889000008 19 50223054-42102", "", ""},
+    {4,        {141, 142}, 1,   1,   0,   "2000.00", "2500.00", "0", "0", "2500.00",
+     "500.00", "20.5",     "0", "0", "0", "0",       "0",       "0", "0", "SI56011008889000008 19 50223054-42102",
+     "",       ""},
     // flat-rate earners: their own settings row 14
-    {6, {161}, 1, 0, 0, "2775.00", "3000.00", "2100.00", "71", "900.00", "225.00", "26",
-     "0", "0", "0", "0", "0", "0", "0", "SI56011008888000035 19 50223054-42013", "", ""},
+    {6,        {161}, 1,   0,   0,   "2775.00", "3000.00", "2100.00", "71", "900.00",
+     "225.00", "26",  "0", "0", "0", "0",       "0",       "0",       "0",  "SI56011008888000035 19 50223054-42013",
+     "",       ""},
 };
 
 TEST(Rek2BuildKinds, EachKindSumsItsUnreportedRecordsIntoANewReturnAndMarksThem)
@@ -177,12 +207,12 @@ TEST(Rek2BuildKinds, EachKindSumsItsUnreportedRecordsIntoANewReturnAndMarksThem)
         EXPECT_EQ(Decimal(r.REK2_POSEBNIDAVEKSTOPNJA), dec(e.specialRate));
         EXPECT_EQ(Decimal(r.REK2_POSEBNIDAVEK), dec(e.special));
         // the lines a clerk types in the form stay empty
-        for (const Decimal &typed : {Decimal(r.REK2_102), Decimal(r.REK2_103), Decimal(r.REK2_104),
-                                     Decimal(r.REK2_105), Decimal(r.REK2_108), Decimal(r.REK2_109),
-                                     Decimal(r.REK2_110), Decimal(r.REK2_202), Decimal(r.REK2_203),
-                                     Decimal(r.REK2_203_STOPNJA), Decimal(r.REK2_204), Decimal(r.REK2_204_STOPNJA)})
+        for (const Decimal &typed :
+             {Decimal(r.REK2_102), Decimal(r.REK2_103), Decimal(r.REK2_104), Decimal(r.REK2_105), Decimal(r.REK2_108),
+              Decimal(r.REK2_109), Decimal(r.REK2_110), Decimal(r.REK2_202), Decimal(r.REK2_203),
+              Decimal(r.REK2_203_STOPNJA), Decimal(r.REK2_204), Decimal(r.REK2_204_STOPNJA)})
             EXPECT_EQ(typed, Decimal(0));
-        EXPECT_EQ(store.count(REK2::table()), 2);   // the earlier return and this one
+        EXPECT_EQ(store.count(REK2::table()), 2); // the earlier return and this one
     }
 }
 
@@ -193,7 +223,7 @@ TEST_F(Rek2Build, SecondBuildOfAKindFindsNothingAndChangesNothing)
     const Rek2BuildResult again = build(2);
     EXPECT_EQ(again.number, 0);
     EXPECT_EQ(again.records, 0);
-    EXPECT_EQ(fixtures::contentDigest(*store), before);   // not even a number taken
+    EXPECT_EQ(fixtures::contentDigest(*store), before); // not even a number taken
     // the other kinds are still there to be reported, each counted only by its own
     EXPECT_EQ(countUnreported(*store, 2).total, 0);
     EXPECT_EQ(countUnreported(*store, 3).total, 3);
@@ -258,8 +288,7 @@ TEST_F(Rek2Build, ASumTooLargeForItsLineStopsTheBuild)
         buildRek2(*store, input(4));
         ADD_FAILURE() << "the build went on";
     } catch (const Rek2BuildError &e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Vsota vrstice 016 bi bila 11.999.999,98"))
-            << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Vsota vrstice 016 bi bila 11.999.999,98")) << e.what();
     }
     tx.commit();
     EXPECT_EQ(fixtures::contentDigest(*store), before);
@@ -284,7 +313,7 @@ TEST_F(Rek2Build, AnAmountWhoseOrderLacksItsAccountOrReferenceStopsTheBuild)
     } cases[] = {
         {"flat-rate earners without row 14", 6, "",
          line("205", "14 »Akontacija dohodnine normirancev (REK-2)«",
-              "»Račun (IBAN)«, »Model sklica« in »Sklic (ločen nalog)«")},
+              "»Prejemnik«, »Račun (IBAN)«, »Model sklica« in »Sklic (ločen nalog)«")},
         {"rent: row 6 without its account", 1, "UPDATE VIRMANINASTAVITEV SET TRANSRACUN = '' WHERE ID = 6",
          line("205", "6 »Akontacija dohodnine od najemnin (REK-2)«", "»Račun (IBAN)«")},
         {"profit payouts: a reference of blanks is none, whatever the short block holds", 4,
@@ -293,8 +322,8 @@ TEST_F(Rek2Build, AnAmountWhoseOrderLacksItsAccountOrReferenceStopsTheBuild)
         {"contract work: both contributions' rows lacking, each named", 3,
          "UPDATE VIRMANINASTAVITEV SET UPNSKLIC = '' WHERE ID = 10; "
          "UPDATE VIRMANINASTAVITEV SET UPNMODEL = '', TRANSRACUN = '' WHERE ID = 11",
-         line("221", "10 »Prispevek PIZ (REK-2)«", "»Sklic (ločen nalog)«") + u'|'
-             + line("222", "11 »Prispevek ZZ (REK-2)«", "»Račun (IBAN)« in »Model sklica«")},
+         line("221", "10 »Prispevek PIZ (REK-2)«", "»Sklic (ločen nalog)«") + u'|' +
+             line("222", "11 »Prispevek ZZ (REK-2)«", "»Račun (IBAN)« in »Model sklica«")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,8 +378,9 @@ TEST_F(Rek2Build, TheQuestionCountsAndNamesRecordsOfOtherPeriods)
         EXPECT_EQ(questionText(c.kind, countUnreported(*store, c.kind), c.year, c.month), QString::fromUtf8(c.text));
     }
     store->exec(QStringLiteral("UPDATE DRUGIPREJEMKI SET ID_REK2 = 3"));
-    EXPECT_EQ(questionText(2, countUnreported(*store, 2), 2012, 6),
-              QString::fromUtf8(" Za pripravo REK2 obrazca sem našel:      0 pogodb.| | Ali izdelam REK2 obrazec?    "));
+    EXPECT_EQ(
+        questionText(2, countUnreported(*store, 2), 2012, 6),
+        QString::fromUtf8(" Za pripravo REK2 obrazca sem našel:      0 pogodb.| | Ali izdelam REK2 obrazec?    "));
 }
 
 } // namespace
