@@ -1,6 +1,7 @@
 // Over the year of 10,000 workers (year_company.h):
 // - gathering its 120,000 pay slips with four items each into the annual totals and
-//   items (and the 12,000 of a year of 1,000 workers), beside the limit probe
+//   items (and the 12,000 of a year of 1,000 workers, the 600,000 of one of 50,000, whose
+//   peak memory is to be the 10,000's), beside the limit probe
 //   (month_probe.h) that reads the same slips and items in one pass each and writes the
 //   same rows through SQLite's C API;
 // - VIR.DAT of a year of three income codes per worker written to its file, beside a
@@ -8,6 +9,10 @@
 //   writing the same bytes with plain snprintf and unlocked stdio into a temporary file
 //   put in place as the program puts its own (the files compared byte for byte; each
 //   keeps its best of three).
+// - copying that VIR.DAT to a chosen folder as "Prenos dohodnine" does, of years of
+//   1,000, 10,000 and 50,000 workers: the file built again from the data and compared
+//   with the one in the data folder, then copied, beside a probe doing the same through
+//   SQLite's C API and stdio (its peak memory, too, the same at every size).
 // - deleting months 1-15 of that gathered year, and of a year of 1,000 workers (every
 //   item goes, every total with it), beside the probe reading the same items and totals
 //   and doing the same deletes through SQLite's C API: the items in one statement, as
@@ -23,13 +28,16 @@
 #include "month_probe.h"
 #include "year_company.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <vector>
 
@@ -123,19 +131,20 @@ void IncomeTaxGathering(benchmark::State &state)
     state.counters["slips"] = year.workers * bench::kYearMonths;
 }
 BENCHMARK(IncomeTaxGathering)
-    ->Apply(bench::sizes<1000, 10000>)
+    ->Apply(bench::sizes<1000, 10000, 50000>)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
 
-// The totals of 2013: three codes for every worker of the year company.
-void addTotals(mz::Store &store)
+// The totals of 2013: three codes for every worker of the year company `year`.
+void addTotals(bench::YearCompany &year)
 {
+    mz::Store &store = *year.store;
     if (store.count(DOHODNINA::table(), mz::Where().eq("LETO", 2013)) > 0)
         return;
     mz::Transaction tx(store);
     DOHODNINA d;
-    for (int i = bench::kFirstYearWorker; i < bench::kFirstYearWorker + bench::kYearWorkers; ++i)
+    for (int i = bench::kFirstYearWorker; i < bench::kFirstYearWorker + year.workers; ++i)
         for (qint32 code : {1101, 1102, 1103}) {
             d.clear();
             d.LETO = 2013;
@@ -150,22 +159,16 @@ void addTotals(mz::Store &store)
     tx.commit();
 }
 
-// The probe's VIR.DAT: the same totals and each worker once read through SQLite's C
-// API, the same bytes written with plain snprintf (the year company's names and tax
-// numbers are ASCII) and unlocked stdio into `target`, put in place durably.
-double probeVirFile(const QString &path, const QString &target, qint64 *lines)
+// The probe's VIR.DAT of 2013 from the database `db`: the same totals and each worker once
+// read through SQLite's C API, the same bytes made with plain snprintf (the year company's
+// names and tax numbers are ASCII), each line handed to `out` as it is made. The lines.
+template <class Out> qint64 probeVirLines(probe::Db &db, Out out)
 {
-    probe::Db db(path);
-    QElapsedTimer timer;
-    timer.start();
     sqlite3_stmt *rows = db.prepare("SELECT DAVCNASTEVILKA, ID_DELAVEC, ID_PREJEMEK, BRUTO, STROSKI, PRISPEVKI, "
                                     "AKONTACIJA, AKONTACIJATUJINA FROM DOHODNINA WHERE LETO = 2013 "
                                     "ORDER BY LETO, ID_DELAVEC, ID_PREJEMEK");
     sqlite3_stmt *worker =
         db.prepare("SELECT IME, DAVCNA, BREZSPLOSNEOLAJSAVE FROM DELAVCI WHERE ID = ? ORDER BY ROW_ID LIMIT 1");
-    const QByteArray temporary = (target + QStringLiteral(".probe")).toLocal8Bit();
-    FILE *f = std::fopen(temporary.constData(), "wb");
-    std::setvbuf(f, nullptr, _IOFBF, 256 << 10);   // the program's chunk
     qint64 n = 0, lastWorker = 0;
     char payer[9] = "", names[41] = "", taxNumber[9] = "", line[160];
     char relief = 'R';
@@ -229,7 +232,7 @@ double probeVirFile(const QString &path, const QString &target, qint64 *lines)
         amount(line + at, a[4]);
         at += 12;
         at += snprintf(line + at, sizeof line - size_t(at), "%14s\r\n", "");
-        fwrite_unlocked(line, 1, size_t(at), f);
+        out(line, size_t(at));
     }
     for (const Sum &sum : sums) {
         int at = snprintf(line, sizeof line, "13%s%07lld%48s%-4lld", payer, ++n, "", sum.code);
@@ -240,14 +243,25 @@ double probeVirFile(const QString &path, const QString &target, qint64 *lines)
         amount(line + at, sum.a[4]);
         at += 12;
         at += snprintf(line + at, sizeof line - size_t(at), "%14s\r\n", "");
-        fwrite_unlocked(line, 1, size_t(at), f);
+        out(line, size_t(at));
     }
-    bench::replaceDurably(f, temporary, target);
     sqlite3_finalize(rows);
     sqlite3_finalize(worker);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    *lines = n;
-    return ms;
+    return n;
+}
+
+// The probe's VIR.DAT written with unlocked stdio into `target`, put in place durably.
+double probeVirFile(const QString &path, const QString &target, qint64 *lines)
+{
+    probe::Db db(path);
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray temporary = (target + QStringLiteral(".probe")).toLocal8Bit();
+    FILE *f = std::fopen(temporary.constData(), "wb");
+    std::setvbuf(f, nullptr, _IOFBF, 256 << 10);   // the program's chunk
+    *lines = probeVirLines(db, [f](const char *line, size_t size) { fwrite_unlocked(line, 1, size, f); });
+    bench::replaceDurably(f, temporary, target);
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 QByteArray readAll(const QString &path)
@@ -260,7 +274,7 @@ QByteArray readAll(const QString &path)
 void VirFileOfAYear(benchmark::State &state)
 {
     bench::YearCompany &year = bench::yearCompany();
-    addTotals(*year.store);
+    addTotals(year);
     year.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     double programMs = 0, probeMs = 0;
     qint64 lines = 0, probeLines = 0;
@@ -304,6 +318,99 @@ void VirFileOfAYear(benchmark::State &state)
     state.counters["peak_growth_KiB"] = double(peakGrowth);
 }
 BENCHMARK(VirFileOfAYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The probe's copy action: its VIR.DAT made from the rows (probeVirLines) and compared with
+// the file at `file` as it is made, read in pieces with unlocked stdio, then the file
+// copied in pieces to `target` and put in place durably. Whether the file is the one the
+// rows make.
+double probeVirCopy(const QString &path, const QString &file, const QString &target, bool *same)
+{
+    probe::Db db(path);
+    QElapsedTimer timer;
+    timer.start();
+    FILE *in = std::fopen(QFile::encodeName(file).constData(), "rb");
+    std::setvbuf(in, nullptr, _IOFBF, 256 << 10);
+    std::vector<char> piece(256 << 10);
+    *same = in != nullptr;
+    probeVirLines(db, [&](const char *line, size_t size) {
+        *same =
+            *same && fread_unlocked(piece.data(), 1, size, in) == size && std::memcmp(piece.data(), line, size) == 0;
+    });
+    *same = *same && fread_unlocked(piece.data(), 1, 1, in) == 0;
+    std::rewind(in);
+    const QByteArray temporary = QFile::encodeName(bench::temporaryFor(target));
+    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (size_t n; (n = fread_unlocked(piece.data(), 1, piece.size(), in)) > 0;)
+        *same = *same && ::write(out, piece.data(), n) == ssize_t(n);
+    std::fclose(in);
+    bench::replaceDurably(out, temporary, target);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// "Prenos dohodnine (VIR.DAT) na disketo" of a year of 1,000, 10,000 and 50,000 workers
+// (three income codes each, 2013): the file in the data folder, written by the window's
+// build, built again from the data and compared, then copied to the chosen folder. The
+// probe does the same from the rows through SQLite's C API; the program's copy must be the
+// bytes the probe makes from the rows, and the file must be found current by both.
+void VirFileCopy(benchmark::State &state)
+{
+    bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
+    addTotals(year);
+    year.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString file = year.dir.filePath("VIR.DAT");
+    QDir(year.dir.path()).mkpath("disketa");
+    QDir(year.dir.path()).mkpath("disketa-probe");
+    const QString folder = year.dir.filePath("disketa"), probeFolder = year.dir.filePath("disketa-probe");
+    const auto build = [&](const annual::incometax::TaxFileLines &out) {
+        return annual::incometax::buildVirFile(*year.store, 2013, out);
+    };
+    annual::incometax::TaxFile written;
+    QString error;
+    if (!annual::incometax::writeTaxFile(file, build, &written, &error))
+        state.SkipWithError(qPrintable(error));
+    double programMs = 0, probeMs = 0;
+    bool current = true, copied = true, same = true;
+    long peakGrowth = 0;
+    for (auto _ : state)
+        for (int round = 0; round < bench::turns(3); ++round) {
+            // the heap handed back before the first turn alone: the others are timed as they run
+            std::optional<probe::PeakGrowth> peak;
+            if (round == 0)
+                peak.emplace();
+            QElapsedTimer timer;
+            timer.start();
+            const QString earlier = annual::incometax::earlierFileText(QStringLiteral("VIR.DAT"), file, 2013, build);
+            const annual::incometax::CopyOutcome outcome = annual::incometax::copyTaxFile(file, folder, &error);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (round == 0)
+                peakGrowth = peak->kib();
+            current = current && earlier.isEmpty();
+            copied = copied && outcome == annual::incometax::CopyOutcome::Copied;
+            bool probeSame = false;
+            const double limit =
+                probeVirCopy(year.store->path(), file, QDir(probeFolder).filePath("VIR.DAT"), &probeSame);
+            same = same && probeSame;
+            programMs = round == 0 ? ms : std::min(programMs, ms);
+            probeMs = round == 0 ? limit : std::min(probeMs, limit);
+        }
+    if (!current)
+        state.SkipWithError("the program took the file it built from the data for an earlier one");
+    else if (!copied)
+        state.SkipWithError(qPrintable(error));
+    else if (!same || readAll(QDir(folder).filePath("VIR.DAT")) != readAll(QDir(probeFolder).filePath("VIR.DAT")))
+        state.SkipWithError("the program's copy differs from the VIR.DAT the probe makes from the rows");
+    state.SetIterationTime(programMs / 1000);
+    state.counters["program_ms"] = programMs;
+    state.counters["probe_ms"] = probeMs;
+    state.counters["ratio"] = programMs / probeMs;
+    state.counters["lines"] = double(written.lines);
+    state.counters["peak_growth_KiB"] = double(peakGrowth);
+}
+BENCHMARK(VirFileCopy)
+    ->Apply(bench::sizes<1000, 10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // The year 2012 gathered from the year company's pay slips, once.
 void gatherYear(bench::YearCompany &year)

@@ -462,18 +462,24 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileLines &out, 
     return file;
 }
 
+namespace {
+
+// The pieces a file is written and copied in.
+constexpr qsizetype kPiece = 256 * 1024;
+
+} // namespace
+
 bool writeTaxFile(const QString &path, const std::function<TaxFile(const TaxFileLines &)> &build, TaxFile *written,
                   QString *error)
 {
-    constexpr qsizetype kChunk = 256 * 1024;
     mz::SafeFile file(path);
     if (!file.open(error))
         return false;
     QByteArray chunk;
-    chunk.reserve(kChunk);
+    chunk.reserve(kPiece);
     *written = build([&](const QByteArray &line) {
         chunk += line;
-        if (chunk.size() >= kChunk) {
+        if (chunk.size() >= kPiece) {
             file.write(chunk);
             chunk.resize(0);
         }
@@ -539,11 +545,27 @@ CopyOutcome copyTaxFile(const QString &source, const QString &folder, QString *e
             *error = in.errorString();
         return CopyOutcome::Failed;
     }
-    const QByteArray bytes = in.readAll();
-    in.close();
-    const QString target = QDir(folder).filePath(QFileInfo(source).fileName());
+    mz::SafeFile out(QDir(folder).filePath(QFileInfo(source).fileName()));
     QString why;
-    if (!mz::writeFileSafely(target, bytes, &why)) {
+    if (!out.open(&why)) {
+        if (error)
+            *error = why;
+        return CopyOutcome::Failed;
+    }
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(piece.data(), piece.size());
+        if (n < 0) {
+            if (error)
+                *error = in.errorString();
+            out.discard();
+            return CopyOutcome::Failed;
+        }
+        if (n == 0)
+            break;
+        out.write(piece.constData(), n);
+    }
+    if (!out.commit(&why)) {
         if (error)
             *error = why;
         return CopyOutcome::Failed;
@@ -553,21 +575,35 @@ CopyOutcome copyTaxFile(const QString &source, const QString &folder, QString *e
 
 QString copyCaption(const QString &fileName) { return QStringLiteral(" Kopiranje datoteke %1").arg(fileName); }
 
-QString earlierFileText(const QString &fileName, const QString &path, qint32 year, const QByteArray &current,
-                        const QString &refusal)
+QString earlierFileText(const QString &fileName, const QString &path, qint32 year,
+                        const std::function<TaxFile(const TaxFileLines &)> &build)
 {
     const QFileInfo file(path);
     if (!file.exists())
         return {};
     const QString written = file.lastModified().toString(QStringLiteral("d. M. yyyy 'ob' HH:mm"));
-    if (!refusal.isEmpty())
+    QFile in(path);
+    bool same = in.open(QIODevice::ReadOnly);
+    const qint64 size = same ? in.size() : 0;
+    qint64 built = 0;
+    QByteArray stored;
+    try {
+        // built to its end even once it differs: a refusal further on is what the clerk is told
+        build([&](const QByteArray &line) {
+            built += line.size();
+            if (!same)
+                return;
+            stored.resize(line.size());
+            same = in.read(stored.data(), line.size()) == line.size() && stored == line;
+        });
+    } catch (const TaxFileError &e) {
         return QStringLiteral("Datoteke %1 iz sedanjih podatkov leta %2 ni mogoče pripraviti:|%3||Datoteka %1 v mapi "
                               "je prejšnja, zapisana %4, zato ni prenesena na disketo.")
             .arg(fileName)
             .arg(year)
-            .arg(refusal, written);
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly) && in.readAll() == current)
+            .arg(QString::fromStdString(e.what()), written);
+    }
+    if (same && built == size)
         return {};
     return QStringLiteral("Datoteka %1 v mapi ni pripravljena iz sedanjih podatkov leta %2: je prejšnja, zapisana %3, "
                           "zato ni prenesena na disketo.|Pripravite jo znova (»Pripravi datoteko ( %1 )«) in jo nato "

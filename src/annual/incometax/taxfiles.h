@@ -86,16 +86,18 @@ QString fileCaption(const QString &fileName);   // " Datoteka VIR.DAT"
 QString fileWrittenText(const QString &fileName, qint64 lines);
 
 // Copying a file to a folder the clerk chose (the diskette of old): the file of that
-// name there is replaced whole.
+// name there is replaced whole, the file copied a piece at a time.
 enum class CopyOutcome { Copied, SourceMissing, FolderMissing, NotWritable, Failed };
 CopyOutcome copyTaxFile(const QString &source, const QString &folder, QString *error);
-QString copyCaption(const QString &fileName);   // " Kopiranje datoteke VIR.DAT"
-// Whether the file at `path` is the one the data of `year` build as they stand: `current`
-// the bytes they build, or `refusal` (non-empty) why they build none. Empty when it is,
-// or when there is no file (the copy says so); else why the file, an earlier one, is not
-// copied, naming when it was written.
-QString earlierFileText(const QString &fileName, const QString &path, qint32 year, const QByteArray &current,
-                        const QString &refusal);
+QString copyCaption(const QString &fileName); // " Kopiranje datoteke VIR.DAT"
+// Whether the file at `path` is the one the data of `year` build as they stand, `build`
+// making it (one of the builds above, its lines handed on): each line is compared with
+// the file's bytes in its place as it is built, the file read a piece at a time, so
+// neither is kept whole. Empty when it is, or when there is no file (the copy says so;
+// nothing is built); else why the file, an earlier one, is not copied, naming when it was
+// written and, when the data build none (TaxFileError), why. Throws mz::StoreError.
+QString earlierFileText(const QString &fileName, const QString &path, qint32 year,
+                        const std::function<TaxFile(const TaxFileLines &)> &build);
 // The message of an outcome; a failure of no quoted kind carries its `error`.
 QString copyOutcomeText(const QString &fileName, CopyOutcome outcome, const QString &error);
 

@@ -109,6 +109,52 @@ TEST_F(TaxFiles, AFileWrittenAsItIsBuiltIsTheBuildsOrTheOldOneStays)
     EXPECT_EQ(fixtures::entries(out.path()), QStringList({virFileName(), virvdcFileName()}));
 }
 
+TEST_F(TaxFiles, TheCopyTakesOnlyTheFileTheDataBuildAndCopiesItWhole)
+{
+    // The file in the folder is compared with the build line by line as it is built: only
+    // the build's very bytes are current, not a file that differs in its last line, holds a
+    // line more or ends short of the build. No file: nothing is told (the copy says so).
+    QTemporaryDir dir, diskette;
+    const QString path = dir.filePath(virFileName());
+    const auto build = [&](const TaxFileLines &lines) { return buildVirFile(*store, fixtures::kTaxFileYear, lines); };
+    EXPECT_EQ(earlierFileText(virFileName(), path, fixtures::kTaxFileYear, build), QString());
+    const QByteArray built = golden("VIR.DAT");
+    QByteArray lastChanged = built;
+    lastChanged[lastChanged.size() - 5] = lastChanged.at(lastChanged.size() - 5) == '1' ? '2' : '1';
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        bool current;
+    } cases[] = {
+        {"the build's bytes", built, true},
+        {"a byte of the last line changed", lastChanged, false},
+        {"a line more", built + built.right(147), false},
+        {"the last line cut short", built.chopped(3), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(fixtures::writeFile(path, c.bytes)) << c.name;
+        const QString text = earlierFileText(virFileName(), path, fixtures::kTaxFileYear, build);
+        EXPECT_EQ(text.isEmpty(), c.current) << c.name;
+        if (!c.current) {
+            EXPECT_TRUE(text.contains(
+                QStringLiteral("ni pripravljena iz sedanjih podatkov leta %1").arg(fixtures::kTaxFileYear)))
+                << c.name << ": " << text.toStdString();
+        }
+    }
+
+    // A file of several pieces goes whole over a longer one of its name.
+    QByteArray large;
+    for (int i = 0; large.size() < 700000; ++i)
+        large += QByteArray::number(i).rightJustified(143, '0') + "\r\n";
+    ASSERT_TRUE(fixtures::writeFile(path, large));
+    ASSERT_TRUE(fixtures::writeFile(diskette.filePath(virFileName()), large + large.left(5000)));
+    QString error;
+    EXPECT_EQ(copyTaxFile(path, diskette.path(), &error), CopyOutcome::Copied) << error.toStdString();
+    EXPECT_TRUE(fixtures::readAll(diskette.filePath(virFileName())) == large);
+    EXPECT_EQ(fixtures::entries(diskette.path()), QStringList({virFileName()}));
+}
+
 TEST_F(TaxFiles, EveryWorkerLineReadsBackAsItsTotal)
 {
     const QList<QByteArray> lines = linesOf(buildVirFile(*store, fixtures::kTaxFileYear).bytes, 145);

@@ -186,20 +186,18 @@ void W_Dohodnina_DURS::copy(bool vir)
 {
     const QString fileName = vir ? virFileName() : virvdcFileName();
     // only the file the data build as they stand goes: the file is built again and
-    // compared, an earlier one is named with when it was written and stays
-    QByteArray current;
-    QString refusal;
+    // compared as it is built, an earlier one is named with when it was written and stays
+    QString earlier;
     try {
-        current = vir ? buildVirFile(ctx().store(), year_->value()).bytes
-                      : buildVirvdcFile(ctx().store(), year_->value()).bytes;
-    } catch (const TaxFileError &e) {
-        refusal = QString::fromStdString(e.what());
+        earlier = earlierFileText(fileName, filePath(fileName), year_->value(), [&](const TaxFileLines &out) {
+            return vir ? buildVirFile(ctx().store(), year_->value(), out)
+                       : buildVirvdcFile(ctx().store(), year_->value(), out);
+        });
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
         return;
     }
-    if (const QString earlier = earlierFileText(fileName, filePath(fileName), year_->value(), current, refusal);
-        !earlier.isEmpty()) {
+    if (!earlier.isEmpty()) {
         mz::message(this, copyCaption(fileName), earlier, mz::MessageIcon::Error, mz::OkButton, mz::NoButton, true);
         return;
     }
