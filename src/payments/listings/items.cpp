@@ -5,8 +5,6 @@
 
 #include <QSqlQuery>
 
-#include <tuple>
-
 namespace payments::listings {
 
 using namespace data::listing;
@@ -55,11 +53,12 @@ mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
         // The recipient of the item's worker, through the item's slip; 0 when the
         // slip, the worker or the recipient's row is missing. Names below are the
         // program's own; only the code is bound.
-        w.expr(QStringLiteral("coalesce((SELECT r.\"%1\" FROM \"LISTA\" l JOIN \"DELAVCI\" d ON d.\"ID\" = l.\"ID\" "
-                              "JOIN \"%2\" r ON r.\"%1\" = d.\"%3\" WHERE l.\"LETO\" = \"POSTAVKELISTA\".{LETO} "
-                              "AND l.\"MESEC\" = \"POSTAVKELISTA\".{MESEC} AND l.\"ID\" = \"POSTAVKELISTA\".{ID}), 0) = ?")
-                   .arg(r->codeField, r->table, r->workerField),
-               {selection.recipient});
+        w.expr(
+            QStringLiteral("coalesce((SELECT r.\"%1\" FROM \"LISTA\" l JOIN \"DELAVCI\" d ON d.\"ID\" = l.\"ID\" "
+                           "JOIN \"%2\" r ON r.\"%1\" = d.\"%3\" WHERE l.\"LETO\" = \"POSTAVKELISTA\".{LETO} "
+                           "AND l.\"MESEC\" = \"POSTAVKELISTA\".{MESEC} AND l.\"ID\" = \"POSTAVKELISTA\".{ID}), 0) = ?")
+                .arg(r->codeField, r->table, r->workerField),
+            {selection.recipient});
     }
     return w;
 }
@@ -67,104 +66,40 @@ mz::Where itemFilter(const ItemListing &listing, const Selection &selection)
 // ---- reading ------------------------------------------------------------------------
 
 ItemReader::ItemReader(mz::Store &store, const ItemListing &listing, const Selection &selection)
-    : store_(store), listing_(listing), where_(itemPeriodFilter(listing, selection)), period_(selection.period()),
+    : store_(store),
+      listing_(listing),
       recipient_(selection.recipient)
 {
-    loanBinds_ = {listing.payCode, qint64(selection.fromYear) * 1000 + selection.fromMonth,
+    // Every item comes with its worker's name (and, in a recipient's listing, the
+    // worker's recipient field), through its slip, in the same statement: a slip and a
+    // worker looked up apart for every item cost more than the item itself. An item whose
+    // slip or worker is missing comes without them.
+    const QString joined = QStringLiteral(
+        "SELECT p.\"LETO\", p.\"MESEC\", p.\"ID\", p.\"NETO\", p.\"PARTIJAKREDITA\", p.\"IDKREDITORJA\", "
+        "d.\"ID\" IS NOT NULL, d.\"IME\", %1 FROM %2 p LEFT JOIN \"LISTA\" l ON l.\"LETO\" = p.\"LETO\" "
+        "AND l.\"MESEC\" = p.\"MESEC\" AND l.\"ID\" = p.\"ID\" LEFT JOIN \"DELAVCI\" d ON d.\"ID\" = l.\"ID\" %3");
+    if (const auto &r = listing.recipient) {
+        // A recipient's items (on most slips) along the key that ends in the code: an
+        // item of another code is passed over on the index alone, its row never read. The
+        // code is one value, so the order is the period's: year, month, worker, then as
+        // added. Names below are the program's own; every value is bound.
+        const QString source = QStringLiteral("(SELECT \"LETO\", \"MESEC\", \"ID\", \"KODA\", \"ROW_ID\", "
+                                              "\"NETO\", \"PARTIJAKREDITA\", \"IDKREDITORJA\" FROM "
+                                              "\"POSTAVKELISTA\" WHERE %1)")
+                                   .arg(itemPeriodFilter(listing, selection).sql(POSTAVKELISTA::table(), binds_));
+        sql_ = joined.arg(QStringLiteral("d.\"%1\"").arg(r->workerField), source,
+                          QStringLiteral("ORDER BY p.\"LETO\", p.\"MESEC\", p.\"ID\", p.\"KODA\", p.\"ROW_ID\""));
+    } else {
+        // Loan instalments are on few slips: they are found on the code's index (the
+        // period as one number, so that no index of the year serves the search instead)
+        // and sorted into the period's order (year, month, worker, then as added),
+        // instead of passing every item of the period on its key.
+        binds_ = {listing.payCode, qint64(selection.fromYear) * 1000 + selection.fromMonth,
                   qint64(selection.toYear) * 1000 + selection.toMonth};
-}
-
-bool ItemReader::nextLoan(POSTAVKELISTA &pli, std::optional<QString> &workerName)
-{
-    // Loan instalments are on few slips: they are found on the code's index (the period
-    // as one number, so that no index of the year serves the search instead) and sorted
-    // into the period's order (year, month, worker, then as added), instead of passing
-    // every item of the period on its key. Each comes with its worker's name, through its
-    // slip, in the same statement: a worker looked up apart per item cost more than the
-    // item itself.
-    if (!loans_) {
-        loans_.emplace(store_,
-                       QStringLiteral("SELECT p.\"LETO\", p.\"MESEC\", p.\"ID\", p.\"NETO\", p.\"PARTIJAKREDITA\", "
-                                      "p.\"IDKREDITORJA\", d.\"ID\" IS NOT NULL, d.\"IME\" FROM \"POSTAVKELISTA\" p "
-                                      "LEFT JOIN \"LISTA\" l ON l.\"LETO\" = p.\"LETO\" AND l.\"MESEC\" = p.\"MESEC\" "
-                                      "AND l.\"ID\" = p.\"ID\" LEFT JOIN \"DELAVCI\" d ON d.\"ID\" = l.\"ID\" "
-                                      "WHERE p.\"KODA\" = ? AND p.\"LETO\" * 1000 + p.\"MESEC\" BETWEEN ? AND ? "
-                                      "ORDER BY p.\"LETO\", p.\"MESEC\", p.\"ID\", p.\"ROW_ID\""),
-                       loanBinds_);
+        sql_ = joined.arg(QStringLiteral("0"), QStringLiteral("\"POSTAVKELISTA\""),
+                          QStringLiteral("WHERE p.\"KODA\" = ? AND p.\"LETO\" * 1000 + p.\"MESEC\" BETWEEN ? AND ? "
+                                         "ORDER BY p.\"LETO\", p.\"MESEC\", p.\"ID\", p.\"ROW_ID\""));
     }
-    if (!loans_->next())
-        return false;
-    pli.LETO = qint32(loans_->integer(0));
-    pli.MESEC = quint8(loans_->integer(1));
-    pli.ID = qint32(loans_->integer(2));
-    pli.NETO = loans_->amount(3);
-    pli.PARTIJAKREDITA = loans_->text(4);
-    pli.IDKREDITORJA = qint16(loans_->integer(5));
-    workerName.reset();
-    if (loans_->integer(6) != 0) {
-        // as the worker's record holds it
-        decltype(DELAVCI::IME) name;
-        name = loans_->text(7);
-        workerName = QString(name).trimmed();
-    }
-    return true;
-}
-
-void ItemReader::nextSlipAlongside()
-{
-    haveSlip_ = slipsAlongside_->next();
-    if (haveSlip_) {
-        slip_.LETO = qint32(slipsAlongside_->integer(0));
-        slip_.MESEC = quint8(slipsAlongside_->integer(1));
-        slip_.ID = qint32(slipsAlongside_->integer(2));
-    }
-}
-
-bool ItemReader::hasSlip(const POSTAVKELISTA &item)
-{
-    // A union's, a community's or a municipality's items are on most of the period's
-    // slips: the slips are read alongside the items, in the same order of year, month and
-    // worker; an item's slip is the next one not before it.
-    const auto key = [](const auto &r) { return std::tuple(qint32(r.LETO), qint32(r.MESEC), qint32(r.ID)); };
-    if (!slipsAlongside_) {
-        QVariantList binds;
-        const QString where = period_.sql(LISTA::table(), binds);
-        slipsAlongside_.emplace(store_,
-                                QStringLiteral("SELECT \"LETO\", \"MESEC\", \"ID\" FROM \"LISTA\" WHERE %1 "
-                                               "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
-                                    .arg(where),
-                                binds);
-        nextSlipAlongside();
-    }
-    while (haveSlip_ && key(slip_) < key(item))
-        nextSlipAlongside();
-    return haveSlip_ && key(slip_) == key(item);
-}
-
-const DELAVCI *ItemReader::worker(const POSTAVKELISTA &item)
-{
-    if (!hasSlip(item))
-        return nullptr;
-    // Slips are few per worker and period; the worker is the same for all of them.
-    auto it = workers_.find(item.ID);
-    if (it == workers_.end()) {
-        // Only the fields the rows take: the name and the recipient's code.
-        if (!workerLookup_) {
-            QStringList fields{QStringLiteral("ID"), QStringLiteral("IME")};
-            if (listing_.recipient)
-                fields << listing_.recipient->workerField;
-            workerLookup_.emplace(store_, DELAVCI::KEY_SIFRA, 1, mz::Where(), fields);
-        }
-        auto del = std::make_shared<DELAVCI>();
-        del->ID = item.ID;
-        const std::span<const DELAVCI> found = workerLookup_->read(*del);
-        if (found.empty())
-            del.reset();
-        else
-            *del = found.front();
-        it = workers_.insert(item.ID, del);
-    }
-    return it->get();
 }
 
 std::optional<QString> ItemReader::recipientName(qint64 code)
@@ -174,9 +109,8 @@ std::optional<QString> ItemReader::recipientName(qint64 code)
         return *it;
     const RecipientTable &r = *listing_.recipient;
     std::optional<QString> name;
-    QSqlQuery q = store_.exec(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?")
-                                  .arg(r.nameField, r.table, r.codeField),
-                              {code});
+    QSqlQuery q = store_.exec(
+        QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%3\" = ?").arg(r.nameField, r.table, r.codeField), {code});
     if (q.next())
         name = q.value(0).toString().trimmed();
     recipients_.insert(code, name);
@@ -197,67 +131,45 @@ QString ItemReader::creditorName(qint16 id)
 
 std::optional<ItemRow> ItemReader::next()
 {
-    // A recipient's items (on most slips) along the key that ends in the code: an item
-    // of another code is passed over on the index alone, its row never read. The code is
-    // one value, so the order is the period's: year, month, worker, then as added.
-    if (!cursor_ && listing_.recipient)
-        cursor_.emplace(store_.read(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, where_));
-    POSTAVKELISTA pli;
-    if (!cursor_) {
-        std::optional<QString> name;
-        if (!nextLoan(pli, name))
-            return std::nullopt;
-        ItemRow row = itemRow(pli);
-        if (name)
-            row.workerName = *name;
-        row.creditor = creditorName(pli.IDKREDITORJA);
-        return row;
-    }
+    if (!rows_)
+        rows_.emplace(store_, sql_, binds_);
     for (;;) {
-        if (!cursor_->next(pli))
+        if (!rows_->next())
             return std::nullopt;
-        if (auto row = join(pli))
+        ItemRow row;
+        row.year = qint32(rows_->integer(0));
+        row.month = quint8(rows_->integer(1));
+        row.worker = qint32(rows_->integer(2));
+        row.amount = rows_->amount(3);
+        {
+            // as the item's and the worker's records hold them
+            decltype(POSTAVKELISTA::PARTIJAKREDITA) account;
+            account = rows_->text(4);
+            row.loanAccount = QString(account).trimmed();
+        }
+        const bool haveWorker = rows_->integer(6) != 0;
+        if (haveWorker) {
+            decltype(DELAVCI::IME) name;
+            name = rows_->text(7);
+            row.workerName = QString(name).trimmed();
+        }
+        if (!listing_.recipient) {
+            row.creditor = creditorName(qint16(rows_->integer(5)));
             return row;
-    }
-}
-
-ItemRow ItemReader::itemRow(const POSTAVKELISTA &pli)
-{
-    ItemRow row;
-    row.year = pli.LETO;
-    row.month = pli.MESEC;
-    row.worker = pli.ID;
-    row.loanAccount = QString(pli.PARTIJAKREDITA).trimmed();
-    row.amount = pli.NETO;
-    return row;
-}
-
-// A recipient's item with its slip, worker and recipient; nothing when its recipient
-// (0 when the slip, the worker or the recipient's row is missing) is not the chosen one.
-std::optional<ItemRow> ItemReader::join(const POSTAVKELISTA &pli)
-{
-    ItemRow row = itemRow(pli);
-    const DELAVCI *del = worker(pli);
-    if (del)
-        row.workerName = QString(del->IME).trimmed();
-    if (const auto &r = listing_.recipient) {
+        }
+        // The worker's recipient; 0 when the slip, the worker or the recipient's row is
+        // missing. Only the chosen recipient's items are listed.
         qint64 code = 0;
-        if (del) {
-            // The worker's recipient field, read once per worker.
-            auto it = recipientOfWorker_.constFind(del->ID);
-            if (it == recipientOfWorker_.constEnd())
-                it = recipientOfWorker_.insert(del->ID,
-                                               del->value(del->def().fieldIndex(r->workerField)).toLongLong());
-            const qint64 named = *it;
+        if (haveWorker) {
+            const qint64 named = rows_->integer(8);
             if (const auto name = recipientName(named)) {
                 code = named;
                 row.recipientName = *name;
             }
         }
-        if (code != recipient_)
-            return std::nullopt;
+        if (code == recipient_)
+            return row;
     }
-    return row;
 }
 
 std::vector<ItemRow> readItems(mz::Store &store, const ItemListing &listing, const Selection &selection)
@@ -323,8 +235,7 @@ std::unique_ptr<ListingReport> itemReport(const ItemListing &listing, const QStr
         const QString title = loans ? l.title : l.title + QLatin1Char(' ') + r.recipientName;
         // the recipient's name whole, as long as its row keeps it: smaller, or on two
         // lines, rather than into the page number
-        mz::report::wholeText(b, 2, 1, 157.5, 8, title, sans(16, true), Qt::AlignLeft | Qt::AlignVCenter,
-                              {11, 10, 8});
+        mz::report::wholeText(b, 2, 1, 157.5, 8, title, sans(16, true), Qt::AlignLeft | Qt::AlignVCenter, {11, 10, 8});
         b.text(160, 2, 20, 4, QStringLiteral("Stran ") + QString::number(b.pageNumber()), sans(8));
         periodLines(b, s);
         b.line(0, 40, 180, 40);

@@ -6,10 +6,9 @@
 // new one for every month; an item whose slip or worker is missing has no recipient
 // (code 0) and no worker name.
 
-#include "data/tables.h"
 #include "data/listing/printing.h"
 #include "data/listing/selection.h"
-#include "platform/store/groupreader.h"
+#include "data/tables.h"
 #include "platform/store/rows.h"
 
 #include <QHash>
@@ -23,23 +22,23 @@ namespace payments::listings {
 // Where an item listing finds its recipient: the table, its code and name fields and
 // the worker's field that names it.
 struct RecipientTable {
-    QString table;        // "SINDIKAT"
-    QString codeField;    // "SIFRA"
-    QString nameField;    // "NAZIV"
-    QString workerField;  // DELAVCI's field: "SIFRASINDIKATA"
+    QString table;       // "SINDIKAT"
+    QString codeField;   // "SIFRA"
+    QString nameField;   // "NAZIV"
+    QString workerField; // DELAVCI's field: "SIFRASINDIKATA"
 };
 
 struct ItemListing {
-    QString browse;        // the window's procedure name
-    QString report;        // the report's procedure name
-    QString payCode;       // "190", "192", "191", "199"
-    std::optional<RecipientTable> recipient;   // none: the loans, every creditor
-    QString caption;       // the window's caption
-    QString title;         // the title line of the printed page
-    QString job;           // the print job's name and the previewer's title
-    QString progressText;  // the text of the progress window
-    QString prompt;        // the recipient code's prompt
-    QString lookup;        // the recipient's code list
+    QString browse;                          // the window's procedure name
+    QString report;                          // the report's procedure name
+    QString payCode;                         // "190", "192", "191", "199"
+    std::optional<RecipientTable> recipient; // none: the loans, every creditor
+    QString caption;                         // the window's caption
+    QString title;                           // the title line of the printed page
+    QString job;                             // the print job's name and the previewer's title
+    QString progressText;                    // the text of the progress window
+    QString prompt;                          // the recipient code's prompt
+    QString lookup;                          // the recipient's code list
 };
 
 // Union dues, local community, municipality, loans.
@@ -56,11 +55,11 @@ struct ItemRow {
     int year = 0;
     int month = 0;
     qint32 worker = 0;
-    QString workerName;     // blank when the slip or the worker is missing
+    QString workerName; // blank when the slip or the worker is missing
     QString loanAccount;
     mz::Decimal amount;
-    QString creditor;       // loans: the creditor's name
-    QString recipientName;  // recipient listings: the recipient's whole name
+    QString creditor;      // loans: the creditor's name
+    QString recipientName; // recipient listings: the recipient's whole name
 };
 
 // Reads the selected items in the order of year, month and worker, with the rows
@@ -71,36 +70,16 @@ public:
     std::optional<ItemRow> next();
 
 private:
-    // The item's own fields.
-    static ItemRow itemRow(const POSTAVKELISTA &item);
-    std::optional<ItemRow> join(const POSTAVKELISTA &item);
-    // Whether a recipient's item's slip is there.
-    bool hasSlip(const POSTAVKELISTA &item);
-    const DELAVCI *worker(const POSTAVKELISTA &item);
     // The recipient's name; nothing when the code names no row.
     std::optional<QString> recipientName(qint64 code);
     QString creditorName(qint16 id);
 
     mz::Store &store_;
     const ItemListing listing_;
-    mz::Where where_, period_;
-    QVariantList loanBinds_;   // the loans' code and period
-    // The next slip's key read alongside the items into slip_ (haveSlip_: one was there).
-    void nextSlipAlongside();
-
-    // The next loan instalment of the period into `pli` with its worker's name (none
-    // when its slip or worker is missing); false after the last.
-    bool nextLoan(POSTAVKELISTA &pli, std::optional<QString> &workerName);
-
-    std::optional<mz::Cursor> cursor_;                     // a recipient's items
-    std::optional<mz::Rows> loans_;                        // or the loan instalments
-    std::optional<mz::Rows> slipsAlongside_;               // their slips' keys alongside
-    LISTA slip_;   // the key of the slip read alongside
-    bool haveSlip_ = false;
-    std::optional<mz::GroupReader<DELAVCI>> workerLookup_;
-    QHash<qint32, std::shared_ptr<DELAVCI>> workers_;
+    QString sql_;        // the items with their workers, in the period's order
+    QVariantList binds_; // its values
+    std::optional<mz::Rows> rows_;
     QHash<qint64, std::optional<QString>> recipients_;
-    QHash<qint32, qint64> recipientOfWorker_;
     qint32 recipient_ = 0;
     QHash<qint16, QString> creditors_;
 };
