@@ -14,28 +14,29 @@
 // Every row a listing reads must be the source's (period, worker, name, amount and the
 // recipient or the creditor and loan account); the banks' PDF, read back, must show
 // every bank, every transfer's name and amount and each bank's sum; an item listing's
-// PDF on every page its title, period and page number, and every item's month, year,
-// worker and amount (a loan's creditor and account) and the total.
+// PDF on every page its title, its period's two lines and its number, the items that
+// follow the page before's (each with its month, year, worker and amount, a loan's
+// creditor and account) and the total of every item up to the page's end.
 
-#include "size.h"
-#include "main.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "main.h"
+#include "month_probe.h"
 #include "payments/listings/items.h"
 #include "payments/listings/transfers.h"
+#include "plain_pdf.h"
 #include "platform/report/chain.h"
 #include "platform/store/collation.h"
 #include "platform/store/context.h"
 #include "platform/store/readtransaction.h"
 #include "platform/ui/list/listmodel.h"
-#include "month_probe.h"
-#include "plain_pdf.h"
 #include "printed.h"
+#include "size.h"
 #include "year_company.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -52,7 +53,7 @@ constexpr int kYear = bench::kYear;
 bench::YearCompany &company()
 {
     GLO::SIFRAPODJETJE = fixtures::kCompany;
-    static bench::YearCompany &y = [] () -> bench::YearCompany & {
+    static bench::YearCompany &y = []() -> bench::YearCompany & {
         bench::YearCompany &c = bench::yearCompany();
         mz::Store &store = *c.store;
         mz::Transaction tx(store);
@@ -158,16 +159,19 @@ std::string itemsStatement(const ItemListing &l, const std::string &period)
 {
     std::string sql = "SELECT p.LETO, p.MESEC, d.IME, p.NETO, ";
     if (const auto &r = l.recipient)
-        sql += "x." + r->nameField.toStdString() + ", '' FROM POSTAVKELISTA p "
+        sql += "x." + r->nameField.toStdString() +
+               ", '' FROM POSTAVKELISTA p "
                "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
-               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
-               + r->codeField.toStdString() + " = d." + r->workerField.toStdString()
-               + " WHERE p.KODA = ?2 AND " + period + " AND coalesce(x." + r->codeField.toStdString() + ", 0) = ?3";
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " +
+               r->table.toStdString() + " x ON x." + r->codeField.toStdString() + " = d." +
+               r->workerField.toStdString() + " WHERE p.KODA = ?2 AND " + period + " AND coalesce(x." +
+               r->codeField.toStdString() + ", 0) = ?3";
     else
         sql += "k.NAZIV, p.PARTIJAKREDITA FROM POSTAVKELISTA p "
                "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
                "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
-               "WHERE p.KODA = ?2 AND " + period;
+               "WHERE p.KODA = ?2 AND " +
+               period;
     return sql + " ORDER BY p.LETO, p.MESEC, p.ID";
 }
 
@@ -185,8 +189,9 @@ void bindItems(sqlite3_stmt *st, const QByteArray &code, qint64 recipient)
 double probe(const ItemListing &l, qint64 recipient, Listed *out)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    mz::registerSlovenianCollation(db);   // the text columns' order
+    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
+    mz::registerSlovenianCollation(db); // the text columns' order
     // the year's rows, asked so that SQLite walks the items' period index in the listing's
     // order: a range on the year would have it sort every item before the first row
     const std::string sql = itemsStatement(l, "p.LETO = ?1 AND p.MESEC BETWEEN 1 AND 12");
@@ -194,7 +199,7 @@ double probe(const ItemListing &l, qint64 recipient, Listed *out)
     QElapsedTimer t;
     t.start();
     Listed listed;
-    for (int pass = 0; pass < 2; ++pass) {   // the first page, then every row for the total
+    for (int pass = 0; pass < 2; ++pass) { // the first page, then every row for the total
         sqlite3_stmt *st = nullptr;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
             fprintf(stderr, "probe: %s\n", sqlite3_errmsg(db));
@@ -249,11 +254,15 @@ RowTexts sourceRows(const ItemListing &l, qint64 recipient)
     probe::Db db(company().store->path());
     std::string sql = "SELECT p.LETO, p.MESEC, p.ID, COALESCE(RTRIM(d.IME), ''), p.NETO, ";
     if (const auto &r = l.recipient)
-        sql += "COALESCE(RTRIM(x." + r->nameField.toStdString() + "), ''), '' FROM POSTAVKELISTA p "
+        sql += "COALESCE(RTRIM(x." + r->nameField.toStdString() +
+               "), ''), '' FROM POSTAVKELISTA p "
                "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
-               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
-               + r->codeField.toStdString() + " = d." + r->workerField.toStdString() + " WHERE p.KODA = ?2 AND p.LETO = ?1 "
-               "AND COALESCE(x." + r->codeField.toStdString() + ", 0) = ?3";
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " +
+               r->table.toStdString() + " x ON x." + r->codeField.toStdString() + " = d." +
+               r->workerField.toStdString() +
+               " WHERE p.KODA = ?2 AND p.LETO = ?1 "
+               "AND COALESCE(x." +
+               r->codeField.toStdString() + ", 0) = ?3";
     else
         sql += "COALESCE(RTRIM(k.NAZIV), ''), COALESCE(RTRIM(p.PARTIJAKREDITA), '') FROM POSTAVKELISTA p "
                "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
@@ -268,9 +277,9 @@ RowTexts sourceRows(const ItemListing &l, qint64 recipient)
     RowTexts out;
     auto text = [&](int c) { return std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, c))); };
     while (sqlite3_step(st) == SQLITE_ROW)
-        out.push_back(std::to_string(sqlite3_column_int64(st, 0)) + "/" + std::to_string(sqlite3_column_int64(st, 1)) + " "
-                      + std::to_string(sqlite3_column_int64(st, 2)) + " " + text(3) + " "
-                      + std::to_string(sqlite3_column_int64(st, 4)) + " " + text(5) + " " + text(6) + " ");
+        out.push_back(std::to_string(sqlite3_column_int64(st, 0)) + "/" + std::to_string(sqlite3_column_int64(st, 1)) +
+                      " " + std::to_string(sqlite3_column_int64(st, 2)) + " " + text(3) + " " +
+                      std::to_string(sqlite3_column_int64(st, 4)) + " " + text(5) + " " + text(6) + " ");
     sqlite3_finalize(st);
     return out;
 }
@@ -281,8 +290,9 @@ std::string firstDifference(const RowTexts &program, const RowTexts &source)
         return "the probe read no row";
     for (size_t i = 0; i < std::max(program.size(), source.size()); ++i)
         if (i >= program.size() || i >= source.size() || program[i] != source[i])
-            return "row " + std::to_string(i + 1) + ": the program's \"" + (i < program.size() ? program[i] : "(none)")
-                   + "\", the source's \"" + (i < source.size() ? source[i] : "(none)") + "\"";
+            return "row " + std::to_string(i + 1) + ": the program's \"" +
+                   (i < program.size() ? program[i] : "(none)") + "\", the source's \"" +
+                   (i < source.size() ? source[i] : "(none)") + "\"";
     return {};
 }
 
@@ -307,7 +317,8 @@ void ItemListingOfAYear(benchmark::State &state)
         if (ours.rows == 0 || ours.rows != limit.rows || ours.cents != limit.cents)
             state.SkipWithError("the program's rows or sum differ from the probe's");
         // Every row the program reads for the report against the source's.
-        if (const std::string wrong = firstDifference(programRows(l, recipient), sourceRows(l, recipient)); !wrong.empty())
+        if (const std::string wrong = firstDifference(programRows(l, recipient), sourceRows(l, recipient));
+            !wrong.empty())
             state.SkipWithError(wrong.c_str());
         state.counters["rows"] = ours.rows;
         state.counters["probe_rows"] = limit.rows;
@@ -331,7 +342,8 @@ double allBanksToPdf(int *pages)
     auto job = allTransfersReport(TransferKind::Banks, company().store->path(), june(), fixtures::kCompany);
     QElapsedTimer t;
     t.start();
-    const auto result = mz::report::runReport(*job, {mz::report::Destination::Pdf, company().dir.filePath("banke.pdf")});
+    const auto result =
+        mz::report::runReport(*job, {mz::report::Destination::Pdf, company().dir.filePath("banke.pdf")});
     *pages = result.pages;
     return t.nsecsElapsed() / 1e6;
 }
@@ -342,12 +354,12 @@ double allBanksToPdf(int *pages)
 double allBanksProbe(const bench::PlainDocument &pages, int *rows)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    mz::registerSlovenianCollation(db);   // the text columns' order
-    const char *sql =
-        "SELECT l.ID, l.NAKAZILO, d.IME, d.TRANSAKCIJSKIRACUN, b.NAZIV, b.RACUN FROM LISTA l "
-        "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN BANKA b ON b.SIFRA = l.SIFRABANKE "
-        "WHERE l.LETO = ?1 AND l.MESEC = 6 ORDER BY l.LETO, l.MESEC, l.SIFRABANKE";
+    sqlite3_open_v2(company().store->path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
+    mz::registerSlovenianCollation(db); // the text columns' order
+    const char *sql = "SELECT l.ID, l.NAKAZILO, d.IME, d.TRANSAKCIJSKIRACUN, b.NAZIV, b.RACUN FROM LISTA l "
+                      "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN BANKA b ON b.SIFRA = l.SIFRABANKE "
+                      "WHERE l.LETO = ?1 AND l.MESEC = 6 ORDER BY l.LETO, l.MESEC, l.SIFRABANKE";
     QElapsedTimer t;
     t.start();
     sqlite3_stmt *st = nullptr;
@@ -379,10 +391,11 @@ std::vector<bench::PrintedRow> expectedTransfers()
         if (bank >= 0)
             out.push_back({QStringLiteral("Skupaj:"), {bench::shown(sum)}});
     };
-    for (const auto &r : probe::valuesOf(company().store->path(),
-                                         "SELECT l.SIFRABANKE, RTRIM(COALESCE(b.NAZIV, '')), RTRIM(d.IME), l.NAKAZILO FROM "
-                                         "LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN BANKA b ON b.SIFRA = "
-                                         "l.SIFRABANKE WHERE l.LETO = 2012 AND l.MESEC = 6 ORDER BY l.SIFRABANKE, l.ID")) {
+    for (const auto &r :
+         probe::valuesOf(company().store->path(),
+                         "SELECT l.SIFRABANKE, RTRIM(COALESCE(b.NAZIV, '')), RTRIM(d.IME), l.NAKAZILO FROM "
+                         "LISTA l LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN BANKA b ON b.SIFRA = "
+                         "l.SIFRABANKE WHERE l.LETO = 2012 AND l.MESEC = 6 ORDER BY l.SIFRABANKE, l.ID")) {
         if (r[0].i != bank) {
             close();
             bank = r[0].i;
@@ -439,12 +452,23 @@ Selection juneOf(qint64 recipient)
 }
 
 // The listing as the probe expects it printed from the source rows: on every page the
-// head, the title with the recipient's name and the period from and to; then every item
-// of June in the order of worker with its month and year before the worker's name and
-// the amount after it (a loan: the creditor, the amount and the loan account), and at
-// the end the total of every item.
+// head, the title with the recipient's name (over two lines where it wraps) and the
+// period from and to, each on its own line; then every item of June in the order of
+// worker with its month and year before the worker's name and the amount after it (a
+// loan: the creditor, the amount and the loan account), and each page's foot the total
+// of every item up to the page's end.
 struct ExpectedListing {
-    std::vector<bench::PrintedRow> head, items;
+    std::vector<std::pair<bench::PrintedRow, int>> head;
+    std::vector<bench::PrintedRow> items;
+    std::vector<qint64> cents; // each item's amount
+    // The foot of a page whose last item is the `through`th.
+    bench::PrintedRow foot(size_t through) const
+    {
+        qint64 total = 0;
+        for (size_t i = 0; i < through; ++i)
+            total += cents[i];
+        return {QStringLiteral("Skupaj:"), {bench::shown(total)}};
+    }
 };
 
 ExpectedListing expectedItems(const ItemListing &l, qint64 recipient)
@@ -452,30 +476,33 @@ ExpectedListing expectedItems(const ItemListing &l, qint64 recipient)
     ExpectedListing out;
     std::string sql = "SELECT p.MESEC, p.LETO, COALESCE(RTRIM(d.IME), ''), p.NETO, ";
     if (const auto &r = l.recipient)
-        sql += "COALESCE(RTRIM(x." + r->nameField.toStdString() + "), ''), '' FROM POSTAVKELISTA p "
+        sql += "COALESCE(RTRIM(x." + r->nameField.toStdString() +
+               "), ''), '' FROM POSTAVKELISTA p "
                "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
-               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " + r->table.toStdString() + " x ON x."
-               + r->codeField.toStdString() + " = d." + r->workerField.toStdString() + " WHERE p.KODA = '"
-               + l.payCode.toStdString() + "' AND p.LETO = 2012 AND p.MESEC = 6 AND COALESCE(x."
-               + r->codeField.toStdString() + ", 0) = " + std::to_string(recipient);
+               "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN " +
+               r->table.toStdString() + " x ON x." + r->codeField.toStdString() + " = d." +
+               r->workerField.toStdString() + " WHERE p.KODA = '" + l.payCode.toStdString() +
+               "' AND p.LETO = 2012 AND p.MESEC = 6 AND COALESCE(x." + r->codeField.toStdString() +
+               ", 0) = " + std::to_string(recipient);
     else
         sql += "COALESCE(RTRIM(k.NAZIV), ''), COALESCE(RTRIM(p.PARTIJAKREDITA), '') FROM POSTAVKELISTA p "
                "LEFT JOIN LISTA l ON l.LETO = p.LETO AND l.MESEC = p.MESEC AND l.ID = p.ID "
                "LEFT JOIN DELAVCI d ON d.ID = l.ID LEFT JOIN KREDITORJI k ON k.ID = p.IDKREDITORJA "
-               "WHERE p.KODA = '" + l.payCode.toStdString() + "' AND p.LETO = 2012 AND p.MESEC = 6";
+               "WHERE p.KODA = '" +
+               l.payCode.toStdString() + "' AND p.LETO = 2012 AND p.MESEC = 6";
     sql += " ORDER BY p.LETO, p.MESEC, p.ID, p.ROW_ID";
-    qint64 total = 0;
     bool first = true;
     for (const auto &r : probe::valuesOf(company().store->path(), sql)) {
         if (first) {
             if (l.recipient)
-                out.head.push_back({l.title, {QString::fromStdString(r[4].t)}});
+                out.head.push_back({{l.title, {QString::fromStdString(r[4].t)}}, 2});
             else
-                out.head.push_back({l.title});
+                out.head.push_back({{l.title}, 1});
             out.head.push_back(
-                {QStringLiteral("Za obdobje od leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}});
+                {{QStringLiteral("Za obdobje od leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}},
+                 1});
             out.head.push_back(
-                {QStringLiteral("do leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}});
+                {{QStringLiteral("do leta in meseca"), {bench::shownDigits(6, 2), QStringLiteral("2012")}}, 1});
             first = false;
         }
         const QString month = bench::shownDigits(r[0].i, 2), year = QString::number(r[1].i);
@@ -485,14 +512,13 @@ ExpectedListing expectedItems(const ItemListing &l, qint64 recipient)
             out.items.push_back({QString::fromStdString(r[2].t),
                                  {QString::fromStdString(r[4].t), bench::shown(r[3].i), QString::fromStdString(r[5].t)},
                                  {month, year}});
-        total += r[3].i;
+        out.cents.push_back(r[3].i);
     }
-    if (!first)
-        out.items.push_back({QStringLiteral("Skupaj:"), {bench::shown(total)}});
     return out;
 }
 
-double itemsProbe(const ItemListing &l, qint64 recipient, const bench::PlainDocument &pages, const QString &pdf, int *rows)
+double itemsProbe(const ItemListing &l, qint64 recipient, const bench::PlainDocument &pages, const QString &pdf,
+                  int *rows)
 {
     Listed listed;
     QElapsedTimer t;
@@ -544,30 +570,19 @@ void ItemListingOfJuneToPdf(benchmark::State &state)
             bench::kPdfTurns, [&] { return program(&pages); },
             [&] { return itemsProbe(l, recipient, plain, plainPdf, &rows); });
         const ExpectedListing expected = expectedItems(l, recipient);
-        // the items among the expected lines: those with their month and year before the name
-        const auto items = std::count_if(expected.items.begin(), expected.items.end(),
-                                         [](const bench::PrintedRow &r) { return !r.before.isEmpty(); });
-        // The PDF the program wrote, read back, against the source rows: the head on the
-        // first page, then the items in their order and the total, and the head again
-        // with its number on every page.
-        const QString text = fixtures::pdfText(ours);
-        const std::vector<bench::PrintedRow> whole = [&] {
-            auto rows = expected.head;
-            rows.insert(rows.end(), expected.items.begin(), expected.items.end());
-            return rows;
-        }();
-        const std::vector<QStringList> printed = bench::textPages(text);
+        // The PDF the program wrote, read back page by page, against the source rows: on
+        // every page the head with its number, the items that follow the page before's
+        // in their order, and the total up to its last item.
+        const std::vector<QStringList> printed = bench::textPages(fixtures::pdfText(ours));
         if (pages != int(plain.pages.size()))
             state.SkipWithError("the plain loop drew another number of pages");
-        else if (rows != items)
+        else if (rows != int(expected.items.size()))
             state.SkipWithError("the probe read another number of items than the listing prints");
         else if (int(printed.size()) != pages)
             state.SkipWithError("the PDF holds another number of pages than the listing laid out");
         else if (const std::string wrong =
-                     bench::missingRow(bench::textLines(text), whole, 2, QStringLiteral("Skupaj:"));
-                 !wrong.empty())
-            state.SkipWithError(wrong.c_str());
-        else if (const std::string wrong = bench::missingOnAPage(printed, expected.head, QStringLiteral("Stran"), 2);
+                     bench::wrongPage(printed, expected.head, QStringLiteral("Stran"), expected.items, 2,
+                                      [&](size_t through) { return expected.foot(through); });
                  !wrong.empty())
             state.SkipWithError(wrong.c_str());
         state.counters["pages"] = pages;

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,12 +23,14 @@ namespace bench {
 // on that line or on the `span` - 1 lines after it, and those before it on its line.
 struct PrintedRow {
     PrintedRow(QString k, QStringList v = {}, QStringList b = {})
-        : key(std::move(k)), values(std::move(v)), before(std::move(b))
+        : key(std::move(k)),
+          values(std::move(v)),
+          before(std::move(b))
     {
     }
     QString key;
     QStringList values;
-    QStringList before;   // texts that stand on the key's line before it, in order (a code)
+    QStringList before; // texts that stand on the key's line before it, in order (a code)
 };
 
 // The text's lines, each page's lines after the page before.
@@ -64,6 +67,52 @@ inline qsizetype valueAt(const QString &text, const QString &value, qsizetype fr
     return -1;
 }
 
+// The line of `lines`, from `from` on, where `row` stands: its key as a whole word, the
+// texts before it on its line, and its values in order from the key on, over at most
+// `span` lines, ending before a line holding `nextKey` (the next row's key, if given)
+// and before a line holding `blockEnd` (the next record's heading, if given). -1 when
+// its key is on no line; else when the first line with its key lacks a text, -2 - that
+// line, and what it lacks in `lacks`.
+inline qsizetype rowAt(const QStringList &lines, const PrintedRow &row, qsizetype from, int span = 1,
+                       const QString &blockEnd = QString(), const QString *nextKey = nullptr,
+                       std::string *lacks = nullptr)
+{
+    qsizetype line = from;
+    qsizetype col = -1;
+    for (; line < lines.size(); ++line)
+        if ((col = wordAt(lines[line], row.key)) >= 0)
+            break;
+    if (line >= lines.size())
+        return -1;
+    auto lacking = [&](const QString &v, const char *where) {
+        if (lacks)
+            *lacks = "lacks \"" + v.toStdString() + "\"" + where + ": " + lines[line].simplified().toStdString();
+        return -2 - line;
+    };
+    qsizetype lead = 0;
+    for (const QString &v : row.before) {
+        const qsizetype found = valueAt(lines[line].left(col), v, lead);
+        if (found < 0)
+            return lacking(v, " before it");
+        lead = found + v.size();
+    }
+    QString block = lines[line].mid(col + row.key.size());
+    for (int k = 1; k < span && line + k < lines.size(); ++k) {
+        if ((!blockEnd.isEmpty() && lines[line + k].contains(blockEnd)) ||
+            (nextKey && wordAt(lines[line + k], *nextKey) >= 0))
+            break;
+        block += u'\n' + lines[line + k];
+    }
+    qsizetype at = 0;
+    for (const QString &v : row.values) {
+        const qsizetype found = valueAt(block, v, at);
+        if (found < 0)
+            return lacking(v, "");
+        at = found + v.size();
+    }
+    return line;
+}
+
 // Empty when every row of `rows` stands in `lines` in their order; else what the
 // first row that does not stand there lacks. A row's key is looked for, as a whole
 // word, from the line after the previous row's; its values in order from the key on,
@@ -77,36 +126,13 @@ inline std::string missingRow(const QStringList &lines, const std::vector<Printe
     qsizetype at = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         const PrintedRow &row = rows[r];
-        qsizetype line = at;
-        qsizetype col = -1;
-        for (; line < lines.size(); ++line)
-            if ((col = wordAt(lines[line], row.key)) >= 0)
-                break;
-        if (line >= lines.size())
-            return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") is not printed";
-        qsizetype lead = 0;
-        for (const QString &v : row.before) {
-            const qsizetype found = valueAt(lines[line].left(col), v, lead);
-            if (found < 0)
-                return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") lacks \"" + v.toStdString()
-                       + "\" before it: " + lines[line].simplified().toStdString();
-            lead = found + v.size();
-        }
-        QString block = lines[line].mid(col + row.key.size());
         const QString *next = r + 1 < rows.size() && rows[r + 1].key != row.key ? &rows[r + 1].key : nullptr;
-        for (int k = 1; k < span && line + k < lines.size(); ++k) {
-            if ((!blockEnd.isEmpty() && lines[line + k].contains(blockEnd)) || (next && wordAt(lines[line + k], *next) >= 0))
-                break;
-            block += u'\n' + lines[line + k];
-        }
-        qsizetype from = 0;
-        for (const QString &v : row.values) {
-            const qsizetype found = valueAt(block, v, from);
-            if (found < 0)
-                return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") lacks \"" + v.toStdString()
-                       + "\": " + lines[line].simplified().toStdString();
-            from = found + v.size();
-        }
+        std::string lacks;
+        const qsizetype line = rowAt(lines, row, at, span, blockEnd, next, &lacks);
+        if (line == -1)
+            return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") is not printed";
+        if (line < 0)
+            return "row " + std::to_string(r + 1) + " (" + row.key.toStdString() + ") " + lacks;
         at = line + 1;
     }
     return {};
@@ -164,6 +190,58 @@ inline std::string missingOnAPage(const std::vector<QStringList> &pages, const s
             if (const std::string wrong = missingRow(pages[p], {row}, span); !wrong.empty())
                 return "page " + std::to_string(p + 1) + ": " + wrong;
     }
+    return {};
+}
+
+// A listing read page by page (textPages). Empty when every page shows each row of
+// `head` (each looked for on the page by itself, over its own span of lines), its own
+// number after `pageWord` ("Stran 3"), then the items that follow those of the page
+// before, in their order (at least one; each over `itemSpan` lines), and after its last
+// item the foot `foot` gives for the number of items printed up to there (a running
+// total: its key on the line, its values on that line alone); and when every item is
+// on a page. Else what the first page that lacks one lacks.
+inline std::string wrongPage(const std::vector<QStringList> &pages, const std::vector<std::pair<PrintedRow, int>> &head,
+                             const QString &pageWord, const std::vector<PrintedRow> &items, int itemSpan,
+                             const std::function<PrintedRow(size_t)> &foot)
+{
+    if (pages.empty())
+        return "no page is printed";
+    size_t next = 0; // the first item not yet found
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const QStringList &lines = pages[p];
+        const std::string page = "page " + std::to_string(p + 1) + ": ";
+        std::vector<std::pair<PrintedRow, int>> heads = head;
+        heads.push_back({PrintedRow(pageWord + u' ' + QString::number(p + 1)), 1});
+        for (const auto &[row, span] : heads)
+            if (const std::string wrong = missingRow(lines, {row}, span); !wrong.empty())
+                return page + "the head's " + wrong;
+        const PrintedRow footRow = foot(0);
+        qsizetype at = 0;
+        const size_t first = next;
+        for (; next < items.size(); ++next) {
+            const QString *key =
+                next + 1 < items.size() && items[next + 1].key != items[next].key ? &items[next + 1].key : nullptr;
+            std::string lacks;
+            const qsizetype line = rowAt(lines, items[next], at, itemSpan, footRow.key, key, &lacks);
+            if (line == -1)
+                break;
+            if (line < 0)
+                return page + "item " + std::to_string(next + 1) + " (" + items[next].key.toStdString() + ") " + lacks;
+            at = line + 1;
+        }
+        if (next == first && next < items.size())
+            return page + "item " + std::to_string(next + 1) + " (" + items[next].key.toStdString() +
+                   ") is not printed";
+        std::string lacks;
+        const PrintedRow want = foot(next);
+        const qsizetype line = rowAt(lines, want, at, 1, QString(), nullptr, &lacks);
+        if (line == -1)
+            return page + "no foot (" + want.key.toStdString() + ") after its items";
+        if (line < 0)
+            return page + "its foot after " + std::to_string(next) + " items " + lacks;
+    }
+    if (next < items.size())
+        return "item " + std::to_string(next + 1) + " (" + items[next].key.toStdString() + ") is not printed";
     return {};
 }
 
