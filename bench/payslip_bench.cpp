@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace {
 
 // What the run reads besides the calculation rows and their workers: the month's
@@ -166,16 +168,40 @@ std::vector<probe::Expected> slipItemsInOrder(qint64 percent)
     for (const char *c : {"200", "301", "401", "402"})
         add(c, amount(c) + " <> 0", "0", "0", Whole, amount(c));
 
+    // An item's quantity (hundredths): the code's hours (tenths) where hours decide, the
+    // percent of the personal assessment, the quality of work, the seniority and the
+    // tenure, the count of commutes, meals, per diems and kilometres, the union's code
+    // on its dues and one on the holiday allowance; none on the others.
+    auto quantity = [](const SlipCode &c) -> std::string {
+        const std::string code = c.code;
+        const std::map<std::string, std::string> own{{"026", "100"},
+                                                     {"030", "o.OSEBNAOCEN"},
+                                                     {"031", "o.NORMA"},
+                                                     {"033", "o.MINULODELOPROCENT"},
+                                                     {"035", "o.STALNOSTPROCENT"},
+                                                     {"070", "o.STEVILOPREVOZOVNADELO * 100"},
+                                                     {"071", "o.STEVILOMALIC * 100"},
+                                                     {"072", "o.STEVILODNEVNIC * 100"},
+                                                     {"073", "o.STEVILOPOLDNEVNIC * 100"},
+                                                     {"074", "o.STEVILOZNIZANIHDNEVNIC * 100"},
+                                                     {"075", "o.STEVILOKILOMETROV * 100"},
+                                                     {"190", "d.SIFRASINDIKATA * 100"}};
+        if (const auto it = own.find(code); it != own.end())
+            return it->second;
+        if (c.when.find("_URE") != std::string::npos)
+            return "o.K" + code + "_URE * 10";
+        return "0";
+    };
     std::string items;
     for (size_t i = 0; i < codes.size(); ++i)
         items += "SELECT o.ID AS worker, " + std::to_string(i) + " AS place, 0 AS loan, '" + codes[i].code +
-                 "' AS code, " + codes[i].gross + " AS gross, " + codes[i].tax + " AS tax, '" + char(codes[i].kind) +
-                 "' AS kind, " + codes[i].net +
+                 "' AS code, " + quantity(codes[i]) + " AS quantity, " + codes[i].gross + " AS gross, " + codes[i].tax +
+                 " AS tax, '" + char(codes[i].kind) + "' AS kind, " + codes[i].net +
                  " AS whole, o.BOD AS bod, o.PRISPEVKIIZPLACE AS withheld FROM OBRACUN o JOIN DELAVCI "
                  "d ON d.ID = o.ID WHERE d.STATUS = 1 AND (" +
                  codes[i].when + ") UNION ALL ";
     items += "SELECT k.DELAVEC, " + std::to_string(codes.size()) +
-             ", k.ROW_ID, '199', 0, 0, 'N', k.OBROK1, o.BOD, "
+             ", k.ROW_ID, '199', 0, 0, 0, 'N', k.OBROK1, o.BOD, "
              "o.PRISPEVKIIZPLACE FROM KREDIT k JOIN OBRACUN o ON o.ID = k.DELAVEC JOIN DELAVCI d ON d.ID = k.DELAVEC "
              "WHERE d.STATUS = 1 AND o.K199 <> 0 AND k.STEVILOOBROKOV1 > 0";
     // Amounts in cents; cents x hundredths of a percent are ten-thousandths of a cent,
@@ -199,22 +225,21 @@ std::vector<probe::Expected> slipItemsInOrder(qint64 percent)
     const std::string contributions =
         "(CASE WHEN kind = 'S' AND made AND largest THEN withheld - (shares - share) WHEN "
         "kind IN ('S', 'P') OR (kind = 'B' AND NOT made) THEN share ELSE 0 END)";
-    return {{"the slips' items in their order",
-             "SELECT worker, code, gross, CASE WHEN kind = 'S' AND made THEN gross - " + contributions +
-                 " WHEN kind IN ('S', 'P') THEN " + rounded("gross * (10000 - " + p + ")") +
-                 " WHEN kind = 'N' THEN whole ELSE 0 END, " + contributions + ", tax FROM (" + split +
-                 ") ORDER BY worker, place, loan",
-             "SELECT ID, RTRIM(KODA), BRUTO, NETO, PRISPEVKI, DOHODNINA FROM POSTAVKELISTA WHERE LETO = 2012 AND "
-             "MESEC = 6 ORDER BY ID, ROW_ID"}};
+    return {
+        {"the slips' items in their order",
+         "SELECT worker, code, quantity, gross, CASE WHEN kind = 'S' AND made THEN gross - " + contributions +
+             " WHEN kind IN ('S', 'P') THEN " + rounded("gross * (10000 - " + p + ")") +
+             " WHEN kind = 'N' THEN whole ELSE 0 END, " + contributions + ", tax FROM (" + split +
+             ") ORDER BY worker, place, loan",
+         "SELECT ID, RTRIM(KODA), KOLICINA, BRUTO, NETO, PRISPEVKI, DOHODNINA FROM POSTAVKELISTA WHERE LETO = 2012 AND "
+         "MESEC = 6 ORDER BY ID, ROW_ID"}};
 }
 
 // What no figure works out from the source rows yet, replayed by the probe alone: the
-// items' quantities, the run's
-// return lines and payroll-tax figures on its header, and the month's recapitulations
+// run's return lines and payroll-tax figures on its header, and the month's recapitulations
 // and contribution lines.
 const std::vector<std::string> kPayslipReplayed{
-    "POSTAVKELISTA.KOLICINA",   "PLACA.*",       "PLACAREKAPITULACIJA.*", "PLACAZBIR.*",
-    "POSTAVKELISTAPRISPEVKI.*", "POSTAVKEREK.*", "SPPRISPEVKIREK.*",
+    "PLACA.*", "PLACAREKAPITULACIJA.*", "PLACAZBIR.*", "POSTAVKELISTAPRISPEVKI.*", "POSTAVKEREK.*", "SPPRISPEVKIREK.*",
 };
 
 void PayslipRun(benchmark::State &state)
