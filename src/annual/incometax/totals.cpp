@@ -4,9 +4,8 @@
 #include "platform/store/rows.h"
 #include "platform/store/store.h"
 
-#include <algorithm>
+#include <array>
 #include <utility>
-#include <vector>
 
 namespace annual::incometax {
 
@@ -58,8 +57,8 @@ QString payerTaxNumber(mz::Store &store)
     return QString(data::readCompany(store, 1).DAVCNASTEVILKA).left(15);
 }
 
-IncomeAdder::IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing, qsizetype mostSums)
-    : store_(store), payer_(std::move(payerTaxNumber)), writing_(writing), mostSums_(mostSums)
+IncomeAdder::IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing)
+    : store_(store), payer_(std::move(payerTaxNumber)), writing_(writing), newItems_(store), newTotals_(store)
 {
 }
 
@@ -112,21 +111,8 @@ void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const I
     store_.add(total_);
 }
 
-void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
-                            Sums *sums)
+void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist)
 {
-    // The item's amounts as stored (rounded as its fields round) go to the sums, so that
-    // a total is the sum of its items to the cent.
-    auto count = [&sums](const DOHODNINAPOSTAVKA &item, qint64 sign) {
-        if (!sums)
-            return;
-        const mz::Decimal *amounts[] = {&item.BRUTO,         &item.STROSKI,   &item.AKONTACIJA,
-                                        &item.AKONTACIJATUJINA, &item.PRISPEVKI, &item.SAMOPRISPEVKI,
-                                        &item.SINDIKATCLANARINA};
-        for (size_t i = 0; i < sums->size(); ++i)
-            if (!amounts[i]->isZero())
-                (*sums)[i] += sign * amounts[i]->toUnits(kPlaces);
-    };
     auto keyOf = [&key](DOHODNINAPOSTAVKA &item) {
         item.clear();
         item.LETO = key.taxYear;
@@ -136,17 +122,14 @@ void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const I
     };
     keyOf(item_);
     if (mayExist && store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_)) {
-        count(item_, -1);
         amounts.addTo(item_);   // the item keeps the date of its first source
-        count(item_, 1);
         store_.put(item_);
         return;
     }
     keyOf(item_);
     item_.DATUM = paid;
     amounts.addTo(item_);
-    count(item_, 1);
-    store_.add(item_);
+    newItems_.add(item_);
 }
 
 void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts,
@@ -166,20 +149,7 @@ void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeA
         slot = y.sources.insert(slotKey, Year::Slot{source, false});
     else if (!(slot->first == source))
         slot->shared = true;
-    Sums *sums = nullptr;
-    if (y.summing) {
-        const qint64 totalKey = (qint64(key.worker) << 32) | quint32(key.code);
-        auto found = y.sums.find(totalKey);
-        if (found == y.sums.end() && y.sums.size() >= mostSums_) {
-            y.summing = false;
-            y.sums = {};
-        } else {
-            if (found == y.sums.end())
-                found = y.sums.insert(totalKey, Sums{});
-            sums = &*found;
-        }
-    }
-    addToItem(key, paid, amounts, slot->shared, sums);
+    addToItem(key, paid, amounts, slot->shared);
 }
 
 void IncomeAdder::addSummedTotal(qint32 taxYear, qint32 worker, qint16 office, qint32 code, const IncomeAmounts &sums)
@@ -191,79 +161,57 @@ void IncomeAdder::addSummedTotal(qint32 taxYear, qint32 worker, qint16 office, q
     total_.DAVCNASTEVILKA = payer_;
     total_.ID_DAVCNAIZPOSTAVA = office;
     sums.addTo(total_);
-    store_.add(total_);
-}
-
-void IncomeAdder::totalsFromSums(qint32 taxYear, Year &y)
-{
-    // By worker and code, as the store orders them, and the workers read beside them in
-    // the same order.
-    std::vector<std::pair<qint32, qint32>> keys;
-    keys.reserve(size_t(y.sums.size()));
-    for (auto s = y.sums.cbegin(); s != y.sums.cend(); ++s)
-        keys.emplace_back(qint32(s.key() >> 32), qint32(quint32(s.key())));
-    std::sort(keys.begin(), keys.end());
-    mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, {QStringLiteral("ID_DAVCNAIZPOSTAVA")});
-    bool anyWorker = false;
-    qint32 worker = 0;
-    qint16 office = 0;
-    for (const auto &[id, code] : keys) {
-        if (!anyWorker || id != worker) {
-            DELAVCI key;
-            key.ID = id;
-            const std::span<const DELAVCI> rows = workers.readNext(key);
-            office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
-            worker = id;
-            anyWorker = true;
-        }
-        const Sums &s = *std::as_const(y.sums).find((qint64(id) << 32) | quint32(code));
-        auto amount = [&s](int i) { return mz::Decimal::fromUnits(s[size_t(i)], kPlaces); };
-        addSummedTotal(taxYear, worker, office, code,
-                       IncomeAmounts{amount(0), amount(1), amount(2), amount(3), amount(4), amount(5), amount(6)});
-    }
+    newTotals_.add(total_);
 }
 
 void IncomeAdder::totalsFromItems(qint32 taxYear)
 {
-    // The sums of the year's items by worker and code, summed by SQLite in its key's
-    // order (the amounts are whole cents), and the workers read beside them in the same
-    // order.
-    mz::Rows sums(store_,
-                  QStringLiteral("SELECT \"ID_DELAVEC\", \"ID_PREJEMEK\", SUM(\"BRUTO\"), SUM(\"STROSKI\"), "
-                                 "SUM(\"AKONTACIJA\"), SUM(\"AKONTACIJATUJINA\"), SUM(\"PRISPEVKI\"), "
-                                 "SUM(\"SAMOPRISPEVKI\"), SUM(\"SINDIKATCLANARINA\") FROM \"DOHODNINAPOSTAVKA\" "
-                                 "WHERE \"LETO\" = ? GROUP BY \"ID_DELAVEC\", \"ID_PREJEMEK\" "
-                                 "ORDER BY \"ID_DELAVEC\", \"ID_PREJEMEK\""),
-                  {taxYear});
+    // The year's items in the order of their worker and code (the amounts whole cents),
+    // each total summed as its items come and written once they end, and the workers read
+    // beside them in the same order: nothing of a worker stays past his last item.
+    mz::Rows items(
+        store_,
+        QStringLiteral("SELECT \"ID_DELAVEC\", \"ID_PREJEMEK\", \"BRUTO\", \"STROSKI\", \"AKONTACIJA\", "
+                       "\"AKONTACIJATUJINA\", \"PRISPEVKI\", \"SAMOPRISPEVKI\", \"SINDIKATCLANARINA\" "
+                       "FROM \"DOHODNINAPOSTAVKA\" WHERE \"LETO\" = ? ORDER BY \"ID_DELAVEC\", \"ID_PREJEMEK\""),
+        {taxYear});
     mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, {QStringLiteral("ID_DAVCNAIZPOSTAVA")});
-    bool anyWorker = false;
-    qint32 worker = 0;
+    bool any = false;
+    qint32 worker = 0, code = 0;
     qint16 office = 0;
-    while (sums.next()) {
-        if (!anyWorker || qint32(sums.integer(0)) != worker) {
-            DELAVCI key;
-            key.ID = qint32(sums.integer(0));
-            const std::span<const DELAVCI> rows = workers.readNext(key);
-            office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
-            worker = key.ID;
-            anyWorker = true;
+    std::array<qint64, 7> sums{};
+    const auto writeTotal = [&] {
+        auto amount = [&sums](int i) { return mz::Decimal::fromUnits(sums[size_t(i)], kPlaces); };
+        addSummedTotal(taxYear, worker, office, code,
+                       IncomeAmounts{amount(0), amount(1), amount(2), amount(3), amount(4), amount(5), amount(6)});
+    };
+    while (items.next()) {
+        const qint32 itemWorker = qint32(items.integer(0)), itemCode = qint32(items.integer(1));
+        if (!any || itemWorker != worker || itemCode != code) {
+            if (any)
+                writeTotal();
+            if (!any || itemWorker != worker) {
+                DELAVCI key;
+                key.ID = itemWorker;
+                const std::span<const DELAVCI> rows = workers.readNext(key);
+                office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
+            }
+            worker = itemWorker;
+            code = itemCode;
+            sums = {};
+            any = true;
         }
-        addSummedTotal(taxYear, worker, office, qint32(sums.integer(1)),
-                       IncomeAmounts{sums.amount(2, kPlaces), sums.amount(3, kPlaces), sums.amount(4, kPlaces),
-                                     sums.amount(5, kPlaces), sums.amount(6, kPlaces), sums.amount(7, kPlaces),
-                                     sums.amount(8, kPlaces)});
+        for (size_t i = 0; i < sums.size(); ++i)
+            sums[i] += items.integer(int(i) + 2);
     }
+    if (any)
+        writeTotal();
 }
 
 void IncomeAdder::finish()
 {
-    for (const qint32 taxYear : std::as_const(freshYears_)) {
-        Year &y = years_[taxYear];
-        if (y.summing)
-            totalsFromSums(taxYear, y);
-        else
-            totalsFromItems(taxYear);
-    }
+    for (const qint32 taxYear : std::as_const(freshYears_))
+        totalsFromItems(taxYear);
     freshYears_.clear();
     years_.clear();
 }

@@ -8,13 +8,13 @@
 #include "data/tables.h"
 #include "platform/core/decimal.h"
 #include "platform/store/groupreader.h"
+#include "platform/store/rowadder.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <memory>
 
 namespace mz {
@@ -64,17 +64,14 @@ struct IncomeSource {
 // A gathering of many sources into a tax year that holds no totals and no items yet
 // writes its items as they come, one looked for in the store only when another source
 // has added an item of the same month and income code before, and its totals in
-// finish(), worker by worker, each the sums of its items, which the adder alone made.
-// The sums run as the items are written, a few dozen bytes a worker and income code, up
-// to `mostSums` of them; a year with more forgets them and sums its items in the store
-// at the end, so that however many workers it has, it holds no more than that. A year
-// that held rows before is written at once.
+// finish(), worker by worker, each the sum of its items, which the adder alone made,
+// read back in the order of their worker and code: what it keeps of a year is by month
+// and income code, never by worker, so its memory does not grow with the workers. A
+// year that held rows before is written at once.
 class IncomeAdder {
 public:
     enum class Writing { AtOnce, TotalsAtFinish };
-    static constexpr qsizetype kMostSums = 1 << 16;
-    IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing = Writing::AtOnce,
-                qsizetype mostSums = kMostSums);
+    IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing = Writing::AtOnce);
 
     // Adds `amounts` to the total and the item of `key`, making either when missing;
     // `paid` is the date a new item takes. Throws mz::StoreError.
@@ -85,12 +82,9 @@ public:
     void finish();
 
 private:
-    // The seven amounts of a total so far in the items' units (cents), in the order of
-    // IncomeAmounts.
-    using Sums = std::array<qint64, 7>;
     // What the adder knows of a tax year: whether it held rows before the adder first met
-    // it, by month and income code the source of its first item and whether another
-    // source added one too, and the sums of its items so far.
+    // it, and by month and income code the source of its first item and whether another
+    // source added one too.
     struct Year {
         bool fresh = false;   // TotalsAtFinish, and no total and no item before
         struct Slot {
@@ -98,15 +92,11 @@ private:
             bool shared = false;
         };
         QHash<qint64, Slot> sources;   // by month << 32 | code
-        bool summing = true;           // false: more totals than mostSums, summed at the end
-        QHash<qint64, Sums> sums;      // by worker << 32 | code
     };
     Year &year(qint32 taxYear);
     qint16 taxOffice(qint32 worker);
     void addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts);
-    void addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
-                   Sums *sums = nullptr);
-    void totalsFromSums(qint32 taxYear, Year &y);
+    void addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist);
     void totalsFromItems(qint32 taxYear);
     // The total of `worker` and `code` from the sums of its items, a new row.
     void addSummedTotal(qint32 taxYear, qint32 worker, qint16 office, qint32 code, const IncomeAmounts &sums);
@@ -114,10 +104,11 @@ private:
     mz::Store &store_;
     QString payer_;
     Writing writing_;
-    qsizetype mostSums_;
     std::unique_ptr<mz::GroupReader<DELAVCI>> workers_;   // a worker's tax office, when first asked
     DOHODNINA total_;
     DOHODNINAPOSTAVKA item_;
+    mz::RowAdder<DOHODNINAPOSTAVKA> newItems_;   // the items one after another differ in a few fields
+    mz::RowAdder<DOHODNINA> newTotals_;
     QHash<qint32, Year> years_;
     QList<qint32> freshYears_;   // in the order first met
 };

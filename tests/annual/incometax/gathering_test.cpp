@@ -195,12 +195,11 @@ TEST_F(SlipGathering, TwoRunsOfOneMonthPaidInTurnShareEachWorkersItem)
                                                  "4/1101 400.00|0.00|0.00|0.00|0.00|0.00"}));
 }
 
-TEST_F(SlipGathering, EachTotalIsTheSumOfItsItemsKeptAsTheyGoOrSummedAtTheEnd)
+TEST_F(SlipGathering, EachTotalIsTheSumOfItsItemsAsStored)
 {
-    // A gathering keeps its totals' sums as it writes the items, or, with more totals
-    // than it keeps, sums the items at the end (here after the first): both give each
-    // total the sum of its items as stored, each amount rounded in the item it went to
-    // (an item of two sources rounded after each), never the sum of the amounts.
+    // A gathering sums each total's items at the end, as they were stored: each amount
+    // rounded in the item it went to (an item of two sources rounded after each), never
+    // the sum of the amounts.
     DELAVCI w = worker(fixtures::kWorkerHourly);
     w.ID_DAVCNAIZPOSTAVA = 17;
     store->put(w);
@@ -221,27 +220,23 @@ TEST_F(SlipGathering, EachTotalIsTheSumOfItsItemsKeptAsTheyGoOrSummedAtTheEnd)
     };
     const QStringList expected{"1/1101 2.87|3.12|0.00|0.00|0.00|0.00", "2/1101 150.01|0.00|0.00|0.00|0.00|0.00",
                                "2/1103 20.00|0.00|0.00|0.00|0.00|0.00", "999/1101 3.00|0.00|0.00|0.00|0.00|0.00"};
-    qint32 taxYear = 2030;
-    for (const qsizetype mostSums : {IncomeAdder::kMostSums, qsizetype(1)}) {
-        SCOPED_TRACE(mostSums);
-        IncomeAdder adder(*store, QStringLiteral("SI1"), IncomeAdder::Writing::TotalsAtFinish, mostSums);
-        for (const auto &a : adds) {
-            IncomeAmounts amounts;
-            amounts.BRUTO = dec(a.gross);
-            amounts.STROSKI = dec(a.costs);
-            adder.add({taxYear, a.month, a.worker, a.code}, QDate(taxYear, a.month, 5), amounts, a.source);
-        }
-        adder.finish();
-        EXPECT_EQ(totals(*store, taxYear), expected);
-        QSqlQuery q = store->exec(QStringLiteral("SELECT ID_DELAVEC, ID_DAVCNAIZPOSTAVA FROM DOHODNINA WHERE LETO = %1 "
-                                                 "ORDER BY ROW_ID")
-                                      .arg(taxYear));
-        QStringList rows;
-        while (q.next())
-            rows << q.value(0).toString() + " " + q.value(1).toString();
-        EXPECT_EQ(rows, QStringList({"1 0", "2 17", "2 17", "999 0"}));   // written by worker and code
-        ++taxYear;
+    const qint32 taxYear = 2030;
+    IncomeAdder adder(*store, QStringLiteral("SI1"), IncomeAdder::Writing::TotalsAtFinish);
+    for (const auto &a : adds) {
+        IncomeAmounts amounts;
+        amounts.BRUTO = dec(a.gross);
+        amounts.STROSKI = dec(a.costs);
+        adder.add({taxYear, a.month, a.worker, a.code}, QDate(taxYear, a.month, 5), amounts, a.source);
     }
+    adder.finish();
+    EXPECT_EQ(totals(*store, taxYear), expected);
+    QSqlQuery q = store->exec(QStringLiteral("SELECT ID_DELAVEC, ID_DAVCNAIZPOSTAVA FROM DOHODNINA WHERE LETO = %1 "
+                                             "ORDER BY ROW_ID")
+                                  .arg(taxYear));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + " " + q.value(1).toString();
+    EXPECT_EQ(rows, QStringList({"1 0", "2 17", "2 17", "999 0"}));   // written by worker and code
 }
 
 // The fixture year with its other income, gathered with every box checked.
