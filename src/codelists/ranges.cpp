@@ -1,6 +1,7 @@
 #include "codelists/ranges.h"
 
 #include "platform/core/decimal.h"
+#include "platform/core/typednumber.h"
 
 #include <limits>
 
@@ -9,12 +10,16 @@ namespace codelists {
 std::optional<Bounds> typeBounds(const mz::FieldDef &f)
 {
     switch (f.type) {
-    case mz::FieldType::Byte: return Bounds{0, 255};
-    case mz::FieldType::Short: return Bounds{-32768, 32767};
-    case mz::FieldType::UShort: return Bounds{0, 65535};
+    case mz::FieldType::Byte:
+        return Bounds{0, 255};
+    case mz::FieldType::Short:
+        return Bounds{-32768, 32767};
+    case mz::FieldType::UShort:
+        return Bounds{0, 65535};
     case mz::FieldType::Long:
         return Bounds{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -25,8 +30,9 @@ QString fitError(const mz::FieldDef &f, const QString &label, const QString &typ
     if (text.isEmpty())
         return {};
     if (const auto type = typeBounds(f)) {
-        QString digits = text;
-        digits.remove(QLatin1Char('.'));
+        QString digits;
+        if (!mz::ungroupWhole(text, &digits))
+            return {}; // points that group no thousands: no number
         bool ok = false;
         const qlonglong n = digits.toLongLong(&ok);
         if (!ok) {
@@ -49,7 +55,8 @@ QString fitError(const mz::FieldDef &f, const QString &label, const QString &typ
         QString t = text;
         t.remove(QLatin1Char('%'));
         mz::Decimal d;
-        const bool read = rate ? mz::Decimal::tryParseDisplay(t.trimmed(), &d) : mz::Decimal::tryParseTyped(t.trimmed(), &d);
+        const bool read =
+            rate ? mz::Decimal::tryParseDisplay(t.trimmed(), &d) : mz::Decimal::tryParseTyped(t.trimmed(), &d);
         if (!read)
             return {};
         mz::Decimal limit = 1;

@@ -20,6 +20,11 @@ using mz::list::Format;
 
 const QString kCode = QStringLiteral("Šifra");
 
+// The hours a worker's or the company's working time may hold.
+constexpr qint64 kHoursInDay = 24;
+constexpr qint64 kHoursInWeek = 7 * 24;
+constexpr qint64 kHoursInYear = 366 * 24;
+
 // What the payment orders add to a reference and a purpose, as the forms' tips say it.
 const QString kAfterTaxNumberTip =
     QStringLiteral("Sklic za davčno številko: program pred njim zapiše davčno številko podjetja in vezaj "
@@ -108,8 +113,11 @@ CodeList workers()
         .lookup<STROSKOVNINOSILEC>(QStringLiteral("Stroškovni nosilec"), "STROSKOVNINOSILEC", "VALSTROSKOVNINOSILEC",
                                    STROSKOVNINOSILEC::KEY_SIFRA, "NAZIV")
         .field(QStringLiteral("Ur na dan (0 = iz plače)"), "URNADAN")
+        .within(0, kHoursInDay)
         .field(QStringLiteral("Tedenski sklad ur (0 = podjetja)"), "TEDENSKISKLADUR")
+        .within(0, kHoursInWeek)
         .field(QStringLiteral("Letni sklad ur (0 = podjetja)"), "LETNISKLADUR")
+        .within(0, kHoursInYear)
         .yesNo(QStringLiteral("Invalid"), "INVALID")
         .yesNo(QStringLiteral("Invalid se šteje dvojno"), "INVALIDDVOJNO")
         .field(QStringLiteral("Kategorija invalidnosti"), "KATEGORIJAINVALIDNOSTI")
@@ -119,19 +127,27 @@ CodeList workers()
         .field(QStringLiteral("Naslov drugega delodajalca"), "NASLOVDRUGIDELODAJALEC");
     c.formTab(QStringLiteral("Plača"))
         .field(QStringLiteral("Pogodbena bruto plača za polni delovni čas"), "POGODBABTO")
+        .notNegative()
         .field(QStringLiteral("Neto za preračun v bruto"), "VNOSNETO")
+        .notNegative()
         .field(QStringLiteral("Urna postavka"), "URNAPOSTAVKA")
+        .notNegative()
         .field(QStringLiteral("Točke"), "TOCKE")
+        .notNegative()
         .field(QStringLiteral("Količnik"), "KOLICNIK")
+        .notNegative()
         .yesNo(QStringLiteral("Dodatek v znesku (koda 021)"), "DODATEKVZNESKU")
         .lookup<SINDIKAT>(QStringLiteral("Sindikat"), "SIFRASINDIKATA", "VALSINDIKAT", SINDIKAT::KEY_SIFRA, "NAZIV")
         .lookup<OBCINA>(QStringLiteral("Občina"), "SIFRAOBCINA", "VALOBCINA", OBCINA::KEY_SIFRA, "NAZIV")
-        .lookup<KRAJEVNESKUPNOSTI>(QStringLiteral("Krajevna skupnost"), "SIFRAKRAJEVNESKUPNOSTI",
-                                   "VALKRAJEVNASKUPNOST", KRAJEVNESKUPNOSTI::KEY_SIFRA, "NAZIV");
+        .lookup<KRAJEVNESKUPNOSTI>(QStringLiteral("Krajevna skupnost"), "SIFRAKRAJEVNESKUPNOSTI", "VALKRAJEVNASKUPNOST",
+                                   KRAJEVNESKUPNOSTI::KEY_SIFRA, "NAZIV");
     c.formTab(QStringLiteral("Davki in olajšave"))
         .field(QStringLiteral("Odstotek splošne olajšave"), "PROCENTOLAJSAVE", FieldFormat::Percent)
+        .within(0, 100)
         .field(QStringLiteral("Število otrok"), "STEVILOOTROK")
+        .notNegative()
         .field(QStringLiteral("Olajšava za vzdrževane člane"), "ZNESEKOLAJSAVEOTROK")
+        .notNegative()
         .yesNo(QStringLiteral("Dohodnina 25 % (pavšal)"), "DOHODNINAPAVSAL")
         .yesNo(QStringLiteral("Nerezident (brez olajšav)"), "BREZSPLOSNEOLAJSAVE")
         .yesNo(QStringLiteral("Brez dodatne splošne olajšave"), "NEDODATNASPLOSNAOLAJSAVA")
@@ -142,6 +158,7 @@ CodeList workers()
                choices({{0, "vsak delovni dan"}, {1, "en prevoz za ves mesec"}, {2, "brez prevoza"}}))
         .lookup<RELACIJE>(QStringLiteral("Relacija"), "SIFRARELACIJE", "VALRELACIJA", RELACIJE::KEY_SIFRA, "KILOMETRI")
         .field(QStringLiteral("Kilometrov v eno smer"), "PREVOZKM")
+        .notNegative()
         .yesNo(QStringLiteral("Malica"), "MALICA");
     c.formTab(QStringLiteral("Prejemniki in račun"))
         .lookup<BANKA>(QStringLiteral("Banka"), "SIFRABANKE", "VALBANKA", BANKA::KSIFRA, "NAZIV")
@@ -227,7 +244,7 @@ QList<CodeList> build()
                .model(QStringLiteral("Model sklica"), "SKLICSEZNAM1")
                .reference(QStringLiteral("Sklic"), "SKLICSEZNAM2", "SKLICSEZNAM1")
                .require("SIFRA")
-               .bounds("SIFRA", 1, 32767)   // the workers keep the bank in a SHORT
+               .bounds("SIFRA", 1, 32767) // the workers keep the bank in a SHORT
                .usedBy<DELAVCI>("SIFRABANKE", QStringLiteral("delavci"));
     all << simple<NAMEN>("VALNAMEN", QStringLiteral("Nameni plačil"), NAMEN::KEY_SIFRA).bounds("SIFRA", 1, 2147483647);
     all << simple<IZDATKI>("VALIZDATKI", QStringLiteral("Vrste posla (šifre nakazil)"), IZDATKI::KEY_SIFRA);
@@ -261,20 +278,24 @@ QList<CodeList> build()
                .bounds("DOMESECA", 0, 12);
     all << CodeList::of<DAVCNALESTVICA>("T_DOHODNINALESTVICA", QStringLiteral("Davčna lestvica (dohodnina)"))
                .tab(QStringLiteral("Po obdobju"), DAVCNALESTVICA::KEY_ISKANJE)
-               .computedColumn(QStringLiteral("Obdobje"), [](mz::Context &c) {
-                   const qint32 code = c.buf<DAVCNALESTVICA>().MESECLETO;
-                   return QVariant(QStringLiteral("%1.%2").arg(code / 10000, 2, 10, QLatin1Char('0')).arg(code % 10000));
-               })
+               .computedColumn(
+                   QStringLiteral("Obdobje"),
+                   [](mz::Context &c) {
+                       const qint32 code = c.buf<DAVCNALESTVICA>().MESECLETO;
+                       return QVariant(
+                           QStringLiteral("%1.%2").arg(code / 10000, 2, 10, QLatin1Char('0')).arg(code % 10000));
+                   })
                .column(QStringLiteral("Razred"), "ID")
                .column(QStringLiteral("Od osnove"), "ZACETNAOSNOVA")
                .column(QStringLiteral("Do osnove"), "KONCNAOSNOVA")
                .column(QStringLiteral("Stopnja"), "STOPNJA", Format::percent())
                // Which upgrade wrote the bracket: a December's scale is the next year's law.
-               .computedColumn(QStringLiteral("Vpisala"), [](mz::Context &c) {
-                   const int upgrade = data::upgradeOfBracket(c.buf<DAVCNALESTVICA>());
-                   return QVariant(upgrade ? QStringLiteral("Nadgradnja plače %1").arg(upgrade)
-                                           : QStringLiteral("ročni vnos"));
-               })
+               .computedColumn(QStringLiteral("Vpisala"),
+                               [](mz::Context &c) {
+                                   const int upgrade = data::upgradeOfBracket(c.buf<DAVCNALESTVICA>());
+                                   return QVariant(upgrade ? QStringLiteral("Nadgradnja plače %1").arg(upgrade)
+                                                           : QStringLiteral("ročni vnos"));
+                               })
                .monthYear(QStringLiteral("Leto"), QStringLiteral("Mesec"), "MESECLETO")
                .field(QStringLiteral("Razred"), "ID")
                .field(QStringLiteral("Od osnove"), "ZACETNAOSNOVA")
@@ -293,13 +314,14 @@ QList<CodeList> build()
                .column(QStringLiteral("do bruto"), "DODATNA2DO")
                .column(QStringLiteral("1. otrok"), "OTROK1")
                .column(QStringLiteral("2. otrok"), "OTROK2")
-               .computedColumn(QStringLiteral("Vpisala"), [](mz::Context &c) {
-                   const OLAJSAVELETA &r = c.buf<OLAJSAVELETA>();
-                   const std::optional<OLAJSAVELETA> law = data::carriedReliefsOf(r.LETO);
-                   const bool same = law && law->sqlValues().mid(1) == r.sqlValues().mid(1);
-                   return QVariant(same ? QStringLiteral("program (zakon leta %1)").arg(r.LETO)
-                                        : QStringLiteral("ročni vnos"));
-               })
+               .computedColumn(QStringLiteral("Vpisala"),
+                               [](mz::Context &c) {
+                                   const OLAJSAVELETA &r = c.buf<OLAJSAVELETA>();
+                                   const std::optional<OLAJSAVELETA> law = data::carriedReliefsOf(r.LETO);
+                                   const bool same = law && law->sqlValues().mid(1) == r.sqlValues().mid(1);
+                                   return QVariant(same ? QStringLiteral("program (zakon leta %1)").arg(r.LETO)
+                                                        : QStringLiteral("ročni vnos"));
+                               })
                .formTab(QStringLiteral("Olajšave leta"))
                .field(QStringLiteral("Davčno leto"), "LETO")
                .tip(QStringLiteral("Leto, katerega zakon obdavči obračune: plače od decembra prejšnjega leta do "
@@ -366,7 +388,8 @@ QList<CodeList> build()
                .reference(QStringLiteral("Sklic UPN (ločen nalog)"), "UPNSKLIC", "UPNMODEL", true)
                .tip(kAfterTaxNumberTip)
                .reference(QStringLiteral("Sklic UPN (skupni nalog)"), "UPNSKLIC2", "UPNMODEL", true)
-               .tip(kAfterTaxNumberTip + QStringLiteral(" Velja, ko se prispevek plača skupaj z drugimi na isti račun."))
+               .tip(kAfterTaxNumberTip +
+                    QStringLiteral(" Velja, ko se prispevek plača skupaj z drugimi na isti račun."))
                .require("SIFRA")
                .bounds("SIFRA", 1, 32767)
                .longest("UPNNAMEN", 42)
@@ -452,7 +475,7 @@ QList<CodeList> build()
                .reference(QStringLiteral("Sklic"), "SKLIC", "MODELSKLICA")
                .purpose(QStringLiteral("Koda namena"), "KODANAMENA")
                .require("ID")
-               .bounds("ID", 1, 32767)   // the listings select a local community in a SHORT
+               .bounds("ID", 1, 32767) // the listings select a local community in a SHORT
                .usedBy<DELAVCI>("SIFRAKRAJEVNESKUPNOSTI", QStringLiteral("delavci"));
     all << CodeList::of<SINDIKAT>("VALSINDIKAT", QStringLiteral("Sindikati"))
                .tab(QStringLiteral("Po šifri"), SINDIKAT::KEY_SIFRA)
@@ -463,7 +486,7 @@ QList<CodeList> build()
                .field(kName, "NAZIV")
                .field(QStringLiteral("Članarina"), "PROCENT", FieldFormat::Percent)
                .require("SIFRA")
-               .bounds("SIFRA", 1, 255)   // the workers keep the union in a BYTE
+               .bounds("SIFRA", 1, 255) // the workers keep the union in a BYTE
                .usedBy<DELAVCI>("SIFRASINDIKATA", QStringLiteral("delavci"));
     all << CodeList::of<RELACIJE>("VALRELACIJA", QStringLiteral("Relacije"))
                .tab(QStringLiteral("Po šifri"), RELACIJE::KEY_SIFRA)
@@ -472,6 +495,7 @@ QList<CodeList> build()
                .column(QStringLiteral("Po kilometrih"), "POKILOMETRIH", Format::mark())
                .field(kCode, "SIFRA")
                .field(QStringLiteral("Kilometrov"), "KILOMETRI")
+               .notNegative()
                .field(QStringLiteral("Plačilo"), "POKILOMETRIH", FieldFormat::Choice,
                       choices({{0, "po ceni vozovnice"}, {1, "po kilometrih"}}))
                .require("SIFRA")
@@ -496,7 +520,9 @@ QList<CodeList> build()
                .column(QStringLiteral("Za prevoz na delo"), "KILOMETRINAPREVOZ")
                .field(QStringLiteral("Velja od"), "DATUM")
                .field(QStringLiteral("Kilometrina"), "KILOMETRINA")
+               .notNegative()
                .field(QStringLiteral("Za prevoz na delo"), "KILOMETRINAPREVOZ")
+               .notNegative()
                .require("DATUM");
     all << CodeList::of<STALNOST>("VALSTALNOST", QStringLiteral("Stalnost"))
                .tab(QStringLiteral("Po letih"), STALNOST::KEY_LETO)
@@ -554,10 +580,11 @@ QList<CodeList> build()
     all << CodeList::of<VIRMANINASTAVITEV>("T_VIRMANIVZORCI", QStringLiteral("Nastavitve virmanov"))
                .tab(QStringLiteral("Po šifri"), VIRMANINASTAVITEV::KEY_ID)
                .column(kCode, "ID")
-               .computedColumn(QStringLiteral("Plačuje"), [](mz::Context &c) {
-                   const QString pays = data::orderSettingsRowText(c.buf<VIRMANINASTAVITEV>().ID);
-                   return QVariant(pays.isEmpty() ? QStringLiteral("(noben nalog)") : pays);
-               })
+               .computedColumn(QStringLiteral("Plačuje"),
+                               [](mz::Context &c) {
+                                   const QString pays = data::orderSettingsRowText(c.buf<VIRMANINASTAVITEV>().ID);
+                                   return QVariant(pays.isEmpty() ? QStringLiteral("(noben nalog)") : pays);
+                               })
                .column(QStringLiteral("Prejemnik"), "NAZIV")
                .column(QStringLiteral("Račun"), "TRANSRACUN")
                .column(QStringLiteral("Namen"), "NAMEN")
@@ -615,7 +642,8 @@ QList<CodeList> build()
                .column(QStringLiteral("Preostalo"), "ZNESEKPREOSTALIH")
                .formTab(QStringLiteral("Kredit"))
                .lookup<DELAVCI>(QStringLiteral("Delavec"), "DELAVEC", "VALDELAVEC", DELAVCI::KEY_SIFRA, "IME")
-               .lookup<KREDITORJI>(QStringLiteral("Kreditor"), "IDKREDITORJA", "VALKREDITOR", KREDITORJI::KEY_ID, "NAZIV")
+               .lookup<KREDITORJI>(QStringLiteral("Kreditor"), "IDKREDITORJA", "VALKREDITOR", KREDITORJI::KEY_ID,
+                                   "NAZIV")
                .field(QStringLiteral("Partija kredita"), "PARTIJAKREDITA")
                .field(QStringLiteral("Znesek kredita"), "ZNESEKKREDITA")
                .field(QStringLiteral("Število obrokov"), "STEVILOOBROKOV")

@@ -33,10 +33,14 @@ mz::list::Format formatOf(const mz::FieldDef &f)
     case FieldType::Byte:
     case FieldType::Short:
     case FieldType::UShort:
-    case FieldType::Long: return mz::list::Format::whole();
-    case FieldType::Date: return mz::list::Format::date();
-    case FieldType::Decimal: return mz::list::Format::amount(f.places);
-    default: return mz::list::Format::text();
+    case FieldType::Long:
+        return mz::list::Format::whole();
+    case FieldType::Date:
+        return mz::list::Format::date();
+    case FieldType::Decimal:
+        return mz::list::Format::amount(f.places);
+    default:
+        return mz::list::Format::text();
     }
 }
 
@@ -86,7 +90,7 @@ CodeList &CodeList::formTab(const QString &title)
 CodeList &CodeList::field(const QString &label, const QString &field, FieldFormat format,
                           const QList<mz::ChoiceItem> &choices)
 {
-    table->field(field);   // throws for a name the table does not have
+    table->field(field); // throws for a name the table does not have
     FormItem i;
     i.label = label;
     i.field = field;
@@ -98,8 +102,7 @@ CodeList &CodeList::field(const QString &label, const QString &field, FieldForma
 
 CodeList &CodeList::yesNo(const QString &label, const QString &field)
 {
-    return this->field(label, field, FieldFormat::Choice,
-                       {{0, QStringLiteral("Ne")}, {1, QStringLiteral("Da")}});
+    return this->field(label, field, FieldFormat::Choice, {{0, QStringLiteral("Ne")}, {1, QStringLiteral("Da")}});
 }
 
 CodeList &CodeList::readOnly(const QString &label, const QString &field, FieldFormat format)
@@ -220,7 +223,8 @@ CodeList &CodeList::button(const QString &text, const QString &procedure)
 const FormItem *CodeList::item(const QString &field) const
 {
     for (const FormItem &i : items)
-        if (i.kind != FormItem::TabStart && i.kind != FormItem::Note && i.field.compare(field, Qt::CaseInsensitive) == 0)
+        if (i.kind != FormItem::TabStart && i.kind != FormItem::Note &&
+            i.field.compare(field, Qt::CaseInsensitive) == 0)
             return &i;
     return nullptr;
 }
@@ -266,7 +270,8 @@ mz::list::ListDef CodeList::listDef() const
 // ---- CodeListForm ----------------------------------------------------------------
 
 CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuffer &record)
-    : Form(desc.formProcedure, ctx, record), desc_(desc)
+    : Form(desc.formProcedure, ctx, record),
+      desc_(desc)
 {
     setRequestTitle(mz::InsertRecord, desc.caption + QStringLiteral(" - vnos"));
     setRequestTitle(mz::ChangeRecord, desc.caption + QStringLiteral(" - spreminjanje"));
@@ -282,7 +287,7 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
             month_ = addEditor(i.monthLabel, name + QStringLiteral("_MESEC"), 2);
             monthYearField_ = record.def().fieldIndex(i.field);
             for (QLineEdit *edit : {year_, month_}) {
-                edit->setAlignment(Qt::AlignRight);   // as the numbers below them
+                edit->setAlignment(Qt::AlignRight); // as the numbers below them
                 connect(edit, &QLineEdit::editingFinished, this, [this] {
                     if (isOpen())
                         takeMonthYear(true);
@@ -320,6 +325,8 @@ CodeListForm::CodeListForm(const CodeList &desc, mz::Context &ctx, mz::RecordBuf
                 f.typedLength(kTypedModelLength).check(modelCheck(i.label));
             if (i.printedOnUpn)
                 f.printedWithin(kUpnLineLength, upnFormName());
+            if (i.within)
+                f.range(i.within->first, i.within->second);
             break;
         }
         }
@@ -439,7 +446,7 @@ void CodeListForm::primeRecord()
         if (ctx().store().fetchFirst(*last, {}, &desc_.table->keys.first(), mz::Direction::Backward))
             next = last->value(codeField).toLongLong() + 1;
     } catch (const mz::StoreError &) {
-        return;   // the clerk types the code
+        return; // the clerk types the code
     }
     if (const auto b = desc_.boundsOf(desc_.nextCodeField); b && next > b->hi)
         return;
@@ -490,7 +497,8 @@ bool CodeListForm::takeMonthYear(bool quiet)
     QString problem;
     if (!yearOk || year < 1900 || year > 9999) {
         wrong = year_;
-        problem = QStringLiteral("Leto »%1« ni pravilno: vpišite ga s štirimi številkami, od 1900 do 9999.").arg(yearText);
+        problem =
+            QStringLiteral("Leto »%1« ni pravilno: vpišite ga s štirimi številkami, od 1900 do 9999.").arg(yearText);
     } else if (!monthOk || month < 1 || month > 12) {
         wrong = month_;
         problem = QStringLiteral("Mesec »%1« ni pravilen: vpišite število od 1 do 12.").arg(monthText);
@@ -544,15 +552,15 @@ bool CodeListForm::checkTexts(mz::FormField &f, bool quiet)
     if (i->kind == FormItem::Account) {
         normal = value;
         problem = checkItemText(*i, normal, record().def().fields[f.index()].textLength());
-    } else if ((i->kind == FormItem::Emso || i->kind == FormItem::TaxNumber) && opened_
-               && value.trimmed() == opened_->value(f.index()).toString().trimmed()) {
-        return true;   // kept from before: only what the clerk types is checked
+    } else if ((i->kind == FormItem::Emso || i->kind == FormItem::TaxNumber) && opened_ &&
+               value.trimmed() == opened_->value(f.index()).toString().trimmed()) {
+        return true; // kept from before: only what the clerk types is checked
     } else if (i->kind == FormItem::Reference) {
         const int modelIndex = record().def().fieldIndex(i->modelField);
         const QString model = record().value(modelIndex).toString().trimmed();
-        if (opened_ && value.trimmed() == opened_->value(f.index()).toString().trimmed()
-            && model == opened_->value(modelIndex).toString().trimmed())
-            return true;   // reference and model kept from before
+        if (opened_ && value.trimmed() == opened_->value(f.index()).toString().trimmed() &&
+            model == opened_->value(modelIndex).toString().trimmed())
+            return true; // reference and model kept from before
         const ReferenceCheck c = i->afterTaxNumber ? checkReferenceAfterTaxNumber(model, value, i->label)
                                                    : checkReference(model, value, i->label);
         problem = c.message;
@@ -590,10 +598,10 @@ void CodeListForm::offerBirthDate(const FormItem &emso, const QString &value)
         return;
     if (kept.isValid()) {
         const FormItem *birth = desc_.item(emso.birthDateField);
-        if (!mz::ask(this, QStringLiteral(" Potrditev"),
-                     QStringLiteral("%1 %2 se ne ujema z EMŠO (%3).|Ga popravim na %3?")
-                         .arg(birth ? birth->label : emso.birthDateField, mz::dateDisplay(kept),
-                              mz::dateDisplay(born))))
+        if (!mz::ask(
+                this, QStringLiteral(" Potrditev"),
+                QStringLiteral("%1 %2 se ne ujema z EMŠO (%3).|Ga popravim na %3?")
+                    .arg(birth ? birth->label : emso.birthDateField, mz::dateDisplay(kept), mz::dateDisplay(born))))
             return;
     }
     record().setValue(index, mz::dayNumber(born));
@@ -604,7 +612,8 @@ void CodeListForm::fieldAccepted(mz::FormField &f)
 {
     try {
         if (checkTexts(f, false))
-            if (const FormItem *i = desc_.item(f.name()); i && i->kind == FormItem::Emso && !i->birthDateField.isEmpty())
+            if (const FormItem *i = desc_.item(f.name());
+                i && i->kind == FormItem::Emso && !i->birthDateField.isEmpty())
                 offerBirthDate(*i, record().value(f.index()).toString().trimmed());
     } catch (const mz::StoreError &e) {
         mz::errors::reportStoreError(this, threadKey(), e);
@@ -668,8 +677,7 @@ bool CodeListForm::beforeSave()
         if (!blank(record().value(index)))
             continue;
         const FormItem *i = desc_.item(name);
-        mz::message(this, kWarning,
-                    QStringLiteral("Polje \"%1\" mora biti izpolnjeno.").arg(i ? i->label : name),
+        mz::message(this, kWarning, QStringLiteral("Polje \"%1\" mora biti izpolnjeno.").arg(i ? i->label : name),
                     mz::MessageIcon::Warning);
         for (mz::FormField *f : fields())
             if (f->index() == index)
@@ -685,8 +693,7 @@ bool CodeListForm::beforeSave()
 
 // ---- CodeListWindow --------------------------------------------------------------
 
-CodeListWindow::CodeListWindow(const CodeList &desc, mz::Context &ctx)
-    : Window(desc.procedure, ctx), desc_(desc)
+CodeListWindow::CodeListWindow(const CodeList &desc, mz::Context &ctx) : Window(desc.procedure, ctx), desc_(desc)
 {
     setWindowTitle(desc.caption);
     auto *layout = new QVBoxLayout(this);

@@ -23,6 +23,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 
 class QLabel;
@@ -36,8 +37,21 @@ namespace codelists {
 
 // One item of a form: a field, or the start of a tab.
 struct FormItem {
-    enum Kind { Field, TabStart, DayDate, Account, Purpose, Category, Emso, TaxNumber, MonthYear, Reference, Model, Note } kind = Field;
-    QString label;                  // the field's label, or the tab's title
+    enum Kind {
+        Field,
+        TabStart,
+        DayDate,
+        Account,
+        Purpose,
+        Category,
+        Emso,
+        TaxNumber,
+        MonthYear,
+        Reference,
+        Model,
+        Note
+    } kind = Field;
+    QString label; // the field's label, or the tab's title
     QString field;
     mz::FieldFormat format = mz::FieldFormat::Auto;
     QList<mz::ChoiceItem> choices;
@@ -47,26 +61,26 @@ struct FormItem {
     std::function<mz::RecordBuffer &(mz::Context &)> lookupBuffer;
     std::optional<mz::KeyRef> lookupKey;
     QString lookupName;
-    QString birthDateField;         // an EMŠO's: the day-number field its date is offered to
-    QString monthLabel;             // a month and year's: the month's label (`label` the year's)
-    QString tip;                    // what the field's tip says
-    QString modelField;             // a reference's: the field of its model
-    bool afterTaxNumber = false;    // a reference's: the end that follows the company's tax number
-    std::function<QString(const mz::RecordBuffer &)> note;   // a note's text, from the row as it stands
-    bool printedOnUpn = false;      // a name, street or place that payment orders print on the UPN form
+    QString birthDateField;      // an EMŠO's: the day-number field its date is offered to
+    QString monthLabel;          // a month and year's: the month's label (`label` the year's)
+    QString tip;                 // what the field's tip says
+    QString modelField;          // a reference's: the field of its model
+    bool afterTaxNumber = false; // a reference's: the end that follows the company's tax number
+    std::function<QString(const mz::RecordBuffer &)> note; // a note's text, from the row as it stands
+    bool printedOnUpn = false; // a name, street or place that payment orders print on the UPN form
+    std::optional<std::pair<qint64, qint64>> within; // the numbers it takes (FormField::range)
 };
 
 // A table whose rows name a code of this list: the code is not deleted while used.
 struct Reference {
     const mz::TableDef *table;
     QString field;
-    QString what;                   // "delavci"
+    QString what; // "delavci"
 };
 
 class CodeList {
 public:
-    template <class T>
-    static CodeList of(const QString &procedure, const QString &caption)
+    template <class T> static CodeList of(const QString &procedure, const QString &caption)
     {
         CodeList c;
         c.procedure = procedure;
@@ -121,6 +135,15 @@ public:
         items.last().printedOnUpn = true;
         return *this;
     }
+    // The field added last takes numbers only from `lowest` to `highest` (hours in a
+    // week, a per cent); a count, rate or length is never negative: from 0 to what the
+    // field holds. Another is refused where it is typed, naming the field and the range.
+    CodeList &within(qint64 lowest, qint64 highest)
+    {
+        items.last().within = std::pair{lowest, highest};
+        return *this;
+    }
+    CodeList &notNegative() { return within(0, std::numeric_limits<qint64>::max()); }
     // A payment reference's model: two digits, typed with "SI" in front or not.
     CodeList &model(const QString &label, const QString &field);
     // A payment reference, checked against the model in `modelField`: the whole
@@ -154,8 +177,7 @@ public:
     CodeList &longest(const QString &field, int length);
     // A field that must not stay blank (zero).
     CodeList &require(const QString &field);
-    template <class T>
-    CodeList &usedBy(const QString &field, const QString &what)
+    template <class T> CodeList &usedBy(const QString &field, const QString &what)
     {
         references.append(Reference{&T::table(), field, what});
         return *this;
@@ -206,7 +228,7 @@ public:
     QStringList required;
     QList<Reference> references;
     std::function<void(mz::Store &)> seed;
-    QList<std::pair<QString, QString>> buttons;   // (text, procedure)
+    QList<std::pair<QString, QString>> buttons; // (text, procedure)
     std::function<void(mz::RecordBuffer &)> derive;
     std::function<void(mz::RecordBuffer &)> prime;
     QString nextCodeField;
@@ -250,12 +272,12 @@ private:
     void offerBirthDate(const FormItem &emso, const QString &value);
 
     const CodeList &desc_;
-    QList<std::pair<QLineEdit *, int>> days_;   // editor, field index
+    QList<std::pair<QLineEdit *, int>> days_; // editor, field index
     QList<std::pair<QLabel *, const FormItem *>> notes_;
-    QLineEdit *year_ = nullptr, *month_ = nullptr;   // of the one month and year
+    QLineEdit *year_ = nullptr, *month_ = nullptr; // of the one month and year
     int monthYearField_ = -1;
     std::unique_ptr<mz::RecordBuffer> lastGood_;
-    std::unique_ptr<mz::RecordBuffer> opened_;   // the row as the form opened
+    std::unique_ptr<mz::RecordBuffer> opened_; // the row as the form opened
     bool fitRefused_ = false;
 };
 

@@ -3,9 +3,12 @@
 #include "platform/core/daycount.h"
 #include "platform/core/decimal.h"
 #include "platform/core/typeddate.h"
+#include "platform/core/typednumber.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 namespace mz {
@@ -16,11 +19,15 @@ FieldFormat autoFormat(const FieldDef &d)
     case FieldType::Byte:
     case FieldType::Short:
     case FieldType::UShort:
-    case FieldType::Long: return FieldFormat::Whole;
-    case FieldType::Date: return FieldFormat::Date;
-    case FieldType::Decimal: return FieldFormat::Amount;
+    case FieldType::Long:
+        return FieldFormat::Whole;
+    case FieldType::Date:
+        return FieldFormat::Date;
+    case FieldType::Decimal:
+        return FieldFormat::Amount;
     case FieldType::String:
-    case FieldType::CString: return FieldFormat::Text;
+    case FieldType::CString:
+        return FieldFormat::Text;
     }
     return FieldFormat::Text;
 }
@@ -42,13 +49,16 @@ QString displayText(const FieldLook &look, const QVariant &v)
         }
         return out;
     }
-    case FieldFormat::Amount: return v.value<Decimal>().toDisplay(look.places);
-    case FieldFormat::Percent: return v.value<Decimal>().toDisplay(look.places) + QLatin1Char('%');
+    case FieldFormat::Amount:
+        return v.value<Decimal>().toDisplay(look.places);
+    case FieldFormat::Percent:
+        return v.value<Decimal>().toDisplay(look.places) + QLatin1Char('%');
     case FieldFormat::Date: {
         const QDate d = v.toDate();
         return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
     }
-    case FieldFormat::DayNumber: return dateDisplay(dateFromDayNumber(v.toInt()));
+    case FieldFormat::DayNumber:
+        return dateDisplay(dateFromDayNumber(v.toInt()));
     case FieldFormat::Choice:
     case FieldFormat::Radio:
         for (const ChoiceItem &c : look.choices)
@@ -57,7 +67,8 @@ QString displayText(const FieldLook &look, const QVariant &v)
         return v.toString();
     case FieldFormat::Check: // its box shows it; as text it is the stored value
     case FieldFormat::Auto:
-    case FieldFormat::Text: break;
+    case FieldFormat::Text:
+        break;
     }
     QString s = v.toString();
     while (s.endsWith(QLatin1Char(' ')))
@@ -67,57 +78,148 @@ QString displayText(const FieldLook &look, const QVariant &v)
 
 QString wholeDigits(const FieldLook &look, const QString &typed)
 {
-    QString digits = typed.trimmed();
-    digits.remove(QLatin1Char('.'));
-    if (look.groupWidth > 0)
-        digits.remove(look.groupSeparator);
-    return digits;
+    QString text = typed.trimmed();
+    if (look.groupWidth > 0 && !look.groupSeparator.isNull())
+        text.remove(look.groupSeparator);
+    QString digits;
+    return ungroupWhole(text, &digits) ? digits : text;
 }
 
 std::pair<qlonglong, qlonglong> typeRange(const FieldDef &fd)
 {
     switch (fd.type) {
-    case FieldType::Byte: return {0, 255};
-    case FieldType::Short: return {-32768, 32767};
-    case FieldType::UShort: return {0, 65535};
-    default: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    case FieldType::Byte:
+        return {0, 255};
+    case FieldType::Short:
+        return {-32768, 32767};
+    case FieldType::UShort:
+        return {0, 65535};
+    default:
+        return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
     }
+}
+
+namespace {
+
+bool isNumberFormat(FieldFormat f)
+{
+    return f == FieldFormat::Whole || f == FieldFormat::Amount || f == FieldFormat::Percent;
+}
+
+// What the text typed into a number field reads as.
+struct TypedNumber {
+    enum Kind { Blank, Number, TooLong, NoNumber } kind = NoNumber;
+    Decimal value;
+};
+
+TypedNumber readNumber(const FieldLook &look, const QString &typed)
+{
+    TypedNumber r;
+    if (look.format == FieldFormat::Whole) {
+        const QString digits = wholeDigits(look, typed);
+        if (digits.isEmpty()) {
+            r.kind = TypedNumber::Blank;
+            return r;
+        }
+        static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+        if (!whole.match(digits).hasMatch())
+            return r;
+        bool ok = false;
+        const qlonglong n = digits.toLongLong(&ok);
+        // more digits than any number holds: outside every field's range
+        r.kind = ok ? TypedNumber::Number : TypedNumber::TooLong;
+        r.value = Decimal(n);
+        return r;
+    }
+    QString t = typed;
+    if (look.format == FieldFormat::Percent)
+        t.remove(QLatin1Char('%'));
+    t = t.trimmed();
+    if (t.isEmpty()) {
+        r.kind = TypedNumber::Blank;
+        return r;
+    }
+    // Amounts are read as a Slovenian clerk types them ("1.500" is fifteen
+    // hundred); rates keep a single '.' as their point ("6.360").
+    const bool read = look.format == FieldFormat::Amount ? Decimal::tryParseTyped(t, &r.value)
+                                                         : Decimal::tryParseDisplay(t, &r.value);
+    r.kind = read ? TypedNumber::Number : TypedNumber::NoNumber;
+    return r;
+}
+
+// Whether `typed` is made as a number is, with points that group no thousands before
+// its decimal comma ("31.02.2012", "1.23" where a point is no decimal point).
+bool pointsGroupNoThousands(const FieldLook &look, const QString &typed)
+{
+    QString t = typed;
+    if (look.format == FieldFormat::Percent)
+        t.remove(QLatin1Char('%'));
+    if (look.groupWidth > 0 && !look.groupSeparator.isNull())
+        t.remove(look.groupSeparator);
+    t = t.trimmed();
+    static const QRegularExpression number(QStringLiteral("^-?[0-9.]*\\.[0-9.]*(,[0-9]*)?$"));
+    if (!number.match(t).hasMatch())
+        return false;
+    QString digits;
+    return !ungroupWhole(t.section(QLatin1Char(','), 0, 0), &digits);
+}
+
+QString boundText(const Decimal &d, const FieldDef &fd)
+{
+    if (fd.type != FieldType::Decimal)
+        return QString::number(d.toUnits(0));
+    return d == d.roundPlaces(0) ? d.toDisplay(0) : d.toDisplay(fd.places);
+}
+
+} // namespace
+
+std::pair<Decimal, Decimal> numberRange(const FieldLook &look, const FieldDef &fd)
+{
+    Decimal lo, hi;
+    if (fd.type == FieldType::Decimal) {
+        // the digits before the point; a field wider than an exact decimal holds is not narrowed
+        const int whole = std::min(fd.size - fd.places, 18);
+        Decimal limit = 1;
+        for (int i = 0; i < whole; ++i)
+            limit *= 10;
+        hi = limit - Decimal::fromUnits(1, std::clamp(int(fd.places), 0, Decimal::kPlaces));
+        lo = -hi;
+    } else {
+        const auto [l, h] = typeRange(fd);
+        lo = Decimal(l);
+        hi = Decimal(h);
+    }
+    if (look.ranged) {
+        lo = std::max(lo, Decimal(look.lowest));
+        hi = std::min(hi, Decimal(look.highest));
+    }
+    return {lo, hi};
 }
 
 bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed, QVariant *out)
 {
     const QString text = typed.trimmed();
     switch (look.format) {
-    case FieldFormat::Whole: {
-        if (text.isEmpty()) {
-            *out = 0;
-            return true;
-        }
-        bool ok = false;
-        const qlonglong n = wholeDigits(look, text).toLongLong(&ok);
-        *out = n;
-        const auto [lo, hi] = typeRange(fd);
-        return ok && n >= lo && n <= hi;
-    }
+    case FieldFormat::Whole:
     case FieldFormat::Amount:
     case FieldFormat::Percent: {
-        QString t = text;
-        if (look.format == FieldFormat::Percent)
-            t.remove(QLatin1Char('%'));
-        t = t.trimmed();
-        Decimal d;
-        if (t.isEmpty()) {
-            *out = QVariant::fromValue(d);
+        const TypedNumber n = readNumber(look, text);
+        if (look.format == FieldFormat::Whole)
+            *out = n.kind == TypedNumber::Number ? QVariant(qlonglong(n.value.toUnits(0))) : QVariant(qlonglong(0));
+        else
+            *out = QVariant::fromValue(n.value);
+        if (n.kind == TypedNumber::Blank && !(look.ranged && look.blankChecked))
             return true;
-        }
-        // Amounts are read as a Slovenian clerk types them ("1.500" is fifteen
-        // hundred); rates keep a single '.' as their point ("6.360").
-        const bool read = look.format == FieldFormat::Amount ? Decimal::tryParseTyped(t, &d)
-                                                             : Decimal::tryParseDisplay(t, &d);
-        if (!read)
+        if (n.kind != TypedNumber::Number && n.kind != TypedNumber::Blank)
             return false;
-        *out = QVariant::fromValue(d);
-        return true;
+        if (fd.type == FieldType::Decimal || look.format != FieldFormat::Whole) {
+            if (!widthRefusal(fd, n.value, QString()).isEmpty())
+                return false;
+            if (!look.ranged)
+                return true;
+        }
+        const auto [lo, hi] = numberRange(look, fd);
+        return n.value >= lo && n.value <= hi;
     }
     case FieldFormat::DayNumber: {
         if (text.isEmpty()) {
@@ -141,6 +243,44 @@ bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed,
         *out = look.maxLength > 0 ? typed.left(look.maxLength) : typed;
         return true;
     }
+}
+
+QString typedRefusal(const FieldLook &look, const FieldDef &fd, const QString &typed, const QString &label)
+{
+    QVariant v;
+    if (parseTyped(look, fd, typed, &v))
+        return {};
+    if (isNumberFormat(look.format)) {
+        const TypedNumber n = readNumber(look, typed);
+        const bool inRange = n.kind == TypedNumber::Number || n.kind == TypedNumber::Blank;
+        if (inRange && fd.type == FieldType::Decimal && !look.ranged)
+            return widthRefusal(fd, n.value, label, typed.trimmed());
+        if (inRange || n.kind == TypedNumber::TooLong) {
+            const auto [lo, hi] = numberRange(look, fd);
+            return QStringLiteral("Vrednost v polju »%1« mora biti med %2 in %3.")
+                .arg(label, boundText(lo, fd), boundText(hi, fd));
+        }
+        if (pointsGroupNoThousands(look, typed))
+            return QStringLiteral("Vrednost »%1« v polju »%2« ni število: pika v številu loči le tisočice, "
+                                  "po tri števke (1.234.567), decimalke loči vejica (1.234,56).")
+                .arg(typed.trimmed(), label);
+    }
+    return QStringLiteral("Vrednost v polju »%1« ni pravilna.").arg(label);
+}
+
+QString widthRefusal(const FieldDef &fd, const Decimal &v, const QString &label, const QString &typed)
+{
+    if (fd.type != FieldType::Decimal || fd.size >= 19)
+        return {};
+    Decimal limit = 1;
+    for (int i = 0; i < fd.size - fd.places; ++i)
+        limit *= 10;
+    if (v.roundPlaces(fd.places).abs() < limit)
+        return {};
+    const QString value = typed.isEmpty() ? QString() : typed + QLatin1Char(' ');
+    return QStringLiteral("Vrednost %1v polju »%2« je prevelika: pred decimalno vejico ima lahko največ %3 mest.")
+        .arg(value, label)
+        .arg(fd.size - fd.places);
 }
 
 QString printedPart(const QString &text, int length)

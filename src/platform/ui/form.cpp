@@ -10,10 +10,10 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/procedures.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QApplication>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,11 +22,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace mz {
 
@@ -48,21 +49,6 @@ bool isBlankCode(const QVariant &v)
 
 // Why `v` does not fit the digits of its amount field (empty when it does); the value as
 // the clerk typed it is named when given.
-QString widthRefusal(const FieldDef &fd, const Decimal &v, const QString &label, const QString &typed = {})
-{
-    if (fd.type != FieldType::Decimal || fd.size >= 19)
-        return {};
-    Decimal limit = 1;
-    for (int i = 0; i < fd.size - fd.places; ++i)
-        limit *= 10;
-    if (v.roundPlaces(fd.places).abs() < limit)
-        return {};
-    const QString value = typed.isEmpty() ? QString() : typed + QLatin1Char(' ');
-    return QStringLiteral("Vrednost %1v polju »%2« je prevelika: pred decimalno vejico ima lahko največ %3 mest.")
-        .arg(value, label)
-        .arg(fd.size - fd.places);
-}
-
 QString calculationFailedText(const std::exception &e)
 {
     return QStringLiteral("Izračuna ni mogoče narediti.|%1|Popravite vpisane vrednosti.").arg(errors::describe(e));
@@ -118,7 +104,7 @@ FormField &FormField::printedWithin(int length, const QString &printedForm)
     // Its two lines whole: the form widens for them rather than cut what it prints.
     printedNote_->setWordWrap(false);
     printedNote_->setTextFormat(Qt::PlainText);
-    printedNote_->setFocusPolicy(Qt::NoFocus);   // a line to read: the keyboard stays in the fields
+    printedNote_->setFocusPolicy(Qt::NoFocus); // a line to read: the keyboard stays in the fields
     QPalette warm = printedNote_->palette();
     warm.setColor(QPalette::WindowText, QColor(0x8a, 0x4b, 0x00));
     printedNote_->setPalette(warm);
@@ -167,12 +153,14 @@ FormField &FormField::check(Check check)
 
 FormField &FormField::range(qint64 lowest, qint64 highest, Blank blank)
 {
-    hasRange_ = true;
-    blankChecked_ = blank == BlankChecked;
-    lowest_ = lowest;
-    highest_ = highest;
+    look_.ranged = true;
+    look_.blankChecked = blank == BlankChecked;
+    look_.lowest = lowest;
+    look_.highest = highest;
     return *this;
 }
+
+FormField &FormField::notNegative() { return range(0, std::numeric_limits<qint64>::max()); }
 
 FormField &FormField::typedLength(int length)
 {
@@ -196,8 +184,8 @@ FormField &FormField::grouped(int width, int group, QChar separator)
     return *this;
 }
 
-FormField &FormField::lookup(const QString &codeList, RecordBuffer &table, const KeyRef &key,
-                             const QString &nameField, bool allowBlank)
+FormField &FormField::lookup(const QString &codeList, RecordBuffer &table, const KeyRef &key, const QString &nameField,
+                             bool allowBlank)
 {
     codeList_ = codeList;
     lookupTable_ = &table;
@@ -231,7 +219,8 @@ QString FormField::display(const QVariant &v) const { return displayText(look_, 
 // ---- Form -----------------------------------------------------------------------
 
 Form::Form(const QString &procedure, Context &ctx, RecordBuffer &record, QWidget *parent)
-    : Window(procedure, ctx, parent), record_(record)
+    : Window(procedure, ctx, parent),
+      record_(record)
 {
     setEnterMovesToNextField(true);
     auto *outer = new QVBoxLayout(this);
@@ -286,7 +275,7 @@ void Form::addColumn()
         // the fields so far become the first column
         auto *outer = qobject_cast<QBoxLayout *>(holder->layout());
         if (!outer)
-            return;   // a tab's page: one column
+            return; // a tab's page: one column
         holder = new QWidget(holder);
         row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 0, 0, 0);
@@ -371,7 +360,7 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
             group->addButton(rb, i);
             boxLayout->addWidget(rb);
         }
-        boxLayout->addStretch(1);   // a wider form leaves the buttons at their size
+        boxLayout->addStretch(1); // a wider form leaves the buttons at their size
         connect(group, &QButtonGroup::idClicked, this, [this, fp] {
             if (isOpen())
                 acceptField(*fp);
@@ -392,8 +381,8 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
         auto *edit = new QLineEdit(row);
         if (f->look_.maxLength > 0)
             edit->setMaxLength(f->look_.maxLength);
-        if (f->look_.format == FieldFormat::Amount || f->look_.format == FieldFormat::Percent
-            || f->look_.format == FieldFormat::Whole)
+        if (f->look_.format == FieldFormat::Amount || f->look_.format == FieldFormat::Percent ||
+            f->look_.format == FieldFormat::Whole)
             edit->setAlignment(Qt::AlignRight);
         if (f->look_.format == FieldFormat::Date || f->look_.format == FieldFormat::DayNumber)
             edit->setPlaceholderText(QStringLiteral("dd.mm.llll"));
@@ -411,7 +400,7 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
             if (mayCheckLeaving(QApplication::focusWidget()))
                 acceptField(*fp);
             else
-                putOff_.insert(fp);   // what was typed stays until it is checked
+                putOff_.insert(fp); // what was typed stays until it is checked
         });
         // a paste shows at once as the one line the field keeps
         if (fd.isText())
@@ -435,8 +424,8 @@ FormField &Form::addField(const QString &label, const QString &fieldName, FieldF
                     what.chop(1);
                 const int n = edit->maxLength();
                 const int tail = n % 100;
-                const QString characters = tail == 1   ? QStringLiteral("znak")
-                                           : tail == 2 ? QStringLiteral("znaka")
+                const QString characters = tail == 1                ? QStringLiteral("znak")
+                                           : tail == 2              ? QStringLiteral("znaka")
                                            : tail == 3 || tail == 4 ? QStringLiteral("znake")
                                                                     : QStringLiteral("znakov");
                 QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
@@ -493,11 +482,16 @@ QString Form::requestTitle(int request) const
     if (auto it = titles_.find(request); it != titles_.end())
         return it->second;
     switch (request) {
-    case InsertRecord: return QStringLiteral("Vnos");
-    case ChangeRecord: return QStringLiteral("Spreminjanje");
-    case DeleteRecord: return QStringLiteral("Brisanje");
-    case ViewRecord: return QStringLiteral("Pregled");
-    default: return procedure();
+    case InsertRecord:
+        return QStringLiteral("Vnos");
+    case ChangeRecord:
+        return QStringLiteral("Spreminjanje");
+    case DeleteRecord:
+        return QStringLiteral("Brisanje");
+    case ViewRecord:
+        return QStringLiteral("Pregled");
+    default:
+        return procedure();
     }
 }
 
@@ -629,7 +623,7 @@ void Form::refresh()
 {
     for (auto &f : fields_) {
         if (putOff_.contains(f.get()))
-            continue;   // typed, its check still to come
+            continue; // typed, its check still to come
         showEditor(*f);
         if (f->lookupTable_ && f->nameLabel_) {
             const QVariant code = record_.value(f->index_);
@@ -747,25 +741,24 @@ bool Form::acceptField(FormField &f)
         return true;
     putOff_.remove(&f);
     ++checking_;
-    struct Done { int &n; ~Done() { --n; } } done{checking_};
+    struct Done {
+        int &n;
+        ~Done() { --n; }
+    } done{checking_};
     if (!acceptsText(f))
         return false;
     QVariant v;
-    const bool parsed = parseInto(f, &v);
-    if (const QString refusal = numberRefusal(f, parsed ? v : QVariant()); !refusal.isEmpty()) {
-        message(f.editor_, QStringLiteral(" Opozorilo!"), refusal, MessageIcon::Warning);
-        f.editor_->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    if (!parsed) {
+    if (!parseInto(f, &v)) {
+        const auto *edit = qobject_cast<QLineEdit *>(f.editor_);
         message(f.editor_, QStringLiteral(" Opozorilo!"),
-                QStringLiteral("Vrednost v polju »%1« ni pravilna.").arg(f.label()), MessageIcon::Warning);
+                typedRefusal(f.look_, record_.def().fields[f.index_], edit ? edit->text() : QString(), f.label()),
+                MessageIcon::Warning);
         f.editor_->setFocus(Qt::OtherFocusReason);
         return false;
     }
     // a value kept from before is not refused again: only what the clerk types is checked
-    if (f.check_ && v.typeId() == QMetaType::QString
-        && v.toString().trimmed() != shown_.value(f.index_).toString().trimmed()) {
+    if (f.check_ && v.typeId() == QMetaType::QString &&
+        v.toString().trimmed() != shown_.value(f.index_).toString().trimmed()) {
         QString value = v.toString();
         const QString problem = f.check_(value);
         if (!problem.isEmpty()) {
@@ -778,7 +771,7 @@ bool Form::acceptField(FormField &f)
         v = fd.isText() && fd.textLength() > 0 ? value.left(fd.textLength()) : value;
     }
     if (f.lookupTable_) {
-        if (!checkCode(f))   // stores the code, or the look-up's choice
+        if (!checkCode(f)) // stores the code, or the look-up's choice
             return false;
     } else {
         record_.setValue(f.index_, v);
@@ -794,36 +787,6 @@ bool Form::acceptField(FormField &f)
     return true;
 }
 
-QString Form::numberRefusal(FormField &f, const QVariant &value)
-{
-    auto *edit = qobject_cast<QLineEdit *>(f.editor_);
-    if (!edit)
-        return {};
-    const FieldDef &fd = record_.def().fields[f.index_];
-    if (f.look_.format == FieldFormat::Whole) {
-        QString digits = wholeDigits(f.look_, edit->text());
-        if (digits.isEmpty() && f.hasRange_ && f.blankChecked_)
-            digits = QStringLiteral("0");
-        // what is no whole number at all is refused as a wrong value
-        static const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
-        if (!whole.match(digits).hasMatch())
-            return {};
-        auto [lo, hi] = typeRange(fd);
-        if (f.hasRange_) {
-            lo = std::max<qlonglong>(lo, f.lowest_);
-            hi = std::min<qlonglong>(hi, f.highest_);
-        }
-        bool ok = false;
-        const qlonglong n = digits.toLongLong(&ok);
-        if (ok && n >= lo && n <= hi)
-            return {};
-        return QStringLiteral("Vrednost v polju »%1« mora biti med %2 in %3.").arg(f.label()).arg(lo).arg(hi);
-    }
-    if ((f.look_.format == FieldFormat::Amount || f.look_.format == FieldFormat::Percent) && value.isValid())
-        return widthRefusal(fd, value.value<Decimal>(), f.label(), edit->text().trimmed());
-    return {};
-}
-
 // A figure beyond what the program computes with (a product of two wide numbers) stops
 // the calculation, never the program: the row keeps what was typed, and the save refuses
 // it while the calculation cannot be made.
@@ -833,9 +796,7 @@ bool Form::recalculateSafely()
         recalculate();
         return true;
     } catch (const std::exception &e) {
-        message(this, QStringLiteral(" Opozorilo!"),
-                calculationFailedText(e),
-                MessageIcon::Warning);
+        message(this, QStringLiteral(" Opozorilo!"), calculationFailedText(e), MessageIcon::Warning);
         return false;
     }
 }
@@ -886,8 +847,9 @@ bool Form::fitsFields()
 {
     for (auto &f : fields_) {
         const FieldDef &fd = record_.def().fields[f->index_];
-        const QString refusal =
-            fd.type == FieldType::Decimal ? widthRefusal(fd, record_.value(f->index_).value<Decimal>(), f->label()) : QString();
+        const QString refusal = fd.type == FieldType::Decimal
+                                    ? widthRefusal(fd, record_.value(f->index_).value<Decimal>(), f->label())
+                                    : QString();
         if (refusal.isEmpty())
             continue;
         message(this, QStringLiteral(" Opozorilo!"), refusal, MessageIcon::Warning);
@@ -905,7 +867,9 @@ void Form::storeWithRetry()
     for (;;) {
         try {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore { ~Restore() { QGuiApplication::restoreOverrideCursor(); } } restore;
+            struct Restore {
+                ~Restore() { QGuiApplication::restoreOverrideCursor(); }
+            } restore;
             writeRecord();
             return;
         } catch (const StoreBusyError &e) {
@@ -950,7 +914,10 @@ void Form::save()
         return;
     }
     saving_ = true;
-    struct Reset { bool &b; ~Reset() { b = false; } } reset{saving_};
+    struct Reset {
+        bool &b;
+        ~Reset() { b = false; }
+    } reset{saving_};
 
     for (auto &f : fields_) {
         if (f->readOnly_)
@@ -968,9 +935,7 @@ void Form::save()
             return;
     } catch (const std::exception &e) {
         // a form's own check that recalculates (and meets a figure too wide) keeps the input
-        message(this, QStringLiteral(" Opozorilo!"),
-                calculationFailedText(e),
-                MessageIcon::Warning);
+        message(this, QStringLiteral(" Opozorilo!"), calculationFailedText(e), MessageIcon::Warning);
         return;
     }
     try {
@@ -1049,7 +1014,7 @@ bool Form::mayClose()
                 MessageIcon::Question, YesButton | NoAnswerButton | CancelButton, YesButton);
     if (answer == YesButton) {
         save();
-        return hasEnded();   // a refused value keeps the form open with its message
+        return hasEnded(); // a refused value keeps the form open with its message
     }
     if (answer == NoAnswerButton) {
         finish(RequestCancelled);
@@ -1116,8 +1081,8 @@ bool Form::keyCommand(QWidget *w, QKeyEvent *e)
     }
     // Ctrl+PgDn and Ctrl+PgUp turn the pages (Ctrl+Tab changes the frame's windows),
     // the keyboard going to the first field of the page turned to
-    if (mods == Qt::ControlModifier && (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) && tabs_
-        && tabs_->count() > 1) {
+    if (mods == Qt::ControlModifier && (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) && tabs_ &&
+        tabs_->count() > 1) {
         const int step = e->key() == Qt::Key_PageDown ? 1 : -1;
         int page = tabs_->currentIndex();
         for (int tried = 0; tried < tabs_->count(); ++tried) {

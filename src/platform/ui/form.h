@@ -42,7 +42,11 @@ class Form;
 class SaveRefused : public std::runtime_error {
 public:
     explicit SaveRefused(const QString &text, bool endsForm = false)
-        : std::runtime_error(text.toStdString()), text_(text), endsForm_(endsForm) {}
+        : std::runtime_error(text.toStdString()),
+          text_(text),
+          endsForm_(endsForm)
+    {
+    }
     QString text() const { return text_; }
     bool endsForm() const { return endsForm_; }
 
@@ -80,20 +84,23 @@ public:
     // whose first component is the code) opens procedure `codeList` for a choice;
     // so does the "..." button. `nameField` of the found row shows beside the field.
     // A blank (zero) code is accepted without a look-up when `allowBlank`.
-    FormField &lookup(const QString &codeList, RecordBuffer &table, const KeyRef &key,
-                      const QString &nameField = {}, bool allowBlank = true);
+    FormField &lookup(const QString &codeList, RecordBuffer &table, const KeyRef &key, const QString &nameField = {},
+                      bool allowBlank = true);
 
     // A check of a text field's value where it is typed: `check` gets the text, may put
     // it in its kept form, and answers why it cannot be right ("" when it can). A value
     // refused shows that message and keeps the focus in the field.
     using Check = std::function<QString(QString &value)>;
     FormField &check(Check check);
-    // The numbers a whole-number field takes (its picture's digits, no negative count);
-    // another is refused where it is typed, naming the field and the range. Without it
-    // the field takes what its type holds. A field left blank holds 0: with
-    // BlankChecked that 0 must be in the range too (a day of the month is never blank).
+    // The numbers a number field takes (a whole number, an amount or a per cent: its
+    // picture's digits, hours in a week); another is refused where it is typed and on
+    // saving, naming the field and the range. Without it the field takes what its type
+    // or digits hold. A field left blank holds 0: with BlankChecked that 0 must be in the
+    // range too (a day of the month is never blank).
     enum Blank { BlankPasses, BlankChecked };
     FormField &range(qint64 lowest, qint64 highest, Blank blank = BlankPasses);
+    // A count, rate or length that is never negative: from 0 to what the field holds.
+    FormField &notNegative();
     // The editor takes up to `length` characters, more than the field keeps, for a value
     // typed in a longer form that the field's check brings to its kept one ("SI19" is
     // kept as "19"). Without a check that does so, the value is cut to the field.
@@ -118,8 +125,8 @@ private:
     int index_ = -1;
     FieldLook look_;
     QWidget *editor_ = nullptr;
-    QWidget *row_ = nullptr;            // the row holding the editor (and its look-up)
-    QFormLayout *layout_ = nullptr;     // the layout holding the row with its prompt
+    QWidget *row_ = nullptr;        // the row holding the editor (and its look-up)
+    QFormLayout *layout_ = nullptr; // the layout holding the row with its prompt
     bool visible_ = true;
     QToolButton *lookupButton_ = nullptr;
     QLabel *nameLabel_ = nullptr;
@@ -134,10 +141,6 @@ private:
     int lookupNameField_ = -1;
     bool allowBlank_ = true;
     Check check_;
-    bool hasRange_ = false;
-    bool blankChecked_ = false;
-    qint64 lowest_ = 0;
-    qint64 highest_ = 0;
 };
 
 class Form : public Window {
@@ -207,11 +210,11 @@ public:
 
 protected:
     // The form's own logic.
-    virtual void primeRecord() {}                       // defaults of a new row
-    virtual void fieldAccepted(FormField &f) {}         // after a field's value was taken
-    virtual void lookupCancelled(FormField &f) {}       // a look-up closed without a choice
-    virtual void recalculate() {}                       // at every refresh and before saving
-    virtual bool beforeSave() { return true; }          // may refuse (with a message)
+    virtual void primeRecord() {}                 // defaults of a new row
+    virtual void fieldAccepted(FormField &f) {}   // after a field's value was taken
+    virtual void lookupCancelled(FormField &f) {} // a look-up closed without a choice
+    virtual void recalculate() {}                 // at every refresh and before saving
+    virtual bool beforeSave() { return true; }    // may refuse (with a message)
     virtual void afterSave() {}
     // Writes the row: adds it (insert) or writes it back (change). A form that must do
     // more in the same transaction (take its number, check the stored row) overrides it,
@@ -235,8 +238,6 @@ private:
     // a text with a character outside code page 1250 is refused, naming it and the field;
     // line breaks, tabs and other control characters (a paste) are taken out first
     bool acceptsText(FormField &f);
-    // why the number typed into `f` is not one it takes (empty when it is)
-    QString numberRefusal(FormField &f, const QVariant &value);
     // every amount fits its field's digits (message naming the field otherwise)
     bool fitsFields();
     // recalculate() that no figure beyond what the program computes with ends: the clerk
@@ -258,11 +259,11 @@ private:
 
     RecordBuffer &record_;
     std::unique_ptr<RecordBuffer> original_;
-    QVariantList shown_;   // the row as the form showed it when it opened
+    QVariantList shown_; // the row as the form showed it when it opened
     bool shownTaken_ = false;
     std::vector<std::unique_ptr<FormField>> fields_;
     std::map<int, QString> titles_;
-    std::map<int, int> tabKeys_;        // key -> tab index
+    std::map<int, int> tabKeys_; // key -> tab index
     QWidget *body_;
     QTabWidget *tabs_ = nullptr;
     QFormLayout *currentLayout_;
@@ -274,9 +275,9 @@ private:
     bool besidePrevious_ = false;
     bool inLookup_ = false;
     bool saving_ = false;
-    int checking_ = 0;   // a field's check is running (its box may be up)
-    QSet<FormField *> putOff_;   // fields left while their check could not run
-    QMetaObject::Connection leaving_;   // the watch for a put-off field being left
+    int checking_ = 0;                // a field's check is running (its box may be up)
+    QSet<FormField *> putOff_;        // fields left while their check could not run
+    QMetaObject::Connection leaving_; // the watch for a put-off field being left
 };
 
 } // namespace mz

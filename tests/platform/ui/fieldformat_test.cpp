@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace mz;
 
 namespace {
@@ -39,8 +41,11 @@ TEST(FieldFormat, AGroupedWholeNumberShowsInItsGroupsAndIsReadWithOrWithoutThem)
     const FieldLook worker = whole(6, 3, u' ');
     EXPECT_EQ(displayText(worker, 12), QStringLiteral("000 012"));
     EXPECT_EQ(displayText(worker, 123456), QStringLiteral("123 456"));
-    EXPECT_EQ(displayText(worker, -5), QStringLiteral("-5"));   // no groups for a negative
-    const struct { const char *typed; qlonglong read; } cases[] = {
+    EXPECT_EQ(displayText(worker, -5), QStringLiteral("-5")); // no groups for a negative
+    const struct {
+        const char *typed;
+        qlonglong read;
+    } cases[] = {
         {"000 012", 12}, {"12", 12}, {" 1 234 ", 1234}, {"1.234", 1234}, {"", 0},
     };
     for (const auto &c : cases) {
@@ -52,8 +57,12 @@ TEST(FieldFormat, AGroupedWholeNumberShowsInItsGroupsAndIsReadWithOrWithoutThem)
 
 TEST(FieldFormat, AWholeNumberTheFieldCannotHoldIsRefusedNeverWrapped)
 {
-    const struct { const FieldDef *fd; const char *typed; bool read; } cases[] = {
-        {&kByte, "255", true}, {&kByte, "256", false}, {&kByte, "-1", false},
+    const struct {
+        const FieldDef *fd;
+        const char *typed;
+        bool read;
+    } cases[] = {
+        {&kByte, "255", true},        {&kByte, "256", false},        {&kByte, "-1", false},
         {&kLong, "2147483647", true}, {&kLong, "2147483648", false}, {&kLong, "12a", false},
     };
     for (const auto &c : cases) {
@@ -62,10 +71,94 @@ TEST(FieldFormat, AWholeNumberTheFieldCannotHoldIsRefusedNeverWrapped)
     }
 }
 
+// A number as the clerk types it, read or refused with the words he is told. A point only
+// ever groups thousands, three digits after each before the decimal comma: a date or a
+// number with other points is refused, never read with its points dropped (an amount's
+// one point before one or two digits is its decimal point, "12.5"). A field that declares
+// its range (hours in a week, a per cent, a rate never negative) refuses a number outside
+// it, naming itself and the range; where none is declared a negative number stands.
+TEST(FieldFormat, ATypedNumberIsReadOrRefusedNamingTheFieldAndItsRange)
+{
+    const FieldDef hours{QStringLiteral("TEDENSKISKLADUR"), FieldType::Long};
+    const FieldDef money{QStringLiteral("URNAPOSTAVKA"), FieldType::Decimal, 13, 2};
+    const FieldDef share{QStringLiteral("PROCENTOLAJSAVE"), FieldType::Decimal, 5, 2};
+    const auto ranged = [](FieldLook l, qint64 lowest, qint64 highest) {
+        l.ranged = true;
+        l.lowest = lowest;
+        l.highest = highest;
+        return l;
+    };
+    FieldLook amount;
+    amount.format = FieldFormat::Amount;
+    const FieldLook anyWhole = whole(), weekly = ranged(whole(), 0, 168), anyAmount = amount,
+                    rate = ranged(amount, 0, std::numeric_limits<qint64>::max()),
+                    percentage = ranged(percent(2), 0, 100);
+    const char *dots = "Vrednost »%1« v polju »%2« ni število: pika v številu loči le tisočice, po tri števke "
+                       "(1.234.567), decimalke loči vejica (1.234,56).";
+    const struct {
+        const FieldLook *look;
+        const FieldDef *fd;
+        const char *label, *typed, *value, *refusal;
+    } cases[] = {
+        {&anyWhole, &hours, "Ure", "1.234", "1234", nullptr},
+        {&anyWhole, &hours, "Ure", "12.345.678", "12345678", nullptr},
+        {&anyWhole, &hours, "Ure", "-8", "-8", nullptr},
+        {&anyWhole, &hours, "Ure", "31.02.2012", nullptr, dots},
+        {&anyWhole, &hours, "Ure", "1.23", nullptr, dots},
+        {&anyWhole, &hours, "Ure", "1.2345", nullptr, dots},
+        {&anyWhole, &hours, "Ure", "12a", nullptr, "Vrednost v polju »Ure« ni pravilna."},
+        {&weekly, &hours, "Tedenski sklad ur", "-8", nullptr,
+         "Vrednost v polju »Tedenski sklad ur« mora biti med 0 in 168."},
+        {&weekly, &hours, "Tedenski sklad ur", "169", nullptr,
+         "Vrednost v polju »Tedenski sklad ur« mora biti med 0 in 168."},
+        {&weekly, &hours, "Tedenski sklad ur", "168", "168", nullptr},
+        {&weekly, &hours, "Tedenski sklad ur", "", "0", nullptr},
+        {&weekly, &hours, "Tedenski sklad ur", "31.02.2012", nullptr, dots},
+        {&anyAmount, &money, "Znesek", "1.234,56", "1234.56", nullptr},
+        {&anyAmount, &money, "Znesek", "-8", "-8", nullptr},
+        {&anyAmount, &money, "Znesek", "12.5", "12.5", nullptr},
+        {&anyAmount, &money, "Znesek", "31.02.2012", nullptr, dots},
+        {&anyAmount, &money, "Znesek", "1.23,5", nullptr, dots},
+        {&anyAmount, &money, "Znesek", "123456789012", nullptr,
+         "Vrednost 123456789012 v polju »Znesek« je prevelika: pred decimalno vejico ima lahko največ 11 mest."},
+        {&rate, &money, "Urna postavka", "1.234,56", "1234.56", nullptr},
+        {&rate, &money, "Urna postavka", "-8", nullptr,
+         "Vrednost v polju »Urna postavka« mora biti med 0 in 99.999.999.999,99."},
+        {&rate, &money, "Urna postavka", "-0,01", nullptr,
+         "Vrednost v polju »Urna postavka« mora biti med 0 in 99.999.999.999,99."},
+        {&percentage, &share, "Odstotek splošne olajšave", "8 %", "8", nullptr},
+        {&percentage, &share, "Odstotek splošne olajšave", "-8", nullptr,
+         "Vrednost v polju »Odstotek splošne olajšave« mora biti med 0 in 100."},
+        {&percentage, &share, "Odstotek splošne olajšave", "100,01", nullptr,
+         "Vrednost v polju »Odstotek splošne olajšave« mora biti med 0 in 100."},
+        {&percentage, &share, "Odstotek splošne olajšave", "31.02.2012", nullptr, dots},
+    };
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf8(c.typed), label = QString::fromUtf8(c.label);
+        const QString refusal =
+            c.refusal
+                ? QString::fromUtf8(c.refusal).replace(QStringLiteral("%1"), typed).replace(QStringLiteral("%2"), label)
+                : QString();
+        EXPECT_EQ(typedRefusal(*c.look, *c.fd, typed, label), refusal) << c.label << ": " << c.typed;
+        QVariant v;
+        EXPECT_EQ(parseTyped(*c.look, *c.fd, typed, &v), c.value != nullptr) << c.label << ": " << c.typed;
+        if (c.value) {
+            EXPECT_EQ(v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString() : v.toString(),
+                      QString::fromUtf8(c.value))
+                << c.label << ": " << c.typed;
+        }
+    }
+}
+
 TEST(FieldFormat, ARateKeepsOneDotAsItsPointAndShowsItsPercentSign)
 {
-    const struct { const char *typed, *shown; } cases[] = {
-        {"6.360", "6,360%"}, {"6,36 %", "6,360%"}, {"100", "100,000%"}, {"", "0,000%"},
+    const struct {
+        const char *typed, *shown;
+    } cases[] = {
+        {"6.360", "6,360%"},
+        {"6,36 %", "6,360%"},
+        {"100", "100,000%"},
+        {"", "0,000%"},
     };
     for (const auto &c : cases) {
         QVariant v;
@@ -80,7 +173,7 @@ TEST(FieldFormat, AChoiceShowsItsLabelAndAStoredCodeMatchesWithoutItsBlanks)
     l.format = FieldFormat::Choice;
     l.choices = {{QStringLiteral("A"), QStringLiteral("Aktiven")}, {QStringLiteral("N"), QStringLiteral("Neaktiven")}};
     EXPECT_EQ(displayText(l, QStringLiteral("N  ")), QStringLiteral("Neaktiven"));
-    EXPECT_EQ(displayText(l, QStringLiteral("X")), QStringLiteral("X"));   // no such choice: the value
+    EXPECT_EQ(displayText(l, QStringLiteral("X")), QStringLiteral("X")); // no such choice: the value
 }
 
 // A text longer than a printed form's field: the note counts the characters typed without
@@ -88,7 +181,9 @@ TEST(FieldFormat, AChoiceShowsItsLabelAndAStoredCodeMatchesWithoutItsBlanks)
 // end; a text that fits, trailing blanks and all, gets no note.
 TEST(FieldFormat, ATextLongerThanAPrintedFieldIsShownAsItPrints)
 {
-    const struct { const char *text, *note; } cases[] = {
+    const struct {
+        const char *text, *note;
+    } cases[] = {
         {"Davčna uprava Republike Slovenije", ""},
         {"Davčna uprava Republike Slovenije      ", ""},
         {"Krajevna skupnost Črnuče Šiška Žale",

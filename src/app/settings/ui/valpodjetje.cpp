@@ -46,8 +46,10 @@ VALPODJETJE::VALPODJETJE(mz::Context &ctx, QWidget *parent)
     addField(QStringLiteral("&Telefon:"), QStringLiteral("TELEFON"));
     addField(QStringLiteral("Odgovorna oseba:"), QStringLiteral("ODGOVORNAOSEBA"));
     addField(QStringLiteral("Vrsta zavezanca:"), QStringLiteral("VRSTAZAVEZANCA"), mz::FieldFormat::Choice,
-             {{QStringLiteral("PO"), QStringLiteral("PO")}, {QStringLiteral("FO"), QStringLiteral("FO")},
-              {QStringLiteral("FOD"), QStringLiteral("FOD")}, {QStringLiteral("SP"), QStringLiteral("SP")}})
+             {{QStringLiteral("PO"), QStringLiteral("PO")},
+              {QStringLiteral("FO"), QStringLiteral("FO")},
+              {QStringLiteral("FOD"), QStringLiteral("FOD")},
+              {QStringLiteral("SP"), QStringLiteral("SP")}})
         .editor()
         ->setToolTip(QStringLiteral("PO pravna oseba, FO fizična oseba, FOD fizična oseba z dejavnostjo, "
                                     "SP samostojni podjetnik. FOD se v datotekah za eDavke oddaja kot SP."));
@@ -85,9 +87,10 @@ VALPODJETJE::VALPODJETJE(mz::Context &ctx, QWidget *parent)
     addField(QStringLiteral("Šifra uslužbenca REK-1:"), QStringLiteral("SIFRAUSLUZBENCAREK1"));
     addField(QStringLiteral("Odgovorna oseba za REK:"), QStringLiteral("ODGOVORNAOSEBAREK"));
     addField(QStringLiteral("Registrska številka (ZPIZ):"), QStringLiteral("REGISTRSKASTEVILKA"));
-    addField(QStringLiteral("Delež kvote invalidov:"), QStringLiteral("DELEZKVOTEINVALIDI"), mz::FieldFormat::Percent);
-    addField(QStringLiteral("Tedenski sklad ur:"), QStringLiteral("TEDENSKISKLADUR"));
-    addField(QStringLiteral("Letni sklad ur:"), QStringLiteral("LETNISKLADUR"));
+    addField(QStringLiteral("Delež kvote invalidov:"), QStringLiteral("DELEZKVOTEINVALIDI"), mz::FieldFormat::Percent)
+        .range(0, 100);
+    addField(QStringLiteral("Tedenski sklad ur:"), QStringLiteral("TEDENSKISKLADUR")).range(0, 7 * 24);
+    addField(QStringLiteral("Letni sklad ur:"), QStringLiteral("LETNISKLADUR")).range(0, 366 * 24);
     // Set only by the data repairs and the yearly upgrades.
     addField(QStringLiteral("Verzija podatkov:"), QStringLiteral("PLACAVERZIJAPODATKOV")).readOnly();
 }
@@ -100,10 +103,7 @@ bool VALPODJETJE::init()
     return mz::Form::init();
 }
 
-void VALPODJETJE::primeRecord()
-{
-    ctx().buf<PODJETJE>().SIFRA = GLO::SIFRAPODJETJE.get();
-}
+void VALPODJETJE::primeRecord() { ctx().buf<PODJETJE>().SIFRA = GLO::SIFRAPODJETJE.get(); }
 
 void registerProcedures()
 {
