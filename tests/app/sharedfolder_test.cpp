@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -33,7 +34,10 @@ struct Ran {
 Ran run(const fixtures::Clerk &clerk, const QStringList &args)
 {
     QProcess p;
-    fixtures::startAsClerk(p, clerk);
+    if (clerk.uid == fixtures::kOutsider.uid)
+        fixtures::startAsOutsider(p);
+    else
+        fixtures::startAsClerk(p, clerk);
     p.setWorkingDirectory(QDir::rootPath());
     p.start(QStringLiteral(RESTORE_COPY), args);
     if (!p.waitForFinished(60000))
@@ -202,3 +206,32 @@ TEST(TwoClerks, ASettingsFileAnOlderVersionLeftTheOwnersIsNamedThenMendedAtTheOw
 }
 
 } // namespace
+
+// A clerk outside the folder's group may not enter the folder: his start is refused
+// saying that he may not open it, naming his account and the folder's group with what
+// the administrator does, and the rights the folder needs; never that the folder may
+// not be there. A clerk of the group who may not read the database (left its owner's
+// alone) is told that file and the rights to give it.
+TEST(AClerkWhoseRightsStopHim, IsToldWhatHeMayNotOpenAndTheRightsItNeeds)
+{
+    SharedFolders f;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(f.database).absolutePath());
+    const QString group = QString::fromLocal8Bit(::getgrgid(fixtures::kOtherGroup)->gr_name);
+
+    const Ran outside = run(fixtures::kOutsider, {QStringLiteral("start"), f.database, QStringLiteral("0")});
+    EXPECT_EQ(outside.exitCode, 2) << outside.out.toStdString();
+    for (const QString &said : {QStringLiteral("uporabnik 65533 ne sme odpreti mape s podatki %1").arg(folder),
+                                QStringLiteral("»usermod -a -G %1 65533«").arg(group),
+                                QStringLiteral("»chgrp %1 %2« in »chmod 2770 %2«").arg(group, folder)})
+        EXPECT_TRUE(outside.out.contains(said)) << outside.out.toStdString() << "\nwithout: " << said.toStdString();
+    EXPECT_FALSE(outside.out.contains(QStringLiteral("ne obstaja"))) << outside.out.toStdString();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(f.database).constData(), 0600), 0);
+    const Ran unreadable = run(kClerks[0], {QStringLiteral("start"), f.database, QStringLiteral("0")});
+    EXPECT_EQ(unreadable.exitCode, 2) << unreadable.out.toStdString();
+    const QString file = QDir::toNativeSeparators(f.database);
+    for (const QString &said : {QStringLiteral("Datoteke s podatki %1 uporabnik 65531 ne sme brati").arg(file),
+                                QStringLiteral("»chgrp %1 %2« in »chmod 660 %2«").arg(group, file)})
+        EXPECT_TRUE(unreadable.out.contains(said))
+            << unreadable.out.toStdString() << "\nwithout: " << said.toStdString();
+}

@@ -1,10 +1,11 @@
 #include "platform/store/store.h"
 
+#include "platform/core/datafolders.h"
+#include "platform/core/folderrights.h"
+#include "platform/core/safefile.h"
 #include "platform/store/boundtexts.h"
 #include "platform/store/collation.h"
 #include "platform/store/rowfailure.h"
-#include "platform/core/datafolders.h"
-#include "platform/core/safefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,9 +18,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,8 +55,51 @@ QString indexSql(const TableDef &t, const KeyDef &k)
 bool isBusy(const QSqlError &e)
 {
     const QString code = e.nativeErrorCode();
-    return code == QLatin1String("5") || code == QLatin1String("6")
-        || e.databaseText().contains(QLatin1String("database is locked"));
+    return code == QLatin1String("5") || code == QLatin1String("6") ||
+           e.databaseText().contains(QLatin1String("database is locked"));
+}
+
+// This account's name (its number when it has none).
+QString accountName()
+{
+    const uid_t uid = ::geteuid();
+    if (const passwd *pw = ::getpwuid(uid))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QString::number(uid);
+}
+
+// Why this account may not open the database at `path` where rights stop it, with what
+// it needs: the data folder it may not enter (a clerk outside the folder's group), or
+// the database it may not read; "" when no right stops it.
+QString rightsProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+    const QString nativeFolder = QDir::toNativeSeparators(folder);
+    const auto denied = [](const QString &p, int mode) {
+        return ::access(QFile::encodeName(p).constData(), mode) != 0 && (errno == EACCES || errno == EPERM);
+    };
+    if (denied(folder, X_OK)) {
+        const QString who = accountName();
+        const QString group = folderGroupName(folder);
+        QString text = QStringLiteral("Datoteke s podatki %1 ni mogoče odpreti: uporabnik %2 ne sme odpreti mape s "
+                                      "podatki %3 (ni dovoljenja za vstop v mapo). Program naj zažene uporabnik, ki "
+                                      "sme delati v tej mapi, ")
+                           .arg(file, who, nativeFolder);
+        if (group.isEmpty())
+            return text + QStringLiteral("ali pa naj mu skrbnik da pravice branja, pisanja in vstopa v mapo.");
+        return text +
+               QStringLiteral("ali pa naj skrbnik uporabnika %1 doda v skupino mape »%2« (»usermod -a -G %2 %1«; "
+                              "velja od njegove naslednje prijave). Mapa potrebuje pravice branja, pisanja in "
+                              "vstopa za to skupino (»chgrp %2 %3« in »chmod 2770 %3«).")
+                   .arg(who, group, nativeFolder);
+    }
+    if (info.exists() && denied(info.absoluteFilePath(), R_OK))
+        return QStringLiteral("Datoteke s podatki %1 uporabnik %2 ne sme brati. Program naj zažene uporabnik, ki jo "
+                              "sme brati in pisati, ali pa: %3.")
+            .arg(file, accountName(), folderFileRights(path));
+    return {};
 }
 
 // The clerk's words for SQLite's failures of the file itself: which file, what it means
@@ -70,6 +116,8 @@ QString fileProblem(int code, const QString &path)
                               "obrnite na skrbnika.")
             .arg(file);
     case SQLITE_CANTOPEN:
+        if (const QString rights = rightsProblem(path); !rights.isEmpty())
+            return rights;
         return QStringLiteral("Datoteke s podatki %1 ni mogoče odpreti: mapa ne obstaja, ni dostopna ali je ime "
                               "zasedla mapa. Preverite izbrano mapo s podatki.")
             .arg(file);
@@ -91,10 +139,7 @@ QString fileProblem(int code, const QString &path)
     }
 }
 
-bool isUnique(const QSqlError &e)
-{
-    return e.databaseText().contains(QLatin1String("UNIQUE constraint failed"));
-}
+bool isUnique(const QSqlError &e) { return e.databaseText().contains(QLatin1String("UNIQUE constraint failed")); }
 
 // Checks every DECIMAL field fits its digits before the row goes to the store.
 void checkFits(const RecordBuffer &buf, const QVariantList &values)
@@ -110,8 +155,7 @@ void checkFits(const RecordBuffer &buf, const QVariantList &values)
         const qint64 units = values[i].toLongLong();
         if (units >= limit || units <= -limit)
             throw StoreError(QStringLiteral("Znesek %1 je prevelik za polje %2:%3 (%4).")
-                                 .arg(buf.value(i).value<Decimal>().toDisplay(f.places), t.prefix, f.name,
-                                      f.typeName())
+                                 .arg(buf.value(i).value<Decimal>().toDisplay(f.places), t.prefix, f.name, f.typeName())
                                  .toStdString());
     }
 }
@@ -129,10 +173,10 @@ QVariantList valuesOf(const RecordBuffer &buf)
                 buf.sqlValue(i);
             } catch (const DecimalOverflow &) {
                 const FieldDef &f = t.fields[i];
-                throw StoreError(QStringLiteral("Znesek %1 je prevelik za polje %2:%3 (%4).")
-                                     .arg(buf.value(i).value<Decimal>().toDisplay(f.places), t.prefix, f.name,
-                                          f.typeName())
-                                     .toStdString());
+                throw StoreError(
+                    QStringLiteral("Znesek %1 je prevelik za polje %2:%3 (%4).")
+                        .arg(buf.value(i).value<Decimal>().toDisplay(f.places), t.prefix, f.name, f.typeName())
+                        .toStdString());
             }
         }
         throw;
@@ -161,8 +205,8 @@ struct Store::Cache {
     };
     QHash<const TableDef *, TableSql> tables;
     struct ByKey {
-        QString sql;                  // SELECT ... WHERE every key field = ?
-        sqlite3_stmt *st = nullptr;   // once prepared (owned by rowStatements)
+        QString sql;                // SELECT ... WHERE every key field = ?
+        sqlite3_stmt *st = nullptr; // once prepared (owned by rowStatements)
     };
     QHash<const KeyDef *, ByKey> fetchByKey;
     TableSql &of(const TableDef &t)
@@ -176,12 +220,13 @@ struct Store::Cache {
             marks << QStringLiteral("?");
             sets << quoted(f.name) + QStringLiteral(" = ?");
         }
-        const QString select = QStringLiteral("SELECT %1,%2 FROM %3").arg(quoted(kRowId), cols.join(u','), quoted(t.name));
-        TableSql sql{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(t.name), cols.join(u','), marks.join(u',')),
-                     QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quoted(t.name), sets.join(u','), quoted(kRowId)),
-                     select,
-                     select + QStringLiteral(" WHERE %1 = ?").arg(quoted(kRowId)),
-                     QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(t.name), quoted(kRowId))};
+        const QString select =
+            QStringLiteral("SELECT %1,%2 FROM %3").arg(quoted(kRowId), cols.join(u','), quoted(t.name));
+        TableSql sql{
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(t.name), cols.join(u','), marks.join(u',')),
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(quoted(t.name), sets.join(u','), quoted(kRowId)),
+            select, select + QStringLiteral(" WHERE %1 = ?").arg(quoted(kRowId)),
+            QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(t.name), quoted(kRowId))};
         return *tables.insert(&t, sql);
     }
 };
@@ -199,17 +244,18 @@ void createPrivately(const QString &path)
     if (path.isEmpty() || path.startsWith(u':') || file.exists() || !file.absoluteDir().exists())
         return;
     const int mode = privateFileMode(file.absolutePath());
-    const int fd = ::open(QFile::encodeName(file.absoluteFilePath()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                          mode);
+    const int fd =
+        ::open(QFile::encodeName(file.absoluteFilePath()).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
-        return;   // SQLite says what is wrong
+        return; // SQLite says what is wrong
     ::fchmod(fd, mode_t(mode));
     ::close(fd);
 }
 } // namespace
 
 Store::Store(const QString &path, int busyTimeoutMs)
-    : path_(path), connectionName_(QStringLiteral("mz-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
+    : path_(path),
+      connectionName_(QStringLiteral("mz-") + QUuid::createUuid().toString(QUuid::WithoutBraces)),
       cache_(std::make_unique<Cache>())
 {
     datafolders::enter(path);
@@ -231,9 +277,8 @@ Store::Store(const QString &path, int busyTimeoutMs)
         }
     }
     if (!cache_->handle)
-        throw StoreError(QStringLiteral("Podatkov ni mogoče odpreti (%1): gonilnik ne da povezave SQLite.")
-                             .arg(path)
-                             .toStdString());
+        throw StoreError(
+            QStringLiteral("Podatkov ni mogoče odpreti (%1): gonilnik ne da povezave SQLite.").arg(path).toStdString());
     exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs));
     exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -264,18 +309,16 @@ void Store::fail(const QSqlQuery &q, const QString &what, const TableDef *table)
     const QSqlError e = q.lastError();
     const QString where = table ? table->name : QString();
     if (isBusy(e))
-        throw StoreBusyError(
-            QStringLiteral("Podatki so zasedeni: drug uporabnik predolgo zapisuje v tabelo %1. "
-                           "Poskusite znova čez nekaj trenutkov.")
-                .arg(where.isEmpty() ? QStringLiteral("podatkov") : where)
-                .toStdString());
+        throw StoreBusyError(QStringLiteral("Podatki so zasedeni: drug uporabnik predolgo zapisuje v tabelo %1. "
+                                            "Poskusite znova čez nekaj trenutkov.")
+                                 .arg(where.isEmpty() ? QStringLiteral("podatkov") : where)
+                                 .toStdString());
     if (const QString problem = fileProblem(e.nativeErrorCode().toInt(), path_); !problem.isEmpty())
         throw StoreError(problem.toStdString());
     if (isUnique(e))
-        throw DuplicateKeyError(
-            QStringLiteral("Zapis s tem ključem v tabeli %1 že obstaja (%2).")
-                .arg(where, e.databaseText().section(u':', 1).trimmed())
-                .toStdString());
+        throw DuplicateKeyError(QStringLiteral("Zapis s tem ključem v tabeli %1 že obstaja (%2).")
+                                    .arg(where, e.databaseText().section(u':', 1).trimmed())
+                                    .toStdString());
     throw StoreError(QStringLiteral("Napaka pri delu s podatki (%1%2): %3")
                          .arg(what, where.isEmpty() ? QString() : QStringLiteral(", ") + where, e.text())
                          .toStdString());
@@ -329,8 +372,8 @@ void Store::ensureSchema(const QList<const TableDef *> &tables)
         // Indexes: one per key, rebuilt when its definition changed; keys that the
         // definitions no longer have lose their index.
         QHash<QString, QString> indexes;
-        QSqlQuery idx = exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
-                             {t->name});
+        QSqlQuery idx = exec(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"), {t->name});
         while (idx.next())
             indexes.insert(idx.value(0).toString(), idx.value(1).toString());
         idx.finish();
@@ -437,8 +480,8 @@ bool Store::fetch(const KeyDef &key, RecordBuffer &buf)
         QStringList conds;
         for (const KeyComponent &c : key.components)
             conds << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
-        sql = cache_->of(t).select
-            + QStringLiteral(" WHERE %1 ORDER BY %2 LIMIT 1").arg(conds.join(QStringLiteral(" AND ")), quoted(kRowId));
+        sql = cache_->of(t).select +
+              QStringLiteral(" WHERE %1 ORDER BY %2 LIMIT 1").arg(conds.join(QStringLiteral(" AND ")), quoted(kRowId));
     }
     if (!byKey.st)
         byKey.st = rowStatement(sql);
@@ -456,7 +499,6 @@ bool Store::fetchRow(RecordBuffer &buf, qint64 rowId)
     return readOne(st, buf, t);
 }
 
-
 namespace {
 // Binds the row's values straight from its fields (and, for a write-back, its row id)
 // and runs the statement. Returns SQLite's result code. An amount that does not fit
@@ -464,7 +506,7 @@ namespace {
 int writeRow(sqlite3_stmt *st, const RecordBuffer &buf, qint64 rowId)
 {
     sqlite3_reset(st);
-    field::BoundTexts texts;   // every column is bound below and the row written at once
+    field::BoundTexts texts; // every column is bound below and the row written at once
     int tooWide;
     try {
         tooWide = buf.bindColumns(st, 1);
@@ -487,11 +529,11 @@ sqlite3_stmt *Store::rowStatement(const QString &sql)
     if (!st) {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v3(cache_->handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
-                               nullptr)
-            != SQLITE_OK) {
+                               nullptr) != SQLITE_OK) {
             const QString why = QString::fromUtf8(sqlite3_errmsg(cache_->handle));
             cache_->rowStatements.remove(sql);
-            throw StoreError(QStringLiteral("Napaka pri delu s podatki (priprava poizvedbe): %1").arg(why).toStdString());
+            throw StoreError(
+                QStringLiteral("Napaka pri delu s podatki (priprava poizvedbe): %1").arg(why).toStdString());
         }
     }
     return st;
@@ -536,7 +578,8 @@ void Store::put(RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
     if (buf.rowId == 0)
-        throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče popraviti: ni bil prebran.").arg(t.name).toStdString());
+        throw StoreError(
+            QStringLiteral("Zapisa tabele %1 ni mogoče popraviti: ni bil prebran.").arg(t.name).toStdString());
     Cache::TableSql &sql = cache_->of(t);
     if (!sql.writing)
         sql.writing = rowStatement(sql.update);
@@ -544,16 +587,16 @@ void Store::put(RecordBuffer &buf)
     if (rc != SQLITE_DONE)
         failRow(rc, QStringLiteral("popravljanje"), t);
     if (sqlite3_changes(cache_->handle) == 0)
-        throw StoreError(QStringLiteral("Zapisa tabele %1 ni več: medtem ga je izbrisal drug uporabnik.")
-                             .arg(t.name)
-                             .toStdString());
+        throw StoreError(
+            QStringLiteral("Zapisa tabele %1 ni več: medtem ga je izbrisal drug uporabnik.").arg(t.name).toStdString());
 }
 
 void Store::remove(RecordBuffer &buf)
 {
     const TableDef &t = buf.def();
     if (buf.rowId == 0)
-        throw StoreError(QStringLiteral("Zapisa tabele %1 ni mogoče izbrisati: ni bil prebran.").arg(t.name).toStdString());
+        throw StoreError(
+            QStringLiteral("Zapisa tabele %1 ni mogoče izbrisati: ni bil prebran.").arg(t.name).toStdString());
     sqlite3_stmt *st = rowStatement(cache_->of(t).remove);
     Resetting reset{st};
     sqlite3_bind_int64(st, 1, buf.rowId);
@@ -638,15 +681,15 @@ void Store::rollback()
 struct Cursor::State {
     Store *store = nullptr;
     const TableDef *table = nullptr;
-    sqlite3_stmt *first = nullptr;    // the first page
-    sqlite3_stmt *more = nullptr;     // every page after the last row read
+    sqlite3_stmt *first = nullptr; // the first page
+    sqlite3_stmt *more = nullptr;  // every page after the last row read
     QVariantList whereBinds;
-    QVariantList start;               // the first page's start condition values
-    QList<int> startOrder;            // which start value each of its marks takes
-    QList<int> seekFields;            // fields compared after the last row (row id: -1)
-    QList<int> seekOrder;             // which of them each mark takes
-    std::vector<std::unique_ptr<RecordBuffer>> page;   // a row handed over leaves its place empty
-    QVariantList lastSeek;            // the last row read: its value of each seek field
+    QVariantList start;                              // the first page's start condition values
+    QList<int> startOrder;                           // which start value each of its marks takes
+    QList<int> seekFields;                           // fields compared after the last row (row id: -1)
+    QList<int> seekOrder;                            // which of them each mark takes
+    std::vector<std::unique_ptr<RecordBuffer>> page; // a row handed over leaves its place empty
+    QVariantList lastSeek;                           // the last row read: its value of each seek field
     int count = 0, pos = 0;
     bool started = false;
     bool exhausted = false;
@@ -702,11 +745,11 @@ struct Cursor::State {
     struct Joined {
         std::unique_ptr<RecordBuffer> prototype;
         int column = 0;
-        std::shared_ptr<const RecordBuffer> blank;   // the cleared row of the rows no row joins
+        std::shared_ptr<const RecordBuffer> blank; // the cleared row of the rows no row joins
         Met met;
     };
     std::vector<Joined> joins;
-    std::vector<std::shared_ptr<const RecordBuffer>> joinedPage;   // the page's rows' joined rows, row after row
+    std::vector<std::shared_ptr<const RecordBuffer>> joinedPage; // the page's rows' joined rows, row after row
 
     std::shared_ptr<const RecordBuffer> joinedRow(sqlite3_stmt *st, size_t j)
     {
@@ -773,7 +816,7 @@ struct Cursor::State {
             ++count;
         }
         if (rc != SQLITE_DONE) {
-            count = 0;   // the page is read again from its start next time
+            count = 0; // the page is read again from its start next time
             joinedPage.clear();
             store->failRow(rc, QStringLiteral("branje"), *table);
         }
@@ -859,8 +902,8 @@ QString boundsLeftToSeek(const QString &whereSql, const QString &column, bool de
         else if (!inText && c == u')')
             --depth;
         const bool termStart = i == 0 || (i >= 5 && QStringView(whereSql).sliced(i - 5, 5) == QLatin1String(" AND "));
-        if (!inText && depth == 0 && termStart && QStringView(whereSql).sliced(i).startsWith(ahead)
-            && whereSql.mid(i + ahead.size(), 1) != QLatin1String(">"))   // not "<>"
+        if (!inText && depth == 0 && termStart && QStringView(whereSql).sliced(i).startsWith(ahead) &&
+            whereSql.mid(i + ahead.size(), 1) != QLatin1String(">")) // not "<>"
             out += u'+';
         out += c;
     }
@@ -907,11 +950,16 @@ bool passesUnchanged(const FieldDef &from, const FieldDef &to)
 {
     const auto range = [](FieldType t) -> std::pair<qint64, qint64> {
         switch (t) {
-        case FieldType::Byte: return {0, 255};
-        case FieldType::Short: return {-32768, 32767};
-        case FieldType::UShort: return {0, 65535};
-        case FieldType::Long: return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
-        default: return {1, 0};
+        case FieldType::Byte:
+            return {0, 255};
+        case FieldType::Short:
+            return {-32768, 32767};
+        case FieldType::UShort:
+            return {0, 65535};
+        case FieldType::Long:
+            return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+        default:
+            return {1, 0};
         }
     };
     if (from.isText() || to.isText())
@@ -946,7 +994,7 @@ bool Store::joinable(const TableDef &rows, const TableDef &joined, const KeyDef 
             return false;
         if (std::none_of(key.components.begin(), key.components.end(),
                          [field = field](const KeyComponent &c) { return c.field == field; }))
-            continue;   // not a key field: the look-up does not use it
+            continue; // not a key field: the look-up does not use it
         if (paired.contains(field) || !passesUnchanged(rows.fields[own], joined.fields[field]))
             return false;
         paired << field;
@@ -992,14 +1040,14 @@ Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where,
             for (const auto &[field, own] : jt.on)
                 if (field == c.field)
                     value = quoted(table.name) + u'.' + quoted(table.fields[own].name);
-            conds << (jt.key->unique ? alias + u'.' + name(c.field) : lookUp + u'.' + quoted(jd.fields[c.field].name))
-                         + QStringLiteral(" = ") + value;
+            conds << (jt.key->unique ? alias + u'.' + name(c.field) : lookUp + u'.' + quoted(jd.fields[c.field].name)) +
+                         QStringLiteral(" = ") + value;
         }
-        joinClauses += QStringLiteral(" LEFT JOIN (SELECT %1 FROM %2) AS %3 ON ")
-                           .arg(inner.join(u','), quoted(jd.name), alias);
+        joinClauses +=
+            QStringLiteral(" LEFT JOIN (SELECT %1 FROM %2) AS %3 ON ").arg(inner.join(u','), quoted(jd.name), alias);
         if (jt.key->unique)
             joinClauses += conds.join(QStringLiteral(" AND "));
-        else   // the first row added of those holding the key's values
+        else // the first row added of those holding the key's values
             joinClauses += QStringLiteral("%1 = (SELECT %2 FROM %3 AS %4 WHERE %5 ORDER BY %2 LIMIT 1)")
                                .arg(alias + u'.' + name(-1), quoted(kRowId), quoted(jd.name), lookUp,
                                     conds.join(QStringLiteral(" AND ")));
@@ -1032,12 +1080,14 @@ Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where,
     }
     const QString whereSql = where.sql(table, s->whereBinds);
     const QString selectFrom = joins.isEmpty()
-        ? cache_->of(table).select
-        : QStringLiteral("SELECT %1%2 FROM %3%4").arg(columnList(table), joinColumns, quoted(table.name), joinClauses);
+                                   ? cache_->of(table).select
+                                   : QStringLiteral("SELECT %1%2 FROM %3%4")
+                                         .arg(columnList(table), joinColumns, quoted(table.name), joinClauses);
     const QString select = selectFrom + QStringLiteral(" WHERE ") + whereSql;
-    const QString selectMore = s->seekFields.first() < 0
-        ? select
-        : selectFrom + QStringLiteral(" WHERE ") + boundsLeftToSeek(whereSql, seekNames.first(), seekDesc.first());
+    const QString selectMore =
+        s->seekFields.first() < 0
+            ? select
+            : selectFrom + QStringLiteral(" WHERE ") + boundsLeftToSeek(whereSql, seekNames.first(), seekDesc.first());
     const QString tail = QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
     QString firstCond;
     if (from) {
@@ -1046,8 +1096,8 @@ Cursor Store::read(const TableDef &table, const KeyDef &key, const Where &where,
         firstCond = QStringLiteral(" AND ") + afterCondition(names, desc, false, s->startOrder);
     }
     s->first = rowStatement(select + firstCond + tail);
-    s->more = rowStatement(selectMore + QStringLiteral(" AND ") + afterCondition(seekNames, seekDesc, true, s->seekOrder)
-                           + tail);
+    s->more = rowStatement(selectMore + QStringLiteral(" AND ") +
+                           afterCondition(seekNames, seekDesc, true, s->seekOrder) + tail);
     return Cursor(std::move(s));
 }
 
