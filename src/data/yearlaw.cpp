@@ -72,6 +72,18 @@ const Scales &scales()
 
 int taxYearOf(int year, int month) { return month == 12 ? year + 1 : year; }
 
+int taxYearOfRun(int year, int month, int payYear, int payMonth)
+{
+    if (month > 12 && payYear > 0 && payMonth >= 1 && payMonth <= 12)
+        return taxYearOf(payYear, payMonth);
+    return taxYearOf(year, month);
+}
+
+int taxYearOfRun(const PLACA &header)
+{
+    return taxYearOfRun(header.LETO, header.MESEC, header.LETOPLACE, header.MESECPLACE);
+}
+
 const QList<int> &upgradeYears() { return scales().years; }
 
 const std::array<IncomeTaxBracket, 3> &upgradeBrackets(int year)

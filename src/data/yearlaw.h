@@ -6,9 +6,12 @@
 // A pay run is taxed by the law of the year it is paid in. A month's pay is paid in
 // the month after, so a December run is paid, and taxed, in the next year: the law of
 // 2012 holds for the runs from December 2011 to November 2012. A run numbered past 12
-// (a management return, a further payment) is paid in its own year.
+// (a management return, a further payment) is paid in its own year, but for one whose
+// header names the pay month it is paid with ("Leto plače", "Mesec plače": a holiday
+// allowance): it is taxed wholly as that month's pay, scale and reliefs of one year.
 
 #include "data/tables_frame.h"
+#include "data/tables_payroll.h"
 #include "platform/core/decimal.h"
 
 #include <QList>
@@ -20,6 +23,11 @@ namespace data {
 
 // The year whose law taxes the run of this year and month.
 int taxYearOf(int year, int month);
+// The year whose law taxes a run: taxYearOf its year and month or, for a run numbered
+// past 12 that names a pay month of the calendar (`payYear`, `payMonth`), of that pay
+// month (an allowance paid with December 2012's pay: 2013).
+int taxYearOfRun(int year, int month, int payYear, int payMonth);
+int taxYearOfRun(const PLACA &header);
 
 // One bracket of the income-tax scale: from, to, rate in percent.
 struct IncomeTaxBracket {

@@ -228,6 +228,24 @@ const std::vector<HoursField> &monthHoursFields()
     return fields;
 }
 
+const std::array<AmountField, 9> &benefitParts()
+{
+    static const std::array<AmountField, 9> parts{&OBRACUN::K000A,  &OBRACUN::K000B, &OBRACUN::K000C,
+                                                  &OBRACUN::K000CH, &OBRACUN::K000D, &OBRACUN::K000E,
+                                                  &OBRACUN::K000F,  &OBRACUN::K000G, &OBRACUN::K000H};
+    return parts;
+}
+
+mz::Decimal benefitsInKind(const OBRACUN &row)
+{
+    mz::Decimal sum;
+    for (AmountField part : benefitParts())
+        sum += row.*part;
+    return sum;
+}
+
+void sumBenefits(OBRACUN &row) { row.K000 = benefitsInKind(row); }
+
 const PayCode *findPayCode(QStringView code)
 {
     // Every code is three digits: its number finds it without a search.

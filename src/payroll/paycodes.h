@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <array>
 
 #include <vector>
 
@@ -150,6 +151,14 @@ const QList<PayCode> &payCodes();
 const std::vector<short> &codesOfRole(PayCodeRole role);
 // The hours fields of the codes whose hours count in the month's hours.
 const std::vector<HoursField> &monthHoursFields();
+// The benefits in kind a clerk enters on the row, a) to h) (č included): "Bonitete" of
+// the worker form. Their sum is the row's 000 ("Znesek bonitete"): the form shows it, the
+// preparation sets it and the calculation charges it, always worked from the parts, so
+// no row shows parts that are not charged.
+const std::array<AmountField, 9> &benefitParts();
+mz::Decimal benefitsInKind(const OBRACUN &row);
+// OBR:K000 := benefitsInKind(row).
+void sumBenefits(OBRACUN &row);
 // The code's entry, or null for a code the calculation does not know.
 const PayCode *findPayCode(QStringView code);
 // The code's role; a code the calculation does not know counts as Input.

@@ -173,6 +173,7 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const d
     if (header && pla.TIP == RegularRun && !netMode && pla.STEVILOUR == 0)
         return out;
 
+    const data::DateSpan days = data::runDays(year, month, pla.LETOPLACE, pla.MESECPLACE).days;
     OBRACUN obr;
     DELAVCI del;
     for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
@@ -194,7 +195,7 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const d
         }
         if (!changed)
             continue;
-        if (found && belongsInSheet(del, year, month))
+        if (found && belongsInSheet(del, days))
             out.replaced << rowName(obr, del, found);
         else
             out.removed << rowName(obr, del, found);
@@ -224,27 +225,25 @@ QString inputsKeptText()
     return QStringLiteral("Vpisane ure in zneski so ostali, kot so bili: podatki za obračun niso bili spremenjeni.");
 }
 
-bool belongsInSheet(const DELAVCI &worker, int year, int month)
+bool belongsInSheet(const DELAVCI &worker, const data::DateSpan &days)
 {
-    return worker.STATUS == 1 && !data::employedOnNoDayOf(worker, year, month);
+    return worker.STATUS == 1 && !data::employedOnNoDayOf(worker, days);
 }
 
-QStringList leftOutOfMonth(mz::Store &store, int year, int month)
+QStringList leftOutOfMonth(mz::Store &store, const data::RunDays &run)
 {
     QStringList out;
     DELAVCI del;
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);)
-        if (del.STATUS == 1 && data::employedOnNoDayOf(del, year, month))
-            out << QStringLiteral("%1 (%2)").arg(mz::rightTrimmed(del.IME), data::notEmployedText(del, year, month));
+        if (del.STATUS == 1 && data::employedOnNoDayOf(del, run.days))
+            out << QStringLiteral("%1 (%2)").arg(mz::rightTrimmed(del.IME), data::notEmployedText(del, run.days));
     return out;
 }
 
-QString leftOutText(const QStringList &workers, int year, int month)
+QString leftOutText(const QStringList &workers, const data::RunDays &run)
 {
-    return QStringLiteral("Delavci, ki v %1. mesecu %2 niso zaposleni, niso pripravljeni za obračun: %3.")
-        .arg(month)
-        .arg(year)
-        .arg(workers.join(QStringLiteral(", ")));
+    return QStringLiteral("Delavci, ki %1 niso zaposleni, niso pripravljeni za obračun: %2.")
+        .arg(run.text(), workers.join(QStringLiteral(", ")));
 }
 
 QString partOfMonthText(const QStringList &workers, int year, int month)
@@ -382,6 +381,22 @@ void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const
     if (del.DODATEKVZNESKU == 1)
         obr.K021 = 0;
 
+    // A holiday allowance's run may have come between this month and the last: its
+    // allowance, the rate it was taxed at and the last pay that rate was taken from are
+    // none of this month's, and it charges no benefit in kind, leaving their sum at 0
+    // while the clerk's benefits stand. The benefits carry over with their sum, which
+    // is what the calculation charges.
+    obr.K026 = 0;
+    obr.K026_VNOS = 0;
+    obr.REGRESENABOD = 0;
+    obr.PLACAENABOD = 0;
+    obr.PLACAENAPRISPEVKI = 0;
+    obr.PLACAENADOHODNINA = 0;
+    obr.REGRESPROCENTDAVKA = 0;
+    obr.REGRESOSNOVAPLACE = 0;
+    obr.REGRESDAVEKLESTVICA = 0;
+    sumBenefits(obr);
+
     provisionalAmounts(obr, del, pla, s, netMode);
 }
 
@@ -459,11 +474,14 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
 
     OBRACUN &obr = ctx.buf<OBRACUN>();
     DELAVCI &del = ctx.buf<DELAVCI>();
+    // The days a worker is employed on one of to be prepared: the month's, or a further
+    // run's from its year's first day to the end of the pay month it is paid with.
+    const data::RunDays run = data::runDays(year, month, pla.LETOPLACE, pla.MESECPLACE);
 
     // A row for every active worker that has none, but for one employed on none of the
-    // month's days.
+    // run's days.
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);) {
-        if (!belongsInSheet(del, year, month))
+        if (!belongsInSheet(del, run.days))
             continue;
         obr.clear();
         obr.ID = del.ID;
@@ -496,7 +514,7 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
         del.clear();
         del.ID = id;
         const bool found = store.fetch(DELAVCI::KEY_SIFRA, del);
-        if (!found || !belongsInSheet(del, year, month)) {
+        if (!found || !belongsInSheet(del, run.days)) {
             store.remove(obr);
             ++result.removed;
             continue;
@@ -518,12 +536,12 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     }
 
     recordSheetPeriod(store, year, month, SheetState::Prepared);
-    result.leftOut = leftOutOfMonth(store, year, month);
+    result.leftOut = leftOutOfMonth(store, run);
     QString doneText = preparationDoneText();
     if (!result.partOfMonth.isEmpty())
         doneText += QLatin1Char('|') + partOfMonthText(result.partOfMonth, year, month);
     if (!result.leftOut.isEmpty())
-        doneText += QLatin1Char('|') + leftOutText(result.leftOut, year, month);
+        doneText += QLatin1Char('|') + leftOutText(result.leftOut, run);
     job.notice({mz::JobNotice::Information, preparationDoneCaption(), doneText, true});
     return result;
 }

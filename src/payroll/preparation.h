@@ -12,6 +12,7 @@
 // prepareMonth() works on a Context over a store and needs no window; the window runs
 // it as a batch job in one transaction.
 
+#include "data/employment.h"
 #include "data/settings/calculation.h"
 #include "data/tables_payroll.h"
 #include "data/tables_personnel.h"
@@ -90,17 +91,19 @@ QString noHeaderQuestion(int year, int month);
 QString preparationDoneCaption();  // " Priprava plače!"
 QString preparationDoneText();     // " Priprava za izračun plače je končana."
 QString zeroHoursText(int year, int month);
-// Whether the worker has a row in the sheet of `year`/`month`: he is active and
-// employed on some day of it (data::employedOnNoDayOf). The preparation and the sheet's
-// synchronisation with the workers both keep to it, so a leaver never comes back and a
-// newcomer comes in with his first month.
-bool belongsInSheet(const DELAVCI &worker, int year, int month);
-// The active workers employed on none of the month's days, each with the date that
-// leaves him out ("Luka Breznik (zadnji dan zaposlitve 30.11.2012)", "Jure Kos (prvi dan
-// zaposlitve 16.07.2012)"), in the order of their codes: the month's steps leave them out.
-QStringList leftOutOfMonth(mz::Store &store, int year, int month);
-// "Delavci, ki v 12. mesecu 2012 niso zaposleni, niso pripravljeni za obračun: ..."
-QString leftOutText(const QStringList &workers, int year, int month);
+// Whether the worker has a row in the sheet of a run whose days (data::runDays) are
+// `days`: he is active and employed on some day of them (data::employedOnNoDayOf). The
+// preparation and the sheet's synchronisation with the workers both keep to it, so a
+// leaver never comes back and a newcomer comes in with his first month.
+bool belongsInSheet(const DELAVCI &worker, const data::DateSpan &days);
+// The active workers employed on none of the run's days, each with the date that leaves
+// him out ("Luka Breznik (zadnji dan zaposlitve 30.11.2012)", "Jure Kos (prvi dan
+// zaposlitve 16.07.2012)"), in the order of their codes: the run's steps leave them out.
+QStringList leftOutOfMonth(mz::Store &store, const data::RunDays &run);
+// "Delavci, ki v 12. mesecu 2012 niso zaposleni, niso pripravljeni za obračun: ..."; for
+// a further run "Delavci, ki od 01.01.2012 do 30.06.2012 (do konca meseca plače 6/2012)
+// niso zaposleni, ..."
+QString leftOutText(const QStringList &workers, const data::RunDays &run);
 
 // "Delavci, ki so zaposleni le del 5. meseca 2012, so pripravljeni za delovne dni in
 // praznike od prvega do zadnjega dne zaposlitve: Jure Kovač (prvi dan zaposlitve 15.05.2012:

@@ -19,13 +19,15 @@ QString missingRateText(const PLACA &header)
     if (header.LETOPLACE == 0 || header.MESECPLACE == 0)
         return QStringLiteral("V podatkih o plači nista vpisana \"Leto plače\" in \"Mesec plače\" plače, iz katere "
                               "se vzame povprečna stopnja davka");
-    return QStringLiteral("Nimajo plačilne liste plače %1/%2 z bruto plačo, iz katere se vzame povprečna "
-                          "stopnja davka")
+    return QStringLiteral("Nimajo plačilne liste plače %1/%2 z bruto plačo ali boniteto, iz katere se vzame "
+                          "povprečna stopnja davka")
         .arg(int(header.MESECPLACE), 2, 10, QLatin1Char('0'))
         .arg(header.LETOPLACE);
 }
 
 } // namespace
+
+bool lastPayCounts(const Decimal &gross, const Decimal &benefits) { return !gross.isZero() || !benefits.isZero(); }
 
 Decimal allowancePaidBy(const OBRACUN &row, quint8 kind)
 {
@@ -45,14 +47,17 @@ QStringList untaxableAllowances(mz::Store &store, const PLACA &header)
     if (!holidayRun(header.TIP))
         return out;
     // The rows without a rate of their own and without the last pay's slip with a gross
-    // (none at all where the header names no pay month), with their allowance.
+    // or a benefit in kind (lastPayCounts; none at all where the header names no pay
+    // month), with their allowance.
     mz::Rows rows(
         store,
         QStringLiteral("SELECT o.\"ID\", COALESCE(d.\"IME\", o.\"IME\"), d.\"DATUMPRIHODA\", d.\"DATUMODHODA\", "
                        "o.\"K026\", o.\"K026_VNOS\", d.\"DOHODNINAPAVSAL\" FROM \"OBRACUN\" o "
                        "LEFT JOIN \"DELAVCI\" d ON d.\"ID\" = o.\"ID\" "
                        "WHERE o.\"REGRESPROCENTDAVKA\" = 0 AND NOT EXISTS (SELECT 1 FROM \"LISTA\" l "
-                       "WHERE l.\"LETO\" = ? AND l.\"MESEC\" = ? AND l.\"ID\" = o.\"ID\" AND l.\"BOD\" <> 0) "
+                       "WHERE l.\"LETO\" = ? AND l.\"MESEC\" = ? AND l.\"ID\" = o.\"ID\" AND (l.\"BOD\" <> 0 OR "
+                       "(SELECT TOTAL(p.\"BRUTO\") FROM \"POSTAVKELISTA\" p WHERE p.\"LETO\" = l.\"LETO\" AND "
+                       "p.\"MESEC\" = l.\"MESEC\" AND p.\"ID\" = l.\"ID\" AND p.\"KODA\" = '000') <> 0)) "
                        "ORDER BY o.\"ID\", o.\"ROW_ID\""),
         {int(header.LETOPLACE), int(header.MESECPLACE)});
     OBRACUN row;

@@ -1,7 +1,8 @@
 #pragma once
 // The holiday allowances a run cannot tax. An allowance (and its second part) is taxed
 // at the average rate of the worker's last regular pay, his pay slip of the header's
-// "Leto plače" and "Mesec plače" with a gross; without that slip, at the rate his row
+// "Leto plače" and "Mesec plače" with a gross or a benefit in kind (a month of unpaid
+// leave with a company car counts); without that slip, at the rate his row
 // holds ("Procent davka regres:" on the calculation form's tab "Regres"); a flat-rate
 // worker at his flat rate, with the slip or without it. A row that pays
 // an allowance with neither is never calculated nor made into a slip in part: the
@@ -18,12 +19,16 @@
 
 namespace payroll {
 
+// Whether a slip of the last pay month is the last pay an allowance's rate is taken
+// from: it has a gross, or benefits in kind (the items of 000) without one.
+bool lastPayCounts(const mz::Decimal &gross, const mz::Decimal &benefits);
+
 // The allowance the row pays in a run of kind `kind`: its gross allowance (026); in a
 // second part, the part entered for this run ("Drugi del regresa:", or 026 until the
 // first calculation moves it there).
 mz::Decimal allowancePaidBy(const OBRACUN &row, quint8 kind);
 // Whether the run can tax the row's allowance: it pays none, the worker's last pay has
-// a slip with a gross (`lastPayFound`), he is taxed at a flat rate (`flatRate`), or the
+// a slip that counts (`lastPayFound`, lastPayCounts), he is taxed at a flat rate (`flatRate`), or the
 // row holds a rate of its own.
 bool allowanceTaxable(const OBRACUN &row, quint8 kind, bool lastPayFound, bool flatRate);
 

@@ -81,6 +81,28 @@ TEST(YearLaw, ARunHasTheReliefOfTheYearItIsPaidIn)
     }
 }
 
+// A further run is taxed as the pay of the month it is paid with, when its header names
+// one of the calendar; otherwise as a run of its own year. A month's run by its own rule.
+TEST(YearLaw, AFurtherRunIsTaxedByTheLawOfItsPayMonth)
+{
+    const struct {
+        int year, month, payYear, payMonth, taxYear;
+    } cases[] = {
+        {2012, 6, 0, 0, 2012},     {2012, 12, 0, 0, 2013},     {2012, 12, 2012, 6, 2013}, // a month keeps its rule
+        {2012, 13, 2012, 6, 2012}, {2012, 14, 2012, 12, 2013}, {2012, 13, 2013, 1, 2013},
+        {2012, 13, 0, 0, 2012},    {2012, 51, 2012, 13, 2012}, {2012, 13, 2012, 0, 2012}, // none of the calendar
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2 paid with %3/%4")
+                         .arg(c.month)
+                         .arg(c.year)
+                         .arg(c.payMonth)
+                         .arg(c.payYear)
+                         .toStdString());
+        EXPECT_EQ(data::taxYearOfRun(c.year, c.month, c.payYear, c.payMonth), c.taxYear);
+    }
+}
+
 // The scale's brackets name the upgrade that wrote them; one typed by hand, or changed
 // by a cent, names none. The upgrade of a tax year is the one writing its euro scale.
 TEST(YearLaw, EachBracketNamesTheUpgradeThatWroteIt)

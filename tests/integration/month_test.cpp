@@ -227,8 +227,10 @@ TEST_F(WholeMonth, ContributionTotalsOfAThousandSlipsAreTheSumsOfTheirLines)
         mz::Transaction tx(*store);
         OBRACUN row;
         for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(row);) {
-            if (row.ID % 9 == 2)
-                row.K000 = Decimal::fromUnits(1000 + (row.ID * 733) % 9000, 2);
+            if (row.ID % 9 == 2) {
+                row.K000A = Decimal::fromUnits(1000 + (row.ID * 733) % 9000, 2);
+                row.K000 = row.K000A;
+            }
             if (row.ID % 17 == 5)
                 row.K020 = Decimal::fromUnits(2000 + (row.ID * 911) % 20000, 2);
             store->put(row);
@@ -289,8 +291,10 @@ TEST_F(WholeMonth, AGeneratedMonthsPrintedTotalsAreTheSumsOfTheirLines)
         mz::Transaction tx(*store);
         OBRACUN row;
         for (mz::Cursor c = store->read(OBRACUN::KEY_ID); c.next(row);) {
-            if (row.ID % 31 == 7)
-                row.K000 = Decimal::fromUnits(1500 + (row.ID * 733) % 9000, 2);
+            if (row.ID % 31 == 7) {
+                row.K000A = Decimal::fromUnits(1500 + (row.ID * 733) % 9000, 2);
+                row.K000 = row.K000A;
+            }
             store->put(row);
         }
         tx.commit();

@@ -1,10 +1,10 @@
 // The generated June and the holiday allowance after it, with one more worker whose
-// employment begins on 16 July, read back as a tax inspector and an accountant would:
+// employment ended on 15 March, read back as a tax inspector and an accountant would:
 // for every run what the slips pay is what the items carry, the REK-1 lines and file
-// declare, the recapitulation sums, the orders pay and the voucher books. The newcomer is
-// in no month before his first day, and his allowance, which has no June pay to take its
-// rate from, is paid in no part until the clerk says how it is taxed or that it is not
-// paid with this run.
+// declare, the recapitulation sums, the orders pay and the voucher books. The leaver is
+// in no month after his last day but in the allowance of his year, and his allowance,
+// which has no June pay to take its rate from, is paid in no part until the clerk says
+// how it is taxed or that it is not paid with this run.
 
 #include "data/tables.h"
 #include "fixtures/generated_month.h"
@@ -32,8 +32,8 @@ using mz::Decimal;
 
 namespace {
 
-constexpr qint32 kNewcomer = 500;
-const QDate kNewcomersFirstDay(2012, 7, 16);
+constexpr qint32 kLeaver = 500;
+const QDate kLeaversLastDay(2012, 3, 15);
 
 class PaidAsFiled : public fixtures::CompanyTest {
 protected:
@@ -41,12 +41,12 @@ protected:
     {
         // Without the two contributions no REK-1 line takes, so that every file is written.
         fixtures::addGeneratedMonthCompany(*this, false);
-        fixtures::addGeneratedWorkers(*store, 1, kNewcomer);
+        fixtures::addGeneratedWorkers(*store, 1, kLeaver);
         DELAVCI w;
-        w.ID = kNewcomer;
+        w.ID = kLeaver;
         ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, w));
-        w.IME = QStringLiteral("Novinec Jure");
-        w.DATUMPRIHODA = mz::dayNumber(kNewcomersFirstDay);
+        w.IME = QStringLiteral("Odhajač Jure");
+        w.DATUMODHODA = mz::dayNumber(kLeaversLastDay);
         w.TOCKE = Decimal::parse("7.50");
         store->put(w);
         ledger::addDefaultLines(*store, ledger::RegularPay);
@@ -64,16 +64,16 @@ protected:
         QSqlQuery q = store->exec(sql, {p.year, int(p.storedMonth()), worker});
         return q.next() ? q.value(0).toLongLong() : -1;
     }
-    // What the newcomer has of run `p`: slips, items and contribution lines with an amount.
-    qint64 newcomersRows(data::Period p)
+    // What the leaver has of run `p`: slips, items and contribution lines with an amount.
+    qint64 leaversRows(data::Period p)
     {
-        return count("SELECT COUNT(*) FROM LISTA WHERE LETO = ? AND MESEC = ? AND ID = ?", p, kNewcomer) +
+        return count("SELECT COUNT(*) FROM LISTA WHERE LETO = ? AND MESEC = ? AND ID = ?", p, kLeaver) +
                count("SELECT COUNT(*) FROM POSTAVKELISTA WHERE LETO = ? AND MESEC = ? AND ID = ? AND "
                      "(BRUTO <> 0 OR NETO <> 0 OR PRISPEVKI <> 0 OR DOHODNINA <> 0)",
-                     p, kNewcomer) +
+                     p, kLeaver) +
                count("SELECT COUNT(*) FROM POSTAVKELISTAPRISPEVKI WHERE LETO = ? AND MESEC = ? AND ID = ? AND "
                      "ZNESEK <> 0",
-                     p, kNewcomer);
+                     p, kLeaver);
     }
 
     PLACA header(data::Period p)
@@ -245,18 +245,17 @@ protected:
 
 TEST_F(PaidAsFiled, AnAllowanceWithoutARateIsPaidInNoPartAndEveryRunPaysWhatItFiles)
 {
-    // June: the newcomer, employed from 16 July, is not in it.
-    EXPECT_EQ(newcomersRows(fixtures::kGeneratedJune), 0);
-    EXPECT_EQ(store->count(OBRACUN::table(), mz::Where().eq("ID", kNewcomer)), 0);
+    // June: the leaver, whose last day was 15 March, is not in it.
+    EXPECT_EQ(leaversRows(fixtures::kGeneratedJune), 0);
+    EXPECT_EQ(store->count(OBRACUN::table(), mz::Where().eq("ID", kLeaver)), 0);
     expectPaidAsFiled(fixtures::kGeneratedJune);
 
-    // The holiday allowance, 700.00 to every worker, taxed at the rate of June's pay: he
-    // has none, so the calculation stops before any row, naming him, and the pay-slip run
-    // makes no slip of the run.
+    // The holiday allowance, 700.00 to every worker employed in the year up to June, taxed
+    // at the rate of June's pay: he has none, so the calculation stops before any row,
+    // naming him, and the pay-slip run makes no slip of the run.
     ASSERT_NO_FATAL_FAILURE(fixtures::prepareGeneratedHolidayRun(*this));
     const data::Period holiday = fixtures::kGeneratedHoliday;
-    const QString refusal = payroll::untaxableAllowancesText(
-        {QStringLiteral("Novinec Jure (prvi dan zaposlitve 16.07.2012)")}, header(holiday));
+    const QString refusal = payroll::untaxableAllowancesText({QStringLiteral("Odhajač Jure")}, header(holiday));
     {
         fixtures::RecordedJob job;
         EXPECT_FALSE(payroll::CalculationRun(*ctx, holiday.year, holiday.month).run(job));
@@ -281,7 +280,7 @@ TEST_F(PaidAsFiled, AnAllowanceWithoutARateIsPaidInNoPartAndEveryRunPaysWhatItFi
     for (const auto &way : ways) {
         SCOPED_TRACE(way.what);
         OBRACUN row;
-        row.ID = kNewcomer;
+        row.ID = kLeaver;
         ASSERT_TRUE(store->fetch(OBRACUN::KEY_ID, row));
         row.K026 = Decimal::parse(way.allowance);
         row.REGRESPROCENTDAVKA = Decimal::parse(way.percent);
@@ -290,7 +289,7 @@ TEST_F(PaidAsFiled, AnAllowanceWithoutARateIsPaidInNoPartAndEveryRunPaysWhatItFi
         LISTA slip;
         slip.LETO = holiday.year;
         slip.MESEC = holiday.storedMonth();
-        slip.ID = kNewcomer;
+        slip.ID = kLeaver;
         ASSERT_TRUE(store->fetch(LISTA::KEY_LETOMESEC, slip));
         EXPECT_EQ(Decimal(slip.BOD), Decimal::parse(way.allowance));
         // 200.00 above the free 500.00 bears 22.10 % of contributions.

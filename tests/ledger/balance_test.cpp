@@ -123,8 +123,10 @@ protected:
                 row.K065_URE = Decimal(16);
                 row.K063_OSNOVA = row.K064_OSNOVA = row.K065_OSNOVA = base;
             }
-            if (id % 9 == 2)
-                row.K000 = Decimal::fromUnits(1500 + (id * 733) % 9000, 2);
+            if (id % 9 == 2) {
+                row.K000A = Decimal::fromUnits(1500 + (id * 733) % 9000, 2);
+                row.K000 = row.K000A;
+            }
             if (id % 17 == 5) {
                 row.K020 = Decimal::fromUnits(2000 + (id * 911) % 20000, 2);
                 row.K020_URE = Decimal(16);

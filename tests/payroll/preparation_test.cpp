@@ -290,7 +290,7 @@ TEST_F(Preparation, WorkerEmployedOnNoDayOfTheMonthIsLeftOut)
         } else {
             const QString whom = QStringLiteral("%1 (%2)").arg(mz::rightTrimmed(changed.IME), QLatin1String(c.leftOutFor));
             EXPECT_EQ(r.leftOut, QStringList{whom});
-            EXPECT_TRUE(end.contains(leftOutText({whom}, 2012, 12))) << end.toStdString();
+            EXPECT_TRUE(end.contains(leftOutText({whom}, data::runDays(2012, 12)))) << end.toStdString();
             EXPECT_TRUE(end.contains(QStringLiteral("Delavci, ki v 12. mesecu 2012 niso zaposleni, niso pripravljeni za "
                                                     "obračun: ") + whom))
                 << end.toStdString();

@@ -58,10 +58,10 @@ const QStringList &workerFields()
     }();
     return fields;
 }
-TaxYearReliefs taxYearReliefs(mz::Store &store, int year, int month)
+TaxYearReliefs taxYearReliefs(mz::Store &store, int taxYear)
 {
     TaxYearReliefs r;
-    r.row = data::readTaxYearReliefs(store, data::taxYearOf(year, month));
+    r.row = data::readTaxYearReliefs(store, taxYear);
     r.missing = r.row ? data::missingReliefs(*r.row) : data::allReliefFigures();
     return r;
 }
@@ -71,7 +71,16 @@ QString missingScaleText(int year, int month) { return missingLawText(year, mont
 
 QString missingLawText(int year, int month, bool scaleMissing, const QStringList &reliefsMissing)
 {
-    const int taxYear = data::taxYearOf(year, month);
+    PLACA header;
+    header.LETO = year;
+    header.MESEC = quint8(month);
+    return missingLawText(header, scaleMissing, reliefsMissing);
+}
+
+QString missingLawText(const PLACA &header, bool scaleMissing, const QStringList &reliefsMissing)
+{
+    const int year = header.LETO, month = header.MESEC;
+    const int taxYear = data::taxYearOfRun(header);
     const QString where = data::scaleWindowPath();
     QString text = scaleMissing ? QStringLiteral(" Nisem našel lestvice dohodnine za: ") + period(year, month) + QLatin1Char('.')
                                 : QStringLiteral(" Olajšave leta %1 niso vse vpisane.").arg(taxYear);
@@ -79,6 +88,13 @@ QString missingLawText(int year, int month, bool scaleMissing, const QStringList
         text += QStringLiteral("|Plača za december %1 se izplača v letu %2, zato se obdavči po lestvici dohodnine "
                                "in olajšavah leta %2.")
                     .arg(year)
+                    .arg(taxYear);
+    else if (month > 12 && taxYear != year)
+        text += QStringLiteral("|Izplačilo %1 se izplača s plačo za %2/%3, zato se obdavči po lestvici dohodnine "
+                               "in olajšavah leta %4.")
+                    .arg(period(year, month))
+                    .arg(int(header.MESECPLACE))
+                    .arg(header.LETOPLACE)
                     .arg(taxYear);
     if (!reliefsMissing.isEmpty())
         text += QStringLiteral("|Manjka za leto %1: %2.").arg(taxYear).arg(reliefsMissing.join(QStringLiteral(", ")));
@@ -110,37 +126,36 @@ QString missingLawText(int year, int month, bool scaleMissing, const QStringList
     return text;
 }
 
-QString leftOnSheetText(const QStringList &workers, int year, int month)
+QString leftOnSheetText(const QStringList &workers, const data::RunDays &run)
 {
-    return QStringLiteral(" Delavci v %1. mesecu %2 niso zaposleni, zato jih ni mogoče obračunati: "
-                          "%3.|Pripravite mesec znova (F5 Nova plača), ki jih izpusti, ali izbrišite njihove vrstice.")
-        .arg(month)
-        .arg(year)
-        .arg(workers.join(QStringLiteral(", ")));
+    return QStringLiteral(
+               " Delavci %1 niso zaposleni, zato jih ni mogoče obračunati: "
+               "%2.|Pripravite obračun znova (F5 Nova plača), ki jih izpusti, ali izbrišite njihove vrstice.")
+        .arg(run.text(), workers.join(QStringLiteral(", ")));
 }
 
-QStringList CalculationRun::leftOnSheet()
+QStringList CalculationRun::leftOnSheet(const PLACA &header)
 {
     QStringList out;
-    // Only a calendar month has days for an employment to miss.
-    const data::DateSpan days = data::periodDays(data::Period{year_, month_});
-    if (month_ < 1 || month_ > 12 || !days.isValid())
+    // The days of the month, or of a further run up to the end of its pay month.
+    const data::RunDays run = data::runDays(year_, month_, header.LETOPLACE, header.MESECPLACE);
+    if (!run.days.isValid())
         return out;
     // Only the workers whose dates may leave them out are read (name and both days), in
-    // the sheet's order; the month's one rule (data::employedOnNoDayOf) decides.
+    // the sheet's order; the run's one rule (data::employedOnNoDayOf) decides.
     mz::Rows dated(ctx_.store(),
                    QStringLiteral("SELECT d.\"IME\", d.\"DATUMPRIHODA\", d.\"DATUMODHODA\" FROM \"OBRACUN\" o "
                                   "JOIN \"DELAVCI\" d ON d.\"ID\" = o.\"ID\" "
                                   "WHERE (d.\"DATUMODHODA\" > 0 AND d.\"DATUMODHODA\" < ?) OR d.\"DATUMPRIHODA\" > ? "
                                   "ORDER BY o.\"ID\", o.\"ROW_ID\""),
-                   {mz::dayNumber(days.first), mz::dayNumber(days.last)});
+                   {mz::dayNumber(run.days.first), mz::dayNumber(run.days.last)});
     DELAVCI worker;
     while (dated.next()) {
         worker.IME = dated.text(0);
         worker.DATUMPRIHODA = qint32(dated.integer(1));
         worker.DATUMODHODA = qint32(dated.integer(2));
-        if (data::employedOnNoDayOf(worker, year_, month_))
-            out << QStringLiteral("%1 (%2)").arg(workerName(worker), data::notEmployedText(worker, year_, month_));
+        if (data::employedOnNoDayOf(worker, run.days))
+            out << QStringLiteral("%1 (%2)").arg(workerName(worker), data::notEmployedText(worker, run.days));
     }
     return out;
 }
@@ -183,15 +198,16 @@ bool CalculationRun::prepare(mz::JobControl &job)
         const qint64 brackets = scaleOfMonth
             ? ctx_.store().count(DAVCNALESTVICA::table(), Where().eq("MESECLETO", month_ * 10000 + year_))
             : 1;
-        const QStringList missing = taxYearReliefs(ctx_.store(), year_, month_).missing;
+        const QStringList missing = taxYearReliefs(ctx_.store(), data::taxYearOfRun(header)).missing;
         if (brackets == 0 || !missing.isEmpty()) {
-            say(missingLawText(year_, month_, brackets == 0, missing), kCannotCalculate, mz::JobNotice::Error);
+            say(missingLawText(header, brackets == 0, missing), kCannotCalculate, mz::JobNotice::Error);
             return false;
         }
     }
-    // The sheet holds no worker employed on none of the month's days.
-    if (const QStringList left = leftOnSheet(); !left.isEmpty()) {
-        say(leftOnSheetText(left, year_, month_), kCannotCalculate, mz::JobNotice::Error);
+    // The sheet holds no worker employed on none of the run's days.
+    if (const QStringList left = leftOnSheet(header); !left.isEmpty()) {
+        say(leftOnSheetText(left, data::runDays(year_, month_, header.LETOPLACE, header.MESECPLACE)), kCannotCalculate,
+            mz::JobNotice::Error);
         return false;
     }
     // Every allowance of a holiday-allowance run has a rate to be taxed at: a row without
@@ -275,18 +291,20 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     warnings_ = RunWarnings();
     RunSettings runSettings = settings;
     if (calculatesRows(found)) {
-        // The reliefs of the year that taxes the run, whatever its kind: the header shows
-        // its general relief. Without all of them nothing is calculated (as prepare() says).
-        const TaxYearReliefs taken = taxYearReliefs(ctx_.store(), year_, month_);
+        // The reliefs of the year that taxes the run, whatever its kind (a further run's are
+        // those of the pay month it is paid with, whose scale it is taxed on): the header
+        // shows its general relief. Without all of them nothing is calculated (as prepare()
+        // says).
+        const int taxYear = data::taxYearOfRun(found);
+        const TaxYearReliefs taken = taxYearReliefs(ctx_.store(), taxYear);
         if (!taken.missing.isEmpty()) {
-            say(missingLawText(year_, month_, false, taken.missing), kCannotCalculate, mz::JobNotice::Error);
+            say(missingLawText(found, false, taken.missing), kCannotCalculate, mz::JobNotice::Error);
             return false;
         }
         const OLAJSAVELETA reliefs = data::reliefsInRunCurrency(*taken.row, year_);
         runSettings.takeTaxYearReliefs(reliefs);
         if (Decimal(found.SPLOSNAOLAJSAVAZNESEK) != Decimal(reliefs.SPLOSNA)) {
-            warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, reliefs.SPLOSNA,
-                                                               data::taxYearOf(year_, month_)};
+            warnings_.headerRelief = RunWarnings::HeaderRelief{found.SPLOSNAOLAJSAVAZNESEK, reliefs.SPLOSNA, taxYear};
             found.SPLOSNAOLAJSAVAZNESEK = reliefs.SPLOSNA;
             ctx_.store().put(found);
         }

@@ -7,6 +7,7 @@
 // cancelled (mz::JobCancelled: the caller's transaction rolls the sheet back) and gets
 // the messages for the clerk as notices, in order.
 
+#include "data/employment.h"
 #include "data/tables.h"
 #include "payroll/engine/regular_row.h"
 #include "payroll/engine/run_settings.h"
@@ -29,11 +30,15 @@ QString missingScaleText(int year, int month);
 // `scaleMissing`) and each relief of the taxing year not entered, with where each is
 // written or entered for that year.
 QString missingLawText(int year, int month, bool scaleMissing, const QStringList &reliefsMissing);
+// The same for the run of `header`: a further run that names its pay month is taxed by
+// the law of that month's pay (data::taxYearOfRun), which the text names.
+QString missingLawText(const PLACA &header, bool scaleMissing, const QStringList &reliefsMissing);
 
-// The refusal of a month whose sheet holds workers employed on none of its days (each
+// The refusal of a run whose sheet holds workers employed on none of its days
+// (data::runDays: a month's, a further run's up to the end of its pay month), each
 // "Luka Breznik (zadnji dan zaposlitve 30.11.2012)", "Jure Kos (prvi dan zaposlitve
-// 16.07.2012)").
-QString leftOnSheetText(const QStringList &workers, int year, int month);
+// 16.07.2012)".
+QString leftOnSheetText(const QStringList &workers, const data::RunDays &run);
 
 class CalculationRun {
 public:
@@ -62,8 +67,8 @@ public:
 private:
     void say(const QString &text, const QString &caption, mz::JobNotice::Kind kind);
     void employmentWarnings(const DELAVCI &worker);
-    // The sheet's workers employed on none of the month's days.
-    QStringList leftOnSheet();
+    // The sheet's workers employed on none of the run's days.
+    QStringList leftOnSheet(const PLACA &header);
     // Works out the worker's leave used and left; true when either changed.
     bool keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting, const MonthRates &rates);
 

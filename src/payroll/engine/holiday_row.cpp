@@ -105,7 +105,7 @@ QString period(int year, int month)
 // The worker's last regular pay (the header's "Leto plače" and "Mesec plače") as its
 // slip shows it: the month whose income the allowance's rate is taken from.
 struct LastPay {
-    bool found = false;   // a slip with a gross
+    bool found = false; // a slip with a gross or a benefit in kind (lastPayCounts)
     Decimal gross, benefits, contributions, reliefs;
     RowAmount tax;
     // The month's taxable income: the gross with the benefits in kind, less the employee
@@ -118,18 +118,23 @@ LastPay lastPayOf(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, 
 {
     LastPay last;
     LISTA slip;
-    if (header.LETOPLACE == 0 || header.MESECPLACE == 0 || !slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip)
-        || slip.BOD.isZero())
+    if (header.LETOPLACE == 0 || header.MESECPLACE == 0 ||
+        !slipOf(ctx, header.LETOPLACE, header.MESECPLACE, worker.ID, slip))
         return last;
-    last.found = true;
-    last.gross = slip.BOD;
-    last.contributions = slip.PRISPEVKIIZPLACE;
-    last.tax = slip.DOHODNINA;
+    Decimal benefits;
     POSTAVKELISTA item;
     const mz::Where items =
         mz::Where().eq("LETO", header.LETOPLACE).eq("MESEC", int(header.MESECPLACE)).eq("ID", worker.ID).eq("KODA", "000");
     for (mz::Cursor c = ctx.store().read(POSTAVKELISTA::KEY_LETOMESEC, items); c.next(item);)
-        last.benefits += item.BRUTO;
+        benefits += item.BRUTO;
+    // A month of unpaid leave with a company car is a pay all the same: its benefit.
+    if (!lastPayCounts(slip.BOD, benefits))
+        return last;
+    last.found = true;
+    last.gross = slip.BOD;
+    last.benefits = benefits;
+    last.contributions = slip.PRISPEVKIIZPLACE;
+    last.tax = slip.DOHODNINA;
     // The reliefs a month of the allowance's tax year takes for that gross, as the
     // regular run takes them: the general relief (the header's), the children's and the
     // additional relief of the gross's band; none for a flat-rate worker.

@@ -192,7 +192,8 @@ private:
             rate = worker_.KOLICNIK * header_.IZHODISCNAPLACA / monthHours_;
         hourlyRate_ = rate;
 
-        benefitsInKind_ = row_.K000;
+        // The benefits in kind the row shows: the sum of the parts the clerk entered.
+        benefitsInKind_ = benefitsInKind(row_);
 
         // Hours are paid at the hourly rate times the point value; waiting hours, the
         // supplements and overtime at their percents of it, replacement work at the row's

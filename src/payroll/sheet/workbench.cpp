@@ -101,9 +101,10 @@ SheetSyncResult synchroniseSheet(mz::Store &store, const data::Period &workingPe
     data::Period month = workingPeriod;
     if (const SheetPeriod sheet = sheetPeriod(store); sheet.year > 0)
         month = {sheet.year, sheet.month};
+    const data::DateSpan days = data::runDays(store, month.year, month.month).days;
     DELAVCI del;
     for (mz::Cursor c = store.read(DELAVCI::KEY_SIFRA); c.next(del);) {
-        if (listed.contains(del.ID) || !belongsInSheet(del, month.year, month.month))
+        if (listed.contains(del.ID) || !belongsInSheet(del, days))
             continue;
         OBRACUN row;
         row.ID = del.ID;
@@ -165,12 +166,6 @@ void formProvisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
     else if (!priced && !netMode && del.DODATEKVZNESKU == 1 && Decimal(obr.K021).isZero())
         obr.K021 = s.koda021;
     obr.PREVOZNADELOKM = qint32(obr.STEVILOPREVOZOVNADELO) * del.PREVOZKM;
-}
-
-void sumBenefits(OBRACUN &obr)
-{
-    obr.K000 = Decimal(obr.K000A) + obr.K000B + obr.K000C + obr.K000CH + obr.K000D + obr.K000E + obr.K000F
-        + obr.K000G + obr.K000H;
 }
 
 void netToGross(OBRACUN &obr, const Decimal &factor)

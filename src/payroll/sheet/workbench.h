@@ -64,9 +64,6 @@ Days daysOf(const mz::Decimal &hours, qint32 workersOwnHoursPerDay, qint32 gener
 void formProvisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
                             const data::settings::CalculationSettings &s, bool netMode);
 
-// OBR:K000 := the sum of the benefits a) to h) (č included).
-void sumBenefits(OBRACUN &obr);
-
 // OBR:K047 := OBR:K047_NETO x the net-to-gross factor, to the cent.
 void netToGross(OBRACUN &obr, const mz::Decimal &factor);
 

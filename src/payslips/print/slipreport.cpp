@@ -2,6 +2,7 @@
 
 #include "data/company.h"
 #include "data/contributionbases.h"
+#include "data/yearlaw.h"
 #include "payroll/contributions.h"
 #include "payroll/holidayrate.h"
 #include "payroll/lookups.h"
@@ -322,6 +323,7 @@ void holidayTax(BandWriter &w, const Slip &s)
     const Decimal wholeBase = holidayWholeBase(s);
     const payroll::HolidayRate rate = slipHolidayRate(s);
     const HolidayRateSource source = holidayRateSource(s);
+    const int taxYear = data::taxYearOfRun(s.pla);
 
     std::vector<std::pair<QString, QString>> lines;
     auto line = [&](const QString &label, const QString &value) { lines.emplace_back(label, value); };
@@ -344,10 +346,13 @@ void holidayTax(BandWriter &w, const Slip &s)
         line(QStringLiteral("Davek%1 (osnova × pavšalna stopnja)").arg(ofWhole), amount(wholeTax));
         break;
     case HolidayRateSource::WorkedOut:
-        line(QStringLiteral("Davčna osnova plače %1").arg(lastPayText(s.pla)), amount(rate.lastBase));
+        // Reliefs and scale of one tax year: that of the pay month the allowance is paid with.
+        line(QStringLiteral("Davčna osnova plače %1 z olajšavami leta %2").arg(lastPayText(s.pla)).arg(taxYear),
+             amount(rate.lastBase));
         line(QStringLiteral("1/12 osnove za davek%1").arg(ofWhole), amount(rate.twelfth));
         line(QStringLiteral("Osnova za povprečno stopnjo (plača + 1/12, ne manj kot 0)"), amount(rate.base));
-        line(QStringLiteral("Davek po lestvici od osnove za povprečno stopnjo"), rate.scaleTax.toDisplay(4));
+        line(QStringLiteral("Davek po lestvici leta %1 od osnove za povprečno stopnjo").arg(taxYear),
+             rate.scaleTax.toDisplay(4));
         line(QStringLiteral("Povprečna stopnja dohodnine (davek po lestvici / osnova za stopnjo)"),
              rate.percent().toDisplay(2) + QStringLiteral(" %"));
         wholeTax = taxAt(rate.taxOn(wholeBase));

@@ -484,8 +484,8 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
 {
     // Hired on 15.3., last day 10.11.: March and November are paid, November warning of
     // the last day; a month before the first day or after the last is refused naming the
-    // worker and that day. A year's further run before the hire year (no calendar month)
-    // is calculated with the warning.
+    // worker and that day. A year's further run naming no pay month is judged by its
+    // whole year: refused before the hire year and after the year he left in.
     DELAVCI w;
     w.ID = fixtures::kWorkerMonthly;
     store->fetch(DELAVCI::KEY_SIFRA, w);
@@ -502,7 +502,9 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
         {2012, 2, false, false, "prvi dan zaposlitve 15.03.2012"},
         {2012, 3, false, false, nullptr},
         {2011, 12, false, false, "prvi dan zaposlitve 15.03.2012"},
-        {2011, 13, true, false, nullptr},
+        {2011, 13, false, false, "prvi dan zaposlitve 15.03.2012"},
+        {2012, 13, false, false, nullptr},
+        {2013, 13, false, false, "zadnji dan zaposlitve 10.11.2012"},
         {2012, 10, false, false, nullptr},
         {2012, 11, false, true, nullptr},
         {2012, 12, false, false, "zadnji dan zaposlitve 10.11.2012"},
@@ -523,9 +525,12 @@ TEST_F(CalculationRunTest, EmploymentWarningsByMonth)
         EXPECT_TRUE(texts.filter(QStringLiteral("ni več zaposlen")).isEmpty());
         if (c.refusedFor) {
             ASSERT_EQ(texts.size(), 1);
-            EXPECT_EQ(texts.first(), leftOnSheetText({QStringLiteral("Novak Janez (%1)").arg(QLatin1String(c.refusedFor))},
-                                                     c.year, c.month));
-            EXPECT_TRUE(texts.first().contains(QStringLiteral("v %1. mesecu %2 niso zaposleni").arg(c.month).arg(c.year)));
+            EXPECT_EQ(texts.first(),
+                      leftOnSheetText({QStringLiteral("Novak Janez (%1)").arg(QLatin1String(c.refusedFor))},
+                                      data::runDays(c.year, c.month)));
+            EXPECT_TRUE(texts.first().contains(
+                c.month <= 12 ? QStringLiteral("v %1. mesecu %2 niso zaposleni").arg(c.month).arg(c.year)
+                              : QStringLiteral("v letu %1 niso zaposleni").arg(c.year)));
             EXPECT_TRUE(texts.first().contains(QStringLiteral("F5 Nova plača")));
         } else {
             EXPECT_TRUE(texts.filter(QStringLiteral("ni mogoče obračunati")).isEmpty());
@@ -570,11 +575,10 @@ TEST_F(CalculationRunTest, EveryWorkerNotEmployedInTheMonthIsNamedInTheSheetsOrd
         store->add(h);
     const QStringList texts = run(2012, 12);
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts.first(),
-              leftOnSheetText({monthly + QStringLiteral(" (prvi dan zaposlitve 02.01.2013)"),
-                               hourly + QStringLiteral(" (zadnji dan zaposlitve 30.11.2012)"),
-                               inactive + QStringLiteral(" (zadnji dan zaposlitve 31.12.2011)")},
-                              2012, 12));
+    EXPECT_EQ(texts.first(), leftOnSheetText({monthly + QStringLiteral(" (prvi dan zaposlitve 02.01.2013)"),
+                                              hourly + QStringLiteral(" (zadnji dan zaposlitve 30.11.2012)"),
+                                              inactive + QStringLiteral(" (zadnji dan zaposlitve 31.12.2011)")},
+                                             data::runDays(2012, 12)));
 }
 
 // A holiday allowance the run has no rate for (no slip of the last pay with a gross, no
@@ -602,15 +606,30 @@ TEST_F(CalculationRunTest, AnAllowanceWithoutARateStopsTheRunNamingTheWorker)
         const char *named = nullptr;   // the workers the run names; none when it goes on
     } cases[] = {
         {"no slip of May, no rate", HolidayAllowanceRun, "1200", "0", "0", false, {}, false, "Novak Janez"},
+        // refused as not employed by the end of May, before any rate is asked of him
         {"employed only after May", HolidayAllowanceRun, "1200", "0", "0", false, QDate(2012, 6, 15), false,
          "Novak Janez (prvi dan zaposlitve 15.06.2012)"},
-        {"no pay month in the header", HolidayAllowanceRun, "1200", "0", "0", false, {}, true,
+        {"no pay month in the header",
+         HolidayAllowanceRun,
+         "1200",
+         "0",
+         "0",
+         false,
+         {},
+         true,
          "Novak Janez, Kovač Marija"},
         {"a rate typed into the row", HolidayAllowanceRun, "1200", "0", "20.00"},
         {"no allowance for him", HolidayAllowanceRun, "0", "0", "0"},
         {"a flat-rate worker", HolidayAllowanceRun, "1200", "0", "0", true},
         {"a second part", HolidayAllowanceSecondPart, "600", "0", "0", false, {}, false, "Novak Janez"},
-        {"a second part calculated before", HolidayAllowanceSecondPart, "1800", "600", "0", false, {}, false,
+        {"a second part calculated before",
+         HolidayAllowanceSecondPart,
+         "1800",
+         "600",
+         "0",
+         false,
+         {},
+         false,
          "Novak Janez"},
         {"a second part with a rate typed in", HolidayAllowanceSecondPart, "600", "0", "20.00"},
     };
@@ -646,13 +665,16 @@ TEST_F(CalculationRunTest, AnAllowanceWithoutARateStopsTheRunNamingTheWorker)
         const QStringList said = texts(job);
         if (c.named) {
             EXPECT_FALSE(done);
-            EXPECT_EQ(said, QStringList{untaxableAllowancesText(QString::fromUtf8(c.named).split(QStringLiteral(", ")), h)});
+            const QStringList named = QString::fromUtf8(c.named).split(QStringLiteral(", "));
+            EXPECT_EQ(said, QStringList{c.firstDay.isValid() ? leftOnSheetText(named, data::runDays(2012, 13, 2012, 5))
+                                                             : untaxableAllowancesText(named, h)});
             EXPECT_EQ(job.notices().value(0).kind, mz::JobNotice::Error);
             EXPECT_EQ(Decimal(row(fixtures::kWorkerMonthly).NETO), untouched);
             EXPECT_EQ(Decimal(row(fixtures::kWorkerHourly).NETO), untouched);
             EXPECT_EQ(sheetPeriod(*store).state, SheetState::Prepared);
-            EXPECT_TRUE(said.value(0).contains(c.noPayMonth ? QStringLiteral("\"Leto plače\" in \"Mesec plače\"")
-                                                            : QStringLiteral("plačilne liste plače 05/2012")));
+            EXPECT_TRUE(said.value(0).contains(c.firstDay.isValid() ? QStringLiteral("od 01.01.2012 do 31.05.2012")
+                                               : c.noPayMonth ? QStringLiteral("\"Leto plače\" in \"Mesec plače\"")
+                                                              : QStringLiteral("plačilne liste plače 05/2012")));
         } else {
             EXPECT_TRUE(done) << said.join('\n').toStdString();
             EXPECT_NE(Decimal(row(fixtures::kWorkerHourly).NETO), untouched);

@@ -4,6 +4,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
+#include "payroll/paycodes.h"
 #include "payroll/sheet.h"
 #include "payroll/sheet/workbench.h"
 #include "platform/core/daycount.h"

@@ -162,10 +162,10 @@ TEST_F(GeneratedSlips, HolidaySlipsShowTheBaseTheRateAndWhatItWasAppliedTo)
         {"Osnova za prispevke (regres 700,00 − brez prispevkov 500,00):", {"200,00"}},
         {"Skupaj prispevki iz BOD", {"22,100 %", "44,20", "44,20"}},
         {"Osnova za davek (regres − prispevki iz BOD)", {"655,80"}},
-        {"Davčna osnova plače 06/2012", {"810,53"}},
+        {"Davčna osnova plače 06/2012 z olajšavami leta 2012", {"810,53"}},
         {"1/12 osnove za davek", {"54,65"}},
         {"Osnova za povprečno stopnjo (plača + 1/12, ne manj kot 0)", {"865,18"}},
-        {"Davek po lestvici od osnove za povprečno stopnjo", {"161,7260"}},   // 104.54 + 27 % of 211.80
+        {"Davek po lestvici leta 2012 od osnove za povprečno stopnjo", {"161,7260"}}, // 104.54 + 27 % of 211.80
         {"Povprečna stopnja dohodnine (davek po lestvici / osnova za stopnjo)", {"18,69 %"}},
         {"Davek (osnova × davek po lestvici / osnova za stopnjo)", {"122,59"}},
         {"2. Čista plača", {"533,21"}},
@@ -177,14 +177,13 @@ TEST_F(GeneratedSlips, HolidaySlipsShowTheBaseTheRateAndWhatItWasAppliedTo)
     EXPECT_EQ(count(second, QStringLiteral("2. DEL REGRESA ZA LETNI DOPUST 2012")), 1);
     const Expected secondLines[] = {
         // 1,000.00 above 500.00 less the first part's 200.00
-        {"Osnova za prispevke (regres skupaj 1.000,00 − brez prispevkov 500,00 − osnova 1. dela 200,00):",
-         {"300,00"}},
+        {"Osnova za prispevke (regres skupaj 1.000,00 − brez prispevkov 500,00 − osnova 1. dela 200,00):", {"300,00"}},
         {"Osnova za davek 2. dela (2. del − prispevki iz BOD)", {"233,70"}},
         {"Osnova za davek 1. dela (1. del − prispevki iz BOD)", {"655,80"}},
         {"Osnova za davek celotnega regresa", {"889,50"}},
         {"1/12 osnove za davek celotnega regresa", {"74,13"}},
         {"Osnova za povprečno stopnjo (plača + 1/12, ne manj kot 0)", {"884,66"}},
-        {"Davek po lestvici od osnove za povprečno stopnjo", {"166,9856"}},
+        {"Davek po lestvici leta 2012 od osnove za povprečno stopnjo", {"166,9856"}},
         {"Povprečna stopnja dohodnine (davek po lestvici / osnova za stopnjo)", {"18,88 %"}},
         {"Davek celotnega regresa (osnova × davek po lestvici / osnova za stopnjo)", {"167,90"}},
         {"Davek 1. dela", {"122,59"}},
@@ -260,7 +259,7 @@ TEST_F(GeneratedSlips, HolidaySlipsReadBackFromThePdfWorkOutFromTheirOwnLines)
             EXPECT_EQ(twelfth, cents(wholeBase / 12));
             const Decimal rateBase = last(l, QStringLiteral("Osnova za povprečno stopnjo"));
             EXPECT_EQ(rateBase, std::max(Decimal(), lastBase + twelfth));
-            const Decimal scaleTax = last(l, QStringLiteral("Davek po lestvici od osnove"));
+            const Decimal scaleTax = last(l, QStringLiteral("Davek po lestvici leta 2012 od osnove"));
             EXPECT_EQ(last(l, QStringLiteral("Povprečna stopnja dohodnine")), cents(scaleTax * 100 / rateBase));
             wholeTax = last(l, wholeTaxLabel);
             EXPECT_EQ(wholeTax, cents(wholeBase * scaleTax / rateBase));
@@ -425,10 +424,9 @@ TEST_F(GeneratedSlips, TheGrossColumnAddsUpToTheGrossAndAFlatRateIsStated)
     }
 }
 
-// The generated month with two workers employed from 16 July, who have no June pay for
-// the holiday allowance to take its rate from: the clerk typed the rate 18.50 % into the
-// first one's row and paid the second none with this run (and typed 16.00 % for him
-// before the second part).
+// The generated month with two workers whose employment ended on 15 March, paid the
+// holiday allowance of their year but with no June pay for it to take its rate from: the clerk typed the rate 18.50 %
+// into the first one's row and paid the second none with this run (and typed 16.00 % for him before the second part).
 class HolidayRateSlips : public SlipPrinter<fixtures::CompanyTest> {
 protected:
     static constexpr qint32 kTyped = 500, kUnpaid = 501;
@@ -440,7 +438,7 @@ protected:
             DELAVCI w;
             w.ID = id;
             ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, w));
-            w.DATUMPRIHODA = mz::dayNumber(QDate(2012, 7, 16));
+            w.DATUMODHODA = mz::dayNumber(QDate(2012, 3, 15));
             w.TOCKE = Decimal::parse("7.50");
             w.DOHODNINAPAVSAL = 0;
             store->put(w);

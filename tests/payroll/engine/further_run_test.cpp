@@ -1,0 +1,354 @@
+// The months around a year's further run (a holiday allowance), from a clerk's inputs
+// through the program's own preparation, calculation and pay-slip run: what the
+// allowance run leaves on the sheet for the next month, who it is paid to, which year's
+// law taxes it and which slip is the last pay its rate is taken from.
+
+#include "data/employment.h"
+#include "data/reliefs.h"
+#include "fixtures/company_folder.h"
+#include "fixtures/recorded_job.h"
+#include "payroll/engine/calculation_run.h"
+#include "payroll/holidayrate.h"
+#include "payroll/lookups.h"
+#include "payroll/paycodes.h"
+#include "payroll/payrun.h"
+#include "payroll/preparation.h"
+#include "payroll/untaxedallowance.h"
+#include "payslips/run.h"
+#include "platform/core/daycount.h"
+#include "platform/core/text.h"
+
+#include <vector>
+
+using namespace payroll;
+using fixtures::dec;
+using mz::Decimal;
+
+namespace {
+
+// The months of one company, each run as a clerk runs it: its header, the preparation,
+// the calculation and the pay slips.
+struct Months {
+    fixtures::CompanyFolder &f;
+
+    void header(int year, int month, quint8 kind, int payYear = 0, int payMonth = 0)
+    {
+        PLACA h;
+        h.LETO = year;
+        h.MESEC = quint8(month);
+        primeNewHeader(*f.store, h, HeaderSettings::current());
+        h.TIP = kind;
+        h.MINIMALNAPLACA = dec("763.06");
+        if (kind != RegularRun) {
+            h.LETOPLACE = payYear;
+            h.MESECPLACE = quint8(payMonth);
+            h.ZNESEKREGRESA = dec("700.00");
+            h.REGRESBREZ = dec("500.00");
+        }
+        f.store->add(h);
+    }
+    void prepare(int year, int month)
+    {
+        ASSERT_EQ(prepareMonth(*f.ctx, year, month).outcome, PreparationResult::Done) << year << "/" << month;
+    }
+    void calculate(int year, int month)
+    {
+        fixtures::RecordedJob job;
+        const bool done = CalculationRun(*f.ctx, year, month).run(job);
+        QStringList said;
+        for (const mz::JobNotice &n : job.notices())
+            said << n.text;
+        ASSERT_TRUE(done) << said.join(QLatin1Char('\n')).toStdString();
+    }
+    void paySlips(int year, int month, QDate paid)
+    {
+        payslips::RunInput input;
+        input.period = {year, month};
+        input.paymentDate = paid;
+        input.periodText = input.period.text();
+        input.company = fixtures::kCompany;
+        mz::Transaction tx(*f.store);
+        ASSERT_EQ(payslips::PayslipRun(*f.ctx, input).run(), payslips::PayslipRun::Done);
+        tx.commit();
+    }
+    // A regular month from its header to its slips, paid on the 5th of the month after.
+    void regularMonth(int year, int month)
+    {
+        header(year, month, RegularRun);
+        ASSERT_NO_FATAL_FAILURE(prepare(year, month));
+        ASSERT_NO_FATAL_FAILURE(calculate(year, month));
+        ASSERT_NO_FATAL_FAILURE(paySlips(year, month, QDate(year, month, 1).addMonths(1).addDays(4)));
+    }
+    OBRACUN row(qint32 worker)
+    {
+        OBRACUN r;
+        r.ID = worker;
+        return f.store->fetch(OBRACUN::KEY_ID, r) ? r : OBRACUN();
+    }
+    LISTA slip(int year, int month, qint32 worker)
+    {
+        LISTA l;
+        l.LETO = year;
+        l.MESEC = quint8(month);
+        l.ID = worker;
+        EXPECT_TRUE(f.store->fetch(LISTA::KEY_LETOMESEC, l)) << year << "/" << month;
+        return l;
+    }
+    // The gross of the slip's items of `code`.
+    Decimal item(int year, int month, qint32 worker, const char *code)
+    {
+        Decimal sum;
+        POSTAVKELISTA i;
+        const mz::Where items = mz::Where().eq("LETO", year).eq("MESEC", month).eq("ID", worker).eq("KODA", code);
+        for (mz::Cursor c = f.store->read(POSTAVKELISTA::KEY_LETOMESEC, items); c.next(i);)
+            sum += i.BRUTO;
+        return sum;
+    }
+    // The clerk types an amount into a benefit of the worker form and saves it.
+    void enterBenefit(qint32 worker, RowAmount OBRACUN::*benefit, const char *amount)
+    {
+        OBRACUN r = row(worker);
+        ASSERT_EQ(r.ID, worker);
+        r.*benefit = dec(amount);
+        sumBenefits(r);
+        f.store->put(r);
+    }
+    // The reliefs of 2013 as a clerk enters them for December 2012's pay, each unlike 2012's.
+    void enter2013Reliefs()
+    {
+        OLAJSAVELETA r = *data::readTaxYearReliefs(*f.store, 2012);
+        r.LETO = 2013;
+        r.SPLOSNA = dec("275.23");
+        r.DODATNA1 = dec("267.05");
+        r.OTROK1 = dec("203.50");
+        r.OTROK2 = dec("221.25");
+        f.store->add(r);
+    }
+    DELAVCI worker(qint32 id) { return f.worker(id); }
+};
+
+class FurtherRuns : public fixtures::CompanyTest {
+protected:
+    Months months{*this};
+};
+
+// October to December with a company car entered in October, with a holiday allowance
+// paid with November's pay between November and December or without one: December's
+// row as its preparation leaves it and as the calculation charges it.
+struct CarriedCar {
+    OBRACUN prepared, december;
+    Decimal carOf[3]; // the benefit's item on the slips of October, November and December
+};
+
+void carryCar(Months &m, bool holidayRun, CarriedCar &out)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    m.enter2013Reliefs();
+    m.header(2012, 10, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 10));
+    ASSERT_NO_FATAL_FAILURE(m.enterBenefit(w, &OBRACUN::K000A, "180.00"));
+    ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 10));
+    ASSERT_NO_FATAL_FAILURE(m.paySlips(2012, 10, QDate(2012, 11, 5)));
+    ASSERT_NO_FATAL_FAILURE(m.regularMonth(2012, 11));
+    if (holidayRun) {
+        m.header(2012, 13, HolidayAllowanceRun, 2012, 11);
+        ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 13));
+        ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 13));
+        ASSERT_NO_FATAL_FAILURE(m.paySlips(2012, 13, QDate(2012, 12, 5)));
+        EXPECT_TRUE(m.item(2012, 13, w, "000").isZero()) << "the allowance charges no benefit";
+    }
+    m.header(2012, 12, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 12));
+    out.prepared = m.row(w);
+    ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 12));
+    ASSERT_NO_FATAL_FAILURE(m.paySlips(2012, 12, QDate(2013, 1, 5)));
+    out.december = m.row(w);
+    for (int i = 0; i < 3; ++i)
+        out.carOf[i] = m.item(2012, 10 + i, w, "000");
+}
+
+TEST_F(FurtherRuns, ABenefitShownOnTheSheetIsChargedInEveryMonthAfterAHolidayRun)
+{
+    CarriedCar after, without;
+    ASSERT_NO_FATAL_FAILURE(carryCar(months, true, after));
+    {
+        fixtures::CompanyFolder other;
+        Months plain{other};
+        ASSERT_NO_FATAL_FAILURE(carryCar(plain, false, without));
+    }
+    for (const CarriedCar *c : {&after, &without}) {
+        SCOPED_TRACE(c == &after ? "after a holiday run" : "without one");
+        // December is prepared from the regular row: the car and its sum, none of the
+        // allowance's figures.
+        EXPECT_EQ(Decimal(c->prepared.K000A), dec("180.00"));
+        EXPECT_EQ(Decimal(c->prepared.K000), dec("180.00"));
+        EXPECT_TRUE(Decimal(c->prepared.K026).isZero());
+        EXPECT_TRUE(Decimal(c->prepared.REGRESPROCENTDAVKA).isZero());
+        EXPECT_TRUE(Decimal(c->prepared.REGRESOSNOVAPLACE).isZero());
+        EXPECT_TRUE(Decimal(c->prepared.PLACAENABOD).isZero());
+        for (const Decimal &car : c->carOf)
+            EXPECT_EQ(car, dec("180.00"));
+        EXPECT_EQ(Decimal(c->december.K000), dec("180.00"));
+    }
+    // The allowance between changes nothing of December's pay.
+    EXPECT_EQ(Decimal(after.december.BOD), Decimal(without.december.BOD));
+    EXPECT_EQ(Decimal(after.december.PRISPEVKIIZPLACE), Decimal(without.december.PRISPEVKIIZPLACE));
+    EXPECT_EQ(Decimal(after.december.PRISPEVKINAPLACO), Decimal(without.december.PRISPEVKINAPLACO));
+    EXPECT_EQ(Decimal(after.december.K195), Decimal(without.december.K195));
+    EXPECT_EQ(Decimal(after.december.DOHODNINA), Decimal(without.december.DOHODNINA));
+    EXPECT_EQ(Decimal(after.december.NETO), Decimal(without.december.NETO));
+}
+
+TEST_F(FurtherRuns, TheCalculationChargesTheBenefitsARowShowsWhateverItsStoredSum)
+{
+    // A row whose sum was stored by something other than the form (0 beside a car of
+    // 180.00, 999.00 beside a flat of 50.00 and a loan's benefit of 20.50): charged, and
+    // shown after, as the sum of its parts.
+    months.header(2012, 10, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 10));
+    const struct {
+        qint32 worker;
+        std::vector<std::pair<RowAmount OBRACUN::*, const char *>> parts;
+        const char *stored, *charged;
+    } cases[] = {
+        {fixtures::kWorkerMonthly, {{&OBRACUN::K000A, "180.00"}}, "0", "180.00"},
+        {fixtures::kWorkerHourly, {{&OBRACUN::K000B, "50.00"}, {&OBRACUN::K000C, "20.50"}}, "999.00", "70.50"},
+    };
+    for (const auto &c : cases) {
+        OBRACUN r = months.row(c.worker);
+        for (const auto &[part, amount] : c.parts)
+            r.*part = dec(amount);
+        r.K000 = dec(c.stored);
+        store->put(r);
+    }
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 10));
+    ASSERT_NO_FATAL_FAILURE(months.paySlips(2012, 10, QDate(2012, 11, 5)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.worker);
+        EXPECT_EQ(Decimal(months.row(c.worker).K000), dec(c.charged));
+        EXPECT_EQ(months.item(2012, 10, c.worker, "000"), dec(c.charged));
+    }
+}
+
+TEST_F(FurtherRuns, AHolidayRunPaysThoseEmployedFromItsYearsFirstDayToItsPayMonthsLast)
+{
+    // Paid with June's pay: one who starts on 1 July and one who left in 2011 (both still
+    // marked active) are not prepared and are named with their dates; one who left in
+    // March is prepared.
+    const auto dated = [&](qint32 id, QDate first, QDate last) {
+        DELAVCI w = worker(id);
+        if (first.isValid())
+            w.DATUMPRIHODA = mz::dayNumber(first);
+        w.DATUMODHODA = last.isValid() ? mz::dayNumber(last) : 0;
+        w.STATUS = 1;
+        store->put(w);
+        return mz::rightTrimmed(w.IME);
+    };
+    const QString joiner = dated(fixtures::kWorkerHourly, QDate(2012, 7, 1), QDate());
+    const QString leftBefore = dated(fixtures::kWorkerFlatRate, QDate(), QDate(2011, 11, 15));
+    dated(fixtures::kWorkerLoan, QDate(), QDate(2012, 3, 15));
+    months.header(2012, 13, HolidayAllowanceRun, 2012, 6);
+
+    fixtures::RecordedJob job;
+    PreparationQuestions none;
+    const PreparationResult r = prepareMonth(*ctx, 2012, 13, none, job);
+    ASSERT_EQ(r.outcome, PreparationResult::Done);
+    const QStringList leftOut{joiner + QStringLiteral(" (prvi dan zaposlitve 01.07.2012)"),
+                              leftBefore + QStringLiteral(" (zadnji dan zaposlitve 15.11.2011)")};
+    EXPECT_EQ(r.leftOut, leftOut);
+    ASSERT_FALSE(job.notices().isEmpty());
+    const QString end = job.notices().last().text;
+    EXPECT_TRUE(end.contains(leftOutText(leftOut, data::runDays(2012, 13, 2012, 6)))) << end.toStdString();
+    EXPECT_TRUE(end.contains(QStringLiteral("od 01.01.2012 do 30.06.2012"))) << end.toStdString();
+    EXPECT_EQ(months.row(fixtures::kWorkerHourly).ID, 0);
+    EXPECT_EQ(months.row(fixtures::kWorkerFlatRate).ID, 0);
+    EXPECT_EQ(months.row(fixtures::kWorkerLoan).ID, fixtures::kWorkerLoan);
+    EXPECT_EQ(Decimal(months.row(fixtures::kWorkerLoan).K026), dec("700.00"));
+    EXPECT_EQ(months.row(fixtures::kWorkerMonthly).ID, fixtures::kWorkerMonthly);
+
+    // A sheet that still holds the joiner (prepared before his first day was typed) is
+    // refused, saying why, before anything is calculated.
+    OBRACUN stale;
+    stale.ID = fixtures::kWorkerHourly;
+    stale.IME = joiner;
+    stale.K026 = dec("700.00");
+    store->add(stale);
+    fixtures::RecordedJob calculation;
+    EXPECT_FALSE(CalculationRun(*ctx, 2012, 13).run(calculation));
+    ASSERT_EQ(calculation.notices().size(), 1);
+    EXPECT_EQ(calculation.notices().first().text, leftOnSheetText({leftOut.first()}, data::runDays(2012, 13, 2012, 6)));
+    EXPECT_TRUE(Decimal(months.row(fixtures::kWorkerMonthly).K196).isZero());
+}
+
+TEST_F(FurtherRuns, AnAllowancePaidWithDecembersPayIsTaxedByTheNextYearsLawAlone)
+{
+    // December 2012 is taxed by 2013's reliefs (entered by the clerk) on December's scale;
+    // the allowance paid with it on 5 January 2013 takes December's tax base as that month
+    // was taxed, and the tax of one year's law on it.
+    months.enter2013Reliefs();
+    ASSERT_NO_FATAL_FAILURE(months.regularMonth(2012, 12));
+    months.header(2012, 13, HolidayAllowanceRun, 2012, 12);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 13));
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 13));
+    ASSERT_NO_FATAL_FAILURE(months.paySlips(2012, 13, QDate(2013, 1, 5)));
+    for (qint32 w : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerLoan}) {
+        SCOPED_TRACE(w);
+        const LISTA december = months.slip(2012, 12, w);
+        ASSERT_GT(Decimal(december.OSNOVADOHODNINA), Decimal()) << "a tax base the reliefs leave";
+        const LISTA allowance = months.slip(2012, 13, w);
+        // December's tax base, to the cent, is the base of the allowance's rate.
+        EXPECT_EQ(Decimal(allowance.REGRESOSNOVAPLACE), Decimal(december.OSNOVADOHODNINA));
+        const Decimal taxable = allowance.OSNOVADOHODNINA;
+        const Decimal rateBase = Decimal(december.OSNOVADOHODNINA) + holidayTwelfth(taxable);
+        const Decimal scaleTax = scaleIncomeTax(*ctx, 2012, 12, rateBase).roundPlaces(4);
+        EXPECT_EQ(Decimal(allowance.REGRESDAVEKLESTVICA), scaleTax);
+        EXPECT_EQ(Decimal(allowance.DOHODNINA), (taxable * scaleTax / rateBase).roundPlaces(2));
+    }
+    // The run's header states the general relief of that one year.
+    PLACA h;
+    h.LETO = 2012;
+    h.MESEC = 13;
+    ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, h));
+    EXPECT_EQ(Decimal(h.SPLOSNAOLAJSAVAZNESEK), dec("275.23"));
+}
+
+TEST_F(FurtherRuns, AMonthOfUnpaidLeaveWithACompanyCarIsTheLastPay)
+{
+    // All June on unpaid leave with a car of 250.00: June's slip has no gross but the
+    // benefit, and the allowance paid with June's pay takes its rate from it.
+    const qint32 w = fixtures::kWorkerHourly;
+    months.header(2012, 6, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 6));
+    {
+        OBRACUN r = months.row(w);
+        for (const PayCode &c : payCodes())
+            if (c.hasHours()) {
+                r.*c.hours = 0;
+                r.*c.amount = 0;
+            }
+        store->put(r);
+    }
+    ASSERT_NO_FATAL_FAILURE(months.enterBenefit(w, &OBRACUN::K000A, "250.00"));
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 6));
+    ASSERT_NO_FATAL_FAILURE(months.paySlips(2012, 6, QDate(2012, 7, 5)));
+    const LISTA june = months.slip(2012, 6, w);
+    ASSERT_TRUE(Decimal(june.BOD).isZero());
+    ASSERT_EQ(months.item(2012, 6, w, "000"), dec("250.00"));
+
+    months.header(2012, 13, HolidayAllowanceRun, 2012, 6);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 13));
+    PLACA h;
+    h.LETO = 2012;
+    h.MESEC = 13;
+    ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, h));
+    EXPECT_TRUE(untaxableAllowances(*store, h).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 13));
+    const OBRACUN row = months.row(w);
+    // The rate's base is June's: the car less the contributions withheld on it and the
+    // month's reliefs, which leave nothing of it.
+    EXPECT_TRUE(Decimal(row.PLACAENABOD).isZero());
+    EXPECT_EQ(Decimal(row.PLACAENAPRISPEVKI), Decimal(june.PRISPEVKIIZPLACE));
+    EXPECT_LT(Decimal(row.REGRESOSNOVAPLACE), Decimal());
+}
+
+} // namespace
