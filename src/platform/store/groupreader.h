@@ -37,8 +37,8 @@ public:
     // `only` names the fields read; none: every field. `onward`: the rows from the
     // group's values on, as far as the group's fields but the last keep their values,
     // not the group's alone.
-    GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also = {},
-                   const QStringList &only = {}, bool onward = false);
+    GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also = {}, const QStringList &only = {},
+                   bool onward = false);
     ~GroupStatement();
     GroupStatement(const GroupStatement &) = delete;
     GroupStatement &operator=(const GroupStatement &) = delete;
@@ -62,20 +62,23 @@ public:
 private:
     sqlite3_stmt *statement_ = nullptr;
     QString table_;
-    QList<KeyComponent> components_;   // the fields of the group
-    std::vector<int> columnOf_;          // by field, when only some are read
-    std::vector<int> keyColumns_;        // by group field
+    QList<KeyComponent> components_; // the fields of the group
+    std::vector<int> columnOf_;      // by field, when only some are read
+    std::vector<int> keyColumns_;    // by group field
 };
 
-template <class R>
-class GroupReader {
+template <class R> class GroupReader {
 public:
     // The groups of the first `fields` fields of `key`, a key of R's table (no fields:
     // one group); of each group only the rows that also pass `also` (a bound on the
     // key's next field lets SQLite pick them out of the key's index before reading a
     // row); of each row only the fields named in `only` (none: every field).
     GroupReader(Store &store, const KeyRef &key, int fields, const Where &also = {}, const QStringList &only = {})
-        : statement_(store, key, fields, also, only), store_(store), key_(key), also_(also), only_(only)
+        : statement_(store, key, fields, also, only),
+          store_(store),
+          key_(key),
+          also_(also),
+          only_(only)
     {
     }
 
@@ -106,8 +109,8 @@ public:
     std::span<const R> readNext(const R &key)
     {
         if (!onward_)
-            onward_ = std::make_unique<GroupStatement>(store_, key_, int(statement_.components().size()), also_, only_,
-                                                       true);
+            onward_ =
+                std::make_unique<GroupStatement>(store_, key_, int(statement_.components().size()), also_, only_, true);
         std::array<qint64, kMostOnwardFields> asked;
         if (!onwardKey(key, asked))
             return read(key);
@@ -133,8 +136,7 @@ public:
     // group too large to hold. `f` may write other tables, never this one (SQLite's
     // statement is open meanwhile). Returns the rows read. Throws StoreError and what
     // `f` throws.
-    template <class F>
-    qint64 each(const R &key, F &&f)
+    template <class F> qint64 each(const R &key, F &&f)
     {
         struct Stop {
             GroupStatement &s;
@@ -212,14 +214,23 @@ private:
             row.readColumns(st, 1);
             return;
         }
+        row.forgetUnreadable();
+        if (!CheckedReads::active()) [[likely]] {
+            row.forEachField([&](int j, auto &m) {
+                if (const int column = from.columnOf(j))
+                    field::fromColumn(m, st, column);
+            });
+            return;
+        }
         row.forEachField([&](int j, auto &m) {
             if (const int column = from.columnOf(j))
-                field::fromColumn(m, st, column);
+                if (!field::fromColumnChecked(m, st, column)) [[unlikely]]
+                    row.markUnreadable(j);
         });
     }
 
     GroupStatement statement_;
-    std::vector<R> rows_;   // the buffers of the largest group so far
+    std::vector<R> rows_; // the buffers of the largest group so far
     size_t count_ = 0;
 
     // readNext(): the rows from a group on, made when first asked, and the row read

@@ -12,6 +12,10 @@
 
 namespace mz {
 
+thread_local constinit int CheckedReads::depth_ = 0;
+
+void RecordBuffer::markUnreadable(int field) { unreadable_.append(qint16(field)); }
+
 QVariant RecordBuffer::value(const QString &f) const
 {
     const int i = def().fieldIndex(f);
@@ -50,7 +54,8 @@ Decimal decimalFromVariant(const QVariant &v)
     case QMetaType::UInt:
     case QMetaType::ULongLong:
         return Decimal(static_cast<long long>(v.toLongLong()));
-    default: break;
+    default:
+        break;
     }
     Decimal d;
     const QString s = v.toString().trimmed();
@@ -60,6 +65,16 @@ Decimal decimalFromVariant(const QVariant &v)
 }
 
 qint64 columnInt(sqlite3_stmt *st, int col) { return sqlite3_column_int64(st, col); }
+
+bool columnWhole(sqlite3_stmt *st, int col, qint64 &value)
+{
+    // One call into the statement, as columnInt(): the value's type and number are read
+    // from it without another.
+    sqlite3_value *v = sqlite3_column_value(st, col);
+    value = sqlite3_value_int64(v);
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_NULL;
+}
 
 QString columnText(sqlite3_stmt *st, int col)
 {
@@ -78,7 +93,7 @@ void readText(QString &m, sqlite3_stmt *st, int col, int length)
         for (int i = 0; i < bytes && ascii; ++i)
             ascii = static_cast<unsigned char>(text[i]) < 0x80;
         if (ascii) {
-            if (m.size() != n)   // a code or a side is read as long as the row before's
+            if (m.size() != n) // a code or a side is read as long as the row before's
                 m.resize(n);
             QChar *out = m.data();
             for (int i = 0; i < n; ++i)
@@ -98,12 +113,12 @@ constexpr qsizetype kShortText = 256;
 // The thread's buffer of bound texts: blocks kept from one BoundTexts to the next, so a
 // run of rows allocates nothing once the first row is written.
 struct TextBuffer {
-    static constexpr size_t kBlock = 16384;   // at least 3 * kShortText
+    static constexpr size_t kBlock = 16384; // at least 3 * kShortText
     std::vector<std::unique_ptr<char[]>> blocks;
     size_t block = 0, used = 0;
     int depth = 0;
 
-    char *take(size_t n)   // n <= 3 * kShortText
+    char *take(size_t n) // n <= 3 * kShortText
     {
         if (block < blocks.size() && used + n > kBlock) {
             ++block;

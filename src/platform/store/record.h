@@ -20,6 +20,7 @@
 #include "platform/store/tabledef.h"
 
 #include <QDate>
+#include <QList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -30,33 +31,76 @@ struct sqlite3_stmt;
 namespace mz {
 
 // CSTRING(n): a text of at most n - 1 characters.
-template <int N>
-class CText : public Text<N - 1> {
+template <int N> class CText : public Text<N - 1> {
 public:
     using Text<N - 1>::Text;
     using Text<N - 1>::operator=;
 };
 
 template <class T> struct FieldTraits;
-template <> struct FieldTraits<quint8>  { static constexpr FieldType type = FieldType::Byte;   static constexpr int size = 0, places = 0; };
-template <> struct FieldTraits<qint16>  { static constexpr FieldType type = FieldType::Short;  static constexpr int size = 0, places = 0; };
-template <> struct FieldTraits<quint16> { static constexpr FieldType type = FieldType::UShort; static constexpr int size = 0, places = 0; };
-template <> struct FieldTraits<qint32>  { static constexpr FieldType type = FieldType::Long;   static constexpr int size = 0, places = 0; };
-template <> struct FieldTraits<QDate>   { static constexpr FieldType type = FieldType::Date;   static constexpr int size = 0, places = 0; };
-template <int D, int P> struct FieldTraits<Fixed<D, P>> { static constexpr FieldType type = FieldType::Decimal; static constexpr int size = D, places = P; };
-template <int N> struct FieldTraits<Text<N>>  { static constexpr FieldType type = FieldType::String;  static constexpr int size = N, places = 0; };
-template <int N> struct FieldTraits<CText<N>> { static constexpr FieldType type = FieldType::CString; static constexpr int size = N, places = 0; };
+template <> struct FieldTraits<quint8> {
+    static constexpr FieldType type = FieldType::Byte;
+    static constexpr int size = 0, places = 0;
+};
+template <> struct FieldTraits<qint16> {
+    static constexpr FieldType type = FieldType::Short;
+    static constexpr int size = 0, places = 0;
+};
+template <> struct FieldTraits<quint16> {
+    static constexpr FieldType type = FieldType::UShort;
+    static constexpr int size = 0, places = 0;
+};
+template <> struct FieldTraits<qint32> {
+    static constexpr FieldType type = FieldType::Long;
+    static constexpr int size = 0, places = 0;
+};
+template <> struct FieldTraits<QDate> {
+    static constexpr FieldType type = FieldType::Date;
+    static constexpr int size = 0, places = 0;
+};
+template <int D, int P> struct FieldTraits<Fixed<D, P>> {
+    static constexpr FieldType type = FieldType::Decimal;
+    static constexpr int size = D, places = P;
+};
+template <int N> struct FieldTraits<Text<N>> {
+    static constexpr FieldType type = FieldType::String;
+    static constexpr int size = N, places = 0;
+};
+template <int N> struct FieldTraits<CText<N>> {
+    static constexpr FieldType type = FieldType::CString;
+    static constexpr int size = N, places = 0;
+};
 
 // Conversions between a field member and QVariant: `display` values for lists and
 // forms (int, QDate, Decimal, QString) and `sql` values for the store (integers,
 // day numbers, decimal units, trimmed text).
+// While one lives on a thread, every row read there is read checked
+// (field::fromColumnChecked) and marks the fields it could not read
+// (RecordBuffer::readable): a file for the authorities is written under one. Elsewhere a
+// row is read as it always was, at no cost to the jobs that read many.
+class CheckedReads {
+public:
+    CheckedReads() { ++depth_; }
+    ~CheckedReads() { --depth_; }
+    CheckedReads(const CheckedReads &) = delete;
+    CheckedReads &operator=(const CheckedReads &) = delete;
+    static bool active() { return depth_ > 0; }
+
+private:
+    static thread_local constinit int depth_;
+};
+
 namespace field {
 template <class T> QVariant toVariant(const T &m)
 {
-    if constexpr (std::is_integral_v<T>) return QVariant(int(m));
-    else if constexpr (std::is_same_v<T, QDate>) return QVariant(m);
-    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) return QVariant::fromValue(Decimal(m));
-    else return QVariant(QString(m));
+    if constexpr (std::is_integral_v<T>)
+        return QVariant(int(m));
+    else if constexpr (std::is_same_v<T, QDate>)
+        return QVariant(m);
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal)
+        return QVariant::fromValue(Decimal(m));
+    else
+        return QVariant(QString(m));
 }
 void fromVariant(quint8 &m, const QVariant &v);
 void fromVariant(qint16 &m, const QVariant &v);
@@ -72,13 +116,21 @@ QDate dateFromSql(const QVariant &v);
 QVariant textToSql(const QString &s);
 template <class T> QVariant toSql(const T &m)
 {
-    if constexpr (std::is_integral_v<T>) return QVariant(qlonglong(m));
-    else if constexpr (std::is_same_v<T, QDate>) return dateToSql(m);
-    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) return QVariant(qlonglong(m.toUnits(FieldTraits<T>::places)));
-    else return textToSql(m);
+    if constexpr (std::is_integral_v<T>)
+        return QVariant(qlonglong(m));
+    else if constexpr (std::is_same_v<T, QDate>)
+        return dateToSql(m);
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal)
+        return QVariant(qlonglong(m.toUnits(FieldTraits<T>::places)));
+    else
+        return textToSql(m);
 }
 // Straight from a column of a stepped SQLite statement, without a QVariant.
 qint64 columnInt(sqlite3_stmt *st, int col);
+// A number column as columnInt() gives it, and whether what is stored there is a whole
+// number at all (NULL counts as 0): a text, a fraction or a number beyond 64 bits is read
+// as SQLite converts it (0, the whole part, the largest number that fits) and is none.
+bool columnWhole(sqlite3_stmt *st, int col, qint64 &value);
 QString columnText(sqlite3_stmt *st, int col);
 // A text column into a field of `length` characters, cut to it as the field's assignment
 // cuts. A field that holds a buffer of its own takes plain ASCII into it: a record read
@@ -86,11 +138,49 @@ QString columnText(sqlite3_stmt *st, int col);
 void readText(QString &m, sqlite3_stmt *st, int col, int length);
 template <class T> void fromColumn(T &m, sqlite3_stmt *st, int col)
 {
-    if constexpr (std::is_integral_v<T>) m = T(columnInt(st, col));
-    else if constexpr (std::is_same_v<T, QDate>) m = dateFromDayNumber(int(columnInt(st, col)));
+    if constexpr (std::is_integral_v<T>)
+        m = T(columnInt(st, col));
+    else if constexpr (std::is_same_v<T, QDate>)
+        m = dateFromDayNumber(int(columnInt(st, col)));
     // Stored units have the field's places already: nothing to round.
-    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) static_cast<Decimal &>(m) = Decimal::fromUnits(columnInt(st, col), FieldTraits<T>::places);
-    else readText(m, st, col, T::length);
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal)
+        static_cast<Decimal &>(m) = Decimal::fromUnits(columnInt(st, col), FieldTraits<T>::places);
+    else
+        readText(m, st, col, T::length);
+}
+// The same, and false when the column holds what the field cannot: no whole number
+// (columnWhole), or one beyond the field (an amount of more digits than it has, a number
+// too wide for its integer). The field then holds what SQLite converts it to, which is
+// not the row's value.
+template <class T> bool fromColumnChecked(T &m, sqlite3_stmt *st, int col)
+{
+    if constexpr (std::is_same_v<T, QDate> || std::is_integral_v<T> || FieldTraits<T>::type == FieldType::Decimal) {
+        qint64 v;
+        const bool whole = columnWhole(st, col, v);
+        if constexpr (std::is_integral_v<T>) {
+            m = T(v);
+            return whole && qint64(m) == v;
+        } else if constexpr (std::is_same_v<T, QDate>) {
+            m = dateFromDayNumber(int(v));
+            return whole && qint64(int(v)) == v;
+        } else {
+            // Stored units have the field's places already: nothing to round.
+            static_cast<Decimal &>(m) = Decimal::fromUnits(v, FieldTraits<T>::places);
+            if constexpr (FieldTraits<T>::size < 19) {
+                constexpr qint64 limit = [] {
+                    qint64 l = 1;
+                    for (int d = 0; d < FieldTraits<T>::size; ++d)
+                        l *= 10;
+                    return l;
+                }();
+                return whole && v < limit && v > -limit;
+            }
+            return whole;
+        }
+    } else {
+        readText(m, st, col, T::length);
+        return true;
+    }
 }
 // Straight to a parameter of a prepared SQLite statement, as toSql() gives it, without a
 // QVariant. False when an amount has more digits than its field holds.
@@ -98,8 +188,10 @@ void bindInt(sqlite3_stmt *st, int col, qint64 v);
 void bindText(sqlite3_stmt *st, int col, const QString &s);
 template <class T> bool toColumn(const T &m, sqlite3_stmt *st, int col)
 {
-    if constexpr (std::is_integral_v<T>) bindInt(st, col, qint64(m));
-    else if constexpr (std::is_same_v<T, QDate>) bindInt(st, col, dayNumber(m));
+    if constexpr (std::is_integral_v<T>)
+        bindInt(st, col, qint64(m));
+    else if constexpr (std::is_same_v<T, QDate>)
+        bindInt(st, col, dayNumber(m));
     else if constexpr (FieldTraits<T>::type == FieldType::Decimal) {
         const qint64 units = m.toUnits(FieldTraits<T>::places);
         bindInt(st, col, units);
@@ -109,15 +201,20 @@ template <class T> bool toColumn(const T &m, sqlite3_stmt *st, int col)
                 limit *= 10;
             return units < limit && units > -limit;
         }
-    } else bindText(st, col, m);
+    } else
+        bindText(st, col, m);
     return true;
 }
 template <class T> void fromSql(T &m, const QVariant &v)
 {
-    if constexpr (std::is_integral_v<T>) m = T(v.toLongLong());
-    else if constexpr (std::is_same_v<T, QDate>) m = dateFromSql(v);
-    else if constexpr (FieldTraits<T>::type == FieldType::Decimal) m = Decimal::fromUnits(v.toLongLong(), FieldTraits<T>::places);
-    else m = v.toString();
+    if constexpr (std::is_integral_v<T>)
+        m = T(v.toLongLong());
+    else if constexpr (std::is_same_v<T, QDate>)
+        m = dateFromSql(v);
+    else if constexpr (FieldTraits<T>::type == FieldType::Decimal)
+        m = Decimal::fromUnits(v.toLongLong(), FieldTraits<T>::places);
+    else
+        m = v.toString();
 }
 } // namespace field
 
@@ -125,13 +222,13 @@ class RecordBuffer {
 public:
     virtual ~RecordBuffer() = default;
     virtual const TableDef &def() const = 0;
-    virtual QVariant value(int field) const = 0;                  // display value
+    virtual QVariant value(int field) const = 0; // display value
     virtual void setValue(int field, const QVariant &v) = 0;
     virtual QVariant sqlValue(int field) const = 0;
     virtual void setSqlValue(int field, const QVariant &v) = 0;
-    virtual QVariantList sqlValues() const = 0;                   // every field, in order
-    virtual void setSqlValues(const std::function<QVariant(int)> &get) = 0;  // every field
-    virtual void clear() = 0;                                     // blank texts, zero numbers, no date
+    virtual QVariantList sqlValues() const = 0;                             // every field, in order
+    virtual void setSqlValues(const std::function<QVariant(int)> &get) = 0; // every field
+    virtual void clear() = 0;                                               // blank texts, zero numbers, no date
     virtual std::unique_ptr<RecordBuffer> clone() const = 0;
     // The same as one shared buffer (one allocation with its count).
     virtual std::shared_ptr<RecordBuffer> sharedClone() const = 0;
@@ -149,31 +246,59 @@ public:
 
     // The stored row this buffer was last read from or written to; 0 when none.
     qint64 rowId = 0;
+
+    // Whether the last read of `field` found what the field can hold (under CheckedReads;
+    // field::fromColumnChecked): a value that cannot be read (a text in a number's column,
+    // an amount beyond its column) is not the row's, and whatever files it refuses it.
+    // True for a buffer filled in code or read unchecked.
+    bool readable(int field) const { return unreadable_.isEmpty() || !unreadable_.contains(qint16(field)); }
+    bool allReadable() const { return unreadable_.isEmpty(); }
+    // For the readers: a row read afresh forgets the marks of the row before.
+    [[gnu::cold]] void markUnreadable(int field);
+    void forgetUnreadable()
+    {
+        if (!unreadable_.isEmpty())
+            unreadable_.clear();
+    }
+
+private:
+    QList<qint16> unreadable_;
 };
 
-template <class Derived>
-class Record : public RecordBuffer {
+template <class Derived> class Record : public RecordBuffer {
 public:
     const TableDef &def() const override { return Derived::table(); }
     QVariant value(int i) const override
     {
         QVariant out;
-        self().forEachField([&](int j, const auto &m) { if (j == i) out = field::toVariant(m); });
+        self().forEachField([&](int j, const auto &m) {
+            if (j == i)
+                out = field::toVariant(m);
+        });
         return out;
     }
     void setValue(int i, const QVariant &v) override
     {
-        self().forEachField([&](int j, auto &m) { if (j == i) field::fromVariant(m, v); });
+        self().forEachField([&](int j, auto &m) {
+            if (j == i)
+                field::fromVariant(m, v);
+        });
     }
     QVariant sqlValue(int i) const override
     {
         QVariant out;
-        self().forEachField([&](int j, const auto &m) { if (j == i) out = field::toSql(m); });
+        self().forEachField([&](int j, const auto &m) {
+            if (j == i)
+                out = field::toSql(m);
+        });
         return out;
     }
     void setSqlValue(int i, const QVariant &v) override
     {
-        self().forEachField([&](int j, auto &m) { if (j == i) field::fromSql(m, v); });
+        self().forEachField([&](int j, auto &m) {
+            if (j == i)
+                field::fromSql(m, v);
+        });
     }
     QVariantList sqlValues() const override
     {
@@ -186,12 +311,21 @@ public:
     {
         self().forEachField([](int, auto &m) { m = std::decay_t<decltype(m)>{}; });
         rowId = 0;
+        forgetUnreadable();
     }
     std::unique_ptr<RecordBuffer> clone() const override { return std::make_unique<Derived>(self()); }
     std::shared_ptr<RecordBuffer> sharedClone() const override { return std::make_shared<Derived>(self()); }
     void readColumns(sqlite3_stmt *st, int first) override
     {
-        self().forEachField([&](int j, auto &m) { field::fromColumn(m, st, first + j); });
+        forgetUnreadable();
+        if (!CheckedReads::active()) [[likely]] {
+            self().forEachField([&](int j, auto &m) { field::fromColumn(m, st, first + j); });
+            return;
+        }
+        self().forEachField([&](int j, auto &m) {
+            if (!field::fromColumnChecked(m, st, first + j)) [[unlikely]]
+                markUnreadable(j);
+        });
     }
     int bindColumns(sqlite3_stmt *st, int first) const override
     {
@@ -230,8 +364,7 @@ struct KeySpec {
     QStringList components;
 };
 
-template <class R>
-TableDef buildTableDef(const char *name, const char *prefix, std::initializer_list<KeySpec> keys)
+template <class R> TableDef buildTableDef(const char *name, const char *prefix, std::initializer_list<KeySpec> keys)
 {
     TableDef d;
     d.name = QString::fromLatin1(name);
@@ -269,38 +402,44 @@ TableDef buildTableDef(const char *name, const char *prefix, std::initializer_li
 #define MZ_KEY_SPEC_(name, kind, ...) ::mz::KeySpec{#name, ::mz::KeyKind::kind, {__VA_ARGS__}},
 
 // The record of table TABLE; TABLE_FN declares or defines its table().
-#define MZ_TABLE_STRUCT_(TABLE, PREFIX, TABLE_FN)                                            \
-    struct TABLE : ::mz::Record<TABLE> {                                                     \
-        TABLE##_FIELDS(MZ_FIELD_MEMBER_)                                                     \
-        static constexpr const char *fieldNames[] = {TABLE##_FIELDS(MZ_FIELD_NAME_)};        \
-        static constexpr const char *tableName = #TABLE;                                     \
-        static constexpr const char *prefix = #PREFIX;                                       \
-        template <class V> void forEachField(V &&v) { int i_ = 0; TABLE##_FIELDS(MZ_FIELD_VISIT_) } \
-        template <class V> void forEachField(V &&v) const { int i_ = 0; TABLE##_FIELDS(MZ_FIELD_VISIT_) } \
-        TABLE_FN                                                                             \
-        enum KeyIndex_ : int { TABLE##_KEYS(MZ_KEY_ENUM_) keyCount_ };                       \
-        TABLE##_KEYS(MZ_KEY_MEMBER_)                                                         \
+#define MZ_TABLE_STRUCT_(TABLE, PREFIX, TABLE_FN)                                                                      \
+    struct TABLE : ::mz::Record<TABLE> {                                                                               \
+        TABLE##_FIELDS(MZ_FIELD_MEMBER_) static constexpr const char *fieldNames[] = {TABLE##_FIELDS(MZ_FIELD_NAME_)}; \
+        static constexpr const char *tableName = #TABLE;                                                               \
+        static constexpr const char *prefix = #PREFIX;                                                                 \
+        template <class V> void forEachField(V &&v)                                                                    \
+        {                                                                                                              \
+            int i_ = 0;                                                                                                \
+            TABLE##_FIELDS(MZ_FIELD_VISIT_)                                                                            \
+        }                                                                                                              \
+        template <class V> void forEachField(V &&v) const                                                              \
+        {                                                                                                              \
+            int i_ = 0;                                                                                                \
+            TABLE##_FIELDS(MZ_FIELD_VISIT_)                                                                            \
+        }                                                                                                              \
+        TABLE_FN                                                                                                       \
+        enum KeyIndex_ : int { TABLE##_KEYS(MZ_KEY_ENUM_) keyCount_ };                                                 \
+        TABLE##_KEYS(MZ_KEY_MEMBER_)                                                                                   \
     };
 
 // The body of TABLE::table(): the table's description, built once.
-#define MZ_TABLE_DESCRIPTION_(TABLE)                                                         \
-    {                                                                                        \
-        static const ::mz::TableDef d =                                                      \
-            ::mz::buildTableDef<TABLE>(#TABLE, TABLE::prefix, {TABLE##_KEYS(MZ_KEY_SPEC_)}); \
-        return d;                                                                            \
+#define MZ_TABLE_DESCRIPTION_(TABLE)                                                                                   \
+    {                                                                                                                  \
+        static const ::mz::TableDef d =                                                                                \
+            ::mz::buildTableDef<TABLE>(#TABLE, TABLE::prefix, {TABLE##_KEYS(MZ_KEY_SPEC_)});                           \
+        return d;                                                                                                      \
     }
 
 // Declares struct TABLE from TABLE##_FIELDS and TABLE##_KEYS (see above), whole in the header.
-#define MZ_TABLE(TABLE, PREFIX) \
+#define MZ_TABLE(TABLE, PREFIX)                                                                                        \
     MZ_TABLE_STRUCT_(TABLE, PREFIX, static const ::mz::TableDef &table() MZ_TABLE_DESCRIPTION_(TABLE))
 
 // The same, for a table of the program: the table's description and the record's members
 // are compiled once, in the one file that names the table with MZ_TABLE_DEFINE, not in
 // every file that reads the table.
-#define MZ_TABLE_EXTERN(TABLE, PREFIX)                                  \
-    MZ_TABLE_STRUCT_(TABLE, PREFIX, static const ::mz::TableDef &table();) \
+#define MZ_TABLE_EXTERN(TABLE, PREFIX)                                                                                 \
+    MZ_TABLE_STRUCT_(TABLE, PREFIX, static const ::mz::TableDef &table();)                                             \
     extern template class ::mz::Record<TABLE>;
 
-#define MZ_TABLE_DEFINE(TABLE)                                       \
-    const ::mz::TableDef &TABLE::table() MZ_TABLE_DESCRIPTION_(TABLE) \
-    template class ::mz::Record<TABLE>;
+#define MZ_TABLE_DEFINE(TABLE)                                                                                         \
+    const ::mz::TableDef &TABLE::table() MZ_TABLE_DESCRIPTION_(TABLE) template class ::mz::Record<TABLE>;

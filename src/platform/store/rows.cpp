@@ -1,5 +1,7 @@
 #include "platform/store/rows.h"
 
+#include "platform/store/record.h"
+
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -90,6 +92,8 @@ bool Rows::next()
 }
 
 qint64 Rows::integer(int column) const { return sqlite3_column_int64(statement_, column); }
+
+bool Rows::whole(int column, qint64 &value) const { return field::columnWhole(statement_, column, value); }
 
 QString Rows::text(int column) const
 {

@@ -34,6 +34,9 @@ public:
     // A column of the current row: a whole number (0 for NULL), an amount stored as
     // whole units of `places` decimals, a text.
     qint64 integer(int column) const;
+    // The same, false when the column holds no whole number (field::columnWhole): a text,
+    // a fraction or a number beyond 64 bits, which integer() gives as 0 or saturated.
+    bool whole(int column, qint64 &value) const;
     Decimal amount(int column, int places = 2) const { return Decimal::fromUnits(integer(column), places); }
     QString text(int column) const;
     // A text column's UTF-8 bytes as stored, valid until the rows move on (a short code

@@ -324,6 +324,15 @@ void Store::fail(const QSqlQuery &q, const QString &what, const TableDef *table)
                          .toStdString());
 }
 
+QString Store::storedText(const RecordBuffer &row, int field)
+{
+    const TableDef &t = row.def();
+    QSqlQuery q = exec(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE %3 = ?")
+                           .arg(quoted(t.fields[field].name), quoted(t.name), quoted(kRowId)),
+                       {row.rowId});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 QSqlQuery Store::exec(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(db_);

@@ -47,9 +47,9 @@ class Store;
 // joins gets the joined buffer cleared (blank texts, zero numbers, row id 0). Only for
 // pairs whose values pass unchanged from the row's field to the joined one (joinable()).
 struct JoinedTable {
-    const RecordBuffer *prototype = nullptr;   // a buffer of the joined table
+    const RecordBuffer *prototype = nullptr; // a buffer of the joined table
     const KeyDef *key = nullptr;
-    QList<std::pair<int, int>> on;             // (joined table's field, row's field)
+    QList<std::pair<int, int>> on; // (joined table's field, row's field)
 };
 
 // Reads rows in the order of a key (or in file order), in pages, so that a table of any
@@ -139,6 +139,9 @@ public:
     // Runs a statement the program wrote itself with bound values (for sums and the
     // like); throws StoreError.
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
+    // What the row `row` was read from holds in `field`, as text ("abc", "1.0e+20"): for
+    // the message that names a value the field could not take (RecordBuffer::readable).
+    QString storedText(const RecordBuffer &row, int field);
 
 private:
     friend class Cursor;
@@ -162,8 +165,19 @@ private:
 class Transaction {
 public:
     explicit Transaction(Store &s) : s_(s) { s_.begin(); }
-    ~Transaction() { if (!done_) try { s_.rollback(); } catch (...) {} }
-    void commit() { s_.commit(); done_ = true; }
+    ~Transaction()
+    {
+        if (!done_)
+            try {
+                s_.rollback();
+            } catch (...) {
+            }
+    }
+    void commit()
+    {
+        s_.commit();
+        done_ = true;
+    }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 

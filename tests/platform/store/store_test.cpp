@@ -10,20 +10,20 @@
 #include "platform/store/store.h"
 
 #include <QDir>
-#include <QSqlDriver>
-#include <algorithm>
-#include <functional>
-#include <set>
-#include <thread>
-#include <sqlite3.h>
-#include <tuple>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QSqlDatabase>
 #include <QThread>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
+#include <sqlite3.h>
+#include <thread>
+#include <tuple>
 
 using namespace mz;
 
@@ -103,6 +103,80 @@ TEST_F(StoreTest, AnAmountBeyondSixtyFourBitsIsAStoreErrorNamingTheField)
     EXPECT_EQ(store->count(TST_PERSON::table()), 0);
 }
 
+// A value a hand edit or an older version left where the field cannot hold it is read
+// marked: a text or a fraction in a number's column, an amount beyond 64 bits (which
+// SQLite gives as the largest number that fits) or beyond its column's digits, a number
+// too wide for its integer. Every reader marks the field it read so, and only that field;
+// the next row read into the same buffer is read clean, and the text stored can be named.
+// Rows are read so while a CheckedReads lives (where a file is written), else as ever.
+TEST_F(StoreTest, AStoredValueItsFieldCannotHoldIsReadMarked)
+{
+    const struct {
+        const char *what, *column, *stored, *text;
+        bool readable;
+    } cases[] = {
+        {"a whole amount", "PLACA", "123456", "123456", true},
+        {"a negative amount", "PLACA", "-99999999999", "", true},
+        {"text in an amount", "PLACA", "'abc'", "abc", false},
+        {"a number beyond 64 bits", "PLACA", "100000000000000000000", "1.0e+20", false},
+        {"a fraction of a unit", "PLACA", "12.5", "12.5", false},
+        {"an amount beyond its column's digits", "PLACA", "100000000000", "100000000000", false},
+        {"text in a whole number", "SIFRA", "'x'", "x", false},
+        {"a number too wide for a byte", "MESEC", "256", "256", false},
+        {"text in a date", "ROJSTVO", "'1.1.2000'", "1.1.2000", false},
+    };
+    {
+        Transaction tx(*store);
+        for (int sifra = 1; sifra <= 2; ++sifra) {
+            TST_PERSON p = person(2025, 6, sifra, QStringLiteral("Novak"));
+            store->add(p);
+        }
+        tx.commit();
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction tx(*store);
+        store->exec(QStringLiteral("UPDATE TST_PERSON SET %1 = %2 WHERE SIFRA = 1 AND PRIIMEK = 'Novak'")
+                        .arg(QLatin1String(c.column), QLatin1String(c.stored)));
+        const int field = TST_PERSON::table().fieldIndex(QLatin1String(c.column));
+        const int other = TST_PERSON::table().fieldIndex(QStringLiteral("OZNAKA"));
+        auto marked = [&](const TST_PERSON &p) {
+            EXPECT_EQ(p.readable(field), c.readable);
+            EXPECT_TRUE(p.readable(other));
+            EXPECT_EQ(p.allReadable(), c.readable);
+        };
+        // Read as it always was where no file is written: nothing marked.
+        TST_PERSON unchecked;
+        unchecked.PRIIMEK = QStringLiteral("Novak");
+        ASSERT_TRUE(store->fetch(TST_PERSON::KEY_PRIIMEK, unchecked));
+        EXPECT_TRUE(unchecked.allReadable());
+        // Checked: by key, by cursor into one buffer (the clean row after it), and by a
+        // narrow group reader.
+        const CheckedReads checked;
+        TST_PERSON byKey;
+        byKey.PRIIMEK = QStringLiteral("Novak");
+        ASSERT_TRUE(store->fetch(TST_PERSON::KEY_PRIIMEK, byKey));
+        marked(byKey);
+        if (!c.readable) {
+            EXPECT_EQ(store->storedText(byKey, field), QString::fromLatin1(c.text));
+        }
+        TST_PERSON row;
+        Cursor cur = store->read(TST_PERSON::KEY_PRIIMEK);
+        ASSERT_TRUE(cur.next(row));
+        marked(row);
+        ASSERT_TRUE(cur.next(row));
+        EXPECT_TRUE(row.allReadable());
+        row.clear();
+        EXPECT_TRUE(row.allReadable());
+        GroupReader<TST_PERSON> narrow(*store, TST_PERSON::KEY_PRIIMEK, 0, {},
+                                       {QLatin1String(c.column), QStringLiteral("OZNAKA")});
+        const std::span<const TST_PERSON> read = narrow.read(TST_PERSON());
+        ASSERT_EQ(read.size(), 2u);
+        marked(read[0]);
+        EXPECT_TRUE(read[1].allReadable());
+    }
+}
+
 // A damaged or foreign file is named, with what to do, in the clerk's words.
 TEST(StoreFileTest, ADamagedDatabaseIsNamedInSlovenian)
 {
@@ -175,16 +249,22 @@ TEST_F(StoreTest, PutAndRemoveWorkOnTheRowRead)
 // serves the next row.
 TEST_F(StoreTest, EachRowWrittenInTurnKeepsItsOwnTexts)
 {
-    const QStringList names{QString(), QStringLiteral("A"), QStringLiteral("Novak   "), QStringLiteral("Čeh"),
-                            QString(30, u'x'), QStringLiteral("Žužek Šmid"), QStringLiteral("Kos\t"),
-                            QStringLiteral("Cena 5 €"), QString::fromUtf8("Smeh \xF0\x9F\x98\x80")};
+    const QStringList names{QString(),
+                            QStringLiteral("A"),
+                            QStringLiteral("Novak   "),
+                            QStringLiteral("Čeh"),
+                            QString(30, u'x'),
+                            QStringLiteral("Žužek Šmid"),
+                            QStringLiteral("Kos\t"),
+                            QStringLiteral("Cena 5 €"),
+                            QString::fromUtf8("Smeh \xF0\x9F\x98\x80")};
     const auto nameOf = [&](int i) { return names[i % names.size()] + (i % 3 ? QString::number(i) : QString()); };
     Transaction tx(*store);
     for (int i = 0; i < 300; ++i) {
         TST_PERSON p = person(2026, 1, i, nameOf(i));
         p.OZNAKA = QString::number(i % 97);
         store->add(p);
-        if (i % 7 == 3) {   // a write-back of an earlier row, and an add refused, between two adds
+        if (i % 7 == 3) { // a write-back of an earlier row, and an add refused, between two adds
             TST_PERSON q = person(2026, 1, i / 2, {});
             ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, q));
             q.PRIIMEK = nameOf(i / 2) + QStringLiteral("-b");
@@ -213,9 +293,11 @@ TEST_F(StoreTest, EachRowWrittenInTurnKeepsItsOwnTexts)
 // row before, blank, not ASCII, and longer than the field (written by another hand).
 TEST_F(StoreTest, OneBufferReadRowAfterRowTakesEachRowsTextsAndCopiesKeepTheirs)
 {
-    const QStringList names{QStringLiteral("Novak Kovač"), QStringLiteral("Zupan"), QStringLiteral("Potočnik Marija"),
-                            QString(), QStringLiteral("Horvat"), QStringLiteral("Kos"), QStringLiteral("Krajnc Jože"),
-                            QStringLiteral("Mlakar Ana Marija Vesna Sonja"), QStringLiteral("Vidmar")};
+    const QStringList names{QStringLiteral("Novak Kovač"),     QStringLiteral("Zupan"),
+                            QStringLiteral("Potočnik Marija"), QString(),
+                            QStringLiteral("Horvat"),          QStringLiteral("Kos"),
+                            QStringLiteral("Krajnc Jože"),     QStringLiteral("Mlakar Ana Marija Vesna Sonja"),
+                            QStringLiteral("Vidmar")};
     for (int i = 0; i < names.size(); ++i) {
         TST_PERSON p = person(2026, 2, i, names[i]);
         p.OZNAKA = QString::number(i);
@@ -332,14 +414,20 @@ TEST_F(StoreTest, TheChangedColumnsWriterSeesAChangeOfEachKindOfField)
     struct Case {
         const char *what;
         std::function<void(TST_PERSON &)> change;
-        std::vector<int> fields;   // written after the row
+        std::vector<int> fields; // written after the row
     };
     const Case cases[] = {
-        {"values assigned again", [](TST_PERSON &p) { p.PLACA = Decimal(p.PLACA); p.PRIIMEK = QStringLiteral("Novak"); },
+        {"values assigned again",
+         [](TST_PERSON &p) {
+             p.PLACA = Decimal(p.PLACA);
+             p.PRIIMEK = QStringLiteral("Novak");
+         },
          {}},
-        {"the second of two amounts side by side", [](TST_PERSON &p) { p.KOLICNIK = Decimal::parse("1.5000001"); },
+        {"the second of two amounts side by side",
+         [](TST_PERSON &p) { p.KOLICNIK = Decimal::parse("1.5000001"); },
          {5}},
-        {"the first amount, the second already written", [](TST_PERSON &p) { p.PLACA = Decimal::parse("-100"); },
+        {"the first amount, the second already written",
+         [](TST_PERSON &p) { p.PLACA = Decimal::parse("-100"); },
          {4, 5}},
         {"a byte between two numbers", [](TST_PERSON &p) { p.MESEC = 4; }, {1, 4, 5}},
         {"a date", [&](TST_PERSON &p) { p.ROJSTVO = day.addDays(1); }, {1, 4, 5, 6}},
@@ -372,8 +460,9 @@ TEST_F(StoreTest, TheChangedColumnsWriterSeesAChangeOfEachKindOfField)
         const TST_PERSON &want = rows[size_t(i)];
         TST_PERSON stored = person(want.LETO, want.MESEC, want.SIFRA, {});
         ASSERT_TRUE(store->fetch(TST_PERSON::KEY_LETOMESECSIFRA, stored)) << cases[i].what;
-        EXPECT_EQ(std::make_tuple(Decimal(stored.PLACA), Decimal(stored.KOLICNIK), stored.ROJSTVO, QString(stored.OZNAKA)),
-                  std::make_tuple(Decimal(want.PLACA), Decimal(want.KOLICNIK), want.ROJSTVO, QString(want.OZNAKA)))
+        EXPECT_EQ(
+            std::make_tuple(Decimal(stored.PLACA), Decimal(stored.KOLICNIK), stored.ROJSTVO, QString(stored.OZNAKA)),
+            std::make_tuple(Decimal(want.PLACA), Decimal(want.KOLICNIK), want.ROJSTVO, QString(want.OZNAKA)))
             << cases[i].what;
     }
 }
@@ -438,8 +527,10 @@ TEST_F(StoreTest, ARowAdderStoresEveryRowWholeThoughItBindsOnlyWhatChanged)
 
 TEST_F(StoreTest, DescendingKeyFindsTheRateInForce)
 {
-    const struct { QDate from; const char *amount; } rates[] = {
-        {QDate(2024, 1, 1), "4.10"}, {QDate(2025, 7, 1), "6.12"}, {QDate(2025, 7, 15), "7.96"}};
+    const struct {
+        QDate from;
+        const char *amount;
+    } rates[] = {{QDate(2024, 1, 1), "4.10"}, {QDate(2025, 7, 1), "6.12"}, {QDate(2025, 7, 15), "7.96"}};
     for (const auto &r : rates) {
         TST_RATE row;
         row.DATUM = r.from;
@@ -455,9 +546,14 @@ TEST_F(StoreTest, DescendingKeyFindsTheRateInForce)
     EXPECT_EQ(seen, QStringList({"7.96", "6.12", "4.10"}));
 
     // Positioned on a day, the first row read is the rate in force on that day.
-    const struct { QDate day; const char *expected; } cases[] = {
-        {QDate(2025, 7, 10), "6.12"}, {QDate(2025, 7, 15), "7.96"}, {QDate(2026, 1, 1), "7.96"},
-        {QDate(2024, 1, 1), "4.10"}, {QDate(2025, 6, 30), "4.10"}};
+    const struct {
+        QDate day;
+        const char *expected;
+    } cases[] = {{QDate(2025, 7, 10), "6.12"},
+                 {QDate(2025, 7, 15), "7.96"},
+                 {QDate(2026, 1, 1), "7.96"},
+                 {QDate(2024, 1, 1), "4.10"},
+                 {QDate(2025, 6, 30), "4.10"}};
     for (const auto &c : cases) {
         TST_RATE at;
         at.DATUM = c.day;
@@ -540,7 +636,8 @@ TEST_F(StoreTest, AFilterFixingLeadingKeyFieldsReadsEveryRowOnceAcrossPages)
         Direction dir;
     } cases[] = {
         {"month forward", TST_PERSON::KEY_LETOMESECSIFRA, Where().eq("LETO", 2025).eq("MESEC", 6), Direction::Forward},
-        {"month backward", TST_PERSON::KEY_LETOMESECSIFRA, Where().eq("LETO", 2025).eq("MESEC", 6), Direction::Backward},
+        {"month backward", TST_PERSON::KEY_LETOMESECSIFRA, Where().eq("LETO", 2025).eq("MESEC", 6),
+         Direction::Backward},
         {"year, months descending", TST_PERSON::KEY_LETOMESECSIFRA, Where().eq("LETO", 2025), Direction::Forward},
         {"namesakes forward", TST_PERSON::KEY_PRIIMEK, Where().eq("PRIIMEK", "Novak"), Direction::Forward},
         {"namesakes backward", TST_PERSON::KEY_PRIIMEK, Where().eq("PRIIMEK", "Novak"), Direction::Backward},
@@ -551,7 +648,8 @@ TEST_F(StoreTest, AFilterFixingLeadingKeyFieldsReadsEveryRowOnceAcrossPages)
         TST_PERSON p;
         const bool byName = &c.key.def() == &TST_PERSON::KEY_PRIIMEK.def();
         for (Cursor all = store->readFileOrder(TST_PERSON::table()); all.next(p);) {
-            if (p.LETO != 2025 || (c.where.fixes("MESEC") && p.MESEC != 6) || (byName && p.PRIIMEK != QLatin1String("Novak")))
+            if (p.LETO != 2025 || (c.where.fixes("MESEC") && p.MESEC != 6) ||
+                (byName && p.PRIIMEK != QLatin1String("Novak")))
                 continue;
             expected.emplace_back(byName ? 0 : int(p.LETO), byName ? 0 : -int(p.MESEC), byName ? 0 : int(p.SIFRA),
                                   p.rowId);
@@ -574,8 +672,8 @@ TEST_F(StoreTest, AGroupReaderReadsEachGroupWholeInKeyOrderWhileTheCallerWrites)
     // Months 5 and 6 of 2025 with workers added out of order, a namesake group, and a
     // month with no rows.
     Transaction tx(*store);
-    for (const auto &[mesec, sifra, priimek] : {std::tuple{6, 3, "C"}, {6, 1, "Novak"}, {5, 2, "B"}, {6, 2, "Novak"},
-                                                 {5, 1, "Novak"}}) {
+    for (const auto &[mesec, sifra, priimek] :
+         {std::tuple{6, 3, "C"}, {6, 1, "Novak"}, {5, 2, "B"}, {6, 2, "Novak"}, {5, 1, "Novak"}}) {
         TST_PERSON p = person(2025, mesec, sifra, QString::fromLatin1(priimek));
         store->add(p);
     }
@@ -623,8 +721,10 @@ TEST_F(StoreTest, AGroupReaderOfNamedFieldsReadsOnlyThemAndStopsCleanly)
     GroupReader<TST_PERSON> narrow(*store, TST_PERSON::KEY_LETOMESECSIFRA, 2, {},
                                    {QStringLiteral("SIFRA"), QStringLiteral("PLACA"), QStringLiteral("priimek")});
     auto seen = [](const TST_PERSON &p) {
-        return QStringLiteral("%1 %2 %3 %4 %5").arg(p.SIFRA).arg(QString(p.PRIIMEK), Decimal(p.PLACA).toDisplay(),
-                                                     QString(p.OZNAKA)).arg(p.LETO);
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(p.SIFRA)
+            .arg(QString(p.PRIIMEK), Decimal(p.PLACA).toDisplay(), QString(p.OZNAKA))
+            .arg(p.LETO);
     };
     const QStringList expected{"1 Novak 1.000,01  0", "2 Kos 1.000,02  0", "3 Zupan 1.000,03  0"};
     QStringList held, handed;
@@ -659,8 +759,15 @@ TEST_F(StoreTest, AGroupReaderReadingOnHandsOverTheGroupsReadWouldInAnyOrder)
     Transaction tx(*store);
     // Months 1, 2, 4, 5 of 2025 and 1 of 2026, up to three workers each, added out of
     // order; month 3 has none.
-    for (const auto &[leto, mesec, sifra] : {std::tuple{2025, 2, 7}, {2025, 1, 3}, {2025, 4, 1}, {2025, 1, 1},
-                                            {2025, 5, 2}, {2026, 1, 9}, {2025, 2, 8}, {2025, 1, 2}, {2025, 5, 1}}) {
+    for (const auto &[leto, mesec, sifra] : {std::tuple{2025, 2, 7},
+                                             {2025, 1, 3},
+                                             {2025, 4, 1},
+                                             {2025, 1, 1},
+                                             {2025, 5, 2},
+                                             {2026, 1, 9},
+                                             {2025, 2, 8},
+                                             {2025, 1, 2},
+                                             {2025, 5, 1}}) {
         TST_PERSON p = person(leto, mesec, sifra, QStringLiteral("Novak%1").arg(sifra % 2));
         p.PLACA = Decimal::fromUnits(sifra * 100 + mesec, 2);
         store->add(p);
@@ -677,8 +784,8 @@ TEST_F(StoreTest, AGroupReaderReadingOnHandsOverTheGroupsReadWouldInAnyOrder)
         return out;
     };
     // In order; back, an empty month, the same twice; before the first, past the last.
-    const QList<std::pair<int, int>> asked{{2025, 1}, {2025, 2},  {2025, 4}, {2025, 5}, {2026, 1},
-                                           {2025, 1}, {2025, 3},  {2025, 4}, {2025, 4}, {2025, 2},
+    const QList<std::pair<int, int>> asked{{2025, 1},  {2025, 2}, {2025, 4}, {2025, 5}, {2026, 1},
+                                           {2025, 1},  {2025, 3}, {2025, 4}, {2025, 4}, {2025, 2},
                                            {2024, 12}, {2025, 5}, {2027, 1}, {2025, 2}};
     struct Case {
         const char *what;
@@ -772,7 +879,7 @@ TEST_F(StoreTest, AFilterBoundingAKeyFieldReadsEveryRowOnceEachPageSeekingOn)
         KeyRef key;
         Where where;
         std::function<bool(const TST_PERSON &)> passes;
-        bool rowValueInPlan;   // SQLite names a row value of two key columns or more
+        bool rowValueInPlan; // SQLite names a row value of two key columns or more
     } cases[] = {
         {"months 3 to 9 of a year", TST_PERSON::KEY_LETOMESECDELAVEC, Where().eq("LETO", 2025).between("MESEC", 3, 9),
          [](const TST_PERSON &p) { return p.LETO == 2025 && p.MESEC >= 3 && p.MESEC <= 9; }, true},
@@ -780,7 +887,8 @@ TEST_F(StoreTest, AFilterBoundingAKeyFieldReadsEveryRowOnceEachPageSeekingOn)
          [](const TST_PERSON &p) { return p.LETO == 2024 && p.MESEC > 1; }, true},
         {"a span of years", TST_PERSON::KEY_LETOMESECDELAVEC, Where().ge("LETO", 2024).lt("LETO", 2026).ne("MESEC", 5),
          [](const TST_PERSON &p) { return p.MESEC != 5; }, true},
-        {"names from C to Š", TST_PERSON::KEY_PRIIMEK, Where().ge("PRIIMEK", "C").le("PRIIMEK", QString::fromUtf8("Šuštar")),
+        {"names from C to Š", TST_PERSON::KEY_PRIIMEK,
+         Where().ge("PRIIMEK", "C").le("PRIIMEK", QString::fromUtf8("Šuštar")),
          [](const TST_PERSON &p) {
              return QString(p.PRIIMEK) != QString::fromUtf8("Babič") && QString(p.PRIIMEK) != QLatin1String("Zupan");
          },
@@ -789,8 +897,8 @@ TEST_F(StoreTest, AFilterBoundingAKeyFieldReadsEveryRowOnceEachPageSeekingOn)
     for (const auto &c : cases)
         for (Direction dir : {Direction::Forward, Direction::Backward}) {
             const bool byName = &c.key.def() == &TST_PERSON::KEY_PRIIMEK.def();
-            const QString what = QString::fromUtf8(c.what)
-                + (dir == Direction::Forward ? QStringLiteral(" forward") : QStringLiteral(" backward"));
+            const QString what = QString::fromUtf8(c.what) +
+                                 (dir == Direction::Forward ? QStringLiteral(" forward") : QStringLiteral(" backward"));
             // The expected rows: every row filtered by hand, sorted by the key, ties by row id.
             std::vector<std::tuple<QString, int, int, qint64>> expected, got;
             auto keyOf = [&](const TST_PERSON &p) {
@@ -803,12 +911,13 @@ TEST_F(StoreTest, AFilterBoundingAKeyFieldReadsEveryRowOnceEachPageSeekingOn)
                     expected.push_back(keyOf(p));
             std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
                 const int byText = compareSlovenian(std::get<0>(a), std::get<0>(b));
-                return byText != 0 ? byText < 0 : std::tuple(std::get<1>(a), std::get<2>(a), std::get<3>(a))
-                                                       < std::tuple(std::get<1>(b), std::get<2>(b), std::get<3>(b));
+                return byText != 0 ? byText < 0
+                                   : std::tuple(std::get<1>(a), std::get<2>(a), std::get<3>(a)) <
+                                         std::tuple(std::get<1>(b), std::get<2>(b), std::get<3>(b));
             });
             if (dir == Direction::Backward)
                 std::reverse(expected.begin(), expected.end());
-            ASSERT_GT(expected.size(), 100u) << qPrintable(what);   // more than the first pages hold
+            ASSERT_GT(expected.size(), 100u) << qPrintable(what); // more than the first pages hold
 
             statements.clear();
             for (Cursor cur = store->read(c.key, c.where, dir); cur.next(p);)
@@ -885,9 +994,9 @@ TEST_F(StoreTest, AReadTransactionKeepsOnePictureAndNestsInsideAnother)
         ReadTransaction outer(*store);
         EXPECT_EQ(store->count(TST_PERSON::table()), 1);
         TST_PERSON b = person(2026, 1, 2, "B");
-        other.add(b);   // another connection writes meanwhile
+        other.add(b); // another connection writes meanwhile
         {
-            ReadTransaction inner(*store);   // a reader called by a reader
+            ReadTransaction inner(*store); // a reader called by a reader
             EXPECT_EQ(store->count(TST_PERSON::table()), 1);
         }
         // the inner one's end leaves the outer picture standing
@@ -896,7 +1005,7 @@ TEST_F(StoreTest, AReadTransactionKeepsOnePictureAndNestsInsideAnother)
     EXPECT_EQ(store->count(TST_PERSON::table()), 2);
     {
         Transaction tx(*store);
-        ReadTransaction inside(*store);   // inside a writing transaction it adds nothing
+        ReadTransaction inside(*store); // inside a writing transaction it adds nothing
         TST_PERSON c = person(2026, 1, 3, "C");
         store->add(c);
         tx.commit();
@@ -918,7 +1027,7 @@ TEST_F(StoreTest, ACursorReadingJoinedTablesGivesEachRowWhatFetchFinds)
         TST_PERSON p = person(2025 + i % 2, i % 3, i % 40, QString::fromUtf8(names[i % 6]));
         p.PLACA = Decimal::fromUnits(1000 + i, 2);
         p.ROJSTVO = QDate(1980, 1, 1).addDays(i);
-        if (i < 80 || i % 2)   // some slips' people missing
+        if (i < 80 || i % 2) // some slips' people missing
             store->add(p);
     }
     for (int i = 0; i < 30; ++i) {
@@ -930,7 +1039,7 @@ TEST_F(StoreTest, ACursorReadingJoinedTablesGivesEachRowWhatFetchFinds)
     }
     for (int i = 0; i < 700; ++i) {
         TST_SLIP s;
-        s.LETO = 2024 + i % 3;   // 2024: no such people
+        s.LETO = 2024 + i % 3; // 2024: no such people
         s.MESEC = quint8(i % 4);
         s.SIFRA = i % 45;
         s.IME = QString::fromUtf8(i % 7 == 6 ? "Kovač" : names[i % 6]);
@@ -941,7 +1050,7 @@ TEST_F(StoreTest, ACursorReadingJoinedTablesGivesEachRowWhatFetchFinds)
 
     const QList<std::pair<KeyRef, QList<std::pair<QString, QString>>>> joins = {
         {TST_PERSON::KEY_LETOMESECSIFRA, {{"LETO", "LETO"}, {"MESEC", "MESEC"}, {"SIFRA", "SIFRA"}}},
-        {TST_PERSON::KEY_PRIIMEK, {{"PRIIMEK", "IME"}, {"PLACA", "LETO"}}},   // PLACA is no key field
+        {TST_PERSON::KEY_PRIIMEK, {{"PRIIMEK", "IME"}, {"PLACA", "LETO"}}}, // PLACA is no key field
         {TST_PERSON::KEY_LETOMESECDELAVEC, {{"LETO", "LETO"}, {"SIFRA", "SIFRA"}}},
         {TST_RATE::KEY_DATUM, {{"DATUM", "DATUM"}}},
     };
@@ -949,7 +1058,7 @@ TEST_F(StoreTest, ACursorReadingJoinedTablesGivesEachRowWhatFetchFinds)
     QList<JoinedTable> joined;
     for (const auto &[key, on] : joins) {
         prototypes.push_back(&key.tableDef() == &TST_RATE::table() ? std::unique_ptr<RecordBuffer>(new TST_RATE)
-                                                                  : std::unique_ptr<RecordBuffer>(new TST_PERSON));
+                                                                   : std::unique_ptr<RecordBuffer>(new TST_PERSON));
         QList<std::pair<int, int>> fields;
         for (const auto &[field, own] : on)
             fields << std::pair{key.tableDef().fieldIndex(field), TST_SLIP::table().fieldIndex(own)};
@@ -1008,22 +1117,26 @@ TEST(StoreJoinTest, AJoinIsReadInTheStatementOnlyWhereTheValuePassesUnchanged)
         const char *field;
         bool joinable;
     } cases[] = {
-        {rate, "OPIS", person, "PRIIMEK", true},        // STRING(20) into STRING(30)
-        {person, "PRIIMEK", rate, "OPIS", false},       // cut to 20 characters
-        {person, "OZNAKA", rate, "OPIS", true},         // CSTRING(4): 3 characters
-        {person, "MESEC", person, "LETO", true},        // BYTE into LONG
-        {person, "LETO", person, "MESEC", false},       // LONG into BYTE
-        {person, "PLACA", rate, "ZNESEK", true},        // same places
-        {person, "KOLICNIK", person, "PLACA", false},   // 7 places into 2
+        {rate, "OPIS", person, "PRIIMEK", true},      // STRING(20) into STRING(30)
+        {person, "PRIIMEK", rate, "OPIS", false},     // cut to 20 characters
+        {person, "OZNAKA", rate, "OPIS", true},       // CSTRING(4): 3 characters
+        {person, "MESEC", person, "LETO", true},      // BYTE into LONG
+        {person, "LETO", person, "MESEC", false},     // LONG into BYTE
+        {person, "PLACA", rate, "ZNESEK", true},      // same places
+        {person, "KOLICNIK", person, "PLACA", false}, // 7 places into 2
         {person, "ROJSTVO", rate, "DATUM", true},
-        {person, "ROJSTVO", person, "LETO", false},     // a date into a number
-        {person, "LETO", person, "PRIIMEK", false},     // a number into a text
+        {person, "ROJSTVO", person, "LETO", false}, // a date into a number
+        {person, "LETO", person, "PRIIMEK", false}, // a number into a text
     };
     for (const auto &c : cases) {
         const QList<std::pair<int, int>> on{{c.joined.fieldIndex(c.field), c.rows.fieldIndex(c.own)}};
-        EXPECT_EQ(Store::joinable(c.rows, c.joined, key(c.joined, {c.field}), on), c.joinable) << c.own << " " << c.field;
+        EXPECT_EQ(Store::joinable(c.rows, c.joined, key(c.joined, {c.field}), on), c.joinable)
+            << c.own << " " << c.field;
         // a pair on a field the key does not hold plays no role in the look-up
-        EXPECT_TRUE(Store::joinable(c.rows, c.joined, key(c.joined, {c.joined.fields[0].name == c.field ? c.joined.fields[1].name : c.joined.fields[0].name}), on))
+        EXPECT_TRUE(Store::joinable(
+            c.rows, c.joined,
+            key(c.joined, {c.joined.fields[0].name == c.field ? c.joined.fields[1].name : c.joined.fields[0].name}),
+            on))
             << c.own << " " << c.field;
     }
     EXPECT_FALSE(Store::joinable(person, person, key(person, {"SIFRA"}),
