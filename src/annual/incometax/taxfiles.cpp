@@ -1,5 +1,7 @@
 #include "annual/incometax/taxfiles.h"
 
+#include "codelists/filedvalues.h"
+#include "codelists/identifiers.h"
 #include "data/company.h"
 #include "data/tables.h"
 #include "platform/core/codepage.h"
@@ -9,7 +11,6 @@
 #include "platform/store/groupreader.h"
 #include "platform/store/readtransaction.h"
 #include "platform/store/store.h"
-#include "codelists/identifiers.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,9 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlQuery>
 #include <QList>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 
 namespace annual::incometax {
@@ -56,39 +57,52 @@ QByteArray yearField(qint32 year) { return QByteArray::number(year).rightJustifi
 // The payer's tax number: its eight digits ("SI" and blanks dropped), checked as the
 // income-tax form checks it; a blank one, or one the form would refuse, stops the
 // build, naming whose line it is, instead of going in blank or cut to fit.
-template <class Whose>
-QByteArray payerField(const QString &stored, const Whose &whose, const QString &fileName)
+template <class Whose> QByteArray payerField(const QString &stored, const Whose &whose, const QString &fileName)
 {
-    codelists::IdentifierCheck c = codelists::checkTaxNumber(stored, true);
-    if (!c.valid)   // named only when refused
-        c = codelists::checkTaxNumber(stored, true, QStringLiteral("Davčna številka izplačevalca v podatkih %1").arg(whose()));
-    if (c.value.isEmpty())
-        throw TaxFileError(QStringLiteral("Davčna številka izplačevalca v podatkih %1 ni vpisana.|Datoteka %2 ni bila "
-                                          "pripravljena.")
-                               .arg(whose(), fileName)
-                               .toStdString());
+    const codelists::IdentifierCheck c = codelists::filedTaxNumber(
+        stored, [&] { return QStringLiteral("izplačevalca v podatkih %1").arg(whose()); }, false, true);
     if (!c.valid)
-        throw TaxFileError(QStringLiteral("%1|Datoteka %2 ni bila pripravljena.")
-                               .arg(mz::withoutControlCharacters(c.message), fileName)
-                               .toStdString());
+        throw TaxFileError(
+            QStringLiteral("%1|Datoteka %2 ni bila pripravljena.").arg(c.message, fileName).toStdString());
     return codelists::taxNumberDigits(c.value).toLatin1();
 }
 
 // A person's tax number, checked as the worker's and the dependant's forms check it:
 // one they would refuse stops the build, naming whose it is, instead of being cut to
 // fit; a blank one (not known yet) goes in as blanks.
-template <class Whose>
-QByteArray taxNumberField(const QString &stored, const Whose &whose, const QString &fileName)
+template <class Whose> QByteArray taxNumberField(const QString &stored, const Whose &whose, const QString &fileName)
 {
-    codelists::IdentifierCheck c = codelists::checkTaxNumber(stored, false);
-    if (!c.valid)   // named only when refused
-        c = codelists::checkTaxNumber(stored, false, QStringLiteral("Davčna številka %1").arg(whose()));
+    const codelists::IdentifierCheck c = codelists::filedTaxNumber(stored, whose, true);
     if (!c.valid)
-        throw TaxFileError(QStringLiteral("%1|Datoteka %2 ni bila pripravljena.")
-                               .arg(mz::withoutControlCharacters(c.message), fileName)
-                               .toStdString());
+        throw TaxFileError(
+            QStringLiteral("%1|Datoteka %2 ni bila pripravljena.").arg(c.message, fileName).toStdString());
     return ascii(c.value, 8);
 }
+
+// A row's numbers the file takes, each read whole (codelists::unreadableField); else the
+// build stops, naming whose row it is, the field and where it is mended.
+template <class Whose>
+void checkReadable(mz::Store &store, const mz::RecordBuffer &row, std::span<const codelists::FiledField> fields,
+                   const Whose &whose, const QString &mend, const QString &fileName)
+{
+    if (row.allReadable()) [[likely]]
+        return;
+    const QString refused = codelists::unreadableField(store, row, fields, whose);
+    if (!refused.isEmpty())
+        throw TaxFileError(
+            QStringLiteral("%1|%2 Datoteka %3 ni bila pripravljena.").arg(refused, mend, fileName).toStdString());
+}
+
+const codelists::FiledField kIncomeFields[] = {
+    {"ID_PREJEMEK", "Prejemek"},
+    {"BRUTO", "Bruto"},
+    {"STROSKI", "Normirani stroški"},
+    {"PRISPEVKI", "Prispevki"},
+    {"AKONTACIJA", "Akontacija dohodnine"},
+    {"AKONTACIJATUJINA", "Akontacija dohodnine tujina"},
+};
+const codelists::FiledField kWorkerFields[] = {{"BREZSPLOSNEOLAJSAVE", "Nerezident (brez olajšav)"}};
+const codelists::FiledField kDependantFields[] = {{"ODMESECA", "Od meseca"}, {"DOMESECA", "Do meseca"}};
 
 // A line is what the file's layout says: `width` bytes from `start` to the end of
 // `bytes`, none of them a control character (a name with a line break in it would split
@@ -117,8 +131,7 @@ void checkLine(const QByteArray &bytes, qsizetype start, int width, const Whose 
 
 // A name part in code page 1250; a character it lacks stops the build, naming whose
 // name it is (`whose` is asked only then).
-template <class Whose>
-QByteArray namePart(const QString &text, const Whose &whose, const QString &fileName)
+template <class Whose> QByteArray namePart(const QString &text, const Whose &whose, const QString &fileName)
 {
     try {
         return fixed(mz::toCp1250(text), 20);
@@ -126,8 +139,7 @@ QByteArray namePart(const QString &text, const Whose &whose, const QString &file
         const char32_t character = e.character();
         throw TaxFileError(QStringLiteral("Ime %1 ima znak »%2«, ki ga datoteka %3 ne more zapisati (kodna stran "
                                           "1250).|Datoteka %3 ni bila pripravljena.")
-                               .arg(whose(), QString::fromUcs4(&character, 1),
-                                    fileName)
+                               .arg(whose(), QString::fromUcs4(&character, 1), fileName)
                                .toStdString());
     }
 }
@@ -147,21 +159,33 @@ void appendNumber(QByteArray &out, quint64 n, int width)
         out += digits[--count];
 }
 
-// The amount field appended: hundredths in twelve positions, "-" last when negative.
-void appendAmount(QByteArray &out, const mz::Decimal &amount)
+// The amount field appended: hundredths in twelve positions, "-" last when negative; false
+// (nothing appended) for an amount the field cannot hold. Its whole digits: ten, nine
+// when negative.
+bool appendAmount(QByteArray &out, const mz::Decimal &amount)
 {
+    if (!codelists::amountFits(amount, amount.sign() < 0 ? 9 : 10))
+        return false;
     const int64_t hundredths = amount.toUnits(2);
     const bool negative = hundredths < 0;
     const quint64 units = negative ? quint64(0) - quint64(hundredths) : quint64(hundredths);
-    const int width = negative ? 11 : 12;
-    quint64 limit = 1;
-    for (int i = 0; i < width; ++i)
-        limit *= 10;
-    if (units >= limit)
-        throw TaxFileError(QStringLiteral("Znesek %1 je prevelik za datoteko.").arg(amount.toDisplay()).toStdString());
-    appendNumber(out, units, width);
+    appendNumber(out, units, negative ? 11 : 12);
     if (negative)
         out += '-';
+    return true;
+}
+
+// The same, the build stopped when the field cannot hold it, naming the field and whose.
+template <class Whose>
+void appendAmount(QByteArray &out, const mz::Decimal &amount, const char *field, const Whose &whose,
+                  const QString &fileName)
+{
+    if (!appendAmount(out, amount)) [[unlikely]]
+        throw TaxFileError(QStringLiteral("%1|Datoteka %2 ni bila pripravljena.")
+                               .arg(codelists::amountTooLargeText(amount, QString::fromUtf8(field), whose(),
+                                                                  amount.sign() < 0 ? 9 : 10),
+                                    fileName)
+                               .toStdString());
 }
 
 // The texts of `column` longer than its field, by the row's `key`: a row read cuts them to
@@ -182,7 +206,7 @@ DELAVCI workerOf(mz::Store &store, qint32 id)
 {
     DELAVCI w;
     w.ID = id;
-    store.fetch(DELAVCI::KEY_SIFRA, w);   // a missing worker: blanks and zeros
+    store.fetch(DELAVCI::KEY_SIFRA, w); // a missing worker: blanks and zeros
     return w;
 }
 
@@ -200,12 +224,13 @@ class RowsWithoutWorker {
 public:
     // `rows`: "Teh vzdrževanih članov"; `mend`: the sentence saying where they are mended.
     RowsWithoutWorker(QString rows, QString mend, QString fileName)
-        : rows_(std::move(rows)), mend_(std::move(mend)), fileName_(std::move(fileName))
+        : rows_(std::move(rows)),
+          mend_(std::move(mend)),
+          fileName_(std::move(fileName))
     {
     }
     // Whether the row's worker was found; when not, `named` (asked only then) is kept.
-    template <class Named>
-    bool onFile(bool found, const Named &named)
+    template <class Named> bool onFile(bool found, const Named &named)
     {
         if (!found)
             named_ << named();
@@ -230,7 +255,7 @@ private:
 
 struct CodeTotal {
     qint32 code;
-    QByteArray field;   // the code as its lines write it
+    QByteArray field; // the code as its lines write it
     mz::Decimal gross, costs, advance, advanceAbroad, contributions;
 };
 
@@ -248,21 +273,23 @@ QByteArray amountField(const mz::Decimal &amount)
 {
     QByteArray out;
     out.reserve(12);
-    appendAmount(out, amount);
+    if (!appendAmount(out, amount))
+        throw TaxFileError(QStringLiteral("Znesek %1 je prevelik za datoteko.").arg(amount.toDisplay()).toStdString());
     return out;
 }
 
 TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileLines &out, const TaxFileProgress &progress)
 {
+    const mz::CheckedReads checked; // a number its field cannot hold is refused, not filed
     TaxFile file;
-    const mz::ReadTransaction reading(store);   // one picture of the year, one read lock
+    const mz::ReadTransaction reading(store); // one picture of the year, one read lock
     const mz::Where ofYear = mz::Where().eq("LETO", year);
     const qint64 total = store.count(DOHODNINA::table(), ofYear);
     if (progress)
         progress(0, total);
     QByteArray line;
     line.reserve(kVirWidth + 2);
-    QList<CodeTotal> totals;   // in the order the codes are first met
+    QList<CodeTotal> totals; // in the order the codes are first met
     QByteArray payer;
     const QByteArray yy = yearField(year);
 
@@ -279,9 +306,9 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileLines &out, con
 
     // Only the fields the lines take, from one statement each: a worker's row is wide
     // and the file needs three of its fields.
-    mz::GroupReader<DELAVCI> workers(store, DELAVCI::KEY_SIFRA, 1, {},
-                                     {QStringLiteral("ID"), QStringLiteral("IME"), QStringLiteral("DAVCNA"),
-                                      QStringLiteral("BREZSPLOSNEOLAJSAVE")});
+    mz::GroupReader<DELAVCI> workers(
+        store, DELAVCI::KEY_SIFRA, 1, {},
+        {QStringLiteral("ID"), QStringLiteral("IME"), QStringLiteral("DAVCNA"), QStringLiteral("BREZSPLOSNEOLAJSAVE")});
     mz::GroupReader<DOHODNINA> rows(store, DOHODNINA::K_LETODELAVECPREJEMEK, 1, {},
                                     {QStringLiteral("DAVCNASTEVILKA"), QStringLiteral("ID_DELAVEC"),
                                      QStringLiteral("ID_PREJEMEK"), QStringLiteral("BRUTO"), QStringLiteral("STROSKI"),
@@ -308,23 +335,32 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileLines &out, con
                 const NameParts name = splitName(w.IME);
                 auto whose = [&w] { return workerWho(w); };
                 worker.taxNumber = taxNumberField(longTaxNumbers.value(w.ID, w.DAVCNA), whose, virFileName());
-                worker.names = namePart(name.firstName, whose, virFileName())
-                    + namePart(name.surname, whose, virFileName());
+                worker.names =
+                    namePart(name.firstName, whose, virFileName()) + namePart(name.surname, whose, virFileName());
+                checkReadable(store, w, kWorkerFields, whose,
+                              QStringLiteral("Popravite ga v obrazcu delavca (Šifranti › Plače › Delavci)."),
+                              virFileName());
                 worker.relief = w.BREZSPLOSNEOLAJSAVE == 1 ? 'N' : 'R';
                 worker.who = workerWho(w);
             }
         }
-        if (!withoutWorker.onFile(worker.onFile, [&d] {
-                return QStringLiteral("delavec s šifro %1, prejemek %2").arg(d.ID_DELAVEC).arg(d.ID_PREJEMEK);
-            })
-            || withoutWorker.any())
-            return;   // the file is refused: only the others are looked for
+        if (!withoutWorker.onFile(
+                worker.onFile,
+                [&d] {
+                    return QStringLiteral("delavec s šifro %1, prejemek %2").arg(d.ID_DELAVEC).arg(d.ID_PREJEMEK);
+                }) ||
+            withoutWorker.any())
+            return; // the file is refused: only the others are looked for
         auto whose = [&worker] { return worker.who; };
+        auto rowWhose = [&] { return QStringLiteral("%1 pri prejemku %2").arg(worker.who).arg(d.ID_PREJEMEK); };
+        checkReadable(store, d, kIncomeFields, rowWhose,
+                      QStringLiteral("Popravite ga v Plače › Dohodnina › Seznam dohodnine."), virFileName());
         if (file.lines == 0 || payerStored != d.DAVCNASTEVILKA) {
             payerStored = d.DAVCNASTEVILKA;
             payer = payerField(payerStored, whose, virFileName());
         }
-        auto t = std::find_if(totals.begin(), totals.end(), [&](const CodeTotal &c) { return c.code == d.ID_PREJEMEK; });
+        auto t =
+            std::find_if(totals.begin(), totals.end(), [&](const CodeTotal &c) { return c.code == d.ID_PREJEMEK; });
         if (t == totals.end()) {
             totals.append(CodeTotal{d.ID_PREJEMEK, ascii(QString::number(d.ID_PREJEMEK), 4), {}, {}, {}, {}, {}});
             t = totals.end() - 1;
@@ -336,13 +372,13 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileLines &out, con
         line += worker.taxNumber;
         line += worker.names;
         line += t->field;
-        appendAmount(line, d.BRUTO);
-        appendAmount(line, d.STROSKI);
-        appendAmount(line, d.PRISPEVKI);
-        appendAmount(line, d.AKONTACIJA);
+        appendAmount(line, d.BRUTO, "Bruto", rowWhose, virFileName());
+        appendAmount(line, d.STROSKI, "Normirani stroški", rowWhose, virFileName());
+        appendAmount(line, d.PRISPEVKI, "Prispevki", rowWhose, virFileName());
+        appendAmount(line, d.AKONTACIJA, "Akontacija dohodnine", rowWhose, virFileName());
         line += worker.relief;
         line += ' ';
-        appendAmount(line, d.AKONTACIJATUJINA);
+        appendAmount(line, d.AKONTACIJATUJINA, "Akontacija dohodnine tujina", rowWhose, virFileName());
         line.append(14, ' ');
         checkLine(line, 0, kVirWidth, whose, virFileName());
         line += "\r\n";
@@ -367,15 +403,16 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileLines &out, con
         appendNumber(line, quint64(++file.lines), 7);
         line.append(48, ' ');
         line += t.field;
-        appendAmount(line, t.gross);
-        appendAmount(line, t.costs);
-        appendAmount(line, t.contributions);
-        appendAmount(line, t.advance);
+        auto totalOf = [&t] { return QStringLiteral("v vsoti prejemka %1").arg(t.code); };
+        appendAmount(line, t.gross, "Bruto", totalOf, virFileName());
+        appendAmount(line, t.costs, "Normirani stroški", totalOf, virFileName());
+        appendAmount(line, t.contributions, "Prispevki", totalOf, virFileName());
+        appendAmount(line, t.advance, "Akontacija dohodnine", totalOf, virFileName());
         line += "  ";
-        appendAmount(line, t.advanceAbroad);
+        appendAmount(line, t.advanceAbroad, "Akontacija dohodnine tujina", totalOf, virFileName());
         line.append(14, ' ');
-        checkLine(line, 0, kVirWidth, [&t] { return QStringLiteral("vsote prejemka %1").arg(t.code); },
-                  virFileName());
+        checkLine(
+            line, 0, kVirWidth, [&t] { return QStringLiteral("vsote prejemka %1").arg(t.code); }, virFileName());
         line += "\r\n";
         out(line);
     }
@@ -385,7 +422,8 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileLines &out, con
 TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
 {
     QByteArray bytes;
-    TaxFile file = buildVirFile(store, year, [&bytes](const QByteArray &line) { bytes += line; }, progress);
+    TaxFile file = buildVirFile(
+        store, year, [&bytes](const QByteArray &line) { bytes += line; }, progress);
     file.bytes = std::move(bytes);
     return file;
 }
@@ -393,17 +431,19 @@ TaxFile buildVirFile(mz::Store &store, qint32 year, const TaxFileProgress &progr
 TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileProgress &progress)
 {
     QByteArray bytes;
-    TaxFile file = buildVirvdcFile(store, year, [&bytes](const QByteArray &line) { bytes += line; }, progress);
+    TaxFile file = buildVirvdcFile(
+        store, year, [&bytes](const QByteArray &line) { bytes += line; }, progress);
     file.bytes = std::move(bytes);
     return file;
 }
 
 TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileLines &out, const TaxFileProgress &progress)
 {
+    const mz::CheckedReads checked; // a number its field cannot hold is refused, not filed
     TaxFile file;
     const PODJETJE company = data::readCompany(store, 1);
-    const QByteArray payer =
-        payerField(company.DAVCNASTEVILKA, [] { return QStringLiteral("podjetja"); }, virvdcFileName());
+    const QByteArray payer = payerField(
+        company.DAVCNASTEVILKA, [] { return QStringLiteral("podjetja"); }, virvdcFileName());
     const QByteArray yy = yearField(year);
     const qint64 total = store.count(VZDRZEVANICLANI::table());
     if (progress)
@@ -412,28 +452,43 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileLines &out, 
 
     VZDRZEVANICLANI v;
     const QHash<qint64, QString> longWorkerNumbers = overlong<DELAVCI>(store, "ID", "DAVCNA", DELAVCI().DAVCNA);
-    const QHash<qint64, QString> longNumbers = overlong<VZDRZEVANICLANI>(store, "ROW_ID", "DAVCNASTEVILKA", v.DAVCNASTEVILKA);
+    const QHash<qint64, QString> longNumbers =
+        overlong<VZDRZEVANICLANI>(store, "ROW_ID", "DAVCNASTEVILKA", v.DAVCNASTEVILKA);
     RowsWithoutWorker withoutWorker(QStringLiteral("Teh vzdrževanih članov"),
                                     QStringLiteral("Popravite delavca ali jih izbrišite v Plače › Dohodnina › Seznam "
                                                    "vzdrževanih članov."),
                                     virvdcFileName());
     mz::Cursor rows = store.read(VZDRZEVANICLANI::KEY_ID_CLAN);
     while (rows.next(v)) {
+        const auto named = [&v] {
+            return QStringLiteral("%1 %2 (%3)")
+                .arg(mz::withoutControlCharacters(mz::rightTrimmed(v.IME)),
+                     mz::withoutControlCharacters(mz::rightTrimmed(v.PRIIMEK)))
+                .arg(v.ID_CLAN);
+        };
+        const QString mendDependant = QStringLiteral("Popravite ga v Plače › Dohodnina › Seznam vzdrževanih članov.");
+        checkReadable(
+            store, v, kDependantFields, [&] { return QStringLiteral("vzdrževanega člana %1").arg(named()); },
+            mendDependant, virvdcFileName());
+        for (const auto &[month, label] : {std::pair{v.ODMESECA, "Od meseca"}, {v.DOMESECA, "Do meseca"}})
+            if (month > 12)
+                throw TaxFileError(QStringLiteral("»%1« vzdrževanega člana %2 je %3, mesec pa je od 1 do 12.|%4 "
+                                                  "Datoteka %5 ni bila pripravljena.")
+                                       .arg(QString::fromUtf8(label), named())
+                                       .arg(month)
+                                       .arg(mendDependant, virvdcFileName())
+                                       .toStdString());
         if (v.ODMESECA == 0 || v.DOMESECA == 0)
-            continue;   // no months of support: no line, no number
-        const QString named = QStringLiteral("%1 %2 (%3)")
-                                  .arg(mz::withoutControlCharacters(mz::rightTrimmed(v.IME)),
-                                       mz::withoutControlCharacters(mz::rightTrimmed(v.PRIIMEK)))
-                                  .arg(v.ID_CLAN);
+            continue; // no months of support: no line, no number
         DELAVCI w;
         w.ID = v.ID_DELAVEC;
-        if (!withoutWorker.onFile(store.fetch(DELAVCI::KEY_SIFRA, w), [&] {
-                return QStringLiteral("%1, vpisan pri delavcu s šifro %2").arg(named).arg(v.ID_DELAVEC);
-            })
-            || withoutWorker.any())
+        if (!withoutWorker.onFile(
+                store.fetch(DELAVCI::KEY_SIFRA, w),
+                [&] { return QStringLiteral("%1, vpisan pri delavcu s šifro %2").arg(named()).arg(v.ID_DELAVEC); }) ||
+            withoutWorker.any())
             continue; // the file is refused: only the others are looked for
         const NameParts name = splitName(w.IME);
-        const QString dependant = QStringLiteral("vzdrževanega člana %1").arg(named);
+        const QString dependant = QStringLiteral("vzdrževanega člana %1").arg(named());
         QByteArray line;
         line.reserve(kVirvdcWidth + 2);
         line += yy;
@@ -443,15 +498,19 @@ TaxFile buildVirvdcFile(mz::Store &store, qint32 year, const TaxFileLines &out, 
         line += taxNumberField(longWorkerNumbers.value(w.ID, w.DAVCNA), whose, virvdcFileName());
         line += namePart(name.firstName, whose, virvdcFileName());
         line += namePart(name.surname, whose, virvdcFileName());
-        line += taxNumberField(longNumbers.value(v.rowId, v.DAVCNASTEVILKA), [&] { return QStringLiteral("%1 %2").arg(dependant, workerWho(w)); },
-                               virvdcFileName());
-        line += namePart(mz::rightTrimmed(v.IME), [&dependant] { return dependant; }, virvdcFileName());
-        line += namePart(mz::rightTrimmed(v.PRIIMEK), [&dependant] { return dependant; }, virvdcFileName());
+        line += taxNumberField(
+            longNumbers.value(v.rowId, v.DAVCNASTEVILKA),
+            [&] { return QStringLiteral("%1 %2").arg(dependant, workerWho(w)); }, virvdcFileName());
+        line += namePart(
+            mz::rightTrimmed(v.IME), [&dependant] { return dependant; }, virvdcFileName());
+        line += namePart(
+            mz::rightTrimmed(v.PRIIMEK), [&dependant] { return dependant; }, virvdcFileName());
         line += month(v.ODMESECA);
         line += month(v.DOMESECA);
         line += ascii(QString(v.OZNAKA), 2);
-        checkLine(line, 0, kVirvdcWidth, [&] { return QStringLiteral("%1 %2").arg(dependant, workerWho(w)); },
-                  virvdcFileName());
+        checkLine(
+            line, 0, kVirvdcWidth, [&] { return QStringLiteral("%1 %2").arg(dependant, workerWho(w)); },
+            virvdcFileName());
         line += "\r\n";
         out(line);
         if (progress)
@@ -499,9 +558,8 @@ QStringList workersWithoutDependants(mz::Store &store, qint32 year)
     // who got the relief on a slip paid in the year
     QSet<qint32> relieved;
     LISTA slip;
-    const mz::Where paid = mz::Where()
-                               .between("DATUMNAKAZILA", QDate(year, 1, 1), QDate(year, 12, 31))
-                               .gt("ZNESEKOLAJSAVEOTROK", 0);
+    const mz::Where paid =
+        mz::Where().between("DATUMNAKAZILA", QDate(year, 1, 1), QDate(year, 12, 31)).gt("ZNESEKOLAJSAVEOTROK", 0);
     for (mz::Cursor rows = store.read(LISTA::KEY_DATUMNAKAZILA, paid); rows.next(slip);)
         if (!listed.contains(slip.ID))
             relieved.insert(slip.ID);

@@ -1,6 +1,7 @@
 #include "annual/m4/packet.h"
 
 #include "annual/m4/figures.h"
+#include "codelists/filedvalues.h"
 #include "codelists/identifiers.h"
 
 #include "data/listing/printing.h"
@@ -9,7 +10,6 @@
 #include "platform/store/rows.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
-
 
 namespace annual::m4 {
 
@@ -42,7 +42,12 @@ QString periodDate(int year, int month, int day)
     return x::date(QDate(year, m, std::clamp(day, 1, last)));
 }
 
-M4Packet::M4Packet(qint32 year, const QDate &today, PacketNamespaces ns) : year_(year), today_(today), ns_(std::move(ns)) {}
+M4Packet::M4Packet(qint32 year, const QDate &today, PacketNamespaces ns)
+    : year_(year),
+      today_(today),
+      ns_(std::move(ns))
+{
+}
 
 namespace {
 
@@ -58,14 +63,20 @@ public:
         if (!rows_.next())
             return false;
         f.worker = rows_.integer(Worker);
+        f.unreadable.clear();
         if (!found())
             return true;
+        const auto read = [&](int column, qint64 &value, const char *label) {
+            if (!rows_.whole(column, value)) [[unlikely]]
+                f.unreadable << QStringLiteral("»%1« ni število, ki ga polje lahko hrani: shranjeno je »%2«")
+                                    .arg(QString::fromUtf8(label), rows_.text(column));
+        };
         for (size_t i = 0; i < f.period.size(); ++i)
-            f.period[i] = rows_.integer(Period + int(i));
+            read(Period + int(i), f.period[i], periodLimits()[i].label);
         for (size_t i = 0; i < f.figures.size(); ++i)
-            f.figures[i] = rows_.integer(Figures + int(i));
-        f.pay = rows_.integer(Pay);
-        f.contributions = rows_.integer(Contributions);
+            read(Figures + int(i), f.figures[i], figureRanges()[i].label);
+        read(Pay, f.pay, "Bruto");
+        read(Contributions, f.contributions, "Prispevki");
         f.emso = x::clipped(rows_.text(Emso));
         return true;
     }
@@ -92,6 +103,9 @@ private:
     mz::Rows rows_;
 };
 
+// The whole digits of an amount the packet files, as its column holds them.
+constexpr int kWholeDigits = 11;
+
 // What the insurer could not take of the year's rows, gathered as the rows are written:
 // every worker is named with all that is wrong with it, so the clerk mends them in one go.
 class Refusals {
@@ -115,9 +129,19 @@ public:
             identity_ << QStringLiteral("%1: %2").arg(worker(), c.message.section(QLatin1Char('|'), 0, 0));
             good = false;
         }
-        QStringList out = figuresOutOfRange(f.period, f.figures);
-        for (const PeriodProblem &p : periodProblems(f.figures[0], f.period))
-            out << p.text;
+        // A figure that cannot be read is told alone: what it was read as is not the row's.
+        QStringList out = f.unreadable;
+        if (out.isEmpty()) {
+            out = figuresOutOfRange(f.period, f.figures);
+            for (const PeriodProblem &p : periodProblems(f.figures[0], f.period))
+                out << p.text;
+            for (const auto &[cents, label] : {std::pair{f.pay, "Bruto"}, {f.contributions, "Prispevki"}})
+                if (const mz::Decimal amount = mz::Decimal::fromUnits(cents, 2);
+                    !codelists::amountFits(amount, kWholeDigits))
+                    out << QStringLiteral("»%1« %2 (največ %3)")
+                               .arg(QString::fromUtf8(label), amount.toDisplay(),
+                                    codelists::largestAmount(kWholeDigits).toDisplay());
+        }
         if (!out.isEmpty()) {
             figures_ << QStringLiteral("%1: %2.").arg(worker(), out.join(QStringLiteral(", ")));
             good = false;
@@ -134,7 +158,8 @@ public:
             lines << figures_ << QStringLiteral("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec).");
         if (lines.isEmpty())
             return {};
-        return {QStringLiteral("XML datoteka!"), taxreturns::efiling::notExportedText(label, lines.join(QLatin1Char('|'))),
+        return {QStringLiteral("XML datoteka!"),
+                taxreturns::efiling::notExportedText(label, lines.join(QLatin1Char('|'))),
                 taxreturns::efiling::Notice::Warning};
     }
 
@@ -147,7 +172,7 @@ private:
 
 taxreturns::efiling::Notice M4Packet::check(mz::Store &, const PODJETJE &)
 {
-    return {};   // each row is checked as it is written
+    return {}; // each row is checked as it is written
 }
 
 taxreturns::efiling::Notice M4Packet::write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &company)
@@ -166,7 +191,7 @@ taxreturns::efiling::Notice M4Packet::write(x::XmlWriter &xml, mz::Store &store,
     xml.addElement(QStringLiteral("ns1:prejemnik"), QStringLiteral("SI85876500000"));
     xml.addElement(QStringLiteral("ns1:paketIDUpo"),
                    registration + today_.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("01"));
-    xml.closeParent();   // ns1:Glava
+    xml.closeParent(); // ns1:Glava
 
     // The figures by their place in figureRanges().
     enum { Year, Code, Regular, Overtime, Hours1, Year1, Hours2, Year2, Weekly, Yearly };
@@ -190,7 +215,8 @@ taxreturns::efiling::Notice M4Packet::write(x::XmlWriter &xml, mz::Store &store,
 
         xml.createParent(QStringLiteral("ob:ZavezanecZavarovanec"));
         xml.addParent();
-        xml.addElement(QStringLiteral("ob:letoPodatkov"), QStringLiteral("%1").arg(figure(Year), 4, 10, QLatin1Char('0')));
+        xml.addElement(QStringLiteral("ob:letoPodatkov"),
+                       QStringLiteral("%1").arg(figure(Year), 4, 10, QLatin1Char('0')));
         xml.addElement(QStringLiteral("ob:sifraPrijave"), x::number(figure(Code)));
         xml.addElement(QStringLiteral("ob:registrskaStDajalca"), registration);
         xml.addElement(QStringLiteral("ob:registrskaStZavezanca"), registration);
@@ -228,13 +254,13 @@ taxreturns::efiling::Notice M4Packet::write(x::XmlWriter &xml, mz::Store &store,
                     xml.addElement(QString::fromLatin1(c.name), x::number(c.value));
             xml.closeParent();
         }
-        xml.closeParent();   // ob:Obrazec
+        xml.closeParent(); // ob:Obrazec
     }
     if (refusals.any())
         return refusals.notice(label());
     if (forms > 0)
         xml.addElement(QStringLiteral("ns1:stObrazcev"), rightAligned7(forms));
-    xml.closeParent();   // ns1:Paket
+    xml.closeParent(); // ns1:Paket
     return {};
 }
 

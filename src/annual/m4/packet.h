@@ -9,14 +9,15 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace annual::m4 {
 
 // The namespace URIs the packet names.
 struct PacketNamespaces {
-    QString packet;   // the packet's ("ns1"), also its schema location
-    QString form;     // the forms' ("ob")
+    QString packet; // the packet's ("ns1"), also its schema location
+    QString form;   // the forms' ("ob")
 };
 // Section "M4" of the program's settings file ("NamespacePaket", "NamespaceObrazec"); a
 // key missing or blank gives the catalogue's default.
@@ -32,7 +33,7 @@ public:
 
     QString label() const override { return QStringLiteral("M4"); }
     QString schemaUri() const override { return QStringLiteral("M4PaketUpload.xsd"); }
-    bool readRow(mz::Store &) override { return true; }   // a year without rows writes the header alone
+    bool readRow(mz::Store &) override { return true; } // a year without rows writes the header alone
     // Nothing before the file: its rows are checked as they are written.
     taxreturns::efiling::Notice check(mz::Store &store, const PODJETJE &company) override;
     // The packet, from one reading of the year's rows. Every year row's worker is among
@@ -49,6 +50,7 @@ public:
         std::array<qint64, 10> figures{};  // in figureRanges()' order
         qint64 pay = 0, contributions = 0; // in cents
         QString emso;
+        QStringList unreadable; // the figures stored as no whole number, each told
     };
 
 private:

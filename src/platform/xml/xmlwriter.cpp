@@ -1,7 +1,7 @@
 #include "platform/xml/xmlwriter.h"
 
-#include "platform/core/safefile.h"
 #include "platform/core/controlcharacters.h"
+#include "platform/core/safefile.h"
 #include "platform/xml/schema.h"
 #include "platform/xml/valueforms.h"
 
@@ -76,7 +76,11 @@ public:
     }
     void advance(char *to) { used_ = size_t(to - chunk_.get()); }
 
-    void put(char c) { *reserve(1) = c; ++used_; }
+    void put(char c)
+    {
+        *reserve(1) = c;
+        ++used_;
+    }
     void put(const char *s, size_t n)
     {
         while (n > 0) {
@@ -113,7 +117,7 @@ public:
     enum class Escape { None, Text, Attribute };
     void text(QStringView s, Escape escape)
     {
-        constexpr size_t kWidest = 6;   // "&quot;", and no character takes more
+        constexpr size_t kWidest = 6; // "&quot;", and no character takes more
         const QChar *c = s.data(), *end = c + s.size();
         while (c < end) {
             // A block that fits the buffer, not ending between a surrogate pair.
@@ -123,7 +127,7 @@ public:
             char *p = reserve(size_t(stop - c) * kWidest);
             for (; c < stop; ++c) {
                 const char16_t u = c->unicode();
-                if (u < 0x80 && kPlainBytes[u]) {   // the most of any text, as it is in every mode
+                if (u < 0x80 && kPlainBytes[u]) { // the most of any text, as it is in every mode
                     *p++ = char(u);
                     continue;
                 }
@@ -134,16 +138,30 @@ public:
                     }
                     const char *entity = nullptr;
                     switch (u) {
-                    case u'<': entity = "&lt;"; break;
-                    case u'>': entity = "&gt;"; break;
-                    case u'&': entity = "&amp;"; break;
-                    case u'"': entity = "&quot;"; break;
-                    case u'\t': entity = escape == Escape::Attribute ? "&#9;" : nullptr; break;
-                    case u'\n': entity = escape == Escape::Attribute ? "&#10;" : nullptr; break;
-                    case u'\r': entity = escape == Escape::Attribute ? "&#13;" : nullptr; break;
+                    case u'<':
+                        entity = "&lt;";
+                        break;
+                    case u'>':
+                        entity = "&gt;";
+                        break;
+                    case u'&':
+                        entity = "&amp;";
+                        break;
+                    case u'"':
+                        entity = "&quot;";
+                        break;
+                    case u'\t':
+                        entity = escape == Escape::Attribute ? "&#9;" : nullptr;
+                        break;
+                    case u'\n':
+                        entity = escape == Escape::Attribute ? "&#10;" : nullptr;
+                        break;
+                    case u'\r':
+                        entity = escape == Escape::Attribute ? "&#13;" : nullptr;
+                        break;
                     default:
                         if (u < 0x20)
-                            continue;   // no XML text can hold it
+                            continue; // no XML text can hold it
                     }
                     if (entity) {
                         const size_t n = std::strlen(entity);
@@ -198,12 +216,12 @@ struct XmlWriter::State {
     // (the begun element's last while it is pending): a close writes its name's bytes
     // again without forming a text.
     std::string names;
-    std::vector<size_t> starts;   // where each name begins in `names`
-    std::string scratch;          // a name given as a text, in its bytes
-    bool pending = false;      // an element begun, its attributes being written
-    bool startUnclosed = false;   // the innermost open element's start tag lacks its ">"
+    std::vector<size_t> starts; // where each name begins in `names`
+    std::string scratch;        // a name given as a text, in its bytes
+    bool pending = false;       // an element begun, its attributes being written
+    bool startUnclosed = false; // the innermost open element's start tag lacks its ">"
     bool rootClosed = false;
-    bool ended = false;   // endDocument(): checked, not in place yet
+    bool ended = false; // endDocument(): checked, not in place yet
     QString schema;
 
     // Ends the start tag of the innermost element before something goes into it.
@@ -313,7 +331,7 @@ void XmlWriter::flushPending(bool empty)
         if (s_->starts.empty())
             s_->rootClosed = true;
     } else {
-        s_->startUnclosed = true;   // ">", or "/>" when nothing goes into it
+        s_->startUnclosed = true; // ">", or "/>" when nothing goes into it
     }
 }
 
@@ -351,7 +369,8 @@ void XmlWriter::refuseControlCharacters(const QString &name, const QString &valu
     const qsizetype at = firstControlCharacter(value);
     if (at < 0)
         return;
-    const QString character = QStringLiteral("U+%1").arg(uint(value.at(at).unicode()), 4, 16, QLatin1Char('0')).toUpper();
+    const QString character =
+        QStringLiteral("U+%1").arg(uint(value.at(at).unicode()), 4, 16, QLatin1Char('0')).toUpper();
     const QString element = QStringLiteral("<%1>").arg(name);
     const QString subject = subjectOf_ ? subjectOf_() : subject_;
     throw XmlTextRefused((subject.isEmpty()
@@ -362,6 +381,19 @@ void XmlWriter::refuseControlCharacters(const QString &name, const QString &valu
                                                "krmilni znak), ki ga datoteka ne sme imeti. Popravite ga v obrazcu, "
                                                "kjer je vpisan")
                                     .arg(element, withoutControlCharacters(subject), character))
+                             .toStdString());
+}
+
+void XmlWriter::refuseAmount(std::string_view name, const mz::Decimal &amount) const
+{
+    const QString subject = subjectOf_ ? subjectOf_() : subject_;
+    const QString element = QStringLiteral("<%1>").arg(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    throw XmlTextRefused(QStringLiteral("Podatek %1%2 je znesek %3, datoteka pa ga ne more zapisati: sprejme znesek od "
+                                        "%4 do %5")
+                             .arg(element,
+                                  subject.isEmpty() ? QString() : QLatin1Char(' ') + withoutControlCharacters(subject),
+                                  amount.toDisplay(), Decimal::fromUnits(-999999999999, 2).toDisplay(),
+                                  Decimal::fromUnits(9999999999999, 2).toDisplay())
                              .toStdString());
 }
 
@@ -464,10 +496,8 @@ void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int 
     } else {
         try {
             units = amount.toUnits(2);
-        } catch (const DecimalOverflow &) {   // beyond 64 bits of cents: the long way
-            addElement(QString::fromLatin1(name.data(), qsizetype(name.size())),
-                       mz::xml::amount(amount).rightJustified(width, QLatin1Char(' ')));
-            return;
+        } catch (const DecimalOverflow &) { // beyond 64 bits of cents: far beyond the field
+            refuseAmount(name, amount);
         }
         lastAmount_ = amount;
         lastUnits_ = units;
@@ -480,13 +510,15 @@ void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int 
     for (uint64_t rest = u / 1000; rest != 0; rest /= 10)
         ++digits;
     const size_t chars = size_t(digits) + 1 + (units < 0 ? 1 : 0);
+    if (chars > size_t(kAmountWidth)) [[unlikely]]
+        refuseAmount(name, amount);
     const size_t padding = width > 0 && size_t(width) > chars ? size_t(width) - chars : 0;
     const size_t indent = 2 * size_t(s_ ? s_->depth() : 0);
     const size_t n = 1 + indent + 2 * name.size() + 5 + padding + chars;
     if (!s_ || s_->pending || s_->rootClosed || name.empty() || n + kSpare > Output::kChunk) {
         char text[kAmountChars];
         const int n = amountChars(amount, width, text);
-        addPlainElement(name, std::string_view(text + kAmountChars - n, size_t(n)));   // its checks, or a deep element
+        addPlainElement(name, std::string_view(text + kAmountChars - n, size_t(n))); // its checks, or a deep element
         return;
     }
     s_->enter();
@@ -605,8 +637,9 @@ int XmlWriter::endDocument()
             schemaErrors_ = check.errors;
             const QString first = check.errors.value(0);
             discard();
-            return fail(kSchemaFailed, QStringLiteral("Datoteka ne ustreza shemi %1: %2")
-                                           .arg(QFileInfo(check.schema).fileName(), first));
+            return fail(
+                kSchemaFailed,
+                QStringLiteral("Datoteka ne ustreza shemi %1: %2").arg(QFileInfo(check.schema).fileName(), first));
         }
     }
     s_->ended = true;
@@ -627,7 +660,7 @@ int XmlWriter::putInPlace()
 
 void XmlWriter::discard()
 {
-    s_.reset();   // the safe file removes its temporary file when not committed
+    s_.reset(); // the safe file removes its temporary file when not committed
 }
 
 } // namespace mz::xml

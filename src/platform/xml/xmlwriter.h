@@ -77,7 +77,11 @@ public:
     void addElementUtf8(std::string_view name, std::string_view value);
     // A text element holding the amount as amount() writes it (valueforms.h),
     // right-aligned in `width` (14: as amount14()), its digits made straight in the document.
+    // An amount of more than the 14 characters an amount's field holds (beyond
+    // 99.999.999.999,99, or -9.999.999.999,99) is refused with XmlTextRefused, naming the
+    // element and whose it is, as a text is.
     void addAmount(std::string_view name, const mz::Decimal &amount, int width);
+    static constexpr int kAmountWidth = 14;
     // Whose data the elements written next are ("delavca Novak Janez (12)"), named when
     // a text is refused; empty for the document's own.
     void setSubject(const QString &whose)
@@ -121,13 +125,14 @@ public:
     static constexpr int kEncodingRefused = 101;
     static constexpr int kSchemaFailed = 102;
     static constexpr int kNotOpen = 103;
-    static constexpr int kFileFailed = 104;   // no name, a folder, not written whole
+    static constexpr int kFileFailed = 104; // no name, a folder, not written whole
 
 private:
     struct State;
     void flushPending(bool empty);
     int fail(int code, const QString &text);
     void refuseControlCharacters(const QString &name, const QString &value) const;
+    [[noreturn]] void refuseAmount(std::string_view name, const mz::Decimal &amount) const;
     // A text element whose value is printable ASCII with nothing to escape.
     void addPlainElement(std::string_view name, std::string_view value);
     std::unique_ptr<State> s_;

@@ -1,8 +1,9 @@
 #include "taxreturns/efiling/frame.h"
 
+#include "codelists/filedvalues.h"
+#include "codelists/identifiers.h"
 #include "data/company.h"
 #include "data/companytown.h"
-#include "codelists/identifiers.h"
 #include "platform/core/safefile.h"
 #include "platform/core/text.h"
 #include "platform/store/readtransaction.h"
@@ -11,10 +12,10 @@
 #include "platform/xml/valueforms.h"
 
 #include <QDir>
-#include <QSqlDriver>
-#include <sqlite3.h>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <optional>
+#include <sqlite3.h>
 
 namespace taxreturns::efiling {
 
@@ -54,10 +55,10 @@ void writeEnvelope(x::XmlWriter &xml, ReturnFile &ret, const PODJETJE &cfg, cons
                        ret.disabledWorkersCompany() ? QStringLiteral("true") : QStringLiteral("false"));
         xml.addElement(QStringLiteral("edp:activityCode"), x::text(cfg.SIFRADEJAVNOSTI, cfg.SIFRADEJAVNOSTI.length));
     }
-    xml.closeParent();   // edp:taxpayer
-    xml.closeParent();   // edp:Header
+    xml.closeParent(); // edp:taxpayer
+    xml.closeParent(); // edp:Header
 
-    xml.createParent(QStringLiteral("edp:Signatures"));   // nothing is signed
+    xml.createParent(QStringLiteral("edp:Signatures")); // nothing is signed
     xml.addParent(1);
     xml.createParent(QStringLiteral("body"));
     xml.addParent();
@@ -102,7 +103,13 @@ public:
     QString label() const override { return ret_.label(); }
     QString schemaUri() const override { return ret_.returnNamespace(ns_); }
     bool readRow(mz::Store &store) override { return ret_.readRow(store); }
-    Notice check(mz::Store &store, const PODJETJE &company) override { return ret_.check(store, company); }
+    // The company's tax number heads the envelope: eight digits with their check digit.
+    Notice check(mz::Store &store, const PODJETJE &company) override
+    {
+        if (Notice n = ret_.check(store, company); !n.text.isEmpty())
+            return n;
+        return checkCompanyTaxNumber(company, ret_.label());
+    }
     Notice write(x::XmlWriter &xml, mz::Store &store, const PODJETJE &cfg) override
     {
         const QString taxNumber = codelists::taxNumberDigits(cfg.DAVCNASTEVILKA);
@@ -150,6 +157,16 @@ Notice checkTaxpayerType(const PODJETJE &company, const QString &label)
         label, QStringLiteral("Podatek : <taxpayerType> mora biti v naslednjem seznamu ( PO, FO, FOD, SP) ")));
 }
 
+Notice checkCompanyTaxNumber(const PODJETJE &company, const QString &label)
+{
+    const codelists::IdentifierCheck c =
+        codelists::filedTaxNumber(company.DAVCNASTEVILKA, QStringLiteral("podjetja"), false, true);
+    if (c.valid)
+        return {};
+    return information(
+        notExportedText(label, c.message + QStringLiteral(" Popravite jo v Šifranti › Skupni › Podjetje.")));
+}
+
 ExportResult exportReturn(mz::Store &store, ReturnFile &ret, const QString &path, const Namespaces &ns,
                           ExportEvents &events)
 {
@@ -162,7 +179,7 @@ namespace {
 // Where the tables stand: SQLite's count of what other connections have committed and
 // this connection's count of rows it changed. Equal marks: nothing was written between.
 struct ChangeMark {
-    qint64 others = -1, own = -1;   // -1: not known, equal to no other mark
+    qint64 others = -1, own = -1; // -1: not known, equal to no other mark
     bool operator==(const ChangeMark &o) const { return others >= 0 && others == o.others && own == o.own; }
 };
 
@@ -186,6 +203,8 @@ ChangeMark changeMark(mz::Store &store)
 ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &path, ExportEvents &events)
 {
     const QString target = mz::rightTrimmed(path);
+    // Every row is read checked: a number its field cannot hold is refused, not filed.
+    const mz::CheckedReads checked;
 
     // A path that names the program's own data is refused before anything else.
     if (const QString refused = mz::writeRefusal(target); !refused.isEmpty())
@@ -226,9 +245,10 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
             if (xml.errorCode() != x::XmlWriter::kSchemaFailed)
                 return writeFailed(doc.label(), xml.errorText());
             const QString reason = QStringLiteral("Datoteka ne ustreza shemi %1").arg(QFileInfo(xsd).fileName());
-            ExportResult r = stopped(ExportResult::Failed,
-                                     {kCaption, notExportedText(doc.label(), reason) + xml.schemaErrors().join(QLatin1Char('|')),
-                                      Notice::Warning});
+            ExportResult r =
+                stopped(ExportResult::Failed,
+                        {kCaption, notExportedText(doc.label(), reason) + xml.schemaErrors().join(QLatin1Char('|')),
+                         Notice::Warning});
             r.schemaErrors = xml.schemaErrors();
             return r;
         }
@@ -241,7 +261,7 @@ ExportResult exportDocument(mz::Store &store, XmlDocument &doc, const QString &p
         // is asked, so that the clerk is asked only about a file that will go in place
         // and its rows are read once; another only after the question, when it is wanted.
         const bool writtenFirst = !existing.exists() || doc.checksAsItWrites();
-        ChangeMark readAt;   // where the tables stood at the reading before the question
+        ChangeMark readAt; // where the tables stood at the reading before the question
         {
             // One consistent picture of the tables for the whole file; nothing is written
             // into them.

@@ -39,7 +39,7 @@ namespace taxreturns::efiling {
 struct Notice {
     enum Kind { Plain, Information, Warning };
     QString caption;
-    QString text;            // "|" starts a new line
+    QString text; // "|" starts a new line
     Kind kind = Plain;
 };
 
@@ -108,15 +108,15 @@ public:
 
 struct ExportResult {
     enum Outcome {
-        Written,      // the file is in place
-        NotFound,     // the return's row is missing
-        Refused,      // a check of the return stopped it
-        Declined,     // the clerk kept the existing file
-        Failed,       // the file could not be made, written or checked
+        Written,  // the file is in place
+        NotFound, // the return's row is missing
+        Refused,  // a check of the return stopped it
+        Declined, // the clerk kept the existing file
+        Failed,   // the file could not be made, written or checked
     };
     Outcome outcome = Failed;
-    Notice notice;               // shown to the clerk (nothing for Declined)
-    QStringList schemaErrors;    // the schema check's first errors
+    Notice notice;            // shown to the clerk (nothing for Declined)
+    QStringList schemaErrors; // the schema check's first errors
 };
 
 // Runs the export of `doc` into the file at `path`.
@@ -132,6 +132,12 @@ QString headerTaxpayerType(const QString &stored);
 // The REK-1 taxpayer-type check: exactly "PO", "FO", "FOD" or "SP" (trailing blanks
 // ignored, letters as stored); the notice that stops the export otherwise.
 Notice checkTaxpayerType(const PODJETJE &company, const QString &label);
+
+// The company's tax number as the envelope's header files it: eight digits with their
+// check digit ("SI" may go before them); the notice that stops the export otherwise. Every
+// return is checked so after its own checks; a return whose payment references are made
+// of the number checks it before them.
+Notice checkCompanyTaxNumber(const PODJETJE &company, const QString &label);
 
 // "Podatki REK1 (REK1)" and the line that follows it in the closing messages.
 QString exportedText(const QString &label, const QString &path);

@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/rek1.h"
 
+#include "codelists/filedvalues.h"
 #include "codelists/levygroups.h"
 #include "codelists/levyreference.h"
 #include "codelists/reference.h"
@@ -38,10 +39,10 @@ const FormLine kLines100[] = {
     {"F101", &PLACA::REK1_101}, {"F102", &PLACA::REK1_102}, {"F103", &PLACA::REK1_103}, {"F104", &PLACA::REK1_104},
     {"F105", &PLACA::REK1_105}, {"F106", &PLACA::REK1_106}, {"F107", &PLACA::REK1_107}, {"F108", &PLACA::REK1_108},
     {"F109", &PLACA::REK1_109}, {"F110", &PLACA::REK1_110}, {"F111", &PLACA::REK1_111}, {"F112", &PLACA::REK1_112},
-    {"F113", &PLACA::REK1_113}, {"F114", &PLACA::REK1_114}, {"F115", &PLACA::REK1_115},
-    {"F201", &PLACA::REK1_201}, {"F202", &PLACA::REK1_202}, {"F203", &PLACA::REK1_203}, {"F204", &PLACA::REK1_204},
-    {"F301", &PLACA::REK1_301}, {"F302", &PLACA::REK1_302}, {"F303", &PLACA::REK1_303}, {"F304", &PLACA::REK1_304},
-    {"F305", &PLACA::REK1_305}, {"F306", &PLACA::REK1_306}, {"F307", &PLACA::REK1_307}, {"F308", &PLACA::REK1_308},
+    {"F113", &PLACA::REK1_113}, {"F114", &PLACA::REK1_114}, {"F115", &PLACA::REK1_115}, {"F201", &PLACA::REK1_201},
+    {"F202", &PLACA::REK1_202}, {"F203", &PLACA::REK1_203}, {"F204", &PLACA::REK1_204}, {"F301", &PLACA::REK1_301},
+    {"F302", &PLACA::REK1_302}, {"F303", &PLACA::REK1_303}, {"F304", &PLACA::REK1_304}, {"F305", &PLACA::REK1_305},
+    {"F306", &PLACA::REK1_306}, {"F307", &PLACA::REK1_307}, {"F308", &PLACA::REK1_308},
 };
 // Written only when not 0.
 const FormLine kLines400[] = {
@@ -51,17 +52,39 @@ const FormLine kLines400[] = {
 
 QString name(const char *s) { return QString::fromLatin1(s); }
 
+// An amount element of a name made at run time (addAmount's checks and form).
+void addAmount(x::XmlWriter &xml, const QString &element, const Decimal &amount, int width)
+{
+    const QByteArray n = element.toLatin1();
+    xml.addAmount(std::string_view(n.constData(), size_t(n.size())), amount, width);
+}
+
+const codelists::FiledField kBracketFields[] = {{"SIFRA", "Šifra"},       {"KONCNAPLACA", "Končna plača"},
+                                                {"KOLICINA", "Količina"}, {"OSNOVA", "Osnova"},
+                                                {"STOPNJA", "Stopnja"},   {"ZNESEK", "Znesek"}};
+const codelists::FiledField kRekLineFields[] = {
+    {"SIFRA", "Šifra"}, {"PROCENT", "Procent"}, {"ZNESEKOBRAC", "Znesek Obrač"}, {"ZNESEKPLACILO", "Znesek Plačilo"}};
+
 // The payroll-tax brackets of the run; totals without a bracket (number 0, the months
-// without payroll tax) are none.
-QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run)
+// without payroll tax) are none. A row with a number the file cannot read is named in
+// `unreadable` (the first of them).
+QList<PLACAZBIR> payrollTaxRows(mz::Store &store, const PLACA &run, QString *unreadable)
 {
     QList<PLACAZBIR> rows;
     PLACAZBIR plz;
     auto cur = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA,
                           mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC).eq("KODA", kPayrollTaxCode));
-    while (cur.next(plz))
+    while (cur.next(plz)) {
+        if (unreadable->isEmpty())
+            *unreadable = codelists::unreadableField(store, plz, kBracketFields, [&] {
+                return QStringLiteral("razreda davka na plače %1 obračuna %2/%3")
+                    .arg(plz.SIFRA)
+                    .arg(run.MESEC)
+                    .arg(run.LETO);
+            });
         if (plz.SIFRA != 0)
             rows.append(plz);
+    }
     return rows;
 }
 
@@ -75,15 +98,18 @@ void writeContributionGroup(ExportContext &c, const std::map<int, Rek1FiledLine>
     for (auto it = filed.lower_bound(base + 1); it != filed.end() && it->first <= base + 6; ++it) {
         const Rek1FiledLine &l = it->second;
         const QString e = prefix + QString::number(it->first - base);
-        c.xml.addElement(e + QLatin1Char('S'), x::amount14(l.first.PROCENT));
+        c.xml.setSubject(QStringLiteral("vrstice %1 (prispevek %2)").arg(it->first).arg(l.first.SIFRA));
+        addAmount(c.xml, e + QLatin1Char('S'), l.first.PROCENT, 14);
         c.xml.addElement(e + QLatin1Char('R'), x::text(payments.value(it->first), 50));
-        c.xml.addElement(e + QLatin1Char('O'), x::amount14(l.calculated));
-        c.xml.addElement(e + QLatin1Char('Z'), x::amount14(l.paid));
+        addAmount(c.xml, e + QLatin1Char('O'), l.calculated, 14);
+        addAmount(c.xml, e + QLatin1Char('Z'), l.paid, 14);
         calculated += l.calculated;
         paid += l.paid;
     }
-    c.xml.addElement(prefix + QStringLiteral("7O"), x::amount14(calculated));
-    c.xml.addElement(prefix + QStringLiteral("7Z"), x::amount14(paid));
+    c.xml.setSubject(QStringLiteral("vrstice %1 (skupaj)").arg(base + 7));
+    addAmount(c.xml, prefix + QStringLiteral("7O"), calculated, 14);
+    addAmount(c.xml, prefix + QStringLiteral("7Z"), paid, 14);
+    c.xml.setSubject({});
 }
 
 // The settings row that pays a management return's contribution, 606.
@@ -92,10 +118,10 @@ constexpr qint32 kManagementPensionRow = 17;
 } // namespace
 
 const ItemElement kEmployeeElements[4] = {
-    {"podo:A071S", "podo:A071O", "podo:A071P", {502, 505, 506}},   // pension and disability
-    {"podo:A072S", "podo:A072O", "podo:A072P", {501}},             // health
-    {"podo:A073S", "podo:A073O", "podo:A073P", {504}},             // parental protection
-    {"podo:A074S", "podo:A074O", "podo:A074P", {503}},             // employment
+    {"podo:A071S", "podo:A071O", "podo:A071P", {502, 505, 506}}, // pension and disability
+    {"podo:A072S", "podo:A072O", "podo:A072P", {501}},           // health
+    {"podo:A073S", "podo:A073O", "podo:A073P", {504}},           // parental protection
+    {"podo:A074S", "podo:A074O", "podo:A074P", {503}},           // employment
 };
 const ItemElement kEmployerElements[5] = {
     {"podo:A081S1", "podo:A081O", "podo:A081P", {602}}, {"podo:A082S1", "podo:A082O", "podo:A082P", {601}},
@@ -124,14 +150,23 @@ int Rek1Lines::formLine(qint16 code, QStringView side) const
 }
 
 std::map<int, Rek1FiledLine> rek1FiledLines(mz::Store &store, const PLACA &run, const Rek1Lines &lines,
-                                            QList<qint16> *untaken)
+                                            QList<qint16> *untaken, QString *unreadable)
 {
     std::map<int, Rek1FiledLine> out;
     POSTAVKEREK por;
-    for (auto cur = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC));
+    for (auto cur =
+             store.read(POSTAVKEREK::KEY_LETOMESECTIPID, mz::Where().eq("LETO", run.LETO).eq("MESEC", run.MESEC));
          cur.next(por);) {
         if (run.TIP == kManagement && QString(por.TIP) != QLatin1String("2"))
             continue;
+        if (unreadable && unreadable->isEmpty())
+            *unreadable = codelists::unreadableField(store, por, kRekLineFields, [&] {
+                return QStringLiteral("postavke REK obračuna %1/%2 (prispevek %3, tip %4)")
+                    .arg(run.MESEC)
+                    .arg(run.LETO)
+                    .arg(por.SIFRA)
+                    .arg(QString(por.TIP));
+            });
         const int line = lines.formLine(por.SIFRA, por.TIP);
         if (line == 0) {
             if (untaken && !(por.ZNESEKOBRAC.isZero() && por.ZNESEKPLACILO.isZero()) && !untaken->contains(por.SIFRA))
@@ -159,7 +194,7 @@ Rek1FiledLine managementContribution(const PLACA &run, const Rek1Lines &lines)
     l.first.NAZIV = pri.NAZIV;
     l.first.PROCENT = pri.PROCENT;
     l.first.TRANSRACUN = pri.TRANSRACUN;
-    l.calculated = run.REK1_606;   // calculated as paid
+    l.calculated = run.REK1_606; // calculated as paid
     l.paid = run.REK1_606;
     return l;
 }
@@ -189,11 +224,14 @@ QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek
 
 struct Rek1File::Reading {
     explicit Reading(mz::Store &store, const PLACA &run)
-        : lines(store), filed(rek1FiledLines(store, run, lines, &untaken)), brackets(payrollTaxRows(store, run))
+        : lines(store),
+          filed(rek1FiledLines(store, run, lines, &untaken, &unreadable)),
+          brackets(payrollTaxRows(store, run, &unreadable))
     {
     }
     Rek1Lines lines;
-    QList<qint16> untaken;   // before `filed`, which fills it
+    QList<qint16> untaken; // before `filed`, which fills it
+    QString unreadable;    // the first number of the lines or brackets the file cannot read
     std::map<int, Rek1FiledLine> filed;
     QList<PLACAZBIR> brackets;
 };
@@ -229,7 +267,7 @@ Rek1File::~Rek1File() = default;
 
 bool Rek1File::readRow(mz::Store &store)
 {
-    reading_.reset();   // read with the run, by check() or the file
+    reading_.reset(); // read with the run, by check() or the file
     run_.clear();
     run_.LETO = year_;
     run_.MESEC = month_;
@@ -251,14 +289,23 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
 {
     if (Notice n = checkTaxpayerType(company, label()); !n.text.isEmpty())
         return n;
+    if (Notice n = checkCompanyTaxNumber(company, label()); !n.text.isEmpty())
+        return n;
     const Notice::Kind kind = Notice::Information;
     const QString caption = QStringLiteral("XML datoteka!");
-    reading_.reset();   // read afresh with every check
+    reading_.reset(); // read afresh with every check
+    if (const QString unreadable = codelists::unreadableLines(
+            store, run_, QStringLiteral("REK1_"), QStringLiteral("obračuna %1/%2").arg(run_.MESEC).arg(run_.LETO));
+        !unreadable.isEmpty())
+        return {caption, notExportedText(label(), unreadable), kind};
     const Reading &read = reading(store);
+    if (!read.unreadable.isEmpty())
+        return {caption, notExportedText(label(), read.unreadable), kind};
     if (read.brackets.size() > kBracketsInFile)
         return {caption,
-                notExportedText(label(), QStringLiteral("Plača ima več kot %1 razrede davka na plače, obrazec jih sprejme %1")
-                                             .arg(kBracketsInFile)),
+                notExportedText(label(),
+                                QStringLiteral("Plača ima več kot %1 razrede davka na plače, obrazec jih sprejme %1")
+                                    .arg(kBracketsInFile)),
                 kind};
     if (run_.TIP == kManagement && run_.ID_REK == 0)
         return {caption, notExportedText(label(), QStringLiteral("Obračun poslovodnih prejemkov nima številke REK-1")),
@@ -298,8 +345,10 @@ QString Rek1File::findPayments(mz::Store &store, const PODJETJE &company)
     const Reading &read = reading(store);
     for (const auto &[line, filed] : read.filed) {
         const PRISPEVKI &pri = read.lines.contribution(filed.first.SIFRA);
-        take(line, levies.filed(filed.first.SIFRA, QStringLiteral("%1R").arg(line),
-                                QStringLiteral("prispevek %1 (%2)").arg(filed.first.SIFRA).arg(codelists::contributionName(pri))));
+        take(line,
+             levies.filed(
+                 filed.first.SIFRA, QStringLiteral("%1R").arg(line),
+                 QStringLiteral("prispevek %1 (%2)").arg(filed.first.SIFRA).arg(codelists::contributionName(pri))));
     }
     if (run_.TIP == kManagement) {
         VIRMANINASTAVITEV pension;
@@ -332,8 +381,8 @@ void Rek1File::writeBody(ExportContext &c)
     writeForm(c);
     writeContributions(c);
     if (run_.TIP != kManagement) {
-        const char *rates[][2] = {{"F701S", "4.20"}, {"F702S", "6.25"}, {"F703S", "8.40"}, {"F704S", "10.55"},
-                                  {"F705S", "12.60"}};
+        const char *rates[][2] = {
+            {"F701S", "4.20"}, {"F702S", "6.25"}, {"F703S", "8.40"}, {"F704S", "10.55"}, {"F705S", "12.60"}};
         for (const auto &r : rates)
             c.xml.addElement(name(r[0]), name(r[1]));
     }
@@ -341,7 +390,7 @@ void Rek1File::writeBody(ExportContext &c)
     c.xml.addElement(QStringLiteral("F801V"), x::real(run_.REK1_801));
     c.xml.addElement(QStringLiteral("F802N"), x::number(run_.REK1_802_STEVILO));
     c.xml.addElement(QStringLiteral("F802V"), x::real(run_.REK1_802));
-    c.xml.closeParent();   // REK_1
+    c.xml.closeParent(); // REK_1
 
     writePayrollTax(c);
     writeAnalyticalData(c);
@@ -351,7 +400,8 @@ void Rek1File::writeForm(ExportContext &c)
 {
     // The period the printed form states on its line 011 too; a run of another kind has none.
     if (const std::optional<data::Period> month = data::rek1Month(run_))
-        c.xml.addElement(QStringLiteral("F11_MonthYearStart"), x::month2(month->month) + QLatin1Char('.') + x::number(month->year));
+        c.xml.addElement(QStringLiteral("F11_MonthYearStart"),
+                         x::month2(month->month) + QLatin1Char('.') + x::number(month->year));
     c.xml.addElement(QStringLiteral("Cumulative"), QStringLiteral("1"));
     c.xml.addElement(QStringLiteral("F12_PaymentDate"), x::date(run_.REK1_012));
     c.xml.addElement(QStringLiteral("F12a_TaxPaymentDate"), x::date(run_.REK1_012));
@@ -359,14 +409,16 @@ void Rek1File::writeForm(ExportContext &c)
     c.xml.addElement(QStringLiteral("F13_EmployeesResident"), x::count5(run_.REK1_013));
     c.xml.addElement(QStringLiteral("F13a"), x::count5(run_.REK1_013A));
     c.xml.addElement(QStringLiteral("F14_EmployeesNonResident"), x::count5(run_.REK1_014));
-    c.xml.addElement(QStringLiteral("F15_NetPayment"), x::amount14(run_.REK1_015));
+    c.xml.setSubject(QStringLiteral("obračuna %1/%2").arg(run_.MESEC).arg(run_.LETO));
+    c.xml.addAmount("F15_NetPayment", run_.REK1_015, 14);
     for (const FormLine &l : kLines100)
-        c.xml.addElement(name(l.element), x::amount(run_.*l.field));
+        c.xml.addAmount(l.element, run_.*l.field, 0);
     for (const FormLine &l : kLines400)
         if (!(run_.*l.field).isZero())
-            c.xml.addElement(name(l.element), x::amount(run_.*l.field));
+            c.xml.addAmount(l.element, run_.*l.field, 0);
     c.xml.addElement(QStringLiteral("F406R"), x::text(payments_.value(406), 50));
-    c.xml.addElement(QStringLiteral("F406Z"), x::amount(run_.REK1_406));
+    c.xml.addAmount("F406Z", run_.REK1_406, 0);
+    c.xml.setSubject({});
 }
 
 void Rek1File::writeContributions(ExportContext &c)
@@ -380,25 +432,28 @@ void Rek1File::writeContributions(ExportContext &c)
     // A management run pays one contribution, stored in its header.
     const Rek1FiledLine l = managementContribution(run_, read.lines);
     c.xml.addElement(QStringLiteral("F606T"), QStringLiteral("prispevek za soc.varnost"));
-    c.xml.addElement(QStringLiteral("F606S"), x::amount14(l.first.PROCENT));
+    c.xml.setSubject(QStringLiteral("obračuna %1/%2").arg(run_.MESEC).arg(run_.LETO));
+    c.xml.addAmount("F606S", l.first.PROCENT, 14);
     c.xml.addElement(QStringLiteral("F606R"), x::text(payments_.value(606), 50));
-    c.xml.addElement(QStringLiteral("F606O"), x::amount14(l.calculated));
-    c.xml.addElement(QStringLiteral("F606Z"), x::amount14(l.paid));
-    c.xml.addElement(QStringLiteral("F607O"), x::amount14(l.calculated));
-    c.xml.addElement(QStringLiteral("F607Z"), x::amount14(l.paid));
+    c.xml.addAmount("F606O", l.calculated, 14);
+    c.xml.addAmount("F606Z", l.paid, 14);
+    c.xml.addAmount("F607O", l.calculated, 14);
+    c.xml.addAmount("F607Z", l.paid, 14);
+    c.xml.setSubject({});
 }
 
 void Rek1File::writePayrollTax(ExportContext &c)
 {
-    const QList<PLACAZBIR> &brackets = reading(c.store).brackets;   // at most four: checked before
+    const QList<PLACAZBIR> &brackets = reading(c.store).brackets; // at most four: checked before
     if (brackets.isEmpty())
-        return;   // a month without payroll tax
+        return; // a month without payroll tax
     c.xml.createParent(QStringLiteral("ODIP"));
     c.xml.addParent();
     c.xml.addElement(QStringLiteral("Year"), x::number(run_.LETOOBRACUN));
     c.xml.addElement(QStringLiteral("Month"), x::number(run_.MESECOBRACUN));
+    c.xml.setSubject(QStringLiteral("davka na plače obračuna %1/%2").arg(run_.MESEC).arg(run_.LETO));
     for (int i = 0; i < brackets.size() && i < 3; ++i)
-        c.xml.addElement(QStringLiteral("R%1_UpperLimitIncl").arg(i + 1), x::amount14(brackets[i].KONCNAPLACA));
+        addAmount(c.xml, QStringLiteral("R%1_UpperLimitIncl").arg(i + 1), brackets[i].KONCNAPLACA, 14);
     Decimal count, base, tax;
     for (int i = 0; i < brackets.size() && i < kBracketsInFile; ++i) {
         const PLACAZBIR &b = brackets[i];
@@ -406,19 +461,20 @@ void Rek1File::writePayrollTax(ExportContext &c)
         const bool anyone = b.KOLICINA > Decimal(0);
         if (anyone) {
             c.xml.addElement(QStringLiteral("F%1N").arg(k), x::real(b.KOLICINA));
-            c.xml.addElement(QStringLiteral("F%1P").arg(k), x::amount14(b.OSNOVA));
+            addAmount(c.xml, QStringLiteral("F%1P").arg(k), b.OSNOVA, 14);
         }
-        c.xml.addElement(QStringLiteral("F%1S").arg(k), x::amount14(b.STOPNJA));
+        addAmount(c.xml, QStringLiteral("F%1S").arg(k), b.STOPNJA, 14);
         if (anyone)
-            c.xml.addElement(QStringLiteral("F%1D").arg(k), x::amount14(b.ZNESEK));
+            addAmount(c.xml, QStringLiteral("F%1D").arg(k), b.ZNESEK, 14);
         count += b.KOLICINA;
         base += b.OSNOVA;
         tax += b.ZNESEK;
     }
     c.xml.addElement(QStringLiteral("TotalN"), x::number(count.roundPlaces(0).toInt()));
-    c.xml.addElement(QStringLiteral("TotalP"), x::amount14(base));
-    c.xml.addElement(QStringLiteral("TotalD"), x::amount14(tax));
-    c.xml.closeParent();   // ODIP
+    c.xml.addAmount("TotalP", base, 14);
+    c.xml.addAmount("TotalD", tax, 14);
+    c.xml.setSubject({});
+    c.xml.closeParent(); // ODIP
 }
 
 void Rek1File::writeAnalyticalData(ExportContext &c)
@@ -435,8 +491,8 @@ void Rek1File::writeAnalyticalData(ExportContext &c)
         writeAnalyticalItem(c, run_, r, rows);
         c.xml.closeParent();
     });
-    c.xml.setSubject({});   // the items' rows go with `rows`
-    c.xml.closeParent();   // podo:AnalyticalData
+    c.xml.setSubject({}); // the items' rows go with `rows`
+    c.xml.closeParent();  // podo:AnalyticalData
 }
 
 } // namespace taxreturns::efiling

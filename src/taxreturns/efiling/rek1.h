@@ -85,16 +85,17 @@ private:
 // One line of the form's contribution groups as the file files it and the printed form
 // prints it: the run's contribution lines the form puts on it, added together.
 struct Rek1FiledLine {
-    POSTAVKEREK first;   // the first of them: its code, name, rate and account
+    POSTAVKEREK first; // the first of them: its code, name, rate and account
     mz::Decimal calculated, paid;
 };
 
 // The run's contribution lines by the line of the form that takes them (501-506,
 // 601-605), of both sides; of the employee's side only in a management return, whose
 // employer's contribution is in its header. The codes with an amount that no line takes
-// go to `untaken`, each once, in the order read.
+// go to `untaken`, each once, in the order read; the first line with a number that cannot
+// be read (codelists/filedvalues.h) is named in `unreadable`.
 std::map<int, Rek1FiledLine> rek1FiledLines(mz::Store &store, const PLACA &run, const Rek1Lines &lines,
-                                            QList<qint16> *untaken = nullptr);
+                                            QList<qint16> *untaken = nullptr, QString *unreadable = nullptr);
 
 // A management return's one employer's line, 606: the contribution 406 of the list (its
 // name, rate and account), calculated and paid as its header holds it.
@@ -109,7 +110,7 @@ QString untakenContributionsReason(mz::Store &store, const PLACA &run, const Rek
 // employer's A081-A085, each with the form lines it carries.
 struct ItemElement {
     std::string_view rate, calculated, paid;
-    int lines[3];   // form lines, 0 ending the list
+    int lines[3]; // form lines, 0 ending the list
 };
 extern const ItemElement kEmployeeElements[4];
 extern const ItemElement kEmployerElements[5];

@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/rek1items.h"
 
+#include "codelists/filedvalues.h"
 #include "platform/core/text.h"
 #include "platform/store/groupreader.h"
 #include "platform/store/store.h"
@@ -24,7 +25,7 @@ using mz::Decimal;
 namespace {
 
 constexpr quint8 kRegular = 1, kManagement = 5;
-constexpr quint8 kManagementContract = 5;   // the kind of other income a management REK-1 reports
+constexpr quint8 kManagementContract = 5; // the kind of other income a management REK-1 reports
 
 DELAVCI worker(mz::Store &store, qint32 code)
 {
@@ -39,13 +40,13 @@ DELAVCI worker(mz::Store &store, qint32 code)
 // only the fields an item uses (the rest stay blank): a worker's row or a slip's is wide,
 // and reading it whole was most of an item's work. Each worker's rows are kept in
 // buffers reused from worker to worker.
-template <class Row>
-class ByWorker {
+template <class Row> class ByWorker {
 public:
     // The rows whose first `fields` fields of `key` hold those of `group`, in the key's
     // order; of each the fields named in `only` (the worker's "ID" among them).
     ByWorker(mz::Store &store, const mz::KeyRef &key, int fields, const Row &group, const QStringList &only)
-        : statement_(store, key, fields, {}, only), st_(statement_.start())
+        : statement_(store, key, fields, {}, only),
+          st_(statement_.start())
     {
         const QList<mz::KeyComponent> &bound = statement_.components();
         group.forEachField([&](int j, const auto &m) {
@@ -88,9 +89,11 @@ private:
         if (!statement_.step())
             return false;
         row.rowId = statement_.rowId();
+        row.forgetUnreadable();
         row.forEachField([&](int j, auto &m) {
             if (const int column = statement_.columnOf(j))
-                mz::field::fromColumn(m, st_, column);
+                if (!mz::field::fromColumnChecked(m, st_, column)) [[unlikely]]
+                    row.markUnreadable(j);
         });
         return true;
     }
@@ -104,8 +107,7 @@ private:
 };
 
 // A pay run's slips, items and contribution lines: the month's rows.
-template <class Row>
-Row monthOf(const PLACA &run)
+template <class Row> Row monthOf(const PLACA &run)
 {
     Row key;
     key.clear();
@@ -133,8 +135,11 @@ void writeBase(x::XmlWriter &xml, const char *kind, const Decimal &base)
 }
 
 // The fields of a worker, a slip, an item and a contribution line an item reads.
-const QStringList kWorkerFields{QStringLiteral("ID"), QStringLiteral("IME"), QStringLiteral("DAVCNA"),
-                                QStringLiteral("IDENTIFIKACIJSKASTEVILKA"), QStringLiteral("BREZSPLOSNEOLAJSAVE"),
+const QStringList kWorkerFields{QStringLiteral("ID"),
+                                QStringLiteral("IME"),
+                                QStringLiteral("DAVCNA"),
+                                QStringLiteral("IDENTIFIKACIJSKASTEVILKA"),
+                                QStringLiteral("BREZSPLOSNEOLAJSAVE"),
                                 QStringLiteral("SIFRADRZAVA")};
 const QStringList kSlipFields{QStringLiteral("ID"), QStringLiteral("BOD"), QStringLiteral("DOHODNINA")};
 const QStringList kItemFields{QStringLiteral("ID"), QStringLiteral("KODA"), QStringLiteral("BRUTO")};
@@ -199,12 +204,35 @@ void writeName(x::XmlWriter &xml, const QString &name)
     xml.addElementUtf8("podo:A003", std::string_view(out, size_t(n)));
 }
 
-// `del` stays as it is until the next recipient's (see RecipientRows): its name is
-// formed only when one of its texts is refused.
-void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
+QString workerWho(const DELAVCI &del)
 {
-    xml.setSubjectOf([of = &del] { return QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(of->IME)).arg(of->ID); });
-    writeField(xml, "podo:A001", del.DAVCNA, del.DAVCNA.length);
+    return QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(del.ID);
+}
+
+// The numbers of a worker's rows the items file, as their service lists label them.
+const codelists::FiledField kWorkerNumbers[] = {{"BREZSPLOSNEOLAJSAVE", "Nerezident (brez olajšav)"},
+                                                {"SIFRADRZAVA", "Šifra države"}};
+const codelists::FiledField kSlipNumbers[] = {{"BOD", "BOD"}, {"DOHODNINA", "Dohodnina"}};
+const codelists::FiledField kItemNumbers[] = {{"BRUTO", "Bruto"}};
+const codelists::FiledField kLineNumbers[] = {{"SIFRA", "Šifra"}, {"PROCENT", "Procent"}, {"ZNESEK", "Znesek"}};
+const codelists::FiledField kContractNumbers[] = {{"DAVCNAOSNOVA", "Davčna osnova"},
+                                                  {"DAVEKSPLOSNO", "Davčni odtegljaj po splošni stopnji"}};
+constexpr const char *kMendWorker = "Popravite ga v obrazcu delavca (Šifranti › Plače › Delavci).";
+constexpr const char *kMendRun = "Obračun in plačilne liste pripravite znova.";
+
+// `del` stays as it is until the next recipient's (see RecipientRows): its name is
+// formed only when one of its texts is refused. Its tax number is the file's A001 (eight
+// digits with their check digit), its numbers read whole.
+void writeRecipient(x::XmlWriter &xml, mz::Store &store, const DELAVCI &del)
+{
+    xml.setSubjectOf([of = &del] { return workerWho(*of); });
+    const auto whose = [&del] { return workerWho(del); };
+    const codelists::IdentifierCheck taxNumber = codelists::filedTaxNumber(del.DAVCNA, whose, false);
+    if (!taxNumber.valid)
+        throw codelists::FiledValueRefused(
+            QStringLiteral("%1 %2").arg(taxNumber.message, QString::fromUtf8(kMendWorker)).toStdString());
+    codelists::requireReadable(store, del, kWorkerNumbers, whose, kMendWorker);
+    writeField(xml, "podo:A001", taxNumber.value, del.DAVCNA.length);
     if (!mz::rightTrimmed(del.IDENTIFIKACIJSKASTEVILKA).isEmpty())
         writeField(xml, "podo:A002", del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length);
     writeName(xml, del.IME);
@@ -215,8 +243,8 @@ void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
         xml.addElement(QStringLiteral("podo:A004a"), x::country3(del.SIFRADRZAVA));
     }
     using namespace std::string_view_literals;
-    for (const std::string_view e : {"podo:A005"sv, "podo:A011"sv, "podo:A012"sv, "podo:A013"sv, "podo:A014"sv,
-                                     "podo:A015"sv, "podo:A016"sv})
+    for (const std::string_view e :
+         {"podo:A005"sv, "podo:A011"sv, "podo:A012"sv, "podo:A013"sv, "podo:A014"sv, "podo:A015"sv, "podo:A016"sv})
         xml.addElementUtf8(e, "false");
 }
 
@@ -225,10 +253,15 @@ void writeRecipient(x::XmlWriter &xml, const DELAVCI &del)
 // line on the form lines it carries (the pension contribution with those the employer
 // bears on the unpaid difference and on unpaid absence, as the form's lines 505 and
 // 506), with each side's sum after its elements.
-void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows &rows)
+void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows &rows, const DELAVCI &del)
 {
     const std::span<const POSTAVKELISTAPRISPEVKI> lines = rows.contributionLines(lis.ID);
-    int lineOf[64];   // the form line of each of the slip's lines, when a slip has no more
+    for (const POSTAVKELISTAPRISPEVKI &l : lines)
+        codelists::requireReadable(
+            c.store, l, kLineNumbers,
+            [&] { return QStringLiteral("prispevka %1 na plačilni listi %2").arg(l.SIFRA).arg(workerWho(del)); },
+            kMendRun);
+    int lineOf[64]; // the form line of each of the slip's lines, when a slip has no more
     std::vector<int> many;
     int *formLine = lineOf;
     if (lines.size() > std::size(lineOf)) {
@@ -272,14 +305,20 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
 // Whether an item's code is `code`, three digits.
 bool isCode(const QString &koda, const char (&code)[4])
 {
-    return koda.size() == 3 && koda[0] == QLatin1Char(code[0]) && koda[1] == QLatin1Char(code[1])
-           && koda[2] == QLatin1Char(code[2]);
+    return koda.size() == 3 && koda[0] == QLatin1Char(code[0]) && koda[1] == QLatin1Char(code[1]) &&
+           koda[2] == QLatin1Char(code[2]);
 }
 
-void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, RecipientRows &rows)
+void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, RecipientRows &rows, const DELAVCI &del)
 {
+    codelists::requireReadable(
+        c.store, lis, kSlipNumbers, [&] { return QStringLiteral("plačilne liste %1").arg(workerWho(del)); }, kMendRun);
     Decimal benefits, holiday;
     for (const POSTAVKELISTA &pli : rows.items(lis.ID)) {
+        codelists::requireReadable(
+            c.store, pli, kItemNumbers,
+            [&] { return QStringLiteral("postavke %1 plačilne liste %2").arg(QString(pli.KODA), workerWho(del)); },
+            kMendRun);
         if (isCode(pli.KODA, "000")) {
             writeIncome(c.xml, "1102", pli.BRUTO);
             benefits += pli.BRUTO;
@@ -297,14 +336,17 @@ void writePayslipItem(ExportContext &c, const PLACA &run, const LISTA &lis, Reci
     if (benefits > Decimal(0))
         writeBase(c.xml, "P04", benefits);
 
-    writeContributionAmounts(c, lis, rows);
+    writeContributionAmounts(c, lis, rows, del);
 
     c.xml.addAmount("podo:A091O", lis.DOHODNINA, 14);
     c.xml.addAmount("podo:A091P", lis.DOHODNINA, 14);
 }
 
-void writeManagementItem(ExportContext &c, const DRUGIPREJEMKI &dru)
+void writeManagementItem(ExportContext &c, const DRUGIPREJEMKI &dru, const DELAVCI &del)
 {
+    codelists::requireReadable(
+        c.store, dru, kContractNumbers, [&] { return QStringLiteral("poslovodne pogodbe %1").arg(workerWho(del)); },
+        "Popravite jo v Drugi prejemki.");
     if (!dru.DAVCNAOSNOVA.isZero()) {
         writeIncome(c.xml, "1109", dru.DAVCNAOSNOVA);
         writeBase(c.xml, "P04", dru.DAVCNAOSNOVA);
@@ -335,17 +377,18 @@ void forEachRecipient(mz::Store &store, const PLACA &run, const std::function<vo
 QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run)
 {
     // One query over the recipients' workers, in the recipients' order.
-    QSqlQuery q = run.TIP == kManagement
-                      ? store.exec(QStringLiteral("SELECT d.IME FROM DRUGIPREJEMKI r JOIN DELAVCI d ON d.ID = r.SDELAVEC "
-                                                  "WHERE r.ID_REK1 = ? AND r.TIPPREJEMEK = ? "
-                                                  "AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 "
-                                                  "ORDER BY r.ROW_ID"),
-                                   {run.ID_REK, kManagementContract})
-                      : store.exec(QStringLiteral("SELECT d.IME FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID "
-                                                  "WHERE l.LETO = ? AND l.MESEC = ? "
-                                                  "AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 "
-                                                  "ORDER BY l.ID"),
-                                   {run.LETO, run.MESEC});
+    QSqlQuery q =
+        run.TIP == kManagement
+            ? store.exec(QStringLiteral("SELECT d.IME FROM DRUGIPREJEMKI r JOIN DELAVCI d ON d.ID = r.SDELAVEC "
+                                        "WHERE r.ID_REK1 = ? AND r.TIPPREJEMEK = ? "
+                                        "AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 "
+                                        "ORDER BY r.ROW_ID"),
+                         {run.ID_REK, kManagementContract})
+            : store.exec(QStringLiteral("SELECT d.IME FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID "
+                                        "WHERE l.LETO = ? AND l.MESEC = ? "
+                                        "AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 "
+                                        "ORDER BY l.ID"),
+                         {run.LETO, run.MESEC});
     QStringList names;
     while (q.next())
         names << mz::rightTrimmed(q.value(0).toString());
@@ -359,7 +402,7 @@ struct RecipientRows::State {
     std::unique_ptr<ByWorker<POSTAVKELISTA>> items;
     std::unique_ptr<ByWorker<POSTAVKELISTAPRISPEVKI>> lines;
     const Rek1Lines &form;
-    DELAVCI worker;   // the one looked up, or blank when missing
+    DELAVCI worker; // the one looked up, or blank when missing
     // The form lines of the contributions met so far: a month's slips carry a few.
     struct Filed {
         qint16 code;
@@ -373,7 +416,7 @@ RecipientRows::RecipientRows(mz::Store &store, const PLACA &run, const Rek1Lines
     : s_(new State{store, run.TIP != kManagement, nullptr, nullptr, nullptr, form, {}, {}})
 {
     if (!s_->merged)
-        return;   // a management run's contracts are not in worker order: one look-up each
+        return; // a management run's contracts are not in worker order: one look-up each
     DELAVCI anyone;
     anyone.clear();
     s_->workers = std::make_unique<ByWorker<DELAVCI>>(store, DELAVCI::KEY_SIFRA, 0, anyone, kWorkerFields);
@@ -405,7 +448,7 @@ std::span<const POSTAVKELISTA> RecipientRows::items(qint32 id)
 
 int RecipientRows::formLine(qint16 code, QStringView side)
 {
-    if (side.size() > 1)   // not a side the field holds
+    if (side.size() > 1) // not a side the field holds
         return s_->form.formLine(code, side);
     const char16_t one = side.isEmpty() ? u'\0' : side.front().unicode();
     for (const State::Filed &f : s_->filed)
@@ -423,11 +466,18 @@ std::span<const POSTAVKELISTAPRISPEVKI> RecipientRows::contributionLines(qint32 
 
 void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r, RecipientRows &rows)
 {
-    writeRecipient(c.xml, rows.worker(r.worker));
+    const DELAVCI &del = rows.worker(r.worker);
+    if (del.ID != r.worker || r.worker == 0) // an item of nobody's: no tax number, no name
+        throw codelists::FiledValueRefused(
+            QStringLiteral("Delavca s šifro %1 ni med delavci, obračun pa ima njegov prejemek. Delavca vpišite med "
+                           "delavce ali pa obračun in plačilne liste pripravite znova.")
+                .arg(r.worker)
+                .toStdString());
+    writeRecipient(c.xml, c.store, del);
     if (r.contract)
-        writeManagementItem(c, *r.contract);
+        writeManagementItem(c, *r.contract, del);
     else if (r.slip)
-        writePayslipItem(c, run, *r.slip, rows);
+        writePayslipItem(c, run, *r.slip, rows, del);
 }
 
 } // namespace taxreturns::efiling

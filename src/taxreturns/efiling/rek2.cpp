@@ -1,5 +1,6 @@
 #include "taxreturns/efiling/rek2.h"
 
+#include "codelists/filedvalues.h"
 #include "platform/core/decimal.h"
 #include "platform/core/text.h"
 #include "platform/store/store.h"
@@ -28,13 +29,27 @@ mz::Where reported(const REK2 &r) { return mz::Where().eq("ID_REK2", r.ID_REK2).
 const char *incomeCode(quint8 kind)
 {
     switch (kind) {
-    case kRent: return "4100";
+    case kRent:
+        return "4100";
     case kAuthors:
-    case kContractWork: return "1230";
-    case kFlatRate: return "2240";
-    default: return nullptr;
+    case kContractWork:
+        return "1230";
+    case kFlatRate:
+        return "2240";
+    default:
+        return nullptr;
     }
 }
+
+// The numbers of a payment the items file, as its form labels them.
+const codelists::FiledField kPaymentNumbers[] = {
+    {"DOHODEK", "Dohodek"},
+    {"NORMIRANISTROSKI", "Normirani stroški"},
+    {"PODJZNESEKPRISPEVEKNESRECE", "Znesek prispevka za nesreče pri delu"},
+    {"PODJZNESEKPRISPEVEKZDRAVSTVO", "Prispevek za nesreče pri delu za zdravstvo"},
+    {"DAVEKSPLOSNO", "Davčni odtegljaj po splošni stopnji"},
+};
+constexpr int kWholeDigits = 11; // of an amount the file takes, 14 characters with its point and cents
 
 } // namespace
 
@@ -52,6 +67,10 @@ Notice Rek2File::check(mz::Store &store, const PODJETJE &)
     const QString caption = QStringLiteral("XML datoteka!");
     if (ret_.ID_REK2 == 0)
         return {caption, notExportedText(label(), QStringLiteral("Obračun REK-2 nima številke")), Notice::Information};
+    if (const QString unreadable = codelists::unreadableLines(store, ret_, QStringLiteral("REK2_"),
+                                                              QStringLiteral("REK 2 številka %1").arg(ret_.ID_REK2));
+        !unreadable.isEmpty())
+        return {caption, notExportedText(label(), unreadable), Notice::Information};
     // A payment line tells the tax authority where the amount is paid: none is filed
     // blank (a form's blank field, a return kept from an older version). The
     // contributions' lines are needed only where there is an amount to pay.
@@ -72,10 +91,10 @@ Notice Rek2File::check(mz::Store &store, const PODJETJE &)
                          .arg(QLatin1String(l.line));
     if (!blank.isEmpty())
         return {caption,
-                notExportedText(label(), blank.join(QLatin1Char('|'))
-                                             + QStringLiteral("|Vpišite račun, model in sklic plačila v obrazcu REK-2 "
-                                                              "(Drugi prejemki › REK 2, zavihek »3 Davki in "
-                                                              "prispevki«).")),
+                notExportedText(label(), blank.join(QLatin1Char('|')) +
+                                             QStringLiteral("|Vpišite račun, model in sklic plačila v obrazcu REK-2 "
+                                                            "(Drugi prejemki › REK 2, zavihek »3 Davki in "
+                                                            "prispevki«).")),
                 Notice::Information};
     QSqlQuery q = store.exec(QStringLiteral("SELECT d.IME FROM DRUGIPREJEMKI r JOIN DELAVCI d ON d.ID = r.SDELAVEC "
                                             "WHERE r.ID_REK2 = ? AND r.TIPPREJEMEK = ? "
@@ -92,7 +111,15 @@ Notice Rek2File::check(mz::Store &store, const PODJETJE &)
 void Rek2File::writeBody(ExportContext &c)
 {
     x::XmlWriter &xml = c.xml;
-    auto real = [&](const char *e, const mz::Decimal &v) { xml.addElement(QString::fromLatin1(e), x::real(v)); };
+    // An amount as the form's exact decimal, within the digits an amount's field holds.
+    auto real = [&](const char *e, const mz::Decimal &v) {
+        if (!codelists::amountFits(v, kWholeDigits))
+            throw codelists::FiledValueRefused(
+                codelists::amountTooLargeText(v, QStringLiteral("<%1>").arg(QLatin1String(e)),
+                                              QStringLiteral("REK 2 številka %1").arg(ret_.ID_REK2), kWholeDigits)
+                    .toStdString());
+        xml.addElement(QString::fromLatin1(e), x::real(v));
+    };
     xml.addElement(QStringLiteral("F11_MonthYearStart"), x::text(ret_.REK2_011, ret_.REK2_011.length));
     xml.addElement(QStringLiteral("F12_PaymentDate"), x::date(ret_.REK2_012));
     // The tax-payment date the clerk set in the return, else the payment date.
@@ -125,16 +152,18 @@ void Rek2File::writeBody(ExportContext &c)
     xml.addElement(QStringLiteral("F222SF"), QStringLiteral("true"));
     xml.addElement(QStringLiteral("F222R"), x::text(ret_.REK2_222R, 50));
     real("F222Z", ret_.REK2_222);
-    xml.closeParent();   // REK_2
+    xml.closeParent(); // REK_2
 
     if (ret_.TIPPREJEMEK == kContractWork) {
         xml.createParent(QStringLiteral("OPDDP"));
         xml.addParent();
         xml.addElement(QStringLiteral("PaymentDate"), x::date(ret_.REK2_012));
         xml.addElement(QStringLiteral("Employees"), x::count5(ret_.REK2_013));
-        xml.addElement(QStringLiteral("F1O"), x::amount14(ret_.REK2_POSEBNIDAVEKOSNOVA));
-        xml.addElement(QStringLiteral("F1S"), x::amount14(ret_.REK2_POSEBNIDAVEKSTOPNJA));
-        xml.addElement(QStringLiteral("F1D"), x::amount14(ret_.REK2_POSEBNIDAVEK));
+        xml.setSubject(QStringLiteral("REK 2 številka %1").arg(ret_.ID_REK2));
+        xml.addAmount("F1O", ret_.REK2_POSEBNIDAVEKOSNOVA, 14);
+        xml.addAmount("F1S", ret_.REK2_POSEBNIDAVEKSTOPNJA, 14);
+        xml.addAmount("F1D", ret_.REK2_POSEBNIDAVEK, 14);
+        xml.setSubject({});
         xml.closeParent();
     }
 
@@ -151,7 +180,7 @@ void Rek2File::writeBody(ExportContext &c)
         writeItem(c, dru);
         xml.closeParent();
     }
-    xml.closeParent();   // AnalyticalData
+    xml.closeParent(); // AnalyticalData
 }
 
 void Rek2File::writeItem(ExportContext &c, const DRUGIPREJEMKI &dru)
@@ -161,10 +190,19 @@ void Rek2File::writeItem(ExportContext &c, const DRUGIPREJEMKI &dru)
     del.ID = dru.SDELAVEC;
     if (!c.store.fetch(DELAVCI::KEY_SIFRA, del))
         del.clear();
-    xml.setSubject(QStringLiteral("prejemnika %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(dru.SDELAVEC));
-    xml.addElement(QStringLiteral("A001"), x::text(del.DAVCNA, del.DAVCNA.length));
+    const QString whose = QStringLiteral("prejemnika %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(dru.SDELAVEC);
+    xml.setSubject(whose);
+    const codelists::IdentifierCheck taxNumber = codelists::filedTaxNumber(del.DAVCNA, whose, false);
+    if (!taxNumber.valid)
+        throw codelists::FiledValueRefused(
+            QStringLiteral("%1 Popravite jo v obrazcu delavca (Šifranti › Plače › Delavci).")
+                .arg(taxNumber.message)
+                .toStdString());
+    codelists::requireReadable(c.store, dru, kPaymentNumbers, whose, "Popravite ga v Drugi prejemki › REK 2.");
+    xml.addElement(QStringLiteral("A001"), x::text(taxNumber.value, del.DAVCNA.length));
     if (!mz::rightTrimmed(del.IDENTIFIKACIJSKASTEVILKA).isEmpty())
-        xml.addElement(QStringLiteral("A002"), x::text(del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length));
+        xml.addElement(QStringLiteral("A002"),
+                       x::text(del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length));
     xml.addElement(QStringLiteral("A003"), x::upperUtf8(del.IME));
     if (del.BREZSPLOSNEOLAJSAVE == 0) {
         xml.addElement(QStringLiteral("A004"), QStringLiteral("R"));
@@ -179,25 +217,25 @@ void Rek2File::writeItem(ExportContext &c, const DRUGIPREJEMKI &dru)
         xml.createParent(QStringLiteral("IncomeTax"));
         xml.addParent();
         xml.addElement(QStringLiteral("A051"), QString::fromLatin1(code));
-        xml.addElement(QStringLiteral("A052"), x::amount14(dru.DOHODEK));
-        xml.addElement(QStringLiteral("A053"), x::amount14(dru.NORMIRANISTROSKI));
+        xml.addAmount("A052", dru.DOHODEK, 14);
+        xml.addAmount("A053", dru.NORMIRANISTROSKI, 14);
         xml.closeParent();
     }
     if (ret_.TIPPREJEMEK == kContractWork) {
         xml.createParent(QStringLiteral("podo:Contributions"));
         xml.addParent();
         xml.addElement(QStringLiteral("podo:A061"), QStringLiteral("P04"));
-        xml.addElement(QStringLiteral("podo:A062"), x::amount14(dru.DOHODEK));
+        xml.addAmount("podo:A062", dru.DOHODEK, 14);
         xml.closeParent();
         xml.addElement(QStringLiteral("podo:A081SF"), QStringLiteral("false"));
-        xml.addElement(QStringLiteral("podo:A081O"), x::amount14(dru.PODJZNESEKPRISPEVEKNESRECE));
-        xml.addElement(QStringLiteral("podo:A081P"), x::amount14(dru.PODJZNESEKPRISPEVEKNESRECE));
+        xml.addAmount("podo:A081O", dru.PODJZNESEKPRISPEVEKNESRECE, 14);
+        xml.addAmount("podo:A081P", dru.PODJZNESEKPRISPEVEKNESRECE, 14);
         xml.addElement(QStringLiteral("podo:A082SF"), QStringLiteral("false"));
-        xml.addElement(QStringLiteral("podo:A082O"), x::amount14(dru.PODJZNESEKPRISPEVEKZDRAVSTVO));
-        xml.addElement(QStringLiteral("podo:A082P"), x::amount14(dru.PODJZNESEKPRISPEVEKZDRAVSTVO));
+        xml.addAmount("podo:A082O", dru.PODJZNESEKPRISPEVEKZDRAVSTVO, 14);
+        xml.addAmount("podo:A082P", dru.PODJZNESEKPRISPEVEKZDRAVSTVO, 14);
     }
-    xml.addElement(QStringLiteral("A091O"), x::amount14(dru.DAVEKSPLOSNO));
-    xml.addElement(QStringLiteral("A091P"), x::amount14(dru.DAVEKSPLOSNO));
+    xml.addAmount("A091O", dru.DAVEKSPLOSNO, 14);
+    xml.addAmount("A091P", dru.DAVEKSPLOSNO, 14);
 }
 
 } // namespace taxreturns::efiling

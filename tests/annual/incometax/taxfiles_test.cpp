@@ -57,10 +57,10 @@ protected:
 TEST_F(TaxFiles, BothFilesAreWrittenByteForByte)
 {
     const TaxFile vir = buildVirFile(*store, fixtures::kTaxFileYear);
-    EXPECT_EQ(vir.lines, 7);   // four worker lines, three totals (1104 has foreign tax only)
+    EXPECT_EQ(vir.lines, 7); // four worker lines, three totals (1104 has foreign tax only)
     EXPECT_EQ(vir.bytes, golden("VIR.DAT"));
     const TaxFile vdc = buildVirvdcFile(*store, fixtures::kTaxFileYear);
-    EXPECT_EQ(vdc.lines, 2);   // the dependant without a first month is left out
+    EXPECT_EQ(vdc.lines, 2); // the dependant without a first month is left out
     EXPECT_EQ(vdc.bytes, golden("VIRVDC.DAT"));
     linesOf(vdc.bytes, 119);
 }
@@ -166,7 +166,7 @@ TEST_F(TaxFiles, EveryWorkerLineReadsBackAsItsTotal)
         const QByteArray &l = lines[n++];
         SCOPED_TRACE(l.toStdString());
         EXPECT_EQ(l.mid(0, 2), "11");
-        EXPECT_EQ(l.mid(2, 8), "12345679");   // "SI12345679" as its digits
+        EXPECT_EQ(l.mid(2, 8), "12345679"); // "SI12345679" as its digits
         EXPECT_EQ(l.mid(10, 7).toInt(), n);
         EXPECT_EQ(l.mid(65, 4).trimmed().toInt(), d.ID_PREJEMEK);
         EXPECT_EQ(amountOf(l.mid(69, 12)), mz::Decimal(d.BRUTO));
@@ -183,8 +183,8 @@ TEST_F(TaxFiles, EveryWorkerLineReadsBackAsItsTotal)
     QStringList totals;
     for (int i = n; i < lines.size(); ++i)
         totals << QString::fromLatin1(lines[i].mid(10, 7) + " " + lines[i].mid(65, 4) + " " + lines[i].mid(69, 12));
-    EXPECT_EQ(totals, QStringList({"0000005 1101 000000001234", "0000006 1102 000000005000",
-                                   "0000007 1230 000000010000"}));
+    EXPECT_EQ(totals,
+              QStringList({"0000005 1101 000000001234", "0000006 1102 000000005000", "0000007 1230 000000010000"}));
 }
 
 TEST_F(TaxFiles, TotalsComeInTheOrderTheirCodesAreFirstMet)
@@ -229,12 +229,12 @@ TEST_F(TaxFiles, VirvdcNamesWhoGotAChildsReliefWithoutADependantListed)
         QDate paid;
         const char *relief;
     } slips[] = {
-        {fixtures::kWorkerHourly, 1, QDate(year, 2, 10), "198.51"},    // listed without months: named
-        {fixtures::kWorkerHourly, 2, QDate(year, 3, 10), "198.51"},    // ... once
-        {fixtures::kWorkerMonthly, 1, QDate(year, 2, 10), "198.51"},   // listed with months
-        {fixtures::kWorkerFlatRate, 12, QDate(year, 1, 15), "198.51"}, // paid in the year: named
-        {fixtures::kWorkerLoan, 12, QDate(year - 1, 12, 28), "198.51"},// paid the year before
-        {fixtures::kWorkerInactive, 1, QDate(year, 2, 10), "0.00"},   // no relief
+        {fixtures::kWorkerHourly, 1, QDate(year, 2, 10), "198.51"},     // listed without months: named
+        {fixtures::kWorkerHourly, 2, QDate(year, 3, 10), "198.51"},     // ... once
+        {fixtures::kWorkerMonthly, 1, QDate(year, 2, 10), "198.51"},    // listed with months
+        {fixtures::kWorkerFlatRate, 12, QDate(year, 1, 15), "198.51"},  // paid in the year: named
+        {fixtures::kWorkerLoan, 12, QDate(year - 1, 12, 28), "198.51"}, // paid the year before
+        {fixtures::kWorkerInactive, 1, QDate(year, 2, 10), "0.00"},     // no relief
     };
     for (const auto &s : slips) {
         LISTA l;
@@ -251,7 +251,7 @@ TEST_F(TaxFiles, VirvdcNamesWhoGotAChildsReliefWithoutADependantListed)
               "Olajšavo za vzdrževane člane so dobili, vzdrževanih članov pa nimajo vpisanih, zato jih datoteka "
               "VIRVDC.DAT nima:|Kovač Marija (2)|Horvat Peter (3)|Vzdrževane člane z meseci vzdrževanja vpišite v "
               "Plače › Dohodnina › Seznam vzdrževanih članov in datoteko pripravite znova.");
-    EXPECT_EQ(vdc.bytes, golden("VIRVDC.DAT"));   // the file itself as before
+    EXPECT_EQ(vdc.bytes, golden("VIRVDC.DAT")); // the file itself as before
 
     // her dependant given months: only he is left
     store->exec("UPDATE VZDRZEVANICLANI SET ODMESECA = 1 WHERE ID_DELAVEC = 2");
@@ -269,7 +269,8 @@ TEST_F(TaxFiles, ADependantWhoseWorkerIsNotOnFileStopsTheDependantsFileNamingIt)
         FAIL() << "built";
     } catch (const TaxFileError &e) {
         const QString text = QString::fromStdString(e.what());
-        for (const char *named : {"Đuro Ćirić (3), vpisan pri delavcu s šifro 77", "Žan Kos (5), vpisan pri delavcu s šifro 77"})
+        for (const char *named :
+             {"Đuro Ćirić (3), vpisan pri delavcu s šifro 77", "Žan Kos (5), vpisan pri delavcu s šifro 77"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(named))) << e.what();
         EXPECT_TRUE(text.contains("Datoteka VIRVDC.DAT ni bila pripravljena")) << e.what();
     }
@@ -318,7 +319,9 @@ TEST_F(TaxFiles, ALineNotWhatItsLayoutSaysStopsTheBuildNamingWhose)
     // refuse (blank for the payer, a wrong check digit, not eight digits: once put in
     // blank or cut to fit): the file is not built and the message names whose it is,
     // with no control character of the stored value in it.
-    const struct { const char *what, *sql, *named, *says, *file; } cases[] = {
+    const struct {
+        const char *what, *sql, *named, *says, *file;
+    } cases[] = {
         {"name with a line break", "UPDATE DELAVCI SET IME = 'Novak' || char(13) || char(10) || 'Janez' WHERE ID = 1",
          "Novak Janez (1)", "koda 13", "VIR.DAT"},
         {"tax number with a tab", "UPDATE DELAVCI SET DAVCNA = '1234' || char(9) || '5678' WHERE ID = 2", "(2)",
@@ -335,8 +338,9 @@ TEST_F(TaxFiles, ALineNotWhatItsLayoutSaysStopsTheBuildNamingWhose)
          "Davčna številka delavca Šuštar Đurđa Čož (1) »123456789012«", "8 številk", "VIR.DAT"},
         {"worker's tax number with a wrong check digit", "UPDATE DELAVCI SET DAVCNA = '12345678' WHERE ID = 2", "(2)",
          "kontrolna številka", "VIR.DAT"},
-        {"worker's tax number of twelve digits, dependants' file", "UPDATE DELAVCI SET DAVCNA = '123456789012' WHERE ID = 1",
-         "delavca Šuštar Đurđa Čož (1)", "8 številk", "VIRVDC.DAT"},
+        {"worker's tax number of twelve digits, dependants' file",
+         "UPDATE DELAVCI SET DAVCNA = '123456789012' WHERE ID = 1", "delavca Šuštar Đurđa Čož (1)", "8 številk",
+         "VIRVDC.DAT"},
         {"dependant's tax number of twelve digits",
          "UPDATE VZDRZEVANICLANI SET DAVCNASTEVILKA = '123456789012' WHERE ID_CLAN = 3",
          "vzdrževanega člana Đuro Ćirić (3)", "8 številk", "VIRVDC.DAT"},
@@ -372,6 +376,65 @@ TEST_F(TaxFiles, ALineNotWhatItsLayoutSaysStopsTheBuildNamingWhose)
     EXPECT_EQ(buildVirvdcFile(*store, fixtures::kTaxFileYear).bytes, golden("VIRVDC.DAT"));
 }
 
+TEST_F(TaxFiles, AStoredValueTheFileCannotHoldRefusesItAndKeepsTheOldFile)
+{
+    // What an older version, an import or a hand edit left where the forms would refuse
+    // it: a number stored as text (read as 0), one beyond 64 bits (read as the largest
+    // that fits), an amount of more digits than the file's field, a month past December,
+    // a tax number of letters. The file is not written, the old one stays, and the
+    // message names whose value it is and the field.
+    const struct {
+        const char *what, *sql, *named, *field, *says, *file;
+    } cases[] = {
+        {"gross as text", "UPDATE DOHODNINA SET BRUTO = 'abc' WHERE ID_DELAVEC = 2", "(2)", "»Bruto«", "»abc«",
+         "VIR.DAT"},
+        {"gross beyond 64 bits", "UPDATE DOHODNINA SET BRUTO = 100000000000000000000 WHERE ID_DELAVEC = 1", "(1)",
+         "»Bruto«", "1.0e+20", "VIR.DAT"},
+        {"advance abroad as text", "UPDATE DOHODNINA SET AKONTACIJATUJINA = '12,5' WHERE ID_DELAVEC = 2", "(2)",
+         "»Akontacija dohodnine tujina«", "»12,5«", "VIR.DAT"},
+        {"gross beyond the file's twelve positions", "UPDATE DOHODNINA SET BRUTO = 1000000000000 WHERE ID_DELAVEC = 1",
+         "(1)", "»Bruto«", "9.999.999.999,99", "VIR.DAT"},
+        {"worker's non-resident mark as text", "UPDATE DELAVCI SET BREZSPLOSNEOLAJSAVE = 'da' WHERE ID = 2", "(2)",
+         "»Nerezident (brez olajšav)«", "»da«", "VIR.DAT"},
+        {"worker's tax number of letters", "UPDATE DELAVCI SET DAVCNA = 'abcdefgh' WHERE ID = 1", "(1) »abcdefgh«",
+         "Davčna številka", "8 številk", "VIR.DAT"},
+        {"dependant's first month as text", "UPDATE VZDRZEVANICLANI SET ODMESECA = 'jan' WHERE ID_CLAN = 3",
+         "člana Đuro Ćirić (3)", "»Od meseca«", "»jan«", "VIRVDC.DAT"},
+        {"dependant's last month past December", "UPDATE VZDRZEVANICLANI SET DOMESECA = 13 WHERE ID_CLAN = 3",
+         "člana Đuro Ćirić (3)", "»Do meseca«", "je 13", "VIRVDC.DAT"},
+        {"dependant's month beyond a byte", "UPDATE VZDRZEVANICLANI SET DOMESECA = 268 WHERE ID_CLAN = 3",
+         "člana Đuro Ćirić (3)", "»Do meseca«", "»268«", "VIRVDC.DAT"},
+    };
+    QTemporaryDir out;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*store);
+        store->exec(QString::fromUtf8(c.sql));
+        const bool vir = QByteArray(c.file) == "VIR.DAT";
+        const QString path = out.filePath(QString::fromLatin1(c.file));
+        fixtures::writeFile(path, "last year's file");
+        TaxFile written;
+        QString error;
+        try {
+            writeTaxFile(
+                path,
+                [&](const TaxFileLines &lines) {
+                    return vir ? buildVirFile(*store, fixtures::kTaxFileYear, lines)
+                               : buildVirvdcFile(*store, fixtures::kTaxFileYear, lines);
+                },
+                &written, &error);
+            ADD_FAILURE() << "written";
+        } catch (const TaxFileError &e) {
+            const QString text = QString::fromStdString(e.what());
+            for (const char *part : {c.named, c.field, c.says})
+                EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << e.what();
+            EXPECT_TRUE(text.contains(QStringLiteral("Datoteka %1 ni bila pripravljena").arg(c.file))) << e.what();
+        }
+        EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's file"));
+    }
+    EXPECT_EQ(fixtures::entries(out.path()), QStringList({virFileName(), virvdcFileName()}));
+}
+
 TEST(TaxFileFields, TheNameSplitsAtItsFirstBlank)
 {
     const struct {
@@ -380,7 +443,7 @@ TEST(TaxFileFields, TheNameSplitsAtItsFirstBlank)
         {"Novak", "Novak", ""},
         {"Novak Ana", "Ana", "Novak"},
         {"Novak Ana Marija", "Ana Marija", "Novak"},
-        {"Novak Ana-Marija Terezija Kristina", "Ana-Marija Terezija", "Novak"},   // cut at 20
+        {"Novak Ana-Marija Terezija Kristina", "Ana-Marija Terezija", "Novak"}, // cut at 20
         {"Brezpresledkovpriimekinime", "Brezpresledkovpriime", ""},
     };
     for (const auto &c : cases) {

@@ -14,16 +14,16 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace annual::m4;
+using taxreturns::efiling::exportDocument;
 using taxreturns::efiling::ExportEvents;
 using taxreturns::efiling::ExportResult;
-using taxreturns::efiling::exportDocument;
 
 namespace {
 
@@ -68,9 +68,10 @@ TEST_F(M4PacketTest, ThreeWorkersGiveTheGoldenPacket)
     ASSERT_EQ(r.outcome, ExportResult::Written) << r.notice.text.toStdString();
     EXPECT_EQ(r.notice.caption, "XML datoteka!");
     EXPECT_EQ(r.notice.text, QStringLiteral("Podatki M4 (M4)|je uspešno izvožen v datoteko:||%1.|").arg(path));
-    EXPECT_EQ(clerk.asked, 1);   // replaced once the clerk said so
+    EXPECT_EQ(clerk.asked, 1); // replaced once the clerk said so
     const QByteArray written = fixtures::readAll(path);
-    EXPECT_EQ(QString::fromUtf8(written), QString::fromUtf8(fixtures::readAll(QStringLiteral(GOLDEN_DIR "/M4_2011.XML"))));
+    EXPECT_EQ(QString::fromUtf8(written),
+              QString::fromUtf8(fixtures::readAll(QStringLiteral(GOLDEN_DIR "/M4_2011.XML"))));
     EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
 
     // Read back by namespace: each form's id, period end and compensation leaves.
@@ -177,7 +178,7 @@ TEST_F(M4PacketTest, AMissingWorkerAFullDiskOrAFolderNotWritableKeepTheOldFile)
         keptOld(fixtures::onAFullDisk(limit, [&] { return exportTo(path); }), ExportResult::Failed);
     }
 
-    if (geteuid() != 0) {   // the superuser writes anywhere
+    if (geteuid() != 0) { // the superuser writes anywhere
         ASSERT_EQ(chmod(QFile::encodeName(out.path()).constData(), 0500), 0);
         keptOld(exportTo(path), ExportResult::Failed);
         chmod(QFile::encodeName(out.path()).constData(), 0700);
@@ -229,15 +230,53 @@ TEST_F(M4PacketTest, WorkersWithoutAGoodEmsoOrWithFiguresOutOfRangeAreNamedAndNo
         return QString();
     };
     EXPECT_TRUE(line("Delavec 000 001 ").endsWith(" nima vpisanega EMŠO.")) << r.notice.text.toStdString();
-    EXPECT_TRUE(line("Delavec 000 002 ").endsWith(": EMŠO »1502980505007« ni pravilna: kontrolna številka se ne ujema."))
+    EXPECT_TRUE(
+        line("Delavec 000 002 ").endsWith(": EMŠO »1502980505007« ni pravilna: kontrolna številka se ne ujema."))
         << r.notice.text.toStdString();
-    EXPECT_TRUE(line("Delavec 000 004 ").endsWith(": »Redno Ure« 65536 (od 0 do 9999), »Nadure Ure« -5 (od 0 do 9999), "
-                                                  "»Tedenski sklad ur« 100 (od 0 do 99)."))
+    EXPECT_TRUE(line("Delavec 000 004 ")
+                    .endsWith(": »Redno Ure« 65536 (od 0 do 9999), »Nadure Ure« -5 (od 0 do 9999), "
+                              "»Tedenski sklad ur« 100 (od 0 do 99)."))
         << r.notice.text.toStdString();
     EXPECT_TRUE(lines.contains("EMŠO popravite v obrazcu delavca (Šifranti › Plače › Delavci)."));
     EXPECT_TRUE(lines.contains("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec)."));
     EXPECT_FALSE(r.notice.text.contains(".."));
     EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
+    EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
+}
+
+TEST_F(M4PacketTest, AStoredFigureThePacketCannotHoldIsRefusedNamingTheWorkerAndTheField)
+{
+    // What an older version, an import or a hand edit left in a year row: hours or a day
+    // stored as text (once filed as 0), a gross beyond 64 bits (once filed as
+    // 92.233.720.368.547.758,07) or beyond the digits of its field. The worker is named
+    // with the field and what is stored, and the old packet stays.
+    const struct {
+        const char *what, *set, *says;
+    } cases[] = {
+        {"hours as text", "REDNOURE = 'abc'", "»Redno Ure« ni število, ki ga polje lahko hrani: shranjeno je »abc«"},
+        {"a day as text", "ODDAN = 'prvi'", "»Od dan« ni število, ki ga polje lahko hrani: shranjeno je »prvi«"},
+        {"gross beyond 64 bits", "BRUTO = 100000000000000000000",
+         "»Bruto« ni število, ki ga polje lahko hrani: shranjeno je »1.0e+20«"},
+        {"contributions as text", "PRISPEVKI = '1.234,56'",
+         "»Prispevki« ni število, ki ga polje lahko hrani: shranjeno je »1.234,56«"},
+        {"gross beyond its digits", "BRUTO = 10000000000000", "»Bruto« 100.000.000.000,00 (največ 99.999.999.999,99)"},
+    };
+    QTemporaryDir out;
+    const QString path = out.filePath("M4.XML");
+    fixtures::writeFile(path, "last year's packet");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*store);
+        store->exec(QStringLiteral("UPDATE M4 SET %1 WHERE ID_DELAVEC = 2").arg(QString::fromUtf8(c.set)));
+        const ExportResult r = exportTo(path);
+        EXPECT_EQ(r.outcome, ExportResult::Refused);
+        QString line;
+        for (const QString &l : r.notice.text.split(u'|'))
+            if (l.startsWith(QStringLiteral("Delavec 000 002 ")))
+                line = l;
+        EXPECT_TRUE(line.contains(QString::fromUtf8(c.says))) << r.notice.text.toStdString();
+        EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
+    }
     EXPECT_EQ(fixtures::entries(out.path()), QStringList{"M4.XML"});
 }
 
@@ -252,10 +291,10 @@ TEST_F(M4PacketTest, ImpossiblePeriodDaysAndMonthsAreRefusedNamingTheWorker)
         const char *field;
         int value;
         const char *named;
-    } cases[] = {{"ODDAN", 0, "»Od dan« 0 (od 1 do 31)"},         {"ODDAN", 32, "»Od dan« 32 (od 1 do 31)"},
-                 {"DODAN", 45, "»Do dan« 45 (od 1 do 31)"},        {"DODAN", 0, "»Do dan« 0 (od 1 do 31)"},
-                 {"ODMESEC", 0, "»Od mesec« 0 (od 1 do 12)"},      {"ODMESEC", 13, "»Od mesec« 13 (od 1 do 12)"},
-                 {"DOMESEC", 13, "»Do mesec« 13 (od 1 do 12)"},    {"DOMESEC", 0, "»Do mesec« 0 (od 1 do 12)"}};
+    } cases[] = {{"ODDAN", 0, "»Od dan« 0 (od 1 do 31)"},       {"ODDAN", 32, "»Od dan« 32 (od 1 do 31)"},
+                 {"DODAN", 45, "»Do dan« 45 (od 1 do 31)"},     {"DODAN", 0, "»Do dan« 0 (od 1 do 31)"},
+                 {"ODMESEC", 0, "»Od mesec« 0 (od 1 do 12)"},   {"ODMESEC", 13, "»Od mesec« 13 (od 1 do 12)"},
+                 {"DOMESEC", 13, "»Do mesec« 13 (od 1 do 12)"}, {"DOMESEC", 0, "»Do mesec« 0 (od 1 do 12)"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
         QSqlQuery was = store->exec(QStringLiteral("SELECT %1 FROM M4 WHERE ID_DELAVEC = 2").arg(c.field));
@@ -266,7 +305,8 @@ TEST_F(M4PacketTest, ImpossiblePeriodDaysAndMonthsAreRefusedNamingTheWorker)
         EXPECT_EQ(r.outcome, ExportResult::Refused);
         const QStringList lines = r.notice.text.split(u'|');
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
-            return l.startsWith("Delavec 000 002 ") && l.endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(c.named)));
+            return l.startsWith("Delavec 000 002 ") &&
+                   l.endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(c.named)));
         })) << r.notice.text.toStdString();
         EXPECT_TRUE(r.notice.text.contains("Števila popravite v obrazcu M4 (M4 podatki › M4 obrazec)."));
         EXPECT_FALSE(r.notice.text.contains("Delavec 000 001")) << r.notice.text.toStdString();
@@ -306,7 +346,8 @@ TEST_F(M4PacketTest, APeriodEndingBeforeItStartsOrStartingOnNoDayIsRefusedNaming
         EXPECT_EQ(r.outcome, ExportResult::Refused);
         const QStringList lines = r.notice.text.split(u'|');
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
-            return l.startsWith("Delavec 000 002 ") && l.endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(c.named)));
+            return l.startsWith("Delavec 000 002 ") &&
+                   l.endsWith(QStringLiteral(": %1.").arg(QString::fromUtf8(c.named)));
         })) << r.notice.text.toStdString();
         EXPECT_FALSE(r.notice.text.contains("Delavec 000 001")) << r.notice.text.toStdString();
         EXPECT_EQ(fixtures::readAll(path), QByteArray("last year's packet"));
@@ -318,7 +359,8 @@ TEST_F(M4PacketTest, APeriodEndingBeforeItStartsOrStartingOnNoDayIsRefusedNaming
         store->exec("UPDATE M4 SET ODDAN = ?, ODMESEC = ?, DODAN = ?, DOMESEC = ? WHERE ID_DELAVEC = 2",
                     {fromDay, fromMonth, toDay, toMonth});
         ASSERT_EQ(exportTo(path).outcome, ExportResult::Written) << date;
-        EXPECT_TRUE(fixtures::readAll(path).contains(QStringLiteral("<ob:obdobjeDo>%1</ob:obdobjeDo>").arg(date).toUtf8()));
+        EXPECT_TRUE(
+            fixtures::readAll(path).contains(QStringLiteral("<ob:obdobjeDo>%1</ob:obdobjeDo>").arg(date).toUtf8()));
     }
 }
 

@@ -16,8 +16,8 @@
 #include <functional>
 #include <limits>
 
-using mz::xml::XmlWriter;
 using mz::xml::XmlTextRefused;
+using mz::xml::XmlWriter;
 using mz::xml::XmlWriterError;
 
 namespace {
@@ -44,16 +44,15 @@ void writeSample(XmlWriter &w)
     w.addElement("Amount", "0.00");
 }
 
-const char kSample[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Envelope xmlns=\"urn:test:rek\" xmlns:edp=\"urn:test:edp?a=1&amp;b=&quot;2&quot;\">\n"
-    "  <edp:Header>\n"
-    "    <edp:name>A &amp; B &lt;čšž&gt; d.o.o.  </edp:name>\n"
-    "    <edp:code>  25.620    </edp:code>\n"
-    "  </edp:Header>\n"
-    "  <edp:Signatures/>\n"
-    "  <Amount>0.00</Amount>\n"
-    "</Envelope>\n";
+const char kSample[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<Envelope xmlns=\"urn:test:rek\" xmlns:edp=\"urn:test:edp?a=1&amp;b=&quot;2&quot;\">\n"
+                       "  <edp:Header>\n"
+                       "    <edp:name>A &amp; B &lt;čšž&gt; d.o.o.  </edp:name>\n"
+                       "    <edp:code>  25.620    </edp:code>\n"
+                       "  </edp:Header>\n"
+                       "  <edp:Signatures/>\n"
+                       "  <Amount>0.00</Amount>\n"
+                       "</Envelope>\n";
 
 const char kSchema[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:test:rek"
@@ -83,7 +82,7 @@ TEST(XmlWriter, WritesUtf8OnceEscapedWithBlanksKeptAndLfLineEnds)
 
     const QByteArray bytes = readAll(path);
     EXPECT_EQ(bytes, QByteArray(kSample));
-    EXPECT_TRUE(bytes.contains("\xC4\x8D\xC5\xA1\xC5\xBE"));   // č š ž, each two bytes, once
+    EXPECT_TRUE(bytes.contains("\xC4\x8D\xC5\xA1\xC5\xBE")); // č š ž, each two bytes, once
     EXPECT_FALSE(bytes.contains('\r'));
     EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
 }
@@ -104,7 +103,7 @@ TEST(XmlWriter, TextsAndAttributesComeOutAsQtsStreamWriterWritesThem)
         QStringLiteral("  blanks kept  "),
         QString::fromUtf8("ČŠŽ čšž € \u00A0 \u07FF \u0800 \uFFFD"),
         QString(QChar(0xFFFE)) + QChar(0xFFFF) + QStringLiteral("x"),
-        QStringLiteral("a") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("b"),   // 😀
+        QStringLiteral("a") + QChar(0xD83D) + QChar(0xDE00) + QStringLiteral("b"), // 😀
         QStringLiteral("<a href=\"x\">&amp;</a>"),
     };
     auto both = [](auto &&write) {
@@ -116,14 +115,13 @@ TEST(XmlWriter, TextsAndAttributesComeOutAsQtsStreamWriterWritesThem)
             qt.setAutoFormatting(true);
             qt.setAutoFormattingIndent(2);
             qt.writeStartDocument(QStringLiteral("1.0"));
-            write(
-                [&](const QString &name, const QString &value) { qt.writeTextElement(name, value); },
-                [&](const QString &name, const QList<QPair<QString, QString>> &attributes, bool empty) {
-                    empty ? qt.writeEmptyElement(name) : qt.writeStartElement(name);
-                    for (const auto &[n, v] : attributes)
-                        qt.writeAttribute(n, v);
-                },
-                [&] { qt.writeEndElement(); });
+            write([&](const QString &name, const QString &value) { qt.writeTextElement(name, value); },
+                  [&](const QString &name, const QList<QPair<QString, QString>> &attributes, bool empty) {
+                      empty ? qt.writeEmptyElement(name) : qt.writeStartElement(name);
+                      for (const auto &[n, v] : attributes)
+                          qt.writeAttribute(n, v);
+                  },
+                  [&] { qt.writeEndElement(); });
             qt.writeEndDocument();
         }
         QTemporaryDir dir;
@@ -146,7 +144,7 @@ TEST(XmlWriter, TextsAndAttributesComeOutAsQtsStreamWriterWritesThem)
             start("Root", {{"xmlns", "urn:x"}, {"v", t}}, false);
             element("Text", t);
             start("Empty", {{"a", t}, {"b", "2"}}, true);
-            start("Open", {}, false);   // nothing in it: written empty
+            start("Open", {}, false); // nothing in it: written empty
             end();
             start("Outer", {}, false);
             start("Inner", {{"c", t}}, false);
@@ -159,7 +157,9 @@ TEST(XmlWriter, TextsAndAttributesComeOutAsQtsStreamWriterWritesThem)
         EXPECT_FALSE(expected.isEmpty());
     }
     // A document whose root is written empty, or a text element alone.
-    EXPECT_EQ(both([](auto, auto start, auto) { start("R", {{"a", "1"}}, false); }).first,
+    EXPECT_EQ(both([](auto, auto start, auto) {
+                  start("R", {{"a", "1"}}, false);
+              }).first,
               QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<R a=\"1\"/>\n"));
     const auto [alone, aloneExpected] = both([](auto element, auto, auto) { element("R", "x"); });
     EXPECT_EQ(alone, aloneExpected);
@@ -170,9 +170,12 @@ TEST(XmlWriter, AControlCharacterInATextIsRefusedNamingTheElementAndWhoseItIs)
     // A line break, a tab, an escape or another control character in an element's text
     // or an attribute: refused with the element and the subject named; the document given
     // up leaves the old file as it was.
-    const struct { QString value; const char *code; } cases[] = {
-        {QStringLiteral("Novak\r\nJanez"), "U+000D"}, {QStringLiteral("Novak\tJanez"), "U+0009"},
-        {QStringLiteral("Novak\nJanez"), "U+000A"},    {QStringLiteral("Novak") + QChar(0x1B), "U+001B"},
+    const struct {
+        QString value;
+        const char *code;
+    } cases[] = {
+        {QStringLiteral("Novak\r\nJanez"), "U+000D"},      {QStringLiteral("Novak\tJanez"), "U+0009"},
+        {QStringLiteral("Novak\nJanez"), "U+000A"},        {QStringLiteral("Novak") + QChar(0x1B), "U+001B"},
         {QStringLiteral("Novak") + QChar(0x7F), "U+007F"}, {QStringLiteral("Novak") + QChar(0x85), "U+0085"},
     };
     // The subject given as its text, or formed only when a text is refused.
@@ -213,6 +216,41 @@ TEST(XmlWriter, AControlCharacterInATextIsRefusedNamingTheElementAndWhoseItIs)
             }
 }
 
+TEST(XmlWriter, AnAmountWiderThanItsFourteenCharactersIsRefusedNamingTheElementAndWhoseItIs)
+{
+    // An amount's field holds 14 characters with its point and cents: beyond them (more
+    // than 11 digits before the point, 10 with a minus, or beyond 64 bits of cents) the
+    // amount is refused as a text with a control character is, whichever width it is
+    // written in, and the document given up leaves the old file as it was.
+    using mz::Decimal;
+    const Decimal wide[] = {Decimal::fromUnits(10000000000000, 2), Decimal::fromUnits(-1000000000000, 2),
+                            Decimal::fromUnits(std::numeric_limits<int64_t>::max(), 2),
+                            Decimal::fromUnits(std::numeric_limits<int64_t>::max(), 0)};
+    for (const Decimal &a : wide)
+        for (const int width : {0, 14}) {
+            SCOPED_TRACE(a.toString().toStdString() + " " + std::to_string(width));
+            QTemporaryDir dir;
+            const QString path = dir.filePath("out.xml");
+            fixtures::writeFile(path, "old");
+            XmlWriter w;
+            ASSERT_EQ(w.createXmlFile(path), 0);
+            w.createParent("R");
+            w.addParent();
+            w.setSubject(QStringLiteral("vrstice 507 (skupaj)"));
+            try {
+                w.addAmount("F507O", a, width);
+                ADD_FAILURE() << "not refused";
+            } catch (const XmlTextRefused &e) {
+                const QString text = QString::fromUtf8(e.what());
+                EXPECT_TRUE(text.contains("<F507O> vrstice 507 (skupaj)")) << text.toStdString();
+                EXPECT_TRUE(text.contains(a.toDisplay())) << text.toStdString();
+            }
+            w.discard();
+            EXPECT_EQ(readAll(path), QByteArray("old"));
+            EXPECT_EQ(entries(dir.path()), QStringList{"out.xml"});
+        }
+}
+
 TEST(XmlWriter, TheUtf8AndAmountCallsWriteWhatTheQStringCallWrites)
 {
     // The calls of the writers of many elements against addElement with QStrings: the same
@@ -238,8 +276,8 @@ TEST(XmlWriter, TheUtf8AndAmountCallsWriteWhatTheQStringCallWrites)
         return refused.isEmpty() ? readAll(path) : refused.toUtf8();
     };
     using mz::Decimal;
-    const char *texts[] = {"false", "", "  25.620    ", "A & B <x> \"q\"", "čšž d.o.o.", "Novak\tJanez", "Novak\x1b",
-                           "Novak\xc2\x85", "x\x7fy"};
+    const char *texts[] = {"false",        "",          "  25.620    ",  "A & B <x> \"q\"", "čšž d.o.o.",
+                           "Novak\tJanez", "Novak\x1b", "Novak\xc2\x85", "x\x7fy"};
     for (const char *t : texts)
         EXPECT_EQ(document([&](XmlWriter &w) { w.addElementUtf8("podo:A051", t); }),
                   document([&](XmlWriter &w) { w.addElement("podo:A051", QString::fromUtf8(t)); }))
@@ -295,11 +333,17 @@ TEST(XmlWriter, TheUtf8AndAmountCallsWriteWhatTheQStringCallWrites)
                       }))
                 << utf8 << flag;
     }
-    const Decimal amounts[] = {Decimal(0), Decimal::fromUnits(5, 2), Decimal::fromUnits(-5, 2),
-                               Decimal::fromUnits(123456789, 2), Decimal::fromUnits(-99, 2),
-                               Decimal::fromUnits(22105, 3), Decimal::fromUnits(-22105, 3),
-                               Decimal::fromUnits(999999999999999999, 2), Decimal::fromUnits(100, 2),
-                               Decimal::fromUnits(1000, 2), Decimal::fromUnits(std::numeric_limits<int64_t>::max(), 0)};
+    const Decimal amounts[] = {Decimal(0),
+                               Decimal::fromUnits(5, 2),
+                               Decimal::fromUnits(-5, 2),
+                               Decimal::fromUnits(123456789, 2),
+                               Decimal::fromUnits(-99, 2),
+                               Decimal::fromUnits(22105, 3),
+                               Decimal::fromUnits(-22105, 3),
+                               Decimal::fromUnits(9999999999999, 2),
+                               Decimal::fromUnits(-999999999999, 2),
+                               Decimal::fromUnits(100, 2),
+                               Decimal::fromUnits(1000, 2)};
     for (const Decimal &a : amounts)
         for (const int width : {0, 14}) {
             // Each twice running and then another, as the items write an amount calculated
@@ -342,7 +386,7 @@ TEST(XmlWriter, ADocumentOfManyBufferfulsArrivesWholeAndInOrder)
     QTemporaryDir dir;
     const QString path = dir.filePath("big.xml");
     const QString longText(300 * 1024, QLatin1Char('x'));
-    QString mixedText(43688, QLatin1Char('y'));   // a pair where the writer's first block ends
+    QString mixedText(43688, QLatin1Char('y')); // a pair where the writer's first block ends
     for (int i = 0; i < 60000; ++i)
         mixedText += i % 7 == 0 ? QString::fromUtf8("a\U0001F600") : QString::fromUtf8("ž&€");
     XmlWriter w;
@@ -355,7 +399,7 @@ TEST(XmlWriter, ADocumentOfManyBufferfulsArrivesWholeAndInOrder)
             w.addElement("Long", longText);
             want += "  <Long>" + longText.toLatin1() + "</Long>\n";
         }
-        if (i == 12000) {   // characters of one to four bytes and entities across the blocks
+        if (i == 12000) { // characters of one to four bytes and entities across the blocks
             w.addElement("Mixed", mixedText);
             want += "  <Mixed>" + mixedText.toUtf8().replace("&", "&amp;") + "</Mixed>\n";
         }
@@ -373,7 +417,7 @@ TEST(XmlWriter, TheOldFileStaysUntilTheNewOneIsComplete)
     const QString path = dir.filePath("REK1.XML");
     writeFile(path, "old contents");
 
-    {   // given up halfway, by discard or by the writer going away (an exception)
+    { // given up halfway, by discard or by the writer going away (an exception)
         XmlWriter w;
         ASSERT_EQ(w.createXmlFile(path), 0);
         w.createParent("Envelope");
@@ -407,10 +451,10 @@ TEST(XmlWriter, AFileThatCannotBeMadeIsAnErrorWithCodeAndText)
     writeFile(dir.filePath("plain"), "x");
     QDir(dir.path()).mkdir("folder");
     const QString paths[] = {
-        dir.filePath("missing/REK1.XML"),   // no such folder
-        dir.filePath("plain/REK1.XML"),     // "folder" is a file
-        dir.filePath("folder"),             // the path is a folder
-        QString(),                          // no name at all
+        dir.filePath("missing/REK1.XML"), // no such folder
+        dir.filePath("plain/REK1.XML"),   // "folder" is a file
+        dir.filePath("folder"),           // the path is a folder
+        QString(),                        // no name at all
     };
     for (const QString &p : paths) {
         XmlWriter w;
@@ -432,11 +476,11 @@ TEST(XmlWriter, CallsOutOfOrderAreRefused)
     QTemporaryDir dir;
     XmlWriter w;
     ASSERT_EQ(w.createXmlFile(dir.filePath("a.xml")), 0);
-    EXPECT_THROW(w.createAttribute("x", "1"), XmlWriterError);   // no element begun
+    EXPECT_THROW(w.createAttribute("x", "1"), XmlWriterError); // no element begun
     EXPECT_THROW(w.addParent(), XmlWriterError);
-    EXPECT_THROW(w.closeParent(), XmlWriterError);                // nothing open
+    EXPECT_THROW(w.closeParent(), XmlWriterError); // nothing open
     w.createParent("Root");
-    EXPECT_THROW(w.addElement("A", "1"), XmlWriterError);        // begun, not completed
+    EXPECT_THROW(w.addElement("A", "1"), XmlWriterError); // begun, not completed
     EXPECT_THROW(w.createParent("B"), XmlWriterError);
     w.addParent();
     w.closeParent();
@@ -471,7 +515,7 @@ TEST(XmlWriter, TheSchemaDecidesWhetherTheFileIsPutInPlace)
     bad.createAttribute("xmlns", "urn:test:rek");
     bad.addParent();
     bad.addElement("Amount", "12.50");
-    bad.addElement("Extra", "x");        // line 4 of the document
+    bad.addElement("Extra", "x"); // line 4 of the document
     EXPECT_EQ(bad.closeXmlFile(), XmlWriter::kSchemaFailed);
     ASSERT_FALSE(bad.schemaErrors().isEmpty());
     EXPECT_TRUE(bad.schemaErrors().first().startsWith("vrstica 4:")) << bad.schemaErrors().first().toStdString();
@@ -485,7 +529,8 @@ TEST(XmlSchema, ShippedSchemasAreFoundByTheNamespacesLastPart)
     QTemporaryDir dir;
     writeFile(dir.filePath("REK_1_5.xsd"), kSchema);
     mz::xml::setSchemaFolder(dir.path());
-    EXPECT_EQ(mz::xml::shippedSchema("http://edavki.durs.si/Documents/Schemas/REK_1_5.xsd"), dir.filePath("REK_1_5.xsd"));
+    EXPECT_EQ(mz::xml::shippedSchema("http://edavki.durs.si/Documents/Schemas/REK_1_5.xsd"),
+              dir.filePath("REK_1_5.xsd"));
     EXPECT_EQ(mz::xml::shippedSchema("http://edavki.durs.si/Documents/Schemas/REK_2_2.xsd"), QString());
     EXPECT_EQ(mz::xml::shippedSchema("urn:no-file"), QString());
     mz::xml::setSchemaFolder({});

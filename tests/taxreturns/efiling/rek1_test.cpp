@@ -11,6 +11,7 @@
 #include "taxreturns/efiling/written_file.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ TEST(Rek1File, GoldenFilesOfTheThreeKindsOfRun)
     struct Case {
         quint8 month;
         const char *golden;
-    } cases[] = {{kJuly, "rek1_regular.xml"}, {kHolidayMonth, "rek1_holiday.xml"}, {kManagementMonth, "rek1_management.xml"}};
+    } cases[] = {
+        {kJuly, "rek1_regular.xml"}, {kHolidayMonth, "rek1_holiday.xml"}, {kManagementMonth, "rek1_management.xml"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.golden);
         Company co;
@@ -45,7 +47,7 @@ TEST(Rek1File, GoldenFilesOfTheThreeKindsOfRun)
         EXPECT_EQ(r.notice.text, exportedText("REK1", co.dir.filePath("REK1.XML")));
         const QString xml = written(co, kFile);
         QFile::remove(QLatin1String(c.golden));
-        QFile::copy(co.dir.filePath("REK1.XML"), QLatin1String(c.golden));   // beside the test, to compare
+        QFile::copy(co.dir.filePath("REK1.XML"), QLatin1String(c.golden)); // beside the test, to compare
         EXPECT_EQ(xml.toStdString(), golden(c.golden).toStdString());
         EXPECT_FALSE(parsed(xml).isEmpty());
     }
@@ -57,15 +59,13 @@ TEST(Rek1File, MonthYearStartByKindOfRun)
         quint8 kind;
         qint32 paidYear;
         quint8 paidMonth;
-        const char *want;      // nullptr: no element
+        const char *want; // nullptr: no element
     } cases[] = {
-        {1, 0, 0, "07.2012"},      // the run's own month
-        {2, 2011, 3, "06.2012"},   // holiday allowance: June of the run's year
-        {3, 0, 0, "06.2012"},
-        {5, 2012, 6, "06.2012"},   // management: the paid period
-        {5, 0, 6, "07.2012"},      // ... or the run's own when either field is 0
-        {5, 2012, 0, "07.2012"},
-        {4, 0, 0, nullptr},
+        {1, 0, 0, "07.2012"},                             // the run's own month
+        {2, 2011, 3, "06.2012"},                          // holiday allowance: June of the run's year
+        {3, 0, 0, "06.2012"},    {5, 2012, 6, "06.2012"}, // management: the paid period
+        {5, 0, 6, "07.2012"},                             // ... or the run's own when either field is 0
+        {5, 2012, 0, "07.2012"}, {4, 0, 0, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -90,13 +90,13 @@ TEST(Rek1File, FormLinesAndPayrollTaxAsTheirFieldsAndRowsSay)
     Company co;
     ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
     auto e = parsed(written(co, kFile));
-    EXPECT_FALSE(e.contains("F401Z"));                         // 0: left out
+    EXPECT_FALSE(e.contains("F401Z")); // 0: left out
     EXPECT_EQ(e.value("F402Z"), "12.34");
-    EXPECT_EQ(e.value("F406Z"), "0.00");                        // written as 0.00
-    EXPECT_FALSE(e.contains("F507S"));                          // code 307 writes no group ...
-    EXPECT_EQ(e.value("F507O"), "        814.94");              // ... and the sums are those of the lines
+    EXPECT_EQ(e.value("F406Z"), "0.00");           // written as 0.00
+    EXPECT_FALSE(e.contains("F507S"));             // code 307 writes no group ...
+    EXPECT_EQ(e.value("F507O"), "        814.94"); // ... and the sums are those of the lines
     EXPECT_EQ(e.value("edp:invalidskoPodjetje"), "false");
-    EXPECT_FALSE(e.contains("F1N"));                            // a bracket with no one in it
+    EXPECT_FALSE(e.contains("F1N")); // a bracket with no one in it
     EXPECT_EQ(e.value("F1S"), "          0.00");
     EXPECT_FALSE(e.contains("F1D"));
     EXPECT_EQ(e.value("TotalN"), "3");
@@ -139,7 +139,8 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
         QString reason;
     };
     const Case cases[] = {
-        {"fifth bracket", kJuly, [](Company &co) {
+        {"fifth bracket", kJuly,
+         [](Company &co) {
              co.addBracket(kJuly, 4, "99999999.99", "0", "0", "3.00", "0");
              co.addBracket(kJuly, 5, "99999999.99", "0", "0", "4.00", "0");
          },
@@ -147,7 +148,8 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
         {"management run without its number", kManagementMonth,
          [](Company &co) { co.changeRun(kManagementMonth, [](PLACA &p) { p.ID_REK = 0; }); },
          QString::fromUtf8("Obračun poslovodnih prejemkov nima številke REK-1")},
-        {"non-residents without a country", kJuly, [](Company &co) {
+        {"non-residents without a country", kJuly,
+         [](Company &co) {
              co.changeWorker(fixtures::kWorkerFlatRate, [](DELAVCI &d) { d.SIFRADRZAVA = 0; });
              co.changeWorker(fixtures::kWorkerHourly, [](DELAVCI &d) { d.BREZSPLOSNEOLAJSAVE = 1; });
          },
@@ -156,14 +158,14 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
         {"contributions no line of the form takes", kJuly,
          [](Company &co) {
              co.contribution(250, "1", 0, 0);
-             co.contribution(305, "2", 0, 0);   // withheld: 505 is the unpaid difference's
-             co.contribution(306, "2", 1, 1);   // charged on both: neither 505 nor 506 alone
+             co.contribution(305, "2", 0, 0); // withheld: 505 is the unpaid difference's
+             co.contribution(306, "2", 1, 1); // charged on both: neither 505 nor 506 alone
              co.changeRunContribution(kJuly, "2", 307, "10.00");
              co.addRunContribution(kJuly, "1", 250, "0.700", "26.10", "26.10");
              co.addRunContribution(kJuly, "2", 305, "0.500", "0.00", "1.50");
              co.addRunContribution(kJuly, "1", 306, "1.000", "3.00", "3.00");
-             co.addRunContribution(kJuly, "1", 406, "8.850", "0.01", "0.01");   // a management return's own
-             co.addRunContribution(kJuly, "1", 251, "0.100", "0.00", "0.00");   // nothing to file
+             co.addRunContribution(kJuly, "1", 406, "8.850", "0.01", "0.01"); // a management return's own
+             co.addRunContribution(kJuly, "1", 251, "0.100", "0.00", "0.00"); // nothing to file
          },
          untakenContributionsReason({"250 (Prispevek 250)", "305 (Prispevek 305)", "306 (Prispevek 306)", "307",
                                      "406 (Prispevek poslovodnih oseb)"})},
@@ -211,15 +213,15 @@ TEST(Rek1File, TheContributionsTheEmployerBearsOnTheUnpaidDifferenceAndAbsenceAr
     EXPECT_EQ(e.value("F505Z"), "          5.00");
     EXPECT_EQ(e.value("F506Z"), "          4.00");
     EXPECT_EQ(e.value("F506R").trimmed(), "SI56011008883000073 19 50223054-45101");
-    EXPECT_EQ(e.value("F507Z"), "        823.94");   // 237.10 + 577.84 + 5.00 + 4.00
-    EXPECT_EQ(e.value("F607Z"), "        574.49");   // 401 and 402 alone
+    EXPECT_EQ(e.value("F507Z"), "        823.94"); // 237.10 + 577.84 + 5.00 + 4.00
+    EXPECT_EQ(e.value("F607Z"), "        574.49"); // 401 and 402 alone
     // The worker with contribution lines: his pension contribution holds them (the fund
     // of lines 505 and 506), 232.50 + 5.00 + 4.00 at the rate of 302, in one element;
     // his sums are those of his elements.
     EXPECT_EQ(e.values("podo:A071O"), QStringList{"        241.50"});
     EXPECT_EQ(e.values("podo:A071S"), QStringList{"         15.50"});
-    EXPECT_TRUE(e.values("podo:A075O").contains("        336.90"));   // + 301's 95.40
-    EXPECT_TRUE(e.values("podo:A086O").contains("        106.35"));   // 401 and 405
+    EXPECT_TRUE(e.values("podo:A075O").contains("        336.90")); // + 301's 95.40
+    EXPECT_TRUE(e.values("podo:A086O").contains("        106.35")); // 401 and 405
 }
 
 TEST(Rek1File, EachContributionLineOnItsLineOfTheForm)
@@ -228,17 +230,17 @@ TEST(Rek1File, EachContributionLineOnItsLineOfTheForm)
     struct Case {
         qint16 code;
         const char *side;
-        const char *listed;   // nullptr: not in the list
+        const char *listed; // nullptr: not in the list
         quint8 onDifference, onAbsence;
         int line;
     } cases[] = {
-        {301, "2", "2", 0, 0, 501}, {304, "2", "2", 0, 0, 504}, {302, "2", nullptr, 0, 0, 502},
-        {305, "2", "2", 0, 0, 0},   // withheld 305: 505 is the unpaid difference's
-        {305, "1", "2", 1, 0, 505}, {305, "2", "2", 1, 0, 505}, {305, "1", "2", 0, 1, 0},
-        {306, "1", "2", 0, 1, 506}, {306, "1", "2", 1, 1, 0},   {306, "1", nullptr, 0, 0, 0},
-        {307, "1", "2", 0, 1, 0},   {301, "1", "2", 0, 1, 0},   {303, "1", "2", 0, 0, 0},
+        {301, "2", "2", 0, 0, 501}, {304, "2", "2", 0, 0, 504},     {302, "2", nullptr, 0, 0, 502},
+        {305, "2", "2", 0, 0, 0}, // withheld 305: 505 is the unpaid difference's
+        {305, "1", "2", 1, 0, 505}, {305, "2", "2", 1, 0, 505},     {305, "1", "2", 0, 1, 0},
+        {306, "1", "2", 0, 1, 506}, {306, "1", "2", 1, 1, 0},       {306, "1", nullptr, 0, 0, 0},
+        {307, "1", "2", 0, 1, 0},   {301, "1", "2", 0, 1, 0},       {303, "1", "2", 0, 0, 0},
         {401, "1", "1", 0, 0, 601}, {405, "1", nullptr, 0, 0, 605}, {406, "1", "1", 0, 0, 0},
-        {250, "1", "1", 0, 0, 0},   {402, "2", "1", 0, 0, 0},   {402, "2", nullptr, 0, 0, 0},
+        {250, "1", "1", 0, 0, 0},   {402, "2", "1", 0, 0, 0},       {402, "2", nullptr, 0, 0, 0},
         {301, "3", "3", 0, 0, 0},
     };
     fixtures::CompanyFolder co;
@@ -268,12 +270,14 @@ TEST(Rek1File, AControlCharacterInAFiledTextStopsTheFileNamingWhoseItIs)
         QStringList named;
     };
     const Case cases[] = {
-        {"worker", [](Company &co) {
+        {"worker",
+         [](Company &co) {
              co.changeWorker(fixtures::kWorkerHourly, [](DELAVCI &d) { d.IME = QStringLiteral("Horvat\r\nPeter"); });
          },
          {QStringLiteral("<podo:A003>"), QStringLiteral("delavca Horvat Peter (%1)").arg(fixtures::kWorkerHourly),
           QStringLiteral("U+000D")}},
-        {"company", [](Company &co) {
+        {"company",
+         [](Company &co) {
              PODJETJE c;
              c.SIFRA = fixtures::kCompany;
              co.store->fetch(PODJETJE::KEY_SIFRA, c);
@@ -297,6 +301,72 @@ TEST(Rek1File, AControlCharacterInAFiledTextStopsTheFileNamingWhoseItIs)
             EXPECT_TRUE(r.notice.text.contains(n)) << r.notice.text.toStdString();
         EXPECT_EQ(written(co, kFile), "last month");
     }
+}
+
+TEST(Rek1File, AStoredValueTheFileCannotHoldStopsTheFileNamingWhoseItIsAndTheField)
+{
+    // What an older version, an import or a hand edit left where the forms would refuse
+    // it: a worker's or the company's tax number of letters (once filed, failing the
+    // schema), an amount beyond 64 bits (once filed as 92233720368547758.07), an amount
+    // or a number stored as text (once filed as 0), lines whose sum is more than an
+    // amount's 14 characters. The file is not written, the old one stays, and the message
+    // names the worker or the line and the field.
+    const struct {
+        const char *what, *sql;
+        QStringList named;
+    } cases[] = {
+        {"worker's tax number of letters",
+         "UPDATE DELAVCI SET DAVCNA = 'abcdefgh' WHERE ID = 2",
+         {QStringLiteral("Davčna številka delavca"), QStringLiteral("(2) »abcdefgh«"), QStringLiteral("8 številk")}},
+        {"company's tax number of letters",
+         "UPDATE PODJETJE SET DAVCNASTEVILKA = 'abcdefgh'",
+         {QStringLiteral("Davčna številka podjetja »abcdefgh«")}},
+        {"a contribution line beyond 64 bits",
+         "UPDATE POSTAVKEREK SET ZNESEKOBRAC = 100000000000000000000 WHERE MESEC = 7 AND SIFRA = 301",
+         {QStringLiteral("»Znesek Obrač« postavke REK obračuna 7/2012 (prispevek 301, tip 2)"),
+          QStringLiteral("»1.0e+20«")}},
+        {"a contribution line as text",
+         "UPDATE POSTAVKEREK SET ZNESEKPLACILO = 'abc' WHERE MESEC = 7 AND SIFRA = 402",
+         {QStringLiteral("»Znesek Plačilo« postavke REK obračuna 7/2012 (prispevek 402, tip 1)"),
+          QStringLiteral("»abc«")}},
+        {"a line of the header as text",
+         "UPDATE PLACA SET REK1_101 = 'x' WHERE MESEC = 7",
+         {QStringLiteral("»Vrstica 101« obračuna 7/2012"), QStringLiteral("»x«")}},
+        {"a payroll-tax bracket's base as text",
+         "UPDATE PLACAZBIR SET OSNOVA = '2.928,00' WHERE MESEC = 7 AND SIFRA = 2",
+         {QStringLiteral("»Osnova« razreda davka na plače 2 obračuna 7/2012"), QStringLiteral("»2.928,00«")}},
+        {"a slip's item beyond 64 bits",
+         "UPDATE POSTAVKELISTA SET BRUTO = 100000000000000000000 WHERE MESEC = 7 AND ID = 1 AND KODA = '000'",
+         {QStringLiteral("»Bruto« postavke 000 plačilne liste delavca"), QStringLiteral("(1)"),
+          QStringLiteral("1.0e+20")}},
+        {"a slip's contribution as text",
+         "UPDATE POSTAVKELISTAPRISPEVKI SET ZNESEK = 'n/a' WHERE MESEC = 7 AND SIFRA = 401",
+         {QStringLiteral("»Znesek« prispevka 401 na plačilni listi delavca"), QStringLiteral("»n/a«")}},
+        {"a slip whose worker is not on file",
+         "UPDATE LISTA SET ID = 77 WHERE MESEC = 7 AND ID = 3",
+         {QStringLiteral("Delavca s šifro 77 ni med delavci")}},
+        {"the employees' lines adding up beyond the field",
+         "UPDATE POSTAVKEREK SET ZNESEKOBRAC = 6000000000000 WHERE MESEC = 7 AND SIFRA IN (301, 302)",
+         {QStringLiteral("<F507O> vrstice 507 (skupaj)"), QStringLiteral("120.000.000.000,00")}},
+    };
+    Company co;
+    {
+        QFile old(co.path(kFile));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("last month");
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*co.store);
+        co.store->exec(QString::fromUtf8(c.sql));
+        const ExportResult r = exportRun(co, kJuly);
+        EXPECT_NE(r.outcome, ExportResult::Written);
+        EXPECT_TRUE(r.notice.text.contains(QStringLiteral("ni uspešno izvožen"))) << r.notice.text.toStdString();
+        for (const QString &n : c.named)
+            EXPECT_TRUE(r.notice.text.contains(n)) << r.notice.text.toStdString();
+        EXPECT_EQ(written(co, kFile), "last month");
+    }
+    EXPECT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
 }
 
 TEST(Rek1File, AWorkersNameIsFiledWithItsFirstWordLastInCapitals)
@@ -325,14 +395,14 @@ TEST(Rek1File, AWorkersNameIsFiledWithItsFirstWordLastInCapitals)
         Company co;
         co.changeWorker(fixtures::kWorkerHourly, [&](DELAVCI &d) {
             d.IME = QString::fromUtf8(c.name);
-            d.DAVCNA = QStringLiteral("123");
+            d.DAVCNA = QStringLiteral("12345679");
             d.IDENTIFIKACIJSKASTEVILKA = QString::fromUtf8("ŽŠ-1 & 2");
         });
         ASSERT_EQ(exportRun(co, kJuly).outcome, ExportResult::Written);
         const QString xml = written(co, kFile);
-        EXPECT_TRUE(xml.contains(QStringLiteral("<podo:A001>123     </podo:A001>\n          <podo:A002>ŽŠ-1 &amp; 2"
-                                                "            </podo:A002>\n          <podo:A003>")
-                                 + QString::fromUtf8(c.want) + QStringLiteral("</podo:A003>\n")))
+        EXPECT_TRUE(xml.contains(QStringLiteral("<podo:A001>12345679</podo:A001>\n          <podo:A002>ŽŠ-1 &amp; 2"
+                                                "            </podo:A002>\n          <podo:A003>") +
+                                 QString::fromUtf8(c.want) + QStringLiteral("</podo:A003>\n")))
             << xml.toStdString();
     }
 }
@@ -374,7 +444,7 @@ TEST(Rek1File, HeaderAndReferencesOfAnFodCompany)
     c.DAVCNASTEVILKA = "SI50223054";
     c.NAZIV = QString::fromUtf8("Kovač & sin <s.p.> \"Orodja\"");
     co.store->put(c);
-    PRISPEVKI pri;   // each contribution's reference end with its check digit
+    PRISPEVKI pri; // each contribution's reference end with its check digit
     for (mz::Cursor cur = co.store->read(PRISPEVKI::KEY_SIFRA); cur.next(pri);) {
         pri.SKLIC = codelists::withReferenceCheckDigit(QStringLiteral("45%1").arg(pri.SIFRA));
         co.store->put(pri);
@@ -393,7 +463,7 @@ TEST(Rek1File, HeaderAndReferencesOfAnFodCompany)
             if (!QRegularExpression(QStringLiteral("^F[4-6]0[0-9]R$")).match(it.key()).hasMatch())
                 continue;
             if (it.value().trimmed().isEmpty())
-                continue;   // a management run names no income-tax payment
+                continue; // a management run names no income-tax payment
             ++texts;
             const QRegularExpressionMatch m = payment.match(it.value());
             ASSERT_TRUE(m.hasMatch()) << it.key().toStdString() << ": " << it.value().toStdString();
@@ -416,9 +486,9 @@ TEST(Rek1File, NameWithItsFirstWordLast)
     struct Case {
         const char *name, *want;
     } cases[] = {
-        {"Novak Janez", "Janez                Novak"},                       // 5 letters, 16 blanks
-        {"Novak", "                     Novak"},                              // 21 blanks
-        {"Novak Janez Marko Peter Pavel", "Janez Marko Peter Pa Novak"},     // cut at 20
+        {"Novak Janez", "Janez                Novak"},                   // 5 letters, 16 blanks
+        {"Novak", "                     Novak"},                         // 21 blanks
+        {"Novak Janez Marko Peter Pavel", "Janez Marko Peter Pa Novak"}, // cut at 20
         {"", "                     "},
     };
     for (const Case &c : cases)

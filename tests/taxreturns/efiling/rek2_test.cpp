@@ -7,6 +7,7 @@
 #include "taxreturns/efiling/rek2.h"
 #include "taxreturns/efiling/written_file.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,7 +27,7 @@ struct Company : rek1test::Company {
         addRecord(1, 1, fixtures::kWorkerMonthly, "800.00", "80.00", "180.00");
         addReturn(3, "1230 Dohodek iz podjemne pogodbe");
         addRecord(2, 3, fixtures::kWorkerHourly, "500.00", "50.00", "112.50", "2.65", "32.00");
-        addRecord(3, 1, fixtures::kWorkerMonthly, "999.00", "0", "0", "0", "0", 13);   // another kind, same number
+        addRecord(3, 1, fixtures::kWorkerMonthly, "999.00", "0", "0", "0", "0", 13); // another kind, same number
         addReturn(4, "4200 Dobiček");
         addRecord(4, 4, fixtures::kWorkerLoan, "1000.00", "0", "250.00");
         addReturn(6, "2240 Pavšal");
@@ -100,7 +101,7 @@ TEST(Rek2File, GoldenFilesOfFourKinds)
         EXPECT_EQ(r.notice.text, exportedText("REK2", co.dir.filePath("REK2.XML")));
         const QString name = QStringLiteral("rek2_kind%1.xml").arg(kind);
         QFile::remove(name);
-        QFile::copy(co.dir.filePath("REK2.XML"), name);   // beside the test, to compare
+        QFile::copy(co.dir.filePath("REK2.XML"), name); // beside the test, to compare
         const QString xml = written(co, kFile);
         EXPECT_EQ(xml.toStdString(), golden(name).toStdString());
         EXPECT_FALSE(parsed(xml).isEmpty());
@@ -122,7 +123,7 @@ TEST(Rek2File, ElementsThatTurnOnTheKindAndOneField)
     ASSERT_EQ(exportReturn(co, 13).outcome, ExportResult::Written);
     e = parsed(written(co, kFile));
     EXPECT_TRUE(e.contains("OPDDP"));
-    EXPECT_EQ(e.values("AnalyticalDataItem").size(), 1);        // the kind-1 record with its number is not reported
+    EXPECT_EQ(e.values("AnalyticalDataItem").size(), 1); // the kind-1 record with its number is not reported
     EXPECT_EQ(e.value("podo:A061"), "P04");
 
     ASSERT_EQ(exportReturn(co, 14).outcome, ExportResult::Written);
@@ -158,8 +159,53 @@ TEST(Rek2File, AControlCharacterInARecipientsNameStopsTheFileNamingTheRecipient)
     const ExportResult r = exportReturn(co, 11);
     EXPECT_EQ(r.outcome, ExportResult::Failed);
     EXPECT_TRUE(r.notice.text.contains(QStringLiteral("<A003> prejemnika "))) << r.notice.text.toStdString();
-    EXPECT_TRUE(r.notice.text.contains(QStringLiteral("(%1)").arg(fixtures::kWorkerMonthly))) << r.notice.text.toStdString();
+    EXPECT_TRUE(r.notice.text.contains(QStringLiteral("(%1)").arg(fixtures::kWorkerMonthly)))
+        << r.notice.text.toStdString();
     EXPECT_EQ(written(co, kFile), before);
+}
+
+TEST(Rek2File, AStoredValueTheFileCannotHoldStopsTheFileNamingWhoseItIsAndTheField)
+{
+    // A recipient's tax number of letters, an income beyond 64 bits or stored as text, a
+    // line of the return as text or beyond an amount's digits: the old file stays, the
+    // message names the recipient or the return and the field.
+    const struct {
+        const char *what, *sql;
+        QStringList named;
+    } cases[] = {
+        {"recipient's tax number of letters",
+         "UPDATE DELAVCI SET DAVCNA = 'abcdefgh' WHERE ID = 2",
+         {QStringLiteral("Davčna številka prejemnika"), QStringLiteral("(2) »abcdefgh«")}},
+        {"income beyond 64 bits",
+         "UPDATE DRUGIPREJEMKI SET DOHODEK = 100000000000000000000 WHERE ID = 102",
+         {QStringLiteral("»Dohodek« prejemnika"), QStringLiteral("(2)"), QStringLiteral("»1.0e+20«")}},
+        {"tax as text",
+         "UPDATE DRUGIPREJEMKI SET DAVEKSPLOSNO = 'abc' WHERE ID = 102",
+         {QStringLiteral("»Davčni odtegljaj po splošni stopnji« prejemnika"), QStringLiteral("»abc«")}},
+        {"a line of the return as text",
+         "UPDATE REK2 SET REK2_106 = 'x' WHERE ID_REK2 = 13",
+         {QStringLiteral("»Vrstica 106« REK 2 številka 13"), QStringLiteral("»x«")}},
+        {"a line beyond its digits",
+         "UPDATE REK2 SET REK2_101 = 10000000000000 WHERE ID_REK2 = 13",
+         {QStringLiteral("»Vrstica 101« REK 2 številka 13"), QStringLiteral("»100.000.000.000,00«")}},
+    };
+    Company co;
+    {
+        QFile old(co.path(kFile));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("last month");
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        mz::Transaction tx(*co.store);
+        co.store->exec(QString::fromUtf8(c.sql));
+        const ExportResult r = exportReturn(co, 13);
+        EXPECT_NE(r.outcome, ExportResult::Written);
+        for (const QString &n : c.named)
+            EXPECT_TRUE(r.notice.text.contains(n)) << r.notice.text.toStdString();
+        EXPECT_EQ(written(co, kFile), "last month");
+    }
+    EXPECT_EQ(exportReturn(co, 13).outcome, ExportResult::Written);
 }
 
 TEST(Rek2File, EmptyReturnsRefusalsAndMissingReturn)
@@ -199,11 +245,13 @@ TEST(Rek2File, ABlankPaymentLineIsNeverFiled)
     const struct {
         const char *name;
         std::function<void(REK2 &)> change;
-        const char *refused;   // nullptr: written
+        const char *refused; // nullptr: written
     } cases[] = {
-        {"205R blank", [](REK2 &r) { r.REK2_205R = QString(); }, "REK 2 številka 13: vrstica 205 (TRR in sklic za plačilo) je prazna."},
+        {"205R blank", [](REK2 &r) { r.REK2_205R = QString(); },
+         "REK 2 številka 13: vrstica 205 (TRR in sklic za plačilo) je prazna."},
         {"205R of blanks", [](REK2 &r) { r.REK2_205R = QString(50, u' '); }, "REK 2 številka 13: vrstica 205 (TRR"},
-        {"221R blank with an amount", [](REK2 &r) { r.REK2_221 = dec("108.00"); }, "REK 2 številka 13: vrstica 221 (TRR"},
+        {"221R blank with an amount", [](REK2 &r) { r.REK2_221 = dec("108.00"); },
+         "REK 2 številka 13: vrstica 221 (TRR"},
         {"222R blank with an amount",
          [](REK2 &r) {
              r.REK2_222 = dec("12.81");

@@ -1,0 +1,87 @@
+#include "codelists/filedvalues.h"
+
+#include "platform/core/controlcharacters.h"
+#include "platform/store/store.h"
+
+namespace codelists {
+
+IdentifierCheck filedTaxNumber(const QString &stored, const QString &whose, bool blankPasses, bool vatPrefix)
+{
+    IdentifierCheck c = checkTaxNumber(stored, vatPrefix);
+    if (!c.valid) // named only when refused
+        c = checkTaxNumber(stored, vatPrefix, QStringLiteral("Davčna številka %1").arg(whose));
+    else if (c.value.isEmpty() && !blankPasses)
+        c = {false, c.value, QStringLiteral("Davčna številka %1 ni vpisana.").arg(whose)};
+    c.message = mz::withoutControlCharacters(c.message);
+    return c;
+}
+
+namespace {
+
+// What the store holds in the field, as the clerk reads it: an amount of more digits than
+// its column holds as the amount it is, anything else as it is stored.
+QString storedValue(mz::Store &store, const mz::RecordBuffer &row, int field)
+{
+    const QString text = store.storedText(row, field);
+    const mz::FieldDef &f = row.def().fields[field];
+    bool whole = false;
+    const qint64 units = text.toLongLong(&whole);
+    if (whole && f.type == mz::FieldType::Decimal)
+        return mz::Decimal::fromUnits(units, f.places).toDisplay(f.places);
+    return text;
+}
+
+} // namespace
+
+QString unreadableText(const QString &field, const QString &whose, const QString &stored)
+{
+    return QStringLiteral("»%1« %2 ni število, ki ga polje lahko hrani: shranjeno je »%3«.")
+        .arg(field, mz::withoutControlCharacters(whose), mz::withoutControlCharacters(stored));
+}
+
+QString unreadableField(mz::Store &store, const mz::RecordBuffer &row, std::span<const FiledField> fields,
+                        const QString &whose)
+{
+    if (row.allReadable())
+        return {};
+    for (const FiledField &f : fields) {
+        const int field = row.def().fieldIndex(QLatin1String(f.column));
+        if (field >= 0 && !row.readable(field))
+            return unreadableText(QString::fromUtf8(f.label), whose, storedValue(store, row, field));
+    }
+    return {};
+}
+
+QString unreadableLines(mz::Store &store, const mz::RecordBuffer &row, const QString &prefix, const QString &whose)
+{
+    if (row.allReadable())
+        return {};
+    const mz::TableDef &t = row.def();
+    for (int i = 0; i < int(t.fields.size()); ++i) {
+        const mz::FieldDef &f = t.fields[i];
+        if (f.isText() || !f.name.startsWith(prefix) || row.readable(i))
+            continue;
+        QString line = f.name.mid(prefix.size());
+        line.replace(QLatin1String("_STEVILO"), QLatin1String(" število")).replace(QLatin1Char('_'), QLatin1Char(' '));
+        return unreadableText(QStringLiteral("Vrstica %1").arg(line), whose, storedValue(store, row, i));
+    }
+    return {};
+}
+
+mz::Decimal largestAmount(int wholeDigits)
+{
+    qint64 units = 1;
+    for (int i = 0; i < wholeDigits + 2; ++i)
+        units *= 10;
+    return mz::Decimal::fromUnits(units - 1, 2);
+}
+
+bool amountFits(const mz::Decimal &amount, int wholeDigits) { return amount.abs() <= largestAmount(wholeDigits); }
+
+QString amountTooLargeText(const mz::Decimal &amount, const QString &field, const QString &whose, int wholeDigits)
+{
+    return QStringLiteral("»%1« %2 je %3, datoteka pa sprejme znesek največ %4.")
+        .arg(field, mz::withoutControlCharacters(whose), amount.toDisplay(), largestAmount(wholeDigits).toDisplay());
+}
+
+} // namespace codelists
