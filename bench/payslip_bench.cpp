@@ -135,9 +135,12 @@ std::vector<probe::Expected> slipItemsInOrder(qint64 percent)
                    Kind kind, const std::string &net = "0") {
         codes.push_back({code, when, gross, tax, kind, net});
     };
+    // A code of the gross with hours is written when it has hours or an amount: every
+    // amount of the gross is an item; the unpaid absence (020), outside it, by its hours.
+    auto hoursOrAmount = [&](const char *c) { return amount(c) + "_URE <> 0 OR " + amount(c) + " <> 0"; };
     add("000", "o.K000 <> 0", "o.K000", "0", Benefit);
     for (const char *c : {"001", "002", "003", "004", "006", "007", "008", "009", "010", "011", "012"})
-        add(c, amount(c) + "_URE <> 0", amount(c), "0", GrossPay);
+        add(c, hoursOrAmount(c), amount(c), "0", GrossPay);
     add("020", "o.K020_URE <> 0", "o.K020", "0", Beside);
     for (const char *c : {"021", "025", "028"})
         add(c, amount(c) + " <> 0", amount(c), "0", GrossPay);
@@ -145,11 +148,11 @@ std::vector<probe::Expected> slipItemsInOrder(qint64 percent)
     for (const char *c : {"030", "031", "033", "035"})
         add(c, amount(c) + " <> 0", amount(c), "0", GrossPay);
     for (const char *c : {"040", "041", "042", "043"})
-        add(c, amount(c) + "_URE <> 0", amount(c), "0", GrossPay);
+        add(c, hoursOrAmount(c), amount(c), "0", GrossPay);
     for (const char *c : {"044", "045", "046", "047", "051", "052", "053", "054", "055"})
         add(c, amount(c) + " <> 0", amount(c), "0", GrossPay);
     for (const char *c : {"060", "061", "062", "063", "064", "065", "066"})
-        add(c, amount(c) + "_URE <> 0", amount(c), "0", GrossPay);
+        add(c, hoursOrAmount(c), amount(c), "0", GrossPay);
     add("070", "o.STEVILOPREVOZOVNADELO <> 0 OR o.K070 <> 0", "0", "0", Whole, "o.K070");
     add("071", "o.STEVILOMALIC <> 0", "0", "0", Whole, "o.K071");
     add("072", "o.STEVILODNEVNIC <> 0", "0", "0", Whole, "o.K072");

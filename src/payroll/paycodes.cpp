@@ -13,10 +13,10 @@ namespace {
 using mz::Decimal;
 
 enum Flag {
-    MonthHours = 1,   // PayCode::monthHours
-    GrossLine = 2,    // PayCode::grossLineHours
-    Bod = 4,          // PayCode::bodComputed
-    HolidayOnly = 8,  // PayCode::holidayRunsOnly
+    MonthHours = 1,  // PayCode::monthHours
+    GrossLine = 2,   // PayCode::grossLineHours
+    Bod = 4,         // PayCode::bodComputed
+    HolidayOnly = 8, // PayCode::holidayRunsOnly
 };
 
 struct Row {
@@ -38,11 +38,7 @@ struct Row {
 };
 
 // An item's quantity read from a field of the row.
-template <auto F>
-Decimal fromRow(const OBRACUN &obr, const DELAVCI &)
-{
-    return Decimal(obr.*F);
-}
+template <auto F> Decimal fromRow(const OBRACUN &obr, const DELAVCI &) { return Decimal(obr.*F); }
 Decimal one(const OBRACUN &, const DELAVCI &) { return Decimal(1); }
 Decimal workersUnion(const OBRACUN &, const DELAVCI &del) { return Decimal(int(del.SIFRASINDIKATA)); }
 
@@ -62,26 +58,28 @@ QList<PayCode> buildCodes()
     // The supplement slots follow the settings' order: Sunday, holiday, night, afternoon.
     const Row rows[] = {
         {AMOUNT(000), "Znesek bonitete", R::Input, G::Benefit, S::Benefit, L::Benefit},
-        {HOURS(001), "Redno delo", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
-        {HOURS(002), "Polovični delovni čas", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
-        {HOURS(003), "Nadomeščanje", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
-        {HOURS(004), "Popoldanski dodatek", R::Gross, G::GrossPay, S::Split, L::Gross,
-         W::Quantity, Bod, P::Supplement, 3},
-        {HOURS(006), "Prazniki", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
-        {HOURS(007), "Nočni dodatek", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Bod, P::Supplement, 2},
-        {HOURS(008), "Praznični dodatek", R::Gross, G::GrossPay, S::Split, L::Gross,
-         W::Quantity, Bod, P::Supplement, 1},
-        {HOURS(009), "Nedeljski dodatek", R::Gross, G::GrossPay, S::Split, L::Gross,
-         W::Quantity, Bod, P::Supplement, 0},
-        {HOURS(010), "Letni dopust", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
-        {HOURS(011), "Izredni dopust", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
-        {HOURS(012), "Pavza", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::Rate},
-        {HOURS(020), "Neplačani izostanki", R::UnpaidAbsence, G::PayBeside, S::Split, L::PaidBeside,
-         W::Quantity, MonthHours | Bod, P::Rate},
+        {HOURS(001), "Redno delo", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked, P::Rate},
+        {HOURS(002), "Polovični delovni čas", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked,
+         P::Rate},
+        {HOURS(003), "Nadomeščanje", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked, P::Rate},
+        {HOURS(004), "Popoldanski dodatek", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Bod,
+         P::Supplement, 3},
+        {HOURS(006), "Prazniki", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked, P::Rate},
+        {HOURS(007), "Nočni dodatek", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Bod,
+         P::Supplement, 2},
+        {HOURS(008), "Praznični dodatek", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Bod,
+         P::Supplement, 1},
+        {HOURS(009), "Nedeljski dodatek", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Bod,
+         P::Supplement, 0},
+        {HOURS(010), "Letni dopust", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked, P::Rate},
+        {HOURS(011), "Izredni dopust", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked, P::Rate},
+        {HOURS(012), "Pavza", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked, P::Rate},
+        {HOURS(020), "Neplačani izostanki", R::UnpaidAbsence, G::PayBeside, S::Split, L::PaidBeside, W::Quantity,
+         MonthHours | Bod, P::Rate},
         {AMOUNT(021), "Dodatek v znesku", R::Gross, G::GrossPay, S::Split, L::Gross},
         {AMOUNT(025), "Pogodbeno delo", R::Gross, G::GrossPay, S::Split, L::Gross},
-        {AMOUNT(026), "Regres", R::Gross, G::GrossPay, S::GrossAsNet, L::Gross,
-         W::Amount, HolidayOnly, P::None, 0, one},
+        {AMOUNT(026), "Regres", R::Gross, G::GrossPay, S::GrossAsNet, L::Gross, W::Amount, HolidayOnly, P::None, 0,
+         one},
         {AMOUNT(028), "BOD popravki za nazaj", R::Gross, G::GrossPay, S::Split, L::Gross},
         {AMOUNT(030), "Osebna ocena", R::Gross, G::GrossPay, S::Split, L::Gross, W::Amount, Bod, P::None, 0,
          fromRow<&OBRACUN::OSEBNAOCEN>},
@@ -91,13 +89,13 @@ QList<PayCode> buildCodes()
          fromRow<&OBRACUN::MINULODELOPROCENT>},
         {AMOUNT(035), "Stalnost", R::Gross, G::GrossPay, S::Split, L::Gross, W::Amount, Bod, P::None, 0,
          fromRow<&OBRACUN::STALNOSTPROCENT>},
-        {HOURS(040), "Nadure", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Bod, P::Overtime, 0},
-        {HOURS(041), "Nočni dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross,
-         W::Quantity, Bod, P::Overtime, 1},
-        {HOURS(042), "Nedeljski dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross,
-         W::Quantity, Bod, P::Overtime, 2},
-        {HOURS(043), "Praznični dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross,
-         W::Quantity, Bod, P::Overtime, 3},
+        {HOURS(040), "Nadure", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Bod, P::Overtime, 0},
+        {HOURS(041), "Nočni dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Bod,
+         P::Overtime, 1},
+        {HOURS(042), "Nedeljski dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Bod,
+         P::Overtime, 2},
+        {HOURS(043), "Praznični dodatek za nadure", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Bod,
+         P::Overtime, 3},
         {AMOUNT(044), "Doplačilo", R::Gross, G::GrossPay, S::Split, L::Gross},
         {AMOUNT(045), "Premija", R::Gross, G::GrossPay, S::Split, L::Gross},
         {AMOUNT(046), "Razlika do minimalne plače", R::Gross, G::GrossPay, S::Split, L::Gross},
@@ -107,17 +105,24 @@ QList<PayCode> buildCodes()
         {AMOUNT(053), "Nagrada za 30 let odredbo", R::Gross, G::GrossPay, S::Split, L::Gross},
         {AMOUNT(054), "Odpravnina ob upokojitvi nad uredbo", R::Gross, G::GrossPay, S::Split, L::Gross},
         {AMOUNT(055), "Solidarnostna pomoč nad uredbo", R::Gross, G::GrossPay, S::Split, L::Gross},
-        {SICK(060), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickWithin, 0},
-        {SICK(061), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickWithin, 1},
-        {SICK(062), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickWithin, 2},
-        {SICK(063), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickBeyond, 0},
-        {SICK(064), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickBeyond, 1},
-        {SICK(065), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, Worked, P::SickBeyond, 2},
-        {HOURS(066), "Invalidnina", R::Gross, G::GrossPay, S::Split, L::Gross, W::Quantity, MonthHours, P::Disability},
+        {SICK(060), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked,
+         P::SickWithin, 0},
+        {SICK(061), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked,
+         P::SickWithin, 1},
+        {SICK(062), "Bolniška do", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked,
+         P::SickWithin, 2},
+        {SICK(063), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked,
+         P::SickBeyond, 0},
+        {SICK(064), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked,
+         P::SickBeyond, 1},
+        {SICK(065), "Bolniška nad", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, Worked,
+         P::SickBeyond, 2},
+        {HOURS(066), "Invalidnina", R::Gross, G::GrossPay, S::Split, L::Gross, W::QuantityOrAmount, MonthHours,
+         P::Disability},
         {AMOUNT(067), "Povprečna urna postavka preteklega leta", R::Input, G::GrossPay, S::None, L::Gross},
         {AMOUNT(069), "Urna postavka preteklega meseca", R::Input, G::GrossPay, S::None, L::Gross},
-        {AMOUNT(070), "Prevoz na delo", R::Other, G::Allowance, S::Net, L::Allowance,
-         W::QuantityOrAmount, Bod, P::None, 0, fromRow<&OBRACUN::STEVILOPREVOZOVNADELO>, "Prevoz na delo"},
+        {AMOUNT(070), "Prevoz na delo", R::Other, G::Allowance, S::Net, L::Allowance, W::QuantityOrAmount, Bod, P::None,
+         0, fromRow<&OBRACUN::STEVILOPREVOZOVNADELO>, "Prevoz na delo"},
         {AMOUNT(071), "Malica", R::Other, G::Allowance, S::Net, L::Allowance, W::Quantity, Bod, P::None, 0,
          fromRow<&OBRACUN::STEVILOMALIC>, "Malica"},
         {AMOUNT(072), "Dnevnica", R::Other, G::Allowance, S::Net, L::Allowance, W::Quantity, Bod, P::None, 0,
@@ -128,8 +133,8 @@ QList<PayCode> buildCodes()
          fromRow<&OBRACUN::STEVILOZNIZANIHDNEVNIC>, "Znižane dnevnice"},
         {AMOUNT(075), "Kilometrina", R::Other, G::Allowance, S::Net, L::Allowance, W::Quantity, Bod, P::None, 0,
          fromRow<&OBRACUN::STEVILOKILOMETROV>, "Kilometrina"},
-        {AMOUNT(076), "Dnevnice in kilometrina tujina", R::Other, G::Allowance, S::Net, L::Allowance,
-         W::Amount, 0, P::None, 0, nullptr, "Dnevnica in kilometrina tujina"},
+        {AMOUNT(076), "Dnevnice in kilometrina tujina", R::Other, G::Allowance, S::Net, L::Allowance, W::Amount, 0,
+         P::None, 0, nullptr, "Dnevnica in kilometrina tujina"},
         {AMOUNT(080), "Drugi odtegljaji", R::Deduction, G::Deduction, S::Net, L::Deduction},
         {AMOUNT(081), "Nagrada za 10 let", R::Other, G::Allowance, S::Net, L::Allowance},
         {AMOUNT(082), "Nagrada za 20 let", R::Other, G::Allowance, S::Net, L::Allowance},

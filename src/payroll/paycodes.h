@@ -26,24 +26,24 @@ using HoursField = RowHours OBRACUN::*;
 
 // How a regular run treats a code's amount.
 enum class PayCodeRole : char {
-    Gross = 'G',          // part of the gross pay
-    Other = 'O',          // allowance paid beside the net (OBR:OSTALIDODATKI)
-    Deduction = 'D',      // deducted from the net (OBR:ODBITKI)
-    Result = 'R',         // written by the calculation
-    Input = 'I',          // entered and kept; not a part of the gross pay
-    UnpaidAbsence = 'U',  // 020: hours x base, outside the gross pay; the base of the
-                          // contributions on unpaid absence
+    Gross = 'G',         // part of the gross pay
+    Other = 'O',         // allowance paid beside the net (OBR:OSTALIDODATKI)
+    Deduction = 'D',     // deducted from the net (OBR:ODBITKI)
+    Result = 'R',        // written by the calculation
+    Input = 'I',         // entered and kept; not a part of the gross pay
+    UnpaidAbsence = 'U', // 020: hours x base, outside the gross pay; the base of the
+                         // contributions on unpaid absence
 };
 
 // How the preparation prices a code's hours into a provisional amount.
 enum class HoursPricing : char {
-    None,         // no hours, or hours the preparation does not price
-    Rate,         // hours x the hourly rate
-    Supplement,   // hours x rate x the supplement percent of the code's slot
-    Overtime,     // hours x rate x the overtime percent of the code's slot
-    SickWithin,   // sick pay within the employer's period, from a monthly base
-    SickBeyond,   // sick pay beyond it (refunded), from a monthly base
-    Disability,   // hours x rate, priced only from a contract gross pay
+    None,       // no hours, or hours the preparation does not price
+    Rate,       // hours x the hourly rate
+    Supplement, // hours x rate x the supplement percent of the code's slot
+    Overtime,   // hours x rate x the overtime percent of the code's slot
+    SickWithin, // sick pay within the employer's period, from a monthly base
+    SickBeyond, // sick pay beyond it (refunded), from a monthly base
+    Disability, // hours x rate, priced only from a contract gross pay
 };
 
 // How the pay-slip run writes the code's item (POSTAVKELISTA).
@@ -58,69 +58,85 @@ enum class SlipItem : char {
     Gross,         // the payroll tax: the amount in the gross column
 };
 
-// Which value decides that the item is written at all.
+// Which value decides that the item is written at all. A code the gross counts
+// (PayCodeRole::Gross) is written whenever it has an amount, hours or none: every amount
+// of the gross is an item of the slip, so the slips, the recapitulation built from their
+// items and the voucher built from it all hold the gross the calculation worked out.
 enum class SlipWhen : char {
-    Amount,            // a non-zero amount
-    Quantity,          // a non-zero quantity (hours or count), whatever the amount
-    QuantityOrAmount,  // either
+    Amount,           // a non-zero amount
+    Quantity,         // a non-zero quantity (hours or count), whatever the amount
+    QuantityOrAmount, // either
 };
 
 // Where an item of the code adds in the month's recapitulation.
 enum class RecapGroup : char {
-    GrossPay,           // its own line, the gross and the "110" subtotal
-    Benefit,            // its own line and the contribution base beside the gross
-    PayBeside,          // its own line, outside the gross
-    Allowance,          // the allowances line and their total
-    Deduction,          // the deductions line and their total
-    IncomeTax,          // the income-tax line
-    PayrollTax,         // the payroll-tax total, no line
-    TaxBase,            // nothing
-    OtherCosts,         // a line of no class; the amount is the "other costs" total
-    CompulsoryPension,  // a line of no class; the compulsory supplementary pension total
-    VoluntaryPension,   // a line of no class; the voluntary supplementary pension total
-    None,               // a line of no class
+    GrossPay,          // its own line, the gross and the "110" subtotal
+    Benefit,           // its own line and the contribution base beside the gross
+    PayBeside,         // its own line, outside the gross
+    Allowance,         // the allowances line and their total
+    Deduction,         // the deductions line and their total
+    IncomeTax,         // the income-tax line
+    PayrollTax,        // the payroll-tax total, no line
+    TaxBase,           // nothing
+    OtherCosts,        // a line of no class; the amount is the "other costs" total
+    CompulsoryPension, // a line of no class; the compulsory supplementary pension total
+    VoluntaryPension,  // a line of no class; the voluntary supplementary pension total
+    None,              // a line of no class
 };
 
 // Where the printed pay slip lists an item of the code, and which of the slip's totals
 // the item adds to.
 enum class SlipSection : char {
-    Gross,       // among the gross items; in "1. Bruto plača:" and the contribution base
-    Benefit,     // among the gross items, and again under the benefits in kind; in the
-                 // contribution base, not in "1. Bruto plača:"
-    PaidBeside,  // among the gross items; in neither the gross nor the contribution base
-    Allowance,   // under the allowances and deductions, raising their total
-    Deduction,   // under the allowances and deductions, lowering their total
-    Loan,        // under the net pay, taken from the pay for payout
-    Pension,     // under the additional pension insurance, in the company's gross
-    None,        // not listed: the slip prints the tax base, the income tax and the
-                 // payroll tax from the slip's own figures
+    Gross,      // among the gross items; in "1. Bruto plača:" and the contribution base
+    Benefit,    // among the gross items, and again under the benefits in kind; in the
+                // contribution base, not in "1. Bruto plača:"
+    PaidBeside, // among the gross items; in neither the gross nor the contribution base
+    Allowance,  // under the allowances and deductions, raising their total
+    Deduction,  // under the allowances and deductions, lowering their total
+    Loan,       // under the net pay, taken from the pay for payout
+    Pension,    // under the additional pension insurance, in the company's gross
+    None,       // not listed: the slip prints the tax base, the income tax and the
+                // payroll tax from the slip's own figures
 };
 
 struct PayCode {
     using Quantity = mz::Decimal (*)(const OBRACUN &, const DELAVCI &);
 
-    QString code;           // "001"
-    int number;             // 1
-    QString text;           // what the worker form shows as the amount's tip
+    QString code; // "001"
+    int number;   // 1
+    QString text; // what the worker form shows as the amount's tip
     PayCodeRole role;
-    AmountField amount;     // OBR:K001
-    HoursField hours;       // OBR:K001_URE; null when the code has no hours
-    AmountField base;       // OBR:K060_OSNOVA (sick pay); null when none
+    AmountField amount; // OBR:K001
+    HoursField hours;   // OBR:K001_URE; null when the code has no hours
+    AmountField base;   // OBR:K060_OSNOVA (sick pay); null when none
     HoursPricing pricing;
-    int percentSlot;        // the settings' percent of a supplement, overtime or sick code
-    bool monthHours;        // the hours count in the month's hours (OBR:STEVILOUR) and in
-                            // the printed slip's hours beside "1. Bruto plača:"
-    bool grossLineHours;    // the item's quantity adds into the recapitulation's "110"
-    bool bodComputed;       // with "Vnos BOD" 1 the form works the amount out, not the clerk
-    bool holidayRunsOnly;   // 026: gross of the holiday-allowance runs, 0 in a regular run
+    int percentSlot;      // the settings' percent of a supplement, overtime or sick code
+    bool monthHours;      // the hours count in the month's hours (OBR:STEVILOUR) and in
+                          // the printed slip's hours beside "1. Bruto plača:"
+    bool grossLineHours;  // the item's quantity adds into the recapitulation's "110"
+    bool bodComputed;     // with "Vnos BOD" 1 the form works the amount out, not the clerk
+    bool holidayRunsOnly; // 026: gross of the holiday-allowance runs, 0 in a regular run
     SlipItem slip;
     SlipWhen slipWhen;
-    Quantity slipQuantity;  // the item's quantity; null: the hours, or 0 without hours
+    Quantity slipQuantity; // the item's quantity; null: the hours, or 0 without hours
     RecapGroup recap;
-    SlipSection section;    // where the printed slip lists the item
-    QString totalName;      // the month's total (PLACAZBIR) each slip adds the amount to; empty: none
+    SlipSection section; // where the printed slip lists the item
+    QString totalName;   // the month's total (PLACAZBIR) each slip adds the amount to; empty: none
 
     bool hasHours() const { return hours != nullptr; }
+    // Whether the pay-slip run writes an item of the code with this amount and quantity.
+    bool writesItem(const mz::Decimal &amount, const mz::Decimal &quantity) const
+    {
+        switch (slipWhen) {
+        case SlipWhen::Amount:
+            return !amount.isZero();
+        case SlipWhen::Quantity:
+            return !quantity.isZero();
+        case SlipWhen::QuantityOrAmount:
+            return !quantity.isZero() || !amount.isZero();
+        }
+        return false;
+    }
     bool hasBase() const { return base != nullptr; }
     mz::Decimal quantityOf(const OBRACUN &obr, const DELAVCI &del) const
     {

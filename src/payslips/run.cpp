@@ -107,10 +107,7 @@ MonthCheck checkMonth(mz::Store &store, data::Period period)
     return c;
 }
 
-PayslipRun::PayslipRun(mz::Context &ctx, const RunInput &input) : ctx_(ctx)
-{
-    state_.input = input;
-}
+PayslipRun::PayslipRun(mz::Context &ctx, const RunInput &input) : ctx_(ctx) { state_.input = input; }
 
 PayslipRun::Outcome PayslipRun::run()
 {
@@ -248,7 +245,7 @@ void PayslipRun::mainPass()
         else
             ++state_.nonResidents;
         if (del.STATUS != 1)
-            continue;   // inactive or missing workers get no slip
+            continue; // inactive or missing workers get no slip
         const data::Period &period = state_.input.period;
         addWorkerToTotals(totals_, state_.kind, obr, del, state_.header.MINIMALNAPLACA);
         addSlip(obr, del);
@@ -327,8 +324,8 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
     struct Pending {
         QString code;
         Decimal quantity, gross, net, contributions, tax;
-        bool grossSplit = false;   // an item of the gross pay split into net and contributions
-        bool benefit = false;      // a benefit in kind: its contributions are withheld from the pay
+        bool grossSplit = false; // an item of the gross pay split into net and contributions
+        bool benefit = false;    // a benefit in kind: its contributions are withheld from the pay
     };
     std::vector<Pending> pending;
     auto item = [&](const QString &code, const Decimal &quantity, const Decimal &gross, const Decimal &net,
@@ -338,7 +335,6 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
 
     // Every code in the slip's order, written as the pay-code table says.
     using payroll::SlipItem;
-    using payroll::SlipWhen;
     for (const payroll::PayCode *code : slipItemOrder()) {
         const payroll::PayCode &c = *code;
         if (c.slip == SlipItem::None)
@@ -346,12 +342,10 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         // A second part's row keeps the whole allowance in its 026 (its tax is taken on
         // the whole); the slip's item pays this run's part, the row's gross.
         const bool secondPart = c.slip == SlipItem::GrossAsNet && state_.kind == payroll::HolidayAllowanceSecondPart;
-        const Decimal amount = secondPart && !Decimal(obr.*c.amount).isZero() ? Decimal(obr.BOD) : Decimal(obr.*c.amount);
+        const Decimal amount =
+            secondPart && !Decimal(obr.*c.amount).isZero() ? Decimal(obr.BOD) : Decimal(obr.*c.amount);
         const Decimal quantity = c.quantityOf(obr, del);
-        const bool written = c.slipWhen == SlipWhen::Amount     ? !amount.isZero()
-                             : c.slipWhen == SlipWhen::Quantity ? !quantity.isZero()
-                                                                : !quantity.isZero() || !amount.isZero();
-        if (!written)
+        if (!c.writesItem(amount, quantity))
             continue;
         switch (c.slip) {
         case SlipItem::Split: {
@@ -364,12 +358,23 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
             item(c.code, quantity, amount, 0, mz::Fixed<11, 2>(amount * p / 100), 0);
             pending.back().benefit = true;
             break;
-        case SlipItem::GrossAsNet: item(c.code, quantity, amount, amount, 0, 0); break;
-        case SlipItem::Net: item(c.code, quantity, 0, amount, 0, 0); break;
-        case SlipItem::Tax: item(c.code, quantity, 0, 0, 0, amount); break;
-        case SlipItem::SecondAdvance: item(payroll::kIncomeTaxAdvanceCode, quantity, 0, 0, 0, amount); break;
-        case SlipItem::Gross: item(c.code, quantity, amount, 0, 0, 0); break;
-        case SlipItem::None: break;
+        case SlipItem::GrossAsNet:
+            item(c.code, quantity, amount, amount, 0, 0);
+            break;
+        case SlipItem::Net:
+            item(c.code, quantity, 0, amount, 0, 0);
+            break;
+        case SlipItem::Tax:
+            item(c.code, quantity, 0, 0, 0, amount);
+            break;
+        case SlipItem::SecondAdvance:
+            item(payroll::kIncomeTaxAdvanceCode, quantity, 0, 0, 0, amount);
+            break;
+        case SlipItem::Gross:
+            item(c.code, quantity, amount, 0, 0, 0);
+            break;
+        case SlipItem::None:
+            break;
         }
     }
 
@@ -514,15 +519,15 @@ void PayslipRun::writeReturnsFields()
     in.rows = state_.rows;
     in.residents = state_.residents;
     in.nonResidents = state_.nonResidents;
-    in.company = ctx_.buf<PODJETJE>();     // fetched when the run started, with its post office
+    in.company = ctx_.buf<PODJETJE>(); // fetched when the run started, with its post office
     in.postOffice = ctx_.buf<POSTA>().NAZIV;
     in.quota = state_.input.quota;
     // As the REK-1 files it: the order that pays the tax advance, on its own or joined
     // with the contributions whose lines the run has just written.
-    in.incomeTaxPayment = codelists::FiledLevies(ctx_.store(), state_.input.period, in.company.DAVCNASTEVILKA,
-                                                 totals_.taxAdvance)
-                              .incomeTax()
-                              .text;
+    in.incomeTaxPayment =
+        codelists::FiledLevies(ctx_.store(), state_.input.period, in.company.DAVCNASTEVILKA, totals_.taxAdvance)
+            .incomeTax()
+            .text;
     payslips::writeReturnsFields(ctx_, state_.input.period.year, state_.input.period.month, totals_, in);
 }
 
@@ -557,7 +562,8 @@ void PayslipRun::soleProprietorSummary()
 
     mz::Fixed<13, 2> payrollTax;
     PLACAZBIR plz;
-    for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, monthWhere(year, month).eq("KODA", payroll::kPayrollTaxCode));
+    for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA,
+                                   monthWhere(year, month).eq("KODA", payroll::kPayrollTaxCode));
          c.next(plz);)
         payrollTax += plz.ZNESEK;
     if (!payrollTax.isZero())

@@ -6,6 +6,7 @@
 // which has no June pay to take its rate from, is paid in no part until the clerk says
 // how it is taxed or that it is not paid with this run.
 
+#include "data/globals/glo.h"
 #include "data/tables.h"
 #include "fixtures/generated_month.h"
 #include "fixtures/recorded_job.h"
@@ -19,6 +20,7 @@
 #include "payroll/untaxedallowance.h"
 #include "payslips/run.h"
 #include "platform/core/daycount.h"
+#include "platform/core/inifile.h"
 #include "platform/store/jobrun.h"
 #include "taxreturns/efiling/rek1.h"
 #include "taxreturns/efiling/written_file.h"
@@ -242,6 +244,46 @@ protected:
         }
     }
 };
+
+// A row whose hours were set to 0 after its amounts were worked out (with no total hours
+// in the header the worker's form leaves the amounts as they are), its gross typed in
+// ("Vnos BOD" 1): the calculation counts the amounts of regular work and of the holiday
+// in the gross, and every one is an item of his slip, so that the items, the REK-1, the
+// recapitulation, the orders and the voucher all carry what the slip pays.
+TEST_F(PaidAsFiled, AmountsOfHourCodesWithoutHoursAreItemsOfTheSlip)
+{
+    const data::Period june = fixtures::kGeneratedJune;
+    mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1");
+    const qint32 worker = fixtures::kFirstGeneratedWorker + 1;
+    OBRACUN row;
+    row.ID = worker;
+    ASSERT_TRUE(store->fetch(OBRACUN::KEY_ID, row));
+    row.K001 = Decimal::parse("952.38");
+    row.K001_URE = 0;
+    row.K006 = Decimal::parse("47.62");
+    row.K006_URE = 0;
+    store->put(row);
+    ASSERT_NO_FATAL_FAILURE(fixtures::rerunGeneratedRun(*this, june));
+    expectPaidAsFiled(june);
+
+    LISTA slip;
+    slip.LETO = june.year;
+    slip.MESEC = june.storedMonth();
+    slip.ID = worker;
+    ASSERT_TRUE(store->fetch(LISTA::KEY_LETOMESEC, slip));
+    EXPECT_GT(Decimal(slip.BOD), Decimal::parse("1000.00")); // with seniority on them
+    for (const auto &[code, amount] : {std::pair{"001", "952.38"}, std::pair{"006", "47.62"}}) {
+        SCOPED_TRACE(code);
+        POSTAVKELISTA item;
+        item.LETO = june.year;
+        item.MESEC = june.storedMonth();
+        item.ID = worker;
+        item.KODA = QString::fromLatin1(code);
+        ASSERT_TRUE(store->fetch(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, item));
+        EXPECT_EQ(Decimal(item.BRUTO), Decimal::parse(amount));
+        EXPECT_EQ(Decimal(item.KOLICINA), Decimal());
+    }
+}
 
 TEST_F(PaidAsFiled, AnAllowanceWithoutARateIsPaidInNoPartAndEveryRunPaysWhatItFiles)
 {

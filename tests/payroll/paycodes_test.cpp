@@ -73,7 +73,10 @@ TEST_F(PayCodeTexts, StoredTextWinsOverTheDefault)
 
 TEST(PayCodeRoles, RolesOfTheCalculation)
 {
-    const struct { const char *code; PayCodeRole role; } cases[] = {
+    const struct {
+        const char *code;
+        PayCodeRole role;
+    } cases[] = {
         {"000", PayCodeRole::Input},     {"001", PayCodeRole::Gross},     {"020", PayCodeRole::UnpaidAbsence},
         {"026", PayCodeRole::Gross},     {"047", PayCodeRole::Gross},     {"063", PayCodeRole::Gross},
         {"067", PayCodeRole::Input},     {"069", PayCodeRole::Input},     {"070", PayCodeRole::Other},
@@ -104,7 +107,7 @@ TEST(PayCodeTable, FieldsAreTheCalculationRowsOwn)
     QString previous;
     for (const PayCode &c : payCodes()) {
         SCOPED_TRACE(c.code.toStdString());
-        EXPECT_GT(c.code, previous);   // in code order, each once
+        EXPECT_GT(c.code, previous); // in code order, each once
         previous = c.code;
         EXPECT_EQ(findPayCode(c.code), &c);
         EXPECT_EQ(amountField(c.number), c.amount);
@@ -138,15 +141,15 @@ TEST(PayCodeTable, FieldsAreTheCalculationRowsOwn)
 
 // The columns that depend on one another: the month's hours are the hours priced at a
 // rate, as sick pay or as disability; each percent slot of the settings is used once;
-// an item written by its quantity has one.
+// an item written by its quantity has one; an amount of the gross is always an item.
 TEST(PayCodeTable, ColumnsAgree)
 {
     std::map<HoursPricing, QList<int>> used;
     for (const PayCode &c : payCodes()) {
         SCOPED_TRACE(c.code.toStdString());
         EXPECT_EQ(c.pricing != HoursPricing::None, c.hasHours() && c.code != QLatin1String("000"));
-        const bool counted = c.pricing == HoursPricing::Rate || c.pricing == HoursPricing::SickWithin
-                             || c.pricing == HoursPricing::SickBeyond || c.pricing == HoursPricing::Disability;
+        const bool counted = c.pricing == HoursPricing::Rate || c.pricing == HoursPricing::SickWithin ||
+                             c.pricing == HoursPricing::SickBeyond || c.pricing == HoursPricing::Disability;
         EXPECT_EQ(c.monthHours, counted);
         if (c.grossLineHours) {
             EXPECT_TRUE(c.monthHours);
@@ -158,8 +161,14 @@ TEST(PayCodeTable, ColumnsAgree)
         if (c.slipWhen != SlipWhen::Amount) {
             EXPECT_TRUE(c.hasHours() || c.slipQuantity);
         }
+        // Every amount the calculation counts in the gross is an item of the slip, with
+        // hours or without; a code outside it may need its quantity.
+        if (c.role == PayCodeRole::Gross) {
+            EXPECT_NE(c.slip, SlipItem::None);
+            EXPECT_TRUE(c.writesItem(mz::Decimal::parse("47.62"), mz::Decimal()));
+        }
     }
-    EXPECT_EQ(used[HoursPricing::Supplement], QList<int>({3, 2, 1, 0}));   // 004, 007, 008, 009
+    EXPECT_EQ(used[HoursPricing::Supplement], QList<int>({3, 2, 1, 0})); // 004, 007, 008, 009
     EXPECT_EQ(used[HoursPricing::Overtime], QList<int>({0, 1, 2, 3}));
     EXPECT_EQ(used[HoursPricing::SickWithin], QList<int>({0, 1, 2}));
     EXPECT_EQ(used[HoursPricing::SickBeyond], QList<int>({0, 1, 2}));
@@ -170,7 +179,10 @@ TEST(PayCodeTable, ColumnsAgree)
 // A code typed by hand on an item adds as the block its number falls in.
 TEST(PayCodeTable, RecapitulationGroupOfCodesOutsideTheTable)
 {
-    const struct { const char *code; RecapGroup group; } cases[] = {
+    const struct {
+        const char *code;
+        RecapGroup group;
+    } cases[] = {
         {"005", RecapGroup::GrossPay},   {"068", RecapGroup::GrossPay},  {"069", RecapGroup::GrossPay},
         {"000", RecapGroup::Benefit},    {"020", RecapGroup::PayBeside}, {"091", RecapGroup::PayBeside},
         {"077", RecapGroup::Allowance},  {"198", RecapGroup::Allowance}, {"087", RecapGroup::None},
@@ -189,16 +201,34 @@ TEST(PayCodeTable, RecapitulationGroupOfCodesOutsideTheTable)
 // and a code typed by hand among the gross items, except 193 with the allowances.
 TEST(PayCodeTable, WhereThePrintedSlipListsEachCode)
 {
-    const struct { const char *code; SlipSection section; } cases[] = {
-        {"000", SlipSection::Benefit},   {"001", SlipSection::Gross},      {"020", SlipSection::PaidBeside},
-        {"066", SlipSection::Gross},     {"067", SlipSection::Gross},      {"091", SlipSection::PaidBeside},
-        {"071", SlipSection::Allowance}, {"198", SlipSection::Allowance},  {"301", SlipSection::Allowance},
-        {"080", SlipSection::Deduction}, {"192", SlipSection::Deduction},  {"200", SlipSection::Deduction},
-        {"199", SlipSection::Loan},      {"195", SlipSection::None},       {"196", SlipSection::None},
-        {"197", SlipSection::None},      {"401", SlipSection::Pension},    {"402", SlipSection::Pension},
+    const struct {
+        const char *code;
+        SlipSection section;
+    } cases[] = {
+        {"000", SlipSection::Benefit},
+        {"001", SlipSection::Gross},
+        {"020", SlipSection::PaidBeside},
+        {"066", SlipSection::Gross},
+        {"067", SlipSection::Gross},
+        {"091", SlipSection::PaidBeside},
+        {"071", SlipSection::Allowance},
+        {"198", SlipSection::Allowance},
+        {"301", SlipSection::Allowance},
+        {"080", SlipSection::Deduction},
+        {"192", SlipSection::Deduction},
+        {"200", SlipSection::Deduction},
+        {"199", SlipSection::Loan},
+        {"195", SlipSection::None},
+        {"196", SlipSection::None},
+        {"197", SlipSection::None},
+        {"401", SlipSection::Pension},
+        {"402", SlipSection::Pension},
         // typed by hand
-        {"005", SlipSection::Gross},     {"077", SlipSection::Gross},      {"193", SlipSection::Allowance},
-        {"194", SlipSection::Gross},     {"500", SlipSection::Gross},
+        {"005", SlipSection::Gross},
+        {"077", SlipSection::Gross},
+        {"193", SlipSection::Allowance},
+        {"194", SlipSection::Gross},
+        {"500", SlipSection::Gross},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);

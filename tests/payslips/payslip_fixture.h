@@ -32,7 +32,7 @@ protected:
         h.TIP = 1;
         h.STEVILOUR = 168;
         h.MINIMALNAPLACA = dec("763.06");
-        h.PROCENTPRISPEVKOVIZBOD = dec("20.000");   // the run sets the month's own percent
+        h.PROCENTPRISPEVKOVIZBOD = dec("20.000"); // the run sets the month's own percent
         store->add(h);
 
         // The inactive worker is a non-resident: the counting pass still counts him.
@@ -63,8 +63,7 @@ protected:
         OBRACUN w2 = row(fixtures::kWorkerHourly, "1428.00");
         w2.K001_URE = dec("168");
         w2.K001 = dec("1428.00");
-        w2.K040 = dec("20.00");          // an amount without hours: no item
-        w2.K071 = dec("10.00");          // meals without a count: no item
+        w2.K071 = dec("10.00"); // meals without a count: no item
         w2.STEVILOKILOMETROV = 480;
         w2.K075 = dec("88.80");
         w2.K195 = dec("1000.00");
@@ -72,7 +71,7 @@ protected:
         w2.K197 = dec("5.00");
         w2.OSNOVADAVEKNAPLACE = dec("1428.00");
         w2.SIFRADAVKANAPLACE = 1;
-        w2.K198 = dec("10.00");          // a second "196" item
+        w2.K198 = dec("10.00"); // a second "196" item
         store->add(w2);
 
         OBRACUN w3 = row(fixtures::kWorkerFlatRate, "600.00");
@@ -81,7 +80,7 @@ protected:
         w3.K001 = dec("600.00");
         w3.K020_URE = dec("8");
         w3.NEPLACANAODSOTNOST = dec("100.00");
-        w3.STEVILOPREVOZOVNADELO = 3;    // trips without an amount: an item of 0
+        w3.STEVILOPREVOZOVNADELO = 3; // trips without an amount: an item of 0
         w3.K196 = dec("150.00");
         store->add(w3);
 
@@ -153,8 +152,7 @@ protected:
     }
 
     // The month's rows of each table as text, in key order.
-    template <class T, class F>
-    QStringList lines(const mz::KeyRef &key, F &&format, qint32 month = kMonth)
+    template <class T, class F> QStringList lines(const mz::KeyRef &key, F &&format, qint32 month = kMonth)
     {
         QStringList out;
         T rec;
@@ -164,43 +162,60 @@ protected:
     }
     QStringList items(qint32 month = kMonth)
     {
-        return lines<POSTAVKELISTA>(POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, [](const POSTAVKELISTA &p) {
-            return QStringLiteral("%1 %2 q%3 b%4 n%5 p%6 d%7").arg(p.ID).arg(p.KODA, money(p.KOLICINA), money(p.BRUTO),
-                                                                 money(p.NETO), money(p.PRISPEVKI), money(p.DOHODNINA));
-        }, month);
+        return lines<POSTAVKELISTA>(
+            POSTAVKELISTA::KEY_LETOMESECDELAVECKODA,
+            [](const POSTAVKELISTA &p) {
+                return QStringLiteral("%1 %2 q%3 b%4 n%5 p%6 d%7")
+                    .arg(p.ID)
+                    .arg(p.KODA, money(p.KOLICINA), money(p.BRUTO), money(p.NETO), money(p.PRISPEVKI),
+                         money(p.DOHODNINA));
+            },
+            month);
     }
     QStringList slipLines()
     {
-        return lines<POSTAVKELISTAPRISPEVKI>(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, [](const POSTAVKELISTAPRISPEVKI &p) {
-            return QStringLiteral("%1 %2/%3 %4 %5").arg(p.ID).arg(p.TIP).arg(p.SIFRA).arg(p.PROCENT.toString(3), money(p.ZNESEK));
-        });
+        return lines<POSTAVKELISTAPRISPEVKI>(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC,
+                                             [](const POSTAVKELISTAPRISPEVKI &p) {
+                                                 return QStringLiteral("%1 %2/%3 %4 %5")
+                                                     .arg(p.ID)
+                                                     .arg(p.TIP)
+                                                     .arg(p.SIFRA)
+                                                     .arg(p.PROCENT.toString(3), money(p.ZNESEK));
+                                             });
     }
     QStringList rek1Lines()
     {
         return lines<POSTAVKEREK>(POSTAVKEREK::KEY_LETOMESECTIPID, [](const POSTAVKEREK &p) {
-            return QStringLiteral("%1/%2 %3 %4 %5 %6").arg(p.TIP).arg(p.SIFRA).arg(p.PROCENT.toString(3),
-                                                           money(p.ZNESEKPLACILO), money(p.ZNESEKOBRAC), p.TRANSRACUN);
+            return QStringLiteral("%1/%2 %3 %4 %5 %6")
+                .arg(p.TIP)
+                .arg(p.SIFRA)
+                .arg(p.PROCENT.toString(3), money(p.ZNESEKPLACILO), money(p.ZNESEKOBRAC), p.TRANSRACUN);
         });
     }
     QStringList summary()
     {
         return lines<SPPRISPEVKIREK>(SPPRISPEVKIREK::KEY_LETOMESECSKUPINA, [](const SPPRISPEVKIREK &p) {
-            return QStringLiteral("%1 %2 %3 %4").arg(int(p.SKUPINA)).arg(p.NAZIV, p.PROCENT.toString(3), money(p.ZNESEK));
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(int(p.SKUPINA))
+                .arg(p.NAZIV, p.PROCENT.toString(3), money(p.ZNESEK));
         });
     }
     QStringList recapitulation()
     {
         return lines<PLACAREKAPITULACIJA>(PLACAREKAPITULACIJA::KEY_LETOMESECSORT, [](const PLACAREKAPITULACIJA &p) {
-            return QStringLiteral("%1 %2 %3 k%4 s%5 c%6 e%7 /%8").arg(p.SORT).arg(p.KODA, p.NAZIV, money(p.KOLICINA),
-                                                                  money(p.STOPNJA), money(p.ZNESEKPODJETJE),
-                                                                  money(p.ZNESEKZAPOSLENI)).arg(int(p.SESTEVEK));
+            return QStringLiteral("%1 %2 %3 k%4 s%5 c%6 e%7 /%8")
+                .arg(p.SORT)
+                .arg(p.KODA, p.NAZIV, money(p.KOLICINA), money(p.STOPNJA), money(p.ZNESEKPODJETJE),
+                     money(p.ZNESEKZAPOSLENI))
+                .arg(int(p.SESTEVEK));
         });
     }
     QStringList slips()
     {
         return lines<LISTA>(LISTA::KEY_LETOMESEC, [](const LISTA &l) {
-            return QStringLiteral("%1 %2 %3 %4 %5 %6").arg(l.ID).arg(l.IME, money(l.BOD), money(l.NETO),
-                                                          l.DATUMNAKAZILA.toString(Qt::ISODate), money(l.DAVEKNAPLACE));
+            return QStringLiteral("%1 %2 %3 %4 %5 %6")
+                .arg(l.ID)
+                .arg(l.IME, money(l.BOD), money(l.NETO), l.DATUMNAKAZILA.toString(Qt::ISODate), money(l.DAVEKNAPLACE));
         });
     }
     QStringList totals()
@@ -213,9 +228,9 @@ protected:
     QStringList everything()
     {
         PLACA h = header();
-        return QStringList() << slips() << items() << slipLines() << rek1Lines() << summary() << totals()
-                             << recapitulation()
-                             << QStringLiteral("PLA %1 %2").arg(h.PROCENTPRISPEVKOVIZBOD.toString(3)).arg(h.STEVILOIZPLACIL);
+        return QStringList()
+               << slips() << items() << slipLines() << rek1Lines() << summary() << totals() << recapitulation()
+               << QStringLiteral("PLA %1 %2").arg(h.PROCENTPRISPEVKOVIZBOD.toString(3)).arg(h.STEVILOIZPLACIL);
     }
 };
 

@@ -34,25 +34,26 @@ TEST(ContributionAmount, BySideCodeAndFlagsAndWhoBearsIt)
     struct Case {
         PRISPEVKI pri;
         const char *E, *Z, *U, *A, *expected;
-        ContributionSide bearer;   // and the side its lines keep
+        ContributionSide bearer; // and the side its lines keep
         const char *lineSide;
     };
     const Case cases[] = {
-        {contribution(401, "1", "6.560"), "1000.00", "0", "100.00", "50.00", "75.44", Employer, "1"},     // E + U + A
-        {contribution(405, "1", "6.560"), "1000.00", "0", "100.00", "50.00", "65.60", Employer, "1"},     // E only
-        {contribution(402, "1", "8.850"), "1000.00", "0", "100.00", "50.00", "92.925", Employer, "1"},    // E + A
-        {contribution(404, "1", "0.100"), "1000.00", "0", "100.00", "50.00", "1.1", Employer, "1"},       // E + U
-        {contribution(250, "1", "0.700"), "1000.00", "0", "100.00", "50.00", "7", Employer, "1"},         // any code
-        {contribution(301, "2", "6.360"), "0", "1000.00", "100.00", "50.00", "66.78", Employee, "2"},     // Z + A
-        {contribution(303, "2", "0.140"), "0", "1000.00", "100.00", "50.00", "1.61", Employee, "2"},      // Z + U + A
-        {contribution(302, "2", "15.500"), "0", "1000.00", "100.00", "50.00", "155", Employee, "2"},      // Z only
+        {contribution(401, "1", "6.560"), "1000.00", "0", "100.00", "50.00", "75.44", Employer, "1"},  // E + U + A
+        {contribution(405, "1", "6.560"), "1000.00", "0", "100.00", "50.00", "65.60", Employer, "1"},  // E only
+        {contribution(402, "1", "8.850"), "1000.00", "0", "100.00", "50.00", "92.925", Employer, "1"}, // E + A
+        {contribution(404, "1", "0.100"), "1000.00", "0", "100.00", "50.00", "1.1", Employer, "1"},    // E + U
+        {contribution(250, "1", "0.700"), "1000.00", "0", "100.00", "50.00", "7", Employer, "1"},      // any code
+        {contribution(301, "2", "6.360"), "0", "1000.00", "100.00", "50.00", "66.78", Employee, "2"},  // Z + A
+        {contribution(303, "2", "0.140"), "0", "1000.00", "100.00", "50.00", "1.61", Employee, "2"},   // Z + U + A
+        {contribution(302, "2", "15.500"), "0", "1000.00", "100.00", "50.00", "155", Employee, "2"},   // Z only
         // Flagged: U and/or A, never Z, and borne by the employer whatever the code.
         {contribution(310, "2", "10.000", 1, 1), "0", "1000.00", "100.00", "50.00", "15", Employer, "1"},
         {contribution(305, "2", "10.000", 1, 0), "0", "1000.00", "100.00", "50.00", "10", Employer, "1"},
         {contribution(312, "2", "10.000", 0, 1), "0", "1000.00", "100.00", "50.00", "5", Employer, "1"},
         {contribution(313, "2", "10.000", 1, 1), "0", "1000.00", "0", "0", "0", Employer, "1"},
-        {contribution(320, "0", "10.000"), "1000.00", "1000.00", "100.00", "50.00", "0", Nobody, "0"},  // neither side
-        {contribution(302, "2", "15.505"), "0", "1500.00", "0", "0", "232.575", Employee, "2"},          // three decimals, unrounded
+        {contribution(320, "0", "10.000"), "1000.00", "1000.00", "100.00", "50.00", "0", Nobody, "0"}, // neither side
+        {contribution(302, "2", "15.505"), "0", "1500.00", "0", "0", "232.575", Employee,
+         "2"}, // three decimals, unrounded
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pri.SIFRA);
@@ -66,14 +67,20 @@ TEST(ContributionAmount, BySideCodeAndFlagsAndWhoBearsIt)
 // bases the amounts above take by the code, on its own side only.
 TEST(ContributionRules, TheFormSaysWhatTheCodeTakesBesideThePay)
 {
-    const struct { qint16 code; const char *kind, *text; } cases[] = {
+    const struct {
+        qint16 code;
+        const char *kind, *text;
+    } cases[] = {
         {301, "2", "neplačane odsotnosti (po pravilu šifre 301)"},
         {303, "2", "neizplačane razlike in neplačane odsotnosti (po pravilu šifre 303)"},
         {401, "1", "neizplačane razlike in neplačane odsotnosti (po pravilu šifre 401)"},
         {402, "1", "neplačane odsotnosti (po pravilu šifre 402)"},
         {404, "1", "neizplačane razlike (po pravilu šifre 404)"},
-        {302, "2", ""}, {403, "1", ""}, {405, "1", ""},
-        {301, "1", ""}, {401, "2", ""},   // the rule is the side's own
+        {302, "2", ""},
+        {403, "1", ""},
+        {405, "1", ""},
+        {301, "1", ""},
+        {401, "2", ""}, // the rule is the side's own
     };
     for (const auto &c : cases)
         EXPECT_EQ(data::chargedByRuleText(c.code, QString::fromLatin1(c.kind)), QString::fromUtf8(c.text))
@@ -84,39 +91,37 @@ TEST(ContributionRules, TheFormSaysWhatTheCodeTakesBesideThePay)
 // whether the base is in whole cents or has more places.
 TEST(ContributionAmount, TheWorkersLineIsTheExactAmountRoundedOnceToTheCent)
 {
-    const struct { const char *rate, *base, *line; } cases[] = {
-        {"1.000", "0.50", "0.01"},       // 0.005: a half goes up
-        {"1.000", "-0.50", "-0.01"},     // and down below zero
-        {"1.000", "0.49", "0.00"},
-        {"6.550", "1000.05", "65.50"},   // 65.503275
-        {"15.505", "1500.00", "232.58"}, // 232.575
-        {"15.505", "-1500.00", "-232.58"},
-        {"0.001", "1.00", "0.00"},
-        {"10.000", "100.055", "10.01"},  // a base with a third place: 10.0055
-        {"10.000", "-100.054", "-10.01"},
-        {"1.000", "20000000000000.00", "200000000000.00"},   // beyond any row's amount
-        {"-2.500", "100.00", "-2.50"},
-        {"0", "1000.00", "0.00"},
+    const struct {
+        const char *rate, *base, *line;
+    } cases[] = {
+        {"1.000", "0.50", "0.01"},                                        // 0.005: a half goes up
+        {"1.000", "-0.50", "-0.01"},                                      // and down below zero
+        {"1.000", "0.49", "0.00"},         {"6.550", "1000.05", "65.50"}, // 65.503275
+        {"15.505", "1500.00", "232.58"},                                  // 232.575
+        {"15.505", "-1500.00", "-232.58"}, {"0.001", "1.00", "0.00"},
+        {"10.000", "100.055", "10.01"}, // a base with a third place: 10.0055
+        {"10.000", "-100.054", "-10.01"},  {"1.000", "20000000000000.00", "200000000000.00"}, // beyond any row's amount
+        {"-2.500", "100.00", "-2.50"},     {"0", "1000.00", "0.00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.rate) + " of " + c.base);
         const PRISPEVKI pri = contribution(302, "2", c.rate);
         const mz::Fixed<11, 2> line = payroll::workerContribution(pri, dec("0"), dec(c.base), dec("0"), dec("0"));
         EXPECT_EQ(mz::Decimal(line), dec(c.line));
-        EXPECT_EQ(mz::Decimal(line), mz::Decimal(payroll::contributionAmount(pri, dec("0"), dec(c.base), dec("0"), dec("0")))
-                                         .roundPlaces(2));
+        EXPECT_EQ(
+            mz::Decimal(line),
+            mz::Decimal(payroll::contributionAmount(pri, dec("0"), dec(c.base), dec("0"), dec("0"))).roundPlaces(2));
     }
 }
 
 TEST(SplitByPercent, NetAndContributionsRoundedEachOnItsOwn)
 {
-    const struct { const char *percent, *amount, *net, *contributions; } cases[] = {
-        {"22.10", "1000.00", "779.00", "221.00"},
-        {"22.10", "0.05", "0.04", "0.01"},
-        {"22.10", "1428.00", "1112.41", "315.59"},
-        {"22.10", "-100.00", "-77.90", "-22.10"},
-        {"22.12", "1.50", "1.17", "0.33"},
-        {"0", "250.00", "250.00", "0.00"},
+    const struct {
+        const char *percent, *amount, *net, *contributions;
+    } cases[] = {
+        {"22.10", "1000.00", "779.00", "221.00"},  {"22.10", "0.05", "0.04", "0.01"},
+        {"22.10", "1428.00", "1112.41", "315.59"}, {"22.10", "-100.00", "-77.90", "-22.10"},
+        {"22.12", "1.50", "1.17", "0.33"},         {"0", "250.00", "250.00", "0.00"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.amount);
@@ -143,7 +148,7 @@ protected:
         EXPECT_EQ(run(), PayslipRun::Done);
         QStringList out = items();
         for (QString &s : out)
-            s.remove(0, 2);   // the worker
+            s.remove(0, 2); // the worker
         return out;
     }
 };
@@ -156,14 +161,15 @@ TEST_F(OneWorker, ItemsOfACalculationRow)
         QStringList expected;
     };
     const Case cases[] = {
-        {"amounts without hours give no item",
+        {"amounts of the gross without hours are items; unpaid absence needs its hours",
          [](OBRACUN &r) {
              r.K002 = dec("10.00");
              r.K020 = dec("10.00");
              r.K043 = dec("10.00");
              r.K066 = dec("10.00");
          },
-         {}},
+         {"002 q0.00 b10.00 n7.79 p2.21 d0.00", "043 q0.00 b10.00 n7.79 p2.21 d0.00",
+          "066 q0.00 b10.00 n7.79 p2.21 d0.00"}},
         {"hours without an amount give an item of 0",
          [](OBRACUN &r) { r.K004_URE = dec("4"); },
          {"004 q4.00 b0.00 n0.00 p0.00 d0.00"}},
@@ -204,9 +210,9 @@ TEST_F(OneWorker, ItemsOfACalculationRow)
          {"000 q0.00 b100.05 n0.00 p22.11 d0.00"}},
         {"allowances need their count; commuting also its amount",
          [](OBRACUN &r) {
-             r.K070 = dec("12.00");          // no trips, an amount: an item
-             r.K072 = dec("21.39");          // no count: no item
-             r.STEVILOPOLDNEVNIC = 2;         // a count without an amount: an item of 0
+             r.K070 = dec("12.00");   // no trips, an amount: an item
+             r.K072 = dec("21.39");   // no count: no item
+             r.STEVILOPOLDNEVNIC = 2; // a count without an amount: an item of 0
              r.K076 = dec("45.00");
              r.K081 = dec("5.00");
              r.K086 = dec("6.00");
@@ -227,7 +233,7 @@ TEST_F(OneWorker, ItemsOfACalculationRow)
          [](OBRACUN &r) {
              r.K067 = dec("10.00");
              r.K069 = dec("10.00");
-             r.K199 = dec("100.00");   // left to the loan step
+             r.K199 = dec("100.00"); // left to the loan step
          },
          {}},
         {"deductions and further pension",
@@ -284,21 +290,46 @@ TEST_F(OneWorker, ContributionBasesByKindOfRun)
         const char *name;
         quint8 kind;
         const char *gross, *regresFree, *difference, *absence;
-        QStringList lines;   // 301, 302, 401, 402 of the worker
+        QStringList lines; // 301, 302, 401, 402 of the worker
     };
     const Case cases[] = {
-        {"regular: gross and benefits", 1, "1000.00", "0", "0", "0",
+        {"regular: gross and benefits",
+         1,
+         "1000.00",
+         "0",
+         "0",
+         "0",
          {"2/301 63.60", "2/302 155.00", "1/401 65.60", "1/402 88.50"}},
-        {"regular: with the unpaid difference and absence", 1, "1000.00", "0", "100.00", "50.00",
+        {"regular: with the unpaid difference and absence",
+         1,
+         "1000.00",
+         "0",
+         "100.00",
+         "50.00",
          {"2/301 66.78", "2/302 155.00", "1/401 75.44", "1/402 92.93"}},
         // A holiday allowance bears contributions on its own base only: whatever the row
         // still holds of the last month's unpaid difference and absence is not charged.
-        {"holiday allowance above the free part", 2, "1000.00", "400.00", "100.00", "50.00",
+        {"holiday allowance above the free part",
+         2,
+         "1000.00",
+         "400.00",
+         "100.00",
+         "50.00",
          {"2/301 38.16", "2/302 93.00", "1/401 39.36", "1/402 53.10"}},
-        {"holiday allowance within the free part", 2, "400.00", "400.00", "0", "0",
+        {"holiday allowance within the free part",
+         2,
+         "400.00",
+         "400.00",
+         "0",
+         "0",
          {"2/301 0.00", "2/302 0.00", "1/401 0.00", "1/402 0.00"}},
         // The second part's row holds the whole allowance and its first part of 400.00.
-        {"second part: the whole allowance less its first part", 3, "1000.00", "0", "100.00", "50.00",
+        {"second part: the whole allowance less its first part",
+         3,
+         "1000.00",
+         "0",
+         "100.00",
+         "50.00",
          {"2/301 38.16", "2/302 93.00", "1/401 39.36", "1/402 53.10"}},
     };
     for (const Case &c : cases) {
@@ -309,10 +340,10 @@ TEST_F(OneWorker, ContributionBasesByKindOfRun)
         store->put(h);
         store->removeWhere(OBRACUN::table(), mz::Where());
         OBRACUN r = row(fixtures::kWorkerMonthly, c.gross);
-        r.K000 = c.kind == 1 ? dec("0") : dec("999.00");   // benefits count only in regular runs
+        r.K000 = c.kind == 1 ? dec("0") : dec("999.00"); // benefits count only in regular runs
         if (c.kind != 1) {
-            r.K026 = dec(c.gross);   // the whole allowance, as the calculation leaves it,
-            r.REGRESPROCENTDAVKA = dec("20.00");   // with the rate it was taxed at
+            r.K026 = dec(c.gross);               // the whole allowance, as the calculation leaves it,
+            r.REGRESPROCENTDAVKA = dec("20.00"); // with the rate it was taxed at
         }
         if (c.kind == 3)
             r.REGRESENABOD = dec("400.00");
@@ -335,7 +366,8 @@ TEST_F(OneWorker, RatesWithThreeDecimals)
 {
     // The employee percent is summed with two places, rounding as it goes:
     // 6.365 -> 6.37, + 15.505 -> 21.88, + 0.14, + 0.10 -> 22.12 (exactly 22.11).
-    for (auto [code, rate] : {std::pair{fixtures::kEmployeeHealth, "6.365"}, std::pair{fixtures::kEmployeePension, "15.505"}}) {
+    for (auto [code, rate] :
+         {std::pair{fixtures::kEmployeeHealth, "6.365"}, std::pair{fixtures::kEmployeePension, "15.505"}}) {
         PRISPEVKI p;
         p.SIFRA = code;
         store->fetch(PRISPEVKI::KEY_SIFRA, p);
@@ -382,7 +414,7 @@ TEST_F(OneWorker, EachWorkersLineIsRoundedBeforeTheRunsLine)
     store->add(odd);
     store->removeWhere(OBRACUN::table(), mz::Where());
     for (qint32 worker : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly}) {
-        OBRACUN r = row(worker, "1000.40");   // 1 % of it is 10.004
+        OBRACUN r = row(worker, "1000.40"); // 1 % of it is 10.004
         store->add(r);
     }
     ASSERT_EQ(run(), PayslipRun::Done);
