@@ -16,7 +16,12 @@ namespace annual::m4 {
 
 namespace {
 
-// Which sums a pay code counts in, by its number; the ranges include both ends.
+// Which sums a pay code counts in, by its number; the ranges include both ends. The pay
+// ("Plača") is the pay that counts for the pension base: a benefit in kind (000) is no
+// part of it though contributions were paid on it, and sick pay (060-066) is stated by
+// its hours and the year of its base. The contributions are all those paid, on the
+// benefit and the sick pay too, so a year with either states more contributions than
+// 24.35 % of its pay.
 struct CodeRange {
     int from, to;
 };
