@@ -2,20 +2,24 @@
 // supplements as orders of their own for each worker, a loan instalment for every
 // tenth, the contribution groups, the tax advance, the quota and the
 // self-contributions), beside a probe that forms the month's orders itself through
-// SQLite's C API in one transaction (probeMs below); its table must be the program's,
-// order by order and column by column. The two take turns three times from the month
-// as it stood before the run, each keeping its best (the machine is shared); the ratio
-// is the counter "ratio", beside the peak memory growth of the program's first run.
+// SQLite's C API in one transaction, doing the run's reads and writes and no more, its
+// statements prepared once as the store keeps the program's (formOrders below); its
+// table must be the program's, order by order and column by column, every amount,
+// account, reference and recipient worked out from the source rows. The two take turns
+// three times from the month as it stood before the run, each keeping its best (the
+// machine is shared); the ratio is the counter "ratio", beside the peak memory growth of
+// the program's first run. Under callgrind the two are told apart by
+// --toggle-collect='payments::prepareMonthOrders*' and --toggle-collect='*formOrders*'.
 
-#include "size.h"
-#include "main.h"
 #include "data/tables.h"
-#include "month_probe.h"
 #include "fixtures/company_fixture.h"
+#include "main.h"
+#include "month_probe.h"
 #include "payments/month.h"
-#include "platform/store/context.h"
 #include "platform/core/daycount.h"
+#include "platform/store/context.h"
 #include "platform/store/store.h"
+#include "size.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,8 +30,8 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -123,11 +127,15 @@ using Rows = std::vector<std::vector<Value>>;
 Value valueAt(sqlite3_stmt *st, int c)
 {
     switch (sqlite3_column_type(st, c)) {
-    case SQLITE_INTEGER: return sqlite3_column_int64(st, c);
-    case SQLITE_FLOAT: return sqlite3_column_double(st, c);
-    case SQLITE_NULL: return std::monostate();
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(st, c);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, c);
+    case SQLITE_NULL:
+        return std::monostate();
     default:
-        return std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, c)), size_t(sqlite3_column_bytes(st, c)));
+        return std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                           size_t(sqlite3_column_bytes(st, c)));
     }
 }
 
@@ -148,16 +156,46 @@ Rows storedOrders(sqlite3 *db)
 }
 
 // The columns of NALOGI after ROW_ID, in the table's order.
-const char *const kOrderColumns[] = {
-    "STEVILKA", "DATUMVNOSA", "DATUMPLACILA", "ZNESEK", "OPIS", "UPORABNIK", "PLACNIKNAZIV", "PLACNIKULICA",
-    "PLACNIKKRAJ", "PLACNIKDAVCNA", "PLACNIKRACUN", "PLACNIKSKLICDRZAVA", "PLACNIKMODEL", "PLACNIKSKLIC", "KODANAMENA",
-    "NAMEN", "PREJEMNIKNAZIV", "PREJEMNIKULICA", "PREJEMNIKKRAJ", "PREJEMNIKRACUN", "PREJEMNIKSKLICDRZAVA",
-    "PREJEMNIKMODEL", "PREJEMNIKSKLIC", "PREJEMNIKBIC", "ROKPLACILA", "KOMENTAR", "KATEGORIJANAMENA", "VRSTANALOGA",
-    "IZVOR", "IZVORLETO", "IZVORMESEC", "IZVORID", "DATUMTISKA"};
+const char *const kOrderColumns[] = {"STEVILKA",       "DATUMVNOSA",     "DATUMPLACILA",
+                                     "ZNESEK",         "OPIS",           "UPORABNIK",
+                                     "PLACNIKNAZIV",   "PLACNIKULICA",   "PLACNIKKRAJ",
+                                     "PLACNIKDAVCNA",  "PLACNIKRACUN",   "PLACNIKSKLICDRZAVA",
+                                     "PLACNIKMODEL",   "PLACNIKSKLIC",   "KODANAMENA",
+                                     "NAMEN",          "PREJEMNIKNAZIV", "PREJEMNIKULICA",
+                                     "PREJEMNIKKRAJ",  "PREJEMNIKRACUN", "PREJEMNIKSKLICDRZAVA",
+                                     "PREJEMNIKMODEL", "PREJEMNIKSKLIC", "PREJEMNIKBIC",
+                                     "ROKPLACILA",     "KOMENTAR",       "KATEGORIJANAMENA",
+                                     "VRSTANALOGA",    "IZVOR",          "IZVORLETO",
+                                     "IZVORMESEC",     "IZVORID",        "DATUMTISKA"};
 constexpr int kColumns = int(std::size(kOrderColumns)) + 1;
-enum Column { RowId, Number, Entered, PayDay, Amount, Description = 5, Payer = 7, Purpose = 15, PurposeText, RecipientName,
-              RecipientStreet, RecipientTown, RecipientAccount, RecipientCountry, RecipientModel, RecipientReference,
-              RecipientBic, Due, Comment, Category, Kind, Source, SourceYear, SourceMonth, SourceId, Printed };
+enum Column {
+    RowId,
+    Number,
+    Entered,
+    PayDay,
+    Amount,
+    Description = 5,
+    Payer = 7,
+    Purpose = 15,
+    PurposeText,
+    RecipientName,
+    RecipientStreet,
+    RecipientTown,
+    RecipientAccount,
+    RecipientCountry,
+    RecipientModel,
+    RecipientReference,
+    RecipientBic,
+    Due,
+    Comment,
+    Category,
+    Kind,
+    Source,
+    SourceYear,
+    SourceMonth,
+    SourceId,
+    Printed
+};
 
 std::string text(sqlite3_stmt *st, int c)
 {
@@ -176,98 +214,101 @@ std::string trimmedRight(std::string s)
     return s;
 }
 
-// The probe: on the program's database as the run left it, the program's orders are
-// taken out (kept for the comparison) and the probe makes the month's orders again in
-// one transaction: it reads what the run reads (the company, the REK-1 lines with
-// their contributions, the settings rows, the run, the per-code totals, the slips
-// with the fields of each worker an order takes and each post office once, the loan
-// items with each creditor fetched once, the month's items once for the deductions no
-// order pays) and forms every worker's net-pay and supplement order and every loan
-// order from those rows (payer, recipient, amounts, dates, purpose, reference). The
-// orders of the month's totals (contributions, tax, quota, self-contributions) are the
-// program's texts with the amounts the probe reads from the run's lines and totals.
-// Returns the milliseconds; `differs` tells where the probe's table is not the program's.
-double probeMs(const QString &dbPath, const payments::MonthOrderInput &in, std::string *differs)
+// The probe's connection and statements, opened and prepared once for every turn, as
+// the program's store keeps its statements for its life; opened as the program's driver
+// opens SQLite, with its PRAGMAs and collation.
+struct Probe {
+    probe::Db connection;
+    sqlite3 *db;
+    sqlite3_stmt *earlier, *removeEarlier, *hasSlips, *last, *company, *run, *rek, *contribution, *settings, *totals,
+        *municipality, *community, *slips, *worker, *post, *items, *creditor, *insert;
+
+    explicit Probe(const QString &path) : connection(path), db(connection.db)
+    {
+        std::string insertSql = "INSERT INTO NALOGI (ROW_ID";
+        for (const char *c : kOrderColumns)
+            insertSql += std::string(",") + c;
+        insertSql += ") VALUES (?";
+        for (int c = 1; c < kColumns; ++c)
+            insertSql += ",?";
+        insertSql += ")";
+        const std::string month = " LETO=2012 AND MESEC=6";
+        earlier = connection.prepare("SELECT COUNT(*) FROM NALOGI WHERE IZVOR=1 AND IZVORLETO=2012 AND IZVORMESEC=6 "
+                                     "AND IZVORID=0");
+        removeEarlier = connection.prepare("DELETE FROM NALOGI WHERE IZVOR=1 AND IZVORLETO=2012 AND IZVORMESEC=6 AND "
+                                           "IZVORID=0");
+        hasSlips = connection.prepare("SELECT 1 FROM LISTA WHERE" + month + " LIMIT 1");
+        last = connection.prepare("SELECT * FROM NALOGI ORDER BY STEVILKA DESC LIMIT 1");
+        company = connection.prepare("SELECT NAZIV, NASLOVULICA, NASLOVPOSTA, DAVCNASTEVILKA, RACUN1, KODANAMENAPLACA, "
+                                     "KODANAMENADODATKI, KATEGORIJANAMENAPLACA, KATEGORIJANAMENADODATKI FROM PODJETJE "
+                                     "WHERE SIFRA = 1");
+        run = connection.prepare("SELECT REK1_20, ZNESEKKVOTEINVALIDI FROM PLACA WHERE" + month);
+        rek = connection.prepare("SELECT SIFRA, ZNESEKPLACILO FROM POSTAVKEREK WHERE" + month + " ORDER BY TIP, SIFRA");
+        contribution =
+            connection.prepare("SELECT TRANSRACUN, UPNSKLIC2, PREJEMNIKNAZIV FROM PRISPEVKI WHERE SIFRA = ?");
+        settings = connection.prepare("SELECT TRANSRACUN, UPNSKLIC2, NAZIV, SKLIC, PREJEMNIK FROM VIRMANINASTAVITEV "
+                                      "WHERE ID = ?");
+        totals = connection.prepare("SELECT KODA, SIFRA, ZNESEK FROM PLACAZBIR WHERE" + month +
+                                    " AND KODA IN ('191','192') AND ZNESEK <> 0 ORDER BY KODA, SIFRA");
+        municipality = connection.prepare("SELECT PREJEMNIK, ULICA, KRAJ, TRANSRACUN, MODELSKLICA, SKLIC, KODANAMENA "
+                                          "FROM OBCINA WHERE SIFRA = ?");
+        community = connection.prepare("SELECT NAZIV, ULICA, KRAJ, TRANSRACUN, MODELSKLICA, SKLIC, KODANAMENA FROM "
+                                       "KRAJEVNESKUPNOSTI WHERE ID = ?");
+        slips = connection.prepare("SELECT ID, NAKAZILO, OSTALIDODATKI FROM LISTA WHERE" + month +
+                                   " AND NAKAZILO <> 0 ORDER BY ID");
+        worker = connection.prepare("SELECT ID, IME, NASLOV, POSTA, TRANSAKCIJSKIRACUN, MODELSKLICA FROM DELAVCI "
+                                    "WHERE ID = ?");
+        post = connection.prepare("SELECT NAZIV FROM POSTA WHERE SIFRA = ?");
+        // The month's items once: the loan instalments and the deductions no order pays.
+        items = connection.prepare("SELECT KODA, NETO, IDKREDITORJA FROM POSTAVKELISTA WHERE" + month +
+                                   " ORDER BY LETO, MESEC, ID");
+        creditor = connection.prepare("SELECT NAZIV, TRANSRACUN, MODELSKLICA, SKLIC, KODANAMENA, KATEGORIJANAMENA, "
+                                      "ULICA, KRAJ FROM KREDITORJI WHERE ID = ?");
+        insert = connection.prepare(insertSql);
+    }
+    ~Probe()
+    {
+        for (sqlite3_stmt *st : {earlier, removeEarlier, hasSlips, last, company, run, rek, contribution, settings,
+                                 totals, municipality, community, slips, worker, post, items, creditor, insert})
+            sqlite3_finalize(st);
+    }
+};
+
+// The probe's turn, timed: in one transaction, what the run reads and writes and no
+// more, through the statements prepared once: the month's earlier orders counted and
+// removed, whether it has slips, the highest number, the company, the pay run's tax
+// advance and quota, the REK-1 lines with their contributions, settings rows 2 and 12,
+// the self-contributions' totals with each recipient, the slips paid out with the fields
+// of each worker an order takes and each post office once, the month's items once (the
+// loan instalments, each creditor fetched once, and the deductions no order pays), then
+// every order added. The orders of the month's levies take their texts (description,
+// purpose, comment, purpose code) from the program's orders `levyTexts`, in order; their
+// amounts, accounts, references and recipients the probe works out from the source rows:
+// the REK-1 lines summed by the account and reference of their contributions, the tax
+// advance with them when its account and reference are theirs. Every other order the
+// probe forms whole.
+Rows formOrders(Probe &p, const payments::MonthOrderInput &in, const Rows &levyTexts, qint64 *sink)
 {
-    // The program's PRAGMAs and collation: a commit that waits for the disk, or a
-    // cheaper collation, would make the limit slower or faster than the program's own.
-    probe::Db connection(dbPath);
-    sqlite3 *db = connection.db;
-    const Rows program = storedOrders(db);
-    connection.exec("DELETE FROM NALOGI");
-    // The program's run starts on an empty write-ahead log and pays for starting it
-    // again (a sync of its header on the first write); so does the probe, after the
-    // rows it took out.
-    connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    // The orders of the month's totals, as the program wrote them: before the workers'
-    // orders and after them.
-    Rows totalsBefore, totalsAfter;
-    bool workersSeen = false;
-    for (const auto &row : program) {
-        const std::string kind = std::get<std::string>(row[Purpose]);
-        const bool formed = kind == "SALA" || kind == "ALLW" || kind == "LOAR";
-        workersSeen = workersSeen || formed;
-        if (!formed)
-            (workersSeen ? totalsAfter : totalsBefore).push_back(row);
-    }
-
-    QElapsedTimer t;
-    t.start();
-    auto prepare = [&](const std::string &sql) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        return st;
-    };
-    std::string insertSql = "INSERT INTO NALOGI (ROW_ID";
-    for (const char *c : kOrderColumns)
-        insertSql += std::string(",") + c;
-    insertSql += ") VALUES (?";
-    for (int c = 1; c < kColumns; ++c)
-        insertSql += ",?";
-    insertSql += ")";
+    sqlite3 *db = p.db;
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt *company = prepare("SELECT NAZIV, NASLOVULICA, NASLOVPOSTA, DAVCNASTEVILKA, RACUN1, KODANAMENAPLACA, "
-                                    "KODANAMENADODATKI, KATEGORIJANAMENAPLACA, KATEGORIJANAMENADODATKI FROM PODJETJE "
-                                    "WHERE SIFRA = 1");
-    sqlite3_stmt *last = prepare("SELECT * FROM NALOGI ORDER BY STEVILKA DESC LIMIT 1");
-    sqlite3_stmt *rek = prepare("SELECT * FROM POSTAVKEREK WHERE LETO=2012 AND MESEC=6 ORDER BY TIP, SIFRA");
-    sqlite3_stmt *contribution = prepare("SELECT * FROM PRISPEVKI WHERE SIFRA = ?");
-    sqlite3_stmt *settings = prepare("SELECT * FROM VIRMANINASTAVITEV WHERE ID = ?");
-    sqlite3_stmt *run = prepare("SELECT REK1_20, ZNESEKKVOTEINVALIDI FROM PLACA WHERE LETO=2012 AND MESEC=6");
-    sqlite3_stmt *slips = prepare("SELECT ID, NAKAZILO, OSTALIDODATKI FROM LISTA WHERE LETO=2012 AND MESEC=6 ORDER BY ID");
-    sqlite3_stmt *worker =
-        prepare("SELECT ID, IME, NASLOV, POSTA, TRANSAKCIJSKIRACUN, MODELSKLICA FROM DELAVCI WHERE ID = ?");
-    sqlite3_stmt *post = prepare("SELECT NAZIV FROM POSTA WHERE SIFRA = ?");
-    sqlite3_stmt *totals = prepare("SELECT KODA, ZNESEK FROM PLACAZBIR WHERE LETO=2012 AND MESEC=6 AND KODA IN "
-                                   "('191','192') ORDER BY KODA, SIFRA");
-    sqlite3_stmt *items = prepare("SELECT IDKREDITORJA, NETO FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=6 AND "
-                                  "KODA='199' AND NETO <> 0 ORDER BY ID");
-    sqlite3_stmt *creditor = prepare("SELECT NAZIV, TRANSRACUN, MODELSKLICA, SKLIC, KODANAMENA, KATEGORIJANAMENA, "
-                                     "ULICA, KRAJ FROM KREDITORJI WHERE ID = ?");
-    // The deductions no order pays, summed by code for the closing message.
-    sqlite3_stmt *deductions = prepare("SELECT KODA, NETO FROM POSTAVKELISTA WHERE LETO=2012 AND MESEC=6 "
-                                       "ORDER BY LETO, MESEC, ID");
-    sqlite3_stmt *insert = prepare(insertSql);
-
-    qint64 sink = drain(last);
-    while (sqlite3_step(rek) == SQLITE_ROW) {
-        sqlite3_bind_int64(contribution, 1, sqlite3_column_int64(rek, 3));
-        sink += drain(contribution);
-    }
-    sqlite3_reset(rek);
-    for (int row : {2, 12}) {
-        sqlite3_bind_int(settings, 1, row);
-        sink += drain(settings);
-    }
-    sqlite3_step(company);
+    sqlite3_step(p.earlier);
+    *sink += sqlite3_column_int64(p.earlier, 0);
+    sqlite3_reset(p.earlier);
+    sqlite3_step(p.hasSlips);
+    sqlite3_reset(p.hasSlips);
+    sqlite3_step(p.removeEarlier);
+    sqlite3_reset(p.removeEarlier);
+    *sink += drain(p.last);
+    sqlite3_step(p.company);
+    const std::string tax = text(p.company, 3);
     std::vector<Value> base(size_t(kColumns), Value{std::string{}});
     const qint64 today = mz::dayNumber(in.today), netDay = mz::dayNumber(in.netPayDate),
                  dueDay = mz::dayNumber(in.contributionsDate);
-    const std::string period = QStringLiteral("%1-%2").arg(in.period.year).arg(in.period.month, 2, 10, QChar('0')).toStdString();
+    const std::string period =
+        QStringLiteral("%1-%2").arg(in.period.year).arg(in.period.month, 2, 10, QChar('0')).toStdString();
     base[Entered] = today;
     for (int c = 0; c < 5; ++c)
-        base[size_t(Payer + c)] = c == 4 ? withoutBlanks(text(company, 4)) : text(company, c);
+        base[size_t(Payer + c)] = c == 4 ? withoutBlanks(text(p.company, 4)) : text(p.company, c);
     base[Payer + 5] = std::string("SI");
     base[Payer + 6] = std::string("99");
     base[RecipientCountry] = std::string("SI");
@@ -277,9 +318,9 @@ double probeMs(const QString &dbPath, const payments::MonthOrderInput &in, std::
     base[SourceMonth] = sqlite3_int64(in.period.month);
     base[SourceId] = sqlite3_int64(0);
     base[Printed] = sqlite3_int64(0);
-    const std::string salaryPurpose = text(company, 5), supplementPurpose = text(company, 6),
-                      salaryCategory = text(company, 7), supplementCategory = text(company, 8);
-    sqlite3_reset(company);
+    const std::string salaryPurpose = text(p.company, 5), supplementPurpose = text(p.company, 6),
+                      salaryCategory = text(p.company, 7), supplementCategory = text(p.company, 8);
+    sqlite3_reset(p.company);
 
     Rows formed;
     sqlite3_int64 number = 0;
@@ -287,56 +328,95 @@ double probeMs(const QString &dbPath, const payments::MonthOrderInput &in, std::
         row[RowId] = row[Number] = ++number;
         formed.push_back(std::move(row));
     };
-    // The month's totals: the tax advance and the quota from the run, the
-    // self-contributions from the per-code totals.
-    sqlite3_step(run);
-    const sqlite3_int64 tax = sqlite3_column_int64(run, 0), quota = sqlite3_column_int64(run, 1);
-    sqlite3_reset(run);
-    std::map<std::string, sqlite3_int64> selfContributions;
-    while (sqlite3_step(totals) == SQLITE_ROW)
-        selfContributions[text(totals, 0)] += sqlite3_column_int64(totals, 1);
-    sqlite3_reset(totals);
-    auto total = [&](std::vector<Value> row) {
-        const std::string kind = std::get<std::string>(row[Purpose]);
-        const std::string what = std::get<std::string>(row[Description]);
-        if (kind == "INTX")
-            row[Amount] = tax;
-        else if (what.rfind("Kvota", 0) == 0)
-            row[Amount] = quota;
-        else if (what.rfind("Občinski", 0) == 0)
-            row[Amount] = selfContributions["191"];
-        else if (what.rfind("KS ", 0) == 0)
-            row[Amount] = selfContributions["192"];
-        add(std::move(row));
-    };
-    for (const auto &row : totalsBefore)
-        total(row);
+    sqlite3_step(p.run);
+    const sqlite3_int64 taxAdvance = sqlite3_column_int64(p.run, 0), quota = sqlite3_column_int64(p.run, 1);
+    sqlite3_reset(p.run);
 
-    std::map<std::string, std::string> posts;   // each post office read once
-    while (sqlite3_step(slips) == SQLITE_ROW) {
-        sqlite3_bind_int64(worker, 1, sqlite3_column_int64(slips, 0));
-        if (sqlite3_step(worker) == SQLITE_ROW) {
-            const std::string postal = text(worker, 3);
+    // The levies by the account and reference their orders carry, in the order they came.
+    struct Levy {
+        std::string account, reference, name;
+        sqlite3_int64 amount = 0;
+    };
+    std::vector<Levy> levies;
+    const auto levy = [&](const std::string &account, const std::string &end, const std::string &name,
+                          sqlite3_int64 amount) {
+        const std::string reference = tax + "-" + end;
+        for (Levy &l : levies)
+            if (l.account == account && l.reference == reference) {
+                l.amount += amount;
+                l.name = l.name.empty() ? name : l.name;
+                return;
+            }
+        levies.push_back({account, reference, name, amount});
+    };
+    while (sqlite3_step(p.rek) == SQLITE_ROW) {
+        sqlite3_bind_int64(p.contribution, 1, sqlite3_column_int64(p.rek, 0));
+        if (sqlite3_step(p.contribution) == SQLITE_ROW)
+            levy(withoutBlanks(text(p.contribution, 0)), trimmedRight(text(p.contribution, 1)),
+                 trimmedRight(text(p.contribution, 2)), sqlite3_column_int64(p.rek, 1));
+        sqlite3_reset(p.contribution);
+    }
+    sqlite3_reset(p.rek);
+    sqlite3_bind_int(p.settings, 1, 2);
+    sqlite3_step(p.settings);
+    if (taxAdvance > 0)
+        levy(withoutBlanks(text(p.settings, 0)), trimmedRight(text(p.settings, 1)), trimmedRight(text(p.settings, 2)),
+             taxAdvance);
+    sqlite3_reset(p.settings);
+    sqlite3_bind_int(p.settings, 1, 12);
+    sqlite3_step(p.settings);
+    const std::string quotaAccount = withoutBlanks(text(p.settings, 0)), quotaName = text(p.settings, 4),
+                      quotaReference = tax + "-" + trimmedRight(text(p.settings, 3)) + "-" +
+                                       QStringLiteral("%1%2")
+                                           .arg(in.period.year % 100, 2, 10, QChar('0'))
+                                           .arg(in.period.month, 2, 10, QChar('0'))
+                                           .toStdString();
+    sqlite3_reset(p.settings);
+    size_t texts = 0;
+    for (const Levy &l : levies) {
+        if (texts >= levyTexts.size())
+            break;
+        std::vector<Value> row = levyTexts[texts++];
+        row[Amount] = l.amount;
+        row[RecipientAccount] = l.account;
+        row[RecipientReference] = l.reference;
+        row[RecipientName] = l.name;
+        add(std::move(row));
+    }
+    if (quota > 0 && texts < levyTexts.size()) {
+        std::vector<Value> row = levyTexts[texts++];
+        row[Amount] = quota;
+        row[RecipientAccount] = quotaAccount;
+        row[RecipientReference] = quotaReference;
+        row[RecipientName] = quotaName;
+        add(std::move(row));
+    }
+
+    std::map<std::string, std::string> posts; // each post office read once
+    while (sqlite3_step(p.slips) == SQLITE_ROW) {
+        sqlite3_bind_int64(p.worker, 1, sqlite3_column_int64(p.slips, 0));
+        if (sqlite3_step(p.worker) == SQLITE_ROW) {
+            const std::string postal = text(p.worker, 3);
             auto town = posts.find(postal);
             if (town == posts.end()) {
-                sqlite3_bind_text(post, 1, postal.data(), int(postal.size()), SQLITE_TRANSIENT);
-                std::string name = sqlite3_step(post) == SQLITE_ROW ? text(post, 0) : std::string();
-                sqlite3_reset(post);
+                sqlite3_bind_text(p.post, 1, postal.data(), int(postal.size()), SQLITE_TRANSIENT);
+                std::string name = sqlite3_step(p.post) == SQLITE_ROW ? text(p.post, 0) : std::string();
+                sqlite3_reset(p.post);
                 town = posts.emplace(postal, QString::fromStdString(postal).leftJustified(8).toStdString() + ' ' + name)
                            .first;
             }
             std::vector<Value> row = base;
             row[PayDay] = row[Due] = netDay;
-            row[RecipientName] = trimmedRight(text(worker, 1));
-            row[RecipientStreet] = trimmedRight(text(worker, 2));
+            row[RecipientName] = trimmedRight(text(p.worker, 1));
+            row[RecipientStreet] = trimmedRight(text(p.worker, 2));
             row[RecipientTown] = town->second;
-            row[RecipientAccount] = withoutBlanks(text(worker, 4));
-            const std::string model = trimmedRight(text(worker, 5));
+            row[RecipientAccount] = withoutBlanks(text(p.worker, 4));
+            const std::string model = trimmedRight(text(p.worker, 5));
             row[RecipientModel] = model.empty() ? std::string("00") : model;
             row[RecipientReference] = period;
             // the supplements paid apart, the net-pay order pays the rest of the transfer
-            const sqlite3_int64 supplements = sqlite3_column_int64(slips, 2);
-            row[Amount] = sqlite3_column_int64(slips, 1) - supplements;
+            const sqlite3_int64 supplements = sqlite3_column_int64(p.slips, 2);
+            row[Amount] = sqlite3_column_int64(p.slips, 1) - supplements;
             row[Description] = row[PurposeText] = "Plače: " + period;
             row[Comment] = "Plača: " + period;
             row[Purpose] = salaryPurpose;
@@ -350,83 +430,148 @@ double probeMs(const QString &dbPath, const payments::MonthOrderInput &in, std::
                 add(row);
             }
         }
-        sqlite3_reset(worker);
+        sqlite3_reset(p.worker);
     }
-    sqlite3_reset(slips);
-    for (const auto &row : totalsAfter)
-        total(row);
-    std::map<sqlite3_int64, std::vector<Value>> creditors;   // each creditor fetched once
-    while (sqlite3_step(items) == SQLITE_ROW) {
-        const sqlite3_int64 id = sqlite3_column_int64(items, 0);
+    sqlite3_reset(p.slips);
+
+    // The self-contributions, each to its municipality or local community.
+    while (sqlite3_step(p.totals) == SQLITE_ROW) {
+        const bool municipal = text(p.totals, 0) == "191";
+        sqlite3_stmt *to = municipal ? p.municipality : p.community;
+        sqlite3_bind_int64(to, 1, sqlite3_column_int64(p.totals, 1));
+        std::vector<Value> row = base;
+        if (sqlite3_step(to) == SQLITE_ROW) {
+            row[RecipientName] = text(to, 0);
+            row[RecipientStreet] = text(to, 1);
+            row[RecipientTown] = text(to, 2);
+            row[RecipientAccount] = withoutBlanks(text(to, 3));
+            row[RecipientModel] = text(to, 4);
+            row[RecipientReference] = text(to, 5);
+            row[Purpose] = text(to, 6);
+            row[Category] = text(to, 6).substr(0, 4);
+        }
+        sqlite3_reset(to);
+        row[PayDay] = row[Due] = dueDay;
+        row[Amount] = sqlite3_column_int64(p.totals, 2);
+        row[Description] = row[PurposeText] = row[Comment] =
+            (municipal ? "Občinski prispevek: " : "KS prispevek: ") + period;
+        add(std::move(row));
+    }
+    sqlite3_reset(p.totals);
+
+    // The month's items once: the loans by item, each creditor fetched once, and the sums
+    // of the deductions no order pays.
+    std::map<sqlite3_int64, std::vector<Value>> creditors;
+    std::map<std::string, sqlite3_int64> unpaid;
+    while (sqlite3_step(p.items) == SQLITE_ROW) {
+        const auto *code = reinterpret_cast<const char *>(sqlite3_column_text(p.items, 0));
+        const std::string_view k(code, size_t(sqlite3_column_bytes(p.items, 0)));
+        const sqlite3_int64 net = sqlite3_column_int64(p.items, 1);
+        if (k == "080" || k == "190" || k == "200") {
+            unpaid[std::string(k)] += net;
+            continue;
+        }
+        if (k != "199" || net == 0)
+            continue;
+        const sqlite3_int64 id = sqlite3_column_int64(p.items, 2);
         auto c = creditors.find(id);
         if (c == creditors.end()) {
             std::vector<Value> row = base;
-            sqlite3_bind_int64(creditor, 1, id);
-            if (sqlite3_step(creditor) == SQLITE_ROW) {
-                row[RecipientName] = trimmedRight(text(creditor, 0));
-                row[RecipientAccount] = withoutBlanks(text(creditor, 1));
-                row[RecipientModel] = text(creditor, 2);
-                row[RecipientReference] = text(creditor, 3);
-                row[Purpose] = text(creditor, 4);
-                row[Category] = text(creditor, 5);
-                row[RecipientStreet] = text(creditor, 6);
-                row[RecipientTown] = text(creditor, 7);
+            sqlite3_bind_int64(p.creditor, 1, id);
+            if (sqlite3_step(p.creditor) == SQLITE_ROW) {
+                row[RecipientName] = trimmedRight(text(p.creditor, 0));
+                row[RecipientAccount] = withoutBlanks(text(p.creditor, 1));
+                row[RecipientModel] = text(p.creditor, 2);
+                row[RecipientReference] = text(p.creditor, 3);
+                row[Purpose] = text(p.creditor, 4);
+                row[Category] = text(p.creditor, 5);
+                row[RecipientStreet] = text(p.creditor, 6);
+                row[RecipientTown] = text(p.creditor, 7);
             }
-            sqlite3_reset(creditor);
+            sqlite3_reset(p.creditor);
             row[PayDay] = row[Due] = dueDay;
             row[Description] = row[PurposeText] = row[Comment] = "Kredit: " + period;
             c = creditors.emplace(id, std::move(row)).first;
         }
         std::vector<Value> row = c->second;
-        row[Amount] = sqlite3_column_int64(items, 1);
+        row[Amount] = net;
         add(std::move(row));
     }
-    sqlite3_reset(items);
-    std::map<std::string, sqlite3_int64> unpaid;
-    while (sqlite3_step(deductions) == SQLITE_ROW) {
-        const auto *code = reinterpret_cast<const char *>(sqlite3_column_text(deductions, 0));
-        const std::string_view k(code, size_t(sqlite3_column_bytes(deductions, 0)));
-        if (k == "080" || k == "190" || k == "200")
-            unpaid[std::string(k)] += sqlite3_column_int64(deductions, 1);
-    }
-    sqlite3_reset(deductions);
+    sqlite3_reset(p.items);
     for (const auto &[code, units] : unpaid)
-        sink += units;
+        *sink += units;
     for (const auto &row : formed) {
         for (int c = 0; c < kColumns; ++c) {
             const Value &v = row[size_t(c)];
             if (auto *i = std::get_if<sqlite3_int64>(&v))
-                sqlite3_bind_int64(insert, c + 1, *i);
+                sqlite3_bind_int64(p.insert, c + 1, *i);
             else if (auto *f = std::get_if<double>(&v))
-                sqlite3_bind_double(insert, c + 1, *f);
+                sqlite3_bind_double(p.insert, c + 1, *f);
             else if (auto *s = std::get_if<std::string>(&v))
-                sqlite3_bind_text(insert, c + 1, s->data(), int(s->size()), SQLITE_STATIC);
+                sqlite3_bind_text(p.insert, c + 1, s->data(), int(s->size()), SQLITE_STATIC);
             else
-                sqlite3_bind_null(insert, c + 1);
+                sqlite3_bind_null(p.insert, c + 1);
         }
-        if (sqlite3_step(insert) != SQLITE_DONE)
+        if (sqlite3_step(p.insert) != SQLITE_DONE)
             throw std::runtime_error(sqlite3_errmsg(db));
-        sqlite3_reset(insert);
+        sqlite3_reset(p.insert);
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return formed;
+}
+
+// The probe's turn on the program's database as the run left it: the program's orders
+// taken out (kept for the comparison), the probe's made again (formOrders, timed), and
+// the two tables compared order by order and column by column. Returns the
+// milliseconds; `differs` tells where the probe's table is not the program's.
+double probeMs(Probe &p, const payments::MonthOrderInput &in, std::string *differs)
+{
+    const Rows program = storedOrders(p.db);
+    p.connection.exec("DELETE FROM NALOGI");
+    // The program's run starts on an empty write-ahead log and pays for starting it
+    // again (a sync of its header on the first write); so does the probe, after the
+    // rows it took out.
+    p.connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    // The texts of the levies' orders (those before the first worker's order) as the
+    // program wrote them.
+    Rows levyTexts;
+    for (const auto &row : program) {
+        const std::string kind = std::get<std::string>(row[Purpose]);
+        if (kind == "SALA" || kind == "ALLW")
+            break;
+        levyTexts.push_back(row);
+    }
+
+    qint64 sink = 0;
+    QElapsedTimer t;
+    t.start();
+    formOrders(p, in, levyTexts, &sink);
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    for (sqlite3_stmt *st : {company, last, rek, contribution, settings, run, slips, worker, post, totals, items,
-                             creditor, deductions, insert})
-        sqlite3_finalize(st);
     benchmark::DoNotOptimize(sink);
 
     // The two tables, order by order and column by column.
-    const Rows probed = storedOrders(db);
+    const Rows probed = storedOrders(p.db);
     differs->clear();
     if (probed.size() != program.size())
-        *differs = "the probe made " + std::to_string(probed.size()) + " orders, the program "
-                   + std::to_string(program.size());
+        *differs = "the probe made " + std::to_string(probed.size()) + " orders, the program " +
+                   std::to_string(program.size());
     for (size_t r = 0; r < std::min(probed.size(), program.size()) && differs->empty(); ++r)
         for (int c = 0; c < kColumns && differs->empty(); ++c)
             if (probed[r][size_t(c)] != program[r][size_t(c)])
-                *differs = "order " + std::to_string(r + 1) + ", column " + (c == 0 ? "ROW_ID" : kOrderColumns[c - 1])
-                           + " differs from the program's";
+                *differs = "order " + std::to_string(r + 1) + ", column " + (c == 0 ? "ROW_ID" : kOrderColumns[c - 1]) +
+                           " differs from the program's";
     return ms;
+}
+
+// The month as it stood before the run put back: the run writes NALOGI alone, which held
+// none of the month's orders before it (nor any other), so the probe's orders left there
+// are taken out, through the probe's connection. The database's schema is not touched,
+// so the store keeps its statements prepared, as it does for its life (a restore of the
+// whole file would make every connection read the schema and prepare them again).
+void restore(Probe &p)
+{
+    p.connection.exec("DELETE FROM NALOGI");
+    p.connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 void MonthOrdersOfARun(benchmark::State &state)
@@ -438,20 +583,19 @@ void MonthOrdersOfARun(benchmark::State &state)
     in.contributionsDate = QDate(2012, 7, 16);
     in.today = QDate(2012, 7, 2);
     in.settings.supplementsApart = true;
-    // The month before any order, put back before each of the program's runs.
-    const QString before = company.dir.filePath("before.db");
     company.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    if (!QFile::copy(company.store->path(), before))
-        state.SkipWithError("the database was not copied");
+    if (company.store->count(NALOGI::table()) != 0)
+        state.SkipWithError("the month before the run holds orders");
     // The machine is shared: the two take turns three times and each keeps its best.
     double programMs = 0, probeBest = 0;
     qint64 stored = 0;
     long peakGrowth = 0;
+    Probe probe(company.store->path());
     for (int round = 0; round < bench::turns(3); ++round) {
         if (round > 0)
-            probe::restore(*company.store, before);
+            restore(probe); // the month before any order, put back before each of the program's runs
         if (round == 0)
-            probe::resetPeak();   // the first turn measures the memory
+            probe::resetPeak(); // the first turn measures the memory
         const long rssBefore = probe::statusKiB("VmRSS:");
         QElapsedTimer t;
         t.start();
@@ -469,8 +613,8 @@ void MonthOrdersOfARun(benchmark::State &state)
         company.store->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         std::string differs;
         if (round == 0)
-            malloc_trim(0);   // the probe's first turn pays for its pages as the program's did
-        const double limit = probeMs(company.store->path(), in, &differs);
+            malloc_trim(0); // the probe's first turn pays for its pages as the program's did
+        const double limit = probeMs(probe, in, &differs);
         if (!differs.empty())
             state.SkipWithError(differs.c_str());
         programMs = round == 0 ? ms : std::min(programMs, ms);
@@ -487,5 +631,9 @@ void MonthOrdersOfARun(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(MonthOrdersOfARun)->Apply(bench::sizes<1000, 10000, 50000>)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(MonthOrdersOfARun)
+    ->Apply(bench::sizes<1000, 10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 MZ_BENCH_MAIN()

@@ -24,24 +24,23 @@ RecipientAddress recipientOf(const PRISPEVKI &pri)
             own ? pri.UPNSKLIC : pri.UPNSKLIC2,
             own ? QStringLiteral("Model sklica UPN in Sklic UPN (ločen nalog)")
                 : QStringLiteral("Model sklica UPN in Sklic UPN (skupni nalog)"),
-            addressFieldsText(QStringLiteral("Prejemnik"), QStringLiteral("Ulica"), QStringLiteral("Kraj"),
-                              QStringLiteral("Plačilo"))};
+            [] {
+                static const QString fields = addressFieldsText(QStringLiteral("Prejemnik"), QStringLiteral("Ulica"),
+                                                                QStringLiteral("Kraj"), QStringLiteral("Plačilo"));
+                return fields;
+            }()};
 }
 
 RecipientAddress recipientOf(const VIRMANINASTAVITEV &virn, bool ownOrder)
 {
     // The reference the REK-1 files the income-tax advance with is the one this gives.
     const UpnReference upn = upnReference(virn, ownOrder);
-    return {virn.NAZIV,
-            virn.ULICA,
-            virn.KRAJ,
-            virn.TRANSRACUN,
-            virn.TRANSRACUN.length,
-            upn.model,
-            upn.end,
-            upn.fields,
-            addressFieldsText(QStringLiteral("Prejemnik"), QStringLiteral("Ulica"), QStringLiteral("Kraj"),
-                              QStringLiteral("Nalog UPN"))};
+    return {
+        virn.NAZIV, virn.ULICA, virn.KRAJ, virn.TRANSRACUN, virn.TRANSRACUN.length, upn.model, upn.end, upn.fields, [] {
+            static const QString fields = addressFieldsText(QStringLiteral("Prejemnik"), QStringLiteral("Ulica"),
+                                                            QStringLiteral("Kraj"), QStringLiteral("Nalog UPN"));
+            return fields;
+        }()};
 }
 
 } // namespace codelists

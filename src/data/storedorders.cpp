@@ -31,9 +31,9 @@ mz::Where sourceWhere(const OrderSource &source)
 EarlierOrders earlierOrders(mz::Store &store, const OrderSource &source)
 {
     EarlierOrders out;
-    QSqlQuery q = store.exec(
-        QStringLiteral("SELECT COUNT(*), MIN(DATUMVNOSA), MAX(DATUMVNOSA) FROM NALOGI WHERE ") + kSourceWhere,
-        sourceValues(source));
+    QSqlQuery q = store.exec(QStringLiteral("SELECT COUNT(*), MIN(DATUMVNOSA), MAX(DATUMVNOSA) FROM NALOGI WHERE ") +
+                                 kSourceWhere,
+                             sourceValues(source));
     if (q.next()) {
         out.count = q.value(0).toLongLong();
         out.firstEntered = mz::field::dateFromSql(q.value(1));
@@ -55,8 +55,8 @@ QString enteredDatesText(const EarlierOrders &earlier)
 {
     return earlier.firstEntered == earlier.lastEntered
                ? mz::dateDisplay(earlier.firstEntered)
-               : QStringLiteral("od %1 do %2").arg(mz::dateDisplay(earlier.firstEntered),
-                                                   mz::dateDisplay(earlier.lastEntered));
+               : QStringLiteral("od %1 do %2")
+                     .arg(mz::dateDisplay(earlier.firstEntered), mz::dateDisplay(earlier.lastEntered));
 }
 
 QString printedOrdersText(const EarlierOrders &earlier)
@@ -90,13 +90,15 @@ qint64 markOrdersPrinted(mz::Store &store, const QList<qint32> &numbers, const Q
 
 qint64 removeOrders(mz::Store &store, const OrderSource &source)
 {
-    QSqlQuery q = store.exec(QStringLiteral("DELETE FROM NALOGI WHERE ") + kSourceWhere, sourceValues(source));
-    return q.numRowsAffected();
+    return store.removeWhere(NALOGI::table(), sourceWhere(source));
 }
 
 QString orderSettingsRowText(qint32 id)
 {
-    static const struct { qint32 id; const char *text; } rows[] = {
+    static const struct {
+        qint32 id;
+        const char *text;
+    } rows[] = {
         {2, "Akontacija dohodnine od plač in poslovodenja (REK-1)"},
         {6, "Akontacija dohodnine od najemnin (REK-2)"},
         {7, "Akontacija dohodnine od avtorskih honorarjev (REK-2)"},

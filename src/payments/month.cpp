@@ -2,12 +2,15 @@
 
 #include "payments/levies.h"
 
+#include "data/listing/periodsteps.h"
+
 #include "common/upnform.h"
 #include "data/storedorders.h"
 #include "payroll/paycodes.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 #include "platform/store/groupreader.h"
+#include "platform/store/rows.h"
 
 #include <QHash>
 
@@ -26,42 +29,67 @@ Where totalsOf(const data::Period &period, const QString &code) { return period.
 const QString kNetPayCode = QStringLiteral("900");
 using payroll::kLoanCode;
 
-// The month's slips paid out (their payout not 0), read as the run writes their orders
-// and counted by the same condition beforehand.
+// The month's slips paid out (their payout not 0), read as the run writes their orders.
 Where slipsPaid(Where where = {}) { return where.ne("NAKAZILO", 0); }
 
-// What the run reads of the month's items before it writes anything, in one pass: the
-// loan instalments paid by an order of their own and the sums of the deductions no order
-// pays. Its rows, with the month's slips paid out and its few REK-1 lines and per-code
-// totals, are the rows the run handles: the progress counts them without a statement of
-// its own over the items. The slips are only counted: a month of many workers holds none
-// of them, its orders are written as the slips are read again (MonthRun::netPay).
+// What the run reads before it writes anything: the month's levies by the order that pays
+// each, the few per-code totals it pays (by bank, municipality, local community or
+// creditor), and, in one pass over the month's items, the loan instalments paid by an
+// order of their own and the sums of the deductions no order pays. With these the run
+// knows its steps without counting anything: each source row read here, the quota, and
+// the slips by the workers' codes (a month of many workers holds none of its slips, their
+// orders are written as the slips are read, MonthRun::netPay).
 struct MonthSource {
     struct Loan {
         qint16 creditor = 0;
         Decimal amount;
     };
-    QList<Loan> loans;        // loans by item: the month's instalments not 0, in the items' order
+    QList<codelists::LevyGroup> levies;
+    qint64 levyRows = 0;       // the contribution lines and the tax advance read for them
+    Decimal taxAdvance, quota; // the pay run's income-tax advance and disability quota
+    QList<PLACAZBIR> banks, municipalities, communities, creditors; // the totals paid by an order each
+    QList<Loan> loans; // loans by item: the month's instalments not 0, in the items' order
     QList<UnpaidDeduction> unpaid;
-    qint64 rows = 0;
+    std::optional<data::listing::WorkerSteps> workers; // the slips' steps, when paid by worker
+
+    // The steps of the run's progress.
+    qint64 steps() const
+    {
+        return levyRows + (quota > Decimal(0) ? 1 : 0) + banks.size() + (workers ? workers->total() : 0) +
+               municipalities.size() + communities.size() + creditors.size() + loans.size();
+    }
 
     static MonthSource read(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings)
     {
         MonthSource m;
-        const Where month = period.rows();
-        m.rows = store.count(POSTAVKEREK::table(), month);
-        PLACA pla;
-        pla.LETO = period.year;
-        pla.MESEC = period.storedMonth();
-        if (store.fetch(PLACA::KEY_LETOMESEC, pla))
-            m.rows += (pla.REK1_20 > Decimal(0) ? 1 : 0) + (pla.ZNESEKKVOTEINVALIDI > Decimal(0) ? 1 : 0);
-        if (settings.netPayByBank) {
-            m.rows += store.count(PLACAZBIR::table(), totalsOf(period, kNetPayCode));
-        } else {
-            m.rows += store.count(LISTA::table(), slipsPaid(month));
+        {
+            // The two amounts of the pay run's row (of some two hundred fields) the run pays.
+            mz::Rows run(store,
+                         QStringLiteral("SELECT \"REK1_20\", \"ZNESEKKVOTEINVALIDI\" FROM \"PLACA\" "
+                                        "WHERE \"LETO\" = ? AND \"MESEC\" = ? ORDER BY \"ROW_ID\" LIMIT 1"),
+                         {period.year, period.storedMonth()});
+            if (run.next()) {
+                m.taxAdvance = run.amount(0);
+                m.quota = run.amount(1);
+            }
         }
-        m.rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kMunicipalLevyCode).ne("ZNESEK", 0));
-        m.rows += store.count(PLACAZBIR::table(), totalsOf(period, payroll::kLocalCommunityLevyCode).ne("ZNESEK", 0));
+        m.levies = codelists::monthLevyGroups(store, period, m.taxAdvance, [&m] { ++m.levyRows; });
+        const auto totals = [&](const QString &code, bool nonZero) {
+            QList<PLACAZBIR> rows;
+            PLACAZBIR plz;
+            for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(period, code)); c.next(plz);)
+                if (!nonZero || !plz.ZNESEK.isZero())
+                    rows << plz;
+            return rows;
+        };
+        if (settings.netPayByBank)
+            m.banks = totals(kNetPayCode, false);
+        else
+            m.workers.emplace(store);
+        m.municipalities = totals(payroll::kMunicipalLevyCode, true);
+        m.communities = totals(payroll::kLocalCommunityLevyCode, true);
+        if (settings.loansByCreditor)
+            m.creditors = totals(kLoanCode, false);
 
         // The month's items once: the instalments and the deductions no order pays, by
         // code, summed in code order.
@@ -85,8 +113,6 @@ struct MonthSource {
         for (const payroll::PayCode &code : payroll::payCodes())
             if (const Decimal amount = sums.value(code.code); sums.contains(code.code) && !amount.isZero())
                 m.unpaid.append(UnpaidDeduction{code.code, code.text, amount});
-        m.rows += settings.loansByCreditor ? store.count(PLACAZBIR::table(), totalsOf(period, kLoanCode))
-                                           : m.loans.size();
         return m;
     }
 };
@@ -94,7 +120,10 @@ struct MonthSource {
 class MonthRun {
 public:
     MonthRun(mz::Context &ctx, const MonthOrderInput &in, mz::JobControl &job)
-        : ctx_(ctx), store_(ctx.store()), in_(in), job_(job)
+        : ctx_(ctx),
+          store_(ctx.store()),
+          in_(in),
+          job_(job)
     {
     }
 
@@ -112,7 +141,7 @@ public:
             return result;
         }
         source_ = MonthSource::read(store_, in_.period, in_.settings);
-        total_ = source_.rows;
+        total_ = source_.steps();
         step(0);
 
         RunInput runIn;
@@ -133,11 +162,11 @@ public:
         contributionsAndTaxAdvance();
         disabilityQuota();
         netPay();
-        selfContributions<OBCINA>(payroll::kMunicipalLevyCode, OrderKind::Municipality);
-        selfContributions<KRAJEVNESKUPNOSTI>(payroll::kLocalCommunityLevyCode, OrderKind::LocalCommunity);
+        selfContributions<OBCINA>(source_.municipalities, OrderKind::Municipality);
+        selfContributions<KRAJEVNESKUPNOSTI>(source_.communities, OrderKind::LocalCommunity);
         loans();
 
-        done_ = total_;   // the bar ends full
+        done_ = total_; // the bar ends full
         step(0);
         result.totals = writer_->totals();
         result.totals.refused = missing_ + result.totals.refused;
@@ -153,23 +182,9 @@ private:
         job_.progressCount(std::min(done_, total_), total_);
     }
 
-    // The month's pay run, read once: the run writes orders only.
-    const PLACA &payRun()
-    {
-        if (!payRun_) {
-            PLACA &pla = payRun_.emplace();
-            pla.LETO = in_.period.year;
-            pla.MESEC = in_.period.storedMonth();
-            if (!store_.fetch(PLACA::KEY_LETOMESEC, pla))
-                pla.clear();
-        }
-        return *payRun_;
-    }
-
     // The row of T keyed as `seed` sets it, in the Context's buffer the writer reads;
     // cleared when there is none.
-    template <class T, class Seed>
-    bool load(const mz::KeyRef &key, Seed &&seed)
+    template <class T, class Seed> bool load(const mz::KeyRef &key, Seed &&seed)
     {
         T &row = ctx_.buf<T>();
         row.clear();
@@ -182,7 +197,7 @@ private:
 
     void contributionsAndTaxAdvance()
     {
-        const QList<codelists::LevyGroup> groups = codelists::monthLevyGroups(store_, in_.period, [this] { step(); });
+        const QList<codelists::LevyGroup> &groups = source_.levies;
 
         // Each order takes its purpose code, category and dates from the line that opened
         // its group, names every levy the group pays and goes to the recipient they agree on.
@@ -203,6 +218,7 @@ private:
                                               common::upn::receiptReference(nal)}});
         }
         keptApart_ = keptApart(stored);
+        step(source_.levyRows);
     }
 
     // The accounts whose levies were paid by more than one order though none is paid
@@ -242,10 +258,9 @@ private:
 
     void disabilityQuota()
     {
-        const PLACA &pla = payRun();
-        if (pla.ZNESEKKVOTEINVALIDI > Decimal(0)) {
+        if (source_.quota > Decimal(0)) {
             step();
-            writer_->write(OrderKind::DisabilityQuota, pla.ZNESEKKVOTEINVALIDI);
+            writer_->write(OrderKind::DisabilityQuota, source_.quota);
         }
     }
 
@@ -264,9 +279,7 @@ private:
     void netPay()
     {
         if (in_.settings.netPayByBank) {
-            PLACAZBIR plz;
-            for (mz::Cursor c = store_.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(in_.period, kNetPayCode));
-                 c.next(plz);) {
+            for (const PLACAZBIR &plz : std::as_const(source_.banks)) {
                 step();
                 if (!load<BANKA>(BANKA::KSIFRA, [&](BANKA &b) { b.SIFRA = plz.SIFRA; })) {
                     const QString name = mz::rightTrimmed(plz.NAZIV);
@@ -285,6 +298,9 @@ private:
         mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, slipsPaid(), {"ID", "NAKAZILO", "OSTALIDODATKI"});
         mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, workerOrderFields());
         QHash<QString, POSTA> posts;
+        // The bar goes by the workers' codes, the slips being read in their order.
+        const data::listing::WorkerSteps &steps = *source_.workers;
+        const qint64 before = done_;
         LISTA month;
         month.LETO = in_.period.year;
         month.MESEC = in_.period.storedMonth();
@@ -292,7 +308,8 @@ private:
         DELAVCI &del = ctx_.buf<DELAVCI>();
         POSTA &pos = ctx_.buf<POSTA>();
         slips.each(month, [&](const LISTA &slip) {
-            step();
+            done_ = before + steps.before(slip.ID);
+            step(0);
             key.ID = slip.ID;
             if (const auto found = workers.read(key); !found.empty())
                 del = found.front();
@@ -313,15 +330,12 @@ private:
             if (in_.settings.supplementsApart)
                 writer_->write(OrderKind::Supplements, slip.OSTALIDODATKI);
         });
+        done_ = before + steps.total();
     }
 
-    template <class Recipient>
-    void selfContributions(const QString &code, OrderKind kind)
+    template <class Recipient> void selfContributions(const QList<PLACAZBIR> &totals, OrderKind kind)
     {
-        PLACAZBIR plz;
-        for (mz::Cursor c = store_.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(in_.period, code)); c.next(plz);) {
-            if (plz.ZNESEK.isZero())
-                continue;
+        for (const PLACAZBIR &plz : totals) {
             step();
             load<Recipient>(Recipient::KEY_SIFRA, [&](Recipient &r) {
                 if constexpr (std::is_same_v<Recipient, OBCINA>)
@@ -336,9 +350,7 @@ private:
     void loans()
     {
         if (in_.settings.loansByCreditor) {
-            PLACAZBIR plz;
-            for (mz::Cursor c = store_.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(in_.period, kLoanCode));
-                 c.next(plz);) {
+            for (const PLACAZBIR &plz : std::as_const(source_.creditors)) {
                 step();
                 if (!load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = qint16(plz.SIFRA); })) {
                     missingRecipient(OrderKind::LoanCreditor, plz, QStringLiteral("Kreditor %1").arg(plz.SIFRA),
@@ -370,7 +382,6 @@ private:
     MonthOrderInput in_;
     mz::JobControl &job_;
     std::optional<OrderWriter> writer_;
-    std::optional<PLACA> payRun_;
     MonthSource source_;
     QList<RefusedOrder> missing_;
     QList<KeptApart> keptApart_;
@@ -382,13 +393,15 @@ private:
 
 bool monthHasPaySlips(mz::Store &store, const data::Period &period)
 {
-    LISTA lis;
-    return store.fetchFirst(lis, period.rows(), &LISTA::KEY_LETOMESEC.def());
+    // One entry of the month's key, no slip read.
+    mz::Rows slip(store, QStringLiteral("SELECT 1 FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? LIMIT 1"),
+                  {period.year, period.storedMonth()});
+    return slip.next();
 }
 
-qint64 monthSourceRows(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings)
+qint64 monthProgressSteps(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings)
 {
-    return MonthSource::read(store, period, settings).rows;
+    return MonthSource::read(store, period, settings).steps();
 }
 
 MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input, mz::JobControl &job)
@@ -468,8 +481,8 @@ QString keptApartText(const QList<KeptApart> &keptApart)
                                   "nalogi, ker ima nalog UPN en sklic in enega prejemnika:");
     for (const KeptApart &a : keptApart) {
         const QString why = a.recipients && a.references ? QStringLiteral("različni prejemniki in sklici")
-                            : a.recipients                ? QStringLiteral("različni prejemniki")
-                                                          : QStringLiteral("različni sklici");
+                            : a.recipients               ? QStringLiteral("različni prejemniki")
+                                                         : QStringLiteral("različni sklici");
         QStringList orders;
         for (const KeptApartOrder &o : a.orders) {
             QString order = QStringLiteral("nalog %1 »%2«").arg(o.number).arg(o.what);

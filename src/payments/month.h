@@ -16,15 +16,15 @@ namespace payments {
 
 // The "Virman" settings, taken once as the run starts.
 struct MonthOrderSettings {
-    bool netPayByBank = false;       // one order per bank, from the month's "900" totals
-    bool supplementsApart = false;   // supplements as orders of their own, beside each worker's net pay
-    bool loansByCreditor = false;    // one order per creditor, from the month's "199" totals
+    bool netPayByBank = false;     // one order per bank, from the month's "900" totals
+    bool supplementsApart = false; // supplements as orders of their own, beside each worker's net pay
+    bool loansByCreditor = false;  // one order per creditor, from the month's "199" totals
 };
 
 struct MonthOrderInput {
     data::Period period;
-    QDate netPayDate;                // kinds 5, 6 and 7
-    QDate contributionsDate;         // every other kind
+    QDate netPayDate;        // kinds 5, 6 and 7
+    QDate contributionsDate; // every other kind
     QDate today;
     QString user;
     qint16 company = 1;
@@ -38,9 +38,9 @@ struct MonthOrderInput {
 // A deduction of the month's slips that no order pays (union dues, other deductions):
 // the closing message names it with where it is paid.
 struct UnpaidDeduction {
-    QString code;        // "190"
-    QString text;        // "Članarina sindikata"
-    mz::Decimal amount;  // the month's sum of its items
+    QString code;       // "190"
+    QString text;       // "Članarina sindikata"
+    mz::Decimal amount; // the month's sum of its items
 };
 
 // Levies of one account that the run paid by separate orders though none is paid apart:
@@ -48,28 +48,28 @@ struct UnpaidDeduction {
 // recipients or giving different references cannot share one.
 struct KeptApartOrder {
     qint32 number = 0;
-    QString what;         // the order's description
+    QString what; // the order's description
     QString recipient;
-    QString reference;    // as the form prints it: "SI19 50223054-45209"
+    QString reference; // as the form prints it: "SI19 50223054-45209"
 };
 struct KeptApart {
-    QString account;      // as the first levy's row holds it
-    bool references = false;   // the orders carry different references
-    bool recipients = false;   // the orders name different recipients
+    QString account;         // as the first levy's row holds it
+    bool references = false; // the orders carry different references
+    bool recipients = false; // the orders name different recipients
     QList<KeptApartOrder> orders;
 };
 
 struct MonthOrderResult {
     enum Outcome {
         Done,
-        NoPaySlips,          // the month has no pay slips: nothing written
-        PreparedMeanwhile,   // the month's orders changed since the clerk was asked: nothing written
+        NoPaySlips,        // the month has no pay slips: nothing written
+        PreparedMeanwhile, // the month's orders changed since the clerk was asked: nothing written
     };
     Outcome outcome = Done;
     // What was stored; `refused` holds the orders refused for their account and, first,
     // the totals of a bank or creditor that has no row (number 0: never composed).
     RunTotals totals;
-    qint64 replaced = 0;             // the month's earlier orders removed for the new set
+    qint64 replaced = 0; // the month's earlier orders removed for the new set
     QList<UnpaidDeduction> unpaid;
     QList<KeptApart> keptApart;
 };
@@ -77,17 +77,19 @@ struct MonthOrderResult {
 // Whether the month has pay slips.
 bool monthHasPaySlips(mz::Store &store, const data::Period &period);
 
-// The source rows the run handles, so its progress can count them.
-qint64 monthSourceRows(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings);
+// The steps of the run's progress, known without counting: the source rows of its
+// levies, per-code totals and loan items, the quota, and the slips by the workers' codes
+// (from the lowest on file to the highest).
+qint64 monthProgressSteps(mz::Store &store, const data::Period &period, const MonthOrderSettings &settings);
 
-// The whole run. `job` is told the rows handled of the rows to handle ("12 / 40")
-// and stops the run when cancelled (the caller rolls back). Throws PayerAccountError,
+// The whole run. `job` is told the steps done of the steps to do ("12 / 40") and stops
+// the run when cancelled (the caller rolls back). Throws PayerAccountError,
 // mz::StoreError, std::logic_error outside a transaction.
 MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input, mz::JobControl &job);
 MonthOrderResult prepareMonthOrders(mz::Context &ctx, const MonthOrderInput &input);
 
 // The run's texts ("|" a line break).
-QString monthOrdersCaption();                                       // " Izdelava virmanov"
+QString monthOrdersCaption(); // " Izdelava virmanov"
 QString noPaySlipsText(const data::Period &period);
 // The month's slips or earlier orders could not be read before the run (nothing was
 // written); `detail` is the store's own account, for whoever looks into it.

@@ -453,7 +453,7 @@ QString returnPreparedMeanwhileText(const QString &document)
         .arg(document);
 }
 
-OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), input_(input)
+OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), input_(input), adder_(ctx.store())
 {
     mz::Store &store = ctx_.store();
     if (store.transactionDepth() == 0)
@@ -922,7 +922,7 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const Joint
                                             recipientKey(kind), r.place});
         return number;
     }
-    ctx_.store().add(nal);
+    adder_.add(nal);
     ++totals_.stored;
     totals_.total += nal.ZNESEK;
     // A levy paid without a reference reaches its account but cannot be told from the

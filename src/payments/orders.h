@@ -21,6 +21,7 @@
 #include "data/tables.h"
 #include "payments/recipients.h"
 #include "platform/store/context.h"
+#include "platform/store/rowadder.h"
 
 #include <QDate>
 #include <QHash>
@@ -286,6 +287,9 @@ private:
     } reference_;
     qint32 counter_ = 0;
     RunTotals totals_;
+    // The orders go in one after another, most of their fields the order's before: each
+    // binds only what differs.
+    mz::RowAdder<NALOGI> adder_;
 };
 
 } // namespace payments

@@ -9,6 +9,13 @@ namespace {
 const QString kModelAndReference = QStringLiteral("Model sklica in Sklic");
 const QString kName = QStringLiteral("Naziv"), kRecipient = QStringLiteral("Prejemnik"),
               kStreet = QStringLiteral("Ulica"), kPlace = QStringLiteral("Kraj");
+// The labels of each reader's name, street and place, each made once: a run reads
+// thousands of recipients.
+const QString &nameStreetPlace()
+{
+    static const QString fields = codelists::addressFieldsText(kName, kStreet, kPlace);
+    return fields;
+}
 
 } // namespace
 
@@ -22,20 +29,17 @@ RecipientAddress shortAddressOf(const VIRMANINASTAVITEV &virn)
             virn.MODELSKLICA,
             virn.SKLIC,
             QStringLiteral("Model sklica in Sklic (zavihek Kratki naslov)"),
-            codelists::addressFieldsText(kRecipient, kStreet, kPlace, QStringLiteral("Kratki naslov"))};
+            [] {
+                static const QString fields =
+                    codelists::addressFieldsText(kRecipient, kStreet, kPlace, QStringLiteral("Kratki naslov"));
+                return fields;
+            }()};
 }
 
 RecipientAddress recipientOf(const KRAJEVNESKUPNOSTI &krs)
 {
-    return {krs.NAZIV,
-            krs.ULICA,
-            krs.KRAJ,
-            krs.TRANSRACUN,
-            krs.TRANSRACUN.length,
-            krs.MODELSKLICA,
-            krs.SKLIC,
-            kModelAndReference,
-            codelists::addressFieldsText(kName, kStreet, kPlace)};
+    return {krs.NAZIV,       krs.ULICA, krs.KRAJ,           krs.TRANSRACUN,   krs.TRANSRACUN.length,
+            krs.MODELSKLICA, krs.SKLIC, kModelAndReference, nameStreetPlace()};
 }
 
 RecipientAddress recipientOf(const OBCINA &obc)
@@ -48,7 +52,10 @@ RecipientAddress recipientOf(const OBCINA &obc)
             obc.MODELSKLICA,
             obc.SKLIC,
             kModelAndReference,
-            codelists::addressFieldsText(kRecipient, kStreet, kPlace)};
+            [] {
+                static const QString fields = codelists::addressFieldsText(kRecipient, kStreet, kPlace);
+                return fields;
+            }()};
 }
 
 RecipientAddress recipientOf(const BANKA &ban)
@@ -61,20 +68,17 @@ RecipientAddress recipientOf(const BANKA &ban)
             ban.SKLICSEZNAM1,
             ban.SKLICSEZNAM2,
             kModelAndReference,
-            codelists::addressFieldsText(kName, QStringLiteral("Naslov"), QStringLiteral("Pošta in kraj"))};
+            [] {
+                static const QString fields =
+                    codelists::addressFieldsText(kName, QStringLiteral("Naslov"), QStringLiteral("Pošta in kraj"));
+                return fields;
+            }()};
 }
 
 RecipientAddress recipientOf(const KREDITORJI &kre)
 {
-    return {kre.NAZIV,
-            kre.ULICA,
-            kre.KRAJ,
-            kre.TRANSRACUN,
-            kre.TRANSRACUN.length,
-            kre.MODELSKLICA,
-            kre.SKLIC,
-            kModelAndReference,
-            codelists::addressFieldsText(kName, kStreet, kPlace)};
+    return {kre.NAZIV,       kre.ULICA, kre.KRAJ,           kre.TRANSRACUN,   kre.TRANSRACUN.length,
+            kre.MODELSKLICA, kre.SKLIC, kModelAndReference, nameStreetPlace()};
 }
 
 RecipientAddress recipientOf(const DELAVCI &del, const POSTA &pos)
@@ -89,8 +93,12 @@ RecipientAddress recipientOf(const DELAVCI &del, const POSTA &pos)
             del.MODELSKLICA,
             QString(),
             QStringLiteral("Model sklica (delavec, zavihek Prejemniki in račun)"),
-            codelists::addressFieldsText(QStringLiteral("Ime in priimek"), QStringLiteral("Naslov"),
-                                         QStringLiteral("Pošta"), QStringLiteral("Osebni podatki"))};
+            [] {
+                static const QString fields =
+                    codelists::addressFieldsText(QStringLiteral("Ime in priimek"), QStringLiteral("Naslov"),
+                                                 QStringLiteral("Pošta"), QStringLiteral("Osebni podatki"));
+                return fields;
+            }()};
 }
 
 } // namespace payments

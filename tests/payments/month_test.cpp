@@ -1040,8 +1040,12 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
     // A whole run counts every source row once and ends full.
     fixtures::RecordedJob whole;
     ASSERT_EQ(mz::runJob(*store, job, whole).outcome, mz::JobResult::Done);
-    const qint64 rows = payments::monthSourceRows(*store, {kYear, kMonth}, {});
-    EXPECT_EQ(rows, 9 + 1 + 1 + 4 + 1 + 1 + 3); // REK-1 lines, advance, quota, slips paid, 191, 192, loans
+    // Steps of REK-1 lines, advance, quota, the workers' codes from the lowest on file to
+    // the highest (the slips are not counted), 191, 192, loans.
+    const qint64 rows = payments::monthProgressSteps(*store, {kYear, kMonth}, {});
+    QSqlQuery codes = store->exec(QStringLiteral("SELECT MAX(ID) - MIN(ID) + 1 FROM DELAVCI"));
+    ASSERT_TRUE(codes.next());
+    EXPECT_EQ(rows, 9 + 1 + 1 + codes.value(0).toLongLong() + 1 + 1 + 3);
     EXPECT_EQ(whole.steps.first(), std::pair(qint64(0), rows));
     EXPECT_EQ(whole.steps.last(), std::pair(rows, rows));
     for (int i = 1; i < whole.steps.size(); ++i)

@@ -8,7 +8,8 @@ namespace mz {
 
 GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also, const QStringList &only,
                                bool onward)
-    : table_(key.tableDef().name)
+    : store_(store),
+      table_(key.tableDef().name)
 {
     const TableDef &t = key.tableDef();
     const KeyDef &k = key.def();
@@ -50,8 +51,8 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, cons
         // field by field, on every row). The reading ends there; the next group asked
         // beyond it seeks.
         for (qsizetype i = 0; i < components_.size(); ++i)
-            conditions << quoted(t.fields[components_[i].field].name)
-                              + (i + 1 < components_.size() ? QStringLiteral(" = ?") : QStringLiteral(" >= ?"));
+            conditions << quoted(t.fields[components_[i].field].name) +
+                              (i + 1 < components_.size() ? QStringLiteral(" = ?") : QStringLiteral(" >= ?"));
     } else {
         for (const KeyComponent &c : std::as_const(components_))
             conditions << quoted(t.fields[c.field].name) + QStringLiteral(" = ?");
@@ -62,22 +63,14 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, cons
     QVariantList alsoBinds;
     if (!also.isEmpty())
         conditions << u'(' + also.sql(t, alsoBinds) + u')';
-    const QString where = conditions.isEmpty() ? QString()
-                                               : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString where =
+        conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     const QByteArray sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
                                .arg(columns.join(u','), quoted(t.name), where, order.join(u','))
                                .toUtf8();
-    const QVariant handle = store.database().driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.data())
-                      : nullptr;
-    if (!db || sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &statement_, nullptr)
-                   != SQLITE_OK) {
-        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
-        sqlite3_finalize(statement_);
-        statement_ = nullptr;
-        throw StoreError(QStringLiteral("Napaka pri delu s podatki (priprava poizvedbe): %1").arg(why).toStdString());
-    }
+    // Kept by the store for the next reader of the same rows once this one is done.
+    sql_ = sql;
+    statement_ = store.lend(sql_);
     // After the group's values; a reset keeps them bound.
     for (int i = 0; i < alsoBinds.size(); ++i) {
         const QVariant &v = alsoBinds[i];
@@ -91,7 +84,7 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, cons
     }
 }
 
-GroupStatement::~GroupStatement() { sqlite3_finalize(statement_); }
+GroupStatement::~GroupStatement() { store_.giveBack(sql_, statement_); }
 
 sqlite3_stmt *GroupStatement::start()
 {

@@ -60,7 +60,9 @@ public:
     int keyColumn(int i) const { return keyColumns_[size_t(i)]; }
 
 private:
-    sqlite3_stmt *statement_ = nullptr;
+    Store &store_;
+    QByteArray sql_;
+    sqlite3_stmt *statement_ = nullptr; // lent by the store
     QString table_;
     QList<KeyComponent> components_; // the fields of the group
     std::vector<int> columnOf_;      // by field, when only some are read

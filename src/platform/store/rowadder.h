@@ -33,12 +33,12 @@ public:
 
 private:
     Store &store_;
-    sqlite3_stmt *statement_ = nullptr;
+    QByteArray sql_;
+    sqlite3_stmt *statement_ = nullptr; // lent by the store
     bool tried_ = false;
 };
 
-template <class R>
-class RowAdder {
+template <class R> class RowAdder {
 public:
     explicit RowAdder(Store &store) : store_(store), statement_(store) {}
 
@@ -80,8 +80,8 @@ public:
 private:
     Store &store_;
     AddStatement statement_;
-    R bound_;                // the values bound to the statement now
-    bool anyBound_ = false;  // whether bound_ holds them
+    R bound_;               // the values bound to the statement now
+    bool anyBound_ = false; // whether bound_ holds them
 };
 
 } // namespace mz

@@ -21,24 +21,14 @@ namespace {
 
 } // namespace
 
-Rows::Rows(Store &store, const QString &sql, const QVariantList &binds)
+Rows::Rows(Store &store, const QString &sql, const QVariantList &binds) : store_(store), sql_(sql.toUtf8())
 {
-    const QVariant handle = store.database().driver()->handle();
-    sqlite3 *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                      ? *static_cast<sqlite3 *const *>(handle.data())
-                      : nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (!db)
-        failed(nullptr, SQLITE_ERROR, "priprava poizvedbe");
-    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &statement_, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement_);
-        statement_ = nullptr;
-        failed(db, SQLITE_ERROR, "priprava poizvedbe");
-    }
+    // Kept by the store for the next rows of the same statement.
+    statement_ = store.lend(sql_);
     bind(binds);
 }
 
-Rows::~Rows() { sqlite3_finalize(statement_); }
+Rows::~Rows() { store_.giveBack(sql_, statement_); }
 
 void Rows::bind(const QVariantList &binds)
 {

@@ -19,8 +19,8 @@ namespace mz {
 
 class Rows {
 public:
-    // Prepares the statement and binds the values from 1 on. The store must outlive the
-    // rows. Throws StoreError.
+    // Takes the statement (prepared, or as the store keeps it from rows before) and binds
+    // the values from 1 on. The store must outlive the rows. Throws StoreError.
     Rows(Store &store, const QString &sql, const QVariantList &binds = {});
     ~Rows();
     Rows(const Rows &) = delete;
@@ -46,7 +46,9 @@ public:
 private:
     void bind(const QVariantList &binds);
 
-    sqlite3_stmt *statement_ = nullptr;
+    Store &store_;
+    QByteArray sql_;
+    sqlite3_stmt *statement_ = nullptr; // lent by the store
 };
 
 } // namespace mz

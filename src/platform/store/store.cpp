@@ -191,9 +191,14 @@ struct Store::Cache {
     // Rows are added and written back through SQLite's own statements: bound straight
     // from the record's values, a row costs a third of what the generic binding does.
     QHash<QString, sqlite3_stmt *> rowStatements;
+    // The statements readers and adders borrow (lend()), given back and kept for the
+    // next of the same SQL.
+    QMultiHash<QByteArray, sqlite3_stmt *> idle;
     ~Cache()
     {
         for (sqlite3_stmt *st : std::as_const(rowStatements))
+            sqlite3_finalize(st);
+        for (sqlite3_stmt *st : std::as_const(idle))
             sqlite3_finalize(st);
     }
     // Statements of each table, built once from its definition.
@@ -546,6 +551,32 @@ sqlite3_stmt *Store::rowStatement(const QString &sql)
         }
     }
     return st;
+}
+
+sqlite3_stmt *Store::lend(const QByteArray &sql)
+{
+    if (const auto kept = cache_->idle.find(sql); kept != cache_->idle.end()) {
+        sqlite3_stmt *st = *kept;
+        cache_->idle.erase(kept);
+        return st;
+    }
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v3(cache_->handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(cache_->handle));
+        sqlite3_finalize(st);
+        throw StoreError(QStringLiteral("Napaka pri delu s podatki (priprava poizvedbe): %1").arg(why).toStdString());
+    }
+    return st;
+}
+
+void Store::giveBack(const QByteArray &sql, sqlite3_stmt *st)
+{
+    if (!st)
+        return;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    cache_->idle.insert(sql, st);
 }
 
 void Store::failRow(int rc, const QString &what, const TableDef &t) const

@@ -143,6 +143,15 @@ public:
     // the message that names a value the field could not take (RecordBuffer::readable).
     QString storedText(const RecordBuffer &row, int field);
 
+    // A statement of `sql` for a reader or adder of its own (GroupStatement, AddStatement,
+    // Rows) to use until it gives it back: one given back before, else one prepared now.
+    // A job's readers so find their statements prepared by the job before on the same
+    // store, for the store's life; two readers of one SQL at once get two statements.
+    // Throws StoreError when it cannot be prepared.
+    sqlite3_stmt *lend(const QByteArray &sql);
+    // Takes back a statement lent for `sql` (reset, its values cleared); null is nothing.
+    void giveBack(const QByteArray &sql, sqlite3_stmt *st);
+
 private:
     friend class Cursor;
     friend struct Cursor::State;

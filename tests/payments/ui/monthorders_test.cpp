@@ -25,8 +25,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace mz;
 using payments::ui::W_Priprava_Virman;
@@ -218,11 +218,11 @@ void MonthOrdersWindowTest::aRunEndsWithTheMessageAndTheCountAfterTheCommit()
     QCOMPARE(run.messages.size(), 1);
     const Message &m = run.messages[0];
     QCOMPARE(m.caption, QString(" Izdelava virmanov"));
-    QVERIFY(m.text.startsWith(QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj ")
-                                  .arg(stored)));
+    QVERIFY(m.text.startsWith(
+        QStringLiteral("Priprava plačilnih nalogov je končana!|Pripravljenih nalogov: %1, skupaj ").arg(stored)));
     QCOMPARE(run.barValue, run.barMaximum);
     // The counter went through every source row of the month.
-    QCOMPARE(counter, payments::monthSourceRows(data.store(), {kYear, kMonth}, {}));
+    QCOMPARE(counter, payments::monthProgressSteps(data.store(), {kYear, kMonth}, {}));
     QVERIFY(counter > 0);
     QCOMPARE(run.finished, QList<int>{RequestCompleted});
 
@@ -257,7 +257,8 @@ void MonthOrdersWindowTest::aSecondPreparationAsksAndNoWritesNothing()
     QCOMPARE(messages.messages().size(), 1);
     const Message &question = messages.messages()[0];
     QCOMPARE(question.caption, QString(" Izdelava virmanov"));
-    QVERIFY(question.text.contains(QStringLiteral("nalogov: %1, vneseni %2").arg(first).arg(QDate::currentDate().toString("dd.MM.yyyy"))));
+    QVERIFY(question.text.contains(
+        QStringLiteral("nalogov: %1, vneseni %2").arg(first).arg(QDate::currentDate().toString("dd.MM.yyyy"))));
     QVERIFY(question.text.contains(QStringLiteral("Ponovna priprava jih izbriše in pripravi nove")));
     QCOMPARE(question.defaultButton, NoAnswerButton);
     QCOMPARE(done.count(), 0);
@@ -280,7 +281,7 @@ void MonthOrdersWindowTest::theClosingMessageNamesTheRefusedOrder()
     pla.LETO = kYear;
     pla.MESEC = kMonth;
     QVERIFY(data.store().fetch(PLACA::KEY_LETOMESEC, pla));
-    pla.REK1_20 = Decimal(430);   // the month's income-tax advance
+    pla.REK1_20 = Decimal(430); // the month's income-tax advance
     data.store().put(pla);
 
     Context ctx(data.store());
@@ -303,7 +304,8 @@ void MonthOrdersWindowTest::theClosingMessageNamesTheRefusedOrder()
     QTest::mouseClick(w->okButton(), Qt::LeftButton);
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY2(shown.contains(QStringLiteral("\nAkontacija dohodnine")), qPrintable(shown));
-    QVERIFY2(shown.contains(QStringLiteral("v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("v Šifranti › Plače › Nastavitve virmanov, vrstica 2: ")),
+             qPrintable(shown));
     QVERIFY(!shown.contains(QStringLiteral("(brez imena)")));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/store/groupreader.h"
 #include "platform/store/readtransaction.h"
 #include "platform/store/rowadder.h"
+#include "platform/store/rows.h"
 #include "platform/store/store.h"
 
 #include <QDir>
@@ -748,6 +749,58 @@ TEST_F(StoreTest, AGroupReaderOfNamedFieldsReadsOnlyThemAndStopsCleanly)
 
     EXPECT_THROW(GroupReader<TST_PERSON>(*store, TST_PERSON::KEY_PRIIMEK, 1, {}, {QStringLiteral("PLACE")}),
                  StoreError);
+}
+
+// A reader's statement is kept by the store for the next reader of the same rows: a job
+// reading a month a hundred times prepares it once, each reader with its own filter
+// values, and two readers of the same rows at once read with a statement each. The
+// statement of rows read by one statement is kept alike, and so is an adder's.
+TEST_F(StoreTest, ReadersOfTheSameRowsTakeTheStatementTheStoreKeeps)
+{
+    {
+        Transaction tx(*store);
+        for (int sifra : {1, 2, 3}) {
+            TST_PERSON p = person(2025, 6, sifra, QStringLiteral("Novak"));
+            store->add(p);
+        }
+        tx.commit();
+    }
+    sqlite3 *db = *static_cast<sqlite3 *const *>(store->database().driver()->handle().data());
+    const auto statements = [db] {
+        int n = 0;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+            ++n;
+        return n;
+    };
+    const auto above = [this](int sifra) {
+        return GroupReader<TST_PERSON>(*store, TST_PERSON::KEY_LETOMESECSIFRA, 2, Where().gt("SIFRA", sifra));
+    };
+    const auto counted = [this](int sifra) {
+        Rows rows(*store, QStringLiteral("SELECT COUNT(*) FROM \"TST_PERSON\" WHERE \"LETO\" = 2025 AND \"SIFRA\" > ?"),
+                  {sifra});
+        return rows.next() ? rows.integer(0) : -1;
+    };
+    const auto added = [this](int sifra) {
+        RowAdder<TST_PERSON> adder(*store);
+        TST_PERSON p = person(2024, 1, sifra, QStringLiteral("Kos"));
+        adder.add(p);
+    };
+    const TST_PERSON june = person(2025, 6, 0, {});
+    EXPECT_EQ(above(1).read(june).size(), 2u);
+    EXPECT_EQ(counted(1), 2);
+    added(1);
+    const int kept = statements();
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(above(i % 3).read(june).size(), size_t(3 - i % 3)) << i;
+        EXPECT_EQ(counted(i % 3), 3 - i % 3) << i;
+        added(i + 2);
+    }
+    EXPECT_EQ(statements(), kept);
+
+    GroupReader<TST_PERSON> first = above(0), second = above(2);
+    EXPECT_EQ(first.read(june).size(), 3u);
+    EXPECT_EQ(second.read(june).size(), 1u);
+    EXPECT_EQ(statements(), kept + 1);
 }
 
 // Reading on (readNext) hands over each group as read() does, whatever order the groups
