@@ -5,8 +5,26 @@
 
 namespace codelists {
 
+bool isTaxNumber(QStringView digits)
+{
+    if (digits.size() != 8 || digits[0] == u'0')
+        return false;
+    int sum = 0;
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = digits[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        if (i < 7)
+            sum += (c - u'0') * (8 - i);
+    }
+    const int check = 11 - sum % 11;
+    return check != 11 && (check == 10 ? 0 : check) == digits[7].unicode() - u'0';
+}
+
 IdentifierCheck filedTaxNumber(const QString &stored, const QString &whose, bool blankPasses, bool vatPrefix)
 {
+    if (stored.size() == 8 && isTaxNumber(stored))
+        return {true, stored, {}};
     IdentifierCheck c = checkTaxNumber(stored, vatPrefix);
     if (!c.valid) // named only when refused
         c = checkTaxNumber(stored, vatPrefix, QStringLiteral("Davčna številka %1").arg(whose));
@@ -68,15 +86,46 @@ QString unreadableLines(mz::Store &store, const mz::RecordBuffer &row, const QSt
     return {};
 }
 
-mz::Decimal largestAmount(int wholeDigits)
-{
-    qint64 units = 1;
-    for (int i = 0; i < wholeDigits + 2; ++i)
-        units *= 10;
-    return mz::Decimal::fromUnits(units - 1, 2);
-}
+namespace {
 
-bool amountFits(const mz::Decimal &amount, int wholeDigits) { return amount.abs() <= largestAmount(wholeDigits); }
+// 10^n for the hundredths of up to sixteen whole digits.
+constexpr qint64 kTens[] = {1LL,
+                            10LL,
+                            100LL,
+                            1000LL,
+                            10000LL,
+                            100000LL,
+                            1000000LL,
+                            10000000LL,
+                            100000000LL,
+                            1000000000LL,
+                            10000000000LL,
+                            100000000000LL,
+                            1000000000000LL,
+                            10000000000000LL,
+                            100000000000000LL,
+                            1000000000000000LL,
+                            10000000000000000LL,
+                            100000000000000000LL,
+                            1000000000000000000LL};
+
+} // namespace
+
+mz::Decimal largestAmount(int wholeDigits) { return mz::Decimal::fromUnits(kTens[wholeDigits + 2] - 1, 2); }
+
+bool amountFits(const mz::Decimal &amount, int wholeDigits)
+{
+    // In hundredths, as every file writes an amount: one more place is rounded as it is
+    // written. Beyond 64 bits of them is beyond every field.
+    qint64 units;
+    try {
+        units = amount.toUnits(2);
+    } catch (const mz::DecimalOverflow &) {
+        return false;
+    }
+    const qint64 limit = kTens[wholeDigits + 2];
+    return units < limit && units > -limit;
+}
 
 QString amountTooLargeText(const mz::Decimal &amount, const QString &field, const QString &whose, int wholeDigits)
 {

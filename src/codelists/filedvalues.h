@@ -17,6 +17,7 @@
 #include "platform/core/decimal.h"
 
 #include <QString>
+#include <QStringView>
 #include <span>
 #include <stdexcept>
 
@@ -34,6 +35,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether `digits` are eight digits whose last is their check digit (identifiers.h).
+bool isTaxNumber(QStringView digits);
+
 // The tax number of a person as a file takes it: its check (value and message), the
 // message naming it "Davčna številka <whose> »…«". A blank one passes where `blankPasses`
 // (not known yet: the file leaves it blank), else it is refused as not entered. A payer's
@@ -43,6 +47,9 @@ IdentifierCheck filedTaxNumber(const QString &stored, const QString &whose, bool
 template <class Whose>
 IdentifierCheck filedTaxNumber(const QString &stored, const Whose &whose, bool blankPasses, bool vatPrefix = false)
 {
+    // Nearly every one is stored as its eight digits alone: checked without a copy.
+    if (stored.size() == 8 && isTaxNumber(stored)) [[likely]]
+        return {true, stored, {}};
     IdentifierCheck c = checkTaxNumber(stored, vatPrefix);
     if (c.valid && (blankPasses || !c.value.isEmpty())) [[likely]]
         return c;
