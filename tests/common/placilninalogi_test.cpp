@@ -97,8 +97,8 @@ struct Printed {
     QStringList recipients;
     int pages = 0;
     int runs = 0;
-    QString printer;   // the printer the print dialog would start on
-    QString pdf;   // when set, the report goes through the chain into this file
+    QString printer; // the printer the print dialog would start on
+    QString pdf;     // when set, the report goes through the chain into this file
     // When set, these pages (from 1) reach a printer after the layout, as from the print
     // destination or the preview.
     std::optional<std::pair<int, int>> toPrinter;
@@ -187,7 +187,8 @@ void PaymentOrderWindowsTest::listByNumberAndByPaymentDate()
     QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"1", "2", "3"}));
     QCOMPARE(fixtures::listColumn(m, 3), (QStringList{"16.07.2012", "05.07.2012", "16.07.2012"}));
     QCOMPARE(fixtures::listColumn(m, 6), (QStringList{kHealth, kWorker, kLoan}));
-    QCOMPARE(fixtures::listColumn(m, 7), (QStringList{"SI56 0110 0888 2000 003", "SI56 0201 0000 0000 257", "SI56 0600 0000 0000 202"}));
+    QCOMPARE(fixtures::listColumn(m, 7),
+             (QStringList{"SI56 0110 0888 2000 003", "SI56 0201 0000 0000 257", "SI56 0600 0000 0000 202"}));
     QCOMPARE(fixtures::listColumn(m, 8), (QStringList{"SI19 50223054-45004", "SI00 2012-06", "SI00 2012"}));
     QCOMPARE(fixtures::listColumn(m, 9), (QStringList{"GOVT", "SALA", "LOAR"}));
     QCOMPARE(fixtures::listColumn(m, 10), (QStringList{"1.234,56", "987,65", "150,00"}));
@@ -236,9 +237,8 @@ void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
     QPointer<T_PLACILNINALOG> w = openList(ctx);
     QVERIFY(w);
     const auto before = co.stored();
-    QCOMPARE(fixtures::buttonRow(w->list()),
-             QStringList({"&Vpogled", "F9 &Natisni", "&Označi Počisti", "Označi v&se", "Počis&ti vse", "Pošlji ...",
-                          "F10 &Zapri"}));
+    QCOMPARE(fixtures::buttonRow(w->list()), QStringList({"&Vpogled", "F9 &Natisni", "&Označi Počisti", "Označi v&se",
+                                                          "Počis&ti vse", "&Pošlji ...", "F10 &Zapri"}));
 
     // The first and the third marked; the highlight moves down with each mark.
     QPushButton *toggle = w->button(QStringLiteral("Označi Počisti"));
@@ -255,8 +255,8 @@ void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
     QCOMPARE(printed->runs, 1);
     QCOMPARE(printed->pages, 2);
     QCOMPARE(printed->recipients, (QStringList{kHealth, kLoan}));
-    QCOMPARE(printed->printer, QString());   // no payment-order printer chosen: the usual one
-    QCOMPARE(w->marks(), (QSet<qint32>{1, 3}));   // the marks stay after printing
+    QCOMPARE(printed->printer, QString());      // no payment-order printer chosen: the usual one
+    QCOMPARE(w->marks(), (QSet<qint32>{1, 3})); // the marks stay after printing
 
     // The printer chosen in the settings window for payment orders.
     mz::IniFile(co.path(QStringLiteral("Mezdovar.INI")))
@@ -274,7 +274,7 @@ void PaymentOrderWindowsTest::markedOrdersOrTheHighlightedOnePrint()
     QCOMPARE(printed->pages, 1);
     QCOMPARE(printed->printer, QStringLiteral("Virmani HP"));
 
-    QCOMPARE(co.stored(), before);   // printing stores nothing
+    QCOMPARE(co.stored(), before); // printing stores nothing
     delete w;
 }
 
@@ -302,17 +302,17 @@ void PaymentOrderWindowsTest::pdfOfTwoMarkedOrdersAtTheMargins()
     const struct {
         int page;
         const char *word;
-        double left, right;   // the field's box on the form, millimetres
+        double left, right; // the field's box on the form, millimetres
         double top, bottom;
         bool rightAligned;
     } words[] = {
-        {1, "Kovinar", 107, 205.5, 22, 27, false},              // the payer's name on the order
-        {1, "987,65", 114.75, 155, 40.5, 45.5, true},           // the amount, right-aligned
-        {1, "05.07.2012", 161.7, 190.7, 40.5, 45.5, false},     // the payment date
-        {1, "SALA", 64, 78, 49, 54, false},                     // the purpose code
-        {1, "SI56", 64, 190.5, 58, 63, false},                  // the recipient's IBAN
+        {1, "Kovinar", 107, 205.5, 22, 27, false},          // the payer's name on the order
+        {1, "987,65", 114.75, 155, 40.5, 45.5, true},       // the amount, right-aligned
+        {1, "05.07.2012", 161.7, 190.7, 40.5, 45.5, false}, // the payment date
+        {1, "SALA", 64, 78, 49, 54, false},                 // the purpose code
+        {1, "SI56", 64, 190.5, 58, 63, false},              // the recipient's IBAN
         {2, "LOAR", 64, 78, 49, 54, false},
-        {2, "150,00", 17, 56, 34.5, 39.5, true},                // the receipt's amount
+        {2, "150,00", 17, 56, 34.5, 39.5, true}, // the receipt's amount
     };
     for (const auto &w : words) {
         const QRectF field(QPointF(3 + w.left, 30 + w.top), QPointF(3 + w.right, 30 + w.bottom));
@@ -392,7 +392,7 @@ void PaymentOrderWindowsTest::previewAndPdfShowTheFormThePrinterOnlyTheFields()
         QPainter p(&image);
         mz::report::renderPage(p, doc.pages[0], 4.0);
     }
-    const QColor separator = image.pixelColor(4 * 60, 4 * (25 + 45));   // the receipt's edge
+    const QColor separator = image.pixelColor(4 * 60, 4 * (25 + 45)); // the receipt's edge
     QVERIFY(separator != QColor(Qt::white));
     QVERIFY(separator.lightness() > 100);
 }
@@ -457,15 +457,16 @@ void PaymentOrderWindowsTest::viewShowsEveryFieldAndWritesNothing()
     QPushButton *view = w->list()->requestButton(mz::ViewRecord);
     QVERIFY(view);
     QCOMPARE(view->text(), QStringLiteral("&Vpogled"));
-    fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(view, Qt::LeftButton); },
-                                        [&](F_PLACILNINALOG &f) {
-                                            QCOMPARE(f.fields().size(), 33);
-                                            for (mz::FormField *field : f.fields())
-                                                QVERIFY(field->isReadOnly());
-                                            QCOMPARE(f.field(QStringLiteral("PREJEMNIKNAZIV")).editor()->property("text").toString(),
-                                                     QString::fromUtf8(kHealth));
-                                            QTest::mouseClick(f.okButton(), Qt::LeftButton);
-                                        });
+    fixtures::onWindow<F_PLACILNINALOG>(
+        [&] { QTest::mouseClick(view, Qt::LeftButton); },
+        [&](F_PLACILNINALOG &f) {
+            QCOMPARE(f.fields().size(), 33);
+            for (mz::FormField *field : f.fields())
+                QVERIFY(field->isReadOnly());
+            QCOMPARE(f.field(QStringLiteral("PREJEMNIKNAZIV")).editor()->property("text").toString(),
+                     QString::fromUtf8(kHealth));
+            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+        });
     QCOMPARE(co.stored(), before);
     QCOMPARE(w->list()->currentRow(), 0);
     delete w;
@@ -477,8 +478,7 @@ void PaymentOrderWindowsTest::viewShowsEveryFieldAndWritesNothing()
 void PaymentOrderWindowsTest::aNameLongerThanTheFormTakesIsShownAsItPrints()
 {
     Company co;
-    const QString name =
-        QStringLiteral("Hranilnica in posojilnica Lon d.d., podružnica Ljubljana Bežigrad PE 7");
+    const QString name = QStringLiteral("Hranilnica in posojilnica Lon d.d., podružnica Ljubljana Bežigrad PE 7");
     QCOMPARE(name.size(), 70);
     co.store->exec(QStringLiteral("UPDATE NALOGI SET PREJEMNIKNAZIV = ? WHERE STEVILKA = 3"), {name});
     mz::Context ctx(*co.store);
@@ -486,28 +486,26 @@ void PaymentOrderWindowsTest::aNameLongerThanTheFormTakesIsShownAsItPrints()
     QVERIFY(w);
     w->list()->setCurrentRow(2);
     QPushButton *view = w->list()->requestButton(mz::ViewRecord);
-    fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(view, Qt::LeftButton); },
-                                        [&](F_PLACILNINALOG &f) {
-                                            QLabel *note = f.field(QStringLiteral("PREJEMNIKNAZIV")).printedNote();
-                                            QVERIFY(note);
-                                            QVERIFY(!note->isHidden());
-                                            QCOMPARE(note->text(),
-                                                     QStringLiteral("Nalog UPN izpiše le prvih 33 od 70 znakov:\n"
-                                                                    "»Hranilnica in posojilnica Lon d.d«"));
-                                            QLabel *payer = f.field(QStringLiteral("PLACNIKNAZIV")).printedNote();
-                                            QVERIFY(payer);
-                                            QVERIFY(payer->isHidden());
-                                            // Said where the view opens, on its first tab, too.
-                                            QCOMPARE(f.tabs()->currentIndex(), 0);
-                                            QVERIFY(f.cutNote()->isVisible());
-                                            QCOMPARE(f.cutNote()->text(),
-                                                     QStringLiteral("Naziv prejemnika (zavihek 3 Prejemnik): Nalog UPN "
-                                                                    "izpiše le prvih 33 od 70 znakov:\n"
-                                                                    "»Hranilnica in posojilnica Lon d.d«"));
-                                            QVERIFY(f.grab().toImage().save(
-                                                QStringLiteral(PNG_DIR "/F_PLACILNINALOG_okrnjeno.png")));
-                                            QTest::mouseClick(f.okButton(), Qt::LeftButton);
-                                        });
+    fixtures::onWindow<F_PLACILNINALOG>(
+        [&] { QTest::mouseClick(view, Qt::LeftButton); },
+        [&](F_PLACILNINALOG &f) {
+            QLabel *note = f.field(QStringLiteral("PREJEMNIKNAZIV")).printedNote();
+            QVERIFY(note);
+            QVERIFY(!note->isHidden());
+            QCOMPARE(note->text(), QStringLiteral("Nalog UPN izpiše le prvih 33 od 70 znakov:\n"
+                                                  "»Hranilnica in posojilnica Lon d.d«"));
+            QLabel *payer = f.field(QStringLiteral("PLACNIKNAZIV")).printedNote();
+            QVERIFY(payer);
+            QVERIFY(payer->isHidden());
+            // Said where the view opens, on its first tab, too.
+            QCOMPARE(f.tabs()->currentIndex(), 0);
+            QVERIFY(f.cutNote()->isVisible());
+            QCOMPARE(f.cutNote()->text(), QStringLiteral("Naziv prejemnika (zavihek 3 Prejemnik): Nalog UPN "
+                                                         "izpiše le prvih 33 od 70 znakov:\n"
+                                                         "»Hranilnica in posojilnica Lon d.d«"));
+            QVERIFY(f.grab().toImage().save(QStringLiteral(PNG_DIR "/F_PLACILNINALOG_okrnjeno.png")));
+            QTest::mouseClick(f.okButton(), Qt::LeftButton);
+        });
     // An order printed whole says nothing there.
     w->list()->setCurrentRow(0);
     fixtures::onWindow<F_PLACILNINALOG>([&] { QTest::mouseClick(view, Qt::LeftButton); },
@@ -546,10 +544,10 @@ void PaymentOrderWindowsTest::ordersPrintingANameCutAreNamedBeforePrinting()
     QVERIFY(w);
     const struct {
         const char *name;
-        QSet<qint32> marked;   // none: the highlighted third order
+        QSet<qint32> marked; // none: the highlighted third order
         mz::MessageButton answer;
         bool asked;
-        int pages;   // printed; 0: nothing
+        int pages; // printed; 0: nothing
     } cases[] = {
         {"orders printed whole", {1, 2}, mz::NoButton, false, 2},
         {"a cut name, No", {1, 3}, mz::NoAnswerButton, true, 0},
@@ -589,7 +587,7 @@ void PaymentOrderWindowsTest::aPurposeOrReferenceCutIsNamedAsANameIs()
 {
     const struct {
         const char *field, *value;
-        const char *what, *tab;   // none: printed whole
+        const char *what, *tab; // none: printed whole
         const char *note;
     } cases[] = {
         {"NAMEN", "Prispevek za zdravstveno zavarovanje delodajalca 6,56 % 06/2012", "namen plačila", "1 Nalog",
@@ -639,12 +637,13 @@ void PaymentOrderWindowsTest::aPurposeOrReferenceCutIsNamedAsANameIs()
         QCOMPARE(rec.messages().size(), c.what ? 1 : 0);
         QCOMPARE(printed->runs, c.what ? 0 : 1);
         if (c.what)
-            QCOMPARE(rec.messages().first().text,
-                     QStringLiteral("Nalogi UPN z besedilom, ki ga obrazec ne izpiše celega (1):|Nalog 3, %1 »%2«: %3||"
-                                    "Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku, prispevku, v nastavitvah "
-                                    "virmanov ali v podatkih podjetja), in naloge pripravite znova.|Ali jih želite "
-                                    "natisniti takšne?")
-                         .arg(what, value, QString(note).replace(u'\n', u' ')));
+            QCOMPARE(
+                rec.messages().first().text,
+                QStringLiteral("Nalogi UPN z besedilom, ki ga obrazec ne izpiše celega (1):|Nalog 3, %1 »%2«: %3||"
+                               "Besedilo skrajšajte tam, kjer je vpisano (pri prejemniku, prispevku, v nastavitvah "
+                               "virmanov ali v podatkih podjetja), in naloge pripravite znova.|Ali jih želite "
+                               "natisniti takšne?")
+                    .arg(what, value, QString(note).replace(u'\n', u' ')));
         delete w;
     }
 }

@@ -219,7 +219,7 @@ private slots:
         const QStringList buttons = fixtures::buttonRow(w);
         for (const char *b : {"&Dodaj", "&Spremeni", "&Briši"})
             QVERIFY2(!buttons.contains(QString::fromUtf8(b)), b);
-        QVERIFY(buttons.contains(T_PlacaGK::kPrepare));
+        QVERIFY(w->button(T_PlacaGK::kPrepare) && w->button(T_PlacaGK::kPrepare)->isVisible());
         delete w;
 
         Context editing(s);

@@ -129,7 +129,7 @@ void PlacaPoTest::buildsListsPrintsAndDeletesTheRun()
             // The run's totals: the row another run left is not among them.
             QCOMPARE(totals(l.list()), (QStringList{"2.000,00", "1.000,00", "375,70", "273,70"}));
             QVERIFY(l.list()->sendButton()->isEnabled());
-            QCOMPARE(fixtures::buttonRow(&l), (QStringList{"F9 &Tiskaj", "Pošlji ...", "F10 &Zapri"}));
+            QCOMPARE(fixtures::buttonRow(&l), (QStringList{"F9 &Tiskaj", "&Pošlji ...", "F10 &Zapri"}));
             QVERIFY(l.grab().save(QStringLiteral(MZ_LEDGER_OUTPUT_DIR "/T_Placa_Po_SN.png")));
             QTest::keyClick(&l, Qt::Key_F9);
             QVERIFY(printedTexts.contains(QStringLiteral("Plačilne liste po Stroškovnih nosilcih")));

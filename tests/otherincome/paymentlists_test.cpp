@@ -132,11 +132,19 @@ private slots:
             const char *title;
             QStringList headings;
         } cases[] = {
-            {1, "Obračun najemnine", {"REK 2", "Leto", "Me", "Datum", "Delavec", "Ime in priimek", "Dohodek", "Neto", "Stroški", "Stroški %", "Davčna osnova"}},
+            {1,
+             "Obračun najemnine",
+             {"REK 2", "Leto", "Me", "Datum", "Delavec", "Ime in priimek", "Dohodek", "Neto", "Stroški", "Stroški %",
+              "Davčna osnova"}},
             {2, "Obračun avtorskega honorarja", {}},
             {3, "Obračun podjemne pogodbe", {}},
-            {4, "Izplačilo dobička", {"REK 2", "Leto", "Me", "Datum", "Delavec", "Ime in priimek", "Dohodek", "Neto", "Davek"}},
-            {5, "Pogodbe o poslovodenju", {"", "REK 1", "REK 2", "Leto", "Me", "Datum", "Delavec", "Ime in priimek", "Bruto Osnova", "Dohodek", "Neto", "Davek"}},
+            {4,
+             "Izplačilo dobička",
+             {"REK 2", "Leto", "Me", "Datum", "Delavec", "Ime in priimek", "Dohodek", "Neto", "Davek"}},
+            {5,
+             "Pogodbe o poslovodenju",
+             {"", "REK 1", "REK 2", "Leto", "Me", "Datum", "Delavec", "Ime in priimek", "Bruto Osnova", "Dohodek",
+              "Neto", "Davek"}},
             {6, "Obračun Normirancev", {}},
         };
         for (const auto &c : cases) {
@@ -150,7 +158,12 @@ private slots:
                 auto &m = l->list()->model();
                 for (int col = 0; col < m.columnCount(); ++col)
                     headings << m.headerData(col, Qt::Horizontal).toString();
-                QCOMPARE(headings, [&] { QStringList h; for (const auto &x : c.headings) h << QString::fromUtf8(x.toUtf8()); return h; }());
+                QCOMPARE(headings, [&] {
+                    QStringList h;
+                    for (const auto &x : c.headings)
+                        h << QString::fromUtf8(x.toUtf8());
+                    return h;
+                }());
             }
             // buttons left to right
             QList<QPushButton *> buttons = l->findChildren<QPushButton *>();
@@ -159,11 +172,12 @@ private slots:
             for (QPushButton *b : buttons)
                 if (b->isVisible())
                     texts << b->text();
-            QCOMPARE(texts, (QStringList{"F9 &Izpis", c.kind == 5 ? "Izdelava REK1" : "Izdelava REK2", "&Vnos",
+            QCOMPARE(texts, (QStringList{"F9 &Izpis", c.kind == 5 ? "Iz&delava REK1" : "Iz&delava REK2", "&Vnos",
                                          "&Spremeni", QString::fromUtf8("&Briši"), "F10 &Zapri"}));
             if (c.kind == 3 || c.kind == 5) {
                 QTest::qWait(20);
-                QVERIFY(l->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(l->spec().procedure + ".png")));
+                QVERIFY(l->grab().save(
+                    QDir(QCoreApplication::applicationDirPath()).filePath(l->spec().procedure + ".png")));
             }
             l->finish(RequestCompleted);
             delete l;
@@ -187,7 +201,7 @@ private slots:
                                             });
             added << shownIds(*l, s).last();
         }
-        QCOMPARE(added, (QList<qint32>{506, 507, 508}));   // above the management payments' 505
+        QCOMPARE(added, (QList<qint32>{506, 507, 508})); // above the management payments' 505
         const quint8 kinds[] = {1, 3, 1};
         for (int i = 0; i < 3; ++i) {
             DRUGIPREJEMKI d;
@@ -204,7 +218,8 @@ private slots:
     void f9PrintsTheHighlightedRowAndReadsTheListAgain()
     {
         Store &s = freshCompany();
-        procedures::add(QStringLiteral("R_PodjemnaPogodbaObracun"), [](Context &c) { return new FakeStatementWindow(c); });
+        procedures::add(QStringLiteral("R_PodjemnaPogodbaObracun"),
+                        [](Context &c) { return new FakeStatementWindow(c); });
         Context ctx(s);
         QPointer<PaymentList> l = openList(ctx, 3);
         QVERIFY(l);
@@ -216,7 +231,7 @@ private slots:
         QCOMPARE(l->list()->model().index(1, income).data().toString().trimmed(), QString("4.321,00"));
         QCOMPARE(l->list()->currentRow(), 1);
         delete l;
-        otherincome::ui::registerProcedures();   // the real statement back
+        otherincome::ui::registerProcedures(); // the real statement back
     }
 
     void buildingReturnsFromTheLists()
@@ -253,7 +268,7 @@ private slots:
         QStringList before;
         for (int r = 0; r < mm.rowCount(); ++r)
             before << mm.index(r, rek1).data().toString().trimmed();
-        QCOMPARE(before.count(QString()), before.size() - 1);   // only the reported one
+        QCOMPARE(before.count(QString()), before.size() - 1); // only the reported one
         build(*management);
         for (int r = 0; r < mm.rowCount(); ++r)
             QVERIFY(!mm.index(r, rek1).data().toString().trimmed().isEmpty());
@@ -281,7 +296,7 @@ private slots:
         Context ctx(s);
         QPointer<PaymentList> rent = openList(ctx, 1);
         QVERIFY(rent);
-        const int at = shownIds(*rent, s).indexOf(119);   // reported on REK-2 7
+        const int at = shownIds(*rent, s).indexOf(119); // reported on REK-2 7
         rent->list()->setCurrentRow(at);
         const QByteArray before = fixtures::contentDigest(s);
         rent->list()->requestButton(DeleteRecord)->click();
@@ -309,7 +324,7 @@ private slots:
         DRUGIPREJEMKI d;
         d.ID = 119;
         QVERIFY(s.fetch(DRUGIPREJEMKI::KEYID, d));
-        QCOMPARE(mz::Decimal(d.NETO), mz::Decimal(170));   // 200 less 25 % of 60 %
+        QCOMPARE(mz::Decimal(d.NETO), mz::Decimal(170)); // 200 less 25 % of 60 %
         delete rent;
     }
 };

@@ -4,12 +4,12 @@
 // closing (asked first, a year closed once).
 
 #include "data/globals/glo.h"
+#include "data/listing/ui/listingwindow.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
 #include "fixtures/company_database.h"
-#include "fixtures/windows.h"
-#include "data/listing/ui/listingwindow.h"
 #include "fixtures/recorded_job.h"
+#include "fixtures/windows.h"
 #include "personnel/labourcosts.h"
 #include "personnel/leave.h"
 #include "personnel/ui/dopustpregled.h"
@@ -33,9 +33,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTest>
 
 using namespace mz;
 using namespace personnel::ui;
@@ -45,7 +45,8 @@ namespace {
 fixtures::CompanyDatabase &monthWithSlips()
 {
     // The folder is kept from test to test: the rows these windows write go first.
-    auto &db = fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6, {&STROSKIDELA::table(), &ZAKLJUCEKDOPUSTA::table()});
+    auto &db =
+        fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6, {&STROSKIDELA::table(), &ZAKLJUCEKDOPUSTA::table()});
     db.users();
     personnel::ui::registerProcedures();
     return db;
@@ -150,8 +151,8 @@ void PersonnelWindowsTest::preparationAsksBeforeReplacing()
         QCOMPARE(w->fromEdit()->text(), QStringLiteral("1"));
         QCOMPARE(w->toEdit()->text(), QStringLiteral("12"));
         QCOMPARE(w->yearEdit()->toolTip(), QStringLiteral("Leto obračuna"));
-        QCOMPARE(w->okButton()->text(), QStringLiteral("F2 OK"));
-        QCOMPARE(w->cancelButton()->text(), QStringLiteral("F10 Prekini"));
+        QCOMPARE(w->okButton()->text(), QStringLiteral("F2 O&K"));
+        QCOMPARE(w->cancelButton()->text(), QStringLiteral("F10 &Prekini"));
         grab(*w, "W_KE_PripraviStroske");
         QSignalSpy done(w.data(), &BatchWindow::jobFinished);
         QTest::mouseClick(w->okButton(), Qt::LeftButton);
@@ -159,7 +160,7 @@ void PersonnelWindowsTest::preparationAsksBeforeReplacing()
         QCOMPARE(messages.messages().size(), 1);
         QCOMPARE(messages.messages()[0].caption, QStringLiteral(" Priprava stroškov dela"));
         QCOMPARE(messages.messages()[0].text, QStringLiteral(" Priprava Stroškov dela končana!"));
-        QCOMPARE(messages.messages()[0].icon, MessageIcon::Information);   // nothing to warn of
+        QCOMPARE(messages.messages()[0].icon, MessageIcon::Information); // nothing to warn of
         QVERIFY(!w || w->hasEnded());
     }
     QCOMPARE(costRows(db.store()), slips);
@@ -218,21 +219,30 @@ void PersonnelWindowsTest::preparationTellsOfAnotherClerksMeanwhile()
     Context ctx(db.store());
     {
         fixtures::RecordedJob control;
-        QCOMPARE(mz::runJob(db.store(), [](Store &s, JobControl &c) { return personnel::prepareLabourCosts(s, {2012, 1, 12}, false, c); },
-                            control).outcome,
+        QCOMPARE(mz::runJob(
+                     db.store(),
+                     [](Store &s, JobControl &c) {
+                         return personnel::prepareLabourCosts(s, {2012, 1, 12}, false, c);
+                     },
+                     control)
+                     .outcome,
                  JobResult::Done);
     }
     STROSKIDELA r;
     QVERIFY(db.store().fetchFirst(r, Where()));
     r.BOD = Decimal(1);
-    db.store().put(r);   // the first clerk's hand correction, to be replaced or kept
+    db.store().put(r); // the first clerk's hand correction, to be replaced or kept
     QByteArray secondClerks;
     MessageRecorder messages([&](const Message &m) {
         if (!(m.buttons & YesButton))
             return OkButton;
         fixtures::RecordedJob control;
-        mz::runJob(db.store(), [](Store &s, JobControl &c) { return personnel::prepareLabourCosts(s, {2012, 1, 12}, true, c); },
-                   control);
+        mz::runJob(
+            db.store(),
+            [](Store &s, JobControl &c) {
+                return personnel::prepareLabourCosts(s, {2012, 1, 12}, true, c);
+            },
+            control);
         secondClerks = fixtures::contentDigest(db.store());
         return YesButton;
     });
@@ -330,10 +340,11 @@ void PersonnelWindowsTest::theListSaysWhenTheYearIsNotPrepared()
         bool prepared;
         const char *notice;
     } cases[] = {
-        {{2012, 6}, false,
+        {{2012, 6},
+         false,
          "Stroški dela za leto 2012 še niso pripravljeni iz plačilnih list: zaženite Kadrovska evidenca › Priprava "
          "podatkov."},
-        {{2010, 6}, false, nullptr},   // no slips of 2010
+        {{2010, 6}, false, nullptr}, // no slips of 2010
         {{2012, 6}, true, nullptr},
     };
     for (const auto &c : cases) {
@@ -368,8 +379,8 @@ void PersonnelWindowsTest::leaveClosingAsksAndClosesOnce()
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Zaključek dopusta"));
         QCOMPARE(w->yearBox()->value(), 2012);
-        QCOMPARE(w->okButton()->text(), QStringLiteral("Zaključi dopust za leto "));
-        QCOMPARE(w->cancelButton()->text(), QStringLiteral("F10 Zapri"));
+        QCOMPARE(w->okButton()->text(), QStringLiteral("&Zaključi dopust za leto "));
+        QCOMPARE(w->cancelButton()->text(), QStringLiteral("F10 Z&apri"));
         grab(*w, "W_ZakljucekDopusta");
         QSignalSpy done(w.data(), &BatchWindow::jobFinished);
         QTest::mouseClick(w->okButton(), Qt::LeftButton);
@@ -416,11 +427,12 @@ void PersonnelWindowsTest::leaveReviewOfOneWorker()
         DELAVCI who;
         who.ID = w;
         QVERIFY(db.store().fetch(DELAVCI::KEY_SIFRA, who));
-        who.URNADAN = 0;   // the program's hours per day count
+        who.URNADAN = 0; // the program's hours per day count
         db.store().put(who);
     }
-    for (const auto &[y, m, code, hours] : {std::tuple{year, 2, "010", "16"}, std::tuple{year, 3, "001", "160"},
-                                            std::tuple{year - 1, 11, "010", "10"}, std::tuple{year - 2, 12, "010", "80"}})
+    for (const auto &[y, m, code, hours] :
+         {std::tuple{year, 2, "010", "16"}, std::tuple{year, 3, "001", "160"}, std::tuple{year - 1, 11, "010", "10"},
+          std::tuple{year - 2, 12, "010", "80"}})
         addLeaveItem(db.store(), w, y, m, code, hours);
     addLeaveItem(db.store(), fixtures::kWorkerHourly, year, 2, "010", "24");
     GLO::URNADAN = 8;

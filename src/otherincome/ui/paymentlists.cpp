@@ -118,11 +118,20 @@ bool PaymentList::init()
     QPushButton *build = list()->addButton(spec_.builderButton, [this] { buildReturn(); });
     // the statement and the return first, then the requests
     if (QPushButton *first = list()->requestButton(mz::InsertRecord))
-        if (QBoxLayout *row = rowHolding(list()->layout(), first))
+        if (QBoxLayout *row = rowHolding(list()->layout(), first)) {
             for (QPushButton *b : {build, print}) {
                 row->removeWidget(b);
                 row->insertWidget(row->indexOf(b == build ? first : build), b);
             }
+            // Tab goes along the row as it stands now
+            QWidget *previous = nullptr;
+            for (int i = 0; i < row->count(); ++i)
+                if (QWidget *w = row->itemAt(i)->widget()) {
+                    if (previous)
+                        QWidget::setTabOrder(previous, w);
+                    previous = w;
+                }
+        }
     return true;
 }
 

@@ -22,13 +22,14 @@ using mz::list::Tab;
 
 mz::list::ListDef serviceListDef()
 {
-    auto d = mz::list::ListDef::of<DRUGIPREJEMKI>(QStringLiteral("T_DrugiPrihPregled"),
-                                                  QStringLiteral("Drugi prejemki"));
+    auto d =
+        mz::list::ListDef::of<DRUGIPREJEMKI>(QStringLiteral("T_DrugiPrihPregled"), QStringLiteral("Drugi prejemki"));
     d.columns << Column::of(QStringLiteral("ID"), "DRU", "ID", Format::whole())
               << Column::of(QStringLiteral("Leto"), "DRU", "LETO", Format::whole())
               << Column::of(QStringLiteral("Mesec"), "DRU", "MESEC", Format::whole())
               << Column::of(QStringLiteral("Tip Prejemek"), "DRU", "TIPPREJEMEK", Format::whole())
-              << Column::of(QStringLiteral("s Delavec"), "DRU", "SDELAVEC", Format::picture(QStringLiteral("p### ###p")))
+              << Column::of(QStringLiteral("s Delavec"), "DRU", "SDELAVEC",
+                            Format::picture(QStringLiteral("p### ###p")))
               << Column::of(QStringLiteral("Datum"), "DRU", "DATUM", Format::date())
               << Column::of(QStringLiteral("Neto"), "DRU", "NETO", Format::amount())
               << Column::of(QStringLiteral("Dohodek"), "DRU", "DOHODEK", Format::amount())
@@ -65,7 +66,8 @@ bool T_DrugiPrihPregled::init()
             b->setToolTip(QString::fromLatin1(tip));
     if (QPushButton *close = list()->closeButton())
         close->setToolTip(QStringLiteral("Zapri okno"));
-    list()->addButton(QStringLiteral("&Pomoč"), [this] { payslips::ui::showNoHelp(this); })
+    list()
+        ->addButton(QStringLiteral("&Pomoč"), [this] { payslips::ui::showNoHelp(this); })
         ->setToolTip(QStringLiteral("Pomoč"));
     return true;
 }
@@ -93,7 +95,8 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
     put(QStringLiteral("Leto:"), "LETO", QStringLiteral("Leto"));
     put(QStringLiteral("Mesec:"), "MESEC", QStringLiteral("Mesec"));
     addField(QStringLiteral("Tip Prejemek"), QStringLiteral("TIPPREJEMEK"), FieldFormat::Radio,
-             {{1, QStringLiteral("Najemnina")}, {2, QStringLiteral("Avtorski honorar")},
+             {{1, QStringLiteral("Najemnina")},
+              {2, QStringLiteral("Avtorski honorar")},
               {3, QStringLiteral("Podjemna pogodba")}})
         .editor()
         ->setToolTip(QStringLiteral("TIP Prejemka"));
@@ -103,8 +106,8 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
     addTab(QStringLiteral("&2) General (cont.)"));
     put(QStringLiteral("&Dohodek:"), "DOHODEK", QStringLiteral("Dohodek"));
     put(QString::fromUtf8("Normirani stroški:"), "NORMIRANISTROSKI", QString::fromUtf8("Normirani stroški"));
-    put(QStringLiteral("Normirani Stroški Procent:"), "NORMIRANISTROSKIPROCENT", QString::fromUtf8("Normirani stroški %"),
-        percent);
+    put(QStringLiteral("Normirani Stroški Procent:"), "NORMIRANISTROSKIPROCENT",
+        QString::fromUtf8("Normirani stroški %"), percent);
     put(QString::fromUtf8("&Davčna osnova:"), "DAVCNAOSNOVA", QString::fromUtf8("Davčna osnova"));
     put(QString::fromUtf8("Davek splošno:"), "DAVEKSPLOSNO", QString::fromUtf8("Davčni odtegljaj po splošni stopnji"));
     put(QStringLiteral("Davek splošno (%):"), "DAVEKSPLOSNOPROCENT",
@@ -120,8 +123,10 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
     addTab(QStringLiteral("&3) General (cont. 2)"));
     put(QStringLiteral("Podj Davek Procent:"), "PODJDAVEKPROCENT",
         QString::fromUtf8("Podjemna pogodba - procent posebenega davka"), percent);
-    put(QStringLiteral("Podj Davek Znesek:"), "PODJDAVEKZNESEK", QString::fromUtf8("Podjemna pogodba - znesek posebnega davka"));
-    put(QStringLiteral("Podj Obveznosti:"), "PODJOBVEZNOSTI", QString::fromUtf8("Podjemna pogodba - obveznosti skupaj"));
+    put(QStringLiteral("Podj Davek Znesek:"), "PODJDAVEKZNESEK",
+        QString::fromUtf8("Podjemna pogodba - znesek posebnega davka"));
+    put(QStringLiteral("Podj Obveznosti:"), "PODJOBVEZNOSTI",
+        QString::fromUtf8("Podjemna pogodba - obveznosti skupaj"));
     put(QStringLiteral("ID REK 2:"), "ID_REK2", QStringLiteral("ID obrazca"));
 
     // "&Help" beside OK and Cancel
@@ -132,6 +137,7 @@ F_DrugiPrihPregled::F_DrugiPrihPregled(mz::Context &ctx)
             help->setToolTip(QStringLiteral("Pomoč"));
             connect(help, &QPushButton::clicked, this, [this] { payslips::ui::showNoHelp(this); });
             row->addWidget(help);
+            QWidget::setTabOrder(cancelButton(), help);
         }
 }
 

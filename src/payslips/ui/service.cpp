@@ -5,6 +5,7 @@
 #include "data/ui/periodinput.h"
 #include "payslips/slipedit.h"
 #include "payslips/ui/select.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listpane.h"
@@ -77,8 +78,12 @@ ListDef vudarList()
               << Column::of(QStringLiteral("Pris. na"), "LIS", "PRISPEVKINAPLACO", kAmount)
               << Column::of(QStringLiteral("Pris. iz"), "LIS", "PRISPEVKIIZPLACE", kAmount)
               << Column::of(QStringLiteral("Dohodnina"), "LIS", "DOHODNINA", kAmount);
-    d.tabs << Tab{QStringLiteral("&1 Leto, Mesec in Delavec"), LISTA::KEY_LETOMESEC, {}, Locator::Step,
-                  QStringLiteral("ID"), ofRun}
+    d.tabs << Tab{QStringLiteral("&1 Leto, Mesec in Delavec"),
+                  LISTA::KEY_LETOMESEC,
+                  {},
+                  Locator::Step,
+                  QStringLiteral("ID"),
+                  ofRun}
            << Tab{QStringLiteral("&2 Delavec, leto in mesec"), LISTA::KEY_DELAVECLETOMESEC, {}, Locator::Step};
     d.buttons = {{mz::InsertRecord, QStringLiteral("&Vnos")},
                  {mz::ChangeRecord, QStringLiteral("&Spremeni")},
@@ -121,8 +126,12 @@ ListDef rekList()
               << Column::of(QStringLiteral("TRR"), "POR", "TRANSRACUN")
               << Column::of(QStringLiteral("Znesek Obrač"), "POR", "ZNESEKOBRAC", kAmount)
               << Column::of(QStringLiteral("Znesek Plačilo"), "POR", "ZNESEKPLACILO", kAmount);
-    d.tabs << Tab{QStringLiteral("Leto, mesec, tip in šifra"), POSTAVKEREK::KEY_LETOMESECTIPID, {}, Locator::Step,
-                  QStringLiteral("TIP"), ofRun};
+    d.tabs << Tab{QStringLiteral("Leto, mesec, tip in šifra"),
+                  POSTAVKEREK::KEY_LETOMESECTIPID,
+                  {},
+                  Locator::Step,
+                  QStringLiteral("TIP"),
+                  ofRun};
     d.buttons = serviceButtons();
     d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
@@ -140,16 +149,21 @@ ListDef prispevkiList()
               << Column::of(QStringLiteral("Procent"), "PLP", "PROCENT", kRate)
               << Column::of(QStringLiteral("Znesek"), "PLP", "ZNESEK", kAmount)
               << Column::of(QStringLiteral("Tip"), "PLP", "TIP");
-    d.tabs << Tab{QStringLiteral("Leto, Mesec in Delavec"), POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, {}, Locator::Step,
-                  QStringLiteral("SIFRA"), ofSlip}
-           << Tab{QStringLiteral("Šifra, leto in mesec"), POSTAVKELISTAPRISPEVKI::KEY_SIFRALETOMESEC, {},
+    d.tabs << Tab{QStringLiteral("Leto, Mesec in Delavec"),
+                  POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC,
+                  {},
+                  Locator::Step,
+                  QStringLiteral("SIFRA"),
+                  ofSlip}
+           << Tab{QStringLiteral("Šifra, leto in mesec"),
+                  POSTAVKELISTAPRISPEVKI::KEY_SIFRALETOMESEC,
+                  {},
                   Locator::Step};
     d.buttons = serviceButtons();
     d.closeText = QStringLiteral("&Zapri");
     d.headerSort = true;
     return d;
 }
-
 
 } // namespace
 
@@ -173,7 +187,8 @@ bool ServiceList::init()
         });
         if (p.tab >= 0) {
             b->setVisible(list()->tabBar()->currentIndex() == p.tab);
-            connect(list()->tabBar(), &QTabBar::currentChanged, b, [b, tab = p.tab](int t) { b->setVisible(t == tab); });
+            connect(list()->tabBar(), &QTabBar::currentChanged, b,
+                    [b, tab = p.tab](int t) { b->setVisible(t == tab); });
         }
     }
     if (help_)
@@ -191,7 +206,7 @@ void ServiceList::addHelpButton() { help_ = true; }
 QPushButton *ServiceList::button(const QString &text) const
 {
     for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == text)
+        if (b->text() == text || mz::withoutAltMark(b->text()) == text)
             return b;
     return nullptr;
 }
@@ -210,7 +225,8 @@ T_PlacaPostavke::T_PlacaPostavke(mz::Context &ctx)
 }
 
 T_Postavke_Rek::T_Postavke_Rek(mz::Context &ctx)
-    : ServiceList(QStringLiteral("T_Postavke_Rek"), ctx, rekList(), [](mz::Context &c) { return new F_Postavke_Rek(c); })
+    : ServiceList(QStringLiteral("T_Postavke_Rek"), ctx, rekList(),
+                  [](mz::Context &c) { return new F_Postavke_Rek(c); })
 {
     addParentButton(QStringLiteral("Izbira plače"), -1, [](mz::Context &c) { return new SelectPlaca(c); });
 }
@@ -227,7 +243,8 @@ T_Postavke_Lista_Prispevki::T_Postavke_Lista_Prispevki(mz::Context &ctx)
 // ---- forms --------------------------------------------------------------------------
 
 ServiceForm::ServiceForm(const QString &procedure, mz::Context &ctx, mz::RecordBuffer &record, Keys keys)
-    : AdministratorForm(procedure, ctx, record), keys_(keys)
+    : AdministratorForm(procedure, ctx, record),
+      keys_(keys)
 {
     setEnterMovesToNextField(false);
 }
@@ -254,11 +271,22 @@ namespace {
 
 void addItemFields(mz::Form &f)
 {
-    const struct { const char *label, *field; } items[] = {
-        {"Leto:", "LETO"}, {"Mesec:", "MESEC"}, {"Šifra delavca:", "ID"}, {"Koda:", "KODA"},
-        {"Količina:", "KOLICINA"}, {"Bruto:", "BRUTO"}, {"Neto:", "NETO"}, {"Prispevki:", "PRISPEVKI"},
-        {"Dohodnina:", "DOHODNINA"}, {"Partija Kredita:", "PARTIJAKREDITA"}, {"Šifra kreditorja:", "IDKREDITORJA"},
-        {"Šifra &nosilca:", "SIFRANOSILEC"}, {"Preostalih obrokov:", "PREOSTALIHOBROKOVKREDITA"},
+    const struct {
+        const char *label, *field;
+    } items[] = {
+        {"Leto:", "LETO"},
+        {"Mesec:", "MESEC"},
+        {"Šifra delavca:", "ID"},
+        {"Koda:", "KODA"},
+        {"Količina:", "KOLICINA"},
+        {"Bruto:", "BRUTO"},
+        {"Neto:", "NETO"},
+        {"Prispevki:", "PRISPEVKI"},
+        {"Dohodnina:", "DOHODNINA"},
+        {"Partija Kredita:", "PARTIJAKREDITA"},
+        {"Šifra kreditorja:", "IDKREDITORJA"},
+        {"Šifra &nosilca:", "SIFRANOSILEC"},
+        {"Preostalih obrokov:", "PREOSTALIHOBROKOVKREDITA"},
     };
     for (const auto &i : items)
         f.addField(QString::fromUtf8(i.label), QString::fromLatin1(i.field));
@@ -299,8 +327,8 @@ F_Postavke_Rek::F_Postavke_Rek(mz::Context &ctx)
     : ServiceForm(QStringLiteral("F_Postavke_Rek"), ctx, ctx.buf<POSTAVKEREK>(), {true, true})
 {
     setEnterMovesToNextField(true);
-    setTitles(QStringLiteral("Postavke REK"), QStringLiteral("Pregled zapisa"),
-              QStringLiteral("Vnos: Postavke REK"), QStringLiteral("Spreminjanje: Postavke REK"));
+    setTitles(QStringLiteral("Postavke REK"), QStringLiteral("Pregled zapisa"), QStringLiteral("Vnos: Postavke REK"),
+              QStringLiteral("Spreminjanje: Postavke REK"));
     setButtonTexts(QStringLiteral("F2 OK"), QStringLiteral("F10 Prekini"));
     addTab(QStringLiteral("Splošno"));
     addField(QStringLiteral("Leto:"), QStringLiteral("LETO"));
@@ -328,11 +356,11 @@ F_Postavke_Lista_Prispevki::F_Postavke_Lista_Prispevki(mz::Context &ctx)
     auto *outer = static_cast<QBoxLayout *>(layout());
     if (auto *row = qobject_cast<QBoxLayout *>(outer->itemAt(outer->count() - 1)->layout()))
         row->addWidget(help);
+    setTabOrder(cancelButton(), help);
 }
 
 UpdatePostavkeListaPrispevki::UpdatePostavkeListaPrispevki(mz::Context &ctx)
-    : ServiceForm(QStringLiteral("UpdatePostavkeListaPrispevki"), ctx, ctx.buf<POSTAVKELISTAPRISPEVKI>(),
-                  {true, false})
+    : ServiceForm(QStringLiteral("UpdatePostavkeListaPrispevki"), ctx, ctx.buf<POSTAVKELISTAPRISPEVKI>(), {true, false})
 {
     setTitles(QStringLiteral("Prispevki plačilnih list"), QStringLiteral("Pregled zapisa"),
               QStringLiteral("Vnos: Prispevki plačilnih list"),
@@ -345,10 +373,13 @@ UpdatePostavkeListaPrispevki::UpdatePostavkeListaPrispevki(mz::Context &ctx)
 
 F_Vudar::F_Vudar(mz::Context &ctx) : ServiceForm(QStringLiteral("F_Vudar"), ctx, ctx.buf<LISTA>(), {false, true})
 {
-    setTitles(QStringLiteral("Plačilne liste"), QStringLiteral("Pregled plače"),
-              QStringLiteral("Vnos: Plačilne liste"), QStringLiteral("Spreminjanje: Plačilne liste"));
+    setTitles(QStringLiteral("Plačilne liste"), QStringLiteral("Pregled plače"), QStringLiteral("Vnos: Plačilne liste"),
+              QStringLiteral("Spreminjanje: Plačilne liste"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
-    const struct { const char *label, *field; FieldFormat format; } fields[] = {
+    const struct {
+        const char *label, *field;
+        FieldFormat format;
+    } fields[] = {
         {"Leto:", "LETO", FieldFormat::Auto},
         {"Mesec:", "MESEC", FieldFormat::Auto},
         {"Šifra delavca:", "ID", FieldFormat::Auto},
@@ -387,7 +418,7 @@ F_Vudar::F_Vudar(mz::Context &ctx) : ServiceForm(QStringLiteral("F_Vudar"), ctx,
     };
     int n = 0;
     for (const auto &f : fields) {
-        if (n == 17)   // "&Nakazilo:" and what follows stand in the second column
+        if (n == 17) // "&Nakazilo:" and what follows stand in the second column
             addColumn();
         addField(QString::fromUtf8(f.label), QString::fromLatin1(f.field), f.format);
         ++n;
@@ -433,7 +464,8 @@ bool F_Vudar::init()
 
     auto items = ListDef::of<POSTAVKELISTA>(QStringLiteral("F_Vudar.Postavke"), QStringLiteral("Postavke plače"));
     items.joins << Join::of<KODEPLAC>(KODEPLAC::KEY_KODA, {{"KODA", "KODA"}});
-    items.columns << Column::of(QStringLiteral("Koda"), "PLI", "KODA") << Column::of(QStringLiteral("Opis"), "KOD", "OPIS")
+    items.columns << Column::of(QStringLiteral("Koda"), "PLI", "KODA")
+                  << Column::of(QStringLiteral("Opis"), "KOD", "OPIS")
                   << Column::of(QStringLiteral("Količina"), "PLI", "KOLICINA", kAmount)
                   << Column::of(QStringLiteral("Bruto"), "PLI", "BRUTO", kAmount)
                   << Column::of(QStringLiteral("Neto"), "PLI", "NETO", kAmount)
@@ -446,16 +478,20 @@ bool F_Vudar::init()
     items.buttons = buttons;
     items.form = [this](mz::Context &c, int request) { return runInner(new UpdatePostavkeLista(c), items_, request); };
 
-    auto lines = ListDef::of<POSTAVKELISTAPRISPEVKI>(QStringLiteral("F_Vudar.Prispevki"),
-                                                     QStringLiteral("Prispevki plače"));
+    auto lines =
+        ListDef::of<POSTAVKELISTAPRISPEVKI>(QStringLiteral("F_Vudar.Prispevki"), QStringLiteral("Prispevki plače"));
     lines.joins << Join::of<PRISPEVKI>(PRISPEVKI::KEY_SIFRA, {{"SIFRA", "SIFRA"}});
     lines.columns << Column::of(QStringLiteral("Šifra"), "PLP", "SIFRA", Format::whole())
                   << Column::of(QStringLiteral("Naziv"), "PRI", "NAZIV")
                   << Column::of(QStringLiteral("Procent"), "PLP", "PROCENT", kRate)
                   << Column::of(QStringLiteral("Znesek"), "PLP", "ZNESEK", kAmount)
                   << Column::of(QStringLiteral("Tip"), "PLP", "TIP");
-    lines.tabs << Tab{QStringLiteral("Prispevki"), POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, {}, Locator::Step,
-                      QStringLiteral("SIFRA"), ofSlip};
+    lines.tabs << Tab{QStringLiteral("Prispevki"),
+                      POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC,
+                      {},
+                      Locator::Step,
+                      QStringLiteral("SIFRA"),
+                      ofSlip};
     lines.buttons = buttons;
     lines.form = [this](mz::Context &c, int request) {
         return runInner(new UpdatePostavkeListaPrispevki(c), contributions_, request);

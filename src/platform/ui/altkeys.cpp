@@ -12,9 +12,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,10 +53,7 @@ QString withoutAltMark(const QString &text)
 namespace {
 
 // Hidden on purpose, not only behind another tab page or in a window not shown yet.
-bool hiddenOnPurpose(const QWidget *w)
-{
-    return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
-}
+bool hiddenOnPurpose(const QWidget *w) { return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide); }
 
 // Whether `w` is part of what `window` shows, now or on another of its tab pages.
 bool offered(const QWidget *w, const QWidget *window)
@@ -200,19 +197,46 @@ void setKeyText(const AltKey &k, const QString &text)
         g->setTitle(text);
 }
 
+// The letters of `text` that may carry its Alt key: neither the name of a function key the
+// text names ("F2 OK", "Zapri (F10)"), which Alt+F would not call, nor "&".
+QList<bool> keyable(const QString &plain)
+{
+    QList<bool> out(plain.size(), true);
+    for (qsizetype c = 0; c < plain.size(); ++c) {
+        if (plain[c] == u'&' || !plain[c].isLetterOrNumber()) {
+            out[c] = false;
+            continue;
+        }
+        const bool wordStart = c == 0 || !plain[c - 1].isLetterOrNumber();
+        if (wordStart && plain[c] == u'F' && c + 1 < plain.size() && plain[c + 1].isDigit()) {
+            qsizetype end = c + 1;
+            while (end < plain.size() && plain[end].isDigit())
+                ++end;
+            if (end == plain.size() || !plain[end].isLetterOrNumber())
+                for (qsizetype i = c; i < end; ++i)
+                    out[i] = false;
+        }
+    }
+    return out;
+}
+
 // `text` with its Alt key on the first of its letters not in `used` (those of `avoided`
-// only when no other is free); without one when none is free.
+// only when no other is free, a digit only when no letter is); without one when none is
+// free.
 QString withFreeKey(const QString &text, const QString &used, const QString &avoided)
 {
     const QString plain = withoutAltMark(text);
-    for (const bool avoid : {true, false})
-        for (qsizetype c = 0; c < plain.size(); ++c) {
-            const QChar letter = plain[c].toUpper();
-            if (plain[c] != u'&' && letter.isLetterOrNumber() && !used.contains(letter)
-                && !(avoid && avoided.contains(letter)))
-                return QString(plain).replace(QStringLiteral("&"), QStringLiteral("&&")).insert(
-                    c + plain.left(c).count(u'&'), u'&');
-        }
+    const QList<bool> may = keyable(plain);
+    for (const bool digit : {false, true})
+        for (const bool avoid : {true, false})
+            for (qsizetype c = 0; c < plain.size(); ++c) {
+                const QChar letter = plain[c].toUpper();
+                if (may[c] && letter.isDigit() == digit && !used.contains(letter) &&
+                    !(avoid && avoided.contains(letter)))
+                    return QString(plain)
+                        .replace(QStringLiteral("&"), QStringLiteral("&&"))
+                        .insert(c + plain.left(c).count(u'&'), u'&');
+            }
     return QString(plain).replace(QStringLiteral("&"), QStringLiteral("&&"));
 }
 
@@ -228,16 +252,40 @@ void settleAltKeys(QWidget *window)
             if (altLetter(tabs->tabText(i)).isNull())
                 keys.append({QChar(), tabs->tabBar(), i});
     std::stable_sort(keys.begin(), keys.end(), [](const AltKey &a, const AltKey &b) { return rank(a) < rank(b); });
-    QString used;
-    for (const AltKey &k : keys) {
-        if (!k.letter.isNull() && !used.contains(k.letter)) {
-            used.append(k.letter);
-            continue;
+    // every button still without one
+    QList<AltKey> keyless;
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (altLetter(b->text()).isNull() && !withoutAltMark(b->text()).trimmed().isEmpty() && offered(b, window))
+            keyless.append({QChar(), b, -1});
+    // The buttons take their keys after every control that has one; where a button would
+    // be left without one, before the fields' labels and groups (a field is reached by
+    // Tab too, a button's act only by its key or the mouse).
+    for (const bool beforeFields : {false, true}) {
+        QList<AltKey> order = keys;
+        const auto fields = std::find_if(order.begin(), order.end(), [](const AltKey &k) { return rank(k) >= 2; });
+        const qsizetype at = beforeFields ? fields - order.begin() : order.size();
+        for (qsizetype i = 0; i < keyless.size(); ++i)
+            order.insert(at + i, keyless[i]);
+        QList<std::pair<AltKey, QString>> texts;
+        QString used;
+        bool buttonLeft = false;
+        for (const AltKey &k : order) {
+            if (!k.letter.isNull() && !used.contains(k.letter)) {
+                used.append(k.letter);
+                continue;
+            }
+            const QString text = withFreeKey(keyText(k), used, menu);
+            texts.append({k, text});
+            if (const QChar c = altLetter(text); !c.isNull())
+                used.append(c);
+            else if (qobject_cast<QPushButton *>(k.control))
+                buttonLeft = true;
         }
-        const QString text = withFreeKey(keyText(k), used, menu);
-        setKeyText(k, text);
-        if (const QChar c = altLetter(text); !c.isNull())
-            used.append(c);
+        if (buttonLeft && !beforeFields)
+            continue;
+        for (const auto &[k, text] : texts)
+            setKeyText(k, text);
+        return;
     }
 }
 
@@ -296,8 +344,8 @@ protected:
             if (t == QEvent::KeyPress) {
                 if (now && now != focus) {
                     QKeyEvent again(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                                    key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                                    key->isAutoRepeat(), key->count());
+                                    key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(),
+                                    key->count());
                     QApplication::sendEvent(now, &again);
                 }
                 return true;
@@ -314,7 +362,7 @@ protected:
         if (!own)
             return false;
         if (t == QEvent::ShortcutOverride) {
-            key->accept();   // not a shortcut of the frame's: the key comes to the window
+            key->accept(); // not a shortcut of the frame's: the key comes to the window
             return true;
         }
         pressAltKey(*own);

@@ -43,11 +43,13 @@ void pressAltKey(const AltKey &key);
 // The letters of the menu bar of the main window `w` stands in (empty when none).
 QString menuBarLetters(QWidget *w);
 
-// Makes the Alt keys of `window`'s controls distinct and gives its tab pages one each: a
-// control whose letter an earlier one has (a button's before a tab's, a tab's before a
-// field label's) takes another letter of its text, else none; a tab page without a key
-// takes the first free letter of its title. A letter of the menu bar's titles is taken
-// only when no other is free (the window's own key comes first there).
+// Makes the Alt keys of `window`'s controls distinct and gives its tab pages and buttons
+// one each: a control whose letter an earlier one has (a button's before a tab's, a tab's
+// before a field label's) takes another letter of its text, else none; a tab page without
+// a key takes the first free letter of its title, and then a button without one the first
+// free letter of its text (never of a function key it names, "F10 Zapri" takes Z; a digit
+// only when no letter is free). A letter of the menu bar's titles is taken only when no
+// other is free (the window's own key comes first there).
 void settleAltKeys(QWidget *window);
 
 // From now on a key typed in a window of a frame acts in the window the frame shows

@@ -157,9 +157,8 @@ void IncomeTaxListTest::theYearBoxMovesTheListTheFrameAndTheReports()
     // worker 1's totals first, by income code, the worker as "000 001", codes in four digits
     QCOMPARE(fixtures::listColumn(m, 0).first(), QString("000 001"));
     QCOMPARE(fixtures::listColumn(m, 2).mid(0, 2), QStringList({"1101", "1103"}));
-    QCOMPARE(fixtures::buttonRow(w),
-             QStringList({"&Vnos", "&Spremeni", "&Briši", "Izpis dohodnina delavci", "Izpis dohodnine podjetje",
-                          "Pošlji ...", "F10 Zapri"}));
+    QCOMPARE(fixtures::buttonRow(w), QStringList({"&Vnos", "&Spremeni", "&Briši", "&Izpis dohodnina delavci",
+                                                  "Izpis &dohodnine podjetje", "&Pošlji ...", "F10 &Zapri"}));
     w->resize(1100, 420);
     w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_Dohodnina.png"));
 
@@ -176,7 +175,7 @@ void IncomeTaxListTest::theYearBoxMovesTheListTheFrameAndTheReports()
     QCOMPARE(started[1].year, 2011);
     QVERIFY2(started[0].ctx != &ctx && started[1].ctx != &ctx, "each report a window of its own");
 
-    data::setWorkingPeriod({2012, 6});   // a change made elsewhere: the list follows
+    data::setWorkingPeriod({2012, 6}); // a change made elsewhere: the list follows
     QCOMPARE(w->yearBox()->text(), QString("2012"));
     QVERIFY(m.rowCount() > 0);
     w->close();
@@ -206,7 +205,7 @@ void IncomeTaxListTest::itemEditsKeepEveryTotalEqualToItsItems()
     addHandTotal(s);
     MessageRecorder messages([](const Message &m) { return m.buttons & YesButton ? YesButton : OkButton; });
     const bool last = edit.endsWith(QLatin1String("last"));
-    const qint32 code = last ? 1103 : 1101;   // worker 1's holiday allowance is one item, of July
+    const qint32 code = last ? 1103 : 1101; // worker 1's holiday allowance is one item, of July
     const int month = last ? 7 : 6;
     const qint64 itemsBefore =
         s.count(DOHODNINAPOSTAVKA::table(), Where().eq("LETO", 2012).eq("ID_DELAVEC", kWorker).eq("ID_PREJEMEK", code));
@@ -228,19 +227,20 @@ void IncomeTaxListTest::itemEditsKeepEveryTotalEqualToItsItems()
         } else if (edit == "amount") {
             fixtures::typeAccepted(f, "BRUTO", "1.234,56");
             fixtures::typeAccepted(f, "AKONTACIJATUJINA", "7");
-        } else {   // a code of its own
+        } else { // a code of its own
             fixtures::typeAccepted(f, "ID_PREJEMEK", "1230");
         }
         f.save();
         QVERIFY(f.hasEnded());
     };
-    const int request = edit == "insert" ? InsertRecord : edit.startsWith(QLatin1String("delete")) ? DeleteRecord
-                                                                                                   : ChangeRecord;
+    const int request = edit == "insert"                           ? InsertRecord
+                        : edit.startsWith(QLatin1String("delete")) ? DeleteRecord
+                                                                   : ChangeRecord;
     const qint64 itemId = itemRowId(s, month, kWorker, code);
     QVERIFY(itemId);
 
     if (service) {
-        data.users();   // the administrator signed in
+        data.users(); // the administrator signed in
         Context ctx(s);
         QPointer<T_DohodninaPostavke> w = fixtures::openShown(new T_DohodninaPostavke(ctx));
         QVERIFY(w);
@@ -250,8 +250,7 @@ void IncomeTaxListTest::itemEditsKeepEveryTotalEqualToItsItems()
         if (request == DeleteRecord)
             QCOMPARE(w->list()->runRequest(request), int(RequestCompleted));
         else
-            QCOMPARE(fixtures::onWindow<F_DohodninaPostavke>([&] { return w->list()->runRequest(request); },
-                                                             editItem),
+            QCOMPARE(fixtures::onWindow<F_DohodninaPostavke>([&] { return w->list()->runRequest(request); }, editItem),
                      int(RequestCompleted));
         w->close();
     } else {
@@ -259,38 +258,39 @@ void IncomeTaxListTest::itemEditsKeepEveryTotalEqualToItsItems()
         QPointer<T_Dohodnina> w = fixtures::openShown(new T_Dohodnina(ctx));
         QVERIFY(w);
         highlight(w->list(), rowIdOf(s, kWorker, code));
-        fixtures::onWindow<F_Dohodnina>([&] { return w->list()->runRequest(ChangeRecord); }, [&](F_Dohodnina &f) {
-            EndsAtExit ends{f};
-            QVERIFY(f.items());
-            QCOMPARE(qint64(f.items()->model().rowCount()), itemsBefore);
-            if (request != InsertRecord)
-                highlight(f.items(), itemId);
-            if (request == DeleteRecord)
-                QCOMPARE(f.items()->runRequest(request), int(RequestCompleted));
-            else
-                QCOMPARE(fixtures::onWindow<F_DohodninaPostavka>([&] { return f.items()->runRequest(request); },
-                                                                 editItem),
-                         int(RequestCompleted));
-            QCOMPARE(fixtures::totalsUnequalToItems(s), QStringList());
-            // the form shows the sums now stored
-            if (!last) {
-                DOHODNINA now;
-                QVERIFY(s.fetchRow(now, rowIdOf(s, kWorker, code)));
-                QCOMPARE(qobject_cast<QLineEdit *>(f.field("BRUTO").editor())->text(),
-                         now.BRUTO.toDisplay(2));
-            }
-            if (cancelTotal) {
-                QTest::keyClick(f.field("BRUTO").editor(), Qt::Key_F10);
-            } else {
-                messages.clear();
-                QTest::keyClick(f.field("BRUTO").editor(), Qt::Key_F2);
-                // a total its last item took along is not stored again
-                QCOMPARE(messages.messages().size(), last ? 1 : 0);
-                if (last)
-                    QCOMPARE(messages.messages()[0].text, F_Dohodnina::totalGoneText());
-            }
-            QVERIFY(f.hasEnded());
-        });
+        fixtures::onWindow<F_Dohodnina>([&] { return w->list()->runRequest(ChangeRecord); },
+                                        [&](F_Dohodnina &f) {
+                                            EndsAtExit ends{f};
+                                            QVERIFY(f.items());
+                                            QCOMPARE(qint64(f.items()->model().rowCount()), itemsBefore);
+                                            if (request != InsertRecord)
+                                                highlight(f.items(), itemId);
+                                            if (request == DeleteRecord)
+                                                QCOMPARE(f.items()->runRequest(request), int(RequestCompleted));
+                                            else
+                                                QCOMPARE(fixtures::onWindow<F_DohodninaPostavka>(
+                                                             [&] { return f.items()->runRequest(request); }, editItem),
+                                                         int(RequestCompleted));
+                                            QCOMPARE(fixtures::totalsUnequalToItems(s), QStringList());
+                                            // the form shows the sums now stored
+                                            if (!last) {
+                                                DOHODNINA now;
+                                                QVERIFY(s.fetchRow(now, rowIdOf(s, kWorker, code)));
+                                                QCOMPARE(qobject_cast<QLineEdit *>(f.field("BRUTO").editor())->text(),
+                                                         now.BRUTO.toDisplay(2));
+                                            }
+                                            if (cancelTotal) {
+                                                QTest::keyClick(f.field("BRUTO").editor(), Qt::Key_F10);
+                                            } else {
+                                                messages.clear();
+                                                QTest::keyClick(f.field("BRUTO").editor(), Qt::Key_F2);
+                                                // a total its last item took along is not stored again
+                                                QCOMPARE(messages.messages().size(), last ? 1 : 0);
+                                                if (last)
+                                                    QCOMPARE(messages.messages()[0].text, F_Dohodnina::totalGoneText());
+                                            }
+                                            QVERIFY(f.hasEnded());
+                                        });
         w->close();
     }
     QCOMPARE(fixtures::totalsUnequalToItems(s), QStringList());
@@ -311,30 +311,32 @@ void IncomeTaxListTest::aNewItemTakesItsTotalsKey()
     QPointer<T_Dohodnina> w = fixtures::openShown(new T_Dohodnina(ctx));
     QVERIFY(w);
     highlight(w->list(), rowIdOf(s, kWorker, 1103));
-    fixtures::onWindow<F_Dohodnina>([&] { return w->list()->runRequest(ChangeRecord); }, [&](F_Dohodnina &f) {
-        EndsAtExit ends{f};
-        data::setWorkingPeriod({2013, 1});   // another working year than the total's
-        QCOMPARE(f.windowTitle(), QString("Spreminjanje Dohodnine"));
-        // a total with items: its key and amounts follow the items
-        for (const char *name : {"LETO", "ID_DELAVEC", "ID_PREJEMEK", "BRUTO", "SINDIKATCLANARINA"})
-            QVERIFY2(f.field(name).isReadOnly(), name);
-        QVERIFY(!f.field("DAVCNASTEVILKA").isReadOnly());
-        f.resize(f.sizeHint().expandedTo(QSize(900, 500)));
-        f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_Dohodnina.png"));
-        fixtures::onWindow<F_DohodninaPostavka>([&] { return f.items()->runRequest(InsertRecord); },
-                                                [&](F_DohodninaPostavka &p) {
-                                                    EndsAtExit ends{p};
-                                                    QCOMPARE(p.windowTitle(), QString("Vnos Dohodnine"));
-                                                    const DOHODNINAPOSTAVKA &item = p.ctx().buf<DOHODNINAPOSTAVKA>();
-                                                    QCOMPARE(item.LETO, 2012);
-                                                    QCOMPARE(item.ID_DELAVEC, kWorker);
-                                                    QCOMPARE(item.ID_PREJEMEK, 1103);
-                                                    p.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR
-                                                                                 "/F_DohodninaPostavka.png"));
-                                                    p.cancel();
-                                                });
-        f.cancel();
-    });
+    fixtures::onWindow<F_Dohodnina>(
+        [&] { return w->list()->runRequest(ChangeRecord); },
+        [&](F_Dohodnina &f) {
+            EndsAtExit ends{f};
+            data::setWorkingPeriod({2013, 1}); // another working year than the total's
+            QCOMPARE(f.windowTitle(), QString("Spreminjanje Dohodnine"));
+            // a total with items: its key and amounts follow the items
+            for (const char *name : {"LETO", "ID_DELAVEC", "ID_PREJEMEK", "BRUTO", "SINDIKATCLANARINA"})
+                QVERIFY2(f.field(name).isReadOnly(), name);
+            QVERIFY(!f.field("DAVCNASTEVILKA").isReadOnly());
+            f.resize(f.sizeHint().expandedTo(QSize(900, 500)));
+            f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_Dohodnina.png"));
+            fixtures::onWindow<F_DohodninaPostavka>(
+                [&] { return f.items()->runRequest(InsertRecord); },
+                [&](F_DohodninaPostavka &p) {
+                    EndsAtExit ends{p};
+                    QCOMPARE(p.windowTitle(), QString("Vnos Dohodnine"));
+                    const DOHODNINAPOSTAVKA &item = p.ctx().buf<DOHODNINAPOSTAVKA>();
+                    QCOMPARE(item.LETO, 2012);
+                    QCOMPARE(item.ID_DELAVEC, kWorker);
+                    QCOMPARE(item.ID_PREJEMEK, 1103);
+                    p.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_DohodninaPostavka.png"));
+                    p.cancel();
+                });
+            f.cancel();
+        });
     data::setWorkingPeriod({2012, 6});
     w->close();
 }
@@ -383,8 +385,9 @@ void IncomeTaxListTest::aHandTotalWithoutItemsKeepsItsAmounts()
     QPointer<T_Dohodnina> w = fixtures::openShown(new T_Dohodnina(ctx));
     QVERIFY(w);
     highlight(w->list(), rowIdOf(s, kWorker, 1104));
-    const int response =
-        fixtures::onWindow<F_Dohodnina>([&] { return w->list()->runRequest(ChangeRecord); }, [&](F_Dohodnina &f) {
+    const int response = fixtures::onWindow<F_Dohodnina>(
+        [&] { return w->list()->runRequest(ChangeRecord); },
+        [&](F_Dohodnina &f) {
             EndsAtExit ends{f};
             QCOMPARE(f.items()->model().rowCount(), 0);
             QCOMPARE(qobject_cast<QLineEdit *>(f.field("BRUTO").editor())->text(), QString("500,00"));
@@ -412,20 +415,22 @@ void IncomeTaxListTest::aFailedItemStoreChangesNothingAndSaysSo()
     QPointer<T_Dohodnina> w = fixtures::openShown(new T_Dohodnina(ctx));
     QVERIFY(w);
     highlight(w->list(), rowIdOf(s, kWorker, 1101));
-    fixtures::onWindow<F_Dohodnina>([&] { return w->list()->runRequest(ChangeRecord); }, [&](F_Dohodnina &f) {
-        EndsAtExit ends{f};
-        highlight(f.items(), itemRowId(s, 6, kWorker, 1101));
-        fixtures::onWindow<F_DohodninaPostavka>([&] { return f.items()->runRequest(ChangeRecord); },
-                                                [&](F_DohodninaPostavka &p) {
-                                                    EndsAtExit ends{p};
-                                                    fixtures::typeAccepted(p, "BRUTO", "1,00");
-                                                    p.save();
-                                                    QVERIFY2(!p.hasEnded(), "the form keeps the input");
-                                                    QCOMPARE(messages.messages().size(), 1);
-                                                    p.cancel();
-                                                });
-        f.cancel();
-    });
+    fixtures::onWindow<F_Dohodnina>([&] { return w->list()->runRequest(ChangeRecord); },
+                                    [&](F_Dohodnina &f) {
+                                        EndsAtExit ends{f};
+                                        highlight(f.items(), itemRowId(s, 6, kWorker, 1101));
+                                        fixtures::onWindow<F_DohodninaPostavka>(
+                                            [&] { return f.items()->runRequest(ChangeRecord); },
+                                            [&](F_DohodninaPostavka &p) {
+                                                EndsAtExit ends{p};
+                                                fixtures::typeAccepted(p, "BRUTO", "1,00");
+                                                p.save();
+                                                QVERIFY2(!p.hasEnded(), "the form keeps the input");
+                                                QCOMPARE(messages.messages().size(), 1);
+                                                p.cancel();
+                                            });
+                                        f.cancel();
+                                    });
     s.exec("DROP TRIGGER refuse_total");
     QCOMPARE(fixtures::contentDigest(s), before);
     w->close();
@@ -437,24 +442,24 @@ void IncomeTaxListTest::aCancelledLookUpKeepsTheFocusOnTheCode()
     fixtures::WorkerListInPlace workers;
     Context ctx(data.store());
     ctx.GlobalRequest = InsertRecord;
-    const int response = fixtures::onWindow<F_Dohodnina>(
-        [&] { return runForCaller(new F_Dohodnina(ctx), nullptr); },
-        [&](F_Dohodnina &f) {
-            EndsAtExit ends{f};
-            QCOMPARE(f.windowTitle(), QString("Vnos Dohodnine"));
-            const DOHODNINA &doh = f.ctx().buf<DOHODNINA>();
-            QCOMPARE(doh.LETO, 2012);
-            QCOMPARE(QString(doh.DAVCNASTEVILKA), QString(fixtures::kCompanyTaxNumber));
-            QWidget *code = f.field("ID_DELAVEC").editor();
-            code->setFocus();
-            QVERIFY(!fixtures::typeInto(f, "ID_DELAVEC", "999"));
-            QCOMPARE(fixtures::FakeWorkerList::calls, 1);
-            QCOMPARE(fixtures::FakeWorkerList::request, int(SelectRecord));
-            QCOMPARE(QApplication::focusWidget(), code);
-            // a tax office of 0 is no code to look up
-            QVERIFY(fixtures::typeInto(f, "ID_DAVCNAIZPOSTAVA", "0"));
-            f.cancel();
-        });
+    const int response =
+        fixtures::onWindow<F_Dohodnina>([&] { return runForCaller(new F_Dohodnina(ctx), nullptr); },
+                                        [&](F_Dohodnina &f) {
+                                            EndsAtExit ends{f};
+                                            QCOMPARE(f.windowTitle(), QString("Vnos Dohodnine"));
+                                            const DOHODNINA &doh = f.ctx().buf<DOHODNINA>();
+                                            QCOMPARE(doh.LETO, 2012);
+                                            QCOMPARE(QString(doh.DAVCNASTEVILKA), QString(fixtures::kCompanyTaxNumber));
+                                            QWidget *code = f.field("ID_DELAVEC").editor();
+                                            code->setFocus();
+                                            QVERIFY(!fixtures::typeInto(f, "ID_DELAVEC", "999"));
+                                            QCOMPARE(fixtures::FakeWorkerList::calls, 1);
+                                            QCOMPARE(fixtures::FakeWorkerList::request, int(SelectRecord));
+                                            QCOMPARE(QApplication::focusWidget(), code);
+                                            // a tax office of 0 is no code to look up
+                                            QVERIFY(fixtures::typeInto(f, "ID_DAVCNAIZPOSTAVA", "0"));
+                                            f.cancel();
+                                        });
     QCOMPARE(response, int(RequestCancelled));
     QCOMPARE(data.store().count(DOHODNINA::table(), Where().eq("ID_DELAVEC", 999)), 0);
 }
@@ -462,16 +467,16 @@ void IncomeTaxListTest::aCancelledLookUpKeepsTheFocusOnTheCode()
 void IncomeTaxListTest::theServiceWindowsAreAnAdministrators()
 {
     fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(true);
-    fixtures::expectAdministratorsOnly(data.store(), data.users(),
-                                       {[](Context &c) { return new T_DohodninaPostavke(c); },
-                                        [](Context &c) { return new F_DohodninaPostavke(c); }},
-                                       ViewRecord);
+    fixtures::expectAdministratorsOnly(
+        data.store(), data.users(),
+        {[](Context &c) { return new T_DohodninaPostavke(c); }, [](Context &c) { return new F_DohodninaPostavke(c); }},
+        ViewRecord);
 }
 
 void IncomeTaxListTest::theServiceListShowsATotalsItemsOncePicked()
 {
     fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(true);
-    data.users();   // the administrator signed in
+    data.users(); // the administrator signed in
     Store &s = data.store();
     Context ctx(s);
     QPointer<T_DohodninaPostavke> w = fixtures::openShown(new T_DohodninaPostavke(ctx));
@@ -480,15 +485,16 @@ void IncomeTaxListTest::theServiceListShowsATotalsItemsOncePicked()
     list::ListModel &m = w->list()->model();
     QCOMPARE(m.rowCount(), 0);
     const qint64 total = rowIdOf(s, kWorker, 1101);
-    fixtures::onWindow<SelectDohodnina>([&] { w->button("Izbira dohodnine")->click(); }, [&](SelectDohodnina &sel) {
-        EndsAtExit ends{sel};
-        QCOMPARE(sel.windowTitle(), QString("Izbira: Dohodnina"));
-        highlight(sel.list(), total);
-        sel.list()->requestButton(SelectRecord)->click();
-    });
+    fixtures::onWindow<SelectDohodnina>([&] { w->button("Izbira dohodnine")->click(); },
+                                        [&](SelectDohodnina &sel) {
+                                            EndsAtExit ends{sel};
+                                            QCOMPARE(sel.windowTitle(), QString("Izbira: Dohodnina"));
+                                            highlight(sel.list(), total);
+                                            sel.list()->requestButton(SelectRecord)->click();
+                                        });
     m.fetchAll();
-    QCOMPARE(qint64(m.rowCount()),
-             s.count(DOHODNINAPOSTAVKA::table(), Where().eq("LETO", 2012).eq("ID_DELAVEC", kWorker).eq("ID_PREJEMEK", 1101)));
+    QCOMPARE(qint64(m.rowCount()), s.count(DOHODNINAPOSTAVKA::table(),
+                                           Where().eq("LETO", 2012).eq("ID_DELAVEC", kWorker).eq("ID_PREJEMEK", 1101)));
     w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_DohodninaPostavke.png"));
     w->list()->setCurrentRow(0);
     fixtures::onWindow<F_DohodninaPostavke>([&] { return w->list()->runRequest(ChangeRecord); },
@@ -496,7 +502,8 @@ void IncomeTaxListTest::theServiceListShowsATotalsItemsOncePicked()
                                                 EndsAtExit ends{f};
                                                 QCOMPARE(f.windowTitle(), QString("Spreminjanje: Postavke dohodnine"));
                                                 QCOMPARE(f.tabs()->count(), 2);
-                                                f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_DohodninaPostavke.png"));
+                                                f.grab().save(
+                                                    QStringLiteral(MZ_UI_OUTPUT_DIR "/F_DohodninaPostavke.png"));
                                                 f.cancel();
                                             });
     w->close();
@@ -512,7 +519,11 @@ void IncomeTaxListTest::aPayerYearOrMonthThatCannotBeIsRefusedWhereTyped()
     const Make total = [](Context &c) { return new F_Dohodnina(c); };
     const Make item = [](Context &c) { return new F_DohodninaPostavka(c); };
     const Make service = [](Context &c) { return new F_DohodninaPostavke(c); };
-    const struct { const char *form; Make make; const char *field, *typed, *said, *kept; } cases[] = {
+    const struct {
+        const char *form;
+        Make make;
+        const char *field, *typed, *said, *kept;
+    } cases[] = {
         {"total", total, "DAVCNASTEVILKA", "999999999999999", "imeti mora 8 številk", nullptr},
         {"total", total, "DAVCNASTEVILKA", "SI 1234567", "imeti mora 8 številk", nullptr},
         {"total", total, "DAVCNASTEVILKA", "12345678", "kontrolna številka se ne ujema", nullptr},
@@ -527,7 +538,7 @@ void IncomeTaxListTest::aPayerYearOrMonthThatCannotBeIsRefusedWhereTyped()
         {"service item", service, "MESEC", "12", nullptr, "12"},
     };
     fixtures::CompanyDatabase &data = fixtures::incomeTaxYearDatabase(true);
-    data.users();   // the administrator signed in
+    data.users(); // the administrator signed in
     for (const auto &c : cases) {
         const QString trace = QStringLiteral("%1 %2 %3").arg(c.form, c.field, c.typed);
         Context ctx(data.store());

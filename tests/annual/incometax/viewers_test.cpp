@@ -26,8 +26,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace mz;
 using annual::incometax::ui::W_Dohodnina_DURS;
@@ -91,7 +91,7 @@ void TaxFileViewersTest::init()
     GLO::LETO = fixtures::kTaxFileYear;
     folder_ = std::make_unique<QTemporaryDir>();
     home_ = QDir::currentPath();
-    QDir::setCurrent(folder_->path());   // the files are read from the current folder
+    QDir::setCurrent(folder_->path()); // the files are read from the current folder
     ctx_ = std::make_unique<Context>(data_->store());
     annual::incometax::ui::registerProcedures();
 }
@@ -140,7 +140,7 @@ void TaxFileViewersTest::eachPressShowsEveryLineOfTheFileInAViewerOfItsOwn()
     XmlViewer *v = open[0];
     QCOMPARE(v->windowTitle(), QStringLiteral("Pregled vsebine datoteke  (  VIR.DAT )"));
     QVERIFY(v->findChild<QPushButton *>(QStringLiteral("close")));
-    QCOMPARE(v->findChild<QPushButton *>(QStringLiteral("close"))->text(), QStringLiteral("F10 Zapri"));
+    QCOMPARE(v->findChild<QPushButton *>(QStringLiteral("close"))->text(), QStringLiteral("F10 &Zapri"));
     QCOMPARE(v->textView()->toPlainText(), lines.join(u'\n') + u'\n');
     QVERIFY(v->textView()->toPlainText().contains(QStringLiteral("Čož")));
     QVERIFY(v->textView()->font().fixedPitch() || QFontInfo(v->textView()->font()).fixedPitch());
@@ -205,7 +205,7 @@ void TaxFileViewersTest::anEmptyFileIsAnEmptyListAndAMissingOrForbiddenFileOpens
     QCOMPARE(empty[0]->textView()->toPlainText(), QString());
     empty[0]->finish(RequestCompleted);
 
-    QTest::mouseClick(w->button(kViewVir), Qt::LeftButton);   // no VIR.DAT
+    QTest::mouseClick(w->button(kViewVir), Qt::LeftButton); // no VIR.DAT
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.messages()[0].caption, QStringLiteral(" Datoteka VIR.DAT"));
     QVERIFY(messages.messages()[0].text.contains(QStringLiteral("VIR.DAT")));

@@ -16,6 +16,7 @@
 #include "fixtures/windows.h"
 #include "fixtures/worker_list.h"
 #include "platform/store/store.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -137,15 +138,16 @@ private slots:
         QVERIFY(l.w);
         l.w->resize(l.w->sizeHint());
         QCOMPARE(l.w->windowTitle(), QStringLiteral("M4 podatki"));
-        QCOMPARE(headings(l.list()), (QStringList{"ID", "Priimek in ime", "Od", "mesec", "Do", "mesec", "Redno", "Nadure",
-                                                  "Bruto", "Pris. za pok. in inv.", "Ure Nado.", "Leto Osnove"}));
-        QCOMPARE(fixtures::buttonRow(l.w), (QStringList{"&Vnos", "&Spremeni", "&Briši", "M4 obrazec", "M4 promet",
-                                                        "M4 XML ", "Pošlji ...", "F10 Zapri"}));
+        QCOMPARE(headings(l.list()),
+                 (QStringList{"ID", "Priimek in ime", "Od", "mesec", "Do", "mesec", "Redno", "Nadure", "Bruto",
+                              "Pris. za pok. in inv.", "Ure Nado.", "Leto Osnove"}));
+        QCOMPARE(fixtures::buttonRow(l.w), (QStringList{"&Vnos", "&Spremeni", "&Briši", "M4 &obrazec", "M4 pro&met",
+                                                        "M4 &XML ", "&Pošlji ...", "F10 &Zapri"}));
         QCOMPARE(l.w->yearBox()->text(), QStringLiteral("2011"));
         QCOMPARE(fixtures::listColumn(l.list()->model(), 0), (QStringList{"000 001", "000 002", "000 004"}));
         QCOMPARE(fixtures::listColumn(l.list()->model(), 8), (QStringList{"6.123,45", "2.000,00", "1.234.567,89"}));
         QCOMPARE(fixtures::listColumn(l.list()->model(), 11), (QStringList{"", "", "2010"}));
-        QVERIFY(!fixtures::listColumn(l.list()->model(), 1).contains(QString()));   // every worker's name
+        QVERIFY(!fixtures::listColumn(l.list()->model(), 1).contains(QString())); // every worker's name
         l.w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/T_M4_Pregled.png"));
         // the locator finds a worker by code
         QTest::keyClicks(l.list()->locatorField(), QStringLiteral("3"));
@@ -197,7 +199,7 @@ private slots:
                 QTest::mouseClick(x.exportButton(), Qt::LeftButton);
                 QTest::keyClick(x.pathEntry(), Qt::Key_F10);
             });
-        QCOMPARE(messages.messages().size(), 2);   // the question, then the success
+        QCOMPARE(messages.messages().size(), 2); // the question, then the success
         QVERIFY(messages.messages()[0].buttons & YesButton);
         QCOMPARE(messages.messages()[1].caption, QStringLiteral("XML datoteka!"));
         const QByteArray packet = fixtures::readAll(path);
@@ -217,49 +219,54 @@ private slots:
         QVERIFY(l.w);
         l.highlight(QStringLiteral("000 001"));
         int response = 0;
-        fixtures::onWindow<F_M4_Pregled>([&] { response = l.list()->runRequest(ChangeRecord); }, [&](F_M4_Pregled &f) {
-            QCOMPARE(f.windowTitle(), QStringLiteral("Spreminjanje"));
-            QCOMPARE(f.okButton()->text(), QStringLiteral("F2 OK"));
-            QCOMPARE(f.cancelButton()->text(), QStringLiteral("F10 Preklic"));
-            QCOMPARE(editor(f, "ID_DELAVEC")->text(), QStringLiteral("000 001"));
-            QCOMPARE(editor(f, "BRUTO")->text(), QStringLiteral("6.123,45"));
-            QVERIFY(!f.field("ID_DELAVEC").nameLabel()->text().isEmpty());
-            list::ListWidget *months = f.monthList();
-            QVERIFY(months);
-            QCOMPARE(headings(months).mid(10), (QStringList{"Nadomestilo 1\nUre", "Nadomestilo 1\nLeto Osnove",
-                                                             "Nadomestilo 2\nUre", "Nadomestilo 2\nLeto Osnove"}));
-            QCOMPARE(fixtures::listColumn(months->model(), 2), (QStringList{"1", "2", "3"}));
-            QVERIFY(fixtures::cutLabels(&f).isEmpty());
-            f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_M4_Pregled.png"));
+        fixtures::onWindow<F_M4_Pregled>(
+            [&] { response = l.list()->runRequest(ChangeRecord); },
+            [&](F_M4_Pregled &f) {
+                QCOMPARE(f.windowTitle(), QStringLiteral("Spreminjanje"));
+                QCOMPARE(f.okButton()->text(), QStringLiteral("F2 &OK"));
+                QCOMPARE(mz::withoutAltMark(f.cancelButton()->text()), QStringLiteral("F10 Preklic"));
+                QVERIFY(!mz::altLetter(f.cancelButton()->text()).isNull());
+                QCOMPARE(editor(f, "ID_DELAVEC")->text(), QStringLiteral("000 001"));
+                QCOMPARE(editor(f, "BRUTO")->text(), QStringLiteral("6.123,45"));
+                QVERIFY(!f.field("ID_DELAVEC").nameLabel()->text().isEmpty());
+                list::ListWidget *months = f.monthList();
+                QVERIFY(months);
+                QCOMPARE(headings(months).mid(10), (QStringList{"Nadomestilo 1\nUre", "Nadomestilo 1\nLeto Osnove",
+                                                                "Nadomestilo 2\nUre", "Nadomestilo 2\nLeto Osnove"}));
+                QCOMPARE(fixtures::listColumn(months->model(), 2), (QStringList{"1", "2", "3"}));
+                QVERIFY(fixtures::cutLabels(&f).isEmpty());
+                f.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_M4_Pregled.png"));
 
-            // February's pay corrected
-            months->setCurrentRow(1);
-            fixtures::onWindow<F_PM4>([&] { QTest::mouseClick(months->requestButton(ChangeRecord), Qt::LeftButton); },
-                                      [&](F_PM4 &m) {
-                                          QCOMPARE(m.windowTitle(), QStringLiteral("Spreminjanje M4"));
-                                          QCOMPARE(m.okButton()->text(), QStringLiteral("F2 &OK"));
-                                          QCOMPARE(m.cancelButton()->text(), QStringLiteral("F10 &Prekini"));
-                                          QVERIFY(fixtures::cutLabels(&m).isEmpty());
-                                          m.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_PM4.png"));
-                                          fixtures::typeLine(editor(m, "BRUTO"), QStringLiteral("1.700"));
-                                          QTest::keyClick(editor(m, "BRUTO"), Qt::Key_F2);
-                                      });
-            QCOMPARE(fixtures::listColumn(months->model(), 8).value(1), QStringLiteral("1.700,00"));
+                // February's pay corrected
+                months->setCurrentRow(1);
+                fixtures::onWindow<F_PM4>(
+                    [&] { QTest::mouseClick(months->requestButton(ChangeRecord), Qt::LeftButton); },
+                    [&](F_PM4 &m) {
+                        QCOMPARE(m.windowTitle(), QStringLiteral("Spreminjanje M4"));
+                        QCOMPARE(m.okButton()->text(), QStringLiteral("F2 &OK"));
+                        QCOMPARE(m.cancelButton()->text(), QStringLiteral("F10 &Prekini"));
+                        QVERIFY(fixtures::cutLabels(&m).isEmpty());
+                        m.grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/F_PM4.png"));
+                        fixtures::typeLine(editor(m, "BRUTO"), QStringLiteral("1.700"));
+                        QTest::keyClick(editor(m, "BRUTO"), Qt::Key_F2);
+                    });
+                QCOMPARE(fixtures::listColumn(months->model(), 8).value(1), QStringLiteral("1.700,00"));
 
-            // a month added: the year row's year and worker
-            fixtures::onWindow<F_PM4>([&] { QTest::mouseClick(months->requestButton(InsertRecord), Qt::LeftButton); },
-                                      [&](F_PM4 &m) {
-                                          QCOMPARE(m.windowTitle(), QStringLiteral("Vnos M4"));
-                                          QCOMPARE(editor(m, "ID_DELAVEC")->text(), QStringLiteral("000 001"));
-                                          QCOMPARE(editor(m, "LETO")->text(), QStringLiteral("2011"));
-                                          for (const char *field : {"ODDAN", "ODMESEC", "DODAN", "DOMESEC"})
-                                              fixtures::typeLine(editor(m, field), QStringLiteral("4"));
-                                          fixtures::typeLine(editor(m, "BRUTO"), QStringLiteral("900"));
-                                          m.save();
-                                      });
-            QCOMPARE(months->model().rowCount(), 4);
-            f.cancel();
-        });
+                // a month added: the year row's year and worker
+                fixtures::onWindow<F_PM4>(
+                    [&] { QTest::mouseClick(months->requestButton(InsertRecord), Qt::LeftButton); },
+                    [&](F_PM4 &m) {
+                        QCOMPARE(m.windowTitle(), QStringLiteral("Vnos M4"));
+                        QCOMPARE(editor(m, "ID_DELAVEC")->text(), QStringLiteral("000 001"));
+                        QCOMPARE(editor(m, "LETO")->text(), QStringLiteral("2011"));
+                        for (const char *field : {"ODDAN", "ODMESEC", "DODAN", "DOMESEC"})
+                            fixtures::typeLine(editor(m, field), QStringLiteral("4"));
+                        fixtures::typeLine(editor(m, "BRUTO"), QStringLiteral("900"));
+                        m.save();
+                    });
+                QCOMPARE(months->model().rowCount(), 4);
+                f.cancel();
+            });
         QCOMPARE(response, int(RequestCancelled));
         QCOMPARE(rows(db.store(), M4::table()), years);
         PM4 added;
@@ -275,25 +282,43 @@ private slots:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("day 32") << false << "ODDAN" << "32" << "Vrednost v polju »Od dan« mora biti med 1 in 31.";
-        QTest::newRow("day 0") << false << "DODAN" << "0" << "Vrednost v polju »Do dan« mora biti med 1 in 31.";
-        QTest::newRow("month 13") << false << "DOMESEC" << "13" << "Vrednost v polju »Do mesec« mora biti med 1 in 12.";
-        QTest::newRow("day left blank") << false << "ODDAN" << " " << "Vrednost v polju »Od dan« mora biti med 1 in 31.";
-        QTest::newRow("year row, day 32") << true << "DODAN" << "32"
+        QTest::newRow("day 32") << false << "ODDAN"
+                                << "32"
+                                << "Vrednost v polju »Od dan« mora biti med 1 in 31.";
+        QTest::newRow("day 0") << false << "DODAN"
+                               << "0"
+                               << "Vrednost v polju »Do dan« mora biti med 1 in 31.";
+        QTest::newRow("month 13") << false << "DOMESEC"
+                                  << "13"
+                                  << "Vrednost v polju »Do mesec« mora biti med 1 in 12.";
+        QTest::newRow("day left blank") << false << "ODDAN"
+                                        << " "
+                                        << "Vrednost v polju »Od dan« mora biti med 1 in 31.";
+        QTest::newRow("year row, day 32") << true << "DODAN"
+                                          << "32"
                                           << "Vrednost v polju »Do dan« mora biti med 1 in 31.";
-        QTest::newRow("year row, month 0") << true << "ODMESEC" << "0"
+        QTest::newRow("year row, month 0") << true << "ODMESEC"
+                                           << "0"
                                            << "Vrednost v polju »Od mesec« mora biti med 1 in 12.";
         // hours and years: as many digits as the form shows them in, none below zero
-        QTest::newRow("hours -1") << false << "REDNOURE" << "-1" << "Vrednost v polju »Redno Ure« mora biti med 0 in 9999.";
-        QTest::newRow("overtime 10000") << false << "NADUREURE" << "10000"
+        QTest::newRow("hours -1") << false << "REDNOURE"
+                                  << "-1"
+                                  << "Vrednost v polju »Redno Ure« mora biti med 0 in 9999.";
+        QTest::newRow("overtime 10000") << false << "NADUREURE"
+                                        << "10000"
                                         << "Vrednost v polju »Nadure Ure« mora biti med 0 in 9999.";
-        QTest::newRow("base year -1") << false << "LETOOSNOVE" << "-1"
+        QTest::newRow("base year -1") << false << "LETOOSNOVE"
+                                      << "-1"
                                       << "Vrednost v polju »Leto osnove 1« mora biti med 0 in 9999.";
-        QTest::newRow("year row, compensation hours -5") << true << "NADOMESTILOURE2" << "-5"
-                                                         << "Vrednost v polju »Nadomestilo Ure 2« mora biti med 0 in 9999.";
-        QTest::newRow("year row, weekly hours 100") << true << "TEDENSKISKLADUR" << "100"
+        QTest::newRow("year row, compensation hours -5")
+            << true << "NADOMESTILOURE2"
+            << "-5"
+            << "Vrednost v polju »Nadomestilo Ure 2« mora biti med 0 in 9999.";
+        QTest::newRow("year row, weekly hours 100") << true << "TEDENSKISKLADUR"
+                                                    << "100"
                                                     << "Vrednost v polju »Tedenski sklad ur« mora biti med 0 in 99.";
-        QTest::newRow("year row, yearly hours 65536") << true << "LETNISKLADUR" << "65536"
+        QTest::newRow("year row, yearly hours 65536") << true << "LETNISKLADUR"
+                                                      << "65536"
                                                       << "Vrednost v polju »Letni sklad ur« mora biti med 0 in 9999.";
     }
 
@@ -344,7 +369,7 @@ private slots:
     void aPeriodEndingBeforeItStartsOrStartingOnNoDayIsRefused_data()
     {
         QTest::addColumn<bool>("yearRow");
-        QTest::addColumn<QList<int>>("period");   // from day, from month, to day, to month
+        QTest::addColumn<QList<int>>("period"); // from day, from month, to day, to month
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("months backwards") << true << QList<int>{1, 6, 31, 3} << "DOMESEC"
@@ -419,11 +444,12 @@ private slots:
         QCOMPARE(rows(db.store(), M4::table()), years);
 
         // a deletion failing half-way leaves both tables
-        db.store().exec(QStringLiteral("CREATE TRIGGER stop_m4 BEFORE DELETE ON M4 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        db.store().exec(
+            QStringLiteral("CREATE TRIGGER stop_m4 BEFORE DELETE ON M4 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         {
             MessageRecorder yes([](const Message &m) { return m.buttons & YesButton ? YesButton : OkButton; });
             QCOMPARE(l.list()->runRequest(DeleteRecord), int(RequestCancelled));
-            QCOMPARE(yes.messages().size(), 2);   // the question, then the store's error
+            QCOMPARE(yes.messages().size(), 2); // the question, then the store's error
         }
         QCOMPARE(rows(db.store(), M4::table()), years);
         QCOMPARE(rows(db.store(), PM4::table()), months);

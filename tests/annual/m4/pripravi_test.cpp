@@ -38,7 +38,8 @@ fixtures::CompanyDatabase &freshYear(bool gathered)
         in.year = 2012;
         in.digestAsked = annual::m4::yearDigest(db.store(), 2012);
         fixtures::RecordedJob control;
-        mz::runJob(db.store(), [in](Store &s, JobControl &c) { return annual::m4::gatherYear(s, in, c); }, control);
+        mz::runJob(
+            db.store(), [in](Store &s, JobControl &c) { return annual::m4::gatherYear(s, in, c); }, control);
     }
     return db;
 }
@@ -67,8 +68,8 @@ void M4GatheringWindowTest::opensOnTheWorkingYearAndTheWholeYear()
     QCOMPARE(w->yearEdit()->text(), QString("2012"));
     QCOMPARE(w->fromMonthEdit()->text(), QString("1"));
     QCOMPARE(w->toMonthEdit()->text(), QString("12"));
-    QCOMPARE(w->okButton()->text(), QString("F2 OK"));
-    QCOMPARE(w->cancelButton()->text(), QString("F10 Prekini"));
+    QCOMPARE(w->okButton()->text(), QString("F2 O&K"));
+    QCOMPARE(w->cancelButton()->text(), QString("F10 &Prekini"));
     w->grab().save(QStringLiteral(MZ_UI_OUTPUT_DIR "/W_M4_Pripravi.png"));
 
     // a year without rows is gathered without a question
@@ -79,7 +80,7 @@ void M4GatheringWindowTest::opensOnTheWorkingYearAndTheWholeYear()
     QCOMPARE(messages.messages().size(), 1);
     QCOMPARE(messages.messages()[0].caption, QString(" Priprava podatkov"));
     QCOMPARE(messages.messages()[0].text, QString(" Priprava podatkov za M4 je končana!"));
-    QCOMPARE(messages.messages()[0].icon, MessageIcon::Information);   // a warning icon only with a warning
+    QCOMPARE(messages.messages()[0].icon, MessageIcon::Information); // a warning icon only with a warning
     QVERIFY(messages.messages()[0].beep);
     QVERIFY(!w || w->hasEnded());
     QCOMPARE(data.store().count(PM4::table()), 12);
@@ -99,9 +100,8 @@ void M4GatheringWindowTest::askedWhenTheYearHasRows()
     data.store().exec("UPDATE M4 SET BRUTO = 0");
     const QByteArray before = fixtures::contentDigest(data.store());
     Context ctx(data.store());
-    MessageRecorder messages([yes](const Message &m) {
-        return m.buttons & YesButton ? (yes ? YesButton : NoAnswerButton) : OkButton;
-    });
+    MessageRecorder messages(
+        [yes](const Message &m) { return m.buttons & YesButton ? (yes ? YesButton : NoAnswerButton) : OkButton; });
     QPointer<W_M4_Pripravi> w = new W_M4_Pripravi(ctx);
     QVERIFY(w->open());
     w->show();
@@ -135,10 +135,18 @@ void M4GatheringWindowTest::aWrongFieldIsNamedAndNothingIsWritten_data()
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("named");
-    QTest::newRow("blank year") << "" << "1" << "»Leto«";
-    QTest::newRow("year 0") << "0" << "1" << "»Leto«";
-    QTest::newRow("month no number") << "2012" << "x" << "»Od meseca«";
-    QTest::newRow("month blank") << "2012" << "" << "»Od meseca«";
+    QTest::newRow("blank year") << ""
+                                << "1"
+                                << "»Leto«";
+    QTest::newRow("year 0") << "0"
+                            << "1"
+                            << "»Leto«";
+    QTest::newRow("month no number") << "2012"
+                                     << "x"
+                                     << "»Od meseca«";
+    QTest::newRow("month blank") << "2012"
+                                 << ""
+                                 << "»Od meseca«";
 }
 
 void M4GatheringWindowTest::aWrongFieldIsNamedAndNothingIsWritten()

@@ -1,8 +1,10 @@
 // Windows as the program registers them. Every one, opened offscreen: no text it shows
 // (its title, labels, buttons, group and tab titles, column heads, tips) holds UTF-8
 // bytes read as Latin-1 ("Davek sploÅ¡no"), the mark of a literal decoded with the wrong
-// code page, and no two of its controls share an Alt key, nor two titles of the menu bar. The review forms of a run's stored rows take only a period's year and
-// month where they are typed.
+// code page, no two of its controls share an Alt key, nor two titles of the menu bar, and
+// every button it offers is reached by Tab, in the order of its row, and by an Alt key of
+// its own. The review forms of a run's stored rows take only a period's year and month
+// where they are typed.
 
 #include "app/menu/menutable.h"
 #include "app/registry/registry.h"
@@ -19,18 +21,21 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QMultiHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMultiHash>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -63,6 +68,64 @@ QStringList shownTexts(QWidget *top)
     return out;
 }
 
+// Hidden on purpose (a button a request does not offer), not only in a window not shown.
+bool hiddenOnPurpose(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w; p && p != window; p = p->parentWidget())
+        if (p->isHidden() && p->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+            !qobject_cast<const QStackedWidget *>(p->parentWidget()))
+            return true;
+    return false;
+}
+
+// Whether Tab stops at `w` in `window`.
+bool takesTab(const QWidget *w, const QWidget *window)
+{
+    return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && !hiddenOnPurpose(w, window);
+}
+
+// The buttons of `window` a clerk can press that Tab does not reach, that have no Alt key,
+// or that Tab reaches out of their row's order (Tab from a button goes on to the next
+// button of its row).
+QStringList buttonsOutOfReach(QWidget *window)
+{
+    QStringList out;
+    for (QPushButton *b : window->findChildren<QPushButton *>()) {
+        if (!b->isEnabled() || hiddenOnPurpose(b, window))
+            continue;
+        const QString text = b->text();
+        if (!(b->focusPolicy() & Qt::TabFocus))
+            out << QStringLiteral("\"%1\" is not reached by Tab").arg(text);
+        // (a button that shows no text, the about window's corner button, shows no letter)
+        if (mz::altLetter(text).isNull() && !text.isEmpty())
+            out << QStringLiteral("\"%1\" has no Alt key").arg(text);
+    }
+    for (QBoxLayout *row : window->findChildren<QBoxLayout *>()) {
+        QWidget *previous = nullptr;
+        for (int i = 0; i < row->count(); ++i) {
+            auto *b = qobject_cast<QPushButton *>(row->itemAt(i)->widget());
+            if (!b || !takesTab(b, window))
+                continue;
+            if (previous) {
+                QWidget *next = previous->nextInFocusChain();
+                for (int guard = 0; next && next != previous && !takesTab(next, window) && guard < 10000; ++guard)
+                    next = next->nextInFocusChain();
+                if (next != b)
+                    out << QStringLiteral("Tab from \"%1\" goes to \"%2\", not to \"%3\" beside it")
+                               .arg(static_cast<QPushButton *>(previous)->text(),
+                                    next ? next->metaObject()->className() + QStringLiteral(" ") +
+                                               (qobject_cast<QAbstractButton *>(next)
+                                                    ? static_cast<QAbstractButton *>(next)->text()
+                                                    : next->objectName())
+                                         : QString(),
+                                    b->text());
+            }
+            previous = b;
+        }
+    }
+    return out;
+}
+
 // A dialog a window asks at its opening (a print destination, a question) is closed by
 // `closer` as soon as it shows, so every window can be opened in turn.
 void closeDialogsAsTheyShow(QTimer &closer)
@@ -87,13 +150,13 @@ private slots:
     void initTestCase()
     {
         app::registerProcedures();
-        mz::setSettingsPath(settings.filePath(QStringLiteral("Mezdovar.INI")));   // the windows' places
+        mz::setSettingsPath(settings.filePath(QStringLiteral("Mezdovar.INI"))); // the windows' places
     }
 
     void noWindowShowsATextReadInTheWrongCodePage()
     {
         fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::fresh();
-        db.users();   // an administrator signed in: the administrators' windows too
+        db.users(); // an administrator signed in: the administrators' windows too
         mz::MessageRecorder messages([](const mz::Message &) { return mz::CancelButton; });
         QTimer closer;
         closeDialogsAsTheyShow(closer);
@@ -120,13 +183,15 @@ private slots:
         }
         misread.removeDuplicates();
         QVERIFY2(misread.isEmpty(), qPrintable(misread.join(u'\n')));
-        QVERIFY2(windows > 150 && texts > 5000, qPrintable(QStringLiteral("%1 windows, %2 texts").arg(windows).arg(texts)));
+        QVERIFY2(windows > 150 && texts > 5000,
+                 qPrintable(QStringLiteral("%1 windows, %2 texts").arg(windows).arg(texts)));
     }
 
     // Two controls of one window on one Alt letter leave the clerk's Alt+letter to chance
-    // (Qt takes them in turn); two menu-bar titles on one letter likewise. Every window as
-    // it opens, with the keys its tab pages are given then, and the user's own form.
-    void noTwoControlsOfAWindowShareAnAltKey()
+    // (Qt takes them in turn); two menu-bar titles on one letter likewise; a button with no
+    // Alt key, or one Tab passes by, is pressed only with the mouse. Every window as it
+    // opens, with the keys its tab pages are given then, and the user's own form.
+    void everyButtonHasAnAltKeyOfItsOwnAndIsReachedByTab()
     {
         fixtures::CompanyDatabase &db = fixtures::CompanyDatabase::fresh();
         fixtures::SignedInUsers &users = db.users();
@@ -153,7 +218,12 @@ private slots:
                 if (byLetter.count(letter) > 1)
                     shared << QStringLiteral("%1: Alt+%2 %3").arg(name, letter, byLetter.values(letter).join(u'/'));
         };
-        int windows = 0;
+        // a window's buttons as it shows them, once it has opened
+        const auto checkButtons = [&](const QString &name, QWidget *w) {
+            for (const QString &lacking : buttonsOutOfReach(w))
+                shared << QStringLiteral("%1: %2").arg(name, lacking);
+        };
+        int windows = 0, openedWindows = 0;
         for (const int request : {0, int(mz::InsertRecord)}) {
             for (const QString &name : mz::procedures::names()) {
                 mz::Context ctx(db.store());
@@ -167,9 +237,14 @@ private slots:
                     continue;
                 }
                 ++windows;
-                w->open();   // a window that refuses to open is looked at as it was made
+                // a window that refuses to open is looked at as it was made
+                const bool opened = w->open();
                 if (w)
                     check(name, w);
+                if (w && opened) {
+                    ++openedWindows;
+                    checkButtons(name, w);
+                }
                 delete w;
             }
         }
@@ -178,6 +253,7 @@ private slots:
             QVERIFY(admin);
             mz::signin::UserEditWindow user(users.store(), fixtures::kArea, change ? &*admin : nullptr);
             check(user.windowTitle(), &user);
+            checkButtons(user.windowTitle(), &user);
         }
         QMultiHash<QChar, QString> titles;
         for (const app::menu::MenuEntry &e : app::menu::menuTable())
@@ -187,8 +263,11 @@ private slots:
             if (letter.isNull() || titles.count(letter) > 1)
                 shared << QStringLiteral("the menu bar: %1").arg(titles.values(letter).join(u'/'));
         shared.removeDuplicates();
+        for (const QString &fault : shared) // the failure's text is cut short, these are not
+            qWarning("%s", qPrintable(fault));
         QVERIFY2(shared.isEmpty(), qPrintable(shared.join(u'\n')));
-        QVERIFY2(windows > 150, qPrintable(QStringLiteral("%1 windows").arg(windows)));
+        QVERIFY2(windows > 150 && openedWindows > 150,
+                 qPrintable(QStringLiteral("%1 windows, %2 opened").arg(windows).arg(openedWindows)));
     }
 
     void theReviewFormsTakeOnlyAPeriodsYearAndMonth_data()
@@ -210,10 +289,13 @@ private slots:
         QVERIFY(f->open());
         f->show();
         mz::MessageRecorder messages([](const mz::Message &) { return mz::OkButton; });
-        const struct { const char *field, *typed; bool taken; } cases[] = {
-            {"LETO", "-1", false}, {"LETO", "0", false}, {"LETO", "65536", false}, {"LETO", "10000", false},
-            {"LETO", "2012", true}, {"LETO", "9999", true},
-            {"MESEC", "0", false}, {"MESEC", "13", true}, {"MESEC", "1", true},
+        const struct {
+            const char *field, *typed;
+            bool taken;
+        } cases[] = {
+            {"LETO", "-1", false},    {"LETO", "0", false},   {"LETO", "65536", false},
+            {"LETO", "10000", false}, {"LETO", "2012", true}, {"LETO", "9999", true},
+            {"MESEC", "0", false},    {"MESEC", "13", true},  {"MESEC", "1", true},
         };
         for (const auto &c : cases) {
             messages.clear();
@@ -221,8 +303,9 @@ private slots:
             QVERIFY2(taken == c.taken, qPrintable(QStringLiteral("%1 %2").arg(c.field, c.typed)));
             if (!taken) {
                 QCOMPARE(messages.messages().size(), 1);
-                QVERIFY2(messages.messages()[0].text.contains(c.field == QByteArray("LETO") ? QStringLiteral("med 1 in 9999")
-                                                                                             : QStringLiteral("med 1 in 255")),
+                QVERIFY2(messages.messages()[0].text.contains(c.field == QByteArray("LETO")
+                                                                  ? QStringLiteral("med 1 in 9999")
+                                                                  : QStringLiteral("med 1 in 255")),
                          qPrintable(messages.messages()[0].text));
             }
         }

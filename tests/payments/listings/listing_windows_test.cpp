@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace data::listing;
 using namespace data::listing::ui;
@@ -195,12 +195,12 @@ private slots:
         w->toMonth()->setValue(4);
         w->list()->model().fetchAll();
         QCOMPARE(w->list()->model().rowCount(), 1);
-        typeInto(w->toMonth(), QStringLiteral("5"));   // not yet accepted
+        typeInto(w->toMonth(), QStringLiteral("5")); // not yet accepted
         QTest::keyClick(w->toMonth(), Qt::Key_F9);
         QCOMPARE(printed->runs, 1);
         QCOMPARE(printed->selection.toMonth, 5);
         QVERIFY(printed->texts.contains(QStringLiteral("55,00")));
-        QVERIFY(printed->texts.contains(QStringLiteral("66,00")));   // the total
+        QVERIFY(printed->texts.contains(QStringLiteral("66,00"))); // the total
         ListingWindow::setReportRunner({});
     }
 
@@ -213,7 +213,7 @@ private slots:
         const QDate today = QDate::currentDate();
         co->slip(today.year(), today.month(), fixtures::kWorkerLoan);
         co->item(today.year(), today.month(), fixtures::kWorkerLoan, "199", "40.00", fixtures::kCreditor, "P-9");
-        w->toYear()->setValue(today.year() + 1);   // any change re-reads
+        w->toYear()->setValue(today.year() + 1); // any change re-reads
         QVERIFY(w->list()->sendButton()->isEnabled());
         QCOMPARE(w->list()->model().data(w->list()->model().index(0, 5)).toString(),
                  QStringLiteral("Hranilnica Lon d.d."));
@@ -326,9 +326,9 @@ private slots:
         Printed *printed = capture();
         ListingWindow *w = open(totalsListingSpec(*findTotalsListing(QStringLiteral("T_Krediti_Po_Kreditorjih"))));
         QVERIFY(w);
-        QCOMPARE(w->reportButton(1)->text(), QStringLiteral("F8 Izpis seznama"));
+        QCOMPARE(w->reportButton(1)->text(), QStringLiteral("F8 &Izpis seznama"));
         const QStringList row = fixtures::buttonRow(w->list());
-        QVERIFY2(row.indexOf(QStringLiteral("F9 Iz&pis")) + 1 == row.indexOf(QStringLiteral("F8 Izpis seznama")),
+        QVERIFY2(row.indexOf(QStringLiteral("F9 Iz&pis")) + 1 == row.indexOf(QStringLiteral("F8 &Izpis seznama")),
                  qPrintable(row.join(u',')));
         w->fromYear()->setValue(2012);
         w->toYear()->setValue(2012);
@@ -339,7 +339,8 @@ private slots:
         QCOMPARE(printed->selection.toMonth, 4);
         QVERIFY(printed->texts.contains(QStringLiteral("Hranilnica Lon d.d.")));
         QVERIFY(printed->texts.contains(QStringLiteral("70,00")));
-        QVERIFY(w->grab().save(QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + QStringLiteral("/T_Krediti_Po_Kreditorjih.png")));
+        QVERIFY(
+            w->grab().save(QStringLiteral(MZ_LISTINGS_OUTPUT_DIR) + QStringLiteral("/T_Krediti_Po_Kreditorjih.png")));
         ListingWindow::setReportRunner({});
     }
 };

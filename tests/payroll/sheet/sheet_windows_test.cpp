@@ -13,10 +13,10 @@
 #include "payroll/sheet/ui/obracunform.h"
 #include "payroll/sheet/ui/obracunlist.h"
 #include "payroll/ui/novaplaca.h"
-#include "platform/ui/altkeys.h"
 #include "platform/core/daycount.h"
 #include "platform/core/inifile.h"
 #include "platform/store/database.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
@@ -25,8 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QSqlQuery>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -70,8 +70,7 @@ struct Folder {
         store().fetch(OBRACUN::KEY_ID, r);
         return r;
     }
-    void addRow(qint32 id, const char *name, const char *gross, const char *tax, const char *employee,
-                const char *net)
+    void addRow(qint32 id, const char *name, const char *gross, const char *tax, const char *employee, const char *net)
     {
         OBRACUN r;
         r.ID = id;
@@ -88,7 +87,6 @@ struct Folder {
         store().add(r);
     }
 };
-
 
 QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
 
@@ -165,8 +163,8 @@ void SheetWindowsTest::initTestCase()
 void SheetWindowsTest::listFollowsTheWorkersWhenItOpens()
 {
     Folder &data = Folder::fresh();
-    for (qint32 id : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate,
-                      fixtures::kWorkerLoan})
+    for (qint32 id :
+         {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate, fixtures::kWorkerLoan})
         data.addRow(id, "", "1000.00", "50.00", "221.00", "729.00");
     // the loan worker leaves, a new worker comes
     DELAVCI del;
@@ -192,8 +190,8 @@ void SheetWindowsTest::listFollowsTheWorkersWhenItOpens()
     const int r = rowOfName(m, "Bizjak Tina");
     QVERIFY(r >= 0);
     QCOMPARE(m.data(m.index(r, 0)).toString(), QString("6"));
-    QCOMPARE(m.data(m.index(r, 2)).toString(), QString("1.350,00"));   // "Masa OD" before any calculation
-    QCOMPARE(m.data(m.index(r, 4)).toString(), QString());             // "Neto" blank while zero
+    QCOMPARE(m.data(m.index(r, 2)).toString(), QString("1.350,00")); // "Masa OD" before any calculation
+    QCOMPARE(m.data(m.index(r, 4)).toString(), QString());           // "Neto" blank while zero
     const OBRACUN added = data.row(6);
     QCOMPARE(Decimal(added.OSEBNAOCEN), Decimal(100));
     QCOMPARE(Decimal(added.NORMA), Decimal(100));
@@ -269,10 +267,9 @@ void SheetWindowsTest::figuresNotCalculatedSinceThePreparationAreGrey()
     QVERIFY(w->figuresCalculated());
     QVERIFY(w->periodLabel()->text().contains(QString::fromUtf8("Podatki za 05/2012 so izračunani.")));
 
-    fixtures::onWindow<payroll::ui::W_Nova_Placa>([&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
-                                                  [](payroll::ui::W_Nova_Placa &p) {
-                                                      QTest::mouseClick(p.okButton(), Qt::LeftButton);
-                                                  });
+    fixtures::onWindow<payroll::ui::W_Nova_Placa>(
+        [&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
+        [](payroll::ui::W_Nova_Placa &p) { QTest::mouseClick(p.okButton(), Qt::LeftButton); });
     QVERIFY(!w->figuresCalculated());
     for (int r = 0; r < m.rowCount(); ++r)
         QCOMPARE(grey(r), figures);
@@ -281,10 +278,9 @@ void SheetWindowsTest::figuresNotCalculatedSinceThePreparationAreGrey()
              qPrintable(w->periodLabel()->text()));
     QVERIFY(w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/obracun_vudar_pripravljeno.png")));
 
-    fixtures::onWindow<payroll::ui::W_Obracun_Vudar>([&] { QTest::mouseClick(w->calculateButton(), Qt::LeftButton); },
-                                                     [](payroll::ui::W_Obracun_Vudar &c) {
-                                                         QTest::mouseClick(c.okButton(), Qt::LeftButton);
-                                                     });
+    fixtures::onWindow<payroll::ui::W_Obracun_Vudar>(
+        [&] { QTest::mouseClick(w->calculateButton(), Qt::LeftButton); },
+        [](payroll::ui::W_Obracun_Vudar &c) { QTest::mouseClick(c.okButton(), Qt::LeftButton); });
     QVERIFY(w->figuresCalculated());
     for (int r = 0; r < m.rowCount(); ++r)
         QCOMPARE(grey(r), none);
@@ -318,17 +314,17 @@ void SheetWindowsTest::totalsAndTheNetCheck()
     QCOMPARE(m.rowCount(), 4);
     QVERIFY(w->list()->sendButton()->isEnabled());
     QCOMPARE(fixtures::buttonRow(w->list()), QStringList({"&Dodaj", "&Spremeni", "&Briši", "F3 &Izračun",
-                                                          "F5 &Nova plača", "Pošlji ...", "F10 &Zapri"}));
+                                                          "F5 &Nova plača", "&Pošlji ...", "F10 &Zapri"}));
 
     // each total is its column's sum
     const struct {
         int column;
         mz::Fixed<11, 2> T_ObracunVudar::Local::*total;
     } sums[] = {
-        {2, &T_ObracunVudar::Local::SKUPAJMASAOD}, {3, &T_ObracunVudar::Local::BOD},
-        {4, &T_ObracunVudar::Local::NETO},         {5, &T_ObracunVudar::Local::NAKAZILO},
-        {6, &T_ObracunVudar::Local::NABOD},        {7, &T_ObracunVudar::Local::IZBOD},
-        {8, &T_ObracunVudar::Local::DOHODNINA},    {9, &T_ObracunVudar::Local::ODBITKI},
+        {2, &T_ObracunVudar::Local::SKUPAJMASAOD},   {3, &T_ObracunVudar::Local::BOD},
+        {4, &T_ObracunVudar::Local::NETO},           {5, &T_ObracunVudar::Local::NAKAZILO},
+        {6, &T_ObracunVudar::Local::NABOD},          {7, &T_ObracunVudar::Local::IZBOD},
+        {8, &T_ObracunVudar::Local::DOHODNINA},      {9, &T_ObracunVudar::Local::ODBITKI},
         {10, &T_ObracunVudar::Local::OSTALIDODATKI},
     };
     for (const auto &s : sums) {
@@ -351,11 +347,11 @@ void SheetWindowsTest::totalsAndTheNetCheck()
     const int row = rowOfName(m, "Horvat Peter");
     w->list()->setCurrentRow(row);
     const int changed = fixtures::onWindow<F_ObracunVudar>([&] { return w->list()->runRequest(ChangeRecord); },
-                                                          [](F_ObracunVudar &f) {
-                                                              QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
-                                                              type(f, "NETO", "380,00");
-                                                              QTest::mouseClick(f.okButton(), Qt::LeftButton);
-                                                          });
+                                                           [](F_ObracunVudar &f) {
+                                                               QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
+                                                               type(f, "NETO", "380,00");
+                                                               QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                                           });
     QCOMPARE(changed, int(RequestCompleted));
     const int after = rowOfName(m, "Horvat Peter");
     QCOMPARE(m.data(m.index(after, 1), Qt::BackgroundRole).value<QColor>(), QColor(Qt::red));
@@ -365,10 +361,10 @@ void SheetWindowsTest::totalsAndTheNetCheck()
 
     // cancelling the form changes nothing
     const int cancelled = fixtures::onWindow<F_ObracunVudar>([&] { return w->list()->runRequest(ChangeRecord); },
-                                                            [](F_ObracunVudar &f) {
-                                                                type(f, "NETO", "1,00");
-                                                                QTest::mouseClick(f.cancelButton(), Qt::LeftButton);
-                                                            });
+                                                             [](F_ObracunVudar &f) {
+                                                                 type(f, "NETO", "1,00");
+                                                                 QTest::mouseClick(f.cancelButton(), Qt::LeftButton);
+                                                             });
     QCOMPARE(cancelled, int(RequestCancelled));
     QCOMPARE(Decimal(data.row(fixtures::kWorkerFlatRate).NETO), dec("380.00"));
     delete w;
@@ -403,22 +399,20 @@ void SheetWindowsTest::preparationAndCalculationFromTheList()
     QVERIFY(w);
     w->resize(1280, 520);
     list::ListModel &m = w->list()->model();
-    QCOMPARE(m.rowCount(), fixtures::kActiveWorkers);   // rows from the opening
+    QCOMPARE(m.rowCount(), fixtures::kActiveWorkers); // rows from the opening
 
     // F5: the preparation's window on the list's thread of work, then the list again
-    fixtures::onWindow<payroll::ui::W_Nova_Placa>([&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
-                                                  [](payroll::ui::W_Nova_Placa &p) {
-                                                      QTest::mouseClick(p.okButton(), Qt::LeftButton);
-                                                  });
+    fixtures::onWindow<payroll::ui::W_Nova_Placa>(
+        [&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
+        [](payroll::ui::W_Nova_Placa &p) { QTest::mouseClick(p.okButton(), Qt::LeftButton); });
     QCOMPARE(payroll::sheetPeriod(data.store()).state, payroll::SheetState::Prepared);
     QVERIFY(data.row(fixtures::kWorkerHourly).K001_URE > Decimal(0));
     QVERIFY(w->local().NETO.isZero());
 
     // F3: the calculation, then the list shows the results and their totals
-    fixtures::onWindow<payroll::ui::W_Obracun_Vudar>([&] { QTest::mouseClick(w->calculateButton(), Qt::LeftButton); },
-                                                     [](payroll::ui::W_Obracun_Vudar &c) {
-                                                         QTest::mouseClick(c.okButton(), Qt::LeftButton);
-                                                     });
+    fixtures::onWindow<payroll::ui::W_Obracun_Vudar>(
+        [&] { QTest::mouseClick(w->calculateButton(), Qt::LeftButton); },
+        [](payroll::ui::W_Obracun_Vudar &c) { QTest::mouseClick(c.okButton(), Qt::LeftButton); });
     QVERIFY(payroll::sheetCalculatedFor(data.store(), 2012, 6));
     QVERIFY(!w->local().NETO.isZero());
     Decimal net;
@@ -437,15 +431,23 @@ void SheetWindowsTest::preparationAndCalculationFromTheList()
 
 void SheetWindowsTest::uredbaLimits_data()
 {
-    QTest::addColumn<QString>("limit");     // "" = not in the settings file
+    QTest::addColumn<QString>("limit"); // "" = not in the settings file
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("companion");
     QTest::addColumn<QString>("message");
-    QTest::newRow("over the limit") << "300.00" << "500,00" << "300,00" << "200,00"
-                                    << payroll::limitExcessText();
-    QTest::newRow("no limit set") << "" << "500,00" << "0,00" << "15,00" << payroll::limitNotSetText();
-    QTest::newRow("within") << "300.00" << "250,00" << "250,00" << "15,00" << QString();
+    QTest::newRow("over the limit") << "300.00"
+                                    << "500,00"
+                                    << "300,00"
+                                    << "200,00" << payroll::limitExcessText();
+    QTest::newRow("no limit set") << ""
+                                  << "500,00"
+                                  << "0,00"
+                                  << "15,00" << payroll::limitNotSetText();
+    QTest::newRow("within") << "300.00"
+                            << "250,00"
+                            << "250,00"
+                            << "15,00" << QString();
 }
 
 void SheetWindowsTest::uredbaLimits()
@@ -508,10 +510,13 @@ void SheetWindowsTest::amountsFollowTheHoursAndDays()
     QVERIFY(f);
     // the amounts worked out from hours, percents and counts are not typed; the
     // disability pay, the amounts without a rule and every hours field are
-    const struct { const char *field; bool typed; } fields[] = {
-        {"K001", false},     {"K009", false}, {"K020", false}, {"K035", false}, {"K043", false},
+    const struct {
+        const char *field;
+        bool typed;
+    } fields[] = {
+        {"K001", false},        {"K009", false}, {"K020", false}, {"K035", false},    {"K043", false},
         {"K060_OSNOVA", false}, {"K065", false}, {"K075", false}, {"K001_URE", true}, {"K066", true},
-        {"K066_URE", true},  {"K021", true},  {"K076", true},  {"K080", true},  {"K044", true},
+        {"K066_URE", true},     {"K021", true},  {"K076", true},  {"K080", true},     {"K044", true},
     };
     for (const auto &c : fields)
         QVERIFY2(edit(*f, c.field)->isEnabled() == c.typed, c.field);
@@ -621,7 +626,7 @@ void SheetWindowsTest::commutingAndMealsByHand()
     QVERIFY(f);
     QVERIFY(edit(*f, "STEVILOPREVOZOVNADELO")->isEnabled());
     QVERIFY(f->labelOf(f->field("K070_VNOS"))->isHidden());
-    QCOMPARE(shown(*f, "PREVOZNADELOKM"), QString("252"));   // 21 trips x 12 km
+    QCOMPARE(shown(*f, "PREVOZNADELOKM"), QString("252")); // 21 trips x 12 km
     f->cancel();
 
     GLO::VNOSPREVOZ = 1;
@@ -675,7 +680,9 @@ void SheetWindowsTest::sickPayPercentsSayWhichSettingDecidesThem()
     Context ctx(data.store());
     QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerMonthly);
     QVERIFY(f);
-    const struct { const char *name, *setting, *value; } cases[] = {
+    const struct {
+        const char *name, *setting, *value;
+    } cases[] = {
         {"LOC:PROCENTBOLNISKEDO1", "Bolniška do 30 dni (1)", "100,00"},
         {"LOC:PROCENTBOLNISKEDO3", "Bolniška do 30 dni (3)", "70,00"},
         {"LOC:PROCENTBOLNISKENAD3", "Procent bolniške nad 30 (3)", "80,00"},

@@ -6,8 +6,8 @@
 #include "fixtures/windows.h"
 #include "fixtures/xlsx.h"
 #include "payslips/print/print_fixture.h"
-#include "payslips/print/slipreport.h"
 #include "payslips/print/signaturelist.h"
+#include "payslips/print/slipreport.h"
 #include "payslips/print/ui/placilneliste.h"
 #include "payslips/print/ui/podpisnilist.h"
 #include "payslips/print/ui/procedures.h"
@@ -24,10 +24,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace mz;
@@ -157,9 +157,8 @@ void PrintWindowsTest::markTwoAndPrintThoseTwoInNameOrder()
     QCOMPARE(column(m, 4), (QStringList{"Kovač Marija", "Krajnc Marko", "Novak Janez"}));
     QCOMPARE(markColumn(m), (QList<int>{0, 0, 0}));
     QVERIFY(w->list()->requestButton(SelectRecord)->isVisible());
-    QCOMPARE(fixtures::buttonRow(w->list()),
-             QStringList({"&Vpogled", "&Izberi", "F9 Izpiši Liste", "&Označi Počisti", "Označi v&se", "Počis&ti vse",
-                          "Pošlji ...", "F10 Izhod"}));
+    QCOMPARE(fixtures::buttonRow(w->list()), QStringList({"&Vpogled", "&Izberi", "F9 Izpi&ši Liste", "&Označi Počisti",
+                                                          "Označi v&se", "Počis&ti vse", "&Pošlji ...", "F10 I&zhod"}));
 
     // Two presses on the first row mark it and the next: the highlight moves down.
     QPushButton *toggle = w->button(QStringLiteral("Označi Počisti"));
@@ -173,8 +172,8 @@ void PrintWindowsTest::markTwoAndPrintThoseTwoInNameOrder()
 
     QTest::keyClick(w->list()->view(), Qt::Key_F9);
     QCOMPARE(printed->names, (QStringList{"Kovač Marija", "Krajnc Marko"}));
-    QCOMPARE(markColumn(m), (QList<int>{1, 1, 0}));   // the marks stay after printing
-    QCOMPARE(storedStatus(co), (QStringList{"0", "0", "0", "0"}));   // and are not stored
+    QCOMPARE(markColumn(m), (QList<int>{1, 1, 0}));                // the marks stay after printing
+    QCOMPARE(storedStatus(co), (QStringList{"0", "0", "0", "0"})); // and are not stored
 
     // Mark all, clear the first: all but that one.
     QTest::mouseClick(w->button(QStringLiteral("Označi vse")), Qt::LeftButton);
@@ -250,9 +249,9 @@ void PrintWindowsTest::marksBelongToTheirWindow()
     QVERIFY(!second->list()->requestButton(SelectRecord)->isVisible());
 
     first->list()->setCurrentRow(0);
-    first->toggleMark();                  // Kovač in the first window
+    first->toggleMark(); // Kovač in the first window
     second->list()->setCurrentRow(2);
-    second->toggleMark();                 // Novak in the second
+    second->toggleMark(); // Novak in the second
     QCOMPARE(markColumn(first->list()->model()), (QList<int>{1, 0, 0}));
     QCOMPARE(markColumn(second->list()->model()), (QList<int>{0, 0, 1}));
 
@@ -279,38 +278,41 @@ void PrintWindowsTest::viewOfASlipFromTheList()
     QVERIFY(w);
 
     w->list()->setCurrentRow(2);
-    const int viewed = fixtures::onWindow<F_P022_Delavec>([&] { return w->list()->runRequest(ChangeRecord); },
-                                                         [](F_P022_Delavec &slip) {
-        QCOMPARE(slip.windowTitle(), QStringLiteral("Vpogled podatkov plačilne liste"));
-        QCOMPARE(slip.field("ID").nameLabel()->text(), QStringLiteral("Novak Janez"));
-        QCOMPARE(slip.items()->model().rowCount(), 11);
-        QCOMPARE(slip.contributions()->model().rowCount(), 4);
-        QVERIFY(!slip.field("NETO").editor()->isEnabled() ||
-                qobject_cast<QLineEdit *>(slip.field("NETO").editor())->isReadOnly());
+    const int viewed = fixtures::onWindow<F_P022_Delavec>(
+        [&] { return w->list()->runRequest(ChangeRecord); },
+        [](F_P022_Delavec &slip) {
+            QCOMPARE(slip.windowTitle(), QStringLiteral("Vpogled podatkov plačilne liste"));
+            QCOMPARE(slip.field("ID").nameLabel()->text(), QStringLiteral("Novak Janez"));
+            QCOMPARE(slip.items()->model().rowCount(), 11);
+            QCOMPARE(slip.contributions()->model().rowCount(), 4);
+            QVERIFY(!slip.field("NETO").editor()->isEnabled() ||
+                    qobject_cast<QLineEdit *>(slip.field("NETO").editor())->isReadOnly());
 
-        // The loan's item shows its creditor.
-        const QStringList codes = column(slip.items()->model(), 1);
-        slip.items()->setCurrentRow(int(codes.indexOf("(199)")));
-        const int item = fixtures::onWindow<F_P020>([&] { return slip.items()->runRequest(ChangeRecord); },
-                                                    [](F_P020 &f) {
-            QCOMPARE(f.windowTitle(), QStringLiteral("Vpogled postavke"));
-            QVERIFY(!f.field("IDKREDITORJA").nameLabel()->text().isEmpty());
-            QCOMPARE(f.field("KODA").nameLabel()->text(), QStringLiteral("Krediti"));
-            QTest::keyClick(f.field("KOLICINA").editor(), Qt::Key_F10);
+            // The loan's item shows its creditor.
+            const QStringList codes = column(slip.items()->model(), 1);
+            slip.items()->setCurrentRow(int(codes.indexOf("(199)")));
+            const int item =
+                fixtures::onWindow<F_P020>([&] { return slip.items()->runRequest(ChangeRecord); },
+                                           [](F_P020 &f) {
+                                               QCOMPARE(f.windowTitle(), QStringLiteral("Vpogled postavke"));
+                                               QVERIFY(!f.field("IDKREDITORJA").nameLabel()->text().isEmpty());
+                                               QCOMPARE(f.field("KODA").nameLabel()->text(), QStringLiteral("Krediti"));
+                                               QTest::keyClick(f.field("KOLICINA").editor(), Qt::Key_F10);
+                                           });
+            QCOMPARE(item, int(RequestCancelled));
+            QTest::keyClick(slip.field("NETO").editor(), Qt::Key_F10);
         });
-        QCOMPARE(item, int(RequestCancelled));
-        QTest::keyClick(slip.field("NETO").editor(), Qt::Key_F10);
-    });
     QCOMPARE(viewed, int(RequestCancelled));
 
     // A slip without contribution lines: an empty list.
     w->list()->setCurrentRow(0);
     const int empty = fixtures::onWindow<F_P022_Delavec>([&] { return w->list()->runRequest(ChangeRecord); },
-                                                        [](F_P022_Delavec &slip) {
-        QCOMPARE(slip.field("ID").nameLabel()->text(), QStringLiteral("Kovač Marija"));
-        QCOMPARE(slip.contributions()->model().rowCount(), 0);
-        slip.complete();
-    });
+                                                         [](F_P022_Delavec &slip) {
+                                                             QCOMPARE(slip.field("ID").nameLabel()->text(),
+                                                                      QStringLiteral("Kovač Marija"));
+                                                             QCOMPARE(slip.contributions()->model().rowCount(), 0);
+                                                             slip.complete();
+                                                         });
     QCOMPARE(empty, int(RequestCompleted));
     delete w;
 }
@@ -360,7 +362,7 @@ void PrintWindowsTest::viewsWriteNothingBack()
     QPointer<F_P022_Delavec> slip = new F_P022_Delavec(ctx);
     QVERIFY(slip->open());
     LISTA other = co.storedSlip(fixtures::kWorkerMonthly);
-    other.NETO = printtest::dec("999.99");          // another clerk changes the slip meanwhile
+    other.NETO = printtest::dec("999.99"); // another clerk changes the slip meanwhile
     co.store->put(other);
     QTest::mouseClick(slip->okButton(), Qt::LeftButton);
     QCOMPARE(slip->response(), int(RequestCompleted));
@@ -402,8 +404,11 @@ void PrintWindowsTest::runViewListsOnlyItsSlips()
 {
     TestCompany co;
     Context ctx(*co.store);
-    const struct { int month; QStringList names; } runs[] = {
-        {printtest::kMarch, {"Novak Janez", "Kovač Marija", "Krajnc Marko"}},   // worker code order
+    const struct {
+        int month;
+        QStringList names;
+    } runs[] = {
+        {printtest::kMarch, {"Novak Janez", "Kovač Marija", "Krajnc Marko"}}, // worker code order
         {printtest::kHoliday, {"Novak Janez"}},
         {4, {}},
     };

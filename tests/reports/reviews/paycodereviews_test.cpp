@@ -17,10 +17,10 @@
 #include "payitems_fixture.h"
 #include "platform/core/text.h"
 #include "platform/report/bandwriter.h"
-#include "platform/ui/list/listmodel.h"
-#include "platform/ui/list/listwidget.h"
 #include "platform/report/ui/previewwindow.h"
 #include "platform/report/ui/reportwindows.h"
+#include "platform/ui/list/listmodel.h"
+#include "platform/ui/list/listwidget.h"
 #include "platform/ui/procedures.h"
 #include "reports/reviews/ui/paycodereviews.h"
 #include "reports/reviews/ui/procedures.h"
@@ -249,7 +249,7 @@ void PayCodeReviewsTest::theCodeRangeIsKeptAcrossOpeningsThePeriodIsNot()
     QCOMPARE(w->codeToField()->text(), QStringLiteral("003"));
     QCOMPARE(headings(w->list()), kShownHeadings);
     const QStringList buttons = fixtures::buttonRow(w->list());
-    for (const QString &b : {QStringLiteral("F9 Iz&pis"), QStringLiteral("Pošlji ..."), QStringLiteral("F10 &Zapri ")})
+    for (const QString &b : {QStringLiteral("F9 Iz&pis"), QStringLiteral("P&ošlji ..."), QStringLiteral("F10 &Zapri ")})
         QVERIFY2(buttons.contains(b), qPrintable(buttons.join(u',')));
 
     // 0 to 0 as the clerk types them: "000" alone, the range in the selection.
@@ -371,15 +371,15 @@ void PayCodeReviewsTest::theSumsStandUnderTheirColumns()
     w->resize(1000, 450);
     setPeriod(w.data(), 2012, 2012, 3, 3);
     QApplication::processEvents();
-    const int gross = kShownHeadings.indexOf("Bruto") + 1, net = kShownHeadings.indexOf("Neto") + 1;   // "ID" hidden
+    const int gross = kShownHeadings.indexOf("Bruto") + 1, net = kShownHeadings.indexOf("Neto") + 1; // "ID" hidden
     QCOMPARE(l->model().headerData(gross, Qt::Horizontal).toString(), QStringLiteral("Bruto"));
     QCOMPARE(l->model().headerData(net, Qt::Horizontal).toString(), QStringLiteral("Neto"));
     auto standsUnder = [l](QLabel *sum, int column) {
         QHeaderView *h = l->view()->horizontalHeader();
         const int left = h->mapTo(l, QPoint(h->sectionViewportPosition(column), 0)).x();
         const QRect r(sum->mapTo(l, QPoint(0, 0)), sum->size());
-        return sum->isVisible() && r.left() >= left && r.right() <= left + h->sectionSize(column)
-               && r.top() > l->view()->geometry().bottom() - 1;
+        return sum->isVisible() && r.left() >= left && r.right() <= left + h->sectionSize(column) &&
+               r.top() > l->view()->geometry().bottom() - 1;
     };
     QVERIFY(standsUnder(l->totalLabel(0), net));
     QVERIFY(standsUnder(l->totalLabel(1), gross));
@@ -467,7 +467,8 @@ void PayCodeReviewsTest::oneWorkersReviewOpensEmpty()
     QCOMPARE(totals(w->list()), (QStringList{"0,00", "0,00"}));
     QCOMPARE(headings(w->list()), kShownHeadings);
     const QStringList buttons = fixtures::buttonRow(w->list());
-    for (const QString &b : {QStringLiteral("F9 Iz&pis"), QStringLiteral("Pošlji ..."), QStringLiteral("&Zapri (F10)")})
+    for (const QString &b :
+         {QStringLiteral("F9 Iz&pis"), QStringLiteral("P&ošlji ..."), QStringLiteral("&Zapri (F10)")})
         QVERIFY2(buttons.contains(b), qPrintable(buttons.join(u',')));
     // the code range of the other review is not this window's
     QCOMPARE(int(GLO::IzborParameter), 1);
@@ -513,7 +514,7 @@ void PayCodeReviewsTest::oneWorkersCodesAreLookedUpAndComparedAsTexts()
     typeLine(w->toCode()->entry(), QStringLiteral("100"));
     const int rows = l->model().rowCount();
     typeLine(w->fromCode()->entry(), QStringLiteral("1"));
-    QCOMPARE(FakePayCodes::calls, 2);   // "100" is none either; cancelled too
+    QCOMPARE(FakePayCodes::calls, 2); // "100" is none either; cancelled too
     QCOMPARE(FakePayCodes::request, int(SelectRecord));
     QCOMPARE(w->fromCode()->entry()->text(), QStringLiteral("1"));
     QVERIFY(w->fromCode()->entry()->hasFocus());

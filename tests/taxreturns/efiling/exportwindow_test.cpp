@@ -6,15 +6,15 @@
 #include "fixtures/windows.h"
 #include "taxreturns/efiling/test_return.h"
 
+#include "data/globals/glo.h"
 #include "platform/store/store.h"
 #include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
 #include "platform/ui/settings.h"
 #include "platform/xml/ui/xmlviewer.h"
 #include "taxreturns/efiling/rek1_fixture.h"
 #include "taxreturns/efiling/ui/exportwindow.h"
 #include "taxreturns/efiling/ui/procedures.h"
-#include "data/globals/glo.h"
-#include "platform/ui/procedures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,8 +25,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 using namespace taxreturns::efiling;
 using taxreturns::efiling::ui::ExportWindow;
@@ -105,10 +105,11 @@ private slots:
         QCOMPARE(pathGlobal.get(), expected);
         QCOMPARE(w->pathEntry()->maxLength(), 254);
         QCOMPARE(w->windowTitle(), QStringLiteral("Priprava XML datoteke za eDavki - TEST"));
-        QCOMPARE(w->exportButton()->text(), QStringLiteral("Pripravi XML datoteko"));
-        QCOMPARE(w->viewButton()->text(), QStringLiteral("Pregled XML datoteke"));
+        QCOMPARE(w->exportButton()->text(), QStringLiteral("P&ripravi XML datoteko"));
+        QCOMPARE(w->viewButton()->text(), QStringLiteral("Pr&egled XML datoteke"));
         QCOMPARE(w->closeButton()->text(), QStringLiteral("F10 &Prekini"));
-        QVERIFY(w->findChild<QLabel *>() && w->findChild<QLabel *>()->text() == QStringLiteral("Ime datoteke za eDavke:"));
+        QVERIFY(w->findChild<QLabel *>() &&
+                w->findChild<QLabel *>()->text() == QStringLiteral("Ime datoteke za eDavke:"));
         w->grab().save(buildFile(QStringLiteral("efiling_export_window.png")));
 
         // A typed path is not kept by the next window.
@@ -130,7 +131,7 @@ private slots:
         w->pathEntry()->clear();
         QTest::keyClicks(w->pathEntry(), typed);
 
-        {   // no file yet: the viewer is still asked, and says so
+        { // no file yet: the viewer is still asked, and says so
             mz::MessageRecorder rec;
             QTest::mouseClick(w->viewButton(), Qt::LeftButton);
             QCOMPARE(pathGlobal.get(), typed);
@@ -180,7 +181,7 @@ private slots:
             delete w;
         }
         // A clerk who keeps the existing file stays in the window to type another name.
-        mz::MessageRecorder rec;   // the question's default is No
+        mz::MessageRecorder rec; // the question's default is No
         QPointer<ExportWindow> w = openWindow(f, spec(true));
         QTest::mouseClick(w->exportButton(), Qt::LeftButton);
         QCOMPARE(w->lastResult().outcome, ExportResult::Declined);
@@ -193,14 +194,13 @@ private slots:
     void stayingFlavourStaysOpenAfterAnExport()
     {
         DataFolder f;
-        mz::MessageRecorder rec([](const mz::Message &m) {
-            return (m.buttons & mz::YesButton) ? mz::YesButton : mz::OkButton;
-        });
+        mz::MessageRecorder rec(
+            [](const mz::Message &m) { return (m.buttons & mz::YesButton) ? mz::YesButton : mz::OkButton; });
         QPointer<ExportWindow> w = openWindow(f, spec(false));
         QTest::mouseClick(w->exportButton(), Qt::LeftButton);
-        QTest::mouseClick(w->exportButton(), Qt::LeftButton);   // again, over the first file
+        QTest::mouseClick(w->exportButton(), Qt::LeftButton); // again, over the first file
         QCOMPARE(w->lastResult().outcome, ExportResult::Written);
-        QCOMPARE(rec.messages().size(), 3);                      // done, replace?, done
+        QCOMPARE(rec.messages().size(), 3); // done, replace?, done
         QVERIFY(w->isOpen());
         QTest::keyClick(w->pathEntry(), Qt::Key_F10);
         QVERIFY(w->hasEnded());
@@ -233,7 +233,8 @@ private slots:
         QVERIFY(w->hasEnded());
         QCOMPARE(rec.messages().size(), 1);
         QCOMPARE(rec.messages()[0].text, exportedText("REK1", co.dir.filePath("REK1-2012-07.XML")));
-        QVERIFY(readAll(co.dir.filePath("REK1-2012-07.XML")).contains("<F11_MonthYearStart>07.2012</F11_MonthYearStart>"));
+        QVERIFY(
+            readAll(co.dir.filePath("REK1-2012-07.XML")).contains("<F11_MonthYearStart>07.2012</F11_MonthYearStart>"));
         delete w;
         QDir::setCurrent(before);
         mz::setSettingsPath({});
@@ -261,7 +262,8 @@ private slots:
         w->show();
         QCOMPARE(w->windowTitle(), QStringLiteral("Priprava XML datoteke za eDavki - REK2"));
         QCOMPARE(w->pathEntry()->text(), QDir::toNativeSeparators(co.dir.filePath("REK2.XML")));
-        mz::MessageRecorder rec([](const mz::Message &m) { return (m.buttons & mz::YesButton) ? mz::YesButton : mz::OkButton; });
+        mz::MessageRecorder rec(
+            [](const mz::Message &m) { return (m.buttons & mz::YesButton) ? mz::YesButton : mz::OkButton; });
         QTest::mouseClick(w->exportButton(), Qt::LeftButton);
         QVERIFY(w->isOpen());
         QCOMPARE(rec.messages().size(), 1);

@@ -127,14 +127,18 @@ void Rek1WindowsTest::builderAnswers()
         const char *name;
         qint32 kind;
         bool contracts;
-        MessageButton answer;     // NoButton: the box's default
-        QStringList messages;     // after the question
+        MessageButton answer; // NoButton: the box's default
+        QStringList messages; // after the question
         bool built;
     } cases[] = {
         {"default No", 5, true, NoButton, {"Izdelava REK 1 je prekinjena!"}, false},
         {"Yes", 5, true, YesButton, {"Izdelava REK 1 je končana! "}, true},
-        {"Yes without contracts", 5, false, YesButton,
-         {"Izdelava REK 1 je prekinjena, ker nisem našel nobene pogodbe!"}, false},
+        {"Yes without contracts",
+         5,
+         false,
+         YesButton,
+         {"Izdelava REK 1 je prekinjena, ker nisem našel nobene pogodbe!"},
+         false},
         {"another kind", 3, true, YesButton, {}, false},
     };
     for (const auto &c : cases) {
@@ -151,7 +155,7 @@ void Rek1WindowsTest::builderAnswers()
         if (QByteArray(c.name) == "Yes")
             grab(*w, QStringLiteral("W_Izdelava_REK1"));
         QTest::keyClick(w->yearEdit(), Qt::Key_F2);
-        QTRY_VERIFY(!w);   // the window closes in every case
+        QTRY_VERIFY(!w); // the window closes in every case
 
         QStringList texts;
         for (const Message &m : rec.messages())
@@ -198,7 +202,7 @@ void Rek1WindowsTest::builderRefusesAMonthOutsideTheCalendar()
         w->yearEdit()->setText(QString::fromLatin1(c.year));
         w->monthEdit()->setText(QString::fromLatin1(c.month));
         if (!c.refused)
-            w->dateEdit()->setDate(QDate(2012, 12, 20));   // a date of December: no question about it
+            w->dateEdit()->setDate(QDate(2012, 12, 20)); // a date of December: no question about it
         MessageRecorder rec([](const Message &) { return NoAnswerButton; });
         QTest::keyClick(w->monthEdit(), Qt::Key_F2);
         if (c.refused) {
@@ -210,7 +214,7 @@ void Rek1WindowsTest::builderRefusesAMonthOutsideTheCalendar()
             QVERIFY2(fixtures::contentRows(db.store()) == before, qPrintable(name));
         } else {
             QTRY_VERIFY(!w);
-            QCOMPARE(rec.messages().size(), 2);   // the question, answered No, and its message
+            QCOMPARE(rec.messages().size(), 2); // the question, answered No, and its message
             QVERIFY(rec.messages().first().text.startsWith(QStringLiteral(" Za pripravo REK1 obrazca")));
         }
     }
@@ -234,9 +238,8 @@ void Rek1WindowsTest::listButtonsActOnTheHighlightedReturn()
 
     QStringList calls;
     for (const char *name : {"R_Rek_1", "W_REK1_Priprava_Virman", "W_REK1_XML"})
-        procedures::add(QString::fromLatin1(name), [&calls, name](Context &c) {
-            return new Recorder(QString::fromLatin1(name), c, calls);
-        });
+        procedures::add(QString::fromLatin1(name),
+                        [&calls, name](Context &c) { return new Recorder(QString::fromLatin1(name), c, calls); });
 
     Context ctx(db.store());
     QPointer<T_REK1> w = new T_REK1(ctx);
@@ -244,12 +247,11 @@ void Rek1WindowsTest::listButtonsActOnTheHighlightedReturn()
     w->show();
     list::ListModel &m = w->list()->model();
     m.fetchAll();
-    QCOMPARE(m.rowCount(), 2);   // the regular run is not a management return
+    QCOMPARE(m.rowCount(), 2); // the regular run is not a management return
     grab(*w, QStringLiteral("T_REK1"));
     QCOMPARE(w->windowTitle(), QStringLiteral("REK 1"));
-    QCOMPARE(fixtures::buttonRow(w->list()),
-             QStringList({"&Vnos", "&Spremeni", "&Brisanje", "F9 &Izpis", "  Priprava UPN", "Priprava za eDavke",
-                          "F10 &Zapri"}));
+    QCOMPARE(fixtures::buttonRow(w->list()), QStringList({"&Vnos", "&Spremeni", "&Brisanje", "F9 &Izpis",
+                                                          "  &Priprava UPN", "P&riprava za eDavke", "F10 &Zapri"}));
 
     const int row = rowOfNumber(m, 9);
     QVERIFY(row >= 0);
@@ -301,12 +303,12 @@ void Rek1WindowsTest::formHoursRule()
 {
     const struct {
         const char *fixed;
-        const char *typedTotal;   // nullptr: not typed
+        const char *typedTotal; // nullptr: not typed
         const char *total, *holidayHours, *workingDays, *workingHours;
     } cases[] = {
         {"0", nullptr, "240", "16", "28", "224"},
         {"1", "200", "200", "16", "28", "184"},
-        {"", nullptr, "240", "16", "28", "224"},     // blank reads as 0
+        {"", nullptr, "240", "16", "28", "224"}, // blank reads as 0
     };
     for (const auto &c : cases) {
         auto &db = freshCompany();
@@ -328,7 +330,7 @@ void Rek1WindowsTest::formHoursRule()
                                        type(f, "DNIPRAZNIKI", "2");
                                        if (c.typedTotal)
                                            type(f, "STEVILOUR", QString::fromLatin1(c.typedTotal));
-                                       type(f, "DNIPRAZNIKI", "2");   // the typed total survives another update
+                                       type(f, "DNIPRAZNIKI", "2"); // the typed total survives another update
                                        QCOMPARE(shown(f, "STEVILOUR"), QString::fromLatin1(c.total));
                                        QCOMPARE(shown(f, "UREPRAZNIKI"), QString::fromLatin1(c.holidayHours));
                                        QCOMPARE(shown(f, "DNIDELO"), QString::fromLatin1(c.workingDays));
@@ -357,16 +359,17 @@ void Rek1WindowsTest::formHoursRule()
 void Rek1WindowsTest::insertIsPrimedAsManagementReturn()
 {
     auto &db = freshCompany();
-    buildJune(db.store());   // number 8, month 51
+    buildJune(db.store()); // number 8, month 51
     GLO::LETO = 2012;
     const auto keepRelief = qScopeGuard([old = GLO::SPLOSNAOLAJSAVA.get()] { GLO::SPLOSNAOLAJSAVA = old; });
-    GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(13);   // the relief a new run starts with
+    GLO::SPLOSNAOLAJSAVA = mz::Fixed<5, 2>(13); // the relief a new run starts with
     Context ctx(db.store());
     QPointer<T_REK1> w = new T_REK1(ctx);
     QVERIFY(w->open());
     w->show();
-    const int response =
-        fixtures::onWindow<F_REK1>([&] { return w->list()->runRequest(InsertRecord); }, [&](F_REK1 &f) {
+    const int response = fixtures::onWindow<F_REK1>(
+        [&] { return w->list()->runRequest(InsertRecord); },
+        [&](F_REK1 &f) {
             QCOMPARE(f.windowTitle(), QStringLiteral("Vnos"));
             QCOMPARE(shown(f, "LETO"), QStringLiteral("2012"));
             QCOMPARE(shown(f, "MESEC"), QStringLiteral("52"));
@@ -401,17 +404,18 @@ void Rek1WindowsTest::insertIsPrimedAsManagementReturn()
 
     // A holiday-allowance kind shows the group.
     w->list()->setCurrentRow(rowOfNumber(m, 9));
-    fixtures::onWindow<F_REK1>([&] { return w->list()->runRequest(ChangeRecord); }, [&](F_REK1 &f) {
-        QVERIFY(!f.holidayAllowanceGroup()->isVisibleTo(&f));
-        QRadioButton *regres = nullptr;
-        for (QRadioButton *b : f.field("TIP").editor()->findChildren<QRadioButton *>())
-            if (b->text() == QLatin1String("Regres"))
-                regres = b;
-        QVERIFY(regres);
-        regres->click();
-        QVERIFY(f.holidayAllowanceGroup()->isVisibleTo(&f));
-        f.cancel();
-    });
+    fixtures::onWindow<F_REK1>([&] { return w->list()->runRequest(ChangeRecord); },
+                               [&](F_REK1 &f) {
+                                   QVERIFY(!f.holidayAllowanceGroup()->isVisibleTo(&f));
+                                   QRadioButton *regres = nullptr;
+                                   for (QRadioButton *b : f.field("TIP").editor()->findChildren<QRadioButton *>())
+                                       if (b->text() == QLatin1String("Regres"))
+                                           regres = b;
+                                   QVERIFY(regres);
+                                   regres->click();
+                                   QVERIFY(f.holidayAllowanceGroup()->isVisibleTo(&f));
+                                   f.cancel();
+                               });
     w->close();
 }
 
@@ -421,12 +425,12 @@ void Rek1WindowsTest::insertIsPrimedAsManagementReturn()
 void Rek1WindowsTest::changeKeepsTheNumberItsContractsCarry()
 {
     auto &db = freshCompany();
-    buildJune(db.store());   // number 8, month 51, three contracts
+    buildJune(db.store()); // number 8, month 51, three contracts
     PLACA empty;
     empty.LETO = 2012;
     empty.MESEC = 52;
     empty.TIP = 5;
-    empty.ID_REK = 30;   // a return without contracts
+    empty.ID_REK = 30; // a return without contracts
     db.store().add(empty);
     Context ctx(db.store());
     QPointer<T_REK1> w = new T_REK1(ctx);
@@ -436,7 +440,7 @@ void Rek1WindowsTest::changeKeepsTheNumberItsContractsCarry()
         qint32 row;
         const char *field;
         QString typed;
-        QString refusal;   // empty: stored
+        QString refusal; // empty: stored
     } cases[] = {
         {8, "ID_REK", "20", QStringLiteral("pogodb o poslovodenju: 3")},
         {8, "TIP", "2", QStringLiteral("pogodb o poslovodenju: 3")},
@@ -446,8 +450,9 @@ void Rek1WindowsTest::changeKeepsTheNumberItsContractsCarry()
     for (const auto &c : cases) {
         w->list()->setCurrentRow(rowOfNumber(w->list()->model(), c.row));
         MessageRecorder rec;
-        const int response =
-            fixtures::onWindow<F_REK1>([&] { return w->list()->runRequest(ChangeRecord); }, [&](F_REK1 &f) {
+        const int response = fixtures::onWindow<F_REK1>(
+            [&] { return w->list()->runRequest(ChangeRecord); },
+            [&](F_REK1 &f) {
                 if (qstrcmp(c.field, "TIP") == 0) {
                     for (QRadioButton *b : f.field("TIP").editor()->findChildren<QRadioButton *>())
                         if (b->text() == QLatin1String("Regres"))
@@ -506,7 +511,7 @@ void Rek1WindowsTest::ordersWindowPreparesTheHighlightedReturn()
         [&] { QTest::mouseClick(w->ordersButton(), Qt::LeftButton); },
         [&](payments::rek1orders::ui::W_REK1_Priprava_Virman &v) {
             QCOMPARE(v.windowTitle(), QStringLiteral("REK1 Priprava UPN"));
-            QCOMPARE(v.dateEdit()->date(), QDate(2012, 7, 10));   // the return's payment date
+            QCOMPARE(v.dateEdit()->date(), QDate(2012, 7, 10)); // the return's payment date
             v.dateEdit()->setDate(QDate(2012, 7, 12));
             grab(v, QStringLiteral("W_REK1_Priprava_Virman"));
             QTest::keyClick(v.dateEdit(), Qt::Key_F2);

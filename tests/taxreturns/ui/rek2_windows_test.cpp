@@ -96,8 +96,7 @@ void grab(QWidget &w, const QString &name)
     w.grab().save(QStringLiteral(MZ_PRINT_OUTPUT_DIR "/") + name + QStringLiteral(".png"));
 }
 
-template <class F, class W>
-int runForm(W &w, int request, int row, std::function<void(F &)> act)
+template <class F, class W> int runForm(W &w, int request, int row, std::function<void(F &)> act)
 {
     w.list()->setCurrentRow(row);
     return fixtures::onWindow<F>([&] { return w.list()->runRequest(request); }, act);
@@ -108,7 +107,8 @@ int runForm(W &w, int request, int row, std::function<void(F &)> act)
 class Recorder : public Window {
 public:
     Recorder(const QString &name, Context &ctx, QList<std::pair<QString, qint32>> &calls)
-        : Window(name, ctx), calls_(calls)
+        : Window(name, ctx),
+          calls_(calls)
     {
     }
 
@@ -149,7 +149,7 @@ void Rek2WindowsTest::listShowsEveryReturnByNumber()
 {
     Rek2Folder data;
     REK2 big;
-    big.ID_REK2 = 10;   // after 3, not between 1 and 2
+    big.ID_REK2 = 10; // after 3, not between 1 and 2
     big.TIPPREJEMEK = 6;
     big.REK2_010 = QStringLiteral("1602-Dohodek zavezancev z upoštevanjem 70% normiranih odhodkov");
     big.REK2_011 = QStringLiteral("07.2012");
@@ -172,8 +172,8 @@ void Rek2WindowsTest::listShowsEveryReturnByNumber()
     QCOMPARE(listedNumbers(m), QList<qint32>({1, 2, 3, 10}));
     QCOMPARE(rowTexts(m, 1), QStringList({"2", "3", "1501-Dohodek na podlagi pogodbenega razmerja", "06.2012",
                                           "20.06.2012", "2", "1.012,50", "1.500,00"}));
-    QCOMPARE(rowTexts(m, 3), QStringList({"10", "6", big.REK2_010, "07.2012", "", "12345", "-1.234,56",
-                                          "1.234.567,89"}));
+    QCOMPARE(rowTexts(m, 3),
+             QStringList({"10", "6", big.REK2_010, "07.2012", "", "12345", "-1.234,56", "1.234.567,89"}));
     for (int c : {0, 1, 5, 6, 7})
         QVERIFY(m.data(m.index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
     QVERIFY(!(m.data(m.index(0, 2), Qt::TextAlignmentRole).toInt() & Qt::AlignRight));
@@ -185,8 +185,9 @@ void Rek2WindowsTest::listShowsEveryReturnByNumber()
     QCOMPARE(w->list()->currentRow(), 2);
 
     // The buttons in their order; no "SendTo".
-    QCOMPARE(fixtures::buttonRow(w->list()), QStringList({"&Vnos", "&Spremeni", "&Brisanje", "F9 &REK 2 ", "  Priprava virmanov",
-                                 "Priprava za eDavke", "F10 &Zapri"}));
+    QCOMPARE(fixtures::buttonRow(w->list()),
+             QStringList({"&Vnos", "&Spremeni", "&Brisanje", "F9 &REK 2 ", "  &Priprava virmanov",
+                          "Pr&iprava za eDavke", "F10 &Zapri"}));
     QVERIFY(!w->list()->sendButton());
     QVERIFY(w->list()->view()->contextMenuPolicy() != Qt::CustomContextMenu);
     grab(*w, "T_REK2");
@@ -229,77 +230,83 @@ void Rek2WindowsTest::formUnderEachRequest()
 
     // Vnos: the next number, shown only; the kind chosen; no kind, no row.
     MessageRecorder messages;
-    QCOMPARE(runForm<F_REK2>(*w, InsertRecord, 0, [&](F_REK2 &f) {
-                 QCOMPARE(f.windowTitle(), QString("Vnos"));
-                 QCOMPARE(shown(f, "ID_REK2"), QString("4"));
-                 QVERIFY(!editable(f, "ID_REK2"));
-                 QVERIFY(editable(f, "TIPPREJEMEK"));
-                 QCOMPARE(shown(f, "REK2_010A"), QString("NE"));
-                 QCOMPARE(f.tabs()->tabText(0), QString("&1 Splošno"));
-                 QCOMPARE(f.okButton()->text(), QString("F2 &OK"));
-                 QCOMPARE(f.okButton()->toolTip(), QString("Shrani podatke in zapri okno"));
-                 QCOMPARE(f.field("REK2_012B").editor()->toolTip(), QString("012b Zaporedna številka delnega plačila"));
-                 QCOMPARE(f.field("REK2_205R").editor()->toolTip(), QString("TRR in sklic za plačilo davkov"));
-                 fixtures::typeAccepted(f, "REK2_010", "1504-Dohodek za opravljeno avtorsko delo");
-                 fixtures::typeAccepted(f, "REK2_101", "1.000,00");
-                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
-                 QVERIFY(f.isOpen());
-                 QCOMPARE(messages.messages().size(), 1);
-                 QCOMPARE(messages.messages()[0].text, QString("Izberite tip dokumenta."));
-                 auto *kind = qobject_cast<QComboBox *>(f.field("TIPPREJEMEK").editor());
-                 QCOMPARE(kind->count(), 5);
-                 kind->setCurrentIndex(kind->findData(2));
-                 QVERIFY(f.acceptField(f.field("TIPPREJEMEK")));
-                 fixtures::typeAccepted(f, "REK2_012", "15.7.2012");
-                 fixtures::typeAccepted(f, "REK2_201_STOPNJA", "25");
-                 fixtures::typeAccepted(f, "REK2_222_STOPNJA", "3,65");
-                 QCOMPARE(shown(f, "REK2_201_STOPNJA"), QString("25,00%"));
-                 for (int t = 0; t < f.tabs()->count(); ++t) {
-                     f.tabs()->setCurrentIndex(t);
-                     grab(f, QStringLiteral("F_REK2_%1").arg(t + 1));
-                 }
-                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
-             }),
+    QCOMPARE(runForm<F_REK2>(*w, InsertRecord, 0,
+                             [&](F_REK2 &f) {
+                                 QCOMPARE(f.windowTitle(), QString("Vnos"));
+                                 QCOMPARE(shown(f, "ID_REK2"), QString("4"));
+                                 QVERIFY(!editable(f, "ID_REK2"));
+                                 QVERIFY(editable(f, "TIPPREJEMEK"));
+                                 QCOMPARE(shown(f, "REK2_010A"), QString("NE"));
+                                 QCOMPARE(f.tabs()->tabText(0), QString("&1 Splošno"));
+                                 QCOMPARE(f.okButton()->text(), QString("F2 &OK"));
+                                 QCOMPARE(f.okButton()->toolTip(), QString("Shrani podatke in zapri okno"));
+                                 QCOMPARE(f.field("REK2_012B").editor()->toolTip(),
+                                          QString("012b Zaporedna številka delnega plačila"));
+                                 QCOMPARE(f.field("REK2_205R").editor()->toolTip(),
+                                          QString("TRR in sklic za plačilo davkov"));
+                                 fixtures::typeAccepted(f, "REK2_010", "1504-Dohodek za opravljeno avtorsko delo");
+                                 fixtures::typeAccepted(f, "REK2_101", "1.000,00");
+                                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                 QVERIFY(f.isOpen());
+                                 QCOMPARE(messages.messages().size(), 1);
+                                 QCOMPARE(messages.messages()[0].text, QString("Izberite tip dokumenta."));
+                                 auto *kind = qobject_cast<QComboBox *>(f.field("TIPPREJEMEK").editor());
+                                 QCOMPARE(kind->count(), 5);
+                                 kind->setCurrentIndex(kind->findData(2));
+                                 QVERIFY(f.acceptField(f.field("TIPPREJEMEK")));
+                                 fixtures::typeAccepted(f, "REK2_012", "15.7.2012");
+                                 fixtures::typeAccepted(f, "REK2_201_STOPNJA", "25");
+                                 fixtures::typeAccepted(f, "REK2_222_STOPNJA", "3,65");
+                                 QCOMPARE(shown(f, "REK2_201_STOPNJA"), QString("25,00%"));
+                                 for (int t = 0; t < f.tabs()->count(); ++t) {
+                                     f.tabs()->setCurrentIndex(t);
+                                     grab(f, QStringLiteral("F_REK2_%1").arg(t + 1));
+                                 }
+                                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                             }),
              int(RequestCompleted));
     REK2 added = data.row(4);
     QCOMPARE(int(added.TIPPREJEMEK), 2);
     QCOMPARE(added.REK2_101, Decimal(1000));
-    QCOMPARE(added.REK2_107, Decimal(0));   // nothing computed
+    QCOMPARE(added.REK2_107, Decimal(0)); // nothing computed
     QCOMPARE(added.REK2_201_STOPNJA, Decimal(25));
     QCOMPARE(added.REK2_222_STOPNJA, Decimal::parse("3.65"));
     QCOMPARE(added.REK2_012, QDate(2012, 7, 15));
     QCOMPARE(added.REK2_010A, QString("NE"));
 
     // Spremeni: number and kind stay; the values are stored as typed.
-    QCOMPARE(runForm<F_REK2>(*w, ChangeRecord, 0, [&](F_REK2 &f) {
-                 QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
-                 QCOMPARE(shown(f, "TIPPREJEMEK"), QString("1 - Najemnina"));
-                 QVERIFY(!editable(f, "ID_REK2"));
-                 QVERIFY(!editable(f, "TIPPREJEMEK"));
-                 QVERIFY(editable(f, "REK2_101"));
-                 fixtures::typeAccepted(f, "REK2_101", "2.500,00");
-                 fixtures::typeAccepted(f, "REK2_205R", "SI56 0110 0888 8000 035 19 50223054-42005");
-                 auto *averaging = qobject_cast<QComboBox *>(f.field("REK2_010A").editor());
-                 averaging->setCurrentIndex(averaging->findText("DA"));
-                 QVERIFY(f.acceptField(f.field("REK2_010A")));
-                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
-             }),
+    QCOMPARE(runForm<F_REK2>(*w, ChangeRecord, 0,
+                             [&](F_REK2 &f) {
+                                 QCOMPARE(f.windowTitle(), QString("Spreminjanje"));
+                                 QCOMPARE(shown(f, "TIPPREJEMEK"), QString("1 - Najemnina"));
+                                 QVERIFY(!editable(f, "ID_REK2"));
+                                 QVERIFY(!editable(f, "TIPPREJEMEK"));
+                                 QVERIFY(editable(f, "REK2_101"));
+                                 fixtures::typeAccepted(f, "REK2_101", "2.500,00");
+                                 fixtures::typeAccepted(f, "REK2_205R", "SI56 0110 0888 8000 035 19 50223054-42005");
+                                 auto *averaging = qobject_cast<QComboBox *>(f.field("REK2_010A").editor());
+                                 averaging->setCurrentIndex(averaging->findText("DA"));
+                                 QVERIFY(f.acceptField(f.field("REK2_010A")));
+                                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                             }),
              int(RequestCompleted));
     REK2 changed = data.row(fixtures::kRek2Rent);
     QCOMPARE(int(changed.TIPPREJEMEK), 1);
     QCOMPARE(changed.REK2_101, Decimal(2500));
-    QCOMPARE(changed.REK2_107, Decimal(1200));   // not taken again from the records
+    QCOMPARE(changed.REK2_107, Decimal(1200)); // not taken again from the records
     QCOMPARE(changed.REK2_205R, QString("SI56 0110 0888 8000 035 19 50223054-42005"));
     QCOMPARE(changed.REK2_010A, QString("DA"));
 
     // Pregled: every entry read-only; OK only closes.
-    QCOMPARE(runForm<F_REK2>(*w, ViewRecord, 1, [&](F_REK2 &f) {
-                 QCOMPARE(f.windowTitle(), QString("Pregled"));
-                 for (FormField *field : f.fields())
-                     QVERIFY2(!editable(f, field->name().toLatin1().constData()), qPrintable(field->name()));
-                 qobject_cast<QLineEdit *>(f.field("REK2_101").editor())->setText("1,00");
-                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
-             }),
+    QCOMPARE(runForm<F_REK2>(*w, ViewRecord, 1,
+                             [&](F_REK2 &f) {
+                                 QCOMPARE(f.windowTitle(), QString("Pregled"));
+                                 for (FormField *field : f.fields())
+                                     QVERIFY2(!editable(f, field->name().toLatin1().constData()),
+                                              qPrintable(field->name()));
+                                 qobject_cast<QLineEdit *>(f.field("REK2_101").editor())->setText("1,00");
+                                 QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                             }),
              int(RequestCancelled));
     QCOMPARE(data.row(fixtures::kRek2ContractWork).REK2_101, Decimal(1500));
     w->close();
@@ -320,18 +327,19 @@ void Rek2WindowsTest::aNegativeNumberTypedIsRefusedNamingItsField()
     } cases[] = {{"REK2_101", "-1.000,00", "101"}, {"REK2_201_STOPNJA", "-25", "201"}, {"REK2_221", "-0,01", "221"}};
     for (const auto &c : cases) {
         MessageRecorder messages;
-        QCOMPARE(runForm<F_REK2>(*w, ChangeRecord, 0, [&](F_REK2 &f) {
-                     fixtures::typeAccepted(f, c.field, c.typed);
-                     QTest::mouseClick(f.okButton(), Qt::LeftButton);
-                     QVERIFY(f.isOpen());
-                     QCOMPARE(messages.messages().size(), 1);
-                     const QString text = messages.messages()[0].text;
-                     QVERIFY2(text.startsWith(QStringLiteral("Vrednost v polju »%1").arg(c.label))
-                                  && text.endsWith(QStringLiteral("« ne sme biti negativna.")),
-                              qPrintable(text));
-                              fixtures::typeAccepted(f, c.field, "0");
-                     QTest::mouseClick(f.okButton(), Qt::LeftButton);
-                 }),
+        QCOMPARE(runForm<F_REK2>(*w, ChangeRecord, 0,
+                                 [&](F_REK2 &f) {
+                                     fixtures::typeAccepted(f, c.field, c.typed);
+                                     QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                     QVERIFY(f.isOpen());
+                                     QCOMPARE(messages.messages().size(), 1);
+                                     const QString text = messages.messages()[0].text;
+                                     QVERIFY2(text.startsWith(QStringLiteral("Vrednost v polju »%1").arg(c.label)) &&
+                                                  text.endsWith(QStringLiteral("« ne sme biti negativna.")),
+                                              qPrintable(text));
+                                     fixtures::typeAccepted(f, c.field, "0");
+                                     QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                 }),
                  int(RequestCompleted));
     }
     const REK2 after = data.row(fixtures::kRek2Rent);
@@ -356,15 +364,15 @@ void Rek2WindowsTest::deleteGivesTheRecordsBackOrChangesNothing()
 
     // The row's deletion fails after the records were given back: nothing changes.
     yes.clear();
-    data.store().exec(
-        QStringLiteral("CREATE TRIGGER rek2_locked BEFORE DELETE ON REK2 BEGIN SELECT RAISE(ABORT, 'zaklenjeno'); END"));
+    data.store().exec(QStringLiteral(
+        "CREATE TRIGGER rek2_locked BEFORE DELETE ON REK2 BEGIN SELECT RAISE(ABORT, 'zaklenjeno'); END"));
     const auto before = data.marks();
     w->list()->setCurrentRow(0);
     QCOMPARE(w->list()->runRequest(DeleteRecord), int(RequestCancelled));
     QCOMPARE(data.marks(), before);
     QCOMPARE(listedNumbers(w->list()->model()), QList<qint32>({1, 3}));
     QCOMPARE(data.store().transactionDepth(), 0);
-    QCOMPARE(yes.messages().size(), 2);   // the question, then the failure
+    QCOMPARE(yes.messages().size(), 2); // the question, then the failure
     QVERIFY(yes.messages()[1].text.contains("zaklenjeno"));
     w->close();
 }
@@ -389,7 +397,7 @@ void Rek2WindowsTest::buttonsActOnTheHighlightedReturn()
     QPointer<T_REK2> w = new T_REK2(ctx);
     QVERIFY(w->open());
     w->show();
-    w->list()->setCurrentRow(1);   // contract work
+    w->list()->setCurrentRow(1); // contract work
     QTest::mouseClick(w->button("F9 &REK 2 "), Qt::LeftButton);
     QCOMPARE(printed.size(), 1);
     QVERIFY(printed[0].startsWith("R_Rek_2 "));
@@ -400,7 +408,7 @@ void Rek2WindowsTest::buttonsActOnTheHighlightedReturn()
     QTest::mouseClick(w->button("  Priprava virmanov"), Qt::LeftButton);
     QTest::mouseClick(w->button("Priprava za eDavke"), Qt::LeftButton);
     QCOMPARE(calls, (QList<std::pair<QString, qint32>>{{"W_REK2_Priprava_Virman", fixtures::kRek2ContractWork},
-                                                      {"W_REK2_XML", fixtures::kRek2ContractWork}}));
+                                                       {"W_REK2_XML", fixtures::kRek2ContractWork}}));
     // The list re-read what the procedures wrote, and stayed on its row.
     QCOMPARE(rowTexts(w->list()->model(), 1).at(5), QString("99"));
     QCOMPARE(w->list()->currentRow(), 1);
@@ -420,10 +428,10 @@ void Rek2WindowsTest::buttonsActOnTheHighlightedReturn()
 void Rek2WindowsTest::administratorsRawView()
 {
     Rek2Folder data;
-    fixtures::expectAdministratorsOnly(data.store(), *data.users,
-                                       {[](Context &c) { return new T_REK2_Pregled(c); },
-                                        [](Context &c) { return new F_REK2_Pregled(c); }},
-                                       ChangeRecord);
+    fixtures::expectAdministratorsOnly(
+        data.store(), *data.users,
+        {[](Context &c) { return new T_REK2_Pregled(c); }, [](Context &c) { return new F_REK2_Pregled(c); }},
+        ChangeRecord);
     for (quint8 kind : {4, 6}) {
         REK2 r;
         r.ID_REK2 = 10 + kind;
@@ -445,17 +453,19 @@ void Rek2WindowsTest::administratorsRawView()
 
     // Kinds 4 and 6 show none of the three choices and keep their kind.
     for (int row : {3, 4}) {
-        QCOMPARE(runForm<F_REK2_Pregled>(*w, ChangeRecord, row, [&](F_REK2_Pregled &f) {
-                     QCOMPARE(f.windowTitle(), QString("Spreminjanje zapisa"));
-                     const auto choices = f.field("TIPPREJEMEK").editor()->findChildren<QRadioButton *>();
-                     QCOMPARE(choices.size(), 3);
-                     for (QRadioButton *b : choices)
-                         QVERIFY(!b->isChecked());
-                     fixtures::typeAccepted(f, "REK2_101", "50,00");
-                     if (row == 3)
-                         grab(f, "F_REK2_Pregled");
-                     QTest::mouseClick(f.okButton(), Qt::LeftButton);
-                 }),
+        QCOMPARE(runForm<F_REK2_Pregled>(*w, ChangeRecord, row,
+                                         [&](F_REK2_Pregled &f) {
+                                             QCOMPARE(f.windowTitle(), QString("Spreminjanje zapisa"));
+                                             const auto choices =
+                                                 f.field("TIPPREJEMEK").editor()->findChildren<QRadioButton *>();
+                                             QCOMPARE(choices.size(), 3);
+                                             for (QRadioButton *b : choices)
+                                                 QVERIFY(!b->isChecked());
+                                             fixtures::typeAccepted(f, "REK2_101", "50,00");
+                                             if (row == 3)
+                                                 grab(f, "F_REK2_Pregled");
+                                             QTest::mouseClick(f.okButton(), Qt::LeftButton);
+                                         }),
                  int(RequestCompleted));
     }
     for (quint8 kind : {4, 6}) {

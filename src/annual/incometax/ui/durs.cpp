@@ -4,6 +4,7 @@
 #include "data/workingperiod.h"
 #include "platform/core/safefile.h"
 #include "platform/store/store.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/frame.h"
@@ -52,7 +53,7 @@ QString W_Dohodnina_DURS::filePath(const QString &fileName) const
 QPushButton *W_Dohodnina_DURS::button(const QString &text) const
 {
     for (QPushButton *b : findChildren<QPushButton *>())
-        if (b->text() == text)
+        if (b->text() == text || mz::withoutAltMark(b->text()) == text)
             return b;
     return nullptr;
 }

@@ -65,16 +65,17 @@ QList<FieldSpec> periodAndSums(const char *firstCompensation)
 }
 
 // Adds the fields in order, each in its form: worker codes "000 012", amounts with two
-// places, the other numbers whole, the hours and years in their ranges. A field beside another has its prompt before it, the
-// prompts beside lined up. With `workerLookup` a worker's code is looked up among the
-// workers (VALDELAVEC) and the name shows beside it.
+// places, the other numbers whole, the hours and years in their ranges. A field beside another has its prompt before
+// it, the prompts beside lined up. With `workerLookup` a worker's code is looked up among the workers (VALDELAVEC) and
+// the name shows beside it.
 void addFields(mz::Form &form, const QList<FieldSpec> &specs, bool workerLookup)
 {
     constexpr int kNarrow = 60, kWide = 130;
     int promptWidth = 0;
     for (const FieldSpec &s : specs)
         if (s.beside)
-            promptWidth = std::max(promptWidth, form.fontMetrics().horizontalAdvance(QString::fromUtf8(s.label).remove(u'&')));
+            promptWidth =
+                std::max(promptWidth, form.fontMetrics().horizontalAdvance(QString::fromUtf8(s.label).remove(u'&')));
     QHBoxLayout *row = nullptr;
     int firstWidth = 0;
     for (const FieldSpec &s : specs) {
@@ -114,8 +115,7 @@ void addFields(mz::Form &form, const QList<FieldSpec> &specs, bool workerLookup)
 
 // A row's period before it is stored: a day past its month's end or an end before the
 // start is refused, the cursor in the field to mend.
-template <class Row>
-bool periodAccepted(mz::Form &form, const Row &row)
+template <class Row> bool periodAccepted(mz::Form &form, const Row &row)
 {
     const std::array<qint64, 4> period{row.ODDAN, row.ODMESEC, row.DODAN, row.DOMESEC};
     const std::vector<PeriodProblem> problems = periodProblems(row.LETO, period);
@@ -125,7 +125,8 @@ bool periodAccepted(mz::Form &form, const Row &row)
     for (const PeriodProblem &p : problems)
         texts << p.text;
     mz::message(&form, QStringLiteral(" Opozorilo!"),
-                QStringLiteral("Obdobje ni pravo: %1.").arg(texts.join(QStringLiteral(", "))), mz::MessageIcon::Warning);
+                QStringLiteral("Obdobje ni pravo: %1.").arg(texts.join(QStringLiteral(", "))),
+                mz::MessageIcon::Warning);
     form.field(QString::fromLatin1(problems.front().field)).editor()->setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -149,9 +150,14 @@ ListDef yearList()
               << Column::of(QStringLiteral("Ure Nado."), "M4", "NADOMESTILOURE", kWhole)
               << Column::of(QStringLiteral("Leto Osnove"), "M4", "LETOOSNOVE", kYearOrBlank);
     // The working year is the list's: the spin box above it changes it.
-    d.tabs << mz::list::Tab{QStringLiteral("Podatki M4"), M4::K_LETODELAVEC, {}, mz::list::Locator::Entry,
+    d.tabs << mz::list::Tab{QStringLiteral("Podatki M4"),
+                            M4::K_LETODELAVEC,
+                            {},
+                            mz::list::Locator::Entry,
                             QStringLiteral("ID_DELAVEC"),
-                            [](mz::Context &) { return Limit{{QStringLiteral("LETO"), data::workingPeriod().year}}; }};
+                            [](mz::Context &) {
+                                return Limit{{QStringLiteral("LETO"), data::workingPeriod().year}};
+                            }};
     d.buttons = {{mz::InsertRecord, QStringLiteral("&Vnos")},
                  {mz::ChangeRecord, QStringLiteral("&Spremeni")},
                  {mz::DeleteRecord, QStringLiteral("&Briši")}};
@@ -182,12 +188,11 @@ ListDef monthRowList()
                   << Column::of(group + QStringLiteral("Leto Osnove"), "PM4", QStringLiteral("LETOOSNOVE") + suffix,
                                 kYearOrBlank);
     }
-    d.tabs << mz::list::Tab{QStringLiteral("Podatki po mesecih"), PM4::K_LETODELAVEC, {}, mz::list::Locator::None, {},
-                            [](mz::Context &c) {
-                                const M4 &m4 = c.buf<M4>();
-                                return Limit{{QStringLiteral("LETO"), m4.LETO},
-                                             {QStringLiteral("ID_DELAVEC"), m4.ID_DELAVEC}};
-                            }};
+    d.tabs << mz::list::Tab{
+        QStringLiteral("Podatki po mesecih"), PM4::K_LETODELAVEC, {}, mz::list::Locator::None, {}, [](mz::Context &c) {
+            const M4 &m4 = c.buf<M4>();
+            return Limit{{QStringLiteral("LETO"), m4.LETO}, {QStringLiteral("ID_DELAVEC"), m4.ID_DELAVEC}};
+        }};
     d.buttons = {{mz::InsertRecord, QStringLiteral("&Vnos")},
                  {mz::ChangeRecord, QStringLiteral("&Spremeni")},
                  {mz::DeleteRecord, QStringLiteral("&Brisanje")}};
@@ -231,9 +236,9 @@ bool T_M4_Pregled::init()
         return false;
     layout()->removeWidget(list());
     layout()->addWidget(titled(list(), QStringLiteral("Podatki M4")));
-    form_ = list()->addButton(QStringLiteral("M4 obrazec"), [this] { startReport(QStringLiteral("R_M4_Obrazec")); });
-    months_ = list()->addButton(QStringLiteral("M4 promet"), [this] { startReport(QStringLiteral("R_M4_Promet")); });
-    packet_ = list()->addButton(QStringLiteral("M4 XML "), [this] { writePacket(); });
+    form_ = list()->addButton(QStringLiteral("M4 &obrazec"), [this] { startReport(QStringLiteral("R_M4_Obrazec")); });
+    months_ = list()->addButton(QStringLiteral("M4 pro&met"), [this] { startReport(QStringLiteral("R_M4_Promet")); });
+    packet_ = list()->addButton(QStringLiteral("M4 &XML "), [this] { writePacket(); });
     // The list follows the year, chosen here or anywhere else.
     connect(year_, &QSpinBox::valueChanged, list(), &mz::list::ListWidget::refresh);
     return true;
@@ -271,10 +276,10 @@ bool F_M4_Pregled::init()
     d.form = [this](mz::Context &, int request) { return runMonthForm(request); };
     months_ = mz::list::ListPane::open(*this, std::move(d), {{}, 0, true});
     if (!months_)
-        return true;   // the year row can still be corrected
+        return true; // the year row can still be corrected
     // room for several months without scrolling
-    months_->view()->setMinimumHeight(months_->view()->verticalHeader()->defaultSectionSize() * 7
-                                      + months_->view()->horizontalHeader()->sizeHint().height());
+    months_->view()->setMinimumHeight(months_->view()->verticalHeader()->defaultSectionSize() * 7 +
+                                      months_->view()->horizontalHeader()->sizeHint().height());
     if (request() == mz::ViewRecord)
         for (int r : {mz::InsertRecord, mz::ChangeRecord, mz::DeleteRecord})
             months_->requestButton(r)->hide();
@@ -315,7 +320,9 @@ F_PM4::F_PM4(mz::Context &ctx) : mz::Form(QStringLiteral("F_PM4"), ctx, ctx.buf<
     setRequestTitle(mz::ChangeRecord, QStringLiteral("Spreminjanje M4"));
     setRequestTitle(mz::DeleteRecord, QStringLiteral("Podatki M4"));
     setButtonTexts(QStringLiteral("F2 &OK"), QStringLiteral("F10 &Prekini"));
-    addFields(*this, QList<FieldSpec>{{"Šifra delavca:", "ID_DELAVEC"}, {"&Leto:", "LETO"}} << periodAndSums("Nadomestilo Ure 1:"),
+    addFields(*this,
+              QList<FieldSpec>{{"Šifra delavca:", "ID_DELAVEC"}, {"&Leto:", "LETO"}}
+                  << periodAndSums("Nadomestilo Ure 1:"),
               false);
 }
 

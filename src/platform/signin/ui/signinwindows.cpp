@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,10 +25,7 @@ namespace {
 
 const QString kCaption = QStringLiteral(" Opozorilo!");
 
-void warn(QWidget *owner, const QString &text)
-{
-    message(owner, kCaption, text, MessageIcon::Warning);
-}
+void warn(QWidget *owner, const QString &text) { message(owner, kCaption, text, MessageIcon::Warning); }
 
 QLineEdit *field(QWidget *parent, const char *objectName, bool secret = false)
 {
@@ -45,7 +42,7 @@ QDialogButtonBox *buttons(QDialog *d, const QString &okText)
     QPushButton *ok = box->addButton(okText, QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setDefault(true);
-    QPushButton *cancel = box->addButton(QStringLiteral("Prekliči"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = box->addButton(QStringLiteral("P&rekliči"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancel"));
     QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
@@ -101,7 +98,10 @@ bool storeNewPassword(QWidget *owner, QLineEdit *password, QLineEdit *repeat,
     return true;
 }
 
-QString levelText(const User &u) { return u.isAdministrator() ? QStringLiteral("skrbnik") : QStringLiteral("uporabnik"); }
+QString levelText(const User &u)
+{
+    return u.isAdministrator() ? QStringLiteral("skrbnik") : QStringLiteral("uporabnik");
+}
 
 std::optional<User> administrator(UserStore &users, qint32 handle, QWidget *parent)
 {
@@ -128,7 +128,9 @@ bool checkAdministrator(QWidget *owner)
 // ---------------------------------------------------------------------------------
 
 FirstUserWindow::FirstUserWindow(UserStore &users, const QString &area, QWidget *parent)
-    : QDialog(parent), users_(users), area_(area)
+    : QDialog(parent),
+      users_(users),
+      area_(area)
 {
     setWindowTitle(QStringLiteral("Prvi uporabnik"));
     auto *layout = new QVBoxLayout(this);
@@ -158,7 +160,9 @@ void FirstUserWindow::accept()
 // ---------------------------------------------------------------------------------
 
 SignInWindow::SignInWindow(UserStore &users, const QString &area, QWidget *parent)
-    : QDialog(parent), users_(users), area_(area)
+    : QDialog(parent),
+      users_(users),
+      area_(area)
 {
     setWindowTitle(QStringLiteral("Prijava"));
     auto *layout = new QVBoxLayout(this);
@@ -186,7 +190,9 @@ void SignInWindow::accept()
 // ---------------------------------------------------------------------------------
 
 UserEditWindow::UserEditWindow(UserStore &users, const QString &area, const User *user, QWidget *parent)
-    : QDialog(parent), users_(users), area_(area)
+    : QDialog(parent),
+      users_(users),
+      area_(area)
 {
     if (user)
         user_ = *user;
@@ -237,7 +243,9 @@ void UserEditWindow::accept()
 // ---------------------------------------------------------------------------------
 
 NewPasswordWindow::NewPasswordWindow(UserStore &users, qint32 userId, QWidget *parent)
-    : QDialog(parent), users_(users), userId_(userId)
+    : QDialog(parent),
+      users_(users),
+      userId_(userId)
 {
     setWindowTitle(QStringLiteral("Novo geslo"));
     auto *layout = new QVBoxLayout(this);
@@ -257,7 +265,9 @@ void NewPasswordWindow::accept()
 // ---------------------------------------------------------------------------------
 
 UsersWindow::UsersWindow(UserStore &users, const User &admin, QWidget *parent)
-    : QDialog(parent), users_(users), admin_(admin)
+    : QDialog(parent),
+      users_(users),
+      admin_(admin)
 {
     setWindowTitle(QStringLiteral("Uporabniki"));
     resize(520, 340);
@@ -277,8 +287,8 @@ UsersWindow::UsersWindow(UserStore &users, const User &admin, QWidget *parent)
     outer->addLayout(layout, 1);
     table_ = new QTableWidget(0, 3, this);
     table_->setObjectName(QStringLiteral("users"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("Uporabnik"), QStringLiteral("Ime in priimek"),
-                                       QStringLiteral("Nivo")});
+    table_->setHorizontalHeaderLabels(
+        {QStringLiteral("Uporabnik"), QStringLiteral("Ime in priimek"), QStringLiteral("Nivo")});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -370,7 +380,9 @@ std::optional<User> UsersWindow::selected()
 
 AccessWindow::AccessWindow(UserStore &users, const User &admin, const QList<ProcedureChoice> &procedures,
                            QWidget *parent)
-    : QDialog(parent), users_(users), procedures_(procedures)
+    : QDialog(parent),
+      users_(users),
+      procedures_(procedures)
 {
     setWindowTitle(QStringLiteral("Dostop uporabnikov"));
     resize(560, 520);
@@ -380,8 +392,8 @@ AccessWindow::AccessWindow(UserStore &users, const User &admin, const QList<Proc
     user_->setObjectName(QStringLiteral("user"));
     form->addRow(QStringLiteral("&Uporabnik:"), user_);
     layout->addLayout(form);
-    auto *note = new QLabel(QStringLiteral("Skrbnik sme vse; drugim uporabnikom označite okna, ki jih smejo odpreti."),
-                            this);
+    auto *note =
+        new QLabel(QStringLiteral("Skrbnik sme vse; drugim uporabnikom označite okna, ki jih smejo odpreti."), this);
     note->setWordWrap(true);
     layout->addWidget(note);
     rights_ = new QListWidget(this);
@@ -433,7 +445,9 @@ void AccessWindow::accept()
 // ---------------------------------------------------------------------------------
 
 ChangePasswordWindow::ChangePasswordWindow(UserStore &users, qint32 handle, QWidget *parent)
-    : QDialog(parent), users_(users), handle_(handle)
+    : QDialog(parent),
+      users_(users),
+      handle_(handle)
 {
     setWindowTitle(QStringLiteral("Spremeni geslo"));
     auto *layout = new QVBoxLayout(this);

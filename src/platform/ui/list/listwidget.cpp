@@ -16,10 +16,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTabBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -56,7 +56,9 @@ protected:
 } // namespace
 
 ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString &settingsPath)
-    : QWidget(parent), model_(std::make_unique<ListModel>(std::move(def), ctx)), settingsPath_(settingsPath)
+    : QWidget(parent),
+      model_(std::make_unique<ListModel>(std::move(def), ctx)),
+      settingsPath_(settingsPath)
 {
     const ListDef &d = model_->def();
     setWindowTitle(d.caption);
@@ -93,7 +95,7 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     header->setSectionsMovable(true);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    header->setStretchLastSection(true);   // the window's spare width goes to the last column
+    header->setStretchLastSection(true); // the window's spare width goes to the last column
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->installEventFilter(this);
     layout->addWidget(view_, 1);
@@ -159,9 +161,8 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     layout->addLayout(buttonRow_);
 
     connect(tabs_, &QTabBar::currentChanged, this, &ListWidget::tabChanged);
-    connect(locator_, &QLineEdit::textEdited, this, [this](const QString &text) {
-        guarded([&] { setCurrentRow(model_->locate(text)); });
-    });
+    connect(locator_, &QLineEdit::textEdited, this,
+            [this](const QString &text) { guarded([&] { setCurrentRow(model_->locate(text)); }); });
     connect(header, &QHeaderView::sectionClicked, this, &ListWidget::headerClicked);
     connect(header, &QHeaderView::sectionDoubleClicked, view_, &QTableView::resizeColumnToContents);
     connect(header, &QHeaderView::customContextMenuRequested, this, &ListWidget::headerMenu);
@@ -192,7 +193,7 @@ ListWidget::ListWidget(ListDef def, Context &ctx, QWidget *parent, const QString
     guarded([&] { row = model_->open(); });
     fitColumns();
     restoreLayout();   // the clerk's own widths win
-    fitSections(true);  // ... but no value is shown cut (a list kept while it was empty)
+    fitSections(true); // ... but no value is shown cut (a list kept while it was empty)
     if (QPushButton *b = requestButtons_.value(SelectRecord))
         b->setVisible(model_->openedRequest() == SelectRecord);
     tabChanged(0);
@@ -223,7 +224,11 @@ QPushButton *ListWidget::addButton(const QString &text, std::function<void()> ac
 {
     auto *b = new QPushButton(text, this);
     connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
-    buttonRow_->insertWidget(requestButtons_.size() + ownButtons_++, b);
+    const int at = requestButtons_.size() + ownButtons_++;
+    buttonRow_->insertWidget(at, b);
+    // Tab reaches it where it stands in the row, after the button on its left (made
+    // last, it would come after the close button and the window's own fields)
+    QWidget::setTabOrder(at > 0 ? buttonRow_->itemAt(at - 1)->widget() : locator_, b);
     return b;
 }
 
@@ -484,8 +489,8 @@ bool ListWidget::eventFilter(QObject *watched, QEvent *event)
         }
         const Tab &tab = model_->def().tabs[model_->tab()];
         const QString text = k->text();
-        if (tab.locator == Locator::Step && text.size() == 1 && text[0].isPrint() && !text[0].isSpace()
-            && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (tab.locator == Locator::Step && text.size() == 1 && text[0].isPrint() && !text[0].isSpace() &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             guarded([&] { setCurrentRow(model_->locate(text)); });
             return true;
         }
