@@ -72,7 +72,7 @@ bool W_O_Programu_Vudar::init()
     auto *areas = new QPushButton(this);     // the data areas, a small button in the corner
     areas->setObjectName(QStringLiteral("areas"));
     areas->setFixedSize(16, 20);
-    areas->setToolTip(QStringLiteral("T_PODROCJA"));
+    areas->setToolTip(QStringLiteral("Področja podatkov"));
     connect(areas, &QPushButton::clicked, this, [this] {
         for (QWidget *p = parentWidget(); p; p = p->parentWidget())
             if (auto *frame = qobject_cast<mz::Frame *>(p)) {
