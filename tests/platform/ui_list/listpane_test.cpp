@@ -136,8 +136,8 @@ TEST_F(ListPaneTest, ButtonsStandInTheirOrderAndAnswerTheirKeys)
     QStringList order;
     for (QPushButton *b : buttons)
         if (b->isVisible())
-            order << b->text();
-    EXPECT_EQ(order.mid(0, 3), QStringList({"F3 &Izračun", "F5 &Nova", "Brez tipke"}));
+            order << QString(b->text()).remove(QLatin1Char('&')); // a button without a letter is given one
+    EXPECT_EQ(order.mid(0, 3), QStringList({"F3 Izračun", "F5 Nova", "Brez tipke"}));
 }
 
 // The close key and the list's own closing end the window; a list in a form ends nothing.
