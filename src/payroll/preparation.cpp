@@ -121,6 +121,19 @@ WorkerDays workerDays(const DELAVCI &del, const PLACA &pla)
     return w;
 }
 
+// The holiday allowance's rate and the last pay it was worked from: an earlier run's,
+// none of what a new run pays.
+void clearLastPayFigures(OBRACUN &obr)
+{
+    obr.REGRESENABOD = 0;
+    obr.PLACAENABOD = 0;
+    obr.PLACAENAPRISPEVKI = 0;
+    obr.PLACAENADOHODNINA = 0;
+    obr.REGRESPROCENTDAVKA = 0;
+    obr.REGRESOSNOVAPLACE = 0;
+    obr.REGRESDAVEKLESTVICA = 0;
+}
+
 QString names(const QStringList &all)
 {
     constexpr int shown = 10;   // more make the question too long to read
@@ -388,13 +401,7 @@ void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla, const
     // is what the calculation charges.
     obr.K026 = 0;
     obr.K026_VNOS = 0;
-    obr.REGRESENABOD = 0;
-    obr.PLACAENABOD = 0;
-    obr.PLACAENAPRISPEVKI = 0;
-    obr.PLACAENADOHODNINA = 0;
-    obr.REGRESPROCENTDAVKA = 0;
-    obr.REGRESOSNOVAPLACE = 0;
-    obr.REGRESDAVEKLESTVICA = 0;
+    clearLastPayFigures(obr);
     sumBenefits(obr);
 
     provisionalAmounts(obr, del, pla, s, netMode);
@@ -410,13 +417,7 @@ void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla)
     obr.K196 = 0;
     obr.K197 = 0;
     obr.K198 = 0;
-    obr.REGRESENABOD = 0;
-    obr.PLACAENABOD = 0;
-    obr.PLACAENAPRISPEVKI = 0;
-    obr.PLACAENADOHODNINA = 0;
-    obr.REGRESPROCENTDAVKA = 0;
-    obr.REGRESOSNOVAPLACE = 0;
-    obr.REGRESDAVEKLESTVICA = 0;
+    clearLastPayFigures(obr);
 
     obr.PROCENTOLAJSAVE = Decimal(del.PROCENTOLAJSAVE);
     obr.STEVILOOTROK = del.STEVILOOTROK;
