@@ -1,5 +1,8 @@
 // The pay-slip run of a generated, calculated month (1,000, 10,000 and 50,000 workers)
-// as the program runs it (totals, loan instalments and returns fields included),
+// that holds every kind of item a month pays or charges (bench::MonthItems::Every:
+// benefits in kind, unpaid absence, the unpaid difference, sick and disability pay,
+// the allowances and deductions), as the program runs it (totals, loan instalments
+// and returns fields included),
 // beside the limit probe doing the same database work through SQLite's C API
 // (bench/month_probe.h), the two taking turns three times in one run from the same
 // month and keeping their best. Prints the program's and the probe's milliseconds,
@@ -245,9 +248,30 @@ const std::vector<std::string> kPayslipReplayed{
     "PLACA.*", "PLACAREKAPITULACIJA.*", "PLACAZBIR.*", "POSTAVKELISTAPRISPEVKI.*", "POSTAVKEREK.*", "SPPRISPEVKIREK.*",
 };
 
+// The first kind of item the calculated month at `path` holds on no active worker's row,
+// empty when it holds every one the month's checks are to meet: a benefit in kind on a
+// row whose gross items add up to its gross (not one changed by hand below: its item
+// then shows no contributions), unpaid absence, the unpaid difference, every allowance
+// and deduction.
+std::string missingKind(const QString &path)
+{
+    std::vector<std::pair<std::string, std::string>> kinds{
+        {"000", "o.K000 <> 0 AND o.ID % 7 <> 0"}, {"020", "o.K020_URE <> 0"}, {"091", "o.K091 <> 0"}};
+    for (const char *c : {"070", "071", "072", "073", "074", "075", "076", "080", "081", "082", "083",
+                          "084", "085", "086", "190", "191", "192", "199", "200", "301", "401", "402"})
+        kinds.emplace_back(c, std::string("o.K") + c + " <> 0");
+    for (const auto &[code, when] : kinds) {
+        const std::string rows =
+            "SELECT COUNT(*) FROM OBRACUN o JOIN DELAVCI d ON d.ID = o.ID WHERE d.STATUS = 1 AND " + when;
+        if (probe::valuesOf(path, rows)[0][0].i == 0)
+            return code;
+    }
+    return {};
+}
+
 void PayslipRun(benchmark::State &state)
 {
-    bench::MonthCompany company(int(state.range(0)));
+    bench::MonthCompany company(int(state.range(0)), bench::MonthItems::Every);
     if (!payroll::CalculationRun(*company.ctx, 2012, 6).run())
         state.SkipWithError("the calculation did not run");
     {
@@ -263,6 +287,8 @@ void PayslipRun(benchmark::State &state)
             }
         tx.commit();
     }
+    if (const std::string missing = missingKind(company.dbPath()); !missing.empty())
+        state.SkipWithError(("the month has no item of " + missing).c_str());
     payslips::RunInput in;
     in.period.year = 2012;
     in.period.month = 6;
