@@ -1,6 +1,7 @@
 #include "annual/m4/gathering.h"
 
 #include "data/company.h"
+#include "data/rek1form.h"
 #include "platform/core/daycount.h"
 #include "platform/store/digest.h"
 #include "platform/store/rows.h"
@@ -19,9 +20,8 @@ namespace {
 // Which sums a pay code counts in, by its number; the ranges include both ends. The pay
 // ("Plača") is the pay that counts for the pension base: a benefit in kind (000) is no
 // part of it though contributions were paid on it, and sick pay (060-066) is stated by
-// its hours and the year of its base. The contributions are all those paid, on the
-// benefit and the sick pay too, so a year with either states more contributions than
-// 24.35 % of its pay.
+// its hours and the year of its base. The contributions are not worked out from the
+// items: they are what the slip's contribution lines charged (PensionLines).
 struct CodeRange {
     int from, to;
 };
@@ -35,7 +35,6 @@ const SumCodes kSums[] = {
     {&SlipSums::pay, false, {{1, 4}, {6, 12}, {20, 21}, {25, 25}, {28, 28}, {30, 31}, {33, 33}, {35, 35}, {40, 47}}},
     {&SlipSums::overtimeHours, true, {{40, 40}}},
     {&SlipSums::compensationHours, true, {{60, 66}}},
-    {&SlipSums::contributionBase, false, {{0, 25}, {27, 33}, {35, 35}, {40, 47}, {60, 66}}},
 };
 
 bool inRanges(int code, std::initializer_list<CodeRange> ranges)
@@ -110,10 +109,35 @@ void addItem(SlipSums &sums, const QString &code, const mz::Decimal &quantity, c
     addCodeItem(sums, codeNumber(code), quantity, gross);
 }
 
-mz::Decimal monthContributions(const mz::Decimal &base)
+namespace {
+// The REK-1 lines of pension and disability insurance, and the only codes filed on them.
+constexpr int kPensionFormLines[] = {502, 505, 506, 602};
+constexpr qint16 kPensionCodes[] = {302, 305, 306, 402};
+} // namespace
+
+PensionLines::PensionLines(mz::Store &store)
 {
-    static const mz::Decimal rate = mz::Decimal::parse(QStringLiteral("0.2435"));
-    return (base * rate).roundPlaces(2);
+    PRISPEVKI pri;
+    for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
+        if (std::find(std::begin(kPensionCodes), std::end(kPensionCodes), pri.SIFRA) != std::end(kPensionCodes))
+            list_.insert(pri.SIFRA, pri);
+}
+
+bool PensionLines::counts(qint16 code, QStringView side) const
+{
+    if (std::find(std::begin(kPensionCodes), std::end(kPensionCodes), code) == std::end(kPensionCodes))
+        return false;
+    const auto listed = list_.constFind(code);
+    const int line = data::rek1FormLine(code, side, listed != list_.constEnd() ? &*listed : nullptr);
+    return std::find(std::begin(kPensionFormLines), std::end(kPensionFormLines), line) != std::end(kPensionFormLines);
+}
+
+QString PensionLines::codesSql()
+{
+    QStringList codes;
+    for (const qint16 code : kPensionCodes)
+        codes << QString::number(code);
+    return codes.join(QStringLiteral(", "));
 }
 
 qint32 wholeHours(const mz::Decimal &hours) { return qint32(hours.roundPlaces(0).toInt()); }
@@ -137,6 +161,27 @@ void addItemOf(SlipSums &sums, const mz::Rows &items, int first)
     addCodeItem(sums, codeNumber(items.utf8(first)), items.amount(first + 1), items.amount(first + 2));
 }
 
+// The contribution lines' columns the sums take, in this order, after the worker; only
+// the lines of the codes that may be pension contributions are read.
+QString contributionLinesFrom()
+{
+    return QStringLiteral("\"SIFRA\", \"TIP\", \"ZNESEK\" FROM \"POSTAVKELISTAPRISPEVKI\" WHERE \"LETO\" = ? AND "
+                          "\"MESEC\" = ? AND \"SIFRA\" IN (%1)")
+        .arg(PensionLines::codesSql());
+}
+
+void addContributionLineOf(SlipSums &sums, const PensionLines &pension, const mz::Rows &lines, int first)
+{
+    // The side is a character; one of ASCII is looked at as it is stored.
+    const QByteArrayView side = lines.utf8(first + 1);
+    char16_t ascii[1] = {side.size() == 1 ? char16_t(uchar(side[0])) : u'\0'};
+    const bool plain = side.isEmpty() || (side.size() == 1 && ascii[0] < 0x80);
+    const QString other = plain ? QString() : QString::fromUtf8(side);
+    const QStringView sideText = plain ? QStringView(ascii, side.size()) : QStringView(other);
+    if (pension.counts(qint16(lines.integer(first)), sideText))
+        sums.pensionContributions += lines.amount(first + 2);
+}
+
 // One month's figures, as they open a worker's row of the year (M4) and as the month's
 // own line (PM4) keeps them.
 template <class Row>
@@ -156,6 +201,11 @@ void setMonthFigures(Row &row, const SlipSums &sums, const mz::Decimal &contribu
 
 SlipSums slipSums(mz::Store &store, qint32 worker, qint32 year, qint32 month)
 {
+    return slipSums(store, PensionLines(store), worker, year, month);
+}
+
+SlipSums slipSums(mz::Store &store, const PensionLines &pension, qint32 worker, qint32 year, qint32 month)
+{
     SlipSums sums;
     mz::Rows items(
         store,
@@ -164,6 +214,10 @@ SlipSums slipSums(mz::Store &store, qint32 worker, qint32 year, qint32 month)
         {year, month, worker});
     while (items.next())
         addItemOf(sums, items, 0);
+    mz::Rows lines(store, QStringLiteral("SELECT %1 AND \"ID\" = ?").arg(contributionLinesFrom()),
+                   {year, month, worker});
+    while (lines.next())
+        addContributionLineOf(sums, pension, lines, 0);
     return sums;
 }
 
@@ -280,7 +334,7 @@ void openRow(M4 &row, qint32 worker, qint32 year, const SlipGatherer::Worker &de
 void SlipGatherer::gather(qint32 worker, qint32 year, qint32 month, const SlipSums &sums)
 {
     const qint32 baseYear = sums.compensation ? year - 1 : 0;
-    const mz::Decimal contributions = monthContributions(sums.contributionBase);
+    const mz::Decimal &contributions = sums.pensionContributions;
 
     Figures now; // the year row's figures with this slip's
     Worker del;
@@ -395,16 +449,18 @@ std::vector<qint32> slipMonths(mz::Store &store, qint32 year, qint32 from, qint3
     return months;
 }
 
-// The slips of one run and their items, each read in one pass in the order of the
-// workers' codes; an item without its slip is passed over. The slips are summed a few
+// The slips of one run, their items and their pension contribution lines, each read in
+// one pass in the order of the workers' codes; an item or a line without its slip is
+// passed over. The slips are summed a few
 // at a time, so that the runs' statements, which take their turns slip by slip, are
 // each stepped through several rows at once while its data is at hand.
 class RunReader {
 public:
     static constexpr qint64 kPast = std::numeric_limits<qint64>::max(); // beyond every worker
 
-    RunReader(mz::Store &store, qint32 year, qint32 month)
-        : month_(month),
+    RunReader(mz::Store &store, const PensionLines &pension, qint32 year, qint32 month)
+        : pension_(pension),
+          month_(month),
           slips_(store,
                  QStringLiteral("SELECT \"ID\" FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? "
                                 "ORDER BY \"LETO\", \"MESEC\", \"ID\""),
@@ -413,10 +469,14 @@ public:
                  QStringLiteral("SELECT \"ID\", %1 FROM \"POSTAVKELISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? "
                                 "ORDER BY \"LETO\", \"MESEC\", \"ID\"")
                      .arg(QLatin1String(kItemColumns)),
+                 {year, month}),
+          lines_(store,
+                 QStringLiteral("SELECT \"ID\", %1 ORDER BY \"LETO\", \"MESEC\", \"ID\"").arg(contributionLinesFrom()),
                  {year, month})
     {
         nextSlip();
         nextItem();
+        nextLine();
         readAhead();
     }
 
@@ -441,6 +501,7 @@ private:
 
     void nextSlip() { slipWorker_ = slips_.next() ? slips_.integer(0) : kPast; }
     void nextItem() { itemWorker_ = items_.next() ? items_.integer(0) : kPast; }
+    void nextLine() { lineWorker_ = lines_.next() ? lines_.integer(0) : kPast; }
     // The sums of the next slips, up to kAhead of them.
     void readAhead()
     {
@@ -455,13 +516,20 @@ private:
                 addItemOf(slip.sums, items_, 1);
                 nextItem();
             }
+            while (lineWorker_ < slipWorker_)
+                nextLine();
+            while (lineWorker_ == slipWorker_) {
+                addContributionLineOf(slip.sums, pension_, lines_, 1);
+                nextLine();
+            }
             nextSlip();
         }
     }
 
+    const PensionLines &pension_;
     qint32 month_;
-    mz::Rows slips_, items_;
-    qint64 slipWorker_ = kPast, itemWorker_ = kPast;
+    mz::Rows slips_, items_, lines_;
+    qint64 slipWorker_ = kPast, itemWorker_ = kPast, lineWorker_ = kPast;
     std::array<Slip, kAhead> ahead_;
     int next_ = 0, count_ = 0; // the slip at hand and the slips read ahead
 };
@@ -488,9 +556,10 @@ GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobCo
     // Each run of the range with slips, its slips and its items read in one pass each, by
     // worker; the runs are merged worker by worker, so that a worker's slips come
     // together in the order of their runs and no worker's year row waits for the others.
+    const PensionLines pension(store);
     std::vector<std::unique_ptr<RunReader>> runs;
     for (const qint32 month : slipMonths(store, in.year, in.fromMonth, in.toMonth))
-        runs.push_back(std::make_unique<RunReader>(store, in.year, month));
+        runs.push_back(std::make_unique<RunReader>(store, pension, in.year, month));
     for (;;) {
         qint64 worker = RunReader::kPast;
         for (const std::unique_ptr<RunReader> &run : runs)

@@ -1,7 +1,7 @@
 #pragma once
 // Gathering a year's M-4 pension data from the pay slips of a range of months: each
-// slip's hours, pay and contributions into its worker's year row (M4) and one month
-// row (PM4). The job runs in one transaction: a failure or a cancel leaves both tables
+// slip's hours, pay and the pension contributions it charged into its worker's year row
+// (M4) and one month row (PM4). The job runs in one transaction: a failure or a cancel leaves both tables
 // as they were.
 
 #include "data/tables.h"
@@ -23,20 +23,38 @@ class Store;
 
 namespace annual::m4 {
 
-// The five sums of one slip, before they are stored.
+// The sums of one slip, before they are stored.
 struct SlipSums {
-    mz::Decimal regularHours, pay, overtimeHours, compensationHours, contributionBase;
+    mz::Decimal regularHours, pay, overtimeHours, compensationHours;
+    // The pension and disability contributions the slip charged, the worker's and the
+    // employer's: what the REK-1 of the month files for the worker under them.
+    mz::Decimal pensionContributions;
     bool compensation = false; // an item of the compensation codes was met
 };
 // Adds the item of pay code `code` (its quantity and gross) into every sum whose codes
 // hold it; a code in no set counts nowhere.
 void addItem(SlipSums &sums, const QString &code, const mz::Decimal &quantity, const mz::Decimal &gross);
 
-// The sums of the items of `worker`'s slip in the run `year`/`month`. Throws mz::StoreError.
-SlipSums slipSums(mz::Store &store, qint32 worker, qint32 year, qint32 month);
+// Which of a slip's contribution lines are pension and disability insurance: those the
+// REK-1 files on its pension lines (the worker's 502, the employer-borne 505 and 506 on
+// the worker's side, the employer's 602), as the contributions list has them when it is
+// read (once).
+class PensionLines {
+public:
+    explicit PensionLines(mz::Store &store); // throws mz::StoreError
+    // Whether the line of contribution `code` kept on `side` ("1", "2") is one of them.
+    bool counts(qint16 code, QStringView side) const;
+    // The contribution codes such a line may carry: no other code is filed on those lines.
+    static QString codesSql(); // "302, 305, 306, 402"
 
-// The month's pension contributions: the base × 0,2435, to the cent, a half away from zero.
-mz::Decimal monthContributions(const mz::Decimal &base);
+private:
+    QHash<qint16, PRISPEVKI> list_;
+};
+
+// The sums of the items and contribution lines of `worker`'s slip in the run
+// `year`/`month`. Throws mz::StoreError.
+SlipSums slipSums(mz::Store &store, qint32 worker, qint32 year, qint32 month);
+SlipSums slipSums(mz::Store &store, const PensionLines &pension, qint32 worker, qint32 year, qint32 month);
 // An hours sum as the whole number it is stored as, a half away from zero.
 qint32 wholeHours(const mz::Decimal &hours);
 
@@ -136,9 +154,9 @@ struct GatheringResult {
 
 // The whole gathering, to be run by mz::runJob (one transaction): the year's rows go
 // when asked to, then every slip of the year in the month range, worker by worker in
-// the order of their codes, each worker's slips in the order of their runs; the slips
-// and items of each run are read once, in one pass of that run's own in the same order,
-// and matched as they come. When the year's rows are no longer what they were when the
+// the order of their codes, each worker's slips in the order of their runs; the slips,
+// items and pension contribution lines of each run are read once, in one pass of that
+// run's own in the same order, and matched as they come. When the year's rows are no longer what they were when the
 // window looked, nothing is written and the outcome says so. Throws mz::StoreError.
 GatheringResult gatherYear(mz::Store &store, const GatheringInput &in, mz::JobControl &control);
 

@@ -16,6 +16,7 @@
 
 using namespace annual::m4;
 using fixtures::M4Item;
+using fixtures::M4Line;
 
 namespace {
 
@@ -91,7 +92,24 @@ GatheringResult gather(mz::Store &store, int from, int to, bool replace = false,
     return value ? *value : GatheringResult{};
 }
 
-const QList<M4Item> kMonth{{"001", "168", "1500.00"}};
+// A slip's items and contribution lines.
+struct Slip {
+    QList<M4Item> items;
+    QList<M4Line> lines;
+};
+
+// The contribution lines of a slip charging `pension` and `pensionOnTop` (the worker's
+// 15,5 % and the employer's 8,85 % for pension and disability) beside the other
+// contributions, which the M-4 leaves out.
+QList<M4Line> charged(const char *pension, const char *pensionOnTop)
+{
+    return {{301, "2", "95.40"}, {302, "2", pension},      {303, "2", "2.10"},   {304, "2", "1.50"},
+            {401, "1", "98.40"}, {402, "1", pensionOnTop}, {403, "1", "0.90"},   {404, "1", "1.50"},
+            {405, "1", "7.95"}};
+}
+
+// 1.500,00 a month: 232,50 + 132,75 = 365,25 for pension and disability.
+const Slip kMonth{{{"001", "168", "1500.00"}}, charged("232.50", "132.75")};
 
 struct SlipCase {
     const char *name;
@@ -99,29 +117,29 @@ struct SlipCase {
     qint32 weekly = 0, yearly = 0; // the worker's hours funds
     bool withoutWorker = false;
     bool withoutCompany = false;
-    QList<std::pair<int, QList<M4Item>>> slips; // month, items
+    QList<std::pair<int, Slip>> slips; // month, slip
     int from = 1, to = 12;
     const char *year; // the year row
     qsizetype months; // how many month rows
     const char *firstMonth, *lastMonth;
 };
 
-QList<std::pair<int, QList<M4Item>>> months(std::initializer_list<int> list, const QList<M4Item> &items = kMonth)
+QList<std::pair<int, Slip>> months(std::initializer_list<int> list, const Slip &slip = kMonth)
 {
-    QList<std::pair<int, QList<M4Item>>> out;
+    QList<std::pair<int, Slip>> out;
     for (int m : list)
-        out << std::pair{m, items};
+        out << std::pair{m, slip};
     return out;
 }
 
-QList<std::pair<int, QList<M4Item>>> plus(QList<std::pair<int, QList<M4Item>>> a, int month, QList<M4Item> items)
+QList<std::pair<int, Slip>> plus(QList<std::pair<int, Slip>> a, int month, Slip slip)
 {
-    a << std::pair{month, items};
+    a << std::pair{month, slip};
     return a;
 }
 
 const std::initializer_list<int> kAllMonths{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-const QList<M4Item> kFurther{{"001", "0", "1000.00"}};
+const Slip kFurther{{{"001", "0", "1000.00"}}, charged("155.00", "88.50")};
 
 const SlipCase kCases[] = {
     {"arrival on 15 March",
@@ -194,7 +212,6 @@ const SlipCase kCases[] = {
      9,
      "01.01-31.01 168 0 1500.00 365.25 0/0 0/0",
      "01.12-31.12 168 0 1500.00 365.25 0/0 0/0"},
-    // 1.650,00 × 0,2435 = 401,775: a half away from zero
     {"overtime 040",
      {},
      {},
@@ -202,7 +219,7 @@ const SlipCase kCases[] = {
      0,
      false,
      false,
-     months({5}, {{"001", "168", "1500.00"}, {"040", "10", "150.00"}}),
+     months({5}, {{{"001", "168", "1500.00"}, {"040", "10", "150.00"}}, charged("255.75", "146.03")}),
      1,
      12,
      "01.05-31.05 168 10 1650.00 401.78 0/0 0/0 40/2088 code 0",
@@ -216,14 +233,14 @@ const SlipCase kCases[] = {
      0,
      false,
      false,
-     plus(months({4}), 5, {{"001", "160", "1400.00"}, {"062", "8", "100.00"}}),
+     plus(months({4}), 5, {{{"001", "160", "1400.00"}, {"062", "8", "100.00"}}, charged("232.50", "132.75")}),
      1,
      12,
      "01.04-31.05 328 0 2900.00 730.50 8/2011 0/0 40/2088 code 0",
      2,
      "01.04-31.04 168 0 1500.00 365.25 0/0 0/0",
      "01.05-31.05 160 0 1400.00 365.25 8/2011 0/0"},
-    // "000" counts in the base alone; the others nowhere
+    // "000" is no pay though it was charged; the others count nowhere
     {"codes in no set",
      {},
      {},
@@ -231,15 +248,17 @@ const SlipCase kCases[] = {
      0,
      false,
      false,
-     months({5}, {{"001", "168", "1500.00"},
-                  {"000", "0", "100.00"},
-                  {"026", "5", "50.00"},
-                  {"034", "5", "50.00"},
-                  {"036", "1", "10.00"},
-                  {"059", "1", "10.00"},
-                  {"067", "1", "10.00"},
-                  {"190", "0", "20.00"},
-                  {"A01", "1", "10.00"}}),
+     months({5},
+            {{{"001", "168", "1500.00"},
+              {"000", "0", "100.00"},
+              {"026", "5", "50.00"},
+              {"034", "5", "50.00"},
+              {"036", "1", "10.00"},
+              {"059", "1", "10.00"},
+              {"067", "1", "10.00"},
+              {"190", "0", "20.00"},
+              {"A01", "1", "10.00"}},
+             charged("248.00", "141.60")}),
      1,
      12,
      "01.05-31.05 168 0 1500.00 389.60 0/0 0/0 40/2088 code 0",
@@ -255,22 +274,23 @@ const SlipCase kCases[] = {
      0,
      false,
      false,
-     plus(months({1, 2}, {{"001", "8.50", "100.00"}}), 3, {{"001", "0.40", "10.00"}}),
+     plus(months({1, 2}, {{{"001", "8.50", "100.00"}}, charged("15.50", "8.85")}), 3,
+          {{{"001", "0.40", "10.00"}}, charged("1.55", "0.89")}),
      1,
      12,
      "01.01-31.03 18 0 210.00 51.14 0/0 0/0 40/2088 code 0",
      3,
      "01.01-31.01 9 0 100.00 24.35 0/0 0/0",
      "01.03-31.03 0 0 10.00 2.44 0/0 0/0"},
-    // 100,01 × 0,2435 = 24,35 a month: 73,05 in the year, not 300,03 × 0,2435 = 73,06
-    {"contributions summed as rounded",
+    // 100,01 charged 15,50 + 8,85 = 24,35 a month: 73,05 in the year, not 300,03 × 24,35 % = 73,06
+    {"contributions summed as charged",
      {},
      {},
      0,
      0,
      false,
      false,
-     months({1, 2, 3}, {{"001", "0", "100.01"}}),
+     months({1, 2, 3}, {{{"001", "0", "100.01"}}, charged("15.50", "8.85")}),
      1,
      12,
      "01.01-31.03 0 0 300.03 73.05 0/0 0/0 40/2088 code 0",
@@ -414,10 +434,10 @@ TEST_P(M4SlipGathering, GivesTheYearRowAndTheMonthRows)
     del.TEDENSKISKLADUR = c.weekly;
     del.LETNISKLADUR = c.yearly;
     store->put(del);
-    for (const auto &[month, items] : c.slips)
-        fixtures::addM4Slip(*store, kYear, month, worker, items);
+    for (const auto &[month, slip] : c.slips)
+        fixtures::addM4Slip(*store, kYear, month, worker, slip.items, slip.lines);
     // another worker's slip in the same runs, outside what is checked
-    fixtures::addM4Slip(*store, kYear, c.slips.front().first, fixtures::kWorkerHourly, kMonth);
+    fixtures::addM4Slip(*store, kYear, c.slips.front().first, fixtures::kWorkerHourly, kMonth.items, kMonth.lines);
 
     const GatheringResult r = gather(*store, c.from, c.to);
     EXPECT_EQ(r.outcome, GatheringResult::Gathered);
@@ -465,8 +485,8 @@ protected:
     void SetUp() override
     {
         for (int m = 1; m <= 6; ++m) {
-            fixtures::addM4Slip(*store, kYear, m, fixtures::kWorkerMonthly, kMonth);
-            fixtures::addM4Slip(*store, kYear, m, fixtures::kWorkerHourly, kMonth);
+            fixtures::addM4Slip(*store, kYear, m, fixtures::kWorkerMonthly, kMonth.items, kMonth.lines);
+            fixtures::addM4Slip(*store, kYear, m, fixtures::kWorkerHourly, kMonth.items, kMonth.lines);
         }
     }
 };
@@ -510,20 +530,21 @@ TEST_F(M4Gathering, MonthsGatheredInTwoRangesGiveTheRowsOfOneRange)
 
 // The job reads the year worker by worker; its rows must be those of every slip
 // gathered alone in the order of the runs: workers met in different runs, one with a
-// further run, one without a worker record, items without their slip, and hours whose
-// halves round differently once added to the year so far than alone (-2 then 0,5 hours
-// is -2, not -2 + 1).
+// further run, one without a worker record, an item and a contribution line without
+// their slip, and hours whose halves round differently once added to the year so far
+// than alone (-2 then 0,5 hours is -2, not -2 + 1).
 TEST_F(M4Gathering, TheJobGivesTheRowsOfEachSlipGatheredAloneInTheOrderOfTheRuns)
 {
     const QList<std::pair<int, qint32>> slips{{2, fixtures::kWorkerLoan},     {2, fixtures::kWorkerFlatRate},
                                               {3, fixtures::kWorkerInactive}, {4, kMissingWorker},
                                               {4, fixtures::kWorkerLoan},     {5, fixtures::kWorkerInactive}};
-    for (const auto &[month, worker] : slips)
-        fixtures::addM4Slip(*store, kYear, month, worker,
-                            worker == fixtures::kWorkerLoan
-                                ? QList<M4Item>{{"001", month == 2 ? "-2.00" : "0.50", "10.00"}, {"040", "-1.50", "0"}}
-                                : kMonth);
-    fixtures::addM4Slip(*store, kYear, 13, fixtures::kWorkerFlatRate, kFurther);
+    for (const auto &[month, worker] : slips) {
+        const Slip loan{{{"001", month == 2 ? "-2.00" : "0.50", "10.00"}, {"040", "-1.50", "0"}},
+                        charged("1.55", "0.89")};
+        const Slip &slip = worker == fixtures::kWorkerLoan ? loan : kMonth;
+        fixtures::addM4Slip(*store, kYear, month, worker, slip.items, slip.lines);
+    }
+    fixtures::addM4Slip(*store, kYear, 13, fixtures::kWorkerFlatRate, kFurther.items, kFurther.lines);
     POSTAVKELISTA orphan; // an item of a slip that is not there
     orphan.LETO = kYear;
     orphan.MESEC = 3;
@@ -532,6 +553,14 @@ TEST_F(M4Gathering, TheJobGivesTheRowsOfEachSlipGatheredAloneInTheOrderOfTheRuns
     orphan.KOLICINA = 100;
     orphan.BRUTO = 1000;
     store->add(orphan);
+    POSTAVKELISTAPRISPEVKI orphanLine; // and a contribution line of it
+    orphanLine.LETO = kYear;
+    orphanLine.MESEC = 3;
+    orphanLine.ID = fixtures::kWorkerLoan;
+    orphanLine.SIFRA = 302;
+    orphanLine.TIP = QStringLiteral("2");
+    orphanLine.ZNESEK = 155;
+    store->add(orphanLine);
     const QList<qint32> workers{fixtures::kWorkerMonthly, fixtures::kWorkerHourly,   fixtures::kWorkerFlatRate,
                                 fixtures::kWorkerLoan,    fixtures::kWorkerInactive, kMissingWorker};
     auto rows = [&] {
@@ -603,3 +632,112 @@ TEST_F(M4Gathering, ACancelAFailureOrAYearChangedMeanwhileLeaveTheRowsAsTheyWere
 }
 
 } // namespace
+
+namespace {
+
+// Sums the slip contribution lines of `worker` (0: every worker) in the year's runs
+// `from` to `to` whose code and side are one of `lines`, in cents.
+qint64 slipLines(mz::Store &store, qint32 worker, int from, int to, std::initializer_list<std::pair<int, const char *>> lines)
+{
+    qint64 cents = 0;
+    POSTAVKELISTAPRISPEVKI plp;
+    mz::Where where = mz::Where().eq("LETO", kYear).between("MESEC", from, to);
+    if (worker != 0)
+        where.eq("ID", worker);
+    for (mz::Cursor c = store.read(POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, where); c.next(plp);)
+        for (const auto &[code, side] : lines)
+            if (plp.SIFRA == code && QString(plp.TIP) == QLatin1String(side))
+                cents += mz::Decimal(plp.ZNESEK).toUnits(2);
+    return cents;
+}
+
+qint64 cents(const mz::Decimal &amount) { return amount.toUnits(2); }
+
+} // namespace
+
+// What the M-4 states as paid for pension and disability insurance is what the slips
+// charged for it: a worker with a company car (150,00) and a whole month of unpaid
+// absence after a normal month was charged 703,86 (the worker's 15,5 % only on the car in
+// the unpaid month, the employer's 8,85 % on the absence too), not 24,35 % of the 4.100,00
+// both months' items add up to (998,36); a worker leaving mid-month was charged 186,91,
+// where 24,35 % of each month's pay gives 186,92.
+TEST_F(M4Gathering, PaidContributionsAreWhatTheSlipsCharged)
+{
+    constexpr qint32 kCar = fixtures::kWorkerFlatRate, kLeaving = fixtures::kWorkerLoan;
+    DELAVCI del;
+    del.ID = kLeaving;
+    ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, del));
+    del.DATUMODHODA = mz::dayNumber(QDate(kYear, 12, 14));
+    store->put(del);
+    const QList<M4Item> carOnly{{"000", "0", "150.00"}};
+    fixtures::addM4Slip(*store, kYear, 11, kCar, QList<M4Item>{{"001", "168", "1900.00"}} + carOnly,
+                        {{301, "2", "130.38"}, {302, "2", "317.75"}, {303, "2", "2.87"}, {304, "2", "2.05"},
+                         {401, "1", "134.48"}, {402, "1", "181.43"}, {403, "1", "1.23"}, {404, "1", "2.05"},
+                         {405, "1", "10.87"}});
+    fixtures::addM4Slip(*store, kYear, 12, kCar, QList<M4Item>{{"020", "160", "1900.00"}} + carOnly,
+                        {{301, "2", "130.38"}, {302, "2", "23.25"}, {303, "2", "2.87"}, {304, "2", "0.15"},
+                         {401, "1", "134.48"}, {402, "1", "181.43"}, {403, "1", "0.09"}, {404, "1", "0.15"},
+                         {405, "1", "0.80"}});
+    fixtures::addM4Slip(*store, kYear, 11, kLeaving, {{"001", "84", "520.00"}},
+                        {{301, "2", "33.07"}, {302, "2", "80.60"}, {401, "1", "34.11"}, {402, "1", "46.02"}});
+    fixtures::addM4Slip(*store, kYear, 12, kLeaving, {{"001", "40", "247.62"}},
+                        {{301, "2", "15.75"}, {302, "2", "38.38"}, {401, "1", "16.24"}, {402, "1", "21.91"}});
+
+    gather(*store, 1, 12, true);
+    const struct {
+        qint32 worker;
+        const char *year;
+        const char *november, *december;
+    } expected[] = {
+        {kCar, "01.11-31.12 328 0 3800.00 703.86 0/0 0/0 0/0 code 0", "01.11-31.11 168 0 1900.00 499.18 0/0 0/0",
+         "01.12-31.12 160 0 1900.00 204.68 0/0 0/0"},
+        {kLeaving, "01.11-14.12 124 0 767.62 186.91 0/0 0/0 0/0 code 0", "01.11-31.11 84 0 520.00 126.62 0/0 0/0",
+         "01.12-14.12 40 0 247.62 60.29 0/0 0/0"},
+    };
+    for (const auto &e : expected) {
+        EXPECT_EQ(yearRow(*store, e.worker), QString::fromUtf8(e.year));
+        EXPECT_EQ(monthRows(*store, e.worker), (QStringList{QString::fromUtf8(e.november), QString::fromUtf8(e.december)}));
+        M4 m;
+        m.LETO = kYear;
+        m.ID_DELAVEC = e.worker;
+        ASSERT_TRUE(store->fetch(M4::K_LETODELAVEC, m));
+        EXPECT_EQ(cents(m.PRISPEVKI), slipLines(*store, e.worker, 1, 12, {{302, "2"}, {402, "1"}}));
+    }
+}
+
+// Which contribution lines are pension and disability insurance: those the REK-1 files on
+// its pension lines. The worker's 302 and the employer's 402 on their own sides; the
+// contributions borne by the employer on the unpaid difference to the minimum wage (305)
+// and on unpaid absence (306), whichever side their line keeps; nothing else: neither
+// another insurance, nor a pension code on the other side, nor a flagged contribution no
+// line takes (307), nor a code the list lacks beyond the law's.
+TEST_F(M4Gathering, PensionLinesAreThoseTheRek1FilesAsPension)
+{
+    const struct {
+        qint16 code;
+        const char *side;
+        bool onDifference, onAbsence;
+    } listed[] = {{305, "2", true, false}, {306, "2", false, true}, {307, "2", false, true}};
+    for (const auto &l : listed) {
+        PRISPEVKI p;
+        p.SIFRA = l.code;
+        p.NAZIV = QStringLiteral("Prispevek %1").arg(l.code);
+        p.TIP = QString::fromLatin1(l.side);
+        p.NEIZPLACANARAZLIKA = l.onDifference ? 1 : 0;
+        p.NEPLACANAODSOTNOST = l.onAbsence ? 1 : 0;
+        store->add(p);
+    }
+    const PensionLines pension(*store);
+    const struct {
+        qint16 code;
+        const char *side;
+        bool counts;
+    } cases[] = {
+        {302, "2", true},  {402, "1", true},  {305, "1", true},  {305, "2", true},  {306, "1", true},
+        {306, "2", true},  {302, "1", false}, {402, "2", false}, {301, "2", false}, {303, "2", false},
+        {304, "2", false}, {401, "1", false}, {403, "1", false}, {404, "1", false}, {405, "1", false},
+        {406, "1", false}, {307, "1", false}, {308, "2", false}, {302, "0", false}, {302, "", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pension.counts(c.code, QString::fromLatin1(c.side)), c.counts) << c.code << " side " << c.side;
+}
