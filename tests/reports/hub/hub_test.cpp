@@ -12,6 +12,7 @@
 #include "payslips/print/ui/podpisnilist.h"
 #include "payslips/print/ui/views.h"
 #include "platform/report/ui/reportwindows.h"
+#include "platform/ui/altkeys.h"
 #include "platform/ui/list/listmodel.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
@@ -101,6 +102,7 @@ class HubTest : public QObject {
     Q_OBJECT
 private slots:
     void tabsListTheRunsByKind();
+    void opensOnTheWorkingMonthsRunListedByYearAndMonth();
     void everyButtonCallsItsProcedureWithTheChosenRun();
     void recapitulationBuiltOnceThenShownAsStored();
     void payslipListOpensToSelectOnTheChosenRun();
@@ -123,12 +125,12 @@ void HubTest::tabsListTheRunsByKind()
     QCOMPARE(w->list()->tabBar()->tabText(0), QStringLiteral("&1 Plača"));
     QVERIFY(!w->list()->requestButton(SelectRecord)->isVisible());   // opened by the menu
     QCOMPARE(m.tab(), 0);
-    // months of a year from the last, as the key orders them
-    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"3", "1"}));
+    // by year and month
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"1", "3"}));
     QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"2012", "2012"}));
     QVERIFY(w->list()->sendButton()->isEnabled());
     w->list()->tabBar()->setCurrentIndex(1);
-    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"14", "13"}));
+    QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"13", "14"}));
     w->list()->tabBar()->setCurrentIndex(2);
     QCOMPARE(fixtures::listColumn(m, 1), QStringList{});
     QVERIFY(!w->list()->sendButton()->isEnabled());
@@ -142,6 +144,73 @@ void HubTest::tabsListTheRunsByKind()
     QCOMPARE(fixtures::listColumn(m, 1), QStringList{"51"});
     QVERIFY(w->list()->sendButton()->isEnabled());
     delete w;
+}
+
+// A clerk working on November 2012 opens the hub and, by keyboard alone, writes the REK-1
+// file: November's, not the December that lies near it. The runs stand by year and month
+// (a year's December after its November, the next January after both); a working month
+// without a run of its own opens on the run before it, or the first when none is before.
+void HubTest::opensOnTheWorkingMonthsRunListedByYearAndMonth()
+{
+    TestCompany co;
+    for (auto [year, month] : {std::pair{2012, 12}, std::pair{2012, 11}, std::pair{2013, 1}}) {
+        PLACA p;
+        p.LETO = year;
+        p.MESEC = quint8(month);
+        p.TIP = 1;
+        co.store->add(p);
+    }
+    Context ctx(*co.store);
+    registerFakes();
+    const struct {
+        int year, month;
+        const char *chosen; // "year/month"
+    } cases[] = {
+        {2012, 11, "2012/11"}, {2012, 12, "2012/12"}, {2013, 1, "2013/1"}, {2012, 3, "2012/3"},
+        {2013, 2, "2013/1"},   {2012, 7, "2012/3"},   {2012, 2, "2012/1"}, {2011, 12, "2012/1"},
+    };
+    for (const auto &c : cases) {
+        GLO::LETO = c.year;
+        GLO::MESEC = c.month;
+        QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+        QVERIFY(w);
+        list::ListModel &m = w->list()->model();
+        QCOMPARE(fixtures::listColumn(m, 0), (QStringList{"2012", "2012", "2012", "2012", "2013"}));
+        QCOMPARE(fixtures::listColumn(m, 1), (QStringList{"1", "3", "11", "12", "1"}));
+        const int row = w->list()->currentRow();
+        QVERIFY(row >= 0);
+        QCOMPARE(QStringLiteral("%1/%2").arg(fixtures::listColumn(m, 0).at(row), fixtures::listColumn(m, 1).at(row)),
+                 QString::fromLatin1(c.chosen));
+        delete w;
+    }
+
+    // By keyboard: the REK-1 file's button by its Alt key writes November's; Down and the
+    // same key, December's.
+    GLO::LETO = 2012;
+    GLO::MESEC = 11;
+    QPointer<T_Izpis_Placilnih_List> w = openHub(ctx);
+    QVERIFY(w);
+    w->list()->view()->setFocus();
+    // Alt+E as the frame hands a window its own Alt keys
+    const auto altE = [&] {
+        const std::optional<AltKey> key = altKeyNow(w, QLatin1Char('E'));
+        QVERIFY(key && key->control == w->button(QStringLiteral("iREK 1 - eDavki")));
+        pressAltKey(*key);
+    };
+    calls.clear();
+    altE();
+    QTRY_COMPARE(calls.size(), 1); // the button shows itself pressed a moment first
+    QTest::keyClick(w->list()->view(), Qt::Key_Down);
+    altE();
+    QTRY_COMPARE(calls.size(), 2);
+    for (const Call &c : calls)
+        QCOMPARE(c.procedure, QStringLiteral("W_REK1_XML"));
+    QCOMPARE((std::pair{calls[0].year, calls[0].month}), (std::pair{2012, 11}));
+    QCOMPARE((std::pair{calls[1].year, calls[1].month}), (std::pair{2012, 12}));
+    removeFakes();
+    delete w;
+    GLO::LETO = 0;
+    GLO::MESEC = 0;
 }
 
 void HubTest::everyButtonCallsItsProcedureWithTheChosenRun()

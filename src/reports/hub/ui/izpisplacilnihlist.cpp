@@ -1,5 +1,6 @@
 #include "reports/hub/ui/izpisplacilnihlist.h"
 
+#include "data/globals/glo.h"
 #include "data/tables.h"
 #include "payslips/print/ui/placilneliste.h"
 #include "payslips/print/ui/views.h"
@@ -31,6 +32,24 @@ namespace {
 const QString kPayslips = QStringLiteral("T_PlacilneListe");
 const QString kRecapitulation = QStringLiteral("T_Rekapitulacija_Vudar");
 
+// The runs as a calendar has them: by year, then month, a year's further runs (13, 14)
+// after its December. The runs' stored key keeps a year's months from the last, which
+// put December before November and the next January after both.
+const mz::TableDef &runsInMonthOrder()
+{
+    static const mz::TableDef def = [] {
+        mz::TableDef d = PLACA::table();
+        d.keys.clear();
+        d.addKey(QStringLiteral("KEY_LETOMESEC_NARASCAJOCE"), true, {QStringLiteral("LETO"), QStringLiteral("MESEC")});
+        return d;
+    }();
+    return def;
+}
+constexpr mz::KeyRef kByMonth{&runsInMonthOrder, 0};
+
+// The regular runs' tab, the one the hub opens on.
+mz::Where regularRuns() { return mz::Where().eq("TIP", 1); }
+
 ListDef runsList()
 {
     auto d = ListDef::of<PLACA>(QStringLiteral("T_Izpis_Placilnih_List"), QStringLiteral("Kumulative obračunanih plač"));
@@ -44,9 +63,9 @@ ListDef runsList()
               << Column::computed(QStringLiteral("Izplačilo"),
                                   [](mz::Context &c) { return QVariant(mz::dateFromDayNumber(c.buf<PLACA>().REK1_5)); },
                                   Format::date());
-    d.tabs << Tab{QStringLiteral("&1 Plača"), PLACA::KEY_LETOMESEC, mz::Where().eq("TIP", 1), Locator::Entry}
-           << Tab{QStringLiteral("&2 Regres"), PLACA::KEY_LETOMESEC, mz::Where().in("TIP", {2, 3}), Locator::Entry}
-           << Tab{QStringLiteral("&3 Poslovodenje"), PLACA::KEY_LETOMESEC, mz::Where().eq("TIP", 5), Locator::Entry};
+    d.tabs << Tab{QStringLiteral("&1 Plača"), kByMonth, regularRuns(), Locator::Entry}
+           << Tab{QStringLiteral("&2 Regres"), kByMonth, mz::Where().in("TIP", {2, 3}), Locator::Entry}
+           << Tab{QStringLiteral("&3 Poslovodenje"), kByMonth, mz::Where().eq("TIP", 5), Locator::Entry};
     d.buttons = {{mz::SelectRecord, QStringLiteral("Izberi")}, {mz::ChangeRecord, QStringLiteral("&Vpogled")}};
     d.closeText = QStringLiteral("F10 &Izhod");
     d.sendTo = true;
@@ -55,6 +74,20 @@ ListDef runsList()
 }
 
 } // namespace
+
+qint64 workingRun(mz::Store &store, qint32 year, qint32 month)
+{
+    // The runs in month order: the last one up to the month, else the first after it.
+    qint64 upTo = 0, after = 0;
+    PLACA run;
+    for (mz::Cursor c = store.read(kByMonth, regularRuns()); c.next(run);) {
+        if (run.LETO < year || (run.LETO == year && run.MESEC <= month))
+            upTo = run.rowId;
+        else if (after == 0)
+            after = run.rowId;
+    }
+    return upTo != 0 ? upTo : after;
+}
 
 const QList<HubButton> &hubButtons()
 {
@@ -110,6 +143,15 @@ bool T_Izpis_Placilnih_List::init()
     }
     grid->setRowStretch(i / 2 + 1, 1);
     row->addLayout(grid);
+    // Whatever a button prints is the highlighted run's: it starts as the working
+    // month's, so that a button pressed at once prints the month the clerk works on.
+    try {
+        if (const qint64 run = workingRun(ctx().store(), GLO::LETO.get(), GLO::MESEC.get()); run != 0)
+            if (const int at = list_->model().rowOf(run); at >= 0)
+                list_->setCurrentRow(at);
+    } catch (const mz::StoreError &e) {
+        mz::errors::reportStoreError(this, threadKey(), e);
+    }
     return true;
 }
 
