@@ -12,6 +12,7 @@ QList<const mz::TableDef *> allTables()
         &PLACA::table(),
         &OBRACUN::table(),
         &OBRACUNSTANJE::table(),
+        &OBRACUNSHRANJENO::table(),
         &KODEPLAC::table(),
         &MALICA::table(),
         &DNEVNICA::table(),

@@ -377,6 +377,17 @@ MZ_TABLE_EXTERN(OBRACUN, OBR)
     K(KEY_ID, UNIQUE, "ID")
 MZ_TABLE_EXTERN(OBRACUNSTANJE, OBRS)
 
+// The amounts a further run's calculation cleared from the sheet's rows (a holiday
+// allowance's row pays the allowance alone), one row per worker and pay code: what the
+// clerk left standing there, put back by the next regular month's preparation.
+#define OBRACUNSHRANJENO_FIELDS(F) \
+    F(ID, LONG)                  /* worker (OBR:ID) */ \
+    F(KODA, STRING(3)) \
+    F(ZNESEK, DECIMAL(11,2))
+#define OBRACUNSHRANJENO_KEYS(K) \
+    K(KEY_IDKODA, UNIQUE, "ID", "KODA")
+MZ_TABLE_EXTERN(OBRACUNSHRANJENO, OBRSH)
+
 // Pay codes and their texts.
 #define KODEPLAC_FIELDS(F) \
     F(KODA, STRING(3)) \
