@@ -5,6 +5,7 @@
 #include "data/globals/glo.h"
 #include "data/runheader.h"
 #include "data/workcalendar.h"
+#include "payroll/keptamounts.h"
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
@@ -204,6 +205,8 @@ EnteredInputs enteredInputsAtRisk(mz::Context &ctx, int year, int month, const d
                 applyRegularMonth(after, del, pla, s, netMode);
             else if (pla.TIP == HolidayAllowanceRun)
                 applyHolidayAllowance(after, del, pla);
+            else if (pla.TIP == HolidayAllowanceSecondPart)
+                applyHolidayAllowanceSecondPart(after);
             changed = inputsChanged(obr, after, s.vnosBod == 1 && !netMode);
         }
         if (!changed)
@@ -428,6 +431,8 @@ void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla)
         obr.K026 = Decimal(pla.ZNESEKREGRESA);
 }
 
+void applyHolidayAllowanceSecondPart(OBRACUN &obr) { clearHours(obr); }
+
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month)
 {
     PreparationQuestions none;
@@ -505,6 +510,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
     }
     const qint64 total = qint64(ids.size());
     qint64 done = 0;
+    // What further runs cleared of the rows since the last regular month.
+    KeptAmounts kept(store);
     for (qint32 id : ids) {
         ++done;
         job.progressCount(done, total);
@@ -521,6 +528,8 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
             continue;
         }
         if (pla.TIP == RegularRun) {
+            // The row as the last regular month left it, then this month's rules.
+            kept.putBack(obr);
             applyRegularMonth(obr, del, pla, s, netMode);
             if (data::employedPartOfMonth(del, year, month)) {
                 const WorkerDays days = workerDays(del, pla);
@@ -531,10 +540,15 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
             }
         } else if (pla.TIP == HolidayAllowanceRun) {
             applyHolidayAllowance(obr, del, pla);
+        } else if (pla.TIP == HolidayAllowanceSecondPart) {
+            applyHolidayAllowanceSecondPart(obr);
         }
         store.put(obr);
         ++result.prepared;
     }
+    // A regular month has put back what was kept: the next further run keeps anew.
+    if (pla.TIP == RegularRun)
+        kept.clear();
 
     recordSheetPeriod(store, year, month, SheetState::Prepared);
     result.leftOut = leftOutOfMonth(store, run);

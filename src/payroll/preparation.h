@@ -127,10 +127,15 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month, Preparatio
 // missing header stops it.
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month);
 
-// The rules applied to one row of an active worker, by the header's kind of run.
+// The rules applied to one row of an active worker, by the header's kind of run. A
+// regular month first puts back the amounts further runs cleared since the last regular
+// month (payroll/keptamounts.h), so it starts from the row that month left.
 void applyRegularMonth(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,
                        const data::settings::CalculationSettings &settings, bool netMode);
 void applyHolidayAllowance(OBRACUN &obr, const DELAVCI &del, const PLACA &pla);
+// A holiday allowance's second part: the hours of the month before are cleared (a
+// further run pays none), everything else stands.
+void applyHolidayAllowanceSecondPart(OBRACUN &obr);
 // The provisional amounts from the hours (the worker form repeats them). Needs a
 // header with total hours other than 0 unless in net mode.
 void provisionalAmounts(OBRACUN &obr, const DELAVCI &del, const PLACA &pla,

@@ -333,8 +333,12 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         pending.push_back({code, quantity, gross, net, contributions, tax});
     };
 
-    // Every code in the slip's order, written as the pay-code table says.
+    // Every code in the slip's order, written as the pay-code table says. A further run's
+    // row keeps the counts the clerk entered for the months (meals, trips, per diems):
+    // its slip carries what it pays, an item with an amount.
     using payroll::SlipItem;
+    const bool furtherRun =
+        state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart;
     for (const payroll::PayCode *code : slipItemOrder()) {
         const payroll::PayCode &c = *code;
         if (c.slip == SlipItem::None)
@@ -345,7 +349,7 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         const Decimal amount =
             secondPart && !Decimal(obr.*c.amount).isZero() ? Decimal(obr.BOD) : Decimal(obr.*c.amount);
         const Decimal quantity = c.quantityOf(obr, del);
-        if (!c.writesItem(amount, quantity))
+        if (!c.writesItem(amount, quantity) || (furtherRun && amount.isZero()))
             continue;
         switch (c.slip) {
         case SlipItem::Split: {

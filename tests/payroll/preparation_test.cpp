@@ -3,8 +3,9 @@
 // the holiday-allowance run, the missing header and the header without hours.
 
 #include "data/workingperiod.h"
-#include "payroll/preparation.h"
+#include "payroll/paycodes.h"
 #include "payroll/payrun.h"
+#include "payroll/preparation.h"
 #include "payroll/sheet.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
@@ -491,6 +492,8 @@ TEST_F(Preparation, HolidayAllowanceRun)
 
 TEST_F(Preparation, OtherKindsOfRunLeaveActiveRowsAsTheyWere)
 {
+    // A management run changes nothing of a row; a holiday allowance's second part pays
+    // no hours, so it clears last month's and leaves the rest.
     for (quint8 kind : {quint8(HolidayAllowanceSecondPart), quint8(ManagementRun)}) {
         SCOPED_TRACE(int(kind));
         store->removeWhere(PLACA::table(), {});
@@ -498,10 +501,14 @@ TEST_F(Preparation, OtherKindsOfRunLeaveActiveRowsAsTheyWere)
         addHeader(2012, 14, kind);
         addLastMonthsRow(fixtures::kWorkerLoan, "Zupan Ana");
         addLastMonthsRow(fixtures::kWorkerInactive, "Krajnc Marko");
-        const QVariantList before = row(fixtures::kWorkerLoan).sqlValues();
+        OBRACUN expected = row(fixtures::kWorkerLoan);
+        if (kind == HolidayAllowanceSecondPart)
+            for (const PayCode &c : payCodes())
+                if (c.hasHours())
+                    expected.*c.hours = 0;
         const PreparationResult r = prepare(2012, 14);
         EXPECT_EQ(r.outcome, PreparationResult::Done);
-        EXPECT_EQ(row(fixtures::kWorkerLoan).sqlValues(), before);
+        EXPECT_EQ(row(fixtures::kWorkerLoan).sqlValues(), expected.sqlValues());
         EXPECT_EQ(row(fixtures::kWorkerInactive).ID, 0);
         EXPECT_EQ(Decimal(row(fixtures::kWorkerMonthly).K001_URE), Decimal());   // added, left blank
     }

@@ -5,6 +5,7 @@
 #include "data/yearlaw.h"
 #include "payroll/engine/holiday_row.h"
 #include "payroll/engine/regular_row.h"
+#include "payroll/keptamounts.h"
 #include "payroll/lookups.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
@@ -356,8 +357,12 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
                                                .arg(name, Decimal(row.NETO).toDisplay(), Decimal(row.VNOSNETO).toDisplay());
         } else if (header.TIP == HolidayAllowanceRun || header.TIP == HolidayAllowanceSecondPart) {
             if (calculateHolidayRow(ctx_, header, worker, row, runSettings,
-                                    [this](const RowMessage &m) { say(m.text, m.caption, mz::JobNotice::Information); }))
+                                    [this](const RowMessage &m) { say(m.text, m.caption, mz::JobNotice::Information); })) {
+                // What the allowance's row no longer shows is the clerk's for the next
+                // regular month.
+                keepClearedAmounts(ctx_.store(), before, row);
                 writer.put(row, before);
+            }
         }
         // Other kinds of run write no row; the leave counters above are kept all the same.
     }

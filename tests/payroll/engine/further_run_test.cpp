@@ -7,6 +7,7 @@
 #include "data/reliefs.h"
 #include "fixtures/company_folder.h"
 #include "fixtures/recorded_job.h"
+#include "fixtures/run_months.h"
 #include "payroll/engine/calculation_run.h"
 #include "payroll/holidayrate.h"
 #include "payroll/lookups.h"
@@ -26,106 +27,7 @@ using mz::Decimal;
 
 namespace {
 
-// The months of one company, each run as a clerk runs it: its header, the preparation,
-// the calculation and the pay slips.
-struct Months {
-    fixtures::CompanyFolder &f;
-
-    void header(int year, int month, quint8 kind, int payYear = 0, int payMonth = 0)
-    {
-        PLACA h;
-        h.LETO = year;
-        h.MESEC = quint8(month);
-        primeNewHeader(*f.store, h, HeaderSettings::current());
-        h.TIP = kind;
-        h.MINIMALNAPLACA = dec("763.06");
-        if (kind != RegularRun) {
-            h.LETOPLACE = payYear;
-            h.MESECPLACE = quint8(payMonth);
-            h.ZNESEKREGRESA = dec("700.00");
-            h.REGRESBREZ = dec("500.00");
-        }
-        f.store->add(h);
-    }
-    void prepare(int year, int month)
-    {
-        ASSERT_EQ(prepareMonth(*f.ctx, year, month).outcome, PreparationResult::Done) << year << "/" << month;
-    }
-    void calculate(int year, int month)
-    {
-        fixtures::RecordedJob job;
-        const bool done = CalculationRun(*f.ctx, year, month).run(job);
-        QStringList said;
-        for (const mz::JobNotice &n : job.notices())
-            said << n.text;
-        ASSERT_TRUE(done) << said.join(QLatin1Char('\n')).toStdString();
-    }
-    void paySlips(int year, int month, QDate paid)
-    {
-        payslips::RunInput input;
-        input.period = {year, month};
-        input.paymentDate = paid;
-        input.periodText = input.period.text();
-        input.company = fixtures::kCompany;
-        mz::Transaction tx(*f.store);
-        ASSERT_EQ(payslips::PayslipRun(*f.ctx, input).run(), payslips::PayslipRun::Done);
-        tx.commit();
-    }
-    // A regular month from its header to its slips, paid on the 5th of the month after.
-    void regularMonth(int year, int month)
-    {
-        header(year, month, RegularRun);
-        ASSERT_NO_FATAL_FAILURE(prepare(year, month));
-        ASSERT_NO_FATAL_FAILURE(calculate(year, month));
-        ASSERT_NO_FATAL_FAILURE(paySlips(year, month, QDate(year, month, 1).addMonths(1).addDays(4)));
-    }
-    OBRACUN row(qint32 worker)
-    {
-        OBRACUN r;
-        r.ID = worker;
-        return f.store->fetch(OBRACUN::KEY_ID, r) ? r : OBRACUN();
-    }
-    LISTA slip(int year, int month, qint32 worker)
-    {
-        LISTA l;
-        l.LETO = year;
-        l.MESEC = quint8(month);
-        l.ID = worker;
-        EXPECT_TRUE(f.store->fetch(LISTA::KEY_LETOMESEC, l)) << year << "/" << month;
-        return l;
-    }
-    // The gross of the slip's items of `code`.
-    Decimal item(int year, int month, qint32 worker, const char *code)
-    {
-        Decimal sum;
-        POSTAVKELISTA i;
-        const mz::Where items = mz::Where().eq("LETO", year).eq("MESEC", month).eq("ID", worker).eq("KODA", code);
-        for (mz::Cursor c = f.store->read(POSTAVKELISTA::KEY_LETOMESEC, items); c.next(i);)
-            sum += i.BRUTO;
-        return sum;
-    }
-    // The clerk types an amount into a benefit of the worker form and saves it.
-    void enterBenefit(qint32 worker, RowAmount OBRACUN::*benefit, const char *amount)
-    {
-        OBRACUN r = row(worker);
-        ASSERT_EQ(r.ID, worker);
-        r.*benefit = dec(amount);
-        sumBenefits(r);
-        f.store->put(r);
-    }
-    // The reliefs of 2013 as a clerk enters them for December 2012's pay, each unlike 2012's.
-    void enter2013Reliefs()
-    {
-        OLAJSAVELETA r = *data::readTaxYearReliefs(*f.store, 2012);
-        r.LETO = 2013;
-        r.SPLOSNA = dec("275.23");
-        r.DODATNA1 = dec("267.05");
-        r.OTROK1 = dec("203.50");
-        r.OTROK2 = dec("221.25");
-        f.store->add(r);
-    }
-    DELAVCI worker(qint32 id) { return f.worker(id); }
-};
+using Months = fixtures::RunMonths;
 
 class FurtherRuns : public fixtures::CompanyTest {
 protected:
@@ -197,6 +99,68 @@ TEST_F(FurtherRuns, ABenefitShownOnTheSheetIsChargedInEveryMonthAfterAHolidayRun
     EXPECT_EQ(Decimal(after.december.K195), Decimal(without.december.K195));
     EXPECT_EQ(Decimal(after.december.DOHODNINA), Decimal(without.december.DOHODNINA));
     EXPECT_EQ(Decimal(after.december.NETO), Decimal(without.december.NETO));
+}
+
+TEST_F(FurtherRuns, TheNextMonthTakesBackWhatTheAllowanceClearedAndKeepsWhatTheClerkEnteredSince)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    auto enter = [&](qint32 worker, std::initializer_list<std::pair<RowAmount OBRACUN::*, const char *>> amounts) {
+        OBRACUN r = months.row(worker);
+        ASSERT_EQ(r.ID, worker);
+        for (const auto &[field, amount] : amounts)
+            r.*field = dec(amount);
+        store->put(r);
+    };
+    months.header(2012, 10, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 10));
+    ASSERT_NO_FATAL_FAILURE(
+        enter(w, {{&OBRACUN::K080, "40.00"}, {&OBRACUN::K200, "60.00"}, {&OBRACUN::K086, "25.00"}}));
+    ASSERT_NO_FATAL_FAILURE(enter(fixtures::kWorkerLoan, {{&OBRACUN::K080, "35.00"}}));
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 10));
+    ASSERT_NO_FATAL_FAILURE(months.paySlips(2012, 10, QDate(2012, 11, 5)));
+
+    // The allowance's row pays the allowance alone. On its sheet the clerk enters a new
+    // garnishment and a premium, and the run is calculated again: they are cleared too,
+    // and kept in place of what was kept before.
+    months.header(2012, 13, HolidayAllowanceRun, 2012, 10);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 13));
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 13));
+    for (auto f : {&OBRACUN::K080, &OBRACUN::K200, &OBRACUN::K086})
+        EXPECT_TRUE(Decimal(months.row(w).*f).isZero());
+    ASSERT_NO_FATAL_FAILURE(enter(w, {{&OBRACUN::K080, "55.00"}, {&OBRACUN::K401, "12.00"}}));
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 13));
+    EXPECT_TRUE(Decimal(months.row(w).K080).isZero());
+    EXPECT_TRUE(Decimal(months.row(w).K401).isZero());
+    // After the run, an allowance of his own entered for the months to come, and a row
+    // deleted by hand.
+    ASSERT_NO_FATAL_FAILURE(enter(w, {{&OBRACUN::K086, "30.00"}}));
+    {
+        OBRACUN loan = months.row(fixtures::kWorkerLoan);
+        store->remove(loan);
+    }
+
+    months.header(2012, 11, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 11));
+    const OBRACUN november = months.row(w);
+    EXPECT_EQ(Decimal(november.K080), dec("55.00"));
+    EXPECT_EQ(Decimal(november.K200), dec("60.00"));
+    EXPECT_EQ(Decimal(november.K401), dec("12.00"));
+    EXPECT_EQ(Decimal(november.K086), dec("30.00"));
+    // The row made anew for the worker whose row was deleted takes back his garnishment.
+    EXPECT_EQ(Decimal(months.row(fixtures::kWorkerLoan).K080), dec("35.00"));
+    EXPECT_EQ(store->count(OBRACUNSHRANJENO::table()), 0);
+
+    // A further run after November keeps November's amounts, none of October's.
+    ASSERT_NO_FATAL_FAILURE(enter(w, {{&OBRACUN::K080, "20.00"}, {&OBRACUN::K401, "0.00"}}));
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 11));
+    ASSERT_NO_FATAL_FAILURE(months.paySlips(2012, 11, QDate(2012, 12, 5)));
+    months.header(2012, 14, HolidayAllowanceSecondPart, 2012, 11);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 14));
+    ASSERT_NO_FATAL_FAILURE(months.calculate(2012, 14));
+    months.header(2012, 12, RegularRun);
+    ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 12));
+    EXPECT_EQ(Decimal(months.row(w).K080), dec("20.00"));
+    EXPECT_TRUE(Decimal(months.row(w).K401).isZero());
 }
 
 TEST_F(FurtherRuns, TheCalculationChargesTheBenefitsARowShowsWhateverItsStoredSum)
