@@ -34,11 +34,7 @@ IdentifierCheck filedTaxNumber(const QString &stored, const QString &whose, bool
     return c;
 }
 
-namespace {
-
-// What the store holds in the field, as the clerk reads it: an amount of more digits than
-// its column holds as the amount it is, anything else as it is stored.
-QString storedValue(mz::Store &store, const mz::RecordBuffer &row, int field)
+QString storedValueText(mz::Store &store, const mz::RecordBuffer &row, int field)
 {
     const QString text = store.storedText(row, field);
     const mz::FieldDef &f = row.def().fields[field];
@@ -48,8 +44,6 @@ QString storedValue(mz::Store &store, const mz::RecordBuffer &row, int field)
         return mz::Decimal::fromUnits(units, f.places).toDisplay(f.places);
     return text;
 }
-
-} // namespace
 
 QString unreadableText(const QString &field, const QString &whose, const QString &stored)
 {
@@ -65,7 +59,7 @@ QString unreadableField(mz::Store &store, const mz::RecordBuffer &row, std::span
     for (const FiledField &f : fields) {
         const int field = row.def().fieldIndex(QLatin1String(f.column));
         if (field >= 0 && !row.readable(field))
-            return unreadableText(QString::fromUtf8(f.label), whose, storedValue(store, row, field));
+            return unreadableText(QString::fromUtf8(f.label), whose, storedValueText(store, row, field));
     }
     return {};
 }
@@ -81,7 +75,7 @@ QString unreadableLines(mz::Store &store, const mz::RecordBuffer &row, const QSt
             continue;
         QString line = f.name.mid(prefix.size());
         line.replace(QLatin1String("_STEVILO"), QLatin1String(" število")).replace(QLatin1Char('_'), QLatin1Char(' '));
-        return unreadableText(QStringLiteral("Vrstica %1").arg(line), whose, storedValue(store, row, i));
+        return unreadableText(QStringLiteral("Vrstica %1").arg(line), whose, storedValueText(store, row, i));
     }
     return {};
 }

@@ -56,6 +56,11 @@ IdentifierCheck filedTaxNumber(const QString &stored, const Whose &whose, bool b
     return filedTaxNumber(stored, QString(whose()), blankPasses, vatPrefix);
 }
 
+// What the store holds in `field` of the row `row` was read from, as the clerk reads it:
+// an amount of more digits than its column holds as the amount it is ("123.456.789,00"),
+// anything else as it is stored ("abc").
+QString storedValueText(mz::Store &store, const mz::RecordBuffer &row, int field);
+
 // A number of the store that cannot be read: "»Bruto« delavca Novak Janez (12) ni
 // število, ki ga polje lahko hrani: shranjeno je »abc«."
 QString unreadableText(const QString &field, const QString &whose, const QString &stored);

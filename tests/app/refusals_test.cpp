@@ -8,8 +8,9 @@
 // this way.
 //
 // The company's and a worker's numbers that cannot be so (hours, a per cent, a rate, a
-// length below 0, a date typed into a number): saving refuses them naming the field and
-// what it takes, and nothing is stored.
+// length below 0, a date typed into a number, a per cent with more places than kept or a
+// point before three digits): saving refuses them naming the field and what it takes, and
+// nothing is stored.
 
 #include "app/registry/registry.h"
 #include "codelists/ui/codelists.h"
@@ -140,6 +141,23 @@ void RefusalsTest::aNumberThatCannotBeSoIsRefusedAndNothingStored_data()
     QTest::newRow("company, a date in the yearly hours") << "VALPODJETJE"
                                                          << "LETNISKLADUR"
                                                          << "31.02.2012" << dots.arg("Letni sklad ur");
+    const QString unclear =
+        QStringLiteral("Vrednost »12.345« v polju »%1« je dvoumna: pika pred tremi števkami loči tisočice, "
+                       "decimalke odstotka loči vejica (12,345).");
+    QTest::newRow("company, a point before three digits in the quota")
+        << "VALPODJETJE"
+        << "DELEZKVOTEINVALIDI"
+        << "12.345" << unclear.arg(QStringLiteral("Delež kvote invalidov"));
+    QTest::newRow("company, more places in the quota than it keeps")
+        << "VALPODJETJE"
+        << "DELEZKVOTEINVALIDI"
+        << "12,345"
+        << QStringLiteral("Vrednost »12,345« v polju »Delež kvote invalidov« ima preveč decimalk: polje hrani le "
+                          "2 decimalki.");
+    QTest::newRow("worker, a point before three digits in the relief per cent")
+        << "VALDELAVEC"
+        << "PROCENTOLAJSAVE"
+        << "12.345" << unclear.arg(QStringLiteral("Odstotek splošne olajšave"));
     QTest::newRow("worker, relief per cent") << "VALDELAVEC"
                                              << "PROCENTOLAJSAVE"
                                              << "-8" << between("Odstotek splošne olajšave", "0 in 100");

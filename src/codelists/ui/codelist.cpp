@@ -1,10 +1,12 @@
 #include "codelists/ui/codelist.h"
 
 #include "codelists/account.h"
+#include "codelists/filedvalues.h"
 #include "codelists/identifiers.h"
 #include "codelists/purpose.h"
 #include "codelists/reference.h"
 #include "codelists/upnline.h"
+#include "platform/core/controlcharacters.h"
 #include "platform/core/daycount.h"
 #include "platform/core/typeddate.h"
 #include "platform/store/store.h"
@@ -429,7 +431,66 @@ bool CodeListForm::init()
         month_->setReadOnly(true);
     }
     lastGood_ = record().clone();
+    noteUnreadable();
     return true;
+}
+
+// A row stored by something other than this form (an older version's folder, an import,
+// a hand edit) may hold in a number's column what the field cannot: it is read as 0 or cut
+// and shown so, and saving the row unchanged would store that in its place without a word.
+// The row is read again with its values checked, and each such field is noted.
+void CodeListForm::noteUnreadable()
+{
+    unreadable_.clear();
+    if (request() != mz::ChangeRecord || record().rowId <= 0)
+        return;
+    try {
+        std::unique_ptr<mz::RecordBuffer> checked = record().clone();
+        {
+            mz::CheckedReads reads;
+            if (!ctx().store().fetchRow(*checked, record().rowId) || checked->allReadable())
+                return;
+        }
+        for (int i = 0; i < int(record().def().fields.size()); ++i) {
+            if (checked->readable(i))
+                continue;
+            QLineEdit *editor = nullptr;
+            QString label;
+            for (mz::FormField *f : fields())
+                if (f->index() == i && !f->isReadOnly()) {
+                    editor = qobject_cast<QLineEdit *>(f->editor());
+                    label = f->label();
+                }
+            for (const auto &d : days_)
+                if (d.second == i) {
+                    editor = d.first;
+                    const FormItem *item = desc_.item(record().def().fields[i].name);
+                    label = item ? item->label : record().def().fields[i].name;
+                }
+            if (editor)
+                unreadable_.append({editor, editor->text(), storedValueText(ctx().store(), *checked, i), label});
+        }
+    } catch (const mz::StoreError &) {
+        // the row could not be read again: it is saved as the form read it
+    }
+}
+
+// True when a field still shows what the form made of a value it could not read: the
+// clerk is told what is stored, and types the value it should be.
+bool CodeListForm::keepsUnreadable()
+{
+    for (const Unreadable &u : unreadable_) {
+        if (u.editor->text().trimmed() != u.shown.trimmed())
+            continue;
+        mz::message(this, kWarning,
+                    QStringLiteral("V polju »%1« je shranjeno »%2«, česar polje ne more hraniti.|"
+                                   "Vpišite vrednost, ki naj velja.")
+                        .arg(u.label, mz::withoutControlCharacters(u.stored)),
+                    mz::MessageIcon::Warning);
+        u.editor->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void CodeListForm::primeRecord()
@@ -657,7 +718,7 @@ void CodeListForm::recalculate()
 
 bool CodeListForm::beforeSave()
 {
-    if (fitRefused_)
+    if (fitRefused_ || keepsUnreadable())
         return false;
     for (const auto &d : days_)
         if (!takeDay(d.first, false))

@@ -270,6 +270,8 @@ private:
     QLineEdit *addEditor(const QString &label, const QString &name, int length);
     bool checkTexts(mz::FormField &f, bool quiet);
     void offerBirthDate(const FormItem &emso, const QString &value);
+    void noteUnreadable();
+    bool keepsUnreadable();
 
     const CodeList &desc_;
     QList<std::pair<QLineEdit *, int>> days_; // editor, field index
@@ -279,6 +281,16 @@ private:
     std::unique_ptr<mz::RecordBuffer> lastGood_;
     std::unique_ptr<mz::RecordBuffer> opened_; // the row as the form opened
     bool fitRefused_ = false;
+    // The numbers of the row as it opened that the store holds in a form its field cannot
+    // (a text, a fraction, more digits than the column has), read as 0 or cut: the editor,
+    // the text it showed and what is stored.
+    struct Unreadable {
+        QLineEdit *editor;
+        QString shown;
+        QString stored;
+        QString label;
+    };
+    QList<Unreadable> unreadable_;
 };
 
 // The code-list window.

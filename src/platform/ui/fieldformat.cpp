@@ -106,11 +106,19 @@ bool isNumberFormat(FieldFormat f)
     return f == FieldFormat::Whole || f == FieldFormat::Amount || f == FieldFormat::Percent;
 }
 
-// What the text typed into a number field reads as.
+// What the text typed into a number field reads as. A per cent typed with a point before
+// three digits ("12.345") is Unclear: the point may group thousands as in an amount or be
+// the decimal point, and neither reading is taken for the clerk.
 struct TypedNumber {
-    enum Kind { Blank, Number, TooLong, NoNumber } kind = NoNumber;
+    enum Kind { Blank, Number, TooLong, NoNumber, Unclear } kind = NoNumber;
     Decimal value;
 };
+
+bool pointBeforeThreeDigits(const QString &t)
+{
+    static const QRegularExpression unclear(QStringLiteral("^-?[0-9]*\\.[0-9]{3}$"));
+    return unclear.match(t).hasMatch();
+}
 
 TypedNumber readNumber(const FieldLook &look, const QString &typed)
 {
@@ -139,8 +147,12 @@ TypedNumber readNumber(const FieldLook &look, const QString &typed)
         r.kind = TypedNumber::Blank;
         return r;
     }
+    if (look.format == FieldFormat::Percent && pointBeforeThreeDigits(t)) {
+        r.kind = TypedNumber::Unclear;
+        return r;
+    }
     // Amounts are read as a Slovenian clerk types them ("1.500" is fifteen
-    // hundred); rates keep a single '.' as their point ("6.360").
+    // hundred); rates keep a single '.' before one or two digits as their point ("6.36").
     const bool read = look.format == FieldFormat::Amount ? Decimal::tryParseTyped(t, &r.value)
                                                          : Decimal::tryParseDisplay(t, &r.value);
     r.kind = read ? TypedNumber::Number : TypedNumber::NoNumber;
@@ -162,6 +174,30 @@ bool pointsGroupNoThousands(const FieldLook &look, const QString &typed)
         return false;
     QString digits;
     return !ungroupWhole(t.section(QLatin1Char(','), 0, 0), &digits);
+}
+
+// The decimal places a per cent of field `fd` keeps; -1 for any (a field that is no decimal).
+int keptPlaces(const FieldLook &look, const FieldDef &fd)
+{
+    return look.format == FieldFormat::Percent && fd.type == FieldType::Decimal ? fd.places : -1;
+}
+
+// Whether a per cent has more decimals than its field keeps: it is refused, never rounded.
+bool morePlacesThanKept(const FieldLook &look, const FieldDef &fd, const Decimal &v)
+{
+    const int places = keptPlaces(look, fd);
+    return places >= 0 && v.roundPlaces(places) != v;
+}
+
+// "2 decimalki", "5 decimalk"
+QString placesText(int n)
+{
+    const int tail = n % 100;
+    const QString word = tail == 1                ? QStringLiteral("decimalko")
+                         : tail == 2              ? QStringLiteral("decimalki")
+                         : tail == 3 || tail == 4 ? QStringLiteral("decimalke")
+                                                  : QStringLiteral("decimalk");
+    return QStringLiteral("%1 %2").arg(n).arg(word);
 }
 
 QString boundText(const Decimal &d, const FieldDef &fd)
@@ -212,6 +248,8 @@ bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed,
             return true;
         if (n.kind != TypedNumber::Number && n.kind != TypedNumber::Blank)
             return false;
+        if (morePlacesThanKept(look, fd, n.value))
+            return false;
         if (fd.type == FieldType::Decimal || look.format != FieldFormat::Whole) {
             if (!widthRefusal(fd, n.value, QString()).isEmpty())
                 return false;
@@ -252,14 +290,24 @@ QString typedRefusal(const FieldLook &look, const FieldDef &fd, const QString &t
         return {};
     if (isNumberFormat(look.format)) {
         const TypedNumber n = readNumber(look, typed);
+        if (n.kind == TypedNumber::Unclear) {
+            QString comma = typed;
+            comma.remove(QLatin1Char('%'));
+            comma = comma.trimmed().replace(QLatin1Char('.'), QLatin1Char(','));
+            return QStringLiteral("Vrednost »%1« v polju »%2« je dvoumna: pika pred tremi števkami loči "
+                                  "tisočice, decimalke odstotka loči vejica (%3).")
+                .arg(typed.trimmed(), label, comma);
+        }
         const bool inRange = n.kind == TypedNumber::Number || n.kind == TypedNumber::Blank;
+        const auto [lowest, highest] = numberRange(look, fd);
+        if (inRange && morePlacesThanKept(look, fd, n.value) && n.value >= lowest && n.value <= highest)
+            return QStringLiteral("Vrednost »%1« v polju »%2« ima preveč decimalk: polje hrani le %3.")
+                .arg(typed.trimmed(), label, placesText(keptPlaces(look, fd)));
         if (inRange && fd.type == FieldType::Decimal && !look.ranged)
             return widthRefusal(fd, n.value, label, typed.trimmed());
-        if (inRange || n.kind == TypedNumber::TooLong) {
-            const auto [lo, hi] = numberRange(look, fd);
+        if (inRange || n.kind == TypedNumber::TooLong)
             return QStringLiteral("Vrednost v polju »%1« mora biti med %2 in %3.")
-                .arg(label, boundText(lo, fd), boundText(hi, fd));
-        }
+                .arg(label, boundText(lowest, fd), boundText(highest, fd));
         if (pointsGroupNoThousands(look, typed))
             return QStringLiteral("Vrednost »%1« v polju »%2« ni število: pika v številu loči le tisočice, "
                                   "po tri števke (1.234.567), decimalke loči vejica (1.234,56).")

@@ -76,12 +76,16 @@ std::pair<Decimal, Decimal> numberRange(const FieldLook &look, const FieldDef &f
 // The value of the editor's text `typed` in a field of type `fd` shown as `look`: a
 // blank number is 0, a blank date none, a text is cut to its length. False when the text
 // is no value of the field (a number the field cannot hold or outside its declared range
-// included: never wrapped into another); `out` then holds what could be read.
+// included: never wrapped into another); `out` then holds what could be read. A per cent
+// is never rounded: one with more decimals than its field keeps is refused, and so is one
+// whose point stands before three digits ("12.345"), which reads as 12345 where a point
+// groups thousands and as 12,345 where it is the decimal point.
 bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed, QVariant *out);
 
 // Why the text `typed` is no value of that field, as the clerk is told it, naming the
 // field by `label`: a number outside the field's range (with the range), one wider than
-// its digits, a number whose points group no thousands, any other text that is no value;
+// its digits, a per cent with more decimals than the field keeps or a point before three
+// digits, a number whose points group no thousands, any other text that is no value;
 // blank when it is one.
 QString typedRefusal(const FieldLook &look, const FieldDef &fd, const QString &typed, const QString &label);
 

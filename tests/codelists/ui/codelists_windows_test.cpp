@@ -21,6 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTimer>
@@ -77,6 +81,26 @@ void whenFormShows(std::function<void(CodeListForm &)> fill)
 }
 
 QLineEdit *edit(FormField &f) { return qobject_cast<QLineEdit *>(f.editor()); }
+
+// Turns the form to the page holding `w`, as Ctrl+PgDn does.
+void showPageOf(QWidget *w)
+{
+    for (QWidget *page = w; page && page->parentWidget(); page = page->parentWidget())
+        if (auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget()))
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+}
+
+// Types `text` into the editor by keyboard, over what it shows, and leaves it with Tab.
+void typeAndLeave(QLineEdit *e, const QString &text)
+{
+    showPageOf(e);
+    e->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), e);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, Qt::Key_Tab);
+}
 
 // A value for each editable field that every list's form takes.
 void fillSample(CodeListForm &form, const QString &text)
@@ -151,9 +175,14 @@ private slots:
     void upnNamesKeepTheFormsCharactersAndRefuseMore();
     void aNameLongerThanTheUpnFormTakesIsShownAsItPrints();
     void twoRefusingFieldsAnswerOneAtATime();
+    void aNumberItsMeaningRefusesIsRefusedAtTheFieldAndNothingStored_data();
+    void aNumberItsMeaningRefusesIsRefusedAtTheFieldAndNothingStored();
+    void aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving_data();
+    void aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving();
 
 private:
     Store &store() { return db->store(); }
+    QStringList storedRows(const TableDef &table);
     int run(CodeListWindow &list, int request, std::function<void(CodeListForm &)> fill = {});
 
     QTemporaryDir dir;
@@ -357,11 +386,13 @@ void CodeListWindowsTest::valuesThatDoNotFitAreRefusedNotWrapped_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");   // what the row holds after the form
-    QTest::newRow("union code above the worker's byte") << "VALSINDIKAT" << "SIFRA" << "300" << "";
-    QTest::newRow("union code 0") << "VALSINDIKAT" << "SIFRA" << "0" << "";
-    QTest::newRow("union code that fits") << "VALSINDIKAT" << "SIFRA" << "12" << "12";
-    QTest::newRow("bank above the worker's short") << "VALBANKA" << "SIFRA" << "40000" << "";
-    QTest::newRow("rate with too many digits") << "VALSINDIKAT" << "PROCENT" << "1.000,00" << "";
+    QTest::addColumn<QString>("says");     // what the refusal says (the value typed when blank)
+    QTest::newRow("union code above the worker's byte") << "VALSINDIKAT" << "SIFRA" << "300" << "" << "";
+    QTest::newRow("union code 0") << "VALSINDIKAT" << "SIFRA" << "0" << "" << "";
+    QTest::newRow("union code that fits") << "VALSINDIKAT" << "SIFRA" << "12" << "12" << "";
+    QTest::newRow("bank above the worker's short") << "VALBANKA" << "SIFRA" << "40000" << "" << "";
+    QTest::newRow("rate with too many digits") << "VALSINDIKAT" << "PROCENT" << "1.000,00" << ""
+                                               << "»Članarina« mora biti med 0 in 100";
 }
 
 void CodeListWindowsTest::valuesThatDoNotFitAreRefusedNotWrapped()
@@ -370,6 +401,7 @@ void CodeListWindowsTest::valuesThatDoNotFitAreRefusedNotWrapped()
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, stored);
+    QFETCH(QString, says);
     auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(procedure));
     QVERIFY(list);
     const TableDef &table = *list->description().table;
@@ -384,7 +416,8 @@ void CodeListWindowsTest::valuesThatDoNotFitAreRefusedNotWrapped()
         QCOMPARE(response, int(RequestCancelled));
         QCOMPARE(store().count(table), 0);
         QVERIFY(!messages->messages().isEmpty());
-        QVERIFY2(messages->messages().first().text.contains(typed), qPrintable(messages->messages().first().text));
+        QVERIFY2(messages->messages().first().text.contains(says.isEmpty() ? typed : says),
+                 qPrintable(messages->messages().first().text));
     } else {
         QCOMPARE(response, int(RequestCompleted));
         QCOMPARE(store().count(table, Where().eq(field, stored.toInt())), 1);
@@ -957,6 +990,264 @@ void CodeListWindowsTest::twoRefusingFieldsAnswerOneAtATime()
         QVERIFY2(checked, l.procedure);
         list->finish(RequestCompleted);
     }
+}
+
+// The table's rows as they are stored, to see that nothing changed.
+QStringList CodeListWindowsTest::storedRows(const TableDef &table)
+{
+    QStringList rows;
+    QSqlQuery q = store().exec(QStringLiteral("SELECT * FROM %1 ORDER BY ROW_ID").arg(table.name));
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i).toString();
+        rows << row.join(u'|');
+    }
+    return rows;
+}
+
+// The rates, amounts and counts of the code lists are what their meaning lets them be: a
+// rate a share of the pay from 0 to 100 %, an amount, a price or a count never below 0
+// (save a loan's remainder, which the pay runs work out and may take below 0). A per cent
+// is never rounded to the places its field keeps, nor is a point before three digits read
+// as one or the other meaning. Typed by keyboard and left with Tab, a number that cannot be
+// so is refused at the field, naming it as the form labels it, the keyboard back in it;
+// saving refuses it again and the row stays as it was stored. The row is the company's
+// own where the list has one, else a new one.
+void CodeListWindowsTest::aNumberItsMeaningRefusesIsRefusedAtTheFieldAndNothingStored_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal"); // blank: taken
+    QTest::addColumn<QString>("stored");  // what a value taken is stored as
+    const auto between = [](const char *label, const char *range) {
+        return QStringLiteral("Vrednost v polju »%1« mora biti med %2.").arg(QString::fromUtf8(label), range);
+    };
+    const auto unclear = [](const char *label, const char *typed) {
+        const QString t = QString::fromUtf8(typed);
+        return QStringLiteral("Vrednost »%1« v polju »%2« je dvoumna: pika pred tremi števkami loči tisočice, "
+                              "decimalke odstotka loči vejica (%3).")
+            .arg(t, QString::fromUtf8(label), QString(t).replace(u'.', u','));
+    };
+    const auto places = [](const char *label, const char *typed, const char *kept) {
+        return QStringLiteral("Vrednost »%1« v polju »%2« ima preveč decimalk: polje hrani le %3.")
+            .arg(QString::fromUtf8(typed), QString::fromUtf8(label), QString::fromUtf8(kept));
+    };
+    const auto refused = [](const char *name, const char *procedure, const char *field, const char *typed,
+                            const QString &refusal) {
+        QTest::newRow(name) << procedure << field << typed << refusal << QString();
+    };
+    const auto taken = [](const char *name, const char *procedure, const char *field, const char *typed,
+                          const char *stored) {
+        QTest::newRow(name) << procedure << field << typed << QString() << stored;
+    };
+    const char *const percent = "0 in 100";
+    const char *const narrowPercent = "0 in 99,999"; // a rate of two digits and three places
+    refused("contribution, a rate below 0", "T_PRISPEVKI", "PROCENT", "-8", between("Stopnja", percent));
+    refused("contribution, a rate over 100 %", "T_PRISPEVKI", "PROCENT", "100,5", between("Stopnja", percent));
+    refused("contribution, thousands in a rate", "T_PRISPEVKI", "PROCENT", "1.000,5", between("Stopnja", percent));
+    refused("contribution, a point before three digits", "T_PRISPEVKI", "PROCENT", "12.345",
+            unclear("Stopnja", "12.345"));
+    refused("contribution, more places than kept", "T_PRISPEVKI", "PROCENT", "12,3456",
+            places("Stopnja", "12,3456", "3 decimalke"));
+    taken("contribution, a rate", "T_PRISPEVKI", "PROCENT", "15,5", "15.5");
+    refused("union, dues below 0", "VALSINDIKAT", "PROCENT", "-8", between("Članarina", percent));
+    refused("union, a point before three digits", "VALSINDIKAT", "PROCENT", "12.345", unclear("Članarina", "12.345"));
+    refused("union, more places than kept", "VALSINDIKAT", "PROCENT", "1,255", places("Članarina", "1,255", "2 decimalki"));
+    refused("municipality, a rate below 0", "VALOBCINA", "PROCENT", "-0,5", between("Stopnja samoprispevka", narrowPercent));
+    refused("municipality, a rate over 100 %", "VALOBCINA", "PROCENT", "150", between("Stopnja samoprispevka", narrowPercent));
+    refused("municipality, a point before three digits", "VALOBCINA", "PROCENT", "0.125",
+            unclear("Stopnja samoprispevka", "0.125"));
+    taken("municipality, a rate of three places", "VALOBCINA", "PROCENT", "0,125", "0.125");
+    refused("local community, a rate over 100 %", "VALKRAJEVNASKUPNOST", "PROCENT", "101",
+            between("Stopnja samoprispevka", narrowPercent));
+    refused("tenure, a rate below 0", "VALSTALNOST", "PROCENT", "-1", between("Odstotek", narrowPercent));
+    refused("seniority, a point before three digits", "VALMINULODELO", "PROCENT", "12.345",
+            unclear("Odstotek", "12.345"));
+    refused("income-tax scale, a rate over 100 %", "T_DOHODNINALESTVICA", "STOPNJA", "150", between("Stopnja", percent));
+    refused("income-tax scale, a base below 0", "T_DOHODNINALESTVICA", "ZACETNAOSNOVA", "-8",
+            between("Od osnove", "0 in 999.999.999,99"));
+    refused("payroll tax, a rate below 0", "VALDAVEKNAPLACE", "STOPNJA", "-8", between("Stopnja", percent));
+    refused("payroll tax, a pay below 0", "VALDAVEKNAPLACE", "KONCNAPLACA", "-8",
+            between("Do plače", "0 in 999.999.999,99"));
+    refused("payroll tax, a count below 0", "VALDAVEKNAPLACE", "KOLICINA", "-1", between("Količina", "0 in 2147483647"));
+    refused("meal, an amount below 0", "VALMALICA", "ZNESEK", "-8,00", between("Znesek na dan", "0 in 99.999,99"));
+    taken("meal, an amount", "VALMALICA", "ZNESEK", "6,12", "6.12");
+    refused("per diem below 0", "VALDNEVNICA", "DNEVNICA", "-8", between("Dnevnica", "0 in 99.999,99"));
+    refused("half per diem below 0", "VALDNEVNICA", "POLDNEVNICA", "-8", between("Poldnevnica", "0 in 99.999,99"));
+    refused("reduced per diem below 0", "VALDNEVNICA", "ZNIZANADNEVNICA", "-8",
+            between("Znižana dnevnica", "0 in 99.999,99"));
+    refused("mileage below 0", "VALKILOMETRINA", "KILOMETRINA", "-0,29", between("Kilometrina", "0 in 99.999,99"));
+    refused("commuting mileage below 0", "VALKILOMETRINA", "KILOMETRINAPREVOZ", "-0,15",
+            between("Za prevoz na delo", "0 in 99.999,99"));
+    refused("route, a length below 0", "VALRELACIJA", "KILOMETRI", "-8", between("Kilometrov", "0 in 32767"));
+    refused("route, a ticket price below 0", "VALRELACIJESTROSKI", "ZNESEK", "-8",
+            between("Cena vozovnice", "0 in 99.999,99"));
+    refused("reliefs, the general one below 0", "T_OLAJSAVELETA", "SPLOSNA", "-8",
+            between("Splošna olajšava na mesec", "0 in 9.999.999,99"));
+    refused("reliefs, a further child's below 0", "T_OLAJSAVELETA", "OTROKNADALJNJI", "-8",
+            between("Vsak nadaljnji otrok: več kot prejšnji", "0 in 9.999.999,99"));
+    refused("loan, an amount below 0", "T_SEZNAMKREDITOV", "ZNESEKKREDITA", "-8",
+            between("Znesek kredita", "0 in 9.999.999,99"));
+    refused("loan, instalments below 0", "T_SEZNAMKREDITOV", "STEVILOOBROKOV", "-1",
+            between("Število obrokov", "0 in 2147483647"));
+    refused("loan, an instalment below 0", "T_SEZNAMKREDITOV", "OBROK1", "-8",
+            between("1. stopnja: obrok", "0 in 999.999.999,99"));
+    refused("loan, a stage's instalments below 0", "T_SEZNAMKREDITOV", "STEVILOOBROKOV2", "-1",
+            between("2. stopnja: obrokov", "0 in 32767"));
+    taken("loan, more paid than lent", "T_SEZNAMKREDITOV", "ZNESEKPREOSTALIH", "-8", "-8");
+    refused("worker, a relief per cent with a point before three digits", "VALDELAVEC", "PROCENTOLAJSAVE", "12.345",
+            unclear("Odstotek splošne olajšave", "12.345"));
+}
+
+void CodeListWindowsTest::aNumberItsMeaningRefusesIsRefusedAtTheFieldAndNothingStored()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    fixtures::buildCompany(store());
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(procedure));
+    QVERIFY(list);
+    const TableDef &table = *list->description().table;
+    const QStringList before = storedRows(table);
+    const bool change = !before.isEmpty();
+    if (change)
+        list->list()->setCurrentRow(0);
+    qint64 rowId = 0;
+    bool walked = false;
+    const int response = run(*list, change ? ChangeRecord : InsertRecord, [&](CodeListForm &form) {
+        struct Ends {
+            CodeListForm &f;
+            ~Ends() { if (f.isOpen()) f.cancel(); }
+        } ends{form};
+        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
+        if (!change)
+            fillSample(form, "Vnos");
+        QLineEdit *e = edit(form.field(field));
+        QVERIFY(e);
+        typeAndLeave(e, typed);
+        if (refusal.isEmpty()) {
+            QVERIFY2(messages->messages().isEmpty(), qPrintable(messages->messages().value(0).text));
+            form.save();
+            rowId = form.record().rowId;
+            walked = true;
+            return;
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(messages->messages().size(), 1);
+        QCOMPARE(messages->messages()[0].text, refusal);
+        QCOMPARE(e->text(), typed); // kept as typed, to be put right
+        form.save();
+        QVERIFY(form.isOpen());
+        QCOMPARE(messages->messages().size(), 2);
+        QCOMPARE(messages->messages()[1].text, refusal);
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        walked = true;
+    });
+    QVERIFY(walked);
+    if (refusal.isEmpty()) {
+        QCOMPARE(response, int(RequestCompleted));
+        std::unique_ptr<RecordBuffer> row = list->description().make();
+        QVERIFY(store().fetchRow(*row, rowId));
+        const QVariant v = row->value(field);
+        QCOMPARE(v.typeId() == qMetaTypeId<Decimal>() ? v.value<Decimal>().toString() : v.toString(), stored);
+    } else {
+        QCOMPARE(response, int(RequestCancelled));
+        QCOMPARE(storedRows(table), before);
+    }
+    list->finish(RequestCompleted);
+}
+
+// A row stored by something other than the form (an older version's folder, an import, a
+// hand edit) may hold a number its field's meaning refuses, or one the field cannot hold
+// at all (a text, more digits than its column). The form opens on it without a word and
+// without changing it; saving refuses it, naming the field (and what is stored where the
+// form could not read it), and stores nothing until the clerk types a value it takes.
+void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("kept");   // what the column is given
+    QTest::addColumn<QString>("shown");   // what the field shows
+    QTest::addColumn<QString>("refusal"); // what saving says
+    QTest::addColumn<QString>("typed");   // the value the clerk types then
+    QTest::addColumn<QString>("stored");  // and the column holds
+    QTest::newRow("union dues below 0") << "VALSINDIKAT" << "PROCENT" << QVariant(-800) << "-8,00%"
+                                        << "Vrednost v polju »Članarina« mora biti med 0 in 100."
+                                        << "0,8" << "80";
+    QTest::newRow("a contribution's rate as a text")
+        << "T_PRISPEVKI" << "PROCENT" << QVariant("abc") << "0,000%"
+        << "V polju »Stopnja« je shranjeno »abc«, česar polje ne more hraniti.|Vpišite vrednost, ki naj velja."
+        << "6,36" << "6360";
+    QTest::newRow("a municipal rate beyond its column")
+        << "VALOBCINA" << "PROCENT" << QVariant(1000000) << "1.000,000%"
+        << "Vrednost v polju »Stopnja samoprispevka« mora biti med 0 in 99,999." << "1" << "1000";
+    QTest::newRow("a meal amount as a fraction of a cent")
+        << "VALMALICA" << "ZNESEK" << QVariant(612.5) << "6,12"
+        << "V polju »Znesek na dan« je shranjeno »612.5«, česar polje ne more hraniti.|"
+           "Vpišite vrednost, ki naj velja."
+        << "6,13" << "613";
+}
+
+void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, field);
+    QFETCH(QVariant, kept);
+    QFETCH(QString, shown);
+    QFETCH(QString, refusal);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    fixtures::buildCompany(store());
+    const TableDef &table = *find(procedure)->table;
+    QSqlQuery first = store().exec(QStringLiteral("SELECT MIN(ROW_ID) FROM %1").arg(table.name));
+    QVERIFY(first.next());
+    const qint64 rowId = first.value(0).toLongLong();
+    const auto column = [&] {
+        QSqlQuery q = store().exec(QStringLiteral("SELECT %1 FROM %2 WHERE ROW_ID = ?").arg(field, table.name), {rowId});
+        return q.next() ? q.value(0) : QVariant();
+    };
+    store().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ROW_ID = ?").arg(table.name, field), {kept, rowId});
+    const QStringList before = storedRows(table);
+
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(procedure));
+    QVERIFY(list);
+    const int row = list->list()->model().rowOf(rowId);
+    QVERIFY(row >= 0);
+    list->list()->setCurrentRow(row);
+    bool walked = false;
+    const int response = run(*list, ChangeRecord, [&](CodeListForm &form) {
+        struct Ends {
+            CodeListForm &f;
+            ~Ends() { if (f.isOpen()) f.cancel(); }
+        } ends{form};
+        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
+        QLineEdit *e = edit(form.field(field));
+        QCOMPARE(e->text(), shown);
+        QVERIFY2(messages->messages().isEmpty(), qPrintable(messages->messages().value(0).text));
+        QVERIFY(!form.hasUnsavedChanges());
+
+        form.save();
+        QVERIFY(form.isOpen());
+        QCOMPARE(messages->messages().size(), 1);
+        QCOMPARE(messages->messages()[0].text, refusal);
+        QTRY_COMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(storedRows(table), before);
+
+        typeAndLeave(e, typed);
+        QCOMPARE(messages->messages().size(), 1);
+        form.save();
+        walked = true;
+    });
+    QVERIFY(walked);
+    QCOMPARE(response, int(RequestCompleted));
+    QCOMPARE(column().toString(), stored);
+    list->finish(RequestCompleted);
 }
 
 QTEST_MAIN(CodeListWindowsTest)

@@ -76,7 +76,9 @@ TEST(FieldFormat, AWholeNumberTheFieldCannotHoldIsRefusedNeverWrapped)
 // number with other points is refused, never read with its points dropped (an amount's
 // one point before one or two digits is its decimal point, "12.5"). A field that declares
 // its range (hours in a week, a per cent, a rate never negative) refuses a number outside
-// it, naming itself and the range; where none is declared a negative number stands.
+// it, naming itself and the range; where none is declared a negative number stands. A
+// per cent is never rounded to its field's places, and a point before three digits in it
+// is refused as the clerk's meaning is not known (12345 or 12,345).
 TEST(FieldFormat, ATypedNumberIsReadOrRefusedNamingTheFieldAndItsRange)
 {
     const FieldDef hours{QStringLiteral("TEDENSKISKLADUR"), FieldType::Long};
@@ -92,7 +94,8 @@ TEST(FieldFormat, ATypedNumberIsReadOrRefusedNamingTheFieldAndItsRange)
     amount.format = FieldFormat::Amount;
     const FieldLook anyWhole = whole(), weekly = ranged(whole(), 0, 168), anyAmount = amount,
                     rate = ranged(amount, 0, std::numeric_limits<qint64>::max()),
-                    percentage = ranged(percent(2), 0, 100);
+                    percentage = ranged(percent(2), 0, 100), anyPercent = percent(3);
+    const FieldDef rate3{QStringLiteral("PROCENT"), FieldType::Decimal, 7, 3};
     const char *dots = "Vrednost »%1« v polju »%2« ni število: pika v številu loči le tisočice, po tri števke "
                        "(1.234.567), decimalke loči vejica (1.234,56).";
     const struct {
@@ -132,6 +135,29 @@ TEST(FieldFormat, ATypedNumberIsReadOrRefusedNamingTheFieldAndItsRange)
         {&percentage, &share, "Odstotek splošne olajšave", "100,01", nullptr,
          "Vrednost v polju »Odstotek splošne olajšave« mora biti med 0 in 100."},
         {&percentage, &share, "Odstotek splošne olajšave", "31.02.2012", nullptr, dots},
+        {&percentage, &share, "Odstotek splošne olajšave", "12,34", "12.34", nullptr},
+        {&percentage, &share, "Odstotek splošne olajšave", "12.34", "12.34", nullptr},
+        {&percentage, &share, "Odstotek splošne olajšave", "12,340", "12.34", nullptr},
+        // a per cent is never rounded to the places its field keeps, nor its point guessed
+        {&percentage, &share, "Odstotek splošne olajšave", "12,345", nullptr,
+         "Vrednost »%1« v polju »%2« ima preveč decimalk: polje hrani le 2 decimalki."},
+        {&percentage, &share, "Odstotek splošne olajšave", "12.345", nullptr,
+         "Vrednost »%1« v polju »%2« je dvoumna: pika pred tremi števkami loči tisočice, decimalke odstotka "
+         "loči vejica (12,345)."},
+        {&percentage, &share, "Odstotek splošne olajšave", "12.345 %", nullptr,
+         "Vrednost »%1« v polju »%2« je dvoumna: pika pred tremi števkami loči tisočice, decimalke odstotka "
+         "loči vejica (12,345)."},
+        {&percentage, &share, "Odstotek splošne olajšave", "1.000,5", nullptr,
+         "Vrednost v polju »Odstotek splošne olajšave« mora biti med 0 in 100."},
+        {&anyPercent, &rate3, "Stopnja", "6,3605", nullptr,
+         "Vrednost »%1« v polju »%2« ima preveč decimalk: polje hrani le 3 decimalke."},
+        {&anyPercent, &rate3, "Stopnja", "6.360", nullptr,
+         "Vrednost »%1« v polju »%2« je dvoumna: pika pred tremi števkami loči tisočice, decimalke odstotka "
+         "loči vejica (6,360)."},
+        {&anyPercent, &rate3, "Stopnja", "6,360", "6.36", nullptr},
+        {&anyPercent, &rate3, "Stopnja", "1.000,5", "1000.5", nullptr},
+        // an amount's point before three digits groups its thousands, as a clerk types it
+        {&anyAmount, &money, "Znesek", "12.345", "12345", nullptr},
     };
     for (const auto &c : cases) {
         const QString typed = QString::fromUtf8(c.typed), label = QString::fromUtf8(c.label);
@@ -150,12 +176,13 @@ TEST(FieldFormat, ATypedNumberIsReadOrRefusedNamingTheFieldAndItsRange)
     }
 }
 
-TEST(FieldFormat, ARateKeepsOneDotAsItsPointAndShowsItsPercentSign)
+TEST(FieldFormat, ARateKeepsOneDotBeforeOneOrTwoDigitsAsItsPointAndShowsItsPercentSign)
 {
     const struct {
         const char *typed, *shown;
     } cases[] = {
-        {"6.360", "6,360%"},
+        {"6.36", "6,360%"},
+        {"6,360", "6,360%"},
         {"6,36 %", "6,360%"},
         {"100", "100,000%"},
         {"", "0,000%"},
