@@ -13,8 +13,8 @@
 //   1,000, 10,000 and 50,000 workers: the file built again from the data and compared
 //   with the one in the data folder, then copied, beside a probe doing the same through
 //   SQLite's C API and stdio (its peak memory, too, the same at every size).
-// - deleting months 1-15 of that gathered year, and of a year of 1,000 workers (every
-//   item goes, every total with it), beside the probe reading the same items and totals
+// - deleting months 1-15 of that gathered year, and of years of 1,000 and 50,000 workers
+//   (every item goes, every total with it; the peak memory the same at every size), beside the probe reading the same items and totals
 //   and doing the same deletes through SQLite's C API: the items in one statement, as
 //   the program deletes them, the totals one by one.
 // "ratio" is program / probe.
@@ -451,7 +451,8 @@ const std::vector<probe::Expected> kDeletionFigures{
      "SELECT COUNT(*) FROM DOHODNINA WHERE LETO = 2012"},
 };
 
-// Deleting months 1-15 of the gathered year of 1,000 and of 10,000 workers.
+// Deleting months 1-15 of the gathered year of 1,000, 10,000 and 50,000 workers, whose
+// peak memory is to be the same.
 void IncomeTaxDeletionOfAYear(benchmark::State &state)
 {
     bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
@@ -476,7 +477,11 @@ void IncomeTaxDeletionOfAYear(benchmark::State &state)
     probe::restore(*year.store, before);
     state.counters["items"] = double(items);
 }
-BENCHMARK(IncomeTaxDeletionOfAYear)->Apply(bench::sizes<1000, 10000>)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(IncomeTaxDeletionOfAYear)
+    ->Apply(bench::sizes<1000, 10000, 50000>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -2,13 +2,8 @@
 
 #include "annual/incometax/totals.h"
 #include "data/tables.h"
+#include "platform/store/groupreader.h"
 #include "platform/store/store.h"
-
-#include <QHash>
-
-#include <algorithm>
-#include <limits>
-#include <vector>
 
 namespace annual::incometax {
 
@@ -36,53 +31,31 @@ DeletionResult deleteMonths(mz::Store &store, const DeletionInput &in, mz::JobCo
     if (total == 0)
         return result;
 
-    // What the items take off each total, summed over the run in the order the totals
-    // are first met; the items then go in one statement and each total is written once.
-    struct Taken {
-        qint32 worker, code;
-        IncomeAmounts amounts;
-    };
-    std::vector<Taken> taken;
-    QHash<std::pair<qint32, qint32>, qsizetype> index;
-    // Read from the first month on and stopped after the last, so that every page of the
-    // cursor continues from the last item read instead of the range's start.
-    DOHODNINAPOSTAVKA item;
-    item.LETO = in.taxYear;
-    item.MESEC = quint8(std::clamp(in.fromMonth, 0, 255));
-    item.ID_DELAVEC = std::numeric_limits<qint32>::min();
-    item.ID_PREJEMEK = std::numeric_limits<qint32>::min();
-    mz::Cursor items =
-        store.readFrom(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item, mz::Where().eq("LETO", in.taxYear));
-    while (items.next(item) && item.MESEC <= in.toMonth) {
-        const std::pair<qint32, qint32> key{item.ID_DELAVEC, item.ID_PREJEMEK};
-        auto found = index.constFind(key);
-        if (found == index.constEnd()) {
-            found = index.insert(key, qsizetype(taken.size()));
-            taken.push_back(Taken{item.ID_DELAVEC, item.ID_PREJEMEK, {}});
-        }
-        taken[size_t(*found)].amounts += IncomeAmounts::of(item);
-        control.progress(++result.items, total);
-    }
-    store.removeWhere(DOHODNINAPOSTAVKA::table(), inRange(in));
-
-    // A total this run left without items goes; one that had none before stays. One
-    // with items left is reduced by exactly what its deleted items held, whatever the
-    // total holds.
+    // The year's items in the order of their worker and income code, each total met once
+    // with what its items in the range take off it and whether an item outside the range
+    // stays: the total is written as its items end, so nothing of a total is kept past
+    // them. The items then go in one statement.
+    struct Met {
+        qint32 worker = 0, code = 0;
+        IncomeAmounts taken;
+        bool inRange = false, left = false;
+    } met;
+    bool any = false;
     DOHODNINA sum;
-    DOHODNINAPOSTAVKA left;
-    for (const Taken &t : taken) {
+    const auto writeTotal = [&] {
+        // A total this run left without items goes; one that had none before stays. One
+        // with items left is reduced by exactly what its deleted items held, whatever
+        // the total holds.
+        if (!met.inRange)
+            return;
         sum.clear();
         sum.LETO = in.taxYear;
-        sum.ID_DELAVEC = t.worker;
-        sum.ID_PREJEMEK = t.code;
+        sum.ID_DELAVEC = met.worker;
+        sum.ID_PREJEMEK = met.code;
         if (!store.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, sum))
-            continue;
-        left.clear();
-        left.LETO = in.taxYear;
-        left.ID_DELAVEC = t.worker;
-        left.ID_PREJEMEK = t.code;
-        if (store.fetch(DOHODNINAPOSTAVKA::K_LETODELAVECPREJEMEK, left)) {
-            const IncomeAmounts &a = t.amounts;
+            return;
+        if (met.left) {
+            const IncomeAmounts &a = met.taken;
             IncomeAmounts{-a.BRUTO, -a.STROSKI, -a.AKONTACIJA, -a.AKONTACIJATUJINA, -a.PRISPEVKI, -a.SAMOPRISPEVKI,
                           -a.SINDIKATCLANARINA}
                 .addTo(sum);
@@ -91,7 +64,32 @@ DeletionResult deleteMonths(mz::Store &store, const DeletionInput &in, mz::JobCo
             store.remove(sum);
             ++result.totalsDeleted;
         }
-    }
+    };
+    mz::GroupReader<DOHODNINAPOSTAVKA> items(
+        store, DOHODNINAPOSTAVKA::K_LETODELAVECPREJEMEK, 1, {},
+        {QStringLiteral("MESEC"), QStringLiteral("ID_DELAVEC"), QStringLiteral("ID_PREJEMEK"), QStringLiteral("BRUTO"),
+         QStringLiteral("STROSKI"), QStringLiteral("AKONTACIJA"), QStringLiteral("AKONTACIJATUJINA"),
+         QStringLiteral("PRISPEVKI"), QStringLiteral("SAMOPRISPEVKI"), QStringLiteral("SINDIKATCLANARINA")});
+    DOHODNINAPOSTAVKA year;
+    year.LETO = in.taxYear;
+    items.each(year, [&](const DOHODNINAPOSTAVKA &item) {
+        if (!any || item.ID_DELAVEC != met.worker || item.ID_PREJEMEK != met.code) {
+            if (any)
+                writeTotal();
+            met = Met{item.ID_DELAVEC, item.ID_PREJEMEK, {}, false, false};
+            any = true;
+        }
+        if (item.MESEC < in.fromMonth || item.MESEC > in.toMonth) {
+            met.left = true;
+            return;
+        }
+        met.inRange = true;
+        met.taken += IncomeAmounts::of(item);
+        control.progress(++result.items, total);
+    });
+    if (any)
+        writeTotal();
+    store.removeWhere(DOHODNINAPOSTAVKA::table(), inRange(in));
     return result;
 }
 
