@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -319,10 +320,21 @@ void VirFileOfAYear(benchmark::State &state)
 }
 BENCHMARK(VirFileOfAYear)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The probe's copy action: its VIR.DAT made from the rows (probeVirLines) and compared with
-// the file at `file` as it is made, read in pieces with unlocked stdio, then the file
-// copied in pieces to `target` and put in place durably. Whether the file is the one the
-// rows make.
+// Whether the file open in `in` holds the bytes the probe makes from the rows of `db`
+// (probeVirLines), compared line by line as they are made, the file read in pieces into
+// `piece`, and nothing after them.
+bool probeVirMatches(probe::Db &db, FILE *in, std::vector<char> &piece)
+{
+    bool same = in != nullptr;
+    probeVirLines(db, [&](const char *line, size_t size) {
+        same = same && fread_unlocked(piece.data(), 1, size, in) == size && std::memcmp(piece.data(), line, size) == 0;
+    });
+    return same && fread_unlocked(piece.data(), 1, 1, in) == 0;
+}
+
+// The probe's copy action: its VIR.DAT made from the rows and compared with the file at
+// `file` as it is made (probeVirMatches), then the file copied in pieces to `target` and
+// put in place durably. Whether the file is the one the rows make.
 double probeVirCopy(const QString &path, const QString &file, const QString &target, bool *same)
 {
     probe::Db db(path);
@@ -331,12 +343,7 @@ double probeVirCopy(const QString &path, const QString &file, const QString &tar
     FILE *in = std::fopen(QFile::encodeName(file).constData(), "rb");
     std::setvbuf(in, nullptr, _IOFBF, 256 << 10);
     std::vector<char> piece(256 << 10);
-    *same = in != nullptr;
-    probeVirLines(db, [&](const char *line, size_t size) {
-        *same =
-            *same && fread_unlocked(piece.data(), 1, size, in) == size && std::memcmp(piece.data(), line, size) == 0;
-    });
-    *same = *same && fread_unlocked(piece.data(), 1, 1, in) == 0;
+    *same = probeVirMatches(db, in, piece);
     std::rewind(in);
     const QByteArray temporary = QFile::encodeName(bench::temporaryFor(target));
     const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -347,11 +354,57 @@ double probeVirCopy(const QString &path, const QString &file, const QString &tar
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The old files a copy must refuse, made from the current one `built` (lines of 147
+// bytes with their CR LF): one that differs at its very end, one with a worker's line
+// changed in the middle, one with a line more after the built ones, one a line short.
+// Each must be found earlier than the data by the program and not the rows' by the
+// probe; the first wrong verdict, empty when all are right.
+std::string oldFileVerdicts(mz::Store &store, const QByteArray &built, const QString &oldPath,
+                            const std::function<annual::incometax::TaxFile(const annual::incometax::TaxFileLines &)> &build)
+{
+    constexpr qsizetype kLine = 147;
+    auto digitChanged = [](QByteArray bytes, qsizetype at) {
+        bytes[at] = bytes.at(at) == '1' ? '2' : '1';
+        return bytes;
+    };
+    const qsizetype middle = built.size() / kLine / 2 * kLine;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } olds[] = {
+        // the last amount of the last line (a code's total), twelve places before the
+        // fourteen blanks and CR LF that end it
+        {"an old VIR.DAT whose last line's last amount differs", digitChanged(built, built.size() - 17)},
+        {"an old VIR.DAT with one worker's gross changed in the middle", digitChanged(built, middle + 69 + 11)},
+        {"an old VIR.DAT with one extra line at its end", built + built.right(kLine)},
+        {"an old VIR.DAT without its last line", built.chopped(kLine)},
+    };
+    std::vector<char> piece(256 << 10);
+    for (const auto &old : olds) {
+        QFile out(oldPath);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(old.bytes) != old.bytes.size())
+            return std::string("could not write ") + old.name;
+        out.close();
+        if (annual::incometax::earlierFileText(QStringLiteral("VIR.DAT"), oldPath, 2013, build).isEmpty())
+            return std::string("the program took ") + old.name + " for the one the data make";
+        probe::Db db(store.path());
+        FILE *in = std::fopen(QFile::encodeName(oldPath).constData(), "rb");
+        const bool probeSame = probeVirMatches(db, in, piece);
+        if (in)
+            std::fclose(in);
+        if (probeSame)
+            return std::string("the probe took ") + old.name + " for the one the rows make";
+    }
+    return {};
+}
+
 // "Prenos dohodnine (VIR.DAT) na disketo" of a year of 1,000, 10,000 and 50,000 workers
 // (three income codes each, 2013): the file in the data folder, written by the window's
 // build, built again from the data and compared, then copied to the chosen folder. The
 // probe does the same from the rows through SQLite's C API; the program's copy must be the
-// bytes the probe makes from the rows, and the file must be found current by both.
+// bytes the probe makes from the rows, and the file must be found current by both. After
+// the timed turns, old files that differ from the data at their end, in one line and in
+// length must each be found earlier by both (oldFileVerdicts).
 void VirFileCopy(benchmark::State &state)
 {
     bench::YearCompany &year = bench::yearCompany(int(state.range(0)));
@@ -393,8 +446,12 @@ void VirFileCopy(benchmark::State &state)
             programMs = round == 0 ? ms : std::min(programMs, ms);
             probeMs = round == 0 ? limit : std::min(probeMs, limit);
         }
+    // An old file on the medium is refused whichever way it differs from the data's.
+    const std::string verdict = oldFileVerdicts(*year.store, readAll(file), year.dir.filePath("old-VIR.DAT"), build);
     if (!current)
         state.SkipWithError("the program took the file it built from the data for an earlier one");
+    else if (!verdict.empty())
+        state.SkipWithError(verdict.c_str());
     else if (!copied)
         state.SkipWithError(qPrintable(error));
     else if (!same || readAll(QDir(folder).filePath("VIR.DAT")) != readAll(QDir(probeFolder).filePath("VIR.DAT")))
