@@ -323,6 +323,23 @@ TEST_F(YearGathering, EverySourceOfTheYearByWorkerAndIncomeCode)
     EXPECT_EQ(control.steps.last(), std::make_pair(qint64(4), qint64(4)));   // management: the last pass
 }
 
+TEST_F(YearGathering, EveryTotalIsWrittenByWorkerAndCodeWhateverItsSource)
+{
+    // A worker's totals are listed in the order they were written: the slips' and the
+    // other income's of each worker together, in the order of the codes, and a worker
+    // with other income alone (3 between the slips' 2 and 4, 6 after the last) in his
+    // place among them.
+    ASSERT_EQ(run(everything()).outcome, mz::JobResult::Done);
+    QSqlQuery q = store->exec(
+        QStringLiteral("SELECT ID_DELAVEC, ID_PREJEMEK FROM DOHODNINA WHERE LETO = %1 ORDER BY ROW_ID")
+            .arg(fixtures::kIncomeTaxYear));
+    QStringList written;
+    while (q.next())
+        written << q.value(0).toString() + "/" + q.value(1).toString();
+    EXPECT_EQ(written, QStringList({"1/1101", "1/1103", "1/1108", "1/1230", "1/4100", "2/1101", "2/1102", "2/1230",
+                                    "2/4100", "3/1108", "3/4200", "4/1101", "4/1230", "6/4200"}));
+}
+
 TEST_F(YearGathering, BothPaymentDatesAreIncludedWhateverTheRunsYear)
 {
     const struct {
