@@ -202,8 +202,8 @@ struct Yes : taxreturns::efiling::ExportEvents {
 
 // The limit: the same file written by a plain writer. The probe reads what the export
 // reads in one transaction through SQLite's C API (the run, its REK-1 lines and
-// brackets, the non-residents' check, then the slips with their workers, items and
-// contribution lines merged in worker order) and writes each slip's item formatted by
+// brackets, then the slips with their workers, items and contribution lines merged in
+// worker order, which hold what the non-residents' check needs) and writes each slip's item formatted by
 // hand (the amounts' digits, the padding, the names' letters; each element's tags made
 // once) into a buffer the size of the program's, handed to write(2) when full, of a
 // temporary file beside the target, synced and renamed over it, the folder synced.
@@ -481,8 +481,6 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
     sqlite3_stmt *rek = prepare("SELECT * FROM POSTAVKEREK WHERE LETO=2012 AND MESEC=7 AND TIP=? ORDER BY SIFRA");
     sqlite3_stmt *brackets =
         prepare("SELECT * FROM PLACAZBIR WHERE LETO=2012 AND MESEC=7 AND KODA='197' ORDER BY SIFRA");
-    sqlite3_stmt *check = prepare("SELECT d.IME FROM LISTA l JOIN DELAVCI d ON d.ID = l.ID WHERE l.LETO=2012 AND "
-                                  "l.MESEC=7 AND d.BREZSPLOSNEOLAJSAVE <> 0 AND d.SIFRADRZAVA = 0 ORDER BY l.ID");
     sqlite3_stmt *slips = prepare("SELECT ID, BOD, DOHODNINA FROM LISTA WHERE LETO=2012 AND MESEC=7 ORDER BY ID");
     sqlite3_stmt *workers =
         prepare("SELECT ID, DAVCNA, IDENTIFIKACIJSKASTEVILKA, IME, BREZSPLOSNEOLAJSAVE, SIFRADRZAVA "
@@ -496,7 +494,7 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
                                          "NEPLACANAODSOTNOST<>0 AND NEIZPLACANARAZLIKA=0))");
     sqlite3_step(run);
     const qint64 kind = sqlite3_column_int64(run, column(run, "TIP"));
-    qint64 sink = drain(run) + drain(brackets) * 2 + drain(check);
+    qint64 sink = drain(run) + drain(brackets) * 2;
     for (const char *side : {"2", "1"}) {
         sqlite3_bind_text(rek, 1, side, 1, SQLITE_STATIC);
         sink += drain(rek);
@@ -699,7 +697,7 @@ double probeMs(sqlite3 *db, const QString &target, const Frame &frame)
     out.flush();
     bench::replaceDurably(fd, temporary, target);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    for (sqlite3_stmt *st : {run, rek, brackets, check, slips, workers, items, lines, pensionParts})
+    for (sqlite3_stmt *st : {run, rek, brackets, slips, workers, items, lines, pensionParts})
         sqlite3_finalize(st);
     benchmark::DoNotOptimize(sink);
     return double(t.nsecsElapsed()) / 1e6;

@@ -118,9 +118,9 @@ public:
         writeHead(xml, ret_, cfg);
         xml.setSubject({});
         ExportContext c{xml, store, cfg, ns_};
-        ret_.writeBody(c);
-        return {};
+        return ret_.writeBody(c);
     }
+    bool checksAsItWrites() const override { return ret_.checksAsItWrites(); }
 
 private:
     ReturnFile &ret_;

@@ -80,8 +80,13 @@ public:
     virtual bool activityInTaxpayer() const { return false; }
     virtual bool disabledWorkersCompany() const { return false; }
     // Writes the rest of the return element and what follows it; the return element
-    // is open. Whatever is left open is closed by the frame.
-    virtual void writeBody(ExportContext &c) = 0;
+    // is open. Whatever is left open is closed by the frame. A return that checks its
+    // rows as it writes them (checksAsItWrites) answers the notice that stops the
+    // export, the file then given up; else nothing.
+    virtual Notice writeBody(ExportContext &c) = 0;
+    // Whether writeBody() checks rows too: the file is then written before the clerk is
+    // asked about replacing one (XmlDocument::checksAsItWrites).
+    virtual bool checksAsItWrites() const { return false; }
 };
 
 // One kind of e-filing document: what the frame's common steps need of it.

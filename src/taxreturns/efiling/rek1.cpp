@@ -314,9 +314,6 @@ Notice Rek1File::check(mz::Store &store, const PODJETJE &company)
         return {caption, notExportedText(label(), untaken), kind};
     if (const QString refused = findPayments(store, company); !refused.isEmpty())
         return {caption, notExportedText(label(), refused), kind};
-    const QStringList missing = nonResidentsWithoutCountry(store, run_);
-    if (!missing.isEmpty())
-        return {caption, notExportedText(label(), withoutCountryReason(missing)), kind};
     return {};
 }
 
@@ -376,7 +373,28 @@ QString withoutCountryReason(const QStringList &workers)
     return lines.join(QStringLiteral(".|"));
 }
 
-void Rek1File::writeBody(ExportContext &c)
+Notice Rek1File::writeBody(ExportContext &c)
+{
+    const auto withoutCountryNotice = [&](const QStringList &workers) {
+        return Notice{QStringLiteral("XML datoteka!"), notExportedText(label(), withoutCountryReason(workers)),
+                      Notice::Information};
+    };
+    QStringList withoutCountry;
+    try {
+        writeBodyChecked(c, withoutCountry);
+    } catch (const std::exception &) {
+        // The recipients without a country are named before any other value the file
+        // refuses: the rest of them are read apart only when the file stopped short.
+        if (const QStringList missing = nonResidentsWithoutCountry(c.store, run_); !missing.isEmpty())
+            return withoutCountryNotice(missing);
+        throw;
+    }
+    if (!withoutCountry.isEmpty())
+        return withoutCountryNotice(withoutCountry);
+    return {};
+}
+
+void Rek1File::writeBodyChecked(ExportContext &c, QStringList &withoutCountry)
 {
     writeForm(c);
     writeContributions(c);
@@ -393,7 +411,7 @@ void Rek1File::writeBody(ExportContext &c)
     c.xml.closeParent(); // REK_1
 
     writePayrollTax(c);
-    writeAnalyticalData(c);
+    writeAnalyticalData(c, withoutCountry);
 }
 
 void Rek1File::writeForm(ExportContext &c)
@@ -477,7 +495,7 @@ void Rek1File::writePayrollTax(ExportContext &c)
     c.xml.closeParent(); // ODIP
 }
 
-void Rek1File::writeAnalyticalData(ExportContext &c)
+void Rek1File::writeAnalyticalData(ExportContext &c, QStringList &withoutCountry)
 {
     c.xml.createParent(QStringLiteral("podo:AnalyticalData"));
     c.xml.createAttribute(QStringLiteral("xmlns"), c.ns.podo);
@@ -488,7 +506,7 @@ void Rek1File::writeAnalyticalData(ExportContext &c)
     forEachRecipient(c.store, run_, [&](const Recipient &r) {
         c.xml.createParentUtf8("podo:AnalyticalDataItem");
         c.xml.addParent();
-        writeAnalyticalItem(c, run_, r, rows);
+        writeAnalyticalItem(c, run_, r, rows, withoutCountry);
         c.xml.closeParent();
     });
     c.xml.setSubject({}); // the items' rows go with `rows`

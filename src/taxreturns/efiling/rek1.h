@@ -29,22 +29,29 @@ public:
     bool readRow(mz::Store &store) override;
     // The taxpayer type; at most four payroll-tax brackets; a management run with its
     // return number; every contribution with a line of the form; the account, model and
-    // reference of the order that pays each payment line (406R, 501R-606R); every
-    // non-resident recipient with a country code.
+    // reference of the order that pays each payment line (406R, 501R-606R). Every
+    // non-resident recipient with a country code is checked as the items are written.
     Notice check(mz::Store &store, const PODJETJE &company) override;
     QString incomeType() const override { return run_.REK1_010; }
     bool activityInTaxpayer() const override { return true; }
     bool disabledWorkersCompany() const override;
-    void writeBody(ExportContext &c) override;
+    // Refuses the file when a recipient filed as a non-resident has no country code,
+    // naming them all, before any value of the file refused on the way.
+    Notice writeBody(ExportContext &c) override;
+    bool checksAsItWrites() const override { return true; }
 
     const PLACA &run() const { return run_; }
 
 private:
+    // writeBody()'s writing, the refused recipients without a country into `withoutCountry`.
+    void writeBodyChecked(ExportContext &c, QStringList &withoutCountry);
     void writeForm(ExportContext &c);
     // The employee group F501-F507, then the employer group F601-F607.
     void writeContributions(ExportContext &c);
     void writePayrollTax(ExportContext &c);
-    void writeAnalyticalData(ExportContext &c);
+    // The items; the recipients filed as non-residents without a country code (their
+    // names as stored) into `withoutCountry`.
+    void writeAnalyticalData(ExportContext &c, QStringList &withoutCountry);
     // The payment lines into `payments_`; the refusals of those whose order cannot be
     // made, one after another, or nothing when every line has its order.
     QString findPayments(mz::Store &store, const PODJETJE &company);

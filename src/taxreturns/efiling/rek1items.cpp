@@ -464,7 +464,8 @@ std::span<const POSTAVKELISTAPRISPEVKI> RecipientRows::contributionLines(qint32 
     return s_->merged ? s_->lines->take(id) : std::span<const POSTAVKELISTAPRISPEVKI>{};
 }
 
-void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r, RecipientRows &rows)
+void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r, RecipientRows &rows,
+                         QStringList &withoutCountry)
 {
     const DELAVCI &del = rows.worker(r.worker);
     if (del.ID != r.worker || r.worker == 0) // an item of nobody's: no tax number, no name
@@ -473,6 +474,8 @@ void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r,
                            "delavce ali pa obračun in plačilne liste pripravite znova.")
                 .arg(r.worker)
                 .toStdString());
+    if (del.BREZSPLOSNEOLAJSAVE != 0 && del.SIFRADRZAVA == 0) [[unlikely]]
+        withoutCountry << mz::rightTrimmed(del.IME);
     writeRecipient(c.xml, c.store, del);
     if (r.contract)
         writeManagementItem(c, *r.contract, del);

@@ -14,15 +14,16 @@ namespace taxreturns::efiling {
 
 struct Recipient {
     qint32 worker = 0;
-    const LISTA *slip = nullptr;              // a pay run's recipient
-    const DRUGIPREJEMKI *contract = nullptr;  // a management run's recipient
+    const LISTA *slip = nullptr;             // a pay run's recipient
+    const DRUGIPREJEMKI *contract = nullptr; // a management run's recipient
 };
 
 // The run's recipients: its pay slips in worker order, or for a management run the
 // management contracts that carry the run's return number.
 void forEachRecipient(mz::Store &store, const PLACA &run, const std::function<void(const Recipient &)> &f);
 
-// The names of the recipients reported as non-residents without a country code.
+// The names of the recipients reported as non-residents without a country code, read
+// apart from the items (writeAnalyticalItem finds them as it writes them).
 QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run);
 
 // The rows an item reads beside its slip: the worker, the slip's items and its
@@ -46,7 +47,10 @@ private:
     std::unique_ptr<State> s_;
 };
 
-// The content of one "podo:AnalyticalDataItem" (the item is open).
-void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r, RecipientRows &rows);
+// The content of one "podo:AnalyticalDataItem" (the item is open). A recipient filed as a
+// non-resident without a country code is added to `withoutCountry` (his name as stored):
+// the file is refused for them.
+void writeAnalyticalItem(ExportContext &c, const PLACA &run, const Recipient &r, RecipientRows &rows,
+                         QStringList &withoutCountry);
 
 } // namespace taxreturns::efiling

@@ -108,7 +108,7 @@ Notice Rek2File::check(mz::Store &store, const PODJETJE &)
     return {};
 }
 
-void Rek2File::writeBody(ExportContext &c)
+Notice Rek2File::writeBody(ExportContext &c)
 {
     x::XmlWriter &xml = c.xml;
     // An amount as the form's exact decimal, within the digits an amount's field holds.
@@ -181,6 +181,7 @@ void Rek2File::writeBody(ExportContext &c)
         xml.closeParent();
     }
     xml.closeParent(); // AnalyticalData
+    return {};
 }
 
 void Rek2File::writeItem(ExportContext &c, const DRUGIPREJEMKI &dru)

@@ -18,7 +18,7 @@ public:
     // A return numbered 0; a non-resident recipient without a country code.
     Notice check(mz::Store &store, const PODJETJE &company) override;
     QString incomeType() const override { return ret_.REK2_010; }
-    void writeBody(ExportContext &c) override;
+    Notice writeBody(ExportContext &c) override;
 
 private:
     void writeItem(ExportContext &c, const DRUGIPREJEMKI &dru);

@@ -155,6 +155,14 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
          },
          QString::fromUtf8("Delavec: Kovač Marija nima vpisane šifre države.|"
                            "Delavec: Horvat Peter nima vpisane šifre države")},
+        // Found as the items are written: a value refused in an item before theirs
+        // does not hide them.
+        {"non-residents without a country after a worker's tax number the file refuses", kJuly,
+         [](Company &co) {
+             co.changeWorker(fixtures::kWorkerMonthly, [](DELAVCI &d) { d.DAVCNA = QStringLiteral("abcdefgh"); });
+             co.changeWorker(fixtures::kWorkerFlatRate, [](DELAVCI &d) { d.SIFRADRZAVA = 0; });
+         },
+         QString::fromUtf8("Delavec: Horvat Peter nima vpisane šifre države")},
         {"contributions no line of the form takes", kJuly,
          [](Company &co) {
              co.contribution(250, "1", 0, 0);
@@ -188,10 +196,17 @@ TEST(Rek1File, RefusedBeforeAnythingIsWritten)
             old.write("last month");
         }
         c.arrange(co);
-        const ExportResult r = exportRun(co, c.month);
+        // The clerk is asked nothing about the old file.
+        struct Counted : ExportEvents {
+            int asked = 0;
+            bool confirmReplace(const QString &) override { return ++asked, true; }
+        } clerk;
+        Rek1File ret(kYear, c.month);
+        const ExportResult r = exportReturn(*co.store, ret, co.path(kFile), Namespaces{}, clerk);
         EXPECT_EQ(r.outcome, ExportResult::Refused);
         EXPECT_EQ(r.notice.caption, "XML datoteka!");
         EXPECT_EQ(r.notice.text, notExportedText("REK1", c.reason));
+        EXPECT_EQ(clerk.asked, 0);
         EXPECT_EQ(written(co, kFile), "last month");
     }
 }

@@ -28,7 +28,7 @@ public:
     }
     QString incomeType() const override { return QStringLiteral("1001 Plače"); }
     bool activityInTaxpayer() const override { return true; }
-    void writeBody(taxreturns::efiling::ExportContext &c) override
+    taxreturns::efiling::Notice writeBody(taxreturns::efiling::ExportContext &c) override
     {
         ++bodyCalls;
         if (duringBody)
@@ -36,6 +36,7 @@ public:
         c.xml.addElement(bodyElement, QStringLiteral("1"));
         if (throwHalfway)
             throw std::runtime_error("body failed halfway");
+        return {};
     }
 };
 
