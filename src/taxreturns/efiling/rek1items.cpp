@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -248,6 +249,27 @@ void writeRecipient(x::XmlWriter &xml, mz::Store &store, const DELAVCI &del)
         xml.addElementUtf8(e, "false");
 }
 
+// The element of the items' contributions (kEmployeeElements, then kEmployerElements,
+// counted on) that carries the form line `line`, or -1 when none does.
+int elementOfLine(int line)
+{
+    static const std::array<int, 200> byLine = [] {
+        std::array<int, 200> out;
+        out.fill(-1);
+        int element = 0;
+        for (const std::span<const ItemElement> list :
+             {std::span<const ItemElement>(kEmployeeElements), std::span<const ItemElement>(kEmployerElements)})
+            for (const ItemElement &e : list) {
+                for (const int l : e.lines)
+                    if (l >= 500 && l < 700)
+                        out[size_t(l - 500)] = element;
+                ++element;
+            }
+        return out;
+    }();
+    return line >= 500 && line < 700 ? byLine[size_t(line - 500)] : -1;
+}
+
 // The contribution amounts of a pay slip: one element per contribution of the items,
 // employee's then employer's, each with the rate of its first line and the amount of every
 // line on the form lines it carries (the pension contribution with those the employer
@@ -261,43 +283,40 @@ void writeContributionAmounts(ExportContext &c, const LISTA &lis, RecipientRows 
             c.store, l, kLineNumbers,
             [&] { return QStringLiteral("prispevka %1 na plačilni listi %2").arg(l.SIFRA).arg(workerWho(del)); },
             kMendRun);
-    int lineOf[64]; // the form line of each of the slip's lines, when a slip has no more
-    std::vector<int> many;
-    int *formLine = lineOf;
-    if (lines.size() > std::size(lineOf)) {
-        many.resize(lines.size());
-        formLine = many.data();
+    // Each element's lines added up in one pass over the slip's lines: the rate of its
+    // first line and the sum of their amounts.
+    struct Element {
+        bool any = false;
+        Decimal rate, amount;
+    };
+    std::array<Element, std::size(kEmployeeElements) + std::size(kEmployerElements)> sums{};
+    for (const POSTAVKELISTAPRISPEVKI &l : lines) {
+        const int element = elementOfLine(rows.formLine(l.SIFRA, l.TIP));
+        if (element < 0)
+            continue;
+        Element &e = sums[size_t(element)];
+        if (!e.any)
+            e.rate = l.PROCENT;
+        e.any = true;
+        e.amount += l.ZNESEK;
     }
-    for (size_t i = 0; i < lines.size(); ++i)
-        formLine[i] = rows.formLine(lines[i].SIFRA, lines[i].TIP);
-
-    auto elements = [&](std::span<const ItemElement> list) {
+    auto elements = [&](std::span<const ItemElement> list, size_t first) {
         Decimal sum;
         for (size_t k = 0; k < list.size(); ++k) {
-            const ItemElement &e = list[k];
-            bool any = false;
-            Decimal rate, amount;
-            for (size_t i = 0; i < lines.size(); ++i) {
-                if (!std::ranges::any_of(e.lines, [&](int l) { return l != 0 && l == formLine[i]; }))
-                    continue;
-                if (!any)
-                    rate = lines[i].PROCENT;
-                any = true;
-                amount += lines[i].ZNESEK;
-            }
-            if (!any)
+            const Element &e = sums[first + k];
+            if (!e.any)
                 continue;
-            c.xml.addAmount(e.rate, rate, 14);
-            c.xml.addAmount(e.calculated, amount, 14);
-            c.xml.addAmount(e.paid, amount, 14);
-            sum += amount;
+            c.xml.addAmount(list[k].rate, e.rate, 14);
+            c.xml.addAmount(list[k].calculated, e.amount, 14);
+            c.xml.addAmount(list[k].paid, e.amount, 14);
+            sum += e.amount;
         }
         return sum;
     };
-    const Decimal employees = elements(kEmployeeElements);
+    const Decimal employees = elements(kEmployeeElements, 0);
     c.xml.addAmount("podo:A075O", employees, 14);
     c.xml.addAmount("podo:A075P", employees, 14);
-    const Decimal employers = elements(kEmployerElements);
+    const Decimal employers = elements(kEmployerElements, std::size(kEmployeeElements));
     c.xml.addAmount("podo:A086O", employers, 14);
     c.xml.addAmount("podo:A086P", employers, 14);
 }
