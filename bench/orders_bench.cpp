@@ -3,12 +3,12 @@
 // tenth, the contribution groups, the tax advance, the quota and the
 // self-contributions), beside a probe that forms the month's orders itself through
 // SQLite's C API in one transaction, doing the run's reads and writes and no more, its
-// statements prepared once as the store keeps the program's (formOrders below); its
-// table must be the program's, order by order and column by column, every amount,
-// account, reference and recipient worked out from the source rows. The two take turns
-// three times from the month as it stood before the run, each keeping its best (the
-// machine is shared); the ratio is the counter "ratio", beside the peak memory growth of
-// the program's first run. Under callgrind the two are told apart by
+// statements prepared once as the store keeps the program's, each order added as it is
+// formed (formOrders below); its table must be the program's, order by order and column
+// by column, every column of every order worked out from the source rows, the settings
+// and the month. The two take turns three times from the month as it stood before the
+// run, each keeping its best (the machine is shared); the ratio is the counter "ratio",
+// beside the peak memory growth of the program's first run. Under callgrind the two are told apart by
 // --toggle-collect='payments::prepareMonthOrders*' and --toggle-collect='*formOrders*'.
 
 #include "data/tables.h"
@@ -111,16 +111,6 @@ struct Company {
     }
 };
 
-qint64 drain(sqlite3_stmt *st)
-{
-    qint64 n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0, cols = sqlite3_column_count(st); c < cols; ++c)
-            n += sqlite3_column_type(st, c) == SQLITE_TEXT ? sqlite3_column_bytes(st, c) : sqlite3_column_int64(st, c);
-    sqlite3_reset(st);
-    return n;
-}
-
 using Value = std::variant<std::monostate, sqlite3_int64, double, std::string>;
 using Rows = std::vector<std::vector<Value>>;
 
@@ -175,7 +165,8 @@ enum Column {
     PayDay,
     Amount,
     Description = 5,
-    Payer = 7,
+    User,
+    Payer,
     Purpose = 15,
     PurposeText,
     RecipientName,
@@ -202,18 +193,6 @@ std::string text(sqlite3_stmt *st, int c)
     const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
     return t ? std::string(t, size_t(sqlite3_column_bytes(st, c))) : std::string();
 }
-std::string withoutBlanks(std::string s)
-{
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-    return s;
-}
-std::string trimmedRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
-
 // The probe's connection and statements, opened and prepared once for every turn, as
 // the program's store keeps its statements for its life; opened as the program's driver
 // opens SQLite, with its PRAGMAs and collation.
@@ -238,16 +217,19 @@ struct Probe {
         removeEarlier = connection.prepare("DELETE FROM NALOGI WHERE IZVOR=1 AND IZVORLETO=2012 AND IZVORMESEC=6 AND "
                                            "IZVORID=0");
         hasSlips = connection.prepare("SELECT 1 FROM LISTA WHERE" + month + " LIMIT 1");
-        last = connection.prepare("SELECT * FROM NALOGI ORDER BY STEVILKA DESC LIMIT 1");
+        last = connection.prepare("SELECT STEVILKA FROM NALOGI ORDER BY STEVILKA DESC LIMIT 1");
         company = connection.prepare("SELECT NAZIV, NASLOVULICA, NASLOVPOSTA, DAVCNASTEVILKA, RACUN1, KODANAMENAPLACA, "
                                      "KODANAMENADODATKI, KATEGORIJANAMENAPLACA, KATEGORIJANAMENADODATKI FROM PODJETJE "
                                      "WHERE SIFRA = 1");
         run = connection.prepare("SELECT REK1_20, ZNESEKKVOTEINVALIDI FROM PLACA WHERE" + month);
         rek = connection.prepare("SELECT SIFRA, ZNESEKPLACILO FROM POSTAVKEREK WHERE" + month + " ORDER BY TIP, SIFRA");
-        contribution =
-            connection.prepare("SELECT TRANSRACUN, UPNSKLIC2, PREJEMNIKNAZIV FROM PRISPEVKI WHERE SIFRA = ?");
-        settings = connection.prepare("SELECT TRANSRACUN, UPNSKLIC2, NAZIV, SKLIC, PREJEMNIK FROM VIRMANINASTAVITEV "
-                                      "WHERE ID = ?");
+        contribution = connection.prepare(
+            "SELECT TRANSRACUN, UPNSKLIC2, PREJEMNIKNAZIV, NAMEN, NAZIV, TIP, PROCENT, UPNNAMEN, KODANAMENA, "
+            "KATEGORIJANAMENA, PREJEMNIKULICA, PREJEMNIKKRAJ, UPNMODEL, LOCENNALOG, UPNSKLIC FROM PRISPEVKI "
+            "WHERE SIFRA = ?");
+        settings = connection.prepare("SELECT TRANSRACUN, UPNSKLIC2, NAZIV, SKLIC, PREJEMNIK, NAMEN, KODANAMENA, "
+                                      "KATEGORIJANAMENA, ULICA, KRAJ, UPNMODEL, PREJEMNIKULICA, PREJEMNIKKRAJ, "
+                                      "MODELSKLICA, LOCENNALOG, UPNSKLIC FROM VIRMANINASTAVITEV WHERE ID = ?");
         totals = connection.prepare("SELECT KODA, SIFRA, ZNESEK FROM PLACAZBIR WHERE" + month +
                                     " AND KODA IN ('191','192') AND ZNESEK <> 0 ORDER BY KODA, SIFRA");
         municipality = connection.prepare("SELECT PREJEMNIK, ULICA, KRAJ, TRANSRACUN, MODELSKLICA, SKLIC, KODANAMENA "
@@ -274,22 +256,151 @@ struct Probe {
     }
 };
 
+// A text's length in characters (UTF-8), as the order's fields count it.
+size_t characters(std::string_view s)
+{
+    size_t n = 0;
+    for (const unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+std::vector<std::string> wordsOf(std::string_view s)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < s.size()) {
+        const size_t end = std::min(s.find(' ', at), s.size());
+        if (end > at)
+            out.emplace_back(s.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+std::string joined(const std::vector<std::string> &parts, std::string_view between)
+{
+    std::string out;
+    for (const std::string &p : parts)
+        out += (out.empty() ? "" : std::string(between)) + p;
+    return out;
+}
+
+// What one order paying several levies names within `width` characters, then the month:
+// the levies clustered by their first word, each cluster saying its common words once
+// and joining what follows with "in" ("ZZ delodajalec in delavec, Poškodbe 06/2012");
+// too long, each cluster by its common words alone ("ZZ, Poškodbe 06/2012"); too long
+// still, what kinds it pays.
+std::string groupText(const std::vector<std::string> &names, const std::string &month, size_t width)
+{
+    std::vector<std::vector<std::vector<std::string>>> clusters;
+    for (const std::string &name : names) {
+        const std::vector<std::string> w = wordsOf(name);
+        if (w.empty())
+            continue;
+        auto c = std::find_if(clusters.begin(), clusters.end(), [&](const auto &k) { return k[0][0] == w[0]; });
+        if (c == clusters.end())
+            clusters.push_back({w});
+        else if (std::find(c->begin(), c->end(), w) == c->end())
+            c->push_back(w);
+    }
+    std::vector<std::string> parts, heads;
+    for (const auto &c : clusters) {
+        size_t common = c[0].size();
+        for (const auto &w : c) {
+            size_t i = 0;
+            while (i < common && i < w.size() && w[i] == c[0][i])
+                ++i;
+            common = std::min(i, w.size() - 1);
+        }
+        if (c.size() == 1 || common == 0) {
+            for (const auto &w : c)
+                parts.push_back(joined(w, " "));
+            heads.push_back(c.size() == 1 ? parts.back() : c[0][0]);
+            continue;
+        }
+        const std::string head = joined(std::vector<std::string>(c[0].begin(), c[0].begin() + long(common)), " ");
+        std::vector<std::string> rests;
+        for (const auto &w : c)
+            rests.push_back(joined(std::vector<std::string>(w.begin() + long(common), w.end()), " "));
+        heads.push_back(head);
+        parts.push_back(head + " " + joined(rests, " in "));
+    }
+    const auto fits = [&](const std::string &t) { return characters(t) + 1 + characters(month) <= width; };
+    for (const std::string &t : {joined(parts, ", "), joined(heads, ", ")})
+        if (fits(t))
+            return t + " " + month;
+    const bool tax = std::find(names.begin(), names.end(), "Akontacija dohodnine") != names.end();
+    return (tax ? "Prispevki in akontacija dohodnine " : "Prispevki ") + month;
+}
+
+// An amount of `places` decimals as the program shows it: "15,500".
+std::string shown(sqlite3_int64 units, int places)
+{
+    sqlite3_int64 scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    const sqlite3_int64 whole = units / scale, rest = units % scale;
+    std::string fraction = std::to_string(rest < 0 ? -rest : rest);
+    fraction.insert(0, size_t(places) - fraction.size(), '0');
+    return std::to_string(whole) + "," + fraction;
+}
+
+// The bound insert of NALOGI: the run's constant columns bound once, each order's own
+// bound where they lie (the source statements' texts until those move on) and stepped.
+struct Insert {
+    sqlite3 *db;
+    sqlite3_stmt *st;
+    void text(int column, std::string_view s) const
+    {
+        sqlite3_bind_text(st, column + 1, s.data(), int(s.size()), SQLITE_STATIC);
+    }
+    void number(int column, sqlite3_int64 v) const { sqlite3_bind_int64(st, column + 1, v); }
+    void step() const
+    {
+        if (sqlite3_step(st) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+    }
+};
+
+std::string_view view(sqlite3_stmt *st, int c)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+    return t ? std::string_view(t, size_t(sqlite3_column_bytes(st, c))) : std::string_view();
+}
+std::string_view rightTrimmed(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+// An account without its blanks, into `out` (an account is at most 34 characters).
+std::string_view accountOf(std::string_view s, char (&out)[64])
+{
+    size_t n = 0;
+    for (const char c : s)
+        if (c != ' ' && n < sizeof out)
+            out[n++] = c;
+    return {out, n};
+}
+
 // The probe's turn, timed: in one transaction, what the run reads and writes and no
 // more, through the statements prepared once: the month's earlier orders counted and
 // removed, whether it has slips, the highest number, the company, the pay run's tax
 // advance and quota, the REK-1 lines with their contributions, settings rows 2 and 12,
-// the self-contributions' totals with each recipient, the slips paid out with the fields
-// of each worker an order takes and each post office once, the month's items once (the
-// loan instalments, each creditor fetched once, and the deductions no order pays), then
-// every order added. The orders of the month's levies take their texts (description,
-// purpose, comment, purpose code) from the program's orders `levyTexts`, in order; their
-// amounts, accounts, references and recipients the probe works out from the source rows:
-// the REK-1 lines summed by the account and reference of their contributions, the tax
-// advance with them when its account and reference are theirs. Every other order the
-// probe forms whole.
-Rows formOrders(Probe &p, const payments::MonthOrderInput &in, const Rows &levyTexts, qint64 *sink)
+// the slips with the fields of each worker an order takes and each post office once, the
+// self-contributions' totals with each recipient, the month's items once (the loan
+// instalments, each creditor fetched once, and the deductions no order pays), every order
+// added as it is formed. Every column of every order is worked out from the source rows,
+// the settings and the month: the levies are the REK-1 lines summed by the account and
+// reference of their contributions, the tax advance with them when its account and
+// reference are theirs; an order paying one levy is described by its contribution's name
+// and rate (the tax advance by its name) and its purpose is the row's, one paying several
+// names them all (groupText); each takes the purpose code, category, recipient, model and
+// reference of the levy that opened it.
+void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
 {
     sqlite3 *db = p.db;
+    const Insert add{db, p.insert};
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_step(p.earlier);
     *sink += sqlite3_column_int64(p.earlier, 0);
@@ -298,136 +409,229 @@ Rows formOrders(Probe &p, const payments::MonthOrderInput &in, const Rows &levyT
     sqlite3_reset(p.hasSlips);
     sqlite3_step(p.removeEarlier);
     sqlite3_reset(p.removeEarlier);
-    *sink += drain(p.last);
-    sqlite3_step(p.company);
-    const std::string tax = text(p.company, 3);
-    std::vector<Value> base(size_t(kColumns), Value{std::string{}});
-    const qint64 today = mz::dayNumber(in.today), netDay = mz::dayNumber(in.netPayDate),
-                 dueDay = mz::dayNumber(in.contributionsDate);
+    sqlite3_int64 number = 0;
+    if (sqlite3_step(p.last) == SQLITE_ROW)
+        number = sqlite3_column_int64(p.last, 0);
+    sqlite3_reset(p.last);
+
     const std::string period =
         QStringLiteral("%1-%2").arg(in.period.year).arg(in.period.month, 2, 10, QChar('0')).toStdString();
-    base[Entered] = today;
-    for (int c = 0; c < 5; ++c)
-        base[size_t(Payer + c)] = c == 4 ? withoutBlanks(text(p.company, 4)) : text(p.company, c);
-    base[Payer + 5] = std::string("SI");
-    base[Payer + 6] = std::string("99");
-    base[RecipientCountry] = std::string("SI");
-    base[Kind] = std::string("UPN");
-    base[Source] = sqlite3_int64(1);
-    base[SourceYear] = sqlite3_int64(in.period.year);
-    base[SourceMonth] = sqlite3_int64(in.period.month);
-    base[SourceId] = sqlite3_int64(0);
-    base[Printed] = sqlite3_int64(0);
+    const std::string month =
+        QStringLiteral("%1/%2").arg(in.period.month, 2, 10, QChar('0')).arg(in.period.year).toStdString();
+    const std::string salaryComment = "Plača: " + period;
+
+    // What every order of the run carries alike, bound once.
+    sqlite3_step(p.company);
+    const std::string tax = text(p.company, 3);
+    char payerAccount[64];
+    const std::string payer[] = {text(p.company, 0), text(p.company, 1), text(p.company, 2), tax,
+                                 std::string(accountOf(view(p.company, 4), payerAccount))};
     const std::string salaryPurpose = text(p.company, 5), supplementPurpose = text(p.company, 6),
                       salaryCategory = text(p.company, 7), supplementCategory = text(p.company, 8);
     sqlite3_reset(p.company);
-
-    Rows formed;
-    sqlite3_int64 number = 0;
-    auto add = [&](std::vector<Value> row) {
-        row[RowId] = row[Number] = ++number;
-        formed.push_back(std::move(row));
+    const std::string user = in.user.left(20).toStdString();
+    add.number(Entered, mz::dayNumber(in.today));
+    add.text(User, user);
+    for (int c = 0; c < 5; ++c)
+        add.text(Payer + c, rightTrimmed(payer[c]));
+    add.text(Payer + 5, "SI");
+    add.text(Payer + 6, "99");
+    add.text(Payer + 7, "");
+    add.text(RecipientCountry, "SI");
+    add.text(RecipientBic, "");
+    add.text(Kind, "UPN");
+    add.number(Source, 1);
+    add.number(SourceYear, in.period.year);
+    add.number(SourceMonth, in.period.month);
+    add.number(SourceId, 0);
+    add.number(Printed, 0);
+    const auto next = [&] {
+        ++number;
+        add.number(RowId, number);
+        add.number(Number, number);
     };
+    const qint64 netDay = mz::dayNumber(in.netPayDate), dueDay = mz::dayNumber(in.contributionsDate);
+
     sqlite3_step(p.run);
     const sqlite3_int64 taxAdvance = sqlite3_column_int64(p.run, 0), quota = sqlite3_column_int64(p.run, 1);
     sqlite3_reset(p.run);
 
-    // The levies by the account and reference their orders carry, in the order they came.
+    // The levies by the account and reference their orders carry, in the order they came;
+    // each order takes its texts, purpose and recipient from the levy that opened it.
     struct Levy {
-        std::string account, reference, name;
+        std::string account, reference;
+        bool separate = false; // paid by an order of its own, which pays nothing else
         sqlite3_int64 amount = 0;
+        std::vector<std::string> names; // each levy it pays once
+        std::string description, purpose, code, category, name, street, town, model;
     };
     std::vector<Levy> levies;
-    const auto levy = [&](const std::string &account, const std::string &end, const std::string &name,
-                          sqlite3_int64 amount) {
-        const std::string reference = tax + "-" + end;
+    const auto levy = [&](std::string account, std::string_view end, std::string name, Levy opened) {
+        const std::string reference = end.empty() ? std::string() : tax + "-" + std::string(end);
+        // A model not given: "00" before a reference, "99" without one.
+        if (opened.model.empty())
+            opened.model = reference.empty() ? "99" : "00";
         for (Levy &l : levies)
-            if (l.account == account && l.reference == reference) {
-                l.amount += amount;
-                l.name = l.name.empty() ? name : l.name;
+            if (!opened.separate && !l.separate && l.account == account && l.reference == reference) {
+                l.amount += opened.amount;
+                if (std::find(l.names.begin(), l.names.end(), name) == l.names.end())
+                    l.names.push_back(std::move(name));
                 return;
             }
-        levies.push_back({account, reference, name, amount});
+        opened.account = std::move(account);
+        opened.reference = reference;
+        opened.names = {std::move(name)};
+        levies.push_back(std::move(opened));
     };
+    char account[64];
     while (sqlite3_step(p.rek) == SQLITE_ROW) {
         sqlite3_bind_int64(p.contribution, 1, sqlite3_column_int64(p.rek, 0));
-        if (sqlite3_step(p.contribution) == SQLITE_ROW)
-            levy(withoutBlanks(text(p.contribution, 0)), trimmedRight(text(p.contribution, 1)),
-                 trimmedRight(text(p.contribution, 2)), sqlite3_column_int64(p.rek, 1));
+        if (sqlite3_step(p.contribution) == SQLITE_ROW) {
+            // Its name: its short text, else its name and side.
+            std::string name(rightTrimmed(view(p.contribution, 3)));
+            if (name.empty())
+                name = std::string(rightTrimmed(view(p.contribution, 4))) +
+                       (text(p.contribution, 5) == "1"   ? " delodajalec"
+                        : text(p.contribution, 5) == "2" ? " delavec"
+                                                         : "");
+            const std::string upnPurpose(rightTrimmed(view(p.contribution, 7)));
+            Levy opened;
+            opened.separate = sqlite3_column_int(p.contribution, 13) == 1;
+            opened.amount = sqlite3_column_int64(p.rek, 1);
+            opened.description = name + " " + shown(sqlite3_column_int64(p.contribution, 6), 3) + " %";
+            opened.purpose = upnPurpose.empty() ? name + " " + month : upnPurpose;
+            opened.code = rightTrimmed(view(p.contribution, 8));
+            if (opened.code.empty())
+                opened.code = "LBRI";
+            opened.category = rightTrimmed(view(p.contribution, 9));
+            opened.name = rightTrimmed(view(p.contribution, 2));
+            opened.street = rightTrimmed(view(p.contribution, 10));
+            opened.town = rightTrimmed(view(p.contribution, 11));
+            opened.model = rightTrimmed(view(p.contribution, 12));
+            levy(std::string(accountOf(view(p.contribution, 0), account)),
+                 rightTrimmed(view(p.contribution, opened.separate ? 14 : 1)), name, std::move(opened));
+        }
         sqlite3_reset(p.contribution);
     }
     sqlite3_reset(p.rek);
     sqlite3_bind_int(p.settings, 1, 2);
     sqlite3_step(p.settings);
-    if (taxAdvance > 0)
-        levy(withoutBlanks(text(p.settings, 0)), trimmedRight(text(p.settings, 1)), trimmedRight(text(p.settings, 2)),
-             taxAdvance);
+    if (taxAdvance > 0) {
+        Levy opened;
+        opened.separate = sqlite3_column_int(p.settings, 14) == 1;
+        opened.amount = taxAdvance;
+        opened.description = "Akontacija dohodnine";
+        opened.purpose = rightTrimmed(view(p.settings, 5));
+        if (opened.purpose.empty())
+            opened.purpose = opened.description + " " + month;
+        opened.code = rightTrimmed(view(p.settings, 6));
+        if (opened.code.empty())
+            opened.code = "TAXS";
+        opened.category = rightTrimmed(view(p.settings, 7));
+        opened.name = rightTrimmed(view(p.settings, 2));
+        opened.street = rightTrimmed(view(p.settings, 8));
+        opened.town = rightTrimmed(view(p.settings, 9));
+        opened.model = rightTrimmed(view(p.settings, 10));
+        levy(std::string(accountOf(view(p.settings, 0), account)),
+             rightTrimmed(view(p.settings, opened.separate ? 15 : 1)), "Akontacija dohodnine", std::move(opened));
+    }
     sqlite3_reset(p.settings);
+    add.number(PayDay, dueDay);
+    add.number(Due, dueDay);
+    for (const Levy &l : levies) {
+        next();
+        // An order paying several levies names them all: its description within the 50
+        // characters it holds, its purpose within the 42 the form prints.
+        const bool group = l.names.size() > 1;
+        const std::string description = group ? groupText(l.names, month, 50) : l.description;
+        const std::string purpose = group ? groupText(l.names, month, 42) : l.purpose;
+        add.number(Amount, l.amount);
+        add.text(Description, description);
+        add.text(PurposeText, purpose);
+        add.text(Comment, salaryComment);
+        add.text(Purpose, l.code);
+        add.text(Category, l.category);
+        add.text(RecipientName, l.name);
+        add.text(RecipientStreet, l.street);
+        add.text(RecipientTown, l.town);
+        add.text(RecipientAccount, l.account);
+        add.text(RecipientModel, l.model);
+        add.text(RecipientReference, l.reference);
+        add.step();
+    }
+    // The disability quota, to settings row 12's short address; its reference names the
+    // month.
     sqlite3_bind_int(p.settings, 1, 12);
     sqlite3_step(p.settings);
-    const std::string quotaAccount = withoutBlanks(text(p.settings, 0)), quotaName = text(p.settings, 4),
-                      quotaReference = tax + "-" + trimmedRight(text(p.settings, 3)) + "-" +
-                                       QStringLiteral("%1%2")
-                                           .arg(in.period.year % 100, 2, 10, QChar('0'))
-                                           .arg(in.period.month, 2, 10, QChar('0'))
-                                           .toStdString();
+    if (quota > 0) {
+        next();
+        const std::string quotaReference =
+            tax + "-" + std::string(rightTrimmed(view(p.settings, 3))) + "-" +
+            QStringLiteral("%1%2")
+                .arg(in.period.year % 100, 2, 10, QChar('0'))
+                .arg(in.period.month, 2, 10, QChar('0'))
+                .toStdString();
+        const std::string quotaComment = "Kvota invalidi: " + period;
+        add.number(Amount, quota);
+        add.text(Description, "Kvota invalidi");
+        add.text(PurposeText, rightTrimmed(view(p.settings, 5)));
+        add.text(Comment, quotaComment);
+        add.text(Purpose, rightTrimmed(view(p.settings, 6)));
+        add.text(Category, rightTrimmed(view(p.settings, 7)));
+        add.text(RecipientName, rightTrimmed(view(p.settings, 4)));
+        add.text(RecipientStreet, rightTrimmed(view(p.settings, 11)));
+        add.text(RecipientTown, rightTrimmed(view(p.settings, 12)));
+        add.text(RecipientAccount, accountOf(view(p.settings, 0), account));
+        add.text(RecipientModel, rightTrimmed(view(p.settings, 13)));
+        add.text(RecipientReference, quotaReference);
+        add.step();
+    }
     sqlite3_reset(p.settings);
-    size_t texts = 0;
-    for (const Levy &l : levies) {
-        if (texts >= levyTexts.size())
-            break;
-        std::vector<Value> row = levyTexts[texts++];
-        row[Amount] = l.amount;
-        row[RecipientAccount] = l.account;
-        row[RecipientReference] = l.reference;
-        row[RecipientName] = l.name;
-        add(std::move(row));
-    }
-    if (quota > 0 && texts < levyTexts.size()) {
-        std::vector<Value> row = levyTexts[texts++];
-        row[Amount] = quota;
-        row[RecipientAccount] = quotaAccount;
-        row[RecipientReference] = quotaReference;
-        row[RecipientName] = quotaName;
-        add(std::move(row));
-    }
 
-    std::map<std::string, std::string> posts; // each post office read once
+    // Each worker's net pay and supplements, to his own account.
+    std::map<std::string, std::string, std::less<>> posts; // each post office read once
+    const std::string salaryText = "Plače: " + period, supplementsText = "Dodatki plače za " + period;
+    add.number(PayDay, netDay);
+    add.number(Due, netDay);
+    add.text(RecipientReference, period);
     while (sqlite3_step(p.slips) == SQLITE_ROW) {
         sqlite3_bind_int64(p.worker, 1, sqlite3_column_int64(p.slips, 0));
         if (sqlite3_step(p.worker) == SQLITE_ROW) {
-            const std::string postal = text(p.worker, 3);
+            const std::string_view postal = view(p.worker, 3);
             auto town = posts.find(postal);
             if (town == posts.end()) {
                 sqlite3_bind_text(p.post, 1, postal.data(), int(postal.size()), SQLITE_TRANSIENT);
                 std::string name = sqlite3_step(p.post) == SQLITE_ROW ? text(p.post, 0) : std::string();
                 sqlite3_reset(p.post);
-                town = posts.emplace(postal, QString::fromStdString(postal).leftJustified(8).toStdString() + ' ' + name)
-                           .first;
+                std::string place(postal);
+                place.resize(std::max<size_t>(place.size(), 8), ' ');
+                town = posts.emplace(std::string(postal), place + ' ' + name).first;
             }
-            std::vector<Value> row = base;
-            row[PayDay] = row[Due] = netDay;
-            row[RecipientName] = trimmedRight(text(p.worker, 1));
-            row[RecipientStreet] = trimmedRight(text(p.worker, 2));
-            row[RecipientTown] = town->second;
-            row[RecipientAccount] = withoutBlanks(text(p.worker, 4));
-            const std::string model = trimmedRight(text(p.worker, 5));
-            row[RecipientModel] = model.empty() ? std::string("00") : model;
-            row[RecipientReference] = period;
+            add.text(RecipientName, rightTrimmed(view(p.worker, 1)));
+            add.text(RecipientStreet, rightTrimmed(view(p.worker, 2)));
+            add.text(RecipientTown, town->second);
+            add.text(RecipientAccount, accountOf(view(p.worker, 4), account));
+            const std::string_view model = rightTrimmed(view(p.worker, 5));
+            add.text(RecipientModel, model.empty() ? std::string_view("00") : model);
             // the supplements paid apart, the net-pay order pays the rest of the transfer
             const sqlite3_int64 supplements = sqlite3_column_int64(p.slips, 2);
-            row[Amount] = sqlite3_column_int64(p.slips, 1) - supplements;
-            row[Description] = row[PurposeText] = "Plače: " + period;
-            row[Comment] = "Plača: " + period;
-            row[Purpose] = salaryPurpose;
-            row[Category] = salaryCategory;
-            add(row);
+            next();
+            add.number(Amount, sqlite3_column_int64(p.slips, 1) - supplements);
+            add.text(Description, salaryText);
+            add.text(PurposeText, salaryText);
+            add.text(Comment, salaryComment);
+            add.text(Purpose, salaryPurpose);
+            add.text(Category, salaryCategory);
+            add.step();
             if (supplements != 0) {
-                row[Amount] = supplements;
-                row[Description] = row[PurposeText] = row[Comment] = "Dodatki plače za " + period;
-                row[Purpose] = supplementPurpose;
-                row[Category] = supplementCategory;
-                add(row);
+                next();
+                add.number(Amount, supplements);
+                add.text(Description, supplementsText);
+                add.text(PurposeText, supplementsText);
+                add.text(Comment, supplementsText);
+                add.text(Purpose, supplementPurpose);
+                add.text(Category, supplementCategory);
+                add.step();
             }
         }
         sqlite3_reset(p.worker);
@@ -435,37 +639,47 @@ Rows formOrders(Probe &p, const payments::MonthOrderInput &in, const Rows &levyT
     sqlite3_reset(p.slips);
 
     // The self-contributions, each to its municipality or local community.
+    add.number(PayDay, dueDay);
+    add.number(Due, dueDay);
     while (sqlite3_step(p.totals) == SQLITE_ROW) {
-        const bool municipal = text(p.totals, 0) == "191";
+        const bool municipal = view(p.totals, 0) == "191";
         sqlite3_stmt *to = municipal ? p.municipality : p.community;
         sqlite3_bind_int64(to, 1, sqlite3_column_int64(p.totals, 1));
-        std::vector<Value> row = base;
-        if (sqlite3_step(to) == SQLITE_ROW) {
-            row[RecipientName] = text(to, 0);
-            row[RecipientStreet] = text(to, 1);
-            row[RecipientTown] = text(to, 2);
-            row[RecipientAccount] = withoutBlanks(text(to, 3));
-            row[RecipientModel] = text(to, 4);
-            row[RecipientReference] = text(to, 5);
-            row[Purpose] = text(to, 6);
-            row[Category] = text(to, 6).substr(0, 4);
-        }
+        const bool found = sqlite3_step(to) == SQLITE_ROW;
+        const auto column = [&](int c) { return found ? view(to, c) : std::string_view(); };
+        const std::string what = (municipal ? "Občinski prispevek: " : "KS prispevek: ") + period;
+        next();
+        add.number(Amount, sqlite3_column_int64(p.totals, 2));
+        add.text(Description, what);
+        add.text(PurposeText, what);
+        add.text(Comment, what);
+        add.text(RecipientName, column(0));
+        add.text(RecipientStreet, column(1));
+        add.text(RecipientTown, column(2));
+        add.text(RecipientAccount, accountOf(column(3), account));
+        add.text(RecipientModel, column(4));
+        add.text(RecipientReference, column(5));
+        add.text(Purpose, column(6));
+        add.text(Category, column(6).substr(0, 4));
+        add.step();
         sqlite3_reset(to);
-        row[PayDay] = row[Due] = dueDay;
-        row[Amount] = sqlite3_column_int64(p.totals, 2);
-        row[Description] = row[PurposeText] = row[Comment] =
-            (municipal ? "Občinski prispevek: " : "KS prispevek: ") + period;
-        add(std::move(row));
     }
     sqlite3_reset(p.totals);
 
     // The month's items once: the loans by item, each creditor fetched once, and the sums
     // of the deductions no order pays.
-    std::map<sqlite3_int64, std::vector<Value>> creditors;
-    std::map<std::string, sqlite3_int64> unpaid;
+    struct Creditor {
+        std::string name, account, model, reference, code, category, street, town;
+    };
+    std::map<sqlite3_int64, Creditor> creditors;
+    std::map<std::string, sqlite3_int64, std::less<>> unpaid;
+    const std::string loanText = "Kredit: " + period;
+    add.text(Description, loanText);
+    add.text(PurposeText, loanText);
+    add.text(Comment, loanText);
+    sqlite3_int64 boundCreditor = -1;
     while (sqlite3_step(p.items) == SQLITE_ROW) {
-        const auto *code = reinterpret_cast<const char *>(sqlite3_column_text(p.items, 0));
-        const std::string_view k(code, size_t(sqlite3_column_bytes(p.items, 0)));
+        const std::string_view k = view(p.items, 0);
         const sqlite3_int64 net = sqlite3_column_int64(p.items, 1);
         if (k == "080" || k == "190" || k == "200") {
             unpaid[std::string(k)] += net;
@@ -476,48 +690,41 @@ Rows formOrders(Probe &p, const payments::MonthOrderInput &in, const Rows &levyT
         const sqlite3_int64 id = sqlite3_column_int64(p.items, 2);
         auto c = creditors.find(id);
         if (c == creditors.end()) {
-            std::vector<Value> row = base;
+            Creditor to;
             sqlite3_bind_int64(p.creditor, 1, id);
             if (sqlite3_step(p.creditor) == SQLITE_ROW) {
-                row[RecipientName] = trimmedRight(text(p.creditor, 0));
-                row[RecipientAccount] = withoutBlanks(text(p.creditor, 1));
-                row[RecipientModel] = text(p.creditor, 2);
-                row[RecipientReference] = text(p.creditor, 3);
-                row[Purpose] = text(p.creditor, 4);
-                row[Category] = text(p.creditor, 5);
-                row[RecipientStreet] = text(p.creditor, 6);
-                row[RecipientTown] = text(p.creditor, 7);
+                to = {std::string(rightTrimmed(view(p.creditor, 0))),
+                      std::string(accountOf(view(p.creditor, 1), account)),
+                      text(p.creditor, 2),
+                      text(p.creditor, 3),
+                      text(p.creditor, 4),
+                      text(p.creditor, 5),
+                      text(p.creditor, 6),
+                      text(p.creditor, 7)};
             }
             sqlite3_reset(p.creditor);
-            row[PayDay] = row[Due] = dueDay;
-            row[Description] = row[PurposeText] = row[Comment] = "Kredit: " + period;
-            c = creditors.emplace(id, std::move(row)).first;
+            c = creditors.emplace(id, std::move(to)).first;
         }
-        std::vector<Value> row = c->second;
-        row[Amount] = net;
-        add(std::move(row));
+        if (id != boundCreditor) {
+            const Creditor &to = c->second;
+            add.text(RecipientName, to.name);
+            add.text(RecipientAccount, to.account);
+            add.text(RecipientModel, to.model);
+            add.text(RecipientReference, to.reference);
+            add.text(Purpose, to.code);
+            add.text(Category, to.category);
+            add.text(RecipientStreet, to.street);
+            add.text(RecipientTown, to.town);
+            boundCreditor = id;
+        }
+        next();
+        add.number(Amount, net);
+        add.step();
     }
     sqlite3_reset(p.items);
     for (const auto &[code, units] : unpaid)
         *sink += units;
-    for (const auto &row : formed) {
-        for (int c = 0; c < kColumns; ++c) {
-            const Value &v = row[size_t(c)];
-            if (auto *i = std::get_if<sqlite3_int64>(&v))
-                sqlite3_bind_int64(p.insert, c + 1, *i);
-            else if (auto *f = std::get_if<double>(&v))
-                sqlite3_bind_double(p.insert, c + 1, *f);
-            else if (auto *s = std::get_if<std::string>(&v))
-                sqlite3_bind_text(p.insert, c + 1, s->data(), int(s->size()), SQLITE_STATIC);
-            else
-                sqlite3_bind_null(p.insert, c + 1);
-        }
-        if (sqlite3_step(p.insert) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        sqlite3_reset(p.insert);
-    }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    return formed;
 }
 
 // The probe's turn on the program's database as the run left it: the program's orders
@@ -532,20 +739,10 @@ double probeMs(Probe &p, const payments::MonthOrderInput &in, std::string *diffe
     // again (a sync of its header on the first write); so does the probe, after the
     // rows it took out.
     p.connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    // The texts of the levies' orders (those before the first worker's order) as the
-    // program wrote them.
-    Rows levyTexts;
-    for (const auto &row : program) {
-        const std::string kind = std::get<std::string>(row[Purpose]);
-        if (kind == "SALA" || kind == "ALLW")
-            break;
-        levyTexts.push_back(row);
-    }
-
     qint64 sink = 0;
     QElapsedTimer t;
     t.start();
-    formOrders(p, in, levyTexts, &sink);
+    formOrders(p, in, &sink);
     const double ms = double(t.nsecsElapsed()) / 1e6;
     benchmark::DoNotOptimize(sink);
 
