@@ -89,7 +89,7 @@ QString contributionName(const PRISPEVKI &pri)
 
 QString taxAdvanceName() { return QStringLiteral("Akontacija dohodnine"); }
 
-QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period, const std::function<void()> &eachRow)
+QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period, const LevyRowSeen &eachRow)
 {
     PLACA pla;
     pla.LETO = period.year;
@@ -100,7 +100,7 @@ QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period, c
 }
 
 QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period, const Decimal &taxAdvance,
-                                 const std::function<void()> &eachRow)
+                                 const LevyRowSeen &eachRow)
 {
     QList<LevyGroup> groups;
     // The month's few contributions, each read once.
@@ -108,7 +108,7 @@ QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period, c
     POSTAVKEREK por;
     for (mz::Cursor c = store.read(POSTAVKEREK::KEY_LETOMESECTIPID, period.rows()); c.next(por);) {
         if (eachRow)
-            eachRow();
+            eachRow(&por);
         auto known = contributions.constFind(por.SIFRA);
         if (known == contributions.constEnd()) {
             PRISPEVKI pri;
@@ -132,7 +132,7 @@ QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period, c
 
     if (taxAdvance > Decimal(0)) {
         if (eachRow)
-            eachRow();
+            eachRow(nullptr);
         VIRMANINASTAVITEV virn;
         virn.ID = kTaxAdvanceRow;
         if (!store.fetch(VIRMANINASTAVITEV::KEY_ID, virn))

@@ -58,13 +58,14 @@ struct LevyGroup {
 
 // The month's levy orders in the order they are written, read from its contribution
 // lines (POSTAVKEREK), the contributions list, the tax advance and the settings row 2.
-// `eachRow` is told of each source row read (each contribution line, then the tax
-// advance), for a run's progress. The tax advance is the pay run's (REK1_20), or
-// `taxAdvance` for a run that has not stored it yet.
-QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period,
-                                 const std::function<void()> &eachRow = {});
+// `eachRow` is told of each source row read (each contribution line as it was read,
+// then the tax advance as none), for a run's progress and for a run that checks what it
+// pays (it may throw). The tax advance is the pay run's (REK1_20), or `taxAdvance` for a
+// run that has not stored it yet.
+using LevyRowSeen = std::function<void(const POSTAVKEREK *line)>;
+QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period, const LevyRowSeen &eachRow = {});
 QList<LevyGroup> monthLevyGroups(mz::Store &store, const data::Period &period, const mz::Decimal &taxAdvance,
-                                 const std::function<void()> &eachRow = {});
+                                 const LevyRowSeen &eachRow = {});
 
 // The recipient a group's order goes to: each address line of the first member that
 // gives one; the model and reference of the first member that has a reference (else the

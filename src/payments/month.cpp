@@ -4,6 +4,7 @@
 
 #include "data/listing/periodsteps.h"
 
+#include "codelists/filedvalues.h"
 #include "common/upnform.h"
 #include "data/storedorders.h"
 #include "payroll/paycodes.h"
@@ -29,8 +30,34 @@ Where totalsOf(const data::Period &period, const QString &code) { return period.
 const QString kNetPayCode = QStringLiteral("900");
 using payroll::kLoanCode;
 
-// The month's slips paid out (their payout not 0), read as the run writes their orders.
-Where slipsPaid(Where where = {}) { return where.ne("NAKAZILO", 0); }
+// What the run pays is read whole, as the files for the authorities read what they file
+// (codelists/filedvalues.h): a payout stored as a text, a fraction of a cent or beyond its
+// column refuses the run, naming whose it is, the field as its form labels it and what is
+// stored, where SQLite would give 0, the whole part or the largest number that fits and
+// the worker would be paid that or left out without a word.
+const codelists::FiledField kRunFields[] = {{"REK1_20", "REK1 20"}, {"ZNESEKKVOTEINVALIDI", "Znesek kvote invalidi"}};
+const codelists::FiledField kLevyLineFields[] = {{"SIFRA", "Šifra"}, {"ZNESEKPLACILO", "Znesek Plačilo"}};
+const codelists::FiledField kTotalFields[] = {{"SIFRA", "Šifra"}, {"ZNESEK", "Znesek"}};
+const codelists::FiledField kLoanFields[] = {{"NETO", "Neto"}, {"IDKREDITORJA", "Kreditor"}};
+const codelists::FiledField kDeductionFields[] = {{"NETO", "Neto"}};
+const codelists::FiledField kPayoutField[] = {{"NAKAZILO", "Nakazilo"}};
+const codelists::FiledField kPayoutFields[] = {{"NAKAZILO", "Nakazilo"}, {"OSTALIDODATKI", "Ostali dodatki"}};
+constexpr const char *kMendRun = "Nalogi niso pripravljeni: obračun in plačilne liste pripravite znova, nato še naloge.";
+
+QString runWhose(const data::Period &period)
+{
+    return QStringLiteral("obračuna %1/%2").arg(period.month).arg(period.year);
+}
+
+// "delavca Novak Janez (12)", read only for a refusal.
+QString workerWhose(mz::Store &store, qint32 id)
+{
+    DELAVCI del;
+    del.ID = id;
+    if (!store.fetch(DELAVCI::KEY_SIFRA, del))
+        return QStringLiteral("delavca s šifro %1").arg(id);
+    return QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(id);
+}
 
 // What the run reads before it writes anything: the month's levies by the order that pays
 // each, the few per-code totals it pays (by bank, municipality, local community or
@@ -64,22 +91,44 @@ struct MonthSource {
         MonthSource m;
         {
             // The two amounts of the pay run's row (of some two hundred fields) the run pays.
-            mz::Rows run(store,
-                         QStringLiteral("SELECT \"REK1_20\", \"ZNESEKKVOTEINVALIDI\" FROM \"PLACA\" "
-                                        "WHERE \"LETO\" = ? AND \"MESEC\" = ? ORDER BY \"ROW_ID\" LIMIT 1"),
-                         {period.year, period.storedMonth()});
-            if (run.next()) {
-                m.taxAdvance = run.amount(0);
-                m.quota = run.amount(1);
+            mz::GroupReader<PLACA> runs(store, PLACA::KEY_LETOMESEC, 2, {}, {"REK1_20", "ZNESEKKVOTEINVALIDI"});
+            PLACA key;
+            key.LETO = period.year;
+            key.MESEC = period.storedMonth();
+            if (const std::span<const PLACA> run = runs.read(key); !run.empty()) {
+                codelists::requireReadable(store, run.front(), kRunFields, [&] { return runWhose(period); }, kMendRun);
+                m.taxAdvance = run.front().REK1_20;
+                m.quota = run.front().ZNESEKKVOTEINVALIDI;
             }
         }
-        m.levies = codelists::monthLevyGroups(store, period, m.taxAdvance, [&m] { ++m.levyRows; });
+        m.levies = codelists::monthLevyGroups(store, period, m.taxAdvance, [&](const POSTAVKEREK *line) {
+            ++m.levyRows;
+            if (line)
+                codelists::requireReadable(
+                    store, *line, kLevyLineFields,
+                    [&] {
+                        return QStringLiteral("postavke REK %1 (prispevek %2, tip %3)")
+                            .arg(runWhose(period))
+                            .arg(line->SIFRA)
+                            .arg(mz::rightTrimmed(line->TIP));
+                    },
+                    kMendRun);
+        });
         const auto totals = [&](const QString &code, bool nonZero) {
             QList<PLACAZBIR> rows;
             PLACAZBIR plz;
-            for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(period, code)); c.next(plz);)
+            for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(period, code)); c.next(plz);) {
+                codelists::requireReadable(
+                    store, plz, kTotalFields,
+                    [&] {
+                        return QStringLiteral("vrstice zbira plač po kodah %1 (koda %2, šifra %3)")
+                            .arg(runWhose(period), mz::rightTrimmed(plz.KODA))
+                            .arg(plz.SIFRA);
+                    },
+                    kMendRun);
                 if (!nonZero || !plz.ZNESEK.isZero())
                     rows << plz;
+            }
             return rows;
         };
         if (settings.netPayByBank)
@@ -98,15 +147,28 @@ struct MonthSource {
             if (code.role == payroll::PayCodeRole::Deduction && !paidByOrders(code.code))
                 sums.insert(code.code, Decimal());
         mz::GroupReader<POSTAVKELISTA> items(store, POSTAVKELISTA::KEY_LETOMESEC, 2, {},
-                                             {"KODA", "NETO", "IDKREDITORJA"});
+                                             {"ID", "KODA", "NETO", "IDKREDITORJA"});
         POSTAVKELISTA key;
         key.LETO = period.year;
         key.MESEC = period.storedMonth();
+        // An item the run pays or sums is read whole; the others the run does not look at.
+        const auto readable = [&](const POSTAVKELISTA &pli, std::span<const codelists::FiledField> fields) {
+            codelists::requireReadable(
+                store, pli, fields,
+                [&] {
+                    return QStringLiteral("postavke %1 %2").arg(mz::rightTrimmed(pli.KODA), workerWhose(store, pli.ID));
+                },
+                kMendRun);
+        };
         items.each(key, [&](const POSTAVKELISTA &pli) {
             if (pli.KODA == kLoanCode) {
-                if (!settings.loansByCreditor && !pli.NETO.isZero())
-                    m.loans.append(Loan{pli.IDKREDITORJA, pli.NETO});
+                if (!settings.loansByCreditor) {
+                    readable(pli, kLoanFields);
+                    if (!pli.NETO.isZero())
+                        m.loans.append(Loan{pli.IDKREDITORJA, pli.NETO});
+                }
             } else if (const auto sum = sums.find(pli.KODA); sum != sums.end()) {
+                readable(pli, kDeductionFields);
                 *sum += pli.NETO;
             }
         });
@@ -130,6 +192,9 @@ public:
     MonthOrderResult run()
     {
         MonthOrderResult result;
+        // Every row the run reads is read checked: what it pays is refused when its field
+        // cannot hold it (MonthSource, netPay).
+        const mz::CheckedReads checked;
         // Checked again inside the run's transaction: the window asked before it began.
         if (!monthHasPaySlips(store_, in_.period)) {
             result.outcome = MonthOrderResult::NoPaySlips;
@@ -172,6 +237,7 @@ public:
         result.totals.refused = missing_ + result.totals.refused;
         result.unpaid = source_.unpaid;
         result.keptApart = keptApart_;
+        result.noPayout = noPayout_;
         return result;
     }
 
@@ -276,8 +342,41 @@ private:
         missing_.append(r);
     }
 
+    // A slip that pays its worker nothing (its payout 0 or below) is named with its
+    // payout in the closing message: no order pays him, and below 0 he owes it.
+    void noPayout(const LISTA &slip, const DELAVCI &del)
+    {
+        const QString name = mz::rightTrimmed(del.IME);
+        noPayout_.append(NoPayout{slip.ID, name.isEmpty() ? QStringLiteral("šifra %1").arg(slip.ID) : name,
+                                  slip.NAKAZILO});
+    }
+
     void netPay()
     {
+        const bool apart = in_.settings.supplementsApart;
+        // The fields of a slip the run pays, read whole (a bank's order pays the slips'
+        // payouts summed by the pay-slip run; its slips are read to name those paid
+        // nothing).
+        const std::span<const codelists::FiledField> paid =
+            apart ? std::span<const codelists::FiledField>(kPayoutFields) : kPayoutField;
+        mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, workerOrderFields());
+        DELAVCI key;
+        DELAVCI &del = ctx_.buf<DELAVCI>();
+        const auto readWorker = [&](qint32 id) {
+            key.ID = id;
+            if (const auto found = workers.read(key); !found.empty())
+                del = found.front();
+            else
+                del.clear();
+        };
+        const auto whose = [&](const LISTA &slip) {
+            return del.ID == slip.ID ? QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(slip.ID)
+                                     : QStringLiteral("delavca s šifro %1").arg(slip.ID);
+        };
+        LISTA month;
+        month.LETO = in_.period.year;
+        month.MESEC = in_.period.storedMonth();
+
         if (in_.settings.netPayByBank) {
             for (const PLACAZBIR &plz : std::as_const(source_.banks)) {
                 step();
@@ -290,31 +389,35 @@ private:
                 }
                 writer_->write(OrderKind::NetPayBank, plz.ZNESEK);
             }
+            mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO"});
+            slips.each(month, [&](const LISTA &slip) {
+                if (slip.allReadable() && slip.NAKAZILO > Decimal(0)) [[likely]]
+                    return;
+                readWorker(slip.ID);
+                codelists::requireReadable(store_, slip, kPayoutField, [&] { return whose(slip); }, kMendRun);
+                noPayout(slip, del);
+            });
             return;
         }
-        // The slips paid out by worker, each worker read by one statement, of the few
-        // fields an order takes (a worker's row has well over a hundred); each post
-        // office read once.
-        mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, slipsPaid(), {"ID", "NAKAZILO", "OSTALIDODATKI"});
-        mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, workerOrderFields());
+        // The slips by worker, each worker read by one statement, of the few fields an
+        // order takes (a worker's row has well over a hundred); each post office read once.
+        mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO", "OSTALIDODATKI"});
         QHash<QString, POSTA> posts;
         // The bar goes by the workers' codes, the slips being read in their order.
         const data::listing::WorkerSteps &steps = *source_.workers;
         const qint64 before = done_;
-        LISTA month;
-        month.LETO = in_.period.year;
-        month.MESEC = in_.period.storedMonth();
-        DELAVCI key;
-        DELAVCI &del = ctx_.buf<DELAVCI>();
         POSTA &pos = ctx_.buf<POSTA>();
         slips.each(month, [&](const LISTA &slip) {
             done_ = before + steps.before(slip.ID);
             step(0);
-            key.ID = slip.ID;
-            if (const auto found = workers.read(key); !found.empty())
-                del = found.front();
-            else
-                del.clear();
+            readWorker(slip.ID);
+            codelists::requireReadable(store_, slip, paid, [&] { return whose(slip); }, kMendRun);
+            if (slip.NAKAZILO <= Decimal(0)) [[unlikely]] {
+                noPayout(slip, del);
+                // A payout of 0 takes no number; one below 0 takes its order's, as before.
+                if (slip.NAKAZILO.isZero())
+                    return;
+            }
             const QString postalCode = del.POSTA;
             auto known = posts.constFind(postalCode);
             if (known == posts.constEnd()) {
@@ -324,10 +427,10 @@ private:
                 pos = *known;
             }
             Decimal net = slip.NAKAZILO;
-            if (in_.settings.supplementsApart)
+            if (apart)
                 net -= slip.OSTALIDODATKI;
             writer_->write(OrderKind::NetPayWorker, net);
-            if (in_.settings.supplementsApart)
+            if (apart)
                 writer_->write(OrderKind::Supplements, slip.OSTALIDODATKI);
         });
         done_ = before + steps.total();
@@ -385,6 +488,7 @@ private:
     MonthSource source_;
     QList<RefusedOrder> missing_;
     QList<KeptApart> keptApart_;
+    QList<NoPayout> noPayout_;
     qint64 done_ = 0;
     qint64 total_ = 0;
 };
@@ -470,7 +574,28 @@ QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction
 
 QString monthOrdersDoneText(const MonthOrderResult &result)
 {
-    return monthOrdersDoneText(result.totals, result.unpaid, result.replaced) + keptApartText(result.keptApart);
+    return monthOrdersDoneText(result.totals, result.unpaid, result.replaced) + noPayoutText(result.noPayout) +
+           keptApartText(result.keptApart);
+}
+
+QString noPayoutText(const QList<NoPayout> &noPayout)
+{
+    if (noPayout.isEmpty())
+        return {};
+    // As many as the refused orders are named: a longer box would be taller than the screen.
+    constexpr qsizetype kListed = 20;
+    const bool owing = std::any_of(noPayout.begin(), noPayout.end(),
+                                   [](const NoPayout &n) { return n.amount < Decimal(0); });
+    QString text = QStringLiteral("||Brez naloga za plačo (%1): nakazilo na plačilni listi je 0 ali manj")
+                       .arg(noPayout.size());
+    if (owing)
+        text += QStringLiteral("; znesek pod 0 delavec dolguje podjetju in ga nalogi ne poravnajo");
+    text += QLatin1Char(':');
+    for (const NoPayout &n : noPayout.first(std::min(kListed, noPayout.size())))
+        text += QStringLiteral("|%1 (%2): %3 EUR").arg(n.name).arg(n.worker).arg(n.amount.toDisplay(2));
+    if (noPayout.size() > kListed)
+        text += QStringLiteral("|... in še %1.").arg(noPayout.size() - kListed);
+    return text;
 }
 
 QString keptApartText(const QList<KeptApart> &keptApart)

@@ -59,6 +59,15 @@ struct KeptApart {
     QList<KeptApartOrder> orders;
 };
 
+// A worker whose slip pays him nothing, its payout ("Nakazilo") 0 or below: no order
+// pays him, and a payout below 0 is what he owes the company (a month of unpaid leave
+// with a benefit in kind). The closing message names each.
+struct NoPayout {
+    qint32 worker = 0;
+    QString name;
+    mz::Decimal amount;
+};
+
 struct MonthOrderResult {
     enum Outcome {
         Done,
@@ -72,6 +81,7 @@ struct MonthOrderResult {
     qint64 replaced = 0; // the month's earlier orders removed for the new set
     QList<UnpaidDeduction> unpaid;
     QList<KeptApart> keptApart;
+    QList<NoPayout> noPayout; // in the slips' order
 };
 
 // Whether the month has pay slips.
@@ -99,8 +109,11 @@ QString preparedMeanwhileText(const data::Period &period);
 // "Priprava plačilnih nalogov je končana!", the orders replaced, what was stored and
 // refused, and the deductions no order pays with where they are paid.
 QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction> &unpaid = {}, qint64 replaced = 0);
-// The same with the levies of one account kept apart, named with their orders and why.
+// The same with the levies of one account kept apart, named with their orders and why,
+// and the workers paid nothing with their payouts.
 QString monthOrdersDoneText(const MonthOrderResult &result);
+// The workers paid nothing, after an empty line; blank when every slip pays.
+QString noPayoutText(const QList<NoPayout> &noPayout);
 // That part alone, after an empty line; blank when no levies were kept apart.
 QString keptApartText(const QList<KeptApart> &keptApart);
 // Whether the run pays a deduction code by orders of its own (191, 192, 199).

@@ -615,6 +615,111 @@ TEST_F(MonthOrders, APayoutBelowZeroUsesANumberAndStoresNothing)
     EXPECT_TRUE(r.totals.refused.isEmpty());
 }
 
+// What the run pays is read whole, however it came to be stored: a value its field
+// cannot hold (a text, a fraction of a cent, an amount beyond its column or beyond 64
+// bits) refuses the run, naming whose value it is, the field as its form labels it and
+// what is stored, and the orders stored before stay as they were; never a worker left out
+// or paid the 0, the cents or the largest number SQLite reads it as. A slip paying 0 or
+// less is paid by no order and named with its payout in the closing message.
+TEST_F(MonthOrders, WhatTheRunPaysIsReadWholeAndASlipPayingNothingIsNamed)
+{
+    const auto whose = [&](qint32 id) {
+        return QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(worker(id).IME)).arg(id);
+    };
+    const QString hourly = whose(fixtures::kWorkerHourly);
+    const QString slip = QStringLiteral("LISTA WHERE LETO = 2012 AND MESEC = 6 AND ID = %1").arg(fixtures::kWorkerHourly);
+    const QString month = QStringLiteral("WHERE LETO = 2012 AND MESEC = 6");
+    const struct Case {
+        const char *what;
+        QString table;      // the row changed: "TABLE WHERE ..."
+        const char *column; // and its column
+        const char *stored; // what it is given, as SQL
+        MonthOrderSettings settings;
+        QString said; // in the refusal, or in the closing message of a run that is done
+        bool refused;
+    } cases[] = {
+        {"payout as a text", slip, "NAKAZILO", "'abc'", {},
+         QStringLiteral("»Nakazilo« %1 ni število, ki ga polje lahko hrani: shranjeno je »abc«.").arg(hourly), true},
+        {"payout of a fraction of a cent", slip, "NAKAZILO", "'12.345'", {},
+         QStringLiteral("»Nakazilo« %1 ni število, ki ga polje lahko hrani: shranjeno je »12.345«.").arg(hourly), true},
+        {"payout beyond 64 bits", slip, "NAKAZILO", "1e20", {},
+         QStringLiteral("»Nakazilo« %1 ni število, ki ga polje lahko hrani: shranjeno je »1.0e+20«.").arg(hourly), true},
+        {"payout beyond its column", slip, "NAKAZILO", "1000000000000000", {},
+         QStringLiteral("»Nakazilo« %1 ni število, ki ga polje lahko hrani: shranjeno je »10.000.000.000.000,00«.")
+             .arg(hourly),
+         true},
+        {"supplements paid apart", slip, "OSTALIDODATKI", "'98,80'", {false, true, false},
+         QStringLiteral("»Ostali dodatki« %1 ni število, ki ga polje lahko hrani: shranjeno je »98,80«.").arg(hourly),
+         true},
+        {"a loan's instalment", QStringLiteral("POSTAVKELISTA %1 AND KODA = '199' AND ID = %2").arg(month).arg(fixtures::kWorkerLoan),
+         "NETO", "'80.005'", {},
+         QStringLiteral("»Neto« postavke 199 %1 ni število").arg(whose(fixtures::kWorkerLoan)), true},
+        {"a municipality's total", QStringLiteral("PLACAZBIR %1 AND KODA = '191'").arg(month), "ZNESEK", "'x'", {},
+         QStringLiteral("»Znesek« vrstice zbira plač po kodah obračuna 6/2012 (koda 191, šifra"), true},
+        {"a contribution line", QStringLiteral("POSTAVKEREK %1 AND SIFRA = %2").arg(month).arg(fixtures::kEmployerHealth),
+         "ZNESEKPLACILO", "'x'", {},
+         QStringLiteral("»Znesek Plačilo« postavke REK obračuna 6/2012 (prispevek %1, tip 1) ni število")
+             .arg(fixtures::kEmployerHealth),
+         true},
+        {"the tax advance", QStringLiteral("PLACA %1").arg(month), "REK1_20", "'x'", {},
+         QStringLiteral("»REK1 20« obračuna 6/2012 ni število"), true},
+        {"the quota", QStringLiteral("PLACA %1").arg(month), "ZNESEKKVOTEINVALIDI", "1e20", {},
+         QStringLiteral("»Znesek kvote invalidi« obračuna 6/2012 ni število"), true},
+        // What the run does not pay is not looked at: supplements paid with the net pay.
+        {"supplements paid with the net pay", slip, "OSTALIDODATKI", "'98,80'", {}, QString(), false},
+        // A month of unpaid leave with a company car: the worker owes.
+        {"payout below 0", slip, "NAKAZILO", "-15665", {},
+         QStringLiteral("|%1 (%2): -156,65 EUR").arg(mz::rightTrimmed(worker(fixtures::kWorkerHourly).IME)).arg(fixtures::kWorkerHourly),
+         false},
+        {"payout of 0", slip, "NAKAZILO", "0", {},
+         QStringLiteral("|%1 (%2): 0,00 EUR").arg(mz::rightTrimmed(worker(fixtures::kWorkerHourly).IME)).arg(fixtures::kWorkerHourly),
+         false},
+        {"payout below 0, by bank", slip, "NAKAZILO", "-15665", {true, false, false},
+         QStringLiteral("|%1 (%2): -156,65 EUR").arg(mz::rightTrimmed(worker(fixtures::kWorkerHourly).IME)).arg(fixtures::kWorkerHourly),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The month's orders as an earlier run left them, then the value stored.
+        forgetOrders();
+        ASSERT_EQ(prepare(c.settings).outcome, MonthOrderResult::Done);
+        const QStringList earlier = orders();
+        const QString name = c.table.section(QLatin1Char(' '), 0, 0), where = c.table.section(QLatin1Char(' '), 1);
+        QSqlQuery was = store->exec(QStringLiteral("SELECT %1 FROM %2 %3").arg(c.column, name, where));
+        ASSERT_TRUE(was.next());
+        const QVariant kept = was.value(0);
+        store->exec(QStringLiteral("UPDATE %1 SET %2 = %3 %4").arg(name, c.column, c.stored, where));
+
+        payments::MonthOrderInput in = input(c.settings);
+        in.earlierOrders = earlier.size();
+        MonthOrderResult done;
+        const auto job = [&](mz::Store &s, mz::JobControl &control) {
+            mz::Context ctx(s);
+            done = payments::prepareMonthOrders(ctx, in, control);
+        };
+        fixtures::RecordedJob recorded;
+        const mz::JobResult r = mz::runJob(*store, job, recorded);
+        if (c.refused) {
+            EXPECT_EQ(r.outcome, mz::JobResult::Failed);
+            EXPECT_TRUE(r.error.contains(c.said)) << r.error.toStdString();
+            EXPECT_TRUE(r.error.contains(QStringLiteral("Nalogi niso pripravljeni"))) << r.error.toStdString();
+            EXPECT_EQ(orders(), earlier);
+        } else {
+            ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+            const QString text = payments::monthOrdersDoneText(done);
+            EXPECT_EQ(text.contains(QStringLiteral("Brez naloga za plačo (1)")), !c.said.isEmpty()) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+            if (!c.said.isEmpty() && !c.settings.netPayByBank) {
+                // No order pays the worker; the others' orders are all there.
+                EXPECT_EQ(done.totals.stored, earlier.size() - 1);
+                for (const NALOGI &n : stored())
+                    EXPECT_NE(mz::rightTrimmed(n.PREJEMNIKNAZIV), mz::rightTrimmed(worker(fixtures::kWorkerHourly).IME));
+            }
+        }
+        store->exec(QStringLiteral("UPDATE %1 SET %2 = ? %3").arg(name, c.column, where), {kept});
+    }
+}
+
 // A total of a bank or creditor that has no row is reported; the month's other orders
 // and their numbers stay as they would be without it.
 TEST_F(MonthOrders, ATotalWhoseRecipientHasNoRowIsReported)

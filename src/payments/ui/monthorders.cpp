@@ -123,7 +123,8 @@ void W_Priprava_Virman::afterRun(const mz::JobResult &result)
     switch (run.outcome) {
     case MonthOrderResult::Done:
         mz::message(this, monthOrdersCaption(), monthOrdersDoneText(run),
-                    run.totals.refused.isEmpty() && run.totals.unreferenced.isEmpty() && run.unpaid.isEmpty()
+                    run.totals.refused.isEmpty() && run.totals.unreferenced.isEmpty() && run.unpaid.isEmpty() &&
+                            run.noPayout.isEmpty()
                         ? mz::MessageIcon::Information
                         : mz::MessageIcon::Warning,
                     mz::OkButton, mz::NoButton, true);

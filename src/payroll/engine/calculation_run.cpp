@@ -352,6 +352,9 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
                 warnings_.zeroGross << name;
             if (workerFound)
                 addDataWarnings(warnings_, name, worker, row, runSettings, rates, emptyTables, year_, month_);
+            // A worker who gets a slip and is paid nothing by it, or owes.
+            if (workerFound && worker.STATUS == 1 && Decimal(row.NAKAZILO) <= Decimal())
+                warnings_.noPayout << QStringLiteral("%1 (%2)").arg(name, Decimal(row.NAKAZILO).toDisplay());
             if (settings.netMode && row.VNOSNETO > Decimal() && Decimal(row.NETO) != Decimal(row.VNOSNETO))
                 warnings_.netNotReached << QStringLiteral("%1 (%2 namesto %3)")
                                                .arg(name, Decimal(row.NETO).toDisplay(), Decimal(row.VNOSNETO).toDisplay());

@@ -168,6 +168,10 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
         text += QStringLiteral("||OPOZORILO! Vpisanega neto zneska ni mogoče doseči na cent (zaokrožitve dodatkov "
                                "se seštejejo), izračunan je najbližji višji neto: ")
               + names(w.netNotReached) + QLatin1Char('.');
+    if (!w.noPayout.isEmpty())
+        text += QStringLiteral("||OPOZORILO! Nakazilo je 0 ali manj, zato ti delavci plače ne bodo prejeli (znesek "
+                               "pod 0 delavec dolguje podjetju): ")
+              + names(w.noPayout) + QLatin1Char('.');
     if (w.headerRelief)
         text += s.taxYearReliefs
             ? QStringLiteral("||»Znesek splošne olajšave« v podatkih o plači je bil %1: obračun je upošteval splošno "

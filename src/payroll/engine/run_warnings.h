@@ -37,6 +37,9 @@ struct RunWarnings {
     // Net mode: the workers whose entered net no gross gives to the cent, each with the
     // net reached, "Ime (1.500,01 namesto 1.500,00)".
     QStringList netNotReached;
+    // The workers who get a slip whose payout ("Nakazilo") is 0 or below, each with it,
+    // "Novak Janez (-156,65)": no order pays them, and below 0 they owe it.
+    QStringList noPayout;
     // The header's general relief where it differs from the one of the law of the year
     // the run is taxed in.
     struct HeaderRelief {
@@ -51,7 +54,7 @@ struct RunWarnings {
     {
         return !zeroGross.isEmpty() || !rek1Untaken.isEmpty() || noContributions || noMinimumWage || headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
             || !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty()
-            || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty();
+            || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty() || !noPayout.isEmpty();
     }
 };
 

@@ -904,19 +904,71 @@ TEST_F(CalculationRunTest, WorkersWithHoursAndNoGrossAreNamedInTheEndMessage)
         EXPECT_EQ(r.warnings().zeroGross, c.named);
         EXPECT_FALSE(r.warnings().noContributions);
         const mz::JobNotice &end = job.notices().last();
+        // The worker absent all month is paid nothing: named so, never among those whose
+        // hours gave no gross.
+        const QString paidNothing =
+            QStringLiteral("||OPOZORILO! Nakazilo je 0 ali manj, zato ti delavci plače ne bodo prejeli (znesek pod 0 "
+                           "delavec dolguje podjetju): Horvat Peter (0,00)");
         if (c.named.isEmpty()) {
-            EXPECT_EQ(end.text, QStringLiteral(" Obračun plač je končan! "));
-            EXPECT_EQ(end.kind, mz::JobNotice::Information);
+            EXPECT_EQ(end.text, QStringLiteral(" Obračun plač je končan! ") + paidNothing + u'.');
+            EXPECT_EQ(end.kind, mz::JobNotice::Warning);
             continue;
         }
         EXPECT_TRUE(end.text.startsWith(QStringLiteral(" Obračun plač je končan! ")));
         EXPECT_EQ(end.kind, mz::JobNotice::Warning);
         for (const QString &name : c.named)
             EXPECT_TRUE(end.text.contains(name)) << end.text.toStdString();
-        EXPECT_FALSE(end.text.contains(QStringLiteral("Horvat Peter")));
+        const QString noGross =
+            end.text.section(QStringLiteral("čeprav so vpisane ure: "), 1, 1).section(QLatin1Char('.'), 0, 0);
+        EXPECT_FALSE(noGross.contains(QStringLiteral("Horvat Peter"))) << end.text.toStdString();
         EXPECT_TRUE(end.text.contains(QString::fromUtf8(c.hint))) << end.text.toStdString();
         EXPECT_TRUE(row(fixtures::kWorkerFlatRate).BOD.isZero());
     }
+}
+
+// A worker whose slip will pay him nothing is named at the end with his payout: a whole
+// month of unpaid absence pays 0, and with a company car the contributions and the tax on
+// the car's benefit leave him owing. A worker who gets no slip (marked inactive) is not
+// named.
+TEST_F(CalculationRunTest, AWorkerPaidNothingOrOwingIsNamedWithThePayoutAtTheEnd)
+{
+    header.SPLOSNAOLAJSAVAZNESEK = d("269.04");   // the law's: the end message holds only what is looked for
+    addHeader(6);
+    mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", "1");
+    addRow(fixtures::kWorkerMonthly, "168");
+    OBRACUN monthly = row(fixtures::kWorkerMonthly);
+    monthly.K001 = d("1500.00");
+    store->put(monthly);
+    // The loan's worker is marked inactive: no slip is made for him.
+    DELAVCI loan;
+    loan.ID = fixtures::kWorkerLoan;
+    ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, loan));
+    loan.STATUS = 0;
+    store->put(loan);
+    for (qint32 id : {fixtures::kWorkerHourly, fixtures::kWorkerFlatRate, fixtures::kWorkerLoan}) {
+        OBRACUN absent;
+        absent.ID = id;
+        absent.OSEBNAOCEN = 100;
+        absent.NORMA = 100;
+        absent.K020_URE = d("168");
+        if (id == fixtures::kWorkerHourly)
+            absent.K000A = d("150.00");   // the company car
+        store->add(absent);
+    }
+    CalculationRun r(*ctx, 2012, 6);
+    fixtures::RecordedJob job;
+    ASSERT_TRUE(r.run(job)) << texts(job).join(u'\n').toStdString();
+    const mz::Decimal owed = row(fixtures::kWorkerHourly).NAKAZILO;
+    ASSERT_LT(owed, mz::Decimal());
+    const QStringList named = {QStringLiteral("Kovač Marija (%1)").arg(owed.toDisplay()),
+                               QStringLiteral("Horvat Peter (0,00)")};
+    EXPECT_EQ(r.warnings().noPayout, named);
+    const mz::JobNotice &end = job.notices().last();
+    EXPECT_EQ(end.kind, mz::JobNotice::Warning);
+    EXPECT_TRUE(end.text.contains(QStringLiteral("OPOZORILO! Nakazilo je 0 ali manj, zato ti delavci plače ne bodo "
+                                                 "prejeli (znesek pod 0 delavec dolguje podjetju): ") +
+                                  named.join(QStringLiteral(", ")) + u'.'))
+        << end.text.toStdString();
 }
 
 // A month calculated without a contribution that charges the pay says so at its end;
