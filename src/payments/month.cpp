@@ -362,9 +362,10 @@ private:
         mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, workerOrderFields());
         DELAVCI key;
         DELAVCI &del = ctx_.buf<DELAVCI>();
+        // The slips come in the workers' order: their rows are read on, not sought.
         const auto readWorker = [&](qint32 id) {
             key.ID = id;
-            if (const auto found = workers.read(key); !found.empty())
+            if (const auto found = workers.readNext(key); !found.empty())
                 del = found.front();
             else
                 del.clear();

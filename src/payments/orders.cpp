@@ -49,6 +49,13 @@ bool opensWithTaxNumber(OrderKind kind)
     }
 }
 
+// The kinds that pay a worker, to his own account.
+bool toWorker(OrderKind kind)
+{
+    return kind == OrderKind::NetPayWorker || kind == OrderKind::Supplements || kind == OrderKind::Rek2NetPayment ||
+           kind == OrderKind::Rek1NetPayment;
+}
+
 // A check's message without its advice line: a refusal is one line of the run's list.
 QString firstLine(const QString &message) { return message.section(QLatin1Char('|'), 0, 0); }
 
@@ -506,6 +513,7 @@ struct KindInput {
     // description, and in its purpose as far as the form's 42 characters go.
     bool isGroup = false;
     QString grouped, groupPurpose;
+    const RecipientAddress *workerTo = nullptr; // recipientOf(worker, post), for an order to a worker
 };
 
 // Whom an order of a kind pays and for what.
@@ -584,7 +592,7 @@ Described loan(const KindInput &in)
 // `reference`.
 RecipientAddress worker(const KindInput &in, const QString &reference, const QString &model = {})
 {
-    RecipientAddress to = recipientOf(in.worker, in.post);
+    RecipientAddress to = in.workerTo ? *in.workerTo : recipientOf(in.worker, in.post);
     if (!model.isNull())
         to.model = model;
     to.reference = reference;
@@ -727,7 +735,8 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
                        isGroup,
                        isGroup ? groupText(joint->pays, input_.year, input_.month, kDescriptionWidth) : QString(),
                        isGroup ? groupText(joint->pays, input_.year, input_.month, codelists::kUpnPurposeLength)
-                               : QString()};
+                               : QString(),
+                       toWorker(kind) ? &workerRecipient() : nullptr};
     Described d = describe(kind, in);
     // A group's order goes to the recipient its members agree on, not to its first's.
     if (joint)
@@ -810,6 +819,18 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     if (fields)
         *fields = Fields{r.referenceFields, r.addressFields};
     return nal;
+}
+
+const RecipientAddress &OrderWriter::workerRecipient()
+{
+    const DELAVCI &del = *worker_;
+    const POSTA &pos = *post_;
+    WorkerRecipient &w = workerTo_;
+    if (!w.made || w.name != del.IME || w.street != del.NASLOV || w.postal != del.POSTA ||
+        w.account != del.TRANSAKCIJSKIRACUN || w.model != del.MODELSKLICA || w.postName != pos.NAZIV)
+        w = WorkerRecipient{del.IME,           del.NASLOV,   del.POSTA, del.TRANSAKCIJSKIRACUN,
+                            del.MODELSKLICA,   pos.NAZIV,    recipientOf(del, pos), true};
+    return w.to;
 }
 
 QStringList workerOrderFields()

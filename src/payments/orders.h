@@ -252,6 +252,10 @@ private:
     // the next orders ask the same (a worker's orders go to one account; most workers'
     // references are the month's).
     const codelists::AccountCheck &accountCheck(const QString &account);
+    // The recipient of an order to the worker and post in the Context's buffers, kept
+    // while the orders go to the same worker at the same post (his net pay, then his
+    // supplements).
+    const RecipientAddress &workerRecipient();
     const codelists::ReferenceCheck &referenceCheck(const QString &model, const QString &reference,
                                                     const QString &fields);
 
@@ -263,6 +267,11 @@ private:
     QString netPayText_, netPayComment_, supplementsText_;
     const DELAVCI *worker_ = nullptr; // the Context's buffers an order to a worker reads
     const POSTA *post_ = nullptr;
+    struct WorkerRecipient {
+        QString name, street, postal, account, model, postName; // what it was made of
+        RecipientAddress to;
+        bool made = false;
+    } workerTo_;
     VIRMANINASTAVITEV settings_;           // the settings row of the order being built
     bool settingsMissing_ = false;         // that row is not on file
     QHash<QString, QString> purposeCodes_; // a purpose code as given → as checked

@@ -5,7 +5,51 @@
 
 namespace mz {
 
-AddStatement::~AddStatement() { store_.giveBack(sql_, statement_); }
+namespace field {
+
+void utf8Into(std::string &out, const QString &s)
+{
+    qsizetype n = s.size();
+    const QChar *chars = s.constData();
+    while (n > 0 && (chars[n - 1] == QLatin1Char(' ') || chars[n - 1] == QLatin1Char('\t')))
+        --n;
+    out.resize(size_t(3 * n));
+    size_t m = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = chars[i].unicode();
+        if (u < 0x80) {
+            out[m++] = char(u);
+        } else if (u < 0x800) {
+            out[m++] = char(0xC0 | (u >> 6));
+            out[m++] = char(0x80 | (u & 0x3F));
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            // A surrogate pair: Qt's own conversion.
+            const QByteArray text = QStringView(chars, n).toUtf8();
+            out.assign(text.constData(), size_t(text.size()));
+            return;
+        } else {
+            out[m++] = char(0xE0 | (u >> 12));
+            out[m++] = char(0x80 | ((u >> 6) & 0x3F));
+            out[m++] = char(0x80 | (u & 0x3F));
+        }
+    }
+    out.resize(m);
+}
+
+void bindUtf8(sqlite3_stmt *st, int col, const std::string &utf8)
+{
+    sqlite3_bind_text(st, col, utf8.data(), int(utf8.size()), SQLITE_STATIC);
+}
+
+} // namespace field
+
+AddStatement::~AddStatement()
+{
+    // Its texts were bound where its adder kept them, which go with it.
+    if (statement_)
+        sqlite3_clear_bindings(statement_);
+    store_.giveBack(sql_, statement_);
+}
 
 sqlite3_stmt *AddStatement::statement(const TableDef &table)
 {

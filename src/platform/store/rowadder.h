@@ -3,8 +3,11 @@
 // added before it. SQLite keeps a statement's values from one row to the next, and the
 // rows a job adds one after another mostly share their blank columns and key fields, so
 // binding every column of a wide row again (an amount's conversion and a call each) is
-// most of the writing. Anything amiss (an amount too wide for its field, a key taken) is
-// handed to the store's own add, which says what in the clerk's words.
+// most of the writing. A text is bound from the adder's own UTF-8 of it, which SQLite
+// neither copies nor frees, and each column keeps its last two texts so: rows of two
+// kinds that take turns (a worker's net pay, then his supplements) bind their texts
+// again without converting them. Anything amiss (an amount too wide for its field, a key
+// taken) is handed to the store's own add, which says what in the clerk's words.
 //
 //   RowAdder<KARTONDELAVCA> adder(store);
 //   for (...) { row.KODA = ...; adder.add(row); }
@@ -12,9 +15,21 @@
 #include "platform/store/record.h"
 #include "platform/store/store.h"
 
+#include <array>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace mz {
+
+namespace field {
+// The text as bindText() binds it (its trailing blanks and tabs left off) in UTF-8, into
+// `out`, whose room is kept from one text to the next.
+void utf8Into(std::string &out, const QString &s);
+// `utf8` bound where it lies: it must stay as it is while the statement may be stepped
+// with it.
+void bindUtf8(sqlite3_stmt *st, int col, const std::string &utf8);
+} // namespace field
 
 // The statement of a RowAdder, whatever the table.
 class AddStatement {
@@ -60,7 +75,10 @@ public:
                 T &was = *reinterpret_cast<T *>(boundBase + (reinterpret_cast<const char *>(&m) - base));
                 if (anyBound_ && m == was)
                     return;
-                fits = field::toColumn(m, st, j + 1) && fits;
+                if constexpr (FieldTraits<T>::type == FieldType::String || FieldTraits<T>::type == FieldType::CString)
+                    bindKept(st, j, m);
+                else
+                    fits = field::toColumn(m, st, j + 1) && fits;
                 was = m;
             });
         } catch (const DecimalOverflow &) {
@@ -78,10 +96,38 @@ public:
     }
 
 private:
+    // A text column's last two texts and their UTF-8, one of them bound.
+    struct KeptTexts {
+        std::array<QString, 2> text;
+        std::array<std::string, 2> utf8;
+        std::array<bool, 2> kept{};
+        int bound = -1;
+    };
+
+    // Binds `text` to column `field` from its UTF-8 kept here: converted only when it is
+    // neither of the column's last two, into the one not bound.
+    void bindKept(sqlite3_stmt *st, int field, const QString &text)
+    {
+        if (kept_.empty())
+            kept_.resize(size_t(R::table().fields.size()));
+        KeptTexts &k = kept_[size_t(field)];
+        int slot = k.kept[0] && k.text[0] == text ? 0 : k.kept[1] && k.text[1] == text ? 1 : -1;
+        if (slot < 0) {
+            slot = k.bound == 0 ? 1 : 0;
+            k.text[size_t(slot)] = text;
+            field::utf8Into(k.utf8[size_t(slot)], text);
+            k.kept[size_t(slot)] = true;
+        }
+        field::bindUtf8(st, field + 1, k.utf8[size_t(slot)]);
+        k.bound = slot;
+    }
+
     Store &store_;
     AddStatement statement_;
     R bound_;               // the values bound to the statement now
     bool anyBound_ = false; // whether bound_ holds them
+    // By field; a text column's bound UTF-8 lives here until the column is bound again.
+    std::vector<KeptTexts> kept_;
 };
 
 } // namespace mz

@@ -491,6 +491,14 @@ TEST_F(StoreTest, ARowAdderStoresEveryRowWholeThoughItBindsOnlyWhatChanged)
         {"after a refused row", 6, "Novak", "7", day, false},
         {"a key taken", 6, "Kranjc", "8", QDate(), true},
         {"after a key taken", 7, "Kranjc", "8", QDate(), false},
+        // Texts of two kinds of row taking turns, then a third: each bound from what the
+        // adder keeps of the column's last two.
+        {"the other text again", 8, "Čeh", "8", QDate(), false},
+        {"the first again", 9, "Kranjc", "8", QDate(), false},
+        {"a third text", 10, "Šubic Žiga", "8", QDate(), false},
+        {"the one before", 11, "Kranjc", "8", QDate(), false},
+        {"the third again", 12, "Šubic Žiga", "8", QDate(), false},
+        {"one no longer kept", 13, "Čeh", "8", QDate(), false},
     };
     RowAdder<TST_PERSON> adder(*store);
     // Each row as sifra, surname, amount and birth day.
