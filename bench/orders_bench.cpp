@@ -8,8 +8,9 @@
 // by column, every column of every order worked out from the source rows, the settings
 // and the month. The two take turns three times from the month as it stood before the
 // run, each keeping its best (the machine is shared); the ratio is the counter "ratio",
-// beside the peak memory growth of the program's first run. Under callgrind the two are told apart by
-// --toggle-collect='payments::prepareMonthOrders*' and --toggle-collect='*formOrders*'.
+// beside the peak memory growth of the program's first run. Under callgrind the two are
+// told apart, each with its transaction, by --toggle-collect='*programTurn*' and
+// --toggle-collect='*formOrders*'.
 
 #include "data/tables.h"
 #include "fixtures/company_fixture.h"
@@ -771,6 +772,18 @@ void restore(Probe &p)
     p.connection.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
+// The program's turn, timed as a clerk's run is: its transaction begun, the orders
+// prepared in it and the transaction committed, as the probe's turn begins and commits
+// its own.
+[[gnu::noinline]] payments::MonthOrderResult programTurn(mz::Store &store, const payments::MonthOrderInput &in)
+{
+    mz::Transaction tx(store);
+    mz::Context ctx(store);
+    payments::MonthOrderResult r = payments::prepareMonthOrders(ctx, in);
+    tx.commit();
+    return r;
+}
+
 void MonthOrdersOfARun(benchmark::State &state)
 {
     Company company(int(state.range(0)));
@@ -796,10 +809,7 @@ void MonthOrdersOfARun(benchmark::State &state)
         const long rssBefore = probe::statusKiB("VmRSS:");
         QElapsedTimer t;
         t.start();
-        mz::Transaction tx(*company.store);
-        mz::Context ctx(*company.store);
-        const auto r = payments::prepareMonthOrders(ctx, in);
-        tx.commit();
+        const auto r = programTurn(*company.store, in);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         if (round == 0)
             peakGrowth = probe::statusKiB("VmHWM:") - rssBefore;
