@@ -17,12 +17,15 @@
 #include "reports/hub/ui/izpisplacilnihlist.h"
 #include "xclerk.h"
 
+#include "data/ui/workingyear.h"
+
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -57,6 +60,72 @@ Window *keyboardWindow()
 
 QString nameOf(Window *w) { return w ? w->windowTitle() : QStringLiteral("no window"); }
 
+// A case that may end the program is played in a process of its own (this program again,
+// told which function and row to run), so that its end fails that case alone.
+const char *const kChildRun = "MZ_WINDOWKEYS_CHILD";
+bool inChild() { return qEnvironmentVariableIsSet(kChildRun); }
+bool runsInAChild(const char *function)
+{
+    for (const char *f : {"aBoxRaisedAsAMenuOpensHoldsTheKeyboard", "theYearRefusedAsAMenuOpensAndKeysTypedOnEndNothing"})
+        if (qstrcmp(function, f) == 0)
+            return true;
+    return false;
+}
+
+// Played in the child: nothing to do here. Played here: the child ran the case and
+// ended by itself, every check of it passed.
+bool playedInAChild()
+{
+    if (inChild())
+        return false;
+    QString which = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        which += QLatin1Char(':') + QString::fromUtf8(QTest::currentDataTag());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildRun), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {which});
+    const bool ended = child.waitForFinished(100000);
+    if (!ended)
+        child.kill();
+    child.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    const bool passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!passed)
+        qWarning("%s", qPrintable(out.right(4000)));
+    [&] {
+        QVERIFY2(ended, "the case did not end in 100 s");
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit, "the program ended by a crash");
+        QVERIFY2(child.exitCode() == 0, "a check of the case failed");
+    }();
+    return true;
+}
+
+// The letters the menu bar's titles answer to, as xdotool names their keys.
+QStringList menuBarKeys(QWidget *frame)
+{
+    QStringList keys;
+    for (const QChar c : menuBarLetters(frame))
+        keys << QStringLiteral("alt+") + (c == u'Š'   ? QStringLiteral("scaron")
+                                          : c == u'Č' ? QStringLiteral("ccaron")
+                                                      : QString(c.toLower()));
+    return keys;
+}
+
+// The key of a menu-bar title that is no Alt key of `window`'s own.
+QString menuKeyNotOf(QWidget *frame, Window *window)
+{
+    QString own;
+    for (const AltKey &k : altKeys(window))
+        own += k.letter;
+    for (const QChar c : menuBarLetters(frame))
+        if (!own.contains(c) && c.unicode() < 128)
+            return QStringLiteral("alt+") + c.toLower();
+    return {};
+}
+
 } // namespace
 
 class WindowKeysTest : public QObject {
@@ -65,6 +134,8 @@ private slots:
     void initTestCase() { app::registerProcedures(); }
     void init()
     {
+        if (!inChild() && runsInAChild(QTest::currentTestFunction()))
+            return;
         db_ = &fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6);
         fixtures::SignedInUsers &users = db_->users();
         if (!users.store().signedIn(users.admin))
@@ -91,6 +162,9 @@ private slots:
     void theHubAndTheSlipListAreWorkedByKeys();
     void keysTypedWhileABoxIsUpReachTheBoxAlone_data();
     void keysTypedWhileABoxIsUpReachTheBoxAlone();
+    void aBoxRaisedAsAMenuOpensHoldsTheKeyboard_data();
+    void aBoxRaisedAsAMenuOpensHoldsTheKeyboard();
+    void theYearRefusedAsAMenuOpensAndKeysTypedOnEndNothing();
 
 private:
     fixtures::CompanyDatabase *db_ = nullptr;
@@ -464,12 +538,7 @@ void WindowKeysTest::keysTypedWhileABoxIsUpReachTheBoxAlone()
     QPointer<QMessageBox> box;
     bool boxUp = false;
     FrameKeyWatch watch(frame_.get(), [&] { return boxUp; });
-    // the keys of the menu bar's titles (xdotool names Š and Č by their key names)
-    QStringList menuKeys;
-    for (const QChar c : menuBarLetters(frame_.get()))
-        menuKeys << QStringLiteral("alt+") + (c == u'Š'   ? QStringLiteral("scaron")
-                                              : c == u'Č' ? QStringLiteral("ccaron")
-                                                          : QString(c.toLower()));
+    const QStringList menuKeys = menuBarKeys(frame_.get());
     const auto raiseBox = [&] {
         // as the window asks it, once the clerk's step is over
         QTimer::singleShot(0, window, [&] {
@@ -522,6 +591,179 @@ void WindowKeysTest::keysTypedWhileABoxIsUpReachTheBoxAlone()
         [&] {
             clerk.check(!frame_->menuBar()->hasFocus() && !frame_->menuBar()->activeAction(), "the menu bar is armed");
         });
+    RUN_CLERK(clerk);
+}
+
+// A box comes up as a menu of the menu bar opens: the field the clerk leaves for the menu
+// refuses what he typed (the tool bar's "Leto" refusing a year, a window's field its
+// value). The box holds the keyboard as any window's box does: the menu closes, the keys
+// typed meanwhile (the menu bar's Alt letters, function keys, Escape from a second typist,
+// a click on the box) reach no bar and open no menu, and once the box is answered the
+// program goes on. The menu's opening once ran the box inside the menu bar's own handling
+// of the Alt key, which the box's end then left acting on a menu already gone: the
+// program ended by a segmentation fault.
+void WindowKeysTest::aBoxRaisedAsAMenuOpensHoldsTheKeyboard_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<bool>("byTheYear"); // the tool bar's year refuses, else the window's field
+    QTest::newRow("tool bar, Leto") << "VALKREDITOR" << true;
+    QTest::newRow("Kreditorji") << "VALKREDITOR" << false;
+    QTest::newRow("Banke") << "VALBANKA" << false;
+    QTest::newRow("Podatki o plači") << "T_SeznamPlac" << false;
+    QTest::newRow("Seznam prispevkov") << "T_PRISPEVKI" << false;
+    QTest::newRow("M4 obrazec") << "T_M4_Pregled" << false;
+}
+
+void WindowKeysTest::aBoxRaisedAsAMenuOpensHoldsTheKeyboard()
+{
+    if (playedInAChild())
+        return;
+    QFETCH(QString, procedure);
+    QFETCH(bool, byTheYear);
+    QPointer<Window> window;
+    QPointer<QMessageBox> box;
+    QPointer<QWidget> field;
+    bool boxUp = false;
+    FrameKeyWatch watch(frame_.get(), [&] { return boxUp; });
+    data::ui::WorkingPeriodBox *year = nullptr;
+    for (auto *b : frame_->findChildren<data::ui::WorkingPeriodBox *>())
+        if (b->part() == data::ui::WorkingPeriodBox::Part::Year)
+            year = b;
+    QVERIFY(year);
+    // a field of the window that refuses what it holds when the keyboard leaves it
+    struct Refusing : QObject {
+        std::function<void()> refuse;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusOut && refuse) {
+                auto go = std::move(refuse);
+                refuse = {};
+                go();
+            }
+            return false;
+        }
+    } refusing;
+    QString menuKey;
+    Clerk clerk;
+    clerk.then(
+        "the window", [] { return true; }, [&] { window = frame_->launch(procedure); });
+    clerk.then(
+        "it has the keyboard",
+        [&] { return window && window->isActiveWindow() && keyboardWindow() == window; },
+        [&] {
+            menuKey = menuKeyNotOf(frame_.get(), window);
+            clerk.check(!menuKey.isEmpty(), "every menu-bar letter is the window's own");
+            if (byTheYear) {
+                clickAt(year);
+                xdo({"key", "--delay", "40", "ctrl+a", "9"});
+                return;
+            }
+            field = QApplication::focusWidget();
+            field->installEventFilter(&refusing);
+            refusing.refuse = [&] {
+                message(window, QStringLiteral(" Opozorilo!"), QStringLiteral("Vrednost v polju ni pravilna."),
+                        MessageIcon::Warning);
+            };
+        });
+    clerk.then(
+        "typed, the menu's Alt letter", [&] { return !byTheYear || year->hasFocus(); },
+        [&] { pressKey(menuKey); });
+    clerk.then(
+        "the box is up",
+        [&] {
+            box = shownBox();
+            return box != nullptr;
+        },
+        [&] {
+            boxUp = true;
+            xdo({"key", "--delay", "40", "shift+Tab", "Tab", "3", "F6", "0"});
+            // a second typist, 0.12 s apart, while the first goes on
+            xdoAhead({"key", "--delay", "120", "F9", "F2", menuKey});
+            xdo(QStringList{"key", "--delay", "40"} + menuBarKeys(frame_.get()) + QStringList{"a", "Alt_L", "comma"});
+        });
+    clerk.pause(400);
+    clerk.then(
+        "the box held every key; a click on it", [] { return true; },
+        [&] {
+            shot("menu-box-" + procedure + (byTheYear ? "-year" : ""));
+            clerk.check(box && box->isVisible(), "the box was answered or closed");
+            clerk.check(!QApplication::activePopupWidget(), "a menu is open over the box");
+            clerk.check(watch.reached.isEmpty(), watch.reached.join(", "));
+            if (box)
+                clickAt(box, QPoint(box->width() / 2, 8));
+        });
+    clerk.then(
+        "the box has the keyboard, Escape", [&] { return box && QApplication::activeWindow() == box; },
+        [&] {
+            clerk.check(!QApplication::activePopupWidget(), "a menu is open over the box");
+            boxUp = false;
+            xdo({"key", "--delay", "40", "Escape", "End"});
+        });
+    clerk.pause(300);
+    clerk.then(
+        "the box answered, nothing waits, no menu open",
+        [&] { return !box && !anyWindowWaits() && !QApplication::activePopupWidget(); },
+        [&] {
+            clerk.check(watch.reached.isEmpty(), watch.reached.join(", "));
+            Window *w = keyboardWindow();
+            if (byTheYear)
+                clerk.check(year->hasFocus() || w == window, "the keyboard is neither in Leto nor in the window");
+            else
+                clerk.check(w == window, "the keyboard is in " + nameOf(w));
+        });
+    RUN_CLERK(clerk);
+}
+
+// The sequence a tester typed over "Kreditorji" that ended the program, replayed through the
+// X server 40 ms apart: the year refused as the menu "Datoteka" opens, a second typist's
+// F9, Escape and Alt+A 0.12 s apart meanwhile, the box answered. The program is there at
+// the end.
+void WindowKeysTest::theYearRefusedAsAMenuOpensAndKeysTypedOnEndNothing()
+{
+    if (playedInAChild())
+        return;
+    QPointer<Window> window;
+    data::ui::WorkingPeriodBox *year = nullptr;
+    for (auto *b : frame_->findChildren<data::ui::WorkingPeriodBox *>())
+        if (b->part() == data::ui::WorkingPeriodBox::Part::Year)
+            year = b;
+    QVERIFY(year);
+    const auto belowLastRow = [&] {
+        if (QTableView *f = window ? window->findChild<QTableView *>() : nullptr)
+            clickAt(f->viewport(), QPoint(f->viewport()->width() / 2, f->viewport()->height() - 6));
+    };
+    const auto onTheBox = [&] {
+        if (QMessageBox *b = shownBox())
+            clickAt(b, QPoint(b->width() / 2, 8));
+    };
+    const auto key = [](const char *k) { return [k] { pressKey(QString::fromLatin1(k)); }; };
+    const QList<std::function<void()>> steps = {
+        key("space"), key("shift+Tab"), key("Escape"), [&] { clickAt(year); }, key("F2"), key("F8"),
+        key("Escape"), key("Return"), belowLastRow, key("period"), [&] { clickAt(year); }, key("Down"),
+        key("Down"), key("9"), belowLastRow, key("a"), key("space"), key("Delete"), key("BackSpace"),
+        key("alt+d"), key("Tab"), key("shift+Tab"), key("Tab"), key("3"), key("F6"), key("0"),
+        [] { xdoAhead({"key", "--delay", "120", "F9", "Escape", "alt+a"}); }, key("a"), onTheBox, key("comma"),
+        key("Escape"), key("F6")};
+    Clerk clerk;
+    clerk.then(
+        "Kreditorji", [] { return true; }, [&] { window = frame_->launch(QStringLiteral("VALKREDITOR")); });
+    clerk.then("its table has the keyboard",
+               [&] { return window && window->isActiveWindow() && keyboardWindow() == window; });
+    for (int i = 0; i < steps.size(); ++i) {
+        clerk.then(QStringLiteral("key or click %1").arg(i + 1), [] { return true; }, steps[i]);
+        clerk.pause(40);
+    }
+    clerk.pause(500);
+    clerk.then(
+        "the program is there", [] { return true; },
+        [&] {
+            shot("kreditorji-sequence");
+            // whatever is up at the end is answered, as the clerk would
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                    d->reject();
+        });
+    clerk.then("nothing waits", [] { return !anyWindowWaits(); });
     RUN_CLERK(clerk);
 }
 

@@ -9,18 +9,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QSessionManager>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -41,80 +37,6 @@ void installSessionHandlers()
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [] { setSessionEnding(true); });
 }
 
-namespace {
-
-// The frame's menu bar and tool bars take a key only from a clerk working in the frame:
-// while a box or dialog is the active window, or while the keyboard waits in the frame's
-// empty area for what the window shown active waits for, no key reaches them, no Alt
-// letter opens or arms a menu and no shortcut of theirs acts. A key found in the empty
-// area then goes to what the window waits for, and acts nowhere.
-class FrameBarsGuard : public QObject {
-public:
-    explicit FrameBarsGuard(Frame *frame) : QObject(frame), frame_(frame)
-    {
-        qApp->installEventFilter(this);
-        // ahead of a filter the menu bar puts on the whole program while Alt is held (it
-        // arms the menu bar when Alt is let go, wherever): once a window waits, this one
-        // sees the keys first
-        onWaitingChanged(this, [this](bool waiting) {
-            if (waiting) {
-                qApp->removeEventFilter(this);
-                qApp->installEventFilter(this);
-            }
-        });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const QEvent::Type t = event->type();
-        if ((t != QEvent::ShortcutOverride && t != QEvent::KeyPress && t != QEvent::KeyRelease &&
-             t != QEvent::Shortcut) ||
-            !watched->isWidgetType() || !frame_)
-            return false;
-        auto *w = static_cast<QWidget *>(watched);
-        QWidget *active = QApplication::activeWindow();
-        if (w->window() != frame_) {
-            // Alt let go in a box or dialog: the box's alone
-            if (t == QEvent::KeyRelease && active != frame_ && qobject_cast<QDialog *>(w->window())) {
-                const int key = static_cast<QKeyEvent *>(event)->key();
-                return key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr;
-            }
-            return false;
-        }
-        QMdiArea *area = frame_->mdiArea();
-        if (!isOfBars(w) && w != frame_ && w != area && w != area->viewport())
-            return false;
-        const bool boxActive = active != frame_;
-        // the keyboard left in the frame's empty area by the window shown active, which waits
-        QWidget *focus = QApplication::focusWidget();
-        QMdiSubWindow *shown = area->currentSubWindow();
-        const bool awaitedByShown = shown && shown->isVisible() && isBlocked(shown) &&
-                                    (!focus || focus == frame_ || focus == area || isBlocked(focus));
-        if (!boxActive && !awaitedByShown)
-            return false;
-        if (awaitedByShown && !boxActive && (t == QEvent::KeyPress || t == QEvent::ShortcutOverride))
-            bringAwaitedForward(shown);
-        event->accept();
-        return true;
-    }
-
-private:
-    bool isOfBars(QWidget *w) const
-    {
-        if (QWidget *bar = frame_->menuWidget(); bar && (w == bar || bar->isAncestorOf(w)))
-            return true;
-        for (QToolBar *bar : frame_->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
-            if (w == bar || bar->isAncestorOf(w))
-                return true;
-        return false;
-    }
-
-    QPointer<Frame> frame_;
-};
-
-} // namespace
-
 Frame::Frame(QWidget *parent) : QMainWindow(parent), area_(new QMdiArea(this))
 {
     setCentralWidget(area_);
@@ -123,7 +45,7 @@ Frame::Frame(QWidget *parent) : QMainWindow(parent), area_(new QMdiArea(this))
     installSessionHandlers();
     rememberFocusedFields(); // a window that waits gets its field back (modal.h)
     keepKeysInTheActiveWindow();
-    new FrameBarsGuard(this);
+    keepBarsFromWaits(this); // no key or click reaches the bars while a window waits (modal.h)
     connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         // the frame itself made active again brings no window forward
         if (!sub || sub == lastActive_)

@@ -5,11 +5,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFocusEvent>
 #include <QHash>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
 namespace mz {
@@ -146,34 +153,214 @@ QWidget *awaitedBy(QWidget *root)
     return nullptr;
 }
 
-// While a window waits, a click into it brings forward what it waits for: the clerk
-// who clicks the greyed form is answering its box next, and his keys must reach it,
-// not the frame's first field that a click into the frame would give them to.
-class Redirect : public QObject {
+// The one place that decides what a key, a click and the keyboard leaving a field may reach
+// while a window waits; the frame and the windows ask it (isBlocked, anyWindowWaits) and
+// hand it the frame's bars (keepBarsFromWaits).
+//
+// - A click into a waiting window brings forward what it waits for: the clerk who clicks
+//   the greyed form is answering its box next, and his keys must reach it, not the
+//   frame's first field that a click into the frame would give them to.
+// - While any window waits, the frame's menu bar and tool bars take no key, shortcut or
+//   click (a click on them brings the box forward), no Alt letter opens or arms a menu and
+//   a menu of theirs that shows anyway is closed; while a box or dialog is the active
+//   window, or the keyboard waits in the frame's empty area for what the window shown
+//   active waits for, no key reaches them either, and a key found in the empty area brings
+//   the box forward and acts nowhere.
+// - The keyboard leaving a field for a menu that opens (or for the menu bar, taking it
+//   for Alt) is told to the field once the menu's opening is over, not in the middle of
+//   it: the field's own check may raise a box, and a box's wait run inside the menu bar's
+//   opening of a menu leaves it, once the box is answered, acting on the menu the box
+//   closed meanwhile (the program ended there).
+// - A window starting to wait closes every menu that is open or opening: the box takes the
+//   keyboard.
+class KeyboardGate : public QObject {
 public:
-    using QObject::QObject;
+    static KeyboardGate &instance()
+    {
+        static QPointer<KeyboardGate> gate;
+        if (!gate) {
+            gate = new KeyboardGate(qApp);
+            qApp->installEventFilter(gate);
+        }
+        return *gate;
+    }
+
+    void addFrame(QMainWindow *frame)
+    {
+        if (!frames_.contains(frame))
+            frames_.append(frame);
+    }
+
+    // A window started to wait: the menus close, and this filter goes ahead of any put on
+    // the whole program since (the menu bar's own, while Alt is held, arms the menu bar
+    // when Alt is let go, wherever).
+    void windowStartsWaiting()
+    {
+        closeMenus();
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QEvent::Type t = event->type();
-        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) && watched->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (isBlocked(w) && bringAwaitedForward(w))
-                return true;
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            return watched->isWidgetType() &&
+                   deferLeaving(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            return watched->isWidgetType() && keepClickFromWaits(static_cast<QWidget *>(watched), event->type());
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+            return keepKeyFromBars(watched, event);
+        case QEvent::Show:
+            if (auto *menu = qobject_cast<QMenu *>(watched); menu && anyWindowWaits() && isOfBars(menu))
+                QTimer::singleShot(0, menu, [menu] {
+                    if (anyWindowWaits())
+                        menu->close();
+                });
+            return false;
+        default:
+            return false;
         }
-        return QObject::eventFilter(watched, event);
     }
-};
 
-void redirectClicks()
-{
-    static Redirect *redirect = nullptr;
-    if (redirect || !qApp)
-        return;
-    redirect = new Redirect(qApp);
-    qApp->installEventFilter(redirect);
-}
+private:
+    using QObject::QObject;
+
+    static void closeMenus()
+    {
+        for (int guard = 0; guard < 16; ++guard) {
+            QWidget *popup = QApplication::activePopupWidget();
+            if (!popup)
+                return;
+            popup->close();
+            if (popup == QApplication::activePopupWidget())
+                popup->hide();
+        }
+    }
+
+    bool deferLeaving(QWidget *w, QFocusEvent *event)
+    {
+        const Qt::FocusReason reason = event->reason();
+        if (redelivering_ || (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) ||
+            qobject_cast<QMenuBar *>(w) || qobject_cast<QMenu *>(w) || w->window()->windowType() == Qt::Popup)
+            return false;
+        if (leaving_.contains(w))
+            return true;
+        leaving_.append(w);
+        QPointer<QWidget> field(w);
+        QTimer::singleShot(0, this, [this, field, reason] {
+            leaving_.removeAll(field);
+            leaving_.removeAll(nullptr);
+            // back in the field already (the menu closed at once): it never left
+            if (!field || (!QApplication::activePopupWidget() && QApplication::focusWidget() == field))
+                return;
+            QFocusEvent out(QEvent::FocusOut, reason);
+            redelivering_ = true;
+            QCoreApplication::sendEvent(field, &out);
+            redelivering_ = false;
+        });
+        return true;
+    }
+
+    bool keepClickFromWaits(QWidget *w, QEvent::Type t)
+    {
+        if (t != QEvent::MouseButtonRelease && isBlocked(w) && bringAwaitedForward(w))
+            return true;
+        if (!anyWindowWaits() || !isOfBars(w))
+            return false;
+        if (t != QEvent::MouseButtonRelease)
+            bringLatestAwaitedForward();
+        return true;
+    }
+
+    bool keepKeyFromBars(QObject *watched, QEvent *event)
+    {
+        const QEvent::Type t = event->type();
+        // a shortcut of an item of the frame's menus
+        if (auto *action = qobject_cast<QAction *>(watched)) {
+            if (t != QEvent::Shortcut || !anyWindowWaits())
+                return false;
+            for (QObject *o : action->associatedObjects())
+                if (o->isWidgetType() && isOfBars(static_cast<QWidget *>(o))) {
+                    event->accept();
+                    return true;
+                }
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        QWidget *active = QApplication::activeWindow();
+        QMainWindow *frame = frameOf(w);
+        if (!frame) {
+            // Alt let go in a box or dialog: the box's alone
+            if (t == QEvent::KeyRelease && !frames_.contains(active) && qobject_cast<QDialog *>(w->window())) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                return key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr;
+            }
+            return false;
+        }
+        auto *area = qobject_cast<QMdiArea *>(frame->centralWidget());
+        const bool ofBars = isOfBars(w);
+        const bool emptyArea = w == frame || (area && (w == area || w == area->viewport()));
+        if (!ofBars && !emptyArea)
+            return false;
+        const bool boxActive = active != frame;
+        // the keyboard left in the frame's empty area by the window shown active, which waits
+        QWidget *focus = QApplication::focusWidget();
+        QMdiSubWindow *shown = area ? area->currentSubWindow() : nullptr;
+        const bool awaitedByShown = shown && shown->isVisible() && isBlocked(shown) &&
+                                    (!focus || focus == frame || focus == area || isBlocked(focus));
+        if (!boxActive && !awaitedByShown && !(ofBars && anyWindowWaits()))
+            return false;
+        if (awaitedByShown && !boxActive && (t == QEvent::KeyPress || t == QEvent::ShortcutOverride))
+            bringAwaitedForward(shown);
+        event->accept();
+        return true;
+    }
+
+    // The frame whose bars or empty area `w` is (its window).
+    QMainWindow *frameOf(QWidget *w) const
+    {
+        for (const QPointer<QMainWindow> &f : frames_)
+            if (f && w->window() == f)
+                return f;
+        return nullptr;
+    }
+
+    // Of a frame's menu bar (its menus too, windows of their own) or tool bars.
+    bool isOfBars(QWidget *w) const
+    {
+        const auto under = [w](QWidget *bar) {
+            for (QWidget *p = w; p; p = p->parentWidget())
+                if (p == bar)
+                    return true;
+            return false;
+        };
+        for (const QPointer<QMainWindow> &f : frames_) {
+            if (!f)
+                continue;
+            if (QWidget *bar = f->menuWidget(); bar && under(bar))
+                return true;
+            for (QToolBar *bar : f->findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+                if (under(bar))
+                    return true;
+        }
+        return false;
+    }
+
+    static void bringLatestAwaitedForward();
+
+    QList<QPointer<QMainWindow>> frames_;
+    QList<QPointer<QWidget>> leaving_;
+    bool redelivering_ = false;
+};
 
 } // namespace
 
@@ -208,6 +395,18 @@ bool bringAwaitedForward(QWidget *w)
     awaited->window()->activateWindow();
     return true;
 }
+
+namespace {
+void KeyboardGate::bringLatestAwaitedForward()
+{
+    const QList<Awaited> list = waits();
+    for (auto it = list.crbegin(); it != list.crend(); ++it)
+        if (it->root && it->awaited && bringAwaitedForward(it->root))
+            return;
+}
+} // namespace
+
+void keepBarsFromWaits(QMainWindow *frame) { KeyboardGate::instance().addFrame(frame); }
 
 void keepAbove(QWidget *w, QWidget *owner)
 {
@@ -259,6 +458,7 @@ WindowBlocker::WindowBlocker(QWidget *owner) : root_(windowRoot(owner)), owner_(
         }
         root_->setEnabled(false);
     }
+    KeyboardGate::instance().windowStartsWaiting();
 }
 
 WindowBlocker::~WindowBlocker()
@@ -323,7 +523,6 @@ void LocalWait::expect(QWidget *awaited)
     if (!root_ || !awaited || awaited_ == awaited)
         return;
     forget();
-    redirectClicks();
     awaited_ = awaited;
     registered_ = true;
     waits().append({root_, awaited, this});

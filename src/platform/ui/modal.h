@@ -15,6 +15,7 @@
 
 class QDialog;
 class QEventLoop;
+class QMainWindow;
 
 namespace mz {
 
@@ -115,6 +116,12 @@ bool bringAwaitedForward(QWidget *w);
 // the waiting window (a child would be disabled with it), and it holds the keyboard
 // while shown (Enter and Escape answer it).
 int waitForDialog(QDialog &dialog, QWidget *owner);
+
+// Hands `frame`'s menu bar and tool bars to the one place that decides what a key or a click
+// may reach while a window waits: while any waits, no key, shortcut or click reaches them and
+// no menu of theirs opens (a click on them brings the box forward); a window starting to
+// wait closes every open menu. The frame calls it once.
+void keepBarsFromWaits(QMainWindow *frame);
 
 // Makes `w` (a box or dialog shown for `owner`) a window kept above `owner`'s window.
 void keepAbove(QWidget *w, QWidget *owner);
