@@ -513,8 +513,9 @@ private:
 // A box up over a window: the keys a hurried clerk types at it (Tab and Shift+Tab, digits,
 // F6, F9, the Alt letters of the menu bar's titles and of the window's own buttons, Alt
 // alone), a click on the box and one beside it on the frame's empty area, reach the box
-// alone: no menu of the frame shows, nothing reaches its menu bar or tool bar, the box
-// stays up and the window waits for it. Escape then answers the box, the window has the
+// alone, and so do the keys typed after a click beside the box on the menu bar, on the tool
+// bar or below the window's table: no menu of the frame shows, nothing reaches its menu bar or tool bar, the
+// box stays up and the window waits for it. Escape then answers the box, the window has the
 // keyboard back and the menu bar is as it was. The keys typed after the click beside the
 // box once went to the menu bar's titles, each dropping its menu down over the waiting
 // window.
@@ -572,6 +573,23 @@ void WindowKeysTest::keysTypedWhileABoxIsUpReachTheBoxAlone()
         "the keys typed then", [] { return true; },
         [&] {
             xdo(QStringList{"key", "--delay", "40"} + menuKeys + QStringList{ownKey, "F9", "Alt_L"});
+        });
+    clerk.then(
+        "a click on the menu bar's first title and on the tool bar, Down and Up", [] { return true; },
+        [&] {
+            QMenuBar *bar = frame_->menuBar();
+            clickAt(bar, bar->actionGeometry(bar->actions().constFirst()).center());
+            xdo({"key", "--delay", "40", "Down", "Up"});
+            auto *tools = frame_->findChild<QToolBar *>();
+            clickAt(tools, QPoint(tools->width() - 12, tools->height() / 2));
+            xdo({"key", "--delay", "40", "Down", "Up", "Alt_L", "Down"});
+        });
+    clerk.then(
+        "a click below the window's table, Down and Up", [] { return true; },
+        [&] {
+            if (auto *table = window ? window->findChild<QTableView *>() : nullptr)
+                clickAt(table->viewport(), QPoint(table->viewport()->width() / 2, table->viewport()->height() - 6));
+            xdo({"key", "--delay", "40", "Down", "Up", "Down"});
         });
     clerk.pause(300);
     clerk.then(
