@@ -470,7 +470,13 @@ void WindowKeysTest::theHubAndTheSlipListAreWorkedByKeys()
         });
     clerk.then(
         "the marked slip printed", [&] { return printed.size() == 1; },
-        [&] { clerk.check(printed.first().size() == 1, "not one slip printed"); });
+        [&] {
+            clerk.check(printed.first().size() == 1, "not one slip printed");
+            pressKey("F10");
+        });
+    // the hub waited for the slip list all along
+    clerk.then("F10 closed the slip list, the hub has the keyboard back",
+               [&] { return !slips && hub && keyboardWindow() == hub && !anyWindowWaits(); });
     RUN_CLERK(clerk);
 }
 

@@ -40,7 +40,9 @@ inline void pressKey(const QString &key) { xdo({"key", key}); }
 inline void clickAt(QWidget *w, QPoint at)
 {
     const QPoint p = w->mapToGlobal(at);
-    xdo({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    // a pointer already there would never move, and --sync would wait for it in vain
+    xdo({"mousemove", QString::number(p.x() + 1), QString::number(p.y() + 1), "mousemove", "--sync",
+         QString::number(p.x()), QString::number(p.y()), "click", "1"});
 }
 inline void clickAt(QWidget *w) { clickAt(w, w->rect().center()); }
 
