@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -66,7 +67,8 @@ const char *const kChildRun = "MZ_WINDOWKEYS_CHILD";
 bool inChild() { return qEnvironmentVariableIsSet(kChildRun); }
 bool runsInAChild(const char *function)
 {
-    for (const char *f : {"aBoxRaisedAsAMenuOpensHoldsTheKeyboard", "theYearRefusedAsAMenuOpensAndKeysTypedOnEndNothing"})
+    for (const char *f : {"aBoxRaisedAsAMenuOpensHoldsTheKeyboard", "theYearRefusedAsAMenuOpensAndKeysTypedOnEndNothing",
+                          "randomKeysOverTheListsEndNothing"})
         if (qstrcmp(function, f) == 0)
             return true;
     return false;
@@ -165,6 +167,7 @@ private slots:
     void aBoxRaisedAsAMenuOpensHoldsTheKeyboard_data();
     void aBoxRaisedAsAMenuOpensHoldsTheKeyboard();
     void theYearRefusedAsAMenuOpensAndKeysTypedOnEndNothing();
+    void randomKeysOverTheListsEndNothing();
 
 private:
     fixtures::CompanyDatabase *db_ = nullptr;
@@ -789,6 +792,97 @@ void WindowKeysTest::theYearRefusedAsAMenuOpensAndKeysTypedOnEndNothing()
         });
     clerk.then("nothing waits", [] { return !anyWindowWaits(); });
     RUN_CLERK(clerk);
+}
+
+// A long run of random keys and clicks through the X server over the lists, the code lists
+// and the pay-run list, 40 ms apart: the keys a hurried clerk types, the menu bar's Alt
+// letters, clicks on the tool bar's year and month, on the boxes that come up, below the
+// tables, on the menu bar and the frame's empty area, and a second typist's bursts. The
+// program is there at the end. Run by hand (MZ_KEYS_SOAK=<actions>, MZ_KEYS_SOAK_SEED=<n>),
+// not in the suite's run.
+void WindowKeysTest::randomKeysOverTheListsEndNothing()
+{
+    const int actions = qEnvironmentVariableIntValue("MZ_KEYS_SOAK");
+    if (actions <= 0)
+        QSKIP("run by hand: MZ_KEYS_SOAK=<actions>");
+    if (playedInAChild())
+        return;
+    const quint32 seed = qEnvironmentVariableIsSet("MZ_KEYS_SOAK_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("MZ_KEYS_SOAK_SEED"))
+                             : QRandomGenerator::global()->generate();
+    qInfo("soak seed %u", seed);
+    QRandomGenerator random(seed);
+    qApp->setQuitOnLastWindowClosed(false);
+    const QStringList procedures = {"VALKREDITOR", "VALBANKA",      "T_SeznamPlac",  "T_PRISPEVKI", "VALPOSTA",
+                                    "VALDRZAVA",   "VALSINDIKAT",   "VALKODEPLAC",   "VALOBCINA",   "VALMALICA",
+                                    "VALRELACIJA", "VALKILOMETRINA", "T_SEZNAMKREDITOV", "T_M4_Pregled"};
+    QStringList keys = {"Tab", "shift+Tab", "Return", "Escape", "space", "Up", "Down", "End", "Home", "Prior",
+                        "Next", "Delete", "BackSpace", "comma", "period", "minus", "a", "b", "3", "0", "9",
+                        "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "Alt_L", "alt+a", "alt+o", "alt+i",
+                        "alt+z", "alt+s", "ctrl+a"};
+    keys += menuBarKeys(frame_.get());
+    QList<data::ui::WorkingPeriodBox *> period = frame_->findChildren<data::ui::WorkingPeriodBox *>();
+    int done = 0;
+    int opened = 0;
+    const auto act = [&] {
+        // a window to work in, the next in turn, when none is open or now and then
+        if (frame_->windows().isEmpty() || random.bounded(20) == 0) {
+            const QString p = procedures[opened++ % procedures.size()];
+            QTimer::singleShot(0, frame_.get(), [this, p] { frame_->launch(p); });
+            ++done;
+            return;
+        }
+        if (!frame_->isVisible())
+            frame_->show();
+        const int r = int(random.bounded(100));
+        if (r < 70) {
+            pressKey(keys[int(random.bounded(qsizetype(keys.size())))]);
+        } else if (r < 78) {
+            clickAt(period[int(random.bounded(qsizetype(period.size())))]);
+        } else if (r < 86) {
+            if (QMessageBox *b = shownBox())
+                clickAt(b, QPoint(b->width() / 2, 8));
+            else
+                pressKey("F9");
+        } else if (r < 91) {
+            if (auto *table = qobject_cast<QTableView *>(QApplication::focusWidget()); table && table->isVisible())
+                clickAt(table->viewport(), QPoint(table->viewport()->width() / 2, table->viewport()->height() - 6));
+            else
+                clickAt(frame_->mdiArea(), QPoint(frame_->mdiArea()->width() - 10, frame_->mdiArea()->height() - 10));
+        } else if (r < 95) {
+            QMenuBar *bar = frame_->menuBar();
+            const QList<QAction *> titles = bar->actions();
+            clickAt(bar, bar->actionGeometry(titles[int(random.bounded(qsizetype(titles.size())))]).center());
+        } else {
+            xdoAhead({"key", "--delay", "120", "F9", "Escape", "alt+a"});
+        }
+        ++done;
+    };
+    QTimer timer;
+    timer.setInterval(40);
+    bool unwound = false;
+    connect(&timer, &QTimer::timeout, &timer, [&] {
+        if (done < actions) {
+            act();
+            return;
+        }
+        // whatever is up at the end is answered and the windows closed, so that every wait
+        // this timer runs in ends
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+                d->reject();
+        for (Window *w : frame_->windows())
+            if (!isBlocked(w))
+                w->finish(RequestCancelled);
+        unwound = !anyWindowWaits();
+    });
+    timer.start();
+    const bool ended = QTest::qWaitFor([&] { return done >= actions && unwound; }, actions * 2000);
+    timer.stop();
+    qInfo("soak: %d random actions over %d window openings", done, opened);
+    QVERIFY2(ended, "the windows did not close at the end");
 }
 
 QTEST_MAIN(WindowKeysTest)

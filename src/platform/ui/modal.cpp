@@ -300,7 +300,8 @@ private:
         QMainWindow *frame = frameOf(w);
         if (!frame) {
             // Alt let go in a box or dialog: the box's alone
-            if (t == QEvent::KeyRelease && !frames_.contains(active) && qobject_cast<QDialog *>(w->window())) {
+            if (t == QEvent::KeyRelease && hasFrame() && !frames_.contains(active) &&
+                qobject_cast<QDialog *>(w->window())) {
                 const int key = static_cast<QKeyEvent *>(event)->key();
                 return key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr;
             }
@@ -323,6 +324,11 @@ private:
             bringAwaitedForward(shown);
         event->accept();
         return true;
+    }
+
+    bool hasFrame() const
+    {
+        return std::any_of(frames_.cbegin(), frames_.cend(), [](const QPointer<QMainWindow> &f) { return !f.isNull(); });
     }
 
     // The frame whose bars or empty area `w` is (its window).
