@@ -247,7 +247,7 @@ private:
     bool deferLeaving(QWidget *w, QFocusEvent *event)
     {
         const Qt::FocusReason reason = event->reason();
-        if (redelivering_ || (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) ||
+        if (event == redelivering_ || (reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) ||
             qobject_cast<QMenuBar *>(w) || qobject_cast<QMenu *>(w) || w->window()->windowType() == Qt::Popup)
             return false;
         if (leaving_.contains(w))
@@ -261,9 +261,10 @@ private:
             if (!field || (!QApplication::activePopupWidget() && QApplication::focusWidget() == field))
                 return;
             QFocusEvent out(QEvent::FocusOut, reason);
-            redelivering_ = true;
+            const QEvent *outer = redelivering_;
+            redelivering_ = &out;
             QCoreApplication::sendEvent(field, &out);
-            redelivering_ = false;
+            redelivering_ = outer;
         });
         return true;
     }
@@ -365,7 +366,7 @@ private:
 
     QList<QPointer<QMainWindow>> frames_;
     QList<QPointer<QWidget>> leaving_;
-    bool redelivering_ = false;
+    const QEvent *redelivering_ = nullptr; // the leaving told now, not to be put off again
 };
 
 } // namespace
