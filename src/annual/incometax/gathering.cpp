@@ -3,17 +3,10 @@
 #include "data/currency.h"
 #include "data/incomecodes.h"
 #include "data/tables.h"
-#include "platform/core/daycount.h"
 #include "platform/store/digest.h"
-#include "platform/store/rows.h"
 #include "platform/store/store.h"
 
-#include <algorithm>
-#include <limits>
-#include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
+#include <QVarLengthArray>
 
 namespace annual::incometax {
 
@@ -48,15 +41,11 @@ int itemCode(QStringView code)
 
 } // namespace
 
-SlipGatherer::SlipGatherer(mz::Store &store)
-    : store_(store), items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3, {}, itemFields())
+SlipGatherer::SlipGatherer(mz::Store &store, IncomeAdder &adder)
+    : store_(store), adder_(adder),
+      items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3, {},
+             {QStringLiteral("KODA"), QStringLiteral("BRUTO"), QStringLiteral("NETO"), QStringLiteral("IDKREDITORJA")})
 {
-}
-
-QStringList SlipGatherer::itemFields()
-{
-    return {QStringLiteral("MESEC"), QStringLiteral("KODA"), QStringLiteral("BRUTO"), QStringLiteral("NETO"),
-            QStringLiteral("IDKREDITORJA")};
 }
 
 QStringList SlipGatherer::slipFields()
@@ -94,14 +83,20 @@ bool SlipGatherer::selfContributionCreditor(qint16 creditor)
     return self;
 }
 
-void SlipGatherer::sum(const LISTA &slip, std::span<const POSTAVKELISTA> items, qint32 taxYear, Parts &parts)
+void SlipGatherer::gather(const LISTA &slip, qint32 taxYear)
 {
     const int flag = conversionFlag(slip.LETO, taxYear);
     auto converted = [flag](const mz::Decimal &a) { return S_SITEUR_PRETVORI(flag, a); };
     const qint32 runCode = runIncomeCode(slip.LETO, slip.MESEC);
 
-    // Each total and item is read and written once per slip; every amount is converted
-    // on its own before it is added, as if added one by one.
+    // The slip's amounts by income code, in the order the codes are met, so that each
+    // total and item is read and written once per slip; every amount is converted on
+    // its own before it is added, as if added one by one.
+    struct Part {
+        qint32 code;
+        IncomeAmounts amounts;
+    };
+    QVarLengthArray<Part, 2> parts;
     auto partOf = [&parts](qint32 code) -> IncomeAmounts & {
         for (Part &p : parts)
             if (p.code == code)
@@ -111,9 +106,13 @@ void SlipGatherer::sum(const LISTA &slip, std::span<const POSTAVKELISTA> items, 
     };
 
     bool runCodeSeen = false, taxAdded = false;
-    for (const POSTAVKELISTA &item : items) {
-        if (item.MESEC != slip.MESEC)
-            continue;
+    POSTAVKELISTA key;
+    key.LETO = slip.LETO;
+    key.MESEC = slip.MESEC;
+    key.ID = slip.ID;
+    // The slips come in the order of their payment dates, which within a run's date is
+    // mostly the order of the items' key: the items are read on from the last slip's.
+    for (const POSTAVKELISTA &item : items_.readNext(key)) {
         const int code = itemCode(item.KODA);
         if (code == 0) {   // "000"
             partOf(data::kBenefitsIncome).BRUTO += converted(item.BRUTO);
@@ -148,29 +147,9 @@ void SlipGatherer::sum(const LISTA &slip, std::span<const POSTAVKELISTA> items, 
         a.BRUTO += converted(slip.BOD);
         a.PRISPEVKI += converted(slip.PRISPEVKIIZPLACE);
     }
-}
-
-void SlipGatherer::gather(const LISTA &slip, qint32 taxYear, IncomeAdder &adder)
-{
-    POSTAVKELISTA key;
-    key.LETO = slip.LETO;
-    key.MESEC = slip.MESEC;
-    key.ID = slip.ID;
-    // The slips come in the order of their payment dates, which within a run's date is
-    // mostly the order of the items' key: the items are read on from the last slip's.
-    Parts parts;
-    sum(slip, items_.readNext(key), taxYear, parts);
     const IncomeSource run{IncomeSource::PayRun, qint64(slip.LETO) * 256 + slip.MESEC};
     for (const Part &p : parts)
-        adder.add(IncomeItemKey{taxYear, slip.MESEC, slip.ID, p.code}, slip.DATUMNAKAZILA, p.amounts, run);
-}
-
-void SlipGatherer::gather(const LISTA &slip, std::span<const POSTAVKELISTA> items, qint32 taxYear, WorkerRows &rows)
-{
-    Parts parts;
-    sum(slip, items, taxYear, parts);
-    for (const Part &p : parts)
-        rows.add(slip.MESEC, p.code, slip.DATUMNAKAZILA, p.amounts);
+        adder_.add(IncomeItemKey{taxYear, slip.MESEC, slip.ID, p.code}, slip.DATUMNAKAZILA, p.amounts, run);
 }
 
 void S_DOHODNINA_IZLISTE(mz::Store &store, qint32 worker, qint32 year, quint8 month, qint32 taxYear)
@@ -186,7 +165,7 @@ void S_DOHODNINA_IZLISTE(mz::Store &store, qint32 worker, qint32 year, quint8 mo
         slip.ID = worker;
     }
     IncomeAdder adder(store, payerTaxNumber(store));
-    SlipGatherer(store).gather(slip, taxYear, adder);
+    SlipGatherer(store, adder).gather(slip, taxYear);
 }
 
 QByteArray yearDigest(mz::Store &store, qint32 taxYear)
@@ -228,170 +207,6 @@ qint64 gatherOtherIncome(mz::Store &store, IncomeAdder &adder, const GatheringIn
     return done;
 }
 
-// Whether the tax year holds no total and no item.
-bool freshYear(mz::Store &store, qint32 taxYear)
-{
-    const mz::Where ofYear = mz::Where().eq("LETO", taxYear);
-    return store.count(DOHODNINA::table(), ofYear) == 0 && store.count(DOHODNINAPOSTAVKA::table(), ofYear) == 0;
-}
-
-// One pay run's slips paid in a range, read in the order of their workers, and their
-// items beside them: each with statements of its own, so that each reads on through its
-// run's rows as the workers go up, row after row as they were stored.
-struct RunSlips {
-    RunSlips(mz::Store &store, qint32 year, quint8 month, const GatheringInput &in)
-        : year(year), month(month),
-          slips(store,
-                // SQLite is kept from the payment dates' key, which would sort the run's slips
-                QStringLiteral("SELECT \"ROW_ID\", \"ID\", \"DOHODNINA\", \"BOD\", \"PRISPEVKIIZPLACE\", "
-                               "\"DATUMNAKAZILA\" FROM \"LISTA\" WHERE \"LETO\" = ? AND \"MESEC\" = ? AND "
-                               "+\"DATUMNAKAZILA\" BETWEEN ? AND ? ORDER BY \"LETO\", \"MESEC\", \"ID\", \"ROW_ID\""),
-                {year, month, mz::dayNumber(in.from), mz::dayNumber(in.to)}),
-          items(store, POSTAVKELISTA::KEY_LETOMESEC, 3, {}, SlipGatherer::itemFields())
-    {
-        ahead = slips.next();
-    }
-    qint32 worker() const { return qint32(slips.integer(1)); }
-
-    qint32 year;
-    quint8 month;
-    mz::Rows slips;
-    mz::GroupReader<POSTAVKELISTA> items;
-    bool ahead = false;   // a slip read and not yet gathered
-};
-
-// The slips paid in the range into a year that holds no rows, worker by worker: the
-// runs' slips merged by worker, each worker's gathered in the order of their payment
-// dates, as the slips of a year kept are, and his items and totals written when his
-// slips end (WorkerRows). The totals of the other income of `kinds` are summed beside
-// them from that income read in the order of its workers, so that each worker's totals
-// are written in one turn in the order of their codes; that income's items are written
-// by its own passes. The slips gathered.
-qint64 gatherSlipsByWorker(mz::Store &store, const GatheringInput &in, const QList<int> &kinds, mz::JobControl &control)
-{
-    const QVariantList range{mz::dayNumber(in.from), mz::dayNumber(in.to)};
-    std::vector<std::unique_ptr<RunSlips>> runs;
-    qint64 total = 0;
-    {
-        // The runs of the slips paid in the range, in the order first paid.
-        mz::Rows paid(store,
-                      QStringLiteral("SELECT \"LETO\", \"MESEC\" FROM \"LISTA\" WHERE \"DATUMNAKAZILA\" BETWEEN ? AND ?"),
-                      range);
-        while (paid.next()) {
-            ++total;
-            const qint32 year = qint32(paid.integer(0));
-            const quint8 month = quint8(paid.integer(1));
-            if (std::none_of(runs.begin(), runs.end(),
-                             [&](const auto &run) { return run->year == year && run->month == month; }))
-                runs.push_back(std::make_unique<RunSlips>(store, year, month, in));
-        }
-    }
-    control.progress(0, total);
-    std::optional<mz::Rows> others;
-    bool otherAhead = false;
-    if (!kinds.isEmpty()) {
-        QStringList listed;
-        for (const int kind : kinds)
-            listed << QString::number(kind);
-        others.emplace(store,
-                       QStringLiteral("SELECT \"SDELAVEC\", \"TIPPREJEMEK\", \"DOHODEK\", \"NORMIRANISTROSKI\", "
-                                      "\"DAVEKSPLOSNO\", \"POSLOVODENJE_406_ZNESEK\" FROM \"DRUGIPREJEMKI\" WHERE "
-                                      "\"DATUM\" BETWEEN ? AND ? AND \"TIPPREJEMEK\" IN (%1) ORDER BY \"SDELAVEC\"")
-                           .arg(listed.join(u',')),
-                       range);
-        otherAhead = others->next();
-    }
-
-    WorkerRows rows(store, payerTaxNumber(store), in.taxYear);
-    SlipGatherer gatherer(store);
-    struct Slip {
-        LISTA row;
-        qint64 rowId = 0;
-        RunSlips *run = nullptr;
-    };
-    std::vector<Slip> workerSlips;   // reused from worker to worker
-    std::vector<const Slip *> byDate;
-    size_t count = 0;
-    qint32 worker = 0;
-    qint64 done = 0;
-
-    // The worker's other income, to his totals.
-    const auto otherTotals = [&](qint32 w) {
-        for (; otherAhead && others->integer(0) == w; otherAhead = others->next()) {
-            IncomeAmounts a;
-            a.BRUTO = others->amount(2);
-            a.STROSKI = others->amount(3);
-            a.AKONTACIJA = others->amount(4);
-            const int kind = int(others->integer(1));
-            if (kind == 5)
-                a.PRISPEVKI = others->amount(5);
-            rows.addToTotal(data::otherIncomeCode(kind), a);
-        }
-    };
-    // The workers with other income and no slip, up to `before`.
-    const auto othersAlone = [&](qint64 before) {
-        while (otherAhead && others->integer(0) < before) {
-            const qint32 w = qint32(others->integer(0));
-            rows.start(w);
-            otherTotals(w);
-            rows.write();
-        }
-    };
-    const auto gatherWorker = [&] {
-        othersAlone(worker);
-        rows.start(worker);
-        otherTotals(worker);
-        byDate.clear();
-        for (size_t i = 0; i < count; ++i)
-            byDate.push_back(&workerSlips[i]);
-        std::stable_sort(byDate.begin(), byDate.end(), [](const Slip *a, const Slip *b) {
-            return a->row.DATUMNAKAZILA != b->row.DATUMNAKAZILA ? QDate(a->row.DATUMNAKAZILA) < QDate(b->row.DATUMNAKAZILA)
-                                                                : a->rowId < b->rowId;
-        });
-        POSTAVKELISTA key;
-        for (const Slip *slip : byDate) {
-            key.LETO = slip->row.LETO;
-            key.MESEC = slip->row.MESEC;
-            key.ID = worker;
-            gatherer.gather(slip->row, slip->run->items.readNext(key), in.taxYear, rows);
-            control.progress(++done, total);
-        }
-        rows.write();
-        count = 0;
-    };
-    for (;;) {
-        bool any = false;
-        for (const auto &run : runs)
-            if (run->ahead && (!any || run->worker() < worker)) {
-                worker = run->worker();
-                any = true;
-            }
-        if (!any)
-            break;
-        for (const auto &run : runs) {
-            if (!run->ahead || run->worker() != worker)
-                continue;
-            if (count == workerSlips.size())
-                workerSlips.emplace_back();
-            Slip &slip = workerSlips[count++];
-            mz::Rows &r = run->slips;
-            slip.run = run.get();
-            slip.rowId = r.integer(0);
-            slip.row.ID = worker;
-            slip.row.LETO = run->year;
-            slip.row.MESEC = run->month;
-            slip.row.DOHODNINA = r.amount(2);
-            slip.row.BOD = r.amount(3);
-            slip.row.PRISPEVKIIZPLACE = r.amount(4);
-            slip.row.DATUMNAKAZILA = mz::dateFromDayNumber(int(r.integer(5)));
-            run->ahead = r.next();
-        }
-        gatherWorker();
-    }
-    othersAlone(std::numeric_limits<qint64>::max());
-    return done;
-}
-
 } // namespace
 
 GatheringResult gatherIncome(mz::Store &store, const GatheringInput &in, mz::JobControl &control)
@@ -409,40 +224,26 @@ GatheringResult gatherIncome(mz::Store &store, const GatheringInput &in, mz::Job
     }
     data::addMissingIncomeCodes(store, data::kAddedByGathering);
 
-    // Author's fees, contract work, rent, management contracts, in this order.
-    QList<int> kinds;
-    for (const auto &[chosen, kind] :
-         {std::pair{in.authorsFees, 2}, std::pair{in.contractWork, 3}, std::pair{in.rent, 1}, std::pair{in.management, 5}})
-        if (chosen)
-            kinds << kind;
-
-    if (in.slips && freshYear(store, in.taxYear)) {
-        // Every total written with its worker's slips; the other income's items after
-        // them, of codes no slip gathers.
-        result.slips = gatherSlipsByWorker(store, in, kinds, control);
-        IncomeAdder items(store, payerTaxNumber(store), IncomeAdder::Writing::ItemsOnly);
-        for (const int kind : std::as_const(kinds))
-            result.otherIncome += gatherOtherIncome(store, items, in, kind, control);
-        return result;
-    }
-
     IncomeAdder adder(store, payerTaxNumber(store), IncomeAdder::Writing::TotalsAtFinish);
     if (in.slips) {
         const mz::Where paid = mz::Where().between("DATUMNAKAZILA", in.from, in.to);
         const qint64 total = store.count(LISTA::table(), paid);
         control.progress(0, total);
-        SlipGatherer slips(store);
+        SlipGatherer slips(store, adder);
         // The slips in the order of their payment dates through one statement (the
         // gathering writes only the income-tax tables meanwhile), only the fields the
         // gathering takes.
         mz::GroupReader<LISTA> slipsPaid(store, LISTA::KEY_DATUMNAKAZILA, 0, paid, SlipGatherer::slipFields());
         slipsPaid.each(LISTA(), [&](const LISTA &slip) {
-            slips.gather(slip, in.taxYear, adder);
+            slips.gather(slip, in.taxYear);
             control.progress(++result.slips, total);
         });
     }
-    for (const int kind : std::as_const(kinds))
-        result.otherIncome += gatherOtherIncome(store, adder, in, kind, control);
+    // Author's fees, contract work, rent, management contracts, in this order.
+    const std::pair<bool, int> kinds[] = {{in.authorsFees, 2}, {in.contractWork, 3}, {in.rent, 1}, {in.management, 5}};
+    for (const auto &[chosen, kind] : kinds)
+        if (chosen)
+            result.otherIncome += gatherOtherIncome(store, adder, in, kind, control);
     adder.finish();
     return result;
 }

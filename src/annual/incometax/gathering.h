@@ -14,9 +14,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QVarLengthArray>
-
-#include <span>
 
 namespace mz {
 class Store;
@@ -36,32 +33,18 @@ mz::Decimal S_SITEUR_PRETVORI(int flag, const mz::Decimal &amount);
 // read once each.
 class SlipGatherer {
 public:
-    explicit SlipGatherer(mz::Store &store);
-    // The pay slip `slip` into the rows of `taxYear` through `adder`, its items read on
-    // from the last slip's (slips in about the order of their items' key). Throws
-    // mz::StoreError.
-    void gather(const LISTA &slip, qint32 taxYear, IncomeAdder &adder);
-    // The pay slip `slip` into its worker's rows `rows` of `taxYear`: its items are those
-    // of `items` of its month (the items of its worker and pay run's year). Throws
-    // mz::StoreError.
-    void gather(const LISTA &slip, std::span<const POSTAVKELISTA> items, qint32 taxYear, WorkerRows &rows);
+    SlipGatherer(mz::Store &store, IncomeAdder &adder);
+    // The pay slip `slip` into the rows of `taxYear`. Throws mz::StoreError.
+    void gather(const LISTA &slip, qint32 taxYear);
     // The fields of a slip that gather() takes.
     static QStringList slipFields();
-    // The fields of an item that gather() takes.
-    static QStringList itemFields();
 
 private:
-    // The slip's amounts by income code, in the order the codes are met.
-    struct Part {
-        qint32 code;
-        IncomeAmounts amounts;
-    };
-    using Parts = QVarLengthArray<Part, 2>;
-    void sum(const LISTA &slip, std::span<const POSTAVKELISTA> items, qint32 taxYear, Parts &parts);
     qint32 runIncomeCode(qint32 year, quint8 month);
     bool selfContributionCreditor(qint16 creditor);
 
     mz::Store &store_;
+    IncomeAdder &adder_;
     mz::GroupReader<POSTAVKELISTA> items_;   // a slip's items
     QHash<qint32, qint32> runCodes_;    // year * 256 + month -> 1101 or 1103
     QHash<qint16, bool> creditors_;

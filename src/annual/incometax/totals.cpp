@@ -4,7 +4,6 @@
 #include "platform/store/rows.h"
 #include "platform/store/store.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -79,7 +78,6 @@ IncomeAdder::Year &IncomeAdder::year(qint32 taxYear)
     auto found = years_.find(taxYear);
     if (found == years_.end()) {
         Year y;
-        y.fresh = writing_ == Writing::ItemsOnly;
         if (writing_ == Writing::TotalsAtFinish) {
             const mz::Where ofYear = mz::Where().eq("LETO", taxYear);
             y.fresh = store_.count(DOHODNINA::table(), ofYear) == 0
@@ -216,73 +214,6 @@ void IncomeAdder::finish()
         totalsFromItems(taxYear);
     freshYears_.clear();
     years_.clear();
-}
-
-WorkerRows::WorkerRows(mz::Store &store, QString payerTaxNumber, qint32 taxYear)
-    : payer_(std::move(payerTaxNumber)), taxYear_(taxYear),
-      workers_(store, DELAVCI::KEY_SIFRA, 1, {}, {QStringLiteral("ID_DAVCNAIZPOSTAVA")}), newItems_(store),
-      newTotals_(store)
-{
-}
-
-void WorkerRows::start(qint32 worker)
-{
-    worker_ = worker;
-    items_.clear();
-    totals_.clear();
-}
-
-IncomeAmounts &WorkerRows::total(qint32 code)
-{
-    for (Total &t : totals_)
-        if (t.code == code)
-            return t.amounts;
-    totals_.push_back(Total{code, {}});
-    return totals_.back().amounts;
-}
-
-void WorkerRows::add(quint8 month, qint32 code, const QDate &paid, const IncomeAmounts &amounts)
-{
-    total(code) += amounts;
-    for (Item &i : items_)
-        if (i.month == month && i.code == code) {
-            i.amounts += amounts;   // the item keeps the date of its first source
-            return;
-        }
-    items_.push_back(Item{month, code, paid, amounts});
-}
-
-void WorkerRows::addToTotal(qint32 code, const IncomeAmounts &amounts) { total(code) += amounts; }
-
-void WorkerRows::write()
-{
-    for (const Item &i : items_) {
-        item_.clear();
-        item_.LETO = taxYear_;
-        item_.MESEC = i.month;
-        item_.ID_DELAVEC = worker_;
-        item_.ID_PREJEMEK = i.code;
-        item_.DATUM = i.paid;
-        i.amounts.addTo(item_);
-        newItems_.add(item_);
-    }
-    if (totals_.empty())
-        return;
-    std::sort(totals_.begin(), totals_.end(), [](const Total &a, const Total &b) { return a.code < b.code; });
-    DELAVCI key;
-    key.ID = worker_;
-    const std::span<const DELAVCI> rows = workers_.readNext(key);
-    const qint16 office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
-    for (const Total &t : totals_) {
-        total_.clear();
-        total_.LETO = taxYear_;
-        total_.ID_DELAVEC = worker_;
-        total_.ID_PREJEMEK = t.code;
-        total_.DAVCNASTEVILKA = payer_;
-        total_.ID_DAVCNAIZPOSTAVA = office;
-        t.amounts.addTo(total_);
-        newTotals_.add(total_);
-    }
 }
 
 } // namespace annual::incometax

@@ -16,7 +16,6 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace mz {
 class Store;
@@ -69,13 +68,9 @@ struct IncomeSource {
 // read back in the order of their worker and code: what it keeps of a year is by month
 // and income code, never by worker, so its memory does not grow with the workers. A
 // year that held rows before is written at once.
-//
-// Items only: the items of a year whose totals the caller has written already
-// (WorkerRows, from the same sources), of income codes that year holds no item of,
-// written as a gathering's are; no total is written.
 class IncomeAdder {
 public:
-    enum class Writing { AtOnce, TotalsAtFinish, ItemsOnly };
+    enum class Writing { AtOnce, TotalsAtFinish };
     IncomeAdder(mz::Store &store, QString payerTaxNumber, Writing writing = Writing::AtOnce);
 
     // Adds `amounts` to the total and the item of `key`, making either when missing;
@@ -91,7 +86,7 @@ private:
     // it, and by month and income code the source of its first item and whether another
     // source added one too.
     struct Year {
-        bool fresh = false;   // ItemsOnly; TotalsAtFinish, and no total and no item before
+        bool fresh = false;   // TotalsAtFinish, and no total and no item before
         struct Slot {
             IncomeSource first;
             bool shared = false;
@@ -116,51 +111,6 @@ private:
     mz::RowAdder<DOHODNINA> newTotals_;
     QHash<qint32, Year> years_;
     QList<qint32> freshYears_;   // in the order first met
-};
-
-// One worker's items and totals of a tax year that held no rows, kept while his sources
-// are gathered and written as new rows when they end (write()): his items in the order
-// first met, each with the date of its first source, and then his totals by income code,
-// each the sum of his items of the code and of what addToTotal() adds (the amounts of
-// items written apart). The sources come worker by worker in the order of the workers'
-// codes, so nothing of a worker is kept past his turn and each total is written once.
-class WorkerRows {
-public:
-    WorkerRows(mz::Store &store, QString payerTaxNumber, qint32 taxYear);
-
-    // Begins the rows of `worker`; the worker before must have been written.
-    void start(qint32 worker);
-    // `amounts` to the worker's item of `month` and `code`, and to its total; `paid` is
-    // the date a new item takes.
-    void add(quint8 month, qint32 code, const QDate &paid, const IncomeAmounts &amounts);
-    // `amounts` to the worker's total of `code` alone.
-    void addToTotal(qint32 code, const IncomeAmounts &amounts);
-    // Writes the worker's items and totals. Throws mz::StoreError.
-    void write();
-
-private:
-    struct Item {
-        quint8 month;
-        qint32 code;
-        QDate paid;
-        IncomeAmounts amounts;
-    };
-    struct Total {
-        qint32 code;
-        IncomeAmounts amounts;
-    };
-    IncomeAmounts &total(qint32 code);
-
-    QString payer_;
-    qint32 taxYear_;
-    qint32 worker_ = 0;
-    std::vector<Item> items_;
-    std::vector<Total> totals_;
-    mz::GroupReader<DELAVCI> workers_;   // each worker's tax office, read on in the order of their codes
-    DOHODNINA total_;
-    DOHODNINAPOSTAVKA item_;
-    mz::RowAdder<DOHODNINAPOSTAVKA> newItems_;
-    mz::RowAdder<DOHODNINA> newTotals_;
 };
 
 } // namespace annual::incometax
