@@ -502,9 +502,12 @@ const probe::Reads kDeletionReads{{
 const std::vector<probe::Expected> kDeletionFigures{
     {"the items left", "SELECT COUNT(*) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND MESEC NOT BETWEEN 1 AND 15",
      "SELECT COUNT(*) FROM DOHODNINAPOSTAVKA WHERE LETO = 2012"},
+    // The totals of the items outside the months joined to them once each: asked total by
+    // total, SQLite would look for each one's items among all the year's items.
     {"the totals left",
-     "SELECT COUNT(*) FROM DOHODNINA t WHERE LETO = 2012 AND EXISTS (SELECT 1 FROM DOHODNINAPOSTAVKA p WHERE "
-     "p.LETO = t.LETO AND p.ID_DELAVEC = t.ID_DELAVEC AND p.ID_PREJEMEK = t.ID_PREJEMEK AND p.MESEC NOT BETWEEN 1 AND 15)",
+     "SELECT COUNT(*) FROM (SELECT DISTINCT ID_DELAVEC, ID_PREJEMEK FROM DOHODNINAPOSTAVKA WHERE LETO = 2012 AND "
+     "MESEC NOT BETWEEN 1 AND 15) p JOIN DOHODNINA t ON t.LETO = 2012 AND t.ID_DELAVEC = p.ID_DELAVEC AND "
+     "t.ID_PREJEMEK = p.ID_PREJEMEK",
      "SELECT COUNT(*) FROM DOHODNINA WHERE LETO = 2012"},
 };
 
