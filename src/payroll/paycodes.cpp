@@ -210,6 +210,8 @@ const QList<PayCode> &payCodes()
     return codes;
 }
 
+bool paidByAllowanceRun(const PayCode &code) { return code.number == 26 || code.number == 195 || code.number == 196; }
+
 const std::vector<short> &codesOfRole(PayCodeRole role)
 {
     static const auto byRole = [] {

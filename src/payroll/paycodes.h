@@ -161,6 +161,13 @@ inline const QString kLocalCommunityLevyCode = QStringLiteral("192");
 inline const QString kLoanCode = QStringLiteral("199");
 inline const QString kAnnualLeaveCode = QStringLiteral("010");
 
+// Whether an allowance run's calculation pays the code: the allowance (026), its tax base
+// (195) and its tax (196), the codes it writes on the row. Whatever else such a row
+// holds (the parts of awards, severance and aid above the regulation, 051-055, stand on
+// it for the regular months) is not the allowance's: its slip, its totals and all that
+// is made of its items carry none of it.
+bool paidByAllowanceRun(const PayCode &code);
+
 // Every code of the calculation row, in code order.
 const QList<PayCode> &payCodes();
 // The numbers of the codes of one role, in code order.

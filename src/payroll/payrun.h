@@ -13,6 +13,10 @@ namespace payroll {
 // Kinds of run (PLA:TIP).
 enum RunKind : quint8 { RegularRun = 1, HolidayAllowanceRun = 2, HolidayAllowanceSecondPart = 3, ManagementRun = 5 };
 
+// A further run of the year that pays a holiday allowance, its first part or its second:
+// its rows pay the allowance alone (payroll::paidByAllowanceRun).
+inline bool isAllowanceRun(quint8 kind) { return kind == HolidayAllowanceRun || kind == HolidayAllowanceSecondPart; }
+
 // "Fiksno stevilo ur" (GLO:FIKSNOSTEVILOUR) read as a number: its leading digits,
 // 0 for blank or other text.
 int settingAsNumber(const QString &text);

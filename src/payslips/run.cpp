@@ -231,7 +231,7 @@ void PayslipRun::mainPass()
     qint64 done = 0;
     OBRACUN &obr = ctx_.buf<OBRACUN>();
     DELAVCI &del = ctx_.buf<DELAVCI>();
-    MonthTotals totals(store, state_.input.period.year, state_.input.period.month);
+    MonthTotals totals(store, state_.input.period.year, state_.input.period.month, state_.kind);
     for (mz::Cursor c = store.read(OBRACUN::KEY_ID); c.next(obr);) {
         ++done;
         job_->progressCount(done, total);
@@ -304,7 +304,7 @@ void PayslipRun::addSlip(const OBRACUN &obr, const DELAVCI &del)
     lis.DOPUSTNAVOLJO = del.DOPUSTNAVOLJO;
     lis.SIFRABANKE = del.SIFRABANKE;
     lis.ZNESEKDODATNEOLAJSAVE = obr.ZNESEKDODATNEOLAJSAVE;
-    if (state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart) {
+    if (payroll::isAllowanceRun(state_.kind)) {
         // The rate and what it was worked from, for the slip to show the tax worked out.
         lis.REGRESPROCENTDAVKA = obr.REGRESPROCENTDAVKA;
         lis.REGRESOSNOVAPLACE = obr.REGRESOSNOVAPLACE;
@@ -333,15 +333,15 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         pending.push_back({code, quantity, gross, net, contributions, tax});
     };
 
-    // Every code in the slip's order, written as the pay-code table says. A further run's
-    // row keeps the counts the clerk entered for the months (meals, trips, per diems):
-    // its slip carries what it pays, an item with an amount.
+    // Every code in the slip's order, written as the pay-code table says. An allowance
+    // run's row keeps what the clerk left standing for the months (the counts of meals,
+    // trips and per diems, the parts of awards above the regulation): its slip carries
+    // what it pays, the codes its calculation pays, each with an amount.
     using payroll::SlipItem;
-    const bool furtherRun =
-        state_.kind == payroll::HolidayAllowanceRun || state_.kind == payroll::HolidayAllowanceSecondPart;
+    const bool allowanceRun = payroll::isAllowanceRun(state_.kind);
     for (const payroll::PayCode *code : slipItemOrder()) {
         const payroll::PayCode &c = *code;
-        if (c.slip == SlipItem::None)
+        if (c.slip == SlipItem::None || (allowanceRun && !payroll::paidByAllowanceRun(c)))
             continue;
         // A second part's row keeps the whole allowance in its 026 (its tax is taken on
         // the whole); the slip's item pays this run's part, the row's gross.
@@ -349,7 +349,7 @@ void PayslipRun::addItems(const OBRACUN &obr, const DELAVCI &del, MonthTotals &t
         const Decimal amount =
             secondPart && !Decimal(obr.*c.amount).isZero() ? Decimal(obr.BOD) : Decimal(obr.*c.amount);
         const Decimal quantity = c.quantityOf(obr, del);
-        if (!c.writesItem(amount, quantity) || (furtherRun && amount.isZero()))
+        if (!c.writesItem(amount, quantity) || (allowanceRun && amount.isZero()))
             continue;
         switch (c.slip) {
         case SlipItem::Split: {

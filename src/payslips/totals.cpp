@@ -1,6 +1,7 @@
 #include "payslips/totals.h"
 
 #include "payroll/paycodes.h"
+#include "payroll/payrun.h"
 
 namespace payslips {
 
@@ -55,8 +56,8 @@ void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code
     store.add(plz);
 }
 
-MonthTotals::MonthTotals(mz::Store &store, qint32 year, qint32 month)
-    : store_(store), year_(year), month_(quint8(month))
+MonthTotals::MonthTotals(mz::Store &store, qint32 year, qint32 month, quint8 kind)
+    : store_(store), year_(year), month_(quint8(month)), allowanceRun_(payroll::isAllowanceRun(kind))
 {
 }
 
@@ -124,7 +125,7 @@ void MonthTotals::addSlip(const OBRACUN &obr, const DELAVCI &del)
     }
 
     for (const payroll::PayCode &c : payroll::payCodes())
-        if (!c.totalName.isEmpty() && !(obr.*c.amount).isZero())
+        if (!c.totalName.isEmpty() && !(obr.*c.amount).isZero() && (!allowanceRun_ || payroll::paidByAllowanceRun(c)))
             add(c.code, 0, c.totalName, obr.*c.amount);
 }
 

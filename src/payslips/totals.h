@@ -27,7 +27,9 @@ void addToTotal(mz::Store &store, qint32 year, qint32 month, const QString &code
 // per run, when first needed.
 class MonthTotals {
 public:
-    MonthTotals(mz::Store &store, qint32 year, qint32 month);
+    // The run's kind: an allowance run's slips add only what it pays
+    // (payroll::paidByAllowanceRun).
+    MonthTotals(mz::Store &store, qint32 year, qint32 month, quint8 kind);
 
     // As addToTotal, in memory.
     void add(const QString &code, qint32 recipient, const QString &name, const mz::Decimal &amount,
@@ -52,6 +54,7 @@ private:
     mz::Store &store_;
     const qint32 year_;
     const quint8 month_;
+    const bool allowanceRun_;
     std::map<std::pair<QString, qint32>, int> index_;   // code and recipient: place in rows_
     QList<PLACAZBIR> rows_;
     QHash<qint64, QString> banks_, unions_, municipalities_, communities_;

@@ -41,6 +41,8 @@ const std::pair<RowAmount OBRACUN::*, const char *> kStandingAmounts[] = {
     {&OBRACUN::K044, "50.00"},
     {&OBRACUN::K045, "30.00"},
     {&OBRACUN::K028, "20.00"},      // back pay
+    {&OBRACUN::K051, "120.00"},     // parts of a jubilee award and a severance above the regulation
+    {&OBRACUN::K054, "300.00"},
     {&OBRACUN::K067, "9.10"},       // last year's average hourly rate
     {&OBRACUN::K080, "40.00"},      // an administrative garnishment
     {&OBRACUN::K200, "60.00"},      // maintenance
@@ -167,7 +169,8 @@ void autumn(fixtures::CompanyFolder &f, const Between &between, December &out)
     out = readDecember(f);
 }
 
-// A further run's slips pay the allowance and its tax alone.
+// A further run's slips pay the allowance and its tax alone: each slip's gross is the
+// gross of its items, and the recapitulation's gross line the slips' gross.
 void expectAllowanceAlone(fixtures::RunMonths &m, int month)
 {
     QSqlQuery q = m.f.store->exec(
@@ -181,6 +184,25 @@ void expectAllowanceAlone(fixtures::RunMonths &m, int month)
             << q.value(2).toString().toStdString();
     }
     EXPECT_GT(items, 0) << "run " << month;
+
+    auto cents = [](const QVariant &v) { return Decimal::fromUnits(v.toLongLong(), 2); };
+    QSqlQuery slips = m.f.store->exec(
+        "SELECT l.ID, l.BOD, (SELECT COALESCE(SUM(i.BRUTO), 0) FROM POSTAVKELISTA i WHERE i.LETO = l.LETO "
+        "AND i.MESEC = l.MESEC AND i.ID = l.ID) FROM LISTA l WHERE l.LETO = 2012 AND l.MESEC = ?",
+        {month});
+    Decimal gross;
+    while (slips.next()) {
+        EXPECT_EQ(cents(slips.value(2)), cents(slips.value(1)))
+            << "run " << month << ", worker " << slips.value(0).toInt() << ": its items' gross against its own";
+        gross += cents(slips.value(1));
+    }
+    EXPECT_GT(gross, Decimal()) << "run " << month;
+    PLACAREKAPITULACIJA line;
+    line.LETO = 2012;
+    line.MESEC = quint8(month);
+    line.KODA = QStringLiteral("110");
+    ASSERT_TRUE(m.f.store->fetch(PLACAREKAPITULACIJA::KEY_LETOMESECKODA, line)) << "run " << month;
+    EXPECT_EQ(Decimal(line.ZNESEKPODJETJE), gross) << "run " << month << ": the recapitulation's gross";
 }
 
 TEST(FurtherRunsBetweenMonths, DecemberPaysTheAmountsLeftStandingWhateverFurtherRunsCameBefore)
@@ -188,10 +210,17 @@ TEST(FurtherRunsBetweenMonths, DecemberPaysTheAmountsLeftStandingWhateverFurther
     using payroll::HolidayAllowanceRun;
     using payroll::HolidayAllowanceSecondPart;
     const Between cases[] = {
-        {"the allowance's first part",
+        {"the allowance's first part, over an unpaid difference to the minimum wage",
          [](fixtures::RunMonths &m) {
+             // as November's calculation leaves it for a worker whose sick pay fell short
+             OBRACUN r = m.row(kStanding);
+             r.K091 = dec("35.50");
+             m.f.store->put(r);
              ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 13, HolidayAllowanceRun, 2012, 11));
              expectAllowanceAlone(m, 13);
+             // the parts of the awards stand on the row for December
+             EXPECT_EQ(Decimal(m.row(kStanding).K051), dec("120.00"));
+             EXPECT_EQ(Decimal(m.row(kStanding).K054), dec("300.00"));
          }},
         {"its first and its second part",
          [](fixtures::RunMonths &m) {
@@ -225,8 +254,8 @@ TEST(FurtherRunsBetweenMonths, DecemberPaysTheAmountsLeftStandingWhateverFurther
         ASSERT_NO_FATAL_FAILURE(autumn(f, {"no further run", {}}, without));
     }
     // December without a further run pays what the clerk left standing.
-    ASSERT_FALSE(without["POSTAVKELISTA"].filter(QStringLiteral("KODA=080")).isEmpty());
-    ASSERT_FALSE(without["POSTAVKELISTA"].filter(QStringLiteral("KODA=200")).isEmpty());
+    for (const char *code : {"080", "200", "051", "054"})
+        ASSERT_FALSE(without["POSTAVKELISTA"].filter(QStringLiteral("KODA=") + QLatin1String(code)).isEmpty()) << code;
 
     for (const Between &c : cases) {
         SCOPED_TRACE(c.what);

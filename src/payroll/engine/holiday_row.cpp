@@ -72,9 +72,11 @@ void clearForHoliday(OBRACUN &row)
 }
 
 // The pay-code amounts of a holiday row: everything but the allowance (026), its tax
-// base (195) and tax (196), last month's hourly rate (069) and the codes 051-055 is 0;
-// the last month's top-up to the minimum wage (091) is not the allowance's. It pays no
-// hours either: none of the month before stays on its row or its slip.
+// base (195) and tax (196), the codes it pays (paidByAllowanceRun), last month's hourly
+// rate (069) and the codes 051-055 is 0; those stand on the row for the regular months
+// and its slip leaves them out. The last month's top-up to the minimum wage (091) is not
+// the allowance's. It pays no hours either: none of the month before stays on its row or
+// its slip.
 void writeCodes(OBRACUN &row, const Decimal &whole, const Decimal &taxBase, const Decimal &tax)
 {
     static const QList<int> kept = {51, 52, 53, 54, 55, 69};
