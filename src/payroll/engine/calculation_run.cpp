@@ -161,6 +161,35 @@ QStringList CalculationRun::leftOnSheet(const PLACA &header)
     return out;
 }
 
+QString prepareMonthFirstText(int year, int month, const QString &lastRun)
+{
+    const QString last = lastRun.isEmpty()
+        ? QStringLiteral("Od zadnje priprave redne plače je bil izračunan regres")
+        : QStringLiteral("Obračun plač je bil nazadnje pripravljen ali izračunan za %1").arg(lastRun);
+    return QStringLiteral(" %1: vrstice delavcev nimajo ur meseca in ne zneskov, ki jim ostanejo iz meseca v mesec.|"
+                          "Pred izračunom plače za %2 pripravite mesec (F5 Nova plača), ki vpiše ure meseca in vrne "
+                          "zneske, ki jih je regres odstranil iz vrstic.")
+        .arg(last, period(year, month));
+}
+
+std::optional<QString> CalculationRun::allowanceRunOnSheet()
+{
+    mz::Store &store = ctx_.store();
+    const SheetPeriod sheet = sheetPeriod(store);
+    if (sheet.state != SheetState::Unknown && (sheet.year != year_ || sheet.month != month_)) {
+        PLACA last;
+        last.LETO = sheet.year;
+        last.MESEC = quint8(sheet.month);
+        if (store.fetch(PLACA::KEY_LETOMESEC, last) && isAllowanceRun(last.TIP))
+            return QStringLiteral("%1 %2")
+                .arg(last.TIP == HolidayAllowanceRun ? QStringLiteral("regres") : QStringLiteral("drugi del regresa"),
+                     period(sheet.year, sheet.month));
+    }
+    if (store.count(OBRACUNSHRANJENO::table()) > 0)
+        return QString();
+    return std::nullopt;
+}
+
 CalculationRun::CalculationRun(mz::Context &ctx, int year, int month) : ctx_(ctx), year_(year), month_(month) {}
 
 void CalculationRun::say(const QString &text, const QString &caption, mz::JobNotice::Kind kind)
@@ -190,6 +219,13 @@ bool CalculationRun::prepare(mz::JobControl &job)
     }
     // The law and the sheet are checked in one picture of the data.
     mz::ReadTransaction reading(ctx_.store());
+    // A regular month works from the rows its preparation set up: an allowance run's
+    // rows have none of its hours, and what the workers carry over is kept aside.
+    if (header.TIP == RegularRun)
+        if (const std::optional<QString> last = allowanceRunOnSheet()) {
+            say(prepareMonthFirstText(year_, month_, *last), kCannotCalculate, mz::JobNotice::Error);
+            return false;
+        }
     // Every run whose rows are calculated (a regular month, a holiday allowance and its
     // second part) takes the reliefs of the year that taxes it, and a regular run of a
     // calendar month the month's income-tax scale: whatever of them is missing is named

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace payroll {
 
@@ -40,6 +41,12 @@ QString missingLawText(const PLACA &header, bool scaleMissing, const QStringList
 // 16.07.2012)".
 QString leftOnSheetText(const QStringList &workers, const data::RunDays &run);
 
+// The refusal of a regular month calculated over a sheet an allowance run prepared or
+// calculated last (`lastRun`, "regres 2012-13"; empty when its header is gone): its rows
+// hold none of the month's hours, and the amounts the workers carry from month to month
+// are kept aside until a regular month is prepared, which the text asks for.
+QString prepareMonthFirstText(int year, int month, const QString &lastRun);
+
 class CalculationRun {
 public:
     CalculationRun(mz::Context &ctx, int year, int month);
@@ -47,9 +54,10 @@ public:
     // The pay-run header form for a month without a header: answers 1 when it added one.
     std::function<int(int year, int month)> headerForm;
 
-    // Checks the header (offering the form), the scale, that every worker on the sheet
-    // is employed on some day of the month and that every holiday allowance on it can be
-    // taxed. False: the run must not go on, nothing is changed (the notices say why).
+    // Checks the header (offering the form), that a regular month's sheet was not left
+    // by an allowance run, the scale, that every worker on the sheet is employed on some
+    // day of the month and that every holiday allowance on it can be taxed. False: the
+    // run must not go on, nothing is changed (the notices say why).
     bool prepare(mz::JobControl &job);
     // Calculates every row with the given settings. Call after prepare() (in the same or
     // another Context), inside the caller's transaction. False when the header went
@@ -69,6 +77,10 @@ private:
     void employmentWarnings(const DELAVCI &worker);
     // The sheet's workers employed on none of the run's days.
     QStringList leftOnSheet(const PLACA &header);
+    // Whether the sheet holds an allowance run's rows: the last run it was prepared or
+    // calculated for is one, or an allowance run's calculation cleared amounts no regular
+    // month's preparation has put back. The run's name and period, empty when unknown.
+    std::optional<QString> allowanceRunOnSheet();
     // Works out the worker's leave used and left; true when either changed.
     bool keepLeaveCounters(DELAVCI &worker, const OBRACUN &row, qint32 hoursPerDaySetting, const MonthRates &rates);
 

@@ -1030,20 +1030,18 @@ TEST_F(CalculationRunTest, AHeaderWithoutMinimumWageIsNamedAtTheEnd)
     QStringList texts = run(2012, 6);
     EXPECT_EQ(texts.last(), QStringLiteral(" Obračun plač je končan! ") + warning);
 
-    texts = run(2012, 13);
-    EXPECT_FALSE(texts.last().contains(QString::fromUtf8("»Minimalna plača«"))) << texts.last().toStdString();
-
     PLACA june;
     june.LETO = 2012;
     june.MESEC = 6;
     ASSERT_TRUE(store->fetch(PLACA::KEY_LETOMESEC, june));
     june.MINIMALNAPLACA = d("763.06");
     store->put(june);
-    monthly = row(fixtures::kWorkerMonthly);   // the allowance's run cleared June's amount
-    monthly.K001 = d("1500.00");
-    store->put(monthly);
     texts = run(2012, 6);
     EXPECT_EQ(texts.last(), QStringLiteral(" Obračun plač je končan! "));
+
+    // An allowance's run pays no top-up: its header's 0 is named nowhere.
+    texts = run(2012, 13);
+    EXPECT_FALSE(texts.last().contains(QString::fromUtf8("»Minimalna plača«"))) << texts.last().toStdString();
 }
 
 // What is missing from the data is named at the end of the run, with the workers it

@@ -14,11 +14,14 @@
 #include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payroll/preparation.h"
+#include "payroll/sheet.h"
 #include "payroll/untaxedallowance.h"
+#include "payslips/deletion.h"
 #include "payslips/run.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
 
+#include <functional>
 #include <vector>
 
 using namespace payroll;
@@ -161,6 +164,114 @@ TEST_F(FurtherRuns, TheNextMonthTakesBackWhatTheAllowanceClearedAndKeepsWhatTheC
     ASSERT_NO_FATAL_FAILURE(months.prepare(2012, 12));
     EXPECT_EQ(Decimal(months.row(w).K080), dec("20.00"));
     EXPECT_TRUE(Decimal(months.row(w).K401).isZero());
+}
+
+// December calculated straight after an allowance's run, with no preparation between:
+// the rows hold the allowance's figures, none of December's hours, and what the workers
+// carry over is kept aside. The calculation refuses, saying to prepare the month, and
+// changes nothing; prepared, December calculates. After a regular month it calculates
+// as ever.
+TEST_F(FurtherRuns, ARegularMonthCalculatedOverAnAllowancesSheetAsksForItsPreparation)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    const struct {
+        const char *what;
+        std::function<void(Months &)> between;
+        const char *named; // the run the refusal names; null: December calculates
+    } cases[] = {
+        {"the allowance calculated",
+         [](Months &m) {
+             m.header(2012, 13, HolidayAllowanceRun, 2012, 11);
+             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 13));
+             ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 13));
+         },
+         "regres 2012-13"},
+        {"the allowance prepared only",
+         [](Months &m) {
+             m.header(2012, 13, HolidayAllowanceRun, 2012, 11);
+             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 13));
+         },
+         "regres 2012-13"},
+        {"the second part calculated",
+         [](Months &m) {
+             ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 13, HolidayAllowanceRun, 2012, 11));
+             ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 14, HolidayAllowanceSecondPart, 2012, 11));
+         },
+         "drugi del regresa 2012-14"},
+        {"a management run prepared after the allowance",
+         [](Months &m) {
+             ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 13, HolidayAllowanceRun, 2012, 11));
+             m.header(2012, 51, ManagementRun);
+             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 51));
+         },
+         ""},
+        {"the allowance deleted after its slips",
+         [](Months &m) {
+             ASSERT_NO_FATAL_FAILURE(m.furtherRun(2012, 13, HolidayAllowanceRun, 2012, 11));
+             mz::Transaction tx(*m.f.store);
+             payslips::deleteRun(*m.f.store, {2012, 13});
+             tx.commit();
+         },
+         ""},
+        {"a management run after November", [](Months &m) {
+             m.header(2012, 51, ManagementRun);
+             ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 51));
+         },
+         nullptr},
+        {"nothing after November", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::CompanyFolder f;
+        Months m{f};
+        m.enter2013Reliefs();
+        m.header(2012, 11, RegularRun);
+        ASSERT_NO_FATAL_FAILURE(m.prepare(2012, 11));
+        {
+            OBRACUN r = m.row(w);
+            r.K080 = dec("40.00");
+            f.store->put(r);
+        }
+        ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 11));
+        ASSERT_NO_FATAL_FAILURE(m.paySlips(2012, 11, QDate(2012, 12, 5)));
+        if (c.between) {
+            ASSERT_NO_FATAL_FAILURE(c.between(m));
+        }
+        m.header(2012, 12, RegularRun);
+        const OBRACUN before = m.row(w);
+        const SheetPeriod sheetBefore = sheetPeriod(*f.store);
+        const qint64 keptBefore = f.store->count(OBRACUNSHRANJENO::table());
+
+        fixtures::RecordedJob job;
+        const bool calculated = CalculationRun(*f.ctx, 2012, 12).run(job);
+        if (!c.named) {
+            EXPECT_TRUE(calculated);
+            EXPECT_TRUE(sheetCalculatedFor(*f.store, 2012, 12));
+            continue;
+        }
+        EXPECT_FALSE(calculated);
+        ASSERT_EQ(job.notices().size(), 1);
+        EXPECT_EQ(job.notices().first().kind, mz::JobNotice::Error);
+        EXPECT_EQ(job.notices().first().text, prepareMonthFirstText(2012, 12, QString::fromUtf8(c.named)));
+        const OBRACUN after = m.row(w);
+        EXPECT_EQ(Decimal(after.BOD), Decimal(before.BOD));
+        EXPECT_EQ(Decimal(after.K196), Decimal(before.K196));
+        EXPECT_EQ(Decimal(after.K080), Decimal(before.K080));
+        const SheetPeriod sheetAfter = sheetPeriod(*f.store);
+        EXPECT_EQ(sheetAfter.month, sheetBefore.month);
+        EXPECT_EQ(sheetAfter.state, sheetBefore.state);
+        EXPECT_EQ(f.store->count(OBRACUNSHRANJENO::table()), keptBefore);
+
+        // Prepared (the allowance's inputs replaced, as the clerk is asked), December
+        // calculates and withholds the garnishment left standing.
+        struct Replace : PreparationQuestions {
+            bool replaceEnteredInputs(const EnteredInputs &) override { return true; }
+        } replace;
+        mz::JobControl preparing;
+        ASSERT_EQ(prepareMonth(*f.ctx, 2012, 12, replace, preparing).outcome, PreparationResult::Done);
+        ASSERT_NO_FATAL_FAILURE(m.calculate(2012, 12));
+        EXPECT_EQ(Decimal(m.row(w).K080), dec("40.00"));
+    }
 }
 
 TEST_F(FurtherRuns, TheCalculationChargesTheBenefitsARowShowsWhateverItsStoredSum)
