@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -882,27 +883,84 @@ void Form::storeWithRetry()
     }
 }
 
+namespace {
+
+QString quotedName(const QString &name) { return u'"' + name + u'"'; }
+
+// The columns `fields` of the row `row` was read from, as the store holds them: a text in
+// a number's column, a fraction, a number wider than its field, each as it is.
+QVariantList storedColumns(Store &store, const RecordBuffer &row, const QList<int> &fields)
+{
+    if (fields.isEmpty())
+        return {};
+    QStringList columns;
+    for (int i : fields)
+        columns << quotedName(row.def().fields[i].name);
+    QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 WHERE \"ROW_ID\" = ?")
+                                 .arg(columns.join(u','), quotedName(row.def().name)),
+                             {row.rowId});
+    QVariantList out;
+    if (q.next())
+        for (int j = 0; j < fields.size(); ++j)
+            out << q.value(j);
+    return out;
+}
+
+bool sameStored(const QVariant &a, const QVariant &b) { return a.metaType() == b.metaType() && a == b; }
+
+} // namespace
+
+// A row is written back whole, and a column read into a field of its own type comes back
+// from it as that type holds it: a text or a fraction stored by something other than the
+// forms in a number's column would be written back as the 0 or the cents it was read as, a
+// number wider than its field cut. So each column whose value the save leaves as it reads
+// is given back what was stored there, in the same transaction: a save changes only what
+// the clerk or the form's own logic changed.
 void Form::writeRecord()
 {
     if (request() == InsertRecord) {
         ctx().store().add(record_);
         return;
     }
-    if (!writeBackChangedOnly_) {
-        ctx().store().put(record_);
-        return;
-    }
-    Transaction tx(ctx().store());
+    Store &store = ctx().store();
+    Transaction tx(store);
     std::unique_ptr<RecordBuffer> fresh = record_.clone();
-    if (!ctx().store().fetchRow(*fresh, record_.rowId))
+    const bool found = store.fetchRow(*fresh, record_.rowId);
+    if (writeBackChangedOnly_ && !found)
         throw StoreError("Zapisa ni več: med urejanjem ga je nekdo izbrisal.");
     const QVariantList now = record_.sqlValues();
     const QVariantList read = fresh->sqlValues();
-    fresh->setSqlValues([&](int i) { return now.value(i) != shown_.value(i) ? now.value(i) : read.value(i); });
-    ctx().store().put(*fresh);
+    // Changed only: what the form changed, laid onto the row as it is now.
+    if (writeBackChangedOnly_)
+        fresh->setSqlValues([&](int i) { return now.value(i) != shown_.value(i) ? now.value(i) : read.value(i); });
+    RecordBuffer &written = writeBackChangedOnly_ ? *fresh : record_;
+    const QVariantList target = written.sqlValues();
+    QList<int> left;
+    if (found)
+        for (int i = 0; i < target.size(); ++i)
+            if (target.value(i) == read.value(i))
+                left << i;
+    const QVariantList stored = storedColumns(store, record_, left);
+    store.put(written);
+    if (!left.isEmpty() && stored.size() == left.size()) {
+        const QVariantList put = storedColumns(store, record_, left);
+        QStringList sets;
+        QVariantList binds;
+        for (int j = 0; j < left.size(); ++j)
+            if (!sameStored(stored[j], put.value(j))) {
+                sets << quotedName(record_.def().fields[left[j]].name) + QStringLiteral(" = ?");
+                binds << stored[j];
+            }
+        if (!sets.isEmpty()) {
+            binds << record_.rowId;
+            store.exec(QStringLiteral("UPDATE %1 SET %2 WHERE \"ROW_ID\" = ?")
+                           .arg(quotedName(record_.def().name), sets.join(u',')),
+                       binds);
+        }
+    }
     tx.commit();
-    const QVariantList written = fresh->sqlValues();
-    record_.setSqlValues([&](int i) { return written.value(i); });
+    if (writeBackChangedOnly_)
+        record_.setSqlValues([&](int i) { return target.value(i); });
 }
 
 void Form::save()

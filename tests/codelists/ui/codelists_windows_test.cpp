@@ -179,6 +179,8 @@ private slots:
     void aNumberItsMeaningRefusesIsRefusedAtTheFieldAndNothingStored();
     void aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving_data();
     void aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving();
+    void aColumnTheFormDoesNotEditKeepsWhatIsStored_data();
+    void aColumnTheFormDoesNotEditKeepsWhatIsStored();
 
 private:
     Store &store() { return db->store(); }
@@ -1247,6 +1249,73 @@ void CodeListWindowsTest::aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSavi
     QVERIFY(walked);
     QCOMPARE(response, int(RequestCompleted));
     QCOMPARE(column().toString(), stored);
+    list->finish(RequestCompleted);
+}
+
+// A read-only field or a tick box the clerk leaves alone may hold what its field cannot
+// (stored by something other than the forms): saving the row with another field changed
+// leaves that column exactly as it was stored, never the 0 or the cut number it was read as.
+void CodeListWindowsTest::aColumnTheFormDoesNotEditKeepsWhatIsStored_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("column");   // the column left alone
+    QTest::addColumn<QVariant>("kept");    // what it is given
+    QTest::addColumn<QString>("field");    // the field changed
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a worker's days of leave used as a text")
+        << "VALDELAVEC" << "DOPUSTPORABLJEN" << QVariant("abc") << "DOPUST" << "25";
+    QTest::newRow("a worker's days of leave used beyond their field")
+        << "VALDELAVEC" << "DOPUSTPORABLJEN" << QVariant(300) << "DOPUST" << "25";
+    QTest::newRow("a worker's days of leave used as a fraction")
+        << "VALDELAVEC" << "DOPUSTPORABLJEN" << QVariant(2.5) << "DOPUST" << "25";
+    QTest::newRow("a creditor's tick box as a text")
+        << "VALKREDITOR" << "SAMOPRISPEVEK" << QVariant("da") << "NAZIV" << "Posojilnica";
+}
+
+void CodeListWindowsTest::aColumnTheFormDoesNotEditKeepsWhatIsStored()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, column);
+    QFETCH(QVariant, kept);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    fixtures::buildCompany(store());
+    const TableDef &table = *find(procedure)->table;
+    QSqlQuery first = store().exec(QStringLiteral("SELECT MIN(ROW_ID) FROM %1").arg(table.name));
+    QVERIFY(first.next());
+    const qint64 rowId = first.value(0).toLongLong();
+    QVERIFY(rowId > 0);
+    const auto held = [&](const QString &name) {
+        QSqlQuery q = store().exec(
+            QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM %2 WHERE ROW_ID = ?").arg(name, table.name),
+            {rowId});
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    store().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ROW_ID = ?").arg(table.name, column), {kept, rowId});
+    const QString before = held(column);
+
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure(procedure));
+    QVERIFY(list);
+    const int row = list->list()->model().rowOf(rowId);
+    QVERIFY(row >= 0);
+    list->list()->setCurrentRow(row);
+    bool walked = false;
+    const int response = run(*list, ChangeRecord, [&](CodeListForm &form) {
+        struct Ends {
+            CodeListForm &f;
+            ~Ends() { if (f.isOpen()) f.cancel(); }
+        } ends{form};
+        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
+        typeAndLeave(edit(form.field(field)), typed);
+        form.save();
+        QVERIFY2(messages->messages().isEmpty(), qPrintable(messages->messages().value(0).text));
+        walked = true;
+    });
+    QVERIFY(walked);
+    QCOMPARE(response, int(RequestCompleted));
+    QVERIFY(held(field).contains(typed));
+    QCOMPARE(held(column), before);
     list->finish(RequestCompleted);
 }
 

@@ -104,7 +104,67 @@ private slots:
     void aPastedTextIsKeptAsOneLine();
     void aNumberOutsideItsRangeIsRefusedWhereTyped();
     void aFigureBeyondTheCalculationKeepsTheFormAndStoresNothing();
+    void aSaveLeavesWhatItDoesNotChangeAsStored_data();
+    void aSaveLeavesWhatItDoesNotChangeAsStored();
 };
+
+// A row stored by something other than the forms (an import, an older version's folder, a
+// hand edit) may hold in a number's column what its field cannot: a text, a fraction, a
+// number wider than the field. Saving the row with another field changed leaves such a
+// column as it was stored, whether the form keeps it off its fields or shows it untouched,
+// and whether it writes back the whole row or only what it changed.
+void FormTest::aSaveLeavesWhatItDoesNotChangeAsStored_data()
+{
+    QTest::addColumn<bool>("changedOnly");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("stored");
+    const struct {
+        const char *name, *column;
+        QVariant stored;
+    } cases[] = {
+        {"a column off the form holding a text", "OBCINA", QVariant("abc")},
+        {"a column off the form holding a fraction", "OBCINA", QVariant(12.5)},
+        {"a column off the form beyond its field", "OBCINA", QVariant(qlonglong(1000000000000))},
+        {"a date shown untouched holding a text", "ROJSTVO", QVariant("31.02.2012")},
+        {"an amount shown untouched holding a fraction of a cent", "PLACA", QVariant(612.5)},
+    };
+    for (const bool changedOnly : {false, true})
+        for (const auto &c : cases)
+            QTest::addRow("%s, %s", changedOnly ? "changed fields only" : "the whole row", c.name)
+                << changedOnly << QString::fromLatin1(c.column) << c.stored;
+}
+
+void FormTest::aSaveLeavesWhatItDoesNotChangeAsStored()
+{
+    QFETCH(bool, changedOnly);
+    QFETCH(QString, column);
+    QFETCH(QVariant, stored);
+    DataFolder &data = DataFolder::fresh();
+    data.addWorker(5, "Novak");
+    const auto held = [&] {
+        QSqlQuery q = data.store().exec(
+            QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM UI_WORKER WHERE SIFRA = 5").arg(column));
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    data.store().exec(QStringLiteral("UPDATE UI_WORKER SET %1 = ? WHERE SIFRA = 5").arg(column), {stored});
+    const QString before = held();
+    QVERIFY(!before.startsWith("integer:0"));
+
+    Context ctx(data.store());
+    auto &w = ctx.buf<UI_WORKER>();
+    w.SIFRA = 5;
+    QVERIFY(data.store().fetch(UI_WORKER::KEY_SIFRA, w));
+    ctx.GlobalRequest = ChangeRecord;
+    auto *form = new WorkerForm(ctx);
+    form->setWriteBackChangedOnly(changedOnly);
+    QVERIFY(form->open());
+    edit(*form, "PRIIMEK")->setText("Horvat");
+    form->save();
+    QVERIFY(form->hasEnded());
+    QCOMPARE(ctx.GlobalResponse, int(RequestCompleted));
+    QCOMPARE(data.workerName(5), QString("Horvat"));
+    QCOMPARE(held(), before);
+}
 
 void FormTest::insertThroughTheProtocol()
 {
