@@ -2,6 +2,7 @@
 
 #include "common/upnform.h"
 #include "platform/core/inifile.h"
+#include "platform/ui/fieldformat.h"
 
 #include <limits>
 #include <stdexcept>
@@ -31,12 +32,12 @@ const FieldText kFieldTexts[] = {
     {"Splosno", "Vnos Malice", "Ročni vnos &Malice"},
     {"Splosno", "Vnos Prevoza", "Ročni vnos &Prevoza"},
     {"Splosno", "VrednostTocke", "&Vrednost točke:", Check::NotNegative},
-    {"Bolniska", "Bolniska do (1)", "Bolniška do 30 dni (1):", Check::NotNegative},
-    {"Bolniska", "Bolniska do (2)", "Bolniška do 30 dni (2):", Check::NotNegative},
-    {"Bolniska", "Bolniska do (3)", "Bolniška do 30 dni (3):", Check::NotNegative},
-    {"Bolniska", "Bolniska nad (1)", "Procent bolniške nad 30 (1):", Check::NotNegative},
-    {"Bolniska", "Bolniska nad (2)", "Procent bolniške nad 30 (2):", Check::NotNegative},
-    {"Bolniska", "Bolniska nad (3)", "Procent bolniške nad 30 (3):", Check::NotNegative},
+    {"Bolniska", "Bolniska do (1)", "Bolniška do 30 dni (1):", Check::Share},
+    {"Bolniska", "Bolniska do (2)", "Bolniška do 30 dni (2):", Check::Share},
+    {"Bolniska", "Bolniska do (3)", "Bolniška do 30 dni (3):", Check::Share},
+    {"Bolniska", "Bolniska nad (1)", "Procent bolniške nad 30 (1):", Check::Share},
+    {"Bolniska", "Bolniska nad (2)", "Procent bolniške nad 30 (2):", Check::Share},
+    {"Bolniska", "Bolniska nad (3)", "Procent bolniške nad 30 (3):", Check::Share},
     {"Nadure", "Nadure", "Nadure:", Check::NotNegative},
     {"Nadure", "Nadure nocno", "Nadure nočno:", Check::NotNegative},
     {"Nadure", "Nadure nedeljsko", "Nadure nedeljsko:", Check::NotNegative},
@@ -55,39 +56,39 @@ const FieldText kFieldTexts[] = {
     {"Virman", "Banka", "Virman za banke"},
     {"Virman", "Kreditor", "Virman za kreditorje"},
     {"Virman", "VudarSP", "Virman plače s.p."},
-    {"Spolosno", "Koda 021", "Dodatek za 021:", Check::None, 0, 0, 9, 2},
-    {"Uredba", "Nagrada 10 let", "Nagrada 10 let:"},
-    {"Uredba", "Nagrada 20 let", "Nagrada 20 let:"},
-    {"Uredba", "Nagrada 30 let", "Nagrada 30 let:"},
-    {"Uredba", "Solidarnost", "Solidarnost:"},
+    {"Spolosno", "Koda 021", "Dodatek za 021:", Check::NotNegative, 0, 0, 9, 2},
+    {"Uredba", "Nagrada 10 let", "Nagrada 10 let:", Check::NotNegative},
+    {"Uredba", "Nagrada 20 let", "Nagrada 20 let:", Check::NotNegative},
+    {"Uredba", "Nagrada 30 let", "Nagrada 30 let:", Check::NotNegative},
+    {"Uredba", "Solidarnost", "Solidarnost:", Check::NotNegative},
     {"EURO", "Tecaj EURO", "Tečaj EURO:", Check::Positive},
     {"Splosno", "Minulo delo bolniska do", "&Minulo delo za bolniško do 30 dni (060,061,062)"},
     {"Splosno", "Minulo delo bolniska nad", "&Minulo delo za bolniško nad 30 dni (063,064,065)"},
     {"Splosno", "Minulo delo nadure", "Minulo delo za &Nadure (040,041,042,043)"},
-    {"Prejemki", "Normirani stroski najemnina", "Najemnina % normirani stroški:", Check::NotNegative},
-    {"Prejemki", "Davek najemnina", "Najemnina % akontacije dohodnine:", Check::NotNegative},
-    {"Prejemki", "Normirani stroski AH", "Avtorski honorar % normirani stroški:", Check::NotNegative},
-    {"Prejemki", "Davek AH", "Avtorski honorar % davka:", Check::NotNegative},
-    {"Prejemki", "Normirani stroski podjemne", "Podjemna pogodba % normirani stroški:", Check::NotNegative},
-    {"Prejemki", "Davek podjemne", "Podjemna pogodba % davka:", Check::NotNegative},
-    {"Prejemki", "Podjemne nesrece", "Prispevek za nesreče pri delu:", Check::NotNegative},
+    {"Prejemki", "Normirani stroski najemnina", "Najemnina % normirani stroški:", Check::Share},
+    {"Prejemki", "Davek najemnina", "Najemnina % akontacije dohodnine:", Check::Share},
+    {"Prejemki", "Normirani stroski AH", "Avtorski honorar % normirani stroški:", Check::Share},
+    {"Prejemki", "Davek AH", "Avtorski honorar % davka:", Check::Share},
+    {"Prejemki", "Normirani stroski podjemne", "Podjemna pogodba % normirani stroški:", Check::Share},
+    {"Prejemki", "Davek podjemne", "Podjemna pogodba % davka:", Check::Share},
+    {"Prejemki", "Podjemne nesrece", "Prispevek za nesreče pri delu:", Check::Share},
     {"Prejemki", "Podjemne nesrece znesek", "Prispevek za nesreče pri delu za zdrav.varstvo:", Check::NotNegative},
-    {"Prejemki", "Podjemne posebni davek", "Posebni davek na prejemke:", Check::NotNegative},
+    {"Prejemki", "Podjemne posebni davek", "Posebni davek na prejemke:", Check::Share},
     {"Prejemki", "Podjemne neto v bruto", "&Količnik za preračun Neto v Bruto:", Check::NotNegative},
-    {"Prejemki", "Davek dobiček", "Izplačilo dobička % davka:", Check::NotNegative},
-    {"Prejemki", "Davek poslovodenje", "Poslovodenje % dohodnine:", Check::NotNegative},
-    {"Prejemki", "Prispevek ZPIZ poslovodenje", "Poslovodenje ZPIZ Stopnja:", Check::NotNegative},
-    {"Prejemki", "Normirani stroski normiranci", "Normiranci % normirani stroškov:", Check::NotNegative},
-    {"Prejemki", "Davek normiranci", "Normiranci % akontacije dohodnine:", Check::NotNegative},
-    {"Splosno", "Cakanje Procent", "Čakanje na delo - koda 002:", Check::NotNegative},
+    {"Prejemki", "Davek dobiček", "Izplačilo dobička % davka:", Check::Share},
+    {"Prejemki", "Davek poslovodenje", "Poslovodenje % dohodnine:", Check::Share},
+    {"Prejemki", "Prispevek ZPIZ poslovodenje", "Poslovodenje ZPIZ Stopnja:", Check::Share},
+    {"Prejemki", "Normirani stroski normiranci", "Normiranci % normirani stroškov:", Check::Share},
+    {"Prejemki", "Davek normiranci", "Normiranci % akontacije dohodnine:", Check::Share},
+    {"Splosno", "Cakanje Procent", "Čakanje na delo - koda 002:", Check::Share},
     {"Splosno", "Faktor neto bruto", "Faktor Neto Bruto:", Check::NotNegative},
     {"PlacilnaLista", "Ne tiskaj BOD RS", "Ne izpiši povprečni BOD RS na plačilni listi"},
-    {"Kvota", "Delez spodnje meje", "Kvota delež &spodnja meja:", Check::NotNegative},
-    {"Kvota", "Delez zgornje meje", "Kvota delež &zgornja meja:", Check::NotNegative},
+    {"Kvota", "Delez spodnje meje", "Kvota delež &spodnja meja:", Check::Share},
+    {"Kvota", "Delez zgornje meje", "Kvota delež &zgornja meja:", Check::Share},
     {"Kvota", "Minimalno stevilo ", "&Minimalno število za kvoto:", Check::NotNegative},
     {"Kvota", "Znizano stevilo   ", "Š&tevilo za znižano kvoto:", Check::NotNegative},
-    {"Kvota", "Delez znizano", "Delež znižanja kvote:", Check::NotNegative},
-    {"Kvota", "Delez minimalne place", "Delež minimalne plače kvota:", Check::NotNegative},
+    {"Kvota", "Delez znizano", "Delež znižanja kvote:", Check::Share},
+    {"Kvota", "Delez minimalne place", "Delež minimalne plače kvota:", Check::Share},
     {"Olajsava", "NeDodatnaSplosnaOlajsava", "Ni upošteva se dodatna splošna olajšava"},
     {"Olajsava", "DodatnaSplosnaZnesek 1", "Znesek Dodatne Olajšave 1:"},
     {"Olajsava", "DodatnaSplosnaZnesek 2", "Znesek Dodatne Olajšave 2:"},
@@ -99,8 +100,8 @@ const FieldText kFieldTexts[] = {
     {"UPN", "LeviOdmik", "UPN izpis odmik levo:"},
 };
 
-// The fields that hold money. The window's other decimals are rates, shares, factors
-// and the point value (seven places), where "1.5" and "1.500" are one and a half.
+// The fields that hold money, and the decimals that are neither money nor a per cent: the
+// point value (seven places), the factors, the exchange rate and a number of workers.
 const char *const kAmounts[][2] = {
     {"Spolosno", "Koda 021"},
     {"Uredba", "Nagrada 10 let"},
@@ -116,29 +117,64 @@ const char *const kAmounts[][2] = {
     {"Olajsava", "DodatnaSplosnaDo 2"},
 };
 
-bool isAmount(const Setting &s)
+const char *const kFactors[][2] = {
+    {"Splosno", "VrednostTocke"}, {"Splosno", "Faktor neto bruto"}, {"Prejemki", "Podjemne neto v bruto"},
+    {"EURO", "Tecaj EURO"},       {"Kvota", "Znizano stevilo   "},
+};
+
+template <size_t N> bool listed(const char *const (&list)[N][2], const Setting &s)
 {
-    for (const auto &a : kAmounts)
+    for (const auto &a : list)
         if (s.section == QLatin1String(a[0]) && s.key == QLatin1String(a[1]))
             return true;
     return false;
 }
 
-// The whole numbers a field of the window holds: "Ur na dan" and the flags and codes
-// are BYTE fields there.
-void typeRange(const SettingField &f, qint64 *min, qint64 *max)
+// The field as the forms would hold it: "Ur na dan" and the flags and codes are BYTE
+// fields in the window, a decimal has the window's digits.
+mz::FieldDef fieldDef(const SettingField &f)
 {
     const Setting &s = *f.setting;
-    if (s.type == SettingType::Byte || s.key == QLatin1String("Ur na dan")) {
-        *min = 0;
-        *max = 255;
-    } else if (s.type == SettingType::Short) {
-        *min = std::numeric_limits<qint16>::min();
-        *max = std::numeric_limits<qint16>::max();
+    mz::FieldDef d;
+    d.name = s.key;
+    if (f.isDecimal()) {
+        d.type = mz::FieldType::Decimal;
+        d.size = f.digits;
+        d.places = f.places;
+    } else if (s.type == SettingType::Byte || s.key == QLatin1String("Ur na dan")) {
+        d.type = mz::FieldType::Byte;
     } else {
-        *min = std::numeric_limits<qint32>::min();
-        *max = std::numeric_limits<qint32>::max();
+        d.type = s.type == SettingType::Short ? mz::FieldType::Short : mz::FieldType::Long;
     }
+    return d;
+}
+
+// How the field reads what is typed, and the values it takes.
+mz::FieldLook fieldLook(const SettingField &f)
+{
+    mz::FieldLook look;
+    look.format = !f.isDecimal() ? mz::FieldFormat::Whole
+                  : f.amount     ? mz::FieldFormat::Amount
+                  : f.percent    ? mz::FieldFormat::Percent
+                                 : mz::FieldFormat::Factor;
+    look.places = f.places;
+    look.ranged = f.check != Check::None;
+    switch (f.check) {
+    case Check::None:
+        break;
+    case Check::NotNegative:
+    case Check::Positive:
+        look.highest = std::numeric_limits<qint64>::max();
+        break;
+    case Check::Share:
+        look.highest = 100;
+        break;
+    case Check::Range:
+        look.lowest = f.min;
+        look.highest = f.max;
+        break;
+    }
+    return look;
 }
 
 Decimal decimalOf(const QString &text)
@@ -162,7 +198,22 @@ bool fitsDigits(const Decimal &v, int digits, int places)
     return v.abs() < limit;
 }
 
-QString quoted(const SettingField &f) { return QStringLiteral("\"%1\"").arg(f.name()); }
+QString quoted(const SettingField &f) { return QStringLiteral("»%1«").arg(f.name()); }
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    text.trimmed().toLongLong(&ok);
+    return ok;
+}
+
+// Why a field takes no more than its range, where the range alone does not say it.
+QString rangeReason(const SettingField &f)
+{
+    if (f.setting->file == SettingsFile::Upn)
+        return QStringLiteral(" Pri večjem odmiku bi polja plačilnega naloga segla čez rob lista A4.");
+    return {};
+}
 
 QList<SettingField> buildFields()
 {
@@ -192,7 +243,8 @@ QList<SettingField> buildFields()
             f.min = top ? r.minTop : r.minLeft;
             f.max = top ? r.maxTop : r.maxLeft;
         }
-        f.amount = f.isDecimal() && isAmount(*s);
+        f.amount = f.isDecimal() && listed(kAmounts, *s);
+        f.percent = f.isDecimal() && !f.amount && !listed(kFactors, *s);
         out << f;
     }
     return out;
@@ -270,31 +322,22 @@ std::optional<SettingProblem> ProgramSettings::check() const
         const QString v = text(f);
         if (f.isText())
             continue;
-        if (f.isDecimal()) {
-            const Decimal d = decimalOf(v);
-            if (!fitsDigits(d, f.digits, f.places))
-                return SettingProblem{&f, QStringLiteral("Vrednost polja %1 je prevelika: pred decimalno vejico ima "
-                                                         "lahko največ %2 mest.").arg(quoted(f)).arg(f.digits - f.places)};
-            if (f.check == Check::NotNegative && d.sign() < 0)
-                return SettingProblem{&f, QStringLiteral("Vrednost polja %1 ne sme biti negativna.").arg(quoted(f))};
-            if (f.check == Check::Positive && d.sign() <= 0)
-                return SettingProblem{&f, QStringLiteral("Vrednost polja %1 mora biti večja od 0.").arg(quoted(f))};
-            continue;
-        }
-        const qint64 n = numberOf(v);
-        qint64 min = 0, max = 0;
-        typeRange(f, &min, &max);
-        if (f.check == Check::Range) {
-            min = f.min;
-            max = f.max;
-        } else if (f.check == Check::NotNegative) {
-            min = std::max<qint64>(min, 0);
-        }
-        if (n < min || n > max) {
-            QString text = QStringLiteral("Vrednost polja %1 mora biti od %2 do %3.").arg(quoted(f)).arg(min).arg(max);
-            if (f.setting->file == SettingsFile::Upn)
-                text += QStringLiteral(" Pri večjem odmiku bi polja plačilnega naloga segla čez rob lista A4.");
-            return SettingProblem{&f, text};
+        const Decimal d = f.isDecimal() ? decimalOf(v) : Decimal(numberOf(v));
+        if (f.isDecimal() && !fitsDigits(d, f.digits, f.places))
+            return SettingProblem{&f, QStringLiteral("Vrednost polja %1 je prevelika: pred decimalno vejico ima "
+                                                     "lahko največ %2 mest.")
+                                          .arg(quoted(f))
+                                          .arg(f.digits - f.places)};
+        if (f.check == Check::NotNegative && d.sign() < 0)
+            return SettingProblem{&f, QStringLiteral("Vrednost polja %1 ne sme biti negativna.").arg(quoted(f))};
+        if (f.check == Check::Positive && d.sign() <= 0)
+            return SettingProblem{&f, QStringLiteral("Vrednost polja %1 mora biti večja od 0.").arg(quoted(f))};
+        // the range the field takes where it is typed: a value from the files may be any
+        const auto [lowest, highest] = mz::numberRange(fieldLook(f), fieldDef(f));
+        if (d < lowest || d > highest) {
+            return SettingProblem{&f, QStringLiteral("Vrednost polja %1 mora biti od %2 do %3.")
+                                              .arg(quoted(f), lowest.toString(), highest.toString()) +
+                                          rangeReason(f)};
         }
     }
     return std::nullopt;
@@ -336,30 +379,22 @@ void ProgramSettings::save(const QString &programPath, const QString &upnPath) c
 
 std::optional<QString> parseFieldInput(const SettingField &f, const QString &input, QString *problem)
 {
-    const QString t = input.trimmed();
     if (f.isText())
         return input;
-    if (f.isDecimal()) {
-        Decimal d;
-        if (t.isEmpty())
-            return Decimal().toString(f.places);
-        if (!(f.amount ? Decimal::tryParseTyped(t, &d) : Decimal::tryParseDisplay(t, &d))) {
-            if (problem)
-                *problem = QStringLiteral("V polje %1 vpišite število.").arg(quoted(f));
-            return std::nullopt;
+    const mz::FieldLook look = fieldLook(f);
+    const mz::FieldDef def = fieldDef(f);
+    QVariant v;
+    if (!mz::parseTyped(look, def, input, &v)) {
+        if (problem) {
+            *problem = mz::typedRefusal(look, def, input, f.name());
+            if (!rangeReason(f).isEmpty() && isNumber(input))
+                *problem += rangeReason(f);
         }
-        return d.roundPlaces(f.places).toString(f.places);
-    }
-    if (t.isEmpty())
-        return QStringLiteral("0");
-    bool ok = false;
-    const qint64 n = t.toLongLong(&ok);
-    if (!ok) {
-        if (problem)
-            *problem = QStringLiteral("V polje %1 vpišite celo število.").arg(quoted(f));
         return std::nullopt;
     }
-    return QString::number(n);
+    if (f.isDecimal())
+        return v.value<Decimal>().toString(f.places);
+    return QString::number(v.toLongLong());
 }
 
 QString displayFieldValue(const SettingField &f, const QString &value)

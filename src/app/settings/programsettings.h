@@ -13,12 +13,14 @@
 
 namespace app::settings {
 
-// How a value is checked before it is saved.
+// The values a field takes, where it is typed and again before it is saved (a value read
+// from the files may be any).
 enum class Check {
     None,
-    NotNegative,      // a percent or a factor: below zero would turn a calculation around
-    Positive,         // a rate the program divides by
-    Range,            // a whole number from min to max
+    NotNegative, // a percent, factor or amount: below zero would turn a calculation around
+    Share,       // a per cent of a whole (a tax, a cost, the part of a pay paid): 0 to 100
+    Positive,    // a rate the program divides by
+    Range,       // a whole number from min to max
 };
 
 // One control of the window: the setting it edits, its label as the window shows it,
@@ -30,8 +32,10 @@ struct SettingField {
     int places = 0;
     Check check = Check::None;
     qint64 min = 0, max = 0;
-    bool amount = false;    // money, typed as amounts are ("1.500" is 1,500.00); else a
-                            // rate, share or factor, whose single '.' is its point
+    bool amount = false;  // money, typed as amounts are ("1.500" is 1,500.00)
+    bool percent = false; // a per cent; a decimal neither money nor a per cent is a
+                          // factor or a count. Both keep a '.' before one or two digits
+                          // as their point and refuse one before three ("1.500")
 
     // The label without its '&' and closing ':' ("Ur za delovni dan").
     QString name() const;
@@ -84,8 +88,10 @@ private:
     QHash<const data::settings::Setting *, QString> values_;
 };
 
-// A value typed into a field, in the display form ("1.234,56") or the files' form:
-// the field's value in the files' form, or nullopt with the message for the user.
+// A value typed into a field, read as the forms read a field of its kind and refused
+// outside the values the field takes: the field's value in the files' form, or nullopt
+// with the message for the user naming the field by its label. A per cent or factor is
+// never rounded to the field's places.
 std::optional<QString> parseFieldInput(const SettingField &f, const QString &input, QString *problem);
 // The value as a field shows it ("239,640", "8").
 QString displayFieldValue(const SettingField &f, const QString &value);

@@ -53,6 +53,8 @@ QString displayText(const FieldLook &look, const QVariant &v)
         return v.value<Decimal>().toDisplay(look.places);
     case FieldFormat::Percent:
         return v.value<Decimal>().toDisplay(look.places) + QLatin1Char('%');
+    case FieldFormat::Factor:
+        return v.value<Decimal>().toDisplay(look.places);
     case FieldFormat::Date: {
         const QDate d = v.toDate();
         return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
@@ -103,11 +105,14 @@ namespace {
 
 bool isNumberFormat(FieldFormat f)
 {
-    return f == FieldFormat::Whole || f == FieldFormat::Amount || f == FieldFormat::Percent;
+    return f == FieldFormat::Whole || f == FieldFormat::Amount || f == FieldFormat::Percent || f == FieldFormat::Factor;
 }
 
-// What the text typed into a number field reads as. A per cent typed with a point before
-// three digits ("12.345") is Unclear: the point may group thousands as in an amount or be
+// A per cent and a factor keep a single '.' before one or two digits as their point.
+bool isRate(FieldFormat f) { return f == FieldFormat::Percent || f == FieldFormat::Factor; }
+
+// What the text typed into a number field reads as. A per cent or factor typed with a
+// point before three digits ("12.345") is Unclear: the point may group thousands as in an amount or be
 // the decimal point, and neither reading is taken for the clerk.
 struct TypedNumber {
     enum Kind { Blank, Number, TooLong, NoNumber, Unclear } kind = NoNumber;
@@ -147,7 +152,7 @@ TypedNumber readNumber(const FieldLook &look, const QString &typed)
         r.kind = TypedNumber::Blank;
         return r;
     }
-    if (look.format == FieldFormat::Percent && pointBeforeThreeDigits(t)) {
+    if (isRate(look.format) && pointBeforeThreeDigits(t)) {
         r.kind = TypedNumber::Unclear;
         return r;
     }
@@ -176,13 +181,14 @@ bool pointsGroupNoThousands(const FieldLook &look, const QString &typed)
     return !ungroupWhole(t.section(QLatin1Char(','), 0, 0), &digits);
 }
 
-// The decimal places a per cent of field `fd` keeps; -1 for any (a field that is no decimal).
+// The decimal places a per cent or factor of field `fd` keeps; -1 for any (a field that is
+// no decimal).
 int keptPlaces(const FieldLook &look, const FieldDef &fd)
 {
-    return look.format == FieldFormat::Percent && fd.type == FieldType::Decimal ? fd.places : -1;
+    return isRate(look.format) && fd.type == FieldType::Decimal ? fd.places : -1;
 }
 
-// Whether a per cent has more decimals than its field keeps: it is refused, never rounded.
+// Whether a per cent or factor has more decimals than its field keeps: it is refused, never rounded.
 bool morePlacesThanKept(const FieldLook &look, const FieldDef &fd, const Decimal &v)
 {
     const int places = keptPlaces(look, fd);
@@ -238,7 +244,8 @@ bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed,
     switch (look.format) {
     case FieldFormat::Whole:
     case FieldFormat::Amount:
-    case FieldFormat::Percent: {
+    case FieldFormat::Percent:
+    case FieldFormat::Factor: {
         const TypedNumber n = readNumber(look, text);
         if (look.format == FieldFormat::Whole)
             *out = n.kind == TypedNumber::Number ? QVariant(qlonglong(n.value.toUnits(0))) : QVariant(qlonglong(0));
@@ -295,8 +302,9 @@ QString typedRefusal(const FieldLook &look, const FieldDef &fd, const QString &t
             comma.remove(QLatin1Char('%'));
             comma = comma.trimmed().replace(QLatin1Char('.'), QLatin1Char(','));
             return QStringLiteral("Vrednost »%1« v polju »%2« je dvoumna: pika pred tremi števkami loči "
-                                  "tisočice, decimalke odstotka loči vejica (%3).")
-                .arg(typed.trimmed(), label, comma);
+                                  "tisočice, decimalke %3loči vejica (%4).")
+                .arg(typed.trimmed(), label,
+                     look.format == FieldFormat::Percent ? QStringLiteral("odstotka ") : QString(), comma);
         }
         const bool inRange = n.kind == TypedNumber::Number || n.kind == TypedNumber::Blank;
         const auto [lowest, highest] = numberRange(look, fd);

@@ -20,6 +20,7 @@ enum class FieldFormat {
     Whole,
     Amount,    // "1.234,56", the field's places
     Percent,   // "12,50 %"
+    Factor,    // a rate or factor that is no per cent ("1,54727"), read as a per cent is
     Date,      // "dd.MM.yyyy", blank for no date
     DayNumber, // a whole-number field holding a day number, shown and typed as a date
     Choice,    // a combo box of (value, label)
@@ -77,15 +78,15 @@ std::pair<Decimal, Decimal> numberRange(const FieldLook &look, const FieldDef &f
 // blank number is 0, a blank date none, a text is cut to its length. False when the text
 // is no value of the field (a number the field cannot hold or outside its declared range
 // included: never wrapped into another); `out` then holds what could be read. A per cent
-// is never rounded: one with more decimals than its field keeps is refused, and so is one
-// whose point stands before three digits ("12.345"), which reads as 12345 where a point
-// groups thousands and as 12,345 where it is the decimal point.
+// or a factor is never rounded: one with more decimals than its field keeps is refused,
+// and so is one whose point stands before three digits ("12.345"), which reads as 12345
+// where a point groups thousands and as 12,345 where it is the decimal point.
 bool parseTyped(const FieldLook &look, const FieldDef &fd, const QString &typed, QVariant *out);
 
 // Why the text `typed` is no value of that field, as the clerk is told it, naming the
 // field by `label`: a number outside the field's range (with the range), one wider than
-// its digits, a per cent with more decimals than the field keeps or a point before three
-// digits, a number whose points group no thousands, any other text that is no value;
+// its digits, a per cent or factor with more decimals than the field keeps or a point
+// before three digits, a number whose points group no thousands, any other text that is no value;
 // blank when it is one.
 QString typedRefusal(const FieldLook &look, const FieldDef &fd, const QString &typed, const QString &label);
 

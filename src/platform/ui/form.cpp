@@ -896,9 +896,9 @@ QVariantList storedColumns(Store &store, const RecordBuffer &row, const QList<in
     QStringList columns;
     for (int i : fields)
         columns << quotedName(row.def().fields[i].name);
-    QSqlQuery q = store.exec(QStringLiteral("SELECT %1 FROM %2 WHERE \"ROW_ID\" = ?")
-                                 .arg(columns.join(u','), quotedName(row.def().name)),
-                             {row.rowId});
+    QSqlQuery q = store.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE \"ROW_ID\" = ?").arg(columns.join(u','), quotedName(row.def().name)),
+        {row.rowId});
     QVariantList out;
     if (q.next())
         for (int j = 0; j < fields.size(); ++j)

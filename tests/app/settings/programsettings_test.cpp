@@ -201,6 +201,12 @@ TEST_F(ProgramSettingsFiles, AValueThatWouldBreakACalculationIsRefusedNamingItsF
         {"EURO", "Tecaj EURO", "0", "Tečaj EURO"},
         {"Spolosno", "Koda 021", "10000000", "Dodatek za 021"},   // DECIMAL(9,2) in the window
         {"Nadure", "Nadure", "1000", "Nadure"},                    // DECIMAL(5,2)
+        // a share of a whole, an amount: never above 100 %, never below 0
+        {"Bolniska", "Bolniska nad (1)", "100.01", "Procent bolniške nad 30 (1)"},
+        {"Prejemki", "Davek AH", "101", "Avtorski honorar % davka"},
+        {"Kvota", "Delez minimalne place", "250", "Delež minimalne plače kvota"},
+        {"Uredba", "Solidarnost", "-1", "Solidarnost"},
+        {"Spolosno", "Koda 021", "-0.01", "Dodatek za 021"},
         {"UPN", "LeviOdmik", "40000", "UPN izpis odmik levo"},
         // A margin that would put a field of the payment order past the paper's edge.
         {"UPN", "LeviOdmik", "5", "UPN izpis odmik levo"},
@@ -215,12 +221,13 @@ TEST_F(ProgramSettingsFiles, AValueThatWouldBreakACalculationIsRefusedNamingItsF
         const auto problem = s.check();
         ASSERT_TRUE(problem) << c.key << "=" << c.value;
         EXPECT_EQ(problem->field->setting->key, q(c.key));
-        EXPECT_TRUE(problem->text.contains("\"" + q(c.field) + "\"")) << problem->text.toStdString();
+        EXPECT_TRUE(problem->text.contains("»" + q(c.field) + "«")) << problem->text.toStdString();
         EXPECT_THROW(s.save(), std::invalid_argument);
         EXPECT_FALSE(QFile::exists(ini)) << "nothing is written";
     }
     const struct { const char *section, *key, *value; } good[] = {
         {"Splosno", "Ur na dan", "1"}, {"Splosno", "Ur na dan", "24"}, {"Nadure", "Nadure", "0"},
+        {"Nadure", "Nadure praznik", "300"}, {"Bolniska", "Bolniska do (1)", "100"}, {"Prejemki", "Davek AH", "0"},
         {"Olajsava", "DodatnaSplosnaOd 1", "-5"}, {"Spolosno", "Koda 021", "9999999.99"},
         {"UPN", "LeviOdmik", "4"}, {"UPN", "LeviOdmik", "-4"}, {"UPN", "ZgornjiOdmik", "208"},
         {"UPN", "ZgornjiOdmik", "-6"},
@@ -250,50 +257,88 @@ TEST(SettingFieldInput, TypedValuesTakeTheFieldsPlacesOrAreRefused)
     const SettingField &ure = ProgramSettings::field("Splosno", "Ur na dan");
     const SettingField &euro = ProgramSettings::field("EURO", "Tecaj EURO");
     QString problem;
-    EXPECT_EQ(parseFieldInput(tocka, "1,123456789", &problem), q("1.1234568"));
+    EXPECT_EQ(parseFieldInput(tocka, "1,1234567", &problem), q("1.1234567"));
     EXPECT_EQ(parseFieldInput(euro, "1.234,5", &problem), q("1234.500"));
     EXPECT_EQ(parseFieldInput(euro, "", &problem), q("0.000"));
     EXPECT_EQ(parseFieldInput(ure, " 7 ", &problem), q("7"));
     EXPECT_FALSE(parseFieldInput(ure, "7,5", &problem));
-    EXPECT_TRUE(problem.contains("\"Ur za delovni dan\""));
+    EXPECT_TRUE(problem.contains("»Ur za delovni dan«"));
     EXPECT_FALSE(parseFieldInput(euro, "abc", &problem));
-    EXPECT_TRUE(problem.contains("\"Tečaj EURO\""));
+    EXPECT_TRUE(problem.contains("»Tečaj EURO«"));
     EXPECT_EQ(displayFieldValue(euro, "239.640"), q("239,640"));
 }
 
-// Amounts are read as a clerk types them ("1.500" is fifteen hundred); rates, shares
-// and factors keep a single '.' as their point.
-TEST(SettingFieldInput, AmountsAsTypedRatesWithTheirPoint)
+// Amounts are read as a clerk types them ("1.500" is fifteen hundred); per cents and
+// factors keep a single '.' before one or two digits as their point. A per cent or factor
+// is never rounded to its field's places, and one whose point stands before three digits
+// is refused, as it may mean either. A per cent of a whole takes 0 to 100, an amount, a
+// rate paid or a factor never goes below 0; each refusal names the field as the window
+// labels it, and nothing is taken.
+TEST(SettingFieldInput, PerCentsAmountsAndFactorsAreReadAsTheFormsReadThem)
 {
     struct Case {
-        const char *section, *key, *typed, *kept;   // kept: nullptr when refused
+        const char *section, *key, *typed;
+        const char *kept;      // nullptr when refused
+        const char *refusal;   // what the refusal says beside the field's label
     };
+    const char *dots = "ni število: pika v številu loči le tisočice";
+    const char *unclear = "je dvoumna: pika pred tremi števkami loči tisočice, decimalke odstotka loči vejica";
+    const char *unclearFactor = "je dvoumna: pika pred tremi števkami loči tisočice, decimalke loči vejica";
     const Case cases[] = {
-        {"Uredba", "Nagrada 10 let", "1.500", "1500.00"},
-        {"Uredba", "Nagrada 10 let", "1.500,25", "1500.25"},
-        {"Uredba", "Nagrada 10 let", "12.5", "12.50"},
-        {"Uredba", "Nagrada 10 let", "1500", "1500.00"},
-        {"Uredba", "Nagrada 10 let", "1,5", "1.50"},
-        {"Uredba", "Nagrada 10 let", "1.50.0", nullptr},
-        {"Uredba", "Solidarnost", "2.000.000", "2000000.00"},
-        {"Olajsava", "DodatnaSplosnaDo 2", "1.024", "1024.00"},
-        {"Olajsava", "DodatnaSplosnaDo 2", "1.024,02", "1024.02"},
-        {"Olajsava", "DodatnaSplosnaZnesek 1", "262.07", "262.07"},
-        {"Prejemki", "Podjemne nesrece znesek", "4.37", "4.37"},
-        {"Spolosno", "Koda 021", "1.234,56", "1234.56"},
-        {"Splosno", "Faktor neto bruto", "1.500", "1.50000"},       // a factor
-        {"Nadure", "Nadure", "1.500", "1.50"},                      // a rate
-        {"EURO", "Tecaj EURO", "239.640", "239.640"},
-        {"Splosno", "VrednostTocke", "0.1234567", "0.1234567"},    // the point value
+        {"Uredba", "Nagrada 10 let", "1.500", "1500.00", nullptr},
+        {"Uredba", "Nagrada 10 let", "1.500,25", "1500.25", nullptr},
+        {"Uredba", "Nagrada 10 let", "12.5", "12.50", nullptr},
+        {"Uredba", "Nagrada 10 let", "1500", "1500.00", nullptr},
+        {"Uredba", "Nagrada 10 let", "1,5", "1.50", nullptr},
+        {"Uredba", "Nagrada 10 let", "1.50.0", nullptr, dots},
+        {"Uredba", "Nagrada 10 let", "-8,00", nullptr, "mora biti med 0 in 999.999.999,99"},
+        {"Uredba", "Solidarnost", "2.000.000", "2000000.00", nullptr},
+        {"Olajsava", "DodatnaSplosnaDo 2", "1.024", "1024.00", nullptr},
+        {"Olajsava", "DodatnaSplosnaDo 2", "1.024,02", "1024.02", nullptr},
+        {"Olajsava", "DodatnaSplosnaZnesek 1", "262.07", "262.07", nullptr},
+        {"Prejemki", "Podjemne nesrece znesek", "4.37", "4.37", nullptr},
+        {"Prejemki", "Podjemne nesrece znesek", "-4,37", nullptr, "mora biti med 0 in 99.999,99"},
+        {"Spolosno", "Koda 021", "1.234,56", "1234.56", nullptr},
+        {"Spolosno", "Koda 021", "-1", nullptr, "mora biti med 0 in 9.999.999,99"},
+        // per cents: a rate paid (overtime) and shares of a whole
+        {"Nadure", "Nadure", "150", "150.00", nullptr},
+        {"Nadure", "Nadure", "12.5", "12.50", nullptr},
+        {"Nadure", "Nadure", "1.500", nullptr, unclear},
+        {"Nadure", "Nadure", "-10", nullptr, "mora biti med 0 in 999,99"},
+        {"Bolniska", "Bolniska do (1)", "12,34 %", "12.34", nullptr},
+        {"Bolniska", "Bolniska do (1)", "12.345", nullptr, unclear},
+        {"Bolniska", "Bolniska do (1)", "12,345", nullptr, "ima preveč decimalk: polje hrani le 2 decimalki"},
+        {"Bolniska", "Bolniska do (1)", "100,01", nullptr, "mora biti med 0 in 100"},
+        {"Bolniska", "Bolniska do (1)", "1.000,5", nullptr, "mora biti med 0 in 100"},
+        {"Bolniska", "Bolniska do (1)", "-8", nullptr, "mora biti med 0 in 100"},
+        {"Prejemki", "Davek AH", "25", "25.00", nullptr},
+        {"Prejemki", "Davek AH", "101", nullptr, "mora biti med 0 in 100"},
+        {"Splosno", "Cakanje Procent", "100", "100.00", nullptr},
+        {"Splosno", "Cakanje Procent", "100,5", nullptr, "mora biti med 0 in 100"},
+        {"Kvota", "Delez minimalne place", "70,5", "70.50", nullptr},
+        {"Kvota", "Delez minimalne place", "-1", nullptr, "mora biti med 0 in 100"},
+        // factors and the point value
+        {"Splosno", "Faktor neto bruto", "1,5", "1.50000", nullptr},
+        {"Splosno", "Faktor neto bruto", "1.54727", "1.54727", nullptr},
+        {"Splosno", "Faktor neto bruto", "1.500", nullptr, unclearFactor},
+        {"Splosno", "Faktor neto bruto", "1,547271", nullptr, "ima preveč decimalk: polje hrani le 5 decimalk"},
+        {"EURO", "Tecaj EURO", "239,640", "239.640", nullptr},
+        {"EURO", "Tecaj EURO", "239.640", nullptr, unclearFactor},
+        {"Splosno", "VrednostTocke", "0.1234567", "0.1234567", nullptr},
+        {"Splosno", "VrednostTocke", "1,123456789", nullptr, "ima preveč decimalk: polje hrani le 7 decimalk"},
+        {"Splosno", "VrednostTocke", "-1", nullptr, "mora biti med 0 in 9.999,9999999"},
     };
     for (const Case &c : cases) {
         const SettingField &f = ProgramSettings::field(c.section, c.key);
         QString problem;
         const std::optional<QString> v = parseFieldInput(f, QString::fromUtf8(c.typed), &problem);
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(v, std::optional<QString>(QString::fromLatin1(c.kept))) << c.key << " " << c.typed;
-        else
-            EXPECT_TRUE(!v && problem.contains(QStringLiteral("vpišite število"))) << c.key << " " << c.typed;
+            continue;
+        }
+        EXPECT_FALSE(v) << c.key << " " << c.typed;
+        EXPECT_TRUE(problem.contains("»" + f.name() + "«") && problem.contains(QString::fromUtf8(c.refusal)))
+            << c.key << " " << c.typed << ": " << problem.toStdString();
     }
 }
 

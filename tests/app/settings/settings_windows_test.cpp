@@ -227,21 +227,21 @@ private slots:
         w->okButton()->click();
         QCOMPARE(ended.count(), 0);
         QCOMPARE(messages.messages().size(), 1);
-        QVERIFY(messages.messages().first().text.contains("\"Ur za delovni dan\""));
+        QVERIFY(messages.messages().first().text.contains("»Ur za delovni dan«"));
         QCOMPARE(w->tabs()->currentIndex(), 0);   // the field's tab comes forward
         QVERIFY(!QFile::exists(ini));
 
         ure->setText("abc");
         ure->setModified(true);
         w->okButton()->click();
-        QVERIFY(messages.messages().last().text.contains("\"Ur za delovni dan\""));
+        QVERIFY(messages.messages().last().text.contains("»Ur za delovni dan«"));
 
         ure->setText("10");
         ure->setModified(true);
         nadure->setText("-10");
         nadure->setModified(true);
         w->okButton()->click();
-        QVERIFY(messages.messages().last().text.contains("\"Nadure\""));
+        QVERIFY(messages.messages().last().text.contains("»Nadure«"));
         QCOMPARE(w->tabs()->currentIndex(), 4);
         nadure->setText("50");
         nadure->setModified(true);
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(ended.count(), 0);
         QCOMPARE(messages.messages().size(), 1);
         const QString text = messages.messages().first().text;
-        QVERIFY2(text.contains("\"UPN izpis odmik levo\"") && text.contains("od -4 do 4")
+        QVERIFY2(text.contains("»UPN izpis odmik levo«") && text.contains("med -4 in 4")
                      && text.contains("čez rob lista A4"),
                  qPrintable(text));
         QCOMPARE(w->tabs()->currentIndex(), 8);
@@ -296,7 +296,7 @@ private slots:
             {"Uredba", "Nagrada 10 let", "1.500", "1.500,00", "1500"},
             {"Uredba", "Nagrada 20 let", "1.024,02", "1.024,02", "1024.02"},
             {"Uredba", "Solidarnost", "262.07", "262,07", "262.07"},
-            {"Splosno", "Faktor neto bruto", "1.500", "1,50000", "1.5"},
+            {"Splosno", "Faktor neto bruto", "1.5", "1,50000", "1.5"},
         };
         for (const auto &c : cases) {
             auto *e = qobject_cast<QLineEdit *>(w->control(c.section, c.key));
@@ -312,6 +312,55 @@ private slots:
             QCOMPARE(f.readString(c.section, c.key), QString::fromLatin1(c.stored));
             auto again = openWindow<W_Nastavitev_Programa_Vudar>();
             QCOMPARE(qobject_cast<QLineEdit *>(again->control(c.section, c.key))->text(), QString::fromUtf8(c.shown));
+        }
+    }
+
+    // A per cent, amount or factor the field cannot take is refused where it is typed,
+    // naming the field as the window labels it; the keyboard stays in the field, the
+    // window keeps what it had, and OK refuses it again and writes nothing.
+    void aValueItsFieldCannotTakeIsRefusedWhereTypedAndNothingStored()
+    {
+        const struct {
+            const char *section, *key, *typed, *said;
+        } cases[] = {
+            {"Bolniska", "Bolniska do (1)", "12.345", "je dvoumna"},
+            {"Bolniska", "Bolniska nad (2)", "12,345", "ima preveč decimalk"},
+            {"Prejemki", "Davek AH", "101", "mora biti med 0 in 100"},
+            {"Kvota", "Delez spodnje meje", "1.000,5", "mora biti med 0 in 100"},
+            {"Dodatek", "Dodatek nocno", "-30", "mora biti med 0 in 999,99"},
+            {"Uredba", "Nagrada 10 let", "-8,00", "mora biti med 0 in"},
+            {"EURO", "Tecaj EURO", "239.640", "je dvoumna"},
+        };
+        for (const auto &c : cases) {
+            mz::MessageRecorder messages;
+            auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowActive(w.get()));
+            const SettingField &f = ProgramSettings::field(c.section, c.key);
+            const QString before = w->values().text(f);
+            auto *e = qobject_cast<QLineEdit *>(w->control(c.section, c.key));
+            QVERIFY(e);
+            for (int i = 0; i < w->tabs()->count(); ++i)
+                if (w->tabs()->widget(i)->isAncestorOf(e))
+                    w->tabs()->setCurrentIndex(i);
+            e->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), e);
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromUtf8(c.typed));
+            QTest::keyClick(e, Qt::Key_Tab);
+            QCOMPARE(messages.messages().size(), 1);
+            const QString text = messages.messages().first().text;
+            QVERIFY2(text.contains("»" + f.name() + "«") && text.contains(QString::fromUtf8(c.said)), qPrintable(text));
+            QTRY_COMPARE(QApplication::focusWidget(), e);
+            QCOMPARE(w->values().text(f), before);
+
+            QSignalSpy ended(w.get(), &mz::Window::finished);
+            w->okButton()->click();
+            QCOMPARE(ended.count(), 0);
+            QCOMPARE(messages.messages().size(), 2);
+            QCOMPARE(messages.messages().last().text, text);
+            QVERIFY(!QFile::exists(ini));
+            w->cancel();
         }
     }
 

@@ -96,6 +96,10 @@ TEST(FieldFormat, ATypedNumberIsReadOrRefusedNamingTheFieldAndItsRange)
                     rate = ranged(amount, 0, std::numeric_limits<qint64>::max()),
                     percentage = ranged(percent(2), 0, 100), anyPercent = percent(3);
     const FieldDef rate3{QStringLiteral("PROCENT"), FieldType::Decimal, 7, 3};
+    FieldLook factor;
+    factor.format = FieldFormat::Factor;
+    factor.places = 5;
+    const FieldDef factor5{QStringLiteral("FAKTOR"), FieldType::Decimal, 7, 5};
     const char *dots = "Vrednost »%1« v polju »%2« ni število: pika v številu loči le tisočice, po tri števke "
                        "(1.234.567), decimalke loči vejica (1.234,56).";
     const struct {
@@ -158,6 +162,14 @@ TEST(FieldFormat, ATypedNumberIsReadOrRefusedNamingTheFieldAndItsRange)
         {&anyPercent, &rate3, "Stopnja", "1.000,5", "1000.5", nullptr},
         // an amount's point before three digits groups its thousands, as a clerk types it
         {&anyAmount, &money, "Znesek", "12.345", "12345", nullptr},
+        // a factor is read as a per cent is, and is no per cent
+        {&factor, &factor5, "Faktor", "1.54727", "1.54727", nullptr},
+        {&factor, &factor5, "Faktor", "1,5", "1.5", nullptr},
+        {&factor, &factor5, "Faktor", "1.547", nullptr,
+         "Vrednost »%1« v polju »%2« je dvoumna: pika pred tremi števkami loči tisočice, decimalke loči vejica "
+         "(1,547)."},
+        {&factor, &factor5, "Faktor", "1,547271", nullptr,
+         "Vrednost »%1« v polju »%2« ima preveč decimalk: polje hrani le 5 decimalk."},
     };
     for (const auto &c : cases) {
         const QString typed = QString::fromUtf8(c.typed), label = QString::fromUtf8(c.label);
