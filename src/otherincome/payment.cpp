@@ -3,6 +3,7 @@
 #include "data/numbering.h"
 #include "data/perioddates.h"
 #include "payroll/lookups.h"
+#include "platform/store/keepstored.h"
 
 #include <QSqlQuery>
 
@@ -164,7 +165,9 @@ QString writePayment(mz::Store &store, DRUGIPREJEMKI &row)
         if (QString refusal = reportedRefusal(stored); !refusal.isEmpty())
             return refusal;
     }
-    store.put(row);
+    // The columns this save does not change stay as stored (a text or a fraction put
+    // there by something other than the program is not turned into a 0 or a cut number).
+    mz::putKeepingStored(store, row);
     tx.commit();
     return {};
 }

@@ -315,3 +315,50 @@ TEST_F(Numbering, AReportedRowIsNeitherWrittenNorDeleted)
 }
 
 } // namespace
+
+namespace {
+
+class Saving : public fixtures::CompanyTest {};
+
+// A payment stored by something other than the program (an import, an older version's
+// folder, a hand edit) may hold in a number's column what its field cannot: a text, a
+// fraction, a number wider than the field. Saving the payment with another field changed
+// leaves such a column exactly as it was stored.
+TEST_F(Saving, ASaveLeavesWhatItDoesNotChangeAsStored)
+{
+    fixtures::addOtherIncome(*store);
+    const struct {
+        const char *name, *column;
+        QVariant stored;
+    } cases[] = {
+        {"a worker's number holding a text", "SDELAVEC", QVariant("abc")},
+        {"a worker's number beyond its field", "SDELAVEC", QVariant(qlonglong(1000000000000))},
+        {"a yes/no holding a fraction", "POSLOVODENJEPRETEZNIDOHODEK", QVariant(12.5)},
+        {"an amount holding a fraction of a cent", "BONITETAZNESEK_5", QVariant(612.505)},
+        {"an amount holding a text", "BONITETAZNESEK_5", QVariant("abc")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mz::Transaction undo(*store); // each case on the fixture as it was
+        const auto held = [&] {
+            QSqlQuery q = store->exec(
+                QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM DRUGIPREJEMKI WHERE ID = 132").arg(c.column));
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        store->exec(QStringLiteral("UPDATE DRUGIPREJEMKI SET %1 = ? WHERE ID = 132").arg(c.column), {c.stored});
+        const QString before = held();
+        ASSERT_FALSE(before.startsWith("integer:0"));
+        DRUGIPREJEMKI row;
+        row.ID = 132;
+        ASSERT_TRUE(store->fetch(DRUGIPREJEMKI::KEYID, row));
+        row.DOHODEK = dec("1234.56");
+        ASSERT_EQ(writePayment(*store, row), QString());
+        DRUGIPREJEMKI after;
+        after.ID = 132;
+        ASSERT_TRUE(store->fetch(DRUGIPREJEMKI::KEYID, after));
+        EXPECT_EQ(Decimal(after.DOHODEK), dec("1234.56"));
+        EXPECT_EQ(held(), before);
+    }
+}
+
+} // namespace

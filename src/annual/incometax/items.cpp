@@ -1,6 +1,7 @@
 #include "annual/incometax/items.h"
 
 #include "platform/store/store.h"
+#include "platform/store/keepstored.h"
 
 namespace annual::incometax {
 
@@ -68,7 +69,7 @@ void totalFromItems(mz::Store &store, const IncomeTotalKey &key)
         fetchTotal(store, key, total);
     }
     setAmounts(total, sums);
-    store.put(total);
+    mz::putKeepingStored(store, total);
 }
 
 void storeItem(mz::Store &store, DOHODNINAPOSTAVKA &item, bool isNew)
@@ -81,7 +82,8 @@ void storeItem(mz::Store &store, DOHODNINAPOSTAVKA &item, bool isNew)
         DOHODNINAPOSTAVKA before;
         if (!store.fetchRow(before, item.rowId))
             throw mz::StoreError("Postavke ni več: med urejanjem jo je nekdo izbrisal.");
-        store.put(item);
+        // What the save does not change stays as stored, a text or a fraction included.
+        mz::putKeepingStored(store, item, before.sqlValues());
         if (const IncomeTotalKey left = IncomeTotalKey::of(before); !(left == now))
             totalFromItems(store, left);
     }
@@ -118,14 +120,14 @@ TotalWrite storeTotal(mz::Store &store, DOHODNINA &total, qint64 own, const QSet
         if (ownThere)
             store.remove(stored);
         total.rowId = found.rowId;
-        store.put(total);
+        mz::putKeepingStored(store, total, found.sqlValues());
     } else if (own == 0) {
         total.rowId = 0;
         store.add(total);
     } else if (!ownThere) {
         return TotalWrite::Gone;
     } else {
-        store.put(total);
+        mz::putKeepingStored(store, total, stored.sqlValues());
     }
     tx.commit();
     return TotalWrite::Written;

@@ -5,6 +5,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/core/controlcharacters.h"
+#include "platform/store/keepstored.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
 #include "platform/ui/modal.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -883,39 +883,9 @@ void Form::storeWithRetry()
     }
 }
 
-namespace {
-
-QString quotedName(const QString &name) { return u'"' + name + u'"'; }
-
-// The columns `fields` of the row `row` was read from, as the store holds them: a text in
-// a number's column, a fraction, a number wider than its field, each as it is.
-QVariantList storedColumns(Store &store, const RecordBuffer &row, const QList<int> &fields)
-{
-    if (fields.isEmpty())
-        return {};
-    QStringList columns;
-    for (int i : fields)
-        columns << quotedName(row.def().fields[i].name);
-    QSqlQuery q = store.exec(
-        QStringLiteral("SELECT %1 FROM %2 WHERE \"ROW_ID\" = ?").arg(columns.join(u','), quotedName(row.def().name)),
-        {row.rowId});
-    QVariantList out;
-    if (q.next())
-        for (int j = 0; j < fields.size(); ++j)
-            out << q.value(j);
-    return out;
-}
-
-bool sameStored(const QVariant &a, const QVariant &b) { return a.metaType() == b.metaType() && a == b; }
-
-} // namespace
-
-// A row is written back whole, and a column read into a field of its own type comes back
-// from it as that type holds it: a text or a fraction stored by something other than the
-// forms in a number's column would be written back as the 0 or the cents it was read as, a
-// number wider than its field cut. So each column whose value the save leaves as it reads
-// is given back what was stored there, in the same transaction: a save changes only what
-// the clerk or the form's own logic changed.
+// A row is written back whole, and each column whose value the save leaves as it reads is
+// given back what was stored there (putKeepingStored): a save changes only what the clerk
+// or the form's own logic changed.
 void Form::writeRecord()
 {
     if (request() == InsertRecord) {
@@ -935,29 +905,7 @@ void Form::writeRecord()
         fresh->setSqlValues([&](int i) { return now.value(i) != shown_.value(i) ? now.value(i) : read.value(i); });
     RecordBuffer &written = writeBackChangedOnly_ ? *fresh : record_;
     const QVariantList target = written.sqlValues();
-    QList<int> left;
-    if (found)
-        for (int i = 0; i < target.size(); ++i)
-            if (target.value(i) == read.value(i))
-                left << i;
-    const QVariantList stored = storedColumns(store, record_, left);
-    store.put(written);
-    if (!left.isEmpty() && stored.size() == left.size()) {
-        const QVariantList put = storedColumns(store, record_, left);
-        QStringList sets;
-        QVariantList binds;
-        for (int j = 0; j < left.size(); ++j)
-            if (!sameStored(stored[j], put.value(j))) {
-                sets << quotedName(record_.def().fields[left[j]].name) + QStringLiteral(" = ?");
-                binds << stored[j];
-            }
-        if (!sets.isEmpty()) {
-            binds << record_.rowId;
-            store.exec(QStringLiteral("UPDATE %1 SET %2 WHERE \"ROW_ID\" = ?")
-                           .arg(quotedName(record_.def().name), sets.join(u',')),
-                       binds);
-        }
-    }
+    putKeepingStored(store, written, found ? read : QVariantList{});
     tx.commit();
     if (writeBackChangedOnly_)
         record_.setSqlValues([&](int i) { return target.value(i); });

@@ -360,3 +360,64 @@ TEST_F(ItemEdits, ATypedTotalTakesItsItemsSumsAndOnlyATotalItsItemsMade)
 }
 
 } // namespace
+
+namespace {
+
+// A total or an item stored by something other than the program (an import, an older
+// version's folder, a hand edit) may hold in a number's column what its field cannot: a
+// text, a fraction, a number wider than the field. Saving an item (which brings its total
+// along) or a total with another field changed leaves such a column exactly as stored.
+TEST_F(ItemEdits, ASaveLeavesWhatItDoesNotChangeAsStored)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    enum Saved { Item, TotalOfTheItem, HandTotal };
+    const struct {
+        const char *name;
+        Saved saved;
+        const char *column;
+        QVariant stored;
+    } cases[] = {
+        {"an item's date holding a text", Item, "DATUM", QVariant("abc")},
+        {"an item's date beyond its field", Item, "DATUM", QVariant(qlonglong(1000000000000))},
+        {"an item's month holding a fraction", Item, "MESEC", QVariant(6.5)},
+        {"the item's total's tax office holding a text", TotalOfTheItem, "ID_DAVCNAIZPOSTAVA", QVariant("abc")},
+        {"the item's total's tax office holding a fraction", TotalOfTheItem, "ID_DAVCNAIZPOSTAVA", QVariant(12.5)},
+        {"a total's tax office holding a text", HandTotal, "ID_DAVCNAIZPOSTAVA", QVariant("abc")},
+        {"a total's tax office beyond its field", HandTotal, "ID_DAVCNAIZPOSTAVA",
+         QVariant(qlonglong(1000000000000))},
+        {"a total's foreign tax holding a fraction of a cent", HandTotal, "AKONTACIJATUJINA", QVariant(7.125)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mz::Transaction undo(*store); // each case on the gathered year as it was
+        const qint64 rowId = c.saved == Item ? item(6, w, 1101).rowId
+                             : c.saved == TotalOfTheItem ? total(w, 1101)->rowId
+                                                         : total(w, 1104)->rowId;
+        const QString table = c.saved == Item ? "DOHODNINAPOSTAVKA" : "DOHODNINA";
+        const auto held = [&] {
+            QSqlQuery q = store->exec(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM %2 WHERE ROW_ID = ?")
+                                          .arg(c.column, table),
+                                      {rowId});
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        store->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ROW_ID = ?").arg(table, c.column), {c.stored, rowId});
+        const QString before = held();
+        ASSERT_FALSE(before.startsWith("integer:0"));
+        if (c.saved == HandTotal) {
+            DOHODNINA hand;
+            ASSERT_TRUE(store->fetchRow(hand, rowId));
+            hand.BRUTO = dec("600.00");
+            ASSERT_EQ(storeTotal(*store, hand, rowId, {}), TotalWrite::Written);
+            EXPECT_EQ(total(w, 1104)->BRUTO, dec("600.00"));
+        } else {
+            DOHODNINAPOSTAVKA p;
+            ASSERT_TRUE(store->fetchRow(p, c.saved == Item ? rowId : item(6, w, 1101).rowId));
+            p.AKONTACIJA = p.AKONTACIJA + dec("0.01");
+            storeItem(*store, p, false);
+            EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+        }
+        EXPECT_EQ(held(), before);
+    }
+}
+
+} // namespace
