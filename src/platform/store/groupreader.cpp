@@ -7,7 +7,7 @@
 namespace mz {
 
 GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also, const QStringList &only,
-                               bool onward)
+                               bool onward, bool rowIds)
     : store_(store),
       table_(key.tableDef().name)
 {
@@ -15,7 +15,8 @@ GroupStatement::GroupStatement(Store &store, const KeyRef &key, int fields, cons
     const KeyDef &k = key.def();
     components_ = k.components.mid(0, fields);
     auto quoted = [](const QString &name) { return u'"' + name + u'"'; };
-    QStringList columns{quoted(QStringLiteral("ROW_ID"))}, conditions, order;
+    // A row id read costs SQLite a read of the key's index entry more on every row.
+    QStringList columns{rowIds ? quoted(QStringLiteral("ROW_ID")) : QStringLiteral("0")}, conditions, order;
     if (only.isEmpty()) {
         for (const FieldDef &f : t.fields)
             columns << quoted(f.name);

@@ -36,9 +36,10 @@ public:
     // The store must outlive the statement. Throws StoreError when it cannot be prepared.
     // `only` names the fields read; none: every field. `onward`: the rows from the
     // group's values on, as far as the group's fields but the last keep their values,
-    // not the group's alone.
+    // not the group's alone. Without `rowIds` every row's rowId() is 0: for a reader that
+    // writes nothing back (a refusal still names what a field stores: markUnreadable).
     GroupStatement(Store &store, const KeyRef &key, int fields, const Where &also = {}, const QStringList &only = {},
-                   bool onward = false);
+                   bool onward = false, bool rowIds = true);
     ~GroupStatement();
     GroupStatement(const GroupStatement &) = delete;
     GroupStatement &operator=(const GroupStatement &) = delete;
@@ -55,6 +56,8 @@ public:
     // Whether only some fields are read, and the column of field `field` (0: not read).
     bool narrow() const { return !columnOf_.empty(); }
     int columnOf(int field) const { return columnOf_[size_t(field)]; }
+    // The column of every field (0: not read), when only some are read.
+    const std::vector<int> &columns() const { return columnOf_; }
     // The column of the group's `i`th field (an onward statement reads each; another
     // those it reads, else 0).
     int keyColumn(int i) const { return keyColumns_[size_t(i)]; }
@@ -77,6 +80,7 @@ public:
     // row); of each row only the fields named in `only` (none: every field).
     GroupReader(Store &store, const KeyRef &key, int fields, const Where &also = {}, const QStringList &only = {})
         : statement_(store, key, fields, also, only),
+          reads_(statement_.narrow() ? field::columnReads<R>(statement_.columns()) : std::vector<field::ColumnRead>()),
           store_(store),
           key_(key),
           also_(also),
@@ -209,30 +213,19 @@ private:
     }
 
     void readRow(R &row, sqlite3_stmt *st) { readRow(row, st, statement_); }
-    static void readRow(R &row, sqlite3_stmt *st, const GroupStatement &from)
+    // An onward statement reads the fields in the same columns as the other.
+    void readRow(R &row, sqlite3_stmt *st, const GroupStatement &from) const
     {
         row.rowId = from.rowId();
-        if (!from.narrow()) {
+        if (!from.narrow())
             row.readColumns(st, 1);
-            return;
-        }
-        row.forgetUnreadable();
-        if (!CheckedReads::active()) [[likely]] {
-            row.forEachField([&](int j, auto &m) {
-                if (const int column = from.columnOf(j))
-                    field::fromColumn(m, st, column);
-            });
-            return;
-        }
-        row.forEachField([&](int j, auto &m) {
-            if (const int column = from.columnOf(j))
-                if (!field::fromColumnChecked(m, st, column)) [[unlikely]]
-                    row.markUnreadable(j);
-        });
+        else
+            readSomeColumns(row, reads_, st);
     }
 
     GroupStatement statement_;
-    std::vector<R> rows_; // the buffers of the largest group so far
+    std::vector<field::ColumnRead> reads_; // of a narrow statement
+    std::vector<R> rows_;                  // the buffers of the largest group so far
     size_t count_ = 0;
 
     // readNext(): the rows from a group on, made when first asked, and the row read

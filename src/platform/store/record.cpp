@@ -14,7 +14,19 @@ namespace mz {
 
 thread_local constinit int CheckedReads::depth_ = 0;
 
-void RecordBuffer::markUnreadable(int field) { unreadable_.append(qint16(field)); }
+void RecordBuffer::markUnreadable(int field, sqlite3_stmt *st, int col)
+{
+    unreadable_.append(qint16(field));
+    // As SQLite gives a value as text ("abc", "1.0e+20"); NULL as an empty text.
+    const QString text = field::columnText(st, col);
+    stored_.append(text.isNull() ? QStringLiteral("") : text);
+}
+
+QString RecordBuffer::unreadableStored(int field) const
+{
+    const qsizetype at = unreadable_.indexOf(qint16(field));
+    return at < 0 ? QString() : stored_.value(at);
+}
 
 QVariant RecordBuffer::value(const QString &f) const
 {

@@ -22,9 +22,11 @@
 #include <QDate>
 #include <QList>
 #include <QVariant>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -182,6 +184,33 @@ template <class T> bool fromColumnChecked(T &m, sqlite3_stmt *st, int col)
         return true;
     }
 }
+// One field of a record read from a column of a statement that reads some fields only:
+// such a reader goes through the fields it reads, each straight to its member, not
+// through every field of a wide row for the few it takes.
+struct ColumnRead {
+    std::ptrdiff_t offset = 0; // of the field's member in its record
+    int field = 0, column = 0;
+    void (*read)(void *member, sqlite3_stmt *st, int col) = nullptr;
+    bool (*readChecked)(void *member, sqlite3_stmt *st, int col) = nullptr;
+};
+// The reads of the fields of R that have a column in `columnOf` (by field; 0: not read),
+// in the fields' order.
+template <class R> std::vector<ColumnRead> columnReads(const std::vector<int> &columnOf)
+{
+    std::vector<ColumnRead> out;
+    R sample;
+    const char *base = reinterpret_cast<const char *>(&sample);
+    sample.forEachField([&](int j, auto &m) {
+        using T = std::decay_t<decltype(m)>;
+        if (size_t(j) >= columnOf.size() || columnOf[size_t(j)] == 0)
+            return;
+        out.push_back(
+            {reinterpret_cast<const char *>(&m) - base, j, columnOf[size_t(j)],
+             [](void *p, sqlite3_stmt *st, int c) { fromColumn(*static_cast<T *>(p), st, c); },
+             [](void *p, sqlite3_stmt *st, int c) { return fromColumnChecked(*static_cast<T *>(p), st, c); }});
+    });
+    return out;
+}
 // Straight to a parameter of a prepared SQLite statement, as toSql() gives it, without a
 // QVariant. False when an amount has more digits than its field holds.
 void bindInt(sqlite3_stmt *st, int col, qint64 v);
@@ -253,16 +282,25 @@ public:
     // True for a buffer filled in code or read unchecked.
     bool readable(int field) const { return unreadable_.isEmpty() || !unreadable_.contains(qint16(field)); }
     bool allReadable() const { return unreadable_.isEmpty(); }
-    // For the readers: a row read afresh forgets the marks of the row before.
-    [[gnu::cold]] void markUnreadable(int field);
+    // For the readers: a row read afresh forgets the marks of the row before. A reader
+    // marks a field with the column it read: what the column stores is kept as text, for
+    // the message that names it (Store::storedText), so a row read without its row id
+    // can be named as well.
+    [[gnu::cold]] void markUnreadable(int field, sqlite3_stmt *st, int col);
     void forgetUnreadable()
     {
-        if (!unreadable_.isEmpty())
+        if (!unreadable_.isEmpty()) {
             unreadable_.clear();
+            stored_.clear();
+        }
     }
+    // What the column of the unreadable `field` stored, as text, as it was read; a null
+    // text when the field is readable.
+    QString unreadableStored(int field) const;
 
 private:
     QList<qint16> unreadable_;
+    QStringList stored_; // beside unreadable_
 };
 
 template <class Derived> class Record : public RecordBuffer {
@@ -324,7 +362,7 @@ public:
         }
         self().forEachField([&](int j, auto &m) {
             if (!field::fromColumnChecked(m, st, first + j)) [[unlikely]]
-                markUnreadable(j);
+                markUnreadable(j, st, first + j);
         });
     }
     int bindColumns(sqlite3_stmt *st, int first) const override
@@ -347,6 +385,23 @@ private:
     const Derived &self() const { return static_cast<const Derived &>(*this); }
     Derived &self() { return static_cast<Derived &>(*this); }
 };
+
+// The fields of `reads` (field::columnReads() of R) from the stepped statement `st`, read
+// checked while CheckedReads lives, as readColumns() reads every field; the other fields
+// keep what they hold.
+template <class R> void readSomeColumns(R &row, const std::vector<field::ColumnRead> &reads, sqlite3_stmt *st)
+{
+    row.forgetUnreadable();
+    char *base = reinterpret_cast<char *>(&row);
+    if (!CheckedReads::active()) [[likely]] {
+        for (const field::ColumnRead &r : reads)
+            r.read(base + r.offset, st, r.column);
+        return;
+    }
+    for (const field::ColumnRead &r : reads)
+        if (!r.readChecked(base + r.offset, st, r.column)) [[unlikely]]
+            row.markUnreadable(r.field, st, r.column);
+}
 
 // A handle on one key of a table: constant-initialised, safe in static data.
 struct KeyRef {

@@ -331,6 +331,8 @@ void Store::fail(const QSqlQuery &q, const QString &what, const TableDef *table)
 
 QString Store::storedText(const RecordBuffer &row, int field)
 {
+    if (const QString kept = row.unreadableStored(field); !kept.isNull())
+        return kept;
     const TableDef &t = row.def();
     QSqlQuery q = exec(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM %2 WHERE %3 = ?")
                            .arg(quoted(t.fields[field].name), quoted(t.name), quoted(kRowId)),

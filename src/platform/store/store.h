@@ -141,6 +141,7 @@ public:
     QSqlQuery exec(const QString &sql, const QVariantList &binds = {});
     // What the row `row` was read from holds in `field`, as text ("abc", "1.0e+20"): for
     // the message that names a value the field could not take (RecordBuffer::readable).
+    // The text its reader kept when it marked the field, else the row read again by its id.
     QString storedText(const RecordBuffer &row, int field);
 
     // A statement of `sql` for a reader or adder of its own (GroupStatement, AddStatement,

@@ -108,7 +108,8 @@ TEST_F(StoreTest, AnAmountBeyondSixtyFourBitsIsAStoreErrorNamingTheField)
 // marked: a text or a fraction in a number's column, an amount beyond 64 bits (which
 // SQLite gives as the largest number that fits) or beyond its column's digits, a number
 // too wide for its integer. Every reader marks the field it read so, and only that field;
-// the next row read into the same buffer is read clean, and the text stored can be named.
+// the next row read into the same buffer is read clean, and the text stored can be named,
+// with or without the row's id.
 // Rows are read so while a CheckedReads lives (where a file is written), else as ever.
 TEST_F(StoreTest, AStoredValueItsFieldCannotHoldIsReadMarked)
 {
@@ -175,6 +176,14 @@ TEST_F(StoreTest, AStoredValueItsFieldCannotHoldIsReadMarked)
         ASSERT_EQ(read.size(), 2u);
         marked(read[0]);
         EXPECT_TRUE(read[1].allReadable());
+        // The text is kept as the row was read: a row read without its row id (a reader
+        // that writes nothing back) names it as well.
+        if (!c.readable) {
+            for (TST_PERSON kept : {byKey, read[0]}) {
+                kept.rowId = 0;
+                EXPECT_EQ(store->storedText(kept, field), QString::fromLatin1(c.text));
+            }
+        }
     }
 }
 
