@@ -45,6 +45,32 @@ inline char *blanks(char *p, size_t n)
     return p + n;
 }
 
+// `n` bytes from `s` at `p`, and where they end: up to 32 by two copies of a fixed size
+// that overlap (no call). An element's name and an amount's characters are a few bytes,
+// copied a hundred thousand times in a large file.
+inline char *copyShort(char *p, const char *s, size_t n)
+{
+    if (n >= 16) {
+        if (n > 32) {
+            std::memcpy(p, s, n);
+        } else {
+            std::memcpy(p, s, 16);
+            std::memcpy(p + n - 16, s + n - 16, 16);
+        }
+    } else if (n >= 8) {
+        std::memcpy(p, s, 8);
+        std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(p, s, 4);
+        std::memcpy(p + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        p[0] = s[0];
+        p[n / 2] = s[n / 2];
+        p[n - 1] = s[n - 1];
+    }
+    return p + n;
+}
+
 bool plainAscii(std::string_view s)
 {
     for (const char ch : s)
@@ -215,7 +241,20 @@ struct XmlWriter::State {
     // The names of the open elements as they go out, outermost first, one after another
     // (the begun element's last while it is pending): a close writes its name's bytes
     // again without forming a text.
-    std::string names;
+    struct Names {
+        std::vector<char> bytes; // kept from element to element
+        size_t used = 0;
+        size_t size() const { return used; }
+        const char *data() const { return bytes.data(); }
+        void resize(size_t n) { used = n; } // back to where a name began
+        void append(std::string_view name)
+        {
+            if (used + name.size() > bytes.size())
+                bytes.resize(std::max(2 * bytes.size(), used + name.size() + 256));
+            copyShort(bytes.data() + used, name.data(), name.size());
+            used += name.size();
+        }
+    } names;
     std::vector<size_t> starts; // where each name begins in `names`
     std::string scratch;        // a name given as a text, in its bytes
     bool pending = false;       // an element begun, its attributes being written
@@ -238,9 +277,18 @@ struct XmlWriter::State {
     void startTag(std::string_view name)
     {
         enter();
-        out.newLine(depth());
-        out.put('<');
-        out.put(name.data(), name.size());
+        const size_t indent = 2 * size_t(depth()), n = 2 + indent + name.size();
+        if (n + kSpare <= Output::kChunk) {
+            char *p = out.reserve(n + kSpare);
+            *p++ = '\n';
+            p = blanks(p, indent);
+            *p++ = '<';
+            out.advance(copyShort(p, name.data(), name.size()));
+        } else {
+            out.newLine(depth());
+            out.put('<');
+            out.put(name.data(), name.size());
+        }
         starts.push_back(names.size());
         names.append(name);
         pending = true;
@@ -451,38 +499,47 @@ void XmlWriter::addElementUtf8(std::string_view name, std::string_view value)
 
 void XmlWriter::addPlainElement(std::string_view name, std::string_view value)
 {
+    // The line end, the indent, "<name>", the value and "</name>", in one piece.
+    State *const s = s_.get();
+    const size_t indent = s ? 2 * size_t(s->depth()) : 0;
+    const size_t n = 1 + indent + 2 * name.size() + value.size() + 5;
+    if (!s || s->pending || s->rootClosed || name.empty() || n + kSpare > Output::kChunk) [[unlikely]] {
+        addLongElement(name, value);
+        return;
+    }
+    s->enter();
+    char *p = s->out.reserve(n + kSpare);
+    *p++ = '\n';
+    p = blanks(p, indent);
+    *p++ = '<';
+    p = copyShort(p, name.data(), name.size());
+    *p++ = '>';
+    p = copyShort(p, value.data(), value.size());
+    *p++ = '<';
+    *p++ = '/';
+    p = copyShort(p, name.data(), name.size());
+    *p++ = '>';
+    s->out.advance(p);
+    if (s->starts.empty())
+        s->rootClosed = true;
+}
+
+void XmlWriter::addLongElement(std::string_view name, std::string_view value)
+{
     require(s_ != nullptr, "XML: no file is open");
     require(!s_->pending, "XML: an element was begun and not completed");
     require(!s_->rootClosed, "XML: the document's root is already closed");
     require(!name.empty(), "XML: an element needs a name");
     s_->enter();
     Output &out = s_->out;
-    // The line end, the indent, "<name>", the value and "</name>", in one piece.
-    const size_t indent = 2 * size_t(s_->depth());
-    const size_t n = 1 + indent + 2 * name.size() + value.size() + 5;
-    if (n + kSpare <= Output::kChunk) {
-        char *p = out.reserve(n + kSpare);
-        *p++ = '\n';
-        p = blanks(p, indent);
-        *p++ = '<';
-        p = std::copy(name.begin(), name.end(), p);
-        *p++ = '>';
-        p = std::copy(value.begin(), value.end(), p);
-        *p++ = '<';
-        *p++ = '/';
-        p = std::copy(name.begin(), name.end(), p);
-        *p++ = '>';
-        out.advance(p);
-    } else {
-        out.newLine(s_->depth());
-        out.put('<');
-        out.put(name.data(), name.size());
-        out.put('>');
-        out.put(value.data(), value.size());
-        out.put("</", 2);
-        out.put(name.data(), name.size());
-        out.put('>');
-    }
+    out.newLine(s_->depth());
+    out.put('<');
+    out.put(name.data(), name.size());
+    out.put('>');
+    out.put(value.data(), value.size());
+    out.put("</", 2);
+    out.put(name.data(), name.size());
+    out.put('>');
     if (s_->starts.empty())
         s_->rootClosed = true;
 }
@@ -494,50 +551,42 @@ void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int 
     if (lastKnown_ && amount == lastAmount_) {
         units = lastUnits_;
     } else {
-        try {
-            units = amount.toUnits(2);
-        } catch (const DecimalOverflow &) { // beyond 64 bits of cents: far beyond the field
-            refuseAmount(name, amount);
+        // The cents of an amount (or a rate of three places, 15.500, rounded by its
+        // thousandths half away from zero as toUnits() rounds) without toUnits()'s
+        // division of 128 bits.
+        using namespace mz::decimal_detail;
+        const U128 magnitude = decimal_detail::magnitude(amount.raw());
+        U128 q;
+        if (exactTens(magnitude, Decimal::kPlaces - 2, &q) && q <= U128(INT64_MAX)) {
+            units = amount.raw() < 0 ? -int64_t(q) : int64_t(q);
+        } else if (exactTens(magnitude, Decimal::kPlaces - 3, &q) && q <= U128(INT64_MAX)) {
+            const int64_t cents = int64_t((uint64_t(q) + 5) / 10);
+            units = amount.raw() < 0 ? -cents : cents;
+        } else {
+            try {
+                units = amount.toUnits(2);
+            } catch (const DecimalOverflow &) { // beyond 64 bits of cents: far beyond the field
+                refuseAmount(name, amount);
+            }
         }
         lastAmount_ = amount;
         lastUnits_ = units;
         lastKnown_ = true;
     }
     // The cents' digits (at least three, the point before the last two) and the sign, as
-    // amount() writes them, right-aligned in `width` with blanks before them.
-    const uint64_t u = units < 0 ? 0 - uint64_t(units) : uint64_t(units);
-    int digits = 3;
-    for (uint64_t rest = u / 1000; rest != 0; rest /= 10)
-        ++digits;
-    const size_t chars = size_t(digits) + 1 + (units < 0 ? 1 : 0);
-    if (chars > size_t(kAmountWidth)) [[unlikely]]
+    // amount() writes them, made from the right, two digits at a time; at most the 14
+    // characters of an amount's field: 13 digits with the point, or 12 and the sign.
+    const bool negative = units < 0;
+    const uint64_t u = negative ? 0 - uint64_t(units) : uint64_t(units);
+    if (u >= (negative ? uint64_t(1'000'000'000'000) : uint64_t(10'000'000'000'000))) [[unlikely]]
         refuseAmount(name, amount);
-    const size_t padding = width > 0 && size_t(width) > chars ? size_t(width) - chars : 0;
-    const size_t indent = 2 * size_t(s_ ? s_->depth() : 0);
-    const size_t n = 1 + indent + 2 * name.size() + 5 + padding + chars;
-    if (!s_ || s_->pending || s_->rootClosed || name.empty() || n + kSpare > Output::kChunk) {
-        char text[kAmountChars];
-        const int n = amountChars(amount, width, text);
-        addPlainElement(name, std::string_view(text + kAmountChars - n, size_t(n))); // its checks, or a deep element
-        return;
-    }
-    s_->enter();
-    Output &out = s_->out;
-    char *p = out.reserve(n + kSpare);
-    *p++ = '\n';
-    p = blanks(p, indent);
-    *p++ = '<';
-    std::memcpy(p, name.data(), name.size());
-    p += name.size();
-    *p++ = '>';
-    p = blanks(p, padding) + chars;
-    // The digits from the right, two at a time.
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                      "8081828384858687888990919293949596979899";
-    char *d = p;
+    char text[16];
+    char *const end = text + sizeof text;
+    char *d = end - 2;
     uint64_t v = u;
-    d -= 2;
     std::memcpy(d, kPairs + 2 * (v % 100), 2);
     v /= 100;
     *--d = '.';
@@ -552,16 +601,36 @@ void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int 
     } else {
         *--d = char('0' + v);
     }
-    if (units < 0)
+    if (negative)
         *--d = '-';
+    const size_t chars = size_t(end - d);
+    // Right-aligned in `width`, blanks before it.
+    const size_t padding = size_t(width) > chars && width > 0 ? size_t(width) - chars : 0;
+    State *const s = s_.get();
+    const size_t indent = s ? 2 * size_t(s->depth()) : 0;
+    const size_t n = 1 + indent + 2 * name.size() + 5 + padding + chars;
+    if (!s || s->pending || s->rootClosed || name.empty() || n + kSpare > Output::kChunk) [[unlikely]] {
+        char field[kAmountChars];
+        const int k = amountChars(amount, width, field);
+        addPlainElement(name, std::string_view(field + kAmountChars - k, size_t(k))); // its checks, or a deep element
+        return;
+    }
+    s->enter();
+    char *p = s->out.reserve(n + kSpare);
+    *p++ = '\n';
+    p = blanks(p, indent);
+    *p++ = '<';
+    p = copyShort(p, name.data(), name.size());
+    *p++ = '>';
+    p = blanks(p, padding);
+    p = copyShort(p, d, chars);
     *p++ = '<';
     *p++ = '/';
-    std::memcpy(p, name.data(), name.size());
-    p += name.size();
+    p = copyShort(p, name.data(), name.size());
     *p++ = '>';
-    out.advance(p);
-    if (s_->starts.empty())
-        s_->rootClosed = true;
+    s->out.advance(p);
+    if (s->starts.empty())
+        s->rootClosed = true;
 }
 
 void XmlWriter::closeParent()
@@ -584,8 +653,7 @@ void XmlWriter::closeParent()
             p = blanks(p, indent);
             *p++ = '<';
             *p++ = '/';
-            std::memcpy(p, s_->names.data() + start, name);
-            p += name;
+            p = copyShort(p, s_->names.data() + start, name);
             *p++ = '>';
             out.advance(p);
         } else {

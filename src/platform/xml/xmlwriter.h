@@ -135,6 +135,8 @@ private:
     [[noreturn]] void refuseAmount(std::string_view name, const mz::Decimal &amount) const;
     // A text element whose value is printable ASCII with nothing to escape.
     void addPlainElement(std::string_view name, std::string_view value);
+    // The same, with its checks, for a call out of order or an element too long for a piece.
+    void addLongElement(std::string_view name, std::string_view value);
     std::unique_ptr<State> s_;
     int errorCode_ = 0;
     QString errorText_;
