@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -38,16 +39,19 @@ DELAVCI worker(mz::Store &store, qint32 code)
 }
 
 // Rows of one table read in worker order alongside the slips, through one statement,
-// only the fields an item uses (the rest stay blank): a worker's row or a slip's is wide,
-// and reading it whole was most of an item's work. Each worker's rows are kept in
-// buffers reused from worker to worker.
+// only the fields an item uses (the rest stay blank, and no row id): a worker's row or a slip's is wide,
+// and reading it whole was most of an item's work. Each worker's rows are read into
+// buffers reused from worker to worker, straight from the statement: the statement
+// stays on the next worker's first row, its worker known from its column, until he is
+// asked (nothing is written while the file is).
 template <class Row> class ByWorker {
 public:
     // The rows whose first `fields` fields of `key` hold those of `group`, in the key's
     // order; of each the fields named in `only` (the worker's "ID" among them).
     ByWorker(mz::Store &store, const mz::KeyRef &key, int fields, const Row &group, const QStringList &only)
-        : statement_(store, key, fields, {}, only),
-          st_(statement_.start())
+        : statement_(store, key, fields, {}, only, false, false),
+          st_(statement_.start()),
+          reads_(mz::field::columnReads<Row>(statement_.columns()))
     {
         const QList<mz::KeyComponent> &bound = statement_.components();
         group.forEachField([&](int j, const auto &m) {
@@ -55,22 +59,26 @@ public:
                 if (bound[i].field == j)
                     mz::field::toColumn(m, st_, int(i) + 1);
         });
-        next_.clear();
-        has_ = read(next_);
+        Row probe;
+        probe.forEachField([&](int j, const auto &m) {
+            if (&m == static_cast<const void *>(&probe.ID))
+                idColumn_ = statement_.columnOf(j);
+        });
+        step();
     }
     // The rows of `worker` (workers asked in ascending order), valid until the next call.
     std::span<const Row> take(qint32 worker)
     {
         count_ = 0;
-        while (has_ && next_.ID < worker)
-            has_ = read(next_);
-        while (has_ && next_.ID == worker) {
+        while (has_ && nextId_ < worker)
+            step();
+        while (has_ && nextId_ == worker) {
             if (count_ == rows_.size()) {
                 rows_.emplace_back();
                 rows_.back().clear();
             }
-            std::swap(rows_[count_++], next_);
-            has_ = read(next_);
+            read(rows_[count_++]);
+            step();
         }
         return std::span<const Row>(rows_.data(), count_);
     }
@@ -79,30 +87,31 @@ public:
     {
         if (!has_)
             return false;
-        std::swap(row, next_);
-        has_ = read(next_);
+        read(row);
+        step();
         return true;
     }
 
 private:
-    bool read(Row &row)
+    // The next row, its worker as the field reads him.
+    void step()
     {
-        if (!statement_.step())
-            return false;
-        row.rowId = statement_.rowId();
-        row.forgetUnreadable();
-        row.forEachField([&](int j, auto &m) {
-            if (const int column = statement_.columnOf(j))
-                if (!mz::field::fromColumnChecked(m, st_, column)) [[unlikely]]
-                    row.markUnreadable(j);
-        });
-        return true;
+        has_ = statement_.step();
+        if (has_)
+            nextId_ = qint32(sqlite3_column_int64(st_, idColumn_));
+    }
+    void read(Row &row)
+    {
+        row.rowId = 0; // not read: nothing is written back
+        mz::readSomeColumns(row, reads_, st_);
     }
 
     mz::GroupStatement statement_;
     sqlite3_stmt *st_;
-    Row next_;
+    std::vector<mz::field::ColumnRead> reads_;
+    int idColumn_ = 0;
     bool has_ = false;
+    qint32 nextId_ = 0;
     std::vector<Row> rows_;
     size_t count_ = 0;
 };
