@@ -1,7 +1,6 @@
 #include "annual/m4/gathering.h"
 
 #include "data/company.h"
-#include "data/rek1form.h"
 #include "platform/core/daycount.h"
 #include "platform/store/digest.h"
 #include "platform/store/rows.h"
@@ -110,26 +109,29 @@ void addItem(SlipSums &sums, const QString &code, const mz::Decimal &quantity, c
 }
 
 namespace {
-// The REK-1 lines of pension and disability insurance, and the only codes filed on them.
-constexpr int kPensionFormLines[] = {502, 505, 506, 602};
+// The only codes filed on the REK-1's pension lines.
 constexpr qint16 kPensionCodes[] = {302, 305, 306, 402};
+
+// Whether the REK-1 files form line `line` in its pension and disability elements (the
+// worker's and the employer's), as its items carry them.
+bool isPensionFormLine(int line)
+{
+    using taxreturns::efiling::kEmployeeElements, taxreturns::efiling::kEmployerElements;
+    for (const taxreturns::efiling::ItemElement *element : {&kEmployeeElements[0], &kEmployerElements[0]})
+        for (const int filed : element->lines)
+            if (filed != 0 && filed == line)
+                return true;
+    return false;
+}
 } // namespace
 
-PensionLines::PensionLines(mz::Store &store)
-{
-    PRISPEVKI pri;
-    for (mz::Cursor c = store.read(PRISPEVKI::KEY_SIFRA); c.next(pri);)
-        if (std::find(std::begin(kPensionCodes), std::end(kPensionCodes), pri.SIFRA) != std::end(kPensionCodes))
-            list_.insert(pri.SIFRA, pri);
-}
+PensionLines::PensionLines(mz::Store &store) : lines_(store) {}
 
 bool PensionLines::counts(qint16 code, QStringView side) const
 {
     if (std::find(std::begin(kPensionCodes), std::end(kPensionCodes), code) == std::end(kPensionCodes))
         return false;
-    const auto listed = list_.constFind(code);
-    const int line = data::rek1FormLine(code, side, listed != list_.constEnd() ? &*listed : nullptr);
-    return std::find(std::begin(kPensionFormLines), std::end(kPensionFormLines), line) != std::end(kPensionFormLines);
+    return isPensionFormLine(lines_.formLine(code, side));
 }
 
 QString PensionLines::codesSql()

@@ -9,6 +9,7 @@
 #include "platform/core/job.h"
 #include "platform/store/groupreader.h"
 #include "platform/store/rowadder.h"
+#include "taxreturns/efiling/rek1.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -48,7 +49,7 @@ public:
     static QString codesSql(); // "302, 305, 306, 402"
 
 private:
-    QHash<qint16, PRISPEVKI> list_;
+    taxreturns::efiling::Rek1Lines lines_;
 };
 
 // The sums of the items and contribution lines of `worker`'s slip in the run
