@@ -468,14 +468,19 @@ private:
         // The order names the creditor only, never the worker or the loan's account; each
         // creditor is fetched once.
         QHash<qint16, KREDITORJI> creditors;
+        KREDITORJI &kre = ctx_.buf<KREDITORJI>();
+        // The instalments of one creditor mostly come together: his row stays in the buffer.
+        std::optional<qint16> inBuffer;
         for (const MonthSource::Loan &loan : std::as_const(source_.loans)) {
             step();
-            KREDITORJI &kre = ctx_.buf<KREDITORJI>();
-            if (const auto known = creditors.constFind(loan.creditor); known != creditors.constEnd()) {
-                kre = *known;
-            } else {
-                load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = loan.creditor; });
-                creditors.insert(loan.creditor, kre);
+            if (inBuffer != loan.creditor) {
+                if (const auto known = creditors.constFind(loan.creditor); known != creditors.constEnd()) {
+                    kre = *known;
+                } else {
+                    load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = loan.creditor; });
+                    creditors.insert(loan.creditor, kre);
+                }
+                inBuffer = loan.creditor;
             }
             writer_->write(OrderKind::LoanItem, loan.amount);
         }

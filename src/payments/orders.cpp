@@ -56,6 +56,13 @@ bool toWorker(OrderKind kind)
            kind == OrderKind::Rek1NetPayment;
 }
 
+// Whether two texts are equal; a text kept from the order before and given again is the
+// same text, known equal without reading it.
+bool sameText(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 // A check's message without its advice line: a refusal is one line of the run's list.
 QString firstLine(const QString &message) { return message.section(QLatin1Char('|'), 0, 0); }
 
@@ -487,6 +494,7 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), i
     supplementsText_ = QStringLiteral("Dodatki plače za ") + period_;
     worker_ = &ctx_.buf<DELAVCI>();
     post_ = &ctx_.buf<POSTA>();
+    order_ = &ctx_.buf<NALOGI>();
 }
 
 NALOGI OrderWriter::compose(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint)
@@ -600,9 +608,9 @@ RecipientAddress worker(const KindInput &in, const QString &reference, const QSt
 }
 
 // Net pay: to the bank for all its workers, or to one worker.
-Described netPay(const RecipientAddress &to, const KindInput &in)
+Described netPay(RecipientAddress to, const KindInput &in)
 {
-    Described d{to, {}};
+    Described d{std::move(to), {}};
     same(d.what, in.netPayText);
     d.what.comment = in.netPayComment;
     d.what.code = in.company.KODANAMENAPLACA;
@@ -765,7 +773,7 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
         // checked once, and the last two answers kept at hand.
         const QString *checked = nullptr;
         for (const CheckedCode &c : recentCodes_)
-            if (c.asked && c.given == p.code) {
+            if (c.asked && sameText(c.given, p.code)) {
                 checked = &c.checked;
                 break;
             }
@@ -826,8 +834,9 @@ const RecipientAddress &OrderWriter::workerRecipient()
     const DELAVCI &del = *worker_;
     const POSTA &pos = *post_;
     WorkerRecipient &w = workerTo_;
-    if (!w.made || w.name != del.IME || w.street != del.NASLOV || w.postal != del.POSTA ||
-        w.account != del.TRANSAKCIJSKIRACUN || w.model != del.MODELSKLICA || w.postName != pos.NAZIV)
+    if (!w.made || !sameText(w.name, del.IME) || !sameText(w.street, del.NASLOV) || !sameText(w.postal, del.POSTA) ||
+        !sameText(w.account, del.TRANSAKCIJSKIRACUN) || !sameText(w.model, del.MODELSKLICA) ||
+        !sameText(w.postName, pos.NAZIV))
         w = WorkerRecipient{del.IME,           del.NASLOV,   del.POSTA, del.TRANSAKCIJSKIRACUN,
                             del.MODELSKLICA,   pos.NAZIV,    recipientOf(del, pos), true};
     return w.to;
@@ -953,14 +962,14 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const Joint
             number, rightTrimmed(nal.OPIS), nal.ZNESEK,
             joint ? joint->referencePlace
                   : QStringLiteral("vpišite %1 %2").arg(fields.reference, recipientPlace(kind, recipientKey(kind)))});
-    ctx_.buf<NALOGI>() = std::move(nal);
+    *order_ = std::move(nal);
     return number;
 }
 
 const codelists::AccountCheck &OrderWriter::accountCheck(const QString &account)
 {
     for (const CheckedAccount &c : accounts_)
-        if (!c.text.isNull() && c.text == account)
+        if (!c.text.isNull() && sameText(c.text, account))
             return c.check;
     CheckedAccount &c = accounts_[nextAccount_];
     nextAccount_ = 1 - nextAccount_;
@@ -973,7 +982,7 @@ const codelists::ReferenceCheck &OrderWriter::referenceCheck(const QString &mode
                                                              const QString &fields)
 {
     CheckedReference &r = reference_;
-    if (!r.asked || r.model != model || r.reference != reference || r.fields != fields) {
+    if (!r.asked || !sameText(r.model, model) || !sameText(r.reference, reference) || !sameText(r.fields, fields)) {
         r = CheckedReference{model, reference, fields, codelists::checkReference(model, reference, fields), true};
     }
     return r.check;

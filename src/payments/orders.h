@@ -267,6 +267,7 @@ private:
     QString netPayText_, netPayComment_, supplementsText_;
     const DELAVCI *worker_ = nullptr; // the Context's buffers an order to a worker reads
     const POSTA *post_ = nullptr;
+    NALOGI *order_ = nullptr; // the Context's buffer of the order last stored
     struct WorkerRecipient {
         QString name, street, postal, account, model, postName; // what it was made of
         RecipientAddress to;

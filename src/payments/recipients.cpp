@@ -83,8 +83,14 @@ RecipientAddress recipientOf(const KREDITORJI &kre)
 
 RecipientAddress recipientOf(const DELAVCI &del, const POSTA &pos)
 {
-    const QString place =
-        QString(del.POSTA).leftJustified(8, QLatin1Char(' '), true) + QLatin1Char(' ') + mz::rightTrimmed(pos.NAZIV);
+    // The postal code in eight characters, then the post's name: made in one piece, as
+    // a run makes it for every worker.
+    const QString postName = mz::rightTrimmed(pos.NAZIV);
+    QString place;
+    place.reserve(9 + postName.size());
+    place.append(QStringView(del.POSTA).left(8));
+    place.resize(8, QLatin1Char(' '));
+    place.append(QLatin1Char(' ')).append(postName);
     return {mz::rightTrimmed(del.IME),
             mz::rightTrimmed(del.NASLOV),
             place,

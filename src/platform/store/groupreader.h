@@ -21,6 +21,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <span>
@@ -114,9 +115,13 @@ public:
     // key's index, which such a write leaves as it was). Throws StoreError.
     std::span<const R> readNext(const R &key)
     {
-        if (!onward_)
+        if (!onward_) {
             onward_ =
                 std::make_unique<GroupStatement>(store_, key_, int(statement_.components().size()), also_, only_, true);
+            findOnwardFields();
+            onwardRows_[0].resize(1);
+            onwardRows_[1].resize(1);
+        }
         std::array<qint64, kMostOnwardFields> asked;
         if (!onwardKey(key, asked))
             return read(key);
@@ -128,14 +133,21 @@ public:
             if (!ahead_ || aheadKey_ != asked)
                 return {};
         }
-        count_ = 0;
-        while (ahead_ && aheadKey_ == asked) {
-            if (count_ == rows_.size())
-                rows_.emplace_back();
-            std::swap(rows_[count_++], aheadRow_);
+        // The group begins with the row read ahead, where it lies; each row after it is
+        // read ahead into the other buffer and moved into the group only when it belongs
+        // to it. A group of one row (a worker's row by his code) moves no row.
+        std::vector<R> &group = onwardRows_[aheadBuffer_];
+        aheadBuffer_ = 1 - aheadBuffer_;
+        size_t count = 1;
+        for (;;) {
             stepAhead(st);
+            if (!ahead_ || aheadKey_ != asked)
+                break;
+            if (count == group.size())
+                group.emplace_back();
+            std::swap(group[count++], onwardRows_[aheadBuffer_].front());
         }
-        return std::span<const R>(rows_.data(), count_);
+        return std::span<const R>(group.data(), count);
     }
 
     // Every row of the group handed to `f` (const R &) as it is read, none kept: for a
@@ -179,24 +191,41 @@ private:
         return st;
     }
 
+    // Where the group's fields lie in a row, found once for every group asked: a wide
+    // row's fields are not gone through for the few of its key.
+    void findOnwardFields()
+    {
+        const QList<KeyComponent> &fields = onward_->components();
+        onwardWhole_ = fields.size() <= kMostOnwardFields;
+        onwardFields_.assign(size_t(std::min<qsizetype>(fields.size(), kMostOnwardFields)), OnwardField{});
+        const R sample;
+        const char *base = reinterpret_cast<const char *>(&sample);
+        sample.forEachField([&](int j, const auto &m) {
+            using T = std::decay_t<decltype(m)>;
+            for (int i = 0; i < fields.size() && i < kMostOnwardFields; ++i)
+                if (fields[i].field == j) {
+                    if constexpr (std::is_integral_v<T>)
+                        onwardFields_[size_t(i)] = {reinterpret_cast<const char *>(&m) - base,
+                                                    [](const void *p) { return qint64(*static_cast<const T *>(p)); }};
+                    else
+                        onwardWhole_ = false;
+                    onwardWhole_ = onwardWhole_ && !fields[i].descending;
+                }
+        });
+    }
+
     // The group's values of `row` (whole numbers, ascending, a few): false when the key
     // is of another kind, read only by seeking.
     bool onwardKey(const R &row, std::array<qint64, kMostOnwardFields> &out) const
     {
-        const QList<KeyComponent> &fields = onward_->components();
-        bool whole = fields.size() <= kMostOnwardFields;
         out.fill(0);
-        row.forEachField([&](int j, const auto &m) {
-            for (int i = 0; i < fields.size() && i < kMostOnwardFields; ++i)
-                if (fields[i].field == j) {
-                    if constexpr (std::is_integral_v<std::decay_t<decltype(m)>>)
-                        out[size_t(i)] = qint64(m);
-                    else
-                        whole = false;
-                    whole = whole && !fields[i].descending;
-                }
-        });
-        return whole;
+        if (!onwardWhole_)
+            return false;
+        const char *base = reinterpret_cast<const char *>(&row);
+        for (size_t i = 0; i < onwardFields_.size(); ++i)
+            if (onwardFields_[i].value)
+                out[i] = onwardFields_[i].value(base + onwardFields_[i].offset);
+        return true;
     }
 
     // The onward statement's next row read ahead (its group's values straight from the
@@ -205,7 +234,7 @@ private:
     {
         ahead_ = onward_->step();
         if (ahead_) {
-            readRow(aheadRow_, st, *onward_);
+            readRow(onwardRows_[aheadBuffer_].front(), st, *onward_);
             const QList<KeyComponent> &fields = onward_->components();
             for (int i = 0; i < fields.size(); ++i)
                 aheadKey_[size_t(i)] = field::columnInt(st, onward_->keyColumn(i));
@@ -229,14 +258,23 @@ private:
     size_t count_ = 0;
 
     // readNext(): the rows from a group on, made when first asked, and the row read
-    // ahead of the last group.
+    // ahead of the last group and the group's own rows.
     Store &store_;
     KeyRef key_;
     Where also_;
     QStringList only_;
     std::unique_ptr<GroupStatement> onward_;
+    struct OnwardField {
+        std::ptrdiff_t offset = 0; // of the field's member in its row
+        qint64 (*value)(const void *member) = nullptr;
+    };
+    std::vector<OnwardField> onwardFields_; // the group's fields, in the key's order
+    bool onwardWhole_ = false;              // whole numbers, ascending, a few
     bool ahead_ = false;
-    R aheadRow_;
+    // Two buffers of rows, taking turns: the row read ahead lies first in one
+    // (aheadBuffer_), the group handed over last in the other.
+    std::vector<R> onwardRows_[2];
+    int aheadBuffer_ = 0;
     std::array<qint64, kMostOnwardFields> aheadKey_{};
 };
 

@@ -100,12 +100,16 @@ void readText(QString &m, sqlite3_stmt *st, int col, int length)
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
     const int bytes = text ? sqlite3_column_bytes(st, col) : 0;
     const int n = std::min(bytes, length);
-    if (text && m.isDetached() && m.capacity() >= n) {
+    if (text && n > 0) {
         bool ascii = true;
         for (int i = 0; i < bytes && ascii; ++i)
             ascii = static_cast<unsigned char>(text[i]) < 0x80;
         if (ascii) {
-            if (m.size() != n) // a code or a side is read as long as the row before's
+            // A field whose text is shared (handed on since it was read) gets a buffer of
+            // its own, filled as plainly.
+            if (!m.isDetached() || m.capacity() < n)
+                m = QString(n, Qt::Uninitialized);
+            else if (m.size() != n) // a code or a side is read as long as the row before's
                 m.resize(n);
             QChar *out = m.data();
             for (int i = 0; i < n; ++i)

@@ -73,12 +73,15 @@ public:
             row.forEachField([&](int j, const auto &m) {
                 using T = std::decay_t<decltype(m)>;
                 T &was = *reinterpret_cast<T *>(boundBase + (reinterpret_cast<const char *>(&m) - base));
-                if (anyBound_ && m == was)
-                    return;
-                if constexpr (FieldTraits<T>::type == FieldType::String || FieldTraits<T>::type == FieldType::CString)
+                if constexpr (FieldTraits<T>::type == FieldType::String || FieldTraits<T>::type == FieldType::CString) {
+                    if (anyBound_ && sameText(m, was))
+                        return;
                     bindKept(st, j, m);
-                else
+                } else {
+                    if (anyBound_ && m == was)
+                        return;
                     fits = field::toColumn(m, st, j + 1) && fits;
+                }
                 was = m;
             });
         } catch (const DecimalOverflow &) {
@@ -96,6 +99,14 @@ public:
     }
 
 private:
+    // Most of a row's texts are the very texts of the row before (the company's name, the
+    // month's texts), shared rather than copied: those are known equal without reading
+    // them.
+    [[gnu::always_inline]] static bool sameText(const QString &a, const QString &b)
+    {
+        return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+    }
+
     // A text column's last two texts and their UTF-8, one of them bound.
     struct KeptTexts {
         std::array<QString, 2> text;
@@ -111,7 +122,7 @@ private:
         if (kept_.empty())
             kept_.resize(size_t(R::table().fields.size()));
         KeptTexts &k = kept_[size_t(field)];
-        int slot = k.kept[0] && k.text[0] == text ? 0 : k.kept[1] && k.text[1] == text ? 1 : -1;
+        int slot = k.kept[0] && sameText(k.text[0], text) ? 0 : k.kept[1] && sameText(k.text[1], text) ? 1 : -1;
         if (slot < 0) {
             slot = k.bound == 0 ? 1 : 0;
             k.text[size_t(slot)] = text;
