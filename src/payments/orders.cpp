@@ -63,6 +63,13 @@ bool sameText(const QString &a, const QString &b)
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
+// Whether a text holds nothing but the blanks and tabs a stored text leaves off, asked
+// of every order without making the text without them.
+bool onlyBlanks(const QString &s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+}
+
 // A check's message without its advice line: a refusal is one line of the run's list.
 QString firstLine(const QString &message) { return message.section(QLatin1Char('|'), 0, 0); }
 
@@ -754,9 +761,9 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
 
     // Every order names a purpose and its code: a settings row or contribution that has
     // none gets its description and the month, and the kind's usual code.
-    if (rightTrimmed(p.purposeText).isEmpty())
+    if (onlyBlanks(p.purposeText))
         p.purposeText = purposeText(p.description, input_.year, input_.month);
-    if (rightTrimmed(p.code).isEmpty())
+    if (onlyBlanks(p.code))
         p.code = defaultPurposeCode(kind);
 
     NALOGI nal;
@@ -902,7 +909,7 @@ OrderWriter::Refusal OrderWriter::refusal(OrderKind kind, const NALOGI &nal, con
         out.place = joint->rows;
     // The form names the recipient: an order without a name is not made, and the clerk is
     // told where the name is entered with its street and place.
-    if (rightTrimmed(nal.PREJEMNIKNAZIV).trimmed().isEmpty())
+    if (std::all_of(nal.PREJEMNIKNAZIV.begin(), nal.PREJEMNIKNAZIV.end(), [](QChar c) { return c.isSpace(); }))
         out.reasons << QStringLiteral("Ime prejemnika ni vpisano: vpišite %1.").arg(fields.address);
     if (const codelists::AccountCheck &check = accountCheck(nal.PREJEMNIKRACUN); !check.valid)
         out.reasons << check.message;
@@ -913,7 +920,7 @@ OrderWriter::Refusal OrderWriter::refusal(OrderKind kind, const NALOGI &nal, con
     const QString model = rightTrimmed(nal.PREJEMNIKMODEL);
     const QString &tax = taxDigits_;
     const bool levy = opensWithTaxNumber(kind);
-    if (model == QLatin1String("19") && levy) {
+    if (levy && model == QLatin1String("19")) {
         const codelists::IdentifierCheck company =
             codelists::checkTaxNumber(tax, false, QStringLiteral("Davčna številka podjetja"));
         if (!company.valid || tax.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -101,8 +102,15 @@ void readText(QString &m, sqlite3_stmt *st, int col, int length)
     const int bytes = text ? sqlite3_column_bytes(st, col) : 0;
     const int n = std::min(bytes, length);
     if (text && n > 0) {
+        // Eight bytes at a time, then the rest.
         bool ascii = true;
-        for (int i = 0; i < bytes && ascii; ++i)
+        int i = 0;
+        for (; i + 8 <= bytes && ascii; i += 8) {
+            quint64 eight;
+            std::memcpy(&eight, text + i, 8);
+            ascii = (eight & 0x8080808080808080ULL) == 0;
+        }
+        for (; i < bytes && ascii; ++i)
             ascii = static_cast<unsigned char>(text[i]) < 0x80;
         if (ascii) {
             // A field whose text is shared (handed on since it was read) gets a buffer of
