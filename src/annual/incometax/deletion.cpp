@@ -3,6 +3,7 @@
 #include "annual/incometax/totals.h"
 #include "data/tables.h"
 #include "platform/store/groupreader.h"
+#include "platform/store/keepstored.h"
 #include "platform/store/store.h"
 
 namespace annual::incometax {
@@ -55,11 +56,14 @@ DeletionResult deleteMonths(mz::Store &store, const DeletionInput &in, mz::JobCo
         if (!store.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, sum))
             return;
         if (met.left) {
+            // Only the amounts change: whatever else the total holds stays as stored, a
+            // value its field cannot read included.
+            const QVariantList read = sum.sqlValues();
             const IncomeAmounts &a = met.taken;
             IncomeAmounts{-a.BRUTO, -a.STROSKI, -a.AKONTACIJA, -a.AKONTACIJATUJINA, -a.PRISPEVKI, -a.SAMOPRISPEVKI,
                           -a.SINDIKATCLANARINA}
                 .addTo(sum);
-            store.put(sum);
+            mz::putKeepingStored(store, sum, read);
         } else {
             store.remove(sum);
             ++result.totalsDeleted;

@@ -1,6 +1,7 @@
 #include "annual/incometax/totals.h"
 
 #include "data/company.h"
+#include "platform/store/keepstored.h"
 #include "platform/store/rows.h"
 #include "platform/store/store.h"
 
@@ -97,8 +98,11 @@ void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const I
     total_.ID_DELAVEC = worker;
     total_.ID_PREJEMEK = code;
     if (store_.fetch(DOHODNINA::K_LETODELAVECPREJEMEK, total_)) {
+        // Only the amounts change: whatever else the total holds stays as stored, a value
+        // its field cannot read included.
+        const QVariantList read = total_.sqlValues();
         amounts.addTo(total_);
-        store_.put(total_);
+        mz::putKeepingStored(store_, total_, read);
         return;
     }
     total_.clear();
@@ -111,7 +115,8 @@ void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const I
     store_.add(total_);
 }
 
-void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist)
+void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
+                            bool ownRows)
 {
     auto keyOf = [&key](DOHODNINAPOSTAVKA &item) {
         item.clear();
@@ -122,8 +127,15 @@ void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const I
     };
     keyOf(item_);
     if (mayExist && store_.fetch(DOHODNINAPOSTAVKA::K_LETOMESECDELAVECPREJEMEK, item_)) {
-        amounts.addTo(item_);   // the item keeps the date of its first source
-        store_.put(item_);
+        // The item keeps the date of its first source, and whatever else it holds as
+        // stored: only the amounts change. An item the adder made itself holds nothing
+        // its fields cannot read.
+        const QVariantList read = ownRows ? QVariantList() : item_.sqlValues();
+        amounts.addTo(item_);
+        if (ownRows)
+            store_.put(item_);
+        else
+            mz::putKeepingStored(store_, item_, read);
         return;
     }
     keyOf(item_);
@@ -138,7 +150,7 @@ void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeA
     Year &y = year(key.taxYear);
     if (!y.fresh) {
         addToTotal(key.taxYear, key.worker, key.code, amounts);
-        addToItem(key, paid, amounts, true);
+        addToItem(key, paid, amounts, true, false);
         return;
     }
     // An item of this month and code from another source may be this one's: a worker's
@@ -149,7 +161,7 @@ void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeA
         slot = y.sources.insert(slotKey, Year::Slot{source, false});
     else if (!(slot->first == source))
         slot->shared = true;
-    addToItem(key, paid, amounts, slot->shared);
+    addToItem(key, paid, amounts, slot->shared, true);
 }
 
 void IncomeAdder::addSummedTotal(qint32 taxYear, qint32 worker, qint16 office, qint32 code, const IncomeAmounts &sums)

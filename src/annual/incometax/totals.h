@@ -96,7 +96,9 @@ private:
     Year &year(qint32 taxYear);
     qint16 taxOffice(qint32 worker);
     void addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts);
-    void addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist);
+    // `ownRows`: the year's items are all the adder's own.
+    void addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
+                   bool ownRows);
     void totalsFromItems(qint32 taxYear);
     // The total of `worker` and `code` from the sums of its items, a new row.
     void addSummedTotal(qint32 taxYear, qint32 worker, qint16 office, qint32 code, const IncomeAmounts &sums);

@@ -11,6 +11,7 @@
 #include "platform/store/jobrun.h"
 
 #include <QMap>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace annual::incometax;
@@ -162,6 +163,75 @@ TEST_F(MonthDeletion, ACancelOrAFailureLeavesBothTablesAsTheyWere)
     store->exec("DROP TRIGGER stop_total");
     EXPECT_EQ(failed.outcome, mz::JobResult::Failed);
     EXPECT_EQ(fixtures::contentDigest(*store), before);
+}
+
+// A total or an item stored by something other than the program (an import, an older
+// version's folder, a hand edit) may hold in a column what its field cannot: a text in a
+// number's column, a fraction of a cent, a number or a text wider than its field. Deleting
+// a month of the year and gathering June's slips again into the year change the amounts
+// alone and leave every such column exactly as stored.
+TEST_F(MonthDeletion, DeletingAMonthOrGatheringIntoTheYearLeavesWhatItDoesNotChangeAsStored)
+{
+    const qint32 w = fixtures::kWorkerMonthly;
+    enum Job { Deletion, Gathering };
+    const struct {
+        const char *name;
+        Job job;
+        const char *table, *column;
+        QVariant stored;
+    } cases[] = {
+        {"a total's tax office holding a text", Deletion, "DOHODNINA", "ID_DAVCNAIZPOSTAVA", QVariant("abc")},
+        {"a total's tax office beyond its field", Deletion, "DOHODNINA", "ID_DAVCNAIZPOSTAVA",
+         QVariant(qlonglong(1000000000000))},
+        {"a total's payer's tax number longer than its field", Deletion, "DOHODNINA", "DAVCNASTEVILKA",
+         QVariant("SI1234567890123456")},
+        {"a total's foreign tax holding a fraction of a cent", Deletion, "DOHODNINA", "AKONTACIJATUJINA",
+         QVariant(7.125)},
+        {"a total's tax office holding a text", Gathering, "DOHODNINA", "ID_DAVCNAIZPOSTAVA", QVariant("abc")},
+        {"a total's payer's tax number longer than its field", Gathering, "DOHODNINA", "DAVCNASTEVILKA",
+         QVariant("SI1234567890123456")},
+        {"an item's date holding a text", Gathering, "DOHODNINAPOSTAVKA", "DATUM", QVariant("abc")},
+        {"an item's date beyond its field", Gathering, "DOHODNINAPOSTAVKA", "DATUM",
+         QVariant(qlonglong(1000000000000))},
+        {"an item's foreign tax holding a fraction of a cent", Gathering, "DOHODNINAPOSTAVKA", "AKONTACIJATUJINA",
+         QVariant(7.125)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.job == Deletion ? "deletion: " : "gathering: ") + c.name);
+        mz::Transaction undo(*store);   // each case on the gathered year as it was
+        // the worker's regular pay: June's item and the total, which keeps other months' items
+        const QString table = c.table;
+        const QString where = table == "DOHODNINA"
+                                  ? QStringLiteral("LETO = 2012 AND ID_DELAVEC = %1 AND ID_PREJEMEK = 1101").arg(w)
+                                  : QStringLiteral("LETO = 2012 AND MESEC = 6 AND ID_DELAVEC = %1 AND ID_PREJEMEK = 1101")
+                                        .arg(w);
+        const auto held = [&] {
+            QSqlQuery q = store->exec(
+                QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM %2 WHERE %3").arg(c.column, table, where));
+            return q.next() ? q.value(0).toString() : QString();
+        };
+        store->exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, c.column, where), {c.stored});
+        const QString before = held();
+        ASSERT_FALSE(before.isEmpty());
+        const mz::Decimal gross = totalsOf(*store).value({w, 1101}).BRUTO;
+        if (c.job == Deletion) {
+            ASSERT_EQ(run(6, 6).outcome, mz::JobResult::Done);
+            EXPECT_EQ(totalsOf(*store).value({w, 1101}).BRUTO, gross - dec("1500.00"));
+        } else {
+            // June's slips, paid on 5 July, a second time
+            GatheringInput in;
+            in.taxYear = 2012;
+            in.from = in.to = QDate(2012, 7, 5);
+            in.slips = true;
+            in.digestAsked = yearDigest(*store, 2012);
+            fixtures::RecordedJob control;
+            const mz::JobResult r =
+                mz::runJob(*store, [in](mz::Store &s, mz::JobControl &jc) { return gatherIncome(s, in, jc); }, control);
+            ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+            EXPECT_EQ(totalsOf(*store).value({w, 1101}).BRUTO, gross + dec("1500.00"));
+        }
+        EXPECT_EQ(held(), before);
+    }
 }
 
 TEST_F(MonthDeletion, AFirstMonthAboveTheLastFindsNothing)
