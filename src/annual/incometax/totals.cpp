@@ -5,8 +5,13 @@
 #include "platform/store/rows.h"
 #include "platform/store/store.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace annual::incometax {
 
@@ -115,7 +120,7 @@ void IncomeAdder::addToTotal(qint32 taxYear, qint32 worker, qint32 code, const I
     store_.add(total_);
 }
 
-void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
+bool IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
                             bool ownRows)
 {
     auto keyOf = [&key](DOHODNINAPOSTAVKA &item) {
@@ -136,12 +141,43 @@ void IncomeAdder::addToItem(const IncomeItemKey &key, const QDate &paid, const I
             store_.put(item_);
         else
             mz::putKeepingStored(store_, item_, read);
-        return;
+        return false;
     }
     keyOf(item_);
     item_.DATUM = paid;
     amounts.addTo(item_);
     newItems_.add(item_);
+    return true;
+}
+
+namespace {
+
+// The most stretches of added items a year keeps (IncomeAdder): a year's runs, with
+// room to spare for a few records of other income; each is read by a statement of
+// its own at the end.
+constexpr qsizetype kMostStretches = 48;
+
+} // namespace
+
+void IncomeAdder::noteAdded(Year &y, qint64 rowId, qint32 worker)
+{
+    if (y.scattered)
+        return;
+    if (!y.stretches.isEmpty()) {
+        Year::Stretch &s = y.stretches.back();
+        if (rowId == s.last + 1 && worker >= s.lastWorker) {
+            s.last = rowId;
+            s.lastWorker = worker;
+            return;
+        }
+    }
+    if (y.stretches.size() == kMostStretches) {
+        y.scattered = true;
+        y.stretches.clear();
+        y.stretches.squeeze();
+        return;
+    }
+    y.stretches.append(Year::Stretch{rowId, rowId, worker});
 }
 
 void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts,
@@ -161,7 +197,8 @@ void IncomeAdder::add(const IncomeItemKey &key, const QDate &paid, const IncomeA
         slot = y.sources.insert(slotKey, Year::Slot{source, false});
     else if (!(slot->first == source))
         slot->shared = true;
-    addToItem(key, paid, amounts, slot->shared, true);
+    if (addToItem(key, paid, amounts, slot->shared, true))
+        noteAdded(y, item_.rowId, key.worker);
 }
 
 void IncomeAdder::addSummedTotal(qint32 taxYear, qint32 worker, qint16 office, qint32 code, const IncomeAmounts &sums)
@@ -220,10 +257,81 @@ void IncomeAdder::totalsFromItems(qint32 taxYear)
         writeTotal();
 }
 
+void IncomeAdder::totalsFromStretches(qint32 taxYear, const QList<Year::Stretch> &stretches)
+{
+    // Each stretch read along the table from its first row to its last, all of them
+    // side by side: the worker next is the lowest a stretch is at, whose items are
+    // taken from every stretch that is at him and summed by code (a worker's few codes),
+    // his totals then written in the order of their code. Nothing of a worker stays past
+    // his totals.
+    const QString sql = QStringLiteral(
+        "SELECT \"ID_DELAVEC\", \"ID_PREJEMEK\", \"BRUTO\", \"STROSKI\", \"AKONTACIJA\", \"AKONTACIJATUJINA\", "
+        "\"PRISPEVKI\", \"SAMOPRISPEVKI\", \"SINDIKATCLANARINA\" FROM \"DOHODNINAPOSTAVKA\" "
+        "WHERE \"ROW_ID\" BETWEEN ? AND ?");
+    std::vector<std::unique_ptr<mz::Rows>> runs;
+    std::vector<char> ahead;   // whether a stretch is at a row
+    runs.reserve(size_t(stretches.size()));
+    ahead.reserve(size_t(stretches.size()));
+    for (const Year::Stretch &s : stretches) {
+        runs.push_back(std::make_unique<mz::Rows>(store_, sql, QVariantList{s.first, s.last}));
+        ahead.push_back(runs.back()->next());
+    }
+    mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, {QStringLiteral("ID_DAVCNAIZPOSTAVA")});
+    struct CodeSums {
+        qint32 code;
+        std::array<qint64, 7> sums;
+    };
+    QVarLengthArray<CodeSums, 4> codes;
+    for (;;) {
+        bool any = false;
+        qint32 worker = 0;
+        for (size_t i = 0; i < runs.size(); ++i)
+            if (ahead[i]) {
+                const qint32 w = qint32(runs[i]->integer(0));
+                if (!any || w < worker)
+                    worker = w;
+                any = true;
+            }
+        if (!any)
+            break;
+        codes.clear();
+        for (size_t i = 0; i < runs.size(); ++i) {
+            mz::Rows &r = *runs[i];
+            while (ahead[i] && qint32(r.integer(0)) == worker) {
+                const qint32 code = qint32(r.integer(1));
+                auto at =
+                    std::find_if(codes.begin(), codes.end(), [code](const CodeSums &c) { return c.code == code; });
+                if (at == codes.end()) {
+                    codes.append(CodeSums{code, {}});
+                    at = codes.end() - 1;
+                }
+                for (size_t a = 0; a < at->sums.size(); ++a)
+                    at->sums[a] += r.integer(int(a) + 2);
+                ahead[i] = r.next();
+            }
+        }
+        std::sort(codes.begin(), codes.end(), [](const CodeSums &a, const CodeSums &b) { return a.code < b.code; });
+        DELAVCI key;
+        key.ID = worker;
+        const std::span<const DELAVCI> rows = workers.readNext(key);
+        const qint16 office = rows.empty() ? 0 : rows.front().ID_DAVCNAIZPOSTAVA;   // a missing worker: office 0
+        for (const CodeSums &c : codes) {
+            auto amount = [&c](int i) { return mz::Decimal::fromUnits(c.sums[size_t(i)], kPlaces); };
+            addSummedTotal(taxYear, worker, office, c.code,
+                           IncomeAmounts{amount(0), amount(1), amount(2), amount(3), amount(4), amount(5), amount(6)});
+        }
+    }
+}
+
 void IncomeAdder::finish()
 {
-    for (const qint32 taxYear : std::as_const(freshYears_))
-        totalsFromItems(taxYear);
+    for (const qint32 taxYear : std::as_const(freshYears_)) {
+        const Year &y = years_[taxYear];
+        if (y.scattered)
+            totalsFromItems(taxYear);
+        else
+            totalsFromStretches(taxYear, y.stretches);
+    }
     freshYears_.clear();
     years_.clear();
 }

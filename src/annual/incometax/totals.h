@@ -68,6 +68,13 @@ struct IncomeSource {
 // read back in the order of their worker and code: what it keeps of a year is by month
 // and income code, never by worker, so its memory does not grow with the workers. A
 // year that held rows before is written at once.
+//
+// The items are read back in the order they were added where it can be: a pay run's
+// slips come worker after worker, so the items added for them lie one after another in
+// the table with their workers rising. The adder notes each such stretch of rows (a
+// few a year, about one a run) and merges the stretches by worker, each read straight
+// along the table, where reading the items by their worker's key would look each one up
+// in the table on its own. A year of more stretches than it keeps is read by the key.
 class IncomeAdder {
 public:
     enum class Writing { AtOnce, TotalsAtFinish };
@@ -92,14 +99,24 @@ private:
             bool shared = false;
         };
         QHash<qint64, Slot> sources;   // by month << 32 | code
+        // Rows added one after another (ROW_IDs first to last), their workers rising.
+        struct Stretch {
+            qint64 first = 0, last = 0;
+            qint32 lastWorker = 0;
+        };
+        QList<Stretch> stretches;
+        bool scattered = false;   // more stretches than kept: read by the key
     };
     Year &year(qint32 taxYear);
     qint16 taxOffice(qint32 worker);
     void addToTotal(qint32 taxYear, qint32 worker, qint32 code, const IncomeAmounts &amounts);
-    // `ownRows`: the year's items are all the adder's own.
-    void addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
+    // Answers whether the item was added (not found and written back). `ownRows`: the
+    // year's items are all the adder's own.
+    bool addToItem(const IncomeItemKey &key, const QDate &paid, const IncomeAmounts &amounts, bool mayExist,
                    bool ownRows);
+    static void noteAdded(Year &y, qint64 rowId, qint32 worker);
     void totalsFromItems(qint32 taxYear);
+    void totalsFromStretches(qint32 taxYear, const QList<Year::Stretch> &stretches);
     // The total of `worker` and `code` from the sums of its items, a new row.
     void addSummedTotal(qint32 taxYear, qint32 worker, qint16 office, qint32 code, const IncomeAmounts &sums);
 

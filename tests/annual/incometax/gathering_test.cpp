@@ -340,6 +340,60 @@ TEST_F(YearGathering, EveryTotalIsWrittenByWorkerAndCodeWhateverItsSource)
                                     "2/4100", "3/1108", "3/4200", "4/1101", "4/1230", "6/4200"}));
 }
 
+TEST_F(YearGathering, EveryTotalIsItsItemsSumHoweverScatteredItsSourcesCome)
+{
+    // Rent of January paid day after day to workers of falling codes (none on file), on
+    // top of the year's slips and other income: each record's item follows one of a
+    // higher worker. A few such records, and more than the gathering follows apart.
+    for (const int records : {5, 60}) {
+        SCOPED_TRACE(records);
+        mz::Transaction undo(*store);
+        QSqlQuery last = store->exec(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM DRUGIPREJEMKI"));
+        ASSERT_TRUE(last.next());
+        const qint32 firstId = last.value(0).toInt() + 1;
+        constexpr qint32 kFirstWorker = 5000;
+        for (int i = 0; i < records; ++i) {
+            DRUGIPREJEMKI r;
+            r.ID = firstId + i;
+            r.LETO = fixtures::kIncomeTaxYear;
+            r.MESEC = 1;
+            r.TIPPREJEMEK = 1;
+            r.SDELAVEC = kFirstWorker + records - i;
+            r.DATUM = QDate(fixtures::kIncomeTaxYear, 1, 1).addDays(i);
+            r.DOHODEK = mz::Decimal::fromUnits(10000 + i, 2);
+            r.NORMIRANISTROSKI = mz::Decimal::fromUnits(4000 + i, 2);
+            store->add(r);
+        }
+        ASSERT_EQ(run(everything()).outcome, mz::JobResult::Done);
+        EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+        // one total for every worker and code of the items, written in their order
+        QSqlQuery totals = store->exec(
+            QStringLiteral("SELECT ID_DELAVEC, ID_PREJEMEK, BRUTO, STROSKI, ID_DAVCNAIZPOSTAVA FROM DOHODNINA "
+                           "WHERE LETO = %1 ORDER BY ROW_ID")
+                .arg(fixtures::kIncomeTaxYear));
+        QSqlQuery items = store->exec(
+            QStringLiteral("SELECT DISTINCT ID_DELAVEC, ID_PREJEMEK FROM DOHODNINAPOSTAVKA WHERE LETO = %1 "
+                           "ORDER BY ID_DELAVEC, ID_PREJEMEK")
+                .arg(fixtures::kIncomeTaxYear));
+        int rent = 0;
+        while (items.next()) {
+            ASSERT_TRUE(totals.next());
+            const qint32 worker = items.value(0).toInt();
+            EXPECT_EQ(totals.value(0).toInt(), worker);
+            EXPECT_EQ(totals.value(1).toInt(), items.value(1).toInt()) << worker;
+            if (worker > kFirstWorker) {
+                const int i = kFirstWorker + records - worker;
+                EXPECT_EQ(totals.value(2).toLongLong(), 10000 + i) << worker;
+                EXPECT_EQ(totals.value(3).toLongLong(), 4000 + i) << worker;
+                EXPECT_EQ(totals.value(4).toInt(), 0) << worker << ": no worker, no tax office";
+                ++rent;
+            }
+        }
+        EXPECT_FALSE(totals.next());
+        EXPECT_EQ(rent, records);
+    }
+}
+
 TEST_F(YearGathering, BothPaymentDatesAreIncludedWhateverTheRunsYear)
 {
     const struct {
