@@ -7,6 +7,7 @@
 #include "payroll/engine/regular_row.h"
 #include "payroll/keptamounts.h"
 #include "payroll/lookups.h"
+#include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
 #include "payroll/untaxedallowance.h"
@@ -353,6 +354,12 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
     mz::ChangedColumnsWriter writer(ctx_.store()), workerWriter(ctx_.store());
     OBRACUN before;
     const EmptyTables emptyTables = EmptyTables::of(ctx_.store());
+    // The top-up to the minimum wage is worked out only where the amounts follow from
+    // the hours; elsewhere it is entered, and those who need it are named.
+    const bool enteredTopUp =
+        header.TIP == RegularRun && settings.calc.vnosBod != 0 && Decimal(header.MINIMALNAPLACA) > Decimal();
+    if (enteredTopUp)
+        warnings_.topUpField = mz::rightTrimmed(S_KODEPLAC_OPIS(ctx_, QStringLiteral("046")));
     // The rows' workers are read beside them, both in the order of the workers' codes,
     // with the fields the calculation takes (workerFields()).
     mz::GroupReader<DELAVCI> workers(ctx_.store(), DELAVCI::KEY_SIFRA, 1, {}, workerFields());
@@ -391,6 +398,13 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
             // A worker who gets a slip and is paid nothing by it, or owes.
             if (workerFound && worker.STATUS == 1 && Decimal(row.NAKAZILO) <= Decimal())
                 warnings_.noPayout << QStringLiteral("%1 (%2)").arg(name, Decimal(row.NAKAZILO).toDisplay());
+            // Where the clerk enters the top-up to the minimum wage, a worker who gets a
+            // slip, falls short of it and has none entered (one without any gross is named
+            // above: his hours lack their amounts, not a top-up).
+            if (enteredTopUp && workerFound && worker.STATUS == 1 && Decimal(row.K046).isZero() &&
+                !Decimal(row.BOD).isZero())
+                if (const Decimal lacking = minimumWageShortfall(header, runSettings, row); lacking > Decimal())
+                    warnings_.belowMinimumWage << QStringLiteral("%1 (manjka %2)").arg(name, lacking.toDisplay());
             if (settings.netMode && row.VNOSNETO > Decimal() && Decimal(row.NETO) != Decimal(row.VNOSNETO))
                 warnings_.netNotReached << QStringLiteral("%1 (%2 namesto %3)")
                                                .arg(name, Decimal(row.NETO).toDisplay(), Decimal(row.VNOSNETO).toDisplay());

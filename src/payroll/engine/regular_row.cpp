@@ -65,6 +65,41 @@ Fixed<11, 2> tenureOf(const MonthRates &rates, qint64 years)
     return result;
 }
 
+// What the pay lacks of the minimum wage (see minimumWageShortfall) over a row's
+// amounts and hours, as `amountOf(code)` and `hoursOf(code)` give them: the row's own
+// while it is calculated, or a calculated row's fields.
+template <class AmountOf, class HoursOf>
+Decimal minimumWageShortfallOf(const Decimal &minimum, const Decimal &monthHours, const Decimal &waitingPercent,
+                               const Decimal &seniorityPercent, bool amountsEntered, AmountOf amountOf, HoursOf hoursOf)
+{
+    if (minimum <= Decimal() || monthHours <= Decimal())
+        return Decimal();
+    Decimal hours;
+    for (int c : {1, 3, 6, 10, 11, 12})
+        hours += hoursOf(c);
+    if (const Decimal waiting = hoursOf(2); !waiting.isZero())
+        hours += waiting * waitingPercent / 100;
+    if (hours <= Decimal())
+        return Decimal();
+    Decimal counted;
+    for (int c : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 21, 30, 31, 35, 44, 45, 47})
+        counted += amountOf(c);
+    // Seniority on the pay counted, as the seniority (033) takes it in either mode; the
+    // part of it on contract work, back pay, sick pay or overtime does not count.
+    Decimal seniorityBase;
+    for (int c : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 30})
+        seniorityBase += amountOf(c);
+    if (amountsEntered)
+        seniorityBase += amountOf(12) + amountOf(31);
+    // Pay for at most the month's hours that reaches the month's minimum wage before its
+    // seniority, which can only add to it, lacks nothing (most workers: no division).
+    if (hours <= monthHours && counted >= minimum && seniorityBase >= Decimal() && seniorityPercent >= Decimal())
+        return Decimal();
+    counted += Decimal(RowAmount(seniorityBase * seniorityPercent / 100));
+    const Decimal lacking = RowAmount(minimum * hours / monthHours - counted);
+    return lacking > Decimal() ? lacking : Decimal();
+}
+
 // The working amounts of one row. amount(code) is what this run works out for a pay
 // code; amountBefore(code) and hours(code) read the row as it stood before the run,
 // which holds what the clerk entered.
@@ -314,21 +349,17 @@ private:
         // Sick pay beyond 30 days and disability pay are refunded to the employer.
         row_.REFUNDACIJA = sumAmounts({63, 64, 65, 66});
 
-        // Minimum wage. The top-up (046) is the month's minimum wage in proportion to the
-        // regular hours paid against the month's hours, less what those hours earned
-        // (with the afternoon supplement and seniority on them, and the fixed and entered
-        // supplements counted towards the minimum). Unpaid absence counts on neither side.
+        // Minimum wage. Where the amounts follow from the hours, the top-up (046) is what
+        // the pay lacks to the minimum wage for the hours paid (minimumWageShortfall);
+        // elsewhere the clerk enters it, and the run's end names whoever needs it.
         if (settings_.calc.vnosBod == 0) {
             // The unpaid difference (091): sick pay short of the minimum wage for its hours.
             const Decimal sickShortfall = header_.MINIMALNAPLACA / monthHours_ * sumHours({61, 62, 63, 64, 65, 66})
                 - sumAmounts({61, 62, 63, 64, 65, 66}) * (Decimal(1) + fraction(seniorityPercent_));
             unpaidDifference_ = sickShortfall < Decimal() ? Decimal() : sickShortfall;
-            const Decimal due = monthHours_.isZero()
-                ? Decimal()
-                : header_.MINIMALNAPLACA * sumHours({1, 2, 3, 6, 10, 11, 12}) / monthHours_;
-            const Decimal paid = sumAmounts({1, 2, 3, 4, 6, 10, 11, 12}) * (Decimal(1) + fraction(seniorityPercent_))
-                + sumAmounts({21, 45, 47});
-            amount(46) = due > paid ? due - paid : Decimal();
+            amount(46) = minimumWageShortfallOf(
+                header_.MINIMALNAPLACA, monthHours_, settings_.waitingPercent, seniorityPercent_, amountsEntered,
+                [this](int c) -> Decimal { return amount(c); }, [this](int c) -> Decimal { return hours(c); });
         } else {
             amount(46) = amountBefore(46);
             unpaidDifference_ = 0;
@@ -597,6 +628,15 @@ Decimal additionalRelief(const RunSettings &settings, const Decimal &gross)
     if (inSecond)
         return b2.amount;
     return inFirst ? Decimal(b1.amount) : Decimal();
+}
+
+Decimal minimumWageShortfall(const PLACA &header, const RunSettings &settings, const OBRACUN &row)
+{
+    const CodeFields &fields = codeFields();
+    return minimumWageShortfallOf(
+        header.MINIMALNAPLACA, header.STEVILOUR, settings.waitingPercent, row.MINULODELOPROCENT,
+        settings.enteredAmounts(), [&](int c) -> Decimal { return row.*fields.amount[size_t(c)]; },
+        [&](int c) -> Decimal { return row.*fields.hours[size_t(c)]; });
 }
 
 MonthReliefs monthReliefs(const RunSettings &settings, const PLACA &header, const DELAVCI &worker, const Decimal &gross)

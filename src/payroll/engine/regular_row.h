@@ -63,6 +63,19 @@ struct MonthReliefs {
 MonthReliefs monthReliefs(const RunSettings &settings, const PLACA &header, const DELAVCI &worker,
                           const mz::Decimal &gross);
 
+// The minimum wage is the pay of a month's work in full working time, and a worker
+// paid for fewer hours is due that share of it. It is due for the hours of work and of
+// the time off the employer pays as work (holidays, leave, paid breaks; waiting hours
+// at the waiting percent they are paid at), not for overtime, which is paid on top of
+// it, nor for sick leave, unpaid absence or earlier months. Every part of the pay for
+// those hours counts towards it: the hours' amounts, their supplements (afternoon,
+// night, Sunday, holiday), the personal assessment and quality, seniority on them,
+// tenure and the supplements entered in amounts (021, 044, 045, 047). What it does not
+// reach is the top-up, 046. This is what a calculated row's pay lacks of it, to the
+// cent (0 when nothing): its amounts are what the run worked out, its seniority percent
+// the month's. A header without a minimum wage asks for nothing.
+mz::Decimal minimumWageShortfall(const PLACA &header, const RunSettings &settings, const OBRACUN &row);
+
 // Calculates `row` for `worker` in the month of `header`. Look-ups read their tables
 // through `ctx`. `notify` receives messages about the row (the calculation goes on).
 void calculateRegularRow(mz::Context &ctx, const PLACA &header, const DELAVCI &worker, OBRACUN &row,

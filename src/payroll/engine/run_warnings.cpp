@@ -172,6 +172,13 @@ QString endOfRunText(const RunWarnings &w, const RunSettings &s)
         text += QStringLiteral("||OPOZORILO! Nakazilo je 0 ali manj, zato ti delavci plače ne bodo prejeli (znesek "
                                "pod 0 delavec dolguje podjetju): ")
               + names(w.noPayout) + QLatin1Char('.');
+    if (!w.belowMinimumWage.isEmpty())
+        text += QStringLiteral("||OPOZORILO! Plača je nižja od minimalne plače za vpisane ure, razlika do minimalne "
+                               "plače pa ni vpisana: %1.|Razliko vpišite v Plače › Obračun, delavec (Spremeni), "
+                               "zavihek »Ostalo (F7)«, polje »%2«, in ponovite obračun. Minimalna plača pripada "
+                               "sorazmerno uram dela, praznikov, dopusta, pavze in čakanja; nadure, bolniška in "
+                               "neplačani izostanek se ne štejejo.")
+                    .arg(names(w.belowMinimumWage), w.topUpField);
     if (w.headerRelief)
         text += s.taxYearReliefs
             ? QStringLiteral("||»Znesek splošne olajšave« v podatkih o plači je bil %1: obračun je upošteval splošno "

@@ -40,6 +40,12 @@ struct RunWarnings {
     // The workers who get a slip whose payout ("Nakazilo") is 0 or below, each with it,
     // "Novak Janez (-156,65)": no order pays them, and below 0 they owe it.
     QStringList noPayout;
+    // Where the clerk enters the top-up to the minimum wage (046): the workers whose pay
+    // falls short of the minimum wage for their hours and who have none entered, each
+    // with what is lacking, "Novak Janez (manjka 3,66)", and the top-up's field as the
+    // worker's form labels it ("046 Razlika do minimalne plače").
+    QStringList belowMinimumWage;
+    QString topUpField;
     // The header's general relief where it differs from the one of the law of the year
     // the run is taxed in.
     struct HeaderRelief {
@@ -52,9 +58,11 @@ struct RunWarnings {
     QStringList rek1Untaken;
     bool any() const
     {
-        return !zeroGross.isEmpty() || !rek1Untaken.isEmpty() || noContributions || noMinimumWage || headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty()
-            || !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty()
-            || !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty() || !noPayout.isEmpty();
+        return !zeroGross.isEmpty() || !rek1Untaken.isEmpty() || noContributions || noMinimumWage ||
+               headerRelief.has_value() || !childrenWithoutRelief.isEmpty() || !reliefPercent.isEmpty() ||
+               !mealsWithoutRate.isEmpty() || !commutingAtZero.isEmpty() || !kilometresWithoutRate.isEmpty() ||
+               !seniorityWithoutTable.isEmpty() || !tenureWithoutTable.isEmpty() || !netNotReached.isEmpty() ||
+               !noPayout.isEmpty() || !belowMinimumWage.isEmpty();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "data/reliefs.h"
 #include "payroll/engine/calculation_run.h"
 #include "payroll/lookups.h"
+#include "payroll/paycodes.h"
 #include "payroll/payrun.h"
 #include "payroll/sheet.h"
 #include "payroll/untaxedallowance.h"
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 using namespace payroll;
 using namespace payroll_test;
@@ -902,6 +904,8 @@ TEST_F(CalculationRunTest, WorkersWithHoursAndNoGrossAreNamedInTheEndMessage)
         fixtures::RecordedJob job;
         ASSERT_TRUE(r.run(job));
         EXPECT_EQ(r.warnings().zeroGross, c.named);
+        // Hours without their amounts lack a rate, not a top-up to the minimum wage.
+        EXPECT_TRUE(r.warnings().belowMinimumWage.isEmpty()) << r.warnings().belowMinimumWage.join(u',').toStdString();
         EXPECT_FALSE(r.warnings().noContributions);
         const mz::JobNotice &end = job.notices().last();
         // The worker absent all month is paid nothing: named so, never among those whose
@@ -1042,6 +1046,188 @@ TEST_F(CalculationRunTest, AHeaderWithoutMinimumWageIsNamedAtTheEnd)
     // An allowance's run pays no top-up: its header's 0 is named nowhere.
     texts = run(2012, 13);
     EXPECT_FALSE(texts.last().contains(QString::fromUtf8("»Minimalna plača«"))) << texts.last().toStdString();
+}
+
+// Pay below the minimum wage for the hours paid is topped up (046) where the amounts
+// follow from the hours, and the top-up enters the gross and the contributions; where
+// the amounts are entered the run's end names the worker, what he lacks and where the
+// top-up is entered, unless one is. The month: 168 hours, minimum wage 763.06, 5 %
+// seniority, night supplement 30 %, waiting hours paid at 80 %. What counts towards the
+// minimum: the hours' pay with its supplements and seniority, the amounts entered in
+// 021; not overtime or sick pay, whose hours are not counted either.
+TEST_F(CalculationRunTest, PayBelowTheMinimumWageIsToppedUpOrNamed)
+{
+    header.SPLOSNAOLAJSAVAZNESEK = d("269.04"); // the law's: the end message holds only what is looked for
+    GLO::CAKANJEPROCENT = mz::Fixed<7, 2>(80);
+    store->removeWhere(MINULODELO::table(), {});
+    store->removeWhere(STALNOST::table(), {});
+    MINULODELO seniority;
+    seniority.LETA = 40;
+    seniority.PROCENT = d("5.000");
+    store->add(seniority);
+    STALNOST tenure;
+    tenure.LETO = 40;
+    store->add(tenure);                          // no tenure supplement
+    const qint32 id = fixtures::kWorkerFlatRate; // no union, commuting or meals
+    struct Case {
+        const char *what;
+        const char *vnosBod, *minimum, *points;
+        std::vector<std::pair<HoursField, const char *>> hours;
+        std::vector<std::pair<AmountField, const char *>> entered;
+        const char *topUp, *gross;
+        const char *named; // what the end says of him; null: nothing of the minimum wage
+    };
+    const Case cases[] = {
+        // 664.00 + 33.20 holidays + 24.90 night + 36.11 seniority = 758.21
+        {"a full month below by a few euros",
+         "0",
+         "763.06",
+         "4.15",
+         {{&OBRACUN::K001_URE, "160"}, {&OBRACUN::K006_URE, "8"}, {&OBRACUN::K007_URE, "20"}},
+         {},
+         "4.85",
+         "763.06",
+         nullptr},
+        // 672.00 + 33.60 seniority + 57.46 entered supplement
+        {"a full month at the minimum",
+         "0",
+         "763.06",
+         "4.00",
+         {{&OBRACUN::K001_URE, "168"}},
+         {{&OBRACUN::K021, "57.46"}},
+         "0.00",
+         "763.06",
+         nullptr},
+        {"a full month above it", "0", "763.06", "5.00", {{&OBRACUN::K001_URE, "168"}}, {}, "0.00", "882.00", nullptr},
+        // 128 of the 168 hours paid: 581.38 due; 480.00 + 32.00 + 25.60 seniority on
+        // them. Sick pay (160.00 at last month's 4.00 an hour, 8.00 seniority on it) and
+        // overtime (10 hours at 150 %: 60.00) neither count nor lessen what is due.
+        {"part of the month sick, with overtime",
+         "0",
+         "763.06",
+         "4.00",
+         {{&OBRACUN::K001_URE, "120"},
+          {&OBRACUN::K006_URE, "8"},
+          {&OBRACUN::K060_URE, "40"},
+          {&OBRACUN::K040_URE, "10"}},
+         {{&OBRACUN::K069, "4.00"}},
+         "43.78",
+         "809.38",
+         nullptr},
+        // Waiting hours are due 80 % of the minimum, as they are paid: 726.72 for
+        // 128 + 40 x 0.8 hours, against 480.00 + 32.00 + 128.00 waiting + 32.00 seniority.
+        {"a week of waiting",
+         "0",
+         "763.06",
+         "4.00",
+         {{&OBRACUN::K001_URE, "120"}, {&OBRACUN::K006_URE, "8"}, {&OBRACUN::K002_URE, "40"}},
+         {},
+         "54.72",
+         "726.72",
+         nullptr},
+        {"no minimum wage in the header",
+         "0",
+         "0",
+         "4.00",
+         {{&OBRACUN::K001_URE, "168"}},
+         {},
+         "0.00",
+         "705.60",
+         nullptr},
+        // Entered: 700.00 + 20.00 holidays + 36.00 seniority = 756.00, 7.06 short.
+        {"entered pay below it",
+         "1",
+         "763.06",
+         "0",
+         {{&OBRACUN::K001_URE, "160"}, {&OBRACUN::K006_URE, "8"}},
+         {{&OBRACUN::K001, "700.00"}, {&OBRACUN::K006, "20.00"}},
+         "0.00",
+         "756.00",
+         "Horvat Peter (manjka 7,06)"},
+        {"entered pay below it, the top-up entered",
+         "1",
+         "763.06",
+         "0",
+         {{&OBRACUN::K001_URE, "160"}, {&OBRACUN::K006_URE, "8"}},
+         {{&OBRACUN::K001, "700.00"}, {&OBRACUN::K006, "20.00"}, {&OBRACUN::K046, "7.06"}},
+         "7.06",
+         "763.06",
+         nullptr},
+        // Half the month's hours: half the minimum, 381.53, against 380.00 + 19.00.
+        {"entered pay of half the hours",
+         "1",
+         "763.06",
+         "0",
+         {{&OBRACUN::K001_URE, "84"}},
+         {{&OBRACUN::K001, "380.00"}},
+         "0.00",
+         "399.00",
+         nullptr},
+        // The default: the amounts entered, and a top-up of 2.00 still lacking after
+        // 6.00 of entered supplement (045).
+        {"the default settings",
+         nullptr,
+         "763.06",
+         "0",
+         {{&OBRACUN::K001_URE, "168"}},
+         {{&OBRACUN::K001, "719.10"}, {&OBRACUN::K045, "6.00"}},
+         "0.00",
+         "761.06",
+         "Horvat Peter (manjka 2,00)"},
+    };
+    // Each contribution is rounded on its own.
+    auto contributions = [](const Decimal &gross, std::initializer_list<const char *> rates) {
+        Decimal sum;
+        for (const char *rate : rates)
+            sum += Decimal(RowAmount(gross * d(rate) / 100));
+        return sum;
+    };
+    const QString where = QString::fromUtf8(
+        ".|Razliko vpišite v Plače › Obračun, delavec (Spremeni), zavihek »Ostalo (F7)«, polje »046 Razlika do "
+        "minimalne plače«, in ponovite obračun. Minimalna plača pripada sorazmerno uram dela, praznikov, dopusta, "
+        "pavze in čakanja; nadure, bolniška in neplačani izostanek se ne štejejo.");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        store->removeWhere(PLACA::table(), {});
+        header.MINIMALNAPLACA = d(c.minimum);
+        addHeader(6);
+        QFile::remove(GLO::IMEINI.get());
+        if (c.vnosBod)
+            mz::IniFile(GLO::IMEINI.get()).write("Splosno", "Vnos BOD", c.vnosBod);
+        DELAVCI worker;
+        worker.ID = id;
+        ASSERT_TRUE(store->fetch(DELAVCI::KEY_SIFRA, worker));
+        worker.TOCKE = d(c.points);
+        store->put(worker);
+        store->removeWhere(OBRACUN::table(), {});
+        OBRACUN r;
+        r.ID = id;
+        r.OSEBNAOCEN = 100;
+        r.NORMA = 100;
+        for (const auto &[field, hours] : c.hours)
+            r.*field = d(hours);
+        for (const auto &[field, amount] : c.entered)
+            r.*field = d(amount);
+        store->add(r);
+
+        const QStringList texts = run(2012, 6);
+        const OBRACUN done = row(id);
+        EXPECT_EQ(Decimal(done.K046), d(c.topUp));
+        EXPECT_EQ(Decimal(done.BOD), d(c.gross));
+        EXPECT_EQ(Decimal(done.PRISPEVKIIZPLACE), contributions(d(c.gross), {"6.36", "15.5", "0.14", "0.1"}));
+        EXPECT_EQ(Decimal(done.PRISPEVKINAPLACO), contributions(d(c.gross), {"6.56", "8.85", "0.06", "0.1", "0.53"}));
+        QString end = QStringLiteral(" Obračun plač je končan! ");
+        if (c.named)
+            end += QString::fromUtf8("||OPOZORILO! Plača je nižja od minimalne plače za vpisane ure, razlika do "
+                                     "minimalne plače pa ni vpisana: ") +
+                   QString::fromUtf8(c.named) + where;
+        if (d(c.minimum).isZero())
+            end += QString::fromUtf8("||OPOZORILO! »Minimalna plača« v podatkih o plači je 0,00, zato obračun "
+                                     "nikomur ni dal doplačila do minimalne plače.|Znesek vpišite v Plače › Podatki "
+                                     "o plači (Spremeni), polje »Minimalna plača«, in ponovite obračun.");
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.last(), end);
+    }
 }
 
 // What is missing from the data is named at the end of the run, with the workers it
