@@ -822,7 +822,10 @@ NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 numb
     nal.PREJEMNIKSKLICDRZAVA = slovenia;
     // Every reference carries its model: without one, "99" when there is no reference
     // and "00" (no check digit) when there is.
-    const QString reference = r.reference.trimmed();
+    const QString reference =
+        r.reference.isEmpty() || (!r.reference.front().isSpace() && !r.reference.back().isSpace())
+            ? r.reference
+            : r.reference.trimmed();
     nal.PREJEMNIKMODEL = codelists::orderModel(r.model, reference);
     nal.PREJEMNIKSKLIC = reference;
     nal.VRSTANALOGA = upn;

@@ -114,10 +114,12 @@ void readText(QString &m, sqlite3_stmt *st, int col, int length)
             ascii = static_cast<unsigned char>(text[i]) < 0x80;
         if (ascii) {
             // A field whose text is shared (handed on since it was read) gets a buffer of
-            // its own, filled as plainly.
-            if (!m.isDetached() || m.capacity() < n)
-                m = QString(n, Qt::Uninitialized);
-            else if (m.size() != n) // a code or a side is read as long as the row before's
+            // its own, filled as plainly (ASCII is Latin-1).
+            if (!m.isDetached() || m.capacity() < n) {
+                m = QString::fromLatin1(text, n);
+                return;
+            }
+            if (m.size() != n) // a code or a side is read as long as the row before's
                 m.resize(n);
             QChar *out = m.data();
             for (int i = 0; i < n; ++i)
