@@ -98,8 +98,11 @@ QString columnText(sqlite3_stmt *st, int col)
 void readText(QString &m, sqlite3_stmt *st, int col, int length)
 {
     // Plain ASCII, one byte a character, into the field's own buffer where it has one.
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-    const int bytes = text ? sqlite3_column_bytes(st, col) : 0;
+    // One call into the statement, as columnWhole(): the text and its length are read
+    // from its value without another.
+    sqlite3_value *v = sqlite3_column_value(st, col);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int bytes = text ? sqlite3_value_bytes(v) : 0;
     const int n = std::min(bytes, length);
     if (text && n > 0) {
         // Eight bytes at a time, then the rest.
@@ -127,7 +130,7 @@ void readText(QString &m, sqlite3_stmt *st, int col, int length)
             return;
         }
     }
-    m = cutText(columnText(st, col), length);
+    m = cutText(text ? QString::fromUtf8(text, bytes) : QString(), length);
 }
 
 void bindInt(sqlite3_stmt *st, int col, qint64 v) { sqlite3_bind_int64(st, col, v); }

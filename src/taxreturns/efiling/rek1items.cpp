@@ -43,15 +43,17 @@ DELAVCI worker(mz::Store &store, qint32 code)
 // and reading it whole was most of an item's work. Each worker's rows are read into
 // buffers reused from worker to worker, straight from the statement: the statement
 // stays on the next worker's first row, its worker known from its column, until he is
-// asked (nothing is written while the file is).
-template <class Row> class ByWorker {
+// asked (nothing is written while the file is). The fields read are `Fields`, members
+// of Row, each read by its own type's reading (checked as readSomeColumns() reads it):
+// a few fields of thousands of rows, where a call through a pointer for each was a
+// good part of the reading.
+template <class Row, auto... Fields> class ByWorker {
 public:
     // The rows whose first `fields` fields of `key` hold those of `group`, in the key's
-    // order; of each the fields named in `only` (the worker's "ID" among them).
-    ByWorker(mz::Store &store, const mz::KeyRef &key, int fields, const Row &group, const QStringList &only)
-        : statement_(store, key, fields, {}, only, false, false),
-          st_(statement_.start()),
-          reads_(mz::field::columnReads<Row>(statement_.columns()))
+    // order; of each its worker and `Fields`.
+    ByWorker(mz::Store &store, const mz::KeyRef &key, int fields, const Row &group)
+        : statement_(store, key, fields, {}, columnNames(), false, false),
+          st_(statement_.start())
     {
         const QList<mz::KeyComponent> &bound = statement_.components();
         group.forEachField([&](int j, const auto &m) {
@@ -59,11 +61,9 @@ public:
                 if (bound[i].field == j)
                     mz::field::toColumn(m, st_, int(i) + 1);
         });
-        Row probe;
-        probe.forEachField([&](int j, const auto &m) {
-            if (&m == static_cast<const void *>(&probe.ID))
-                idColumn_ = statement_.columnOf(j);
-        });
+        idColumn_ = statement_.columnOf(fieldOf(&Row::ID));
+        size_t i = 0;
+        ((fields_[i] = fieldOf(Fields), columns_[i] = statement_.columnOf(fields_[i]), ++i), ...);
         step();
     }
     // The rows of `worker` (workers asked in ascending order), valid until the next call.
@@ -93,7 +93,28 @@ public:
     }
 
 private:
-    // The next row, its worker as the field reads him.
+    // The field of Row that `member` is.
+    template <class T> static int fieldOf(T Row::*member)
+    {
+        Row probe;
+        int found = -1;
+        probe.forEachField([&](int j, const auto &m) {
+            if (static_cast<const void *>(&m) == static_cast<const void *>(&(probe.*member)))
+                found = j;
+        });
+        return found;
+    }
+    // The columns the statement reads: the worker's and those of `Fields`.
+    static QStringList columnNames()
+    {
+        const mz::TableDef &table = Row::table();
+        QStringList names{table.fields[size_t(fieldOf(&Row::ID))].name};
+        (names.append(table.fields[size_t(fieldOf(Fields))].name), ...);
+        return names;
+    }
+    // The next row, its worker as the field reads him (a number that is no whole one as
+    // SQLite converts it, as a field read unchecked would hold it): his column is read
+    // once, here, and the row takes him from there.
     void step()
     {
         has_ = statement_.step();
@@ -103,12 +124,24 @@ private:
     void read(Row &row)
     {
         row.rowId = 0; // not read: nothing is written back
-        mz::readSomeColumns(row, reads_, st_);
+        row.forgetUnreadable();
+        row.ID = nextId_;
+        size_t i = 0;
+        if (!mz::CheckedReads::active()) [[unlikely]] {
+            ((mz::field::fromColumn(row.*Fields, st_, columns_[i]), ++i), ...);
+            return;
+        }
+        ((readChecked(row, row.*Fields, i), ++i), ...);
+    }
+    template <class T> void readChecked(Row &row, T &m, size_t i)
+    {
+        if (!mz::field::fromColumnChecked(m, st_, columns_[i])) [[unlikely]]
+            row.markUnreadable(fields_[i], st_, columns_[i]);
     }
 
     mz::GroupStatement statement_;
     sqlite3_stmt *st_;
-    std::vector<mz::field::ColumnRead> reads_;
+    std::array<int, sizeof...(Fields)> fields_{}, columns_{};
     int idColumn_ = 0;
     bool has_ = false;
     qint32 nextId_ = 0;
@@ -143,18 +176,6 @@ void writeBase(x::XmlWriter &xml, const char *kind, const Decimal &base)
     xml.addAmount("podo:A062", base, 14);
     xml.closeParent();
 }
-
-// The fields of a worker, a slip, an item and a contribution line an item reads.
-const QStringList kWorkerFields{QStringLiteral("ID"),
-                                QStringLiteral("IME"),
-                                QStringLiteral("DAVCNA"),
-                                QStringLiteral("IDENTIFIKACIJSKASTEVILKA"),
-                                QStringLiteral("BREZSPLOSNEOLAJSAVE"),
-                                QStringLiteral("SIFRADRZAVA")};
-const QStringList kSlipFields{QStringLiteral("ID"), QStringLiteral("BOD"), QStringLiteral("DOHODNINA")};
-const QStringList kItemFields{QStringLiteral("ID"), QStringLiteral("KODA"), QStringLiteral("BRUTO")};
-const QStringList kLineFields{QStringLiteral("ID"), QStringLiteral("TIP"), QStringLiteral("SIFRA"),
-                              QStringLiteral("PROCENT"), QStringLiteral("ZNESEK")};
 
 // Whether a text is ASCII alone (a worker's texts nearly always are): its characters are
 // then its bytes.
@@ -395,7 +416,7 @@ void forEachRecipient(mz::Store &store, const PLACA &run, const std::function<vo
             f(Recipient{dru.SDELAVEC, nullptr, &dru});
         return;
     }
-    ByWorker<LISTA> slips(store, LISTA::KEY_LETOMESEC, 2, monthOf<LISTA>(run), kSlipFields);
+    ByWorker<LISTA, &LISTA::BOD, &LISTA::DOHODNINA> slips(store, LISTA::KEY_LETOMESEC, 2, monthOf<LISTA>(run));
     LISTA lis;
     lis.clear();
     while (slips.next(lis))
@@ -426,9 +447,15 @@ QStringList nonResidentsWithoutCountry(mz::Store &store, const PLACA &run)
 struct RecipientRows::State {
     mz::Store &store;
     bool merged;
-    std::unique_ptr<ByWorker<DELAVCI>> workers;
-    std::unique_ptr<ByWorker<POSTAVKELISTA>> items;
-    std::unique_ptr<ByWorker<POSTAVKELISTAPRISPEVKI>> lines;
+    // The fields of a worker, an item and a contribution line an item reads.
+    using Workers = ByWorker<DELAVCI, &DELAVCI::IME, &DELAVCI::DAVCNA, &DELAVCI::IDENTIFIKACIJSKASTEVILKA,
+                             &DELAVCI::BREZSPLOSNEOLAJSAVE, &DELAVCI::SIFRADRZAVA>;
+    using Items = ByWorker<POSTAVKELISTA, &POSTAVKELISTA::KODA, &POSTAVKELISTA::BRUTO>;
+    using Lines = ByWorker<POSTAVKELISTAPRISPEVKI, &POSTAVKELISTAPRISPEVKI::TIP, &POSTAVKELISTAPRISPEVKI::SIFRA,
+                           &POSTAVKELISTAPRISPEVKI::PROCENT, &POSTAVKELISTAPRISPEVKI::ZNESEK>;
+    std::unique_ptr<Workers> workers;
+    std::unique_ptr<Items> items;
+    std::unique_ptr<Lines> lines;
     const Rek1Lines &form;
     DELAVCI worker; // the one looked up, or blank when missing
     // The form lines of the contributions met so far: a month's slips carry a few.
@@ -447,11 +474,11 @@ RecipientRows::RecipientRows(mz::Store &store, const PLACA &run, const Rek1Lines
         return; // a management run's contracts are not in worker order: one look-up each
     DELAVCI anyone;
     anyone.clear();
-    s_->workers = std::make_unique<ByWorker<DELAVCI>>(store, DELAVCI::KEY_SIFRA, 0, anyone, kWorkerFields);
-    s_->items = std::make_unique<ByWorker<POSTAVKELISTA>>(store, POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, 2,
-                                                          monthOf<POSTAVKELISTA>(run), kItemFields);
-    s_->lines = std::make_unique<ByWorker<POSTAVKELISTAPRISPEVKI>>(store, POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, 2,
-                                                                   monthOf<POSTAVKELISTAPRISPEVKI>(run), kLineFields);
+    s_->workers = std::make_unique<State::Workers>(store, DELAVCI::KEY_SIFRA, 0, anyone);
+    s_->items =
+        std::make_unique<State::Items>(store, POSTAVKELISTA::KEY_LETOMESECDELAVECKODA, 2, monthOf<POSTAVKELISTA>(run));
+    s_->lines = std::make_unique<State::Lines>(store, POSTAVKELISTAPRISPEVKI::KEY_LETOMESEC, 2,
+                                               monthOf<POSTAVKELISTAPRISPEVKI>(run));
 }
 
 RecipientRows::~RecipientRows() = default;
