@@ -1,12 +1,16 @@
 #pragma once
 // A generated month for the month benchmarks: the fixture company with `workers` more
 // active workers (fixtures::addGeneratedWorkers), June 2012's header with the hours
-// from its days, the month prepared as the clerk prepares it, every worker eating and
-// commuting (by km or by ticket), every tenth one repaying a loan. A month of every
-// item (MonthItems::Every) is paid from the hours at the workers' points (the settings'
-// "Vnos BOD" 0: the calculation prices the hours and works out the unpaid difference)
-// and has besides what a month pays or charges for a share of the workers as clerks
-// enter it before the calculation: benefits in kind, unpaid absence
+// from its days, the month prepared as the clerk prepares it, every worker eating,
+// every tenth one repaying a loan. Each generated worker has a route (by km or by
+// ticket) and 19 trips entered, but in a regular month (MonthItems::Regular) he keeps
+// the way of commuting he was generated with, none: the calculation takes his trips to
+// 0 and pays him no commuting. A month of every item (MonthItems::Every) has each of
+// them commute, the 19 trips paid, every tenth on a monthly ticket (his route's price
+// once); it is paid from the hours at the workers' points (the settings' "Vnos BOD" 0:
+// the calculation prices the hours and works out the unpaid difference) and has besides
+// what a month pays or charges for a share of the workers as clerks enter it before
+// the calculation: benefits in kind, unpaid absence
 // (with the contributions the employer pays on it and on the unpaid difference), leave,
 // overtime and shift supplements, sick pay within and beyond 30 days (on a low base, so
 // short of the minimum wage: the unpaid difference), disability pay, awards, business
@@ -30,10 +34,11 @@
 
 namespace bench {
 
-// What the generated month's rows hold besides regular work, meals and commuting.
+// What the generated month's rows hold besides regular work and meals.
 enum class MonthItems {
-    Regular, // nothing else
-    Every,   // every kind of item a month pays or charges, each for a share of the workers
+    Regular, // nothing else: the generated workers commute not at all
+    Every,   // every kind of item a month pays or charges, each for a share of the workers,
+             // and commuting for all of them
 };
 
 // The contribution codes a month of every item adds: employee contributions the employer
