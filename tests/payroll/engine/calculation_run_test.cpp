@@ -1053,8 +1053,9 @@ TEST_F(CalculationRunTest, AHeaderWithoutMinimumWageIsNamedAtTheEnd)
 // the amounts are entered the run's end names the worker, what he lacks and where the
 // top-up is entered, unless one is. The month: 168 hours, minimum wage 763.06, 5 %
 // seniority, night supplement 30 %, waiting hours paid at 80 %. What counts towards the
-// minimum: the hours' pay with its supplements and seniority, the amounts entered in
-// 021; not overtime or sick pay, whose hours are not counted either.
+// minimum: the hours' pay with its supplements, assessment and seniority, the amounts
+// entered in 021, 044 and 045; not overtime or sick pay, whose hours are not counted
+// either.
 TEST_F(CalculationRunTest, PayBelowTheMinimumWageIsToppedUpOrNamed)
 {
     header.SPLOSNAOLAJSAVAZNESEK = d("269.04"); // the law's: the end message holds only what is looked for
@@ -1076,6 +1077,7 @@ TEST_F(CalculationRunTest, PayBelowTheMinimumWageIsToppedUpOrNamed)
         std::vector<std::pair<AmountField, const char *>> entered;
         const char *topUp, *gross;
         const char *named; // what the end says of him; null: nothing of the minimum wage
+        const char *assessment = "100";
     };
     const Case cases[] = {
         // 664.00 + 33.20 holidays + 24.90 night + 36.11 seniority = 758.21
@@ -1099,6 +1101,18 @@ TEST_F(CalculationRunTest, PayBelowTheMinimumWageIsToppedUpOrNamed)
          "763.06",
          nullptr},
         {"a full month above it", "0", "763.06", "5.00", {{&OBRACUN::K001_URE, "168"}}, {}, "0.00", "882.00", nullptr},
+        // The personal assessment and an entered supplement (044) count: 672.00 + 33.60
+        // assessment + 35.28 seniority on both + 10.00 = 750.88.
+        {"a personal assessment and a supplement",
+         "0",
+         "763.06",
+         "4.00",
+         {{&OBRACUN::K001_URE, "168"}},
+         {{&OBRACUN::K044, "10.00"}},
+         "12.18",
+         "763.06",
+         nullptr,
+         "105"},
         // 128 of the 168 hours paid: 581.38 due; 480.00 + 32.00 + 25.60 seniority on
         // them. Sick pay (160.00 at last month's 4.00 an hour, 8.00 seniority on it) and
         // overtime (10 hours at 150 %: 60.00) neither count nor lessen what is due.
@@ -1202,7 +1216,7 @@ TEST_F(CalculationRunTest, PayBelowTheMinimumWageIsToppedUpOrNamed)
         store->removeWhere(OBRACUN::table(), {});
         OBRACUN r;
         r.ID = id;
-        r.OSEBNAOCEN = 100;
+        r.OSEBNAOCEN = d(c.assessment);
         r.NORMA = 100;
         for (const auto &[field, hours] : c.hours)
             r.*field = d(hours);
