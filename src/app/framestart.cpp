@@ -159,7 +159,7 @@ int FrameStart::run()
     data::setWorkingPeriod({p.year, p.month});
     step(QStringLiteral("settings"));
     upgrades::repairReliefSettings(GLO::IMEINI.get());   // before the settings are read
-    loadStartUpSettings(GLO::IMEINI.get());
+    settingsNotice_ = startUpSettingsNotice(loadStartUpSettings(GLO::IMEINI.get()));
 
     step(QStringLiteral("company defaults"));
     mz::Database *db = mz::Database::instance();

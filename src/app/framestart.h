@@ -11,6 +11,8 @@
 //    6  the data folder's database (mezdovar.db), opened or created after a choice;
 //       after a cancel only opened when it is already there
 //    7  GLO::IMEINI, the relief percent 11, the working period, the start-up settings
+//       (a value the file holds that its global cannot hold leaves the default, and the
+//       frame says so once it shows: settingsNotice())
 //    8  the company defaults, written only into blank fields of company row 1
 //    9  the one-time repairs of the company row
 //   10  a new data folder's law: the income-tax scales, reliefs, contributions and
@@ -93,6 +95,10 @@ public:
     qint32 handle() const { return handle_; }
     quint8 dataAreaResult() const { return dataArea_; }
     const QStringList &steps() const { return steps_; }
+    // What the frame says once it shows, when the settings file holds a value that a
+    // setting of the start cannot hold (the setting keeps its default meanwhile); blank
+    // when every one was read.
+    const QString &settingsNotice() const { return settingsNotice_; }
     // The data folder's database when this start opened one of its own (a data folder
     // other than the start folder); it is the process's database from then on.
     std::unique_ptr<mz::Database> takeDataDatabase();
@@ -105,6 +111,7 @@ private:
     qint32 handle_ = 0;
     quint8 dataArea_ = 0;
     QStringList steps_;
+    QString settingsNotice_;
     std::unique_ptr<mz::Database> dataDb_;
 };
 

@@ -1,6 +1,7 @@
 #include "codelists/filedvalues.h"
 
 #include "platform/core/controlcharacters.h"
+#include "platform/core/unreadable.h"
 #include "platform/store/store.h"
 
 namespace codelists {
@@ -47,8 +48,7 @@ QString storedValueText(mz::Store &store, const mz::RecordBuffer &row, int field
 
 QString unreadableText(const QString &field, const QString &whose, const QString &stored)
 {
-    return QStringLiteral("»%1« %2 ni število, ki ga polje lahko hrani: shranjeno je »%3«.")
-        .arg(field, mz::withoutControlCharacters(whose), mz::withoutControlCharacters(stored));
+    return mz::unreadableNumberText(field, whose, stored);
 }
 
 QString unreadableField(mz::Store &store, const mz::RecordBuffer &row, std::span<const FiledField> fields,

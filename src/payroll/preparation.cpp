@@ -443,7 +443,15 @@ PreparationResult prepareMonth(mz::Context &ctx, int year, int month)
 PreparationResult prepareMonth(mz::Context &ctx, int year, int month, PreparationQuestions &questions,
                                mz::JobControl &job)
 {
-    const PreparationSettings s = PreparationSettings::current();
+    PreparationSettings s;
+    try {
+        s = PreparationSettings::current();
+    } catch (const data::settings::UnreadableSettings &e) {
+        job.notice({mz::JobNotice::Error, QStringLiteral(" Nova plača!"), e.text(), true});
+        PreparationResult refused;
+        refused.outcome = PreparationResult::SettingsUnreadable;
+        return refused;
+    }
     return prepareMonth(ctx, year, month, questions, job, s.calc, s.netMode);
 }
 

@@ -42,7 +42,8 @@ bool holdsEnteredInputs(const OBRACUN &row);
 
 // The settings a preparation works with, taken once when it starts: "Vnos BOD",
 // "Izracun", the percents and "Koda 021" of the settings file, and whether gross pay is
-// found from the entered net (GLO:NETOIZRACUN).
+// found from the entered net (GLO:NETOIZRACUN). current() throws
+// data::settings::UnreadableSettings for a value of the file its field cannot hold.
 struct PreparationSettings {
     data::settings::CalculationSettings calc;
     bool netMode = false;
@@ -70,9 +71,10 @@ public:
 struct PreparationResult {
     enum Outcome {
         Done,
-        HeaderCancelled,   // no header and none added: nothing changed
-        ZeroHours,         // the header has 0 total hours: nothing changed
-        InputsKept,        // entered inputs would have been replaced and were kept: nothing changed
+        HeaderCancelled,    // no header and none added: nothing changed
+        ZeroHours,          // the header has 0 total hours: nothing changed
+        InputsKept,         // entered inputs would have been replaced and were kept: nothing changed
+        SettingsUnreadable, // a setting of the file cannot be read (the notice names it): nothing changed
     };
     Outcome outcome = Done;
     int added = 0;         // rows added for active workers
@@ -113,7 +115,8 @@ QString partOfMonthText(const QStringList &workers, int year, int month);
 // Prepares year and month with the settings as they stand now
 // (PreparationSettings::current()): asks before it replaces entered inputs (see
 // EnteredInputs) and records the sheet's period as prepared; the working period is
-// the caller's to set. `job` is told the rows of the sheet done of its rows, stops the
+// the caller's to set; a setting it cannot read refuses it (SettingsUnreadable, the
+// notice naming it) before anything changes. `job` is told the rows of the sheet done of its rows, stops the
 // preparation when cancelled (mz::JobCancelled) and gets the notices for the clerk
 // (the end, a stop and why). Store errors are thrown (mz::StoreError); the caller's
 // transaction keeps the sheet whole.

@@ -3,6 +3,7 @@
 #include "data/globals/glo.h"
 #include "data/tables.h"
 #include "platform/store/database.h"
+#include "fixtures/files.h"
 #include "fixtures/othercopy.h"
 
 #include <QDir>
@@ -236,6 +237,32 @@ TEST_F(FrameStartRun, AChosenDataAreaGetsItsDatabaseSettingsPathAndCompanyDefaul
     EXPECT_EQ(QString(c.SKLIC4), "99996");
     // reading the settings wrote no settings file
     EXPECT_FALSE(QFile::exists(GLO::IMEINI.get()));
+}
+
+// A value the data folder's settings file holds that its global cannot hold ends
+// nothing: the global keeps its default, every other setting is read, and the frame has
+// its one notice naming the setting, the file, what is stored and where to mend it.
+TEST_F(FrameStartRun, ASettingItCannotReadKeepsItsDefaultAndIsNamedOnce)
+{
+    const QByteArray file = "[Splosno]\nUr na dan=osem\nDni na teden=4\n";
+    ASSERT_TRUE(fixtures::writeFile(QDir(data).filePath("Mezdovar.INI"), file));
+    GLO::URNADAN = 3;
+    FrameStart f({.silentSignIn = [] { return 0; },
+                  .countUsers = [] { return 1; },
+                  .firstUserWindow = {},
+                  .signInWindow = [] { return 5; },
+                  .chooseDataArea = [&] { QDir::setCurrent(data); return quint8(1); },
+                  .today = [] { return QDate(2012, 1, 15); },
+                  .beforeOpening = {}});
+    EXPECT_EQ(f.run(), FrameStart::Opened);
+    EXPECT_EQ(GLO::URNADAN.get(), 8);
+    EXPECT_EQ(GLO::DNINATEDEN.get(), 4);
+    EXPECT_EQ(f.settingsNotice().toStdString(),
+              "»Ur za delovni dan« v Mezdovar.INI ni število, ki ga polje lahko hrani: shranjeno je »osem«. Do "
+              "popravka program dela s privzeto vrednostjo 8.|Popravite ga v oknu »Nastavitve plač« (Šifranti › "
+              "Plače › Nastavitve programa).");
+    EXPECT_TRUE(fixtures::readAll(GLO::IMEINI.get()).startsWith(file));
+    f.takeDataDatabase();
 }
 
 using fixtures::anotherCopyCouldHaveItAlone;

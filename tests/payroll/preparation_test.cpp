@@ -11,6 +11,8 @@
 #include "platform/core/text.h"
 
 #include "fixtures/recorded_job.h"
+#include "fixtures/store_contents.h"
+#include "fixtures/stored_settings.h"
 #include "payroll_fixture.h"
 
 #include <memory>
@@ -215,6 +217,35 @@ TEST_F(Preparation, RegularMonthOfTheCompany)
     EXPECT_EQ(p.year, 2012);
     EXPECT_EQ(p.month, 3);
     EXPECT_EQ(p.state, SheetState::Prepared);
+}
+
+// A value in the settings file that its field cannot hold is never prepared with as 0:
+// the preparation is refused before it changes anything, naming the setting as the
+// settings window labels it, what is stored and where to mend it.
+TEST_F(Preparation, ASettingItsFieldCannotHoldRefusesThePreparationBeforeAnythingChanges)
+{
+    addHeader();
+    addLastMonthsRow(fixtures::kWorkerLoan, "Zupan Ana");
+    const QString ini = GLO::IMEINI.get();
+    for (const fixtures::StoredSetting &c : fixtures::kStoredSettings) {
+        SCOPED_TRACE(std::string(c.key) + "=" + (c.stored ? c.stored : "(absent)") + ": " + c.what);
+        ASSERT_TRUE(fixtures::writeStoredSettings(ini, c));
+        const QStringList before = fixtures::storeContents(*store);
+        events = Recorder();
+        const PreparationResult r = prepare();
+        if (c.taken) {
+            EXPECT_EQ(r.outcome, PreparationResult::Done);
+            continue;
+        }
+        EXPECT_EQ(r.outcome, PreparationResult::SettingsUnreadable);
+        EXPECT_EQ(fixtures::storeContents(*store), before);
+        EXPECT_EQ(fixtures::readAll(ini), fixtures::storedSettingsFile(c));
+        EXPECT_TRUE(events.steps().isEmpty());
+        ASSERT_EQ(events.notices().size(), 1);
+        EXPECT_EQ(events.notices()[0].kind, mz::JobNotice::Error);
+        for (const QString &part : fixtures::refusalParts(c))
+            EXPECT_TRUE(events.notices()[0].text.contains(part)) << events.notices()[0].text.toStdString();
+    }
 }
 
 TEST_F(Preparation, RunningItTwiceGivesTheSameRows)

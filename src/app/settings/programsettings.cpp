@@ -18,86 +18,85 @@ namespace {
 struct FieldText {
     const char *section;
     const char *key;
-    const char *label;
     Check check = Check::None;
     qint64 min = 0, max = 0;
     int digits = 0, places = -1;   // the window's width where it differs from the file's
 };
 
-// The window's label of every setting it edits, with its check.
+// Every setting the window edits (its label is the catalogue's), with its check.
 const FieldText kFieldTexts[] = {
-    {"Splosno", "Vnos BOD", "&Vnos plače v BOD"},
-    {"Splosno", "Izracun", "Izračun plače"},
-    {"Splosno", "Izracun NETO", "&Neto vnos plače"},
-    {"Splosno", "Vnos Malice", "Ročni vnos &Malice"},
-    {"Splosno", "Vnos Prevoza", "Ročni vnos &Prevoza"},
-    {"Splosno", "VrednostTocke", "&Vrednost točke:", Check::NotNegative},
-    {"Bolniska", "Bolniska do (1)", "Bolniška do 30 dni (1):", Check::Share},
-    {"Bolniska", "Bolniska do (2)", "Bolniška do 30 dni (2):", Check::Share},
-    {"Bolniska", "Bolniska do (3)", "Bolniška do 30 dni (3):", Check::Share},
-    {"Bolniska", "Bolniska nad (1)", "Procent bolniške nad 30 (1):", Check::Share},
-    {"Bolniska", "Bolniska nad (2)", "Procent bolniške nad 30 (2):", Check::Share},
-    {"Bolniska", "Bolniska nad (3)", "Procent bolniške nad 30 (3):", Check::Share},
-    {"Nadure", "Nadure", "Nadure:", Check::NotNegative},
-    {"Nadure", "Nadure nocno", "Nadure nočno:", Check::NotNegative},
-    {"Nadure", "Nadure nedeljsko", "Nadure nedeljsko:", Check::NotNegative},
-    {"Nadure", "Nadure praznik", "Nadure praznik:", Check::NotNegative},
-    {"Dodatek", "Dodatek nedelja", "Dodatek nedelja:", Check::NotNegative},
-    {"Dodatek", "Dodatek praznik", "Dodatek praznik:", Check::NotNegative},
-    {"Dodatek", "Dodatek nocno", "Dodatek nočno:", Check::NotNegative},
-    {"Dodatek", "Dodatek popoldne", "Dodatek popoldne:", Check::NotNegative},
-    {"Splosno", "Ur na dan", "&Ur za delovni dan:", Check::Range, 1, 24},
-    {"Splosno", "Dni na teden", "&Delovnih dni na teden:", Check::Range, 1, 7},
-    {"Splosno", "Fiksno stevilo ur", "&Fiksno število ur na mesec"},
-    {"Splosno", "Izvoz v banko", "&Izvoz v banko"},
-    {"Splosno", "Izracun dodatkov", "Izračun &Dodatkov"},
-    {"Splosno", "Kodna tabela virman", "&Kodna tabela virmani"},
-    {"Virman", "Dodatki", "Virman za dodatke"},
-    {"Virman", "Banka", "Virman za banke"},
-    {"Virman", "Kreditor", "Virman za kreditorje"},
-    {"Virman", "VudarSP", "Virman plače s.p."},
-    {"Spolosno", "Koda 021", "Dodatek za 021:", Check::NotNegative, 0, 0, 9, 2},
-    {"Uredba", "Nagrada 10 let", "Nagrada 10 let:", Check::NotNegative},
-    {"Uredba", "Nagrada 20 let", "Nagrada 20 let:", Check::NotNegative},
-    {"Uredba", "Nagrada 30 let", "Nagrada 30 let:", Check::NotNegative},
-    {"Uredba", "Solidarnost", "Solidarnost:", Check::NotNegative},
-    {"EURO", "Tecaj EURO", "Tečaj EURO:", Check::Positive},
-    {"Splosno", "Minulo delo bolniska do", "&Minulo delo za bolniško do 30 dni (060,061,062)"},
-    {"Splosno", "Minulo delo bolniska nad", "&Minulo delo za bolniško nad 30 dni (063,064,065)"},
-    {"Splosno", "Minulo delo nadure", "Minulo delo za &Nadure (040,041,042,043)"},
-    {"Prejemki", "Normirani stroski najemnina", "Najemnina % normirani stroški:", Check::Share},
-    {"Prejemki", "Davek najemnina", "Najemnina % akontacije dohodnine:", Check::Share},
-    {"Prejemki", "Normirani stroski AH", "Avtorski honorar % normirani stroški:", Check::Share},
-    {"Prejemki", "Davek AH", "Avtorski honorar % davka:", Check::Share},
-    {"Prejemki", "Normirani stroski podjemne", "Podjemna pogodba % normirani stroški:", Check::Share},
-    {"Prejemki", "Davek podjemne", "Podjemna pogodba % davka:", Check::Share},
-    {"Prejemki", "Podjemne nesrece", "Prispevek za nesreče pri delu:", Check::Share},
-    {"Prejemki", "Podjemne nesrece znesek", "Prispevek za nesreče pri delu za zdrav.varstvo:", Check::NotNegative},
-    {"Prejemki", "Podjemne posebni davek", "Posebni davek na prejemke:", Check::Share},
-    {"Prejemki", "Podjemne neto v bruto", "&Količnik za preračun Neto v Bruto:", Check::NotNegative},
-    {"Prejemki", "Davek dobiček", "Izplačilo dobička % davka:", Check::Share},
-    {"Prejemki", "Davek poslovodenje", "Poslovodenje % dohodnine:", Check::Share},
-    {"Prejemki", "Prispevek ZPIZ poslovodenje", "Poslovodenje ZPIZ Stopnja:", Check::Share},
-    {"Prejemki", "Normirani stroski normiranci", "Normiranci % normirani stroškov:", Check::Share},
-    {"Prejemki", "Davek normiranci", "Normiranci % akontacije dohodnine:", Check::Share},
-    {"Splosno", "Cakanje Procent", "Čakanje na delo - koda 002:", Check::Share},
-    {"Splosno", "Faktor neto bruto", "Faktor Neto Bruto:", Check::NotNegative},
-    {"PlacilnaLista", "Ne tiskaj BOD RS", "Ne izpiši povprečni BOD RS na plačilni listi"},
-    {"Kvota", "Delez spodnje meje", "Kvota delež &spodnja meja:", Check::Share},
-    {"Kvota", "Delez zgornje meje", "Kvota delež &zgornja meja:", Check::Share},
-    {"Kvota", "Minimalno stevilo ", "&Minimalno število za kvoto:", Check::NotNegative},
-    {"Kvota", "Znizano stevilo   ", "Š&tevilo za znižano kvoto:", Check::NotNegative},
-    {"Kvota", "Delez znizano", "Delež znižanja kvote:", Check::Share},
-    {"Kvota", "Delez minimalne place", "Delež minimalne plače kvota:", Check::Share},
-    {"Olajsava", "NeDodatnaSplosnaOlajsava", "Ni upošteva se dodatna splošna olajšava"},
-    {"Olajsava", "DodatnaSplosnaZnesek 1", "Znesek Dodatne Olajšave 1:"},
-    {"Olajsava", "DodatnaSplosnaZnesek 2", "Znesek Dodatne Olajšave 2:"},
-    {"Olajsava", "DodatnaSplosnaOd 1", "Dodatna Olajšava 1 od:"},
-    {"Olajsava", "DodatnaSplosnaDo 1", "Dodatna Olajšava 1 do:"},
-    {"Olajsava", "DodatnaSplosnaOd 2", "Dodatna Olajšava 2 od:"},
-    {"Olajsava", "DodatnaSplosnaDo 2", "Dodatna Olajšava 2 do:"},
-    {"UPN", "ZgornjiOdmik", "UPN izpis odmik zgoraj:"},
-    {"UPN", "LeviOdmik", "UPN izpis odmik levo:"},
+    {"Splosno", "Vnos BOD"},
+    {"Splosno", "Izracun"},
+    {"Splosno", "Izracun NETO"},
+    {"Splosno", "Vnos Malice"},
+    {"Splosno", "Vnos Prevoza"},
+    {"Splosno", "VrednostTocke", Check::NotNegative},
+    {"Bolniska", "Bolniska do (1)", Check::Share},
+    {"Bolniska", "Bolniska do (2)", Check::Share},
+    {"Bolniska", "Bolniska do (3)", Check::Share},
+    {"Bolniska", "Bolniska nad (1)", Check::Share},
+    {"Bolniska", "Bolniska nad (2)", Check::Share},
+    {"Bolniska", "Bolniska nad (3)", Check::Share},
+    {"Nadure", "Nadure", Check::NotNegative},
+    {"Nadure", "Nadure nocno", Check::NotNegative},
+    {"Nadure", "Nadure nedeljsko", Check::NotNegative},
+    {"Nadure", "Nadure praznik", Check::NotNegative},
+    {"Dodatek", "Dodatek nedelja", Check::NotNegative},
+    {"Dodatek", "Dodatek praznik", Check::NotNegative},
+    {"Dodatek", "Dodatek nocno", Check::NotNegative},
+    {"Dodatek", "Dodatek popoldne", Check::NotNegative},
+    {"Splosno", "Ur na dan", Check::Range, 1, 24},
+    {"Splosno", "Dni na teden", Check::Range, 1, 7},
+    {"Splosno", "Fiksno stevilo ur"},
+    {"Splosno", "Izvoz v banko"},
+    {"Splosno", "Izracun dodatkov"},
+    {"Splosno", "Kodna tabela virman"},
+    {"Virman", "Dodatki"},
+    {"Virman", "Banka"},
+    {"Virman", "Kreditor"},
+    {"Virman", "VudarSP"},
+    {"Spolosno", "Koda 021", Check::NotNegative, 0, 0, 9, 2},
+    {"Uredba", "Nagrada 10 let", Check::NotNegative},
+    {"Uredba", "Nagrada 20 let", Check::NotNegative},
+    {"Uredba", "Nagrada 30 let", Check::NotNegative},
+    {"Uredba", "Solidarnost", Check::NotNegative},
+    {"EURO", "Tecaj EURO", Check::Positive},
+    {"Splosno", "Minulo delo bolniska do"},
+    {"Splosno", "Minulo delo bolniska nad"},
+    {"Splosno", "Minulo delo nadure"},
+    {"Prejemki", "Normirani stroski najemnina", Check::Share},
+    {"Prejemki", "Davek najemnina", Check::Share},
+    {"Prejemki", "Normirani stroski AH", Check::Share},
+    {"Prejemki", "Davek AH", Check::Share},
+    {"Prejemki", "Normirani stroski podjemne", Check::Share},
+    {"Prejemki", "Davek podjemne", Check::Share},
+    {"Prejemki", "Podjemne nesrece", Check::Share},
+    {"Prejemki", "Podjemne nesrece znesek", Check::NotNegative},
+    {"Prejemki", "Podjemne posebni davek", Check::Share},
+    {"Prejemki", "Podjemne neto v bruto", Check::NotNegative},
+    {"Prejemki", "Davek dobiček", Check::Share},
+    {"Prejemki", "Davek poslovodenje", Check::Share},
+    {"Prejemki", "Prispevek ZPIZ poslovodenje", Check::Share},
+    {"Prejemki", "Normirani stroski normiranci", Check::Share},
+    {"Prejemki", "Davek normiranci", Check::Share},
+    {"Splosno", "Cakanje Procent", Check::Share},
+    {"Splosno", "Faktor neto bruto", Check::NotNegative},
+    {"PlacilnaLista", "Ne tiskaj BOD RS"},
+    {"Kvota", "Delez spodnje meje", Check::Share},
+    {"Kvota", "Delez zgornje meje", Check::Share},
+    {"Kvota", "Minimalno stevilo ", Check::NotNegative},
+    {"Kvota", "Znizano stevilo   ", Check::NotNegative},
+    {"Kvota", "Delez znizano", Check::Share},
+    {"Kvota", "Delez minimalne place", Check::Share},
+    {"Olajsava", "NeDodatnaSplosnaOlajsava"},
+    {"Olajsava", "DodatnaSplosnaZnesek 1"},
+    {"Olajsava", "DodatnaSplosnaZnesek 2"},
+    {"Olajsava", "DodatnaSplosnaOd 1"},
+    {"Olajsava", "DodatnaSplosnaDo 1"},
+    {"Olajsava", "DodatnaSplosnaOd 2"},
+    {"Olajsava", "DodatnaSplosnaDo 2"},
+    {"UPN", "ZgornjiOdmik"},
+    {"UPN", "LeviOdmik"},
 };
 
 // The fields that hold money, and the decimals that are neither money nor a per cent: the
@@ -225,11 +224,11 @@ QList<SettingField> buildFields()
         for (const FieldText &ft : kFieldTexts)
             if (s->section == QLatin1String(ft.section) && s->key == QString::fromUtf8(ft.key))
                 t = &ft;
-        if (!t)
+        if (!t || s->label.isEmpty())
             throw std::logic_error(("no label for setting " + s->key).toStdString());
         SettingField f;
         f.setting = s;
-        f.label = QString::fromUtf8(t->label);
+        f.label = s->label;
         f.digits = t->digits ? t->digits : s->size;
         f.places = t->places >= 0 ? t->places : s->places;
         f.check = t->check;
@@ -252,15 +251,7 @@ QList<SettingField> buildFields()
 
 } // namespace
 
-QString SettingField::name() const
-{
-    QString n = label;
-    n.remove(QLatin1Char('&'));
-    n = n.trimmed();
-    if (n.endsWith(QLatin1Char(':')))
-        n.chop(1);
-    return n;
-}
+QString SettingField::name() const { return setting->name(); }
 
 const QList<SettingField> &ProgramSettings::fields()
 {
@@ -277,13 +268,71 @@ const SettingField &ProgramSettings::field(const QString &section, const QString
     throw std::out_of_range(QStringLiteral("Nastavitev [%1] %2 ni v oknu.").arg(section, key).toStdString());
 }
 
+namespace {
+// The stored text as the window's field holds it (its width is not always the file's),
+// or nullopt when it cannot.
+std::optional<QString> windowText(const SettingField &f, const QString &stored)
+{
+    if (f.isText())
+        return settingFieldText(stored, SettingType::Text, f.setting->size, 0);
+    if (f.isDecimal())
+        return settingFieldText(stored, SettingType::Decimal, f.digits, f.places);
+    switch (fieldDef(f).type) {
+    case mz::FieldType::Byte:
+        return settingFieldText(stored, SettingType::Byte, 0, 0);
+    case mz::FieldType::Short:
+        return settingFieldText(stored, SettingType::Short, 0, 0);
+    default:
+        return settingFieldText(stored, SettingType::Long, 0, 0);
+    }
+}
+} // namespace
+
 void ProgramSettings::load(const QString &programPath, const QString &upnPath)
 {
     values_.clear();
+    unreadable_.clear();
     for (const SettingField &f : fields()) {
         const QString path = f.setting->file == SettingsFile::Upn ? upnPath : programPath;
-        setText(f, readSettingText(*f.setting, SettingReader::SettingsWindow, path));
+        const QString stored = readSettingStored(*f.setting, SettingReader::SettingsWindow, path);
+        if (const std::optional<QString> v = windowText(f, stored)) {
+            setText(f, *v);
+        } else {
+            // shown as it is stored, and never written back until the clerk mends it
+            values_.insert(f.setting, stored);
+            unreadable_.insert(f.setting, stored);
+        }
     }
+}
+
+bool ProgramSettings::isUnreadable(const SettingField &f) const { return unreadable_.contains(f.setting); }
+
+QList<const SettingField *> ProgramSettings::unreadableFields() const
+{
+    QList<const SettingField *> out;
+    for (const SettingField &f : fields())
+        if (isUnreadable(f))
+            out << &f;
+    return out;
+}
+
+QString ProgramSettings::unreadableText(const SettingField &f) const
+{
+    return unreadableSettingText({f.setting, unreadable_.value(f.setting)});
+}
+
+QString ProgramSettings::unreadableNotice() const
+{
+    const QList<const SettingField *> unread = unreadableFields();
+    if (unread.isEmpty())
+        return {};
+    QStringList lines;
+    for (const SettingField *f : unread)
+        lines << unreadableText(*f);
+    lines << QStringLiteral("Okno kaže, kar je shranjeno. %1, preden nastavitve potrdite z OK; »Prekini« pusti "
+                            "datoteko, kot je.")
+                 .arg(unread.size() == 1 ? QStringLiteral("Popravite ga") : QStringLiteral("Popravite jih"));
+    return lines.join(QLatin1Char('|'));
 }
 
 QString ProgramSettings::text(const SettingField &f) const { return values_.value(f.setting); }
@@ -293,6 +342,7 @@ Decimal ProgramSettings::decimal(const QString &section, const QString &key) con
 
 void ProgramSettings::setText(const SettingField &f, const QString &value)
 {
+    unreadable_.remove(f.setting);
     QString v = value;
     if (f.isDecimal())
         v = decimalOf(value).roundPlaces(f.places).toString(f.places);
@@ -318,6 +368,10 @@ void ProgramSettings::setDecimal(const QString &section, const QString &key, con
 
 std::optional<SettingProblem> ProgramSettings::check() const
 {
+    // What could not be read is never written back as a number it is not.
+    for (const SettingField &f : fields())
+        if (isUnreadable(f))
+            return SettingProblem{&f, unreadableText(f) + QStringLiteral(" Popravite ga, preden nastavitve potrdite.")};
     for (const SettingField &f : fields()) {
         const QString v = text(f);
         if (f.isText())

@@ -57,8 +57,18 @@ public:
     // The field of a setting; throws std::out_of_range for one the window does not edit.
     static const SettingField &field(const QString &section, const QString &key);
 
-    // Reads every field with the settings window's defaults ("" for the usual files).
+    // Reads every field with the settings window's defaults ("" for the usual files). A
+    // value the window's field cannot hold is kept as it is stored, marked unreadable
+    // until the field is set.
     void load(const QString &programPath = {}, const QString &upnPath = {});
+
+    // The fields whose stored value could not be read (in the window's order), and the
+    // message naming one and what is stored; the notice naming all, shown on opening
+    // (blank for none).
+    bool isUnreadable(const SettingField &f) const;
+    QList<const SettingField *> unreadableFields() const;
+    QString unreadableText(const SettingField &f) const;
+    QString unreadableNotice() const;
 
     // A field's value in the files' form: "1", "239.640", a text.
     QString text(const QString &section, const QString &key) const;
@@ -71,7 +81,8 @@ public:
     void setNumber(const QString &section, const QString &key, qint64 value);
     void setDecimal(const QString &section, const QString &key, const mz::Decimal &value);
 
-    // The first value that would break a calculation or does not fit its field.
+    // The first value that could not be read, or would break a calculation, or does not
+    // fit its field.
     std::optional<SettingProblem> check() const;
 
     // Writes the 70 keys of Mezdovar.INI in order, then both keys of UPN.ini; then sets
@@ -86,6 +97,7 @@ public:
 
 private:
     QHash<const data::settings::Setting *, QString> values_;
+    QHash<const data::settings::Setting *, QString> unreadable_; // what the files hold there
 };
 
 // A value typed into a field, read as the forms read a field of its kind and refused

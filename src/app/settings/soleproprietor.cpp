@@ -34,7 +34,11 @@ void NastavitveSp::load(const QString &path)
         if (QString *t = textOf(*this, s->key))
             *t = readSettingText(*s, SettingReader::SettingsWindow, path);
         else
-            IZPOSTAVA = qint16(readSettingInt(*s, SettingReader::SettingsWindow, path));
+            // a code the field cannot hold is no office: the window asks for one
+            IZPOSTAVA = qint16(settingFieldText(readSettingStored(*s, SettingReader::SettingsWindow, path), s->type,
+                                                s->size, s->places)
+                                   .value_or(QStringLiteral("0"))
+                                   .toInt());
     }
 }
 

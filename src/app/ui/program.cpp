@@ -66,6 +66,10 @@ void runGlavniMenu(QApplication &qapp, mz::signin::UserStore &users, std::unique
     frame.loadUserMenu();
     frame.startRemoteClose();
     frame.startUpdates(mz::selfupdate::loadConfig(mz::selfupdate::updateSettingsPath()));
+    // Said once, over the frame: which setting of which file keeps its default, and where
+    // it is mended.
+    if (!start.settingsNotice().isEmpty())
+        mz::message(&frame, QStringLiteral(" Opozorilo!"), start.settingsNotice(), mz::MessageIcon::Warning);
     qapp.setQuitOnLastWindowClosed(true);
     qapp.exec();
 }

@@ -4,14 +4,24 @@ namespace data::settings {
 
 CalculationSettings readCalculationSettings(SettingReader reader, const QString &path)
 {
+    // Every setting is read before the reader is refused, so that the clerk learns of all
+    // he has to mend at once.
+    QList<UnreadableSetting> unread;
+    const auto read = [&](const char *section, const char *key) {
+        const Setting &s = setting(SettingsFile::Program, QString::fromUtf8(section), QString::fromUtf8(key));
+        try {
+            return readSettingText(s, reader, path);
+        } catch (const UnreadableSettings &e) {
+            unread << e.settings();
+            return QString();
+        }
+    };
     const auto dec = [&](const char *section, const char *key) {
-        return readSettingDecimal(setting(SettingsFile::Program, QString::fromUtf8(section), QString::fromUtf8(key)),
-                                  reader, path);
+        mz::Decimal d;
+        mz::Decimal::tryParse(read(section, key), &d);
+        return d;
     };
-    const auto byte = [&](const char *key) {
-        return quint8(readSettingInt(setting(SettingsFile::Program, QStringLiteral("Splosno"), QString::fromUtf8(key)),
-                                     reader, path));
-    };
+    const auto byte = [&](const char *key) { return quint8(read("Splosno", key).toUInt()); };
     CalculationSettings s;
     s.vnosBod = byte("Vnos BOD");
     s.izracun = byte("Izracun");
@@ -35,6 +45,8 @@ CalculationSettings readCalculationSettings(SettingReader reader, const QString 
         s.nagrada30 = dec("Uredba", "Nagrada 30 let");
         s.solidarnost = dec("Uredba", "Solidarnost");
     }
+    if (!unread.isEmpty())
+        throw UnreadableSettings(unread);
     return s;
 }
 

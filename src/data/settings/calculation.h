@@ -24,6 +24,8 @@ struct CalculationSettings {
 
 // Reads the settings as `reader` (Calculation, WorkerForm, Preparation or
 // SettingsWindow) sees them, from `path` (default: Mezdovar.INI of the data folder).
+// Throws UnreadableSettings, naming every one the file holds a value of that its field
+// cannot hold: the reader works with none of them as 0.
 CalculationSettings readCalculationSettings(SettingReader reader, const QString &path = {});
 
 } // namespace data::settings

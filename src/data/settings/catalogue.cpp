@@ -1,8 +1,11 @@
 #include "data/settings/catalogue.h"
 
 #include "data/globals/glo.h"
+#include "platform/core/unreadable.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <limits>
 #include <stdexcept>
 
 namespace data::settings {
@@ -46,11 +49,11 @@ template <class V> void bind(Setting &s, Global<V> &g)
 
 Setting byteKey(const char *section, const char *key, const char *def)
 {
-    return Setting{F::Program, QString::fromUtf8(section), QString::fromUtf8(key), T::Byte, 0, 0, QString::fromUtf8(def), {}, {}, {}};
+    return Setting{F::Program, QString::fromUtf8(section), QString::fromUtf8(key), T::Byte, 0, 0, QString::fromUtf8(def), {}, {}, {}, {}};
 }
 Setting decimalKey(const char *section, const char *key, int digits, int places, const char *def)
 {
-    return Setting{F::Program, QString::fromUtf8(section), QString::fromUtf8(key), T::Decimal, digits, places, QString::fromUtf8(def), {}, {}, {}};
+    return Setting{F::Program, QString::fromUtf8(section), QString::fromUtf8(key), T::Decimal, digits, places, QString::fromUtf8(def), {}, {}, {}, {}};
 }
 template <class V> Setting with(Setting s, Global<V> &g)
 {
@@ -69,6 +72,86 @@ Setting of(Setting s, SettingsFile file, SettingType type, int size = 0)
     s.size = size;
     return s;
 }
+
+// The label of each setting's control in the settings window "Nastavitve plač", as it
+// shows there: the window lays its controls out with these, and every message about a
+// setting names it so.
+const struct {
+    const char *section, *key, *label;
+} kWindowLabels[] = {
+    {"Splosno", "Vnos BOD", "&Vnos plače v BOD"},
+    {"Splosno", "Izracun", "Izračun plače"},
+    {"Splosno", "Izracun NETO", "&Neto vnos plače"},
+    {"Splosno", "Vnos Malice", "Ročni vnos &Malice"},
+    {"Splosno", "Vnos Prevoza", "Ročni vnos &Prevoza"},
+    {"Splosno", "VrednostTocke", "&Vrednost točke:"},
+    {"Bolniska", "Bolniska do (1)", "Bolniška do 30 dni (1):"},
+    {"Bolniska", "Bolniska do (2)", "Bolniška do 30 dni (2):"},
+    {"Bolniska", "Bolniska do (3)", "Bolniška do 30 dni (3):"},
+    {"Bolniska", "Bolniska nad (1)", "Procent bolniške nad 30 (1):"},
+    {"Bolniska", "Bolniska nad (2)", "Procent bolniške nad 30 (2):"},
+    {"Bolniska", "Bolniska nad (3)", "Procent bolniške nad 30 (3):"},
+    {"Nadure", "Nadure", "Nadure:"},
+    {"Nadure", "Nadure nocno", "Nadure nočno:"},
+    {"Nadure", "Nadure nedeljsko", "Nadure nedeljsko:"},
+    {"Nadure", "Nadure praznik", "Nadure praznik:"},
+    {"Dodatek", "Dodatek nedelja", "Dodatek nedelja:"},
+    {"Dodatek", "Dodatek praznik", "Dodatek praznik:"},
+    {"Dodatek", "Dodatek nocno", "Dodatek nočno:"},
+    {"Dodatek", "Dodatek popoldne", "Dodatek popoldne:"},
+    {"Splosno", "Ur na dan", "&Ur za delovni dan:"},
+    {"Splosno", "Dni na teden", "&Delovnih dni na teden:"},
+    {"Splosno", "Fiksno stevilo ur", "&Fiksno število ur na mesec"},
+    {"Splosno", "Izvoz v banko", "&Izvoz v banko"},
+    {"Splosno", "Izracun dodatkov", "Izračun &Dodatkov"},
+    {"Splosno", "Kodna tabela virman", "&Kodna tabela virmani"},
+    {"Virman", "Dodatki", "Virman za dodatke"},
+    {"Virman", "Banka", "Virman za banke"},
+    {"Virman", "Kreditor", "Virman za kreditorje"},
+    {"Virman", "VudarSP", "Virman plače s.p."},
+    {"Spolosno", "Koda 021", "Dodatek za 021:"},
+    {"Uredba", "Nagrada 10 let", "Nagrada 10 let:"},
+    {"Uredba", "Nagrada 20 let", "Nagrada 20 let:"},
+    {"Uredba", "Nagrada 30 let", "Nagrada 30 let:"},
+    {"Uredba", "Solidarnost", "Solidarnost:"},
+    {"EURO", "Tecaj EURO", "Tečaj EURO:"},
+    {"Splosno", "Minulo delo bolniska do", "&Minulo delo za bolniško do 30 dni (060,061,062)"},
+    {"Splosno", "Minulo delo bolniska nad", "&Minulo delo za bolniško nad 30 dni (063,064,065)"},
+    {"Splosno", "Minulo delo nadure", "Minulo delo za &Nadure (040,041,042,043)"},
+    {"Prejemki", "Normirani stroski najemnina", "Najemnina % normirani stroški:"},
+    {"Prejemki", "Davek najemnina", "Najemnina % akontacije dohodnine:"},
+    {"Prejemki", "Normirani stroski AH", "Avtorski honorar % normirani stroški:"},
+    {"Prejemki", "Davek AH", "Avtorski honorar % davka:"},
+    {"Prejemki", "Normirani stroski podjemne", "Podjemna pogodba % normirani stroški:"},
+    {"Prejemki", "Davek podjemne", "Podjemna pogodba % davka:"},
+    {"Prejemki", "Podjemne nesrece", "Prispevek za nesreče pri delu:"},
+    {"Prejemki", "Podjemne nesrece znesek", "Prispevek za nesreče pri delu za zdrav.varstvo:"},
+    {"Prejemki", "Podjemne posebni davek", "Posebni davek na prejemke:"},
+    {"Prejemki", "Podjemne neto v bruto", "&Količnik za preračun Neto v Bruto:"},
+    {"Prejemki", "Davek dobiček", "Izplačilo dobička % davka:"},
+    {"Prejemki", "Davek poslovodenje", "Poslovodenje % dohodnine:"},
+    {"Prejemki", "Prispevek ZPIZ poslovodenje", "Poslovodenje ZPIZ Stopnja:"},
+    {"Prejemki", "Normirani stroski normiranci", "Normiranci % normirani stroškov:"},
+    {"Prejemki", "Davek normiranci", "Normiranci % akontacije dohodnine:"},
+    {"Splosno", "Cakanje Procent", "Čakanje na delo - koda 002:"},
+    {"Splosno", "Faktor neto bruto", "Faktor Neto Bruto:"},
+    {"PlacilnaLista", "Ne tiskaj BOD RS", "Ne izpiši povprečni BOD RS na plačilni listi"},
+    {"Kvota", "Delez spodnje meje", "Kvota delež &spodnja meja:"},
+    {"Kvota", "Delez zgornje meje", "Kvota delež &zgornja meja:"},
+    {"Kvota", "Minimalno stevilo ", "&Minimalno število za kvoto:"},
+    {"Kvota", "Znizano stevilo   ", "Š&tevilo za znižano kvoto:"},
+    {"Kvota", "Delez znizano", "Delež znižanja kvote:"},
+    {"Kvota", "Delez minimalne place", "Delež minimalne plače kvota:"},
+    {"Olajsava", "NeDodatnaSplosnaOlajsava", "Ni upošteva se dodatna splošna olajšava"},
+    {"Olajsava", "DodatnaSplosnaZnesek 1", "Znesek Dodatne Olajšave 1:"},
+    {"Olajsava", "DodatnaSplosnaZnesek 2", "Znesek Dodatne Olajšave 2:"},
+    {"Olajsava", "DodatnaSplosnaOd 1", "Dodatna Olajšava 1 od:"},
+    {"Olajsava", "DodatnaSplosnaDo 1", "Dodatna Olajšava 1 do:"},
+    {"Olajsava", "DodatnaSplosnaOd 2", "Dodatna Olajšava 2 od:"},
+    {"Olajsava", "DodatnaSplosnaDo 2", "Dodatna Olajšava 2 do:"},
+    {"UPN", "ZgornjiOdmik", "UPN izpis odmik zgoraj:"},
+    {"UPN", "LeviOdmik", "UPN izpis odmik levo:"},
+};
 
 QList<Setting> buildCatalogue()
 {
@@ -184,6 +267,11 @@ QList<Setting> buildCatalogue()
         {"ObmocnaZbornica", T::Text, 50}, {"Telefon", T::Text, 20}};
     for (const auto &m : moznost)
         c << of(byteKey("Osnova", m.key, m.type == T::Short ? "0" : ""), F::Moznost, m.type, m.size);
+    for (Setting &s : c)
+        if (s.file != F::Moznost)
+            for (const auto &l : kWindowLabels)
+                if (s.section == QLatin1String(l.section) && s.key == QString::fromUtf8(l.key))
+                    s.label = QString::fromUtf8(l.label);
     return c;
 }
 
@@ -195,6 +283,18 @@ QString Setting::defaultFor(SettingReader reader) const
         if (r == reader)
             return value;
     return defaultValue;
+}
+
+QString Setting::name() const
+{
+    if (label.isEmpty())
+        return key.trimmed();
+    QString n = label;
+    n.remove(QLatin1Char('&'));
+    n = n.trimmed();
+    if (n.endsWith(QLatin1Char(':')))
+        n.chop(1);
+    return n;
 }
 
 const QList<Setting> &settingsCatalogue()
@@ -286,18 +386,78 @@ QString settingsFilePath(SettingsFile file)
     return {};
 }
 
-QString readSettingText(const Setting &s, SettingReader reader, const QString &path)
+QString readSettingStored(const Setting &s, SettingReader reader, const QString &path)
 {
     const mz::IniFile ini(path.isEmpty() ? settingsFilePath(s.file) : path);
-    const QString raw = ini.readString(s.section, s.key, s.defaultFor(reader));
-    switch (s.type) {
-    case SettingType::Text:
-        return s.size > 0 ? raw.left(s.size) : raw;
-    case SettingType::Decimal:
-        return decimalFromText(raw).roundPlaces(s.places).toString();
-    default:
-        return QString::number(numberFromText(raw));
+    return ini.readString(s.section, s.key, s.defaultFor(reader));
+}
+
+std::optional<QString> settingFieldText(const QString &stored, SettingType type, int size, int places)
+{
+    if (type == SettingType::Text)
+        return size > 0 ? stored.left(size) : stored;
+    Decimal d;
+    if (!stored.trimmed().isEmpty() && !Decimal::tryParse(stored.trimmed(), &d))
+        return std::nullopt;
+    if (type == SettingType::Decimal) {
+        d = d.roundPlaces(places);
+        Decimal limit = 1;
+        for (int i = 0; i < size - places; ++i)
+            limit *= 10;
+        if (d.abs() >= limit)
+            return std::nullopt;
+        return d.toString();
     }
+    // a whole number within its field: a fraction is none, and a number beyond the field
+    // is not the one stored
+    if (d.roundPlaces(0) != d)
+        return std::nullopt;
+    qint64 lowest = std::numeric_limits<qint32>::min(), highest = std::numeric_limits<qint32>::max();
+    if (type == SettingType::Byte)
+        lowest = 0, highest = 255;
+    else if (type == SettingType::Short)
+        lowest = std::numeric_limits<qint16>::min(), highest = std::numeric_limits<qint16>::max();
+    if (d < Decimal(lowest) || d > Decimal(highest))
+        return std::nullopt;
+    return QString::number(d.toInt());
+}
+
+QString unreadableSettingText(const UnreadableSetting &u)
+{
+    return mz::unreadableNumberText(
+        u.setting->name(), QStringLiteral("v ") + QFileInfo(settingsFilePath(u.setting->file)).fileName(), u.stored);
+}
+
+QString settingsMendText(qsizetype count)
+{
+    return QStringLiteral("Popravite %1 v oknu »Nastavitve plač« (Šifranti › Plače › Nastavitve programa).")
+        .arg(count == 1 ? QStringLiteral("ga") : QStringLiteral("jih"));
+}
+
+namespace {
+std::string unreadableMessage(const QList<UnreadableSetting> &settings)
+{
+    QStringList lines;
+    for (const UnreadableSetting &u : settings)
+        lines << unreadableSettingText(u);
+    lines << settingsMendText(settings.size());
+    return lines.join(QLatin1Char('|')).toStdString();
+}
+} // namespace
+
+UnreadableSettings::UnreadableSettings(QList<UnreadableSetting> settings)
+    : std::runtime_error(unreadableMessage(settings)),
+      settings_(std::move(settings))
+{
+}
+
+QString readSettingText(const Setting &s, SettingReader reader, const QString &path)
+{
+    const QString stored = readSettingStored(s, reader, path);
+    std::optional<QString> v = settingFieldText(stored, s.type, s.size, s.places);
+    if (!v)
+        throw UnreadableSettings({{&s, stored}});
+    return *v;
 }
 
 qint64 readSettingInt(const Setting &s, SettingReader reader, const QString &path)
@@ -310,18 +470,29 @@ Decimal readSettingDecimal(const Setting &s, SettingReader reader, const QString
     return decimalFromText(readSettingText(s, reader, path));
 }
 
-void loadSettingIntoGlobal(const Setting &s, SettingReader reader, const QString &path)
+std::optional<UnreadableSetting> loadSettingIntoGlobal(const Setting &s, SettingReader reader, const QString &path)
 {
-    if (s.setGlobal)
-        s.setGlobal(readSettingText(s, reader, path));
+    if (!s.setGlobal)
+        return std::nullopt;
+    const QString stored = readSettingStored(s, reader, path);
+    if (const std::optional<QString> v = settingFieldText(stored, s.type, s.size, s.places)) {
+        s.setGlobal(*v);
+        return std::nullopt;
+    }
+    s.setGlobal(*settingFieldText(s.defaultFor(reader), s.type, s.size, s.places));
+    return UnreadableSetting{&s, stored};
 }
 
-void loadStartUpSettings(const QString &path)
+QList<UnreadableSetting> loadStartUpSettings(const QString &path)
 {
+    QList<UnreadableSetting> unread;
+    const auto loadOne = [&](const Setting &s) {
+        if (std::optional<UnreadableSetting> u = loadSettingIntoGlobal(s, SettingReader::StartUp, path))
+            unread << *u;
+    };
     const auto load = [&](const char *section, std::initializer_list<const char *> keys) {
         for (const char *key : keys)
-            loadSettingIntoGlobal(setting(SettingsFile::Program, QString::fromUtf8(section), QString::fromUtf8(key)),
-                                  SettingReader::StartUp, path);
+            loadOne(setting(SettingsFile::Program, QString::fromUtf8(section), QString::fromUtf8(key)));
     };
     load("Splosno", {"Ur na dan", "Dni na teden", "Izvoz v banko", "Izracun dodatkov", "Kodna tabela virman"});
     load("Virman", {"Dodatki", "Banka", "Kreditor", "VudarSP"});
@@ -330,21 +501,42 @@ void loadStartUpSettings(const QString &path)
     load("Splosno", {"Minulo delo bolniska do", "Minulo delo bolniska nad", "Minulo delo nadure"});
     for (const Setting &s : settingsCatalogue())
         if (s.section == QLatin1String("Prejemki"))
-            loadSettingIntoGlobal(s, SettingReader::StartUp, path);
+            loadOne(s);
     load("Splosno", {"Cakanje Procent", "Faktor neto bruto"});
     load("PlacilnaLista", {"Ne tiskaj BOD RS"});
     for (const Setting &s : settingsCatalogue())
         if (s.section == QLatin1String("Kvota"))
-            loadSettingIntoGlobal(s, SettingReader::StartUp, path);
-    loadReliefSettings(SettingReader::StartUp, path);
+            loadOne(s);
+    unread << loadReliefSettings(SettingReader::StartUp, path);
     GLO::SPLOSNAOLAJSAVA = Fixed<5, 2>(11);
+    return unread;
 }
 
-void loadReliefSettings(SettingReader reader, const QString &path)
+QString startUpSettingsNotice(const QList<UnreadableSetting> &unread)
 {
+    if (unread.isEmpty())
+        return {};
+    QStringList lines;
+    for (const UnreadableSetting &u : unread) {
+        const Setting &s = *u.setting;
+        QString fallback = *settingFieldText(s.defaultFor(SettingReader::StartUp), s.type, s.size, s.places);
+        if (s.type == SettingType::Decimal)
+            fallback = decimalFromText(fallback).toDisplay(s.places);
+        lines << unreadableSettingText(u) +
+                     QStringLiteral(" Do popravka program dela s privzeto vrednostjo %1.").arg(fallback);
+    }
+    lines << settingsMendText(unread.size());
+    return lines.join(QLatin1Char('|'));
+}
+
+QList<UnreadableSetting> loadReliefSettings(SettingReader reader, const QString &path)
+{
+    QList<UnreadableSetting> unread;
     for (const Setting &s : settingsCatalogue())
         if (s.section == QLatin1String("Olajsava"))
-            loadSettingIntoGlobal(s, reader, path);
+            if (std::optional<UnreadableSetting> u = loadSettingIntoGlobal(s, reader, path))
+                unread << *u;
+    return unread;
 }
 
 } // namespace data::settings

@@ -433,7 +433,16 @@ bool CalculationRun::calculate(const RunSettings &settings, mz::JobControl &job)
 
 bool CalculationRun::run(mz::JobControl &job, const QString &iniPath)
 {
-    const RunSettings settings = RunSettings::current(iniPath);
+    // A setting the file holds a value of that its field cannot hold stops the run before
+    // anything is read or written: no pay is worked out with it as 0.
+    RunSettings settings;
+    try {
+        settings = RunSettings::current(iniPath);
+    } catch (const data::settings::UnreadableSettings &e) {
+        job_ = &job;
+        say(e.text(), kCannotCalculate, mz::JobNotice::Error);
+        return false;
+    }
     if (const QString refusal = settingsRefusal(settings); !refusal.isEmpty()) {
         job_ = &job;
         say(refusal, kCannotCalculate, mz::JobNotice::Error);

@@ -43,7 +43,8 @@ struct RunSettings {
     bool payFromBasePay() const { return calc.izracun == 2; }
 
     // The settings as a run starting now sees them: the window takes this snapshot when
-    // the job starts, and the calculation reads no setting but through it.
+    // the job starts, and the calculation reads no setting but through it. Throws
+    // data::settings::UnreadableSettings for a value of the file its field cannot hold.
     static RunSettings current(const QString &iniPath = {});
 };
 

@@ -168,7 +168,15 @@ bool W_Nova_Placa::beforeRun()
     // Entered hours and amounts are replaced only when the clerk says so; "No" leaves
     // everything as it was, the window open for another month.
     // One snapshot of the settings for the question and the job.
-    const PreparationSettings settings = PreparationSettings::current();
+    // A setting the preparation cannot read stops it before anything changes.
+    PreparationSettings settings;
+    try {
+        settings = PreparationSettings::current();
+    } catch (const data::settings::UnreadableSettings &e) {
+        mz::message(this, QStringLiteral(" Nova plača!"), e.text(), mz::MessageIcon::Error, mz::OkButton, mz::NoButton,
+                    true);
+        return false;
+    }
     bool replace = false;
     try {
         const EnteredInputs risk =

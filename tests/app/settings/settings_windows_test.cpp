@@ -8,6 +8,7 @@
 #include "app/settings/ui/valpodjetje.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "fixtures/stored_settings.h"
 #include "platform/ui/altkeys.h"
 #include "platform/core/inifile.h"
 #include "platform/store/database.h"
@@ -248,6 +249,73 @@ private slots:
         w->okButton()->click();
         QCOMPARE(ended.count(), 1);
         QCOMPARE(IniFile(ini).readString("Nadure", "Nadure"), QStringLiteral("50"));
+    }
+
+    // The window opens showing what the file holds. A value its field cannot hold is named
+    // as the window opens, shown as it is stored, with the keyboard on it; OK refuses it,
+    // naming it, and writes nothing until the clerk mends it: never 0 over what it could
+    // not read. Then OK writes every key as the window writes them.
+    void aStoredValueItsFieldCannotHoldIsShownNamedAndNeverWrittenOver()
+    {
+        for (const fixtures::StoredSetting &c : fixtures::kStoredSettings) {
+            const QByteArray what = QByteArray(c.key) + "=" + (c.stored ? c.stored : "(absent)") + ": " + c.what;
+            QFile::remove(ini);
+            QVERIFY(fixtures::writeStoredSettings(ini, c));
+            const QStringList globals = globalsSnapshot();
+            mz::MessageRecorder messages;
+            auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+            QVERIFY2(w, what.constData());
+            const SettingField &f = ProgramSettings::field(c.section, c.key);
+            QWidget *control = w->control(c.section, c.key);
+            auto *entry = qobject_cast<QLineEdit *>(control);
+            QSignalSpy ended(w.get(), &mz::Window::finished);
+            if (c.taken) {
+                QVERIFY2(messages.messages().isEmpty(), what.constData());
+                if (entry)
+                    QCOMPARE(entry->text(), mz::Decimal::parse(c.taken).toDisplay(f.places));
+                w->okButton()->click();
+                QCOMPARE(ended.count(), 1);
+                QCOMPARE(mz::Decimal::parse(IniFile(ini).readString(c.section, c.key)), mz::Decimal::parse(c.taken));
+                QCOMPARE(keyCount(IniFile(ini)), 70);
+                continue;
+            }
+            // on opening: named, as stored, the keyboard on it on its tab (this window is
+            // where it is mended)
+            const QStringList parts = fixtures::refusalParts(c).mid(0, 3);
+            QCOMPARE(messages.messages().size(), 1);
+            for (const QString &part : parts)
+                QVERIFY2(messages.messages()[0].text.contains(part), qPrintable(messages.messages()[0].text));
+            if (entry)
+                QCOMPARE(entry->text(), QString::fromUtf8(c.stored));
+            QCOMPARE(w->focusWidget(), control);
+            QVERIFY(w->tabs()->currentWidget()->isAncestorOf(control));
+
+            // OK: refused, naming it, the keyboard back on it; nothing written or set
+            w->tabs()->setCurrentIndex(8);
+            w->okButton()->click();
+            QCOMPARE(ended.count(), 0);
+            QCOMPARE(messages.messages().size(), 2);
+            for (const QString &part : parts)
+                QVERIFY2(messages.messages()[1].text.contains(part), qPrintable(messages.messages()[1].text));
+            QCOMPARE(w->focusWidget(), control);
+            QVERIFY(w->tabs()->currentWidget()->isAncestorOf(control));
+            QCOMPARE(fixtures::readAll(ini), fixtures::storedSettingsFile(c));
+            QCOMPARE(globalsSnapshot(), globals);
+
+            // mended, OK writes it and every other key
+            if (entry) {
+                entry->setText(QStringLiteral("95"));
+                entry->setModified(true);
+            } else {
+                qobject_cast<QCheckBox *>(control)->click();
+            }
+            w->okButton()->click();
+            QCOMPARE(ended.count(), 1);
+            QCOMPARE(messages.messages().size(), 2);
+            QCOMPARE(IniFile(ini).readString(c.section, c.key), entry ? QStringLiteral("95") : QStringLiteral("1"));
+            QCOMPARE(IniFile(ini).readString("Splosno", "Izracun"), QStringLiteral("1"));
+            QCOMPARE(keyCount(IniFile(ini)), 70);
+        }
     }
 
     // The old left margin of 15 mm would put the payment order's right column past the

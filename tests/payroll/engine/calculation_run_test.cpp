@@ -1,5 +1,7 @@
 #include "engine_fixture.h"
 #include "fixtures/recorded_job.h"
+#include "fixtures/store_contents.h"
+#include "fixtures/stored_settings.h"
 
 #include "data/reliefs.h"
 #include "payroll/engine/calculation_run.h"
@@ -828,6 +830,39 @@ TEST_F(CalculationRunTest, SeniorityAndTenurePercentsAreTheTablesRowsForEveryCou
         EXPECT_EQ(Decimal(r.STALNOSTPROCENT), d(c.tenurePercent));
         EXPECT_EQ(Decimal(r.MINULODELOPROCENT), Decimal(S_MINULODELO_PROCENT(*ctx, 2012, 6, c.priorYears, 0, 0, hired)));
         EXPECT_EQ(Decimal(r.STALNOSTPROCENT), Decimal(S_STALNOST_PROCENT(*ctx, 2012, 6, hired)));
+    }
+}
+
+// A value in the settings file that its field cannot hold ("Bolniska do (1)=100 %",
+// "VrednostTocke=abc") is never worked with as 0: the run stops before it reads a row,
+// naming the setting as the settings window labels it, what is stored and where to mend
+// it, and leaves the store and the file as they were. What the field holds is taken.
+TEST_F(CalculationRunTest, ASettingItsFieldCannotHoldStopsTheRunBeforeAnythingChanges)
+{
+    addHeader(6);
+    for (qint32 w : {fixtures::kWorkerMonthly, fixtures::kWorkerHourly, fixtures::kWorkerFlatRate})
+        addRow(w, "168");
+    const QString ini = GLO::IMEINI.get();
+    for (const fixtures::StoredSetting &c : fixtures::kStoredSettings) {
+        SCOPED_TRACE(std::string(c.key) + "=" + (c.stored ? c.stored : "(absent)") + ": " + c.what);
+        ASSERT_TRUE(fixtures::writeStoredSettings(ini, c));
+        const QStringList before = fixtures::storeContents(*store);
+        fixtures::RecordedJob job;
+        const bool ran = CalculationRun(*ctx, 2012, 6).run(job);
+        if (c.taken) {
+            EXPECT_TRUE(ran) << texts(job).join("\n").toStdString();
+            continue;
+        }
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(fixtures::storeContents(*store), before);
+        EXPECT_EQ(fixtures::readAll(ini), fixtures::storedSettingsFile(c));
+        ASSERT_EQ(job.notices().size(), 1);
+        const mz::JobNotice &n = job.notices()[0];
+        EXPECT_EQ(n.kind, mz::JobNotice::Error);
+        EXPECT_EQ(n.caption, QStringLiteral(" Izračun ni možen!"));
+        for (const QString &part : fixtures::refusalParts(c))
+            EXPECT_TRUE(n.text.contains(part)) << n.text.toStdString();
+        EXPECT_TRUE(job.steps.isEmpty());
     }
 }
 

@@ -7,6 +7,8 @@
 #include "data/tables.h"
 #include "fixtures/company_database.h"
 #include "fixtures/company_fixture.h"
+#include "fixtures/store_contents.h"
+#include "fixtures/stored_settings.h"
 #include "fixtures/windows.h"
 #include "payroll/engine/ui/obracunvudar.h"
 #include "payroll/sheet.h"
@@ -150,6 +152,8 @@ private slots:
     void commutingAndMealsByHand();
     void reliefPercentShowsAsTheRowHoldsIt();
     void sickPayPercentsSayWhichSettingDecidesThem();
+    void aSettingItsFieldCannotHoldKeepsTheFormShut();
+    void aSettingItsFieldCannotHoldStopsThePreparationAndTheCalculationWindows();
     void registeredByName();
 };
 
@@ -701,6 +705,90 @@ void SheetWindowsTest::sickPayPercentsSayWhichSettingDecidesThem()
         QCOMPARE(e->text(), QString::fromLatin1(c.value));
     }
     f->cancel();
+}
+
+// The worker form works its amounts out with the settings: one whose stored value its
+// field cannot hold keeps the form from opening, with a message naming the setting as the
+// settings window labels it, what is stored and where to mend it; the row, the store and
+// the file stay as they were. What the field holds shows as the form's percent.
+void SheetWindowsTest::aSettingItsFieldCannotHoldKeepsTheFormShut()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "0", "0", "0", "0");
+    const QString ini = GLO::IMEINI.get();
+    for (const fixtures::StoredSetting &c : fixtures::kStoredSettings) {
+        const QByteArray what = QByteArray(c.key) + "=" + (c.stored ? c.stored : "(absent)") + ": " + c.what;
+        QVERIFY(fixtures::writeStoredSettings(ini, c));
+        const QStringList before = fixtures::storeContents(data.store());
+        Context ctx(data.store());
+        MessageRecorder messages;
+        QPointer<F_ObracunVudar> f = openForm(data, ctx, fixtures::kWorkerMonthly);
+        if (c.taken) {
+            QVERIFY2(f, what.constData());
+            QVERIFY2(messages.messages().isEmpty(), what.constData());
+            if (QByteArray(c.key) == "Bolniska do (1)")
+                QCOMPARE(f->findChild<QLineEdit *>("LOC:PROCENTBOLNISKEDO1")->text(),
+                         Decimal::parse(c.taken).toDisplay(2));
+            f->cancel();
+            continue;
+        }
+        QVERIFY2(!f || f->hasEnded(), what.constData());
+        QCOMPARE(messages.messages().size(), 1);
+        const Message &m = messages.messages()[0];
+        for (const QString &part : fixtures::refusalParts(c))
+            QVERIFY2(m.text.contains(part), qPrintable(m.text));
+        QCOMPARE(fixtures::storeContents(data.store()), before);
+        QCOMPARE(fixtures::readAll(ini), fixtures::storedSettingsFile(c));
+        delete f;
+    }
+
+    // Deleting a row works out nothing: it is not held up by the settings.
+    QVERIFY(fixtures::writeStoredSettings(ini, fixtures::kStoredSettings[3]));
+    Context ctx(data.store());
+    MessageRecorder messages([](const Message &) { return YesButton; });
+    delete openForm(data, ctx, fixtures::kWorkerMonthly, DeleteRecord);
+    QCOMPARE(data.row(fixtures::kWorkerMonthly).ID, 0);
+}
+
+// The preparation's and the calculation's windows read the settings before their jobs
+// start: a value its field cannot hold stops each there, with the message naming it, and
+// nothing of the store or the file changes.
+void SheetWindowsTest::aSettingItsFieldCannotHoldStopsThePreparationAndTheCalculationWindows()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    const fixtures::StoredSetting &bad = fixtures::kStoredSettings[3]; // "Bolniska do (1)=100 %"
+    QVERIFY(!bad.taken);
+    const QString ini = GLO::IMEINI.get();
+    QVERIFY(fixtures::writeStoredSettings(ini, bad));
+    Context ctx(data.store());
+    MessageRecorder messages;
+    QPointer<T_ObracunVudar> w = openList(ctx);
+    QVERIFY(w);
+    const QStringList before = fixtures::storeContents(data.store());
+    fixtures::onWindow<payroll::ui::W_Nova_Placa>([&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
+                                                  [](payroll::ui::W_Nova_Placa &p) {
+                                                      QTest::mouseClick(p.okButton(), Qt::LeftButton);
+                                                      QVERIFY(!p.hasEnded()); // the window stays for the clerk to close
+                                                      QTest::mouseClick(p.cancelButton(), Qt::LeftButton);
+                                                  });
+    fixtures::onWindow<payroll::ui::W_Obracun_Vudar>([&] { QTest::mouseClick(w->calculateButton(), Qt::LeftButton); },
+                                                     [](payroll::ui::W_Obracun_Vudar &c) {
+                                                         QTest::mouseClick(c.okButton(), Qt::LeftButton);
+                                                         QVERIFY(!c.hasEnded());
+                                                         QTest::mouseClick(c.cancelButton(), Qt::LeftButton);
+                                                     });
+    QCOMPARE(messages.messages().size(), 2);
+    QCOMPARE(messages.messages()[0].caption, QStringLiteral(" Nova plača!"));
+    QCOMPARE(messages.messages()[1].caption, QStringLiteral(" Izračun ni možen!"));
+    for (const Message &m : messages.messages())
+        for (const QString &part : fixtures::refusalParts(bad))
+            QVERIFY2(m.text.contains(part), qPrintable(m.text));
+    QCOMPARE(fixtures::storeContents(data.store()), before);
+    // the settings as they were; the windows' places follow them
+    QVERIFY(fixtures::readAll(ini).startsWith(fixtures::storedSettingsFile(bad)));
+    delete w;
 }
 
 void SheetWindowsTest::registeredByName()

@@ -299,6 +299,13 @@ bool W_Nastavitev_Programa_Vudar::init()
     showPrinter();
     showAll();
     moveIntoView();
+    // A value another tool or a hand edit left in the file that its field cannot hold:
+    // the clerk learns which before he edits, and the keyboard waits on the first.
+    if (const QList<const SettingField *> unread = values_.unreadableFields(); !unread.isEmpty()) {
+        mz::message(this, kCaption, values_.unreadableNotice(), mz::MessageIcon::Warning);
+        focusControl(*unread.first());
+        setOpeningField(controls_.value(unread.first()->setting));
+    }
     return true;
 }
 
@@ -306,16 +313,17 @@ void W_Nastavitev_Programa_Vudar::showField(const SettingField &f)
 {
     const QString v = values_.text(f);
     if (QButtonGroup *g = groups_.value(f.setting)) {
-        const int id = v.toInt();
+        const int id = values_.isUnreadable(f) ? 0 : v.toInt();
         for (QAbstractButton *b : g->buttons())
             b->setChecked(g->id(b) == id);
         return;
     }
     QWidget *w = controls_.value(f.setting);
     if (auto *c = qobject_cast<QCheckBox *>(w))
-        c->setChecked(v.trimmed() == QLatin1String("1"));
+        c->setChecked(!values_.isUnreadable(f) && v.trimmed() == QLatin1String("1"));
     else if (auto *e = qobject_cast<QLineEdit *>(w)) {
-        e->setText(displayFieldValue(f, v));
+        // what could not be read shows as it is stored
+        e->setText(values_.isUnreadable(f) ? v : displayFieldValue(f, v));
         e->setModified(false);
     }
 }

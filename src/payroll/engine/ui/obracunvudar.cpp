@@ -50,8 +50,15 @@ bool W_Obracun_Vudar::beforeRun()
         return false;
     data::setWorkingPeriod(*asked);
     // Settings under which no run can give what the clerk asked for stop it before anything is written.
-    const RunSettings settings = RunSettings::current();
-    if (const QString refusal = settingsRefusal(settings); !refusal.isEmpty()) {
+    RunSettings settings;
+    QString refusal;
+    try {
+        settings = RunSettings::current();
+        refusal = settingsRefusal(settings);
+    } catch (const data::settings::UnreadableSettings &e) {
+        refusal = e.text();
+    }
+    if (!refusal.isEmpty()) {
         mz::message(this, QStringLiteral(" Izračun ni možen!"), refusal, mz::MessageIcon::Error, mz::OkButton,
                     mz::NoButton, true);
         return false;

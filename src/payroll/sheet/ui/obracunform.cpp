@@ -582,7 +582,18 @@ void F_ObracunVudar::hideField(const QString &name)
 bool F_ObracunVudar::init()
 {
     // 1. The settings, 2. the prompts, 3. the month's header: read before the row shows.
-    LOC.settings = data::settings::readCalculationSettings(data::settings::SettingReader::WorkerForm);
+    // A setting the form cannot read keeps the row from opening: its amounts would be
+    // worked out with it as 0. Deleting a row needs none.
+    try {
+        LOC.settings = data::settings::readCalculationSettings(data::settings::SettingReader::WorkerForm);
+    } catch (const data::settings::UnreadableSettings &e) {
+        if (ctx().GlobalRequest != mz::DeleteRecord) {
+            takeRequest();
+            mz::message(this, QStringLiteral(" Opozorilo!"), e.text(), mz::MessageIcon::Warning);
+            finish(mz::RequestCancelled);
+            return false;
+        }
+    }
     LOC.VREDNOSTTOCKE = LOC.settings.vrednostTocke;
     LOC.PROCENTBOLNISKEDO1 = LOC.settings.bolniskaDo[0];
     LOC.PROCENTBOLNISKEDO2 = LOC.settings.bolniskaDo[1];
