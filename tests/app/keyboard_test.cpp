@@ -10,17 +10,21 @@
 // and the report's choosers take Escape themselves. A window opened from the menu takes
 // the keys typed at once (never the tool bar's year), a click on a list or form waiting
 // for its box or look-up brings that forward with the keyboard, and a look-up opens in
-// its list, picks on Return and closes on Escape and F10.
+// its list, picks on Return and closes on Escape and F10. "Nastavitve plač" names a value
+// of the settings file it cannot read as it opens and takes the clerk's mend by keyboard.
 
 #include "annual/incometax/ui/seznam.h"
 #include "app/menu/menutable.h"
 #include "app/registry/registry.h"
+#include "app/settings/ui/nastavitve.h"
 #include "app/ui/glavnimenu.h"
 #include "codelists/ui/codelist.h"
 #include "common/ui/placilninalogi.h"
+#include "data/globals/glo.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
 #include "fixtures/company_database.h"
+#include "platform/core/inifile.h"
 #include "platform/report/ui/reportwindows.h"
 #include "platform/ui/batch.h"
 #include "platform/ui/form.h"
@@ -121,6 +125,7 @@ private slots:
     void aWindowOpensWithAFieldHoldingTheKeyboard_data();
     void aWindowOpensWithAFieldHoldingTheKeyboard();
     void aBatchWindowThatClosesItselfLeavesTheKeyboardBelowIt();
+    void theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard();
 
 private:
     // The income-tax item form, a new item, in a window of the frame.
@@ -894,6 +899,70 @@ void KeyboardTest::aBatchWindowThatClosesItselfLeavesTheKeyboardBelowIt()
         });
     RUN_CLERK(clerk);
     QVERIFY(QTest::qWaitFor([&] { return closeAll(); }));
+}
+
+// "Nastavitve plač" over a settings file a hand edit left "100 %" in: the box naming the
+// field comes up with the keyboard; answered, the keyboard is in that field, which shows
+// what the file holds; F2 refuses it with the box again and gives the keyboard back to it;
+// typed over, F2 saves it and the window closes.
+void KeyboardTest::theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard()
+{
+    const QString ini = GLO::IMEINI.get();
+    QFile::remove(ini);
+    IniFile(ini).write("Bolniska", "Bolniska do (1)", "100 %");
+    QPointer<app::settings::ui::W_Nastavitev_Programa_Vudar> w;
+    QLineEdit *sick = nullptr;
+    BoxCounter boxes;
+    Clerk clerk;
+    auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
+    clerk.then(
+        "Nastavitve plač opened", [] { return true; },
+        [&] {
+            // from the event loop, as the menu starts it: its box waits there
+            QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(QStringLiteral("W_Nastavitev_Programa_Vudar")); });
+        });
+    clerk.then("the box naming the field holds the keyboard", boxUp, [&] {
+        shot("settings-unreadable");
+        clerk.check(shownBox()->text().contains(QStringLiteral("»Bolniška do 30 dni (1)«")) &&
+                        shownBox()->text().contains(QStringLiteral("»100 %«")),
+                    "the box says " + shownBox()->text());
+        pressKey("Return");
+    });
+    clerk.then(
+        "the keyboard in the field, as stored",
+        [&] {
+            w = qobject_cast<app::settings::ui::W_Nastavitev_Programa_Vudar *>(
+                frame_->windows().isEmpty() ? nullptr : frame_->windows().last());
+            sick = w ? qobject_cast<QLineEdit *>(w->control("Bolniska", "Bolniska do (1)")) : nullptr;
+            return !shownBox() && sick && QApplication::focusWidget() == sick;
+        },
+        [&] {
+            shot("settings-field");
+            clerk.check(sick->text() == QStringLiteral("100 %"), "the field shows " + sick->text());
+            pressKey("F2");
+        });
+    clerk.then("F2 refused with the box", boxUp, [&] {
+        clerk.check(shownBox()->text().contains(QStringLiteral("»Bolniška do 30 dni (1)«")),
+                    "the box says " + shownBox()->text());
+        pressKey("Return");
+    });
+    clerk.then(
+        "the keyboard back in the field", [&] { return !shownBox() && QApplication::focusWidget() == sick; },
+        [&] {
+            clerk.check(IniFile(ini).readString("Bolniska", "Bolniska do (1)") == QStringLiteral("100 %"),
+                        "the file was written over");
+            pressKey("ctrl+a");
+            typeKeys("90");
+            pressKey("F2");
+        });
+    clerk.then(
+        "saved and closed", [&] { return !w; },
+        [&] {
+            clerk.check(IniFile(ini).readString("Bolniska", "Bolniska do (1)") == QStringLiteral("90"),
+                        "the file holds " + IniFile(ini).readString("Bolniska", "Bolniska do (1)"));
+            clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+        });
+    RUN_CLERK(clerk);
 }
 
 QTEST_MAIN(KeyboardTest)
