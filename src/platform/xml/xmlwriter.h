@@ -44,6 +44,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A text element's value written as it stands, known so when the program is built: a
+// literal of printable ASCII with none of the characters markup gives a meaning to. Any
+// other literal does not compile.
+class PlainLiteral {
+public:
+    consteval PlainLiteral(const char *s) : text_(s)
+    {
+        for (const char c : text_)
+            if (c < 0x20 || c > 0x7E || c == '<' || c == '>' || c == '&' || c == '"')
+                throw "a literal of printable ASCII with nothing to escape";
+    }
+    std::string_view view() const { return text_; }
+
+private:
+    std::string_view text_;
+};
+
 class XmlWriter {
 public:
     XmlWriter();
@@ -75,6 +92,9 @@ public:
     // as above); any other takes the way of the QString call, its checks and message
     // alike, so the file and the refusals are the same whichever call wrote it.
     void addElementUtf8(std::string_view name, std::string_view value);
+    // The same for a value the program gives as a literal ("false"): nothing to check
+    // as it is written, the file's bytes as addElementUtf8()'s.
+    void addLiteralElement(std::string_view name, PlainLiteral value) { addPlainElement(name, value.view()); }
     // A text element holding the amount as amount() writes it (valueforms.h),
     // right-aligned in `width` (14: as amount14()), its digits made straight in the document.
     // An amount of more than the 14 characters an amount's field holds (beyond

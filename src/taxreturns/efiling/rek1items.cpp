@@ -159,20 +159,20 @@ template <class Row> Row monthOf(const PLACA &run)
     return key;
 }
 
-void writeIncome(x::XmlWriter &xml, const char *type, const Decimal &amount)
+void writeIncome(x::XmlWriter &xml, x::PlainLiteral type, const Decimal &amount)
 {
     xml.createParentUtf8("podo:IncomeTax");
     xml.addParent();
-    xml.addElementUtf8("podo:A051", type);
+    xml.addLiteralElement("podo:A051", type);
     xml.addAmount("podo:A052", amount, 14);
     xml.closeParent();
 }
 
-void writeBase(x::XmlWriter &xml, const char *kind, const Decimal &base)
+void writeBase(x::XmlWriter &xml, x::PlainLiteral kind, const Decimal &base)
 {
     xml.createParentUtf8("podo:Contributions");
     xml.addParent();
-    xml.addElementUtf8("podo:A061", kind);
+    xml.addLiteralElement("podo:A061", kind);
     xml.addAmount("podo:A062", base, 14);
     xml.closeParent();
 }
@@ -268,15 +268,15 @@ void writeRecipient(x::XmlWriter &xml, mz::Store &store, const DELAVCI &del)
         writeField(xml, "podo:A002", del.IDENTIFIKACIJSKASTEVILKA, del.IDENTIFIKACIJSKASTEVILKA.length);
     writeName(xml, del.IME);
     if (del.BREZSPLOSNEOLAJSAVE == 0) {
-        xml.addElementUtf8("podo:A004", "R");
+        xml.addLiteralElement("podo:A004", "R");
     } else {
-        xml.addElementUtf8("podo:A004", "N");
+        xml.addLiteralElement("podo:A004", "N");
         xml.addElement(QStringLiteral("podo:A004a"), x::country3(del.SIFRADRZAVA));
     }
     using namespace std::string_view_literals;
     for (const std::string_view e :
          {"podo:A005"sv, "podo:A011"sv, "podo:A012"sv, "podo:A013"sv, "podo:A014"sv, "podo:A015"sv, "podo:A016"sv})
-        xml.addElementUtf8(e, "false");
+        xml.addLiteralElement(e, "false");
 }
 
 // The element of the items' contributions (kEmployeeElements, then kEmployerElements,
