@@ -720,8 +720,10 @@ Described describe(OrderKind kind, const KindInput &in)
 
 } // namespace
 
-NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint,
-                          Fields *fields)
+// Compiled with what it calls in one piece (the texts' copies and comparisons), as
+// write() is: a month's run builds an order or two for every worker.
+[[gnu::flatten]] NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number,
+                                           const JointOrder *joint, Fields *fields)
 {
     mz::Store &store = ctx_.store();
     // A kind's settings row is read for each of its orders; a kind without one reads
@@ -948,7 +950,7 @@ OrderWriter::Refusal OrderWriter::refusal(OrderKind kind, const NALOGI &nal, con
     return out;
 }
 
-qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint)
+[[gnu::flatten]] qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint)
 {
     const qint32 number = ++counter_;
     if (amount <= mz::Decimal(0))

@@ -57,8 +57,10 @@ template <class R> class RowAdder {
 public:
     explicit RowAdder(Store &store) : store_(store), statement_(store) {}
 
-    // Adds `row`; its rowId names it afterwards. Fails as Store::add does.
-    void add(R &row)
+    // Adds `row`; its rowId names it afterwards. Fails as Store::add does. Compiled with
+    // what it calls in one piece: a job adds a row for each of thousands, and the calls
+    // that compare and keep each field's text were much of the adding.
+    [[gnu::flatten]] void add(R &row)
     {
         sqlite3_stmt *st = statement_.statement(row.def());
         if (!st) {
