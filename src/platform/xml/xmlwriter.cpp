@@ -546,11 +546,11 @@ void XmlWriter::addLongElement(std::string_view name, std::string_view value)
 
 void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int width)
 {
-    // An amount is often written twice running (calculated and paid): its cents once.
-    int64_t units;
-    if (lastKnown_ && amount == lastAmount_) {
-        units = lastUnits_;
-    } else {
+    // An amount is often written twice running (calculated and paid): its characters
+    // are made once.
+    if (!lastKnown_ || !(amount == lastAmount_)) {
+        lastKnown_ = false; // until the new amount's characters are made
+        int64_t units;
         // The cents of an amount (or a rate of three places, 15.500, rounded by its
         // thousandths half away from zero as toUnits() rounds) without toUnits()'s
         // division of 128 bits.
@@ -569,41 +569,42 @@ void XmlWriter::addAmount(std::string_view name, const mz::Decimal &amount, int 
                 refuseAmount(name, amount);
             }
         }
-        lastAmount_ = amount;
-        lastUnits_ = units;
-        lastKnown_ = true;
-    }
-    // The cents' digits (at least three, the point before the last two) and the sign, as
-    // amount() writes them, made from the right, two digits at a time; at most the 14
-    // characters of an amount's field: 13 digits with the point, or 12 and the sign.
-    const bool negative = units < 0;
-    const uint64_t u = negative ? 0 - uint64_t(units) : uint64_t(units);
-    if (u >= (negative ? uint64_t(1'000'000'000'000) : uint64_t(10'000'000'000'000))) [[unlikely]]
-        refuseAmount(name, amount);
-    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                     "8081828384858687888990919293949596979899";
-    char text[16];
-    char *const end = text + sizeof text;
-    char *d = end - 2;
-    uint64_t v = u;
-    std::memcpy(d, kPairs + 2 * (v % 100), 2);
-    v /= 100;
-    *--d = '.';
-    while (v >= 100) {
-        d -= 2;
+        // The cents' digits (at least three, the point before the last two) and the sign,
+        // as amount() writes them, made from the right, two digits at a time; at most the
+        // 14 characters of an amount's field: 13 digits with the point, or 12 and the sign.
+        const bool negative = units < 0;
+        const uint64_t u = negative ? 0 - uint64_t(units) : uint64_t(units);
+        if (u >= (negative ? uint64_t(1'000'000'000'000) : uint64_t(10'000'000'000'000))) [[unlikely]]
+            refuseAmount(name, amount);
+        static constexpr char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        char *const end = lastText_ + sizeof lastText_;
+        char *d = end - 2;
+        uint64_t v = u;
         std::memcpy(d, kPairs + 2 * (v % 100), 2);
         v /= 100;
+        *--d = '.';
+        while (v >= 100) {
+            d -= 2;
+            std::memcpy(d, kPairs + 2 * (v % 100), 2);
+            v /= 100;
+        }
+        if (v >= 10) {
+            d -= 2;
+            std::memcpy(d, kPairs + 2 * v, 2);
+        } else {
+            *--d = char('0' + v);
+        }
+        if (negative)
+            *--d = '-';
+        lastChars_ = size_t(end - d);
+        lastAmount_ = amount;
+        lastKnown_ = true;
     }
-    if (v >= 10) {
-        d -= 2;
-        std::memcpy(d, kPairs + 2 * v, 2);
-    } else {
-        *--d = char('0' + v);
-    }
-    if (negative)
-        *--d = '-';
-    const size_t chars = size_t(end - d);
+    const size_t chars = lastChars_;
+    const char *const d = lastText_ + sizeof lastText_ - chars;
     // Right-aligned in `width`, blanks before it.
     const size_t padding = size_t(width) > chars && width > 0 ? size_t(width) - chars : 0;
     State *const s = s_.get();

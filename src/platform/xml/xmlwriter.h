@@ -163,9 +163,10 @@ private:
     QStringList schemaErrors_;
     QString subject_;
     std::function<QString()> subjectOf_;
-    // addAmount()'s last amount and its cents.
+    // addAmount()'s last amount and its characters, at the end of lastText_.
     mz::Decimal lastAmount_;
-    int64_t lastUnits_ = 0;
+    char lastText_[16] = {};
+    size_t lastChars_ = 0;
     bool lastKnown_ = false;
 };
 
