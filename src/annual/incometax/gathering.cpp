@@ -25,26 +25,35 @@ namespace {
 
 // An item's code of three digits as its number ("196": 196, "000": 0), any other code
 // -1: the few codes the gathering takes are told apart as numbers, each item's code
-// looked at once rather than compared as a text with one code after another.
-int itemCode(QStringView code)
+// looked at once rather than compared as a text with one code after another. The code
+// is its stored text's first three characters, as the item's field of three holds it.
+int itemCode(QByteArrayView stored)
 {
-    if (code.size() != 3)
+    if (stored.size() < 3)
         return -1;
     int n = 0;
-    for (const QChar c : code) {
-        if (c < u'0' || c > u'9')
+    for (int i = 0; i < 3; ++i) {
+        const char c = stored[i];
+        if (c < '0' || c > '9')
             return -1;
-        n = n * 10 + (c.unicode() - u'0');
+        n = n * 10 + (c - '0');
     }
     return n;
 }
+
+// The places of a slip item's amounts, stored as whole units of them.
+constexpr int kItemPlaces = mz::FieldTraits<decltype(POSTAVKELISTA::BRUTO)>::places;
+static_assert(mz::FieldTraits<decltype(POSTAVKELISTA::NETO)>::places == kItemPlaces);
 
 } // namespace
 
 SlipGatherer::SlipGatherer(mz::Store &store, IncomeAdder &adder)
     : store_(store), adder_(adder),
-      items_(store, POSTAVKELISTA::KEY_LETOMESEC, 3, {},
-             {QStringLiteral("KODA"), QStringLiteral("BRUTO"), QStringLiteral("NETO"), QStringLiteral("IDKREDITORJA")})
+      // Only the fields the gathering takes, each straight from its column.
+      items_(store,
+             QStringLiteral("SELECT \"ID\", \"KODA\", \"BRUTO\", \"NETO\", \"IDKREDITORJA\" FROM \"POSTAVKELISTA\" "
+                            "WHERE \"LETO\" = ? AND \"MESEC\" = ? AND \"ID\" >= ? "
+                            "ORDER BY \"LETO\", \"MESEC\", \"ID\", \"ROW_ID\""))
 {
 }
 
@@ -106,16 +115,23 @@ void SlipGatherer::gather(const LISTA &slip, qint32 taxYear)
     };
 
     bool runCodeSeen = false, taxAdded = false;
-    POSTAVKELISTA key;
-    key.LETO = slip.LETO;
-    key.MESEC = slip.MESEC;
-    key.ID = slip.ID;
-    // The slips come in the order of their payment dates, which within a run's date is
-    // mostly the order of the items' key: the items are read on from the last slip's.
-    for (const POSTAVKELISTA &item : items_.readNext(key)) {
-        const int code = itemCode(item.KODA);
+    // The items read on stand at the first item after the slip before's worker's, or
+    // at their run's end: this slip's items begin there unless the slip is another
+    // run's, or its worker is not after the slip before's, or items of a worker between
+    // them stand first.
+    if (!itemsStarted_ || slip.LETO != itemsYear_ || slip.MESEC != itemsMonth_ || slip.ID <= itemsWorker_
+        || (itemAhead_ && items_.integer(0) < slip.ID)) {
+        items_.restart({slip.LETO, int(slip.MESEC), slip.ID});
+        itemAhead_ = items_.next();
+        itemsStarted_ = true;
+        itemsYear_ = slip.LETO;
+        itemsMonth_ = slip.MESEC;
+    }
+    itemsWorker_ = slip.ID;
+    for (; itemAhead_ && items_.integer(0) == slip.ID; itemAhead_ = items_.next()) {
+        const int code = itemCode(items_.utf8(1));
         if (code == 0) {   // "000"
-            partOf(data::kBenefitsIncome).BRUTO += converted(item.BRUTO);
+            partOf(data::kBenefitsIncome).BRUTO += converted(mz::Decimal::fromUnits(items_.integer(2), kItemPlaces));
             continue;
         }
         runCodeSeen = true;
@@ -128,15 +144,15 @@ void SlipGatherer::gather(const LISTA &slip, qint32 taxYear)
             taxAdded = true;
             break;
         case 199:
-            if (!selfContributionCreditor(item.IDKREDITORJA))
+            if (!selfContributionCreditor(qint16(items_.integer(4))))
                 break;
             [[fallthrough]];
         case 191:
         case 192:
-            a.SAMOPRISPEVKI += converted(item.NETO);
+            a.SAMOPRISPEVKI += converted(mz::Decimal::fromUnits(items_.integer(3), kItemPlaces));
             break;
         case 190:
-            a.SINDIKATCLANARINA += converted(item.NETO);
+            a.SINDIKATCLANARINA += converted(mz::Decimal::fromUnits(items_.integer(3), kItemPlaces));
             break;
         default:
             break;

@@ -8,6 +8,7 @@
 #include "platform/core/decimal.h"
 #include "platform/core/job.h"
 #include "platform/store/groupreader.h"
+#include "platform/store/rows.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -45,7 +46,14 @@ private:
 
     mz::Store &store_;
     IncomeAdder &adder_;
-    mz::GroupReader<POSTAVKELISTA> items_;   // a slip's items
+    // A run's items from a worker on in the order of their key: the slips come in the
+    // order of their payment dates, which within a run's date is mostly the order of the
+    // items' key, so a slip's items are read on from the slip before's, looked for only
+    // when the slip is another run's or comes before the items read on.
+    mz::Rows items_;
+    bool itemsStarted_ = false, itemAhead_ = false;
+    qint32 itemsYear_ = 0, itemsWorker_ = 0;   // the run read on and the worker of the slip before
+    quint8 itemsMonth_ = 0;
     QHash<qint32, qint32> runCodes_;    // year * 256 + month -> 1101 or 1103
     QHash<qint16, bool> creditors_;
 };

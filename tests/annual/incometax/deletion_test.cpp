@@ -201,10 +201,9 @@ TEST_F(MonthDeletion, DeletingAMonthOrGatheringIntoTheYearLeavesWhatItDoesNotCha
         mz::Transaction undo(*store);   // each case on the gathered year as it was
         // the worker's regular pay: June's item and the total, which keeps other months' items
         const QString table = c.table;
-        const QString where = table == "DOHODNINA"
-                                  ? QStringLiteral("LETO = 2012 AND ID_DELAVEC = %1 AND ID_PREJEMEK = 1101").arg(w)
-                                  : QStringLiteral("LETO = 2012 AND MESEC = 6 AND ID_DELAVEC = %1 AND ID_PREJEMEK = 1101")
-                                        .arg(w);
+        const QString where =
+            QStringLiteral("LETO = 2012 AND ID_DELAVEC = %1 AND ID_PREJEMEK = 1101").arg(w)
+            + (table == "DOHODNINA" ? QString() : QStringLiteral(" AND MESEC = 6"));
         const auto held = [&] {
             QSqlQuery q = store->exec(
                 QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM %2 WHERE %3").arg(c.column, table, where));

@@ -195,6 +195,49 @@ TEST_F(SlipGathering, TwoRunsOfOneMonthPaidInTurnShareEachWorkersItem)
                                                  "4/1101 400.00|0.00|0.00|0.00|0.00|0.00"}));
 }
 
+TEST_F(SlipGathering, EachSlipTakesItsOwnItemsWhateverOrderItsRunsSlipsArePaidIn)
+{
+    // June's slips paid over some days of July, and July's of one worker in between: a
+    // slip paid before one of a lower worker, a slip after a worker whose slip is paid
+    // outside the range (his items lie between), a slip without items, the next run's
+    // slip between two of June's. Each worker's dues are his own items' alone.
+    addRun(*store, 2012, 6, 1);
+    addRun(*store, 2012, 7, 1);
+    const struct {
+        qint32 month, worker;
+        QDate paid;
+        bool items;
+    } slips[] = {
+        {6, 30, QDate(2012, 7, 2), true},  {6, 10, QDate(2012, 7, 3), true}, {6, 50, QDate(2012, 7, 3), true},
+        {6, 60, QDate(2012, 7, 3), false}, {7, 20, QDate(2012, 7, 3), true}, {6, 70, QDate(2012, 7, 3), true},
+        {6, 20, QDate(2012, 7, 4), true},  {6, 40, QDate(2012, 8, 1), true},
+    };
+    for (const auto &slip : slips) {
+        const mz::Decimal gross = mz::Decimal::fromUnits(slip.worker * 1000 + slip.month, 2);
+        const mz::Decimal dues = mz::Decimal::fromUnits(slip.worker * 10 + slip.month, 2);
+        QList<fixtures::SlipItem> items;
+        if (slip.items)
+            items = {{"001", gross, z}, {"190", z, dues}};
+        fixtures::addPaidSlip(*store, {2012, slip.month, slip.worker, slip.paid, gross, z, z, items});
+    }
+    GatheringInput in;
+    in.taxYear = 2012;
+    in.from = QDate(2012, 7, 1);
+    in.to = QDate(2012, 7, 31);
+    in.slips = true;
+    in.digestAsked = yearDigest(*store, 2012);
+    mz::JobControl control;
+    mz::Transaction tx(*store);
+    EXPECT_EQ(gatherIncome(*store, in, control).slips, 7);
+    tx.commit();
+    EXPECT_EQ(totals(*store, 2012), QStringList({"10/1101 100.06|0.00|0.00|0.00|0.00|1.06",
+                                                 "20/1101 400.13|0.00|0.00|0.00|0.00|4.13",
+                                                 "30/1101 300.06|0.00|0.00|0.00|0.00|3.06",
+                                                 "50/1101 500.06|0.00|0.00|0.00|0.00|5.06",
+                                                 "70/1101 700.06|0.00|0.00|0.00|0.00|7.06"}));
+    EXPECT_EQ(fixtures::totalsUnequalToItems(*store), QStringList());
+}
+
 TEST_F(SlipGathering, EachTotalIsTheSumOfItsItemsAsStored)
 {
     // A gathering sums each total's items at the end, as they were stored: each amount
