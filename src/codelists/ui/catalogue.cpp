@@ -720,7 +720,20 @@ QList<CodeList> build()
                .field(QStringLiteral("Preostalih obrokov"), "STEVILOPREOSTALIH")
                .field(QStringLiteral("Preostali znesek"), "ZNESEKPREOSTALIH")
                .require("DELAVEC")
-               .require("IDKREDITORJA");
+               .require("IDKREDITORJA")
+               // Only a graduated loan has its remainder worked out by the pay runs: a new
+               // loan whose remainder is left blank owes what was lent less what was
+               // repaid, before and through the payroll, so that the list does not show a
+               // loan nobody has paid as paid off. A remainder typed is kept.
+               .completingNewRows([](mz::RecordBuffer &r) {
+                   auto &k = static_cast<KREDIT &>(r);
+                   const qint64 count = qint64(k.STEVILOOBROKOV) - k.STEVILOPREJPLACANIH - k.STEVILOPLACANIH;
+                   if (k.STEVILOPREOSTALIH == 0 && count > 0)
+                       k.STEVILOPREOSTALIH = qint32(count);
+                   const mz::Decimal amount = mz::Decimal(k.ZNESEKKREDITA) - k.ZNESEKPREJPLACANIH - k.ZNESEKPLACANIH;
+                   if (k.ZNESEKPREOSTALIH.isZero() && amount > mz::Decimal(0))
+                       k.ZNESEKPREOSTALIH = amount;
+               });
     all << simple<ZAVEZANCIPLACA>("T_ZAVEZANCI_PLACA", QStringLiteral("Prispevki za nosilca dejavnosti (s.p.)"),
                                   ZAVEZANCIPLACA::KEY_SIFRA)
                .bounds("SIFRA", 1, 2147483647);

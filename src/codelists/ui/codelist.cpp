@@ -752,6 +752,24 @@ bool CodeListForm::beforeSave()
     return true;
 }
 
+void CodeListForm::writeRecord()
+{
+    if (request() != mz::InsertRecord || !desc_.completeNew) {
+        mz::Form::writeRecord();
+        return;
+    }
+    // A row not stored leaves the form with what the clerk entered, to be completed
+    // afresh from what is entered when it is saved again.
+    const QVariantList entered = record().sqlValues();
+    desc_.completeNew(record());
+    try {
+        mz::Form::writeRecord();
+    } catch (...) {
+        record().setSqlValues([&](int i) { return entered.value(i); });
+        throw;
+    }
+}
+
 // ---- CodeListWindow --------------------------------------------------------------
 
 CodeListWindow::CodeListWindow(const CodeList &desc, mz::Context &ctx) : Window(desc.procedure, ctx), desc_(desc)

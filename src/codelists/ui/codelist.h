@@ -202,6 +202,13 @@ public:
         derive = std::move(fn);
         return *this;
     }
+    // What a new row is given as it is stored, from what the clerk entered (a field left
+    // blank that follows from the others); a row changed later keeps what it holds.
+    CodeList &completingNewRows(std::function<void(mz::RecordBuffer &)> fn)
+    {
+        completeNew = std::move(fn);
+        return *this;
+    }
 
     // The list (columns, tabs, buttons) without its form.
     mz::list::ListDef listDef() const;
@@ -231,6 +238,7 @@ public:
     QList<std::pair<QString, QString>> buttons; // (text, procedure)
     std::function<void(mz::RecordBuffer &)> derive;
     std::function<void(mz::RecordBuffer &)> prime;
+    std::function<void(mz::RecordBuffer &)> completeNew;
     QString nextCodeField;
 };
 
@@ -261,6 +269,7 @@ protected:
     void fieldAccepted(mz::FormField &f) override;
     void recalculate() override;
     bool beforeSave() override;
+    void writeRecord() override;
 
 private:
     bool takeDay(QLineEdit *edit, bool quiet);

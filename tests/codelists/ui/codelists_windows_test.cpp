@@ -181,6 +181,8 @@ private slots:
     void aNumberStoredByOtherMeansIsShownAsItIsAndRefusedOnSaving();
     void aColumnTheFormDoesNotEditKeepsWhatIsStored_data();
     void aColumnTheFormDoesNotEditKeepsWhatIsStored();
+    void aNewLoansRemainderIsWhatIsOwed_data();
+    void aNewLoansRemainderIsWhatIsOwed();
 
 private:
     Store &store() { return db->store(); }
@@ -1316,6 +1318,80 @@ void CodeListWindowsTest::aColumnTheFormDoesNotEditKeepsWhatIsStored()
     QCOMPARE(response, int(RequestCompleted));
     QVERIFY(held(field).contains(typed));
     QCOMPARE(held(column), before);
+    list->finish(RequestCompleted);
+}
+
+// A loan entered without its state owes what was lent less what was repaid before the
+// payroll took it over: the list shows it so under "Preostalo", not as paid off. What the
+// clerk types there, and what a loan already stored holds, is kept.
+void CodeListWindowsTest::aNewLoansRemainderIsWhatIsOwed_data()
+{
+    QTest::addColumn<bool>("stored");        // a loan already stored, changed
+    QTest::addColumn<QStringList>("typed");  // field=text
+    QTest::addColumn<QString>("amountLeft"); // as the list shows it
+    QTest::addColumn<int>("countLeft");
+    const QStringList loan{"ZNESEKKREDITA=1.200,00", "STEVILOOBROKOV=20", "STEVILOOBROKOV1=20", "OBROK1=60,00"};
+    QTest::newRow("new, its state left blank") << false << loan << "1.200,00" << 20;
+    QTest::newRow("new, part repaid before")
+        << false << loan + QStringList{"STEVILOPREJPLACANIH=5", "ZNESEKPREJPLACANIH=300,00"} << "900,00" << 15;
+    QTest::newRow("new, its remainder typed")
+        << false << loan + QStringList{"STEVILOPREOSTALIH=8", "ZNESEKPREOSTALIH=480,00"} << "480,00" << 8;
+    QTest::newRow("new, repaid before in full")
+        << false << loan + QStringList{"STEVILOPREJPLACANIH=20", "ZNESEKPREJPLACANIH=1.200,00"} << "0,00" << 0;
+    QTest::newRow("stored, paid off, changed") << true << loan << "0,00" << 0;
+}
+
+void CodeListWindowsTest::aNewLoansRemainderIsWhatIsOwed()
+{
+    QFETCH(bool, stored);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, amountLeft);
+    QFETCH(int, countLeft);
+    QVERIFY(QTest::qWaitForWindowActive(frame.get()));
+    fixtures::buildCompany(store());
+    store().removeWhere(KREDIT::table(), {});
+    if (stored) {
+        KREDIT k;
+        k.DELAVEC = 1;
+        k.IDKREDITORJA = 1;
+        store().add(k);
+    }
+    auto *list = qobject_cast<CodeListWindow *>(frame->startProcedure("T_SEZNAMKREDITOV"));
+    QVERIFY(list);
+    if (stored)
+        list->list()->setCurrentRow(0);
+    qint64 rowId = 0;
+    const int response = run(*list, stored ? ChangeRecord : InsertRecord, [&](CodeListForm &form) {
+        struct Ends {
+            CodeListForm &f;
+            ~Ends()
+            {
+                if (f.isOpen())
+                    f.cancel();
+            }
+        } ends{form};
+        QTRY_VERIFY(form.isVisible() && form.isActiveWindow());
+        QStringList entries = typed;
+        if (!stored)
+            entries << "DELAVEC=1"
+                    << "IDKREDITORJA=1";
+        for (const QString &t : entries)
+            edit(form.field(t.section(u'=', 0, 0)))->setText(t.section(u'=', 1));
+        form.save();
+        QVERIFY2(messages->messages().isEmpty(), qPrintable(messages->messages().value(0).text));
+        rowId = form.record().rowId;
+    });
+    QCOMPARE(response, int(RequestCompleted));
+    KREDIT k;
+    QVERIFY(store().fetchRow(k, rowId));
+    QCOMPARE(k.ZNESEKKREDITA.toString(), QString("1200"));
+    QCOMPARE(k.STEVILOPREOSTALIH, countLeft);
+    list->list()->refresh();
+    list::ListModel &m = list->list()->model();
+    const int row = m.rowOf(rowId);
+    QVERIFY(row >= 0);
+    QCOMPARE(m.headerData(4, Qt::Horizontal).toString(), QString("Preostalo"));
+    QCOMPARE(m.data(m.index(row, 4)).toString(), amountLeft);
     list->finish(RequestCompleted);
 }
 
