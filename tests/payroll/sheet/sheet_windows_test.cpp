@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -124,6 +125,24 @@ QPointer<F_ObracunVudar> openForm(Folder &data, Context &ctx, qint32 worker, int
     return f;
 }
 
+// What the sheet shows: its period line, every cell of every row with its colour, and the
+// totals.
+QStringList shownSheet(T_ObracunVudar &w)
+{
+    list::ListModel &m = w.list()->model();
+    QStringList shown{w.periodLabel()->text()};
+    for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c)
+            cells << m.data(m.index(r, c)).toString() + u'/' +
+                         m.data(m.index(r, c), Qt::ForegroundRole).value<QColor>().name();
+        shown << cells.join(u'|');
+    }
+    for (const Decimal &t : m.totals())
+        shown << t.toString();
+    return shown;
+}
+
 int rowOfName(list::ListModel &m, const QString &name)
 {
     for (int r = 0; r < m.rowCount(); ++r)
@@ -144,6 +163,7 @@ private slots:
     void totalsAndTheNetCheck();
     void emptySheet();
     void preparationAndCalculationFromTheList();
+    void theBoxThatEndsARunStandsOverItsFigures();
     void uredbaLimits_data();
     void uredbaLimits();
     void amountsFollowTheHoursAndDays();
@@ -430,6 +450,53 @@ void SheetWindowsTest::preparationAndCalculationFromTheList()
     const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/obracun_vudar_list.png");
     QVERIFY(w->grab().save(png));
     qInfo("list saved to %s", qPrintable(png));
+    delete w;
+}
+
+// The box that ends the preparation or the calculation is raised over the sheet as the run
+// left it: the clerk reads under it the month the box speaks of, as after it is closed.
+void SheetWindowsTest::theBoxThatEndsARunStandsOverItsFigures()
+{
+    Folder &data = Folder::fresh();
+    data.header();
+    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "1500.00", "95.40", "331.50", "1073.10");
+    data.addRow(fixtures::kWorkerHourly, "Kovač Marija", "1428.00", "40.12", "315.59", "1072.29");
+    data.addRow(fixtures::kWorkerFlatRate, "Horvat Peter", "600.00", "94.88", "132.60", "372.52");
+    data.addRow(fixtures::kWorkerLoan, "Zupan Ana", "1200.00", "70.20", "265.20", "864.60");
+    payroll::recordSheetPeriod(data.store(), 2012, 5, payroll::SheetState::Calculated);
+    GLO::LETO = 2012;
+    GLO::MESEC = 6;
+    Context ctx(data.store());
+    QPointer<T_ObracunVudar> w;
+    QMap<QString, QStringList> underTheBox; // by the box's first line
+    const QStringList ends{QString::fromUtf8(" Priprava za izračun plače je končana."),
+                           QString::fromUtf8(" Obračun plač je končan! ")};
+    MessageRecorder messages([&](const Message &m) {
+        const QString first = m.text.section(u'|', 0, 0);
+        if (ends.contains(first) && w)
+            underTheBox[first] = shownSheet(*w);
+        return effectiveDefault(m);
+    });
+    w = openList(ctx);
+    QVERIFY(w);
+
+    QStringList before = shownSheet(*w);
+    fixtures::onWindow<payroll::ui::W_Nova_Placa>(
+        [&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
+        [](payroll::ui::W_Nova_Placa &p) { QTest::mouseClick(p.okButton(), Qt::LeftButton); });
+    QVERIFY(!w->figuresCalculated());
+    QStringList after = shownSheet(*w);
+    QVERIFY(after != before);
+    QCOMPARE(underTheBox.value(ends[0]), after);
+
+    before = after;
+    fixtures::onWindow<payroll::ui::W_Obracun_Vudar>(
+        [&] { QTest::mouseClick(w->calculateButton(), Qt::LeftButton); },
+        [](payroll::ui::W_Obracun_Vudar &c) { QTest::mouseClick(c.okButton(), Qt::LeftButton); });
+    QVERIFY(w->figuresCalculated());
+    after = shownSheet(*w);
+    QVERIFY(after != before);
+    QCOMPARE(underTheBox.value(ends[1]), after);
     delete w;
 }
 

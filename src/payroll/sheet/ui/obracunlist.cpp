@@ -4,6 +4,7 @@
 #include "data/ui/paidmonth.h"
 #include "payroll/sheet.h"
 #include "payroll/sheet/ui/obracunform.h"
+#include "platform/ui/batch.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listpane.h"
 #include "platform/ui/list/listwidget.h"
@@ -208,17 +209,36 @@ void T_ObracunVudar::showPeriod()
     period_->setText(text);
 }
 
+void T_ObracunVudar::showFigures()
+{
+    readSheetState();
+    list_->refresh();
+    showPeriod();
+    update();
+}
+
 void T_ObracunVudar::runAndRefresh(const QString &procedure)
 {
     if (!list_ || !isOpen())
         return;
     ctx().GlobalRequest = 0;
-    mz::callProcedure(procedure, *this);
-    readSheetState();
-    list_->refresh();
-    showPeriod();
+    mz::Window *w = mz::procedures::create(procedure, ctx());
+    if (!w) {
+        mz::callProcedure(procedure, *this); // says the procedure is not there
+        return;
+    }
+    // The job's boxes ("Obračun plač je končan!") come after its work is stored: the rows
+    // under them show the month the box speaks of, not the one before.
+    if (auto *batch = qobject_cast<mz::BatchWindow *>(w))
+        connect(batch, &mz::BatchWindow::jobFinished, this, [this](const mz::JobResult &r) {
+            if (r.outcome == mz::JobResult::Done && list_ && isOpen())
+                showFigures();
+        });
+    ctx().GlobalResponse = mz::runForCaller(w, this);
+    if (!list_ || !isOpen())
+        return;
+    showFigures();
     list_->view()->setFocus();
-    update();
 }
 
 void T_ObracunVudar::calculate() { runAndRefresh(QStringLiteral("W_Obracun_Vudar")); }

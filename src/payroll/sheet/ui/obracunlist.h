@@ -53,6 +53,8 @@ protected:
 
 private:
     void runAndRefresh(const QString &procedure);
+    // The sheet's state, rows and totals read again from the store.
+    void showFigures();
     // Before a row is added, changed or deleted: the question when the sheet's month
     // has pay slips; false when the clerk says No.
     bool confirmSheetChange();
