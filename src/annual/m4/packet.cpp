@@ -7,6 +7,7 @@
 #include "data/listing/printing.h"
 #include "data/settings/catalogue.h"
 #include "platform/core/text.h"
+#include "platform/core/unreadable.h"
 #include "platform/store/rows.h"
 #include "platform/store/store.h"
 #include "platform/xml/valueforms.h"
@@ -68,8 +69,7 @@ public:
             return true;
         const auto read = [&](int column, qint64 &value, const char *label) {
             if (!rows_.whole(column, value)) [[unlikely]]
-                f.unreadable << QStringLiteral("»%1« ni število, ki ga polje lahko hrani: shranjeno je »%2«")
-                                    .arg(QString::fromUtf8(label), rows_.text(column));
+                f.unreadable << mz::unreadableNumberPhrase(QString::fromUtf8(label), {}, rows_.text(column));
         };
         for (size_t i = 0; i < f.period.size(); ++i)
             read(Period + int(i), f.period[i], periodLimits()[i].label);

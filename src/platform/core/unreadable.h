@@ -11,5 +11,7 @@ namespace mz {
 // "»Bruto« delavca Novak Janez (12) ni število, ki ga polje lahko hrani: shranjeno je
 // »abc«." `whose` may be blank.
 QString unreadableNumberText(const QString &field, const QString &whose, const QString &stored);
+// The same without its full stop, for a message that lists it among others.
+QString unreadableNumberPhrase(const QString &field, const QString &whose, const QString &stored);
 
 } // namespace mz

@@ -259,6 +259,9 @@ TEST_F(M4PacketTest, AStoredFigureThePacketCannotHoldIsRefusedNamingTheWorkerAnd
          "»Bruto« ni število, ki ga polje lahko hrani: shranjeno je »1.0e+20«"},
         {"contributions as text", "PRISPEVKI = '1.234,56'",
          "»Prispevki« ni število, ki ga polje lahko hrani: shranjeno je »1.234,56«"},
+        // a line break stored in a figure would break the notice's line in two
+        {"hours over two lines", "REDNOURE = '12' || char(13, 10) || '5'",
+         "»Redno Ure« ni število, ki ga polje lahko hrani: shranjeno je »12 5«"},
         {"gross beyond its digits", "BRUTO = 10000000000000", "»Bruto« 100.000.000.000,00 (največ 99.999.999.999,99)"},
     };
     QTemporaryDir out;
