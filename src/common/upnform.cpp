@@ -1,6 +1,7 @@
 #include "common/upnform.h"
 
 #include "codelists/upnline.h"
+#include "data/settings/catalogue.h"
 
 #include "platform/core/inifile.h"
 #include "platform/core/text.h"
@@ -236,11 +237,20 @@ Margins withinPaper(const Margins &m)
 
 Margins readMargins(const QString &path)
 {
-    const mz::IniFile ini(path);
-    auto shortValue = [&](const char *key, int def) {
-        return int(std::clamp<qint64>(ini.readInt(QStringLiteral("UPN"), QString::fromLatin1(key), def), -32768, 32767));
-    };
-    return withinPaper(Margins{shortValue("ZgornjiOdmik", Margins{}.top), shortValue("LeviOdmik", Margins{}.left)});
+    using namespace data::settings;
+    // both are read before either is refused, so that the clerk mends them in one visit
+    QList<UnreadableSetting> unread;
+    QList<int> values;
+    for (const Setting *s : upnKeys()) {
+        const QString stored = readSettingStored(*s, SettingReader::OrderPrinting, path);
+        if (const std::optional<QString> v = settingFieldText(stored, s->type, s->size, s->places))
+            values << v->toInt();
+        else
+            unread << UnreadableSetting{s, stored};
+    }
+    if (!unread.isEmpty())
+        throw UnreadableSettings(unread);
+    return withinPaper(Margins{values[0], values[1]});
 }
 
 QString paymentOrderPrinter(const QString &path)

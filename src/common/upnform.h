@@ -116,7 +116,8 @@ void drawOrder(mz::report::Band &band, const NALOGI &order, const Margins &margi
 // the settings window writes them).
 // The margins of UPN.ini at `path`; absent keys are 25 and 0. A margin written before the
 // settings window checked it, which would put fields off the paper, is taken at the
-// nearest accepted one.
+// nearest accepted one. A margin that is no whole number of a SHORT ("abc", "2,5") is
+// never taken as 0: throws data::settings::UnreadableSettings naming each.
 Margins readMargins(const QString &path);
 // The payment-order printer chosen in the settings window ("PRN_Device" of
 // "Virman15" in Mezdovar.INI at `path`); blank when none.

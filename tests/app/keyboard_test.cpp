@@ -17,10 +17,12 @@
 #include "app/menu/menutable.h"
 #include "app/registry/registry.h"
 #include "app/settings/ui/nastavitve.h"
+#include "app/settings/ui/nastavitvesp.h"
 #include "app/ui/glavnimenu.h"
 #include "codelists/ui/codelist.h"
 #include "common/ui/placilninalogi.h"
 #include "data/globals/glo.h"
+#include "data/settings/catalogue.h"
 #include "data/tables.h"
 #include "data/workingperiod.h"
 #include "fixtures/company_database.h"
@@ -126,6 +128,7 @@ private slots:
     void aWindowOpensWithAFieldHoldingTheKeyboard();
     void aBatchWindowThatClosesItselfLeavesTheKeyboardBelowIt();
     void theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard();
+    void theSoleProprietorsWindowNamesATaxOfficeItCannotReadAndTakesItsMendByKeyboard();
 
 private:
     // The income-tax item form, a new item, in a window of the frame.
@@ -960,6 +963,65 @@ void KeyboardTest::theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyb
         [&] {
             clerk.check(IniFile(ini).readString("Bolniska", "Bolniska do (1)") == QStringLiteral("90"),
                         "the file holds " + IniFile(ini).readString("Bolniska", "Bolniska do (1)"));
+            clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+        });
+    RUN_CLERK(clerk);
+}
+
+// The sole proprietor's window over a tax office the file holds as text: the box names
+// the field, the keyboard waits in it with what is stored, F2 is refused until a code is
+// typed over it, then saved.
+void KeyboardTest::theSoleProprietorsWindowNamesATaxOfficeItCannotReadAndTakesItsMendByKeyboard()
+{
+    const QString moznost = data::settings::settingsFilePath(data::settings::SettingsFile::Moznost);
+    QFile::remove(moznost);
+    IniFile(moznost).write("Osnova", "DAI", "abc");
+    QPointer<app::settings::ui::W_Nastavitve_sp> w;
+    QLineEdit *office = nullptr;
+    BoxCounter boxes;
+    Clerk clerk;
+    auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
+    clerk.then(
+        "Nastavitve - Nosilec dejavnosti opened", [] { return true; },
+        [&] { QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(QStringLiteral("W_Nastavitve_sp")); }); });
+    clerk.then("the box naming the field holds the keyboard", boxUp, [&] {
+        shot("soleproprietor-unreadable");
+        clerk.check(shownBox()->text().contains(QStringLiteral("»Davčna izpostava«")) &&
+                        shownBox()->text().contains(QStringLiteral("»abc«")),
+                    "the box says " + shownBox()->text());
+        pressKey("Return");
+    });
+    clerk.then(
+        "the keyboard in the field, as stored",
+        [&] {
+            w = qobject_cast<app::settings::ui::W_Nastavitve_sp *>(
+                frame_->windows().isEmpty() ? nullptr : frame_->windows().last());
+            office = w ? w->entry(QStringLiteral("DAI")) : nullptr;
+            return !shownBox() && office && QApplication::focusWidget() == office;
+        },
+        [&] {
+            clerk.check(office->text() == QStringLiteral("abc"), "the field shows " + office->text());
+            pressKey("F2");
+        });
+    clerk.then("F2 refused with the box", boxUp, [&] {
+        clerk.check(shownBox()->text().contains(QStringLiteral("»Davčna izpostava«")),
+                    "the box says " + shownBox()->text());
+        pressKey("Return");
+    });
+    clerk.then(
+        "the keyboard back in the field", [&] { return !shownBox() && QApplication::focusWidget() == office; },
+        [&] {
+            clerk.check(IniFile(moznost).readString("Osnova", "DAI") == QStringLiteral("abc"),
+                        "the file was written over");
+            pressKey("ctrl+a");
+            typeKeys("12");
+            pressKey("F2");
+        });
+    clerk.then(
+        "saved and closed", [&] { return !w; },
+        [&] {
+            clerk.check(IniFile(moznost).readString("Osnova", "DAI") == QStringLiteral("12"),
+                        "the file holds " + IniFile(moznost).readString("Osnova", "DAI"));
             clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
         });
     RUN_CLERK(clerk);

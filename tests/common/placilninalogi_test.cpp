@@ -7,6 +7,7 @@
 #include "common/upnreport.h"
 #include "fixtures/company_folder.h"
 #include "fixtures/report_text.h"
+#include "fixtures/stored_settings.h"
 #include "fixtures/windows.h"
 #include "payments/orders.h"
 #include "platform/core/daycount.h"
@@ -174,6 +175,7 @@ private slots:
     void aNameLongerThanTheFormTakesIsShownAsItPrints();
     void ordersPrintingANameCutAreNamedBeforePrinting();
     void aPurposeOrReferenceCutIsNamedAsANameIs();
+    void aMarginTheFileHoldsAsNoNumberStopsThePrintingNamingIt();
     void registeredByName();
 };
 
@@ -646,6 +648,44 @@ void PaymentOrderWindowsTest::aPurposeOrReferenceCutIsNamedAsANameIs()
                     .arg(what, value, QString(note).replace(u'\n', u' ')));
         delete w;
     }
+}
+
+// A margin of UPN.ini that is no number once printed every form at 0 mm: F9 names it,
+// with what is stored and where to mend it, and prints nothing; mended, the orders print.
+void PaymentOrderWindowsTest::aMarginTheFileHoldsAsNoNumberStopsThePrintingNamingIt()
+{
+    Company co;
+    mz::Context ctx(*co.store);
+    Printed *printed = capture();
+    QPointer<T_PLACILNINALOG> w = openList(ctx);
+    QVERIFY(w);
+    const QString upn = co.path(QStringLiteral("UPN.ini"));
+    for (const fixtures::StoredSetting &c : fixtures::kStoredUpnSettings) {
+        const QByteArray what = QByteArray(c.key) + "=" + (c.stored ? c.stored : "(absent)") + ": " + c.what;
+        QFile::remove(upn);
+        QVERIFY(fixtures::writeStoredSettings(upn, c));
+        w->list()->setCurrentRow(0);
+        const int runs = printed->runs;
+        mz::MessageRecorder rec;
+        QTest::keyClick(w->list()->view(), Qt::Key_F9);
+        if (c.taken) {
+            QVERIFY2(rec.messages().isEmpty(), what.constData());
+            QCOMPARE(printed->runs, runs + 1);
+            continue;
+        }
+        QCOMPARE(printed->runs, runs);
+        QCOMPARE(rec.messages().size(), 1);
+        QStringList parts = fixtures::refusalParts(c);
+        parts << QStringLiteral("v UPN.ini");
+        for (const QString &part : parts)
+            QVERIFY2(rec.messages()[0].text.contains(part), qPrintable(rec.messages()[0].text));
+        QCOMPARE(fixtures::readAll(upn), fixtures::storedSettingsFile(c));
+    }
+    co.setMargins(20, 2);
+    const int runs = printed->runs;
+    QTest::keyClick(w->list()->view(), Qt::Key_F9);
+    QCOMPARE(printed->runs, runs + 1);
+    delete w;
 }
 
 void PaymentOrderWindowsTest::registeredByName()

@@ -7,12 +7,14 @@
 #include "app/settings/printer.h"
 #include "app/settings/programsettings.h"
 #include "common/upnform.h"
-#include "data/settings/catalogue.h"
 #include "data/globals/glo.h"
+#include "data/settings/catalogue.h"
+#include "fixtures/stored_settings.h"
 #include "platform/core/inifile.h"
 #include "platform/report/bandwriter.h"
 #include "platform/report/render.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
@@ -92,6 +94,7 @@ private slots:
     void theReceiptPrintsTheReferenceTheOrderPrints_data();
     void theReceiptPrintsTheReferenceTheOrderPrints();
     void settingsAreReadWhereTheSettingsWindowWritesThem();
+    void aMarginTheFileHoldsAsNoNumberIsNamedNeverTakenAsZero();
 };
 
 void UpnFormTest::texts_data()
@@ -318,6 +321,51 @@ void UpnFormTest::settingsAreReadWhereTheSettingsWindowWritesThem()
     // that keeps the fields on the paper.
     mz::IniFile(upnIni).write(QStringLiteral("UPN"), QStringLiteral("LeviOdmik"), QStringLiteral("15"));
     QCOMPARE(readMargins(upnIni).left, acceptedMargins().maxLeft);
+    GLO::IMEINI = previous;
+}
+
+// A margin the file holds as no number ("abc", "2,5") once printed the form at 0 mm:
+// the printing is refused naming it, what is stored and where to mend it, and a margin
+// that is a number is taken as always.
+void UpnFormTest::aMarginTheFileHoldsAsNoNumberIsNamedNeverTakenAsZero()
+{
+    QTemporaryDir dir;
+    const QString previous = GLO::IMEINI.get();
+    GLO::IMEINI = dir.filePath(QStringLiteral("Mezdovar.INI"));
+    const QString upnIni = data::settings::settingsFilePath(data::settings::SettingsFile::Upn);
+    for (const fixtures::StoredSetting &c : fixtures::kStoredUpnSettings) {
+        const QByteArray what = QByteArray(c.key) + "=" + (c.stored ? c.stored : "(absent)") + ": " + c.what;
+        QFile::remove(upnIni);
+        QVERIFY(fixtures::writeStoredSettings(upnIni, c));
+        if (c.taken) {
+            const Margins m = readMargins(upnIni);
+            QCOMPARE(QByteArray(c.key) == "LeviOdmik" ? m.left : m.top, QByteArray(c.taken).toInt());
+            continue;
+        }
+        try {
+            readMargins(upnIni);
+            QFAIL(what.constData());
+        } catch (const data::settings::UnreadableSettings &e) {
+            QCOMPARE(e.settings().size(), 1);
+            QCOMPARE(e.settings()[0].stored, QString::fromUtf8(c.stored));
+            QStringList parts = fixtures::refusalParts(c);
+            parts << QStringLiteral("v UPN.ini");
+            for (const QString &part : parts)
+                QVERIFY2(e.text().contains(part), qPrintable(e.text()));
+        }
+        QCOMPARE(fixtures::readAll(upnIni), fixtures::storedSettingsFile(c));
+    }
+
+    // both named at once, so that one visit mends them
+    mz::IniFile(upnIni).write(QStringLiteral("UPN"), QStringLiteral("ZgornjiOdmik"), QStringLiteral("x"));
+    mz::IniFile(upnIni).write(QStringLiteral("UPN"), QStringLiteral("LeviOdmik"), QStringLiteral("y"));
+    try {
+        readMargins(upnIni);
+        QFAIL("read");
+    } catch (const data::settings::UnreadableSettings &e) {
+        QCOMPARE(e.settings().size(), 2);
+        QVERIFY2(e.text().contains(QStringLiteral("Popravite jih")), qPrintable(e.text()));
+    }
     GLO::IMEINI = previous;
 }
 

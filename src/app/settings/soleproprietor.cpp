@@ -28,18 +28,53 @@ QString *textOf(NastavitveSp &sp, const QString &key)
 
 } // namespace
 
+std::optional<qint16> NastavitveSp::taxOfficeCode(const QString &text)
+{
+    const std::optional<QString> v = settingFieldText(text, SettingType::Short, 0, 0);
+    if (!v)
+        return std::nullopt;
+    const int code = v->toInt();
+    // the field shows four characters: a longer code would be shown, and saved, cut
+    if (code < -999 || code > 9999)
+        return std::nullopt;
+    return qint16(code);
+}
+
 void NastavitveSp::load(const QString &path)
 {
+    unreadable.clear();
     for (const Setting *s : moznostReadOrder()) {
-        if (QString *t = textOf(*this, s->key))
+        if (QString *t = textOf(*this, s->key)) {
             *t = readSettingText(*s, SettingReader::SettingsWindow, path);
-        else
-            // a code the field cannot hold is no office: the window asks for one
-            IZPOSTAVA = qint16(settingFieldText(readSettingStored(*s, SettingReader::SettingsWindow, path), s->type,
-                                                s->size, s->places)
-                                   .value_or(QStringLiteral("0"))
-                                   .toInt());
+        } else {
+            const QString stored = readSettingStored(*s, SettingReader::SettingsWindow, path);
+            const std::optional<qint16> code = taxOfficeCode(stored);
+            IZPOSTAVA = code.value_or(0);
+            if (!code)
+                unreadable << UnreadableSetting{s, stored};
+        }
     }
+}
+
+std::optional<QString> NastavitveSp::unreadableTaxOffice() const
+{
+    for (const UnreadableSetting &u : unreadable)
+        if (u.setting->key == QLatin1String("DAI"))
+            return u.stored;
+    return std::nullopt;
+}
+
+QString NastavitveSp::unreadableNotice() const
+{
+    if (unreadable.isEmpty())
+        return {};
+    QStringList lines;
+    for (const UnreadableSetting &u : unreadable)
+        lines << unreadableSettingText(u);
+    lines << QStringLiteral("Okno kaže, kar je shranjeno. %1, preden podatke shranite s F2; okno, zaprto "
+                            "drugače, pusti datoteko, kot je.")
+                 .arg(unreadable.size() == 1 ? QStringLiteral("Popravite ga") : QStringLiteral("Popravite jih"));
+    return lines.join(QLatin1Char('|'));
 }
 
 void NastavitveSp::save(const QString &path) const
@@ -49,6 +84,8 @@ void NastavitveSp::save(const QString &path) const
     for (const Setting *s : moznostWriteOrder()) {
         if (const QString *t = textOf(self, s->key))
             ini.write(s->section, s->key, t->left(s->size));
+        else if (const std::optional<QString> stored = unreadableTaxOffice())
+            ini.write(s->section, s->key, *stored); // never 0 over a code that was not read
         else
             ini.write(s->section, s->key, qint64(IZPOSTAVA));
     }

@@ -248,6 +248,17 @@ void T_PLACILNINALOG::printMarked()
         }
         numbers << n.STEVILKA;
     }
+    using data::settings::SettingsFile;
+    using data::settings::settingsFilePath;
+    // Where the form lies on the paper: a margin the file holds as no number is named
+    // before anything is printed or marked, never taken as 0.
+    upn::Margins margins;
+    try {
+        margins = upn::readMargins(settingsFilePath(SettingsFile::Upn));
+    } catch (const data::settings::UnreadableSettings &e) {
+        mz::message(this, QStringLiteral(" Tiskanje plačilnih nalogov"), e.text(), mz::MessageIcon::Warning);
+        return;
+    }
     // A name cut on paper is said before anything is printed: the clerk may shorten it
     // where it is kept and prepare the orders again.
     try {
@@ -261,9 +272,7 @@ void T_PLACILNINALOG::printMarked()
         mz::errors::reportStoreError(this, threadKey(), e);
         return;
     }
-    using data::settings::SettingsFile;
-    using data::settings::settingsFilePath;
-    upn::R_PlacilniNalogi report(ctx().store().path(), numbers, upn::readMargins(settingsFilePath(SettingsFile::Upn)),
+    upn::R_PlacilniNalogi report(ctx().store().path(), numbers, margins,
                                  upn::paymentOrderPrinter(settingsFilePath(SettingsFile::Program)));
     // Printed on paper, an order is one the bank may get: preparing its source again
     // names it.

@@ -259,14 +259,31 @@ QList<Setting> buildCatalogue()
     // UPN.ini: margins of printed payment orders, in millimetres
     c << of(byteKey("UPN", "ZgornjiOdmik", "25"), F::Upn, T::Short)
       << of(byteKey("UPN", "LeviOdmik", "0"), F::Upn, T::Short);
-    // Moznost.ini: the sole proprietor's data, in the order the window writes them
-    const struct { const char *key; SettingType type; int size; } moznost[] = {
-        {"OPI", T::Text, 50}, {"ONA", T::Text, 70}, {"OMO", T::Text, 20}, {"DAI", T::Short, 0},
-        {"DZS", T::Text, 2},  {"ZSP", T::Text, 5},  {"ZSZ", T::Text, 5},  {"ZSO", T::Text, 5},
-        {"ZSR", T::Text, 5},  {"VDE", T::Text, 20}, {"SED", T::Text, 70}, {"DAV", T::Text, 20},
-        {"ObmocnaZbornica", T::Text, 50}, {"Telefon", T::Text, 20}};
-    for (const auto &m : moznost)
+    // Moznost.ini: the sole proprietor's data, in the order the window writes them, with
+    // the labels of that window ("Nastavitve - Nosilec dejavnosti")
+    const struct {
+        const char *key;
+        SettingType type;
+        int size;
+        const char *label;
+    } moznost[] = {{"OPI", T::Text, 50, "&Ime in priimek zavezanca:"},
+                   {"ONA", T::Text, 70, "&Naslov zavezanca:"},
+                   {"OMO", T::Text, 20, "&Matična številka:"},
+                   {"DAI", T::Short, 0, "D&avčna izpostava:"},
+                   {"DZS", T::Text, 2, "Model sklica:"},
+                   {"ZSP", T::Text, 5, "Sklic PIZ:"},
+                   {"ZSZ", T::Text, 5, "Sklic zdravst. zav.:"},
+                   {"ZSO", T::Text, 5, "Sklic ostalo:"},
+                   {"ZSR", T::Text, 5, "Sklic članarine:"},
+                   {"VDE", T::Text, 20, "D&ejavnost:"},
+                   {"SED", T::Text, 70, "&Sedež  zavezanca:"},
+                   {"DAV", T::Text, 20, "&Davčna številka:"},
+                   {"ObmocnaZbornica", T::Text, 50, "&Območna zbornica:"},
+                   {"Telefon", T::Text, 20, "&Telefon:"}};
+    for (const auto &m : moznost) {
         c << of(byteKey("Osnova", m.key, m.type == T::Short ? "0" : ""), F::Moznost, m.type, m.size);
+        c.last().label = QString::fromUtf8(m.label);
+    }
     for (Setting &s : c)
         if (s.file != F::Moznost)
             for (const auto &l : kWindowLabels)

@@ -28,6 +28,7 @@ enum class SettingReader {
     Preparation,      // the month preparation
     Upgrade2011,      // re-read after the yearly upgrade of 2011
     Upgrade2012,      // re-read after the yearly upgrade of 2012
+    OrderPrinting,    // the printing of payment orders (the margins of UPN.ini)
 };
 
 struct Setting {
@@ -43,8 +44,9 @@ struct Setting {
     std::function<void(const QString &)> setGlobal;
     // The global's value as the setting's text (for writing it back).
     std::function<QString()> globalText;
-    // The label of its control in the settings window, as shown there ("&Ur za delovni
-    // dan:"); blank for a setting the window does not edit.
+    // The label of its control in the window that edits it, as shown there ("&Ur za
+    // delovni dan:" in the settings window, "D&avčna izpostava:" in the sole proprietor's);
+    // blank for a setting no window edits.
     QString label;
 
     QString defaultFor(SettingReader reader) const;

@@ -318,6 +318,122 @@ private slots:
         }
     }
 
+    // The margins of UPN.ini are read by the same rule: one the window's field cannot hold
+    // is named as the window opens, shown as stored, refused by OK until it is mended, and
+    // UPN.ini is left byte for byte until then.
+    void aStoredMarginItsFieldCannotHoldIsShownNamedAndNeverWrittenOver()
+    {
+        for (const fixtures::StoredSetting &c : fixtures::kStoredUpnSettings) {
+            const QByteArray what = QByteArray(c.key) + "=" + (c.stored ? c.stored : "(absent)") + ": " + c.what;
+            QFile::remove(upn);
+            QVERIFY(fixtures::writeStoredSettings(upn, c));
+            mz::MessageRecorder messages;
+            auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+            QVERIFY2(w, what.constData());
+            auto *entry = qobject_cast<QLineEdit *>(w->control(c.section, c.key));
+            QVERIFY(entry);
+            QSignalSpy ended(w.get(), &mz::Window::finished);
+            if (c.taken) {
+                QVERIFY2(messages.messages().isEmpty(), what.constData());
+                QCOMPARE(entry->text(), QString::fromUtf8(c.taken));
+                w->okButton()->click();
+                QCOMPARE(ended.count(), 1);
+                QCOMPARE(IniFile(upn).readString(c.section, c.key), QString::fromUtf8(c.taken));
+                continue;
+            }
+            QStringList parts = fixtures::refusalParts(c).mid(0, 3);
+            parts << QStringLiteral("v UPN.ini");
+            QCOMPARE(messages.messages().size(), 1);
+            for (const QString &part : parts)
+                QVERIFY2(messages.messages()[0].text.contains(part), qPrintable(messages.messages()[0].text));
+            QCOMPARE(entry->text(), QString::fromUtf8(c.stored));
+            QCOMPARE(w->focusWidget(), entry);
+            w->okButton()->click();
+            QCOMPARE(ended.count(), 0);
+            QCOMPARE(messages.messages().size(), 2);
+            for (const QString &part : parts)
+                QVERIFY2(messages.messages()[1].text.contains(part), qPrintable(messages.messages()[1].text));
+            QCOMPARE(w->focusWidget(), entry);
+            QCOMPARE(fixtures::readAll(upn), fixtures::storedSettingsFile(c));
+
+            entry->setText(QStringLiteral("2"));
+            entry->setModified(true);
+            w->okButton()->click();
+            QCOMPARE(ended.count(), 1);
+            QCOMPARE(IniFile(upn).readString(c.section, c.key), QStringLiteral("2"));
+            QCOMPARE(IniFile(upn).keys("UPN").size(), 2);
+        }
+    }
+
+    // The sole proprietor's tax office by the same rule: a code its field cannot hold is
+    // named as the window opens, shown as stored with the keyboard in it; F2 refuses it,
+    // naming it, and writes nothing until the clerk types a code over it: never 0 over
+    // what was not read. Every other key is written as always.
+    void theSoleProprietorsWindowNamesATaxOfficeItCannotReadAndNeverSavesItAsZero()
+    {
+        for (const fixtures::StoredSetting &c : fixtures::kStoredMoznostSettings) {
+            const QByteArray what = QByteArray("DAI=") + (c.stored ? c.stored : "(absent)") + ": " + c.what;
+            QFile::remove(moznost);
+            QVERIFY(fixtures::writeStoredSettings(moznost, c));
+            mz::MessageRecorder messages;
+            auto w = openWindow<W_Nastavitve_sp>();
+            QVERIFY2(w, what.constData());
+            QLineEdit *office = w->entry("DAI");
+            w->entry("OPI")->setText(QStringLiteral("Janez Novak"));
+            if (c.taken) {
+                QVERIFY2(messages.messages().isEmpty(), what.constData());
+                QCOMPARE(office->text(), QByteArray(c.taken) == "0" ? QString() : QString::fromUtf8(c.taken));
+                w->saveAndLeave();
+                QVERIFY2(w->hasEnded(), what.constData());
+                QCOMPARE(IniFile(moznost).readString("Osnova", "DAI"), QString::fromUtf8(c.taken));
+                continue;
+            }
+            QStringList parts = fixtures::refusalParts(c).mid(0, 3);
+            parts << QStringLiteral("v Moznost.ini");
+            QCOMPARE(messages.messages().size(), 1);
+            for (const QString &part : parts)
+                QVERIFY2(messages.messages()[0].text.contains(part), qPrintable(messages.messages()[0].text));
+            QCOMPARE(office->text(), QString::fromUtf8(c.stored)); // whole, not cut to four
+            QCOMPARE(w->focusWidget(), office);
+
+            // F2: refused, naming it, the keyboard back in it; nothing written
+            w->entry("OPI")->setFocus();
+            w->saveAndLeave();
+            QVERIFY2(!w->hasEnded(), what.constData());
+            QCOMPARE(messages.messages().size(), 2);
+            for (const QString &part : parts)
+                QVERIFY2(messages.messages()[1].text.contains(part), qPrintable(messages.messages()[1].text));
+            QCOMPARE(w->focusWidget(), office);
+            QCOMPARE(fixtures::readAll(moznost), fixtures::storedSettingsFile(c));
+            // the look-up cancelled leaves it unread
+            TaxOfficeList::chosen = 0;
+            w->lookUpTaxOffice();
+            QCOMPARE(office->text(), QString::fromUtf8(c.stored));
+
+            // a code typed over it is saved with every other key
+            office->setText(QStringLiteral("12"));
+            office->setModified(true);
+            w->saveAndLeave();
+            QVERIFY2(w->hasEnded(), what.constData());
+            QCOMPARE(messages.messages().size(), 2);
+            const IniFile f(moznost);
+            QCOMPARE(f.readString("Osnova", "DAI"), QStringLiteral("12"));
+            QCOMPARE(f.readString("Osnova", "OPI"), QStringLiteral("Janez Novak"));
+            QCOMPARE(f.keys("Osnova").size(), 14);
+        }
+        // a chosen office mends it too
+        QVERIFY(fixtures::writeStoredSettings(moznost, fixtures::kStoredMoznostSettings[3]));
+        mz::MessageRecorder messages;
+        auto w = openWindow<W_Nastavitve_sp>();
+        QVERIFY(w);
+        TaxOfficeList::chosen = 7;
+        w->lookUpTaxOffice();
+        QCOMPARE(w->entry("DAI")->text(), QStringLiteral("7"));
+        w->saveAndLeave();
+        QVERIFY(w->hasEnded());
+        QCOMPARE(IniFile(moznost).readString("Osnova", "DAI"), QStringLiteral("7"));
+    }
+
     // The old left margin of 15 mm would put the payment order's right column past the
     // A4 paper's edge: refused on its tab, saved once it is within the paper.
     void aPaymentOrderMarginOffThePaperIsRefused()

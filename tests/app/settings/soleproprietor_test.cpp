@@ -4,6 +4,7 @@
 #include "app/settings/soleproprietor.h"
 #include "data/globals/glo.h"
 #include "data/tables.h"
+#include "fixtures/stored_settings.h"
 #include "platform/core/inifile.h"
 #include "platform/store/database.h"
 
@@ -51,14 +52,43 @@ TEST(SoleProprietor, WithoutAFileEveryFieldIsBlankAndSavingWritesTheFourteenKeys
     EXPECT_EQ(again.IZPOSTAVA, 1234);
 }
 
-TEST(SoleProprietor, ATaxOfficeThatIsNotANumberReadsAsZero)
+// The tax office is the one number of the fourteen: a code its field cannot hold is kept
+// as it is stored and named, never read as 0, and saving writes it back as it is while
+// every other key is written as always.
+TEST(SoleProprietor, ATaxOfficeItsFieldCannotHoldIsNamedAndNeverSavedAsZero)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("Moznost.ini");
-    mz::IniFile(path).write("Osnova", "DAI", "abc");
-    NastavitveSp sp;
-    sp.load(path);
-    EXPECT_EQ(sp.IZPOSTAVA, 0);
+    for (const fixtures::StoredSetting &c : fixtures::kStoredMoznostSettings) {
+        SCOPED_TRACE(std::string("DAI=") + (c.stored ? c.stored : "(absent)") + ": " + c.what);
+        QFile::remove(path);
+        ASSERT_TRUE(fixtures::writeStoredSettings(path, c));
+        NastavitveSp sp;
+        sp.IZPOSTAVA = 9;
+        sp.load(path);
+        EXPECT_EQ(fixtures::readAll(path), fixtures::storedSettingsFile(c)); // reading writes nothing
+        if (c.taken) {
+            EXPECT_TRUE(sp.unreadable.isEmpty());
+            EXPECT_FALSE(sp.unreadableTaxOffice());
+            EXPECT_EQ(sp.unreadableNotice(), QString());
+            EXPECT_EQ(sp.IZPOSTAVA, QByteArray(c.taken).toInt());
+        } else {
+            ASSERT_EQ(sp.unreadable.size(), 1);
+            EXPECT_EQ(sp.unreadable[0].setting->key, QStringLiteral("DAI"));
+            EXPECT_EQ(sp.unreadableTaxOffice().value_or("(read)"), QString::fromUtf8(c.stored));
+            const QString notice = sp.unreadableNotice();
+            for (const QString &part : fixtures::refusalParts(c).mid(0, 3))
+                EXPECT_TRUE(notice.contains(part)) << notice.toStdString();
+            EXPECT_TRUE(notice.contains(QStringLiteral("v Moznost.ini"))) << notice.toStdString();
+        }
+        sp.PRIIMEKIME = "Janez Novak";
+        sp.save(path);
+        const mz::IniFile f(path);
+        EXPECT_EQ(f.keys("Osnova").size(), 14);
+        EXPECT_EQ(f.readString("Osnova", "OPI"), QStringLiteral("Janez Novak"));
+        EXPECT_EQ(f.readString("Osnova", "DAI"), QString::fromUtf8(c.taken ? c.taken : c.stored));
+        EXPECT_EQ(f.readString("Splosno", "Izracun"), QStringLiteral("1"));
+    }
 }
 
 TEST(Company, AMissingRowReadsBlankAndAStoredRowIsRead)

@@ -14,10 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace app::settings::ui {
+
+using data::settings::unreadableSettingText;
 
 namespace {
 struct EntryDef {
@@ -78,8 +81,8 @@ W_Nastavitve_sp::W_Nastavitve_sp(mz::Context &ctx, QWidget *parent)
         add(form, d);
     {
         izpostava_ = new QLineEdit(this);
-        izpostava_->setMaxLength(4);
-        izpostava_->setValidator(new QIntValidator(0, 9999, izpostava_));
+        officeValidator_ = new QIntValidator(0, 9999, izpostava_);
+        showOfficeAsTyped();
         izpostava_->setMaximumWidth(80);
         lookup_ = new QToolButton(this);
         lookup_->setText(QStringLiteral("..."));
@@ -95,6 +98,12 @@ W_Nastavitve_sp::W_Nastavitve_sp(mz::Context &ctx, QWidget *parent)
         connect(izpostava_, &QLineEdit::editingFinished, this, [this] {
             if (izpostava_->isModified())
                 acceptTaxOffice();
+        });
+        // a code typed over what could not be read is typed as any code
+        connect(izpostava_, &QLineEdit::textEdited, this, [this](const QString &text) {
+            static const QRegularExpression typed(QStringLiteral("^[0-9]{0,4}$"));
+            if (izpostava_->validator() == nullptr && typed.match(text).hasMatch())
+                showOfficeAsTyped();
         });
     }
     add(form, kChamber);
@@ -125,16 +134,36 @@ bool W_Nastavitve_sp::init()
     LOC.load();
     refresh();
     moveIntoView();
+    // A code another tool or a hand edit left in the file that the field cannot hold: the
+    // clerk learns of it before he edits, and the keyboard waits in the field.
+    if (!LOC.unreadable.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), LOC.unreadableNotice(), mz::MessageIcon::Warning);
+        setOpeningField(izpostava_);
+        izpostava_->setFocus(Qt::OtherFocusReason);
+    }
     return true;
+}
+
+void W_Nastavitve_sp::showOfficeAsTyped()
+{
+    izpostava_->setMaxLength(4);
+    izpostava_->setValidator(officeValidator_);
 }
 
 void W_Nastavitve_sp::refresh()
 {
     for (const auto &[key, e] : entries_) {
-        if (e == izpostava_)
-            e->setText(LOC.IZPOSTAVA ? QString::number(LOC.IZPOSTAVA) : QString());
-        else
+        if (e != izpostava_) {
             e->setText(LOC.*fieldOf(key));
+        } else if (const std::optional<QString> stored = LOC.unreadableTaxOffice()) {
+            // shown as it is stored, whole, until the clerk types over it
+            e->setValidator(nullptr);
+            e->setMaxLength(32767);
+            e->setText(*stored);
+        } else {
+            showOfficeAsTyped();
+            e->setText(LOC.IZPOSTAVA ? QString::number(LOC.IZPOSTAVA) : QString());
+        }
         e->setModified(false);
     }
 }
@@ -142,11 +171,21 @@ void W_Nastavitve_sp::refresh()
 void W_Nastavitve_sp::takeScreen()
 {
     for (const auto &[key, e] : entries_) {
-        if (e == izpostava_)
-            LOC.IZPOSTAVA = qint16(e->text().trimmed().toInt());
-        else
+        if (e != izpostava_)
             LOC.*fieldOf(key) = e->text();
+        else if (!LOC.unreadableTaxOffice())
+            LOC.IZPOSTAVA = qint16(e->text().trimmed().toInt());
+        else if (const std::optional<qint16> code = NastavitveSp::taxOfficeCode(e->text()))
+            mendTaxOffice(*code);
+        // anything else leaves the code unread: it is not taken as 0
     }
+}
+
+void W_Nastavitve_sp::mendTaxOffice(qint16 code)
+{
+    LOC.unreadable.clear();
+    LOC.IZPOSTAVA = code;
+    showOfficeAsTyped();
 }
 
 bool W_Nastavitve_sp::runLookup()
@@ -159,7 +198,7 @@ bool W_Nastavitve_sp::runLookup()
     ctx().GlobalRequest = mz::SelectRecord;
     if (mz::callProcedure(QStringLiteral("VALDAVCNAIZPOSTAVA"), *this) != mz::RequestCompleted)
         return false;
-    LOC.IZPOSTAVA = qint16(dai.ID);
+    mendTaxOffice(qint16(dai.ID));
     return true;
 }
 
@@ -176,6 +215,9 @@ bool W_Nastavitve_sp::acceptTaxOffice()
 bool W_Nastavitve_sp::checkTaxOffice()
 {
     takeScreen();
+    // what is not yet a code names no office to look up; F2 names it
+    if (LOC.unreadableTaxOffice())
+        return true;
     if (LOC.IZPOSTAVA == 0) {
         refresh();
         return true;
@@ -215,6 +257,15 @@ void W_Nastavitve_sp::saveAndLeave()
         model->setText(c.model);
     }
     takeScreen();
+    // A code that could not be read is never saved as a number it is not.
+    if (LOC.unreadableTaxOffice()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"),
+                    unreadableSettingText(LOC.unreadable.first()) +
+                        QStringLiteral(" Popravite ga, preden podatke shranite."),
+                    mz::MessageIcon::Warning);
+        izpostava_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     try {
         LOC.save();
     } catch (const mz::IniFileError &e) {

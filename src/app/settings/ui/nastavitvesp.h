@@ -6,6 +6,7 @@
 #include "app/settings/soleproprietor.h"
 #include "platform/ui/window.h"
 
+class QIntValidator;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -40,10 +41,15 @@ private:
     void refresh();
     bool runLookup();
     bool checkTaxOffice();
+    // The tax office's field as the clerk types a code: four digits.
+    void showOfficeAsTyped();
+    // A code typed or chosen where the file's could not be read.
+    void mendTaxOffice(qint16 code);
 
     NastavitveSp LOC;
     QList<QPair<QString, QLineEdit *>> entries_;
     QLineEdit *izpostava_ = nullptr;
+    QIntValidator *officeValidator_ = nullptr;
     QToolButton *lookup_ = nullptr;
     QPushButton *save_ = nullptr;
     bool checkingOffice_ = false;
