@@ -41,10 +41,14 @@ const probe::Reads kPayslipReads{{
 // A slip per calculation row, every field of it from the row, its worker and the run's
 // payment date; each loan that takes an instalment its item (the instalment, creditor,
 // account and the instalments left after it), its record of the month and the loan's
-// counters moved on by one instalment; every item on its worker's cost carrier.
+// counters moved on by one instalment; every item on its worker's cost carrier. A loan
+// that is not graduated takes nothing once its count is paid, and one with a count
+// leaves its remainder worked out after the instalment.
 std::vector<probe::Expected> payslipFigures()
 {
     const std::string paid = std::to_string(mz::dayNumber(QDate(2012, 7, 5)));
+    const std::string takes = "(STEVILOOBROKOV1 > 0 AND (STOPNJEVANO = 1 OR STEVILOOBROKOV <= 0 OR STEVILOOBROKOV - "
+                              "STEVILOPREJPLACANIH - STEVILOPLACANIH > 0))";
     return {
         {"the slips",
          "SELECT 2012, 6, o.ID, d.IME, 0, o.BOD, o.BOD_OBRACUN, o.NETO, o.REFUNDACIJA, o.PRISPEVKINAPLACO, "
@@ -73,20 +77,21 @@ std::vector<probe::Expected> payslipFigures()
          "ORDER BY ID"},
         {"the loan items",
          "SELECT 2012, 6, DELAVEC, OBROK1, IDKREDITORJA, PARTIJAKREDITA, MAX(STEVILOOBROKOV - STEVILOPREJPLACANIH - "
-         "STEVILOPLACANIH - 1, 0) FROM KREDIT WHERE STEVILOOBROKOV1 > 0 ORDER BY DELAVEC, ROW_ID",
+         "STEVILOPLACANIH - 1, 0) FROM KREDIT WHERE " +
+             takes + " ORDER BY DELAVEC, ROW_ID",
          "SELECT LETO, MESEC, ID, NETO, IDKREDITORJA, PARTIJAKREDITA, PREOSTALIHOBROKOVKREDITA FROM POSTAVKELISTA "
          "WHERE KODA = '199' ORDER BY ID, ROW_ID"},
         {"the loans' records of the month",
          "SELECT 2012, 6, ROW_ID, DELAVEC, IDKREDITORJA, PARTIJAKREDITA, OBROK1, STOPNJEVANO, STEVILOPREOSTALIH, "
-         "ZNESEKPREOSTALIH, STEVILOPREOSTALIH, ZNESEKPREOSTALIH FROM KREDIT WHERE STEVILOOBROKOV1 > 0 AND STOPNJEVANO "
-         "= 0 "
-         "ORDER BY ROW_ID",
+         "ZNESEKPREOSTALIH, CASE WHEN STEVILOOBROKOV > 0 THEN MAX(STEVILOOBROKOV - STEVILOPREJPLACANIH - "
+         "STEVILOPLACANIH - 1, 0) ELSE STEVILOPREOSTALIH END, CASE WHEN STEVILOOBROKOV > 0 THEN ZNESEKKREDITA - "
+         "ZNESEKPREJPLACANIH - ZNESEKPLACANIH - OBROK1 ELSE ZNESEKPREOSTALIH END FROM KREDIT WHERE " +
+             takes + " AND STOPNJEVANO = 0 ORDER BY ROW_ID",
          "SELECT LETO, MESEC, KREDIT, DELAVEC, IDKREDITORJA, PARTIJAKREDITA, OBROK, STOPNJEVANO, STEVILOPREOSTALIH, "
          "ZNESEKPREOSTALIH, STEVILOPREOSTALIHPO, ZNESEKPREOSTALIHPO FROM KREDITPREMIK ORDER BY KREDIT"},
         {"the loans' counters",
-         "SELECT ROW_ID, DELAVEC, STEVILOPLACANIH + (STEVILOOBROKOV1 > 0), ZNESEKPLACANIH + CASE WHEN STEVILOOBROKOV1 "
-         "> 0 "
-         "THEN OBROK1 ELSE 0 END FROM KREDIT ORDER BY ROW_ID",
+         "SELECT ROW_ID, DELAVEC, STEVILOPLACANIH + " + takes + ", ZNESEKPLACANIH + CASE WHEN " + takes +
+             " THEN OBROK1 ELSE 0 END FROM KREDIT ORDER BY ROW_ID",
          "SELECT ROW_ID, DELAVEC, STEVILOPLACANIH, ZNESEKPLACANIH FROM KREDIT ORDER BY ROW_ID"},
         {"the items' cost carrier", "SELECT 0",
          "SELECT COUNT(*) FROM POSTAVKELISTA p JOIN DELAVCI d ON d.ID = p.ID WHERE p.SIFRANOSILEC <> "

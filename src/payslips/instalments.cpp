@@ -12,10 +12,14 @@ namespace {
 
 mz::Where monthWhere(qint32 year, qint32 month) { return mz::Where().eq("LETO", year).eq("MESEC", month); }
 
-// The remaining count and amount of a graduated loan, worked out from its counters.
+// The remaining count and amount of a loan, worked out from its counters. A loan that
+// is not graduated takes no instalment once its count is used up, so its remaining
+// count stops at 0.
 void recomputeRemaining(KREDIT &k)
 {
     k.STEVILOPREOSTALIH = instalmentsStillToPay(k);
+    if (k.STOPNJEVANO != 1)
+        k.STEVILOPREOSTALIH = std::max<qint32>(k.STEVILOPREOSTALIH, 0);
     k.ZNESEKPREOSTALIH = k.ZNESEKKREDITA - k.ZNESEKPREJPLACANIH - k.ZNESEKPLACANIH;
 }
 
@@ -92,8 +96,9 @@ void takeInstalments(mz::Context &ctx, qint32 year, qint32 month, bool testRun, 
                 k.OBROK4 = 0;
                 krp.PREMIKSTOPENJ = 1;
             }
-            recomputeRemaining(k);
         }
+        if (k.STOPNJEVANO == 1 || plainLoanWithCount(k))
+            recomputeRemaining(k);
         store.put(k);
 
         krp.STEVILOPREOSTALIHPO = k.STEVILOPREOSTALIH;
@@ -131,6 +136,11 @@ void undoLoanAdvances(mz::Store &store, qint32 year, qint32 month)
             } else {
                 k.STEVILOOBROKOV1 = qint16(k.STEVILOOBROKOV1 + 1);
             }
+        }
+        // The remainder the run left is put back as it was before; one the clerk has
+        // changed since is worked out anew from the counters, for the loans whose
+        // remainder the run keeps.
+        if (a.STOPNJEVANO == 1 || plainLoanWithCount(k)) {
             if (remainingAsLeft) {
                 k.STEVILOPREOSTALIH = a.STEVILOPREOSTALIH;
                 k.ZNESEKPREOSTALIH = a.ZNESEKPREOSTALIH;

@@ -180,6 +180,128 @@ TEST_F(WholeMonth, FromTheHeaderToThePaySlipsAndBack)
     EXPECT_EQ(rowsOf(POSTAVKELISTA::table(), 5), mayItems);
 }
 
+// Loans as a clerk enters them, through four months of calculation and pay slips: a
+// loan that is not graduated stops once its instalments are paid, and the loan list's
+// remainder follows what was paid; one entered without a count of instalments is a
+// standing deduction; deleting the months gives every loan back as it was.
+TEST_F(WholeMonth, LoansStopWhenRepaidAndShowWhatIsStillOwed)
+{
+    store->removeWhere(KREDIT::table(), {});
+    const struct {
+        qint32 worker;
+        const char *what;
+        int graduated, count, before;
+        const char *lent, *repaidBefore, *instalment;
+        // Each month from June to September: the item "199" with its "Še obrokov"
+        // (blank without one), then the loan's remaining count and amount.
+        const char *months[4];
+    } cases[] = {
+        // clang-format off
+        {fixtures::kWorkerMonthly, "3 x 60.00", 0, 3, 0, "180.00", "0.00", "60.00",
+         {"60.00 left 2 | 2/120.00", "60.00 left 1 | 1/60.00", "60.00 left 0 | 0/0.00", " | 0/0.00"}},
+        {fixtures::kWorkerHourly, "5 x 60.00, two repaid before", 0, 5, 2, "300.00", "120.00", "60.00",
+         {"60.00 left 2 | 2/120.00", "60.00 left 1 | 1/60.00", "60.00 left 0 | 0/0.00", " | 0/0.00"}},
+        {fixtures::kWorkerFlatRate, "standing 60.00", 0, 0, 0, "0.00", "0.00", "60.00",
+         {"60.00 left 0 | 0/0.00", "60.00 left 0 | 0/0.00", "60.00 left 0 | 0/0.00", "60.00 left 0 | 0/0.00"}},
+        {fixtures::kWorkerLoan, "graduated 1 x 50.00, 2 x 40.00", 1, 3, 0, "130.00", "0.00", "50.00",
+         {"50.00 left 2 | 2/80.00", "40.00 left 1 | 1/40.00", "40.00 left 0 | 0/0.00", " | 0/0.00"}},
+        // clang-format on
+    };
+    for (const auto &c : cases) {
+        KREDIT k;
+        k.DELAVEC = c.worker;
+        k.IDKREDITORJA = fixtures::kCreditor;
+        k.PARTIJAKREDITA = QStringLiteral("KR-%1").arg(c.worker);
+        k.STOPNJEVANO = quint8(c.graduated);
+        k.STEVILOOBROKOV = c.count;
+        k.STEVILOPREJPLACANIH = c.before;
+        k.ZNESEKKREDITA = Decimal::parse(c.lent);
+        k.ZNESEKPREJPLACANIH = Decimal::parse(c.repaidBefore);
+        k.OBROK1 = Decimal::parse(c.instalment);
+        if (c.graduated) {
+            k.STEVILOOBROKOV1 = 1;
+            k.STEVILOOBROKOV2 = 2;
+            k.OBROK2 = Decimal::parse("40.00");
+        } else {
+            k.STEVILOOBROKOV1 = qint16(std::max(c.count - c.before, 1));
+        }
+        // The loan list stores a new loan's remainder as lent less repaid.
+        k.STEVILOPREOSTALIH = c.count - c.before;
+        k.ZNESEKPREOSTALIH = Decimal(k.ZNESEKKREDITA) - k.ZNESEKPREJPLACANIH;
+        store->add(k);
+    }
+    const auto loanOf = [&](qint32 worker) {
+        KREDIT k;
+        EXPECT_TRUE(store->fetchFirst(k, mz::Where().eq("DELAVEC", worker)));
+        return k;
+    };
+    const auto slipOf = [&](qint32 worker, int month) {
+        LISTA slip;
+        slip.LETO = 2012;
+        slip.MESEC = quint8(month);
+        slip.ID = worker;
+        EXPECT_TRUE(store->fetch(LISTA::KEY_LETOMESEC, slip));
+        return slip;
+    };
+
+    std::map<qint32, QStringList> seen, payBeforeLoans;
+    std::map<std::pair<qint32, int>, QString> loanAfter; // (worker, month): the loan's row
+    const auto rowText = [](const KREDIT &k) {
+        return QStringLiteral("%1 %2/%3 %4/%5 %6x%7")
+            .arg(k.STEVILOPLACANIH)
+            .arg(Decimal(k.ZNESEKPLACANIH).toString(2))
+            .arg(k.STEVILOPREOSTALIH)
+            .arg(Decimal(k.ZNESEKPREOSTALIH).toString(2))
+            .arg(k.STEVILOOBROKOV1)
+            .arg(Decimal(k.OBROK1).toString(2));
+    };
+    for (const auto &c : cases)
+        loanAfter[{c.worker, 5}] = rowText(loanOf(c.worker));
+    for (int month : {6, 7, 8, 9}) {
+        addHeader(month);
+        prepareAndCalculate(month);
+        ASSERT_EQ(paySlips(month), payslips::PayslipRun::Done);
+        for (const auto &c : cases) {
+            QString item;
+            Decimal taken;
+            POSTAVKELISTA pli;
+            for (mz::Cursor cur = store->read(POSTAVKELISTA::KEY_LETOMESEC,
+                                              mz::Where().eq("LETO", 2012).eq("MESEC", month).eq("ID", c.worker));
+                 cur.next(pli);)
+                if (pli.KODA == QLatin1String("199")) {
+                    item += QStringLiteral("%1 left %2")
+                                .arg(Decimal(pli.NETO).toString(2))
+                                .arg(pli.PREOSTALIHOBROKOVKREDITA);
+                    taken += pli.NETO;
+                }
+            const KREDIT k = loanOf(c.worker);
+            seen[c.worker] << QStringLiteral("%1 | %2/%3")
+                                  .arg(item)
+                                  .arg(k.STEVILOPREOSTALIH)
+                                  .arg(Decimal(k.ZNESEKPREOSTALIH).toString(2));
+            loanAfter[{c.worker, month}] = rowText(k);
+            // What is paid out before the loans: a month without an instalment pays it
+            // out whole.
+            const LISTA slip = slipOf(c.worker, month);
+            payBeforeLoans[c.worker] << (Decimal(slip.NAKAZILO) + taken).toString(2);
+        }
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(seen[c.worker], QStringList(std::begin(c.months), std::end(c.months)));
+        // September pays out what August paid before its instalments.
+        ASSERT_EQ(payBeforeLoans[c.worker].size(), 4);
+        EXPECT_EQ(payBeforeLoans[c.worker][3], payBeforeLoans[c.worker][2]);
+    }
+
+    // Deleting the months from the last one back gives each loan back as it was before.
+    for (int month : {9, 8, 7, 6}) {
+        payslips::deleteRun(*store, {2012, month});
+        for (const auto &c : cases)
+            EXPECT_EQ(rowText(loanOf(c.worker)), (loanAfter[{c.worker, month - 1}])) << c.what << " month " << month;
+    }
+}
+
 TEST_F(WholeMonth, ContributionTotalsAreTheSumsOfTheirLines)
 {
     addHeader(6);

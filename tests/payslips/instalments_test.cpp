@@ -137,11 +137,12 @@ TEST_F(Instalments, AGraduatedLoanUsedUpTakesNothingMore)
     EXPECT_EQ(loans(), QStringList{"4 KR-G paid 4/170.00 stages 0x0.00 0x0.00 0x0.00 0x0.00 left 0/0.00"});
 }
 
-TEST_F(Instalments, APlainLoanKeepsItsInstalmentAndItsRemainingFields)
+TEST_F(Instalments, APlainLoanKeepsItsInstalmentAndShowsWhatIsLeft)
 {
     runMonth(kMonth);
     runMonth(7);
-    EXPECT_EQ(loans(), QStringList{"4 KR-2012-0042 paid 2/200.00 stages 12x100.00 0x0.00 0x0.00 0x0.00 left 12/1200.00"});
+    EXPECT_EQ(loans(),
+              QStringList{"4 KR-2012-0042 paid 2/200.00 stages 12x100.00 0x0.00 0x0.00 0x0.00 left 10/1000.00"});
     EXPECT_EQ(loanItems(), QStringList{"4 KR-2012-0042 100.00 left 11"});
     EXPECT_EQ(loanItems(7), QStringList{"4 KR-2012-0042 100.00 left 10"});
 }
@@ -171,10 +172,12 @@ TEST_F(Instalments, ATestRunWritesTheSameButLeavesTheLoans)
 
 TEST_F(Instalments, RemainingCountOnTheItemNeverBelowZero)
 {
-    // 12 instalments, 3 repaid before the payroll, 9 through it.
+    // 12 instalments, 3 repaid before the payroll, 9 through it; graduated, so that
+    // its stage still has instalments to take.
     KREDIT k;
     k.DELAVEC = fixtures::kWorkerLoan;
     ASSERT_TRUE(store->fetch(KREDIT::KEY_DELAVEC, k));
+    k.STOPNJEVANO = 1;
     k.STEVILOPREJPLACANIH = 3;
     k.STEVILOPLACANIH = 9;
     store->put(k);
@@ -214,7 +217,7 @@ TEST_F(Instalments, ARunAgainOrADeletedRunLeavesNoInstalmentTakenTwice)
     runMonth(7);
     const QStringList afterJuly = loans();
     EXPECT_EQ(afterJuly, QStringList({"4 KR-G paid 2/90.00 stages 2x40.00 0x0.00 0x0.00 0x0.00 left 2/80.00",
-                                      "4 KR-P paid 2/50.00 stages 6x25.00 0x0.00 0x0.00 0x0.00 left 6/150.00"}));
+                                      "4 KR-P paid 2/50.00 stages 6x25.00 0x0.00 0x0.00 0x0.00 left 4/100.00"}));
     runMonth(kMonth);
     EXPECT_EQ(loans(), afterJuly);
 

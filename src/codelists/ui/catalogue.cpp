@@ -721,8 +721,8 @@ QList<CodeList> build()
                .field(QStringLiteral("Preostali znesek"), "ZNESEKPREOSTALIH")
                .require("DELAVEC")
                .require("IDKREDITORJA")
-               // Only a graduated loan has its remainder worked out by the pay runs: a new
-               // loan whose remainder is left blank owes what was lent less what was
+               // The pay runs work out the remainder only when they take an instalment: a
+               // new loan whose remainder is left blank owes what was lent less what was
                // repaid, before and through the payroll, so that the list does not show a
                // loan nobody has paid as paid off. A remainder typed is kept.
                .completingNewRows([](mz::RecordBuffer &r) {
