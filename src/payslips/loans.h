@@ -2,6 +2,7 @@
 // A worker's loans (KREDIT) as the pay-slip run reads them.
 
 #include "data/tables_payslips.h"
+#include "payroll/loanrules.h"
 #include "platform/store/store.h"
 
 #include <QList>
@@ -11,25 +12,9 @@ namespace payslips {
 // The worker's loans in KRD:KEY_DELAVEC order.
 QList<KREDIT> workerLoans(mz::Store &store, qint32 worker);
 
-// Instalments still to pay before this month's: total less those repaid before the
-// payroll took the loan over and those paid through the payroll.
-inline qint32 instalmentsStillToPay(const KREDIT &k)
-{
-    return k.STEVILOOBROKOV - k.STEVILOPREJPLACANIH - k.STEVILOPLACANIH;
-}
-
-// Whether the run works out the remainder of a loan that is not graduated: only when
-// the loan has a total count. One without (0) is a standing deduction that the clerk
-// ends by hand; its remainder is whatever the clerk typed.
-inline bool plainLoanWithCount(const KREDIT &k) { return k.STOPNJEVANO != 1 && k.STEVILOOBROKOV > 0; }
-
-// Whether the loan takes an instalment this month: its current stage has one left (a
-// graduated loan whose stages are all used up has 0 left and takes nothing), and a
-// loan that is not graduated has not yet been repaid, so that a worker is not charged
-// for a loan paid off. The calculation counts the same loans into OBR:K199.
-inline bool takesInstalment(const KREDIT &k)
-{
-    return k.STEVILOOBROKOV1 > 0 && (!plainLoanWithCount(k) || instalmentsStillToPay(k) > 0);
-}
+// The loan rules the calculation shares (payroll/loanrules.h).
+using payroll::instalmentsStillToPay;
+using payroll::plainLoanWithCount;
+using payroll::takesInstalment;
 
 } // namespace payslips
