@@ -728,8 +728,13 @@ void WindowKeysTest::aBoxRaisedAsAMenuOpensHoldsTheKeyboard()
         });
     clerk.pause(300);
     clerk.then(
-        "the box answered, nothing waits, no menu open",
-        [&] { return !box && !anyWindowWaits() && !QApplication::activePopupWidget(); },
+        "the box answered, nothing waits, no menu open, the keyboard back",
+        // The window manager hands the keyboard back a moment after the box goes: wait for
+        // it to land somewhere, then check where.
+        [&] {
+            return !box && !anyWindowWaits() && !QApplication::activePopupWidget()
+                   && (keyboardWindow() != nullptr || (byTheYear && year->hasFocus()));
+        },
         [&] {
             clerk.check(watch.reached.isEmpty(), watch.reached.join(", "));
             Window *w = keyboardWindow();
