@@ -15,7 +15,7 @@ using mz::Decimal;
 
 namespace {
 
-struct FieldText {
+struct FieldCheck {
     const char *section;
     const char *key;
     Check check = Check::None;
@@ -23,13 +23,10 @@ struct FieldText {
     int digits = 0, places = -1;   // the window's width where it differs from the file's
 };
 
-// Every setting the window edits (its label is the catalogue's), with its check.
-const FieldText kFieldTexts[] = {
-    {"Splosno", "Vnos BOD"},
-    {"Splosno", "Izracun"},
-    {"Splosno", "Izracun NETO"},
-    {"Splosno", "Vnos Malice"},
-    {"Splosno", "Vnos Prevoza"},
+// The settings the window checks, with their checks (and their width where it is not
+// the file's); any other setting of the window takes what its field holds. Their
+// labels are the catalogue's.
+const FieldCheck kFieldChecks[] = {
     {"Splosno", "VrednostTocke", Check::NotNegative},
     {"Bolniska", "Bolniska do (1)", Check::Share},
     {"Bolniska", "Bolniska do (2)", Check::Share},
@@ -47,23 +44,12 @@ const FieldText kFieldTexts[] = {
     {"Dodatek", "Dodatek popoldne", Check::NotNegative},
     {"Splosno", "Ur na dan", Check::Range, 1, 24},
     {"Splosno", "Dni na teden", Check::Range, 1, 7},
-    {"Splosno", "Fiksno stevilo ur"},
-    {"Splosno", "Izvoz v banko"},
-    {"Splosno", "Izracun dodatkov"},
-    {"Splosno", "Kodna tabela virman"},
-    {"Virman", "Dodatki"},
-    {"Virman", "Banka"},
-    {"Virman", "Kreditor"},
-    {"Virman", "VudarSP"},
     {"Spolosno", "Koda 021", Check::NotNegative, 0, 0, 9, 2},
     {"Uredba", "Nagrada 10 let", Check::NotNegative},
     {"Uredba", "Nagrada 20 let", Check::NotNegative},
     {"Uredba", "Nagrada 30 let", Check::NotNegative},
     {"Uredba", "Solidarnost", Check::NotNegative},
     {"EURO", "Tecaj EURO", Check::Positive},
-    {"Splosno", "Minulo delo bolniska do"},
-    {"Splosno", "Minulo delo bolniska nad"},
-    {"Splosno", "Minulo delo nadure"},
     {"Prejemki", "Normirani stroski najemnina", Check::Share},
     {"Prejemki", "Davek najemnina", Check::Share},
     {"Prejemki", "Normirani stroski AH", Check::Share},
@@ -81,22 +67,12 @@ const FieldText kFieldTexts[] = {
     {"Prejemki", "Davek normiranci", Check::Share},
     {"Splosno", "Cakanje Procent", Check::Share},
     {"Splosno", "Faktor neto bruto", Check::NotNegative},
-    {"PlacilnaLista", "Ne tiskaj BOD RS"},
     {"Kvota", "Delez spodnje meje", Check::Share},
     {"Kvota", "Delez zgornje meje", Check::Share},
     {"Kvota", "Minimalno stevilo ", Check::NotNegative},
     {"Kvota", "Znizano stevilo   ", Check::NotNegative},
     {"Kvota", "Delez znizano", Check::Share},
     {"Kvota", "Delez minimalne place", Check::Share},
-    {"Olajsava", "NeDodatnaSplosnaOlajsava"},
-    {"Olajsava", "DodatnaSplosnaZnesek 1"},
-    {"Olajsava", "DodatnaSplosnaZnesek 2"},
-    {"Olajsava", "DodatnaSplosnaOd 1"},
-    {"Olajsava", "DodatnaSplosnaDo 1"},
-    {"Olajsava", "DodatnaSplosnaOd 2"},
-    {"Olajsava", "DodatnaSplosnaDo 2"},
-    {"UPN", "ZgornjiOdmik"},
-    {"UPN", "LeviOdmik"},
 };
 
 // The fields that hold money, and the decimals that are neither money nor a per cent: the
@@ -220,12 +196,15 @@ QList<SettingField> buildFields()
     order << upnKeys();
     QList<SettingField> out;
     for (const Setting *s : order) {
-        const FieldText *t = nullptr;
-        for (const FieldText &ft : kFieldTexts)
+        const FieldCheck *t = nullptr;
+        for (const FieldCheck &ft : kFieldChecks)
             if (s->section == QLatin1String(ft.section) && s->key == QString::fromUtf8(ft.key))
                 t = &ft;
-        if (!t || s->label.isEmpty())
+        if (s->label.isEmpty())
             throw std::logic_error(("no label for setting " + s->key).toStdString());
+        static const FieldCheck unchecked{};
+        if (!t)
+            t = &unchecked;
         SettingField f;
         f.setting = s;
         f.label = s->label;

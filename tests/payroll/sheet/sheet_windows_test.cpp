@@ -89,6 +89,14 @@ struct Folder {
         r.OSTALIDODATKI = dec("80.00");
         store().add(r);
     }
+    // The four workers of the sheet's tests, each with the figures of a calculated month.
+    void addFourWorkers()
+    {
+        addRow(fixtures::kWorkerMonthly, "Novak Janez", "1500.00", "95.40", "331.50", "1073.10");
+        addRow(fixtures::kWorkerHourly, "Kovač Marija", "1428.00", "40.12", "315.59", "1072.29");
+        addRow(fixtures::kWorkerFlatRate, "Horvat Peter", "600.00", "94.88", "132.60", "372.52");
+        addRow(fixtures::kWorkerLoan, "Zupan Ana", "1200.00", "70.20", "265.20", "864.60");
+    }
 };
 
 QLineEdit *edit(Form &f, const char *field) { return qobject_cast<QLineEdit *>(f.field(field).editor()); }
@@ -262,10 +270,7 @@ void SheetWindowsTest::figuresNotCalculatedSinceThePreparationAreGrey()
 {
     Folder &data = Folder::fresh();
     data.header();
-    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "1500.00", "95.40", "331.50", "1073.10");
-    data.addRow(fixtures::kWorkerHourly, "Kovač Marija", "1428.00", "40.12", "315.59", "1072.29");
-    data.addRow(fixtures::kWorkerFlatRate, "Horvat Peter", "600.00", "94.88", "132.60", "372.52");
-    data.addRow(fixtures::kWorkerLoan, "Zupan Ana", "1200.00", "70.20", "265.20", "864.60");
+    data.addFourWorkers();
     payroll::recordSheetPeriod(data.store(), 2012, 5, payroll::SheetState::Calculated);
     GLO::LETO = 2012;
     GLO::MESEC = 6;
@@ -324,10 +329,7 @@ void SheetWindowsTest::figuresNotCalculatedSinceThePreparationAreGrey()
 void SheetWindowsTest::totalsAndTheNetCheck()
 {
     Folder &data = Folder::fresh();
-    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "1500.00", "95.40", "331.50", "1073.10");
-    data.addRow(fixtures::kWorkerHourly, "Kovač Marija", "1428.00", "40.12", "315.59", "1072.29");
-    data.addRow(fixtures::kWorkerFlatRate, "Horvat Peter", "600.00", "94.88", "132.60", "372.52");
-    data.addRow(fixtures::kWorkerLoan, "Zupan Ana", "1200.00", "70.20", "265.20", "864.60");
+    data.addFourWorkers();
     payroll::recordSheetPeriod(data.store(), 2012, 6, payroll::SheetState::Calculated);
 
     Context ctx(data.store());
@@ -459,10 +461,7 @@ void SheetWindowsTest::theBoxThatEndsARunStandsOverItsFigures()
 {
     Folder &data = Folder::fresh();
     data.header();
-    data.addRow(fixtures::kWorkerMonthly, "Novak Janez", "1500.00", "95.40", "331.50", "1073.10");
-    data.addRow(fixtures::kWorkerHourly, "Kovač Marija", "1428.00", "40.12", "315.59", "1072.29");
-    data.addRow(fixtures::kWorkerFlatRate, "Horvat Peter", "600.00", "94.88", "132.60", "372.52");
-    data.addRow(fixtures::kWorkerLoan, "Zupan Ana", "1200.00", "70.20", "265.20", "864.60");
+    data.addFourWorkers();
     payroll::recordSheetPeriod(data.store(), 2012, 5, payroll::SheetState::Calculated);
     GLO::LETO = 2012;
     GLO::MESEC = 6;
