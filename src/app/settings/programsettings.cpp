@@ -134,6 +134,9 @@ mz::FieldLook fieldLook(const SettingField &f)
                                  : mz::FieldFormat::Factor;
     look.places = f.places;
     look.ranged = f.check != Check::None;
+    // A field left blank holds 0, which is one of its values only where its range has it
+    // ("Ur za delovni dan" takes 1 to 24): a blank is refused as a typed 0 is.
+    look.blankChecked = look.ranged;
     switch (f.check) {
     case Check::None:
         break;

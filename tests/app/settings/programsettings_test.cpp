@@ -327,6 +327,11 @@ TEST(SettingFieldInput, PerCentsAmountsAndFactorsAreReadAsTheFormsReadThem)
         {"Splosno", "VrednostTocke", "0.1234567", "0.1234567", nullptr},
         {"Splosno", "VrednostTocke", "1,123456789", nullptr, "ima preveč decimalk: polje hrani le 7 decimalk"},
         {"Splosno", "VrednostTocke", "-1", nullptr, "mora biti med 0 in 9.999,9999999"},
+        // a field left blank holds 0, taken only where 0 is one of the field's values
+        {"Bolniska", "Bolniska do (1)", "", "0.00", nullptr},
+        {"Splosno", "Ur na dan", "", nullptr, "mora biti med 1 in 24"},
+        {"Splosno", "Ur na dan", "0", nullptr, "mora biti med 1 in 24"},
+        {"Splosno", "Dni na teden", "  ", nullptr, "mora biti med 1 in 7"},
     };
     for (const Case &c : cases) {
         const SettingField &f = ProgramSettings::field(c.section, c.key);
