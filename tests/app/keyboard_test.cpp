@@ -11,7 +11,8 @@
 // the keys typed at once (never the tool bar's year), a click on a list or form waiting
 // for its box or look-up brings that forward with the keyboard, and a look-up opens in
 // its list, picks on Return and closes on Escape and F10. "Nastavitve plač" names a value
-// of the settings file it cannot read as it opens and takes the clerk's mend by keyboard.
+// of the settings file it cannot read as it opens and takes the clerk's mend by keyboard,
+// and refuses a value it refused again when the clerk Tabs past it.
 
 #include "annual/incometax/ui/seznam.h"
 #include "app/menu/menutable.h"
@@ -129,6 +130,7 @@ private slots:
     void aBatchWindowThatClosesItselfLeavesTheKeyboardBelowIt();
     void theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard();
     void theSoleProprietorsWindowNamesATaxOfficeItCannotReadAndTakesItsMendByKeyboard();
+    void aValueTheSettingsWindowRefusedIsRefusedAgainWhenTabbedPast();
 
 private:
     // The income-tax item form, a new item, in a window of the frame.
@@ -1024,6 +1026,76 @@ void KeyboardTest::theSoleProprietorsWindowNamesATaxOfficeItCannotReadAndTakesIt
                         "the file holds " + IniFile(moznost).readString("Osnova", "DAI"));
             clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
         });
+    RUN_CLERK(clerk);
+}
+
+// "Nastavitve plač": a value refused where it is typed ("Ur za delovni dan" 0) is refused
+// again when the clerk answers the box and Tabs on without mending it, the keyboard
+// back in the field each time; mended, Tab goes on without a word.
+void KeyboardTest::aValueTheSettingsWindowRefusedIsRefusedAgainWhenTabbedPast()
+{
+    QFile::remove(GLO::IMEINI.get());
+    QPointer<app::settings::ui::W_Nastavitev_Programa_Vudar> w;
+    QLineEdit *hours = nullptr;
+    QWidget *days = nullptr;
+    BoxCounter boxes;
+    Clerk clerk;
+    auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
+    clerk.then(
+        "Nastavitve plač opened", [] { return true; },
+        [&] {
+            QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(QStringLiteral("W_Nastavitev_Programa_Vudar")); });
+        });
+    clerk.then(
+        "the window holds the keyboard",
+        [&] {
+            w = qobject_cast<app::settings::ui::W_Nastavitev_Programa_Vudar *>(
+                frame_->windows().isEmpty() ? nullptr : frame_->windows().last());
+            return w && w->isActiveWindow() && inside(QApplication::focusWidget(), w);
+        },
+        [&] {
+            hours = qobject_cast<QLineEdit *>(w->control("Splosno", "Ur na dan"));
+            days = w->control("Splosno", "Dni na teden");
+            hours->setFocus();
+        });
+    clerk.then("0 hours a day, Tab", [&] { return QApplication::focusWidget() == hours; },
+               [&] {
+                   pressKey("ctrl+a");
+                   typeKeys("0");
+                   pressKey("Tab");
+               });
+    clerk.then("refused with the box", boxUp, [&] {
+        clerk.check(shownBox()->text().contains(QStringLiteral("»Ur za delovni dan«")), shownBox()->text());
+        pressKey("Return");
+    });
+    clerk.then("the keyboard back in the field", [&] { return !shownBox() && QApplication::focusWidget() == hours; },
+               [&] { pressKey("Tab"); });
+    clerk.then("Tab past it: refused again", boxUp, [&] {
+        shot("settings-refused-again");
+        clerk.check(shownBox()->text().contains(QStringLiteral("»Ur za delovni dan«")), shownBox()->text());
+        pressKey("Return");
+    });
+    clerk.then("the keyboard back in the field again",
+               [&] { return !shownBox() && QApplication::focusWidget() == hours; },
+               [&] {
+                   clerk.check(hours->text() == QLatin1String("0"), "the field shows " + hours->text());
+                   pressKey("ctrl+a");
+                   typeKeys("7");
+                   pressKey("Tab");
+               });
+    clerk.then("mended, on to the next field", [&] { return QApplication::focusWidget() == days; },
+               [&] {
+                   clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
+                   clerk.check(w->values().text("Splosno", "Ur na dan") == QLatin1String("7"),
+                               "the window holds " + w->values().text("Splosno", "Ur na dan"));
+                   pressKey("F10");
+               });
+    clerk.then("closed without writing", [&] { return !w; },
+               [&] {
+                   clerk.check(IniFile(GLO::IMEINI.get()).readString("Splosno", "Ur na dan", "none") ==
+                                   QLatin1String("none"),
+                               "the setting was written");
+               });
     RUN_CLERK(clerk);
 }
 

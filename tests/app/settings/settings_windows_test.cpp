@@ -318,6 +318,34 @@ private slots:
         }
     }
 
+    // The additional relief's bands are shown greyed, not edited; one the file holds as
+    // no number is typed over where it is shown, as OK waits for it to be mended and
+    // start-up sends the clerk to this window to mend it. The other bands stay greyed.
+    void aReliefBandItsFieldCannotHoldIsMendedWhereItIsShown()
+    {
+        QVERIFY(fixtures::writeFile(ini, "[Olajsava]\r\nDodatnaSplosnaZnesek 1=abc\r\n"));
+        mz::MessageRecorder messages;
+        auto w = openWindow<W_Nastavitev_Programa_Vudar>();
+        QVERIFY(w);
+        QSignalSpy ended(w.get(), &mz::Window::finished);
+        auto *amount = qobject_cast<QLineEdit *>(w->control("Olajsava", "DodatnaSplosnaZnesek 1"));
+        QVERIFY(amount);
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.messages()[0].text.contains(QStringLiteral("»Znesek Dodatne Olajšave 1«")));
+        QCOMPARE(amount->text(), QStringLiteral("abc"));
+        QVERIFY(amount->isEnabled());
+        QCOMPARE(w->focusWidget(), amount);
+        for (const char *key : {"DodatnaSplosnaOd 1", "DodatnaSplosnaDo 1", "DodatnaSplosnaZnesek 2"})
+            QVERIFY2(!w->control("Olajsava", key)->isEnabled(), key);
+
+        amount->setText(QStringLiteral("171,83"));
+        amount->setModified(true);
+        w->okButton()->click();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(messages.messages().size(), 1);
+        QCOMPARE(IniFile(ini).readString("Olajsava", "DodatnaSplosnaZnesek 1"), QStringLiteral("171.83"));
+    }
+
     // The margins of UPN.ini are read by the same rule: one the window's field cannot hold
     // is named as the window opens, shown as stored, refused by OK until it is mended, and
     // UPN.ini is left byte for byte until then.

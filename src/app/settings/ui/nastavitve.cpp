@@ -201,7 +201,20 @@ W_Nastavitev_Programa_Vudar::W_Nastavitev_Programa_Vudar(mz::Context &ctx, QWidg
     connect(ok_, &QPushButton::clicked, this, &W_Nastavitev_Programa_Vudar::confirm);
     connect(cancel_, &QPushButton::clicked, this, &W_Nastavitev_Programa_Vudar::cancel);
     connect(soleProprietor_, &QPushButton::clicked, this, &W_Nastavitev_Programa_Vudar::openSoleProprietor);
+    // A refused value is refused again each time the keyboard leaves it for another field
+    // of the window, never passed by with Tab; OK and Prekini see to it themselves.
+    leaving_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        QLineEdit *e = refused_;
+        if (!e || old != e || !now || now == e || !isAncestorOf(now) || now == ok_ || now == cancel_ ||
+            mz::isBlocked(this) || !e->isModified())
+            return;
+        refused_ = nullptr;
+        takeEntry(e);
+    });
 }
+
+// Its widgets go after this, and the keyboard they give up is no longer its business.
+W_Nastavitev_Programa_Vudar::~W_Nastavitev_Programa_Vudar() { disconnect(leaving_); }
 
 QWidget *W_Nastavitev_Programa_Vudar::page(const QString &title)
 {
@@ -325,6 +338,11 @@ void W_Nastavitev_Programa_Vudar::showField(const SettingField &f)
         // what could not be read shows as it is stored
         e->setText(values_.isUnreadable(f) ? v : displayFieldValue(f, v));
         e->setModified(false);
+        // A field shown greyed (the relief's bands) is typed over here all the same when
+        // the file holds no number in it: OK waits for it to be mended, and this window
+        // is where the clerk is sent to mend it.
+        if (values_.isUnreadable(f))
+            e->setEnabled(true);
     }
 }
 
@@ -350,8 +368,11 @@ bool W_Nastavitev_Programa_Vudar::takeEntry(QLineEdit *e)
     if (!v) {
         mz::message(this, kCaption, problem, mz::MessageIcon::Warning);
         focusControl(*f);
+        refused_ = e;
         return false;
     }
+    if (refused_ == e)
+        refused_ = nullptr;
     values_.setText(*f, *v);
     showField(*f);
     return true;

@@ -9,6 +9,8 @@
 #include "platform/ui/window.h"
 
 #include <QHash>
+#include <QLineEdit>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -27,6 +29,7 @@ class W_Nastavitev_Programa_Vudar : public mz::Window {
     Q_OBJECT
 public:
     explicit W_Nastavitev_Programa_Vudar(mz::Context &ctx, QWidget *parent = nullptr);
+    ~W_Nastavitev_Programa_Vudar() override;
 
     // The printer dialog "Izberi tiskalnik": the printer chosen, or nullopt when the
     // user cancelled. Tests put their own in place of the system's dialog.
@@ -81,6 +84,10 @@ private:
     QHash<const data::settings::Setting *, QWidget *> controls_;
     QHash<QWidget *, const SettingField *> fieldOf_;
     QHash<const data::settings::Setting *, QButtonGroup *> groups_;
+    // The entry whose typed value was refused last, checked again when the keyboard
+    // leaves it (its text unchanged, the entry reports no end of editing then).
+    QPointer<QLineEdit> refused_;
+    QMetaObject::Connection leaving_;
 };
 
 } // namespace app::settings::ui
