@@ -1,7 +1,8 @@
 // The keys of the frame's windows, on a real X display with a window manager
 // (tests/xdisplay), typed as a clerk types them (xdotool): a key acts only in the window
 // shown active, also after a box or chooser of it closed, and there its own buttons'
-// Alt keys act before the menu bar's.
+// Alt keys act before the menu bar's; a new row's form takes what is typed at once in
+// place of the 0 or code it shows.
 
 #include "app/registry/registry.h"
 #include "app/ui/glavnimenu.h"
@@ -19,6 +20,7 @@
 
 #include "data/ui/workingyear.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -168,6 +170,8 @@ private slots:
     void aBoxRaisedAsAMenuOpensHoldsTheKeyboard();
     void theYearRefusedAsAMenuOpensAndKeysTypedOnEndNothing();
     void randomKeysOverTheListsEndNothing();
+    void aNewRowsFormTakesWhatIsTypedAtOnceInPlaceOfWhatItShows_data();
+    void aNewRowsFormTakesWhatIsTypedAtOnceInPlaceOfWhatItShows();
 
 private:
     fixtures::CompanyDatabase *db_ = nullptr;
@@ -888,6 +892,52 @@ void WindowKeysTest::randomKeysOverTheListsEndNothing()
     timer.stop();
     qInfo("soak: %d random actions over %d window openings", done, opened);
     QVERIFY2(ended, "the windows did not close at the end");
+}
+
+void WindowKeysTest::aNewRowsFormTakesWhatIsTypedAtOnceInPlaceOfWhatItShows_data()
+{
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a loan of Seznam kreditov, its worker") << "T_SEZNAMKREDITOV" << "1";
+    QTest::newRow("a contribution of Seznam prispevkov, its code proposed") << "T_PRISPEVKI" << "99";
+    QTest::newRow("a month of Podatki o plači, its year") << "T_SeznamPlac" << "2013";
+}
+
+// Insert in a list opens its form for a new row with the keyboard in its first field,
+// which shows 0 or the code proposed: the code the clerk types at once takes the place
+// of what it shows, never standing before it ("1" is worker 1, not worker 10).
+void WindowKeysTest::aNewRowsFormTakesWhatIsTypedAtOnceInPlaceOfWhatItShows()
+{
+    QFETCH(QString, procedure);
+    QFETCH(QString, typed);
+    QPointer<Window> list;
+    QPointer<QLineEdit> field;
+    Clerk clerk;
+    clerk.then(
+        procedure, [] { return true; }, [&] { list = frame_->launch(procedure); });
+    clerk.then(
+        "its list has the keyboard, Insert",
+        [&] { return list && list->isActiveWindow() && keyboardWindow() == list; },
+        [&] { pressKey("Insert"); });
+    clerk.then(
+        "the new row's form has the keyboard in its first field",
+        [&] {
+            Window *w = keyboardWindow();
+            field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            return w && w != list && qobject_cast<Form *>(w) && field;
+        },
+        [&] { typeKeys(typed); });
+    clerk.pause(300);
+    clerk.then(
+        "the code typed in its place", [] { return true; },
+        [&] {
+            shot("new-row-" + procedure);
+            clerk.check(field && field->text().trimmed() == typed,
+                        "the field shows " + (field ? field->text() : QStringLiteral("nothing")));
+            pressKey("F10");
+        });
+    clerk.then("the form left, the list has the keyboard", [&] { return list && keyboardWindow() == list; });
+    RUN_CLERK(clerk);
 }
 
 QTEST_MAIN(WindowKeysTest)

@@ -213,6 +213,11 @@ void Window::takeKeyboard()
         field = firstField(this);
     if (field && QApplication::focusWidget() != field)
         field->setFocus(Qt::OtherFocusReason);
+    // The keyboard may have reached the field before the window watched its focus (a
+    // form's own init putting it there): the number or date it shows is selected all the
+    // same, so that what the clerk types first takes its place ("1", never "10").
+    if (auto *le = qobject_cast<QLineEdit *>(field); le && le->hasFocus() && le->property("mzSelectsOnFocus").toBool())
+        le->selectAll();
 }
 
 QWidget *Window::frameWidget()
