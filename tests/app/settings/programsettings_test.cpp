@@ -22,6 +22,18 @@ namespace {
 Decimal d(const char *s) { return Decimal::parse(QString::fromLatin1(s)); }
 QString q(const char *s) { return QString::fromUtf8(s); }
 
+bool writeFile(const QString &path, const char *bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == qint64(qstrlen(bytes));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Every global a setting of the window sets, as text: to see that nothing moved.
 QStringList globalsSnapshot()
 {
@@ -117,6 +129,295 @@ TEST_F(ProgramSettingsFiles, SavingOnAnEmptyFileWritesEverySettingInTheWindowsOr
     EXPECT_EQ(readSettingDecimal(setting(SettingsFile::Program, "Bolniska", "Bolniska nad (3)"), SettingReader::Calculation),
               d("80"));
     EXPECT_EQ(readSettingDecimal(setting(SettingsFile::Program, "Nadure", "Nadure"), SettingReader::Preparation), d("150"));
+}
+
+// Every field set to a value of its own, so that a key written under another's name,
+// in another section or out of its place shows in the bytes of the file.
+TEST_F(ProgramSettingsFiles, TheFilesWrittenHoldEveryFieldUnderItsSectionInTheWindowsOrder)
+{
+    const struct {
+        const char *section, *key, *value;
+    } values[] = {
+        {"Splosno", "Vnos BOD", "0"},
+        {"Splosno", "Izracun", "2"},
+        {"Splosno", "Izracun NETO", "1"},
+        {"Splosno", "Vnos Malice", "3"},
+        {"Splosno", "Vnos Prevoza", "4"},
+        {"Splosno", "VrednostTocke", "1.2345678"},
+        {"Bolniska", "Bolniska do (1)", "100"},
+        {"Bolniska", "Bolniska do (2)", "90.5"},
+        {"Bolniska", "Bolniska do (3)", "70.25"},
+        {"Bolniska", "Bolniska nad (1)", "99"},
+        {"Bolniska", "Bolniska nad (2)", "85.75"},
+        {"Bolniska", "Bolniska nad (3)", "80"},
+        {"Nadure", "Nadure", "150"},
+        {"Nadure", "Nadure nocno", "200.5"},
+        {"Nadure", "Nadure nedeljsko", "250"},
+        {"Nadure", "Nadure praznik", "300.25"},
+        {"Dodatek", "Dodatek nedelja", "50"},
+        {"Dodatek", "Dodatek praznik", "100"},
+        {"Dodatek", "Dodatek nocno", "30.5"},
+        {"Dodatek", "Dodatek popoldne", "10.25"},
+        {"Splosno", "Ur na dan", "7"},
+        {"Splosno", "Dni na teden", "6"},
+        {"Splosno", "Fiksno stevilo ur", "174"},
+        {"Splosno", "Izvoz v banko", "5"},
+        {"Splosno", "Izracun dodatkov", "6"},
+        {"Splosno", "Kodna tabela virman", "7"},
+        {"Virman", "Dodatki", "8"},
+        {"Virman", "Banka", "9"},
+        {"Virman", "Kreditor", "10"},
+        {"Virman", "VudarSP", "11"},
+        {"Spolosno", "Koda 021", "21.21"},
+        {"Uredba", "Nagrada 10 let", "460.1"},
+        {"Uredba", "Nagrada 20 let", "577.63"},
+        {"Uredba", "Nagrada 30 let", "693.17"},
+        {"Uredba", "Solidarnost", "1000"},
+        {"EURO", "Tecaj EURO", "239.640"},
+        {"Splosno", "Minulo delo bolniska do", "12"},
+        {"Splosno", "Minulo delo bolniska nad", "13"},
+        {"Splosno", "Minulo delo nadure", "14"},
+        {"Prejemki", "Normirani stroski najemnina", "40"},
+        {"Prejemki", "Davek najemnina", "25"},
+        {"Prejemki", "Normirani stroski AH", "10"},
+        {"Prejemki", "Davek AH", "25.5"},
+        {"Prejemki", "Normirani stroski podjemne", "10.5"},
+        {"Prejemki", "Davek podjemne", "25.25"},
+        {"Prejemki", "Podjemne nesrece", "6"},
+        {"Prejemki", "Podjemne nesrece znesek", "4.37"},
+        {"Prejemki", "Podjemne posebni davek", "25.75"},
+        {"Prejemki", "Podjemne neto v bruto", "1.29032"},
+        {"Prejemki", "Davek dobiček", "20"},
+        {"Prejemki", "Davek poslovodenje", "25.1"},
+        {"Prejemki", "Prispevek ZPIZ poslovodenje", "6.5"},
+        {"Prejemki", "Normirani stroski normiranci", "70"},
+        {"Prejemki", "Davek normiranci", "25.2"},
+        {"Splosno", "Cakanje Procent", "80"},
+        {"Splosno", "Faktor neto bruto", "1.54727"},
+        {"PlacilnaLista", "Ne tiskaj BOD RS", "15"},
+        {"Kvota", "Delez spodnje meje", "2"},
+        {"Kvota", "Delez zgornje meje", "6"},
+        {"Kvota", "Minimalno stevilo ", "20"},
+        {"Kvota", "Znizano stevilo   ", "50.5"},
+        {"Kvota", "Delez znizano", "1"},
+        {"Kvota", "Delez minimalne place", "70"},
+        {"Olajsava", "NeDodatnaSplosnaOlajsava", "16"},
+        {"Olajsava", "DodatnaSplosnaZnesek 1", "171.83"},
+        {"Olajsava", "DodatnaSplosnaZnesek 2", "85.92"},
+        {"Olajsava", "DodatnaSplosnaOd 1", "0"},
+        {"Olajsava", "DodatnaSplosnaDo 1", "713.11"},
+        {"Olajsava", "DodatnaSplosnaOd 2", "713.12"},
+        {"Olajsava", "DodatnaSplosnaDo 2", "824.80"},
+        {"UPN", "ZgornjiOdmik", "20"},
+        {"UPN", "LeviOdmik", "0"},
+    };
+    ASSERT_EQ(std::size(values), size_t(ProgramSettings::fields().size()));
+
+    // on empty files, and over files that hold settings of their own: what is there keeps
+    // its place, the window's keys take theirs
+    const struct {
+        const char *name, *programBefore, *upnBefore, *program, *upn;
+    } cases[] = {
+        {"empty files", nullptr, nullptr,
+         "[Splosno]\n"
+         "Vnos BOD=0\n"
+         "Izracun=2\n"
+         "Izracun NETO=1\n"
+         "Vnos Malice=3\n"
+         "Vnos Prevoza=4\n"
+         "VrednostTocke=1.2345678\n"
+         "Ur na dan=7\n"
+         "Dni na teden=6\n"
+         "Fiksno stevilo ur=174\n"
+         "Izvoz v banko=5\n"
+         "Izracun dodatkov=6\n"
+         "Kodna tabela virman=7\n"
+         "Minulo delo bolniska do=12\n"
+         "Minulo delo bolniska nad=13\n"
+         "Minulo delo nadure=14\n"
+         "Cakanje Procent=80\n"
+         "Faktor neto bruto=1.54727\n"
+         "[Bolniska]\n"
+         "Bolniska do (1)=100\n"
+         "Bolniska do (2)=90.5\n"
+         "Bolniska do (3)=70.25\n"
+         "Bolniska nad (1)=99\n"
+         "Bolniska nad (2)=85.75\n"
+         "Bolniska nad (3)=80\n"
+         "[Nadure]\n"
+         "Nadure=150\n"
+         "Nadure nocno=200.5\n"
+         "Nadure nedeljsko=250\n"
+         "Nadure praznik=300.25\n"
+         "[Dodatek]\n"
+         "Dodatek nedelja=50\n"
+         "Dodatek praznik=100\n"
+         "Dodatek nocno=30.5\n"
+         "Dodatek popoldne=10.25\n"
+         "[Virman]\n"
+         "Dodatki=8\n"
+         "Banka=9\n"
+         "Kreditor=10\n"
+         "VudarSP=11\n"
+         "[Spolosno]\n"
+         "Koda 021=21.21\n"
+         "[Uredba]\n"
+         "Nagrada 10 let=460.1\n"
+         "Nagrada 20 let=577.63\n"
+         "Nagrada 30 let=693.17\n"
+         "Solidarnost=1000\n"
+         "[EURO]\n"
+         "Tecaj EURO=239.64\n"
+         "[Prejemki]\n"
+         "Normirani stroski najemnina=40\n"
+         "Davek najemnina=25\n"
+         "Normirani stroski AH=10\n"
+         "Davek AH=25.5\n"
+         "Normirani stroski podjemne=10.5\n"
+         "Davek podjemne=25.25\n"
+         "Podjemne nesrece=6\n"
+         "Podjemne nesrece znesek=4.37\n"
+         "Podjemne posebni davek=25.75\n"
+         "Podjemne neto v bruto=1.29032\n"
+         "Davek dobiček=20\n"
+         "Davek poslovodenje=25.1\n"
+         "Prispevek ZPIZ poslovodenje=6.5\n"
+         "Normirani stroski normiranci=70\n"
+         "Davek normiranci=25.2\n"
+         "[PlacilnaLista]\n"
+         "Ne tiskaj BOD RS=15\n"
+         "[Kvota]\n"
+         "Delez spodnje meje=2\n"
+         "Delez zgornje meje=6\n"
+         "Minimalno stevilo =20\n"
+         "Znizano stevilo   =50.5\n"
+         "Delez znizano=1\n"
+         "Delez minimalne place=70\n"
+         "[Olajsava]\n"
+         "NeDodatnaSplosnaOlajsava=16\n"
+         "DodatnaSplosnaZnesek 1=171.83\n"
+         "DodatnaSplosnaZnesek 2=85.92\n"
+         "DodatnaSplosnaOd 1=0\n"
+         "DodatnaSplosnaDo 1=713.11\n"
+         "DodatnaSplosnaOd 2=713.12\n"
+         "DodatnaSplosnaDo 2=824.8\n",
+         "[UPN]\n"
+         "ZgornjiOdmik=20\n"
+         "LeviOdmik=0\n"},
+        {"files in use",
+         "[Virman15]\r\nPRN_Device=Pisarna\r\nPRN_Port=LPT1\r\n[splosno]\r\nZadnji uporabnik=Ana\r\nur na dan=8\r\n"
+         "[M4]\r\nNamespacePaket=urn:paket\r\n[Olajsava]\r\nDodatnaSplosnaDo 2=1024.02\r\n",
+         "[UPN]\nLeviOdmik=5\n",
+         "[Virman15]\r\n"
+         "PRN_Device=Pisarna\r\n"
+         "PRN_Port=LPT1\r\n"
+         "[splosno]\r\n"
+         "Zadnji uporabnik=Ana\r\n"
+         "ur na dan=7\r\n"
+         "Vnos BOD=0\r\n"
+         "Izracun=2\r\n"
+         "Izracun NETO=1\r\n"
+         "Vnos Malice=3\r\n"
+         "Vnos Prevoza=4\r\n"
+         "VrednostTocke=1.2345678\r\n"
+         "Dni na teden=6\r\n"
+         "Fiksno stevilo ur=174\r\n"
+         "Izvoz v banko=5\r\n"
+         "Izracun dodatkov=6\r\n"
+         "Kodna tabela virman=7\r\n"
+         "Minulo delo bolniska do=12\r\n"
+         "Minulo delo bolniska nad=13\r\n"
+         "Minulo delo nadure=14\r\n"
+         "Cakanje Procent=80\r\n"
+         "Faktor neto bruto=1.54727\r\n"
+         "[M4]\r\n"
+         "NamespacePaket=urn:paket\r\n"
+         "[Olajsava]\r\n"
+         "DodatnaSplosnaDo 2=824.8\r\n"
+         "NeDodatnaSplosnaOlajsava=16\r\n"
+         "DodatnaSplosnaZnesek 1=171.83\r\n"
+         "DodatnaSplosnaZnesek 2=85.92\r\n"
+         "DodatnaSplosnaOd 1=0\r\n"
+         "DodatnaSplosnaDo 1=713.11\r\n"
+         "DodatnaSplosnaOd 2=713.12\r\n"
+         "[Bolniska]\r\n"
+         "Bolniska do (1)=100\r\n"
+         "Bolniska do (2)=90.5\r\n"
+         "Bolniska do (3)=70.25\r\n"
+         "Bolniska nad (1)=99\r\n"
+         "Bolniska nad (2)=85.75\r\n"
+         "Bolniska nad (3)=80\r\n"
+         "[Nadure]\r\n"
+         "Nadure=150\r\n"
+         "Nadure nocno=200.5\r\n"
+         "Nadure nedeljsko=250\r\n"
+         "Nadure praznik=300.25\r\n"
+         "[Dodatek]\r\n"
+         "Dodatek nedelja=50\r\n"
+         "Dodatek praznik=100\r\n"
+         "Dodatek nocno=30.5\r\n"
+         "Dodatek popoldne=10.25\r\n"
+         "[Virman]\r\n"
+         "Dodatki=8\r\n"
+         "Banka=9\r\n"
+         "Kreditor=10\r\n"
+         "VudarSP=11\r\n"
+         "[Spolosno]\r\n"
+         "Koda 021=21.21\r\n"
+         "[Uredba]\r\n"
+         "Nagrada 10 let=460.1\r\n"
+         "Nagrada 20 let=577.63\r\n"
+         "Nagrada 30 let=693.17\r\n"
+         "Solidarnost=1000\r\n"
+         "[EURO]\r\n"
+         "Tecaj EURO=239.64\r\n"
+         "[Prejemki]\r\n"
+         "Normirani stroski najemnina=40\r\n"
+         "Davek najemnina=25\r\n"
+         "Normirani stroski AH=10\r\n"
+         "Davek AH=25.5\r\n"
+         "Normirani stroski podjemne=10.5\r\n"
+         "Davek podjemne=25.25\r\n"
+         "Podjemne nesrece=6\r\n"
+         "Podjemne nesrece znesek=4.37\r\n"
+         "Podjemne posebni davek=25.75\r\n"
+         "Podjemne neto v bruto=1.29032\r\n"
+         "Davek dobiček=20\r\n"
+         "Davek poslovodenje=25.1\r\n"
+         "Prispevek ZPIZ poslovodenje=6.5\r\n"
+         "Normirani stroski normiranci=70\r\n"
+         "Davek normiranci=25.2\r\n"
+         "[PlacilnaLista]\r\n"
+         "Ne tiskaj BOD RS=15\r\n"
+         "[Kvota]\r\n"
+         "Delez spodnje meje=2\r\n"
+         "Delez zgornje meje=6\r\n"
+         "Minimalno stevilo =20\r\n"
+         "Znizano stevilo   =50.5\r\n"
+         "Delez znizano=1\r\n"
+         "Delez minimalne place=70\r\n",
+         "[UPN]\n"
+         "LeviOdmik=0\n"
+         "ZgornjiOdmik=20\n"},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(ini);
+        QFile::remove(upn);
+        if (c.programBefore) {
+            ASSERT_TRUE(writeFile(ini, c.programBefore));
+        }
+        if (c.upnBefore) {
+            ASSERT_TRUE(writeFile(upn, c.upnBefore));
+        }
+        ProgramSettings s;
+        s.load();
+        for (const auto &v : values)
+            s.setText(q(v.section), q(v.key), q(v.value));
+        ASSERT_FALSE(s.check()) << s.check()->text.toStdString();
+        s.save();
+        EXPECT_EQ(readFile(ini).toStdString(), std::string(c.program)) << c.name;
+        EXPECT_EQ(readFile(upn).toStdString(), std::string(c.upn)) << c.name;
+    }
 }
 
 TEST_F(ProgramSettingsFiles, SavingSetsTheGlobalsButThoseReadAtTheNextStart)
