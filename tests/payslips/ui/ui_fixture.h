@@ -12,8 +12,8 @@
 #include "platform/ui/settings.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <functional>
+#include <source_location>
 
 namespace payslipstest {
 
@@ -54,17 +54,20 @@ protected:
                 return f;
         return nullptr;
     }
-    // Does `act` on the window of type W that `press` opens; false when none opened.
-    template <class W> static bool onOpened(const std::function<void()> &press, const std::function<void(W &)> &act)
+    // Does `act` on the window of type W that `press` opens; false when none opened. A
+    // window `act` leaves waiting for a clerk fails the test, naming the boxes answered,
+    // and is ended so that `press` returns.
+    template <class W>
+    static bool onOpened(const std::function<void()> &press, const std::function<void(W &)> &act,
+                         std::source_location where = std::source_location::current())
     {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            if (W *w = shown<W>()) {
-                seen = true;
-                act(*w);
-            }
+        bool seen = true;
+        fixtures::actOnWindow<W>(press, act, [&](fixtures::WindowFault fault, const QString &why) {
+            if (fault == fixtures::WindowFault::NeverShown)
+                seen = false;
+            else
+                ADD_FAILURE_AT(where.file_name(), int(where.line())) << why.toStdString();
         });
-        press();
         return seen;
     }
 
