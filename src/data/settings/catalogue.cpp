@@ -73,85 +73,100 @@ Setting of(Setting s, SettingsFile file, SettingType type, int size = 0)
     return s;
 }
 
-// The label of each setting's control in the settings window "Nastavitve plač", as it
-// shows there: the window lays its controls out with these, and every message about a
-// setting names it so.
-const struct {
+// The settings window "Nastavitve plač": every setting it edits, in the order its OK
+// writes them (Mezdovar.INI's, its sections coming back as the window's groups do, then
+// the two margins of UPN.ini), each with the label of its control as it shows there. The
+// window lays its controls out with these, and every message about a setting names it
+// so; one table, so that no setting of the window is written without its label or
+// labelled without being written.
+const struct WindowSetting {
+    SettingsFile file;
     const char *section, *key, *label;
-} kWindowLabels[] = {
-    {"Splosno", "Vnos BOD", "&Vnos plače v BOD"},
-    {"Splosno", "Izracun", "Izračun plače"},
-    {"Splosno", "Izracun NETO", "&Neto vnos plače"},
-    {"Splosno", "Vnos Malice", "Ročni vnos &Malice"},
-    {"Splosno", "Vnos Prevoza", "Ročni vnos &Prevoza"},
-    {"Splosno", "VrednostTocke", "&Vrednost točke:"},
-    {"Bolniska", "Bolniska do (1)", "Bolniška do 30 dni (1):"},
-    {"Bolniska", "Bolniska do (2)", "Bolniška do 30 dni (2):"},
-    {"Bolniska", "Bolniska do (3)", "Bolniška do 30 dni (3):"},
-    {"Bolniska", "Bolniska nad (1)", "Procent bolniške nad 30 (1):"},
-    {"Bolniska", "Bolniska nad (2)", "Procent bolniške nad 30 (2):"},
-    {"Bolniska", "Bolniska nad (3)", "Procent bolniške nad 30 (3):"},
-    {"Nadure", "Nadure", "Nadure:"},
-    {"Nadure", "Nadure nocno", "Nadure nočno:"},
-    {"Nadure", "Nadure nedeljsko", "Nadure nedeljsko:"},
-    {"Nadure", "Nadure praznik", "Nadure praznik:"},
-    {"Dodatek", "Dodatek nedelja", "Dodatek nedelja:"},
-    {"Dodatek", "Dodatek praznik", "Dodatek praznik:"},
-    {"Dodatek", "Dodatek nocno", "Dodatek nočno:"},
-    {"Dodatek", "Dodatek popoldne", "Dodatek popoldne:"},
-    {"Splosno", "Ur na dan", "&Ur za delovni dan:"},
-    {"Splosno", "Dni na teden", "&Delovnih dni na teden:"},
-    {"Splosno", "Fiksno stevilo ur", "&Fiksno število ur na mesec"},
-    {"Splosno", "Izvoz v banko", "&Izvoz v banko"},
-    {"Splosno", "Izracun dodatkov", "Izračun &Dodatkov"},
-    {"Splosno", "Kodna tabela virman", "&Kodna tabela virmani"},
-    {"Virman", "Dodatki", "Virman za dodatke"},
-    {"Virman", "Banka", "Virman za banke"},
-    {"Virman", "Kreditor", "Virman za kreditorje"},
-    {"Virman", "VudarSP", "Virman plače s.p."},
-    {"Spolosno", "Koda 021", "Dodatek za 021:"},
-    {"Uredba", "Nagrada 10 let", "Nagrada 10 let:"},
-    {"Uredba", "Nagrada 20 let", "Nagrada 20 let:"},
-    {"Uredba", "Nagrada 30 let", "Nagrada 30 let:"},
-    {"Uredba", "Solidarnost", "Solidarnost:"},
-    {"EURO", "Tecaj EURO", "Tečaj EURO:"},
-    {"Splosno", "Minulo delo bolniska do", "&Minulo delo za bolniško do 30 dni (060,061,062)"},
-    {"Splosno", "Minulo delo bolniska nad", "&Minulo delo za bolniško nad 30 dni (063,064,065)"},
-    {"Splosno", "Minulo delo nadure", "Minulo delo za &Nadure (040,041,042,043)"},
-    {"Prejemki", "Normirani stroski najemnina", "Najemnina % normirani stroški:"},
-    {"Prejemki", "Davek najemnina", "Najemnina % akontacije dohodnine:"},
-    {"Prejemki", "Normirani stroski AH", "Avtorski honorar % normirani stroški:"},
-    {"Prejemki", "Davek AH", "Avtorski honorar % davka:"},
-    {"Prejemki", "Normirani stroski podjemne", "Podjemna pogodba % normirani stroški:"},
-    {"Prejemki", "Davek podjemne", "Podjemna pogodba % davka:"},
-    {"Prejemki", "Podjemne nesrece", "Prispevek za nesreče pri delu:"},
-    {"Prejemki", "Podjemne nesrece znesek", "Prispevek za nesreče pri delu za zdrav.varstvo:"},
-    {"Prejemki", "Podjemne posebni davek", "Posebni davek na prejemke:"},
-    {"Prejemki", "Podjemne neto v bruto", "&Količnik za preračun Neto v Bruto:"},
-    {"Prejemki", "Davek dobiček", "Izplačilo dobička % davka:"},
-    {"Prejemki", "Davek poslovodenje", "Poslovodenje % dohodnine:"},
-    {"Prejemki", "Prispevek ZPIZ poslovodenje", "Poslovodenje ZPIZ Stopnja:"},
-    {"Prejemki", "Normirani stroski normiranci", "Normiranci % normirani stroškov:"},
-    {"Prejemki", "Davek normiranci", "Normiranci % akontacije dohodnine:"},
-    {"Splosno", "Cakanje Procent", "Čakanje na delo - koda 002:"},
-    {"Splosno", "Faktor neto bruto", "Faktor Neto Bruto:"},
-    {"PlacilnaLista", "Ne tiskaj BOD RS", "Ne izpiši povprečni BOD RS na plačilni listi"},
-    {"Kvota", "Delez spodnje meje", "Kvota delež &spodnja meja:"},
-    {"Kvota", "Delez zgornje meje", "Kvota delež &zgornja meja:"},
-    {"Kvota", "Minimalno stevilo ", "&Minimalno število za kvoto:"},
-    {"Kvota", "Znizano stevilo   ", "Š&tevilo za znižano kvoto:"},
-    {"Kvota", "Delez znizano", "Delež znižanja kvote:"},
-    {"Kvota", "Delez minimalne place", "Delež minimalne plače kvota:"},
-    {"Olajsava", "NeDodatnaSplosnaOlajsava", "Ni upošteva se dodatna splošna olajšava"},
-    {"Olajsava", "DodatnaSplosnaZnesek 1", "Znesek Dodatne Olajšave 1:"},
-    {"Olajsava", "DodatnaSplosnaZnesek 2", "Znesek Dodatne Olajšave 2:"},
-    {"Olajsava", "DodatnaSplosnaOd 1", "Dodatna Olajšava 1 od:"},
-    {"Olajsava", "DodatnaSplosnaDo 1", "Dodatna Olajšava 1 do:"},
-    {"Olajsava", "DodatnaSplosnaOd 2", "Dodatna Olajšava 2 od:"},
-    {"Olajsava", "DodatnaSplosnaDo 2", "Dodatna Olajšava 2 do:"},
-    {"UPN", "ZgornjiOdmik", "UPN izpis odmik zgoraj:"},
-    {"UPN", "LeviOdmik", "UPN izpis odmik levo:"},
+} kSettingsWindow[] = {
+    {F::Program, "Splosno", "Vnos BOD", "&Vnos plače v BOD"},
+    {F::Program, "Splosno", "Izracun", "Izračun plače"},
+    {F::Program, "Splosno", "Izracun NETO", "&Neto vnos plače"},
+    {F::Program, "Splosno", "Vnos Malice", "Ročni vnos &Malice"},
+    {F::Program, "Splosno", "Vnos Prevoza", "Ročni vnos &Prevoza"},
+    {F::Program, "Splosno", "VrednostTocke", "&Vrednost točke:"},
+    {F::Program, "Bolniska", "Bolniska do (1)", "Bolniška do 30 dni (1):"},
+    {F::Program, "Bolniska", "Bolniska do (2)", "Bolniška do 30 dni (2):"},
+    {F::Program, "Bolniska", "Bolniska do (3)", "Bolniška do 30 dni (3):"},
+    {F::Program, "Bolniska", "Bolniska nad (1)", "Procent bolniške nad 30 (1):"},
+    {F::Program, "Bolniska", "Bolniska nad (2)", "Procent bolniške nad 30 (2):"},
+    {F::Program, "Bolniska", "Bolniska nad (3)", "Procent bolniške nad 30 (3):"},
+    {F::Program, "Nadure", "Nadure", "Nadure:"},
+    {F::Program, "Nadure", "Nadure nocno", "Nadure nočno:"},
+    {F::Program, "Nadure", "Nadure nedeljsko", "Nadure nedeljsko:"},
+    {F::Program, "Nadure", "Nadure praznik", "Nadure praznik:"},
+    {F::Program, "Dodatek", "Dodatek nedelja", "Dodatek nedelja:"},
+    {F::Program, "Dodatek", "Dodatek praznik", "Dodatek praznik:"},
+    {F::Program, "Dodatek", "Dodatek nocno", "Dodatek nočno:"},
+    {F::Program, "Dodatek", "Dodatek popoldne", "Dodatek popoldne:"},
+    {F::Program, "Splosno", "Ur na dan", "&Ur za delovni dan:"},
+    {F::Program, "Splosno", "Dni na teden", "&Delovnih dni na teden:"},
+    {F::Program, "Splosno", "Fiksno stevilo ur", "&Fiksno število ur na mesec"},
+    {F::Program, "Splosno", "Izvoz v banko", "&Izvoz v banko"},
+    {F::Program, "Splosno", "Izracun dodatkov", "Izračun &Dodatkov"},
+    {F::Program, "Splosno", "Kodna tabela virman", "&Kodna tabela virmani"},
+    {F::Program, "Virman", "Dodatki", "Virman za dodatke"},
+    {F::Program, "Virman", "Banka", "Virman za banke"},
+    {F::Program, "Virman", "Kreditor", "Virman za kreditorje"},
+    {F::Program, "Virman", "VudarSP", "Virman plače s.p."},
+    {F::Program, "Spolosno", "Koda 021", "Dodatek za 021:"},
+    {F::Program, "Uredba", "Nagrada 10 let", "Nagrada 10 let:"},
+    {F::Program, "Uredba", "Nagrada 20 let", "Nagrada 20 let:"},
+    {F::Program, "Uredba", "Nagrada 30 let", "Nagrada 30 let:"},
+    {F::Program, "Uredba", "Solidarnost", "Solidarnost:"},
+    {F::Program, "EURO", "Tecaj EURO", "Tečaj EURO:"},
+    {F::Program, "Splosno", "Minulo delo bolniska do", "&Minulo delo za bolniško do 30 dni (060,061,062)"},
+    {F::Program, "Splosno", "Minulo delo bolniska nad", "&Minulo delo za bolniško nad 30 dni (063,064,065)"},
+    {F::Program, "Splosno", "Minulo delo nadure", "Minulo delo za &Nadure (040,041,042,043)"},
+    {F::Program, "Prejemki", "Normirani stroski najemnina", "Najemnina % normirani stroški:"},
+    {F::Program, "Prejemki", "Davek najemnina", "Najemnina % akontacije dohodnine:"},
+    {F::Program, "Prejemki", "Normirani stroski AH", "Avtorski honorar % normirani stroški:"},
+    {F::Program, "Prejemki", "Davek AH", "Avtorski honorar % davka:"},
+    {F::Program, "Prejemki", "Normirani stroski podjemne", "Podjemna pogodba % normirani stroški:"},
+    {F::Program, "Prejemki", "Davek podjemne", "Podjemna pogodba % davka:"},
+    {F::Program, "Prejemki", "Podjemne nesrece", "Prispevek za nesreče pri delu:"},
+    {F::Program, "Prejemki", "Podjemne nesrece znesek", "Prispevek za nesreče pri delu za zdrav.varstvo:"},
+    {F::Program, "Prejemki", "Podjemne posebni davek", "Posebni davek na prejemke:"},
+    {F::Program, "Prejemki", "Podjemne neto v bruto", "&Količnik za preračun Neto v Bruto:"},
+    {F::Program, "Prejemki", "Davek dobiček", "Izplačilo dobička % davka:"},
+    {F::Program, "Prejemki", "Davek poslovodenje", "Poslovodenje % dohodnine:"},
+    {F::Program, "Prejemki", "Prispevek ZPIZ poslovodenje", "Poslovodenje ZPIZ Stopnja:"},
+    {F::Program, "Prejemki", "Normirani stroski normiranci", "Normiranci % normirani stroškov:"},
+    {F::Program, "Prejemki", "Davek normiranci", "Normiranci % akontacije dohodnine:"},
+    {F::Program, "Splosno", "Cakanje Procent", "Čakanje na delo - koda 002:"},
+    {F::Program, "Splosno", "Faktor neto bruto", "Faktor Neto Bruto:"},
+    {F::Program, "PlacilnaLista", "Ne tiskaj BOD RS", "Ne izpiši povprečni BOD RS na plačilni listi"},
+    {F::Program, "Kvota", "Delez spodnje meje", "Kvota delež &spodnja meja:"},
+    {F::Program, "Kvota", "Delez zgornje meje", "Kvota delež &zgornja meja:"},
+    {F::Program, "Kvota", "Minimalno stevilo ", "&Minimalno število za kvoto:"},
+    {F::Program, "Kvota", "Znizano stevilo   ", "Š&tevilo za znižano kvoto:"},
+    {F::Program, "Kvota", "Delez znizano", "Delež znižanja kvote:"},
+    {F::Program, "Kvota", "Delez minimalne place", "Delež minimalne plače kvota:"},
+    {F::Program, "Olajsava", "NeDodatnaSplosnaOlajsava", "Ni upošteva se dodatna splošna olajšava"},
+    {F::Program, "Olajsava", "DodatnaSplosnaZnesek 1", "Znesek Dodatne Olajšave 1:"},
+    {F::Program, "Olajsava", "DodatnaSplosnaZnesek 2", "Znesek Dodatne Olajšave 2:"},
+    {F::Program, "Olajsava", "DodatnaSplosnaOd 1", "Dodatna Olajšava 1 od:"},
+    {F::Program, "Olajsava", "DodatnaSplosnaDo 1", "Dodatna Olajšava 1 do:"},
+    {F::Program, "Olajsava", "DodatnaSplosnaOd 2", "Dodatna Olajšava 2 od:"},
+    {F::Program, "Olajsava", "DodatnaSplosnaDo 2", "Dodatna Olajšava 2 do:"},
+    {F::Upn, "UPN", "ZgornjiOdmik", "UPN izpis odmik zgoraj:"},
+    {F::Upn, "UPN", "LeviOdmik", "UPN izpis odmik levo:"},
 };
+
+// The catalogue's setting that a row of the settings window edits; a row naming none is
+// a fault of the program, found when the catalogue is first read.
+Setting &catalogued(QList<Setting> &c, const WindowSetting &w)
+{
+    for (Setting &s : c)
+        if (s.file == w.file && s.section == QLatin1String(w.section) && s.key == QString::fromUtf8(w.key))
+            return s;
+    throw std::logic_error(std::string("the settings window's [") + w.section + "] " + w.key +
+                           " is not in the catalogue");
+}
 
 QList<Setting> buildCatalogue()
 {
@@ -284,11 +299,8 @@ QList<Setting> buildCatalogue()
         c << of(byteKey("Osnova", m.key, m.type == T::Short ? "0" : ""), F::Moznost, m.type, m.size);
         c.last().label = QString::fromUtf8(m.label);
     }
-    for (Setting &s : c)
-        if (s.file != F::Moznost)
-            for (const auto &l : kWindowLabels)
-                if (s.section == QLatin1String(l.section) && s.key == QString::fromUtf8(l.key))
-                    s.label = QString::fromUtf8(l.label);
+    for (const WindowSetting &w : kSettingsWindow)
+        catalogued(c, w).label = QString::fromUtf8(w.label);
     return c;
 }
 
@@ -334,13 +346,6 @@ QList<const Setting *> keysOf(SettingsFile file, std::initializer_list<std::pair
 {
     QList<const Setting *> out;
     for (const auto &[section, keys] : groups) {
-        if (keys.size() == 0) {
-            // the whole section, in the order of the catalogue
-            for (const Setting &s : settingsCatalogue())
-                if (s.file == file && s.section == QLatin1String(section))
-                    out << &s;
-            continue;
-        }
         for (const char *key : keys)
             out << &setting(file, QString::fromUtf8(section), QString::fromUtf8(key));
     }
@@ -348,33 +353,25 @@ QList<const Setting *> keysOf(SettingsFile file, std::initializer_list<std::pair
 }
 } // namespace
 
+namespace {
+// The settings window's rows of one file, in the window's order.
+QList<const Setting *> windowKeysOf(SettingsFile file)
+{
+    QList<const Setting *> out;
+    for (const WindowSetting &w : kSettingsWindow)
+        if (w.file == file)
+            out << &setting(file, QString::fromUtf8(w.section), QString::fromUtf8(w.key));
+    return out;
+}
+} // namespace
+
 QList<const Setting *> settingsWindowKeys()
 {
-    static const QList<const Setting *> keys = keysOf(SettingsFile::Program, {
-        {"Splosno", {"Vnos BOD", "Izracun", "Izracun NETO", "Vnos Malice", "Vnos Prevoza", "VrednostTocke"}},
-        {"Bolniska", {}},
-        {"Nadure", {}},
-        {"Dodatek", {}},
-        {"Splosno", {"Ur na dan", "Dni na teden", "Fiksno stevilo ur", "Izvoz v banko", "Izracun dodatkov",
-                     "Kodna tabela virman"}},
-        {"Virman", {}},
-        {"Spolosno", {"Koda 021"}},
-        {"Uredba", {}},
-        {"EURO", {"Tecaj EURO"}},
-        {"Splosno", {"Minulo delo bolniska do", "Minulo delo bolniska nad", "Minulo delo nadure"}},
-        {"Prejemki", {}},
-        {"Splosno", {"Cakanje Procent", "Faktor neto bruto"}},
-        {"PlacilnaLista", {"Ne tiskaj BOD RS"}},
-        {"Kvota", {}},
-        {"Olajsava", {}},
-    });
+    static const QList<const Setting *> keys = windowKeysOf(SettingsFile::Program);
     return keys;
 }
 
-QList<const Setting *> upnKeys()
-{
-    return keysOf(SettingsFile::Upn, {{"UPN", {"ZgornjiOdmik", "LeviOdmik"}}});
-}
+QList<const Setting *> upnKeys() { return windowKeysOf(SettingsFile::Upn); }
 
 QList<const Setting *> moznostReadOrder()
 {

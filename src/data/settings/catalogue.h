@@ -62,11 +62,12 @@ const QList<Setting> &settingsCatalogue();
 const Setting &setting(SettingsFile file, const QString &section, const QString &key);
 
 // The 70 settings of Mezdovar.INI that the program settings window edits, in the order
-// its OK writes them (every section but "Virman15").
+// its OK writes them (every section but "Virman15" and "M4").
 QList<const Setting *> settingsWindowKeys();
 // The two margins of UPN.ini in the order the settings window writes them
 // ("ZgornjiOdmik", "LeviOdmik").
 QList<const Setting *> upnKeys();
+// Both come from the one table of the window's settings that also gives each its label.
 // The fourteen settings of Moznost.ini in the order the sole-proprietor window reads
 // them, and in the order it writes them.
 QList<const Setting *> moznostReadOrder();
