@@ -73,6 +73,10 @@ bool onlyBlanks(const QString &s)
 // A check's message without its advice line: a refusal is one line of the run's list.
 QString firstLine(const QString &message) { return message.section(QLatin1Char('|'), 0, 0); }
 
+} // namespace
+
+namespace detail {
+
 // The order's texts, purpose and date.
 struct Purpose {
     QString description, purposeText, comment;
@@ -80,6 +84,19 @@ struct Purpose {
     bool checkCode = false; // kinds 1 to 10: the purpose code goes through the code list's check
     QDate date;
 };
+
+// Whom an order of a kind pays and for what.
+struct Described {
+    RecipientAddress to;
+    Purpose what;
+};
+
+} // namespace detail
+
+namespace {
+
+using detail::Described;
+using detail::Purpose;
 
 } // namespace
 
@@ -474,7 +491,11 @@ QString returnPreparedMeanwhileText(const QString &document)
         .arg(document);
 }
 
-OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input) : ctx_(ctx), input_(input), adder_(ctx.store())
+OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input)
+    : ctx_(ctx),
+      input_(input),
+      adder_(ctx.store()),
+      insert_(ctx.store())
 {
     mz::Store &store = ctx_.store();
     if (store.transactionDepth() == 0)
@@ -529,12 +550,6 @@ struct KindInput {
     bool isGroup = false;
     QString grouped, groupPurpose;
     const RecipientAddress *workerTo = nullptr; // recipientOf(worker, post), for an order to a worker
-};
-
-// Whom an order of a kind pays and for what.
-struct Described {
-    RecipientAddress to;
-    Purpose what;
 };
 
 void same(Purpose &p, const QString &text) { p.description = p.purposeText = p.comment = text; }
@@ -720,10 +735,7 @@ Described describe(OrderKind kind, const KindInput &in)
 
 } // namespace
 
-// Compiled with what it calls in one piece (the texts' copies and comparisons), as
-// write() is: a month's run builds an order or two for every worker.
-[[gnu::flatten]] NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number,
-                                           const JointOrder *joint, Fields *fields)
+Described OrderWriter::described(OrderKind kind, const JointOrder *joint)
 {
     mz::Store &store = ctx_.store();
     // A kind's settings row is read for each of its orders; a kind without one reads
@@ -758,6 +770,14 @@ Described describe(OrderKind kind, const KindInput &in)
     // A group's order goes to the recipient its members agree on, not to its first's.
     if (joint)
         d.to = levy(joint->to, taxDigits_);
+    return d;
+}
+
+NALOGI OrderWriter::build(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint,
+                          Fields *fields)
+{
+    mz::Store &store = ctx_.store();
+    Described d = described(kind, joint);
     const RecipientAddress &r = d.to;
     Purpose &p = d.what;
 
@@ -814,22 +834,10 @@ Described describe(OrderKind kind, const KindInput &in)
                          upn = QStringLiteral("UPN");
     nal.PLACNIKSKLICDRZAVA = slovenia;
     nal.PLACNIKMODEL = noReference;
-    nal.PREJEMNIKNAZIV = r.name;
-    nal.PREJEMNIKULICA = r.street;
-    nal.PREJEMNIKKRAJ = r.place;
-    // The account in its electronic form when it passes its check, else as the
-    // recipient's row holds it; no BIC, which the program does not keep.
-    nal.PREJEMNIKRACUN = codelists::orderAccount(accountCheck(mz::cutText(r.account, r.accountWidth)), r.accountWidth);
+    recipientColumns(r, nal);
+    // No BIC, which the program does not keep.
     nal.PREJEMNIKBIC = QString();
     nal.PREJEMNIKSKLICDRZAVA = slovenia;
-    // Every reference carries its model: without one, "99" when there is no reference
-    // and "00" (no check digit) when there is.
-    const QString reference =
-        r.reference.isEmpty() || (!r.reference.front().isSpace() && !r.reference.back().isSpace())
-            ? r.reference
-            : r.reference.trimmed();
-    nal.PREJEMNIKMODEL = codelists::orderModel(r.model, reference);
-    nal.PREJEMNIKSKLIC = reference;
     nal.VRSTANALOGA = upn;
     nal.IZVOR = quint8(input_.source.kind);
     const bool month = input_.source.kind == SourceKind::MonthPay;
@@ -841,6 +849,24 @@ Described describe(OrderKind kind, const KindInput &in)
     return nal;
 }
 
+void OrderWriter::recipientColumns(const RecipientAddress &r, NALOGI &nal)
+{
+    nal.PREJEMNIKNAZIV = r.name;
+    nal.PREJEMNIKULICA = r.street;
+    nal.PREJEMNIKKRAJ = r.place;
+    // The account in its electronic form when it passes its check, else as the
+    // recipient's row holds it.
+    nal.PREJEMNIKRACUN = codelists::orderAccount(accountCheck(mz::cutText(r.account, r.accountWidth)), r.accountWidth);
+    // Every reference carries its model: without one, "99" when there is no reference
+    // and "00" (no check digit) when there is.
+    const QString reference =
+        r.reference.isEmpty() || (!r.reference.front().isSpace() && !r.reference.back().isSpace())
+            ? r.reference
+            : r.reference.trimmed();
+    nal.PREJEMNIKMODEL = codelists::orderModel(r.model, reference);
+    nal.PREJEMNIKSKLIC = reference;
+}
+
 const RecipientAddress &OrderWriter::workerRecipient()
 {
     const DELAVCI &del = *worker_;
@@ -848,9 +874,18 @@ const RecipientAddress &OrderWriter::workerRecipient()
     WorkerRecipient &w = workerTo_;
     if (!w.made || !sameText(w.name, del.IME) || !sameText(w.street, del.NASLOV) || !sameText(w.postal, del.POSTA) ||
         !sameText(w.account, del.TRANSAKCIJSKIRACUN) || !sameText(w.model, del.MODELSKLICA) ||
-        !sameText(w.postName, pos.NAZIV))
-        w = WorkerRecipient{del.IME,           del.NASLOV,   del.POSTA, del.TRANSAKCIJSKIRACUN,
-                            del.MODELSKLICA,   pos.NAZIV,    recipientOf(del, pos), true};
+        !sameText(w.postName, pos.NAZIV)) {
+        w.name = del.IME;
+        w.street = del.NASLOV;
+        w.postal = del.POSTA;
+        w.account = del.TRANSAKCIJSKIRACUN;
+        w.model = del.MODELSKLICA;
+        w.postName = pos.NAZIV;
+        w.to = recipientOf(del, pos);
+        w.made = true;
+        // His orders' columns are taken again; their buffers stay for the next worker's.
+        w.taken = false;
+    }
     return w.to;
 }
 
@@ -950,14 +985,27 @@ OrderWriter::Refusal OrderWriter::refusal(OrderKind kind, const NALOGI &nal, con
     return out;
 }
 
-[[gnu::flatten]] qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint)
+qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint)
 {
     const qint32 number = ++counter_;
     if (amount <= mz::Decimal(0))
         return number;
+    if (!joint && (kind == OrderKind::NetPayWorker || kind == OrderKind::Supplements) &&
+        writeToWorker(kind, amount, number))
+        return number;
+    return writeWhole(kind, amount, joint, number);
+}
 
+// Out of write(), whose path for the workers' orders stays a few lines: the code between
+// two rows is then small enough to leave SQLite's own in the processor's cache.
+[[gnu::noinline]] qint32 OrderWriter::writeWhole(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint,
+                                                 qint32 number)
+{
     Fields fields;
     NALOGI nal = build(kind, amount, number, joint, &fields);
+    const bool toWorker = !joint && (kind == OrderKind::NetPayWorker || kind == OrderKind::Supplements);
+    if (PurposeColumns &purpose = workerPurpose_[kind == OrderKind::Supplements]; toWorker && purpose.stamp == 0)
+        insert_.take(nal, purpose);
     if (const Refusal r = refusal(kind, nal, fields, joint); !r.reasons.isEmpty()) {
         totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,
                                             rightTrimmed(nal.PREJEMNIKRACUN), r.reasons.join(QLatin1Char(' ')),
@@ -974,8 +1022,59 @@ OrderWriter::Refusal OrderWriter::refusal(OrderKind kind, const NALOGI &nal, con
             number, rightTrimmed(nal.OPIS), nal.ZNESEK,
             joint ? joint->referencePlace
                   : QStringLiteral("vpišite %1 %2").arg(fields.reference, recipientPlace(kind, recipientKey(kind)))});
+    if (toWorker && !haveRunOrder_) {
+        runOrder_ = nal;
+        haveRunOrder_ = true;
+    }
     *order_ = std::move(nal);
     return number;
+}
+
+bool OrderWriter::writeToWorker(OrderKind kind, const mz::Decimal &amount, qint32 number)
+{
+    const PurposeColumns &purpose = workerPurpose_[kind == OrderKind::Supplements];
+    if (purpose.stamp == 0 || !haveRunOrder_)
+        return false;
+    workerRecipient();
+    if (!workerTo_.taken)
+        takeWorker(kind);
+    if (workerTo_.refused)
+        return false;
+    // The amount as the order's field holds it, and only when it fits there: the order
+    // composed whole says which field an amount does not fit.
+    const decltype(NALOGI::ZNESEK) paid = amount;
+    qint64 units = 0;
+    try {
+        units = paid.toUnits(2);
+    } catch (const mz::DecimalOverflow &) {
+        return false;
+    }
+    constexpr qint64 kUnitsLimit = 1'000'000'000'000'000; // 15 digits, two of them after the point
+    if (units >= kUnitsLimit || units <= -kUnitsLimit)
+        return false;
+    if (!insert_.ready() && !insert_.bindWhole(runOrder_))
+        return false;
+    insert_.bind(purpose);
+    insert_.bind(workerTo_.columns);
+    if (!insert_.add(number, units))
+        return false;
+    ++totals_.stored;
+    totals_.total += paid;
+    return true;
+}
+
+// Once for each worker: his recipient's columns as build() composes them, checked as
+// refusal() checks them.
+[[gnu::noinline]] void OrderWriter::takeWorker(OrderKind kind)
+{
+    const Described d = described(kind, nullptr);
+    recipientColumns(d.to, workerOrder_);
+    WorkerRecipient &w = workerTo_;
+    w.refused =
+        !refusal(kind, workerOrder_, Fields{d.to.referenceFields, d.to.addressFields}, nullptr).reasons.isEmpty();
+    if (!w.refused)
+        insert_.take(workerOrder_, w.columns);
+    w.taken = true;
 }
 
 const codelists::AccountCheck &OrderWriter::accountCheck(const QString &account)

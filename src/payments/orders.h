@@ -19,6 +19,7 @@
 #include "codelists/upnline.h"
 #include "data/storedorders.h"
 #include "data/tables.h"
+#include "payments/orderinsert.h"
 #include "payments/recipients.h"
 #include "platform/store/context.h"
 #include "platform/store/rowadder.h"
@@ -202,6 +203,10 @@ QString rek2Label(quint8 incomeKind);
 // only these.
 QStringList workerOrderFields();
 
+namespace detail {
+struct Described; // whom an order pays and for what (orders.cpp)
+}
+
 class OrderWriter {
 public:
     // The run's start: the highest stored number and the company record (PODJETJE by
@@ -239,6 +244,21 @@ private:
         QString reference, address;
     };
     NALOGI build(OrderKind kind, const mz::Decimal &amount, qint32 number, const JointOrder *joint, Fields *fields);
+    // Whom an order of `kind` pays and for what, from the source rows in the Context's
+    // buffers and the kind's settings row.
+    detail::Described described(OrderKind kind, const JointOrder *joint);
+    // The recipient's columns of `nal`: the account as orders carry it, the reference
+    // with its model.
+    void recipientColumns(const RecipientAddress &to, NALOGI &nal);
+    // write(), the order composed whole.
+    qint32 writeWhole(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint, qint32 number);
+    // write() for a worker's net pay or supplements, through insert_: false when the
+    // order is to be composed whole (the kind's first, a refused worker's, an amount
+    // beyond its field, a failing append).
+    bool writeToWorker(OrderKind kind, const mz::Decimal &amount, qint32 number);
+    // The recipient's columns of the worker in the Context's buffers, and whether his
+    // orders are refused, for both his orders.
+    void takeWorker(OrderKind kind);
     // Why an order cannot be made, every reason at once, and where it is mended when
     // that is not the recipient's row; blank when it can.
     struct Refusal {
@@ -267,12 +287,19 @@ private:
     QString netPayText_, netPayComment_, supplementsText_;
     const DELAVCI *worker_ = nullptr; // the Context's buffers an order to a worker reads
     const POSTA *post_ = nullptr;
-    NALOGI *order_ = nullptr; // the Context's buffer of the order last stored
+    // The Context's buffer of the order last stored whole (the run reads a levy's back);
+    // the orders to workers written through insert_ do not pass through it.
+    NALOGI *order_ = nullptr;
     struct WorkerRecipient {
         QString name, street, postal, account, model, postName; // what it was made of
         RecipientAddress to;
         bool made = false;
+        // His orders' recipient columns (net pay and supplements go to the same account
+        // with the same reference) and whether they are refused, once taken.
+        bool taken = false, refused = false;
+        RecipientColumns columns;
     } workerTo_;
+    NALOGI workerOrder_; // the recipient's columns of the worker's orders, as build() gives them
     VIRMANINASTAVITEV settings_;           // the settings row of the order being built
     bool settingsMissing_ = false;         // that row is not on file
     QHash<QString, QString> purposeCodes_; // a purpose code as given → as checked
@@ -300,6 +327,13 @@ private:
     // The orders go in one after another, most of their fields the order's before: each
     // binds only what differs.
     mz::RowAdder<NALOGI> adder_;
+    // The orders to workers, thousands in a month: each kind's purpose is the same for
+    // the whole run, taken from its first order composed whole, and the run's columns
+    // from the first stored.
+    OrderInsert insert_;
+    PurposeColumns workerPurpose_[2]; // net pay, supplements
+    NALOGI runOrder_;
+    bool haveRunOrder_ = false;
 };
 
 } // namespace payments
