@@ -362,13 +362,16 @@ private:
         mz::GroupReader<DELAVCI> workers(store_, DELAVCI::KEY_SIFRA, 1, {}, workerOrderFields());
         DELAVCI key;
         DELAVCI &del = ctx_.buf<DELAVCI>();
-        // The slips come in the workers' order: their rows are read on, not sought.
+        // The slips come in the workers' order: their rows are read on, not sought. Of a
+        // worker's row only what was read is taken into the buffer, the rest blank.
+        del.clear();
         const auto readWorker = [&](qint32 id) {
             key.ID = id;
-            if (const auto found = workers.readNext(key); !found.empty())
-                del = found.front();
-            else
+            if (const auto found = workers.readNext(key); !found.empty()) {
+                takeWorkerOrderFields(found.front(), del);
+            } else {
                 del.clear();
+            }
         };
         const auto whose = [&](const LISTA &slip) {
             return del.ID == slip.ID ? QStringLiteral("delavca %1 (%2)").arg(mz::rightTrimmed(del.IME)).arg(slip.ID)
@@ -408,6 +411,7 @@ private:
         const data::listing::WorkerSteps &steps = *source_.workers;
         const qint64 before = done_;
         POSTA &pos = ctx_.buf<POSTA>();
+        std::optional<QString> postInBuffer;
         slips.each(month, [&](const LISTA &slip) {
             done_ = before + steps.before(slip.ID);
             step(0);
@@ -419,13 +423,17 @@ private:
                 if (slip.NAKAZILO.isZero())
                     return;
             }
-            const QString postalCode = del.POSTA;
-            auto known = posts.constFind(postalCode);
-            if (known == posts.constEnd()) {
-                load<POSTA>(POSTA::KSIFRA, [&](POSTA &p) { p.SIFRA = postalCode; });
-                known = posts.insert(postalCode, pos);
-            } else {
-                pos = *known;
+            // Most workers live at the post of the worker before them: it stays in the buffer.
+            if (postInBuffer != del.POSTA) {
+                const QString postalCode = del.POSTA;
+                auto known = posts.constFind(postalCode);
+                if (known == posts.constEnd()) {
+                    load<POSTA>(POSTA::KSIFRA, [&](POSTA &p) { p.SIFRA = postalCode; });
+                    known = posts.insert(postalCode, pos);
+                } else {
+                    pos = *known;
+                }
+                postInBuffer = postalCode;
             }
             Decimal net = slip.NAKAZILO;
             if (apart)

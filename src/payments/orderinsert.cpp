@@ -53,6 +53,13 @@ void OrderInsert::take(const NALOGI &order, RecipientColumns &out)
     out.stamp = ++taken_;
 }
 
+void OrderInsert::takeNameAndStreet(const NALOGI &order, RecipientColumns &out)
+{
+    mz::field::utf8Into(out.name, order.PREJEMNIKNAZIV);
+    mz::field::utf8Into(out.street, order.PREJEMNIKULICA);
+    out.stamp = ++taken_;
+}
+
 bool OrderInsert::bindWhole(const NALOGI &order)
 {
     ready_ = false;

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace payments {
 
@@ -61,6 +62,29 @@ bool toWorker(OrderKind kind)
 bool sameText(const QString &a, const QString &b)
 {
     return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+// Whether two rows hold the same values, field by field.
+template <class R> bool sameRow(const R &a, const R &b)
+{
+    bool same = true;
+    const char *base = reinterpret_cast<const char *>(&a);
+    const char *other = reinterpret_cast<const char *>(&b);
+    a.forEachField([&](int, const auto &m) {
+        using T = std::decay_t<decltype(m)>;
+        const T &n = *reinterpret_cast<const T *>(other + (reinterpret_cast<const char *>(&m) - base));
+        if constexpr (std::is_base_of_v<QString, T>)
+            same = same && sameText(m, n);
+        else
+            same = same && m == n;
+    });
+    return same;
+}
+
+// An order names its recipient: one whose name is blank is not made.
+bool nameMissing(const QString &name)
+{
+    return std::all_of(name.begin(), name.end(), [](QChar c) { return c.isSpace(); });
 }
 
 // Whether a text holds nothing but the blanks and tabs a stored text leaves off, asked
@@ -867,24 +891,34 @@ void OrderWriter::recipientColumns(const RecipientAddress &r, NALOGI &nal)
     nal.PREJEMNIKSKLIC = reference;
 }
 
-const RecipientAddress &OrderWriter::workerRecipient()
+void OrderWriter::noteWorker()
 {
     const DELAVCI &del = *worker_;
     const POSTA &pos = *post_;
     WorkerRecipient &w = workerTo_;
-    if (!w.made || !sameText(w.name, del.IME) || !sameText(w.street, del.NASLOV) || !sameText(w.postal, del.POSTA) ||
-        !sameText(w.account, del.TRANSAKCIJSKIRACUN) || !sameText(w.model, del.MODELSKLICA) ||
-        !sameText(w.postName, pos.NAZIV)) {
-        w.name = del.IME;
-        w.street = del.NASLOV;
-        w.postal = del.POSTA;
-        w.account = del.TRANSAKCIJSKIRACUN;
-        w.model = del.MODELSKLICA;
-        w.postName = pos.NAZIV;
-        w.to = recipientOf(del, pos);
+    if (w.noted && sameText(w.name, del.IME) && sameText(w.street, del.NASLOV) && sameText(w.postal, del.POSTA) &&
+        sameText(w.account, del.TRANSAKCIJSKIRACUN) && sameText(w.model, del.MODELSKLICA) &&
+        sameText(w.postName, pos.NAZIV))
+        return;
+    w.name = del.IME;
+    w.street = del.NASLOV;
+    w.postal = del.POSTA;
+    w.account = del.TRANSAKCIJSKIRACUN;
+    w.model = del.MODELSKLICA;
+    w.postName = pos.NAZIV;
+    w.noted = true;
+    w.made = false;
+    // His orders' columns are taken again; their buffers stay for the next worker's.
+    w.taken = false;
+}
+
+const RecipientAddress &OrderWriter::workerRecipient()
+{
+    noteWorker();
+    WorkerRecipient &w = workerTo_;
+    if (!w.made) {
+        w.to = recipientOf(*worker_, *post_);
         w.made = true;
-        // His orders' columns are taken again; their buffers stay for the next worker's.
-        w.taken = false;
     }
     return w.to;
 }
@@ -897,6 +931,16 @@ QStringList workerOrderFields()
             QStringLiteral("POSTA"),
             QStringLiteral("TRANSAKCIJSKIRACUN"),
             QStringLiteral("MODELSKLICA")};
+}
+
+void takeWorkerOrderFields(const DELAVCI &from, DELAVCI &to)
+{
+    to.ID = from.ID;
+    to.IME = from.IME;
+    to.NASLOV = from.NASLOV;
+    to.POSTA = from.POSTA;
+    to.TRANSAKCIJSKIRACUN = from.TRANSAKCIJSKIRACUN;
+    to.MODELSKLICA = from.MODELSKLICA;
 }
 
 qint32 OrderWriter::recipientKey(OrderKind kind) const
@@ -949,7 +993,7 @@ OrderWriter::Refusal OrderWriter::refusal(OrderKind kind, const NALOGI &nal, con
         out.place = joint->rows;
     // The form names the recipient: an order without a name is not made, and the clerk is
     // told where the name is entered with its street and place.
-    if (std::all_of(nal.PREJEMNIKNAZIV.begin(), nal.PREJEMNIKNAZIV.end(), [](QChar c) { return c.isSpace(); }))
+    if (nameMissing(nal.PREJEMNIKNAZIV))
         out.reasons << QStringLiteral("Ime prejemnika ni vpisano: vpišite %1.").arg(fields.address);
     if (const codelists::AccountCheck &check = accountCheck(nal.PREJEMNIKRACUN); !check.valid)
         out.reasons << check.message;
@@ -993,6 +1037,8 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const Joint
     if (!joint && (kind == OrderKind::NetPayWorker || kind == OrderKind::Supplements) &&
         writeToWorker(kind, amount, number))
         return number;
+    if (!joint && kind == OrderKind::LoanItem && writeToCreditor(amount, number))
+        return number;
     return writeWhole(kind, amount, joint, number);
 }
 
@@ -1003,10 +1049,9 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const Joint
 {
     Fields fields;
     NALOGI nal = build(kind, amount, number, joint, &fields);
-    const bool toWorker = !joint && (kind == OrderKind::NetPayWorker || kind == OrderKind::Supplements);
-    if (PurposeColumns &purpose = workerPurpose_[kind == OrderKind::Supplements]; toWorker && purpose.stamp == 0)
-        insert_.take(nal, purpose);
     if (const Refusal r = refusal(kind, nal, fields, joint); !r.reasons.isEmpty()) {
+        if (!joint)
+            keepRepeated(kind, nal, false);
         totals_.refused.append(RefusedOrder{number, kind, rightTrimmed(nal.PREJEMNIKNAZIV), nal.ZNESEK,
                                             rightTrimmed(nal.PREJEMNIKRACUN), r.reasons.join(QLatin1Char(' ')),
                                             recipientKey(kind), r.place});
@@ -1022,12 +1067,34 @@ qint32 OrderWriter::write(OrderKind kind, const mz::Decimal &amount, const Joint
             number, rightTrimmed(nal.OPIS), nal.ZNESEK,
             joint ? joint->referencePlace
                   : QStringLiteral("vpišite %1 %2").arg(fields.reference, recipientPlace(kind, recipientKey(kind)))});
-    if (toWorker && !haveRunOrder_) {
+    if (!joint)
+        keepRepeated(kind, nal, true);
+    *order_ = std::move(nal);
+    return number;
+}
+
+void OrderWriter::keepRepeated(OrderKind kind, const NALOGI &nal, bool stored)
+{
+    const bool toWorker = kind == OrderKind::NetPayWorker || kind == OrderKind::Supplements;
+    const bool loan = kind == OrderKind::LoanItem;
+    if (!toWorker && !loan)
+        return;
+    // A worker's kind pays for the same purpose the whole run, whoever is paid.
+    if (PurposeColumns &purpose = workerPurpose_[kind == OrderKind::Supplements]; toWorker && purpose.stamp == 0)
+        insert_.take(nal, purpose);
+    if (!stored)
+        return;
+    if (!haveRunOrder_) {
         runOrder_ = nal;
         haveRunOrder_ = true;
     }
-    *order_ = std::move(nal);
-    return number;
+    // A creditor's instalments go alike while his row stays as it was.
+    if (loan) {
+        creditor_ = ctx_.buf<KREDITORJI>();
+        insert_.take(nal, creditorPurpose_);
+        insert_.take(nal, creditorTo_);
+        creditorTaken_ = true;
+    }
 }
 
 bool OrderWriter::writeToWorker(OrderKind kind, const mz::Decimal &amount, qint32 number)
@@ -1035,46 +1102,74 @@ bool OrderWriter::writeToWorker(OrderKind kind, const mz::Decimal &amount, qint3
     const PurposeColumns &purpose = workerPurpose_[kind == OrderKind::Supplements];
     if (purpose.stamp == 0 || !haveRunOrder_)
         return false;
-    workerRecipient();
+    noteWorker();
     if (!workerTo_.taken)
         takeWorker(kind);
-    if (workerTo_.refused)
+    if (workerTo_.refused || (!insert_.ready() && !insert_.bindWhole(runOrder_)))
         return false;
-    // The amount as the order's field holds it, and only when it fits there: the order
-    // composed whole says which field an amount does not fit.
-    const decltype(NALOGI::ZNESEK) paid = amount;
+    insert_.bind(purpose);
+    insert_.bind(workerTo_.columns);
+    return insertRepeated(amount, number);
+}
+
+bool OrderWriter::writeToCreditor(const mz::Decimal &amount, qint32 number)
+{
+    if (!creditorTaken_ || !sameRow(creditor_, ctx_.buf<KREDITORJI>()) ||
+        (!insert_.ready() && !insert_.bindWhole(runOrder_)))
+        return false;
+    insert_.bind(creditorPurpose_);
+    insert_.bind(creditorTo_);
+    return insertRepeated(amount, number);
+}
+
+bool OrderWriter::insertRepeated(const mz::Decimal &amount, qint32 number)
+{
+    // The amount in cents, rounded as the order's field rounds it, and only when it fits
+    // there: the order composed whole says which field an amount does not fit.
     qint64 units = 0;
     try {
-        units = paid.toUnits(2);
+        units = amount.toUnits(2);
     } catch (const mz::DecimalOverflow &) {
         return false;
     }
     constexpr qint64 kUnitsLimit = 1'000'000'000'000'000; // 15 digits, two of them after the point
-    if (units >= kUnitsLimit || units <= -kUnitsLimit)
-        return false;
-    if (!insert_.ready() && !insert_.bindWhole(runOrder_))
-        return false;
-    insert_.bind(purpose);
-    insert_.bind(workerTo_.columns);
-    if (!insert_.add(number, units))
+    if (units >= kUnitsLimit || units <= -kUnitsLimit || !insert_.add(number, units))
         return false;
     ++totals_.stored;
-    totals_.total += paid;
+    totals_.total += mz::Decimal::fromUnits(units, 2);
     return true;
 }
 
 // Once for each worker: his recipient's columns as build() composes them, checked as
-// refusal() checks them.
+// refusal() checks them. A worker at the post, with the account and model of the last
+// one composed whole differs from him only by his name and street.
 [[gnu::noinline]] void OrderWriter::takeWorker(OrderKind kind)
 {
+    WorkerRecipient &w = workerTo_;
+    w.taken = true;
+    if (w.checked && sameText(w.checkedPostal, w.postal) && sameText(w.checkedPostName, w.postName) &&
+        sameText(w.checkedAccount, w.account) && sameText(w.checkedModel, w.model)) {
+        workerOrder_.PREJEMNIKNAZIV = workerName(*worker_);
+        workerOrder_.PREJEMNIKULICA = workerStreet(*worker_);
+        // An order without its recipient's name is refused, which the order composed
+        // whole says.
+        w.refused = nameMissing(workerOrder_.PREJEMNIKNAZIV);
+        if (!w.refused)
+            insert_.takeNameAndStreet(workerOrder_, w.columns);
+        return;
+    }
     const Described d = described(kind, nullptr);
     recipientColumns(d.to, workerOrder_);
-    WorkerRecipient &w = workerTo_;
     w.refused =
         !refusal(kind, workerOrder_, Fields{d.to.referenceFields, d.to.addressFields}, nullptr).reasons.isEmpty();
-    if (!w.refused)
-        insert_.take(workerOrder_, w.columns);
-    w.taken = true;
+    w.checked = !w.refused;
+    if (w.refused)
+        return;
+    insert_.take(workerOrder_, w.columns);
+    w.checkedPostal = w.postal;
+    w.checkedPostName = w.postName;
+    w.checkedAccount = w.account;
+    w.checkedModel = w.model;
 }
 
 const codelists::AccountCheck &OrderWriter::accountCheck(const QString &account)

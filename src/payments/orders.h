@@ -202,6 +202,9 @@ QString rek2Label(quint8 incomeKind);
 // address, post, account and model, and its code): a run reading many workers reads
 // only these.
 QStringList workerOrderFields();
+// Those fields of `from` into `to`, the others left as they are: a run reading many
+// workers copies no more of a row than it read.
+void takeWorkerOrderFields(const DELAVCI &from, DELAVCI &to);
 
 namespace detail {
 struct Described; // whom an order pays and for what (orders.cpp)
@@ -252,13 +255,22 @@ private:
     void recipientColumns(const RecipientAddress &to, NALOGI &nal);
     // write(), the order composed whole.
     qint32 writeWhole(OrderKind kind, const mz::Decimal &amount, const JointOrder *joint, qint32 number);
-    // write() for a worker's net pay or supplements, through insert_: false when the
-    // order is to be composed whole (the kind's first, a refused worker's, an amount
+    // write() for an order of a kind written by the thousand (a worker's net pay or
+    // supplements, a loan's instalment), through insert_: false when the order is to be
+    // composed whole (the first of its kind or creditor, a refused recipient's, an amount
     // beyond its field, a failing append).
     bool writeToWorker(OrderKind kind, const mz::Decimal &amount, qint32 number);
+    bool writeToCreditor(const mz::Decimal &amount, qint32 number);
+    // Adds an order whose columns are bound but its number and amount, and counts it.
+    bool insertRepeated(const mz::Decimal &amount, qint32 number);
+    // What an order composed whole gives the orders of its kind that follow.
+    void keepRepeated(OrderKind kind, const NALOGI &nal, bool stored);
     // The recipient's columns of the worker in the Context's buffers, and whether his
     // orders are refused, for both his orders.
     void takeWorker(OrderKind kind);
+    // Notes the worker and post in the Context's buffers: when they are not the last
+    // order's, what was made of those is made again when asked.
+    void noteWorker();
     // Why an order cannot be made, every reason at once, and where it is mended when
     // that is not the recipient's row; blank when it can.
     struct Refusal {
@@ -291,13 +303,18 @@ private:
     // the orders to workers written through insert_ do not pass through it.
     NALOGI *order_ = nullptr;
     struct WorkerRecipient {
-        QString name, street, postal, account, model, postName; // what it was made of
-        RecipientAddress to;
+        QString name, street, postal, account, model, postName; // as the buffers held them
+        bool noted = false;
+        RecipientAddress to; // made of them when asked
         bool made = false;
         // His orders' recipient columns (net pay and supplements go to the same account
         // with the same reference) and whether they are refused, once taken.
         bool taken = false, refused = false;
         RecipientColumns columns;
+        // The post, account and model of the last worker composed and checked whole,
+        // whose place, account, model and reference the next workers' columns keep.
+        QString checkedPostal, checkedPostName, checkedAccount, checkedModel;
+        bool checked = false;
     } workerTo_;
     NALOGI workerOrder_; // the recipient's columns of the worker's orders, as build() gives them
     VIRMANINASTAVITEV settings_;           // the settings row of the order being built
@@ -334,6 +351,12 @@ private:
     PurposeColumns workerPurpose_[2]; // net pay, supplements
     NALOGI runOrder_;
     bool haveRunOrder_ = false;
+    // A loan's instalments, mostly to one creditor after another: the purpose and the
+    // recipient of the last creditor's order stored, while his row stays as it was.
+    KREDITORJI creditor_;
+    bool creditorTaken_ = false;
+    PurposeColumns creditorPurpose_;
+    RecipientColumns creditorTo_;
 };
 
 } // namespace payments

@@ -91,8 +91,8 @@ RecipientAddress recipientOf(const DELAVCI &del, const POSTA &pos)
     place.append(QStringView(del.POSTA).left(8));
     place.resize(8, QLatin1Char(' '));
     place.append(QLatin1Char(' ')).append(postName);
-    return {mz::rightTrimmed(del.IME),
-            mz::rightTrimmed(del.NASLOV),
+    return {workerName(del),
+            workerStreet(del),
             place,
             del.TRANSAKCIJSKIRACUN,
             del.TRANSAKCIJSKIRACUN.length,
@@ -106,5 +106,9 @@ RecipientAddress recipientOf(const DELAVCI &del, const POSTA &pos)
                 return fields;
             }()};
 }
+
+QString workerName(const DELAVCI &del) { return mz::rightTrimmed(del.IME); }
+
+QString workerStreet(const DELAVCI &del) { return mz::rightTrimmed(del.NASLOV); }
 
 } // namespace payments

@@ -25,5 +25,8 @@ RecipientAddress recipientOf(const KREDITORJI &kre);
 // the postal code in its eight characters, a blank and the post office's name (`pos`,
 // the worker's post), and the worker's model with no reference.
 RecipientAddress recipientOf(const DELAVCI &del, const POSTA &pos);
+// The worker's name and street as his orders give them.
+QString workerName(const DELAVCI &del);
+QString workerStreet(const DELAVCI &del);
 
 } // namespace payments
