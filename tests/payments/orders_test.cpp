@@ -570,6 +570,129 @@ TEST_F(Orders, AFailingAppendLeavesTheOrdersAsTheyWere)
     EXPECT_EQ(numbers(), QList<qint32>({1}));
 }
 
+// Every column of an order as the store keeps it: texts without trailing blanks, dates
+// as day numbers, amounts in cents.
+QStringList columns(const NALOGI &n)
+{
+    QStringList out;
+    n.forEachField([&](int, const auto &m) { out << mz::field::toSql(m).toString(); });
+    return out;
+}
+
+// The orders a month writes by the thousand, one after another (each worker's net pay
+// and supplements, a loan's instalments), are stored as the writer composes each whole:
+// workers at the post, account and model of the one before them or not, a name left
+// blank, an account that fails, a creditor's row changed between two instalments, the
+// two kinds taking turns with a loan between.
+TEST_F(Orders, OrdersWrittenOneAfterAnotherAreTheOrdersComposedWhole)
+{
+    enum Edit { None, LikeFirst, BlankName, TrailingBlanks, BadAccount, OwnModel, OtherPost, OtherCode };
+    struct Step {
+        OrderKind kind;
+        qint32 row; // the worker's or the creditor's
+        Edit edit;
+        const char *amount;
+        bool stored;
+    };
+    const Step steps[] = {
+        {OrderKind::NetPayWorker, fixtures::kWorkerMonthly, None, "900.00", true},
+        {OrderKind::Supplements, fixtures::kWorkerMonthly, None, "124.00", true},
+        {OrderKind::NetPayWorker, fixtures::kWorkerHourly, LikeFirst, "1250.40", true},
+        {OrderKind::Supplements, fixtures::kWorkerHourly, LikeFirst, "98.80", true},
+        {OrderKind::NetPayWorker, fixtures::kWorkerFlatRate, BlankName, "480.00", false},
+        {OrderKind::Supplements, fixtures::kWorkerFlatRate, BlankName, "10.00", false},
+        {OrderKind::NetPayWorker, fixtures::kWorkerLoan, TrailingBlanks, "872.155", true},
+        {OrderKind::LoanItem, fixtures::kCreditor, None, "40.00", true},
+        {OrderKind::Supplements, fixtures::kWorkerLoan, TrailingBlanks, "12.00", true},
+        {OrderKind::NetPayWorker, fixtures::kWorkerHourly, BadAccount, "700.00", false},
+        {OrderKind::NetPayWorker, fixtures::kWorkerHourly, OwnModel, "701.00", true},
+        {OrderKind::Supplements, fixtures::kWorkerHourly, OwnModel, "7.00", true},
+        {OrderKind::NetPayWorker, fixtures::kWorkerMonthly, OtherPost, "902.00", true},
+        {OrderKind::NetPayWorker, fixtures::kWorkerFlatRate, LikeFirst, "481.00", true},
+        {OrderKind::LoanItem, fixtures::kCreditor, None, "41.00", true},
+        {OrderKind::LoanItem, fixtures::kCreditor, OtherCode, "42.00", true},
+        {OrderKind::LoanItem, fixtures::kCreditorBadAccount, None, "43.00", false},
+        {OrderKind::LoanItem, fixtures::kCreditor2, None, "44.00", true},
+        {OrderKind::LoanItem, fixtures::kCreditor, None, "45.00", true},
+        {OrderKind::Supplements, fixtures::kWorkerFlatRate, LikeFirst, "11.00", true},
+    };
+    loadWorker(fixtures::kWorkerMonthly);
+    const DELAVCI first = ctx->buf<DELAVCI>();
+    const POSTA firstPost = ctx->buf<POSTA>();
+
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    QList<NALOGI> expected;
+    qsizetype refused = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(QStringLiteral("order %1").arg(writer.lastNumber() + 1).toStdString());
+        if (step.kind == OrderKind::LoanItem) {
+            load<KREDITORJI>(KREDITORJI::KEY_ID, [&](KREDITORJI &k) { k.ID = qint16(step.row); });
+            if (step.edit == OtherCode)
+                ctx->buf<KREDITORJI>().KODANAMENA = "LOAN";
+        } else {
+            loadWorker(step.row);
+            DELAVCI &del = ctx->buf<DELAVCI>();
+            POSTA &pos = ctx->buf<POSTA>();
+            if (step.edit != None && step.edit != OtherPost) {
+                del.POSTA = first.POSTA;
+                del.TRANSAKCIJSKIRACUN = first.TRANSAKCIJSKIRACUN;
+                del.MODELSKLICA = first.MODELSKLICA;
+                pos = firstPost;
+            }
+            if (step.edit == BlankName)
+                del.IME = "   ";
+            if (step.edit == TrailingBlanks)
+                del.IME = QString(del.IME) + QStringLiteral("   ");
+            if (step.edit == BadAccount)
+                del.TRANSAKCIJSKIRACUN = fixtures::kBadAccount;
+            if (step.edit == OwnModel)
+                del.MODELSKLICA = "00";
+            if (step.edit == OtherPost) {
+                del.POSTA = "1000";
+                pos.clear();
+                pos.SIFRA = "1000";
+                pos.NAZIV = "Ljubljana";
+            }
+        }
+        const qint32 number = writer.write(step.kind, dec(step.amount));
+        if (step.stored)
+            expected << writer.compose(step.kind, dec(step.amount), number);
+        else
+            ++refused;
+        EXPECT_EQ(writer.totals().refused.size(), refused);
+    }
+    tx.commit();
+
+    const QList<NALOGI> orders = stored();
+    ASSERT_EQ(orders.size(), expected.size());
+    for (qsizetype i = 0; i < orders.size(); ++i)
+        EXPECT_EQ(columns(orders[i]), columns(expected[i])) << "order " << expected[i].STEVILKA;
+    mz::Decimal total;
+    for (const NALOGI &n : expected)
+        total += n.ZNESEK;
+    EXPECT_EQ(writer.totals().stored, expected.size());
+    EXPECT_EQ(writer.totals().total, total);
+    EXPECT_EQ(writer.totals().refused[0].reason.left(25), QStringLiteral("Ime prejemnika ni vpisano"));
+}
+
+// An amount beyond its field is not stored however many orders of its kind went before:
+// the store names the field.
+TEST_F(Orders, AnAmountBeyondItsFieldStopsTheRunNamingIt)
+{
+    loadWorker(fixtures::kWorkerMonthly);
+    mz::Transaction tx(*store);
+    OrderWriter writer(*ctx, input());
+    writer.write(OrderKind::NetPayWorker, dec("900.00"));
+    writer.write(OrderKind::NetPayWorker, dec("901.00"));
+    try {
+        writer.write(OrderKind::NetPayWorker, dec("10000000000000.00"));
+        ADD_FAILURE() << "stored";
+    } catch (const mz::StoreError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("ZNESEK")) << e.what();
+    }
+}
+
 TEST_F(Orders, TextsAreCutToTheirFields)
 {
     PRISPEVKI &pri = ctx->buf<PRISPEVKI>();
