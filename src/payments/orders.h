@@ -316,7 +316,8 @@ private:
         QString checkedPostal, checkedPostName, checkedAccount, checkedModel;
         bool checked = false;
     } workerTo_;
-    NALOGI workerOrder_; // the recipient's columns of the worker's orders, as build() gives them
+    // The recipient's columns of the worker's orders, as build() gives them.
+    NALOGI workerOrder_;
     VIRMANINASTAVITEV settings_;           // the settings row of the order being built
     bool settingsMissing_ = false;         // that row is not on file
     QHash<QString, QString> purposeCodes_; // a purpose code as given → as checked
