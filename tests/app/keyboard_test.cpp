@@ -6,7 +6,8 @@
 // A refusal box is the active window and takes the keys while it is up (digits never
 // reach the frame's "Leto"), a click on the waiting form brings it back, one box shows
 // at a time, the keyboard goes back to the field that asked, no window stays disabled
-// whichever box is answered first, F10 leaves a form with a wrong value without a word,
+// whichever box is answered first, a value refused is refused again when Tabbed past
+// unmended, F10 leaves a form with a wrong value without a word,
 // and the report's choosers take Escape themselves. A window opened from the menu takes
 // the keys typed at once (never the tool bar's year), a click on a list or form waiting
 // for its box or look-up brings that forward with the keyboard, and a look-up opens in
@@ -118,6 +119,7 @@ private slots:
     void boxesAnsweredInAnyOrderLeaveNoWindowDisabled();
     void f10CancelsAFormWithAWrongValueWithoutAWord();
     void aFieldPassedByDuringABoxIsCheckedWhenLeftNext();
+    void aRefusedValueIsRefusedAgainWhenTabbedPast();
     void theReportChoosersTakeEscape();
     void aWindowOpenedFromTheMenuTakesTheKeysTypedAtOnce();
     void aClickOnAWaitingWindowBringsWhatItWaitsFor_data();
@@ -444,6 +446,49 @@ void KeyboardTest::aFieldPassedByDuringABoxIsCheckedWhenLeftNext()
                    clerk.check(year->text() == QLatin1String("20x3"), "the year's text was replaced: " + year->text());
                    clerk.check(frame_->yearBox()->value() == year_, "the working year changed");
                });
+    RUN_CLERK(clerk);
+    form->finish(RequestCancelled);
+}
+
+// Month 13 refused, the box answered: Tab past the month unmended brings the box again
+// and the keyboard back to the month, never on to the next field with 13 left standing;
+// mended, Tab goes on without a word.
+void KeyboardTest::aRefusedValueIsRefusedAgainWhenTabbedPast()
+{
+    Form *form = openItemForm();
+    QVERIFY(form);
+    QLineEdit *month = editorOf(form, "MESEC");
+    QLineEdit *worker = editorOf(form, "ID_DELAVEC");
+    BoxCounter boxes;
+    Clerk clerk;
+    auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
+    clerk.then("the form comes forward", [&] { return form->isActiveWindow(); }, [&] { month->setFocus(); });
+    clerk.then("month 13, Tab", [&] { return QApplication::focusWidget() == month; },
+               [&] {
+                   typeKeys("13");
+                   pressKey("Tab");
+               });
+    clerk.then("refused", boxUp, [&] { pressKey("Return"); });
+    for (int again = 1; again <= 2; ++again) {
+        clerk.then(QStringLiteral("the keyboard back in the month (%1)").arg(again),
+                   [&] { return !shownBox() && QApplication::focusWidget() == month; },
+                   [&, again] { pressKey(again == 1 ? "Tab" : "shift+Tab"); });
+        clerk.then(QStringLiteral("left unmended: refused again (%1)").arg(again), boxUp, [&] {
+            clerk.check(shownBox()->text().contains(QStringLiteral("Mesec")), shownBox()->text());
+            pressKey("Return");
+        });
+    }
+    clerk.then("the keyboard back in the month, 13 standing",
+               [&] { return !shownBox() && QApplication::focusWidget() == month; },
+               [&] {
+                   shot("refused-again");
+                   clerk.check(month->text() == QLatin1String("13"), "the month shows " + month->text());
+                   pressKey("ctrl+a");
+                   typeKeys("12");
+                   pressKey("Tab");
+               });
+    clerk.then("mended, on to the worker", [&] { return QApplication::focusWidget() == worker; },
+               [&] { clerk.check(boxes.shown == 3, QStringLiteral("%1 boxes showed").arg(boxes.shown)); });
     RUN_CLERK(clerk);
     form->finish(RequestCancelled);
 }

@@ -245,10 +245,20 @@ Form::Form(const QString &procedure, Context &ctx, RecordBuffer &record, QWidget
     // A field whose check was put off is checked when the keyboard leaves it next, also
     // when its text did not change since (the line edit then reports nothing itself).
     // The focus has moved by the time this comes, so a refusal takes it back at once.
+    // A field whose value was refused is refused again when the keyboard leaves it for
+    // another field of the form unmended, never passed by with Tab.
     leaving_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        if (!old || putOff_.isEmpty() || !isOpen() || inLookup_ || saving_ || !mayCheckLeaving(now))
+        if (!old || old == now || (putOff_.isEmpty() && refused_.isEmpty()) || !isOpen() || inLookup_ || saving_ ||
+            !mayCheckLeaving(now))
             return;
         for (FormField *f : std::as_const(putOff_))
+            if (f->editor_ == old) {
+                acceptField(*f);
+                return;
+            }
+        if (!now || !isAncestorOf(now))
+            return;
+        for (FormField *f : std::as_const(refused_))
             if (f->editor_ == old) {
                 acceptField(*f);
                 return;
@@ -741,13 +751,16 @@ bool Form::acceptField(FormField &f)
     if (f.readOnly_ || inLookup_)
         return true;
     putOff_.remove(&f);
+    refused_.remove(&f);
     ++checking_;
     struct Done {
         int &n;
         ~Done() { --n; }
     } done{checking_};
-    if (!acceptsText(f))
+    if (!acceptsText(f)) {
+        refused_.insert(&f);
         return false;
+    }
     QVariant v;
     if (!parseInto(f, &v)) {
         const auto *edit = qobject_cast<QLineEdit *>(f.editor_);
@@ -755,6 +768,7 @@ bool Form::acceptField(FormField &f)
                 typedRefusal(f.look_, record_.def().fields[f.index_], edit ? edit->text() : QString(), f.label()),
                 MessageIcon::Warning);
         f.editor_->setFocus(Qt::OtherFocusReason);
+        refused_.insert(&f);
         return false;
     }
     // a value kept from before is not refused again: only what the clerk types is checked
@@ -765,6 +779,7 @@ bool Form::acceptField(FormField &f)
         if (!problem.isEmpty()) {
             message(f.editor_, QStringLiteral(" Opozorilo!"), problem, MessageIcon::Warning);
             f.editor_->setFocus(Qt::OtherFocusReason);
+            refused_.insert(&f);
             return false;
         }
         // what a longer typed form brought to its kept one is cut to the column

@@ -277,6 +277,7 @@ private:
     bool saving_ = false;
     int checking_ = 0;                // a field's check is running (its box may be up)
     QSet<FormField *> putOff_;        // fields left while their check could not run
+    QSet<FormField *> refused_;       // fields whose typed value was refused, not mended yet
     QMetaObject::Connection leaving_; // the watch for a put-off field being left
 };
 
