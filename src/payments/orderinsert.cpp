@@ -10,25 +10,18 @@ int fieldOf(const char *name) { return NALOGI::table().fieldIndex(QLatin1String(
 
 } // namespace
 
-OrderInsert::OrderInsert(mz::Store &store)
-    : statement_(store),
-      number_(fieldOf("STEVILKA")),
-      amount_(fieldOf("ZNESEK")),
-      payDay_(fieldOf("DATUMPLACILA")),
-      due_(fieldOf("ROKPLACILA")),
-      description_(fieldOf("OPIS")),
-      purpose_(fieldOf("NAMEN")),
-      comment_(fieldOf("KOMENTAR")),
-      code_(fieldOf("KODANAMENA")),
-      category_(fieldOf("KATEGORIJANAMENA")),
-      name_(fieldOf("PREJEMNIKNAZIV")),
-      street_(fieldOf("PREJEMNIKULICA")),
-      place_(fieldOf("PREJEMNIKKRAJ")),
-      account_(fieldOf("PREJEMNIKRACUN")),
-      model_(fieldOf("PREJEMNIKMODEL")),
-      reference_(fieldOf("PREJEMNIKSKLIC"))
+// Found once for every run: a month of few workers is over in a few milliseconds.
+const OrderInsert::Fields &OrderInsert::fields()
 {
+    static const Fields f{fieldOf("STEVILKA"),       fieldOf("ZNESEK"),         fieldOf("DATUMPLACILA"),
+                          fieldOf("ROKPLACILA"),     fieldOf("OPIS"),           fieldOf("NAMEN"),
+                          fieldOf("KOMENTAR"),       fieldOf("KODANAMENA"),     fieldOf("KATEGORIJANAMENA"),
+                          fieldOf("PREJEMNIKNAZIV"), fieldOf("PREJEMNIKULICA"), fieldOf("PREJEMNIKKRAJ"),
+                          fieldOf("PREJEMNIKRACUN"), fieldOf("PREJEMNIKMODEL"), fieldOf("PREJEMNIKSKLIC")};
+    return f;
 }
+
+OrderInsert::OrderInsert(mz::Store &store) : statement_(store), f_(fields()) {}
 
 void OrderInsert::take(const NALOGI &order, PurposeColumns &out)
 {
@@ -94,13 +87,13 @@ void OrderInsert::bind(const PurposeColumns &p)
 {
     if (p.stamp == boundPurpose_)
         return;
-    bindNumber(payDay_, p.payDay);
-    bindNumber(due_, p.due);
-    bindText(description_, p.description);
-    bindText(purpose_, p.purpose);
-    bindText(comment_, p.comment);
-    bindText(code_, p.code);
-    bindText(category_, p.category);
+    bindNumber(f_.payDay, p.payDay);
+    bindNumber(f_.due, p.due);
+    bindText(f_.description, p.description);
+    bindText(f_.purpose, p.purpose);
+    bindText(f_.comment, p.comment);
+    bindText(f_.code, p.code);
+    bindText(f_.category, p.category);
     boundPurpose_ = p.stamp;
 }
 
@@ -108,19 +101,19 @@ void OrderInsert::bind(const RecipientColumns &r)
 {
     if (r.stamp == boundRecipient_)
         return;
-    bindText(name_, r.name);
-    bindText(street_, r.street);
-    bindText(place_, r.place);
-    bindText(account_, r.account);
-    bindText(model_, r.model);
-    bindText(reference_, r.reference);
+    bindText(f_.name, r.name);
+    bindText(f_.street, r.street);
+    bindText(f_.place, r.place);
+    bindText(f_.account, r.account);
+    bindText(f_.model, r.model);
+    bindText(f_.reference, r.reference);
     boundRecipient_ = r.stamp;
 }
 
 bool OrderInsert::add(qint32 number, qint64 units)
 {
-    bindNumber(number_, number);
-    bindNumber(amount_, units);
+    bindNumber(f_.number, number);
+    bindNumber(f_.amount, units);
     if (statement_.step() != 0)
         return true;
     ready_ = false;

@@ -71,8 +71,12 @@ private:
     quint64 taken_ = 0;
     quint64 boundPurpose_ = 0, boundRecipient_ = 0;
     // The fields of each group, by their place in the table.
-    int number_, amount_, payDay_, due_, description_, purpose_, comment_, code_, category_;
-    int name_, street_, place_, account_, model_, reference_;
+    struct Fields {
+        int number, amount, payDay, due, description, purpose, comment, code, category;
+        int name, street, place, account, model, reference;
+    };
+    static const Fields &fields();
+    const Fields &f_;
 };
 
 } // namespace payments

@@ -8,6 +8,7 @@
 #include "data/company.h"
 #include "platform/core/daycount.h"
 #include "platform/core/text.h"
+#include "platform/store/rows.h"
 
 #include <QSqlQuery>
 
@@ -526,9 +527,9 @@ OrderWriter::OrderWriter(mz::Context &ctx, const RunInput &input)
         throw std::logic_error("payment orders are written inside the caller's transaction");
 
     // The highest stored number, read once: every order of the run is numbered from it.
-    NALOGI last;
-    counter_ =
-        store.fetchFirst(last, mz::Where(), &NALOGI::KSTEVILKA.def(), mz::Direction::Backward) ? last.STEVILKA : 0;
+    // Its one column from the number's key, not the last order's row.
+    mz::Rows last(store, QStringLiteral("SELECT \"STEVILKA\" FROM \"NALOGI\" ORDER BY \"STEVILKA\" DESC LIMIT 1"));
+    counter_ = last.next() ? qint32(last.integer(0)) : 0;
 
     data::readCompany(store, input_.company, company_);
     QString account = company_.RACUN1;
@@ -896,10 +897,12 @@ void OrderWriter::noteWorker()
     const DELAVCI &del = *worker_;
     const POSTA &pos = *post_;
     WorkerRecipient &w = workerTo_;
-    if (w.noted && sameText(w.name, del.IME) && sameText(w.street, del.NASLOV) && sameText(w.postal, del.POSTA) &&
-        sameText(w.account, del.TRANSAKCIJSKIRACUN) && sameText(w.model, del.MODELSKLICA) &&
-        sameText(w.postName, pos.NAZIV))
+    // Another worker's code tells another worker without reading his texts.
+    if (w.noted && w.id == del.ID && sameText(w.name, del.IME) && sameText(w.street, del.NASLOV) &&
+        sameText(w.postal, del.POSTA) && sameText(w.account, del.TRANSAKCIJSKIRACUN) &&
+        sameText(w.model, del.MODELSKLICA) && sameText(w.postName, pos.NAZIV))
         return;
+    w.id = del.ID;
     w.name = del.IME;
     w.street = del.NASLOV;
     w.postal = del.POSTA;

@@ -303,6 +303,7 @@ private:
     // the orders to workers written through insert_ do not pass through it.
     NALOGI *order_ = nullptr;
     struct WorkerRecipient {
+        qint32 id = 0;
         QString name, street, postal, account, model, postName; // as the buffers held them
         bool noted = false;
         RecipientAddress to; // made of them when asked
