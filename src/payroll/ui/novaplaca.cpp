@@ -156,6 +156,17 @@ bool W_Nova_Placa::beforeRun()
     if (!asked)
         return false;
     showHeader();
+    // One snapshot of the settings for the questions and the job. A setting the
+    // preparation cannot read stops it before anything changes, and before the clerk is
+    // asked anything the preparation would not go on to do.
+    PreparationSettings settings;
+    try {
+        settings = PreparationSettings::current();
+    } catch (const data::settings::UnreadableSettings &e) {
+        mz::message(this, QStringLiteral(" Nova plača!"), e.text(), mz::MessageIcon::Error, mz::OkButton, mz::NoButton,
+                    true);
+        return false;
+    }
     // A month without its header is not prepared with zero days and hours: the header's
     // form opens only when the clerk says so.
     if (headerMissing_
@@ -167,16 +178,6 @@ bool W_Nova_Placa::beforeRun()
         return false;
     // Entered hours and amounts are replaced only when the clerk says so; "No" leaves
     // everything as it was, the window open for another month.
-    // One snapshot of the settings for the question and the job.
-    // A setting the preparation cannot read stops it before anything changes.
-    PreparationSettings settings;
-    try {
-        settings = PreparationSettings::current();
-    } catch (const data::settings::UnreadableSettings &e) {
-        mz::message(this, QStringLiteral(" Nova plača!"), e.text(), mz::MessageIcon::Error, mz::OkButton, mz::NoButton,
-                    true);
-        return false;
-    }
     bool replace = false;
     try {
         const EnteredInputs risk =

@@ -182,6 +182,7 @@ private slots:
     void sickPayPercentsSayWhichSettingDecidesThem();
     void aSettingItsFieldCannotHoldKeepsTheFormShut();
     void aSettingItsFieldCannotHoldStopsThePreparationAndTheCalculationWindows();
+    void aSettingItsFieldCannotHoldStopsThePreparationBeforeItAsks();
     void registeredByName();
 };
 
@@ -854,6 +855,34 @@ void SheetWindowsTest::aSettingItsFieldCannotHoldStopsThePreparationAndTheCalcul
     QCOMPARE(fixtures::storeContents(data.store()), before);
     // the settings as they were; the windows' places follow them
     QVERIFY(fixtures::readAll(ini).startsWith(fixtures::storedSettingsFile(bad)));
+    delete w;
+}
+
+// Over a month without its header, a setting the preparation cannot read stops it before
+// the clerk is asked whether he enters the header now: one message, the refusal, and no
+// header form.
+void SheetWindowsTest::aSettingItsFieldCannotHoldStopsThePreparationBeforeItAsks()
+{
+    Folder &data = Folder::fresh();
+    const fixtures::StoredSetting &bad = fixtures::kStoredSettings[3]; // "Bolniska do (1)=100 %"
+    const QString ini = GLO::IMEINI.get();
+    QVERIFY(fixtures::writeStoredSettings(ini, bad));
+    Context ctx(data.store());
+    MessageRecorder messages([](const Message &) { return YesButton; });
+    QPointer<T_ObracunVudar> w = openList(ctx);
+    QVERIFY(w);
+    const QStringList before = fixtures::storeContents(data.store());
+    fixtures::onWindow<payroll::ui::W_Nova_Placa>([&] { QTest::keyClick(w->list()->view(), Qt::Key_F5); },
+                                                  [](payroll::ui::W_Nova_Placa &p) {
+                                                      QTest::mouseClick(p.okButton(), Qt::LeftButton);
+                                                      QVERIFY(!p.hasEnded());
+                                                      QTest::mouseClick(p.cancelButton(), Qt::LeftButton);
+                                                  });
+    QCOMPARE(messages.messages().size(), 1);
+    QCOMPARE(messages.messages()[0].icon, MessageIcon::Error);
+    for (const QString &part : fixtures::refusalParts(bad))
+        QVERIFY2(messages.messages()[0].text.contains(part), qPrintable(messages.messages()[0].text));
+    QCOMPARE(fixtures::storeContents(data.store()), before);
     delete w;
 }
 
