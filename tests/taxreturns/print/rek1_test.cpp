@@ -2,7 +2,8 @@
 // contribution lines on the lines of the form the e-filing file puts them on, blanks and
 // totals, a run refused for a contribution no line takes, a management run, the fixed
 // section VII, the layout before 2006; both layouts of the pay-slip month as PDFs; and
-// the generated month's runs printed line for line as their files file them.
+// the generated month's runs printed line for line and figure for figure as their files
+// file them.
 
 #include "fixtures/generated_month.h"
 #include "fixtures/report_text.h"
@@ -14,7 +15,9 @@
 #include "taxreturns/efiling/written_file.h"
 #include "taxreturns/print/rek1.h"
 
+#include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -484,6 +487,74 @@ TEST_F(PrintedAsFiled, TheFirstPageStatesThePeriodAndTheBasesByEmployerTheFileFi
         ASSERT_EQ(yearMonth.size(), 2) << period[0].toStdString();
         EXPECT_EQ(QStringLiteral("%1.%2").arg(yearMonth[1].trimmed().toInt(), 2, 10, QLatin1Char('0')).arg(yearMonth[0]),
                   filed.value("F11_MonthYearStart"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every amount of the first page stands beside its line's number as the file files it
+// (an element the file leaves out, as it does a tax line of nothing, printed as 0,00),
+// and so do the counts, the net and the date: in a month with sick pay short of the
+// minimum, unpaid absence, benefits and a flat-rate worker, and in both parts of the
+// holiday allowance after it.
+TEST_F(PrintedAsFiled, EveryFigureOfTheFirstPageIsTheFilesElement)
+{
+    ASSERT_NO_FATAL_FAILURE(fixtures::buildGeneratedSecondPart(*this));
+    for (const data::Period period :
+         {fixtures::kGeneratedJune, fixtures::kGeneratedHoliday, fixtures::kGeneratedSecondPart}) {
+        SCOPED_TRACE(period.storedMonth());
+        taxreturns::efiling::Rek1File file(period.year, period.storedMonth());
+        ASSERT_EQ(efilingtest::exportInto(*this, file, "REK1.XML").outcome, taxreturns::efiling::ExportResult::Written);
+        const auto filed = efilingtest::parsed(efilingtest::written(*this, "REK1.XML"));
+        const auto shown = [&](const QString &element) {
+            return mz::Decimal::parse(filed.value(element, QStringLiteral("0")).trimmed()).toDisplay(2);
+        };
+
+        const auto info = taxreturns::print::rek1Info(Rek1Layout::Current);
+        mz::report::BandWriter w(info.page, info.margins);
+        const auto form = readRek1(*store, period.year, period.storedMonth(), fixtures::kCompany, Rek1Layout::Current);
+        ASSERT_TRUE(form.has_value());
+        taxreturns::print::printRek1(w, *form, Rek1Layout::Current);
+        const Document d = w.finish();
+        const Page &one = d.pages[0];
+
+        // Lines 101 to 406 by the number that begins their label.
+        const QRegularExpression numbered(QStringLiteral("^([1-4]\\d\\d) "));
+        QSet<int> printed;
+        int nonZero = 0;
+        for (const auto &item : one.items) {
+            const auto *t = std::get_if<mz::report::TextItem>(&item);
+            const QRegularExpressionMatch m = t ? numbered.match(t->text) : QRegularExpressionMatch();
+            if (!m.hasMatch())
+                continue;
+            const int line = m.captured(1).toInt();
+            printed << line;
+            const QString element = QStringLiteral("F%1").arg(line) + (line >= 401 ? QStringLiteral("Z") : QString());
+            const QStringList amount = lineOf(one, t->text);
+            ASSERT_EQ(amount.size(), 1) << t->text.toStdString();
+            EXPECT_EQ(amount[0], shown(element)) << t->text.toStdString();
+            nonZero += shown(element) != QStringLiteral("0,00");
+        }
+        EXPECT_EQ(printed.size(), 15 + 4 + 8 + 6);
+        EXPECT_GE(nonZero, 6);
+
+        const auto countOf = [&](const char *element) {
+            const int n = filed.value(QString::fromLatin1(element)).trimmed().toInt();
+            return n == 0 ? QStringList{QString()} : QStringList{QString::number(n)};
+        };
+        EXPECT_EQ(lineOf(one, QString::fromUtf8("013 Število zaposlenih-rezidentov:")),
+                  countOf("F13_EmployeesResident"));
+        EXPECT_EQ(lineOf(one, QString::fromUtf8("013a Število zaposlenih invalidov:")), countOf("F13a"));
+        EXPECT_EQ(lineOf(one, QString::fromUtf8("014 Število zaposlenih-nerezidentov:")),
+                  countOf("F14_EmployeesNonResident"));
+        EXPECT_EQ(lineOf(one, QString::fromUtf8("015 Neto izplačilo:")),
+                  QStringList{mz::Decimal::parse(filed.value("F15_NetPayment").trimmed()).toDisplay(2, true)});
+        const QStringList date = lineOf(one, QString::fromUtf8("012 Datum izplačila:"));
+        ASSERT_FALSE(date.isEmpty());
+        EXPECT_EQ(QDate::fromString(date[0], QStringLiteral("dd.MM.yyyy")),
+                  QDate::fromString(filed.value("F12_PaymentDate"), Qt::ISODate));
     }
 }
 
