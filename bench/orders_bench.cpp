@@ -30,6 +30,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -44,6 +45,53 @@ mz::Decimal d(const char *s) { return mz::Decimal::parse(QString::fromLatin1(s))
 
 constexpr qint32 kYear = 2012, kMonth = 6;
 
+// The two national check digits of a Slovenian account's first thirteen digits: 98 less
+// the remainder by 97 of them followed by "00".
+int nationalCheck(const std::string &thirteen)
+{
+    int r = 0;
+    for (const char c : thirteen + "00")
+        r = (r * 10 + (c - '0')) % 97;
+    return 98 - r;
+}
+
+// The i-th generated worker's account at one of a few banks, its eight digits his own,
+// written as clerks type them: mostly in groups of four, some in the electronic form,
+// a few in lower case, a few in the domestic form with its dash.
+QString workerAccount(int i)
+{
+    static const char *const banks[] = {"02010", "02340", "03100", "04430", "05100", "06000", "10100", "19100"};
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%s%08d", banks[i % 8], int((qint64(i) * 7919 + 1234567) % 100000000));
+    const std::string thirteen(digits);
+    char check[8];
+    std::snprintf(check, sizeof check, "%02d", nationalCheck(thirteen));
+    const QString fifteen = QString::fromLatin1(thirteen + check);
+    if (i % 23 == 5)
+        return fifteen.left(5) + QLatin1Char('-') + fifteen.mid(5);
+    const QString iban = QStringLiteral("SI56") + fifteen;
+    if (i % 3 == 1)
+        return iban;
+    QString paper;
+    for (int at = 0; at < iban.size(); at += 4)
+        paper += (paper.isEmpty() ? QString() : QStringLiteral(" ")) + iban.mid(at, 4);
+    return i % 17 == 9 ? paper.toLower() : paper;
+}
+
+// The i-th generated worker's street and house number.
+QString workerStreet(int i)
+{
+    static const char *const streets[] = {"Šmartinska cesta",    "Celovška cesta",     "Tržaška cesta",
+                                          "Ulica bratov Učakar", "Dunajska cesta",     "Zaloška cesta",
+                                          "Vojkova cesta",       "Cesta v Mestni log", "Ižanska cesta",
+                                          "Ulica Janeza Pavla",  "Gerbičeva ulica"};
+    const int n = int(std::size(streets));
+    QString street = QString::fromUtf8(streets[i % n]) + QLatin1Char(' ') + QString::number(1 + (i / n) % 240);
+    if (const int letter = (i / (n * 240)) % 27; letter > 0)
+        street += QChar(u'a' + letter - 1);
+    return street;
+}
+
 struct Company {
     QTemporaryDir dir;
     std::unique_ptr<mz::Store> store;
@@ -54,8 +102,12 @@ struct Company {
         fixtures::buildCompany(*store);
         fixtures::addGeneratedWorkers(*store, workers);
         mz::Transaction tx(*store);
-        store->exec(QStringLiteral("UPDATE DELAVCI SET TRANSAKCIJSKIRACUN = 'SI56 0201 0000 0000 257' WHERE ID >= ?"),
-                    {fixtures::kFirstGeneratedWorker});
+        // Every worker paid to an account and living at a street of his own, as on a
+        // real payroll: each order to a worker then takes a recipient checked and built
+        // for him alone.
+        for (int i = 0; i < workers; ++i)
+            store->exec(QStringLiteral("UPDATE DELAVCI SET TRANSAKCIJSKIRACUN = ?, NASLOV = ? WHERE ID = ?"),
+                        {workerAccount(i), workerStreet(i), fixtures::kFirstGeneratedWorker + i});
         PLACA h;
         h.LETO = kYear;
         h.MESEC = kMonth;
@@ -384,6 +436,65 @@ std::string_view accountOf(std::string_view s, char (&out)[64])
     return {out, n};
 }
 
+bool digits(const char *s, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            return false;
+    return true;
+}
+// Whether a Slovenian account's fifteen digits end in the national check digits of the
+// thirteen before them (98 less the remainder by 97 of the thirteen and "00").
+bool nationalCheckPasses(const char *fifteen)
+{
+    int r = 0;
+    for (int i = 0; i < 15; ++i)
+        r = (r * 10 + (i < 13 ? fifteen[i] - '0' : 0)) % 97;
+    return 98 - r == (fifteen[13] - '0') * 10 + (fifteen[14] - '0');
+}
+// The account an order carries, into `out`: an account that passes the bank's check in
+// its electronic form (upper case, no blanks; the fifteen digits of the domestic form,
+// with or without their dash, as SI56 and them), else empty: the run refuses an order to
+// an account that fails. An IBAN passes when its digits, the first four moved to the end
+// and each letter as two digits (A = 10), leave 1 by 97; a Slovenian one has fifteen
+// digits after "SI56" passing the national check.
+std::string_view checkedAccount(std::string_view s, char (&out)[64])
+{
+    size_t n = 0;
+    for (char c : s) {
+        if (c == ' ')
+            continue;
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '-') || n == 34)
+            return {};
+        out[4 + n++] = c;
+    }
+    char *a = out + 4;
+    if (n == 16 && a[5] == '-' && digits(a, 5) && digits(a + 6, 10)) {
+        std::copy(a + 6, a + 16, a + 5);
+        n = 15;
+    }
+    if (n == 15 && digits(a, 15)) {
+        if (!nationalCheckPasses(a))
+            return {};
+        std::copy_n("SI56", 4, out);
+        return {out, 19};
+    }
+    if (n < 15 || a[0] < 'A' || a[1] < 'A' || !digits(a + 2, 2))
+        return {};
+    int r = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char x = a[(i + 4) % n];
+        if (x == '-')
+            return {};
+        r = x <= '9' ? (r * 10 + (x - '0')) % 97 : (r * 100 + (x - 'A' + 10)) % 97;
+    }
+    if (r != 1 || (a[0] == 'S' && a[1] == 'I' && (n != 19 || !digits(a + 4, 15) || !nationalCheckPasses(a + 4))))
+        return {};
+    return {a, n};
+}
+
 // The probe's turn, timed: in one transaction, what the run reads and writes and no
 // more, through the statements prepared once: the month's earlier orders counted and
 // removed, whether it has slips, the highest number, the company, the pay run's tax
@@ -426,10 +537,15 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
     const std::string tax = text(p.company, 3);
     char payerAccount[64];
     const std::string payer[] = {text(p.company, 0), text(p.company, 1), text(p.company, 2), tax,
-                                 std::string(accountOf(view(p.company, 4), payerAccount))};
+                                 std::string(checkedAccount(view(p.company, 4), payerAccount))};
     const std::string salaryPurpose = text(p.company, 5), supplementPurpose = text(p.company, 6),
                       salaryCategory = text(p.company, 7), supplementCategory = text(p.company, 8);
     sqlite3_reset(p.company);
+    // A payer's account that fails its check stops the run before any order.
+    if (payer[4].empty()) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
     const std::string user = in.user.left(20).toStdString();
     add.number(Entered, mz::dayNumber(in.today));
     add.text(User, user);
@@ -462,12 +578,19 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
     struct Levy {
         std::string account, reference;
         bool separate = false; // paid by an order of its own, which pays nothing else
+        bool refused = false;  // its account fails the check: numbered, not stored
         sqlite3_int64 amount = 0;
         std::vector<std::string> names; // each levy it pays once
         std::string description, purpose, code, category, name, street, town, model;
     };
     std::vector<Levy> levies;
-    const auto levy = [&](std::string account, std::string_view end, std::string name, Levy opened) {
+    char buffer[64];
+    const auto levy = [&](std::string_view given, std::string_view end, std::string name, Levy opened) {
+        std::string account(checkedAccount(given, buffer));
+        if (account.empty()) {
+            opened.refused = true;
+            account = accountOf(given, buffer);
+        }
         const std::string reference = end.empty() ? std::string() : tax + "-" + std::string(end);
         // A model not given: "00" before a reference, "99" without one.
         if (opened.model.empty())
@@ -484,7 +607,6 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
         opened.names = {std::move(name)};
         levies.push_back(std::move(opened));
     };
-    char account[64];
     while (sqlite3_step(p.rek) == SQLITE_ROW) {
         sqlite3_bind_int64(p.contribution, 1, sqlite3_column_int64(p.rek, 0));
         if (sqlite3_step(p.contribution) == SQLITE_ROW) {
@@ -509,8 +631,8 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
             opened.street = rightTrimmed(view(p.contribution, 10));
             opened.town = rightTrimmed(view(p.contribution, 11));
             opened.model = rightTrimmed(view(p.contribution, 12));
-            levy(std::string(accountOf(view(p.contribution, 0), account)),
-                 rightTrimmed(view(p.contribution, opened.separate ? 14 : 1)), name, std::move(opened));
+            levy(view(p.contribution, 0), rightTrimmed(view(p.contribution, opened.separate ? 14 : 1)), name,
+                 std::move(opened));
         }
         sqlite3_reset(p.contribution);
     }
@@ -533,14 +655,16 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
         opened.street = rightTrimmed(view(p.settings, 8));
         opened.town = rightTrimmed(view(p.settings, 9));
         opened.model = rightTrimmed(view(p.settings, 10));
-        levy(std::string(accountOf(view(p.settings, 0), account)),
-             rightTrimmed(view(p.settings, opened.separate ? 15 : 1)), "Akontacija dohodnine", std::move(opened));
+        levy(view(p.settings, 0), rightTrimmed(view(p.settings, opened.separate ? 15 : 1)), "Akontacija dohodnine",
+             std::move(opened));
     }
     sqlite3_reset(p.settings);
     add.number(PayDay, dueDay);
     add.number(Due, dueDay);
     for (const Levy &l : levies) {
         next();
+        if (l.refused)
+            continue;
         // An order paying several levies names them all: its description within the 50
         // characters it holds, its purpose within the 42 the form prints.
         const bool group = l.names.size() > 1;
@@ -564,14 +688,13 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
     // month.
     sqlite3_bind_int(p.settings, 1, 12);
     sqlite3_step(p.settings);
-    if (quota > 0) {
-        next();
-        const std::string quotaReference =
-            tax + "-" + std::string(rightTrimmed(view(p.settings, 3))) + "-" +
-            QStringLiteral("%1%2")
-                .arg(in.period.year % 100, 2, 10, QChar('0'))
-                .arg(in.period.month, 2, 10, QChar('0'))
-                .toStdString();
+    const std::string_view quotaAccount = checkedAccount(view(p.settings, 0), buffer);
+    if (quota > 0 && (next(), !quotaAccount.empty())) {
+        const std::string quotaReference = tax + "-" + std::string(rightTrimmed(view(p.settings, 3))) + "-" +
+                                           QStringLiteral("%1%2")
+                                               .arg(in.period.year % 100, 2, 10, QChar('0'))
+                                               .arg(in.period.month, 2, 10, QChar('0'))
+                                               .toStdString();
         const std::string quotaComment = "Kvota invalidi: " + period;
         add.number(Amount, quota);
         add.text(Description, "Kvota invalidi");
@@ -582,7 +705,7 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
         add.text(RecipientName, rightTrimmed(view(p.settings, 4)));
         add.text(RecipientStreet, rightTrimmed(view(p.settings, 11)));
         add.text(RecipientTown, rightTrimmed(view(p.settings, 12)));
-        add.text(RecipientAccount, accountOf(view(p.settings, 0), account));
+        add.text(RecipientAccount, quotaAccount);
         add.text(RecipientModel, rightTrimmed(view(p.settings, 13)));
         add.text(RecipientReference, quotaReference);
         add.step();
@@ -608,14 +731,25 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
                 place.resize(std::max<size_t>(place.size(), 8), ' ');
                 town = posts.emplace(std::string(postal), place + ' ' + name).first;
             }
-            add.text(RecipientName, rightTrimmed(view(p.worker, 1)));
-            add.text(RecipientStreet, rightTrimmed(view(p.worker, 2)));
-            add.text(RecipientTown, town->second);
-            add.text(RecipientAccount, accountOf(view(p.worker, 4), account));
-            const std::string_view model = rightTrimmed(view(p.worker, 5));
-            add.text(RecipientModel, model.empty() ? std::string_view("00") : model);
+            // A worker without a name or with an account that fails its check: his
+            // orders are numbered and refused.
+            const std::string_view name = rightTrimmed(view(p.worker, 1)),
+                                   to = checkedAccount(view(p.worker, 4), buffer);
             // the supplements paid apart, the net-pay order pays the rest of the transfer
             const sqlite3_int64 supplements = sqlite3_column_int64(p.slips, 2);
+            if (name.empty() || to.empty()) {
+                next();
+                if (supplements != 0)
+                    next();
+                sqlite3_reset(p.worker);
+                continue;
+            }
+            add.text(RecipientName, name);
+            add.text(RecipientStreet, rightTrimmed(view(p.worker, 2)));
+            add.text(RecipientTown, town->second);
+            add.text(RecipientAccount, to);
+            const std::string_view model = rightTrimmed(view(p.worker, 5));
+            add.text(RecipientModel, model.empty() ? std::string_view("00") : model);
             next();
             add.number(Amount, sqlite3_column_int64(p.slips, 1) - supplements);
             add.text(Description, salaryText);
@@ -650,6 +784,11 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
         const auto column = [&](int c) { return found ? view(to, c) : std::string_view(); };
         const std::string what = (municipal ? "Občinski prispevek: " : "KS prispevek: ") + period;
         next();
+        const std::string_view recipientAccount = checkedAccount(column(3), buffer);
+        if (recipientAccount.empty()) {
+            sqlite3_reset(to);
+            continue;
+        }
         add.number(Amount, sqlite3_column_int64(p.totals, 2));
         add.text(Description, what);
         add.text(PurposeText, what);
@@ -657,7 +796,7 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
         add.text(RecipientName, column(0));
         add.text(RecipientStreet, column(1));
         add.text(RecipientTown, column(2));
-        add.text(RecipientAccount, accountOf(column(3), account));
+        add.text(RecipientAccount, recipientAccount);
         add.text(RecipientModel, column(4));
         add.text(RecipientReference, column(5));
         add.text(Purpose, column(6));
@@ -695,7 +834,7 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
             sqlite3_bind_int64(p.creditor, 1, id);
             if (sqlite3_step(p.creditor) == SQLITE_ROW) {
                 to = {std::string(rightTrimmed(view(p.creditor, 0))),
-                      std::string(accountOf(view(p.creditor, 1), account)),
+                      std::string(checkedAccount(view(p.creditor, 1), buffer)),
                       text(p.creditor, 2),
                       text(p.creditor, 3),
                       text(p.creditor, 4),
@@ -719,6 +858,9 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
             boundCreditor = id;
         }
         next();
+        // A creditor's account that fails its check: each instalment numbered and refused.
+        if (c->second.account.empty())
+            continue;
         add.number(Amount, net);
         add.step();
     }
