@@ -562,9 +562,11 @@ void formOrders(Probe &p, const payments::MonthOrderInput &in, qint64 *sink)
     add.number(SourceMonth, in.period.month);
     add.number(SourceId, 0);
     add.number(Printed, 0);
+    // The row's id SQLite's own, the next after the table's last: an order refused takes
+    // a number and no row.
+    sqlite3_bind_null(p.insert, RowId + 1);
     const auto next = [&] {
         ++number;
-        add.number(RowId, number);
         add.number(Number, number);
     };
     const qint64 netDay = mz::dayNumber(in.netPayDate), dueDay = mz::dayNumber(in.contributionsDate);
