@@ -46,10 +46,11 @@ void OrderInsert::take(const NALOGI &order, RecipientColumns &out)
     out.stamp = ++taken_;
 }
 
-void OrderInsert::takeNameAndStreet(const NALOGI &order, RecipientColumns &out)
+void OrderInsert::takeNameStreetAndAccount(const NALOGI &order, RecipientColumns &out)
 {
     mz::field::utf8Into(out.name, order.PREJEMNIKNAZIV);
     mz::field::utf8Into(out.street, order.PREJEMNIKULICA);
+    mz::field::utf8Into(out.account, order.PREJEMNIKRACUN);
     out.stamp = ++taken_;
 }
 

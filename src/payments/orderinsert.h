@@ -41,9 +41,9 @@ public:
     // The group's columns of `order`, as the store keeps them.
     void take(const NALOGI &order, PurposeColumns &out);
     void take(const NALOGI &order, RecipientColumns &out);
-    // Of the recipient, the name and street alone: another worker to the same place,
-    // account, model and reference.
-    void takeNameAndStreet(const NALOGI &order, RecipientColumns &out);
+    // Of the recipient, the name, street and account alone: another worker to the same
+    // place, model and reference.
+    void takeNameStreetAndAccount(const NALOGI &order, RecipientColumns &out);
 
     // Whether every column has been bound (bindWhole()).
     bool ready() const { return ready_; }

@@ -1144,21 +1144,27 @@ bool OrderWriter::insertRepeated(const mz::Decimal &amount, qint32 number)
 }
 
 // Once for each worker: his recipient's columns as build() composes them, checked as
-// refusal() checks them. A worker at the post, with the account and model of the last
-// one composed whole differs from him only by his name and street.
+// refusal() checks them. A worker at the post and with the model of the last one
+// composed whole differs from him only by his name, street and account: his place,
+// model and reference are that one's, and passed their checks with him. Of his own,
+// refusal() would refuse a blank name and an account failing its check (the account
+// an order carries passes exactly when the account it was made of does), so those two
+// are all he is checked for; an order refused is composed whole after, which says why.
 [[gnu::noinline]] void OrderWriter::takeWorker(OrderKind kind)
 {
     WorkerRecipient &w = workerTo_;
     w.taken = true;
     if (w.checked && sameText(w.checkedPostal, w.postal) && sameText(w.checkedPostName, w.postName) &&
-        sameText(w.checkedAccount, w.account) && sameText(w.checkedModel, w.model)) {
+        sameText(w.checkedModel, w.model)) {
         workerOrder_.PREJEMNIKNAZIV = workerName(*worker_);
         workerOrder_.PREJEMNIKULICA = workerStreet(*worker_);
-        // An order without its recipient's name is refused, which the order composed
-        // whole says.
-        w.refused = nameMissing(workerOrder_.PREJEMNIKNAZIV);
-        if (!w.refused)
-            insert_.takeNameAndStreet(workerOrder_, w.columns);
+        const int width = worker_->TRANSAKCIJSKIRACUN.length;
+        const codelists::AccountCheck &account = accountCheck(mz::cutText(w.account, width));
+        w.refused = nameMissing(workerOrder_.PREJEMNIKNAZIV) || !account.valid;
+        if (w.refused)
+            return;
+        workerOrder_.PREJEMNIKRACUN = codelists::orderAccount(account, width);
+        insert_.takeNameStreetAndAccount(workerOrder_, w.columns);
         return;
     }
     const Described d = described(kind, nullptr);
@@ -1171,7 +1177,6 @@ bool OrderWriter::insertRepeated(const mz::Decimal &amount, qint32 number)
     insert_.take(workerOrder_, w.columns);
     w.checkedPostal = w.postal;
     w.checkedPostName = w.postName;
-    w.checkedAccount = w.account;
     w.checkedModel = w.model;
 }
 

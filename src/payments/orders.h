@@ -312,9 +312,9 @@ private:
         // with the same reference) and whether they are refused, once taken.
         bool taken = false, refused = false;
         RecipientColumns columns;
-        // The post, account and model of the last worker composed and checked whole,
-        // whose place, account, model and reference the next workers' columns keep.
-        QString checkedPostal, checkedPostName, checkedAccount, checkedModel;
+        // The post and model of the last worker composed and checked whole, whose place,
+        // model and reference the next workers' columns keep.
+        QString checkedPostal, checkedPostName, checkedModel;
         bool checked = false;
     } workerTo_;
     // The recipient's columns of the worker's orders, as build() gives them.
