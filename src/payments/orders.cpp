@@ -884,10 +884,9 @@ void OrderWriter::recipientColumns(const RecipientAddress &r, NALOGI &nal)
     nal.PREJEMNIKRACUN = codelists::orderAccount(accountCheck(mz::cutText(r.account, r.accountWidth)), r.accountWidth);
     // Every reference carries its model: without one, "99" when there is no reference
     // and "00" (no check digit) when there is.
-    const QString reference =
-        r.reference.isEmpty() || (!r.reference.front().isSpace() && !r.reference.back().isSpace())
-            ? r.reference
-            : r.reference.trimmed();
+    const QString reference = r.reference.isEmpty() || (!r.reference.front().isSpace() && !r.reference.back().isSpace())
+                                  ? r.reference
+                                  : r.reference.trimmed();
     nal.PREJEMNIKMODEL = codelists::orderModel(r.model, reference);
     nal.PREJEMNIKSKLIC = reference;
 }

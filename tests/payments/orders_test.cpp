@@ -2,6 +2,7 @@
 // fixture's rows, the numbering of a run and of two runs at once, refused accounts,
 // a failing append, and the texts cut to their fields.
 
+#include "codelists/account.h"
 #include "codelists/reference.h"
 #include "common/upnform.h"
 #include "data/storedorders.h"
@@ -586,7 +587,18 @@ QStringList columns(const NALOGI &n)
 // two kinds taking turns with a loan between.
 TEST_F(Orders, OrdersWrittenOneAfterAnotherAreTheOrdersComposedWhole)
 {
-    enum Edit { None, LikeFirst, BlankName, TrailingBlanks, BadAccount, OwnModel, OtherPost, OtherCode };
+    enum Edit {
+        None,
+        LikeFirst,
+        BlankName,
+        TrailingBlanks,
+        BadAccount,
+        PaperAccount,
+        DomesticAccount,
+        OwnModel,
+        OtherPost,
+        OtherCode
+    };
     struct Step {
         OrderKind kind;
         qint32 row; // the worker's or the creditor's
@@ -605,6 +617,12 @@ TEST_F(Orders, OrdersWrittenOneAfterAnotherAreTheOrdersComposedWhole)
         {OrderKind::LoanItem, fixtures::kCreditor, None, "40.00", true},
         {OrderKind::Supplements, fixtures::kWorkerLoan, TrailingBlanks, "12.00", true},
         {OrderKind::NetPayWorker, fixtures::kWorkerHourly, BadAccount, "700.00", false},
+        // another account at the same post, typed in either form, reaches the order as
+        // its check gives it back
+        {OrderKind::NetPayWorker, fixtures::kWorkerLoan, PaperAccount, "650.00", true},
+        {OrderKind::Supplements, fixtures::kWorkerLoan, PaperAccount, "6.50", true},
+        {OrderKind::NetPayWorker, fixtures::kWorkerMonthly, DomesticAccount, "651.00", true},
+        {OrderKind::NetPayWorker, fixtures::kWorkerHourly, BadAccount, "700.50", false},
         {OrderKind::NetPayWorker, fixtures::kWorkerHourly, OwnModel, "701.00", true},
         {OrderKind::Supplements, fixtures::kWorkerHourly, OwnModel, "7.00", true},
         {OrderKind::NetPayWorker, fixtures::kWorkerMonthly, OtherPost, "902.00", true},
@@ -646,6 +664,10 @@ TEST_F(Orders, OrdersWrittenOneAfterAnotherAreTheOrdersComposedWhole)
                 del.IME = QString(del.IME) + QStringLiteral("   ");
             if (step.edit == BadAccount)
                 del.TRANSAKCIJSKIRACUN = fixtures::kBadAccount;
+            if (step.edit == PaperAccount)
+                del.TRANSAKCIJSKIRACUN = "si56 0234 0000 0123 476";
+            if (step.edit == DomesticAccount)
+                del.TRANSAKCIJSKIRACUN = "05100-0098765470";
             if (step.edit == OwnModel)
                 del.MODELSKLICA = "00";
             if (step.edit == OtherPost) {
@@ -674,6 +696,19 @@ TEST_F(Orders, OrdersWrittenOneAfterAnotherAreTheOrdersComposedWhole)
     EXPECT_EQ(writer.totals().stored, expected.size());
     EXPECT_EQ(writer.totals().total, total);
     EXPECT_EQ(writer.totals().refused[0].reason.left(25), QStringLiteral("Ime prejemnika ni vpisano"));
+    // Each worker refused for his account is told why as the order composed whole says.
+    int badAccounts = 0;
+    for (const payments::RefusedOrder &r : writer.totals().refused)
+        if (r.kind == OrderKind::NetPayWorker && r.account == QLatin1String(fixtures::kBadAccount)) {
+            ++badAccounts;
+            EXPECT_EQ(r.reason, codelists::checkAccount(fixtures::kBadAccount).message);
+        }
+    EXPECT_EQ(badAccounts, 2);
+    QStringList accounts;
+    for (const NALOGI &n : orders)
+        accounts << n.PREJEMNIKRACUN;
+    EXPECT_TRUE(accounts.contains(QStringLiteral("SI56023400000123476")));
+    EXPECT_TRUE(accounts.contains(QStringLiteral("SI56051000098765470")));
 }
 
 // An amount beyond its field is not stored however many orders of its kind went before:
