@@ -7,7 +7,7 @@ namespace codelists {
 namespace {
 
 constexpr int kSlovenianLength = 19;
-constexpr int kMinIbanLength = 15;   // the shortest IBAN of any country
+constexpr int kMinIbanLength = 15; // the shortest IBAN of any country
 constexpr int kMaxIbanLength = 34;
 
 bool allDigits(const QString &s)
@@ -45,18 +45,7 @@ bool ibanDigits(const QString &iban, QString *out)
     return true;
 }
 
-AccountCheck bad(const QString &given, const QString &message)
-{
-    return AccountCheck{false, given, message};
-}
-
-// Remainder by 97 of a run of decimal digits, carried on from `r`.
-int mod97(int r, const char *digits, int n)
-{
-    for (int i = 0; i < n; ++i)
-        r = (r * 10 + (digits[i] - '0')) % 97;
-    return r;
-}
+AccountCheck bad(const QString &given, const QString &message) { return AccountCheck{false, given, message}; }
 
 bool digitsOnly(const char *s, int n)
 {
@@ -67,10 +56,14 @@ bool digitsOnly(const char *s, int n)
 }
 
 // The national check of fifteen digits: the last two are 98 less the remainder of the
-// first thirteen and "00".
+// first thirteen and "00". Thirteen digits and two noughts fit a 64-bit number: one
+// division, where a digit at a time takes fifteen.
 bool slovenianDigitsPass(const char *fifteen)
 {
-    const int check = 98 - mod97(mod97(0, fifteen, 13), "00", 2);
+    qint64 thirteen = 0;
+    for (int i = 0; i < 13; ++i)
+        thirteen = thirteen * 10 + (fifteen[i] - '0');
+    const int check = 98 - int(thirteen * 100 % 97);
     return check == (fifteen[13] - '0') * 10 + (fifteen[14] - '0');
 }
 
@@ -109,22 +102,33 @@ bool validPlainAccount(const QString &text, QString *account)
     }
     if (n < 4 || c[0] < 'A' || c[1] < 'A' || c[2] > '9' || c[3] > '9')
         return false;
+    if (c[0] == 'S' && c[1] == 'I') {
+        // Fifteen digits passing the national check leave 1 by 97 (their last two are 98
+        // less the remainder of the rest and "00"); moved behind "SI" (28 18) and two
+        // check digits d, the IBAN leaves 42 + d by 97, which is 1 for d = 56 alone. The
+        // IBAN's own test is then that its check digits are 56.
+        if (n != kSlovenianLength || !digitsOnly(c + 4, 15) || c[2] != '5' || c[3] != '6' ||
+            !slovenianDigitsPass(c + 4))
+            return false;
+        *account = QLatin1String(c, n);
+        return true;
+    }
     // The IBAN moved: its letters as two digits each (A = 10 ... Z = 35).
     int r = 0;
     for (int i = 0; i < n; ++i) {
         const char x = c[(i + 4) % n];
         r = x <= '9' ? (r * 10 + (x - '0')) % 97 : (r * 100 + (x - 'A' + 10)) % 97;
     }
-    const bool slovenian = c[0] == 'S' && c[1] == 'I';
-    if (slovenian) {
-        if (n != kSlovenianLength || !digitsOnly(c + 4, 15) || r != 1 || !slovenianDigitsPass(c + 4))
-            return false;
-    } else if (n < kMinIbanLength || r != 1) {
+    if (n < kMinIbanLength || r != 1)
         return false;
-    }
     *account = QLatin1String(c, n);
     return true;
 }
+
+// Why an account that validPlainAccount does not pass fails, or the account given back
+// when it passes all the same: out of checkAccount, whose path for the valid accounts of
+// a run of orders stays a few lines.
+[[gnu::noinline, gnu::cold]] AccountCheck checkAccountWhole(const QString &text);
 
 } // namespace
 
@@ -149,6 +153,13 @@ AccountCheck checkAccount(const QString &text)
 {
     if (QString account; validPlainAccount(text, &account))
         return AccountCheck{true, account, {}};
+    return checkAccountWhole(text);
+}
+
+namespace {
+
+AccountCheck checkAccountWhole(const QString &text)
+{
     const QString given = text.trimmed();
     if (given.isEmpty())
         return bad(text, QStringLiteral("Številka računa ni vpisana."));
@@ -165,15 +176,16 @@ AccountCheck checkAccount(const QString &text)
     if (allDigits(domestic)) {
         if (domestic.size() != 15)
             return bad(text, QStringLiteral("Račun %1 nima 15 števk slovenskega računa niti oblike IBAN "
-                                            "(SI56 in 15 števk).").arg(given));
-        if (slovenianCheckDigits(domestic.left(13)) != domestic.right(2))
-            return bad(text, QStringLiteral("Kontrolni števki računa %1 (zadnji dve števki) nista pravilni.")
+                                            "(SI56 in 15 števk).")
                                  .arg(given));
+        if (slovenianCheckDigits(domestic.left(13)) != domestic.right(2))
+            return bad(text,
+                       QStringLiteral("Kontrolni števki računa %1 (zadnji dve števki) nista pravilni.").arg(given));
         return AccountCheck{true, QStringLiteral("SI56") + domestic, {}};
     }
 
-    if (compact.size() < 4 || !compact[0].isLetter() || !compact[1].isLetter() || !compact[2].isDigit()
-        || !compact[3].isDigit())
+    if (compact.size() < 4 || !compact[0].isLetter() || !compact[1].isLetter() || !compact[2].isDigit() ||
+        !compact[3].isDigit())
         return bad(text, QStringLiteral("Račun %1 ni v obliki IBAN (na primer SI56 0201 0001 2345 641).").arg(given));
     QString digits;
     if (!ibanDigits(compact, &digits))
@@ -181,26 +193,30 @@ AccountCheck checkAccount(const QString &text)
 
     if (compact.startsWith(QLatin1String("SI"))) {
         if (compact.size() != kSlovenianLength)
-            return bad(text, QStringLiteral("Slovenski račun IBAN ima 19 znakov, vpisani jih ima %1.")
-                                 .arg(compact.size()));
+            return bad(text,
+                       QStringLiteral("Slovenski račun IBAN ima 19 znakov, vpisani jih ima %1.").arg(compact.size()));
         const QString bban = compact.mid(4);
         if (!allDigits(bban))
             return bad(text, QStringLiteral("Za oznako SI in kontrolnima številkama mora imeti račun %1 "
-                                            "15 števk.").arg(given));
+                                            "15 števk.")
+                                 .arg(given));
         if (mod97(digits) != 1)
             return bad(text, QStringLiteral("Kontrolni števki IBAN računa %1 nista pravilni.").arg(given));
         if (slovenianCheckDigits(bban.left(13)) != bban.right(2))
-            return bad(text, QStringLiteral("Kontrolni števki računa %1 (zadnji dve števki) nista pravilni.")
-                                 .arg(given));
+            return bad(text,
+                       QStringLiteral("Kontrolni števki računa %1 (zadnji dve števki) nista pravilni.").arg(given));
         return AccountCheck{true, compact, {}};
     }
 
     if (compact.size() < kMinIbanLength || compact.size() > kMaxIbanLength)
-        return bad(text, QStringLiteral("Račun IBAN %1 ima napačno dolžino (%2 znakov).").arg(given).arg(compact.size()));
+        return bad(text,
+                   QStringLiteral("Račun IBAN %1 ima napačno dolžino (%2 znakov).").arg(given).arg(compact.size()));
     if (mod97(digits) != 1)
         return bad(text, QStringLiteral("Kontrolni števki IBAN računa %1 nista pravilni.").arg(given));
     return AccountCheck{true, compact, {}};
 }
+
+} // namespace
 
 QString orderAccount(const QString &account, int width)
 {
