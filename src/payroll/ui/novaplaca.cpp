@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace payroll::ui {
 
@@ -46,19 +47,23 @@ W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
     okButton()->setText(QStringLiteral("F2 &OK"));
     cancelButton()->setText(QStringLiteral("F10 &Prekini"));
 
+    // The warning and the notice under the fields stand in the window's own column, not
+    // among the fields: there each of their lines is given its height at the width the
+    // window has, however narrow a small frame keeps it.
+    auto *column = qobject_cast<QVBoxLayout *>(layout());
     QFormLayout *form = fieldsLayout();
-    auto *heading = new QLabel(QStringLiteral("OPOZORILO! "), fieldsArea());
+    auto *heading = new QLabel(QStringLiteral("OPOZORILO! "), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    form->addRow(heading);
+    column->insertWidget(0, heading);
     auto *warning = new QLabel(
         QStringLiteral("Za vse aktivne delavce se bodo pripravili podatki za obračun plače. Iz podatkov o mesecu "
                        "se bodo vpisalo število ur rednega dela, število ur praznika, število prevozov na delo, "
                        "število malic."),
-        fieldsArea());
+        this);
     warning->setWordWrap(true);
-    form->addRow(warning);
+    column->insertWidget(1, warning);
 
     addPeriodFields(3);
 
@@ -80,12 +85,12 @@ W_Nova_Placa::W_Nova_Placa(mz::Context &ctx, QWidget *parent)
         shown_.append({QString::fromLatin1(s.field), edit});
     }
 
-    noHeader_ = new QLabel(fieldsArea());
+    noHeader_ = new QLabel(this);
     noHeader_->setObjectName(QStringLiteral("NOHEADER"));
     noHeader_->setWordWrap(true);
     noHeader_->setStyleSheet(QStringLiteral("color: #b00000"));
     noHeader_->hide();
-    form->addRow(noHeader_);
+    column->insertWidget(column->indexOf(fieldsArea()) + 1, noHeader_);
 
     connect(yearEdit(), &QLineEdit::editingFinished, this, [this] {
         if (takePeriod())

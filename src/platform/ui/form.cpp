@@ -10,6 +10,7 @@
 #include "platform/ui/message.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/procedures.h"
+#include "platform/ui/scrollpage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -309,9 +310,11 @@ QWidget *Form::addTab(const QString &title, int key)
         tabs_->setElideMode(Qt::ElideNone);
         body_->layout()->addWidget(tabs_);
     }
-    auto *page = new QWidget(tabs_);
+    // A page taller than the room a small frame leaves the form scrolls: its fields
+    // keep their size.
+    auto *page = new QWidget;
     currentLayout_ = fieldLayout(page);
-    const int index = tabs_->addTab(page, title);
+    const int index = tabs_->addTab(new ScrollPage(page, tabs_), title);
     if (key)
         tabKeys_[key] = index;
     return page;

@@ -4,6 +4,7 @@
 #include "platform/ui/errors.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/partkeys.h"
+#include "platform/ui/scrollpage.h"
 #include "platform/ui/settings.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +26,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+#include <algorithm>
 #include <atomic>
 
 namespace mz {
@@ -154,19 +158,67 @@ bool Window::open()
     // sub-window's leaves no empty sub-window behind in the frame and its window list.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         connect(this, &QObject::destroyed, sub, &QObject::deleteLater);
+    // Texts that init() put on a page not shown (a form's prompts taken from the code
+    // list) have not reached the window's size yet: its layouts take them in first,
+    // innermost first, or the window opens narrower than its labels.
+    const QList<QWidget *> widgets = findChildren<QWidget *>();
+    for (auto it = widgets.rbegin(); it != widgets.rend(); ++it)
+        (*it)->updateGeometry();
+    const QList<QLayout *> layouts = findChildren<QLayout *>();
+    for (auto it = layouts.rbegin(); it != layouts.rend(); ++it)
+        (*it)->activate();
+    if (QLayout *l = frameWidget()->layout())
+        l->activate();
+    for (ScrollPage *page : findChildren<ScrollPage *>())
+        page->layOutHidden();
     if (remembersGeometry_) {
         if (auto g = loadWindowGeometry(procedure_); g && g->width() > 0 && g->height() > 0) {
             // a place kept from a smaller layout still shows every label whole
             QRect r = *g;
-            r.setSize(r.size().expandedTo(frameWidget()->minimumSizeHint()));
+            r.setSize(neededSize(r.size()));
             frameWidget()->setGeometry(r);
             placed_ = true;
         }
     }
     // A window opened for the first time takes the size its contents ask for.
-    if (!placed_)
+    if (!placed_) {
         frameWidget()->adjustSize();
+        frameWidget()->resize(neededSize(frameWidget()->size()));
+    }
     return true;
+}
+
+QSize Window::neededSize(QSize size)
+{
+    QWidget *f = frameWidget();
+    QSize need = size.expandedTo(f->minimumSizeHint());
+    // a text that wraps (a warning, a notice) needs its lines at the width it is given
+    if (QLayout *l = f->layout(); l && l->hasHeightForWidth())
+        need.setHeight(std::max(need.height(), l->totalMinimumHeightForWidth(need.width())));
+    return need;
+}
+
+void Window::fitContents()
+{
+    QWidget *f = frameWidget();
+    if (QLayout *l = f->layout())
+        l->activate();
+    const QSize need = neededSize(f->size());
+    if (need == f->size())
+        return;
+    f->resize(need);
+    moveIntoView();
+}
+
+bool Window::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    // What the window shows grew while it is up (a notice shown under the fields, a
+    // longer text): the window grows as far as it needs, never squeezing what it shows;
+    // the frame's area still bounds it.
+    if (event->type() == QEvent::LayoutRequest && opened_ && !ended_ && isVisible())
+        fitContents();
+    return done;
 }
 
 void Window::finish(int response)
@@ -254,6 +306,27 @@ void Window::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     moveIntoView();
+    if (opened_ && !shownOnce_) {
+        shownOnce_ = true;
+        // after whoever showed it gave it the keyboard
+        QTimer::singleShot(0, this, [this] { sayShown(); });
+    }
+}
+
+void Window::sayShown()
+{
+    if (!isOpen() || !isVisible())
+        return;
+    // A window of its own is on the screen once the window manager put it there (a
+    // window of the frame is there with the frame): what shown() says waits for that.
+    if (QWindow *top = window()->windowHandle(); top && !top->isExposed()) {
+        if (!awaitingExposure_) {
+            awaitingExposure_ = true;
+            top->installEventFilter(this);
+        }
+        return;
+    }
+    shown();
 }
 
 void Window::closeEvent(QCloseEvent *event)
@@ -321,6 +394,14 @@ bool Window::keyCommand(QWidget *w, QKeyEvent *e)
 
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
+    if (awaitingExposure_ && event->type() == QEvent::Expose && watched->isWindowType()) {
+        if (auto *top = static_cast<QWindow *>(watched); top->isExposed()) {
+            awaitingExposure_ = false;
+            top->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { sayShown(); });
+        }
+        return false;
+    }
     if (event->type() == QEvent::FocusIn) {
         // After the focus came: a click places the cursor only after the focus moved.
         QWidget *w = static_cast<QWidget *>(watched);

@@ -75,6 +75,10 @@ public:
     QRect visibleArea();
     // Moves the window into the visible area.
     void moveIntoView();
+    // Grows the window as far as what it shows needs (never below its fields' and
+    // labels' least size, a wrapped text's lines whole at its width), then keeps it in
+    // the visible area. The window does so itself whenever its contents change.
+    void fitContents();
 
 signals:
     void finished(int response);
@@ -102,6 +106,12 @@ protected:
     // window's rows, not a box above them that sets the whole program's working year).
     void setOpeningField(QWidget *field) { preferredField_ = field; }
 
+    // Called once, from the event loop, after the window first showed with the keyboard:
+    // what the clerk must read about what the window shows (a value it cannot hold) is
+    // said here, over the window, never before the window is there to be read.
+    virtual void shown() {}
+
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -109,6 +119,9 @@ protected:
 
 private:
     void end();
+    // `size` grown to what the window's contents need at its width.
+    QSize neededSize(QSize size);
+    void sayShown();
     void watch(QWidget *w);
 
     QString procedure_;
@@ -120,6 +133,8 @@ private:
     bool ended_ = false;
     bool entered_ = false;
     bool placed_ = false;
+    bool shownOnce_ = false;
+    bool awaitingExposure_ = false;
     bool finishing_ = false;
     int response_ = 0;
     int request_ = 0;

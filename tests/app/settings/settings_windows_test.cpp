@@ -94,6 +94,15 @@ class SettingsWindowsTest : public QObject {
         return w;
     }
 
+    // What a window says as it opens comes once it is on the screen.
+    static bool shownAndSaid(QWidget *w)
+    {
+        if (!QTest::qWaitForWindowExposed(w))
+            return false;
+        QTest::qWait(20);
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -265,6 +274,7 @@ private slots:
             mz::MessageRecorder messages;
             auto w = openWindow<W_Nastavitev_Programa_Vudar>();
             QVERIFY2(w, what.constData());
+            QVERIFY(shownAndSaid(w.get()));
             const SettingField &f = ProgramSettings::field(c.section, c.key);
             QWidget *control = w->control(c.section, c.key);
             auto *entry = qobject_cast<QLineEdit *>(control);
@@ -327,6 +337,7 @@ private slots:
         mz::MessageRecorder messages;
         auto w = openWindow<W_Nastavitev_Programa_Vudar>();
         QVERIFY(w);
+        QVERIFY(shownAndSaid(w.get()));
         QSignalSpy ended(w.get(), &mz::Window::finished);
         auto *amount = qobject_cast<QLineEdit *>(w->control("Olajsava", "DodatnaSplosnaZnesek 1"));
         QVERIFY(amount);
@@ -358,6 +369,7 @@ private slots:
             mz::MessageRecorder messages;
             auto w = openWindow<W_Nastavitev_Programa_Vudar>();
             QVERIFY2(w, what.constData());
+            QVERIFY(shownAndSaid(w.get()));
             auto *entry = qobject_cast<QLineEdit *>(w->control(c.section, c.key));
             QVERIFY(entry);
             QSignalSpy ended(w.get(), &mz::Window::finished);
@@ -406,6 +418,7 @@ private slots:
             mz::MessageRecorder messages;
             auto w = openWindow<W_Nastavitve_sp>();
             QVERIFY2(w, what.constData());
+            QVERIFY(shownAndSaid(w.get()));
             QLineEdit *office = w->entry("DAI");
             w->entry("OPI")->setText(QStringLiteral("Janez Novak"));
             if (c.taken) {

@@ -5,6 +5,7 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/message.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/scrollpage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -65,6 +66,9 @@ W_Nastavitev_Programa_Vudar::W_Nastavitev_Programa_Vudar(mz::Context &ctx, QWidg
     setEnterMovesToNextField(true);
     auto *outer = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
+    // every tab shows at once: the window is at least as wide as its tab bar
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setElideMode(Qt::ElideNone);
     outer->addWidget(tabs_);
 
     auto layoutOf = [](QWidget *w) { return static_cast<QVBoxLayout *>(w->layout()); };
@@ -218,9 +222,11 @@ W_Nastavitev_Programa_Vudar::~W_Nastavitev_Programa_Vudar() { disconnect(leaving
 
 QWidget *W_Nastavitev_Programa_Vudar::page(const QString &title)
 {
-    auto *w = new QWidget(tabs_);
+    // A page taller than a small frame leaves the window (the first) scrolls: its fields,
+    // boxes and choices keep their size.
+    auto *w = new QWidget;
     new QVBoxLayout(w);
-    tabs_->addTab(w, title);
+    tabs_->addTab(new mz::ScrollPage(w, tabs_), title);
     return w;
 }
 
@@ -313,13 +319,23 @@ bool W_Nastavitev_Programa_Vudar::init()
     showAll();
     moveIntoView();
     // A value another tool or a hand edit left in the file that its field cannot hold:
-    // the clerk learns which before he edits, and the keyboard waits on the first.
+    // the window opens on the first such field, and says which as soon as it shows.
     if (const QList<const SettingField *> unread = values_.unreadableFields(); !unread.isEmpty()) {
-        mz::message(this, kCaption, values_.unreadableNotice(), mz::MessageIcon::Warning);
         focusControl(*unread.first());
         setOpeningField(controls_.value(unread.first()->setting));
     }
     return true;
+}
+
+void W_Nastavitev_Programa_Vudar::shown()
+{
+    // Said over the window, whose fields the clerk reads it against; the keyboard waits
+    // on the first of them after.
+    if (const QList<const SettingField *> unread = values_.unreadableFields(); !unread.isEmpty()) {
+        mz::message(this, kCaption, values_.unreadableNotice(), mz::MessageIcon::Warning);
+        if (!hasEnded())
+            focusControl(*unread.first());
+    }
 }
 
 void W_Nastavitev_Programa_Vudar::showField(const SettingField &f)

@@ -135,13 +135,22 @@ bool W_Nastavitve_sp::init()
     refresh();
     moveIntoView();
     // A code another tool or a hand edit left in the file that the field cannot hold: the
-    // clerk learns of it before he edits, and the keyboard waits in the field.
+    // window opens in the field, and says so as soon as it shows.
     if (!LOC.unreadable.isEmpty()) {
-        mz::message(this, QStringLiteral(" Opozorilo!"), LOC.unreadableNotice(), mz::MessageIcon::Warning);
         setOpeningField(izpostava_);
         izpostava_->setFocus(Qt::OtherFocusReason);
     }
     return true;
+}
+
+void W_Nastavitve_sp::shown()
+{
+    // Said over the window, the field it names in sight; the keyboard waits in it after.
+    if (!LOC.unreadable.isEmpty()) {
+        mz::message(this, QStringLiteral(" Opozorilo!"), LOC.unreadableNotice(), mz::MessageIcon::Warning);
+        if (!hasEnded())
+            izpostava_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void W_Nastavitve_sp::showOfficeAsTyped()

@@ -33,6 +33,7 @@ public:
 
 protected:
     bool init() override;
+    void shown() override;
     bool keyCommand(QWidget *w, QKeyEvent *e) override;
     bool leaveField(QWidget *from) override;
 

@@ -69,6 +69,22 @@ bool isOneOf(const QString &name, const auto &list)
     return false;
 }
 
+// A pay code's prompt, the code list's text as long as the clerk wrote it there: on one
+// line where the form's columns have room for it, on two or more where a small frame
+// leaves them less, never cut.
+class CodePrompt : public QLabel {
+public:
+    CodePrompt(const QString &text, QWidget *parent) : QLabel(text, parent) { setWordWrap(true); }
+
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int oneLine = fontMetrics().boundingRect(QRect(0, 0, 1 << 20, 1 << 10), Qt::TextShowMnemonic, text()).width()
+                          + m.left() + m.right() + 2 * margin();
+        return {oneLine, heightForWidth(oneLine)};
+    }
+};
+
 QString amount(const Decimal &d, int places = 2) { return d.toDisplay(places); }
 QString whole(qint64 n) { return QString::number(n); }
 
@@ -460,6 +476,12 @@ FormField &F_ObracunVudar::put(const QString &label, const QString &fieldName, i
 FormField &F_ObracunVudar::code(const QString &code, int row, int col, const QString &label)
 {
     FormField &f = put(label.isEmpty() ? code + QLatin1Char(':') : label, QStringLiteral("K") + code, row, col);
+    if (QLabel *plain = labelOf(f)) {
+        auto *prompt = new CodePrompt(plain->text(), plain->parentWidget());
+        prompt->setBuddy(plain->buddy());
+        delete plain->parentWidget()->layout()->replaceWidget(plain, prompt);
+        delete plain;
+    }
     if (!prompts_.contains(code))
         prompts_.insert(code, labelOf(f));
     else
