@@ -12,8 +12,9 @@
 // the keys typed at once (never the tool bar's year), a click on a list or form waiting
 // for its box or look-up brings that forward with the keyboard, and a look-up opens in
 // its list, picks on Return and closes on Escape and F10. "Nastavitve plač" names a value
-// of the settings file it cannot read as it opens and takes the clerk's mend by keyboard,
-// and refuses a value it refused again when the clerk Tabs past it.
+// of the settings file it cannot read as it opens, over itself once it is on the screen,
+// takes the clerk's mend by keyboard, and refuses a value it refused again when the
+// clerk Tabs past it.
 
 #include "annual/incometax/ui/seznam.h"
 #include "app/menu/menutable.h"
@@ -64,6 +65,35 @@ namespace {
 
 // A picture of the whole screen, window manager's frames included.
 void shot(const QString &name) { saveScreen(QStringLiteral(MZ_UI_OUTPUT_DIR "/keyboard-%1.png").arg(name)); }
+
+// Whether a window of `procedure` stood in the frame, shown and on the screen, when the
+// first message box showed.
+class WindowUnderFirstBox : public QObject {
+public:
+    WindowUnderFirstBox(app::GlavniMenu &frame, const QString &procedure) : frame_(frame), procedure_(procedure)
+    {
+        qApp->installEventFilter(this);
+    }
+    bool seen = false;
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (seen || e->type() != QEvent::Show || !qobject_cast<QMessageBox *>(o))
+            return false;
+        seen = true;
+        for (Window *w : frame_.windows())
+            if (w->procedure() == procedure_ && w->frameWidget()->isVisible() && !w->visibleRegion().isEmpty()
+                && frame_.isVisible() && frame_.windowHandle()->isExposed())
+                shown = true;
+        return false;
+    }
+
+private:
+    app::GlavniMenu &frame_;
+    QString procedure_;
+};
 
 // A window of the frame with one field, owner of the report's choosers.
 class EntryWindow : public Window {
@@ -963,6 +993,7 @@ void KeyboardTest::theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyb
     QPointer<app::settings::ui::W_Nastavitev_Programa_Vudar> w;
     QLineEdit *sick = nullptr;
     BoxCounter boxes;
+    WindowUnderFirstBox under(*frame_, QStringLiteral("W_Nastavitev_Programa_Vudar"));
     Clerk clerk;
     auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
     clerk.then(
@@ -972,6 +1003,8 @@ void KeyboardTest::theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyb
             QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(QStringLiteral("W_Nastavitev_Programa_Vudar")); });
         });
     clerk.then("the box naming the field holds the keyboard", boxUp, [&] {
+        // the box comes over the window whose field it names, never before it is there
+        clerk.check(under.seen && under.shown, "the box showed before the window");
         shot("settings-unreadable");
         clerk.check(shownBox()->text().contains(QStringLiteral("»Bolniška do 30 dni (1)«")) &&
                         shownBox()->text().contains(QStringLiteral("»100 %«")),
@@ -1026,12 +1059,15 @@ void KeyboardTest::theSoleProprietorsWindowNamesATaxOfficeItCannotReadAndTakesIt
     QPointer<app::settings::ui::W_Nastavitve_sp> w;
     QLineEdit *office = nullptr;
     BoxCounter boxes;
+    WindowUnderFirstBox under(*frame_, QStringLiteral("W_Nastavitve_sp"));
     Clerk clerk;
     auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
     clerk.then(
         "Nastavitve - Nosilec dejavnosti opened", [] { return true; },
         [&] { QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(QStringLiteral("W_Nastavitve_sp")); }); });
     clerk.then("the box naming the field holds the keyboard", boxUp, [&] {
+        // the box comes over the window whose field it names, never before it is there
+        clerk.check(under.seen && under.shown, "the box showed before the window");
         shot("soleproprietor-unreadable");
         clerk.check(shownBox()->text().contains(QStringLiteral("»Davčna izpostava«")) &&
                         shownBox()->text().contains(QStringLiteral("»abc«")),
