@@ -13,17 +13,22 @@
 #include "payroll/sheet/ui/obracunform.h"
 #include "payroll/ui/novaplaca.h"
 #include "platform/ui/message.h"
+#include "platform/ui/procedures.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
+#include <type_traits>
 
 using namespace mz;
 
@@ -125,6 +130,8 @@ void FrameFitTest::everyWindowShowsEveryTextWholeInTheFrame_data()
         QStringLiteral("W_Nastavitev_Programa_Vudar"), QStringLiteral("W_Nastavitve_sp"),
         QStringLiteral("W_Nova_Placa"),                QStringLiteral("W_Nova_Placa, a month without its data"),
         QStringLiteral("F_ObracunVudar"),              QStringLiteral("VALPODJETJE"),
+        QStringLiteral("F_P022_Delavec"),              QStringLiteral("F_Vudar"),
+        QStringLiteral("F_PodjemnaPogodba"),           QStringLiteral("F_M4_Pregled"),
     };
     for (const QSize frame : {QSize(1025, 720), QSize(1280, 960)})
         for (const QString &w : windows)
@@ -136,7 +143,11 @@ void FrameFitTest::everyWindowShowsEveryTextWholeInTheFrame()
 {
     QFETCH(QString, window);
     QFETCH(QSize, frame);
-    auto &db = fixtures::CompanyDatabase::freshCalculatedMonth(2012, 6);
+    const QString procedure = window.section(u',', 0, 0);
+    // the views of a pay slip open on the month's first slip
+    const bool onSlip = procedure == QLatin1String("F_P022_Delavec") || procedure == QLatin1String("F_Vudar");
+    auto &db = onSlip ? fixtures::CompanyDatabase::freshMonthWithSlips(2012, 6)
+                      : fixtures::CompanyDatabase::freshCalculatedMonth(2012, 6);
     fixtures::SignedInUsers &users = db.users();
     if (!users.store().signedIn(users.admin))
         users.admin = users.current = users.store().login(fixtures::kArea, "skrbnik", "geslo1");
@@ -150,14 +161,33 @@ void FrameFitTest::everyWindowShowsEveryTextWholeInTheFrame()
     GLO::MESEC = 6;
 
     QPointer<Window> w;
-    const QString procedure = window.section(u',', 0, 0);
-    if (procedure == QLatin1String("F_ObracunVudar")) {
+    // Windows a list opens on its row: the row they show, and how they show it.
+    struct OnRow {
+        int request;
+        std::function<bool(Context &)> fetch;
+    };
+    auto first = [](auto tag) {
+        return [](Context &c) {
+            auto &r = c.buf<typename decltype(tag)::type>();
+            r.clear();
+            return c.store().fetchFirst(r, Where());
+        };
+    };
+    auto none = [](Context &) { return true; };
+    const QHash<QString, OnRow> onRow{
+        {QStringLiteral("F_ObracunVudar"), {ChangeRecord, first(std::type_identity<OBRACUN>())}},
+        {QStringLiteral("F_P022_Delavec"), {ViewRecord, first(std::type_identity<LISTA>())}},
+        {QStringLiteral("F_Vudar"), {ViewRecord, first(std::type_identity<LISTA>())}},
+        {QStringLiteral("F_PodjemnaPogodba"), {InsertRecord, none}},
+        {QStringLiteral("F_M4_Pregled"), {InsertRecord, none}},
+    };
+    if (onRow.contains(procedure)) {
         auto ctx = std::make_unique<Context>(db.store());
-        OBRACUN &o = ctx->buf<OBRACUN>();
-        o.clear();
-        QVERIFY(db.store().fetchFirst(o, Where()));
-        ctx->GlobalRequest = ChangeRecord;
-        auto *f = new payroll::ui::F_ObracunVudar(*ctx);
+        QVERIFY(onRow[procedure].fetch(*ctx));
+        ctx->GlobalRequest = onRow[procedure].request;
+        Window *f = procedure == QLatin1String("F_ObracunVudar") ? new payroll::ui::F_ObracunVudar(*ctx)
+                                                                 : procedures::create(procedure, *ctx);
+        QVERIFY2(f, qPrintable(procedure));
         f->adoptContext(std::move(ctx));
         w = menu.addWindow(f);
     } else {

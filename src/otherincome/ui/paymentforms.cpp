@@ -5,6 +5,7 @@
 #include "otherincome/payment.h"
 #include "platform/ui/errors.h"
 #include "platform/ui/message.h"
+#include "platform/ui/scrollpage.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace otherincome::ui {
 
@@ -48,6 +50,9 @@ PaymentForm::PaymentForm(const QString &procedure, mz::Context &ctx, quint8 kind
     number_->setAlignment(Qt::AlignRight);
     number_->setObjectName(QStringLiteral("ID"));
     currentFieldLayout()->addRow(number_);
+    // The fields of a contract are more than a small frame has room for: they scroll
+    // rather than squeeze the heading and the fields below their height.
+    mz::scrollInPlace(static_cast<QVBoxLayout *>(layout())->itemAt(0)->widget());
 }
 
 DRUGIPREJEMKI &PaymentForm::row() const { return static_cast<DRUGIPREJEMKI &>(record()); }

@@ -12,6 +12,7 @@
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
+#include "platform/ui/scrollpage.h"
 #include "platform/ui/settings.h"
 
 #include <QGroupBox>
@@ -496,7 +497,10 @@ bool F_Vudar::init()
     lines.form = [this](mz::Context &c, int request) {
         return runInner(new UpdatePostavkeListaPrispevki(c), contributions_, request);
     };
+    // the lists share the height with the fields, which scroll rather than squeeze in a
+    // small frame
     auto *outer = static_cast<QVBoxLayout *>(layout());
+    mz::scrollInPlace(outer->itemAt(0)->widget());
     for (auto *def : {&items, &lines}) {
         mz::list::ListWidget *list = mz::list::ListPane::open(*this, std::move(*def), {{}, 0, true});
         if (!list)

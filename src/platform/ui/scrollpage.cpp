@@ -1,6 +1,7 @@
 #include "platform/ui/scrollpage.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QEvent>
 #include <QLayout>
 #include <QScrollBar>
@@ -87,6 +88,20 @@ QSize ScrollPage::minimumSizeHint() const
     const int rows = kRowsAtLeast * (fontMetrics().height() + 10);
     return {w->minimumSizeHint().width() + chrome().width(),
             std::min(w->minimumSizeHint().height(), rows) + chrome().height()};
+}
+
+ScrollPage *scrollInPlace(QWidget *page)
+{
+    QWidget *parent = page->parentWidget();
+    auto *box = parent ? qobject_cast<QBoxLayout *>(parent->layout()) : nullptr;
+    const int at = box ? box->indexOf(page) : -1;
+    if (at < 0)
+        return nullptr;
+    const int stretch = box->stretch(at);
+    box->removeWidget(page);
+    auto *scroll = new ScrollPage(page, parent);
+    box->insertWidget(at, scroll, stretch);
+    return scroll;
 }
 
 } // namespace mz

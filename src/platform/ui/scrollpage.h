@@ -32,4 +32,8 @@ private:
     QSize chrome() const;
 };
 
+// Puts `page`, standing in its parent's box layout, into a ScrollPage in the same place
+// (with the same stretch); answers the ScrollPage, or null when `page` stands in none.
+ScrollPage *scrollInPlace(QWidget *page);
+
 } // namespace mz

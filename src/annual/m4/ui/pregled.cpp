@@ -12,6 +12,7 @@
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/message.h"
 #include "platform/ui/procedures.h"
+#include "platform/ui/scrollpage.h"
 #include "platform/ui/settings.h"
 
 #include <QGroupBox>
@@ -283,7 +284,10 @@ bool F_M4_Pregled::init()
     if (request() == mz::ViewRecord)
         for (int r : {mz::InsertRecord, mz::ChangeRecord, mz::DeleteRecord})
             months_->requestButton(r)->hide();
+    // the months share the height with the fields, which scroll rather than squeeze in a
+    // small frame
     auto *outer = static_cast<QVBoxLayout *>(layout());
+    mz::scrollInPlace(outer->itemAt(0)->widget());
     outer->insertWidget(outer->count() - 1, titled(months_, months_->windowTitle()), 1);
     return true;
 }

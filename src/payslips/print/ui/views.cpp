@@ -4,6 +4,7 @@
 #include "platform/ui/errors.h"
 #include "platform/ui/list/listwidget.h"
 #include "platform/ui/procedures.h"
+#include "platform/ui/scrollpage.h"
 #include "platform/ui/settings.h"
 
 #include <QGroupBox>
@@ -67,8 +68,11 @@ void SlipView::addList(const QString &title, QWidget *list)
     layout->setContentsMargins(4, 4, 4, 4);
     list->setParent(group);
     layout->addWidget(list);
-    // under the fields, above the form's buttons
+    // under the fields, above the form's buttons; the fields, which share the height
+    // with the lists, scroll rather than squeeze in a small frame
     auto *outer = static_cast<QVBoxLayout *>(this->layout());
+    if (QWidget *fields = outer->itemAt(0)->widget(); fields && !qobject_cast<mz::ScrollPage *>(fields))
+        mz::scrollInPlace(fields);
     outer->insertWidget(outer->count() - 1, group, 1);
 }
 
