@@ -160,8 +160,8 @@ private slots:
     void aWindowOpensWithAFieldHoldingTheKeyboard_data();
     void aWindowOpensWithAFieldHoldingTheKeyboard();
     void aBatchWindowThatClosesItselfLeavesTheKeyboardBelowIt();
-    void theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard();
-    void theSoleProprietorsWindowNamesATaxOfficeItCannotReadAndTakesItsMendByKeyboard();
+    void aSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard_data();
+    void aSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard();
     void aValueTheSettingsWindowRefusedIsRefusedAgainWhenTabbedPast();
 
 private:
@@ -981,130 +981,110 @@ void KeyboardTest::aBatchWindowThatClosesItselfLeavesTheKeyboardBelowIt()
     QVERIFY(QTest::qWaitFor([&] { return closeAll(); }));
 }
 
-// "Nastavitve plač" over a settings file a hand edit left "100 %" in: the box naming the
-// field comes up with the keyboard; answered, the keyboard is in that field, which shows
-// what the file holds; F2 refuses it with the box again and gives the keyboard back to it;
-// typed over, F2 saves it and the window closes.
-void KeyboardTest::theSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard()
+namespace {
+
+// A settings window over a file a hand edit left a value in that its field cannot hold.
+struct UnreadableSetting {
+    const char *window;        // as the frame launches it
+    QString (*file)();         // the settings file the window reads
+    const char *section, *key; // where the value stands in it
+    const char *stored;        // what the hand edit left
+    const char *label;         // the field as the box names it
+    const char *mended;        // what the clerk types over it
+    const char *shot;
+    QLineEdit *(*field)(QWidget *window); // the field, in the window when it is the one
+};
+
+const UnreadableSetting kUnreadableSettings[] = {
+    {"W_Nastavitev_Programa_Vudar", [] { return GLO::IMEINI.get(); }, "Bolniska", "Bolniska do (1)", "100 %",
+     "Bolniška do 30 dni (1)", "90", "settings-unreadable",
+     [](QWidget *window) -> QLineEdit * {
+         auto *w = qobject_cast<app::settings::ui::W_Nastavitev_Programa_Vudar *>(window);
+         return w ? qobject_cast<QLineEdit *>(w->control("Bolniska", "Bolniska do (1)")) : nullptr;
+     }},
+    {"W_Nastavitve_sp",
+     [] { return data::settings::settingsFilePath(data::settings::SettingsFile::Moznost); }, "Osnova", "DAI",
+     "abc", "Davčna izpostava", "12", "soleproprietor-unreadable",
+     [](QWidget *window) -> QLineEdit * {
+         auto *w = qobject_cast<app::settings::ui::W_Nastavitve_sp *>(window);
+         return w ? w->entry(QStringLiteral("DAI")) : nullptr;
+     }},
+};
+
+} // namespace
+
+void KeyboardTest::aSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard_data()
 {
-    const QString ini = GLO::IMEINI.get();
-    QFile::remove(ini);
-    IniFile(ini).write("Bolniska", "Bolniska do (1)", "100 %");
-    QPointer<app::settings::ui::W_Nastavitev_Programa_Vudar> w;
-    QLineEdit *sick = nullptr;
-    BoxCounter boxes;
-    WindowUnderFirstBox under(*frame_, QStringLiteral("W_Nastavitev_Programa_Vudar"));
-    Clerk clerk;
-    auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
-    clerk.then(
-        "Nastavitve plač opened", [] { return true; },
-        [&] {
-            // from the event loop, as the menu starts it: its box waits there
-            QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(QStringLiteral("W_Nastavitev_Programa_Vudar")); });
-        });
-    clerk.then("the box naming the field holds the keyboard", boxUp, [&] {
-        // the box comes over the window whose field it names, never before it is there
-        clerk.check(under.seen && under.shown, "the box showed before the window");
-        shot("settings-unreadable");
-        clerk.check(shownBox()->text().contains(QStringLiteral("»Bolniška do 30 dni (1)«")) &&
-                        shownBox()->text().contains(QStringLiteral("»100 %«")),
-                    "the box says " + shownBox()->text());
-        pressKey("Return");
-    });
-    clerk.then(
-        "the keyboard in the field, as stored",
-        [&] {
-            w = qobject_cast<app::settings::ui::W_Nastavitev_Programa_Vudar *>(
-                frame_->windows().isEmpty() ? nullptr : frame_->windows().last());
-            sick = w ? qobject_cast<QLineEdit *>(w->control("Bolniska", "Bolniska do (1)")) : nullptr;
-            return !shownBox() && sick && QApplication::focusWidget() == sick;
-        },
-        [&] {
-            shot("settings-field");
-            clerk.check(sick->text() == QStringLiteral("100 %"), "the field shows " + sick->text());
-            pressKey("F2");
-        });
-    clerk.then("F2 refused with the box", boxUp, [&] {
-        clerk.check(shownBox()->text().contains(QStringLiteral("»Bolniška do 30 dni (1)«")),
-                    "the box says " + shownBox()->text());
-        pressKey("Return");
-    });
-    clerk.then(
-        "the keyboard back in the field", [&] { return !shownBox() && QApplication::focusWidget() == sick; },
-        [&] {
-            clerk.check(IniFile(ini).readString("Bolniska", "Bolniska do (1)") == QStringLiteral("100 %"),
-                        "the file was written over");
-            pressKey("ctrl+a");
-            typeKeys("90");
-            pressKey("F2");
-        });
-    clerk.then(
-        "saved and closed", [&] { return !w; },
-        [&] {
-            clerk.check(IniFile(ini).readString("Bolniska", "Bolniska do (1)") == QStringLiteral("90"),
-                        "the file holds " + IniFile(ini).readString("Bolniska", "Bolniska do (1)"));
-            clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
-        });
-    RUN_CLERK(clerk);
+    QTest::addColumn<int>("row");
+    QTest::newRow("Nastavitve plač") << 0;
+    QTest::newRow("Nastavitve - Nosilec dejavnosti") << 1;
 }
 
-// The sole proprietor's window over a tax office the file holds as text: the box names
-// the field, the keyboard waits in it with what is stored, F2 is refused until a code is
-// typed over it, then saved.
-void KeyboardTest::theSoleProprietorsWindowNamesATaxOfficeItCannotReadAndTakesItsMendByKeyboard()
+// A settings window over a file a hand edit left a value in that its field cannot hold
+// ("100 %" for a percent, text for a tax office's code): the box naming the field comes
+// up with the keyboard, over the window; answered, the keyboard is in that field, which
+// shows what the file holds; F2 refuses it with the box again and gives the keyboard back
+// to it; typed over, F2 saves it and the window closes.
+void KeyboardTest::aSettingsWindowNamesAValueItCannotReadAndTakesItsMendByKeyboard()
 {
-    const QString moznost = data::settings::settingsFilePath(data::settings::SettingsFile::Moznost);
-    QFile::remove(moznost);
-    IniFile(moznost).write("Osnova", "DAI", "abc");
-    QPointer<app::settings::ui::W_Nastavitve_sp> w;
-    QLineEdit *office = nullptr;
+    QFETCH(int, row);
+    const UnreadableSetting &c = kUnreadableSettings[row];
+    const QString file = c.file();
+    const QString window = QString::fromLatin1(c.window);
+    const QString label = QStringLiteral("»%1«").arg(QString::fromUtf8(c.label));
+    auto stored = [&] { return IniFile(file).readString(c.section, c.key); };
+    QFile::remove(file);
+    IniFile(file).write(c.section, c.key, QString::fromUtf8(c.stored));
+    QPointer<QWidget> w;
+    QLineEdit *field = nullptr;
     BoxCounter boxes;
-    WindowUnderFirstBox under(*frame_, QStringLiteral("W_Nastavitve_sp"));
+    WindowUnderFirstBox under(*frame_, window);
     Clerk clerk;
     auto boxUp = [] { return shownBox() && QApplication::activeWindow() == shownBox(); };
     clerk.then(
-        "Nastavitve - Nosilec dejavnosti opened", [] { return true; },
-        [&] { QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(QStringLiteral("W_Nastavitve_sp")); }); });
+        "the window opened", [] { return true; },
+        [&] {
+            // from the event loop, as the menu starts it: its box waits there
+            QTimer::singleShot(0, frame_.get(), [&] { frame_->launch(window); });
+        });
     clerk.then("the box naming the field holds the keyboard", boxUp, [&] {
         // the box comes over the window whose field it names, never before it is there
         clerk.check(under.seen && under.shown, "the box showed before the window");
-        shot("soleproprietor-unreadable");
-        clerk.check(shownBox()->text().contains(QStringLiteral("»Davčna izpostava«")) &&
-                        shownBox()->text().contains(QStringLiteral("»abc«")),
+        shot(c.shot);
+        clerk.check(shownBox()->text().contains(label) &&
+                        shownBox()->text().contains(QStringLiteral("»%1«").arg(QString::fromUtf8(c.stored))),
                     "the box says " + shownBox()->text());
         pressKey("Return");
     });
     clerk.then(
         "the keyboard in the field, as stored",
         [&] {
-            w = qobject_cast<app::settings::ui::W_Nastavitve_sp *>(
-                frame_->windows().isEmpty() ? nullptr : frame_->windows().last());
-            office = w ? w->entry(QStringLiteral("DAI")) : nullptr;
-            return !shownBox() && office && QApplication::focusWidget() == office;
+            QWidget *last = frame_->windows().isEmpty() ? nullptr : frame_->windows().last();
+            field = last ? c.field(last) : nullptr;
+            if (field)
+                w = last;
+            return !shownBox() && field && QApplication::focusWidget() == field;
         },
         [&] {
-            clerk.check(office->text() == QStringLiteral("abc"), "the field shows " + office->text());
+            clerk.check(field->text() == QString::fromUtf8(c.stored), "the field shows " + field->text());
             pressKey("F2");
         });
     clerk.then("F2 refused with the box", boxUp, [&] {
-        clerk.check(shownBox()->text().contains(QStringLiteral("»Davčna izpostava«")),
-                    "the box says " + shownBox()->text());
+        clerk.check(shownBox()->text().contains(label), "the box says " + shownBox()->text());
         pressKey("Return");
     });
     clerk.then(
-        "the keyboard back in the field", [&] { return !shownBox() && QApplication::focusWidget() == office; },
+        "the keyboard back in the field", [&] { return !shownBox() && QApplication::focusWidget() == field; },
         [&] {
-            clerk.check(IniFile(moznost).readString("Osnova", "DAI") == QStringLiteral("abc"),
-                        "the file was written over");
+            clerk.check(stored() == QString::fromUtf8(c.stored), "the file was written over");
             pressKey("ctrl+a");
-            typeKeys("12");
+            typeKeys(c.mended);
             pressKey("F2");
         });
     clerk.then(
         "saved and closed", [&] { return !w; },
         [&] {
-            clerk.check(IniFile(moznost).readString("Osnova", "DAI") == QStringLiteral("12"),
-                        "the file holds " + IniFile(moznost).readString("Osnova", "DAI"));
+            clerk.check(stored() == QString::fromUtf8(c.mended), "the file holds " + stored());
             clerk.check(boxes.shown == 2, QStringLiteral("%1 boxes showed").arg(boxes.shown));
         });
     RUN_CLERK(clerk);
