@@ -51,6 +51,13 @@ QString unreadableText(const QString &field, const QString &whose, const QString
     return mz::unreadableNumberText(field, whose, stored);
 }
 
+QString negativeAmountText(const QString &field, const QString &whose, const mz::Decimal &stored)
+{
+    const QString who = mz::withoutControlCharacters(whose);
+    return QStringLiteral("»%1«%2 ne sme biti negativen: shranjeno je »%3«.")
+        .arg(field, who.isEmpty() ? QString() : QLatin1Char(' ') + who, stored.toDisplay(2));
+}
+
 QString unreadableField(mz::Store &store, const mz::RecordBuffer &row, std::span<const FiledField> fields,
                         const QString &whose)
 {

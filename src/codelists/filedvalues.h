@@ -89,6 +89,22 @@ void requireReadable(mz::Store &store, const mz::RecordBuffer &row, std::span<co
 // 801 število"); empty when all were read whole.
 QString unreadableLines(mz::Store &store, const mz::RecordBuffer &row, const QString &prefix, const QString &whose);
 
+// An amount the forms never take below 0 (a pay run's, a loan's instalment) stored below
+// 0: "»Neto« postavke 199 delavca Novak Janez (12) ne sme biti negativen: shranjeno je
+// »-0,05«."
+QString negativeAmountText(const QString &field, const QString &whose, const mz::Decimal &stored);
+// The same, the file or run refused (FiledValueRefused) with the message and `mend` after
+// it; `whose` is asked only for a refusal.
+template <class Whose>
+void requireNotNegative(const mz::Decimal &amount, const FiledField &field, const Whose &whose, const char *mend)
+{
+    if (amount < mz::Decimal(0)) [[unlikely]]
+        throw FiledValueRefused(QStringLiteral("%1 %2")
+                                    .arg(negativeAmountText(QString::fromUtf8(field.label), QString(whose()), amount),
+                                         QString::fromUtf8(mend))
+                                    .toStdString());
+}
+
 // The largest amount `wholeDigits` digits before the point and two after hold
 // (9.999.999.999,99 for ten), and whether `amount` is within it either way.
 mz::Decimal largestAmount(int wholeDigits);

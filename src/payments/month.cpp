@@ -43,6 +43,16 @@ const codelists::FiledField kDeductionFields[] = {{"NETO", "Neto"}};
 const codelists::FiledField kPayoutField[] = {{"NAKAZILO", "Nakazilo"}};
 const codelists::FiledField kPayoutFields[] = {{"NAKAZILO", "Nakazilo"}, {"OSTALIDODATKI", "Ostali dodatki"}};
 constexpr const char *kMendRun = "Nalogi niso pripravljeni: obračun in plačilne liste pripravite znova, nato še naloge.";
+// What the run pays is never below 0 where its forms refuse a negative (a pay run's
+// amounts, a loan's instalment and so a creditor's total, the contributions, a
+// municipality's and a local community's share): stored so, it refuses the run as a value
+// its field cannot hold does, where the order would be left out or a group's order paid
+// less without a word. A bank's total of its workers' payouts and a worker's supplements
+// may be below 0: no order pays them, and the closing message names each.
+template <class Whose> void requirePaid(const Decimal &amount, const codelists::FiledField &field, const Whose &whose)
+{
+    codelists::requireNotNegative(amount, field, whose, kMendRun);
+}
 
 QString runWhose(const data::Period &period)
 {
@@ -96,36 +106,39 @@ struct MonthSource {
             key.LETO = period.year;
             key.MESEC = period.storedMonth();
             if (const std::span<const PLACA> run = runs.read(key); !run.empty()) {
-                codelists::requireReadable(store, run.front(), kRunFields, [&] { return runWhose(period); }, kMendRun);
+                const auto whose = [&] { return runWhose(period); };
+                codelists::requireReadable(store, run.front(), kRunFields, whose, kMendRun);
                 m.taxAdvance = run.front().REK1_20;
                 m.quota = run.front().ZNESEKKVOTEINVALIDI;
+                requirePaid(m.taxAdvance, kRunFields[0], whose);
+                requirePaid(m.quota, kRunFields[1], whose);
             }
         }
         m.levies = codelists::monthLevyGroups(store, period, m.taxAdvance, [&](const POSTAVKEREK *line) {
             ++m.levyRows;
-            if (line)
-                codelists::requireReadable(
-                    store, *line, kLevyLineFields,
-                    [&] {
-                        return QStringLiteral("postavke REK %1 (prispevek %2, tip %3)")
-                            .arg(runWhose(period))
-                            .arg(line->SIFRA)
-                            .arg(mz::rightTrimmed(line->TIP));
-                    },
-                    kMendRun);
+            if (!line)
+                return;
+            const auto whose = [&] {
+                return QStringLiteral("postavke REK %1 (prispevek %2, tip %3)")
+                    .arg(runWhose(period))
+                    .arg(line->SIFRA)
+                    .arg(mz::rightTrimmed(line->TIP));
+            };
+            codelists::requireReadable(store, *line, kLevyLineFields, whose, kMendRun);
+            requirePaid(line->ZNESEKPLACILO, kLevyLineFields[1], whose);
         });
         const auto totals = [&](const QString &code, bool nonZero) {
             QList<PLACAZBIR> rows;
             PLACAZBIR plz;
             for (mz::Cursor c = store.read(PLACAZBIR::KEY_LETOMESECKODASIFRA, totalsOf(period, code)); c.next(plz);) {
-                codelists::requireReadable(
-                    store, plz, kTotalFields,
-                    [&] {
-                        return QStringLiteral("vrstice zbira plač po kodah %1 (koda %2, šifra %3)")
-                            .arg(runWhose(period), mz::rightTrimmed(plz.KODA))
-                            .arg(plz.SIFRA);
-                    },
-                    kMendRun);
+                const auto whose = [&] {
+                    return QStringLiteral("vrstice zbira plač po kodah %1 (koda %2, šifra %3)")
+                        .arg(runWhose(period), mz::rightTrimmed(plz.KODA))
+                        .arg(plz.SIFRA);
+                };
+                codelists::requireReadable(store, plz, kTotalFields, whose, kMendRun);
+                if (code != kNetPayCode)
+                    requirePaid(plz.ZNESEK, kTotalFields[1], whose);
                 if (!nonZero || !plz.ZNESEK.isZero())
                     rows << plz;
             }
@@ -152,18 +165,18 @@ struct MonthSource {
         key.LETO = period.year;
         key.MESEC = period.storedMonth();
         // An item the run pays or sums is read whole; the others the run does not look at.
+        const auto itemWhose = [&](const POSTAVKELISTA &pli) {
+            return QStringLiteral("postavke %1 %2").arg(mz::rightTrimmed(pli.KODA), workerWhose(store, pli.ID));
+        };
         const auto readable = [&](const POSTAVKELISTA &pli, std::span<const codelists::FiledField> fields) {
             codelists::requireReadable(
-                store, pli, fields,
-                [&] {
-                    return QStringLiteral("postavke %1 %2").arg(mz::rightTrimmed(pli.KODA), workerWhose(store, pli.ID));
-                },
-                kMendRun);
+                store, pli, fields, [&] { return itemWhose(pli); }, kMendRun);
         };
         items.each(key, [&](const POSTAVKELISTA &pli) {
             if (pli.KODA == kLoanCode) {
                 if (!settings.loansByCreditor) {
                     readable(pli, kLoanFields);
+                    requirePaid(pli.NETO, kLoanFields[0], [&] { return itemWhose(pli); });
                     if (!pli.NETO.isZero())
                         m.loans.append(Loan{pli.IDKREDITORJA, pli.NETO});
                 }
@@ -238,6 +251,7 @@ public:
         result.unpaid = source_.unpaid;
         result.keptApart = keptApart_;
         result.noPayout = noPayout_;
+        result.belowZero = belowZero_;
         return result;
     }
 
@@ -351,6 +365,16 @@ private:
                                   slip.NAKAZILO});
     }
 
+    // Out of the slips' loop, which stays small for a valid slip.
+    [[gnu::noinline]] void supplementsBelowZero(const LISTA &slip, const QString &whose)
+    {
+        if (slip.NAKAZILO <= Decimal(0)) // named with his payout
+            return;
+        belowZero_.append(BelowZero{QString::fromUtf8(kPayoutFields[1].label), whose, slip.OSTALIDODATKI,
+                                    QStringLiteral("naloga za dodatke ni; nalog za plačo plača celotno nakazilo %1 EUR")
+                                        .arg(slip.NAKAZILO.toDisplay(2))});
+    }
+
     void netPay()
     {
         const bool apart = in_.settings.supplementsApart;
@@ -384,14 +408,21 @@ private:
         if (in_.settings.netPayByBank) {
             for (const PLACAZBIR &plz : std::as_const(source_.banks)) {
                 step();
+                const QString name = mz::rightTrimmed(plz.NAZIV);
                 if (!load<BANKA>(BANKA::KSIFRA, [&](BANKA &b) { b.SIFRA = plz.SIFRA; })) {
-                    const QString name = mz::rightTrimmed(plz.NAZIV);
                     missingRecipient(OrderKind::NetPayBank, plz,
                                      name.isEmpty() ? QStringLiteral("Banka %1").arg(plz.SIFRA) : name,
                                      QStringLiteral("Banke s šifro %1 ni med bankami.").arg(plz.SIFRA));
                     continue;
                 }
                 writer_->write(OrderKind::NetPayBank, plz.ZNESEK);
+                // Its workers owe more than the others are paid: no order, said.
+                if (plz.ZNESEK < Decimal(0))
+                    belowZero_.append(BelowZero{
+                        QString::fromUtf8(kTotalFields[1].label),
+                        name.isEmpty() ? QStringLiteral("plač pri banki s šifro %1").arg(plz.SIFRA)
+                                       : QStringLiteral("plač pri banki %1 (šifra %2)").arg(name).arg(plz.SIFRA),
+                        plz.ZNESEK, QStringLiteral("nalog banki ni pripravljen")});
             }
             mz::GroupReader<LISTA> slips(store_, LISTA::KEY_LETOMESEC, 2, {}, {"ID", "NAKAZILO"});
             slips.each(month, [&](const LISTA &slip) {
@@ -436,8 +467,13 @@ private:
                 postInBuffer = postalCode;
             }
             Decimal net = slip.NAKAZILO;
-            if (apart)
-                net -= slip.OSTALIDODATKI;
+            if (apart) {
+                // Supplements below 0 are in his payout already: it is paid whole, said.
+                if (slip.OSTALIDODATKI < Decimal(0)) [[unlikely]]
+                    supplementsBelowZero(slip, whose(slip));
+                else
+                    net -= slip.OSTALIDODATKI;
+            }
             writer_->write(OrderKind::NetPayWorker, net);
             if (apart)
                 writer_->write(OrderKind::Supplements, slip.OSTALIDODATKI);
@@ -503,6 +539,7 @@ private:
     QList<RefusedOrder> missing_;
     QList<KeptApart> keptApart_;
     QList<NoPayout> noPayout_;
+    QList<BelowZero> belowZero_;
     qint64 done_ = 0;
     qint64 total_ = 0;
 };
@@ -589,15 +626,40 @@ QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction
 QString monthOrdersDoneText(const MonthOrderResult &result)
 {
     return monthOrdersDoneText(result.totals, result.unpaid, result.replaced) + noPayoutText(result.noPayout) +
-           keptApartText(result.keptApart);
+           belowZeroText(result.belowZero) + keptApartText(result.keptApart);
+}
+
+namespace {
+
+// As many of a list as the refused orders are named: a longer box would be taller than
+// the screen.
+constexpr qsizetype kListed = 20;
+template <class T, class Line> QString listed(const QList<T> &rows, const Line &line)
+{
+    QString text;
+    for (const T &row : rows.first(std::min(kListed, rows.size())))
+        text += u'|' + line(row);
+    if (rows.size() > kListed)
+        text += QStringLiteral("|... in še %1.").arg(rows.size() - kListed);
+    return text;
+}
+
+} // namespace
+
+QString belowZeroText(const QList<BelowZero> &belowZero)
+{
+    if (belowZero.isEmpty())
+        return {};
+    return QStringLiteral("||Zneski pod 0, ki jih nalogi ne plačajo (%1):").arg(belowZero.size()) +
+           listed(belowZero, [](const BelowZero &b) {
+               return QStringLiteral("»%1« %2: %3 EUR, %4.").arg(b.field, b.whose, b.amount.toDisplay(2), b.instead);
+           });
 }
 
 QString noPayoutText(const QList<NoPayout> &noPayout)
 {
     if (noPayout.isEmpty())
         return {};
-    // As many as the refused orders are named: a longer box would be taller than the screen.
-    constexpr qsizetype kListed = 20;
     const bool owing = std::any_of(noPayout.begin(), noPayout.end(),
                                    [](const NoPayout &n) { return n.amount < Decimal(0); });
     QString text = QStringLiteral("||Brez naloga za plačo (%1): nakazilo na plačilni listi je 0 ali manj")
@@ -605,11 +667,9 @@ QString noPayoutText(const QList<NoPayout> &noPayout)
     if (owing)
         text += QStringLiteral("; znesek pod 0 delavec dolguje podjetju in ga nalogi ne poravnajo");
     text += QLatin1Char(':');
-    for (const NoPayout &n : noPayout.first(std::min(kListed, noPayout.size())))
-        text += QStringLiteral("|%1 (%2): %3 EUR").arg(n.name).arg(n.worker).arg(n.amount.toDisplay(2));
-    if (noPayout.size() > kListed)
-        text += QStringLiteral("|... in še %1.").arg(noPayout.size() - kListed);
-    return text;
+    return text + listed(noPayout, [](const NoPayout &n) {
+               return QStringLiteral("%1 (%2): %3 EUR").arg(n.name).arg(n.worker).arg(n.amount.toDisplay(2));
+           });
 }
 
 QString keptApartText(const QList<KeptApart> &keptApart)

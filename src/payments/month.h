@@ -68,6 +68,17 @@ struct NoPayout {
     mz::Decimal amount;
 };
 
+// An amount the run pays stored below 0 where it may be so: a bank's total of its workers'
+// payouts (those who owe more than the others are paid), a worker's supplements paid apart
+// (typed below 0 in the sheet). No order pays it; the closing message names each, with
+// what the run did instead.
+struct BelowZero {
+    QString field; // as its form labels it: "Ostali dodatki"
+    QString whose; // "delavca Novak Janez (12)"
+    mz::Decimal amount;
+    QString instead; // "nalog banki ni pripravljen"
+};
+
 struct MonthOrderResult {
     enum Outcome {
         Done,
@@ -82,6 +93,7 @@ struct MonthOrderResult {
     QList<UnpaidDeduction> unpaid;
     QList<KeptApart> keptApart;
     QList<NoPayout> noPayout; // in the slips' order
+    QList<BelowZero> belowZero; // the banks first, then the workers in the slips' order
 };
 
 // Whether the month has pay slips.
@@ -110,10 +122,12 @@ QString preparedMeanwhileText(const data::Period &period);
 // refused, and the deductions no order pays with where they are paid.
 QString monthOrdersDoneText(const RunTotals &totals, const QList<UnpaidDeduction> &unpaid = {}, qint64 replaced = 0);
 // The same with the levies of one account kept apart, named with their orders and why,
-// and the workers paid nothing with their payouts.
+// the workers paid nothing with their payouts and the amounts below 0 no order pays.
 QString monthOrdersDoneText(const MonthOrderResult &result);
 // The workers paid nothing, after an empty line; blank when every slip pays.
 QString noPayoutText(const QList<NoPayout> &noPayout);
+// The amounts below 0 no order pays, after an empty line; blank when there are none.
+QString belowZeroText(const QList<BelowZero> &belowZero);
 // That part alone, after an empty line; blank when no levies were kept apart.
 QString keptApartText(const QList<KeptApart> &keptApart);
 // Whether the run pays a deduction code by orders of its own (191, 192, 199).

@@ -103,6 +103,49 @@ protected:
         return out;
     }
     QList<qint32> numbers() { return fixtures::orderNumbers(*store); }
+    mz::Decimal storedTotal()
+    {
+        mz::Decimal total;
+        for (const NALOGI &n : stored())
+            total += n.ZNESEK;
+        return total;
+    }
+
+    // The month prepared as an earlier run left it, then `stored` (as SQL) put into
+    // `column` of the rows `table` names ("TABLE WHERE ..."), and the month prepared again
+    // as a job; the value is put back after.
+    struct Rerun {
+        QStringList earlier;      // the orders before the value was stored
+        mz::Decimal earlierTotal; // and their total
+        mz::Decimal kept;         // the value it replaced, in units of cents
+        mz::JobResult job;
+        MonthOrderResult result;
+    };
+    Rerun rerunWith(const QString &table, const char *column, const char *value, MonthOrderSettings settings)
+    {
+        Rerun out;
+        forgetOrders();
+        EXPECT_EQ(prepare(settings).outcome, MonthOrderResult::Done);
+        out.earlier = orders();
+        out.earlierTotal = storedTotal();
+        const QString name = table.section(QLatin1Char(' '), 0, 0), where = table.section(QLatin1Char(' '), 1);
+        QSqlQuery was = store->exec(QStringLiteral("SELECT %1 FROM %2 %3").arg(column, name, where));
+        EXPECT_TRUE(was.next());
+        const QVariant kept = was.value(0);
+        out.kept = mz::Decimal::fromUnits(kept.toLongLong(), 2);
+        store->exec(QStringLiteral("UPDATE %1 SET %2 = %3 %4").arg(name, column, value, where));
+
+        payments::MonthOrderInput in = input(settings);
+        in.earlierOrders = out.earlier.size();
+        const auto job = [&](mz::Store &s, mz::JobControl &control) {
+            mz::Context ctx(s);
+            out.result = payments::prepareMonthOrders(ctx, in, control);
+        };
+        fixtures::RecordedJob recorded;
+        out.job = mz::runJob(*store, job, recorded);
+        store->exec(QStringLiteral("UPDATE %1 SET %2 = ? %3").arg(name, column, where), {kept});
+        return out;
+    }
     void forgetOrders() { store->exec(QStringLiteral("DELETE FROM NALOGI")); }
 
     // A sum of stored units straight from a table, as an amount.
@@ -680,44 +723,155 @@ TEST_F(MonthOrders, WhatTheRunPaysIsReadWholeAndASlipPayingNothingIsNamed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        // The month's orders as an earlier run left them, then the value stored.
-        forgetOrders();
-        ASSERT_EQ(prepare(c.settings).outcome, MonthOrderResult::Done);
-        const QStringList earlier = orders();
-        const QString name = c.table.section(QLatin1Char(' '), 0, 0), where = c.table.section(QLatin1Char(' '), 1);
-        QSqlQuery was = store->exec(QStringLiteral("SELECT %1 FROM %2 %3").arg(c.column, name, where));
-        ASSERT_TRUE(was.next());
-        const QVariant kept = was.value(0);
-        store->exec(QStringLiteral("UPDATE %1 SET %2 = %3 %4").arg(name, c.column, c.stored, where));
-
-        payments::MonthOrderInput in = input(c.settings);
-        in.earlierOrders = earlier.size();
-        MonthOrderResult done;
-        const auto job = [&](mz::Store &s, mz::JobControl &control) {
-            mz::Context ctx(s);
-            done = payments::prepareMonthOrders(ctx, in, control);
-        };
-        fixtures::RecordedJob recorded;
-        const mz::JobResult r = mz::runJob(*store, job, recorded);
+        const Rerun run = rerunWith(c.table, c.column, c.stored, c.settings);
+        const mz::JobResult &r = run.job;
         if (c.refused) {
             EXPECT_EQ(r.outcome, mz::JobResult::Failed);
             EXPECT_TRUE(r.error.contains(c.said)) << r.error.toStdString();
             EXPECT_TRUE(r.error.contains(QStringLiteral("Nalogi niso pripravljeni"))) << r.error.toStdString();
-            EXPECT_EQ(orders(), earlier);
+            EXPECT_EQ(orders(), run.earlier);
         } else {
             ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
-            const QString text = payments::monthOrdersDoneText(done);
+            const QString text = payments::monthOrdersDoneText(run.result);
             EXPECT_EQ(text.contains(QStringLiteral("Brez naloga za plačo (1)")), !c.said.isEmpty()) << text.toStdString();
             EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
             if (!c.said.isEmpty() && !c.settings.netPayByBank) {
                 // No order pays the worker; the others' orders are all there.
-                EXPECT_EQ(done.totals.stored, earlier.size() - 1);
+                EXPECT_EQ(run.result.totals.stored, run.earlier.size() - 1);
                 for (const NALOGI &n : stored())
                     EXPECT_NE(mz::rightTrimmed(n.PREJEMNIKNAZIV), mz::rightTrimmed(worker(fixtures::kWorkerHourly).IME));
             }
         }
-        store->exec(QStringLiteral("UPDATE %1 SET %2 = ? %3").arg(name, c.column, where), {kept});
     }
+}
+
+// An amount below 0 where the run pays (stored by an import, an older version or a hand
+// edit) never leaves a smaller total with nothing said. One the forms never take below 0
+// (a loan's instalment and so a creditor's total, the pay run's tax advance and quota, a
+// contribution line, a municipality's or local community's total) refuses the run naming
+// whose it is and what is stored, the orders stored before kept; one that may be below 0
+// (a bank's total of its workers' payouts, supplements typed below 0 in the sheet) is
+// named in the closing message with what no order pays. An amount of 0 is nothing to pay:
+// no order, nothing refused, nothing named.
+TEST_F(MonthOrders, AnAmountBelowZeroWhereTheRunPaysIsRefusedOrNamed)
+{
+    const QString month = QStringLiteral("WHERE LETO = 2012 AND MESEC = 6");
+    const QString slip = QStringLiteral("LISTA %1 AND ID = %2").arg(month).arg(fixtures::kWorkerHourly);
+    const QString total = QStringLiteral("PLACAZBIR %1 AND KODA = '%2' AND SIFRA = %3");
+    const QString hourly = QStringLiteral("%1 (%2)")
+                               .arg(mz::rightTrimmed(worker(fixtures::kWorkerHourly).IME))
+                               .arg(fixtures::kWorkerHourly);
+    const QString run = QStringLiteral("obračuna 6/2012 ne sme biti negativen: shranjeno je »-0,05«.");
+    const struct Case {
+        const char *what;
+        QString table;      // the row changed: "TABLE WHERE ..."
+        const char *column; // and its column
+        MonthOrderSettings settings;
+        bool refused;     // below 0: refused, else named in the closing message
+        QString said;     // in the refusal or the closing message
+        bool payoutWhole; // the amount is taken out of the worker's net pay: left out, his payout is paid whole
+    } cases[] = {
+        {"a loan's instalment",
+         QStringLiteral("POSTAVKELISTA %1 AND KODA = '199' AND ID = %2").arg(month).arg(fixtures::kWorkerLoan),
+         "NETO",
+         {},
+         true,
+         QStringLiteral("»Neto« postavke 199 delavca %1 (%2) ne sme biti negativen: shranjeno je »-0,05«.")
+             .arg(mz::rightTrimmed(worker(fixtures::kWorkerLoan).IME))
+             .arg(fixtures::kWorkerLoan),
+         false},
+        {"the tax advance",
+         QStringLiteral("PLACA %1").arg(month),
+         "REK1_20",
+         {},
+         true,
+         QStringLiteral("»REK1 20« ") + run,
+         false},
+        {"the quota",
+         QStringLiteral("PLACA %1").arg(month),
+         "ZNESEKKVOTEINVALIDI",
+         {},
+         true,
+         QStringLiteral("»Znesek kvote invalidi« ") + run,
+         false},
+        {"a contribution line",
+         QStringLiteral("POSTAVKEREK %1 AND SIFRA = %2").arg(month).arg(fixtures::kEmployerHealth),
+         "ZNESEKPLACILO",
+         {},
+         true,
+         QStringLiteral("»Znesek Plačilo« postavke REK obračuna 6/2012 (prispevek %1, tip 1) ne sme biti negativen: "
+                        "shranjeno je »-0,05«.")
+             .arg(fixtures::kEmployerHealth),
+         false},
+        {"a creditor's total, paid by creditor",
+         total.arg(month, "199").arg(fixtures::kCreditor2),
+         "ZNESEK",
+         {false, false, true},
+         true,
+         QStringLiteral("»Znesek« vrstice zbira plač po kodah obračuna 6/2012 (koda 199, šifra %1) ne sme biti "
+                        "negativen: shranjeno je »-0,05«.")
+             .arg(fixtures::kCreditor2),
+         false},
+        {"a municipality's total",
+         total.arg(month, "191").arg(fixtures::kMunicipality),
+         "ZNESEK",
+         {},
+         true,
+         QStringLiteral("(koda 191, šifra %1) ne sme biti negativen: shranjeno je »-0,05«.")
+             .arg(fixtures::kMunicipality),
+         false},
+        {"a local community's total",
+         total.arg(month, "192").arg(fixtures::kLocalCommunity),
+         "ZNESEK",
+         {},
+         true,
+         QStringLiteral("(koda 192, šifra %1) ne sme biti negativen: shranjeno je »-0,05«.")
+             .arg(fixtures::kLocalCommunity),
+         false},
+        {"a bank's total, paid by bank",
+         total.arg(month, "900").arg(fixtures::kBank2),
+         "ZNESEK",
+         {true, false, false},
+         false,
+         QStringLiteral("|»Znesek« plač pri banki Banka Celje d.d. (šifra %1): -0,05 EUR, nalog banki ni "
+                        "pripravljen.")
+             .arg(fixtures::kBank2),
+         false},
+        {"supplements paid apart",
+         slip,
+         "OSTALIDODATKI",
+         {false, true, false},
+         false,
+         QStringLiteral("|»Ostali dodatki« delavca %1: -0,05 EUR, naloga za dodatke ni; nalog za plačo plača celotno "
+                        "nakazilo 1.250,40 EUR.")
+             .arg(hourly),
+         true},
+    };
+    for (const Case &c : cases)
+        for (const char *value : {"-5", "0"}) {
+            SCOPED_TRACE(QStringLiteral("%1, stored %2").arg(c.what, value).toStdString());
+            const Rerun rerun = rerunWith(c.table, c.column, value, c.settings);
+            const mz::JobResult &r = rerun.job;
+            const bool below = qstrcmp(value, "0") != 0;
+            if (below && c.refused) {
+                EXPECT_EQ(r.outcome, mz::JobResult::Failed);
+                EXPECT_TRUE(r.error.contains(c.said)) << r.error.toStdString();
+                EXPECT_TRUE(r.error.contains(QStringLiteral("Nalogi niso pripravljeni"))) << r.error.toStdString();
+                EXPECT_EQ(orders(), rerun.earlier);
+                continue;
+            }
+            ASSERT_EQ(r.outcome, mz::JobResult::Done) << r.error.toStdString();
+            const QString text = payments::monthOrdersDoneText(rerun.result);
+            EXPECT_EQ(text.contains(QStringLiteral("Zneski pod 0, ki jih nalogi ne plačajo (1):")), below)
+                << text.toStdString();
+            EXPECT_EQ(text.contains(c.said), below) << text.toStdString();
+            // What is not paid is what was stored there before, no more: a worker's
+            // supplements left out are paid in his net pay.
+            const mz::Decimal total = storedTotal();
+            EXPECT_EQ(rerun.result.totals.total, total);
+            EXPECT_EQ(total, c.payoutWhole ? rerun.earlierTotal : rerun.earlierTotal - rerun.kept)
+                << text.toStdString();
+        }
 }
 
 // A total of a bank or creditor that has no row is reported; the month's other orders
@@ -1157,7 +1311,7 @@ TEST_F(MonthOrders, ACancelledOrFailedRunLeavesTheOrdersAsTheyWere)
         EXPECT_LE(whole.steps[i - 1].first, whole.steps[i].first);
 }
 
-TEST(MonthOrdersText, TheClosingMessageNamesTwentyRefusedOrdersAndCountsTheRest)
+TEST(MonthOrdersText, TheClosingMessageNamesTwentyOfEachListAndCountsTheRest)
 {
     payments::RunTotals totals;
     totals.stored = 3;
@@ -1179,6 +1333,28 @@ TEST(MonthOrdersText, TheClosingMessageNamesTwentyRefusedOrdersAndCountsTheRest)
     EXPECT_EQ(lines[23], QStringLiteral("Neto plača (Delavec 20), 10,00 EUR: v Šifranti › Plače › Delavci, šifra 20: "
                                         "Račun ni vpisan."));
     EXPECT_EQ(lines[24], QStringLiteral("... in še 3."));
+
+    // The workers paid nothing and the amounts below 0 no order pays are named alike.
+    MonthOrderResult result;
+    result.totals = totals;
+    result.totals.refused.clear();
+    for (int i = 1; i <= 23; ++i) {
+        result.noPayout << payments::NoPayout{i, QStringLiteral("Delavec %1").arg(i), dec("-1.00")};
+        result.belowZero << payments::BelowZero{QStringLiteral("Ostali dodatki"),
+                                                QStringLiteral("delavca Delavec %1 (%1)").arg(i), dec("-0.05"),
+                                                QStringLiteral("naloga za dodatke ni")};
+    }
+    const QStringList parts = payments::monthOrdersDoneText(result).split(QStringLiteral("||"));
+    ASSERT_EQ(parts.size(), 3);
+    for (const QString &part : parts.mid(1)) {
+        const QStringList named = part.split(QLatin1Char('|'));
+        ASSERT_EQ(named.size(), 1 + 20 + 1) << part.toStdString();
+        EXPECT_TRUE(named[20].contains(QStringLiteral("Delavec 20"))) << named[20].toStdString();
+        EXPECT_EQ(named[21], QStringLiteral("... in še 3."));
+    }
+    EXPECT_EQ(parts[2].section(QLatin1Char('|'), 0, 1),
+              QStringLiteral("Zneski pod 0, ki jih nalogi ne plačajo (23):|»Ostali dodatki« delavca Delavec 1 (1): "
+                             "-0,05 EUR, naloga za dodatke ni."));
 }
 
 } // namespace
